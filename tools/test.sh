@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test:
+#   1. the unit and integration tests (gcc build; lab tests run inside the
+#      project's own network namespaces, see tools/lab),
+#   2. each fuzz target for a short bounded time (clang, libFuzzer),
+#   3. the unit tests again under AddressSanitizer and UBSan (clang).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+JOBS=${JOBS:-$(nproc)}
+FUZZ_SECONDS=${FUZZ_SECONDS:-15}
+
+bash tools/install-deps.sh
+
+echo "== build (gcc)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$JOBS"
+
+echo "== fuzz targets (${FUZZ_SECONDS}s each)"
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_FUZZ=ON >/dev/null
+cmake --build build-fuzz -j "$JOBS"
+for f in build-fuzz/fuzz/fuzz_*; do
+  [ -x "$f" ] || continue
+  name=$(basename "$f")
+  work=$(mktemp -d)
+  seeds=fuzz/corpus/$name
+  [ -d "$seeds" ] && cp -r "$seeds"/. "$work"/
+  echo "-- $name"
+  "$f" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
+       -print_final_stats=0 "$work" 2>&1 | tail -n 3
+  rm -rf "$work"
+done
+
+echo "== build (clang, AddressSanitizer + UBSan)"
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-asan -G Ninja \
+  -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON -DVANTREL_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$JOBS"
+echo "== tests under sanitizers"
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE lab
+
+echo "== tests"
+ctest --test-dir build --output-on-failure -j "$JOBS"
