@@ -1,0 +1,83 @@
+// NETSDK::CNetApp: the SDK's one global object (theNetApp). It owns the
+// registry of open modules, the event callback, the SDK time-out and the
+// shared set of UDP broadcast sockets. The C functions of zvknet.h forward
+// to it.
+#pragma once
+
+#include "zvknet.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace TARVIK {
+class hSocket;
+}
+
+namespace NETSDK {
+
+class CNetBase;
+
+class CNetApp
+{
+public:
+    CNetApp();
+    // Releases containers only: modules are not closed (the program closes
+    // them first); sockets still open are released with the set.
+    ~CNetApp();
+
+    CNetApp(const CNetApp&) = delete;
+    CNetApp& operator=(const CNetApp&) = delete;
+
+    // ---- events
+    int SetEventCallback(ZVKNET_EVENT_CALLBACK callback);
+    // Calls the callback (if any) on this thread with the record's address.
+    // Callers hold no SDK lock. Returns 0.
+    int DispatchMsg(unsigned int code, const void* record);
+
+    // ---- modules
+    int OpenModule(int type, const char* ip, unsigned short port, const char* user,
+                   const char* password, void* context, void** handle);
+    // Closes, unregisters and destroys the module. ZVK_ERR_GENERAL for a null
+    // handle or one that is not open (closed already).
+    int CloseModule(void* handle);
+    int UpdateServerPort(void* handle, unsigned short port);
+    int OpenHeartBeat(void* handle);
+    int CloseHeartBeat(void* handle);
+
+    void AddModuleToList(CNetBase* module);
+    // Unregisters and destroys the module; nothing when it is not registered.
+    void RemoveModuleToList(CNetBase* module);
+    bool IsModuleOpen(const void* handle);
+    std::size_t ModuleCount();
+
+    // SDK time-out in ms: connect time-out and reply wait of every module.
+    unsigned int GetTimeout() const { return m_timeout; }
+
+    // ---- UDP broadcast socket set
+    // One socket per local IPv4 address, broadcast enabled, bound to the
+    // address with any port. Does nothing when the set is open. Returns 0.
+    int OpenUdpSocket();
+    // Closes every socket and clears the set. Returns 0.
+    int CloseUdpSocket();
+    // Sends the datagram to 255.255.255.255:60005 on every socket of the set.
+    // Returns the number of sockets that sent it whole (0 when none did or
+    // the set is empty), or -1 for null data or a length of 0 or less.
+    int SendUdpData(const char* data, int length, int extra);
+    std::size_t UdpSocketCount();
+
+private:
+    std::mutex m_registryLock;
+    std::map<void*, CNetBase*> m_modules;
+    const unsigned int m_timeout = 5000;
+    std::atomic<ZVKNET_EVENT_CALLBACK> m_callback{nullptr};
+    std::vector<std::unique_ptr<TARVIK::hSocket>> m_udpSockets;
+    bool m_udpOpened = false;
+    std::mutex m_udpLock;
+};
+
+extern CNetApp theNetApp;
+
+}  // namespace NETSDK

@@ -1,0 +1,184 @@
+// The C interface: every function forwards to theNetApp, the discovery
+// controller or the module behind the handle.
+#include "zvknet.h"
+
+#include "broadcastobj.h"
+#include "netapp.h"
+#include "netbase.h"
+#include "sdksettings.h"
+#include "searchobj.h"
+
+using NETSDK::theNetApp;
+using NETSDK::theSearchObj;
+
+extern "C" {
+
+int ZVKNET_SetEventCallback(ZVKNET_EVENT_CALLBACK callback)
+{
+    return theNetApp.SetEventCallback(callback);
+}
+
+int ZVKNET_SearchAllDevice(unsigned long durationMs, void* context, const char* localIp)
+{
+    return theSearchObj.SearchAllDevice(durationMs, context, localIp);
+}
+
+int ZVKNET_StopSearchAllDevice(void)
+{
+    return theSearchObj.StopAllSocket();
+}
+
+int ZVKNET_OpenModule(enum _NET_MODULE_TYPE_E type, const char* deviceIp, uint16_t port,
+                      const char* user, const char* password, void* context, void** handle)
+{
+    return theNetApp.OpenModule(int(type), deviceIp, port, user, password, context, handle);
+}
+
+int ZVKNET_CloseModule(void* handle)
+{
+    return theNetApp.CloseModule(handle);
+}
+
+int ZVKNET_UpdateConnPort(void* handle, uint16_t port)
+{
+    return theNetApp.UpdateServerPort(handle, port);
+}
+
+// Configuration, command, talk and upload modules cannot be opened until
+// their transport is provided; a non-null handle here is not one of theirs.
+int ZVKNET_GetCapability(void* handle, struct _ZVK_CAPABILITY_HEAD_S* head, char* buffer,
+                         unsigned long size, char* request)
+{
+    (void)head;
+    (void)buffer;
+    (void)size;
+    (void)request;
+    return handle ? ZVK_ERR_NOT_PROVIDED : ZVK_ERR_GENERAL;
+}
+
+int ZVKNET_GetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
+                    unsigned long channel, unsigned long index)
+{
+    (void)type;
+    (void)record;
+    (void)channel;
+    (void)index;
+    return handle ? ZVK_ERR_NOT_PROVIDED : ZVK_ERR_GENERAL;
+}
+
+int ZVKNET_SetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
+                    unsigned long channel, unsigned long index)
+{
+    (void)type;
+    (void)record;
+    (void)channel;
+    (void)index;
+    return handle ? ZVK_ERR_NOT_PROVIDED : ZVK_ERR_GENERAL;
+}
+
+int ZVKNET_ProcCmd(void* handle, enum _ZVK_CMD_TYPE_E command, void* data1, void* data2,
+                   unsigned long number1, unsigned long number2, unsigned long port)
+{
+    (void)command;
+    (void)data1;
+    (void)data2;
+    (void)number1;
+    (void)number2;
+    (void)port;
+    return handle ? ZVK_ERR_NOT_PROVIDED : ZVK_ERR_GENERAL;
+}
+
+int ZVKNET_DownloadFile(void* handle, const char* request, char* buffer, uint32_t bufferSize,
+                        uint32_t* received, unsigned long port)
+{
+    (void)request;
+    (void)buffer;
+    (void)bufferSize;
+    (void)received;
+    (void)port;
+    return handle ? ZVK_ERR_NOT_PROVIDED : ZVK_ERR_GENERAL;
+}
+
+int ZVKNET_ExportParam(void* handle, const int* types, int count, unsigned long reserved1,
+                       unsigned long reserved2)
+{
+    (void)types;
+    (void)count;
+    (void)reserved1;
+    (void)reserved2;
+    return handle ? ZVK_ERR_NOT_PROVIDED : ZVK_ERR_GENERAL;
+}
+
+int ZVKNET_SendTalkData(void* handle, const char* data, unsigned long length)
+{
+    (void)data;
+    (void)length;
+    return handle ? ZVK_ERR_NOT_PROVIDED : ZVK_ERR_GENERAL;
+}
+
+int ZVKNET_ControlTalk(void* handle, bool on)
+{
+    (void)handle;
+    (void)on;
+    return ZVK_OK;
+}
+
+int ZVKNET_Upload(void* handle, const char* firmwarePath, void* context)
+{
+    (void)firmwarePath;
+    (void)context;
+    return handle ? ZVK_ERR_NOT_PROVIDED : ZVK_ERR_GENERAL;
+}
+
+int ZVKNET_BroadCastParam(void* handle, void* xml, int configType, const char* mac, int extra,
+                          int encrypt)
+{
+    if (!handle)
+        return ZVK_ERR_GENERAL;
+    auto* module = static_cast<NETSDK::CNetBase*>(handle);
+    if (module->GetMode() != NET_MODULE_BROADCAST)
+        return ZVK_ERR_GENERAL;
+    return static_cast<NETSDK::CBroadCastObj*>(module)->SetBroadCastParam(xml, configType, mac,
+                                                                         extra, encrypt);
+}
+
+int ZVKNET_OpenHeartBeat(void* handle)
+{
+    return theNetApp.OpenHeartBeat(handle);
+}
+
+int ZVKNET_CloseHeartBeat(void* handle)
+{
+    return theNetApp.CloseHeartBeat(handle);
+}
+
+int ZVKNET_OpenUdpSocket(void)
+{
+    return theNetApp.OpenUdpSocket();
+}
+
+int ZVKNET_CloseUdpSocket(void)
+{
+    return theNetApp.CloseUdpSocket();
+}
+
+int ZVKNET_SendUdpData(const char* data, int length, int extra)
+{
+    const int whole = theNetApp.SendUdpData(data, length, extra);
+    if (whole < 0)
+        return ZVK_ERR_GENERAL;
+    return whole > 0 ? ZVK_OK : ZVK_ERR_NO_CONNECTION;
+}
+
+int ZVKNET_SetSearchFlag(int special)
+{
+    NETSDK::SdkSettings::SetSpecial(special != 0);
+    return ZVK_OK;
+}
+
+int ZVKNET_SetPacketKeys(const char* tagKey, const char* bodyKeyKey)
+{
+    return NETSDK::SdkSettings::SetKeys(tagKey, bodyKeyKey) ? ZVK_OK : ZVK_ERR_GENERAL;
+}
+
+}  // extern "C"

@@ -1,0 +1,279 @@
+// Public interface of the Vantrel device SDK.
+//
+// The SDK finds cameras on the local networks (UDP multicast and broadcast),
+// configures them by UDP broadcast addressed by MAC, and keeps per-camera
+// modules (configuration, device management, talk-back, firmware upload).
+// A program uses it through the plain C functions below and one event
+// callback; everything else of the SDK is internal.
+//
+// Results: every function returns a signed 32-bit result: ZVK_OK (0), one of
+// the ZVK_ERR_* codes below, a camera result code (0x81Fxx, passed through
+// unchanged) or, on the binary channel, a negative transport value
+// (-1 error or no channel, -2 time-out).
+//
+// Events: the callback receives an event code (ZVK_EVENT_*) and the address
+// of an event record (passed as a long). The record lives on the raising
+// thread's stack and is valid only until the callback returns: copy what you
+// need. Events arrive on SDK threads (discovery receivers, heartbeats) or on
+// the thread that called the SDK; several may run at once. No SDK lock is held
+// while the callback runs, so it may call back into the SDK, but it must not
+// block for long: a discovery receiver delivers nothing else meanwhile.
+#ifndef VANTREL_SDK_ZVKNET_H
+#define VANTREL_SDK_ZVKNET_H
+
+#include <stdint.h>
+
+// ---------------------------------------------------------------------------
+// Result codes
+
+typedef int32_t ZVK_RESULT;
+
+#define ZVK_OK                    ((ZVK_RESULT)0)
+// General failure: null or empty argument, type out of range, null handle,
+// no reply in the expected form, exception during module creation.
+#define ZVK_ERR_GENERAL           ((ZVK_RESULT)0x80008F01u)
+// No connection or no reply: connect failed, nothing received, channel
+// missing; also a broadcast that no local interface could send.
+#define ZVK_ERR_NO_CONNECTION     ((ZVK_RESULT)0x80008F04u)
+// Firmware upload: sending a packet failed.
+#define ZVK_ERR_UPLOAD_SEND       ((ZVK_RESULT)0x80008F05u)
+// Discovery receive: nothing received or not a valid reply (internal).
+#define ZVK_ERR_SEARCH_RECV       ((ZVK_RESULT)0x80008F06u)
+// Discovery: the local address text is null.
+#define ZVK_ERR_SEARCH_ADDRESS    ((ZVK_RESULT)0x80008F08u)
+// An exception was caught in a configuration, ability, export or download
+// operation.
+#define ZVK_ERR_EXCEPTION         ((ZVK_RESULT)0x80008F0Eu)
+// Firmware upload: the file cannot be opened or read.
+#define ZVK_ERR_FILE_OPEN         ((ZVK_RESULT)0x80008F10u)
+// Firmware upload: the file is shorter than its 48-byte head.
+#define ZVK_ERR_FILE_SHORT        ((ZVK_RESULT)0x80008F12u)
+// Firmware upload: the file head does not begin with "ABUF".
+#define ZVK_ERR_FILE_MAGIC        ((ZVK_RESULT)0x80008F14u)
+// Operation not provided by this transport or module.
+#define ZVK_ERR_NOT_PROVIDED      ((ZVK_RESULT)0x80008F6Au)
+
+// Camera result codes that steer the SDK (root/code of a camera reply).
+#define ZVK_DEV_RELOGIN           ((ZVK_RESULT)0x81F03)  // login unknown: log in again
+#define ZVK_DEV_NOT_SUPPORTED     ((ZVK_RESULT)0x81F05)  // detection type not supported
+#define ZVK_DEV_RELOGIN_LATER     ((ZVK_RESULT)0x81F06)  // log in again if failures persist
+#define ZVK_DEV_WEAK_PASSWORD     ((ZVK_RESULT)0x81F9B)  // login valid, password weak
+
+// ---------------------------------------------------------------------------
+// Modules
+
+// Module types of ZVKNET_OpenModule. The value is also the module's mode.
+enum _NET_MODULE_TYPE_E
+{
+    NET_MODULE_PARAM = 1,          // configuration read/write, abilities, export
+    NET_MODULE_DEVICE_MANAGE = 2,  // device commands, file download
+    NET_MODULE_TALK = 3,           // talk-back audio
+    NET_MODULE_UPLOAD = 4,         // firmware upload
+    NET_MODULE_BROADCAST = 5       // configuration by UDP broadcast
+};
+
+// Configuration types (0 to 192) and device commands; their values are
+// listed with the configuration records and the command documents.
+enum _ZVK_CONFIG_TYPE_E : int32_t;
+enum _ZVK_CMD_TYPE_E : int32_t;
+// Request head of an ability query.
+struct _ZVK_CAPABILITY_HEAD_S;
+
+// Configuration types of ZVKNET_BroadCastParam and the broadcast command each
+// one sends; every other type sends command 0.
+enum _ZVK_BROADCAST_TYPE_E
+{
+    ZVK_BROADCAST_IPCONFIG = 25,       // <eth mac=.. ip=.. submask=.. gateway=..><dns ../></eth>
+    ZVK_BROADCAST_REBOOT = 26,         // <reboot mac=../>
+    ZVK_BROADCAST_RESET = 27,          // <reset mac=.. filter=.. module=.. reboot=../>
+    ZVK_BROADCAST_ALLSUBNET_ONVIF = 32 // <allsubnetonvif mac=.. mode=../>
+};
+
+// ---------------------------------------------------------------------------
+// Events
+
+enum _ZVK_EVENT_TYPE_E
+{
+    ZVK_EVENT_ONLINE = 2,          // _ZVK_EVENT_LOGON_INFO: a session check succeeded
+    ZVK_EVENT_OFFLINE = 3,         // _ZVK_EVENT_LOGON_INFO: the session is failing
+    ZVK_EVENT_SEARCH = 5,          // _ZVK_EVENT_DEVICE_INFO_EX: one discovery reply
+    ZVK_EVENT_UPDATE = 6,          // _ZVK_EVENT_UPDATE_INFO: firmware upload progress
+    ZVK_EVENT_TALK_OPEN = 9,       // _ZVK_EVENT_TALK_INFO
+    ZVK_EVENT_TALK_CLOSE = 10,     // _ZVK_EVENT_TALK_INFO
+    ZVK_EVENT_IPCONFIG = 11,       // _ZVK_EVENT_IPCONFIG_INFO: broadcast module state
+    ZVK_EVENT_ONLINE_EX = 12,      // never raised
+    ZVK_EVENT_WEAK_PASSWORD = 13   // _ZVK_EVENT_LOGON_INFO: login valid, weak password
+};
+
+// States of ZVK_EVENT_IPCONFIG.
+enum _ZVK_IPCONFIG_STATE_E
+{
+    ZVK_IPCONFIG_FAILED = -1,  // no local interface sent the packet
+    ZVK_IPCONFIG_OPENED = 0,   // broadcast module opened
+    ZVK_IPCONFIG_SENT = 1      // packet sent
+};
+
+// Event callback: code (ZVK_EVENT_*) and the record's address. The result is
+// ignored.
+typedef int (*ZVKNET_EVENT_CALLBACK)(unsigned int code, long record);
+
+typedef struct _ZVK_EVENT_LOGON_INFO
+{
+    void* module;            // handle of the module whose heartbeat raised it
+    char reserved[80];
+    uint16_t port;           // the module's current connection port
+    void* context;           // context given to ZVKNET_OpenModule
+} _ZVK_EVENT_LOGON_INFO;
+
+typedef struct _ZVK_EVENT_TALK_INFO
+{
+    void* module;
+    void* context;
+    char reserved[72];
+} _ZVK_EVENT_TALK_INFO;
+
+typedef struct _ZVK_EVENT_UPDATE_INFO
+{
+    void* reserved1;
+    void* context;           // context given to ZVKNET_Upload
+    int32_t percent;         // 0-100 while sending; the device's value later
+    char reserved2[24];
+    int32_t stage;           // 1 sending, 2 device progress, 0 finished
+} _ZVK_EVENT_UPDATE_INFO;
+
+typedef struct _ZVK_EVENT_IPCONFIG_INFO
+{
+    void* module;            // the broadcast module's handle
+    void* context;           // context given at open
+    int32_t state;           // _ZVK_IPCONFIG_STATE_E
+} _ZVK_EVENT_IPCONFIG_INFO;
+
+// One camera's discovery reply. Texts always end with a zero inside their
+// field; fields whose attribute the reply lacks are zero.
+typedef struct _ZVK_EVENT_DEVICE_INFO_EX
+{
+    char DeviceId[16];
+    char DeviceName[32];
+    char SN[32];
+    char SoftwareVer[48];
+    char MachineType[48];
+    uint16_t HttpPort;
+    uint16_t DeviceType;
+    uint16_t Port;
+    uint16_t UpdatePort;
+    char Reserved1[8];
+    char DeviceIp[16];
+    char Gateway[16];
+    char Submask[16];
+    char DNS1[16];
+    char DNS2[16];
+    uint8_t DHCP1;
+    uint8_t DHCP2;
+    uint8_t MacAddress[6];
+    uint8_t OriginMacAddress[6];
+    uint16_t OemMacFlag;       // 1 when the reply carried OriginMacAddress
+    char MachineInfo[48];
+    uint64_t RunningTime;
+    char AFVer[128];
+    uint8_t AllSubNetOnvif;
+    uint8_t FactoryFlag;
+    uint16_t IsStitchMode;
+    uint8_t ChannelNum;
+    uint8_t InnerVideoIn;
+    uint16_t FaceType;
+    uint32_t ExternalType;
+    char PtzTypeName[32];
+    uint8_t Nic;               // the camera's network card, 0 or 1
+    char Reserved2[123];
+} _ZVK_EVENT_DEVICE_INFO_EX;
+
+// ---------------------------------------------------------------------------
+// Functions
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Stores the event callback; a null callback is ignored (the old one stays).
+int ZVKNET_SetEventCallback(ZVKNET_EVENT_CALLBACK callback);
+
+// Starts discovery for durationMs (at least 500) on the local IPv4 address
+// localIp, or on every local IPv4 address when it is "0.0.0.0": a request
+// every 2000 ms, one ZVK_EVENT_SEARCH per valid reply (no de-duplication).
+// Earlier searches keep running. ZVK_ERR_SEARCH_ADDRESS for a null address.
+int ZVKNET_SearchAllDevice(unsigned long durationMs, void* context, const char* localIp);
+
+// Stops every running search. When it returns, the discovery threads have
+// ended (or, if one is held up inside the event callback, will raise no
+// further event). Must not be called while holding a lock that the event
+// callback takes, for longer than a short bounded wait.
+int ZVKNET_StopSearchAllDevice(void);
+
+// Opens a module of the given type for one camera. The handle is written only
+// when the result is 0 or ZVK_DEV_WEAK_PASSWORD. A broadcast module (type 5)
+// ignores the address and credentials and raises ZVK_EVENT_IPCONFIG state 0
+// before this call returns.
+int ZVKNET_OpenModule(enum _NET_MODULE_TYPE_E type, const char* deviceIp, uint16_t port,
+                      const char* user, const char* password, void* context, void** handle);
+int ZVKNET_CloseModule(void* handle);
+int ZVKNET_UpdateConnPort(void* handle, uint16_t port);
+
+int ZVKNET_GetCapability(void* handle, struct _ZVK_CAPABILITY_HEAD_S* head, char* buffer,
+                         unsigned long size, char* request);
+int ZVKNET_GetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
+                    unsigned long channel, unsigned long index);
+int ZVKNET_SetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
+                    unsigned long channel, unsigned long index);
+int ZVKNET_ProcCmd(void* handle, enum _ZVK_CMD_TYPE_E command, void* data1, void* data2,
+                   unsigned long number1, unsigned long number2, unsigned long port);
+int ZVKNET_DownloadFile(void* handle, const char* request, char* buffer, uint32_t bufferSize,
+                        uint32_t* received, unsigned long port);
+int ZVKNET_ExportParam(void* handle, const int* types, int count, unsigned long reserved1,
+                       unsigned long reserved2);
+int ZVKNET_SendTalkData(void* handle, const char* data, unsigned long length);
+int ZVKNET_ControlTalk(void* handle, bool on);
+int ZVKNET_Upload(void* handle, const char* firmwarePath, void* context);
+
+// Broadcasts a configuration document (a zero-terminated XML text of 1 to 916
+// bytes) to the camera with the hardware address mac ("00:1A:2B:3C:4D:5E") on
+// every local interface. configType picks the command (_ZVK_BROADCAST_TYPE_E),
+// encrypt non-zero RC4-codes the document. extra is not used. Result 0 when at
+// least one interface sent the whole packet (then ZVK_EVENT_IPCONFIG state 1),
+// ZVK_ERR_NO_CONNECTION when none did (then state -1), ZVK_ERR_GENERAL for a
+// refused document (no event). The callback may close the module from inside
+// that event.
+int ZVKNET_BroadCastParam(void* handle, void* xml, int configType, const char* mac, int extra,
+                          int encrypt);
+
+int ZVKNET_OpenHeartBeat(void* handle);
+int ZVKNET_CloseHeartBeat(void* handle);
+
+// The shared set of broadcast sockets (one per local IPv4 address). Opening
+// an open set does nothing; interfaces that appear later are picked up only
+// after a close and a new open.
+int ZVKNET_OpenUdpSocket(void);
+int ZVKNET_CloseUdpSocket(void);
+// Sends data to 255.255.255.255:60005 on every socket of the set: 0 when at
+// least one socket sent it whole, ZVK_ERR_NO_CONNECTION when none did,
+// ZVK_ERR_GENERAL for null data or a length of 0 or less.
+int ZVKNET_SendUdpData(const char* data, int length, int extra);
+
+// ---- Settings that the program hands in (call before starting discovery)
+
+// Staff mode: non-zero makes discovery and broadcast packets carry the type
+// byte 0x51 instead of 0x50.
+int ZVKNET_SetSearchFlag(int special);
+
+// Replaces the two fixed keys of the discovery and broadcast packets: the tag
+// key (built-in "QX_DUNE") and the key that codes each packet's body key
+// (built-in "mo_bilten_faq"). A null argument keeps that key; an empty text
+// or one longer than 256 bytes is refused with ZVK_ERR_GENERAL and nothing
+// changes. Cameras only understand the keys they were built with: these are
+// protocol constants, not secrets.
+int ZVKNET_SetPacketKeys(const char* tagKey, const char* bodyKeyKey);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif  // VANTREL_SDK_ZVKNET_H
