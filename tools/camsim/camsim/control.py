@@ -1,0 +1,185 @@
+"""Control interface: HTTP/1.0 with JSON bodies and JSON answers.
+
+    GET    /                          simulator summary (mode, ports, counts)
+    GET    /cameras                   every camera's identity and ports
+    GET    /cameras/<i>               one camera's full state (identity, users,
+                                      store, files, sessions, faults)
+    GET    /cameras/<i>/requests      the camera's request log, oldest first
+                                      (?since=<time> keeps later ones only)
+    DELETE /cameras/<i>/requests      clears that log
+    POST   /cameras/<i>/faults        {"delay_ms": 500, "silent": true, ...}
+                                      merged into the switches; null removes one
+    POST   /cameras/<i>/faults/clear  every switch off
+    POST   /cameras/<i>/config        {"<cgi path>?<key>": "<xml>"} stored replies
+                                      (null removes an entry; a key without "="
+                                      means "get=<key>")
+    POST   /cameras/<i>/identity      {"firmware":..,"name":..,"users":{..},
+                                      "webtype":..,"nic":..,"origin_mac":..,
+                                      "streams":..,"all_subnet_onvif":..}
+    POST   /cameras/<i>/files         {"<camera path>": "<text>"} (null removes)
+    POST   /cameras/<i>/reboot        {"silence_ms": 1000}
+    GET    /requests                  every UDP datagram received, oldest first
+    DELETE /requests                  clears it
+    POST   /reset                     every camera back to its initial state
+
+Errors are answered with {"error": "..."} and status 400 or 404.
+"""
+
+import asyncio
+import json
+import logging
+import urllib.parse
+
+log = logging.getLogger("camsim.control")
+
+
+class ControlError(Exception):
+    def __init__(self, status, text):
+        super().__init__(text)
+        self.status = status
+        self.text = text
+
+
+def normalize_config_key(key):
+    path, sep, sel = key.partition("?")
+    if not sep or not path.startswith("/"):
+        raise ControlError(400, "config key %r is not '<cgi path>?<key>'" % key)
+    if "=" not in sel:
+        sel = "get=" + sel
+    return "%s?%s" % (path, sel)
+
+
+class ControlServer:
+    def __init__(self, sim, host, port):
+        self.sim = sim
+        self.host = host
+        self.port = port
+        self.server = None
+
+    async def start(self):
+        self.server = await asyncio.start_server(self._client, self.host, self.port,
+                                                 reuse_address=True, limit=16 << 20)
+        self.port = self.server.sockets[0].getsockname()[1]
+
+    def stop(self):
+        if self.server is not None:
+            self.server.close()
+
+    async def _client(self, reader, writer):
+        try:
+            head = await asyncio.wait_for(reader.readuntil(b"\r\n\r\n"), 30)
+            lines = head.decode("latin-1").split("\r\n")
+            method, target = lines[0].split(" ")[:2]
+            clen = 0
+            for line in lines[1:]:
+                k, _, v = line.partition(":")
+                if k.strip().lower() == "content-length":
+                    clen = int(v.strip() or 0)
+            body = await reader.readexactly(clen) if clen > 0 else b""
+            try:
+                status, result = 200, await self.handle(method, target, body)
+            except ControlError as exc:
+                status, result = exc.status, {"error": exc.text}
+            except Exception as exc:
+                log.exception("control request %s %s failed", method, target)
+                status, result = 500, {"error": repr(exc)}
+            data = json.dumps(result, default=str).encode("utf-8")
+            writer.write(("HTTP/1.0 %d %s\r\nContent-Type: application/json\r\n"
+                          "Content-Length: %d\r\nConnection: close\r\n\r\n"
+                          % (status, "OK" if status == 200 else "Error", len(data))).encode()
+                         + data)
+            await writer.drain()
+        except (asyncio.IncompleteReadError, asyncio.TimeoutError, ConnectionError,
+                ValueError, asyncio.LimitOverrunError):
+            pass
+        finally:
+            writer.close()
+
+    async def handle(self, method, target, body):
+        path, _, query = target.partition("?")
+        params = dict(urllib.parse.parse_qsl(query))
+        parts = [p for p in path.split("/") if p]
+        sim = self.sim
+        payload = None
+        if body:
+            try:
+                payload = json.loads(body.decode("utf-8"))
+            except ValueError:
+                raise ControlError(400, "body is not JSON") from None
+        if method == "GET" and not parts:
+            return {
+                "cameras": len(sim.cameras), "local": sim.local,
+                "udp_port": sim.udp.port if sim.udp else None,
+                "control_port": self.port,
+                "binary": sim.binary is not None, "rtsp": sim.rtsp is not None,
+                "rtsp_count": sim.rtsp_count, "iface": sim.iface,
+            }
+        if parts == ["reset"] and method == "POST":
+            await sim.reset_all()
+            return {"ok": True}
+        if parts == ["requests"]:
+            if method == "GET":
+                with sim._udp_lock:
+                    return list(sim.udp_log)
+            if method == "DELETE":
+                with sim._udp_lock:
+                    sim.udp_log.clear()
+                return {"ok": True}
+        if parts and parts[0] == "cameras":
+            if len(parts) == 1 and method == "GET":
+                return [c.summary() for c in sim.cameras]
+            try:
+                cam = sim.camera(int(parts[1]))
+            except (ValueError, IndexError):
+                cam = None
+            if cam is None:
+                raise ControlError(404, "no camera %s" % "/".join(parts[1:2]))
+            rest = parts[2:]
+            if not rest and method == "GET":
+                return cam.state()
+            if rest == ["requests"]:
+                if method == "GET":
+                    log_ = cam.request_log()
+                    since = params.get("since")
+                    if since:
+                        log_ = [r for r in log_ if r["time"] > float(since)]
+                    return log_
+                if method == "DELETE":
+                    cam.clear_log()
+                    return {"ok": True}
+            if method == "POST":
+                return self._post(cam, rest, payload if payload is not None else {})
+        raise ControlError(404, "no such resource: %s %s" % (method, path))
+
+    def _post(self, cam, rest, payload):
+        if not isinstance(payload, dict):
+            raise ControlError(400, "body must be a JSON object")
+        if rest == ["faults"]:
+            cam.set_faults(payload)
+            return {"ok": True, "faults": cam.state()["faults"]}
+        if rest == ["faults", "clear"]:
+            cam.clear_faults()
+            return {"ok": True}
+        if rest == ["config"]:
+            for key, text in payload.items():
+                k = normalize_config_key(key)
+                if text is None:
+                    cam.store.delete(k)
+                else:
+                    cam.store.set(k, str(text))
+            return {"ok": True}
+        if rest == ["identity"]:
+            cam.set_identity(payload)
+            return {"ok": True}
+        if rest == ["files"]:
+            with cam._lock:
+                for k, v in payload.items():
+                    if v is None:
+                        cam.files.pop(k, None)
+                    else:
+                        cam.files[k] = str(v).encode("utf-8")
+            return {"ok": True}
+        if rest == ["reboot"]:
+            cam.reboot(payload.get("silence_ms"))
+            return {"ok": True}
+        raise ControlError(404, "no such resource")

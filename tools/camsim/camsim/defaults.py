@@ -1,0 +1,340 @@
+"""Factory identity, capability profiles and default documents of a camera.
+
+A camera's configuration lives in documents keyed by CGI path and selector,
+for example "/cgi/network.cgi?get=rtsp".  The defaults below are what a
+freshly reset camera answers; they are generated from the camera's identity
+(addresses, ports, firmware) and its capability profile.
+
+Firmware versions look like "V1.0.4.4-build:20250801000000": a letter,
+dotted numbers, "-build:" and a build date whose first eight digits count.
+Newer firmware adds features: the system capability list (after
+V1.0.3.3-build:20240607154401), a second web service on port 65500 (after
+V1.0.3.26-build:20250513154401, unless the capability sys_cap_webtype is 2)
+and RC4-coded configuration datagrams (after V1.0.4.3-build:20250707000000).
+
+Ability answers ("/cgi/ability.cgi?ability=a,b,c&ch=..&stream=..") are built
+per ability name: value lists as <NAMElist><NAME>v</NAME>...</NAMElist>,
+ranges as <NAME min=".." max=".."/>, single values as <NAME>v</NAME>; the
+resolution list and the bit-rate range carry the stream they belong to
+("stream"), the colour list the image profile ("profile"), and the quality
+range is spelt "qulity".
+"""
+
+from . import xmlutil
+from .xmlutil import attrs, DECLARATION
+
+SYS_CAP_GATE = "V1.0.3.3-build:20240607154401"
+WEBTYPE_GATE = "V1.0.3.26-build:20250513154401"
+ENCRYPT_GATE = "V1.0.4.3-build:20250707000000"
+
+# Firmware versions handed out round-robin: both sides of every gate.
+FIRMWARES = [
+    "V1.0.4.4-build:20250801000000",   # newest: coded config, port 65500, caps
+    "V1.0.3.27-build:20250601120000",  # port 65500 and caps, plain config
+    "V1.0.3.26-build:20250513154401",  # exactly the port-65500 gate: not switched
+    "V1.0.4.3-build:20250707000000",   # exactly the coded-config gate: plain
+    "V1.0.3.20-build:20250101000000",  # caps, no port 65500
+    "V1.0.3.3-build:20240607154401",   # exactly the caps gate: no caps
+]
+
+PROFILES = {
+    # streams: sysinfo streamnum; ai: AI detections; face_new: answers the
+    # extended face settings; webtype: sys_cap_webtype.
+    "full":   dict(streams=3, ai=True, face_new=True, ptz=False, stitch=False, webtype=1,
+                   model="IPC-A400", machine="IPC-A400-4MP", sensor=1),
+    "basic":  dict(streams=2, ai=False, face_new=False, ptz=False, stitch=False, webtype=1,
+                   model="IPC-B200", machine="IPC-B200-2MP", sensor=2),
+    "ptz":    dict(streams=3, ai=True, face_new=False, ptz=True, stitch=False, webtype=2,
+                   model="PTZ-C520", machine="PTZ-C520-5MP", sensor=3),
+    "single": dict(streams=1, ai=False, face_new=False, ptz=False, stitch=False, webtype=1,
+                   model="IPC-S100", machine="IPC-S100-1MP", sensor=4),
+}
+PROFILE_ORDER = ["full", "basic", "ptz", "full", "single"]
+
+DEFAULT_USERS = {"admin": "admin123"}
+
+# Read keys of the configuration types a client can ask for, used by a
+# factory reset to keep the types it is told to keep.
+TYPE_KEYS = {
+    1: "/cgi/devicemanage.cgi?get=deviceinfo", 2: "/cgi/network.cgi?get=time",
+    3: "/cgi/media.cgi?get=video", 4: "/cgi/media.cgi?get=audio", 5: "/cgi/media.cgi?get=osd",
+    6: "/cgi/media.cgi?get=img", 7: "/cgi/media.cgi?get=mask", 8: "/cgi/media.cgi?get=roi",
+    9: "/cgi/event.cgi?get=motion", 10: "/cgi/media.cgi?get=awb", 12: "/cgi/media.cgi?get=ae",
+    13: "/cgi/media.cgi?get=isp", 17: "/cgi/media.cgi?get=stitch",
+    25: "/cgi/network.cgi?get=net", 26: "/cgi/network.cgi?get=ddns",
+    27: "/cgi/network.cgi?get=eth", 28: "/cgi/network.cgi?get=ntp",
+    29: "/cgi/network.cgi?get=ftp", 30: "/cgi/network.cgi?get=smtp",
+    31: "/cgi/network.cgi?get=uart", 32: "/cgi/network.cgi?get=alarm_center",
+    33: "/cgi/network.cgi?get=nas", 35: "/cgi/network.cgi?get=oem_eth",
+    36: "/cgi/network.cgi?get=https", 37: "/cgi/network.cgi?get=ipfilter",
+    38: "/cgi/network.cgi?get=wifiap", 39: "/cgi/network.cgi?get=wifista",
+    50: "/cgi/event.cgi?get=action", 51: "/cgi/event.cgi?get=scheme",
+    52: "/cgi/event.cgi?get=alarm_io", 54: "/cgi/devicemanage.cgi?get=user",
+    59: "/cgi/event.cgi?get=alarm_do", 60: "/cgi/devicemanage.cgi?get=reboot_scheme",
+    75: "/cgi/network.cgi?get=onvif", 76: "/cgi/network.cgi?get=rtsp",
+    78: "/cgi/network.cgi?get=rtp", 79: "/cgi/network.cgi?get=mobile",
+    80: "/cgi/network.cgi?get=rtmp", 81: "/cgi/network.cgi?get=hik",
+    82: "/cgi/network.cgi?get=meari", 101: "/cgi/ai.cgi?get=perimeter",
+    102: "/cgi/ai.cgi?get=linecrossing", 105: "/cgi/ai.cgi?get=perimeterintrusion",
+    106: "/cgi/ai.cgi?get=face", 125: "/cgi/ptz.cgi?get=ptz", 126: "/cgi/ptz.cgi?get=preset",
+    127: "/cgi/ptz.cgi?get=tour", 136: "/cgi/media.cgi?get=digitptz",
+    172: "/cgi/network.cgi?get=onvifex", 182: "/cgi/ai.cgi?get=faceex",
+    187: "/cgi/ai.cgi?get=workingstatus",
+}
+
+NOT_SUPPORTED = 0x81F05
+
+
+def version_newer(version, reference):
+    """True when firmware ``version`` is strictly newer than ``reference``."""
+    try:
+        va, vb = version.split("-build:")
+        ra, rb = reference.split("-build:")
+    except ValueError:
+        return False
+
+    def nums(t):
+        out = []
+        for p in t[1:].split("."):
+            try:
+                out.append(int(p, 10))
+            except ValueError:
+                out.append(0)
+        return out
+
+    for x, y in zip(nums(va), nums(ra)):
+        if x != y:
+            return x > y
+    return vb[:8] > rb[:8]
+
+
+def _doc(body):
+    return DECLARATION + "<root>" + body + "</root>"
+
+
+# --------------------------------------------------------------------------
+# Configuration documents
+
+def sys_caps(cam):
+    p = cam.profile
+    one = dict.fromkeys([
+        "sys_cap_rotate", "sys_cap_mirror", "sys_cap_vmotion", "sys_cap_vilost",
+        "sys_cap_netbroken", "sys_cap_sensorcrop"], 1)
+    one["sys_cap_ptzcfg"] = 1 if p["ptz"] else 0
+    one.update({
+        "sys_cap_triggeract": 1, "sys_cap_ipv6": 0, "sys_cap_pppoe": 0, "sys_cap_ddns": 1,
+        "sys_cap_rtp": 1, "sys_cap_8021x": 0, "sys_cap_upnp": 0, "sys_cap_qos": 0,
+        "sys_cap_ip_filter": 1, "sys_cap_wifi": 0, "sys_cap_bluetooth": 0, "sys_cap_gps": 0,
+        "sys_cap_wiegand": 0, "sys_cap_vpn": 0, "sys_cap_security": 1, "sys_cap_ftp": 1,
+        "sys_cap_nas": 1, "sys_cap_smtp": 1, "sys_cap_snmp": 0, "sys_cap_rtsp": 1,
+        "sys_cap_rtmp": 1, "sys_cap_ntp": 1, "sys_cap_https": 1, "sys_cap_meari": 0,
+        "sys_cap_hik": 1, "sys_cap_gb28181": 0, "sys_cap_gb1400": 0, "sys_cap_onvif": 1,
+        "sys_cap_mobile": 1, "sys_cap_mqtt": 0, "sys_cap_stitchcfg": 1 if p["stitch"] else 0,
+        "sys_cap_sdcard": 1, "sys_cap_audioaec": 1, "sys_cap_video_pal_ntsc": 1,
+        "sys_cap_shutterlist_extend": 0, "sys_cap_denoise_level_num": 3,
+        "sys_cap_digitptz": 0 if p["ptz"] else 1, "sys_cap_digitptz_level_num": 4,
+        "sys_cap_webtype": cam.webtype, "sys_cap_wdr_level": 3,
+        "sys_cap_stitch_distance_min": 0, "sys_cap_stitch_distance_max": 0,
+    })
+    return "".join("<%s>%s</%s>" % (k, v, k) for k, v in one.items())
+
+
+def documents(cam):
+    """All default documents of ``cam`` as {key: xml text}."""
+    p = cam.profile
+    d = {}
+    d["/cgi/devicemanage.cgi?get=sysinfo"] = _doc("<sysinfo%s/>" % attrs(
+        id=cam.device_id, machinetype=p["machine"][:23], serial=cam.serial,
+        channelnum=cam.channels, streamnum=cam.streams, alarmin=1, alarmout=1, rs232=0,
+        rs485=1 if p["ptz"] else 0, enable_ain=1, enable_talk=1, disknum=1, language=1,
+        hardflip=0, lenstype=0, sensortype=p["sensor"], facetype=1 if p["ai"] else 0,
+        externaltype=0, odm=0, hwplatform=3, hwplatform_child=1, hardware_version=2,
+        video_offline_mode=0, language_list=3, inner_vi=0, wifi=0))
+    d["/cgi/devicemanage.cgi?get=sysmodule"] = _doc("<sysinfo%s/>" % attrs(
+        machine_type=p["machine"]))
+    d["/cgi/devicemanage.cgi?get=deviceinfo"] = _doc("<deviceinfo%s/>" % attrs(
+        name=cam.name, mac_addr=cam.mac, ip=cam.ip, submask=cam.netmask, gateway=cam.gateway,
+        listen_port=cam.talk_port, http_port=cam.http_port, update_port=cam.update_port,
+        id=cam.device_id, version=cam.firmware, serial=cam.serial))
+    d["/cgi/network.cgi?get=net"] = _doc(
+        "<net%s><port%s/><multicast%s/></net>" % (
+            attrs(multicast_ttl=64, broken_detect=0, broken_ip="0.0.0.0"),
+            attrs(listen=cam.talk_port, oldlisten=cam.talk_port, http=cam.http_port,
+                  update=cam.update_port, https=cam.https_port),
+            attrs(port=8600)))
+    d["/cgi/network.cgi?get=eth"] = _doc("<eth%s><dns%s/></eth>" % (
+        attrs(ondhcp=int(cam.dhcp), ip=cam.ip, submask=cam.netmask, gateway=cam.gateway,
+              ip6="", submask6="", gateway6="", hostname=cam.hostname, dhcp_mode=0,
+              dhcp_fixed_time=0, mac=cam.mac),
+        attrs(ondhcp=int(cam.dns_dhcp), dns1=cam.dns1, dns2=cam.dns2)))
+    d["/cgi/network.cgi?get=rtsp"] = _doc("<rtsp%s/>" % attrs(
+        port=cam.rtsp_port, rtspsport=322, authorized=1, mtu=1400, videoflag="1",
+        audioflag="1", audiobackflag="0"))
+    d["/cgi/network.cgi?get=onvif"] = _doc("<onvif%s/>" % attrs(
+        on=1, enabletalk=0, synctime=1, syncparam=1, enablemeta=0, authorized=1,
+        compatiblemode=0, companyname="Vantrel Lab", hostname=cam.hostname,
+        location="rack %d" % (cam.index // 50), wlanip="0.0.0.0"))
+    d["/cgi/network.cgi?get=onvifex"] = _doc("<onvif%s/>" % attrs(
+        manufacturer="Vantrel Lab", hardware_name=p["model"], hardware_id=p["machine"],
+        firmware=cam.firmware))
+    d["/cgi/network.cgi?get=rtp"] = _doc("<rtp%s/>" % attrs(
+        enable=0, streamid=0, rtpport=5004, url="239.0.0.1", mtu=1400))
+    d["/cgi/network.cgi?get=hik"] = _doc("<hik%s/>" % attrs(on=0, authorized=1, port=8000,
+                                                             dataport=8001))
+    d["/cgi/network.cgi?get=meari"] = _doc("<meari%s/>" % attrs(on=0, authorized=1, port=8100))
+    d["/cgi/network.cgi?get=mobile"] = _doc("<mobile%s/>" % attrs(
+        on=0, sendalarm=0, cuid="CU%012X" % cam.index))
+    d["/cgi/network.cgi?get=mobile_cuid"] = _doc("<cuid>CU%012X</cuid>" % cam.index)
+    d["/cgi/devicemanage.cgi?get=resource_monitor"] = _doc("<resource%s/>" % attrs(
+        cpu_occupy="12.5", mem_free=65536))
+    venc = "".join("<venc%s/>" % attrs(
+        streamid=s, maxreso=0, qulity=3, br_type=1, enc_type=6 if s == 0 else 1,
+        keyinterval=50, width=w, height=h, bitrate=br, fr_numerator=25, fr_denominator=1,
+        bpinterval=0, profiles=2) for s, (w, h, br) in enumerate(
+            [(2560, 1440, 4096), (640, 360, 512), (1280, 720, 1024)][:cam.streams]))
+    d["/cgi/media.cgi?get=video"] = _doc("<video%s>%s</video>" % (attrs(
+        ch=0, vi_width=2560, vi_height=1440, system=1, rotate=0, mirror=0,
+        crop_width=0, crop_height=0), venc))
+    d["/cgi/media.cgi?get=audio"] = _doc("<audio%s/>" % attrs(
+        ch=0, on=1, input_type=0, encode_type=1, bit=16, sample_rate=8000,
+        capture_volume=80, playback_volume=80, packet_len=320, channel_num=1,
+        ao_channel_num=1, ao_packet_len=320, aec_intensity=0, anr_intensity=0,
+        enable_aec=0, enable_anr=0, denoise_level=0))
+    d["/cgi/devicemanage.cgi?get=user"] = users_doc(cam)
+    d["/cgi/ai.cgi?get=workingstatus"] = _doc(
+        "<workingstatus ch=\"0\"><ai_pv>%d</ai_pv><ai_vg>0</ai_vg><ai_region>0</ai_region>"
+        "<ai_face>0</ai_face></workingstatus>" % (1 if p["ai"] else 0))
+    for key, el in (("perimeter", "perimeter"), ("perimeter_def", "perimeter"),
+                    ("linecrossing", "linecrossing"), ("linecrossing_def", "linecrossing"),
+                    ("perimeterintrusion", "perimeterintrusion"),
+                    ("perimeterintrusion_def", "perimeterintrusion"),
+                    ("face", "face"), ("face_def", "face"), ("faceex", "face")):
+        supported = p["ai"] and (key != "faceex" or p["face_new"])
+        if supported:
+            d["/cgi/ai.cgi?get=" + key] = _doc(ai_element(el))
+        else:
+            d["/cgi/ai.cgi?get=" + key] = xmlutil.code_doc(NOT_SUPPORTED)
+    return d
+
+
+def users_doc(cam):
+    rows = "".join("<user%s/>" % attrs(id=i, name=n, groupid=0 if n == "admin" else 1, used=1)
+                   for i, n in enumerate(cam.users))
+    return _doc(rows)
+
+
+def ai_element(tag):
+    polys = ""
+    if tag in ("perimeter", "perimeterintrusion", "face"):
+        polys = "".join(
+            "<polygon id=\"%d\" enable=\"%d\" sensitivity=\"50\">%s</polygon>" % (
+                i, 1 if i == 0 else 0,
+                "".join("<point id=\"%d\" x=\"%d\" y=\"%d\"/>" % (j, x, y) for j, (x, y) in
+                        enumerate([(10, 10), (90, 10), (90, 90), (10, 90)])))
+            for i in range(4))
+    elif tag == "linecrossing":
+        polys = "".join(
+            "<line id=\"%d\" enable=\"%d\" sensitivity=\"50\" double_direct=\"0\">"
+            "<start_point x=\"10\" y=\"50\"/><end_point x=\"90\" y=\"50\"/></line>"
+            % (i, 1 if i == 0 else 0) for i in range(4))
+    segs = "".join("<segment%s/>" % attrs(id=i, start="00:00", end="23:59", enable=1)
+                   for i in range(7))
+    acts = "<action>0</action>" * 8
+    return "<%s ch=\"0\" on=\"0\" drawline_flag=\"1\" score=\"0.5\">%s%s%s</%s>" % (
+        tag, segs, acts, polys, tag)
+
+
+FILES = {
+    "/customer/fixed/sysinfo.ini": lambda cam: (
+        "[system]\nmodel=%s\nserial=%s\nmac=%s\n[onvif]\nmanufacturer=Vantrel Lab\n"
+        "hardware_name=%s\nhardware_id=%s\n" % (
+            cam.profile["model"], cam.serial, cam.mac, cam.profile["model"],
+            cam.profile["machine"])).encode(),
+    "/customer/fixed/ptz_preset.xml": lambda cam: (
+        DECLARATION + "<root>%s%s</root>\n" % (
+            "".join("<preset id=\"%d\" name=\"preset%d\"/>" % (i, i) for i in range(1, 5)),
+            "<brushstart id=\"95\"/>" if cam.profile["ptz"] else "")).encode(),
+    "/customer/config/OEM/000/oem.ini": lambda cam: b"[oem]\nvendor=Vantrel Lab\n",
+    "/customer/config/OEM/000/logo.txt": lambda cam: b"VANTREL LAB CAMERA\n",
+}
+
+
+def files(cam):
+    return {k: f(cam) for k, f in FILES.items()}
+
+
+# --------------------------------------------------------------------------
+# Abilities
+
+RES_BY_STREAM = {
+    0: [(2560, 1440), (1920, 1080), (1280, 720)],
+    1: [(640, 360), (704, 576), (352, 288)],
+    2: [(1280, 720), (960, 540), (640, 360)],
+}
+
+LISTS = {
+    "sample": [8000, 16000], "awb": [0, 1, 2, 3], "ae": [0, 1, 2], "aenc": [1, 2],
+    "adec": [1, 2], "ain": [0, 1], "shutter": [0, 1, 2, 3, 4, 5, 6, 7],
+    "photometry": [0, 1, 2], "wdr": [0, 1], "img_profile": [0, 1], "icr_mode": [0, 1, 2],
+    "wdr_type": [0, 1],
+}
+RANGES = {
+    "framerate": (1, 25), "gov": (1, 150), "quality": (1, 6), "gain": (0, 100),
+    "saturation": (0, 100), "contrast": (0, 100), "brightness": (0, 100),
+    "sharpness": (0, 100), "nr": (0, 100), "defog": (0, 100), "hue": (0, 100),
+    "ir_brightness": (0, 100), "white_brightness": (0, 100),
+}
+ELEMENT_NAME = {"quality": "qulity"}
+
+
+def ability_fragment(cam, name, ch, stream):
+    """The elements answering ability ``name``, or None when not offered."""
+    p = cam.profile
+    if name == "sys_cap_all":
+        if not version_newer(cam.firmware, SYS_CAP_GATE):
+            return None
+        return sys_caps(cam)
+    if name == "vi":
+        return "<vilist><res width=\"2560\" height=\"1440\"/></vilist>"
+    if name == "venc":
+        return "<venclist>%s</venclist>" % "".join(
+            "<venc encodetype=\"%d\">%s%s</venc>" % (
+                t, "".join("<bitratetype>%d</bitratetype>" % b for b in (1, 2)),
+                "".join("<profile>%d</profile>" % q for q in profiles))
+            for t, profiles in ((1, (1, 2, 3)), (6, (2,)), (2, ())))
+    if name == "res":
+        return "".join(
+            "<reslist stream=\"%d\">%s</reslist>" % (
+                s, "".join("<res width=\"%d\" height=\"%d\"/>" % r for r in RES_BY_STREAM[s]))
+            for s in range(min(cam.streams, 3)))
+    if name == "vbitrate":
+        return "".join("<vbitrate stream=\"%d\" min=\"%d\" max=\"%d\"/>" % (s, lo, hi)
+                       for s, (lo, hi) in enumerate([(512, 8192), (64, 2048), (128, 4096)]
+                                                    [:max(1, min(cam.streams, 3))]))
+    if name == "recommend_vbitrate":
+        return "<recommend_vbitrate min=\"1024\" max=\"4096\"/>"
+    if name == "color":
+        return "".join("<colorlist profile=\"%d\">%s</colorlist>" % (
+            k, "".join("<color>%d</color>" % c for c in ((0, 1, 2) if k == 0 else (0, 1))))
+            for k in (0, 1))
+    if name in LISTS:
+        return "<%slist>%s</%slist>" % (
+            name, "".join("<%s>%d</%s>" % (name, v, name) for v in LISTS[name]), name)
+    if name in RANGES:
+        lo, hi = RANGES[name]
+        el = ELEMENT_NAME.get(name, name)
+        return "<%s min=\"%d\" max=\"%d\"/>" % (el, lo, hi)
+    single = {
+        "img_ae_flicker": 1, "min_ai_face_pixel": 40, "max_ai_face_pixel": 600,
+        "max_res": 2560 * 1440, "max_preset": 255 if p["ptz"] else 0,
+        "max_scan": 8 if p["ptz"] else 0, "max_tour": 8 if p["ptz"] else 0,
+        "max_track": 8 if p["ptz"] else 0, "max_group": 8, "max_mask": 4,
+        "ai_vg": 1 if p["ai"] else 0, "ai_region": 1 if p["ai"] else 0,
+        "ai_face": 1 if p["ai"] else 0, "ai_pv": 1 if p["ai"] else 0,
+        "ai_face_recognition": 0, "ai_pet": 0,
+        "max_ai_vg_rule": 4, "max_ai_region_rule": 4, "max_ai_pv_rule": 4,
+        "max_ai_face_rule": 4,
+    }
+    if name in single:
+        return "<%s>%d</%s>" % (name, single[name], name)
+    return None

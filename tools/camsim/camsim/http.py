@@ -1,0 +1,810 @@
+"""The camera's CGI interface over HTTP/1.1.
+
+Every camera serves its CGI interface on its HTTP port, and firmware newer
+than V1.0.3.26-build:20250513154401 whose capability sys_cap_webtype is not
+2 serves it on port 65500 as well (both ports answer the same way).
+
+Requests
+--------
+A client sends one GET head per request::
+
+    GET <path>?<query> HTTP/1.1
+    Host: <camera ip>:<port>
+    Accept: */*
+    cache-control: no-cache
+    content-type: multipart/form-data
+
+Uploads are POSTs with a Content-Length and the raw body.  Query arguments
+are "name=value" pairs joined by "&"; XML documents travel in the ``data``
+argument percent-encoded (every byte but letters, digits and "-._~" as %XX),
+and every request after the login carries the session id as ``auth``.
+Connections stay open for further requests until the client closes them.
+
+Login family ("/cgi/auth.cgi")
+------------------------------
+- ``act=auth``, data ``<root><encrypt>MD5</encrypt></root>``: MD5 is the
+  lowercase hexadecimal digest of "user:password".  A matching user gets
+  ``<root><authid>ID</authid></root>``; while the camera considers the
+  password weak the answer also carries ``<code>532379</code>`` (0x81F9B)
+  and the session is still valid.  A wrong digest gets
+  ``<root><code>532227</code></root>`` (0x81F03) and no authid.
+- ``set=keep_alive``, data ``<root><authid>ID</authid></root>``:
+  ``<root><code>0</code><uptime time="seconds"/></root>`` for a known session
+  (code 532379 for a weak-password session), code 532227 for an unknown one.
+- ``act=auth_logout``, same data: code 0, or 532227 for an unknown session.
+
+Everything else needs a known ``auth``; without one the answer is code
+532227.
+
+Configuration
+-------------
+- ``get=<key>``: the stored document of "<path>?get=<key>"; a key the
+  camera does not know is answered ``<root><code>0</code></root>``.
+- ``set=<key>`` with the document in ``data``: merged into the stored
+  document of "<path>?get=<key>" and answered ``<root><code>0</code></root>``
+  (or the camera's error code).  Writes of the network ports, the address,
+  the RTSP port and the device name take effect on the camera (the HTTP
+  service moves to a new port, the camera to a new address).
+- ``ability=a,b,c&ch=C&stream=S``: one document holding the elements of
+  every requested ability the camera has.
+- ``act=...``: device commands (reboot, reset, users, PTZ, storage, tests,
+  file upload and download, file lists); each answers root/code, the list
+  commands answer their list, and ``act=download_file`` answers the file's
+  bytes with a Content-Length.
+
+All result codes are decimal.  Replies are plain XML (the client also
+accepts a percent-encoded body for the login family and commands).
+
+Fault switches (per camera, see the control interface): ``delay_ms``,
+``silent`` (read the request, never answer), ``split`` (the reply leaves in
+small segments with pauses; an integer sets the segment size),
+``oversize`` (the XML body padded beyond 24,576 bytes), ``bad_xml``
+(a body that is not well-formed), ``code`` (every reply's root/code), with
+``match`` restricting these to requests whose target contains that text;
+``weak_password``, ``refuse_login``, ``keepalive_code``, ``authid_len``,
+``percent_reply``, ``upload_fail`` and ``reboot_silence_ms``.
+"""
+
+import asyncio
+import hashlib
+import logging
+import secrets
+import socket
+import urllib.parse
+
+from . import defaults, udp, xmlutil
+from .xmlutil import code_doc, DECLARATION
+
+log = logging.getLogger("camsim.http")
+
+AUTH_FAILED = 0x81F03        # 532227: the camera does not know the login
+WEAK_PASSWORD = 0x81F9B      # 532379: valid login, weak password
+PARAM_ERROR = 0x81F01        # 532225
+COMMAND_ERROR = 0x81F02      # 532226
+URL_ERROR = 0x81F04          # 532228
+NOT_SUPPORTED = 0x81F05      # 532229
+FILE_ERROR = 0x81FC8         # 532424
+
+PASSWORD_KEY = b"kqtle"
+
+IDLE_TIMEOUT = 30.0
+MAX_HEAD = 256 * 1024
+MAX_BODY = 64 * 1024 * 1024
+LOG_BODY = 64 * 1024
+OVERSIZE = 30000
+
+LIST_ACTS = {"oem_file_list", "alarm_voice_file_list", "https_file_list", "user_links",
+             "download_file"}
+
+# Commands whose documents change stored lists: act -> (read key suffix).
+ADD_ACTS = {"preset_add": "get=preset", "tour_add": "get=tour"}
+DEL_ACTS = {"preset_del": ("get=preset", "preset"), "tour_del": ("get=tour", "tour"),
+            "track_del": ("get=track", "track")}
+
+
+class Request:
+    __slots__ = ("method", "target", "path", "query", "args", "raw_args", "headers",
+                 "head", "body", "port", "peer")
+
+    def __init__(self, method, target, headers, head, body, port, peer):
+        self.method = method
+        self.target = target
+        path, _, query = target.partition("?")
+        self.path = path
+        self.query = query
+        self.args = {}
+        self.raw_args = {}
+        for part in query.split("&") if query else []:
+            k, _, v = part.partition("=")
+            b = urllib.parse.unquote_to_bytes(v)
+            self.raw_args[k] = b
+            self.args[k] = b.decode("utf-8", "replace")
+        self.headers = headers
+        self.head = head
+        self.body = body
+        self.port = port
+        self.peer = peer
+
+    def header(self, name):
+        name = name.lower()
+        for k, v in self.headers:
+            if k.lower() == name:
+                return v
+        return None
+
+
+class Response:
+    __slots__ = ("body", "ctype", "status", "after", "xml", "code")
+
+    def __init__(self, body, ctype="text/xml", status=200, after=None, xml=True, code=None):
+        if isinstance(body, str):
+            body = body.encode("utf-8")
+        self.body = body
+        self.ctype = ctype
+        self.status = status
+        self.after = after
+        self.xml = xml
+        self.code = code
+
+
+def xml_reply(text, code=None, after=None):
+    return Response(text, after=after, code=code)
+
+
+def code_reply(code, after=None, extra=""):
+    return Response(code_doc(code, extra), after=after, code=int(code))
+
+
+def md5_forms(user, password):
+    """The digests a client may send for ``user``/``password``.
+
+    Clients hash the UTF-8 bytes of "user:password"; some first widen every
+    byte to a character and hash the UTF-8 of that text.  Both are the same
+    for ASCII credentials.
+    """
+    raw = ("%s:%s" % (user, password)).encode("utf-8")
+    forms = {hashlib.md5(raw).hexdigest(): "utf8"}
+    wide = raw.decode("latin-1").encode("utf-8")
+    forms.setdefault(hashlib.md5(wide).hexdigest(), "latin1-utf8")
+    return forms
+
+
+class HttpService:
+    """One listening socket per camera and port."""
+
+    def __init__(self, sim):
+        self.sim = sim
+        self.servers = {}          # camera index -> [asyncio.Server]
+        self.conns = {}            # camera index -> set of writers
+
+    async def start_camera(self, cam):
+        await self.stop_camera(cam)
+        ports = [cam.http_port]
+        if cam.has_web2() and cam.web2_port != cam.http_port:
+            ports.append(cam.web2_port)
+        servers = []
+        for port in ports:
+            try:
+                srv = await asyncio.start_server(
+                    lambda r, w, p=port, c=cam: self._client(c, p, r, w),
+                    host=cam.ip, port=port, reuse_address=True, backlog=128,
+                    limit=MAX_HEAD)
+            except OSError as exc:
+                log.error("camera %d: cannot listen on %s:%d: %s", cam.index, cam.ip, port, exc)
+                continue
+            servers.append(srv)
+        self.servers[cam.index] = servers
+
+    async def stop_camera(self, cam):
+        servers = self.servers.pop(cam.index, [])
+        for srv in servers:
+            srv.close()
+        for w in list(self.conns.get(cam.index, ())):
+            try:
+                w.transport.abort()
+            except Exception:
+                pass
+        self.conns.pop(cam.index, None)
+        for srv in servers:
+            try:
+                await asyncio.wait_for(srv.wait_closed(), 2.0)
+            except (asyncio.TimeoutError, Exception):
+                pass
+
+    def stop(self):
+        for servers in self.servers.values():
+            for srv in servers:
+                srv.close()
+        self.servers.clear()
+
+    # -- connection
+    async def _client(self, cam, port, reader, writer):
+        conns = self.conns.setdefault(cam.index, set())
+        conns.add(writer)
+        sock = writer.get_extra_info("socket")
+        if sock is not None:
+            try:
+                sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+            except OSError:
+                pass
+        peer = writer.get_extra_info("peername")
+        peer = "%s:%d" % peer[:2] if peer else ""
+        try:
+            while True:
+                req = await self._read_request(reader, port, peer)
+                if req is None:
+                    break
+                keep = await self._serve(cam, req, reader, writer)
+                if not keep:
+                    break
+        except (ConnectionError, asyncio.IncompleteReadError):
+            pass
+        except Exception:
+            log.exception("camera %d: request failed", cam.index)
+        finally:
+            conns.discard(writer)
+            try:
+                writer.close()
+            except Exception:
+                pass
+
+    async def _read_request(self, reader, port, peer):
+        try:
+            head = await asyncio.wait_for(reader.readuntil(b"\r\n\r\n"), IDLE_TIMEOUT)
+        except (asyncio.TimeoutError, asyncio.IncompleteReadError,
+                asyncio.LimitOverrunError, ConnectionError):
+            return None
+        text = head.decode("latin-1")
+        lines = text[:-4].split("\r\n")
+        parts = lines[0].split(" ")
+        if len(parts) != 3:
+            return Request("BAD", lines[0], [], text, b"", port, peer)
+        method, target, _version = parts
+        headers = []
+        for line in lines[1:]:
+            k, sep, v = line.partition(":")
+            if sep:
+                headers.append((k.strip(), v.strip()))
+        body = b""
+        clen = None
+        for k, v in headers:
+            if k.lower() == "content-length":
+                try:
+                    clen = int(v)
+                except ValueError:
+                    clen = -1
+        if clen is not None and clen > 0:
+            if clen > MAX_BODY:
+                return Request("BAD", target, headers, text, b"", port, peer)
+            try:
+                body = await asyncio.wait_for(reader.readexactly(clen), IDLE_TIMEOUT)
+            except asyncio.IncompleteReadError as exc:
+                body = exc.partial
+            except asyncio.TimeoutError:
+                return None
+        return Request(method, target, headers, text, body, port, peer)
+
+    def _faults(self, cam, req):
+        match = cam.fault("match")
+        if match and match not in req.target:
+            return {}
+        with cam._lock:
+            return dict(cam.faults)
+
+    async def _serve(self, cam, req, reader, writer):
+        faults = self._faults(cam, req)
+        rec = {
+            "method": req.method, "path": req.path, "query": dict(req.args),
+            "port": req.port, "peer": req.peer, "head": req.head,
+            "headers": [list(h) for h in req.headers], "body_len": len(req.body),
+            "body": req.body[:LOG_BODY].decode("utf-8", "replace"),
+        }
+        if cam.is_down():
+            cam.record("http", dropped="restarting", **rec)
+            return False
+        if req.method == "BAD":
+            cam.record("http", error="malformed request", **rec)
+            writer.write(b"HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n")
+            await writer.drain()
+            return False
+        try:
+            resp = self.dispatch(cam, req, faults, rec)
+        except Exception as exc:
+            log.exception("camera %d: %s failed", cam.index, req.target)
+            rec["error"] = repr(exc)
+            resp = code_reply(COMMAND_ERROR)
+        if resp.code is not None:
+            rec["reply_code"] = resp.code
+        cam.record("http", **rec)
+        if faults.get("silent"):
+            # Accept the request and never answer: hold the connection open.
+            try:
+                while await asyncio.wait_for(reader.read(4096), 600.0):
+                    pass
+            except (asyncio.TimeoutError, ConnectionError):
+                pass
+            return False
+        delay = faults.get("delay_ms")
+        if delay:
+            await asyncio.sleep(float(delay) / 1000.0)
+        body = resp.body
+        if resp.xml:
+            if faults.get("oversize"):
+                body = _oversize(body)
+            if faults.get("bad_xml"):
+                body = _break_xml(body)
+        reason = {200: "OK", 400: "Bad Request", 404: "Not Found"}.get(resp.status, "OK")
+        head = ("HTTP/1.1 %d %s\r\nContent-Type: %s\r\nContent-Length: %d\r\n\r\n"
+                % (resp.status, reason, resp.ctype, len(body))).encode("latin-1")
+        data = head + body
+        split = faults.get("split")
+        if split:
+            size = int(split) if not isinstance(split, bool) and int(split) > 1 else 100
+            pause = float(faults.get("split_pause_ms", 50)) / 1000.0
+            for off in range(0, len(data), size):
+                writer.write(data[off:off + size])
+                await writer.drain()
+                if off + size < len(data):
+                    await asyncio.sleep(pause)
+        else:
+            writer.write(data)
+            await writer.drain()
+        if resp.after is not None:
+            resp.after()
+        close = (req.header("connection") or "").lower() == "close"
+        return not close
+
+    # -- dispatch
+    def dispatch(self, cam, req, faults, rec):
+        path = req.path
+        if not path.startswith("/cgi/"):
+            return Response(code_doc(URL_ERROR), status=404, code=URL_ERROR)
+        if path == "/cgi/auth.cgi":
+            return self.auth(cam, req, faults, rec)
+        sess = cam.session(req.args.get("auth", ""))
+        rec["auth_ok"] = sess is not None
+        if sess is None:
+            return code_reply(AUTH_FAILED)
+        rec["user"] = sess["user"]
+        forced = faults.get("code")
+        if forced is not None and forced is not False:
+            return code_reply(int(forced))
+        args = req.args
+        if path == "/cgi/ability.cgi" and "ability" in args:
+            return self.ability(cam, req)
+        if "get" in args:
+            return self.read(cam, req)
+        if "set" in args:
+            return self.write(cam, req, "%s?get=%s" % (path, args["set"]))
+        if "act" in args:
+            return self.command(cam, req, faults)
+        return code_reply(COMMAND_ERROR)
+
+    def _pct(self, resp, faults):
+        if faults.get("percent_reply") and resp.xml:
+            resp.body = urllib.parse.quote_from_bytes(resp.body, safe="").encode("ascii")
+        return resp
+
+    # login family
+    def auth(self, cam, req, faults, rec):
+        args = req.args
+        act = args.get("act")
+        try:
+            root = xmlutil.parse_xml(req.raw_args.get("data", b""))
+        except xmlutil.XmlError:
+            root = None
+        if act == "auth":
+            rec["op"] = "login"
+            if root is None or not (root.findtext("encrypt") or "").strip():
+                return self._pct(code_reply(PARAM_ERROR), faults)
+            if faults.get("refuse_login"):
+                code = faults.get("code")
+                return self._pct(code_reply(int(code) if code not in (None, False) else
+                                            AUTH_FAILED), faults)
+            digest = root.findtext("encrypt").strip().lower()
+            user = None
+            with cam._lock:
+                users = dict(cam.users)
+            for u, pw in users.items():
+                forms = md5_forms(u, pw)
+                if digest in forms:
+                    user = u
+                    rec["digest_form"] = forms[digest]
+                    break
+            if user is None:
+                rec["login"] = "refused"
+                return self._pct(code_reply(AUTH_FAILED), faults)
+            n = faults.get("authid_len")
+            authid = secrets.token_hex(16)
+            if n:
+                authid = (authid * (int(n) // len(authid) + 1))[:int(n)]
+            weak = bool(faults.get("weak_password"))
+            cam.new_session(user, weak, authid)
+            rec.update(login="ok", user=user, weak=weak)
+            extra = "<code>%d</code>" % WEAK_PASSWORD if weak else ""
+            resp = xml_reply("%s<root><authid>%s</authid>%s</root>" % (DECLARATION, authid, extra),
+                             code=WEAK_PASSWORD if weak else None)
+            return self._pct(resp, faults)
+        if args.get("set") == "keep_alive" or act == "auth_logout":
+            authid = (root.findtext("authid") or "").strip() if root is not None else ""
+            logout = act == "auth_logout"
+            rec["op"] = "logout" if logout else "keep_alive"
+            sess = cam.session(authid)
+            rec["auth_ok"] = sess is not None
+            if sess is None:
+                return self._pct(code_reply(AUTH_FAILED), faults)
+            if logout:
+                cam.end_session(authid)
+                return self._pct(code_reply(0), faults)
+            code = faults.get("keepalive_code")
+            if code is None or code is False:
+                code = WEAK_PASSWORD if sess["weak"] else 0
+            if faults.get("keepalive_nocode"):
+                return self._pct(xml_reply('%s<root><uptime time="%d"/></root>'
+                                           % (DECLARATION, cam.uptime())), faults)
+            return self._pct(code_reply(int(code), extra='<uptime time="%d"/>' % cam.uptime()),
+                             faults)
+        return code_reply(COMMAND_ERROR)
+
+    # reads
+    def read(self, cam, req):
+        key = "%s?get=%s" % (req.path, req.args["get"])
+        text = cam.store.get(key)
+        if text is None:
+            return code_reply(0)
+        return xml_reply(text)
+
+    def ability(self, cam, req):
+        names = req.args.get("ability", "")
+        override = cam.store.get("%s?ability=%s" % (req.path, names))
+        if override is not None:
+            return xml_reply(override)
+        try:
+            ch = int(req.args.get("ch", "0") or 0)
+            stream = int(req.args.get("stream", "0") or 0)
+        except ValueError:
+            return code_reply(PARAM_ERROR)
+        parts = []
+        missing = 0
+        for name in [n for n in names.split(",") if n]:
+            stored = cam.store.get("%s?ability=%s" % (req.path, name))
+            if stored is not None:
+                try:
+                    root = xmlutil.parse_xml(stored)
+                    parts.append("".join(xmlutil.ET.tostring(c, encoding="unicode")
+                                         for c in root))
+                    continue
+                except xmlutil.XmlError:
+                    pass
+            frag = defaults.ability_fragment(cam, name, ch, stream)
+            if frag is None:
+                missing += 1
+            else:
+                parts.append(frag)
+        if not parts and missing:
+            return code_reply(NOT_SUPPORTED)
+        return xml_reply("%s<root>%s</root>" % (DECLARATION, "".join(parts)))
+
+    # writes
+    def write(self, cam, req, key):
+        data = req.raw_args.get("data")
+        if data is None and req.body:
+            data = req.body
+        try:
+            root = xmlutil.parse_xml(data or b"")
+        except xmlutil.XmlError:
+            return code_reply(PARAM_ERROR)
+        if root.tag != "root":
+            return code_reply(PARAM_ERROR)
+        refused = self._check_write(cam, key, root)
+        if refused:
+            return code_reply(refused)
+        cam.store.merge(key, root)
+        after = self._apply_write(cam, key, root)
+        return code_reply(0, after=after)
+
+    def _check_write(self, cam, key, root):
+        """A camera error code for a write the camera cannot take, else 0."""
+        if key.endswith("network.cgi?get=eth"):
+            el = root.find("eth")
+            if el is not None and el.get("ip") and el.get("ip") != cam.ip:
+                ok, why = self.sim.check_new_address(cam, el.get("ip"),
+                                                     el.get("submask") or cam.netmask,
+                                                     el.get("gateway") or cam.gateway)
+                if not ok:
+                    log.warning("camera %d: address write refused: %s", cam.index, why)
+                    return PARAM_ERROR
+        if key.endswith("network.cgi?get=net"):
+            port = root.find("net/port")
+            if port is not None:
+                for attr in ("http", "update", "https", "listen"):
+                    v = port.get(attr)
+                    if v is not None and (not v.isdigit() or not 0 < int(v) < 65536):
+                        return PARAM_ERROR
+        return 0
+
+    def _apply_write(self, cam, key, root):
+        """Writes that change the camera itself; returns what runs after the answer."""
+        sim = self.sim
+        if key.endswith("?get=deviceinfo"):
+            el = root.find("deviceinfo")
+            if el is not None and el.get("name") is not None:
+                with cam._lock:
+                    cam.name = el.get("name")
+            return None
+        if key.endswith("network.cgi?get=net"):
+            port = root.find("net/port")
+            if port is None:
+                return None
+            changes = {}
+            for attr, field in (("http", "http_port"), ("update", "update_port"),
+                                ("https", "https_port"), ("listen", "talk_port")):
+                v = port.get(attr)
+                if v is not None and v.isdigit() and 0 < int(v) < 65536:
+                    changes[field] = int(v)
+            if sim.local:
+                # Local cameras share one address: keep their own ports.
+                changes = {k: v for k, v in changes.items() if k == "https_port"}
+            with cam._lock:
+                moved = {k: v for k, v in changes.items() if getattr(cam, k) != v}
+                for k, v in moved.items():
+                    setattr(cam, k, v)
+            if "http_port" in moved:
+                return lambda: sim.call_soon(sim.restart_http, cam)
+            if "update_port" in moved or "talk_port" in moved:
+                return lambda: sim.call_soon(sim.restart_binary, cam)
+            return None
+        if key.endswith("network.cgi?get=eth"):
+            el = root.find("eth")
+            if el is None or not el.get("ip"):
+                return None
+            ip = el.get("ip")
+            dns = el.find("dns")
+            if ip == cam.ip:
+                return None
+            return lambda: sim.call_soon(
+                sim.configure_address, cam, ip, el.get("submask") or cam.netmask,
+                el.get("gateway") or cam.gateway,
+                el.get("ondhcp", "0") not in ("", "0"),
+                dns.get("dns1") if dns is not None else None,
+                dns.get("dns2") if dns is not None else None,
+                (dns.get("ondhcp", "0") not in ("", "0")) if dns is not None else None)
+        if key.endswith("network.cgi?get=rtsp"):
+            el = root.find("rtsp")
+            v = el.get("port") if el is not None else None
+            if v and v.isdigit() and 0 < int(v) < 65536 and not sim.local:
+                with cam._lock:
+                    changed = cam.rtsp_port != int(v)
+                    cam.rtsp_port = int(v)
+                if changed:
+                    return lambda: sim.restart_rtsp(cam)
+            return None
+        return None
+
+    # commands
+    def command(self, cam, req, faults):
+        act = req.args["act"]
+        path = req.path
+        override = cam.store.get("%s?act=%s" % (path, act))
+        if override is not None:
+            return xml_reply(override)
+        doc = None
+        data = req.raw_args.get("data")
+        if data:
+            try:
+                doc = xmlutil.parse_xml(data)
+            except xmlutil.XmlError:
+                doc = None
+        handler = getattr(self, "act_" + act, None)
+        if handler is not None:
+            resp = handler(cam, req, doc, faults)
+            # List commands are read like configuration: never percent-encoded.
+            return resp if act in LIST_ACTS else self._pct(resp, faults)
+        if act in ADD_ACTS:
+            if doc is None:
+                return code_reply(PARAM_ERROR)
+            cam.store.merge("%s?%s" % (path, ADD_ACTS[act]), doc)
+            return self._pct(code_reply(0), faults)
+        if act in DEL_ACTS:
+            key_sel, tag = DEL_ACTS[act]
+            el = doc.find(tag) if doc is not None else None
+            if el is None or el.get("id") is None:
+                return code_reply(PARAM_ERROR)
+            _remove(cam.store, "%s?%s" % (path, key_sel), tag, el.get("id"))
+            return self._pct(code_reply(0), faults)
+        # PTZ moves, storage format, tests, relay and voice tests: accepted.
+        return self._pct(code_reply(0), faults)
+
+    def act_reboot(self, cam, req, doc, faults):
+        return code_reply(0, after=lambda: cam.reboot())
+
+    def act_reset(self, cam, req, doc, faults):
+        el = doc.find("reset") if doc is not None else None
+        keep = el.get("filter", "") if el is not None else ""
+        reboot = el is not None and el.get("reboot", "0").strip() not in ("", "0")
+
+        def after():
+            cam.factory_reset(keep=keep)
+            if reboot:
+                cam.reboot()
+        return code_reply(0, after=after)
+
+    def _user_el(self, doc):
+        return doc.find("user") if doc is not None else None
+
+    def act_user_edit(self, cam, req, doc, faults):
+        el = self._user_el(doc)
+        if el is None:
+            return code_reply(PARAM_ERROR)
+        name = el.get("username") or el.get("name") or ""
+        old = decode_password(el.get("oldpwd", ""))
+        new = decode_password(el.get("newpwd", ""))
+        with cam._lock:
+            if name not in cam.users:
+                return code_reply(PARAM_ERROR)
+            if old is None or new is None or new == "":
+                return code_reply(PARAM_ERROR)
+            if cam.users[name] != old:
+                return code_reply(AUTH_FAILED)
+            cam.users[name] = new
+            cam.store.set("/cgi/devicemanage.cgi?get=user", defaults.users_doc(cam))
+            # A changed password is no longer the weak factory one.
+            cam.faults.pop("weak_password", None)
+            for s in cam.sessions.values():
+                s["weak"] = False
+        return code_reply(0)
+
+    def act_user_add(self, cam, req, doc, faults):
+        el = self._user_el(doc)
+        if el is None:
+            return code_reply(PARAM_ERROR)
+        name = el.get("username") or el.get("name") or ""
+        pw = decode_password(el.get("newpwd") or el.get("pwd") or el.get("password") or "")
+        with cam._lock:
+            if not name or pw is None:
+                return code_reply(PARAM_ERROR)
+            if name in cam.users:
+                return code_reply(0x81F97)
+            if len(cam.users) >= 8:
+                return code_reply(0x81FC9)
+            cam.users[name] = pw
+            cam.store.set("/cgi/devicemanage.cgi?get=user", defaults.users_doc(cam))
+        return code_reply(0)
+
+    def act_user_del(self, cam, req, doc, faults):
+        el = self._user_el(doc)
+        name = (el.get("username") or el.get("name") or "") if el is not None else ""
+        with cam._lock:
+            if name not in cam.users or name == "admin":
+                return code_reply(PARAM_ERROR)
+            del cam.users[name]
+            cam.store.set("/cgi/devicemanage.cgi?get=user", defaults.users_doc(cam))
+        return code_reply(0)
+
+    def _file_name(self, doc, attr="filename"):
+        el = doc.find("file") if doc is not None else None
+        if el is None:
+            return None
+        return el.get(attr) or el.get("name") or el.get("filename")
+
+    def act_upload_file(self, cam, req, doc, faults):
+        name = self._file_name(doc)
+        if not name:
+            return code_reply(PARAM_ERROR)
+        if faults.get("upload_fail"):
+            return code_reply(FILE_ERROR)
+        path = name if name.startswith("/") else "/customer/config/OEM/000/" + name
+        declared = req.header("content-length")
+        with cam._lock:
+            cam.files[path] = bytes(req.body)
+        if declared is not None and declared.strip().isdigit() and \
+                int(declared) != len(req.body):
+            return code_reply(PARAM_ERROR)
+        return code_reply(0)
+
+    def _add_listed(self, cam, req, doc, faults, folder):
+        name = self._file_name(doc, "name")
+        if not name:
+            return code_reply(PARAM_ERROR)
+        if faults.get("upload_fail"):
+            return code_reply(FILE_ERROR)
+        with cam._lock:
+            cam.files[folder + name] = bytes(req.body)
+        return code_reply(0)
+
+    def act_alarm_voice_file_add(self, cam, req, doc, faults):
+        return self._add_listed(cam, req, doc, faults, "/customer_audio/")
+
+    def act_https_file_add(self, cam, req, doc, faults):
+        return self._add_listed(cam, req, doc, faults, "/customer/https/")
+
+    def _del_listed(self, cam, doc, folder):
+        name = self._file_name(doc, "name")
+        with cam._lock:
+            if not name or (folder + name) not in cam.files:
+                return code_reply(FILE_ERROR)
+            del cam.files[folder + name]
+        return code_reply(0)
+
+    def act_alarm_voice_file_del(self, cam, req, doc, faults):
+        return self._del_listed(cam, doc, "/customer_audio/")
+
+    def act_https_file_del(self, cam, req, doc, faults):
+        return self._del_listed(cam, doc, "/customer/https/")
+
+    def _list(self, cam, folder, with_id=False):
+        with cam._lock:
+            names = sorted(k[len(folder):] for k in cam.files if k.startswith(folder))
+        rows = "".join("<file%s/>" % (xmlutil.attrs(id=i, name=n) if with_id else
+                                      xmlutil.attrs(name=n)) for i, n in enumerate(names))
+        return xml_reply("%s<root>%s</root>" % (DECLARATION, rows))
+
+    def act_oem_file_list(self, cam, req, doc, faults):
+        return self._list(cam, "/customer/config/OEM/000/")
+
+    def act_alarm_voice_file_list(self, cam, req, doc, faults):
+        return self._list(cam, "/customer_audio/", with_id=True)
+
+    def act_https_file_list(self, cam, req, doc, faults):
+        return self._list(cam, "/customer/https/")
+
+    def act_user_links(self, cam, req, doc, faults):
+        return xml_reply("%s<root><rtmplink><av>0</av></rtmplink><rtsplink><av>%d</av></rtsplink>"
+                         "<netsdklink><av>1</av></netsdklink><h5link><av>0</av></h5link>"
+                         "<mearilink><av>0</av></mearilink></root>"
+                         % (DECLARATION, cam.counters.get("rtsp_sessions", 0)))
+
+    def act_download_file(self, cam, req, doc, faults):
+        name = self._file_name(doc)
+        with cam._lock:
+            content = cam.files.get(name) if name else None
+        if content is None:
+            return code_reply(FILE_ERROR)
+        return Response(content, ctype="application/octet-stream", xml=False)
+
+
+def decode_password(hex_text):
+    """Plain text of a password field (RC4 under the password key, as hex)."""
+    if hex_text == "":
+        return ""
+    try:
+        raw = bytes.fromhex(hex_text)
+    except ValueError:
+        return None
+    plain = udp.rc4(raw, PASSWORD_KEY)
+    return plain.split(b"\0", 1)[0].decode("utf-8", "replace")
+
+
+def encode_password(text):
+    return udp.rc4(text.encode("utf-8"), PASSWORD_KEY).hex()
+
+
+def _remove(store, key, tag, ident):
+    text = store.get(key)
+    if text is None:
+        return
+    try:
+        root = xmlutil.parse_xml(text)
+    except xmlutil.XmlError:
+        return
+    for el in list(root.findall(tag)):
+        if el.get("id") == ident:
+            root.remove(el)
+    store.set(key, xmlutil.to_text(root))
+
+
+def _oversize(body):
+    pad = OVERSIZE - len(body)
+    if pad <= 0:
+        return body
+    filler = b"<!-- " + b"x" * max(0, pad - 9) + b" -->"
+    idx = body.rfind(b"</root>")
+    if idx < 0:
+        return body + filler
+    return body[:idx] + filler + body[idx:]
+
+
+def _break_xml(body):
+    idx = body.rfind(b"</root>")
+    cut = body[:idx] if idx > 0 else body[: max(1, len(body) // 2)]
+    return cut + b"<broken attr='"

@@ -1,0 +1,644 @@
+"""Tests of the simulator's datagram codec, XML store and CGI interface.
+
+The CGI and discovery tests start the simulator in local mode: every camera
+on 127.0.0.1, discovery answered to the sender by unicast.  Nothing here
+broadcasts or multicasts.
+"""
+
+import os
+import socket
+import struct
+import sys
+import time
+import unittest
+import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import simclient  # noqa: E402
+from simclient import body_of, http_get, login_target, pct  # noqa: E402
+
+from camsim import defaults, udp, xmlutil  # noqa: E402
+from camsim import http as camhttp  # noqa: E402
+
+HOST = "127.0.0.1"
+
+
+# --------------------------------------------------------------------------
+# Datagram codec
+
+class Rc4Test(unittest.TestCase):
+    def test_published_vectors(self):
+        self.assertEqual(udp.rc4(b"Plaintext", b"Key").hex(), "bbf316e8d940af0ad3")
+        self.assertEqual(udp.rc4(b"pedia", b"Wiki").hex(), "1021bf0420")
+
+    def test_same_call_decodes(self):
+        data = bytes(range(256)) * 3
+        self.assertEqual(udp.rc4(udp.rc4(data, b"ab12"), b"ab12"), data)
+
+    def test_empty_data(self):
+        self.assertEqual(udp.rc4(b"", b"k"), b"")
+
+
+def mutate(data, offset, value):
+    b = bytearray(data)
+    b[offset] = value
+    return bytes(b)
+
+
+def put32(data, offset, value, fmt=">I"):
+    b = bytearray(data)
+    struct.pack_into(fmt, b, offset, value)
+    return bytes(b)
+
+
+class DatagramTest(unittest.TestCase):
+    def request(self, **kw):
+        return udp.build_datagram(udp.CMD_DISCOVER, udp.DISCOVERY_BODY, **kw)
+
+    def test_discovery_request_layout(self):
+        d = self.request(body_key=b"1a2b", tag=b"ffff")
+        self.assertEqual(len(udp.DISCOVERY_BODY), 99)
+        self.assertEqual(len(d), 207)
+        self.assertEqual(d[0], 0xFE)
+        self.assertEqual(d[1], 0x50)
+        self.assertEqual(d[12], 2)
+        self.assertEqual(struct.unpack_from(">I", d, 24)[0], 179)
+        self.assertEqual(d[28:32], bytes([0x11, 0x33, 0x22, 0x44]))
+        self.assertEqual(struct.unpack_from(">I", d, 32)[0], 24)
+        self.assertEqual((d[36], d[100], d[101]), (1, 1, 1))
+        self.assertEqual(udp.rc4(d[68:72], b"mo_bilten_faq"), b"1a2b")
+        self.assertEqual(udp.rc4(d[37:41], b"QX_DUNE"), b"ffff")
+        self.assertEqual(struct.unpack_from(">I", d, 104)[0], 99)
+        self.assertEqual(d[108:], udp.DISCOVERY_BODY)
+        dg = udp.parse_datagram(d)
+        self.assertEqual((dg.command, dg.coding, dg.body_key), (24, 2, b"1a2b"))
+        self.assertEqual(udp.request_element(dg).tag, "MulticastRequestCommand")
+
+    def test_coded_configuration_round_trip(self):
+        body = ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n"
+                "<reboot mac='00:1A:2B:3C:4D:5E'/>\n</root>\n")
+        d = udp.build_datagram(udp.CMD_REBOOT, body, coding=3, body_key=b"00ff",
+                               target=bytes([0x3C, 0x4D, 0x5E]))
+        self.assertNotIn(b"reboot", d)
+        self.assertEqual(d[13:16], bytes([0x3C, 0x4D, 0x5E]))
+        self.assertEqual(d[101], 0)
+        dg = udp.parse_datagram(d)
+        self.assertEqual(dg.body.decode(), body)
+        self.assertEqual(udp.request_element(dg).get("mac"), "00:1A:2B:3C:4D:5E")
+
+    def test_validation_table(self):
+        good = self.request()
+        n = len(good)
+        cases = [
+            ("short", good[:107], "short"),
+            ("outer magic", mutate(good, 0, 0xFD), "outer magic"),
+            ("kind byte", mutate(good, 1, 0x52), "kind byte"),
+            ("coding 4", mutate(good, 12, 4), "coding"),
+            ("outer reserved", mutate(good, 5, 1), "outer reserved"),
+            ("outer length", put32(good, 24, n - 28 + 1), "outer length"),
+            ("outer length = size", put32(good, 24, n), "outer length"),
+            ("inner magic", put32(good, 28, 0x44223312, "<I"), "inner magic"),
+            ("reply seen", put32(good, 32, 23), "reply"),
+            ("unknown command", put32(good, 32, 28), "unknown command"),
+            ("body length long", put32(good, 104, n - 107), "body length"),
+            ("body length zero", put32(good, 104, 0), "body length"),
+            ("flag 8", mutate(good, 36, 0), "flag"),
+            ("flag 72", mutate(good, 100, 2), "flag"),
+            ("flag 73", mutate(good, 101, 0), "request flag"),
+            ("inner reserved", mutate(good, 50, 9), "inner reserved"),
+            ("key", put32(good, 68, 0), "body key"),
+            ("tag", put32(good, 37, 0), "tag"),
+            ("target", mutate(good, 14, 7), "target"),
+        ]
+        for name, data, reason in cases:
+            with self.subTest(name):
+                with self.assertRaises(udp.DatagramError) as ctx:
+                    dg = udp.parse_datagram(data)
+                    udp.request_element(dg)
+                self.assertIn(reason, ctx.exception.reason)
+
+    def test_body_checks(self):
+        for cmd, body, reason in [
+            (24, b"not xml", "not XML"),
+            (24, b"<Other/>", "discovery body root"),
+            (26, b"<root><reset mac='00:1A:00:00:00:01'/></root>", "without <reboot>"),
+            (32, b"<root><allsubnetonvif mode='1'/></root>", "without mac"),
+        ]:
+            with self.subTest(reason):
+                dg = udp.parse_datagram(udp.build_datagram(cmd, body))
+                with self.assertRaises(udp.DatagramError) as ctx:
+                    udp.request_element(dg)
+                self.assertIn(reason, ctx.exception.reason)
+
+    def test_mac_bytes(self):
+        self.assertEqual(udp.mac_bytes("00:1a:2B:3c:4d:5e"), bytes.fromhex("001a2b3c4d5e"))
+        for bad in ("00:1a:2b:3c:4d", "00:1a:2b:3c:4d:5g", "00:1a:2b:3c:4d:100", ""):
+            self.assertIsNone(udp.mac_bytes(bad))
+
+
+class FakeCam:
+    index = 0
+    mac = "00:1A:2B:3C:4D:5E"
+
+    def __init__(self, faults=None, coded=True):
+        self.faults = faults or {}
+        self.coded = coded
+
+    def fault(self, name, default=None):
+        return self.faults.get(name, default)
+
+    def supports_coded_config(self):
+        return self.coded
+
+    def discovery_attributes(self):
+        return {"DeviceIp": "198.18.1.1", "MacAddress": self.mac, "HttpPort": 80,
+                "SoftwareVer": "V1.0.4.4-build:20250801000000", "DeviceName": "a<b>&'\""}
+
+
+class ReplyTest(unittest.TestCase):
+    def test_reply_passes_client_checks(self):
+        for coded in (True, False):
+            d = udp.build_reply(FakeCam(coded=coded))
+            dg = udp.parse_datagram(d, accept_reply=True)
+            self.assertEqual(dg.command, 23)
+            self.assertEqual(dg.coding, 3 if coded else 2)
+            root = xmlutil.parse_xml(dg.body)
+            self.assertEqual(root.get("MacAddress"), "00:1A:2B:3C:4D:5E")
+            self.assertEqual(root.get("DeviceName"), "a<b>&'\"")
+            # The outer length field stays below the datagram size.
+            self.assertLess(struct.unpack_from(">I", d, 24)[0], len(d))
+
+    def test_reply_faults(self):
+        self.assertEqual(len(udp.build_reply(FakeCam({"udp_corrupt": "short"}))), 28)
+        for kind, reason in (("bad_magic", "inner magic"), ("cmd24", "request flag"),
+                             ("body_len", "body length"), ("outer_len", "outer length"),
+                             ("bad_key", "body key")):
+            with self.subTest(kind):
+                with self.assertRaises(udp.DatagramError) as ctx:
+                    udp.parse_datagram(udp.build_reply(FakeCam({"udp_corrupt": kind})),
+                                       accept_reply=True)
+                self.assertIn(reason, ctx.exception.reason)
+        d = udp.build_reply(FakeCam({"udp_corrupt": "no_mac", "udp_coding": 2}))
+        root = xmlutil.parse_xml(udp.parse_datagram(d, accept_reply=True).body)
+        self.assertIsNone(root.get("MacAddress"))
+
+
+# --------------------------------------------------------------------------
+# XML store and versions
+
+class XmlTest(unittest.TestCase):
+    def test_merge_by_identity(self):
+        stored = xmlutil.parse_xml(
+            "<root><video ch='0' rotate='0'><venc streamid='0' width='1'/>"
+            "<venc streamid='1' width='2'/></video></root>")
+        written = xmlutil.parse_xml(
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
+            "<video ch='0' rotate='1'><venc streamid='1' width='9'/></video></root>")
+        xmlutil.merge_into(stored, written)
+        v = stored.find("video")
+        self.assertEqual(v.get("rotate"), "1")
+        self.assertEqual([e.get("width") for e in v.findall("venc")], ["1", "9"])
+
+    def test_repeated_children_replace(self):
+        stored = xmlutil.parse_xml("<root><face ch='0'><action>1</action><action>2</action>"
+                                   "</face></root>")
+        written = xmlutil.parse_xml("<root><face ch='0'><action>7</action><action>8</action>"
+                                    "<action>9</action></face></root>")
+        xmlutil.merge_into(stored, written)
+        self.assertEqual([a.text for a in stored.find("face").findall("action")],
+                         ["7", "8", "9"])
+
+    def test_gbk_declaration(self):
+        root = xmlutil.parse_xml("<?xml version=\"1.0\" encoding=\"GBK\"?>\n<root>\n"
+                                 "<onvif hostname='\u6444\u50cf'/></root>".encode("gbk"))
+        self.assertEqual(root.find("onvif").get("hostname"), "\u6444\u50cf")
+
+    def test_version_gates(self):
+        newer = defaults.version_newer
+        self.assertFalse(newer(defaults.WEBTYPE_GATE, defaults.WEBTYPE_GATE))
+        self.assertTrue(newer("V1.0.10.1-build:20200101000000", "V1.0.9.9-build:20990101000000"))
+        self.assertTrue(newer("V1.0.4.3-build:20250708000000", defaults.ENCRYPT_GATE))
+        self.assertFalse(newer("V1.0.4.3-build:20250707235959", defaults.ENCRYPT_GATE))
+        self.assertFalse(newer("", defaults.SYS_CAP_GATE))
+        older = [v for v in defaults.FIRMWARES if not newer(v, defaults.WEBTYPE_GATE)]
+        self.assertTrue(older and len(older) < len(defaults.FIRMWARES))
+
+    def test_login_digest_forms(self):
+        forms = camhttp.md5_forms("admin", "admin123")
+        self.assertIn(simclient.login_digest("admin", "admin123"), forms)
+        self.assertEqual(len(camhttp.md5_forms("admin", "p\u00e4ss")), 2)
+
+    def test_password_field(self):
+        self.assertEqual(camhttp.decode_password(camhttp.encode_password("n3w-Pass")),
+                         "n3w-Pass")
+        self.assertEqual(len(camhttp.encode_password("abcdef")), 12)
+        self.assertIsNone(camhttp.decode_password("zz"))
+
+
+# --------------------------------------------------------------------------
+# CGI interface and discovery in local mode
+
+class LocalSimTest(unittest.TestCase):
+    sim = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.sim = simclient.LocalSim(cameras=3)
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.sim:
+            cls.sim.close()
+
+    def setUp(self):
+        self.sim.post("/reset")
+        self.cams = self.sim.get("/cameras")
+
+    # helpers
+    def port(self, i=0):
+        return self.cams[i]["http_port"]
+
+    def get(self, target, i=0, **kw):
+        reply, took = http_get(HOST, self.port(i), target, **kw)
+        return reply, took
+
+    def xml(self, target, i=0):
+        reply, _ = self.get(target, i)
+        self.assertTrue(reply.startswith(b"HTTP/1.1 200"), reply[:80])
+        self.assertIn(b"\r\nContent-Length: %d\r\n" % len(body_of(reply)), reply)
+        return ET.fromstring(body_of(reply))
+
+    def login(self, i=0, user="admin", password="admin123"):
+        root = self.xml(login_target(user, password), i)
+        self.assertIsNotNone(root.find("authid"), ET.tostring(root))
+        return root.findtext("authid")
+
+    def keep_alive(self, authid, i=0):
+        xml = "<?xml version='1.0'?><root><authid>%s</authid></root>" % authid
+        return self.xml("/cgi/auth.cgi?set=keep_alive&data=%s" % pct(xml), i)
+
+    def read(self, sel, authid, path="/cgi/network.cgi", i=0):
+        return self.xml("%s?%s&data=%d&auth=%s" % (path, sel, int(time.time()), authid), i)
+
+    def write(self, sel, doc, authid, path="/cgi/network.cgi", i=0):
+        return self.xml("%s?%s&auth=%s&data=%s" % (path, sel, authid, pct(doc)), i)
+
+    def faults(self, i=0, **kw):
+        self.sim.post("/cameras/%d/faults" % i, kw)
+
+    # login family
+    def test_login_keep_alive_logout(self):
+        authid = self.login()
+        self.assertEqual(self.keep_alive(authid).findtext("code"), "0")
+        log = self.sim.get("/cameras/0/requests")
+        first = [r for r in log if r["proto"] == "http"][0]
+        self.assertEqual(first["query"]["act"], "auth")
+        self.assertIn("<encrypt>%s</encrypt>" % simclient.login_digest("admin", "admin123"),
+                      first["query"]["data"])
+        self.assertTrue(first["head"].startswith("GET /cgi/auth.cgi?act=auth&data=%3C%3Fxml"))
+        xml = "<?xml version='1.0'?><root><authid>%s</authid></root>" % authid
+        self.assertEqual(self.xml("/cgi/auth.cgi?act=auth_logout&data=%s" % pct(xml))
+                         .findtext("code"), "0")
+        self.assertEqual(self.keep_alive(authid).findtext("code"), "532227")
+
+    def test_wrong_password_refused(self):
+        root = self.xml(login_target("admin", "wrong"))
+        self.assertIsNone(root.find("authid"))
+        self.assertEqual(root.findtext("code"), "532227")
+
+    def test_weak_password(self):
+        self.faults(weak_password=True)
+        root = self.xml(login_target("admin", "admin123"))
+        self.assertTrue(root.findtext("authid"))
+        self.assertEqual(root.findtext("code"), "532379")
+        self.assertEqual(self.keep_alive(root.findtext("authid")).findtext("code"), "532379")
+
+    def test_refuse_login_and_keepalive_code(self):
+        self.faults(refuse_login=True, code=532230)
+        root = self.xml(login_target("admin", "admin123"))
+        self.assertEqual((root.find("authid"), root.findtext("code")), (None, "532230"))
+        self.sim.post("/cameras/0/faults/clear")
+        authid = self.login()
+        self.faults(keepalive_code=532227)
+        self.assertEqual(self.keep_alive(authid).findtext("code"), "532227")
+
+    def test_requests_need_auth(self):
+        self.assertEqual(self.read("get=rtsp", "nope").findtext("code"), "532227")
+        authid = self.login()
+        other = self.login(i=1)
+        self.assertEqual(self.read("get=rtsp", other).findtext("code"), "532227")
+        rtsp = self.read("get=rtsp", authid).find("rtsp")
+        self.assertEqual(rtsp.get("port"), str(self.cams[0]["rtsp_port"]))
+
+    # configuration store
+    def test_login_reads(self):
+        authid = self.login()
+        sysinfo = self.read("get=sysinfo", authid, "/cgi/devicemanage.cgi").find("sysinfo")
+        self.assertEqual(sysinfo.get("streamnum"), "3")
+        self.assertIsNotNone(self.read("get=sysmodule", authid, "/cgi/devicemanage.cgi")
+                             .find("sysinfo").get("machine_type"))
+        port = self.read("get=net", authid).find("net/port")
+        self.assertEqual(port.get("http"), str(self.port()))
+        caps = self.read("ability=sys_cap_all", authid, "/cgi/ability.cgi")
+        self.assertEqual(caps.findtext("sys_cap_webtype"), "2")   # local mode
+        self.assertEqual(caps.findtext("sys_cap_rotate"), "1")
+        face = self.read("get=faceex", authid, "/cgi/ai.cgi")
+        self.assertIsNotNone(face.find("face"))
+        rules = self.read("ability=max_ai_vg_rule,max_ai_region_rule,max_ai_pv_rule,"
+                          "max_ai_face_rule", authid, "/cgi/ability.cgi")
+        self.assertEqual(rules.findtext("max_ai_face_rule"), "4")
+        # Camera 1 has no AI: its extended face settings are "not supported".
+        authid1 = self.login(i=1)
+        self.assertEqual(self.read("get=faceex", authid1, "/cgi/ai.cgi", i=1)
+                         .findtext("code"), "532229")
+
+    def test_ability_queries(self):
+        authid = self.login()
+        q = "/cgi/ability.cgi?ability=%s&ch=0&stream=%d&data=%d&auth=%s"
+        root = self.xml(q % ("vi,venc,res,vbitrate,gov,quality", 1, 1, authid))
+        self.assertEqual([r.get("stream") for r in root.findall("reslist")], ["0", "1", "2"])
+        self.assertEqual(len(root.findall("venclist/venc")), 3)
+        self.assertIsNotNone(root.find("qulity"))
+        self.assertIsNotNone(root.find("vilist/res"))
+        root = self.xml(q % ("ai_vg,ai_region,ai_face,ai_pv,ai_face_recognition,ai_pet", 0, 1,
+                             authid))
+        self.assertEqual(root.findtext("ai_vg"), "1")
+        root = self.xml(q % ("awb,color,gain,img_ae_flicker", 1, 1, authid))
+        self.assertEqual([c.get("profile") for c in root.findall("colorlist")], ["0", "1"])
+        self.assertEqual(root.find("gain").get("max"), "100")
+
+    def test_write_merges_and_answers_decimal_code(self):
+        authid = self.login()
+        doc = ("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<rtsp port='8554' "
+               "rtspsport='322' authorized='0' mtu='1400' videoflag='1' audioflag='0' "
+               "audiobackflag='0' />\n</root>\n")
+        reply = self.write("set=rtsp", doc, authid)
+        self.assertEqual(reply.findtext("code"), "0")
+        rtsp = self.read("get=rtsp", authid).find("rtsp")
+        self.assertEqual((rtsp.get("authorized"), rtsp.get("audioflag")), ("0", "0"))
+        rec = [r for r in self.sim.get("/cameras/0/requests")
+               if r.get("query", {}).get("set") == "rtsp"][0]
+        self.assertEqual(rec["query"]["data"], doc)
+        # An unknown key is stored as written and read back.
+        self.write("set=ddns", "<root><ddns on='1' server='x'/></root>", authid)
+        self.assertEqual(self.read("get=ddns", authid).find("ddns").get("server"), "x")
+        self.assertEqual(self.read("get=nothing_here", authid).findtext("code"), "0")
+        self.assertEqual(self.write("set=ddns", "<root><ddns", authid).findtext("code"),
+                         "532225")
+
+    def test_config_override(self):
+        authid = self.login()
+        self.sim.post("/cameras/0/config",
+                      {"/cgi/network.cgi?ntp": "<root><ntp server='s1'/></root>",
+                       "/cgi/ability.cgi?ability=gain": "<root><gain min='5' max='6'/></root>"})
+        self.assertEqual(self.read("get=ntp", authid).find("ntp").get("server"), "s1")
+        root = self.xml("/cgi/ability.cgi?ability=gain,gov&ch=0&stream=0&data=1&auth=%s"
+                        % authid)
+        self.assertEqual((root.find("gain").get("min"), root.find("gov").get("min")),
+                         ("5", "1"))
+
+    # faults
+    def test_fault_code_and_match(self):
+        authid = self.login()
+        self.faults(code=532229, match="get=faceex")
+        self.assertEqual(self.read("get=faceex", authid, "/cgi/ai.cgi").findtext("code"),
+                         "532229")
+        self.assertIsNotNone(self.read("get=rtsp", authid).find("rtsp"))
+        self.faults(match=None)
+        self.assertEqual(self.write("set=rtsp", "<root><rtsp port='1'/></root>", authid)
+                         .findtext("code"), "532229")
+
+    def test_fault_delay_split_oversize(self):
+        authid = self.login()
+        target = "/cgi/network.cgi?get=rtsp&data=1&auth=%s" % authid
+        self.faults(delay_ms=300)
+        reply, took = self.get(target)
+        self.assertGreaterEqual(took, 0.29)
+        self.faults(delay_ms=None, split=20, split_pause_ms=30)
+        s = socket.create_connection((HOST, self.port()), timeout=5)
+        s.sendall(("GET %s HTTP/1.1\r\nHost: x\r\n\r\n" % target).encode())
+        pieces = []
+        data = b""
+        while True:
+            c = s.recv(65536)
+            if not c:
+                break
+            pieces.append(c)
+            data += c
+            if b"</root>" in data:
+                break
+        s.close()
+        self.assertGreater(len(pieces), 3)
+        self.assertIsNotNone(ET.fromstring(body_of(data)).find("rtsp"))
+        self.faults(split=None, oversize=True)
+        reply, _ = self.get(target)
+        body = body_of(reply)
+        self.assertGreater(len(body), 24576)
+        self.assertIsNotNone(ET.fromstring(body).find("rtsp"))
+        self.faults(oversize=None, bad_xml=True)
+        with self.assertRaises(ET.ParseError):
+            ET.fromstring(body_of(self.get(target)[0]))
+
+    def test_fault_silent(self):
+        authid = self.login()
+        self.faults(silent=True)
+        with self.assertRaises(socket.timeout):
+            self.get("/cgi/network.cgi?get=rtsp&data=1&auth=%s" % authid, timeout=0.5)
+        log = self.sim.get("/cameras/0/requests")
+        self.assertEqual(log[-1]["query"]["get"], "rtsp")
+
+    # commands
+    def test_reboot_goes_silent(self):
+        authid = self.login()
+        self.faults(reboot_silence_ms=800)
+        root = self.xml("/cgi/devicemanage.cgi?act=reboot&auth=%s" % authid)
+        self.assertEqual(root.findtext("code"), "0")
+        time.sleep(0.5)
+        with self.assertRaises(OSError):
+            self.get(login_target("admin", "admin123"), timeout=1)
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            try:
+                new = self.login()
+                break
+            except (OSError, AssertionError):
+                time.sleep(0.1)
+        else:
+            self.fail("camera did not come back")
+        self.assertEqual(self.keep_alive(authid).findtext("code"), "532227")
+        self.assertEqual(self.keep_alive(new).findtext("code"), "0")
+
+    def test_password_change(self):
+        authid = self.login()
+        doc = ("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<user username='admin' "
+               "oldpwd='%s' newpwd='%s' groupid='0' used='1' />\n</root>\n"
+               % (camhttp.encode_password("admin123"), camhttp.encode_password("S3cret!x")))
+        bad = doc.replace(camhttp.encode_password("admin123"), camhttp.encode_password("no"))
+        self.assertEqual(self.write("act=user_edit", bad, authid, "/cgi/devicemanage.cgi")
+                         .findtext("code"), "532227")
+        self.assertEqual(self.write("act=user_edit", doc, authid, "/cgi/devicemanage.cgi")
+                         .findtext("code"), "0")
+        self.assertEqual(self.xml(login_target("admin", "admin123")).findtext("code"), "532227")
+        self.login(password="S3cret!x")
+        self.assertEqual(self.sim.camera(0)["users"]["admin"], "S3cret!x")
+
+    def test_reset_command_restores_defaults(self):
+        authid = self.login()
+        self.write("set=ddns", "<root><ddns on='1'/></root>", authid)
+        self.write("set=rtsp", "<root><rtsp mtu='1000'/></root>", authid)
+        doc = ("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<reset filter='76' "
+               "module='3' reboot='0' />\n</root>\n")
+        self.assertEqual(self.write("act=reset", doc, authid, "/cgi/devicemanage.cgi")
+                         .findtext("code"), "0")
+        time.sleep(0.2)
+        authid = self.login()
+        self.assertEqual(self.read("get=ddns", authid).findtext("code"), "0")
+        self.assertEqual(self.read("get=rtsp", authid).find("rtsp").get("mtu"), "1000")
+
+    def test_download_and_upload(self):
+        authid = self.login()
+
+        def download(name, port=None):
+            doc = ("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<file filename='%s' />"
+                   "\n</root>\n" % name)
+            reply, _ = self.get("/cgi/event.cgi?act=download_file&auth=%s&data=%s"
+                                % (authid, pct(doc)))
+            return reply
+
+        reply = download("/customer/fixed/sysinfo.ini")
+        body = body_of(reply)
+        self.assertIn(b"Content-Length: %d\r\n" % len(body), reply)
+        self.assertTrue(body.startswith(b"[system]"))
+        missing = download("/customer/none")
+        self.assertLessEqual(len(missing), 255)
+        self.assertEqual(ET.fromstring(body_of(missing)).findtext("code"), "532424")
+        content = bytes(range(256)) * 4
+        doc = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<file filename='x.bin' />"\
+              "</root>"
+        target = "/cgi/event.cgi?act=upload_file&auth=%s&data=%s" % (authid, pct(doc))
+        s = socket.create_connection((HOST, self.port()), timeout=5)
+        s.sendall(("POST %s HTTP/1.1\r\nHost: %s:%d\r\nAccept: */*\r\ncache-control: no-cache"
+                   "\r\nContent-Length: %d\r\ncontent-type: multipart/form-data\r\n\r\n"
+                   % (target, HOST, self.port(), len(content))).encode() + content)
+        reply = simclient.read_reply(s)
+        s.close()
+        self.assertEqual(ET.fromstring(body_of(reply)).findtext("code"), "0")
+        self.assertEqual(body_of(download("/customer/config/OEM/000/x.bin")), content)
+        names = [f.get("name") for f in self.xml(
+            "/cgi/event.cgi?act=oem_file_list&data=1&auth=%s" % authid).findall("file")]
+        self.assertIn("x.bin", names)
+
+    def test_connection_stays_open(self):
+        authid = self.login()
+        s = socket.create_connection((HOST, self.port()), timeout=5)
+        try:
+            for sel in ("get=rtsp", "get=net", "get=eth"):
+                reply, _ = http_get(HOST, self.port(), "/cgi/network.cgi?%s&data=1&auth=%s"
+                                    % (sel, authid), keep=s)
+                self.assertTrue(reply.startswith(b"HTTP/1.1 200"))
+        finally:
+            s.close()
+
+    # discovery and configuration datagrams (unicast to 127.0.0.1)
+    def udp_exchange(self, data, expect, wait=1.5):
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        s.bind((HOST, 0))
+        s.settimeout(0.3)
+        s.sendto(data, (HOST, self.sim.udp_port))
+        got = []
+        deadline = time.monotonic() + wait
+        while time.monotonic() < deadline and len(got) < expect:
+            try:
+                got.append(s.recv(4096))
+            except socket.timeout:
+                pass
+        s.close()
+        return got
+
+    def discover(self, expect=3):
+        replies = {}
+        for d in self.udp_exchange(udp.build_datagram(udp.CMD_DISCOVER, udp.DISCOVERY_BODY),
+                                   expect):
+            dg = udp.parse_datagram(d, accept_reply=True)
+            root = xmlutil.parse_xml(dg.body)
+            replies[root.get("MacAddress")] = (dg, root)
+        return replies
+
+    def test_discovery(self):
+        replies = self.discover()
+        self.assertEqual(set(replies), {c["mac"] for c in self.cams})
+        dg, root = replies[self.cams[0]["mac"]]
+        self.assertEqual(dg.coding, 3)                 # newest firmware: coded
+        self.assertEqual(replies[self.cams[1]["mac"]][0].coding, 2)
+        self.assertEqual(root.get("HttpPort"), str(self.port()))
+        self.assertEqual(root.get("SoftwareVer"), self.cams[0]["firmware"])
+        rec = self.sim.get("/cameras/2/requests")[-1]
+        self.assertEqual((rec["proto"], rec["cmd"], rec["valid"]), ("udp", 24, True))
+
+    def test_invalid_datagram_logged(self):
+        bad = mutate(udp.build_datagram(udp.CMD_DISCOVER, udp.DISCOVERY_BODY), 28, 0)
+        self.assertEqual(self.udp_exchange(bad, 1, wait=0.6), [])
+        rec = self.sim.get("/requests")[-1]
+        self.assertFalse(rec["valid"])
+        self.assertIn("inner magic", rec["reason"])
+
+    def test_discovery_faults(self):
+        self.faults(i=1, udp_silent=True)
+        self.faults(i=2, udp_copies=2)
+        got = self.udp_exchange(udp.build_datagram(udp.CMD_DISCOVER, udp.DISCOVERY_BODY), 4)
+        macs = [xmlutil.parse_xml(udp.parse_datagram(d, accept_reply=True).body)
+                .get("MacAddress") for d in got]
+        self.assertEqual(sorted(macs), sorted([self.cams[0]["mac"]] + [self.cams[2]["mac"]] * 2))
+
+    def config(self, cmd, element, mac, coding=3, target=None):
+        body = ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n%s\n</root>\n" % element)
+        tb = udp.mac_bytes(mac)[3:] if target is None else target
+        self.udp_exchange(udp.build_datagram(cmd, body, coding=coding, target=tb), 0, wait=0.2)
+
+    def test_all_subnet_onvif_by_broadcast_format(self):
+        mac = self.cams[1]["mac"]
+        self.config(32, "<allsubnetonvif mac='%s' mode='1'/>" % mac, mac, coding=2)
+        time.sleep(0.2)
+        self.assertEqual(self.sim.camera(1)["all_subnet_onvif"], 1)
+        self.assertEqual(self.sim.camera(0)["all_subnet_onvif"], 0)
+        self.assertEqual(self.discover()[mac][1].get("AllSubNetOnvif"), "1")
+        # Wrong target bytes in the outer head: ignored.
+        self.config(32, "<allsubnetonvif mac='%s' mode='0'/>" % mac, mac, target=b"\1\2\3")
+        time.sleep(0.2)
+        self.assertEqual(self.sim.camera(1)["all_subnet_onvif"], 1)
+        rec = self.sim.get("/cameras/1/requests")[-1]
+        self.assertEqual(rec["action"], "ignored")
+
+    def test_address_by_broadcast(self):
+        mac = self.cams[2]["mac"]
+        self.config(25, "<eth mac='%s' ondhcp='0' ip='127.0.0.7' submask='255.0.0.0' "
+                        "gateway='127.0.0.1'>\n<dns ondhcp='0' dns1='127.0.0.53' "
+                        "dns2='127.0.0.54'/>\n</eth>" % mac, mac)
+        deadline = time.monotonic() + 3
+        while time.monotonic() < deadline and self.sim.camera(2)["ip"] != "127.0.0.7":
+            time.sleep(0.05)
+        self.assertEqual(self.sim.camera(2)["ip"], "127.0.0.7")
+        self.assertEqual(self.discover()[mac][1].get("DeviceIp"), "127.0.0.7")
+        reply, _ = http_get("127.0.0.7", self.port(2), login_target("admin", "admin123"))
+        self.assertIsNotNone(ET.fromstring(body_of(reply)).find("authid"))
+        with self.assertRaises(OSError):
+            http_get(HOST, self.port(2), login_target("admin", "admin123"), timeout=1)
+        # Outside loopback in local mode: refused.
+        self.config(25, "<eth mac='%s' ip='10.1.1.1' submask='255.0.0.0' gateway=''/>" % mac,
+                    mac)
+        time.sleep(0.2)
+        self.assertEqual(self.sim.camera(2)["ip"], "127.0.0.7")
+        self.assertEqual(self.sim.get("/cameras/2/requests")[-1]["action"], "refused")
+
+    def test_reboot_by_broadcast(self):
+        mac = self.cams[0]["mac"]
+        self.faults(reboot_silence_ms=1500)
+        self.config(26, "<reboot mac='%s'/>" % mac, mac)
+        time.sleep(0.5)
+        self.assertTrue(self.sim.camera(0)["down"])
+        self.assertNotIn(mac, self.discover(expect=2))
+
+
+if __name__ == "__main__":
+    unittest.main()
