@@ -186,11 +186,10 @@ async def run(args):
             except Exception:
                 log.exception("RTSP service did not stop cleanly")
         if sim.binary is not None:
-            for c in sim.cameras:
-                try:
-                    await sim.binary.stop_camera(c)
-                except Exception:
-                    pass
+            try:
+                await sim.binary.stop()
+            except Exception:
+                log.exception("binary service did not stop cleanly")
         if sim.http is not None:
             sim.http.stop()
         if sim.udp is not None:

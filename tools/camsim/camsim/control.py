@@ -3,7 +3,10 @@
     GET    /                          simulator summary (mode, ports, counts)
     GET    /cameras                   every camera's identity and ports
     GET    /cameras/<i>               one camera's full state (identity, users,
-                                      store, files, sessions, faults)
+                                      store, files, sessions, faults, and the
+                                      binary service's "talk" and "upload")
+    GET    /cameras/<i>/talk          talk-back state of the binary service, the
+                                      received audio as "data_hex" (first 1 MiB)
     GET    /cameras/<i>/requests      the camera's request log, oldest first
                                       (?since=<time> keeps later ones only)
     DELETE /cameras/<i>/requests      clears that log
@@ -136,7 +139,11 @@ class ControlServer:
                 raise ControlError(404, "no camera %s" % "/".join(parts[1:2]))
             rest = parts[2:]
             if not rest and method == "GET":
-                return cam.state()
+                state = cam.state()
+                state.update(self._binary_state(cam, with_data=False))
+                return state
+            if rest == ["talk"] and method == "GET":
+                return self._binary_state(cam, with_data=True).get("talk")
             if rest == ["requests"]:
                 if method == "GET":
                     log_ = cam.request_log()
@@ -150,6 +157,23 @@ class ControlServer:
             if method == "POST":
                 return self._post(cam, rest, payload if payload is not None else {})
         raise ControlError(404, "no such resource: %s %s" % (method, path))
+
+    def _binary_state(self, cam, with_data):
+        """Talk and upload state from the binary service, when it runs."""
+        out = {}
+        binary = self.sim.binary
+        if binary is None:
+            return out
+        try:
+            talk = dict(binary.talk_state(cam))
+            data = bytes(talk.pop("data", b""))
+            if with_data:
+                talk["data_hex"] = data.hex()
+            out["talk"] = talk
+            out["upload"] = binary.upload_state(cam)
+        except Exception as exc:       # an older or broken binary module
+            log.debug("binary state not available: %s", exc)
+        return out
 
     def _post(self, cam, rest, payload):
         if not isinstance(payload, dict):

@@ -88,6 +88,7 @@ FILE_ERROR = 0x81FC8         # 532424
 PASSWORD_KEY = b"kqtle"
 
 IDLE_TIMEOUT = 30.0
+BODY_TIMEOUT = 5.0
 MAX_HEAD = 256 * 1024
 MAX_BODY = 64 * 1024 * 1024
 LOG_BODY = 64 * 1024
@@ -276,12 +277,21 @@ class HttpService:
         if clen is not None and clen > 0:
             if clen > MAX_BODY:
                 return Request("BAD", target, headers, text, b"", port, peer)
-            try:
-                body = await asyncio.wait_for(reader.readexactly(clen), IDLE_TIMEOUT)
-            except asyncio.IncompleteReadError as exc:
-                body = exc.partial
-            except asyncio.TimeoutError:
-                return None
+            # A body shorter than announced is taken as it is once the
+            # client stops sending (the upload handlers then refuse it).
+            chunks = []
+            got = 0
+            while got < clen:
+                try:
+                    c = await asyncio.wait_for(reader.read(min(1 << 20, clen - got)),
+                                               BODY_TIMEOUT)
+                except (asyncio.TimeoutError, ConnectionError):
+                    break
+                if not c:
+                    break
+                chunks.append(c)
+                got += len(c)
+            body = b"".join(chunks)
         return Request(method, target, headers, text, body, port, peer)
 
     def _faults(self, cam, req):
@@ -693,13 +703,11 @@ class HttpService:
             return code_reply(PARAM_ERROR)
         if faults.get("upload_fail"):
             return code_reply(FILE_ERROR)
+        if not _body_complete(req):
+            return code_reply(PARAM_ERROR)
         path = name if name.startswith("/") else "/customer/config/OEM/000/" + name
-        declared = req.header("content-length")
         with cam._lock:
             cam.files[path] = bytes(req.body)
-        if declared is not None and declared.strip().isdigit() and \
-                int(declared) != len(req.body):
-            return code_reply(PARAM_ERROR)
         return code_reply(0)
 
     def _add_listed(self, cam, req, doc, faults, folder):
@@ -708,6 +716,8 @@ class HttpService:
             return code_reply(PARAM_ERROR)
         if faults.get("upload_fail"):
             return code_reply(FILE_ERROR)
+        if not _body_complete(req):
+            return code_reply(PARAM_ERROR)
         with cam._lock:
             cam.files[folder + name] = bytes(req.body)
         return code_reply(0)
@@ -761,6 +771,14 @@ class HttpService:
         if content is None:
             return code_reply(FILE_ERROR)
         return Response(content, ctype="application/octet-stream", xml=False)
+
+
+def _body_complete(req):
+    """True when a POST body arrived whole (as many bytes as announced)."""
+    declared = req.header("content-length")
+    if declared is None or not declared.strip().isdigit():
+        return False
+    return int(declared) == len(req.body)
 
 
 def decode_password(hex_text):

@@ -287,6 +287,24 @@ class LocalSimTest(unittest.TestCase):
     def faults(self, i=0, **kw):
         self.sim.post("/cameras/%d/faults" % i, kw)
 
+    # control interface
+    def test_control_views(self):
+        info = self.sim.get("/")
+        self.assertEqual((info["cameras"], info["local"]), (3, True))
+        state = self.sim.camera(0)
+        for key in ("users", "store", "faults", "sessions", "files", "discovery"):
+            self.assertIn(key, state)
+        self.assertIn("/cgi/network.cgi?get=rtsp", state["store"])
+        if info["binary"]:
+            self.assertIn("talk", state)
+        self.assertEqual(self.sim.ctl("GET", "/cameras/9")[0], 404)
+        self.assertEqual(self.sim.ctl("POST", "/cameras/0/config", {"bad": "x"})[0], 400)
+        self.faults(delay_ms=5, silent=True)
+        self.faults(silent=None)
+        self.assertEqual(self.sim.camera(0)["faults"], {"delay_ms": 5})
+        self.sim.post("/cameras/0/faults/clear")
+        self.assertEqual(self.sim.camera(0)["faults"], {})
+
     # login family
     def test_login_keep_alive_logout(self):
         authid = self.login()
