@@ -129,19 +129,18 @@ async def run(args):
                           control_ip=control_ip)
     sim.loop = loop
 
-    if not args.local:
-        netns.promote_secondaries(iface)
-        cmds = ["address add %s/16 dev %s" % (c.ip, iface) for c in sim.cameras]
-        await netns.async_batch(cmds)
-        sim.added_addresses = {c.ip for c in sim.cameras}
-        log.info("%d addresses added to %s", len(cmds), iface)
-
     stop = asyncio.Event()
     for sig in (signal.SIGTERM, signal.SIGINT):
         loop.add_signal_handler(sig, stop.set)
 
     ctl = None
     try:
+        if not args.local:
+            netns.promote_secondaries(iface)
+            sim.added_addresses = {c.ip for c in sim.cameras}
+            cmds = ["address add %s/16 dev %s" % (c.ip, iface) for c in sim.cameras]
+            await netns.async_batch(cmds)
+            log.info("%d addresses added to %s", len(cmds), iface)
         udp_port = args.udp_port if args.udp_port is not None else (
             0 if args.local else udp.REQUEST_PORT)
         sim.http = camhttp.HttpService(sim)
@@ -174,8 +173,9 @@ async def run(args):
             print("camsim control 127.0.0.1:%d" % ctl.port, flush=True)
             print("camsim udp 127.0.0.1:%d" % sim.udp.port, flush=True)
         log.info("%d cameras up in %.1f s", total, time.monotonic() - started)
-        print("camsim ready", flush=True)
-        await stop.wait()
+        if not stop.is_set():
+            print("camsim ready", flush=True)
+            await stop.wait()
     finally:
         log.info("stopping")
         if ctl is not None:

@@ -623,8 +623,16 @@ class Simulator:
         if addr not in net:
             return False, "address %s outside %s" % (ip, net)
         if not self.local:
-            if ip in RESERVED_LAB or ip.endswith(".0") or ip.endswith(".255"):
+            lan = ipaddress.ip_network("%s/16" % ip, strict=False)
+            if ip in RESERVED_LAB or addr in (lan.network_address, lan.broadcast_address):
                 return False, "address %s reserved" % ip
+            try:
+                net = ipaddress.ip_network("%s/%s" % (ip, mask), strict=False)
+            except ValueError:
+                net = None          # a mask that is not a run of ones: taken as given
+            if net is not None and net.prefixlen < 31 and \
+                    addr in (net.network_address, net.broadcast_address):
+                return False, "address %s is not a host address under %s" % (ip, mask)
             other = self.camera_by_ip(ip)
             if other is not None and other is not cam:
                 return False, "address %s used by camera %d" % (ip, other.index)

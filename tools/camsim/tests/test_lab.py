@@ -23,6 +23,7 @@ import xml.etree.ElementTree as ET
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from simclient import body_of, http_get, login_target  # noqa: E402
+from simclient import pct as simclient_pct  # noqa: E402
 
 from camsim import udp, xmlutil  # noqa: E402
 
@@ -137,6 +138,32 @@ class LabTest(unittest.TestCase):
         self.assertIsNotNone(ET.fromstring(body_of(reply)).find("authid"))
         found = self.discover(udp.GROUP, self.total)
         self.assertEqual(found[mac][1].get("DeviceIp"), "198.18.200.7")
+
+    def test_port_and_address_writes(self):
+        cam = self.cams[4]
+        reply, _ = http_get(cam["ip"], 80, login_target("admin", "admin123"))
+        authid = ET.fromstring(body_of(reply)).findtext("authid")
+        doc = ("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<net multicast_ttl='64'>\n"
+               "<port listen='60000' http='8080' update='60003' https='443' />\n</net>\n"
+               "</root>\n")
+        reply, _ = http_get(cam["ip"], 80, "/cgi/network.cgi?set=net&auth=%s&data=%s"
+                            % (authid, simclient_pct(doc)))
+        self.assertEqual(ET.fromstring(body_of(reply)).findtext("code"), "0")
+        time.sleep(0.3)
+        reply, _ = http_get(cam["ip"], 8080, login_target("admin", "admin123"))
+        authid = ET.fromstring(body_of(reply)).findtext("authid")
+        self.assertTrue(authid)
+        found = self.discover(udp.GROUP, self.total)
+        self.assertEqual(found[cam["mac"]][1].get("HttpPort"), "8080")
+        doc = ("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<eth ondhcp='0' "
+               "ip='198.18.201.9' submask='255.255.0.0' gateway='198.18.0.254' >\n"
+               "<dns ondhcp='0' dns1='198.18.0.53' dns2='198.18.0.54' />\n</eth>\n</root>")
+        reply, _ = http_get(cam["ip"], 8080, "/cgi/network.cgi?set=eth&auth=%s&data=%s"
+                            % (authid, simclient_pct(doc)))
+        self.assertEqual(ET.fromstring(body_of(reply)).findtext("code"), "0")
+        time.sleep(0.5)
+        reply, _ = http_get("198.18.201.9", 8080, login_target("admin", "admin123"))
+        self.assertTrue(ET.fromstring(body_of(reply)).findtext("authid"))
 
 
 if __name__ == "__main__":
