@@ -55,6 +55,7 @@ void CSendThread::run()
     // multicast leave on this address's interface; the group joined on the
     // same address, which is also the outgoing multicast interface.
     socket.setBroadcast(true);
+    socket.setReuseAddr(true);  // a second search on the same address binds too
     socket.bind(m_localIp.c_str(), kSearchRequestPort);
     TARVIK::NetAddr group;
     group.setIP(m_localIp.c_str());

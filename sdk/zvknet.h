@@ -63,7 +63,9 @@ typedef int32_t ZVK_RESULT;
 // Modules
 
 // Module types of ZVKNET_OpenModule. The value is also the module's mode.
-enum _NET_MODULE_TYPE_E
+// The enumerations have a fixed 32-bit type: any value may be passed and is
+// checked.
+enum _NET_MODULE_TYPE_E : int32_t
 {
     NET_MODULE_PARAM = 1,          // configuration read/write, abilities, export
     NET_MODULE_DEVICE_MANAGE = 2,  // device commands, file download
@@ -81,7 +83,7 @@ struct _ZVK_CAPABILITY_HEAD_S;
 
 // Configuration types of ZVKNET_BroadCastParam and the broadcast command each
 // one sends; every other type sends command 0.
-enum _ZVK_BROADCAST_TYPE_E
+enum _ZVK_BROADCAST_TYPE_E : int32_t
 {
     ZVK_BROADCAST_IPCONFIG = 25,       // <eth mac=.. ip=.. submask=.. gateway=..><dns ../></eth>
     ZVK_BROADCAST_REBOOT = 26,         // <reboot mac=../>
@@ -92,7 +94,7 @@ enum _ZVK_BROADCAST_TYPE_E
 // ---------------------------------------------------------------------------
 // Events
 
-enum _ZVK_EVENT_TYPE_E
+enum _ZVK_EVENT_TYPE_E : int32_t
 {
     ZVK_EVENT_ONLINE = 2,          // _ZVK_EVENT_LOGON_INFO: a session check succeeded
     ZVK_EVENT_OFFLINE = 3,         // _ZVK_EVENT_LOGON_INFO: the session is failing
@@ -106,7 +108,7 @@ enum _ZVK_EVENT_TYPE_E
 };
 
 // States of ZVK_EVENT_IPCONFIG.
-enum _ZVK_IPCONFIG_STATE_E
+enum _ZVK_IPCONFIG_STATE_E : int32_t
 {
     ZVK_IPCONFIG_FAILED = -1,  // no local interface sent the packet
     ZVK_IPCONFIG_OPENED = 0,   // broadcast module opened

@@ -1,0 +1,18 @@
+// Escaping of text that goes into request documents: every value the SDK
+// puts into XML it writes passes through here, so a name holding a quote or
+// an ampersand stays one value instead of changing the document.
+#pragma once
+
+#include <string>
+
+namespace NETSDK {
+
+// & < > ' " as entities (&amp; &lt; &gt; &apos; &quot;); for attribute values
+// in either quote style and for element text. Other bytes are unchanged.
+std::string XmlEscape(const std::string& text);
+
+// Text for a CDATA section: every "]]>" is split across two sections
+// ("]]]]><![CDATA[>"), so the section cannot end early.
+std::string CdataSafe(const std::string& text);
+
+}  // namespace NETSDK
