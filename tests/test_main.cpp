@@ -3,13 +3,25 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <cstring>
+#include <memory>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::signal(SIGPIPE, SIG_IGN);
-    QApplication app(argc, argv);
+
+    // Listing the tests (CTest does it at build time) needs no GUI; skipping
+    // the platform plugin keeps that step fast and free of its allocations.
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
+            listing = true;
+
     ::testing::InitGoogleTest(&argc, argv);
+    std::unique_ptr<QApplication> app;
+    if (!listing)
+        app = std::make_unique<QApplication>(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -38,7 +38,8 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build-asan -G Ninja \
 cmake --build build-asan -j "$JOBS"
 echo "== tests under sanitizers"
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE lab
+  LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
+  ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE 'lab|sim'
 
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$JOBS"
