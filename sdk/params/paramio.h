@@ -1,0 +1,229 @@
+// Shared reading and writing rules of the configuration codecs.
+//
+// Reading: an attribute that is missing or empty leaves its field unchanged
+// (unless a codec says otherwise); numbers are converted with
+// CHString::StringToUInt (base 0 unless stated: "0x.." hexadecimal and "0.."
+// octal are accepted, "-1" gives all bits set) and their low bits stored into
+// the field's width; texts are copied into their fixed field with a
+// terminating zero, cut on a UTF-8 character boundary when they do not fit.
+//
+// Writing: every text taken from a record is read up to its first zero byte
+// or the end of its field and escaped for XML before it is inserted.
+#pragma once
+
+#include "chstring.h"
+#include "chxml.h"
+#include "sdk/xmlescape.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+namespace NETSDK {
+namespace paramio {
+
+using Element = TARVIK::CHXmlElement;
+using TARVIK::CHString;
+using TARVIK::CHXml;
+
+// The declaration and opening root line of a request document.
+inline const char kUtf8Head[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n";
+inline const char kGbkHead[] = "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<root>\n";
+
+// --- Texts -----------------------------------------------------------------
+
+// Copies len bytes of text (fewer when it does not fit) into a field of
+// width bytes, zero-filling the rest; at most width - 1 bytes are kept, and a
+// cut never splits a UTF-8 character. Returns the number of bytes kept.
+inline std::size_t CopyText(char* field, std::size_t width, const char* text, std::size_t len)
+{
+    if (!field || width == 0)
+        return 0;
+    if (!text)
+        len = 0;
+    std::size_t n = len;
+    if (n > width - 1) {
+        n = width - 1;
+        // text[n] is the first byte dropped: when it continues a character,
+        // drop that character's leading bytes too (at most 3 of them).
+        auto continuation = [&](std::size_t k) {
+            return (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80;
+        };
+        std::size_t k = n;
+        for (int step = 0; step < 3 && k > 0 && continuation(k); ++step)
+            --k;
+        if (!continuation(k))
+            n = k;
+    }
+    if (n > 0)
+        std::memcpy(field, text, n);
+    std::memset(field + n, 0, width - n);
+    return n;
+}
+
+template <std::size_t N>
+inline std::size_t CopyText(char (&field)[N], const std::string& text)
+{
+    return CopyText(field, N, text.data(), text.size());
+}
+
+// The text of a field: up to its first zero byte or its end.
+inline std::string FieldText(const char* field, std::size_t width)
+{
+    return std::string(field, strnlen(field, width));
+}
+
+template <std::size_t N>
+inline std::string FieldText(const char (&field)[N])
+{
+    return FieldText(field, N);
+}
+
+// The text of a field escaped for an attribute value or element text.
+template <std::size_t N>
+inline std::string Esc(const char (&field)[N])
+{
+    return XmlEscape(FieldText(field, N));
+}
+
+// --- Numbers ---------------------------------------------------------------
+
+template <class T>
+inline void StoreLow(T& field, uint32_t value)
+{
+    static_assert(std::is_integral<T>::value, "integer field");
+    field = static_cast<T>(value);
+}
+
+// The attribute's value when it is present and not empty.
+inline bool Attr(Element* e, const char* name, std::string& value)
+{
+    value = CHXml::GetAttribute(e, name);
+    return !value.empty();
+}
+
+// StringToUInt(text, base), low bits into the field.
+template <class T>
+inline bool ReadUInt(Element* e, const char* name, T& field, int base = 0)
+{
+    std::string text;
+    if (!Attr(e, name, text))
+        return false;
+    StoreLow(field, CHString::StringToUInt(text, base));
+    return true;
+}
+
+// StringToInt(text, base), low bits into the field.
+template <class T>
+inline bool ReadInt(Element* e, const char* name, T& field, int base = 0)
+{
+    std::string text;
+    if (!Attr(e, name, text))
+        return false;
+    StoreLow(field, static_cast<uint32_t>(CHString::StringToInt(text, base)));
+    return true;
+}
+
+// C atoi (decimal only, stops at the first non-digit), low bits into the field.
+template <class T>
+inline bool ReadAtoi(Element* e, const char* name, T& field)
+{
+    std::string text;
+    if (!Attr(e, name, text))
+        return false;
+    StoreLow(field, static_cast<uint32_t>(std::atoi(text.c_str())));
+    return true;
+}
+
+inline bool ReadFloat(Element* e, const char* name, float& field)
+{
+    std::string text;
+    if (!Attr(e, name, text))
+        return false;
+    field = CHString::StringToFloat(text);
+    return true;
+}
+
+// An IPv4 text (String2IP: an invalid text gives 0xFFFFFFFF).
+inline bool ReadIp(Element* e, const char* name, uint32_t& field)
+{
+    std::string text;
+    if (!Attr(e, name, text))
+        return false;
+    field = CHString::String2IP(text);
+    return true;
+}
+
+// A text copied only when present and not empty.
+template <std::size_t N>
+inline bool ReadText(Element* e, const char* name, char (&field)[N])
+{
+    std::string text;
+    if (!Attr(e, name, text))
+        return false;
+    CopyText(field, text);
+    return true;
+}
+
+// A text copied whether or not present: a missing one empties the field.
+template <std::size_t N>
+inline void ReadTextAlways(Element* e, const char* name, char (&field)[N])
+{
+    CopyText(field, CHXml::GetAttribute(e, name));
+}
+
+// --- Element selection -------------------------------------------------------
+
+// The "ch" of an element (already converted to 32 bits) against the channel
+// argument: the value is taken as signed and widened to 64 bits.
+inline bool ChannelMatches(uint32_t ch, unsigned long channel)
+{
+    return static_cast<unsigned long>(static_cast<long>(static_cast<int32_t>(ch))) == channel;
+}
+
+// The elements a path selects, in document order, released on destruction.
+class ElementList
+{
+public:
+    ElementList(CHXml& xml, const char* path, TARVIK::CHXmlNode* context = nullptr)
+        : m_list(xml.GetElements(path, context))
+    {
+    }
+    ~ElementList() { CHXml::FreeNodeList(m_list); }
+    ElementList(const ElementList&) = delete;
+    ElementList& operator=(const ElementList&) = delete;
+
+    int Count() const { return CHXml::GetElementCount(m_list); }
+    Element* At(int i) const { return CHXml::GetElement(m_list, i); }
+
+private:
+    TARVIK::CHXmlNodeList* m_list;
+};
+
+// --- Writing -----------------------------------------------------------------
+
+inline std::string U(uint32_t value)
+{
+    return CHString::UIntToString(value);
+}
+
+inline std::string S(int32_t value)
+{
+    return CHString::IntToString(value);
+}
+
+inline std::string F(float value)
+{
+    return CHString::FloatToString(value);
+}
+
+inline std::string Ip(uint32_t value)
+{
+    return CHString::IP2String(value);
+}
+
+}  // namespace paramio
+}  // namespace NETSDK

@@ -1,0 +1,31 @@
+// Weekly time segments and target size limits shared by the alarm and
+// detection codecs.
+#pragma once
+
+#include "sdk/params/zvkparams.h"
+
+#include "chxml.h"
+
+#include <string>
+
+namespace NETSDK {
+
+// Fills one segment from a "segment" element: a null element leaves it
+// untouched; otherwise it is zeroed first and every attribute that is present
+// and not empty is stored in its field's low bits.
+void ReadSegment(TARVIK::CHXml& xml, TARVIK::CHXmlElement* element, _ZVK_SEGMENT_S& segment);
+
+// The XML of every segment in use, each with its slot number as "id".
+std::string GetSegmentXmlstr(const _ZVK_SEGMENT_S* segments, int count);
+
+// Reads "w" and "h" of a size element (each when present and not empty; a
+// null element changes nothing).
+void ReadDetectSize(TARVIK::CHXmlElement* element, _ZVK_DETECT_SIZE_S& size);
+
+// The first "segment" children of an element, in document order, into slots
+// 0 to n-1 (n at most count); their ids are not read. Later slots keep their
+// contents.
+void ReadSegments(TARVIK::CHXml& xml, TARVIK::CHXmlElement* owner, _ZVK_SEGMENT_S* segments,
+                  int count);
+
+}  // namespace NETSDK
