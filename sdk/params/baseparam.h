@@ -65,4 +65,20 @@ constexpr uint32_t kParamErrGeneral = 0x80008F01u;
 // The camera's own "not supported" answer to an AI detection read.
 constexpr uint32_t kParamNotSupported = 0x81F05u;
 
+
+// Declares a codec class whose virtual slots forward to typed members that
+// take the record (the channel and id unused).
+#define VANTREL_PARAM_CODEC(Class, Record)                                                   \
+    class Class : public CBaseParam                                                          \
+    {                                                                                        \
+    public:                                                                                  \
+        uint32_t OnXmlParse(TARVIK::CHXml& xml, void* record, unsigned long channel,         \
+                            unsigned long id, unsigned long reserved) override;              \
+        uint32_t OnXmlSearial(const void* record, std::string& out, unsigned long channel,   \
+                              unsigned long id) override;                                    \
+        uint32_t OnXmlParse(TARVIK::CHXml& xml, Record* record);                             \
+        uint32_t OnXmlSearial(std::string& out, const Record* record);                       \
+    }
+
+
 }  // namespace NETSDK

@@ -227,3 +227,17 @@ inline std::string Ip(uint32_t value)
 
 }  // namespace paramio
 }  // namespace NETSDK
+
+// Defines the virtual slots of a codec declared with VANTREL_PARAM_CODEC:
+// each forwards to the typed member and passes its result on.
+#define VANTREL_PARAM_FORWARD(Class, Record)                                                  \
+    uint32_t Class::OnXmlParse(TARVIK::CHXml& xml, void* record, unsigned long, unsigned long, \
+                               unsigned long)                                                 \
+    {                                                                                         \
+        return OnXmlParse(xml, static_cast<Record*>(record));                                 \
+    }                                                                                         \
+    uint32_t Class::OnXmlSearial(const void* record, std::string& out, unsigned long,         \
+                                 unsigned long)                                               \
+    {                                                                                         \
+        return OnXmlSearial(out, static_cast<const Record*>(record));                         \
+    }

@@ -61,3 +61,28 @@ inline std::string Reply(const std::string& body)
 }
 
 }  // namespace paramtest
+
+namespace paramtest {
+
+// parse(write(record)) into a zeroed record equals the record once the fields
+// the document does not carry are cleared by mask.
+template <class Codec, class R, class Mask>
+void ExpectRoundTrip(const R& record, Mask mask, unsigned long channel = 0, unsigned long id = 0)
+{
+    Codec codec;
+    uint32_t result = 1;
+    const std::string doc = Write(codec, &record, channel, id, &result);
+    ASSERT_EQ(result, 0u);
+    R back = Filled<R>(0);
+    ASSERT_EQ(Parse(codec, doc, &back, channel, id), 0u) << doc;
+    R expected = record;
+    mask(expected);
+    EXPECT_TRUE(SameBytes(back, expected)) << doc;
+}
+
+template <class R>
+void NoMask(R&)
+{
+}
+
+}  // namespace paramtest

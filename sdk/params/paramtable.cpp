@@ -1,0 +1,80 @@
+#include "paramtable.h"
+
+#include "paramnetwork.h"
+#include "paramstream.h"
+#include "paramsys.h"
+#include "paramtime.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace NETSDK {
+
+namespace {
+
+template <class Codec>
+CBaseParam* Make()
+{
+    return new Codec;
+}
+
+#define ROW(type, codec, record) {type, #codec, sizeof(record), &Make<codec>}
+
+// Sorted by type.
+const CodecEntry kEntries[] = {
+    ROW(ZVK_CFG_SYSINFO, CParamSys, _ZVK_SYS_INFO_S),
+    ROW(ZVK_CFG_DEVICEINFO, CParamDeviceInfo, _ZVK_DEVICE_S),
+    ROW(ZVK_CFG_TIME, CParamTime, _ZVK_TIME_S),
+    ROW(ZVK_CFG_NET, CParamNet, _ZVK_NET_CFG_S),
+    ROW(ZVK_CFG_ETH, CParamEth, _ZVK_ETH_CFG_S),
+    ROW(ZVK_CFG_NTP, CParamNtp, _ZVK_NTP_CFG_S),
+    ROW(ZVK_CFG_UART, CParamUart, _ZVK_UART_CFG_S),
+    ROW(ZVK_CFG_OEM_ETH, CParamOemEth, _ZVK_OEM_ETH_CFG_S),
+    ROW(ZVK_CFG_IPFILTER, CParamIpFilter, _ZVK_IPFILTER_CFG_S),
+    ROW(ZVK_CFG_REBOOT_SCHEME, CParamRebootScheme, _ZVK_REBOOT_SCHEME_CFG_S),
+    ROW(ZVK_CFG_ONVIF, CParamOnvif, _ZVK_PLATFORM_ONVIF_S),
+    ROW(ZVK_CFG_RTSP, CParamRtsp, _ZVK_RTSP_CFG_S),
+    ROW(ZVK_CFG_RTP, CParamRtp, _ZVK_RTP_CFG_S),
+    ROW(ZVK_CFG_MOBILE, CParamMobile, _ZVK_PLATFORM_MOBILE_S),
+    ROW(ZVK_CFG_RTMP, CParamRTMP, _ZVK_PLATFORM_RTMP_S),
+    ROW(ZVK_CFG_HIK, CParamHik, _ZVK_PLATFORM_HIK_S),
+    ROW(ZVK_CFG_MEARI, CParamMeari, _ZVK_PLATFORM_MEARI_S),
+    ROW(ZVK_CFG_ONVIFEX, CParamOnvifEx, _ZVK_ONVIFEX_CFG_S),
+    ROW(ZVK_CFG_MOBILE_CUID, CParamMobileCUID, _ZVK_MOBILE_CUID_CFG_S),
+    ROW(ZVK_CFG_SYSMODULE, CParamSysModule, _ZVK_SYSMODULE_INFO_S),
+    ROW(ZVK_CFG_RESOURCE_MONITOR, CParamResourceMonitor, _ZVK_RESOURCE_MONITOR_INFO_S),
+    ROW(ZVK_CFG_SYS_CAPABILITY, CParamSysCapability, _ZVK_CAPABILITY_SYS_MODULE_S),
+};
+
+#undef ROW
+
+}  // namespace
+
+const CodecEntry* FindCodec(int32_t type)
+{
+    const CodecEntry* end = std::end(kEntries);
+    const CodecEntry* it = std::lower_bound(
+        std::begin(kEntries), end, type,
+        [](const CodecEntry& e, int32_t t) { return e.type < t; });
+    return (it != end && it->type == type) ? it : nullptr;
+}
+
+CBaseParam* CreateCodec(int32_t type)
+{
+    const CodecEntry* e = FindCodec(type);
+    return e ? e->create() : nullptr;
+}
+
+std::size_t CodecRecordSize(int32_t type)
+{
+    const CodecEntry* e = FindCodec(type);
+    return e ? e->recordSize : 0;
+}
+
+const CodecEntry* CodecEntries(std::size_t& count)
+{
+    count = std::size(kEntries);
+    return kEntries;
+}
+
+}  // namespace NETSDK
