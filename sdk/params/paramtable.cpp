@@ -4,6 +4,7 @@
 #include "paramstream.h"
 #include "paramsys.h"
 #include "paramtime.h"
+#include "paramuser.h"
 
 #include <algorithm>
 #include <iterator>
@@ -31,6 +32,7 @@ const CodecEntry kEntries[] = {
     ROW(ZVK_CFG_UART, CParamUart, _ZVK_UART_CFG_S),
     ROW(ZVK_CFG_OEM_ETH, CParamOemEth, _ZVK_OEM_ETH_CFG_S),
     ROW(ZVK_CFG_IPFILTER, CParamIpFilter, _ZVK_IPFILTER_CFG_S),
+    ROW(ZVK_CFG_USER, CParamUser, _ZVK_USER_CFG_S),
     ROW(ZVK_CFG_REBOOT_SCHEME, CParamRebootScheme, _ZVK_REBOOT_SCHEME_CFG_S),
     ROW(ZVK_CFG_ONVIF, CParamOnvif, _ZVK_PLATFORM_ONVIF_S),
     ROW(ZVK_CFG_RTSP, CParamRtsp, _ZVK_RTSP_CFG_S),
@@ -44,6 +46,8 @@ const CodecEntry kEntries[] = {
     ROW(ZVK_CFG_SYSMODULE, CParamSysModule, _ZVK_SYSMODULE_INFO_S),
     ROW(ZVK_CFG_RESOURCE_MONITOR, CParamResourceMonitor, _ZVK_RESOURCE_MONITOR_INFO_S),
     ROW(ZVK_CFG_SYS_CAPABILITY, CParamSysCapability, _ZVK_CAPABILITY_SYS_MODULE_S),
+    ROW(ZVK_CFG_USER_LINK, CParamUserLink, _ZVK_USER_LINK_S),
+    ROW(ZVK_CFG_OEM_FILES, CParamOemFiles, _ZVK_OEMFILES_CFG_S),
 };
 
 #undef ROW
