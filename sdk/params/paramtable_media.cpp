@@ -1,0 +1,44 @@
+#include "paramtable_media.h"
+
+#include "paramimage.h"
+#include "paramvideo.h"
+
+#include <iterator>
+
+namespace NETSDK {
+
+namespace {
+
+template <class Codec>
+CBaseParam* Make()
+{
+    return new Codec;
+}
+
+#define ROW(type, codec, size) {type, #codec, size, &Make<codec>}
+
+// Sorted by type.
+const CodecEntry kEntries[] = {
+    ROW(ZVK_CFG_VIDEO, CParamVideo, sizeof(_ZVK_VIDEO_CFG_S)),
+    ROW(ZVK_CFG_AUDIO, CParamAudio, sizeof(_ZVK_AUDIO_CFG_S)),
+    ROW(ZVK_CFG_IMG, CParamImg, sizeof(_ZVK_IMG_CFG_S)),
+    ROW(ZVK_CFG_AWB, CParamAWB, sizeof(_ZVK_AWB_CFG_S)),
+    ROW(ZVK_CFG_AWB_11, CParamAWB, sizeof(_ZVK_AWB_CFG_S)),
+    ROW(ZVK_CFG_AE, CParamAE, sizeof(_ZVK_AE_CFG_S)),
+    ROW(ZVK_CFG_ISP_13, CParamIsp, sizeof(_ZVK_ISP_CFG_S)),
+    ROW(ZVK_CFG_ISP, CParamIsp, sizeof(_ZVK_ISP_CFG_S)),
+    ROW(ZVK_CFG_STITCH, CParamStitch, sizeof(_ZVK_STITCH_CFG_S)),
+    ROW(ZVK_CFG_AWB_53, CParamAWB, sizeof(_ZVK_AWB_CFG_S)),
+};
+
+#undef ROW
+
+}  // namespace
+
+const CodecEntry* MediaCodecEntries(std::size_t& count)
+{
+    count = std::size(kEntries);
+    return kEntries;
+}
+
+}  // namespace NETSDK
