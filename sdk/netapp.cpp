@@ -6,6 +6,8 @@
 #include "netbase.h"
 #include "sdksettings.h"
 #include "searchobj.h"
+#include "talkobj.h"
+#include "uploadobj.h"
 
 #include <cstdint>
 
@@ -24,10 +26,14 @@ CNetBase* CreateModule(int type)
     switch (type) {
     case NET_MODULE_BROADCAST:
         return new CBroadCastObj;
+    case NET_MODULE_TALK:
+        return new CTalkObj;
+    case NET_MODULE_UPLOAD:
+        return new CUploadObj;
     case NET_MODULE_PARAM:
     case NET_MODULE_DEVICE_MANAGE:
-    case NET_MODULE_TALK:
-    case NET_MODULE_UPLOAD:
+        // The CGI session (login, keep-alive, heartbeat, request channel)
+        // of the configuration and command modules.
         return new CNetBase(unsigned(type));
     default:
         return nullptr;

@@ -13,6 +13,8 @@ namespace NETSDK {
 
 const char kDefaultTagKey[] = "QX_DUNE";
 const char kDefaultBodyKeyKey[] = "mo_bilten_faq";
+const char kDefaultUpgradeUser[] = "@k_tmr_p@";
+const char kDefaultUpgradePassword[] = "#k_tmr_p#";
 
 namespace {
 
@@ -29,6 +31,11 @@ PacketKeys& keys()
 {
     static PacketKeys k{kDefaultTagKey, kDefaultBodyKeyKey};
     return k;
+}
+UpgradeLogin& upgradeLogin()
+{
+    static UpgradeLogin login{kDefaultUpgradeUser, kDefaultUpgradePassword};
+    return login;
 }
 std::function<std::uint16_t()>& randomSource()
 {
@@ -106,6 +113,36 @@ void SdkSettings::ResetKeys()
 {
     std::lock_guard<std::mutex> guard(settingsLock());
     keys() = PacketKeys{kDefaultTagKey, kDefaultBodyKeyKey};
+}
+
+UpgradeLogin SdkSettings::GetUpgradeLogin()
+{
+    std::lock_guard<std::mutex> guard(settingsLock());
+    return upgradeLogin();
+}
+
+bool SdkSettings::SetUpgradeLogin(const char* user, const char* password)
+{
+    auto usable = [](const char* text, std::size_t max) {
+        if (!text)
+            return true;
+        const std::size_t n = std::strlen(text);
+        return n > 0 && n <= max;
+    };
+    if (!usable(user, kMaxUpgradeUserLength) || !usable(password, kMaxUpgradePasswordLength))
+        return false;
+    std::lock_guard<std::mutex> guard(settingsLock());
+    if (user)
+        upgradeLogin().user = user;
+    if (password)
+        upgradeLogin().password = password;
+    return true;
+}
+
+void SdkSettings::ResetUpgradeLogin()
+{
+    std::lock_guard<std::mutex> guard(settingsLock());
+    upgradeLogin() = UpgradeLogin{kDefaultUpgradeUser, kDefaultUpgradePassword};
 }
 
 std::uint16_t SdkSettings::Random16()

@@ -7,6 +7,10 @@
 #include "netbase.h"
 #include "sdksettings.h"
 #include "searchobj.h"
+#include "talkobj.h"
+#include "uploadobj.h"
+
+#include <cstring>
 
 using NETSDK::theNetApp;
 using NETSDK::theSearchObj;
@@ -44,8 +48,8 @@ int ZVKNET_UpdateConnPort(void* handle, uint16_t port)
     return theNetApp.UpdateServerPort(handle, port);
 }
 
-// Configuration, command, talk and upload modules cannot be opened until
-// their transport is provided; a non-null handle here is not one of theirs.
+// Configuration reads and writes, abilities, commands, downloads and the
+// export are not provided yet by the configuration and command modules.
 int ZVKNET_GetCapability(void* handle, struct _ZVK_CAPABILITY_HEAD_S* head, char* buffer,
                          unsigned long size, char* request)
 {
@@ -111,9 +115,12 @@ int ZVKNET_ExportParam(void* handle, const int* types, int count, unsigned long 
 
 int ZVKNET_SendTalkData(void* handle, const char* data, unsigned long length)
 {
-    (void)data;
-    (void)length;
-    return handle ? ZVK_ERR_NOT_PROVIDED : ZVK_ERR_GENERAL;
+    if (!handle)
+        return ZVK_ERR_GENERAL;
+    auto* module = static_cast<NETSDK::CNetBase*>(handle);
+    if (module->GetMode() != NET_MODULE_TALK)
+        return ZVK_ERR_NOT_PROVIDED;
+    return static_cast<NETSDK::CTalkObj*>(module)->SendTalkData(data, length);
 }
 
 int ZVKNET_ControlTalk(void* handle, bool on)
@@ -125,9 +132,12 @@ int ZVKNET_ControlTalk(void* handle, bool on)
 
 int ZVKNET_Upload(void* handle, const char* firmwarePath, void* context)
 {
-    (void)firmwarePath;
-    (void)context;
-    return handle ? ZVK_ERR_NOT_PROVIDED : ZVK_ERR_GENERAL;
+    if (!handle)
+        return ZVK_ERR_GENERAL;
+    auto* module = static_cast<NETSDK::CNetBase*>(handle);
+    if (module->GetMode() != NET_MODULE_UPLOAD)
+        return ZVK_ERR_NOT_PROVIDED;
+    return static_cast<NETSDK::CUploadObj*>(module)->UploadFile(firmwarePath, context);
 }
 
 int ZVKNET_BroadCastParam(void* handle, void* xml, int configType, const char* mac, int extra,
@@ -173,6 +183,23 @@ int ZVKNET_SendUdpData(const char* data, int length, int extra)
 int ZVKNET_SetSearchFlag(int special)
 {
     NETSDK::SdkSettings::SetSpecial(special != 0);
+    return ZVK_OK;
+}
+
+int ZVKNET_SetUpgradeLogin(const char* user, const char* password)
+{
+    return NETSDK::SdkSettings::SetUpgradeLogin(user, password) ? ZVK_OK : ZVK_ERR_GENERAL;
+}
+
+int ZVKNET_GetUpgradeLogin(char* user, uint32_t userSize, char* password, uint32_t passwordSize)
+{
+    if (!user || !password)
+        return ZVK_ERR_GENERAL;
+    const NETSDK::UpgradeLogin login = NETSDK::SdkSettings::GetUpgradeLogin();
+    if (login.user.size() >= userSize || login.password.size() >= passwordSize)
+        return ZVK_ERR_GENERAL;
+    std::memcpy(user, login.user.c_str(), login.user.size() + 1);
+    std::memcpy(password, login.password.c_str(), login.password.size() + 1);
     return ZVK_OK;
 }
 

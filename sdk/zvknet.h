@@ -232,8 +232,18 @@ int ZVKNET_DownloadFile(void* handle, const char* request, char* buffer, uint32_
                         uint32_t* received, unsigned long port);
 int ZVKNET_ExportParam(void* handle, const int* types, int count, unsigned long reserved1,
                        unsigned long reserved2);
+// One audio frame to a talk module (type 3), as the caller framed it; no
+// reply is awaited. 0 when sent, and also for null data, length 0 or a talk
+// channel that is gone (nothing sent); a failed send returns its result (0 or
+// below) and ends the channel.
 int ZVKNET_SendTalkData(void* handle, const char* data, unsigned long length);
 int ZVKNET_ControlTalk(void* handle, bool on);
+// Uploads a firmware package (".dev", UTF-8 path) through an upload module
+// (type 4) on the calling thread, raising ZVK_EVENT_UPDATE with this context
+// along the way. 0 when the camera took it; ZVK_ERR_FILE_* for the file,
+// ZVK_ERR_UPLOAD_SEND for a failed send, ZVK_ERR_GENERAL for a camera that
+// did not answer in time or broke the connection, or the camera's code. The
+// module must be closed and opened again before another try.
 int ZVKNET_Upload(void* handle, const char* firmwarePath, void* context);
 
 // Broadcasts a configuration document (a zero-terminated XML text of 1 to 916
@@ -247,6 +257,11 @@ int ZVKNET_Upload(void* handle, const char* firmwarePath, void* context);
 int ZVKNET_BroadCastParam(void* handle, void* xml, int configType, const char* mac, int extra,
                           int encrypt);
 
+// The heartbeat of a module: every 3000 ms (the first at once) it checks the
+// session, logs in again when the camera dropped it, and raises
+// ZVK_EVENT_ONLINE, ZVK_EVENT_OFFLINE (from the third failing check in a row)
+// or ZVK_EVENT_WEAK_PASSWORD on its own thread. Closing waits for the thread,
+// whose end logs the module out.
 int ZVKNET_OpenHeartBeat(void* handle);
 int ZVKNET_CloseHeartBeat(void* handle);
 
@@ -265,6 +280,15 @@ int ZVKNET_SendUdpData(const char* data, int length, int extra);
 // Staff mode: non-zero makes discovery and broadcast packets carry the type
 // byte 0x51 instead of 0x50.
 int ZVKNET_SetSearchFlag(int special);
+
+// The upgrade login: the account with which upload modules (type 4) log in
+// on every camera's update port, built-in "@k_tmr_p@" / "#k_tmr_p#". Set
+// replaces it (a null argument keeps that value; an empty value, a user over
+// 31 bytes or a password over 15 bytes is refused with ZVK_ERR_GENERAL and
+// nothing changes). Get copies both, zero-terminated, into the caller's
+// buffers: ZVK_ERR_GENERAL for null buffers or ones too small.
+int ZVKNET_SetUpgradeLogin(const char* user, const char* password);
+int ZVKNET_GetUpgradeLogin(char* user, uint32_t userSize, char* password, uint32_t passwordSize);
 
 // Replaces the two fixed keys of the discovery and broadcast packets: the tag
 // key (built-in "QX_DUNE") and the key that codes each packet's body key

@@ -10,6 +10,11 @@
 
 #include <QElapsedTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -154,27 +159,42 @@ TEST_F(InterfaceTest, OpenModuleRefusesTypesOutOfRange)
     EXPECT_TRUE(events.empty());
 }
 
-TEST_F(InterfaceTest, SessionModulesAreNotProvidedYetAndLeaveNothingBehind)
+TEST_F(InterfaceTest, FailedSessionOpensLeaveNothingBehind)
 {
+    // A loopback port where nothing listens: every open fails to connect.
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(probe, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    const std::uint16_t closedPort = ntohs(addr.sin_port);
+    ::close(probe);
+
     const std::size_t before = theNetApp.ModuleCount();
     for (int type = 1; type <= 4; ++type) {
+        SCOPED_TRACE(type);
+        const auto t = static_cast<_NET_MODULE_TYPE_E>(type);
         void* handle = reinterpret_cast<void*>(0x1234);
-        EXPECT_EQ(ZVKNET_OpenModule(static_cast<_NET_MODULE_TYPE_E>(type), "198.18.1.1", 80,
-                                    "admin", "pw", nullptr, &handle),
-                  ZVK_ERR_NOT_PROVIDED);
+        EXPECT_EQ(ZVKNET_OpenModule(t, "127.0.0.1", closedPort, "admin", "pw", nullptr, &handle),
+                  ZVK_ERR_NO_CONNECTION);
         EXPECT_EQ(handle, reinterpret_cast<void*>(0x1234));
-        // Invalid arguments are refused first.
-        EXPECT_EQ(ZVKNET_OpenModule(static_cast<_NET_MODULE_TYPE_E>(type), "198.18.1.1", 80,
-                                    "admin", "", nullptr, &handle),
-                  ZVK_ERR_GENERAL);
-        EXPECT_EQ(ZVKNET_OpenModule(static_cast<_NET_MODULE_TYPE_E>(type), "198.18.1.1", 0,
-                                    "admin", "pw", nullptr, &handle),
-                  ZVK_ERR_GENERAL);
-        EXPECT_EQ(ZVKNET_OpenModule(static_cast<_NET_MODULE_TYPE_E>(type), nullptr, 80, "admin",
-                                    "pw", nullptr, &handle),
-                  ZVK_ERR_GENERAL);
+        // Logins refuse invalid arguments first; the talk module has no
+        // login and only needs an address and a port.
+        const int invalid = type == NET_MODULE_TALK ? ZVK_ERR_NO_CONNECTION : ZVK_ERR_GENERAL;
+        if (type != NET_MODULE_TALK) {
+            EXPECT_EQ(ZVKNET_OpenModule(t, "127.0.0.1", closedPort, "admin", "", nullptr, &handle),
+                      ZVK_ERR_GENERAL);
+        }
+        EXPECT_EQ(ZVKNET_OpenModule(t, "127.0.0.1", 0, "admin", "pw", nullptr, &handle), invalid);
+        EXPECT_EQ(ZVKNET_OpenModule(t, nullptr, closedPort, "admin", "pw", nullptr, &handle),
+                  invalid);
+        EXPECT_EQ(handle, reinterpret_cast<void*>(0x1234));
     }
     EXPECT_EQ(theNetApp.ModuleCount(), before);
+    EXPECT_TRUE(events.empty());
 }
 
 TEST_F(InterfaceTest, NullHandlesAreRefused)

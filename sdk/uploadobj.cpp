@@ -1,0 +1,215 @@
+#include "uploadobj.h"
+
+#include "devhead.h"
+#include "netapp.h"
+
+#include <QFile>
+#include <QString>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace NETSDK {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void pause(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Removes size bytes at offset from the pending bytes of buffer.
+void consume(unsigned char* buffer, std::size_t& pending, std::size_t offset, std::size_t size)
+{
+    std::memmove(buffer + offset, buffer + offset + size, pending - offset - size);
+    pending -= size;
+}
+
+}  // namespace
+
+CUploadObj::CUploadObj() : CNetBase(NET_MODULE_UPLOAD) {}
+
+CUploadObj::~CUploadObj()
+{
+    CloseHeartBeat();
+}
+
+int CUploadObj::OpenModule(const char* ip, unsigned short port, const char* user,
+                           const char* password, void* context)
+{
+    const int r = CNetBase::OpenModule(ip, port, user, password, context);
+    if (r != ZVK_OK)
+        return r;
+    return HasChannel() ? ZVK_OK : ZVK_ERR_GENERAL;
+}
+
+int CUploadObj::CloseModule()
+{
+    return CNetBase::CloseModule();
+}
+
+int CUploadObj::OnThreadRun()
+{
+    return ZVK_OK;
+}
+
+void CUploadObj::NotifyEvent(void* context, int stage, int percent)
+{
+    _ZVK_EVENT_UPDATE_INFO info;
+    std::memset(&info, 0, sizeof info);
+    info.context = context;
+    info.percent = percent;
+    info.stage = stage;
+    theNetApp.DispatchMsg(ZVK_EVENT_UPDATE, &info);
+}
+
+int CUploadObj::ReceiveReplies(unsigned char* buffer, std::size_t& pending)
+{
+    const int r = RecvSDKPacket(reinterpret_cast<char*>(buffer) + pending,
+                                kReplyBufferSize - pending, 1, 500);
+    if (r > 0)
+        pending += std::size_t(r);
+    return r;
+}
+
+int CUploadObj::UploadFile(const char* path, void* context)
+{
+    if (!path)
+        return ZVK_ERR_GENERAL;
+    QFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return ZVK_ERR_FILE_OPEN;
+    unsigned char head[kDevHeadSize];
+    const qint64 headRead = file.read(reinterpret_cast<char*>(head), qint64(kDevHeadSize));
+    if (headRead < 0)
+        return ZVK_ERR_FILE_OPEN;
+    DevHead devHead;
+    const int checked = CheckDevHead(head, std::size_t(headRead), &devHead);
+    if (checked != ZVK_OK)
+        return checked;
+    const qint64 fileSize = file.size();
+    // The packet announces the size in 32 bits: a larger package would be
+    // announced wrong and then sent whole.
+    if (fileSize < qint64(kDevHeadSize) || quint64(fileSize) > kDevMaxFileSize)
+        return ZVK_ERR_FILE_OPEN;
+
+    std::vector<unsigned char> replies(kReplyBufferSize);
+    std::size_t pending = 0;
+
+    // Prepare: the camera answers 712 when it is ready. The answer is taken
+    // out of the buffer; anything else received before it stays there for
+    // the device phase.
+    if (devHead.prepare) {
+        const _PACKET_HEAD_S prepare = MakePacketHead(kCmdUpgradePrepare, 0, kRequestResult);
+        if (SendSDKPacket(&prepare, nullptr, 0, 5, 500) <= 0)
+            return ZVK_ERR_UPLOAD_SEND;
+        const auto until = Clock::now() + std::chrono::milliseconds(kPrepareWaitMs);
+        bool prepared = false;
+        while (!prepared) {
+            const int r = ReceiveReplies(replies.data(), pending);
+            if (r <= 0 && r != -2)
+                return ZVK_ERR_GENERAL;
+            std::size_t offset = 0;
+            while (!prepared) {
+                PacketRecord record;
+                const PacketScan scan = ScanPacket(replies.data() + offset, pending - offset,
+                                                   kReplyBufferSize - kBinHeadSize, &record);
+                if (scan == PacketScan::Malformed)
+                    return ZVK_ERR_GENERAL;
+                if (scan == PacketScan::NeedMore)
+                    break;
+                if (record.head.command == kCmdUpgradePrepare) {
+                    consume(replies.data(), pending, offset, record.size);
+                    if (record.head.result != ZVK_OK)
+                        return record.head.result;  // the camera will not take it
+                    prepared = true;
+                } else {
+                    offset += record.size;
+                }
+            }
+            if (prepared)
+                break;
+            if (pending >= kReplyBufferFull || Clock::now() >= until)
+                return ZVK_ERR_GENERAL;
+            pause(10);
+        }
+    }
+
+    // Send: one packet 704 whose body is the whole file, in 1 MiB pieces.
+    if (!file.seek(0))
+        return ZVK_ERR_FILE_OPEN;
+    const std::uint32_t size = static_cast<std::uint32_t>(fileSize);
+    const _PACKET_HEAD_S dataHead = MakePacketHead(kCmdUpgradeData, size, kRequestResult);
+    std::vector<char> piece(kPieceSize);
+    std::uint64_t remaining = size;
+    bool first = true;
+    int percent = 0;
+    while (remaining > 0) {
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(remaining, kPieceSize));
+        if (file.read(piece.data(), qint64(n)) != qint64(n))
+            return ZVK_ERR_FILE_OPEN;
+        const int r = first ? SendSDKPacket(&dataHead, piece.data(), n, 5, 500)
+                            : SendSDKPacket(piece.data(), n, 5, 500);
+        if (r <= 0)
+            return ZVK_ERR_UPLOAD_SEND;
+        first = false;
+        remaining -= n;
+        NotifyEvent(context, 1, percent);
+        pause(20);
+        percent = int((1.0f - float(remaining) / float(size)) * 100.0f);
+    }
+    file.close();
+    NotifyEvent(context, 1, 100);
+
+    // Device phase: progress records (402) until the camera is done (403).
+    const auto until = Clock::now() + std::chrono::milliseconds(kDevicePhaseMs);
+    bool done = false;
+    while (!done) {
+        if (Clock::now() >= until) {
+            pause(200);
+            return ZVK_ERR_GENERAL;
+        }
+        // Records that arrived earlier are handled before the next receive.
+        while (!done) {
+            PacketRecord record;
+            const PacketScan scan = ScanPacket(replies.data(), pending,
+                                               kReplyBufferSize - kBinHeadSize, &record);
+            if (scan == PacketScan::Malformed)
+                return ZVK_ERR_GENERAL;
+            if (scan == PacketScan::NeedMore)
+                break;
+            consume(replies.data(), pending, 0, record.size);
+            if (record.head.result != ZVK_OK)
+                return record.head.result;
+            if (record.head.command == kCmdUpgradeProgress) {
+                NotifyEvent(context, 2, static_cast<std::int32_t>(record.word));
+            } else if (record.head.command == kCmdUpgradeDone) {
+                NotifyEvent(context, 0, 0);
+                done = true;
+            }
+        }
+        if (done)
+            break;
+        if (pending >= kReplyBufferFull)
+            return ZVK_ERR_GENERAL;
+        const int r = ReceiveReplies(replies.data(), pending);
+        if (r <= 0 && r != -2)
+            return ZVK_ERR_GENERAL;
+        pause(10);
+    }
+
+    // Acknowledge: the camera then restarts with the new firmware.
+    pause(200);
+    const _PACKET_HEAD_S ack = MakePacketHead(kCmdUpgradeDone, 0, 0);
+    const int r = SendSDKPacket(&ack, nullptr, 0, 5, 500);
+    if (r <= 0)
+        return r;
+    NotifyEvent(context, 0, 0);
+    return ZVK_OK;
+}
+
+}  // namespace NETSDK

@@ -1,0 +1,61 @@
+// NETSDK::CUploadObj (module type 4): firmware upload over the binary packet
+// protocol on the camera's update port. Opening logs in with binary packets
+// (the upgrade login); UploadFile then sends the ".dev" package and follows
+// the camera while it writes it, raising event 6 along the way:
+//   stage 1: the package is being sent (percent 0-100, once per 1 MiB piece);
+//   stage 2: the camera reports its progress (its own percent);
+//   stage 0: the camera finished (raised when its 403 arrives and again after
+//            the acknowledgement went out).
+#pragma once
+
+#include "netbase.h"
+
+#include <cstdint>
+
+namespace NETSDK {
+
+class CUploadObj : public CNetBase
+{
+public:
+    static constexpr std::size_t kPieceSize = 1048576;
+    static constexpr unsigned kPrepareWaitMs = 20000;
+    static constexpr unsigned kDevicePhaseMs = 300000;
+    static constexpr std::size_t kReplyBufferSize = 4096;
+    static constexpr std::size_t kReplyBufferFull = 4048;
+
+    CUploadObj();
+    ~CUploadObj() override;
+
+    // Binary login and keep-alive; their failure is returned;
+    // ZVK_ERR_GENERAL when no connection is left after them.
+    int OpenModule(const char* ip, unsigned short port, const char* user, const char* password,
+                   void* context) override;
+    int CloseModule() override;
+    int OnThreadRun() override;
+
+    // Uploads the package at path (UTF-8) on the calling thread; context
+    // goes into every event. 0 when the camera wrote it and the
+    // acknowledgement went out; otherwise:
+    //   ZVK_ERR_FILE_OPEN   the file cannot be opened or read in full, or it
+    //                       is larger than 4 GiB - 1 (the packet's length field)
+    //   ZVK_ERR_FILE_SHORT  shorter than its 48-byte head
+    //   ZVK_ERR_FILE_MAGIC  the head does not begin with "ABUF"
+    //   ZVK_ERR_UPLOAD_SEND sending 712, the head with the first piece or a
+    //                       later piece failed
+    //   ZVK_ERR_GENERAL     no 712 answer within 20 s, no 403 within 300 s, a
+    //                       receive error or closed connection, a malformed
+    //                       reply, the reply buffer full, null path
+    //   camera code         a reply (the 712 answer included) carried a
+    //                       non-zero result
+    //   0 or below          the final acknowledgement could not be sent
+    int UploadFile(const char* path, void* context);
+
+    // Raises event 6 with the context, stage and percent.
+    void NotifyEvent(void* context, int stage, int percent);
+
+private:
+    // Receives once into the reply buffer after the pending bytes.
+    int ReceiveReplies(unsigned char* buffer, std::size_t& pending);
+};
+
+}  // namespace NETSDK

@@ -1,0 +1,536 @@
+// Camera session: the CGI login, keep-alive and logout against a scripted
+// camera on 127.0.0.1, the heartbeat's decision rule (events 2, 3 and 13)
+// with scripted check results, and the heartbeat thread.
+#include "test_sdk_transport_server.h"
+
+#include "sdk/netapp.h"
+#include "sdk/netbase.h"
+#include "sdk/zvknet.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace NETSDK;
+using namespace sdktest;
+
+namespace {
+
+const char kDecl[] = "<?xml version='1.0'?>";
+
+std::string md5Hex(const std::string& text)
+{
+    return QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Md5)
+        .toHex()
+        .toStdString();
+}
+
+// A camera's CGI interface whose answers the test scripts. Every request
+// target is logged.
+class FakeCamera
+{
+public:
+    using Answer = std::function<std::string(const std::string& target)>;
+
+    FakeCamera()
+        : m_server([this](int fd) { serve(fd); })
+    {
+    }
+
+    void answer(Answer a)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_answer = std::move(a);
+    }
+    // Reply segments of this many bytes, 2 ms apart (0: one piece).
+    void split(std::size_t piece) { m_split = piece; }
+    std::vector<std::string> targets()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_targets;
+    }
+    void clearTargets()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_targets.clear();
+    }
+    std::uint16_t port() const { return m_server.port(); }
+    int connections() const { return m_server.connections(); }
+
+private:
+    void serve(int fd)
+    {
+        for (;;) {
+            const std::string head = readHead(fd);
+            if (head.empty())
+                return;
+            const std::string target = targetOf(head);
+            Answer a;
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_targets.push_back(target);
+                a = m_answer;
+            }
+            const std::string body = a ? a(target) : std::string();
+            if (body == "<silent>")
+                return;
+            const std::string reply = httpReply(body);
+            if (m_split.load())
+                sendPieces(fd, reply, m_split.load(), 2);
+            else
+                sendAll(fd, reply);
+        }
+    }
+
+    std::mutex m_lock;
+    Answer m_answer;
+    std::vector<std::string> m_targets;
+    std::atomic<std::size_t> m_split{0};
+    LoopbackServer m_server;
+};
+
+bool isLogin(const std::string& t)
+{
+    return t.find("act=auth&") != std::string::npos;
+}
+bool isKeepAlive(const std::string& t)
+{
+    return t.find("set=keep_alive") != std::string::npos;
+}
+bool isLogout(const std::string& t)
+{
+    return t.find("act=auth_logout") != std::string::npos;
+}
+
+class SessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZVKNET_SetEventCallback(recordEvent);
+        events().clear();
+        camera.answer([this](const std::string& t) -> std::string {
+            if (isLogin(t))
+                return std::string(kDecl) + "<root><authid>" + authid + "</authid></root>";
+            if (isKeepAlive(t))
+                return std::string(kDecl) + "<root><code>0</code><uptime time=\"5\"/></root>";
+            if (isLogout(t))
+                return std::string(kDecl) + "<root><code>0</code></root>";
+            return std::string(kDecl) + "<root><code>532226</code></root>";
+        });
+    }
+
+    void* open(int type, int* result, void* context = nullptr,
+               const char* password = "admin123")
+    {
+        void* handle = nullptr;
+        *result = ZVKNET_OpenModule(static_cast<_NET_MODULE_TYPE_E>(type), "127.0.0.1",
+                                    camera.port(), "admin", password, context, &handle);
+        return handle;
+    }
+
+    std::string authid = "a1b2c3d4e5f6";
+    FakeCamera camera;
+};
+
+TEST_F(SessionTest, LoginSendsTheDigestAndStoresTheAuthId)
+{
+    int result = -1;
+    int context = 0;
+    void* handle = open(NET_MODULE_PARAM, &result, &context);
+    ASSERT_EQ(result, ZVK_OK);
+    ASSERT_NE(handle, nullptr);
+    auto* module = static_cast<CNetBase*>(handle);
+    EXPECT_EQ(module->GetAuthId(), authid);
+    EXPECT_EQ(module->GetContext(), &context);
+    EXPECT_FALSE(module->HasChannel());
+
+    const std::vector<std::string> targets = camera.targets();
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets[0].rfind("/cgi/auth.cgi?act=auth&data=", 0), 0u);
+    EXPECT_EQ(queryArg(targets[0], "data"), std::string(kDecl) + "<root><encrypt>"
+                                                + md5Hex("admin:admin123") + "</encrypt></root>");
+    // Only the unreserved bytes travel unencoded.
+    EXPECT_NE(targets[0].find("data=%3C%3Fxml%20version%3D%271.0%27%3F%3E"), std::string::npos);
+
+    camera.clearTargets();
+    EXPECT_EQ(ZVKNET_CloseModule(handle), ZVK_OK);
+    const std::vector<std::string> after = camera.targets();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_TRUE(isLogout(after[0]));
+    EXPECT_EQ(queryArg(after[0], "data"),
+              std::string(kDecl) + "<root><authid>" + authid + "</authid></root>");
+}
+
+TEST_F(SessionTest, DigestTakesEachByteAsLatin1)
+{
+    int result = -1;
+    // "é" in UTF-8 is two bytes; each is widened to a character and the
+    // result hashed as UTF-8.
+    void* handle = open(NET_MODULE_PARAM, &result, nullptr, "p\xc3\xa9");
+    ASSERT_EQ(result, ZVK_OK);
+    const std::string sent = queryArg(camera.targets().at(0), "data");
+    EXPECT_NE(sent.find(md5Hex("admin:p\xc3\x83\xc2\xa9")), std::string::npos);
+    ZVKNET_CloseModule(handle);
+}
+
+TEST_F(SessionTest, LoginResultsByReply)
+{
+    struct Row
+    {
+        const char* name;
+        std::string reply;
+        int expected;
+        bool handle;
+        std::string authid;  // stored on the module when it opened
+    };
+    const Row rows[] = {
+        {"weak password", "<root><authid>tok-1</authid><code>532379</code></root>",
+         ZVK_DEV_WEAK_PASSWORD, true, "tok-1"},
+        {"code without authid", "<root><code>1</code></root>", 1, false, ""},
+        {"wrong password", "<root><code>532227</code></root>", ZVK_DEV_RELOGIN, false, ""},
+        {"neither", "<root><other/></root>", ZVK_ERR_GENERAL, false, ""},
+        {"not xml", "<root><authid>", ZVK_ERR_GENERAL, false, ""},
+        {"empty", "", ZVK_ERR_GENERAL, false, ""},
+        {"percent-encoded", "%3Croot%3E%3Cauthid%3Etok-2%3C%2Fauthid%3E%3C%2Froot%3E", ZVK_OK,
+         true, "tok-2"},
+        {"authid with a space", "<root><authid>ab cd</authid></root>", ZVK_ERR_GENERAL, false, ""},
+        {"authid with an ampersand", "<root><authid>ab&amp;cd</authid></root>", ZVK_ERR_GENERAL,
+         false, ""},
+        {"authid with a line end", "<root><authid>ab&#13;&#10;X: 1</authid></root>",
+         ZVK_ERR_GENERAL, false, ""},
+        {"authid too long", "<root><authid>" + std::string(129, 'a') + "</authid></root>",
+         ZVK_ERR_GENERAL, false, ""},
+        {"authid at the limit", "<root><authid>" + std::string(128, 'a') + "</authid></root>",
+         ZVK_OK, true, std::string(128, 'a')},
+        {"empty authid with code", "<root><authid></authid><code>7</code></root>", 7, false, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        camera.answer([&](const std::string& t) {
+            return isLogin(t) ? row.reply : std::string("<root><code>0</code></root>");
+        });
+        const std::size_t before = theNetApp.ModuleCount();
+        int result = -1;
+        void* handle = open(NET_MODULE_PARAM, &result);
+        EXPECT_EQ(result, row.expected);
+        EXPECT_EQ(handle != nullptr, row.handle);
+        if (handle) {
+            EXPECT_EQ(static_cast<CNetBase*>(handle)->GetAuthId(), row.authid);
+            EXPECT_EQ(theNetApp.ModuleCount(), before + 1);
+            EXPECT_EQ(ZVKNET_CloseModule(handle), ZVK_OK);
+        }
+        EXPECT_EQ(theNetApp.ModuleCount(), before);
+    }
+}
+
+TEST_F(SessionTest, SplitLoginReplySucceeds)
+{
+    camera.split(3);
+    int result = -1;
+    void* handle = open(NET_MODULE_DEVICE_MANAGE, &result);
+    ASSERT_EQ(result, ZVK_OK);
+    EXPECT_EQ(static_cast<CNetBase*>(handle)->GetAuthId(), authid);
+    ZVKNET_CloseModule(handle);
+}
+
+TEST_F(SessionTest, InvalidOpenArgumentsConnectNowhere)
+{
+    int result = -1;
+    EXPECT_EQ(open(NET_MODULE_PARAM, &result, nullptr, ""), nullptr);
+    EXPECT_EQ(result, ZVK_ERR_GENERAL);
+    EXPECT_EQ(camera.connections(), 0);
+}
+
+TEST_F(SessionTest, KeepAliveResults)
+{
+    int result = -1;
+    void* handle = open(NET_MODULE_PARAM, &result);
+    ASSERT_EQ(result, ZVK_OK);
+    auto* module = static_cast<CNetBase*>(handle);
+    struct Row
+    {
+        std::string reply;
+        int expected;
+    };
+    const Row rows[] = {
+        {"<root><code>0</code><uptime time=\"3\"/></root>", ZVK_OK},
+        {"<root><uptime time=\"3\"/></root>", ZVK_OK},
+        {"<root><code>5</code></root>", 5},
+        {"<root><code>532379</code></root>", ZVK_DEV_WEAK_PASSWORD},
+        {"<root><code>532227</code></root>", ZVK_DEV_RELOGIN},
+        {"<root>", ZVK_ERR_GENERAL},
+        {"<silent>", ZVK_ERR_NO_CONNECTION},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.reply);
+        camera.answer([&](const std::string&) { return row.reply; });
+        const auto start = Clock::now();
+        EXPECT_EQ(module->KeepAliveCgi(), row.expected);
+        EXPECT_LT(elapsedMs(start), 2500);
+    }
+    camera.answer([](const std::string&) { return std::string("<root><code>0</code></root>"); });
+    camera.clearTargets();
+    ZVKNET_CloseModule(handle);
+}
+
+TEST_F(SessionTest, KeepAliveWithoutAuthIdSendsNothing)
+{
+    CNetBase module(NET_MODULE_PARAM);
+    EXPECT_EQ(module.KeepAliveCgi(), ZVK_ERR_GENERAL);
+    EXPECT_EQ(module.LogoutCgi(), ZVK_ERR_GENERAL);
+    EXPECT_EQ(camera.connections(), 0);
+}
+
+TEST_F(SessionTest, LogoutReturnsTheCameraCode)
+{
+    int result = -1;
+    void* handle = open(NET_MODULE_PARAM, &result);
+    ASSERT_EQ(result, ZVK_OK);
+    auto* module = static_cast<CNetBase*>(handle);
+    camera.answer([](const std::string&) { return std::string("<root><code>5</code></root>"); });
+    EXPECT_EQ(module->LogoutCgi(), 5);
+    EXPECT_EQ(module->GetAuthId(), authid);  // kept for a later try
+    camera.answer([](const std::string&) { return std::string("<root/>"); });
+    EXPECT_EQ(module->LogoutCgi(), ZVK_ERR_GENERAL);
+    EXPECT_EQ(module->GetAuthId(), authid);
+    camera.answer([](const std::string&) { return std::string("<root><code>0</code></root>"); });
+    EXPECT_EQ(module->LogoutCgi(), ZVK_OK);
+    EXPECT_EQ(module->GetAuthId(), "");
+    camera.clearTargets();
+    EXPECT_EQ(module->LogoutCgi(), ZVK_ERR_GENERAL);
+    EXPECT_TRUE(camera.targets().empty());
+    ZVKNET_CloseModule(handle);
+}
+
+TEST_F(SessionTest, UpdatedPortCarriesRequestsAndKeepAlives)
+{
+    int result = -1;
+    void* handle = open(NET_MODULE_PARAM, &result);
+    ASSERT_EQ(result, ZVK_OK);
+    auto* module = static_cast<CNetBase*>(handle);
+    FakeCamera second;
+    second.answer([](const std::string& t) -> std::string {
+        if (isLogin(t))
+            return "<root><authid>second</authid></root>";
+        return "<root><code>0</code></root>";
+    });
+    EXPECT_EQ(ZVKNET_UpdateConnPort(handle, second.port()), ZVK_OK);
+    EXPECT_EQ(module->GetConnPort(), second.port());
+    EXPECT_EQ(module->KeepAliveCgi(), ZVK_OK);
+    EXPECT_EQ(module->LoginCgi(), ZVK_OK);
+    EXPECT_EQ(module->GetAuthId(), "second");
+    const std::vector<std::string> targets = second.targets();
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_TRUE(isKeepAlive(targets[0]));
+    EXPECT_TRUE(isLogin(targets[1]));
+    // The Host line follows the port too.
+    ZVKNET_CloseModule(handle);
+    EXPECT_EQ(second.targets().size(), 3u);
+}
+
+// ---------------------------------------------------------------------------
+// The heartbeat's decision rule with scripted results (no network).
+
+class ScriptedModule : public CNetBase
+{
+public:
+    explicit ScriptedModule(unsigned mode) : CNetBase(mode) {}
+    ~ScriptedModule() override { CloseHeartBeat(); }
+
+    std::deque<int> keepAlive;  // results of the next keep-alives
+    std::deque<int> login;      // results of the next logins
+    std::atomic<int> keepAlives{0}, logins{0}, logouts{0};
+    std::mutex lock;
+
+    int KeepAlive() override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ++keepAlives;
+        if (keepAlive.empty())
+            return ZVK_OK;
+        const int r = keepAlive.front();
+        keepAlive.pop_front();
+        return r;
+    }
+    int Login() override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ++logins;
+        const int r = login.empty() ? ZVK_OK : login.front();
+        if (!login.empty())
+            login.pop_front();
+        const bool cgi = GetMode() == NET_MODULE_PARAM || GetMode() == NET_MODULE_DEVICE_MANAGE;
+        if (cgi && (r == ZVK_OK || r == ZVK_DEV_WEAK_PASSWORD))
+            SetAuthId("tok" + std::to_string(logins.load()));
+        return r;
+    }
+    int Logout() override
+    {
+        ++logouts;
+        SetAuthId("");
+        return ZVK_OK;
+    }
+    void GiveAuthId(const std::string& id) { SetAuthId(id); }
+};
+
+struct Check
+{
+    int keepAlive;           // scripted keep-alive result (CGI modes)
+    int login;               // scripted login result, if one is made
+    std::vector<unsigned> expectedEvents;
+    int expectedFailCount;
+    bool expectLogin;
+};
+
+const int kFail = ZVK_ERR_NO_CONNECTION;
+
+void runTable(unsigned mode, const std::vector<Check>& table, const std::string& initialAuthId)
+{
+    ScriptedModule module(mode);
+    module.GiveAuthId(initialAuthId);
+    int failCount = 0;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        SCOPED_TRACE("check " + std::to_string(i + 1));
+        const Check& c = table[i];
+        module.keepAlive = {c.keepAlive};
+        module.login = {c.login};
+        const int loginsBefore = module.logins.load();
+        events().clear();
+        module.OnCheckStatus(failCount);
+        EXPECT_EQ(events().codes(), c.expectedEvents);
+        EXPECT_EQ(failCount, c.expectedFailCount);
+        EXPECT_EQ(module.logins.load() - loginsBefore, c.expectLogin ? 1 : 0);
+        for (const auto& e : events().snapshot())
+            EXPECT_EQ(e.module, static_cast<void*>(static_cast<CNetBase*>(&module)));
+    }
+}
+
+class HeartBeatRule : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZVKNET_SetEventCallback(recordEvent);
+        events().clear();
+    }
+};
+
+TEST_F(HeartBeatRule, CgiModeTable)
+{
+    const unsigned E2 = ZVK_EVENT_ONLINE, E3 = ZVK_EVENT_OFFLINE, E13 = ZVK_EVENT_WEAK_PASSWORD;
+    runTable(NET_MODULE_PARAM,
+             {
+                 {ZVK_OK, 0, {E2}, 0, false},                      // healthy
+                 {ZVK_DEV_WEAK_PASSWORD, 0, {E13}, 0, false},      // weak password
+                 {kFail, 0, {}, 1, false},                         // 1st failure: silent
+                 {kFail, 0, {}, 2, false},                         // 2nd: silent
+                 {kFail, 0, {E3}, 2, false},                       // 3rd: offline
+                 {5, 0, {E3}, 2, false},                           // every further one
+                 {ZVK_OK, 0, {E2}, 0, false},                      // back: online, reset
+                 {ZVK_DEV_RELOGIN, ZVK_OK, {E2}, 0, true},         // 0x81F03: log in at once
+                 {ZVK_DEV_RELOGIN, kFail, {}, 0, true},            // ...failing: uncounted
+                 {ZVK_DEV_RELOGIN, ZVK_DEV_WEAK_PASSWORD, {E13}, 0, true},
+                 {ZVK_DEV_RELOGIN_LATER, 0, {}, 1, false},         // 0x81F06 counted first
+                 {ZVK_DEV_RELOGIN_LATER, 0, {}, 2, false},
+                 {ZVK_DEV_RELOGIN_LATER, ZVK_OK, {E2}, 0, true},   // then logs in again
+                 {kFail, 0, {}, 1, false},
+                 {kFail, 0, {}, 2, false},
+                 {ZVK_DEV_RELOGIN, kFail, {E3}, 2, true},          // earlier failures counted
+                 {ZVK_DEV_RELOGIN_LATER, ZVK_DEV_RELOGIN, {E3}, 2, true},
+                 {ZVK_DEV_WEAK_PASSWORD, 0, {E13}, 0, false},
+             },
+             "tok0");
+}
+
+TEST_F(HeartBeatRule, EmptyAuthIdLogsInAfterTwoSilentChecks)
+{
+    const unsigned E2 = ZVK_EVENT_ONLINE, E3 = ZVK_EVENT_OFFLINE;
+    // The keep-alive of a module without authid fails at once.
+    runTable(NET_MODULE_DEVICE_MANAGE,
+             {
+                 {ZVK_ERR_GENERAL, 0, {}, 1, false},
+                 {ZVK_ERR_GENERAL, 0, {}, 2, false},
+                 {ZVK_ERR_GENERAL, kFail, {E3}, 2, true},
+                 {ZVK_ERR_GENERAL, ZVK_OK, {E2}, 0, true},
+             },
+             "");
+}
+
+TEST_F(HeartBeatRule, BinaryModesCountTwoThenLogIn)
+{
+    const unsigned E2 = ZVK_EVENT_ONLINE, E3 = ZVK_EVENT_OFFLINE;
+    for (unsigned mode : {unsigned(NET_MODULE_TALK), unsigned(NET_MODULE_UPLOAD)}) {
+        SCOPED_TRACE(mode);
+        runTable(mode,
+                 {
+                     {0, 0, {}, 1, false},
+                     {0, 0, {}, 2, false},
+                     {0, ZVK_OK, {E2}, 0, true},  // re-login every third check
+                     {0, 0, {}, 1, false},
+                     {0, 0, {}, 2, false},
+                     {0, -1, {E3}, 2, true},
+                     {0, -1, {E3}, 2, true},      // then at every check
+                     {0, ZVK_OK, {E2}, 0, true},
+                 },
+                 "");
+    }
+}
+
+TEST_F(HeartBeatRule, ThreadChecksAtOnceAndLogsOutAtItsEnd)
+{
+    ScriptedModule module(NET_MODULE_PARAM);
+    module.GiveAuthId("tok0");
+    module.SetHeartBeatPeriod(100);
+    EXPECT_EQ(module.CloseHeartBeat(), ZVK_OK);  // never ran: returns at once
+    const auto start = Clock::now();
+    EXPECT_EQ(module.OpenHeartBeat(), ZVK_OK);
+    // The first check runs at once.
+    while (events().codes().empty() && elapsedMs(start) < 3000)
+        sleepMs(5);
+    EXPECT_LT(elapsedMs(start), 1000);
+    while (events().codes().size() < 4 && elapsedMs(start) < 5000)
+        sleepMs(5);
+    EXPECT_EQ(module.OpenHeartBeat(), ZVK_OK);  // already running: nothing new
+    EXPECT_EQ(module.CloseHeartBeat(), ZVK_OK);
+    EXPECT_FALSE(module.isRunning());
+    EXPECT_EQ(module.logouts.load(), 1);
+    const std::vector<unsigned> codes = events().codes();
+    ASSERT_GE(codes.size(), 4u);
+    for (unsigned code : codes)
+        EXPECT_EQ(code, unsigned(ZVK_EVENT_ONLINE));
+    // Checks follow each other a period apart: a handful, not hundreds.
+    EXPECT_LE(int(module.keepAlives.load()), int(elapsedMs(start) / 100) + 2);
+
+    // A restarted heartbeat begins with a fresh fail count: two failures
+    // left over from before would have made the next one report offline.
+    {
+        int failCount = 0;
+        module.keepAlive = {kFail, kFail};
+        module.OnCheckStatus(failCount);
+        module.OnCheckStatus(failCount);
+        ASSERT_EQ(failCount, 2);
+    }
+    module.GiveAuthId("tok0");
+    events().clear();
+    module.keepAlive = {kFail};
+    const auto restart = Clock::now();
+    module.OpenHeartBeat();
+    while (events().codes().empty() && elapsedMs(restart) < 3000)
+        sleepMs(5);
+    module.CloseHeartBeat();
+    const std::vector<unsigned> after = events().codes();
+    ASSERT_GE(after.size(), 1u);
+    EXPECT_EQ(after[0], unsigned(ZVK_EVENT_ONLINE));
+    EXPECT_EQ(std::count(after.begin(), after.end(), unsigned(ZVK_EVENT_OFFLINE)), 0);
+}
+
+}  // namespace
