@@ -1,6 +1,7 @@
 #include "paramtable_media.h"
 
 #include "paramimage.h"
+#include "paramosd.h"
 #include "paramvideo.h"
 
 #include <iterator>
@@ -21,7 +22,10 @@ CBaseParam* Make()
 const CodecEntry kEntries[] = {
     ROW(ZVK_CFG_VIDEO, CParamVideo, sizeof(_ZVK_VIDEO_CFG_S)),
     ROW(ZVK_CFG_AUDIO, CParamAudio, sizeof(_ZVK_AUDIO_CFG_S)),
+    ROW(ZVK_CFG_OSD, CParamOsd, sizeof(_ZVK_OSD_CFG_S)),
     ROW(ZVK_CFG_IMG, CParamImg, sizeof(_ZVK_IMG_CFG_S)),
+    ROW(ZVK_CFG_MASK, CParamMask, sizeof(_ZVK_MASK_CFG_S)),
+    ROW(ZVK_CFG_ROI, CParamRoi, sizeof(_ZVK_ROI_CFG_S)),
     ROW(ZVK_CFG_AWB, CParamAWB, sizeof(_ZVK_AWB_CFG_S)),
     ROW(ZVK_CFG_AWB_11, CParamAWB, sizeof(_ZVK_AWB_CFG_S)),
     ROW(ZVK_CFG_AE, CParamAE, sizeof(_ZVK_AE_CFG_S)),
