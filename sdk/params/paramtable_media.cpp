@@ -1,5 +1,6 @@
 #include "paramtable_media.h"
 
+#include "paramdetect.h"
 #include "paramimage.h"
 #include "paramosd.h"
 #include "paramvideo.h"
@@ -26,13 +27,16 @@ const CodecEntry kEntries[] = {
     ROW(ZVK_CFG_IMG, CParamImg, sizeof(_ZVK_IMG_CFG_S)),
     ROW(ZVK_CFG_MASK, CParamMask, sizeof(_ZVK_MASK_CFG_S)),
     ROW(ZVK_CFG_ROI, CParamRoi, sizeof(_ZVK_ROI_CFG_S)),
+    ROW(ZVK_CFG_MOTION, CParamMotion, sizeof(_ZVK_MOTION_CFG_S)),
     ROW(ZVK_CFG_AWB, CParamAWB, sizeof(_ZVK_AWB_CFG_S)),
     ROW(ZVK_CFG_AWB_11, CParamAWB, sizeof(_ZVK_AWB_CFG_S)),
     ROW(ZVK_CFG_AE, CParamAE, sizeof(_ZVK_AE_CFG_S)),
     ROW(ZVK_CFG_ISP_13, CParamIsp, sizeof(_ZVK_ISP_CFG_S)),
     ROW(ZVK_CFG_ISP, CParamIsp, sizeof(_ZVK_ISP_CFG_S)),
     ROW(ZVK_CFG_STITCH, CParamStitch, sizeof(_ZVK_STITCH_CFG_S)),
+    ROW(ZVK_CFG_ALARM_IO, CParamIO, sizeof(_ZVK_DI_CFG_S)),
     ROW(ZVK_CFG_AWB_53, CParamAWB, sizeof(_ZVK_AWB_CFG_S)),
+    ROW(ZVK_CFG_ALARM_DO, CParamDoAlarm, sizeof(_ZVK_DO_ALARM_CFG_S)),
 };
 
 #undef ROW
