@@ -1,0 +1,359 @@
+#!/usr/bin/env python3
+"""Capacity of the camera simulator itself, measured from the PC side.
+
+Run it inside a lab network:
+
+    tools/lab/lab run --cameras 512 -- /usr/bin/python3 bench/camsim_capacity.py
+
+It reports
+  * discovery: after one request to the multicast group (and one to the
+    broadcast address), how many distinct cameras answered and how fast the
+    replies came (replies per second between the first and the last);
+  * CGI over HTTP: exchanges per second with many connections in parallel,
+    once on kept connections (one login, then reads) and once with a new
+    connection per login and read;
+  * the simulator's CPU time over each phase (its process is found through
+    the camera namespace), so a figure can be read as "the simulator was
+    saturated" (about one CPU second per second) or "the client was".
+
+Other benchmarks that run against the simulator can compare their own rates
+with these to know whether the simulator was their bottleneck.  Outside the
+lab it prints why it does nothing and exits 0.
+
+Options: --seconds S (each HTTP phase, default 4), --clients N (parallel
+connections, default 64), --procs P (client processes, default 4).
+"""
+
+import argparse
+import hashlib
+import multiprocessing
+import os
+import random
+import socket
+import struct
+import subprocess
+import sys
+import time
+import urllib.parse
+
+GROUP = "239.255.255.239"
+REQUEST_PORT = 60005
+REPLY_PORT = 60002
+DISCOVERY_BODY = (b'<?xml version="1.0" encoding="UTF-8" standalone="yes" ?> '
+                  b'<MulticastRequestCommand DeviceType="0" />')
+
+
+def in_lab(pc_ip):
+    if os.environ.get("VANTREL_LAB") != "1" or not os.environ.get("VANTREL_LAB_CAMSIM"):
+        return False
+    try:
+        out = subprocess.run(["ip", "-o", "-4", "addr", "show"], capture_output=True,
+                             text=True, check=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        return False
+    return " inet %s/" % pc_ip in out
+
+
+# --------------------------------------------------------------------------
+# The simulator's CPU time
+
+def simulator_pids():
+    ns = os.environ.get("VANTREL_LAB_CAMNS")
+    if not ns:
+        return []
+    try:
+        out = subprocess.run(["ip", "netns", "pids", ns], capture_output=True, text=True,
+                             check=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        return []
+    pids = []
+    for pid in out.split():
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                if b"camsim" in f.read():
+                    pids.append(pid)
+        except OSError:
+            pass
+    return pids
+
+
+def cpu_seconds(pids):
+    total = 0.0
+    tick = os.sysconf("SC_CLK_TCK")
+    for pid in pids:
+        try:
+            with open("/proc/%s/stat" % pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            total += (int(fields[11]) + int(fields[12])) / tick   # utime + stime
+        except (OSError, IndexError, ValueError):
+            pass
+    return total
+
+
+class CpuMeter:
+    def __init__(self):
+        self.pids = simulator_pids()
+
+    def __enter__(self):
+        self.cpu0 = cpu_seconds(self.pids)
+        self.t0 = time.monotonic()
+        return self
+
+    def __exit__(self, *exc):
+        self.wall = time.monotonic() - self.t0
+        self.cpu = cpu_seconds(self.pids) - self.cpu0
+
+    def text(self):
+        if not self.pids:
+            return "simulator CPU not measured"
+        return "simulator CPU %.2f s in %.2f s (%.0f%% of one core)" % (
+            self.cpu, self.wall, 100.0 * self.cpu / max(self.wall, 1e-9))
+
+
+# --------------------------------------------------------------------------
+# Discovery
+
+def rc4(data, key):
+    s = list(range(256))
+    j = 0
+    for i in range(256):
+        j = (j + s[i] + key[i % len(key)]) & 0xFF
+        s[i], s[j] = s[j], s[i]
+    out = bytearray()
+    i = j = 0
+    for b in data:
+        i = (i + 1) & 0xFF
+        j = (j + s[i]) & 0xFF
+        s[i], s[j] = s[j], s[i]
+        out.append(b ^ s[(s[i] + s[j]) & 0xFF])
+    return bytes(out)
+
+
+def discovery_request():
+    """Outer head (28 bytes), inner head (80 bytes), plain body."""
+    key = ("%04x" % random.getrandbits(16)).encode()
+    tag = ("%04x" % random.getrandbits(16)).encode()
+    outer = bytearray(28)
+    outer[0], outer[1], outer[12] = 0xFE, 0x50, 2
+    struct.pack_into(">I", outer, 24, 80 + len(DISCOVERY_BODY))
+    inner = bytearray(80)
+    struct.pack_into("<I", inner, 0, 0x44223311)
+    struct.pack_into(">I", inner, 4, 24)
+    inner[8] = 1
+    inner[9:13] = rc4(tag, b"QX_DUNE")
+    inner[40:44] = rc4(key, b"mo_bilten_faq")
+    inner[72] = inner[73] = 1
+    struct.pack_into(">I", inner, 76, len(DISCOVERY_BODY))
+    return bytes(outer) + bytes(inner) + DISCOVERY_BODY
+
+
+def reply_mac(data):
+    """The MacAddress of a discovery reply (command 23), or None."""
+    if len(data) < 108 or data[0] != 0xFE or struct.unpack_from(">I", data, 32)[0] != 23:
+        return None
+    body = data[108:]
+    if data[12] == 3:
+        body = rc4(body, rc4(data[68:72], b"mo_bilten_faq"))
+    at = body.find(b'MacAddress="')
+    if at < 0:
+        return None
+    return body[at + 12:at + 29].decode("latin-1")
+
+
+def discovery_round(pc_ip, dest, expect, wait):
+    r = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    r.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    r.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 16 << 20)
+    r.bind(("0.0.0.0", REPLY_PORT))
+    r.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP,
+                 socket.inet_aton(GROUP) + socket.inet_aton(pc_ip))
+    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
+    s.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_IF, socket.inet_aton(pc_ip))
+    s.bind((pc_ip, 0))
+    seen = {}
+    datagrams = 0
+    try:
+        t0 = time.monotonic()
+        s.sendto(discovery_request(), (dest, REQUEST_PORT))
+        deadline = t0 + wait
+        while time.monotonic() < deadline and len(seen) < expect:
+            r.settimeout(max(0.01, deadline - time.monotonic()))
+            try:
+                data = r.recv(65536)
+            except socket.timeout:
+                break
+            now = time.monotonic() - t0
+            datagrams += 1
+            mac = reply_mac(data)
+            if mac and mac not in seen:
+                seen[mac] = now
+    finally:
+        r.close()
+        s.close()
+    times = sorted(seen.values())
+    return len(seen), datagrams, times
+
+
+def report_discovery(pc_ip, expect):
+    print("Discovery: one request, %d cameras expected" % expect)
+    for dest in (GROUP, "255.255.255.255", GROUP):
+        meter = CpuMeter()
+        with meter:
+            n, datagrams, times = discovery_round(pc_ip, dest, expect, 10.0)
+        if not times:
+            print("  to %-15s no reply in 10 s" % dest)
+            continue
+        span = times[-1] - times[0]
+        rate = (n - 1) / span if n > 1 and span > 0 else float("nan")
+        half = times[len(times) // 2]
+        print("  to %-15s %4d distinct of %d (%d datagrams); first %.0f ms, half %.0f ms, "
+              "last %.0f ms; %.0f replies/s; %s"
+              % (dest, n, expect, datagrams, times[0] * 1e3, half * 1e3, times[-1] * 1e3,
+                 rate, meter.text()))
+        time.sleep(0.3)
+    print("  (the simulator spreads its replies over 1 ms per camera, at most 1 s, on"
+          " purpose;\n   --camsim-args \"--reply-spread-ms 0\" shows its raw sending rate)")
+
+
+# --------------------------------------------------------------------------
+# CGI over HTTP
+
+def pct(text):
+    return urllib.parse.quote_from_bytes(text.encode(), safe="-._~")
+
+
+LOGIN_TARGET = "/cgi/auth.cgi?act=auth&data=" + pct(
+    "<?xml version='1.0'?><root><encrypt>%s</encrypt></root>"
+    % hashlib.md5(b"admin:admin123").hexdigest())
+
+
+def exchange(sock, host, target):
+    sock.sendall(("GET %s HTTP/1.1\r\nHost: %s:80\r\nAccept: */*\r\ncache-control: no-cache\r\n"
+                  "content-type: multipart/form-data\r\n\r\n" % (target, host)).encode())
+    data = b""
+    while b"\r\n\r\n" not in data:
+        chunk = sock.recv(65536)
+        if not chunk:
+            raise ConnectionError("closed")
+        data += chunk
+    head, _, body = data.partition(b"\r\n\r\n")
+    length = 0
+    for line in head.split(b"\r\n")[1:]:
+        k, _, v = line.partition(b":")
+        if k.strip().lower() == b"content-length":
+            length = int(v)
+    while len(body) < length:
+        chunk = sock.recv(65536)
+        if not chunk:
+            raise ConnectionError("closed")
+        body += chunk
+    return body
+
+
+def login(sock, host):
+    body = exchange(sock, host, LOGIN_TARGET)
+    a = body.find(b"<authid>")
+    b = body.find(b"</authid>")
+    if a < 0 or b < 0:
+        raise RuntimeError("login refused by %s" % host)
+    return body[a + 8:b].decode()
+
+
+def http_worker(hosts, seconds, fresh, start_at, out):
+    """Threads, one per host, each counting exchanges until the deadline."""
+    import threading
+    counts = []
+    errors = []
+    lock = threading.Lock()
+
+    def run(host):
+        n = 0
+        err = 0
+        while time.time() < start_at:
+            time.sleep(0.001)
+        end = time.monotonic() + seconds
+        sock = None
+        authid = None
+        while time.monotonic() < end:
+            try:
+                if sock is None:
+                    sock = socket.create_connection((host, 80), timeout=10)
+                    authid = login(sock, host)
+                    n += 1
+                exchange(sock, host, "/cgi/devicemanage.cgi?get=deviceinfo&auth=" + authid)
+                n += 1
+                if fresh:
+                    sock.close()
+                    sock = None
+            except (OSError, RuntimeError):
+                err += 1
+                if sock is not None:
+                    sock.close()
+                sock = None
+        if sock is not None:
+            sock.close()
+        with lock:
+            counts.append(n)
+            errors.append(err)
+
+    threads = [threading.Thread(target=run, args=(h,)) for h in hosts]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    out.put((sum(counts), sum(errors)))
+
+
+def camera_ip(i):
+    return "198.18.%d.%d" % (1 + i // 250, 1 + i % 250)
+
+
+def report_http(cameras, clients, procs, seconds):
+    clients = max(1, min(clients, cameras))
+    hosts = [camera_ip(i) for i in range(clients)]
+    print("CGI over HTTP: %d connections in parallel to %d cameras, %d client processes, "
+          "%.0f s each" % (clients, clients, procs, seconds))
+    ctx = multiprocessing.get_context("fork")
+    for fresh, label in ((False, "kept connections (login, then reads)"),
+                         (True, "new connection per login + read")):
+        out = ctx.Queue()
+        start_at = time.time() + 0.5
+        workers = [ctx.Process(target=http_worker,
+                               args=(hosts[k::procs], seconds, fresh, start_at, out))
+                   for k in range(procs)]
+        for w in workers:
+            w.start()
+        meter = CpuMeter()
+        time.sleep(max(0.0, start_at - time.time()))
+        with meter:
+            results = [out.get() for _ in workers]
+        for w in workers:
+            w.join()
+        total = sum(r[0] for r in results)
+        errors = sum(r[1] for r in results)
+        print("  %-38s %7.0f exchanges/s (%d in %.1f s, %d errors); %s"
+              % (label, total / meter.wall, total, meter.wall, errors, meter.text()))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--seconds", type=float, default=4.0)
+    ap.add_argument("--clients", type=int, default=64)
+    ap.add_argument("--procs", type=int, default=4)
+    args = ap.parse_args()
+    pc_ip = os.environ.get("VANTREL_LAB_PC_IP", "198.18.0.1")
+    if not in_lab(pc_ip):
+        print("camsim_capacity: skipped: runs only inside the test network, e.g.\n"
+              "  tools/lab/lab run --cameras 512 -- /usr/bin/python3 bench/camsim_capacity.py")
+        return 0
+    cameras = int(os.environ.get("VANTREL_LAB_CAMERAS", "1"))
+    total = cameras + int(os.environ.get("VANTREL_LAB_OTHER_CAMERAS", "0"))
+    print("Simulator capacity (%d cameras, %d in the main subnet)" % (total, cameras))
+    report_discovery(pc_ip, total)
+    report_http(cameras, args.clients, args.procs, args.seconds)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
