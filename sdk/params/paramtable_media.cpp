@@ -1,5 +1,6 @@
 #include "paramtable_media.h"
 
+#include "paramaction.h"
 #include "paramdetect.h"
 #include "paramimage.h"
 #include "paramosd.h"
@@ -34,9 +35,13 @@ const CodecEntry kEntries[] = {
     ROW(ZVK_CFG_ISP_13, CParamIsp, sizeof(_ZVK_ISP_CFG_S)),
     ROW(ZVK_CFG_ISP, CParamIsp, sizeof(_ZVK_ISP_CFG_S)),
     ROW(ZVK_CFG_STITCH, CParamStitch, sizeof(_ZVK_STITCH_CFG_S)),
+    ROW(ZVK_CFG_ACTION, CParamAction, ZVK_MAX_ACTION * sizeof(_ZVK_ACTION_S)),
+    ROW(ZVK_CFG_SCHEME, CParamScheme, ZVK_MAX_SCHEME * sizeof(_ZVK_SCHEME_CFG_S)),
     ROW(ZVK_CFG_ALARM_IO, CParamIO, sizeof(_ZVK_DI_CFG_S)),
     ROW(ZVK_CFG_AWB_53, CParamAWB, sizeof(_ZVK_AWB_CFG_S)),
+    ROW(ZVK_CFG_SCHEME_55, CParamScheme, ZVK_MAX_SCHEME * sizeof(_ZVK_SCHEME_CFG_S)),
     ROW(ZVK_CFG_ALARM_DO, CParamDoAlarm, sizeof(_ZVK_DO_ALARM_CFG_S)),
+    ROW(ZVK_CFG_VOICE_FILE, CParamVoiceFile, sizeof(_ZVK_VOICEFILE_CFG_S)),
 };
 
 #undef ROW
