@@ -4,6 +4,7 @@
 #include "paramdetect.h"
 #include "paramimage.h"
 #include "paramosd.h"
+#include "paramservice.h"
 #include "paramvideo.h"
 
 #include <iterator>
@@ -35,6 +36,12 @@ const CodecEntry kEntries[] = {
     ROW(ZVK_CFG_ISP_13, CParamIsp, sizeof(_ZVK_ISP_CFG_S)),
     ROW(ZVK_CFG_ISP, CParamIsp, sizeof(_ZVK_ISP_CFG_S)),
     ROW(ZVK_CFG_STITCH, CParamStitch, sizeof(_ZVK_STITCH_CFG_S)),
+    ROW(ZVK_CFG_DDNS, CParamDdns, sizeof(_ZVK_DDNS_CFG_S)),
+    ROW(ZVK_CFG_FTP, CParamFtp, sizeof(_ZVK_FTP_CFG_S)),
+    ROW(ZVK_CFG_SMTP, CParamSmtp, sizeof(_ZVK_SMTP_CFG_S)),
+    ROW(ZVK_CFG_ALARM_CENTER, CParamAlarmCenter, sizeof(_ZVK_ALARM_CENTER_CFG_S)),
+    ROW(ZVK_CFG_NAS, CParamNas, sizeof(_ZVK_NAS_CFG_S)),
+    ROW(ZVK_CFG_HTTPS, CParamHttps, sizeof(_ZVK_HTTPS_CFG_S)),
     ROW(ZVK_CFG_ACTION, CParamAction, ZVK_MAX_ACTION * sizeof(_ZVK_ACTION_S)),
     ROW(ZVK_CFG_SCHEME, CParamScheme, ZVK_MAX_SCHEME * sizeof(_ZVK_SCHEME_CFG_S)),
     ROW(ZVK_CFG_ALARM_IO, CParamIO, sizeof(_ZVK_DI_CFG_S)),
@@ -42,6 +49,10 @@ const CodecEntry kEntries[] = {
     ROW(ZVK_CFG_SCHEME_55, CParamScheme, ZVK_MAX_SCHEME * sizeof(_ZVK_SCHEME_CFG_S)),
     ROW(ZVK_CFG_ALARM_DO, CParamDoAlarm, sizeof(_ZVK_DO_ALARM_CFG_S)),
     ROW(ZVK_CFG_VOICE_FILE, CParamVoiceFile, sizeof(_ZVK_VOICEFILE_CFG_S)),
+    ROW(ZVK_CFG_FTP_TEST, CParamFtpTest, sizeof(_ZVK_FTP_TEST_INFO_S)),
+    ROW(ZVK_CFG_SMTP_TEST, CParamSmtpTest, sizeof(_ZVK_SMTP_TEST_INFO_S)),
+    ROW(ZVK_CFG_HTTPS_FILE, CParamHttpsFile, sizeof(_ZVK_HTTPSFILE_CFG_S)),
+    ROW(ZVK_CFG_NAS_INFO, CParamNasInfo, sizeof(_ZVK_NAS_INFO_CFG_S)),
 };
 
 #undef ROW
