@@ -6,6 +6,7 @@
 #include "paramosd.h"
 #include "paramservice.h"
 #include "paramvideo.h"
+#include "paramwireless.h"
 
 #include <iterator>
 
@@ -42,17 +43,22 @@ const CodecEntry kEntries[] = {
     ROW(ZVK_CFG_ALARM_CENTER, CParamAlarmCenter, sizeof(_ZVK_ALARM_CENTER_CFG_S)),
     ROW(ZVK_CFG_NAS, CParamNas, sizeof(_ZVK_NAS_CFG_S)),
     ROW(ZVK_CFG_HTTPS, CParamHttps, sizeof(_ZVK_HTTPS_CFG_S)),
+    ROW(ZVK_CFG_WIFI_AP, CParamWifiAP, sizeof(_ZVK_WIFI_AP_MODE_CFG_S)),
+    ROW(ZVK_CFG_WIFI_STA, CParamWifiSTA, sizeof(_ZVK_WIFI_STA_MODE_CFG_S)),
     ROW(ZVK_CFG_ACTION, CParamAction, ZVK_MAX_ACTION * sizeof(_ZVK_ACTION_S)),
     ROW(ZVK_CFG_SCHEME, CParamScheme, ZVK_MAX_SCHEME * sizeof(_ZVK_SCHEME_CFG_S)),
     ROW(ZVK_CFG_ALARM_IO, CParamIO, sizeof(_ZVK_DI_CFG_S)),
     ROW(ZVK_CFG_AWB_53, CParamAWB, sizeof(_ZVK_AWB_CFG_S)),
     ROW(ZVK_CFG_SCHEME_55, CParamScheme, ZVK_MAX_SCHEME * sizeof(_ZVK_SCHEME_CFG_S)),
     ROW(ZVK_CFG_ALARM_DO, CParamDoAlarm, sizeof(_ZVK_DO_ALARM_CFG_S)),
+    ROW(ZVK_CFG_STORAGE, CParamStorage, sizeof(_ZVK_STORAGE_CFG_S)),
     ROW(ZVK_CFG_VOICE_FILE, CParamVoiceFile, sizeof(_ZVK_VOICEFILE_CFG_S)),
     ROW(ZVK_CFG_FTP_TEST, CParamFtpTest, sizeof(_ZVK_FTP_TEST_INFO_S)),
     ROW(ZVK_CFG_SMTP_TEST, CParamSmtpTest, sizeof(_ZVK_SMTP_TEST_INFO_S)),
     ROW(ZVK_CFG_HTTPS_FILE, CParamHttpsFile, sizeof(_ZVK_HTTPSFILE_CFG_S)),
     ROW(ZVK_CFG_NAS_INFO, CParamNasInfo, sizeof(_ZVK_NAS_INFO_CFG_S)),
+    ROW(ZVK_CFG_WIFI_AP_CONNECT, CParamWifiApConnect, sizeof(_ZVK_WIFI_AP_CONNECT)),
+    ROW(ZVK_CFG_WIFI_SCAN, CParamWifiScan, sizeof(_ZVK_WIFI_SCAN)),
 };
 
 #undef ROW
