@@ -35,6 +35,29 @@ inline const char kGbkHead[] = "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<root>
 
 // --- Texts -----------------------------------------------------------------
 
+// The length of the first n bytes of text without a character that the end
+// cuts short. Characters are taken as a reader of UTF-8 takes them: a leading
+// byte C2-DF starts 2 bytes, E0-EF 3, F0-F4 4, every other byte stands alone
+// (so bytes that are not UTF-8 are kept as they are). When the last
+// character's leading byte announces more bytes than are left, that
+// character is dropped: otherwise a reader would take the next byte (such as
+// the closing quote of an attribute) as part of it.
+inline std::size_t Utf8Boundary(const char* text, std::size_t n)
+{
+    std::size_t k = 0;
+    while (k < n) {
+        const unsigned char b = static_cast<unsigned char>(text[k]);
+        const std::size_t len = (b >= 0xC2 && b <= 0xDF)   ? 2
+                                : (b >= 0xE0 && b <= 0xEF) ? 3
+                                : (b >= 0xF0 && b <= 0xF4) ? 4
+                                                           : 1;
+        if (len > n - k)
+            return k;
+        k += len;
+    }
+    return n;
+}
+
 // Copies len bytes of text (fewer when it does not fit) into a field of
 // width bytes, zero-filling the rest; at most width - 1 bytes are kept, and a
 // cut never splits a UTF-8 character. Returns the number of bytes kept.
@@ -45,19 +68,8 @@ inline std::size_t CopyText(char* field, std::size_t width, const char* text, st
     if (!text)
         len = 0;
     std::size_t n = len;
-    if (n > width - 1) {
-        n = width - 1;
-        // text[n] is the first byte dropped: when it continues a character,
-        // drop that character's leading bytes too (at most 3 of them).
-        auto continuation = [&](std::size_t k) {
-            return (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80;
-        };
-        std::size_t k = n;
-        for (int step = 0; step < 3 && k > 0 && continuation(k); ++step)
-            --k;
-        if (!continuation(k))
-            n = k;
-    }
+    if (n > width - 1)
+        n = Utf8Boundary(text, width - 1);
     if (n > 0)
         std::memcpy(field, text, n);
     std::memset(field + n, 0, width - n);
@@ -70,10 +82,13 @@ inline std::size_t CopyText(char (&field)[N], const std::string& text)
     return CopyText(field, N, text.data(), text.size());
 }
 
-// The text of a field: up to its first zero byte or its end.
+// The text of a field: up to its first zero byte or its end, without a
+// UTF-8 character cut short at its end (which would swallow the closing
+// quote of the attribute it goes into).
 inline std::string FieldText(const char* field, std::size_t width)
 {
-    return std::string(field, strnlen(field, width));
+    const std::size_t len = strnlen(field, width);
+    return std::string(field, Utf8Boundary(field, len));
 }
 
 template <std::size_t N>
@@ -82,11 +97,22 @@ inline std::string FieldText(const char (&field)[N])
     return FieldText(field, N);
 }
 
+// A text escaped for an attribute value or element text. Bytes that are not
+// UTF-8 can make a reader take an escape's characters into a multi-byte
+// character; a character that the end then cuts short is dropped, so the
+// value can never swallow the quote that closes it.
+inline std::string EscapeText(const std::string& text)
+{
+    std::string escaped = XmlEscape(text);
+    escaped.resize(Utf8Boundary(escaped.data(), escaped.size()));
+    return escaped;
+}
+
 // The text of a field escaped for an attribute value or element text.
 template <std::size_t N>
 inline std::string Esc(const char (&field)[N])
 {
-    return XmlEscape(FieldText(field, N));
+    return EscapeText(FieldText(field, N));
 }
 
 // --- Numbers ---------------------------------------------------------------

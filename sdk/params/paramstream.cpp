@@ -76,7 +76,7 @@ uint32_t CParamOnvifEx::OnXmlSearial(std::string& out, const _ZVK_ONVIFEX_CFG_S*
     out += "<onvif";
     auto optional = [&](const char* name, const std::string& value) {
         if (!value.empty())
-            out += std::string(" ") + name + "='" + XmlEscape(value) + "'";
+            out += std::string(" ") + name + "='" + EscapeText(value) + "'";
     };
     optional("manufacturer", FieldText(r->manufacturer));
     optional("hardware_name", FieldText(r->hardware_name));
@@ -253,9 +253,9 @@ uint32_t CParamRTMP::OnXmlSearial(std::string& out, const _ZVK_PLATFORM_RTMP_S* 
     // Only the main and sub streams of channel 0 are written.
     for (int type = 1; type <= 2; ++type) {
         const PushAddress a = SplitPushAddress(FieldText(r->url[0][type].url));
-        doc += "<url ch='0' streamtype='" + S(type) + "' serverip='" + XmlEscape(a.server) +
-               "' port='" + S(a.port) + "' appname='" + XmlEscape(a.app) + "' streamid='" +
-               XmlEscape(a.stream) + "' />";
+        doc += "<url ch='0' streamtype='" + S(type) + "' serverip='" + EscapeText(a.server) +
+               "' port='" + S(a.port) + "' appname='" + EscapeText(a.app) + "' streamid='" +
+               EscapeText(a.stream) + "' />";
     }
     doc += "</rtmp>\n";
     doc += "</root>";

@@ -164,7 +164,23 @@ INSTANTIATE_TEST_SUITE_P(
                       // a 4-byte character at the cut goes whole
                       CutCase{"ab\xF0\x9F\x98\x80z", 5, "ab"},
                       // bytes that are not UTF-8 are cut at the width
-                      CutCase{"\x80\x80\x80\x80\x80\x80", 5, "\x80\x80\x80\x80"}));
+                      CutCase{"\x80\x80\x80\x80\x80\x80", 5, "\x80\x80\x80\x80"},
+                      // ... but never end on a leading byte whose character is cut off
+                      CutCase{"abc\xEE\xEE\xEE\xEE", 5, "abc"}));
+
+TEST(ParamFieldText, DropsACharacterCutShortAtTheEnd)
+{
+    const char whole[8] = {'a', 'b', '\xC3', '\xA9', 0, 0, 0, 0};
+    EXPECT_EQ(paramio::FieldText(whole, sizeof whole), "ab\xC3\xA9");
+    const char cut[4] = {'a', 'b', 'c', '\xC3'};
+    EXPECT_EQ(paramio::FieldText(cut, sizeof cut), "abc");
+    // A leading byte followed by another leading byte: a reader takes both
+    // as one character, so both stay.
+    const char odd[4] = {'a', 'b', '\xDC', '\xCE'};
+    EXPECT_EQ(paramio::FieldText(odd, sizeof odd), "ab\xDC\xCE");
+    const char full[4] = {'a', 'b', 'c', 'd'};
+    EXPECT_EQ(paramio::FieldText(full, sizeof full), "abcd");
+}
 
 // --- Segments ----------------------------------------------------------------
 
