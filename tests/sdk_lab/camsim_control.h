@@ -1,0 +1,164 @@
+// The camera simulator's control interface for the lab suites: HTTP/1.0 with
+// JSON, one connection per request, at $VANTREL_LAB_CAMSIM.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace camsim {
+
+struct HttpReply
+{
+    int status = 0;
+    QByteArray body;
+};
+
+inline HttpReply controlRequest(const std::string& method, const std::string& path,
+                                const QByteArray& body = QByteArray())
+{
+    HttpReply reply;
+    const char* control = std::getenv("VANTREL_LAB_CAMSIM");
+    if (!control || !*control)
+        return reply;
+    const std::string hostPort(control);
+    const std::size_t colon = hostPort.rfind(':');
+    const std::string host = hostPort.substr(0, colon);
+    const int port = std::atoi(hostPort.substr(colon + 1).c_str());
+
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return reply;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(std::uint16_t(port));
+    ::inet_pton(AF_INET, host.c_str(), &addr.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return reply;
+    }
+    std::string request = method + " " + path + " HTTP/1.0\r\nHost: " + host
+                          + "\r\nContent-Type: application/json\r\nContent-Length: "
+                          + std::to_string(body.size()) + "\r\n\r\n";
+    request.append(body.constData(), std::size_t(body.size()));
+    std::size_t sent = 0;
+    while (sent < request.size()) {
+        const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) {
+            ::close(fd);
+            return reply;
+        }
+        sent += std::size_t(n);
+    }
+    QByteArray all;
+    QElapsedTimer clock;
+    clock.start();
+    char buffer[65536];
+    while (clock.elapsed() < 30000) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 1000) <= 0)
+            continue;
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        all.append(buffer, int(n));
+    }
+    ::close(fd);
+    const int headEnd = all.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return reply;
+    const QList<QByteArray> statusLine = all.left(all.indexOf("\r\n")).split(' ');
+    reply.status = statusLine.size() > 1 ? statusLine[1].toInt() : 0;
+    reply.body = all.mid(headEnd + 4);
+    return reply;
+}
+
+inline QJsonDocument getJson(const std::string& path)
+{
+    const HttpReply r = controlRequest("GET", path);
+    EXPECT_EQ(r.status, 200) << path;
+    return QJsonDocument::fromJson(r.body);
+}
+
+inline void postJson(const std::string& path, const QJsonObject& object)
+{
+    const HttpReply r =
+        controlRequest("POST", path, QJsonDocument(object).toJson(QJsonDocument::Compact));
+    EXPECT_EQ(r.status, 200) << path << " " << r.body.constData();
+}
+
+inline QJsonObject camera(int index)
+{
+    return getJson("/cameras/" + std::to_string(index)).object();
+}
+
+// Merges fault switches into camera index (null values switch one off).
+inline void setFaults(int index, const QJsonObject& faults)
+{
+    postJson("/cameras/" + std::to_string(index) + "/faults", faults);
+}
+
+inline void clearFaults(int index)
+{
+    postJson("/cameras/" + std::to_string(index) + "/faults/clear", QJsonObject{});
+}
+
+// The camera's request log, oldest first (only records after since, when
+// given: the query passes a slightly earlier time, since its text is
+// rounded, and the exact comparison is made here).
+inline std::vector<QJsonObject> requests(int index, double since = 0)
+{
+    std::string path = "/cameras/" + std::to_string(index) + "/requests";
+    if (since > 0) {
+        char query[64];
+        std::snprintf(query, sizeof query, "?since=%.6f", since - 0.001);
+        path += query;
+    }
+    std::vector<QJsonObject> out;
+    for (const QJsonValue& v : getJson(path).array()) {
+        const QJsonObject o = v.toObject();
+        if (since <= 0 || o.value(QLatin1String("time")).toDouble() > since)
+            out.push_back(o);
+    }
+    return out;
+}
+
+inline void clearRequests(int index)
+{
+    const HttpReply r = controlRequest("DELETE", "/cameras/" + std::to_string(index) + "/requests");
+    EXPECT_EQ(r.status, 200);
+}
+
+// Polls cond every 100 ms for at most ms milliseconds.
+inline bool waitFor(const std::function<bool()>& cond, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        if (cond())
+            return true;
+        QThread::msleep(100);
+    }
+    return cond();
+}
+
+}  // namespace camsim
