@@ -4,6 +4,7 @@
 #include "paramdetect.h"
 #include "paramimage.h"
 #include "paramosd.h"
+#include "paramptz.h"
 #include "paramservice.h"
 #include "paramvideo.h"
 #include "paramwireless.h"
@@ -51,12 +52,18 @@ const CodecEntry kEntries[] = {
     ROW(ZVK_CFG_AWB_53, CParamAWB, sizeof(_ZVK_AWB_CFG_S)),
     ROW(ZVK_CFG_SCHEME_55, CParamScheme, ZVK_MAX_SCHEME * sizeof(_ZVK_SCHEME_CFG_S)),
     ROW(ZVK_CFG_ALARM_DO, CParamDoAlarm, sizeof(_ZVK_DO_ALARM_CFG_S)),
+    ROW(ZVK_CFG_PTZ, CParamPtz, sizeof(_ZVK_PTZ_CFG_S)),
+    ROW(ZVK_CFG_PRESET, CParamPreset, ZVK_MAX_PRESET * sizeof(_ZVK_PRESET_CFG_S)),
+    ROW(ZVK_CFG_TOUR, CParamTour, ZVK_MAX_TOUR * sizeof(_ZVK_PTZ_TOUR_S)),
+    ROW(ZVK_CFG_TRACK, CParamTrack, ZVK_MAX_TRACK * sizeof(_TRACK_S)),
+    ROW(ZVK_CFG_DIGIT_PTZ, CParamDigitPtz, sizeof(_ZVK_DIGIT_PTZ_CFG_S)),
     ROW(ZVK_CFG_STORAGE, CParamStorage, sizeof(_ZVK_STORAGE_CFG_S)),
     ROW(ZVK_CFG_VOICE_FILE, CParamVoiceFile, sizeof(_ZVK_VOICEFILE_CFG_S)),
     ROW(ZVK_CFG_FTP_TEST, CParamFtpTest, sizeof(_ZVK_FTP_TEST_INFO_S)),
     ROW(ZVK_CFG_SMTP_TEST, CParamSmtpTest, sizeof(_ZVK_SMTP_TEST_INFO_S)),
     ROW(ZVK_CFG_HTTPS_FILE, CParamHttpsFile, sizeof(_ZVK_HTTPSFILE_CFG_S)),
     ROW(ZVK_CFG_NAS_INFO, CParamNasInfo, sizeof(_ZVK_NAS_INFO_CFG_S)),
+    ROW(ZVK_CFG_PTZ_TYPE, CParamPtzType, sizeof(_ZVK_PTZ_TYPE_S)),
     ROW(ZVK_CFG_WIFI_AP_CONNECT, CParamWifiApConnect, sizeof(_ZVK_WIFI_AP_CONNECT)),
     ROW(ZVK_CFG_WIFI_SCAN, CParamWifiScan, sizeof(_ZVK_WIFI_SCAN)),
 };
