@@ -1,7 +1,7 @@
 // Runs the configuration codecs over arbitrary replies.
 //
-// Input: byte 0 picks the codec (a configuration type served by the codec
-// table, 255 the ability codec, any other value an entry by index), byte 1
+// Input: byte 0 picks the codec (a configuration type served by the main
+// codec table, 255 the ability codec, any other value an entry by index), byte 1
 // the channel and, for the ability codec, the stream and the buffer size;
 // the rest is the reply body. The record is allocated at its exact size so
 // that any write beyond it is caught. Whatever was read is written back, and
@@ -65,9 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 
     std::size_t count = 0;
     const NETSDK::CodecEntry* entries = NETSDK::CodecEntries(count);
-    const NETSDK::CodecEntry* entry = NETSDK::FindCodec(selector);
-    if (!entry)
-        entry = &entries[selector % count];
+    const NETSDK::CodecEntry* entry = &entries[selector % count];
+    for (std::size_t i = 0; i < count; ++i)
+        if (entries[i].type == selector)
+            entry = &entries[i];
 
     std::unique_ptr<NETSDK::CBaseParam> codec(entry->create());
     std::unique_ptr<unsigned char[]> record(new unsigned char[entry->recordSize]);

@@ -4,6 +4,7 @@
 #include "paramnetwork.h"
 #include "paramstream.h"
 #include "paramsys.h"
+#include "paramtable_media.h"
 #include "paramtime.h"
 #include "paramuser.h"
 
@@ -65,15 +66,24 @@ const CodecEntry kEntries[] = {
 
 #undef ROW
 
+// The entry of the type in a table sorted by type, or null.
+const CodecEntry* Search(const CodecEntry* begin, std::size_t count, int32_t type)
+{
+    const CodecEntry* end = begin + count;
+    const CodecEntry* it = std::lower_bound(
+        begin, end, type, [](const CodecEntry& e, int32_t t) { return e.type < t; });
+    return (it != end && it->type == type) ? it : nullptr;
+}
+
 }  // namespace
 
 const CodecEntry* FindCodec(int32_t type)
 {
-    const CodecEntry* end = std::end(kEntries);
-    const CodecEntry* it = std::lower_bound(
-        std::begin(kEntries), end, type,
-        [](const CodecEntry& e, int32_t t) { return e.type < t; });
-    return (it != end && it->type == type) ? it : nullptr;
+    if (const CodecEntry* e = Search(kEntries, std::size(kEntries), type))
+        return e;
+    std::size_t count = 0;
+    const CodecEntry* media = MediaCodecEntries(count);
+    return Search(media, count, type);
 }
 
 CBaseParam* CreateCodec(int32_t type)

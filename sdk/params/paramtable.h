@@ -20,7 +20,8 @@ struct CodecEntry
     CBaseParam* (*create)();   // a new codec object (delete it after the request)
 };
 
-// The entry of a type, or null when no codec serves it.
+// The entry of a type, or null when no codec serves it. Both this table and
+// the media table (sdk/params/paramtable_media.h) are consulted.
 const CodecEntry* FindCodec(int32_t type);
 
 // A new codec for the type (the caller deletes it), or null.
@@ -29,7 +30,8 @@ CBaseParam* CreateCodec(int32_t type);
 // The record size of the type, or 0 when no codec serves it.
 std::size_t CodecRecordSize(int32_t type);
 
-// Every entry, in ascending type order.
+// Every entry of this table (without the media table), in ascending type
+// order.
 const CodecEntry* CodecEntries(std::size_t& count);
 
 }  // namespace NETSDK

@@ -3,6 +3,7 @@
 
 #include "sdk/params/paramsys.h"
 #include "sdk/params/paramtable.h"
+#include "sdk/params/paramtable_media.h"
 
 #include <cstring>
 #include <memory>
@@ -317,6 +318,28 @@ TEST(ParamTable, LookUps)
     EXPECT_EQ(FindCodec(-1), nullptr);
     EXPECT_EQ(CreateCodec(34), nullptr);
     EXPECT_EQ(CodecRecordSize(34), 0u);
+}
+
+TEST(ParamTable, MediaTypesAreFoundToo)
+{
+    std::size_t own = 0;
+    std::size_t media = 0;
+    const CodecEntry* a = CodecEntries(own);
+    const CodecEntry* b = MediaCodecEntries(media);
+    for (std::size_t i = 0; i < media; ++i) {
+        EXPECT_EQ(FindCodec(b[i].type), &b[i]) << b[i].codec;
+        for (std::size_t j = 0; j < own; ++j)
+            EXPECT_NE(a[j].type, b[i].type) << "served twice: " << a[j].type;
+    }
+    // Every type of either table and nothing outside 0-192.
+    int served = 0;
+    for (int type = -1; type <= 256; ++type) {
+        served += FindCodec(type) != nullptr;
+        if (type < 0 || type > 192) {
+            EXPECT_EQ(FindCodec(type), nullptr) << type;
+        }
+    }
+    EXPECT_EQ(served, int(own + media));
 }
 
 }  // namespace
