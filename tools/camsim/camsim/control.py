@@ -203,6 +203,12 @@ class ControlServer:
                     else:
                         cam.files[k] = str(v).encode("utf-8")
             return {"ok": True}
+        if rest == ["power"]:
+            if payload.get("on", True):
+                cam.power_on()
+            else:
+                cam.power_off()
+            return {"ok": True, "down": cam.is_down()}
         if rest == ["reboot"]:
             cam.reboot(payload.get("silence_ms"))
             return {"ok": True}

@@ -46,6 +46,8 @@ RTSP_PORT = 554
 HTTPS_PORT = 443
 
 DEFAULT_REBOOT_MS = 2000
+# A switched-off camera is simply one whose restart never ends.
+POWER_OFF_MS = 10 ** 9
 LOG_LIMIT = 20000
 
 
@@ -274,6 +276,20 @@ class Camera:
             self.generation += 1
             generation = self.generation
         self.sim.call_soon(self.sim.reboot_camera, self, float(silence_ms), generation)
+
+    def power_off(self):
+        """Switch the camera off: no answers of any kind until power_on."""
+        self.reboot(silence_ms=POWER_OFF_MS)
+
+    def power_on(self):
+        """Switch a camera on that power_off (or a reboot) left down."""
+        if not self.is_down():
+            return
+        with self._lock:
+            self.generation += 1
+            self.down_until = 0.0
+            self.boot_time = time.time()
+        self.sim.call_soon(self.sim.start_camera_services, self)
 
     def factory_reset(self, keep=""):
         """Factory settings; configuration types listed in ``keep`` survive."""

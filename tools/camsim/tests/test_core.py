@@ -487,6 +487,24 @@ class LocalSimTest(unittest.TestCase):
         self.assertEqual(self.keep_alive(authid).findtext("code"), "532227")
         self.assertEqual(self.keep_alive(new).findtext("code"), "0")
 
+    def test_power_off_and_on(self):
+        self.login()
+        self.sim.post("/cameras/0/power", {"on": False})
+        time.sleep(0.5)
+        with self.assertRaises(OSError):
+            self.get(login_target("admin", "admin123"), timeout=1)
+        self.assertTrue(self.sim.get("/cameras/0")["down"])
+        self.sim.post("/cameras/0/power", {"on": True})
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            try:
+                self.login()
+                break
+            except (OSError, AssertionError):
+                time.sleep(0.1)
+        else:
+            self.fail("camera did not come back on")
+
     def test_password_change(self):
         authid = self.login()
         doc = ("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<user username='admin' "
