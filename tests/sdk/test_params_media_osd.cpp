@@ -20,10 +20,10 @@ void RoundTrip(const R& record, unsigned long channel = 0, unsigned long id = 0)
     EXPECT_TRUE(SameBytes(back, record)) << doc;
 }
 
-_ZVK_OSD_AREA_S Area(uint16_t base)
+// Fields are set in place: an item copied as a whole need not keep its
+// padding bytes, which the byte comparison of the round trip looks at.
+void SetArea(_ZVK_OSD_AREA_S& a, uint16_t base)
 {
-    _ZVK_OSD_AREA_S a;
-    std::memset(&a, 0, sizeof a);
     a.on = 1;
     a.bmp = 0;
     a.color = 0xFFFFFFu + base;
@@ -31,17 +31,16 @@ _ZVK_OSD_AREA_S Area(uint16_t base)
     a.y = uint16_t(base + 1);
     a.width = uint16_t(base + 2);
     a.height = uint16_t(base + 3);
-    return a;
 }
 
-_ZVK_OSD_CFG_S OsdSample()
+void FillOsd(_ZVK_OSD_CFG_S& r)
 {
-    auto r = Filled<_ZVK_OSD_CFG_S>(0);
-    r.date = Area(1);
-    r.title = Area(10);
-    r.custom1 = Area(20);
-    r.custom2 = Area(30);
-    r.alarm = Area(40);
+    std::memset(&r, 0, sizeof r);
+    SetArea(r.date, 1);
+    SetArea(r.title, 10);
+    SetArea(r.custom1, 20);
+    SetArea(r.custom2, 30);
+    SetArea(r.alarm, 40);
     r.date_type = 2;
     std::strcpy(r.title_text, "Gate");
     std::strcpy(r.custom1_text, "North & <South>");
@@ -53,6 +52,12 @@ _ZVK_OSD_CFG_S OsdSample()
     r.hoursystem = 24;
     r.fontinvertcolorhigh = 200;
     r.fontinvertcolorlow = 50;
+}
+
+_ZVK_OSD_CFG_S OsdSample()
+{
+    _ZVK_OSD_CFG_S r;
+    FillOsd(r);
     return r;
 }
 
@@ -86,8 +91,10 @@ TEST(ParamOsd, GoldenDocument)
 
 TEST(ParamOsd, RoundTrip)
 {
-    RoundTrip<CParamOsd>(OsdSample(), 0);
-    RoundTrip<CParamOsd>(OsdSample(), 3);
+    _ZVK_OSD_CFG_S r;
+    FillOsd(r);
+    RoundTrip<CParamOsd>(r, 0);
+    RoundTrip<CParamOsd>(r, 3);
 }
 
 TEST(ParamOsd, CdataEndInTextCannotCloseTheSection)
@@ -107,7 +114,8 @@ TEST(ParamOsd, ChannelByAtoiAndMissingItems)
     CParamOsd codec;
     const std::string reply = Reply(
         "<osd date_type='3'><date x='7'/><custom1 x='9'>Side</custom1></osd>");
-    auto r = OsdSample();
+    _ZVK_OSD_CFG_S r;
+    FillOsd(r);
     EXPECT_EQ(Parse(codec, reply, &r, 0), 0u);
     EXPECT_EQ(r.date_type, 3u);
     EXPECT_EQ(r.date.x, 7);
@@ -117,9 +125,12 @@ TEST(ParamOsd, ChannelByAtoiAndMissingItems)
     EXPECT_STREQ(r.custom1_text, "Side");
     EXPECT_EQ(r.custom1.x, 9);
 
-    auto other = OsdSample();
+    _ZVK_OSD_CFG_S other;
+    _ZVK_OSD_CFG_S sample;
+    FillOsd(other);
+    FillOsd(sample);
     EXPECT_EQ(Parse(codec, reply, &other, 1), 0u);
-    EXPECT_TRUE(SameBytes(other, OsdSample()));
+    EXPECT_TRUE(SameBytes(other, sample));
 }
 
 TEST(ParamOsd, LongTextsAreCutAndTerminated)

@@ -193,7 +193,8 @@ TEST(ParamAlarmCenter, PackedLayoutGoldenAndDecimalPort)
                     &r),
               0u);
     EXPECT_EQ(r.open, 1);
-    EXPECT_EQ(r.port, 10);
+    const uint16_t port = r.port;  // a packed field: read through a copy
+    EXPECT_EQ(port, 10);
     EXPECT_STREQ(r.domain, "centre.example");
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&r);
     EXPECT_EQ(bytes[1], 10);  // port right after open
