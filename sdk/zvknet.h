@@ -211,13 +211,27 @@ int ZVKNET_SearchAllDevice(unsigned long durationMs, void* context, const char* 
 // callback takes, for longer than a short bounded wait.
 int ZVKNET_StopSearchAllDevice(void);
 
-// Opens a module of the given type for one camera. The handle is written only
-// when the result is 0 or ZVK_DEV_WEAK_PASSWORD. A broadcast module (type 5)
-// ignores the address and credentials and raises ZVK_EVENT_IPCONFIG state 0
-// before this call returns.
+// Opens a module of the given type for one camera (deviceIp: dotted IPv4).
+// The handle is written only when the result is 0 or ZVK_DEV_WEAK_PASSWORD.
+//  - types 1 and 2 log in over the camera's CGI interface at port (the HTTP
+//    port): 0, ZVK_DEV_WEAK_PASSWORD (logged in, weak password), the
+//    camera's refusal (e.g. 0x81F03), ZVK_ERR_NO_CONNECTION, or
+//    ZVK_ERR_GENERAL (invalid arguments, an unreadable reply, or a session id
+//    that is not a plain token);
+//  - type 3 opens a talk channel at port (the talk port) without a login and
+//    raises ZVK_EVENT_TALK_OPEN before this call returns;
+//  - type 4 logs in with binary packets at port (the update port) with the
+//    upgrade login (ZVKNET_GetUpgradeLogin); a user name over 31 bytes or a
+//    password over 15 bytes is refused with ZVK_ERR_GENERAL;
+//  - type 5 (broadcast) ignores the address and credentials and raises
+//    ZVK_EVENT_IPCONFIG state 0 before this call returns.
 int ZVKNET_OpenModule(enum _NET_MODULE_TYPE_E type, const char* deviceIp, uint16_t port,
                       const char* user, const char* password, void* context, void** handle);
+// Stops the module's heartbeat, logs out (types 1, 2: the camera's logout;
+// 3, 4: the connection closes; 3 raises ZVK_EVENT_TALK_CLOSE) and destroys it.
 int ZVKNET_CloseModule(void* handle);
+// Later connections of the module (requests, keep-alives, re-logins) go to
+// this port.
 int ZVKNET_UpdateConnPort(void* handle, uint16_t port);
 
 int ZVKNET_GetCapability(void* handle, struct _ZVK_CAPABILITY_HEAD_S* head, char* buffer,
