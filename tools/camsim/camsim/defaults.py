@@ -18,9 +18,14 @@ ranges as <NAME min=".." max=".."/>, single values as <NAME>v</NAME>; the
 resolution list and the bit-rate range carry the stream they belong to
 ("stream"), the colour list the image profile ("profile"), and the quality
 range is spelt "qulity".
+
+The documents of the configuration types themselves (video, events, AI
+detections, services, PTZ...) and the way writes are applied to them are in
+configdocs; documents() here adds the identity documents (system and device
+information, ports, address, streaming services, users).
 """
 
-from . import xmlutil
+from . import configdocs
 from .xmlutil import attrs, DECLARATION
 
 SYS_CAP_GATE = "V1.0.3.3-build:20240607154401"
@@ -39,50 +44,32 @@ FIRMWARES = [
 
 PROFILES = {
     # streams: sysinfo streamnum; ai: AI detections; face_new: answers the
-    # extended face settings; webtype: sys_cap_webtype.
+    # extended face settings; webtype: sys_cap_webtype; wifi: Wi-Fi access
+    # point and client; sd: memory card; stitch_cfg: stitching settings
+    # (sys_cap_stitchcfg); stitch: reported in stitch mode by discovery.
     "full":   dict(streams=3, ai=True, face_new=True, ptz=False, stitch=False, webtype=1,
+                   wifi=True, sd=True, stitch_cfg=False,
                    model="IPC-A400", machine="IPC-A400-4MP", sensor=1),
     "basic":  dict(streams=2, ai=False, face_new=False, ptz=False, stitch=False, webtype=1,
+                   wifi=False, sd=True, stitch_cfg=True,
                    model="IPC-B200", machine="IPC-B200-2MP", sensor=2),
     "ptz":    dict(streams=3, ai=True, face_new=False, ptz=True, stitch=False, webtype=2,
+                   wifi=False, sd=True, stitch_cfg=False,
                    model="PTZ-C520", machine="PTZ-C520-5MP", sensor=3),
     "single": dict(streams=1, ai=False, face_new=False, ptz=False, stitch=False, webtype=1,
+                   wifi=False, sd=False, stitch_cfg=False,
                    model="IPC-S100", machine="IPC-S100-1MP", sensor=4),
 }
 PROFILE_ORDER = ["full", "basic", "ptz", "full", "single"]
 
 DEFAULT_USERS = {"admin": "admin123"}
 
-# Read keys of the configuration types a client can ask for, used by a
-# factory reset to keep the types it is told to keep.
-TYPE_KEYS = {
-    1: "/cgi/devicemanage.cgi?get=deviceinfo", 2: "/cgi/network.cgi?get=time",
-    3: "/cgi/media.cgi?get=video", 4: "/cgi/media.cgi?get=audio", 5: "/cgi/media.cgi?get=osd",
-    6: "/cgi/media.cgi?get=img", 7: "/cgi/media.cgi?get=mask", 8: "/cgi/media.cgi?get=roi",
-    9: "/cgi/event.cgi?get=motion", 10: "/cgi/media.cgi?get=awb", 12: "/cgi/media.cgi?get=ae",
-    13: "/cgi/media.cgi?get=isp", 17: "/cgi/media.cgi?get=stitch",
-    25: "/cgi/network.cgi?get=net", 26: "/cgi/network.cgi?get=ddns",
-    27: "/cgi/network.cgi?get=eth", 28: "/cgi/network.cgi?get=ntp",
-    29: "/cgi/network.cgi?get=ftp", 30: "/cgi/network.cgi?get=smtp",
-    31: "/cgi/network.cgi?get=uart", 32: "/cgi/network.cgi?get=alarm_center",
-    33: "/cgi/network.cgi?get=nas", 35: "/cgi/network.cgi?get=oem_eth",
-    36: "/cgi/network.cgi?get=https", 37: "/cgi/network.cgi?get=ipfilter",
-    38: "/cgi/network.cgi?get=wifiap", 39: "/cgi/network.cgi?get=wifista",
-    50: "/cgi/event.cgi?get=action", 51: "/cgi/event.cgi?get=scheme",
-    52: "/cgi/event.cgi?get=alarm_io", 54: "/cgi/devicemanage.cgi?get=user",
-    59: "/cgi/event.cgi?get=alarm_do", 60: "/cgi/devicemanage.cgi?get=reboot_scheme",
-    75: "/cgi/network.cgi?get=onvif", 76: "/cgi/network.cgi?get=rtsp",
-    78: "/cgi/network.cgi?get=rtp", 79: "/cgi/network.cgi?get=mobile",
-    80: "/cgi/network.cgi?get=rtmp", 81: "/cgi/network.cgi?get=hik",
-    82: "/cgi/network.cgi?get=meari", 101: "/cgi/ai.cgi?get=perimeter",
-    102: "/cgi/ai.cgi?get=linecrossing", 105: "/cgi/ai.cgi?get=perimeterintrusion",
-    106: "/cgi/ai.cgi?get=face", 125: "/cgi/ptz.cgi?get=ptz", 126: "/cgi/ptz.cgi?get=preset",
-    127: "/cgi/ptz.cgi?get=tour", 136: "/cgi/media.cgi?get=digitptz",
-    172: "/cgi/network.cgi?get=onvifex", 182: "/cgi/ai.cgi?get=faceex",
-    187: "/cgi/ai.cgi?get=workingstatus",
-}
+# Read keys of the configuration types a client can ask for with "get=", used
+# by a factory reset to keep the types it is told to keep.
+TYPE_KEYS = {t: read for t, (read, _write) in configdocs.TYPES.items()
+             if read is not None and "?get=" in read}
 
-NOT_SUPPORTED = 0x81F05
+NOT_SUPPORTED = configdocs.NOT_SUPPORTED
 
 
 def version_newer(version, reference):
@@ -124,17 +111,19 @@ def sys_caps(cam):
     one.update({
         "sys_cap_triggeract": 1, "sys_cap_ipv6": 0, "sys_cap_pppoe": 0, "sys_cap_ddns": 1,
         "sys_cap_rtp": 1, "sys_cap_8021x": 0, "sys_cap_upnp": 0, "sys_cap_qos": 0,
-        "sys_cap_ip_filter": 1, "sys_cap_wifi": 0, "sys_cap_bluetooth": 0, "sys_cap_gps": 0,
+        "sys_cap_ip_filter": 1, "sys_cap_wifi": 1 if p["wifi"] else 0,
+        "sys_cap_bluetooth": 0, "sys_cap_gps": 0,
         "sys_cap_wiegand": 0, "sys_cap_vpn": 0, "sys_cap_security": 1, "sys_cap_ftp": 1,
         "sys_cap_nas": 1, "sys_cap_smtp": 1, "sys_cap_snmp": 0, "sys_cap_rtsp": 1,
         "sys_cap_rtmp": 1, "sys_cap_ntp": 1, "sys_cap_https": 1, "sys_cap_meari": 0,
         "sys_cap_hik": 1, "sys_cap_gb28181": 0, "sys_cap_gb1400": 0, "sys_cap_onvif": 1,
-        "sys_cap_mobile": 1, "sys_cap_mqtt": 0, "sys_cap_stitchcfg": 1 if p["stitch"] else 0,
-        "sys_cap_sdcard": 1, "sys_cap_audioaec": 1, "sys_cap_video_pal_ntsc": 1,
+        "sys_cap_mobile": 1, "sys_cap_mqtt": 0, "sys_cap_stitchcfg": 1 if p["stitch_cfg"] else 0,
+        "sys_cap_sdcard": 1 if p["sd"] else 0, "sys_cap_audioaec": 1, "sys_cap_video_pal_ntsc": 1,
         "sys_cap_shutterlist_extend": 0, "sys_cap_denoise_level_num": 3,
         "sys_cap_digitptz": 0 if p["ptz"] else 1, "sys_cap_digitptz_level_num": 4,
         "sys_cap_webtype": cam.webtype, "sys_cap_wdr_level": 3,
-        "sys_cap_stitch_distance_min": 0, "sys_cap_stitch_distance_max": 0,
+        "sys_cap_stitch_distance_min": 100 if p["stitch_cfg"] else 0,
+        "sys_cap_stitch_distance_max": 1000 if p["stitch_cfg"] else 0,
     })
     return "".join("<%s>%s</%s>" % (k, v, k) for k, v in one.items())
 
@@ -149,7 +138,7 @@ def documents(cam):
         rs485=1 if p["ptz"] else 0, enable_ain=1, enable_talk=1, disknum=1, language=1,
         hardflip=0, lenstype=0, sensortype=p["sensor"], facetype=1 if p["ai"] else 0,
         externaltype=0, odm=0, hwplatform=3, hwplatform_child=1, hardware_version=2,
-        video_offline_mode=0, language_list=3, inner_vi=0, wifi=0))
+        video_offline_mode=0, language_list=3, inner_vi=0, wifi=1 if p["wifi"] else 0))
     d["/cgi/devicemanage.cgi?get=sysmodule"] = _doc("<sysinfo%s/>" % attrs(
         machine_type=p["machine"]))
     d["/cgi/devicemanage.cgi?get=deviceinfo"] = _doc("<deviceinfo%s/>" % attrs(
@@ -181,39 +170,13 @@ def documents(cam):
         enable=0, streamid=0, rtpport=5004, url="239.0.0.1", mtu=1400))
     d["/cgi/network.cgi?get=hik"] = _doc("<hik%s/>" % attrs(on=0, authorized=1, port=8000,
                                                              dataport=8001))
-    d["/cgi/network.cgi?get=meari"] = _doc("<meari%s/>" % attrs(on=0, authorized=1, port=8100))
     d["/cgi/network.cgi?get=mobile"] = _doc("<mobile%s/>" % attrs(
         on=0, sendalarm=0, cuid="CU%012X" % cam.index))
     d["/cgi/network.cgi?get=mobile_cuid"] = _doc("<cuid>CU%012X</cuid>" % cam.index)
     d["/cgi/devicemanage.cgi?get=resource_monitor"] = _doc("<resource%s/>" % attrs(
         cpu_occupy="12.5", mem_free=65536))
-    venc = "".join("<venc%s/>" % attrs(
-        streamid=s, maxreso=0, qulity=3, br_type=1, enc_type=6 if s == 0 else 1,
-        keyinterval=50, width=w, height=h, bitrate=br, fr_numerator=25, fr_denominator=1,
-        bpinterval=0, profiles=2) for s, (w, h, br) in enumerate(
-            [(2560, 1440, 4096), (640, 360, 512), (1280, 720, 1024)][:cam.streams]))
-    d["/cgi/media.cgi?get=video"] = _doc("<video%s>%s</video>" % (attrs(
-        ch=0, vi_width=2560, vi_height=1440, system=1, rotate=0, mirror=0,
-        crop_width=0, crop_height=0), venc))
-    d["/cgi/media.cgi?get=audio"] = _doc("<audio%s/>" % attrs(
-        ch=0, on=1, input_type=0, encode_type=1, bit=16, sample_rate=8000,
-        capture_volume=80, playback_volume=80, packet_len=320, channel_num=1,
-        ao_channel_num=1, ao_packet_len=320, aec_intensity=0, anr_intensity=0,
-        enable_aec=0, enable_anr=0, denoise_level=0))
     d["/cgi/devicemanage.cgi?get=user"] = users_doc(cam)
-    d["/cgi/ai.cgi?get=workingstatus"] = _doc(
-        "<workingstatus ch=\"0\"><ai_pv>%d</ai_pv><ai_vg>0</ai_vg><ai_region>0</ai_region>"
-        "<ai_face>0</ai_face></workingstatus>" % (1 if p["ai"] else 0))
-    for key, el in (("perimeter", "perimeter"), ("perimeter_def", "perimeter"),
-                    ("linecrossing", "linecrossing"), ("linecrossing_def", "linecrossing"),
-                    ("perimeterintrusion", "perimeterintrusion"),
-                    ("perimeterintrusion_def", "perimeterintrusion"),
-                    ("face", "face"), ("face_def", "face"), ("faceex", "face")):
-        supported = p["ai"] and (key != "faceex" or p["face_new"])
-        if supported:
-            d["/cgi/ai.cgi?get=" + key] = _doc(ai_element(el))
-        else:
-            d["/cgi/ai.cgi?get=" + key] = xmlutil.code_doc(NOT_SUPPORTED)
+    d.update(configdocs.documents(cam))
     return d
 
 
@@ -223,25 +186,9 @@ def users_doc(cam):
     return _doc(rows)
 
 
-def ai_element(tag):
-    polys = ""
-    if tag in ("perimeter", "perimeterintrusion", "face"):
-        polys = "".join(
-            "<polygon id=\"%d\" enable=\"%d\" sensitivity=\"50\">%s</polygon>" % (
-                i, 1 if i == 0 else 0,
-                "".join("<point id=\"%d\" x=\"%d\" y=\"%d\"/>" % (j, x, y) for j, (x, y) in
-                        enumerate([(10, 10), (90, 10), (90, 90), (10, 90)])))
-            for i in range(4))
-    elif tag == "linecrossing":
-        polys = "".join(
-            "<line id=\"%d\" enable=\"%d\" sensitivity=\"50\" double_direct=\"0\">"
-            "<start_point x=\"10\" y=\"50\"/><end_point x=\"90\" y=\"50\"/></line>"
-            % (i, 1 if i == 0 else 0) for i in range(4))
-    segs = "".join("<segment%s/>" % attrs(id=i, start="00:00", end="23:59", enable=1)
-                   for i in range(7))
-    acts = "<action>0</action>" * 8
-    return "<%s ch=\"0\" on=\"0\" drawline_flag=\"1\" score=\"0.5\">%s%s%s</%s>" % (
-        tag, segs, acts, polys, tag)
+def store_write(cam, key, written_root):
+    """Apply a configuration write to the camera's stored document."""
+    configdocs.apply_write(cam.store, key, written_root)
 
 
 FILES = {

@@ -509,7 +509,7 @@ class HttpService:
         refused = self._check_write(cam, key, root)
         if refused:
             return code_reply(refused)
-        cam.store.merge(key, root)
+        defaults.store_write(cam, key, root)
         after = self._apply_write(cam, key, root)
         return code_reply(0, after=after)
 

@@ -529,7 +529,7 @@ class LocalSimTest(unittest.TestCase):
                          .findtext("code"), "0")
         time.sleep(0.2)
         authid = self.login()
-        self.assertEqual(self.read("get=ddns", authid).findtext("code"), "0")
+        self.assertEqual(self.read("get=ddns", authid).find("ddns").get("on"), "0")
         self.assertEqual(self.read("get=rtsp", authid).find("rtsp").get("mtu"), "1000")
 
     def test_download_and_upload(self):
