@@ -545,7 +545,6 @@ int CNetBase::RecvReplySlot(ChannelSlot& slot, std::size_t limit, unsigned timeo
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::vector<char> piece(std::min<std::size_t>(std::max<std::size_t>(limit, 1), 65536));
     HttpReplyFramer::State state = HttpReplyFramer::State::NeedMore;
-    bool noChannel = false;
     while (state == HttpReplyFramer::State::NeedMore) {
         const std::size_t room = framer.Room();
         if (room == 0)
@@ -560,7 +559,7 @@ int CNetBase::RecvReplySlot(ChannelSlot& slot, std::size_t limit, unsigned timeo
         } else if (r == -2) {
             continue;  // the wait ran out: the loop checks the deadline
         } else {
-            noChannel = r == ZVK_ERR_NO_CONNECTION;
+            // Closed, failed, or no channel: what arrived is all there is.
             state = framer.PeerClosed();
             break;
         }
@@ -572,7 +571,6 @@ int CNetBase::RecvReplySlot(ChannelSlot& slot, std::size_t limit, unsigned timeo
         return ZVK_ERR_GENERAL;
     if (reply.data.empty())
         return ZVK_ERR_NO_CONNECTION;
-    (void)noChannel;
     if (!reply.headLength)
         return ZVK_ERR_GENERAL;
     if (reply.hasContentLength)
