@@ -36,6 +36,22 @@ void ReadRect(Element* e, _ZVK_AREA_S& a)
     ReadUInt(e, "height", a.height);
 }
 
+// The text of an item: its leading text children (plain text or CDATA
+// sections) joined, so that a text written in several sections (a "]]>"
+// inside it) reads back whole. Only the field's width is kept of it.
+std::string ItemText(Element* e)
+{
+    std::string text;
+    if (!e)
+        return text;
+    for (const TiXmlNode* n = e->FirstChild(); n && n->ToText(); n = n->NextSibling()) {
+        text += n->Value();
+        if (text.size() >= ZVK_OSD_TEXT_LEN)
+            break;
+    }
+    return text;
+}
+
 std::string RectAttrs(const _ZVK_AREA_S& a)
 {
     return "<area x='" + U(a.x) + "' y='" + U(a.y) + "' width='" + U(a.width) + "' height='" +
@@ -110,9 +126,9 @@ uint32_t CParamOsd::OnXmlParse(TARVIK::CHXml& xml, _ZVK_OSD_CFG_S* record, unsig
         ReadOsdArea(custom2, record->custom2);
         ReadOsdArea(xml.GetElement("alarm", e), record->alarm);
         // A missing item or one without text empties its text.
-        CopyText(record->title_text, title ? CHXml::GetText(title) : std::string());
-        CopyText(record->custom1_text, custom1 ? CHXml::GetText(custom1) : std::string());
-        CopyText(record->custom2_text, custom2 ? CHXml::GetText(custom2) : std::string());
+        CopyText(record->title_text, ItemText(title));
+        CopyText(record->custom1_text, ItemText(custom1));
+        CopyText(record->custom2_text, ItemText(custom2));
     }
     return kParamOk;
 }

@@ -12,7 +12,8 @@
 namespace NETSDK {
 
 // "root/osd": the elements whose "ch" (read with atoi, so a missing one is
-// channel 0) equals the channel. Item texts travel in CDATA sections.
+// channel 0) equals the channel. Item texts travel in CDATA sections (a
+// "]]>" inside a text is split over two sections and joined on reading).
 class CParamOsd : public CBaseParam
 {
 public:

@@ -107,6 +107,10 @@ TEST(ParamOsd, CdataEndInTextCannotCloseTheSection)
     TARVIK::CHXml xml;
     ASSERT_TRUE(xml.LoadFromText(doc.c_str(), true));
     EXPECT_EQ(xml.GetElement("root/osd/evil"), nullptr);
+    // Read back, the sections join into the text again.
+    auto back = Filled<_ZVK_OSD_CFG_S>(0);
+    EXPECT_EQ(codec.OnXmlParse(xml, &back, 0, 0, 0), 0u);
+    EXPECT_STREQ(back.title_text, "a]]><evil/>");
 }
 
 TEST(ParamOsd, ChannelByAtoiAndMissingItems)

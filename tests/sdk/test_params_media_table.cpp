@@ -5,6 +5,8 @@
 #include "sdk/params/paramtable_media.h"
 #include "sdk/params/zvkparams_media.h"
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <vector>
@@ -98,5 +100,107 @@ TEST(ParamMediaTable, EmptyRepliesLeaveZeroedRecordsZero)
         }
     }
 }
+
+}  // namespace
+
+namespace {
+
+// One text field of a record that a codec writes: a text holding every XML
+// special character (and a CDATA end) must come back unchanged, and the
+// written document must still load with exactly one element of its kind.
+struct TextField
+{
+    const char* name;
+    int32_t type;
+    unsigned long channel;
+    std::size_t offset;  // of the field in the record
+    std::size_t width;
+};
+
+#define FIELD(type, record, member, ch) \
+    TextField{#record "." #member, type, ch, offsetof(record, member), sizeof(record::member)}
+
+const TextField kTextFields[] = {
+    FIELD(ZVK_CFG_OSD, _ZVK_OSD_CFG_S, title_text, 0),
+    FIELD(ZVK_CFG_OSD, _ZVK_OSD_CFG_S, custom1_text, 0),
+    FIELD(ZVK_CFG_OSD, _ZVK_OSD_CFG_S, custom2_text, 0),
+    FIELD(ZVK_CFG_DDNS, _ZVK_DDNS_CFG_S, account, 0),
+    FIELD(ZVK_CFG_DDNS, _ZVK_DDNS_CFG_S, name, 0),
+    FIELD(ZVK_CFG_DDNS, _ZVK_DDNS_CFG_S, pwd, 0),
+    FIELD(ZVK_CFG_FTP, _ZVK_FTP_CFG_S, url, 1),
+    FIELD(ZVK_CFG_FTP, _ZVK_FTP_CFG_S, user, 1),
+    FIELD(ZVK_CFG_FTP, _ZVK_FTP_CFG_S, psw, 1),
+    FIELD(ZVK_CFG_FTP, _ZVK_FTP_CFG_S, path, 1),
+    FIELD(ZVK_CFG_SMTP, _ZVK_SMTP_CFG_S, hub, 0),
+    FIELD(ZVK_CFG_SMTP, _ZVK_SMTP_CFG_S, addr, 0),
+    FIELD(ZVK_CFG_SMTP, _ZVK_SMTP_CFG_S, user, 0),
+    FIELD(ZVK_CFG_SMTP, _ZVK_SMTP_CFG_S, psw, 0),
+    FIELD(ZVK_CFG_SMTP, _ZVK_SMTP_CFG_S, recipient_addr, 0),
+    FIELD(ZVK_CFG_SMTP, _ZVK_SMTP_CFG_S, title, 0),
+    FIELD(ZVK_CFG_ALARM_CENTER, _ZVK_ALARM_CENTER_CFG_S, domain, 0),
+    FIELD(ZVK_CFG_NAS, _ZVK_NAS_CFG_S, server, 0),
+    FIELD(ZVK_CFG_NAS, _ZVK_NAS_CFG_S, path, 0),
+    FIELD(ZVK_CFG_HTTPS, _ZVK_HTTPS_CFG_S, crt_path, 0),
+    FIELD(ZVK_CFG_HTTPS, _ZVK_HTTPS_CFG_S, key_path, 0),
+    FIELD(ZVK_CFG_HTTPS, _ZVK_HTTPS_CFG_S, key_pwd_path, 0),
+    FIELD(ZVK_CFG_WIFI_AP, _ZVK_WIFI_AP_MODE_CFG_S, ssid, 0),
+    FIELD(ZVK_CFG_WIFI_AP, _ZVK_WIFI_AP_MODE_CFG_S, pwd, 0),
+    FIELD(ZVK_CFG_WIFI_STA, _ZVK_WIFI_STA_MODE_CFG_S, ssid, 0),
+    FIELD(ZVK_CFG_WIFI_STA, _ZVK_WIFI_STA_MODE_CFG_S, pwd, 0),
+    FIELD(ZVK_CFG_PRESET, _ZVK_PRESET_CFG_S, name, 0),
+    FIELD(ZVK_CFG_ACTION, _ZVK_ACTION_S, action_name, 0),
+    FIELD(ZVK_CFG_SCHEME, _ZVK_SCHEME_CFG_S, name, 0),
+};
+
+#undef FIELD
+
+class ParamMediaText : public ::testing::TestWithParam<TextField>
+{
+};
+
+TEST_P(ParamMediaText, SpecialCharactersTravelUnchanged)
+{
+    const TextField& f = GetParam();
+    const CodecEntry* entry = nullptr;
+    std::size_t count = 0;
+    const CodecEntry* entries = MediaCodecEntries(count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (entries[i].type == f.type)
+            entry = &entries[i];
+    ASSERT_TRUE(entry);
+    // The written record is one entry; the read fills the whole array.
+    const std::string hostile = "a'b\"c&d<e>]]>f";
+    std::vector<unsigned char> record(entry->recordSize, 0);
+    ASSERT_LT(hostile.size(), f.width);
+    std::memcpy(record.data() + f.offset, hostile.data(), hostile.size());
+    if (f.type == ZVK_CFG_PRESET)
+        record[offsetof(_ZVK_PRESET_CFG_S, id)] = 1;
+
+    std::unique_ptr<CBaseParam> codec(entry->create());
+    uint32_t result = 1;
+    const std::string doc = Write(*codec, record.data(), f.channel, 0, &result);
+    ASSERT_EQ(result, 0u);
+    TARVIK::CHXml xml;
+    ASSERT_TRUE(xml.LoadFromText(doc.c_str(), true)) << doc;
+    if (f.type == ZVK_CFG_OSD)
+        EXPECT_NE(doc.find("<![CDATA[a'b\"c&d<e>]]]]><![CDATA[>f]]>"), std::string::npos) << doc;
+    else
+        EXPECT_EQ(doc.find("<e>"), std::string::npos) << doc;
+
+    std::vector<unsigned char> back(entry->recordSize, 0);
+    ASSERT_EQ(codec->OnXmlParse(xml, back.data(), f.channel, 0, 0), 0u);
+    const char* text = reinterpret_cast<const char*>(back.data() + f.offset);
+    const std::string got(text, strnlen(text, f.width));
+    EXPECT_EQ(got, hostile) << doc;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, ParamMediaText, ::testing::ValuesIn(kTextFields),
+                         [](const ::testing::TestParamInfo<TextField>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (c == '.')
+                                     c = '_';
+                             return name.substr(5);  // without "_ZVK_"
+                         });
 
 }  // namespace
