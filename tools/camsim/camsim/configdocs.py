@@ -492,12 +492,6 @@ def ipfilter_doc(cam):
                                         for i, a in enumerate(addrs)), open=0, type=0))
 
 
-def _host(cam, n):
-    """An address in the camera's own subnet with last number n."""
-    parts = cam.ip.split(".")
-    return ".".join(parts[:3] + [str(n)])
-
-
 def wifiap_doc(cam):
     return _doc(_el("wifiap", on=0, channel=6, connectnum=4, gateway="192.168.10.1",
                     ssid="CAM-%s" % cam.mac.replace(":", "")[-6:],
