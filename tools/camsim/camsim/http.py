@@ -515,6 +515,9 @@ class HttpService:
 
     def _check_write(self, cam, key, root):
         """A camera error code for a write the camera cannot take, else 0."""
+        stored = cam.store.get(key)
+        if stored and "<code>%d</code>" % NOT_SUPPORTED in stored:
+            return NOT_SUPPORTED        # the camera lacks this feature
         if key.endswith("network.cgi?get=eth"):
             el = root.find("eth")
             if el is not None and el.get("ip") and el.get("ip") != cam.ip:
@@ -613,7 +616,11 @@ class HttpService:
         if act in ADD_ACTS:
             if doc is None:
                 return code_reply(PARAM_ERROR)
-            cam.store.merge("%s?%s" % (path, ADD_ACTS[act]), doc)
+            key = "%s?%s" % (path, ADD_ACTS[act])
+            refused = self._check_write(cam, key, doc)
+            if refused:
+                return self._pct(code_reply(refused), faults)
+            defaults.store_write(cam, key, doc)
             return self._pct(code_reply(0), faults)
         if act in DEL_ACTS:
             key_sel, tag = DEL_ACTS[act]

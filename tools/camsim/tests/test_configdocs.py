@@ -415,6 +415,16 @@ class ConfigCgiTest(unittest.TestCase):
                     else:
                         self.assertEqual(root.findtext("code"), NOT_SUPPORTED)
 
+    def test_writes_to_unsupported_types_are_refused(self):
+        for i in (0, 1, 2, 4):
+            for ctype in readable_types():
+                if supported(i, ctype) or configdocs.TYPES[ctype][1] is None:
+                    continue
+                with self.subTest(camera=i, type=ctype):
+                    root = self.write_type(ctype, "<root><x a='1'/></root>", i)
+                    self.assertEqual(root.findtext("code"), NOT_SUPPORTED)
+                    self.assertEqual(self.read_type(ctype, i).findtext("code"), NOT_SUPPORTED)
+
     def test_values_follow_the_camera(self):
         root = self.read_type(3, 4)
         self.assertEqual(len(root.findall("video/venc")), 1)
