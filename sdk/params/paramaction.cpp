@@ -84,6 +84,12 @@ uint32_t CParamAction::OnXmlParse(TARVIK::CHXml& xml, _ZVK_ACTION_S* actions)
         ReadUInt(e, "ftp_id", a.ftp_id);
         ReadUInt(e, "smtp_id", a.smtp_id);
         ReadUInt(e, "act_mode", a.act_mode);
+        // The parameter block is read only from an element that names its
+        // type: a block chosen by a type left from an earlier element would
+        // make a second reading of the same reply differ from the first.
+        std::string type;
+        if (!Attr(e, "action_type", type))
+            continue;
         switch (a.action_type) {
         case 1:
             ReadChild(xml, e, "snap", "num", a.param.snap.num);

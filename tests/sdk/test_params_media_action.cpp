@@ -267,3 +267,26 @@ TEST(ParamVoiceFile, FillsNamedEntriesOnly)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParamAction, BlockReadOnlyFromElementNamingItsType)
+{
+    CParamAction codec;
+    const std::string reply = Reply(
+        "<action ch='3' valid='1'><record audio='1'/></action>"
+        "<action ch='3' action_type='2'><record streamid='4'/></action>");
+    Actions once;
+    std::memset(&once, 0, sizeof once);
+    EXPECT_EQ(Parse(codec, reply, once.a), 0u);
+    EXPECT_EQ(once.a[3].action_type, 2);
+    EXPECT_EQ(once.a[3].param.record.streamid, 4u);
+    EXPECT_EQ(once.a[3].param.record.audio, 0);
+    // A second reading of the same reply gives the same actions.
+    Actions twice;
+    std::memcpy(&twice, &once, sizeof once);
+    EXPECT_EQ(Parse(codec, reply, twice.a), 0u);
+    EXPECT_EQ(std::memcmp(&once, &twice, sizeof once), 0);
+}
+
+}  // namespace
