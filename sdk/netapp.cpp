@@ -4,6 +4,7 @@
 #include "discoverypacket.h"
 #include "hsocket.h"
 #include "netbase.h"
+#include "paramobj.h"
 #include "sdksettings.h"
 #include "searchobj.h"
 #include "talkobj.h"
@@ -31,6 +32,7 @@ CNetBase* CreateModule(int type)
     case NET_MODULE_UPLOAD:
         return new CUploadObj;
     case NET_MODULE_PARAM:
+        return new CParamObj;
     case NET_MODULE_DEVICE_MANAGE:
         // The CGI session (login, keep-alive, heartbeat, request channel)
         // of the configuration and command modules.

@@ -5,6 +5,7 @@
 #include "broadcastobj.h"
 #include "netapp.h"
 #include "netbase.h"
+#include "paramobj.h"
 #include "sdksettings.h"
 #include "searchobj.h"
 #include "talkobj.h"
@@ -48,36 +49,47 @@ int ZVKNET_UpdateConnPort(void* handle, uint16_t port)
     return theNetApp.UpdateServerPort(handle, port);
 }
 
-// Configuration reads and writes, abilities, commands, downloads and the
-// export are not provided yet by the configuration and command modules.
+// Configuration reads and writes, abilities and the export: the
+// configuration module (type 1). Another module type gives
+// ZVK_ERR_NOT_PROVIDED.
+namespace {
+NETSDK::CParamObj* paramModule(void* handle)
+{
+    return dynamic_cast<NETSDK::CParamObj*>(static_cast<NETSDK::CNetBase*>(handle));
+}
+}  // namespace
+
 int ZVKNET_GetCapability(void* handle, struct _ZVK_CAPABILITY_HEAD_S* head, char* buffer,
                          unsigned long size, char* request)
 {
-    (void)head;
-    (void)buffer;
-    (void)size;
-    (void)request;
-    return handle ? ZVK_ERR_NOT_PROVIDED : ZVK_ERR_GENERAL;
+    if (!handle)
+        return ZVK_ERR_GENERAL;
+    NETSDK::CParamObj* module = paramModule(handle);
+    if (!module)
+        return ZVK_ERR_NOT_PROVIDED;
+    return static_cast<int>(module->GetCapability(head, buffer, size, request));
 }
 
 int ZVKNET_GetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
                     unsigned long channel, unsigned long index)
 {
-    (void)type;
-    (void)record;
-    (void)channel;
-    (void)index;
-    return handle ? ZVK_ERR_NOT_PROVIDED : ZVK_ERR_GENERAL;
+    if (!handle)
+        return ZVK_ERR_GENERAL;
+    NETSDK::CParamObj* module = paramModule(handle);
+    if (!module)
+        return ZVK_ERR_NOT_PROVIDED;
+    return static_cast<int>(module->GetParam(type, record, channel, index));
 }
 
 int ZVKNET_SetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
                     unsigned long channel, unsigned long index)
 {
-    (void)type;
-    (void)record;
-    (void)channel;
-    (void)index;
-    return handle ? ZVK_ERR_NOT_PROVIDED : ZVK_ERR_GENERAL;
+    if (!handle)
+        return ZVK_ERR_GENERAL;
+    NETSDK::CParamObj* module = paramModule(handle);
+    if (!module)
+        return ZVK_ERR_NOT_PROVIDED;
+    return static_cast<int>(module->SetParam(type, record, channel, index));
 }
 
 int ZVKNET_ProcCmd(void* handle, enum _ZVK_CMD_TYPE_E command, void* data1, void* data2,
@@ -106,11 +118,18 @@ int ZVKNET_DownloadFile(void* handle, const char* request, char* buffer, uint32_
 int ZVKNET_ExportParam(void* handle, const int* types, int count, unsigned long reserved1,
                        unsigned long reserved2)
 {
-    (void)types;
-    (void)count;
-    (void)reserved1;
-    (void)reserved2;
-    return handle ? ZVK_ERR_NOT_PROVIDED : ZVK_ERR_GENERAL;
+    if (!handle)
+        return ZVK_ERR_GENERAL;
+    NETSDK::CParamObj* module = paramModule(handle);
+    if (!module)
+        return ZVK_ERR_NOT_PROVIDED;
+    return static_cast<int>(module->ExportParam(types, count, reserved1, reserved2));
+}
+
+int ZVKNET_SetExportFolder(const char* folder)
+{
+    NETSDK::CParamObj::SetExportFolder(folder ? folder : "");
+    return ZVK_OK;
 }
 
 int ZVKNET_SendTalkData(void* handle, const char* data, unsigned long length)

@@ -234,18 +234,40 @@ int ZVKNET_CloseModule(void* handle);
 // this port.
 int ZVKNET_UpdateConnPort(void* handle, uint16_t port);
 
+// Configuration module (type 1) operations; each blocks the calling thread
+// for one CGI exchange (the export: for the whole list) and waits for a
+// running request of the same module. Another module type gives
+// ZVK_ERR_NOT_PROVIDED.
+//
+// The abilities named in the head (sdk/params/zvkparams.h) unpacked into
+// buffer; request: an optional XML text narrowing the question.
 int ZVKNET_GetCapability(void* handle, struct _ZVK_CAPABILITY_HEAD_S* head, char* buffer,
                          unsigned long size, char* request);
+// Reads one configuration type into the caller's record (channel and index
+// select the camera channel and the rule, entry or stream). 0 or the codec's
+// result (0x81F05: an AI detection the camera does not support);
+// ZVK_ERR_GENERAL for a null record, no login, a type that is not read, or a
+// reply that is not whole XML; ZVK_ERR_NO_CONNECTION when nothing came back.
 int ZVKNET_GetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
                     unsigned long channel, unsigned long index);
+// Writes the record (only read): 0 when the camera took it, else the
+// camera's code (0x81Fxx) or an SDK code as ZVKNET_GetParam.
 int ZVKNET_SetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
                     unsigned long channel, unsigned long index);
 int ZVKNET_ProcCmd(void* handle, enum _ZVK_CMD_TYPE_E command, void* data1, void* data2,
                    unsigned long number1, unsigned long number2, unsigned long port);
 int ZVKNET_DownloadFile(void* handle, const char* request, char* buffer, uint32_t bufferSize,
                         uint32_t* received, unsigned long port);
+// Copies the replies of the listed configuration types (until count or an
+// entry of -1) into files below the export folder, readable by the owner
+// alone. ZVK_ERR_GENERAL also when no export folder was set or a file
+// cannot be written; files of earlier entries stay.
 int ZVKNET_ExportParam(void* handle, const int* types, int count, unsigned long reserved1,
                        unsigned long reserved2);
+// The program's data folder (UTF-8; such as "<documents>/Vantrel"), below
+// which exports write "devConfigFile/000/<file>" and
+// "devConfigFile/fixed/sysinfo.ini". Null or empty: exports are refused. 0.
+int ZVKNET_SetExportFolder(const char* folder);
 // One audio frame to a talk module (type 3), as the caller framed it; no
 // reply is awaited. 0 when sent, and also for null data, length 0 or a talk
 // channel that is gone (nothing sent); a failed send returns its result (0 or

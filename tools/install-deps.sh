@@ -14,7 +14,7 @@ PACKAGES=(
   libtinyxml-dev libhttp-parser-dev libssl-dev libqrencode-dev qtkeychain-qt5-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
+  libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth nginx-light wrk
   # test network and camera simulator
   iproute2 iputils-ping python3 python3-gi gir1.2-gstreamer-1.0 gir1.2-gst-rtsp-server-1.0
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad

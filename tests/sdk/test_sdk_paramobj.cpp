@@ -1,0 +1,802 @@
+// Configuration module: the request text of every configuration type (read,
+// write, export, abilities), reply framing (split, oversize), results, the
+// refusals that send nothing, and the export's files, against a scripted
+// camera on 127.0.0.1.
+#include "test_sdk_transport_server.h"
+
+#include "sdk/netapp.h"
+#include "sdk/paramobj.h"
+#include "sdk/params/paramtable.h"
+#include "sdk/params/zvkparams.h"
+#include "sdk/zvknet.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace NETSDK;
+using namespace sdktest;
+
+namespace {
+
+const char kDecl[] = "<?xml version='1.0'?>";
+const char kAuthId[] = "p9q8r7s6";
+
+// A camera's CGI interface: logs in, then answers every other request with
+// the test's script. One connection may carry several requests.
+class ScriptedCamera
+{
+public:
+    using Answer = std::function<std::string(const std::string& target)>;
+
+    ScriptedCamera() : m_server([this](int fd) { serve(fd); }) {}
+
+    void answer(Answer a)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_answer = std::move(a);
+    }
+    void split(std::size_t piece) { m_split = piece; }
+    // Whole reply text instead of a framed body (for broken heads).
+    void raw(bool on) { m_raw = on; }
+    std::vector<std::string> targets()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_targets;
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_targets.clear();
+    }
+    std::uint16_t port() const { return m_server.port(); }
+    int connections() const { return m_server.connections(); }
+
+private:
+    void serve(int fd)
+    {
+        for (;;) {
+            const std::string head = readHead(fd);
+            if (head.empty())
+                return;
+            const std::string target = targetOf(head);
+            Answer a;
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_targets.push_back(target);
+                a = m_answer;
+            }
+            std::string body;
+            if (target.find("act=auth&") != std::string::npos)
+                body = std::string(kDecl) + "<root><authid>" + kAuthId + "</authid></root>";
+            else if (target.find("act=auth_logout") != std::string::npos)
+                body = std::string(kDecl) + "<root><code>0</code></root>";
+            else if (a)
+                body = a(target);
+            if (body == "<silent>")
+                return;
+            const std::string reply = m_raw.load() && target.find("act=auth") == std::string::npos
+                                          ? body
+                                          : httpReply(body);
+            if (m_split.load())
+                sendPieces(fd, reply, m_split.load(), 3);
+            else
+                sendAll(fd, reply);
+            if (m_raw.load())
+                return;
+        }
+    }
+
+    std::mutex m_lock;
+    Answer m_answer;
+    std::vector<std::string> m_targets;
+    std::atomic<std::size_t> m_split{0};
+    std::atomic<bool> m_raw{false};
+    LoopbackServer m_server;
+};
+
+// The module with its heartbeat timer in reach.
+class ProbeParamObj : public CParamObj
+{
+public:
+    Delay& timer() { return m_heartBeatTimer; }
+};
+
+std::atomic<qint64> g_fakeNow{0};
+qint64 fakeClock()
+{
+    return g_fakeNow.load();
+}
+
+std::string qtPercent(const std::string& text)
+{
+    return QByteArray::fromStdString(text).toPercentEncoding().toStdString();
+}
+
+// "&data=<digits>&auth=" split: the seconds, or -1 when not that form.
+long long secondsOf(const std::string& target, const std::string& prefix)
+{
+    if (target.compare(0, prefix.size(), prefix) != 0)
+        return -1;
+    const std::string rest = target.substr(prefix.size());
+    const std::string tail = std::string("&auth=") + kAuthId;
+    if (rest.size() <= tail.size() || rest.compare(rest.size() - tail.size(), tail.size(), tail))
+        return -1;
+    const std::string digits = rest.substr(0, rest.size() - tail.size());
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    return std::stoll(digits);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+mode_t modeOf(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return 0;
+    return st.st_mode & 07777;
+}
+
+// The request paths of the configuration types as the camera's interface
+// defines them: read path, and write path ("set": the read path with
+// "?get=" as "?set=", "": not written).
+struct TypePaths
+{
+    int type;
+    const char* read;
+    const char* write;
+};
+
+const TypePaths kPaths[] = {
+    {0, "/cgi/devicemanage.cgi?get=sysinfo", ""},
+    {1, "/cgi/devicemanage.cgi?get=deviceinfo", "set"},
+    {2, "/cgi/network.cgi?get=time", "set"},
+    {3, "/cgi/media.cgi?get=video", "set"},
+    {4, "/cgi/media.cgi?get=audio", "set"},
+    {5, "/cgi/media.cgi?get=osd", "set"},
+    {6, "/cgi/media.cgi?get=img", "set"},
+    {7, "/cgi/media.cgi?get=mask", "set"},
+    {8, "/cgi/media.cgi?get=roi", "set"},
+    {9, "/cgi/event.cgi?get=motion", "set"},
+    {10, "/cgi/media.cgi?get=awb", "set"},
+    {11, "/cgi/media.cgi?get=awb", "set"},
+    {12, "/cgi/media.cgi?get=ae", "set"},
+    {13, "/cgi/media.cgi?get=isp", "set"},
+    {14, "/cgi/media.cgi?get=isp", "set"},
+    {17, "/cgi/media.cgi?get=stitch", "set"},
+    {25, "/cgi/network.cgi?get=net", "set"},
+    {26, "/cgi/network.cgi?get=ddns", "set"},
+    {27, "/cgi/network.cgi?get=eth", "set"},
+    {28, "/cgi/network.cgi?get=ntp", "set"},
+    {29, "/cgi/network.cgi?get=ftp", "set"},
+    {30, "/cgi/network.cgi?get=smtp", "set"},
+    {31, "/cgi/network.cgi?get=uart", "set"},
+    {32, "/cgi/network.cgi?get=alarm_center", "set"},
+    {33, "/cgi/network.cgi?get=nas", "set"},
+    {35, "/cgi/network.cgi?get=oem_eth", "set"},
+    {36, "/cgi/network.cgi?get=https", "set"},
+    {37, "/cgi/network.cgi?get=ipfilter", "set"},
+    {38, "/cgi/network.cgi?get=wifiap", "set"},
+    {39, "/cgi/network.cgi?get=wifista", "set"},
+    {50, "/cgi/event.cgi?get=action", "set"},
+    {51, "/cgi/event.cgi?get=scheme", "set"},
+    {52, "/cgi/event.cgi?get=alarm_io", "set"},
+    {53, "/cgi/media.cgi?get=awb", "set"},
+    {54, "/cgi/devicemanage.cgi?get=user", "/cgi/devicemanage.cgi?act=user_edit"},
+    {55, "/cgi/event.cgi?get=scheme", "set"},
+    {59, "/cgi/event.cgi?get=alarm_do", "set"},
+    {60, "/cgi/devicemanage.cgi?get=reboot_scheme", "set"},
+    {75, "/cgi/network.cgi?get=onvif", "set"},
+    {76, "/cgi/network.cgi?get=rtsp", "set"},
+    {78, "/cgi/network.cgi?get=rtp", "set"},
+    {79, "/cgi/network.cgi?get=mobile", "set"},
+    {80, "/cgi/network.cgi?get=rtmp", "set"},
+    {81, "/cgi/network.cgi?get=hik", "set"},
+    {82, "/cgi/network.cgi?get=meari", "set"},
+    {100, "", "/cgi/ai.cgi?set=perimeter"},
+    {101, "/cgi/ai.cgi?get=perimeter", "set"},
+    {102, "/cgi/ai.cgi?get=linecrossing", "set"},
+    {105, "/cgi/ai.cgi?get=perimeterintrusion", "set"},
+    {106, "/cgi/ai.cgi?get=face", "set"},
+    {125, "/cgi/ptz.cgi?get=ptz", "set"},
+    {126, "/cgi/ptz.cgi?get=preset", "/cgi/ptz.cgi?act=preset_add"},
+    {127, "/cgi/ptz.cgi?get=tour", "/cgi/ptz.cgi?act=tour_add"},
+    {128, "/cgi/ptz.cgi?get=track", ""},
+    {136, "/cgi/media.cgi?get=digitptz", "set"},
+    {170, "/cgi/storage.cgi?get=sd", ""},
+    {171, "/cgi/event.cgi?act=alarm_voice_file_list", ""},
+    {172, "/cgi/network.cgi?get=onvifex", "set"},
+    {173, "/cgi/network.cgi?get=mobile_cuid", ""},
+    {174, "/cgi/devicemanage.cgi?get=sysmodule", ""},
+    {175, "/cgi/network.cgi?get=ftp_test", ""},
+    {176, "/cgi/network.cgi?get=smtp_test", ""},
+    {177, "/cgi/devicemanage.cgi?get=resource_monitor", ""},
+    {178, "/cgi/ability.cgi?ability=sys_cap_all", ""},
+    {179, "/cgi/network.cgi?act=user_links", ""},
+    {180, "/cgi/event.cgi?act=https_file_list", ""},
+    {181, "/cgi/storage.cgi?get=nasinfo", ""},
+    {182, "/cgi/ai.cgi?get=faceex", "set"},
+    {183, "/cgi/ai.cgi?get=perimeter_def", ""},
+    {184, "/cgi/ai.cgi?get=linecrossing_def", ""},
+    {185, "/cgi/ai.cgi?get=perimeterintrusion_def", ""},
+    {186, "/cgi/ai.cgi?get=face_def", ""},
+    {187, "/cgi/ai.cgi?get=workingstatus", "set"},
+    {188,
+     "/cgi/ability.cgi?ability=max_ai_vg_rule,max_ai_region_rule,max_ai_pv_rule,max_ai_face_rule",
+     ""},
+    {189, "/cgi/event.cgi?act=oem_file_list", ""},
+    {190, "/cgi/ptz.cgi?get=ptz_type", ""},
+    {191, "/cgi/network.cgi?get=wifi_apconnect", ""},
+    {192, "/cgi/network.cgi?get=wifi_scan", ""},
+};
+
+std::string writePathOf(const TypePaths& p)
+{
+    std::string w = p.write;
+    if (w != "set")
+        return w;
+    w = p.read;
+    w.replace(w.find("?get="), 5, "?set=");
+    return w;
+}
+
+class ParamObjTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        camera.answer([](const std::string&) { return std::string(kDecl) + "<root/>"; });
+        ASSERT_EQ(module.OpenModule("127.0.0.1", camera.port(), "admin", "admin123", nullptr),
+                  ZVK_OK);
+        ASSERT_EQ(module.GetAuthId(), kAuthId);
+        camera.clear();
+    }
+    void TearDown() override
+    {
+        module.CloseModule();
+        CParamObj::SetExportFolder(std::string());
+    }
+
+    std::vector<unsigned char> recordFor(int type)
+    {
+        return std::vector<unsigned char>(std::max<std::size_t>(CodecRecordSize(type), 1), 0);
+    }
+
+    ScriptedCamera camera;
+    ProbeParamObj module;
+};
+
+// ---------------------------------------------------------------------------
+// The table
+
+TEST(ParamTable, AgreesWithTheCodecTableAndCounts)
+{
+    std::size_t count = 0;
+    const ConfigTypeEntry* rows = ConfigTypeEntries(count);
+    int readable = 0, writable = 0, exported = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ConfigTypeEntry& e = rows[i];
+        if (i > 0)
+            EXPECT_LT(rows[i - 1].type, e.type);
+        if (e.readPath || e.writePath)
+            EXPECT_NE(FindCodec(e.type), nullptr) << e.type;
+        readable += e.readPath != nullptr;
+        writable += e.writePath != nullptr;
+        exported += ExportRequestPath(e) != nullptr;
+    }
+    // 77 readable (100 is written and exported only); 56 writable; 49
+    // export entries: 47 files and types 0 and 2 fetched without one.
+    EXPECT_EQ(readable, 77);
+    EXPECT_EQ(writable, 56);
+    EXPECT_EQ(exported, 49);
+    for (const TypePaths& p : kPaths) {
+        const ConfigTypeEntry* e = FindConfigType(p.type);
+        ASSERT_NE(e, nullptr) << p.type;
+        EXPECT_EQ(std::string(e->readPath ? e->readPath : ""), p.read) << p.type;
+    }
+    EXPECT_EQ(std::size(kPaths), count);
+}
+
+TEST_F(ParamObjTest, ReadRequestOfEveryReadableType)
+{
+    for (const TypePaths& p : kPaths) {
+        if (!p.read[0])
+            continue;
+        SCOPED_TRACE(p.type);
+        camera.clear();
+        std::vector<unsigned char> record = recordFor(p.type);
+        const long long before = std::time(nullptr);
+        const int r = ZVKNET_GetParam(&module, static_cast<_ZVK_CONFIG_TYPE_E>(p.type),
+                                      record.data(), 0, 2);
+        const long long after = std::time(nullptr);
+        EXPECT_EQ(r, ZVK_OK);
+        const auto targets = camera.targets();
+        ASSERT_EQ(targets.size(), 1u);
+        if (p.type == 179) {
+            EXPECT_EQ(targets[0],
+                      std::string(p.read) + "&data="
+                          + qtPercent("<?xml version=\"1.0\"?><root><userlink  channel=\"0xff\" "
+                                      "from=\"0xff\" /></root>")
+                          + "&auth=" + kAuthId);
+        } else if (p.type == 180) {
+            EXPECT_EQ(targets[0], std::string(p.read) + "&data="
+                                      + qtPercent("<?xml version=\"1.0\"?><root><file type='2' "
+                                                  "/></root>")
+                                      + "&auth=" + kAuthId);
+        } else {
+            const long long s = secondsOf(targets[0], std::string(p.read) + "&data=");
+            EXPECT_GE(s, before) << targets[0];
+            EXPECT_LE(s, after) << targets[0];
+        }
+    }
+}
+
+TEST_F(ParamObjTest, WriteRequestOfEveryWritableType)
+{
+    int written = 0;
+    camera.answer([](const std::string&) { return std::string(kDecl) + "<root><code>0</code></root>"; });
+    for (const TypePaths& p : kPaths) {
+        if (!p.write[0])
+            continue;
+        SCOPED_TRACE(p.type);
+        camera.clear();
+        std::vector<unsigned char> record = recordFor(p.type);
+        // A record with some text in it, so escaping and encoding show.
+        std::string document;
+        std::unique_ptr<CBaseParam> codec(CreateCodec(p.type));
+        ASSERT_TRUE(codec);
+        ASSERT_EQ(codec->OnXmlSearial(record.data(), document, 0, 0), 0u);
+        const int r = ZVKNET_SetParam(&module, static_cast<_ZVK_CONFIG_TYPE_E>(p.type),
+                                      record.data(), 0, 0);
+        EXPECT_EQ(r, ZVK_OK);
+        const auto targets = camera.targets();
+        ASSERT_EQ(targets.size(), 1u);
+        EXPECT_EQ(targets[0], writePathOf(p) + "&auth=" + kAuthId + "&data=" + qtPercent(document));
+        EXPECT_EQ(queryArg(targets[0], "data"), document);
+        ++written;
+    }
+    EXPECT_EQ(written, 56);
+}
+
+TEST_F(ParamObjTest, TypesWithoutARequestAreRefusedWithoutConnecting)
+{
+    const int before = camera.connections();
+    std::vector<unsigned char> record(65536, 0);
+    for (int type : {-1, 15, 34, 100, 103, 104, 135, 193, 1000}) {
+        EXPECT_EQ(ZVKNET_GetParam(&module, static_cast<_ZVK_CONFIG_TYPE_E>(type), record.data(), 0, 0),
+                  ZVK_ERR_GENERAL)
+            << type;
+    }
+    for (int type : {-1, 0, 34, 103, 104, 128, 135, 170, 171, 173, 178, 183, 186, 188, 191, 192, 193}) {
+        EXPECT_EQ(ZVKNET_SetParam(&module, static_cast<_ZVK_CONFIG_TYPE_E>(type), record.data(), 0, 0),
+                  ZVK_ERR_GENERAL)
+            << type;
+    }
+    EXPECT_EQ(module.GetParam(ZVK_CFG_TIME, nullptr, 0, 0), uint32_t(ZVK_ERR_GENERAL));
+    EXPECT_EQ(module.SetParam(ZVK_CFG_TIME, nullptr, 0, 0), uint32_t(ZVK_ERR_GENERAL));
+    EXPECT_EQ(camera.connections(), before);
+    EXPECT_TRUE(camera.targets().empty());
+}
+
+TEST(ParamObjNoLogin, NothingIsSentWithoutASession)
+{
+    CParamObj module;  // never opened: no authid
+    std::vector<unsigned char> record(4096, 0);
+    EXPECT_EQ(module.GetParam(ZVK_CFG_TIME, record.data(), 0, 0), uint32_t(ZVK_ERR_GENERAL));
+    EXPECT_EQ(module.SetParam(ZVK_CFG_TIME, record.data(), 0, 0), uint32_t(ZVK_ERR_GENERAL));
+    _ZVK_CAPABILITY_HEAD_S head{};
+    char buffer[64];
+    EXPECT_EQ(module.GetCapability(&head, buffer, sizeof buffer, nullptr), uint32_t(ZVK_ERR_GENERAL));
+    CParamObj::SetExportFolder("/tmp");
+    const int types[] = {3};
+    EXPECT_EQ(module.ExportParam(types, 1, 0, 0), uint32_t(ZVK_ERR_GENERAL));
+    CParamObj::SetExportFolder(std::string());
+}
+
+TEST(ParamObjTexts, RequestsOverTheirLimitAreRefusedNotCut)
+{
+    const std::string longId(1000, 'a');
+    EXPECT_TRUE(CParamObj::ReadTarget(ZVK_CFG_TIME, 0, longId, 0).empty());
+    EXPECT_FALSE(CParamObj::ReadTarget(ZVK_CFG_TIME, 0, "x", 0).empty());
+    EXPECT_TRUE(CParamObj::WriteTarget(ZVK_CFG_TIME, std::string(9000, '<'), "x").empty());
+    EXPECT_FALSE(CParamObj::WriteTarget(ZVK_CFG_TIME, std::string(100, '<'), "x").empty());
+    _ZVK_CAPABILITY_HEAD_S head{};
+    head.type[0] = 1;
+    const std::string doc(400, '<');
+    EXPECT_TRUE(CParamObj::AbilityTarget(head, doc.c_str(), "x", 0).empty());
+}
+
+// ---------------------------------------------------------------------------
+// Read replies
+
+TEST_F(ParamObjTest, ReadReplyInManySegmentsIsDecoded)
+{
+    camera.answer([](const std::string&) {
+        return std::string(kDecl)
+               + "<root><rtsp authorized='1' port='8554' videoflag='live' audioflag='a' "
+                 "audiobackflag='b' mtu='1400' rtspsport='322' /></root>";
+    });
+    camera.split(7);
+    _ZVK_RTSP_CFG_S rtsp{};
+    EXPECT_EQ(ZVKNET_GetParam(&module, ZVK_CFG_RTSP, &rtsp, 0, 0), ZVK_OK);
+    EXPECT_EQ(rtsp.port, 8554);
+    EXPECT_STREQ(rtsp.videoflag, "live");
+    EXPECT_EQ(rtsp.mtu, 1400);
+}
+
+TEST_F(ParamObjTest, ReplySizesAgainstTheBuffer)
+{
+    const std::string element =
+        "<rtsp authorized='1' port='9554' videoflag='v' audioflag='a' audiobackflag='b' mtu='1' "
+        "rtspsport='2' />";
+    std::string padding;
+    camera.answer([&](const std::string&) {
+        return std::string(kDecl) + "<root>" + padding + element + "</root>";
+    });
+    // Larger than one receive, within the buffer: decoded.
+    padding = "<!--" + std::string(20000, 'x') + "-->";
+    _ZVK_RTSP_CFG_S rtsp{};
+    EXPECT_EQ(module.GetParam(ZVK_CFG_RTSP, &rtsp, 0, 0), 0u);
+    EXPECT_EQ(rtsp.port, 9554);
+    // Head and body over 24,575 bytes: refused, record untouched.
+    padding = "<!--" + std::string(24600, 'x') + "-->";
+    _ZVK_RTSP_CFG_S untouched{};
+    EXPECT_EQ(module.GetParam(ZVK_CFG_RTSP, &untouched, 0, 0), uint32_t(ZVK_ERR_GENERAL));
+    EXPECT_EQ(untouched.port, 0);
+}
+
+TEST_F(ParamObjTest, ReadResults)
+{
+    struct Case
+    {
+        const char* name;
+        int type;
+        std::string reply;  // whole reply text when raw
+        bool raw;
+        int expected;
+    } cases[] = {
+        {"not supported passes through", ZVK_CFG_PERIMETER,
+         httpReply(std::string(kDecl) + "<root><code>0x81F05</code></root>"), true, 0x81F05},
+        {"not supported face", ZVK_CFG_FACE_EX,
+         httpReply(std::string(kDecl) + "<root><code>532229</code></root>"), true, 0x81F05},
+        {"body not xml", ZVK_CFG_TIME, httpReply("<root><time"), true, ZVK_ERR_GENERAL},
+        {"no head end", ZVK_CFG_TIME, "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n", true,
+         ZVK_ERR_GENERAL},
+        {"cut short of its length", ZVK_CFG_TIME,
+         "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<root/>", true, ZVK_ERR_GENERAL},
+        {"nothing", ZVK_CFG_TIME, "", true, ZVK_ERR_NO_CONNECTION},
+        {"no element: record kept", ZVK_CFG_TIME, httpReply("<root/>"), true, ZVK_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera.raw(c.raw);
+        const std::string reply = c.reply;
+        camera.answer([reply](const std::string&) { return reply; });
+        std::vector<unsigned char> record = recordFor(c.type);
+        EXPECT_EQ(ZVKNET_GetParam(&module, static_cast<_ZVK_CONFIG_TYPE_E>(c.type), record.data(),
+                                  0, 0),
+                  c.expected);
+    }
+    camera.raw(false);
+}
+
+TEST_F(ParamObjTest, SharedTypesSendTheSameRequest)
+{
+    for (auto group : {std::vector<int>{10, 11, 53}, std::vector<int>{13, 14}, std::vector<int>{51, 55}}) {
+        camera.clear();
+        for (int type : group) {
+            std::vector<unsigned char> record = recordFor(type);
+            EXPECT_EQ(module.GetParam(static_cast<_ZVK_CONFIG_TYPE_E>(type), record.data(), 0, 0), 0u);
+        }
+        const auto targets = camera.targets();
+        ASSERT_EQ(targets.size(), group.size());
+        for (const std::string& t : targets)
+            EXPECT_EQ(t.substr(0, t.find("&data=")), targets[0].substr(0, targets[0].find("&data=")));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Write replies
+
+TEST_F(ParamObjTest, WriteResultIsRootCodeInDecimalAndRestartsTheHeartBeat)
+{
+    struct Case
+    {
+        std::string body;
+        int expected;
+        bool restarts;
+    } cases[] = {
+        {std::string(kDecl) + "<root><code>0</code></root>", 0, true},
+        {std::string(kDecl) + "<root><code>532379</code></root>", 0x81F9B, true},
+        {std::string(kDecl) + "<root><code>0x10</code></root>", 0, true},  // decimal only
+        {std::string(kDecl) + "<root><code>-5</code></root>", -5, true},
+        {std::string(kDecl) + "<root><result>0</result></root>", ZVK_ERR_GENERAL, false},
+        {"<root><code>0", ZVK_ERR_GENERAL, false},
+    };
+    Delay::SetClock(fakeClock);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const std::string body = c.body;
+        camera.answer([body](const std::string&) { return body; });
+        g_fakeNow = 1000;
+        module.timer().BeginTick_I(3000, false);
+        g_fakeNow = 5000;  // the next check is due
+        _ZVK_TIME_S time{};
+        EXPECT_EQ(ZVKNET_SetParam(&module, ZVK_CFG_TIME, &time, 0, 0), c.expected);
+        EXPECT_EQ(module.timer().IsOntime_I(), !c.restarts);
+    }
+    module.timer().EndTick_I();
+    Delay::SetClock(nullptr);
+}
+
+TEST_F(ParamObjTest, WriteReplyInSegments)
+{
+    camera.split(5);
+    camera.answer([](const std::string&) { return std::string(kDecl) + "<root><code>532226</code></root>"; });
+    _ZVK_RTSP_CFG_S rtsp{};
+    EXPECT_EQ(module.SetParam(ZVK_CFG_RTSP, &rtsp, 0, 0), 0x81F02u);
+}
+
+TEST_F(ParamObjTest, OtherModuleTypesAreNotServed)
+{
+    CNetBase other(NET_MODULE_DEVICE_MANAGE);
+    _ZVK_TIME_S time{};
+    EXPECT_EQ(ZVKNET_GetParam(&other, ZVK_CFG_TIME, &time, 0, 0), ZVK_ERR_NOT_PROVIDED);
+    EXPECT_EQ(ZVKNET_SetParam(&other, ZVK_CFG_TIME, &time, 0, 0), ZVK_ERR_NOT_PROVIDED);
+    EXPECT_EQ(ZVKNET_GetParam(nullptr, ZVK_CFG_TIME, &time, 0, 0), ZVK_ERR_GENERAL);
+}
+
+TEST_F(ParamObjTest, OpenModuleMakesAConfigurationModule)
+{
+    void* handle = nullptr;
+    ASSERT_EQ(ZVKNET_OpenModule(NET_MODULE_PARAM, "127.0.0.1", camera.port(), "admin", "admin123",
+                                nullptr, &handle),
+              ZVK_OK);
+    EXPECT_NE(dynamic_cast<CParamObj*>(static_cast<CNetBase*>(handle)), nullptr);
+    camera.answer([](const std::string&) {
+        return std::string(kDecl) + "<root><time tz='8' /></root>";
+    });
+    _ZVK_TIME_S time{};
+    EXPECT_EQ(ZVKNET_GetParam(handle, ZVK_CFG_TIME, &time, 0, 0), ZVK_OK);
+    EXPECT_EQ(ZVKNET_CloseModule(handle), ZVK_OK);
+}
+
+// ---------------------------------------------------------------------------
+// Abilities
+
+TEST_F(ParamObjTest, AbilityRequestJoinsNamesInSlotOrder)
+{
+    camera.answer([](const std::string&) {
+        return std::string(kDecl)
+               + "<root><min_ai_face_pixel>20</min_ai_face_pixel><max_ai_face_pixel>300"
+                 "</max_ai_face_pixel></root>";
+    });
+    _ZVK_CAPABILITY_HEAD_S head{};
+    head.type[0] = 214;
+    head.type[5] = 213;
+    head.channel = 1;
+    head.stream = 2;
+    unsigned char buffer[64] = {};
+    const long long before = std::time(nullptr);
+    EXPECT_EQ(ZVKNET_GetCapability(&module, &head, reinterpret_cast<char*>(buffer), sizeof buffer,
+                                   nullptr),
+              ZVK_OK);
+    const long long after = std::time(nullptr);
+    auto targets = camera.targets();
+    ASSERT_EQ(targets.size(), 1u);
+    const long long s = secondsOf(
+        targets[0],
+        "/cgi/ability.cgi?ability=max_ai_face_pixel,min_ai_face_pixel&ch=1&stream=2&data=");
+    EXPECT_GE(s, before);
+    EXPECT_LE(s, after);
+    uint32_t words[4];
+    std::memcpy(words, buffer, sizeof words);
+    EXPECT_EQ(words[0], 1u);
+    EXPECT_EQ(words[1], 300u);
+    EXPECT_EQ(words[2], 1u);
+    EXPECT_EQ(words[3], 20u);
+
+    // An empty head still asks; a request document goes percent-encoded.
+    camera.clear();
+    _ZVK_CAPABILITY_HEAD_S empty{};
+    char doc[] = "<root><venc type='h265' w=\"1920\"/></root>";
+    EXPECT_EQ(module.GetCapability(&empty, reinterpret_cast<char*>(buffer), sizeof buffer, doc), 0u);
+    targets = camera.targets();
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets[0], std::string("/cgi/ability.cgi?ability=&ch=0&stream=0&data=") + qtPercent(doc)
+                              + "&auth=" + kAuthId);
+}
+
+TEST_F(ParamObjTest, AbilityCodeWithoutANameSendsNothing)
+{
+    const int before = camera.connections();
+    _ZVK_CAPABILITY_HEAD_S head{};
+    head.type[0] = 1;
+    head.type[1] = 114;
+    char buffer[64];
+    EXPECT_EQ(ZVKNET_GetCapability(&module, &head, buffer, sizeof buffer, nullptr), ZVK_ERR_GENERAL);
+    EXPECT_EQ(ZVKNET_GetCapability(&module, nullptr, buffer, sizeof buffer, nullptr), ZVK_ERR_GENERAL);
+    EXPECT_EQ(ZVKNET_GetCapability(&module, &head, nullptr, 0, nullptr), ZVK_ERR_GENERAL);
+    EXPECT_EQ(camera.connections(), before);
+}
+
+TEST_F(ParamObjTest, AbilityReplyInSegmentsAndCodecRefusal)
+{
+    camera.split(9);
+    camera.answer([](const std::string&) {
+        return std::string(kDecl) + "<root><ai_face>1</ai_face></root>";
+    });
+    _ZVK_CAPABILITY_HEAD_S head{};
+    head.type[0] = 302;
+    unsigned char buffer[16] = {};
+    EXPECT_EQ(module.GetCapability(&head, reinterpret_cast<char*>(buffer), sizeof buffer, nullptr),
+              0u);
+    uint32_t words[2];
+    std::memcpy(words, buffer, sizeof words);
+    EXPECT_EQ(words[0], 1u);
+    EXPECT_EQ(words[1], 1u);
+    // A buffer too small for the block: the codec's refusal is the result.
+    EXPECT_EQ(module.GetCapability(&head, reinterpret_cast<char*>(buffer), 6, nullptr),
+              uint32_t(ZVK_ERR_GENERAL));
+}
+
+// ---------------------------------------------------------------------------
+// Export
+
+class ExportTest : public ParamObjTest
+{
+protected:
+    void SetUp() override
+    {
+        ParamObjTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.path().toStdString() + "/Vantrel";
+        ZVKNET_SetExportFolder(folder.c_str());
+        camera.answer([](const std::string& t) -> std::string {
+            if (t.find("get=deviceinfo") != std::string::npos)
+                return "<root><deviceinfo name='Gate &amp; &apos;1&apos;' ip='1.2.3.4' /></root>";
+            if (t.find("get=onvifex") != std::string::npos)
+                return "<root><onvif hardware_id='HW&#10;x=1' manufacturer='' /></root>";
+            if (t.find("get=video") != std::string::npos)
+                return "<root><video ch='0' /></root>";
+            if (t.find("get=audio") != std::string::npos)
+                return "<root><audio ch='0' /></root>";
+            if (t.find("get=faceex") != std::string::npos)
+                return "<root><face id='ex' /></root>";
+            if (t.find("get=face") != std::string::npos)
+                return "<root><face id='plain' /></root>";
+            return "<root/>";
+        });
+    }
+    std::string file(const std::string& name) { return folder + "/devConfigFile/000/" + name; }
+
+    QTemporaryDir dir;
+    std::string folder;
+};
+
+TEST_F(ExportTest, FilesAreWrittenForTheOwnerAlone)
+{
+    const int types[] = {3, 1, 172, 0, 2};
+    EXPECT_EQ(ZVKNET_ExportParam(&module, types, 5, 0, 0), ZVK_OK);
+    EXPECT_EQ(readFile(file("video.def")), "<root><video ch='0' /></root>");
+    EXPECT_EQ(readFile(file("sys.def")),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<sysinfo name='Gate &amp; "
+              "&apos;1&apos;' >\n</sysinfo>\n</root>");
+    // One line per value; an empty value is left out.
+    EXPECT_EQ(readFile(folder + "/devConfigFile/fixed/sysinfo.ini"), "[onvif]\nhardware_id=HWx=1\n");
+    EXPECT_EQ(modeOf(file("video.def")), 0600u);
+    EXPECT_EQ(modeOf(folder + "/devConfigFile/fixed/sysinfo.ini"), 0600u);
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(folder + "/devConfigFile"), 0700u);
+    EXPECT_EQ(modeOf(folder + "/devConfigFile/000"), 0700u);
+    EXPECT_EQ(modeOf(folder + "/devConfigFile/fixed"), 0700u);
+    // Types 0 and 2 are fetched and write nothing.
+    EXPECT_EQ(camera.targets().size(), 5u);
+}
+
+TEST_F(ExportTest, AnExistingFileIsMadePrivateAndReplaced)
+{
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((folder + "/devConfigFile").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((folder + "/devConfigFile/000").c_str(), 0777), 0);
+    {
+        std::ofstream old(file("audio.def"));
+        old << "an older and longer text than the reply";
+    }
+    ::chmod(file("audio.def").c_str(), 0644);
+    const int types[] = {4};
+    EXPECT_EQ(module.ExportParam(types, 1, 0, 0), 0u);
+    EXPECT_EQ(readFile(file("audio.def")), "<root><audio ch='0' /></root>");
+    EXPECT_EQ(modeOf(file("audio.def")), 0600u);
+    EXPECT_EQ(modeOf(folder + "/devConfigFile"), 0700u);
+    EXPECT_EQ(modeOf(folder + "/devConfigFile/000"), 0700u);
+}
+
+TEST_F(ExportTest, ListEndsAndFailures)
+{
+    // One connection for the whole list; -1 ends it.
+    const int before = camera.connections();
+    const int list1[] = {3, -1, 4};
+    EXPECT_EQ(module.ExportParam(list1, 3, 0, 0), 0u);
+    EXPECT_EQ(camera.targets().size(), 1u);
+    EXPECT_EQ(camera.connections(), before + 1);
+    EXPECT_EQ(readFile(file("audio.def")), "");
+
+    // A type without an export entry refuses the whole list before
+    // anything is sent; entries after -1 are not looked at.
+    camera.clear();
+    const int list2[] = {4, 35, 3};
+    EXPECT_EQ(module.ExportParam(list2, 3, 0, 0), uint32_t(ZVK_ERR_GENERAL));
+    EXPECT_TRUE(camera.targets().empty());
+    EXPECT_EQ(readFile(file("audio.def")), "");
+    const int list2b[] = {4, -1, 35};
+    EXPECT_EQ(module.ExportParam(list2b, 3, 0, 0), 0u);
+    EXPECT_EQ(readFile(file("audio.def")), "<root><audio ch='0' /></root>");
+
+    // 106 and 182 share face.def: the later one wins.
+    const int list3[] = {106, 182};
+    EXPECT_EQ(module.ExportParam(list3, 2, 0, 0), 0u);
+    EXPECT_EQ(readFile(file("face.def")), "<root><face id='ex' /></root>");
+
+    // Count 0 connects and closes; null list and negative count are refused.
+    EXPECT_EQ(module.ExportParam(list3, 0, 0, 0), 0u);
+    EXPECT_EQ(module.ExportParam(nullptr, 1, 0, 0), uint32_t(ZVK_ERR_GENERAL));
+    EXPECT_EQ(module.ExportParam(list3, -1, 0, 0), uint32_t(ZVK_ERR_GENERAL));
+}
+
+TEST_F(ExportTest, TypesWithoutAnExportAndNoFolderSendNothing)
+{
+    const int before = camera.connections();
+    for (int type : {35, 36, 60, 79, 103, 104, 125, 126, 135, 170, 193}) {
+        const int list[] = {type};
+        EXPECT_EQ(module.ExportParam(list, 1, 0, 0), uint32_t(ZVK_ERR_GENERAL)) << type;
+    }
+    ZVKNET_SetExportFolder(nullptr);
+    const int list[] = {3};
+    EXPECT_EQ(ZVKNET_ExportParam(&module, list, 1, 0, 0), ZVK_ERR_GENERAL);
+    EXPECT_EQ(camera.connections(), before);
+    EXPECT_TRUE(camera.targets().empty());
+}
+
+TEST_F(ExportTest, UnwritableFileIsReported)
+{
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    // A file where the folder should be.
+    { std::ofstream block(folder + "/devConfigFile"); }
+    const int list[] = {3};
+    EXPECT_EQ(module.ExportParam(list, 1, 0, 0), uint32_t(ZVK_ERR_GENERAL));
+}
+
+TEST_F(ExportTest, PerimeterExportsUnderItsReadRequest)
+{
+    const int list[] = {100};
+    EXPECT_EQ(module.ExportParam(list, 1, 0, 0), 0u);
+    const auto targets = camera.targets();
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets[0].rfind("/cgi/ai.cgi?get=perimeter&data=", 0), 0u);
+    EXPECT_EQ(readFile(file("perimeter.def")), "<root/>");
+}
+
+}  // namespace
