@@ -3,6 +3,8 @@
 #include "zvknet.h"
 
 #include "broadcastobj.h"
+#include "devicemanageobj.h"
+#include "downloadobj.h"
 #include "netapp.h"
 #include "netbase.h"
 #include "paramobj.h"
@@ -95,24 +97,32 @@ int ZVKNET_SetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
 int ZVKNET_ProcCmd(void* handle, enum _ZVK_CMD_TYPE_E command, void* data1, void* data2,
                    unsigned long number1, unsigned long number2, unsigned long port)
 {
-    (void)command;
-    (void)data1;
-    (void)data2;
-    (void)number1;
-    (void)number2;
-    (void)port;
-    return handle ? ZVK_ERR_NOT_PROVIDED : ZVK_ERR_GENERAL;
+    // Commands run on the session of any CGI module (types 1 and 2).
+    if (!handle)
+        return ZVK_ERR_GENERAL;
+    auto* module = static_cast<NETSDK::CNetBase*>(handle);
+    if (module->GetMode() != NET_MODULE_PARAM && module->GetMode() != NET_MODULE_DEVICE_MANAGE)
+        return ZVK_ERR_NOT_PROVIDED;
+    return NETSDK::CDeviceManageObj::ProcCmdOn(*module, int(command), data1, data2, number1,
+                                               number2, port);
 }
 
 int ZVKNET_DownloadFile(void* handle, const char* request, char* buffer, uint32_t bufferSize,
                         uint32_t* received, unsigned long port)
 {
-    (void)request;
-    (void)buffer;
-    (void)bufferSize;
-    (void)received;
-    (void)port;
-    return handle ? ZVK_ERR_NOT_PROVIDED : ZVK_ERR_GENERAL;
+    // Downloads run on the session of any CGI module (types 1 and 2).
+    if (!handle)
+        return ZVK_ERR_GENERAL;
+    auto* module = static_cast<NETSDK::CNetBase*>(handle);
+    if (module->GetMode() != NET_MODULE_PARAM && module->GetMode() != NET_MODULE_DEVICE_MANAGE)
+        return ZVK_ERR_NOT_PROVIDED;
+    if (!received)
+        return ZVK_ERR_GENERAL;
+    unsigned int length = *received;
+    const int r = NETSDK::DownloadFileOn(*module, request, buffer, bufferSize, length, port);
+    if (r == ZVK_OK)
+        *received = length;
+    return r;
 }
 
 int ZVKNET_ExportParam(void* handle, const int* types, int count, unsigned long reserved1,
