@@ -488,6 +488,8 @@ TEST_F(ParamObjTest, ReadResults)
          "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<root/>", true, ZVK_ERR_GENERAL},
         {"nothing", ZVK_CFG_TIME, "", true, ZVK_ERR_NO_CONNECTION},
         {"no element: record kept", ZVK_CFG_TIME, httpReply("<root/>"), true, ZVK_OK},
+        {"bytes past the Content-Length are not the body", ZVK_CFG_TIME,
+         httpReply("<root/>") + "<<junk", true, ZVK_OK},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -787,6 +789,19 @@ TEST_F(ExportTest, UnwritableFileIsReported)
     { std::ofstream block(folder + "/devConfigFile"); }
     const int list[] = {3};
     EXPECT_EQ(module.ExportParam(list, 1, 0, 0), uint32_t(ZVK_ERR_GENERAL));
+}
+
+TEST_F(ExportTest, ALinkInTheFilesPlaceIsNotFollowed)
+{
+    const std::string target = dir.path().toStdString() + "/elsewhere";
+    { std::ofstream keep(target); keep << "kept"; }
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((folder + "/devConfigFile").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((folder + "/devConfigFile/000").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(target.c_str(), file("video.def").c_str()), 0);
+    const int list[] = {3};
+    EXPECT_EQ(module.ExportParam(list, 1, 0, 0), uint32_t(ZVK_ERR_GENERAL));
+    EXPECT_EQ(readFile(target), "kept");
 }
 
 TEST_F(ExportTest, PerimeterExportsUnderItsReadRequest)
