@@ -9,9 +9,9 @@
 // File download (downloadobj.h) is the module's other operation.
 //
 // Both use only the session state of CNetBase (IP, authid, connection port,
-// request channel), so they run on any CGI module: the static ...On forms
-// take the module the handle names (the program passes its configuration
-// module, type 1).
+// request channel), so they run on any CGI module: ProcCmdOn and
+// DownloadFileOn (downloadobj.h) take the module the handle names (the
+// program passes its configuration module, type 1).
 //
 // Request texts are built without a fixed-size cut: a request that does not
 // fit kMaxRequestText is refused before anything is sent. Every text put

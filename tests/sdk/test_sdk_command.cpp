@@ -384,6 +384,19 @@ TEST_F(CommandTest, ConcurrentCommandsOnOneModuleTakeTurns)
     EXPECT_EQ(camera.seen().size(), 6u);
 }
 
+TEST_F(CommandTest, ModuleMembersRunOnTheModuleItself)
+{
+    EXPECT_EQ(module.ProcCmd(ZVK_CMD_FTP_TEST, nullptr, nullptr, 0, 0, 0), ZVK_OK);
+    ASSERT_EQ(camera.seen().size(), 1u);
+    EXPECT_EQ(camera.seen()[0].target, std::string("/cgi/network.cgi?act=ftp_test&auth=") + kAuth);
+    camera.reply([](const Seen&) { return sdktest::httpReply("file"); });
+    char buffer[8];
+    unsigned int received = 0;
+    EXPECT_EQ(module.DownloadFile("<root/>", buffer, sizeof buffer, received, 0), ZVK_OK);
+    EXPECT_EQ(std::string(buffer, received), "file");
+    EXPECT_EQ(module.GetMode(), unsigned(NET_MODULE_DEVICE_MANAGE));
+}
+
 TEST(CommandSerializers, NullPointersLeaveTheTextAlone)
 {
     std::string text = "kept";
