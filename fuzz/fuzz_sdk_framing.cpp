@@ -91,9 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     Check(split.reply.headLength == whole.reply.headLength);
     Check(split.reply.hasContentLength == whole.reply.hasContentLength);
     Check(split.reply.contentLength == whole.reply.contentLength);
-    const std::string body = NETSDK::CParamObj::FramedBody(split.reply);
+    const std::string body = split.reply.Body();
     if (split.state == HttpReplyFramer::State::Complete)
-        Check(body == NETSDK::CParamObj::FramedBody(whole.reply));
+        Check(body == whole.reply.Body());
 
     const NETSDK::HttpReply& r = split.reply;
     if (r.headLength) {

@@ -26,47 +26,6 @@
 #include <cstdint>
 #include <string>
 
-// Device commands. The values with a request are named; the others that
-// the dispatch knows (0-8, 100-108, 199-205, 300-304, 400-416, 500-503,
-// 600-609, 700, 707-718, 720-725) carry no request and are refused after the
-// connection is made; every other value is refused at once.
-enum _ZVK_CMD_TYPE_E : int32_t
-{
-    ZVK_CMD_REBOOT = 701,           // "/cgi/devicemanage.cgi?act=reboot"
-    ZVK_CMD_RESET = 702,            // restore defaults: module, filter, reboot
-    ZVK_CMD_PTZ_CTRL_703 = 703,     // "/cgi/ptz.cgi?act=ptz_ctrl" (as 705)
-    ZVK_CMD_PTZ_CTRL_704 = 704,     // "/cgi/ptz.cgi?act=ptz_ctrl" (as 705)
-    ZVK_CMD_PTZ_CTRL = 705,         // PTZ control record
-    ZVK_CMD_SD_FORMAT = 706,        // format the memory card
-    ZVK_CMD_UPLOAD_FILE = 719,      // raw POST of a file
-    ZVK_CMD_VOICE_FILE_TEST = 732,  // play an alarm voice file
-    ZVK_CMD_USER_DEL = 733,
-    ZVK_CMD_USER_ADD = 734,         // caller's complete document
-    ZVK_CMD_USER_EDIT = 735,        // caller's complete document
-    ZVK_CMD_FTP_TEST = 736,
-    ZVK_CMD_SMTP_TEST = 737,
-    ZVK_CMD_VOICE_FILE_ADD = 738,   // POST of hexadecimal text
-    ZVK_CMD_VOICE_FILE_DEL = 739,
-    ZVK_CMD_PTZ_PRESET_DEL = 740,
-    ZVK_CMD_PTZ_TOUR_DEL = 741,
-    ZVK_CMD_PTZ_TRACK_DEL = 742,
-    ZVK_CMD_HTTPS_FILE_ADD = 743,   // POST of hexadecimal text
-    ZVK_CMD_HTTPS_FILE_DEL = 744,
-    ZVK_CMD_RELAY_OUTPUT_ON = 745,  // relay test: state 0 for a duration (ms)
-    ZVK_CMD_RELAY_OUTPUT_OFF = 746  // relay test: state 1, duration 0
-};
-
-// PTZ command record, the first data of commands 703-705 and 740-742. Only
-// bytes 3 to 5 are read; the forms pass the record zeroed but for them.
-struct _ZVK_PTZ_CTRL_S
-{
-    uint8_t reserved[3];
-    uint8_t cmd;    // byte 3: the camera's PTZ command code
-    uint8_t data1;  // byte 4: first value (speed, tour or track id)
-    uint8_t data2;  // byte 5: second value (speed, preset id)
-    uint8_t reserved2[2];
-};
-
 namespace NETSDK {
 
 class CDeviceManageObj : public CNetBase

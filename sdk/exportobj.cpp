@@ -199,7 +199,7 @@ uint32_t CParamObj::ExportParam(const int* types, int count, unsigned long reser
             r = Request(target, kReadReplySize - 1, true, reply);
             if (r != ZVK_OK)
                 return static_cast<uint32_t>(r);
-            const std::string body = FramedBody(reply);
+            const std::string body = reply.Body();
             TARVIK::CHXml xml;
             if (!xml.LoadFromText(body.substr(0, body.find('\0')).c_str()))
                 continue;  // not a document: nothing written for this type

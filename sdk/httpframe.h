@@ -50,8 +50,18 @@ struct HttpReply
     bool closed = false;            // the camera closed the connection
     int status = 0;                 // status code of the status line, 0 when unreadable
 
-    // The body: everything after the head (empty while the head has not ended).
-    std::string Body() const { return headLength ? data.substr(headLength) : std::string(); }
+    // The body: what follows the head, at most Content-Length bytes (a
+    // receive may have read past the reply's end); empty while the head has
+    // not ended.
+    std::string Body() const
+    {
+        if (!headLength || headLength > data.size())
+            return std::string();
+        std::size_t n = data.size() - headLength;
+        if (hasContentLength && contentLength < n)
+            n = static_cast<std::size_t>(contentLength);
+        return data.substr(headLength, n);
+    }
 };
 
 // Gathers one reply from received pieces.

@@ -1,6 +1,7 @@
 #include "netapp.h"
 
 #include "broadcastobj.h"
+#include "devicemanageobj.h"
 #include "discoverypacket.h"
 #include "hsocket.h"
 #include "netbase.h"
@@ -34,9 +35,7 @@ CNetBase* CreateModule(int type)
     case NET_MODULE_PARAM:
         return new CParamObj;
     case NET_MODULE_DEVICE_MANAGE:
-        // The CGI session (login, keep-alive, heartbeat, request channel)
-        // of the configuration and command modules.
-        return new CNetBase(unsigned(type));
+        return new CDeviceManageObj;
     default:
         return nullptr;
     }

@@ -244,16 +244,6 @@ std::string CParamObj::ExportTarget(const ConfigTypeEntry& entry, const std::str
 // ---------------------------------------------------------------------------
 // Replies
 
-std::string CParamObj::FramedBody(const HttpReply& reply)
-{
-    if (!reply.headLength || reply.headLength > reply.data.size())
-        return std::string();
-    std::size_t n = reply.data.size() - reply.headLength;
-    if (reply.hasContentLength && reply.contentLength < n)
-        n = static_cast<std::size_t>(reply.contentLength);
-    return reply.data.substr(reply.headLength, n);
-}
-
 uint32_t CParamObj::DecodeReply(CBaseParam& codec, const std::string& body, void* record,
                                 unsigned long channel, unsigned long id, unsigned long reserved)
 {
@@ -311,7 +301,7 @@ uint32_t CParamObj::GetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned lon
         const int r = Request(target, kReadReplySize - 1, false, reply);
         if (r != ZVK_OK)
             return static_cast<uint32_t>(r);
-        return DecodeReply(*codec, FramedBody(reply), record, channel, id, 0);
+        return DecodeReply(*codec, reply.Body(), record, channel, id, 0);
     } catch (...) {
         return static_cast<uint32_t>(ZVK_ERR_EXCEPTION);
     }
@@ -346,7 +336,7 @@ uint32_t CParamObj::SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned lon
         if (r != ZVK_OK)
             return static_cast<uint32_t>(r);
         bool hasCode = false;
-        const int32_t code = WriteResult(FramedBody(reply), hasCode);
+        const int32_t code = WriteResult(reply.Body(), hasCode);
         if (hasCode)
             ResetHeartBeatTimer();
         return static_cast<uint32_t>(code);
@@ -372,7 +362,7 @@ uint32_t CParamObj::GetCapability(_ZVK_CAPABILITY_HEAD_S* head, char* buffer, un
         const int r = Request(target, kReadReplySize - 1, false, reply);
         if (r != ZVK_OK)
             return static_cast<uint32_t>(r);
-        return DecodeReply(codec, FramedBody(reply), buffer, head->channel,
+        return DecodeReply(codec, reply.Body(), buffer, head->channel,
                            static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(head)), size);
     } catch (...) {
         return static_cast<uint32_t>(ZVK_ERR_EXCEPTION);

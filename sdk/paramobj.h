@@ -114,10 +114,6 @@ public:
     static std::string ExportTarget(const ConfigTypeEntry& entry, const std::string& authid,
                                     long long seconds);
 
-    // The body of a framed reply: the bytes after the head, no more than its
-    // Content-Length (a receive may have brought bytes past the reply's end).
-    static std::string FramedBody(const HttpReply& reply);
-
     // Loads a reply body (up to its first zero byte) and hands it to the
     // codec: the codec's result, or 0x80008F01 when the body is not XML.
     static uint32_t DecodeReply(CBaseParam& codec, const std::string& body, void* record,
