@@ -1,0 +1,562 @@
+// Every configuration type of the codec table, end to end against the
+// simulator through the C interface: the read answers, the record just read
+// writes back and reads again unchanged, and one changed field comes back.
+// Types a camera lacks answer as the protocol says (an empty read, or the
+// camera's "not supported" code for the AI detections and for writes).
+//
+// Cameras 150 to 199 are this file's own; camera i plays profile
+// i % 5 of full, basic, ptz, full, single.
+//
+// Runs only inside the test network (tools/lab sets VANTREL_LAB).
+#include "camsim_control.h"
+#include "sdk/params/paramtable.h"
+#include "sdk/params/paramtable_media.h"
+#include "sdk/params/zvkparams.h"
+#include "sdk/params/zvkparams_media.h"
+#include "sdk/zvknet.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace camsim;
+
+namespace {
+
+constexpr uint32_t kNotSupported = 0x81F05;
+
+// Cameras by profile.
+constexpr int kFull = 150;
+constexpr int kBasic = 151;
+constexpr int kPtz = 152;
+constexpr int kFull2 = 153;
+constexpr int kSingle = 154;
+
+template <std::size_t N>
+void Put(char (&field)[N], const char* text)
+{
+    std::memset(field, 0, N);
+    std::snprintf(field, N, "%s", text);
+}
+
+template <class T>
+T& As(std::vector<unsigned char>& record, std::size_t index = 0)
+{
+    return reinterpret_cast<T*>(record.data())[index];
+}
+
+using Rec = std::vector<unsigned char>;
+
+struct Row
+{
+    int32_t type;
+    const char* name;
+    int camera;
+    unsigned long channel;
+    unsigned long id;
+    std::size_t size;              // the whole record the read fills
+    bool writable;
+    // Changes one representative field of the record just read (writable
+    // types only).
+    std::function<void(std::vector<unsigned char>&)> change;
+    // Writes of a single entry of an array record: the entry's byte offset,
+    // and the channel and id of the write.
+    std::size_t writeOffset = 0;
+    long writeChannel = -1;
+    long writeId = -1;
+    // What the caller sets in a record before writing it beyond what the
+    // read filled.
+    std::function<void(Rec&)> beforeWrite;
+    // Puts on the camera what the read lists.
+    std::function<void()> prepare;
+    // A factory record of all zeros is a valid answer.
+    bool mayReadZero = false;
+};
+
+#define R(type, cam, ch, id, rec, writable, ...) \
+    Row{type, #type, cam, ch, id, sizeof(rec), writable, __VA_ARGS__}
+
+std::vector<Row> Rows()
+{
+    std::vector<Row> rows = {
+        R(ZVK_CFG_SYSINFO, kFull, 0, 0, _ZVK_SYS_INFO_S, false, nullptr),
+        R(ZVK_CFG_DEVICEINFO, kFull, 0, 0, _ZVK_DEVICE_S, true,
+          [](Rec& r) { Put(As<_ZVK_DEVICE_S>(r).name, "Gate & <yard>"); }),
+        R(ZVK_CFG_AUDIO, kFull, 0, 0, _ZVK_AUDIO_CFG_S, true,
+          [](Rec& r) { As<_ZVK_AUDIO_CFG_S>(r).capture_volume = 77; }),
+        R(ZVK_CFG_OSD, kFull, 0, 0, _ZVK_OSD_CFG_S, true,
+          [](Rec& r) { Put(As<_ZVK_OSD_CFG_S>(r).title_text, "North gate ]]> \"A\""); }),
+        R(ZVK_CFG_IMG, kFull, 0, 0, _ZVK_IMG_CFG_S, true,
+          [](Rec& r) { As<_ZVK_IMG_CFG_S>(r).d2n_sec = 17; }),
+        R(ZVK_CFG_MASK, kFull, 0, 0, _ZVK_MASK_CFG_S, true,
+          [](Rec& r) { As<_ZVK_MASK_CFG_S>(r).area[1] = {100, 120, 40, 30}; }),
+        R(ZVK_CFG_ROI, kFull, 0, 1, _ZVK_ROI_CFG_S, true,
+          [](Rec& r) { As<_ZVK_ROI_CFG_S>(r).area[0].x = 222; }),
+        R(ZVK_CFG_MOTION, kFull, 0, 0, _ZVK_MOTION_CFG_S, true,
+          [](Rec& r) { As<_ZVK_MOTION_CFG_S>(r).sensitivity = 9; }),
+        R(ZVK_CFG_AWB, kFull, 0, 0, _ZVK_AWB_CFG_S, true,
+          [](Rec& r) { As<_ZVK_AWB_CFG_S>(r).rgain = 301; }),
+        R(ZVK_CFG_AWB_11, kFull, 0, 1, _ZVK_AWB_CFG_S, true,
+          [](Rec& r) { As<_ZVK_AWB_CFG_S>(r).bgain = 302; }),
+        R(ZVK_CFG_AE, kFull, 0, 0, _ZVK_AE_CFG_S, true,
+          [](Rec& r) { As<_ZVK_AE_CFG_S>(r).max_gain = 48; }),
+        R(ZVK_CFG_ISP_13, kFull, 0, 1, _ZVK_ISP_CFG_S, true,
+          [](Rec& r) { As<_ZVK_ISP_CFG_S>(r).contrast = 61; }),
+        R(ZVK_CFG_ISP, kFull, 0, 0, _ZVK_ISP_CFG_S, true,
+          [](Rec& r) { As<_ZVK_ISP_CFG_S>(r).brightness = 62; }),
+        R(ZVK_CFG_STITCH, kBasic, 0, 0, _ZVK_STITCH_CFG_S, true,
+          [](Rec& r) { As<_ZVK_STITCH_CFG_S>(r).distance = 7; }),
+        // The listening and web ports stay: the next request goes to them.
+        R(ZVK_CFG_NET, kFull, 0, 0, _ZVK_NET_CFG_S, true,
+          [](Rec& r) { As<_ZVK_NET_CFG_S>(r).multicast_ttl = 9; }),
+        R(ZVK_CFG_DDNS, kFull, 0, 0, _ZVK_DDNS_CFG_S, true,
+          [](Rec& r) { Put(As<_ZVK_DDNS_CFG_S>(r).pwd, "n3w'<pw>&"); }),
+        // The address stays: the next request goes to it.
+        R(ZVK_CFG_ETH, kFull, 0, 0, _ZVK_ETH_CFG_S, true,
+          [](Rec& r) { Put(As<_ZVK_ETH_CFG_S>(r).hostname, "cam-roundtrip"); }),
+        R(ZVK_CFG_NTP, kFull, 0, 0, _ZVK_NTP_CFG_S, true,
+          [](Rec& r) { As<_ZVK_NTP_CFG_S>(r).timezone = 5.5f; }),
+        R(ZVK_CFG_FTP, kFull, 0, 0, _ZVK_FTP_CFG_S, true,
+          [](Rec& r) { Put(As<_ZVK_FTP_CFG_S>(r).path, "/upload/cam 1"); }),
+        R(ZVK_CFG_SMTP, kFull, 0, 0, _ZVK_SMTP_CFG_S, true,
+          [](Rec& r) { Put(As<_ZVK_SMTP_CFG_S>(r).psw, "mail-pw"); }),
+        R(ZVK_CFG_UART, kPtz, 0, 0, _ZVK_UART_CFG_S, true,
+          [](Rec& r) { As<_ZVK_UART_CFG_S>(r).buadrate = 19200; }),
+        R(ZVK_CFG_ALARM_CENTER, kFull, 0, 0, _ZVK_ALARM_CENTER_CFG_S, true,
+          [](Rec& r) { Put(As<_ZVK_ALARM_CENTER_CFG_S>(r).domain, "alarm.example"); }),
+        R(ZVK_CFG_NAS, kFull, 0, 0, _ZVK_NAS_CFG_S, true,
+          [](Rec& r) { Put(As<_ZVK_NAS_CFG_S>(r).path, "/share/cams"); }),
+        R(ZVK_CFG_OEM_ETH, kFull, 0, 0, _ZVK_OEM_ETH_CFG_S, true,
+          [](Rec& r) { As<_ZVK_OEM_ETH_CFG_S>(r).mac[5] ^= 0x5A; }),
+        R(ZVK_CFG_HTTPS, kFull, 0, 0, _ZVK_HTTPS_CFG_S, true,
+          [](Rec& r) { Put(As<_ZVK_HTTPS_CFG_S>(r).crt_path, "/etc/ssl/cam.crt"); }),
+        // The filter stays as open or closed as it was: the test's own
+        // address must keep its access.
+        R(ZVK_CFG_IPFILTER, kFull, 0, 0, _ZVK_IPFILTER_CFG_S, true,
+          [](Rec& r) { Put(As<_ZVK_IPFILTER_CFG_S>(r).filter[2].ipaddr, "198.18.77.7"); }),
+        R(ZVK_CFG_WIFI_AP, kFull, 0, 0, _ZVK_WIFI_AP_MODE_CFG_S, true,
+          [](Rec& r) { Put(As<_ZVK_WIFI_AP_MODE_CFG_S>(r).ssid, "cam-ap"); }),
+        R(ZVK_CFG_WIFI_STA, kFull, 0, 0, _ZVK_WIFI_STA_MODE_CFG_S, true,
+          [](Rec& r) { Put(As<_ZVK_WIFI_STA_MODE_CFG_S>(r).pwd, "wifi-pass"); }),
+        R(ZVK_CFG_SCHEME, kFull, 0, 0, _ZVK_SCHEME_CFG_S[ZVK_MAX_SCHEME], true,
+          [](Rec& r) { Put(As<_ZVK_SCHEME_CFG_S>(r, 4).name, "Night"); }),
+        R(ZVK_CFG_ALARM_IO, kFull, 0, 0, _ZVK_DI_CFG_S, true,
+          [](Rec& r) { As<_ZVK_DI_CFG_S>(r).persistent = 12; }),
+        R(ZVK_CFG_AWB_53, kFull, 0, 0, _ZVK_AWB_CFG_S, true,
+          [](Rec& r) { As<_ZVK_AWB_CFG_S>(r).grgain = 303; }),
+        R(ZVK_CFG_SCHEME_55, kFull2, 0, 0, _ZVK_SCHEME_CFG_S[ZVK_MAX_SCHEME], true,
+          [](Rec& r) { As<_ZVK_SCHEME_CFG_S>(r, 3).on = 1; }),
+        R(ZVK_CFG_ALARM_DO, kFull, 0, 0, _ZVK_DO_ALARM_CFG_S, true,
+          [](Rec& r) { As<_ZVK_DO_ALARM_CFG_S>(r).type ^= 1; }),
+        R(ZVK_CFG_REBOOT_SCHEME, kFull, 0, 0, _ZVK_REBOOT_SCHEME_CFG_S, true,
+          [](Rec& r) { As<_ZVK_REBOOT_SCHEME_CFG_S>(r).hour = 4; }),
+        R(ZVK_CFG_ONVIF, kFull, 0, 0, _ZVK_PLATFORM_ONVIF_S, true,
+          [](Rec& r) { Put(As<_ZVK_PLATFORM_ONVIF_S>(r).location, "Hall 3"); }),
+        R(ZVK_CFG_RTSP, kFull, 0, 0, _ZVK_RTSP_CFG_S, true,
+          [](Rec& r) { As<_ZVK_RTSP_CFG_S>(r).mtu = 1300; }),
+        R(ZVK_CFG_RTP, kFull, 0, 0, _ZVK_RTP_CFG_S, true,
+          [](Rec& r) { As<_ZVK_RTP_CFG_S>(r).rtpport = 5006; }),
+        R(ZVK_CFG_MOBILE, kFull, 0, 0, _ZVK_PLATFORM_MOBILE_S, true,
+          [](Rec& r) { As<_ZVK_PLATFORM_MOBILE_S>(r).on ^= 1; }),
+        R(ZVK_CFG_RTMP, kFull, 0, 0, _ZVK_PLATFORM_RTMP_S, true,
+          [](Rec& r) { Put(As<_ZVK_PLATFORM_RTMP_S>(r).url[0][1].url, "rtmp://198.18.9.9:1936/live/b"); }),
+        R(ZVK_CFG_HIK, kFull, 0, 0, _ZVK_PLATFORM_HIK_S, true,
+          [](Rec& r) { As<_ZVK_PLATFORM_HIK_S>(r).dataport = 8010; }),
+        R(ZVK_CFG_PERIMETER, kFull, 0, 0, _ZVK_AI_PERIMETER_S, true,
+          [](Rec& r) { As<_ZVK_AI_PERIMETER_S>(r).sensitivity = 3; }),
+        R(ZVK_CFG_LINECROSSING, kFull, 0, 0, _ZVK_AI_LINE_CROSSING_S, true,
+          [](Rec& r) { As<_ZVK_AI_LINE_CROSSING_S>(r).line[0].end_point = {600, 400}; }),
+        R(ZVK_CFG_PERIMETER_INTRUSION, kFull, 0, 0, _ZVK_AI_PERIMETER_INTRUSION_S, true,
+          [](Rec& r) { As<_ZVK_AI_PERIMETER_INTRUSION_S>(r).polygon[0].time_threshold = 4; }),
+        R(ZVK_CFG_FACE, kFull, 0, 0, _ZVK_AI_FACE_S, true,
+          [](Rec& r) { As<_ZVK_AI_FACE_S>(r).snap_num = 2; }),
+        R(ZVK_CFG_PTZ, kPtz, 0, 0, _ZVK_PTZ_CFG_S, true,
+          [](Rec& r) { As<_ZVK_PTZ_CFG_S>(r).address = 7; }),
+        R(ZVK_CFG_TRACK, kPtz, 0, 0, _TRACK_S[ZVK_MAX_TRACK], false, nullptr),
+        R(ZVK_CFG_DIGIT_PTZ, kFull, 0, 0, _ZVK_DIGIT_PTZ_CFG_S, true,
+          [](Rec& r) { As<_ZVK_DIGIT_PTZ_CFG_S>(r).multiple ^= 6; }),
+        R(ZVK_CFG_STORAGE, kFull, 0, 0, _ZVK_STORAGE_CFG_S, false, nullptr),
+        R(ZVK_CFG_VOICE_FILE, kFull, 0, 0, _ZVK_VOICEFILE_CFG_S, false, nullptr),
+        R(ZVK_CFG_ONVIFEX, kFull, 0, 0, _ZVK_ONVIFEX_CFG_S, true,
+          [](Rec& r) { Put(As<_ZVK_ONVIFEX_CFG_S>(r).manufacturer, "Lab Optics"); }),
+        R(ZVK_CFG_MOBILE_CUID, kFull, 0, 0, _ZVK_MOBILE_CUID_CFG_S, false, nullptr),
+        R(ZVK_CFG_SYSMODULE, kFull, 0, 0, _ZVK_SYSMODULE_INFO_S, false, nullptr),
+        R(ZVK_CFG_FTP_TEST, kFull, 0, 0, _ZVK_FTP_TEST_INFO_S, false, nullptr),
+        R(ZVK_CFG_SMTP_TEST, kFull, 0, 0, _ZVK_SMTP_TEST_INFO_S, false, nullptr),
+        R(ZVK_CFG_RESOURCE_MONITOR, kFull, 0, 0, _ZVK_RESOURCE_MONITOR_INFO_S, false, nullptr),
+        R(ZVK_CFG_SYS_CAPABILITY, kFull, 0, 0, _ZVK_CAPABILITY_SYS_MODULE_S, false, nullptr),
+        R(ZVK_CFG_USER_LINK, kFull, 0, 0, _ZVK_USER_LINK_S, false, nullptr),
+        R(ZVK_CFG_HTTPS_FILE, kFull, 0, 1, _ZVK_HTTPSFILE_CFG_S, false, nullptr),
+        R(ZVK_CFG_NAS_INFO, kFull, 0, 0, _ZVK_NAS_INFO_CFG_S, false, nullptr),
+        R(ZVK_CFG_FACE_EX, kFull, 0, 0, _ZVK_AI_FACE_S, true,
+          [](Rec& r) { As<_ZVK_AI_FACE_S>(r).max_face_num = 6; }),
+        R(ZVK_CFG_PERIMETER_DEF, kFull, 0, 0, _ZVK_AI_PERIMETER_S, false, nullptr),
+        R(ZVK_CFG_LINECROSSING_DEF, kFull, 0, 0, _ZVK_AI_LINE_CROSSING_S, false, nullptr),
+        R(ZVK_CFG_PERIMETER_INTRUSION_DEF, kFull, 0, 0, _ZVK_AI_PERIMETER_INTRUSION_S, false,
+          nullptr),
+        R(ZVK_CFG_FACE_DEF, kFull, 0, 0, _ZVK_AI_FACE_S, false, nullptr),
+        R(ZVK_CFG_AI_WORKING_STATUS, kFull, 0, 0, _ZVK_AI_MODULE_STATUS_INFO_S, true,
+          [](Rec& r) { As<_ZVK_AI_MODULE_STATUS_INFO_S>(r).ai_vg ^= 1; }),
+        R(ZVK_CFG_AI_AREA_RULE_NUM, kFull, 0, 0, _ZVK_AI_AREA_RULE_NUM_S, false, nullptr),
+        R(ZVK_CFG_OEM_FILES, kFull, 0, 0, _ZVK_OEMFILES_CFG_S, false, nullptr),
+        R(ZVK_CFG_PTZ_TYPE, kPtz, 0, 0, _ZVK_PTZ_TYPE_S, false, nullptr),
+        R(ZVK_CFG_WIFI_AP_CONNECT, kFull, 0, 0, _ZVK_WIFI_AP_CONNECT, false, nullptr),
+        R(ZVK_CFG_WIFI_SCAN, kFull, 0, 0, _ZVK_WIFI_SCAN, false, nullptr),
+    };
+
+    for (Row& r : rows) {
+        // An alarm output set to "normally open" and tests that have not
+        // run yet read as zeros.
+        if (r.type == ZVK_CFG_ALARM_DO || r.type == ZVK_CFG_FTP_TEST
+            || r.type == ZVK_CFG_SMTP_TEST)
+            r.mayReadZero = true;
+        // A factory camera stores no voice or HTTPS files: put some there.
+        if (r.type == ZVK_CFG_VOICE_FILE)
+            r.prepare = [] {
+                postJson("/cameras/" + std::to_string(kFull) + "/files",
+                         QJsonObject{{"/customer_audio/doorbell.wav", "RIFF"},
+                                     {"/customer_audio/warning.wav", "RIFF"}});
+            };
+        if (r.type == ZVK_CFG_HTTPS_FILE)
+            r.prepare = [] {
+                postJson("/cameras/" + std::to_string(kFull) + "/files",
+                         QJsonObject{{"/customer/https/server.crt", "CERT"}});
+            };
+    }
+
+    // Video: the read fills every stream, a write sends the stream named by
+    // the id.
+    Row video = R(ZVK_CFG_VIDEO, kFull, 0, 0, _ZVK_VIDEO_CFG_S, true,
+                  [](Rec& r) { As<_ZVK_VIDEO_CFG_S>(r).venc[1].bitrate = 1536; });
+    video.writeId = 1;
+    rows.push_back(video);
+
+    // Alarm actions: the read fills all eight, a write sends one, whose
+    // number is the channel argument.
+    Row action = R(ZVK_CFG_ACTION, kFull, 0, 0, _ZVK_ACTION_S[ZVK_MAX_ACTION], true,
+                   [](Rec& r) { As<_ZVK_ACTION_S>(r, 2).action_millisec = 25000; });
+    action.writeOffset = 2 * sizeof(_ZVK_ACTION_S);
+    action.writeChannel = 2;
+    rows.push_back(action);
+
+    // Presets: the read fills the table by id (entry id - 1); a write adds
+    // or replaces one preset.
+    Row preset = R(ZVK_CFG_PRESET, kPtz, 0, 0, _ZVK_PRESET_CFG_S[ZVK_MAX_PRESET], true,
+                   [](Rec& r) { Put(As<_ZVK_PRESET_CFG_S>(r, 1).name, "Parking 'B'"); });
+    preset.writeOffset = 1 * sizeof(_ZVK_PRESET_CFG_S);
+    rows.push_back(preset);
+
+    // Tours: the read fills the table by id; a write adds or replaces one.
+    Row tour = R(ZVK_CFG_TOUR, kPtz, 0, 0, _ZVK_PTZ_TOUR_S[ZVK_MAX_TOUR], true,
+                 [](Rec& r) { As<_ZVK_PTZ_TOUR_S>(r, 1).points[0].timein_terval = 25; });
+    tour.writeOffset = 1 * sizeof(_ZVK_PTZ_TOUR_S);
+    // The read leaves a tour's id alone (the array index is the tour
+    // number): the caller names the tour it writes.
+    tour.beforeWrite = [](Rec& r) { As<_ZVK_PTZ_TOUR_S>(r, 1).id = 1; };
+    rows.push_back(tour);
+    return rows;
+}
+
+#undef R
+
+// Rows print by name in failure messages.
+void PrintTo(const Row& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+std::string RowName(const ::testing::TestParamInfo<Row>& info)
+{
+    return std::string(info.param.name).substr(std::strlen("ZVK_CFG_"));
+}
+
+// The first differing byte of two records, for the failure message.
+std::string FirstDifference(const Rec& a, const Rec& b)
+{
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i] != b[i])
+            return "first difference at byte " + std::to_string(i) + ": " + std::to_string(a[i])
+                   + " vs " + std::to_string(b[i]);
+    return "equal";
+}
+
+class LabModule
+{
+public:
+    explicit LabModule(int index, const char* password = "admin123")
+    {
+        const QJsonObject c = camera(index);
+        const std::string ip = c.value(QLatin1String("ip")).toString().toStdString();
+        const auto port = std::uint16_t(c.value(QLatin1String("http_port")).toInt());
+        m_result = ZVKNET_OpenModule(NET_MODULE_PARAM, ip.c_str(), port, "admin", password,
+                                     nullptr, &m_handle);
+    }
+    ~LabModule()
+    {
+        if (m_handle)
+            ZVKNET_CloseModule(m_handle);
+    }
+    LabModule(const LabModule&) = delete;
+    LabModule& operator=(const LabModule&) = delete;
+
+    void* handle() const { return m_handle; }
+    int result() const { return m_result; }
+
+    // A read into a record zeroed first: reads fill fields, never padding.
+    uint32_t get(int32_t type, Rec& record, unsigned long channel, unsigned long id) const
+    {
+        std::memset(record.data(), 0, record.size());
+        return uint32_t(ZVKNET_GetParam(m_handle, _ZVK_CONFIG_TYPE_E(type), record.data(),
+                                        channel, id));
+    }
+    uint32_t set(int32_t type, Rec& record, std::size_t offset, unsigned long channel,
+                 unsigned long id) const
+    {
+        return uint32_t(ZVKNET_SetParam(m_handle, _ZVK_CONFIG_TYPE_E(type),
+                                        record.data() + offset, channel, id));
+    }
+
+private:
+    void* m_handle = nullptr;
+    int m_result = -1;
+};
+
+bool InLab()
+{
+    return !qEnvironmentVariableIsEmpty("VANTREL_LAB")
+           && !qEnvironmentVariableIsEmpty("VANTREL_LAB_CAMSIM");
+}
+
+class RoundTripType : public ::testing::TestWithParam<Row>
+{
+protected:
+    void SetUp() override
+    {
+        if (!InLab())
+            GTEST_SKIP() << "runs only inside the test network (tools/lab)";
+    }
+};
+
+TEST_P(RoundTripType, ReadWriteReadChange)
+{
+    const Row& row = GetParam();
+    LabModule m(row.camera);
+    ASSERT_EQ(m.result(), ZVK_OK);
+
+    if (row.prepare)
+        row.prepare();
+    Rec first(row.size), again(row.size);
+    ASSERT_EQ(m.get(row.type, first, row.channel, row.id), 0u);
+    if (!row.mayReadZero)
+        EXPECT_NE(first, Rec(row.size, 0)) << "the read filled nothing";
+    ASSERT_EQ(m.get(row.type, again, row.channel, row.id), 0u);
+    EXPECT_EQ(first, again) << "two reads differ: " << FirstDifference(first, again);
+    if (!row.writable)
+        return;
+
+    const unsigned long wch = row.writeChannel >= 0 ? row.writeChannel : row.channel;
+    const unsigned long wid = row.writeId >= 0 ? row.writeId : row.id;
+    Rec write = first;
+    if (row.beforeWrite)
+        row.beforeWrite(write);
+    ASSERT_EQ(m.set(row.type, write, row.writeOffset, wch, wid), 0u);
+    ASSERT_EQ(m.get(row.type, again, row.channel, row.id), 0u);
+    EXPECT_EQ(first, again) << "the record written back reads otherwise: "
+                            << FirstDifference(first, again);
+
+    Rec changed = first;
+    row.change(changed);
+    ASSERT_NE(changed, first) << "the change changed nothing";
+    Rec send = changed;
+    if (row.beforeWrite)
+        row.beforeWrite(send);
+    ASSERT_EQ(m.set(row.type, send, row.writeOffset, wch, wid), 0u);
+    ASSERT_EQ(m.get(row.type, again, row.channel, row.id), 0u);
+    EXPECT_EQ(changed, again) << "the change did not come back: "
+                              << FirstDifference(changed, again);
+}
+
+INSTANTIATE_TEST_SUITE_P(RoundTrip, RoundTripType, ::testing::ValuesIn(Rows()), RowName);
+
+// Every type of the codec table has a row here or a test of its own below.
+TEST(RoundTripTable, CoversEveryCodecType)
+{
+    std::set<int32_t> proven;
+    for (const Row& r : Rows())
+        proven.insert(r.type);
+    // Tested on their own below: the clock, the accounts, the write-only
+    // perimeter type and the platform no camera supports.
+    for (int32_t t : {ZVK_CFG_TIME, ZVK_CFG_USER, ZVK_CFG_PERIMETER_100, ZVK_CFG_MEARI})
+        proven.insert(t);
+    std::size_t count = 0;
+    const NETSDK::CodecEntry* main = NETSDK::CodecEntries(count);
+    std::vector<const NETSDK::CodecEntry*> all;
+    for (std::size_t i = 0; i < count; ++i)
+        all.push_back(main + i);
+    const NETSDK::CodecEntry* media = NETSDK::MediaCodecEntries(count);
+    for (std::size_t i = 0; i < count; ++i)
+        all.push_back(media + i);
+    for (const NETSDK::CodecEntry* e : all) {
+        EXPECT_TRUE(proven.count(e->type)) << "type " << e->type << " (" << e->codec << ")";
+        EXPECT_EQ(NETSDK::FindCodec(e->type), e);
+    }
+    for (const Row& r : Rows())
+        EXPECT_EQ(NETSDK::CodecRecordSize(r.type), r.size) << r.name;
+}
+
+class RoundTripLab : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!InLab())
+            GTEST_SKIP() << "runs only inside the test network (tools/lab)";
+    }
+};
+
+// The clock runs between a write and the next read, so the time read back
+// equals the time written only down to the minute (a written second may
+// have ticked on); the weekday is read, never written.
+TEST_F(RoundTripLab, Time)
+{
+    LabModule m(kFull);
+    ASSERT_EQ(m.result(), ZVK_OK);
+    Rec first(sizeof(_ZVK_TIME_S)), again(sizeof(_ZVK_TIME_S));
+    ASSERT_EQ(m.get(ZVK_CFG_TIME, first, 0, 0), 0u);
+    EXPECT_GE(As<_ZVK_TIME_S>(first).year, 120);
+    ASSERT_EQ(m.set(ZVK_CFG_TIME, first, 0, 0, 0), 0u);
+    Rec changed = first;
+    _ZVK_TIME_S& t = As<_ZVK_TIME_S>(changed);
+    t.year = 126;
+    t.month = 2;
+    t.day = 28;
+    t.hour = 23;
+    t.minute = 58;
+    t.second = 1;
+    ASSERT_EQ(m.set(ZVK_CFG_TIME, changed, 0, 0, 0), 0u);
+    ASSERT_EQ(m.get(ZVK_CFG_TIME, again, 0, 0), 0u);
+    const _ZVK_TIME_S& a = As<_ZVK_TIME_S>(again);
+    EXPECT_EQ(a.year, 126);
+    EXPECT_EQ(a.month, 2);
+    EXPECT_EQ(a.day, 28);
+    EXPECT_EQ(a.hour, 23);
+    EXPECT_EQ(a.minute, 58);
+}
+
+// Accounts: passwords are written as the old and the new one and never read
+// back, so the record read back equals the one read before; the new
+// password proves itself by a new login.
+TEST_F(RoundTripLab, UserPassword)
+{
+    Rec first(sizeof(_ZVK_USER_CFG_S)), again(sizeof(_ZVK_USER_CFG_S));
+    {
+        LabModule m(kFull2);
+        ASSERT_EQ(m.result(), ZVK_OK);
+        ASSERT_EQ(m.get(ZVK_CFG_USER, first, 0, 0), 0u);
+        _ZVK_USER_CFG_S& u = As<_ZVK_USER_CFG_S>(first);
+        ASSERT_STREQ(u.user[0].name, "admin");
+        EXPECT_EQ(u.user[0].oldpwd[0], 0);
+        EXPECT_EQ(u.user[0].newpwd[0], 0);
+
+        Rec write = first;
+        Put(As<_ZVK_USER_CFG_S>(write).user[0].oldpwd, "admin123");
+        Put(As<_ZVK_USER_CFG_S>(write).user[0].newpwd, "Rt&pass'1");
+        ASSERT_EQ(m.set(ZVK_CFG_USER, write, 0, 0, 0), 0u);
+        ASSERT_EQ(m.get(ZVK_CFG_USER, again, 0, 0), 0u);
+        EXPECT_EQ(first, again) << FirstDifference(first, again);
+    }
+    {
+        LabModule renewed(kFull2, "Rt&pass'1");
+        EXPECT_EQ(renewed.result(), ZVK_OK);
+        Rec back = first;
+        Put(As<_ZVK_USER_CFG_S>(back).user[0].oldpwd, "Rt&pass'1");
+        Put(As<_ZVK_USER_CFG_S>(back).user[0].newpwd, "admin123");
+        EXPECT_EQ(renewed.set(ZVK_CFG_USER, back, 0, 0, 0), 0u);
+    }
+    LabModule original(kFull2);
+    EXPECT_EQ(original.result(), ZVK_OK);
+}
+
+// Type 100 has no read of its own: it writes the perimeter settings that
+// type 101 reads.
+TEST_F(RoundTripLab, PerimeterWrittenAs100)
+{
+    LabModule m(kFull2);
+    ASSERT_EQ(m.result(), ZVK_OK);
+    Rec first(sizeof(_ZVK_AI_PERIMETER_S)), again(sizeof(_ZVK_AI_PERIMETER_S));
+    EXPECT_NE(m.get(ZVK_CFG_PERIMETER_100, first, 0, 0), 0u);
+    ASSERT_EQ(m.get(ZVK_CFG_PERIMETER, first, 0, 0), 0u);
+    ASSERT_EQ(m.set(ZVK_CFG_PERIMETER_100, first, 0, 0, 0), 0u);
+    ASSERT_EQ(m.get(ZVK_CFG_PERIMETER, again, 0, 0), 0u);
+    EXPECT_EQ(first, again) << FirstDifference(first, again);
+    Rec changed = first;
+    As<_ZVK_AI_PERIMETER_S>(changed).leave_interval = 9;
+    ASSERT_EQ(m.set(ZVK_CFG_PERIMETER_100, changed, 0, 0, 0), 0u);
+    ASSERT_EQ(m.get(ZVK_CFG_PERIMETER, again, 0, 0), 0u);
+    EXPECT_EQ(changed, again) << FirstDifference(changed, again);
+}
+
+// A camera without a feature: the AI detection reads answer the camera's
+// "not supported" code; every other read takes the reply without the
+// element and leaves the record as it was (zero here); writes answer the
+// camera's code.
+TEST_F(RoundTripLab, FeaturesTheProfileLacks)
+{
+    struct Lack
+    {
+        int32_t type;
+        int camera;
+        std::size_t size;
+        uint32_t read;
+        bool writable;
+    };
+    const Lack lacks[] = {
+        {ZVK_CFG_MEARI, kFull, sizeof(_ZVK_PLATFORM_MEARI_S), 0, true},
+        {ZVK_CFG_STITCH, kFull, sizeof(_ZVK_STITCH_CFG_S), 0, true},
+        {ZVK_CFG_UART, kFull, sizeof(_ZVK_UART_CFG_S), 0, true},
+        {ZVK_CFG_PTZ, kFull, sizeof(_ZVK_PTZ_CFG_S), 0, true},
+        {ZVK_CFG_PTZ_TYPE, kFull, sizeof(_ZVK_PTZ_TYPE_S), 0, false},
+        {ZVK_CFG_TRACK, kBasic, ZVK_MAX_TRACK * sizeof(_TRACK_S), 0, false},
+        {ZVK_CFG_WIFI_AP, kBasic, sizeof(_ZVK_WIFI_AP_MODE_CFG_S), 0, true},
+        {ZVK_CFG_WIFI_SCAN, kBasic, sizeof(_ZVK_WIFI_SCAN), 0, false},
+        {ZVK_CFG_DIGIT_PTZ, kPtz, sizeof(_ZVK_DIGIT_PTZ_CFG_S), 0, true},
+        {ZVK_CFG_STORAGE, kSingle, sizeof(_ZVK_STORAGE_CFG_S), 0, false},
+        {ZVK_CFG_PERIMETER, kBasic, sizeof(_ZVK_AI_PERIMETER_S), kNotSupported, true},
+        {ZVK_CFG_LINECROSSING, kSingle, sizeof(_ZVK_AI_LINE_CROSSING_S), kNotSupported, true},
+        {ZVK_CFG_PERIMETER_INTRUSION, kBasic, sizeof(_ZVK_AI_PERIMETER_INTRUSION_S),
+         kNotSupported, true},
+        {ZVK_CFG_FACE, kBasic, sizeof(_ZVK_AI_FACE_S), kNotSupported, true},
+        {ZVK_CFG_FACE_EX, kPtz, sizeof(_ZVK_AI_FACE_S), kNotSupported, true},
+        {ZVK_CFG_PERIMETER_DEF, kBasic, sizeof(_ZVK_AI_PERIMETER_S), kNotSupported, false},
+        {ZVK_CFG_LINECROSSING_DEF, kBasic, sizeof(_ZVK_AI_LINE_CROSSING_S), kNotSupported, false},
+        {ZVK_CFG_PERIMETER_INTRUSION_DEF, kBasic, sizeof(_ZVK_AI_PERIMETER_INTRUSION_S),
+         kNotSupported, false},
+        {ZVK_CFG_FACE_DEF, kSingle, sizeof(_ZVK_AI_FACE_S), kNotSupported, false},
+    };
+    LabModule full(kFull), basic(kBasic), ptz(kPtz), single(kSingle);
+    for (const LabModule* m : {&full, &basic, &ptz, &single})
+        ASSERT_EQ(m->result(), ZVK_OK);
+    auto module = [&](int camera) -> const LabModule& {
+        return camera == kFull ? full : camera == kBasic ? basic : camera == kPtz ? ptz : single;
+    };
+    for (const Lack& l : lacks) {
+        SCOPED_TRACE("type " + std::to_string(l.type) + " camera " + std::to_string(l.camera));
+        const LabModule& m = module(l.camera);
+        Rec record(l.size);
+        EXPECT_EQ(m.get(l.type, record, 0, 0), l.read);
+        EXPECT_EQ(record, Rec(l.size, 0));
+        if (l.writable) {
+            EXPECT_EQ(m.set(l.type, record, 0, 0, 0), kNotSupported);
+        }
+    }
+}
+
+}  // namespace
