@@ -2,8 +2,9 @@
 # Installs what is missing, builds, and runs every test:
 #   1. the unit and integration tests (gcc build; lab tests run inside the
 #      project's own network namespaces, see tools/lab),
-#   2. each fuzz target for a short bounded time (clang, libFuzzer),
-#   3. the unit tests again under AddressSanitizer and UBSan (clang).
+#   2. each fuzz target for a short bounded time (clang, libFuzzer), and
+#   3. the unit tests again under AddressSanitizer and UBSan, from the same
+#      clang build as the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,10 +17,12 @@ echo "== build (gcc)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$JOBS"
 
-echo "== fuzz targets (${FUZZ_SECONDS}s each)"
+echo "== build (clang: fuzz targets and sanitized tests)"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_FUZZ=ON >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_FUZZ=ON -DVANTREL_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$JOBS"
+
+echo "== fuzz targets (${FUZZ_SECONDS}s each)"
 for f in build-fuzz/fuzz/fuzz_*; do
   [ -f "$f" ] && [ -x "$f" ] || continue
   name=$(basename "$f")
@@ -32,14 +35,10 @@ for f in build-fuzz/fuzz/fuzz_*; do
   rm -rf "$work"
 done
 
-echo "== build (clang, AddressSanitizer + UBSan)"
-CC=clang-14 CXX=clang++-14 cmake -S . -B build-asan -G Ninja \
-  -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON -DVANTREL_BENCH=OFF >/dev/null
-cmake --build build-asan -j "$JOBS"
-echo "== tests under sanitizers"
+echo "== tests under AddressSanitizer and UBSan"
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
   LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
-  ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE 'lab|sim'
+  ctest --test-dir build-fuzz --output-on-failure -j "$JOBS" -LE 'lab|sim'
 
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$JOBS"
