@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonObject>
 
 #include <cstdint>
@@ -410,6 +412,57 @@ TEST(RoundTripTable, CoversEveryCodecType)
     }
     for (const Row& r : Rows())
         EXPECT_EQ(NETSDK::CodecRecordSize(r.type), r.size) << r.name;
+}
+
+// The entry a codec fuzz target runs for a seed whose first byte is the
+// selector: the entry of that type, else the entry at selector modulo the
+// table's length.
+const NETSDK::CodecEntry* FuzzedEntry(const NETSDK::CodecEntry* entries, std::size_t count,
+                                      uint8_t selector)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (entries[i].type == selector)
+            return entries + i;
+    return entries + selector % count;
+}
+
+// The codecs the seeds of a fuzz target's corpus run.
+std::set<std::string> SeededCodecs(const char* target, const NETSDK::CodecEntry* entries,
+                                   std::size_t count)
+{
+    std::string file = __FILE__;
+    const std::string root = file.substr(0, file.rfind("/tests/sdk_lab/"));
+    QDir corpus(QString::fromStdString(root + "/fuzz/corpus/" + target));
+    std::set<std::string> codecs;
+    for (const QString& name : corpus.entryList(QDir::Files)) {
+        QFile seed(corpus.filePath(name));
+        if (!seed.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray head = seed.read(2);
+        if (head.size() < 2 || uint8_t(head[0]) == 255)
+            continue;   // the ability codec
+        codecs.insert(FuzzedEntry(entries, count, uint8_t(head[0]))->codec);
+    }
+    return codecs;
+}
+
+// The two codec fuzz targets, through their seeds, run every codec of the
+// table.
+TEST(RoundTripTable, FuzzSeedsRunEveryCodec)
+{
+    std::size_t mainCount = 0, mediaCount = 0;
+    const NETSDK::CodecEntry* main = NETSDK::CodecEntries(mainCount);
+    const NETSDK::CodecEntry* media = NETSDK::MediaCodecEntries(mediaCount);
+    const std::set<std::string> seededMain = SeededCodecs("fuzz_sdk_codecs", main, mainCount);
+    const std::set<std::string> seededMedia =
+        SeededCodecs("fuzz_sdk_codecs_media", media, mediaCount);
+    ASSERT_FALSE(seededMain.empty()) << "no corpus found beside " << __FILE__;
+    for (std::size_t i = 0; i < mainCount; ++i)
+        EXPECT_TRUE(seededMain.count(main[i].codec)) << main[i].codec << " (type " << main[i].type
+                                                     << ") has no seed";
+    for (std::size_t i = 0; i < mediaCount; ++i)
+        EXPECT_TRUE(seededMedia.count(media[i].codec))
+            << media[i].codec << " (type " << media[i].type << ") has no seed";
 }
 
 class RoundTripLab : public ::testing::Test
