@@ -477,7 +477,9 @@ protected:
 
 // The clock runs between a write and the next read, so the time read back
 // equals the time written only down to the minute (a written second may
-// have ticked on); the weekday is read, never written.
+// have ticked on); the weekday is read, never written. The camera speaks
+// full years both ways: the year comes back only when the codec adds 1900
+// to the stored year when it writes.
 TEST_F(RoundTripLab, Time)
 {
     LabModule m(kFull);

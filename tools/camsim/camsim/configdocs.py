@@ -715,12 +715,8 @@ def _replace(stored, tag, children):
 
 def normalize_written(key, root):
     """Turn a written document into the form the camera answers reads with."""
-    el = root.find("time") if key == NET + "time" else None
-    if el is not None:
-        # A year below 1900 counts from 1900 (124 is 2024).
-        y = el.get("year", "")
-        if y.isdigit() and int(y) < 1900:
-            el.set("year", str(1900 + int(y)))
+    # The time is read and written in full years: a written year is taken
+    # as it stands, so a year sent less 1900 (124) reads back as year 124.
     el = root.find("oemeth") if key == NET + "oem_eth" else None
     if el is not None and el.get("mac"):
         # The address is written with ":" and read back with "-".

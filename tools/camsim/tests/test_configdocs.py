@@ -327,9 +327,14 @@ class DocumentTest(unittest.TestCase):
                           root.findtext("workingstatus/ai_face")], ["0", "1"])
 
     def test_written_forms_read_back_as_the_camera_speaks(self):
+        # Years are full years both ways: a year written less 1900 is not
+        # taken for a later one.
+        root = self.write("<root><time year='2025'/></root>",
+                          "<root><time year='2026' month='3' /></root>", configdocs.NET + "time")
+        self.assertEqual(root.find("time").get("year"), "2026")
         root = self.write("<root><time year='2025'/></root>",
                           "<root><time year='126' month='3' /></root>", configdocs.NET + "time")
-        self.assertEqual(root.find("time").get("year"), "2026")
+        self.assertEqual(root.find("time").get("year"), "126")
         root = self.write("<root><oemeth mac='00-1A-00-00-00-01'/></root>",
                           "<root><oemeth mac='00:1a:2B:3C:4D:5E' >\n</oemeth></root>",
                           configdocs.NET + "oem_eth")
@@ -562,7 +567,7 @@ class ConfigCgiTest(unittest.TestCase):
                          "hour='2' minute='0'/>\n<end month='11' week_index='1' week='0' "
                          "hour='2' minute='0'/>\n</summer>\n</ntp>\n</root>\n", ntp)
 
-        self.check_write(2, head + "<time year='126' month='2' day='3' hour='4' minute='5' "
+        self.check_write(2, head + "<time year='2026' month='2' day='3' hour='4' minute='5' "
                          "second='6' />\n</root>\n",
                          lambda root: self.assertEqual(
                              (root.find("time").get("year"), root.find("time").get("day")),
