@@ -120,7 +120,11 @@ std::vector<Row> Rows()
         R(ZVK_CFG_NET, kFull, 0, 0, _ZVK_NET_CFG_S, true,
           [](Rec& r) { As<_ZVK_NET_CFG_S>(r).multicast_ttl = 9; }),
         R(ZVK_CFG_DDNS, kFull, 0, 0, _ZVK_DDNS_CFG_S, true,
-          [](Rec& r) { Put(As<_ZVK_DDNS_CFG_S>(r).pwd, "n3w'<pw>&"); }),
+          // A password as long as the field takes: 63 characters.
+          [](Rec& r) {
+              Put(As<_ZVK_DDNS_CFG_S>(r).pwd,
+                  "n3w'<pw>&-0123456789-abcdefghijklmnopqrstuvwxyz-ABCDEFGHIJKLMN");
+          }),
         // The address stays: the next request goes to it.
         R(ZVK_CFG_ETH, kFull, 0, 0, _ZVK_ETH_CFG_S, true,
           [](Rec& r) { Put(As<_ZVK_ETH_CFG_S>(r).hostname, "cam-roundtrip"); }),
@@ -129,7 +133,7 @@ std::vector<Row> Rows()
         R(ZVK_CFG_FTP, kFull, 0, 0, _ZVK_FTP_CFG_S, true,
           [](Rec& r) { Put(As<_ZVK_FTP_CFG_S>(r).path, "/upload/cam 1"); }),
         R(ZVK_CFG_SMTP, kFull, 0, 0, _ZVK_SMTP_CFG_S, true,
-          [](Rec& r) { Put(As<_ZVK_SMTP_CFG_S>(r).psw, "mail-pw"); }),
+          [](Rec& r) { Put(As<_ZVK_SMTP_CFG_S>(r).psw, "mail-password-of-thirty-two-chars"); }),
         R(ZVK_CFG_UART, kPtz, 0, 0, _ZVK_UART_CFG_S, true,
           [](Rec& r) { As<_ZVK_UART_CFG_S>(r).buadrate = 19200; }),
         R(ZVK_CFG_ALARM_CENTER, kFull, 0, 0, _ZVK_ALARM_CENTER_CFG_S, true,
@@ -557,6 +561,36 @@ TEST_F(RoundTripLab, PerimeterWrittenAs100)
     ASSERT_EQ(m.set(ZVK_CFG_PERIMETER_100, changed, 0, 0, 0), 0u);
     ASSERT_EQ(m.get(ZVK_CFG_PERIMETER, again, 0, 0), 0u);
     EXPECT_EQ(changed, again) << FirstDifference(changed, again);
+}
+
+// A schedule is written as its segments in use and read back in document
+// order, slot by slot: a switched-off segment disappears and the later ones
+// move up a slot. The schedule (the set of segments in use) is what comes
+// back, not the slot numbers.
+TEST_F(RoundTripLab, SwitchedOffSegmentLeavesTheSchedule)
+{
+    LabModule m(kFull2);
+    ASSERT_EQ(m.result(), ZVK_OK);
+    Rec first(sizeof(_ZVK_MOTION_CFG_S)), again(sizeof(_ZVK_MOTION_CFG_S));
+    ASSERT_EQ(m.get(ZVK_CFG_MOTION, first, 0, 0), 0u);
+    auto inUse = [](const Rec& r) {
+        std::vector<std::vector<unsigned char>> out;
+        for (const _ZVK_SEGMENT_S& s : reinterpret_cast<const _ZVK_MOTION_CFG_S*>(r.data())->segment)
+            if (s.on) {
+                const auto* bytes = reinterpret_cast<const unsigned char*>(&s);
+                out.emplace_back(bytes, bytes + sizeof s);
+            }
+        return out;
+    };
+    std::vector<std::vector<unsigned char>> before = inUse(first);
+    ASSERT_GE(before.size(), 4u) << "the factory schedule has a segment a day";
+    Rec changed = first;
+    As<_ZVK_MOTION_CFG_S>(changed).segment[2].on = 0;
+    before.erase(before.begin() + 2);
+    ASSERT_EQ(m.set(ZVK_CFG_MOTION, changed, 0, 0, 0), 0u);
+    ASSERT_EQ(m.get(ZVK_CFG_MOTION, again, 0, 0), 0u);
+    EXPECT_EQ(inUse(again), before);
+    EXPECT_EQ(As<_ZVK_MOTION_CFG_S>(again).segment[before.size()].on, 0u);
 }
 
 // A camera without a feature: the AI detection reads answer the camera's
