@@ -593,6 +593,47 @@ TEST_F(RoundTripLab, SwitchedOffSegmentLeavesTheSchedule)
     EXPECT_EQ(As<_ZVK_MOTION_CFG_S>(again).segment[before.size()].on, 0u);
 }
 
+// What a camera reports in its capability list (type 178) agrees with what
+// its reads answer: a capability reported 0 reads nothing, one reported 1
+// reads settings. The forms offer a page by the capability.
+TEST_F(RoundTripLab, CapabilitiesAgreeWithTheReads)
+{
+    int checked = 0;
+    for (int camera : {kFull, kBasic, kPtz, kSingle}) {
+        SCOPED_TRACE("camera " + std::to_string(camera));
+        LabModule m(camera);
+        ASSERT_EQ(m.result(), ZVK_OK);
+        Rec caps(sizeof(_ZVK_CAPABILITY_SYS_MODULE_S));
+        ASSERT_EQ(m.get(ZVK_CFG_SYS_CAPABILITY, caps, 0, 0), 0u);
+        const auto& c = As<_ZVK_CAPABILITY_SYS_MODULE_S>(caps);
+        if (!c.valid)
+            continue;   // firmware older than the capability list
+        ++checked;
+        const struct
+        {
+            int32_t type;
+            std::size_t size;
+            bool reported;
+        } checks[] = {
+            {ZVK_CFG_WIFI_AP, sizeof(_ZVK_WIFI_AP_MODE_CFG_S), c.sys_cap_wifi != 0},
+            {ZVK_CFG_WIFI_STA, sizeof(_ZVK_WIFI_STA_MODE_CFG_S), c.sys_cap_wifi != 0},
+            {ZVK_CFG_STORAGE, sizeof(_ZVK_STORAGE_CFG_S), c.sys_cap_sdcard != 0},
+            {ZVK_CFG_STITCH, sizeof(_ZVK_STITCH_CFG_S), c.sys_cap_stitchcfg != 0},
+            {ZVK_CFG_PTZ, sizeof(_ZVK_PTZ_CFG_S), c.sys_cap_ptzcfg != 0},
+            {ZVK_CFG_DIGIT_PTZ, sizeof(_ZVK_DIGIT_PTZ_CFG_S), c.sys_cap_digitptz != 0},
+            {ZVK_CFG_MEARI, sizeof(_ZVK_PLATFORM_MEARI_S), c.sys_cap_meari != 0},
+            {ZVK_CFG_HIK, sizeof(_ZVK_PLATFORM_HIK_S), c.sys_cap_hik != 0},
+            {ZVK_CFG_RTMP, sizeof(_ZVK_PLATFORM_RTMP_S), c.sys_cap_rtmp != 0},
+        };
+        for (const auto& k : checks) {
+            Rec record(k.size);
+            EXPECT_EQ(m.get(k.type, record, 0, 0), 0u) << "type " << k.type;
+            EXPECT_EQ(record != Rec(k.size, 0), k.reported) << "type " << k.type;
+        }
+    }
+    EXPECT_GE(checked, 3);
+}
+
 // A camera without a feature: the AI detection reads answer the camera's
 // "not supported" code; every other read takes the reply without the
 // element and leaves the record as it was (zero here); writes answer the
