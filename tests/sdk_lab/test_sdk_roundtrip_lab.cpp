@@ -648,29 +648,48 @@ TEST_F(RoundTripLab, FeaturesTheProfileLacks)
         uint32_t read;
         bool writable;
     };
-    const Lack lacks[] = {
+    std::vector<Lack> lacks = {
         {ZVK_CFG_MEARI, kFull, sizeof(_ZVK_PLATFORM_MEARI_S), 0, true},
+        {ZVK_CFG_MEARI, kPtz, sizeof(_ZVK_PLATFORM_MEARI_S), 0, true},
         {ZVK_CFG_STITCH, kFull, sizeof(_ZVK_STITCH_CFG_S), 0, true},
+        {ZVK_CFG_STITCH, kPtz, sizeof(_ZVK_STITCH_CFG_S), 0, true},
         {ZVK_CFG_UART, kFull, sizeof(_ZVK_UART_CFG_S), 0, true},
+        {ZVK_CFG_UART, kSingle, sizeof(_ZVK_UART_CFG_S), 0, true},
         {ZVK_CFG_PTZ, kFull, sizeof(_ZVK_PTZ_CFG_S), 0, true},
         {ZVK_CFG_PTZ_TYPE, kFull, sizeof(_ZVK_PTZ_TYPE_S), 0, false},
+        {ZVK_CFG_PRESET, kBasic, ZVK_MAX_PRESET * sizeof(_ZVK_PRESET_CFG_S), 0, false},
+        {ZVK_CFG_TOUR, kSingle, ZVK_MAX_TOUR * sizeof(_ZVK_PTZ_TOUR_S), 0, false},
         {ZVK_CFG_TRACK, kBasic, ZVK_MAX_TRACK * sizeof(_TRACK_S), 0, false},
         {ZVK_CFG_WIFI_AP, kBasic, sizeof(_ZVK_WIFI_AP_MODE_CFG_S), 0, true},
+        {ZVK_CFG_WIFI_STA, kPtz, sizeof(_ZVK_WIFI_STA_MODE_CFG_S), 0, true},
         {ZVK_CFG_WIFI_SCAN, kBasic, sizeof(_ZVK_WIFI_SCAN), 0, false},
+        {ZVK_CFG_WIFI_AP_CONNECT, kSingle, sizeof(_ZVK_WIFI_AP_CONNECT), 0, false},
         {ZVK_CFG_DIGIT_PTZ, kPtz, sizeof(_ZVK_DIGIT_PTZ_CFG_S), 0, true},
         {ZVK_CFG_STORAGE, kSingle, sizeof(_ZVK_STORAGE_CFG_S), 0, false},
-        {ZVK_CFG_PERIMETER, kBasic, sizeof(_ZVK_AI_PERIMETER_S), kNotSupported, true},
-        {ZVK_CFG_LINECROSSING, kSingle, sizeof(_ZVK_AI_LINE_CROSSING_S), kNotSupported, true},
-        {ZVK_CFG_PERIMETER_INTRUSION, kBasic, sizeof(_ZVK_AI_PERIMETER_INTRUSION_S),
-         kNotSupported, true},
-        {ZVK_CFG_FACE, kBasic, sizeof(_ZVK_AI_FACE_S), kNotSupported, true},
         {ZVK_CFG_FACE_EX, kPtz, sizeof(_ZVK_AI_FACE_S), kNotSupported, true},
-        {ZVK_CFG_PERIMETER_DEF, kBasic, sizeof(_ZVK_AI_PERIMETER_S), kNotSupported, false},
-        {ZVK_CFG_LINECROSSING_DEF, kBasic, sizeof(_ZVK_AI_LINE_CROSSING_S), kNotSupported, false},
-        {ZVK_CFG_PERIMETER_INTRUSION_DEF, kBasic, sizeof(_ZVK_AI_PERIMETER_INTRUSION_S),
-         kNotSupported, false},
-        {ZVK_CFG_FACE_DEF, kSingle, sizeof(_ZVK_AI_FACE_S), kNotSupported, false},
     };
+    // The AI detections answer "not supported" on the cameras without AI;
+    // the working state has no such answer and reads nothing.
+    for (int camera : {kBasic, kSingle}) {
+        lacks.push_back({ZVK_CFG_PERIMETER, camera, sizeof(_ZVK_AI_PERIMETER_S), kNotSupported, true});
+        lacks.push_back({ZVK_CFG_PERIMETER_100, camera, sizeof(_ZVK_AI_PERIMETER_S), 0x80008F01u,
+                         true});
+        lacks.push_back({ZVK_CFG_LINECROSSING, camera, sizeof(_ZVK_AI_LINE_CROSSING_S),
+                         kNotSupported, true});
+        lacks.push_back({ZVK_CFG_PERIMETER_INTRUSION, camera,
+                         sizeof(_ZVK_AI_PERIMETER_INTRUSION_S), kNotSupported, true});
+        lacks.push_back({ZVK_CFG_FACE, camera, sizeof(_ZVK_AI_FACE_S), kNotSupported, true});
+        lacks.push_back({ZVK_CFG_FACE_EX, camera, sizeof(_ZVK_AI_FACE_S), kNotSupported, true});
+        lacks.push_back({ZVK_CFG_PERIMETER_DEF, camera, sizeof(_ZVK_AI_PERIMETER_S),
+                         kNotSupported, false});
+        lacks.push_back({ZVK_CFG_LINECROSSING_DEF, camera, sizeof(_ZVK_AI_LINE_CROSSING_S),
+                         kNotSupported, false});
+        lacks.push_back({ZVK_CFG_PERIMETER_INTRUSION_DEF, camera,
+                         sizeof(_ZVK_AI_PERIMETER_INTRUSION_S), kNotSupported, false});
+        lacks.push_back({ZVK_CFG_FACE_DEF, camera, sizeof(_ZVK_AI_FACE_S), kNotSupported, false});
+        lacks.push_back({ZVK_CFG_AI_WORKING_STATUS, camera, sizeof(_ZVK_AI_MODULE_STATUS_INFO_S),
+                         0, true});
+    }
     LabModule full(kFull), basic(kBasic), ptz(kPtz), single(kSingle);
     for (const LabModule* m : {&full, &basic, &ptz, &single})
         ASSERT_EQ(m->result(), ZVK_OK);
