@@ -45,7 +45,20 @@ CNetBase* CreateModule(int type)
 
 CNetApp::CNetApp() = default;
 
-CNetApp::~CNetApp() = default;
+CNetApp::~CNetApp()
+{
+    std::map<const void*, std::shared_ptr<CNetBase>> modules;
+    {
+        std::lock_guard<std::mutex> guard(m_registryLock);
+        modules.swap(m_modules);
+    }
+    modules.clear();
+}
+
+void CNetApp::Dispose(CNetBase* module)
+{
+    delete module;
+}
 
 int CNetApp::SetEventCallback(ZVKNET_EVENT_CALLBACK callback)
 {
@@ -84,7 +97,11 @@ int CNetApp::OpenModule(int type, const char* ip, unsigned short port, const cha
         return ZVK_ERR_GENERAL;
     }
     if (result == ZVK_OK || result == ZVK_DEV_WEAK_PASSWORD) {
-        AddModuleToList(module);
+        try {
+            AddModuleToList(module);  // the registry owns it from here, even on failure
+        } catch (...) {
+            return ZVK_ERR_GENERAL;
+        }
         *handle = static_cast<void*>(module);
         return result;
     }
@@ -96,13 +113,13 @@ int CNetApp::CloseModule(void* handle)
 {
     if (!handle)
         return ZVK_ERR_GENERAL;
-    CNetBase* module = nullptr;
+    std::shared_ptr<CNetBase> module;
     {
         std::lock_guard<std::mutex> guard(m_registryLock);
         auto it = m_modules.find(handle);
         if (it == m_modules.end())
             return ZVK_ERR_GENERAL;  // not open: closed already
-        module = it->second;
+        module = std::move(it->second);
         m_modules.erase(it);
     }
     int result = ZVK_OK;
@@ -111,23 +128,39 @@ int CNetApp::CloseModule(void* handle)
     } catch (...) {
         result = ZVK_ERR_GENERAL;
     }
-    delete module;
+    // Destroyed here, or by the last call still running on it.
+    module.reset();
     return result;
+}
+
+std::shared_ptr<CNetBase> CNetApp::Acquire(const void* handle)
+{
+    if (!handle)
+        return nullptr;
+    std::lock_guard<std::mutex> guard(m_registryLock);
+    auto it = m_modules.find(handle);
+    return it == m_modules.end() ? nullptr : it->second;
 }
 
 int CNetApp::UpdateServerPort(void* handle, unsigned short port)
 {
-    if (!handle)
+    try {
+        const std::shared_ptr<CNetBase> module = Acquire(handle);
+        if (!module)
+            return ZVK_ERR_GENERAL;
+        return module->UpdateConnPort(port);
+    } catch (...) {
         return ZVK_ERR_GENERAL;
-    return static_cast<CNetBase*>(handle)->UpdateConnPort(port);
+    }
 }
 
 int CNetApp::OpenHeartBeat(void* handle)
 {
-    if (!handle)
-        return ZVK_ERR_GENERAL;
     try {
-        return static_cast<CNetBase*>(handle)->OpenHeartBeat();
+        const std::shared_ptr<CNetBase> module = Acquire(handle);
+        if (!module)
+            return ZVK_ERR_GENERAL;
+        return module->OpenHeartBeat();
     } catch (...) {
         return ZVK_ERR_GENERAL;
     }
@@ -135,10 +168,11 @@ int CNetApp::OpenHeartBeat(void* handle)
 
 int CNetApp::CloseHeartBeat(void* handle)
 {
-    if (!handle)
-        return ZVK_ERR_GENERAL;
     try {
-        return static_cast<CNetBase*>(handle)->CloseHeartBeat();
+        const std::shared_ptr<CNetBase> module = Acquire(handle);
+        if (!module)
+            return ZVK_ERR_GENERAL;
+        return module->CloseHeartBeat();
     } catch (...) {
         return ZVK_ERR_GENERAL;
     }
@@ -148,30 +182,40 @@ void CNetApp::AddModuleToList(CNetBase* module)
 {
     if (!module)
         return;
+    std::shared_ptr<CNetBase> owned(module, &CNetApp::Dispose);
     std::lock_guard<std::mutex> guard(m_registryLock);
-    m_modules[static_cast<void*>(module)] = module;
+    m_modules[static_cast<const void*>(module)] = std::move(owned);
+}
+
+void CNetApp::RegisterModule(std::shared_ptr<CNetBase> module)
+{
+    if (!module)
+        return;
+    const void* key = static_cast<const void*>(module.get());
+    std::lock_guard<std::mutex> guard(m_registryLock);
+    m_modules[key] = std::move(module);
 }
 
 void CNetApp::RemoveModuleToList(CNetBase* module)
 {
     if (!module)
         return;
-    CNetBase* found = nullptr;
+    std::shared_ptr<CNetBase> found;
     {
         std::lock_guard<std::mutex> guard(m_registryLock);
-        auto it = m_modules.find(static_cast<void*>(module));
+        auto it = m_modules.find(static_cast<const void*>(module));
         if (it == m_modules.end())
             return;
-        found = it->second;
+        found = std::move(it->second);
         m_modules.erase(it);
     }
-    delete found;
+    found.reset();
 }
 
 bool CNetApp::IsModuleOpen(const void* handle)
 {
     std::lock_guard<std::mutex> guard(m_registryLock);
-    return m_modules.count(const_cast<void*>(handle)) != 0;
+    return m_modules.count(handle) != 0;
 }
 
 std::size_t CNetApp::ModuleCount()

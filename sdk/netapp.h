@@ -24,8 +24,8 @@ class CNetApp
 {
 public:
     CNetApp();
-    // Releases containers only: modules are not closed (the program closes
-    // them first); sockets still open are released with the set.
+    // Modules still registered are released (the program closes them
+    // first); sockets still open are released with the set.
     ~CNetApp();
 
     CNetApp(const CNetApp&) = delete;
@@ -40,15 +40,26 @@ public:
     // ---- modules
     int OpenModule(int type, const char* ip, unsigned short port, const char* user,
                    const char* password, void* context, void** handle);
-    // Closes, unregisters and destroys the module. ZVK_ERR_GENERAL for a null
-    // handle or one that is not open (closed already).
+    // Unregisters and closes the module: later calls with the handle fail.
+    // The object itself is destroyed when the last call still running on it
+    // returns. ZVK_ERR_GENERAL for a null handle or one that is not open
+    // (closed already).
     int CloseModule(void* handle);
+    // The module behind an open handle, held for as long as the caller keeps
+    // the pointer; null for a null, unknown or closed handle. Every function
+    // that takes a handle goes through here.
+    std::shared_ptr<CNetBase> Acquire(const void* handle);
     int UpdateServerPort(void* handle, unsigned short port);
     int OpenHeartBeat(void* handle);
     int CloseHeartBeat(void* handle);
 
+    // Registers a module: the registry owns it from then on.
     void AddModuleToList(CNetBase* module);
-    // Unregisters and destroys the module; nothing when it is not registered.
+    // Registers a module whose owner is the given pointer (whatever its
+    // deleter): a module made by the program itself.
+    void RegisterModule(std::shared_ptr<CNetBase> module);
+    // Unregisters the module (destroyed once no call holds it); nothing when
+    // it is not registered.
     void RemoveModuleToList(CNetBase* module);
     bool IsModuleOpen(const void* handle);
     std::size_t ModuleCount();
@@ -69,8 +80,11 @@ public:
     std::size_t UdpSocketCount();
 
 private:
+    // Destroys a module whose last holder let it go.
+    static void Dispose(CNetBase* module);
+
     std::mutex m_registryLock;
-    std::map<void*, CNetBase*> m_modules;
+    std::map<const void*, std::shared_ptr<CNetBase>> m_modules;
     const unsigned int m_timeout = 5000;
     std::atomic<ZVKNET_EVENT_CALLBACK> m_callback{nullptr};
     std::vector<std::unique_ptr<TARVIK::hSocket>> m_udpSockets;

@@ -14,6 +14,7 @@
 #include "uploadobj.h"
 
 #include <cstring>
+#include <memory>
 
 using NETSDK::theNetApp;
 using NETSDK::theSearchObj;
@@ -55,18 +56,19 @@ int ZVKNET_UpdateConnPort(void* handle, uint16_t port)
 // configuration module (type 1). Another module type gives
 // ZVK_ERR_NOT_PROVIDED.
 namespace {
-NETSDK::CParamObj* paramModule(void* handle)
+NETSDK::CParamObj* paramModule(const std::shared_ptr<NETSDK::CNetBase>& module)
 {
-    return dynamic_cast<NETSDK::CParamObj*>(static_cast<NETSDK::CNetBase*>(handle));
+    return dynamic_cast<NETSDK::CParamObj*>(module.get());
 }
 }  // namespace
 
 int ZVKNET_GetCapability(void* handle, struct _ZVK_CAPABILITY_HEAD_S* head, char* buffer,
                          unsigned long size, char* request)
 {
-    if (!handle)
+    const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
+    if (!held)
         return ZVK_ERR_GENERAL;
-    NETSDK::CParamObj* module = paramModule(handle);
+    NETSDK::CParamObj* module = paramModule(held);
     if (!module)
         return ZVK_ERR_NOT_PROVIDED;
     return static_cast<int>(module->GetCapability(head, buffer, size, request));
@@ -75,9 +77,10 @@ int ZVKNET_GetCapability(void* handle, struct _ZVK_CAPABILITY_HEAD_S* head, char
 int ZVKNET_GetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
                     unsigned long channel, unsigned long index)
 {
-    if (!handle)
+    const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
+    if (!held)
         return ZVK_ERR_GENERAL;
-    NETSDK::CParamObj* module = paramModule(handle);
+    NETSDK::CParamObj* module = paramModule(held);
     if (!module)
         return ZVK_ERR_NOT_PROVIDED;
     return static_cast<int>(module->GetParam(type, record, channel, index));
@@ -86,9 +89,10 @@ int ZVKNET_GetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
 int ZVKNET_SetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
                     unsigned long channel, unsigned long index)
 {
-    if (!handle)
+    const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
+    if (!held)
         return ZVK_ERR_GENERAL;
-    NETSDK::CParamObj* module = paramModule(handle);
+    NETSDK::CParamObj* module = paramModule(held);
     if (!module)
         return ZVK_ERR_NOT_PROVIDED;
     return static_cast<int>(module->SetParam(type, record, channel, index));
@@ -98,9 +102,10 @@ int ZVKNET_ProcCmd(void* handle, enum _ZVK_CMD_TYPE_E command, void* data1, void
                    unsigned long number1, unsigned long number2, unsigned long port)
 {
     // Commands run on the session of any CGI module (types 1 and 2).
-    if (!handle)
+    const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
+    if (!held)
         return ZVK_ERR_GENERAL;
-    auto* module = static_cast<NETSDK::CNetBase*>(handle);
+    NETSDK::CNetBase* module = held.get();
     if (module->GetMode() != NET_MODULE_PARAM && module->GetMode() != NET_MODULE_DEVICE_MANAGE)
         return ZVK_ERR_NOT_PROVIDED;
     return NETSDK::CDeviceManageObj::ProcCmdOn(*module, int(command), data1, data2, number1,
@@ -111,9 +116,10 @@ int ZVKNET_DownloadFile(void* handle, const char* request, char* buffer, uint32_
                         uint32_t* received, unsigned long port)
 {
     // Downloads run on the session of any CGI module (types 1 and 2).
-    if (!handle)
+    const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
+    if (!held)
         return ZVK_ERR_GENERAL;
-    auto* module = static_cast<NETSDK::CNetBase*>(handle);
+    NETSDK::CNetBase* module = held.get();
     if (module->GetMode() != NET_MODULE_PARAM && module->GetMode() != NET_MODULE_DEVICE_MANAGE)
         return ZVK_ERR_NOT_PROVIDED;
     if (!received)
@@ -128,9 +134,10 @@ int ZVKNET_DownloadFile(void* handle, const char* request, char* buffer, uint32_
 int ZVKNET_ExportParam(void* handle, const int* types, int count, unsigned long reserved1,
                        unsigned long reserved2)
 {
-    if (!handle)
+    const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
+    if (!held)
         return ZVK_ERR_GENERAL;
-    NETSDK::CParamObj* module = paramModule(handle);
+    NETSDK::CParamObj* module = paramModule(held);
     if (!module)
         return ZVK_ERR_NOT_PROVIDED;
     return static_cast<int>(module->ExportParam(types, count, reserved1, reserved2));
@@ -144,9 +151,10 @@ int ZVKNET_SetExportFolder(const char* folder)
 
 int ZVKNET_SendTalkData(void* handle, const char* data, unsigned long length)
 {
-    if (!handle)
+    const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
+    if (!held)
         return ZVK_ERR_GENERAL;
-    auto* module = static_cast<NETSDK::CNetBase*>(handle);
+    NETSDK::CNetBase* module = held.get();
     if (module->GetMode() != NET_MODULE_TALK)
         return ZVK_ERR_NOT_PROVIDED;
     return static_cast<NETSDK::CTalkObj*>(module)->SendTalkData(data, length);
@@ -161,9 +169,10 @@ int ZVKNET_ControlTalk(void* handle, bool on)
 
 int ZVKNET_Upload(void* handle, const char* firmwarePath, void* context)
 {
-    if (!handle)
+    const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
+    if (!held)
         return ZVK_ERR_GENERAL;
-    auto* module = static_cast<NETSDK::CNetBase*>(handle);
+    NETSDK::CNetBase* module = held.get();
     if (module->GetMode() != NET_MODULE_UPLOAD)
         return ZVK_ERR_NOT_PROVIDED;
     return static_cast<NETSDK::CUploadObj*>(module)->UploadFile(firmwarePath, context);
@@ -172,9 +181,10 @@ int ZVKNET_Upload(void* handle, const char* firmwarePath, void* context)
 int ZVKNET_BroadCastParam(void* handle, void* xml, int configType, const char* mac, int extra,
                           int encrypt)
 {
-    if (!handle)
+    const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
+    if (!held)
         return ZVK_ERR_GENERAL;
-    auto* module = static_cast<NETSDK::CNetBase*>(handle);
+    NETSDK::CNetBase* module = held.get();
     if (module->GetMode() != NET_MODULE_BROADCAST)
         return ZVK_ERR_GENERAL;
     return static_cast<NETSDK::CBroadCastObj*>(module)->SetBroadCastParam(xml, configType, mac,

@@ -272,9 +272,13 @@ protected:
                   ZVK_OK);
         ASSERT_EQ(module.GetAuthId(), kAuthId);
         camera.clear();
+        // The C functions serve registered modules only; the fixture's own
+        // module is registered without handing over its ownership.
+        theNetApp.RegisterModule(std::shared_ptr<CNetBase>(&module, [](CNetBase*) {}));
     }
     void TearDown() override
     {
+        theNetApp.RemoveModuleToList(&module);
         module.CloseModule();
         CParamObj::SetExportFolder(std::string());
     }
@@ -563,11 +567,15 @@ TEST_F(ParamObjTest, WriteReplyInSegments)
 
 TEST_F(ParamObjTest, OtherModuleTypesAreNotServed)
 {
-    CNetBase other(NET_MODULE_DEVICE_MANAGE);
+    auto other = std::make_shared<CNetBase>(NET_MODULE_DEVICE_MANAGE);
+    theNetApp.RegisterModule(other);
     _ZVK_TIME_S time{};
-    EXPECT_EQ(ZVKNET_GetParam(&other, ZVK_CFG_TIME, &time, 0, 0), ZVK_ERR_NOT_PROVIDED);
-    EXPECT_EQ(ZVKNET_SetParam(&other, ZVK_CFG_TIME, &time, 0, 0), ZVK_ERR_NOT_PROVIDED);
+    EXPECT_EQ(ZVKNET_GetParam(other.get(), ZVK_CFG_TIME, &time, 0, 0), ZVK_ERR_NOT_PROVIDED);
+    EXPECT_EQ(ZVKNET_SetParam(other.get(), ZVK_CFG_TIME, &time, 0, 0), ZVK_ERR_NOT_PROVIDED);
     EXPECT_EQ(ZVKNET_GetParam(nullptr, ZVK_CFG_TIME, &time, 0, 0), ZVK_ERR_GENERAL);
+    theNetApp.RemoveModuleToList(other.get());
+    // Unregistered, it is an unknown handle.
+    EXPECT_EQ(ZVKNET_GetParam(other.get(), ZVK_CFG_TIME, &time, 0, 0), ZVK_ERR_GENERAL);
 }
 
 TEST_F(ParamObjTest, OpenModuleMakesAConfigurationModule)

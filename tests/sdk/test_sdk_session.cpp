@@ -3,6 +3,7 @@
 // with scripted check results, and the heartbeat thread.
 #include "test_sdk_transport_server.h"
 
+#include "sdk/downloadobj.h"
 #include "sdk/netapp.h"
 #include "sdk/netbase.h"
 #include "sdk/zvknet.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace NETSDK;
@@ -531,6 +533,110 @@ TEST_F(HeartBeatRule, ThreadChecksAtOnceAndLogsOutAtItsEnd)
     ASSERT_GE(after.size(), 1u);
     EXPECT_EQ(after[0], unsigned(ZVK_EVENT_ONLINE));
     EXPECT_EQ(std::count(after.begin(), after.end(), unsigned(ZVK_EVENT_OFFLINE)), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Module lifetime: a handle is looked up for every call, and a module is
+// destroyed only after the last call running on it has returned.
+
+TEST_F(SessionTest, ClosedHandleIsRefusedByEveryCall)
+{
+    int r = -1;
+    void* handle = open(NET_MODULE_PARAM, &r);
+    ASSERT_EQ(r, ZVK_OK);
+    ASSERT_EQ(ZVKNET_CloseModule(handle), ZVK_OK);
+    camera.clearTargets();
+
+    char buffer[64] = {};
+    std::uint32_t received = 0;
+    const int types[] = {1};
+    EXPECT_EQ(ZVKNET_UpdateConnPort(handle, 81), ZVK_ERR_GENERAL);
+    EXPECT_EQ(ZVKNET_GetParam(handle, static_cast<_ZVK_CONFIG_TYPE_E>(1), buffer, 0, 0),
+              ZVK_ERR_GENERAL);
+    EXPECT_EQ(ZVKNET_SetParam(handle, static_cast<_ZVK_CONFIG_TYPE_E>(1), buffer, 0, 0),
+              ZVK_ERR_GENERAL);
+    EXPECT_EQ(ZVKNET_ProcCmd(handle, static_cast<_ZVK_CMD_TYPE_E>(701), nullptr, nullptr, 0, 0, 0),
+              ZVK_ERR_GENERAL);
+    EXPECT_EQ(ZVKNET_DownloadFile(handle, "x", buffer, sizeof buffer, &received, 0),
+              ZVK_ERR_GENERAL);
+    EXPECT_EQ(ZVKNET_ExportParam(handle, types, 1, 0, 0), ZVK_ERR_GENERAL);
+    EXPECT_EQ(ZVKNET_SendTalkData(handle, buffer, 4), ZVK_ERR_GENERAL);
+    EXPECT_EQ(ZVKNET_Upload(handle, "/nonexistent.dev", nullptr), ZVK_ERR_GENERAL);
+    EXPECT_EQ(ZVKNET_OpenHeartBeat(handle), ZVK_ERR_GENERAL);
+    EXPECT_EQ(ZVKNET_CloseHeartBeat(handle), ZVK_ERR_GENERAL);
+    EXPECT_EQ(ZVKNET_CloseModule(handle), ZVK_ERR_GENERAL);
+    // Nothing reached the camera: the calls stopped at the lookup.
+    EXPECT_TRUE(camera.targets().empty());
+
+    // An address that never was a module is refused the same way.
+    int notAModule = 0;
+    EXPECT_EQ(ZVKNET_GetParam(&notAModule, static_cast<_ZVK_CONFIG_TYPE_E>(1), buffer, 0, 0),
+              ZVK_ERR_GENERAL);
+    EXPECT_EQ(ZVKNET_UpdateConnPort(&notAModule, 81), ZVK_ERR_GENERAL);
+}
+
+TEST_F(SessionTest, ModuleOutlivesItsCloseWhileACallHoldsIt)
+{
+    int r = -1;
+    void* handle = open(NET_MODULE_PARAM, &r);
+    ASSERT_EQ(r, ZVK_OK);
+    const std::size_t before = theNetApp.ModuleCount();
+    std::shared_ptr<CNetBase> held = theNetApp.Acquire(handle);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(static_cast<void*>(held.get()), handle);
+
+    EXPECT_EQ(ZVKNET_CloseModule(handle), ZVK_OK);
+    EXPECT_FALSE(theNetApp.Acquire(handle));
+    EXPECT_FALSE(theNetApp.IsModuleOpen(handle));
+    EXPECT_EQ(theNetApp.ModuleCount(), before - 1);
+
+    // The holder's module is still whole: closed (logged out), not freed.
+    EXPECT_EQ(held.use_count(), 1);
+    EXPECT_EQ(held->GetDeviceIp(), "127.0.0.1");
+    EXPECT_EQ(held->GetMode(), unsigned(NET_MODULE_PARAM));
+    EXPECT_TRUE(held->GetAuthId().empty());
+    const std::vector<std::string> targets = camera.targets();
+    EXPECT_TRUE(std::any_of(targets.begin(), targets.end(), isLogout));
+    char buffer[64];
+    unsigned int received = 0;
+    EXPECT_EQ(DownloadFileOn(*held, "<root/>", buffer, sizeof buffer, received, 0),
+              ZVK_ERR_GENERAL);  // no session any more
+    held.reset();
+}
+
+TEST_F(SessionTest, CloseDuringARequestLetsTheRequestFinish)
+{
+    // The camera holds each download for a while; the close comes meanwhile.
+    std::atomic<bool> inRequest{false};
+    camera.answer([&](const std::string& t) -> std::string {
+        if (isLogin(t))
+            return std::string(kDecl) + "<root><authid>" + authid + "</authid></root>";
+        if (isLogout(t))
+            return std::string(kDecl) + "<root><code>0</code></root>";
+        inRequest = true;
+        sleepMs(300);
+        return std::string(kDecl) + "<root><code>532226</code></root>";
+    });
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        inRequest = false;
+        int r = -1;
+        void* handle = open(NET_MODULE_DEVICE_MANAGE, &r);
+        ASSERT_EQ(r, ZVK_OK);
+        int result = -1;
+        std::thread request([&] {
+            char buffer[64];
+            std::uint32_t received = 0;
+            result = ZVKNET_DownloadFile(handle, "<root/>", buffer, sizeof buffer, &received, 0);
+        });
+        const auto start = Clock::now();
+        while (!inRequest && elapsedMs(start) < 5000)
+            sleepMs(2);
+        EXPECT_EQ(ZVKNET_CloseModule(handle), ZVK_OK);
+        request.join();
+        EXPECT_EQ(result, 532226);
+        EXPECT_FALSE(theNetApp.IsModuleOpen(handle));
+    }
 }
 
 }  // namespace
