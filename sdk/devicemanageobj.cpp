@@ -1,5 +1,7 @@
 #include "devicemanageobj.h"
 
+#include "replycode.h"
+
 #include "chstring.h"
 #include "chxml.h"
 #include "downloadobj.h"
@@ -343,9 +345,10 @@ int CDeviceManageObj::ProcCmdOn(CNetBase& module, int command, void* data1, void
             return r;
         const std::string text = PercentDecode(reply.Body());
         TARVIK::CHXml xml;
-        if (!xml.LoadFromText(text.c_str()) || !xml.GetElement("root/code"))
+        int32_t code = 0;
+        if (!xml.LoadFromText(text.c_str()) || !ReadReplyCode(xml, code))
             return ZVK_ERR_GENERAL;
-        return TARVIK::CHString::StringToInt(xml.GetText("root/code"), 10);
+        return code;
     } catch (...) {
         return ZVK_ERR_EXCEPTION;
     }

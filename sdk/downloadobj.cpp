@@ -1,5 +1,7 @@
 #include "downloadobj.h"
 
+#include "replycode.h"
+
 #include "chstring.h"
 #include "chxml.h"
 #include "devicemanageobj.h"
@@ -68,8 +70,10 @@ int DownloadFileOn(CNetBase& module, const char* request, char* buffer, unsigned
         if (reply.data.size() <= kShortDownloadReply) {
             const std::string body = reply.Body();
             TARVIK::CHXml xml;
-            if (xml.LoadFromText(body.c_str()) && xml.GetElement("root/code"))
-                return TARVIK::CHString::StringToInt(xml.GetText("root/code"), 10);
+            if (xml.LoadFromText(body.c_str()) && xml.GetElement("root/code")) {
+                int32_t code = 0;
+                return ReadReplyCode(xml, code) ? code : ZVK_ERR_GENERAL;
+            }
         }
 
         if (reply.contentLength > size)

@@ -25,12 +25,11 @@ std::string g_folder;
 const char kOrdinary[] = "/devConfigFile/000/";
 const char kFixed[] = "/devConfigFile/fixed/";
 
-// The folders the export owns: set to 0700 whenever it writes.
-bool IsOwnFolder(const std::string& name)
-{
-    return name == "devConfigFile" || name == "000" || name == "fixed";
-}
+const char kOwnRoot[] = "/devConfigFile/";
 
+// Creates every missing folder of dir (mode 0700). Existing parts are taken
+// as they are, links followed: this is the folder the program was handed
+// (the user's documents may well sit behind a link).
 bool MakeFolders(const std::string& dir)
 {
     std::string at;
@@ -51,10 +50,8 @@ bool MakeFolders(const std::string& dir)
             at += '/';
         at += name;
         struct stat st;
-        if (::lstat(at.c_str(), &st) == 0) {
+        if (::stat(at.c_str(), &st) == 0) {
             if (!S_ISDIR(st.st_mode))
-                return false;
-            if (IsOwnFolder(name) && (st.st_mode & 07777) != 0700 && ::chmod(at.c_str(), 0700) != 0)
                 return false;
             continue;
         }
@@ -65,6 +62,47 @@ bool MakeFolders(const std::string& dir)
             return false;
     }
     return true;
+}
+
+// The export's own folders below the handed-in one ("devConfigFile" and
+// "000" or "fixed"): real folders, never links, owner-only even when they
+// exist already.
+bool MakeOwnFolders(const std::string& base, const std::string& sub)
+{
+    std::string at = base;
+    std::size_t pos = 0;
+    while (pos < sub.size()) {
+        std::size_t slash = sub.find('/', pos);
+        if (slash == std::string::npos)
+            slash = sub.size();
+        const std::string name = sub.substr(pos, slash - pos);
+        pos = slash + 1;
+        if (name.empty())
+            continue;
+        at += '/';
+        at += name;
+        struct stat st;
+        if (::lstat(at.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode))
+                return false;
+        } else if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+        if (::chmod(at.c_str(), 0700) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Splits a file's folder into the handed-in folder and the export's own
+// folders below it, and makes both.
+bool MakeExportFolders(const std::string& dir)
+{
+    const std::size_t own = (dir + "/").rfind(kOwnRoot);
+    if (own == std::string::npos)
+        return MakeFolders(dir);
+    const std::string base = dir.substr(0, own);
+    return (base.empty() || MakeFolders(base)) && MakeOwnFolders(base, dir.substr(own + 1));
 }
 
 // An INI value: one line.
@@ -94,7 +132,7 @@ bool WritePrivate(const std::string& path, const std::string& data)
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash + 1 == path.size())
         return false;
-    if (slash > 0 && !MakeFolders(path.substr(0, slash)))
+    if (slash > 0 && !MakeExportFolders(path.substr(0, slash)))
         return false;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)

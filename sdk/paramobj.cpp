@@ -1,5 +1,7 @@
 #include "paramobj.h"
 
+#include "replycode.h"
+
 #include "chstring.h"
 #include "chxml.h"
 #include "httpframe.h"
@@ -250,7 +252,14 @@ uint32_t CParamObj::DecodeReply(CBaseParam& codec, const std::string& body, void
     TARVIK::CHXml xml;
     if (!xml.LoadFromText(UpToZero(body).c_str()))
         return static_cast<uint32_t>(ZVK_ERR_GENERAL);
-    return codec.OnXmlParse(xml, record, channel, id, reserved);
+    const uint32_t result = codec.OnXmlParse(xml, record, channel, id, reserved);
+    // A camera that refuses a read (an expired login, a bad argument)
+    // answers with its code alone; the codec finds nothing to read and
+    // would report success over an untouched record.
+    int32_t code = 0;
+    if (result == 0 && ReadReplyCode(xml, code) && code != 0)
+        return static_cast<uint32_t>(code);
+    return result;
 }
 
 int32_t CParamObj::WriteResult(const std::string& body, bool& hasCode)
@@ -260,7 +269,8 @@ int32_t CParamObj::WriteResult(const std::string& body, bool& hasCode)
     if (!xml.LoadFromText(UpToZero(body).c_str()) || !xml.GetElement("root/code"))
         return ZVK_ERR_GENERAL;
     hasCode = true;
-    return TARVIK::CHString::StringToInt(xml.GetText("root/code"), 10);
+    int32_t code = 0;
+    return ReadReplyCode(xml, code) ? code : ZVK_ERR_GENERAL;
 }
 
 int CParamObj::Request(const std::string& target, std::size_t replyLimit, bool keepChannel,

@@ -492,6 +492,10 @@ TEST_F(ParamObjTest, ReadResults)
          "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<root/>", true, ZVK_ERR_GENERAL},
         {"nothing", ZVK_CFG_TIME, "", true, ZVK_ERR_NO_CONNECTION},
         {"no element: record kept", ZVK_CFG_TIME, httpReply("<root/>"), true, ZVK_OK},
+        {"a refusal is the camera's code, not success", ZVK_CFG_DDNS,
+         httpReply(std::string(kDecl) + "<root><code>532227</code></root>"), true, 0x81F03},
+        {"code 0 alone reads nothing and succeeds", ZVK_CFG_DDNS,
+         httpReply(std::string(kDecl) + "<root><code>0</code></root>"), true, ZVK_OK},
         {"bytes past the Content-Length are not the body", ZVK_CFG_TIME,
          httpReply("<root/>") + "<<junk", true, ZVK_OK},
     };
@@ -536,7 +540,11 @@ TEST_F(ParamObjTest, WriteResultIsRootCodeInDecimalAndRestartsTheHeartBeat)
     } cases[] = {
         {std::string(kDecl) + "<root><code>0</code></root>", 0, true},
         {std::string(kDecl) + "<root><code>532379</code></root>", 0x81F9B, true},
-        {std::string(kDecl) + "<root><code>0x10</code></root>", 0, true},  // decimal only
+        // Decimal only; a code that cannot be read is a failure, never 0.
+        {std::string(kDecl) + "<root><code>0x10</code></root>", ZVK_ERR_GENERAL, true},
+        {std::string(kDecl) + "<root><code></code></root>", ZVK_ERR_GENERAL, true},
+        {std::string(kDecl) + "<root><code>fail</code></root>", ZVK_ERR_GENERAL, true},
+        {std::string(kDecl) + "<root><code> 0 </code></root>", 0, true},
         {std::string(kDecl) + "<root><code>-5</code></root>", -5, true},
         {std::string(kDecl) + "<root><result>0</result></root>", ZVK_ERR_GENERAL, false},
         {"<root><code>0", ZVK_ERR_GENERAL, false},
@@ -810,6 +818,26 @@ TEST_F(ExportTest, ALinkInTheFilesPlaceIsNotFollowed)
     const int list[] = {3};
     EXPECT_EQ(module.ExportParam(list, 1, 0, 0), uint32_t(ZVK_ERR_GENERAL));
     EXPECT_EQ(readFile(target), "kept");
+}
+
+TEST_F(ExportTest, TheHandedInFolderMaySitBehindALinkAndKeepsItsMode)
+{
+    // The documents folder behind a link, below a folder that happens to be
+    // called like one of the export's own: both are the user's, left as
+    // they are.
+    const std::string root = dir.path().toStdString();
+    ASSERT_EQ(::mkdir((root + "/fixed").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((root + "/fixed/real").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink((root + "/fixed/real").c_str(), (root + "/docs").c_str()), 0);
+    const std::string linked = root + "/docs/Vantrel";
+    ZVKNET_SetExportFolder(linked.c_str());
+    const int list[] = {3};
+    EXPECT_EQ(module.ExportParam(list, 1, 0, 0), 0u);
+    EXPECT_EQ(readFile(root + "/fixed/real/Vantrel/devConfigFile/000/video.def"),
+              "<root><video ch='0' /></root>");
+    EXPECT_EQ(modeOf(root + "/fixed"), 0755u);
+    EXPECT_EQ(modeOf(root + "/fixed/real"), 0755u);
+    EXPECT_EQ(modeOf(root + "/fixed/real/Vantrel/devConfigFile/000"), 0700u);
 }
 
 TEST_F(ExportTest, PerimeterExportsUnderItsReadRequest)

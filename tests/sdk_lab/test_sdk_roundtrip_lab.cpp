@@ -627,17 +627,17 @@ TEST_F(RoundTripLab, CapabilitiesAgreeWithTheReads)
         };
         for (const auto& k : checks) {
             Rec record(k.size);
-            EXPECT_EQ(m.get(k.type, record, 0, 0), 0u) << "type " << k.type;
+            EXPECT_EQ(m.get(k.type, record, 0, 0), k.reported ? 0u : kNotSupported)
+                << "type " << k.type;
             EXPECT_EQ(record != Rec(k.size, 0), k.reported) << "type " << k.type;
         }
     }
     EXPECT_GE(checked, 3);
 }
 
-// A camera without a feature: the AI detection reads answer the camera's
-// "not supported" code; every other read takes the reply without the
-// element and leaves the record as it was (zero here); writes answer the
-// camera's code.
+// A camera without a feature answers "not supported" to reads and writes:
+// a read passes the camera's code on and leaves the record as it was (zero
+// here), so nobody takes an untouched record for the camera's settings.
 TEST_F(RoundTripLab, FeaturesTheProfileLacks)
 {
     struct Lack
@@ -649,27 +649,26 @@ TEST_F(RoundTripLab, FeaturesTheProfileLacks)
         bool writable;
     };
     std::vector<Lack> lacks = {
-        {ZVK_CFG_MEARI, kFull, sizeof(_ZVK_PLATFORM_MEARI_S), 0, true},
-        {ZVK_CFG_MEARI, kPtz, sizeof(_ZVK_PLATFORM_MEARI_S), 0, true},
-        {ZVK_CFG_STITCH, kFull, sizeof(_ZVK_STITCH_CFG_S), 0, true},
-        {ZVK_CFG_STITCH, kPtz, sizeof(_ZVK_STITCH_CFG_S), 0, true},
-        {ZVK_CFG_UART, kFull, sizeof(_ZVK_UART_CFG_S), 0, true},
-        {ZVK_CFG_UART, kSingle, sizeof(_ZVK_UART_CFG_S), 0, true},
-        {ZVK_CFG_PTZ, kFull, sizeof(_ZVK_PTZ_CFG_S), 0, true},
-        {ZVK_CFG_PTZ_TYPE, kFull, sizeof(_ZVK_PTZ_TYPE_S), 0, false},
-        {ZVK_CFG_PRESET, kBasic, ZVK_MAX_PRESET * sizeof(_ZVK_PRESET_CFG_S), 0, false},
-        {ZVK_CFG_TOUR, kSingle, ZVK_MAX_TOUR * sizeof(_ZVK_PTZ_TOUR_S), 0, false},
-        {ZVK_CFG_TRACK, kBasic, ZVK_MAX_TRACK * sizeof(_TRACK_S), 0, false},
-        {ZVK_CFG_WIFI_AP, kBasic, sizeof(_ZVK_WIFI_AP_MODE_CFG_S), 0, true},
-        {ZVK_CFG_WIFI_STA, kPtz, sizeof(_ZVK_WIFI_STA_MODE_CFG_S), 0, true},
-        {ZVK_CFG_WIFI_SCAN, kBasic, sizeof(_ZVK_WIFI_SCAN), 0, false},
-        {ZVK_CFG_WIFI_AP_CONNECT, kSingle, sizeof(_ZVK_WIFI_AP_CONNECT), 0, false},
-        {ZVK_CFG_DIGIT_PTZ, kPtz, sizeof(_ZVK_DIGIT_PTZ_CFG_S), 0, true},
-        {ZVK_CFG_STORAGE, kSingle, sizeof(_ZVK_STORAGE_CFG_S), 0, false},
+        {ZVK_CFG_MEARI, kFull, sizeof(_ZVK_PLATFORM_MEARI_S), kNotSupported, true},
+        {ZVK_CFG_MEARI, kPtz, sizeof(_ZVK_PLATFORM_MEARI_S), kNotSupported, true},
+        {ZVK_CFG_STITCH, kFull, sizeof(_ZVK_STITCH_CFG_S), kNotSupported, true},
+        {ZVK_CFG_STITCH, kPtz, sizeof(_ZVK_STITCH_CFG_S), kNotSupported, true},
+        {ZVK_CFG_UART, kFull, sizeof(_ZVK_UART_CFG_S), kNotSupported, true},
+        {ZVK_CFG_UART, kSingle, sizeof(_ZVK_UART_CFG_S), kNotSupported, true},
+        {ZVK_CFG_PTZ, kFull, sizeof(_ZVK_PTZ_CFG_S), kNotSupported, true},
+        {ZVK_CFG_PTZ_TYPE, kFull, sizeof(_ZVK_PTZ_TYPE_S), kNotSupported, false},
+        {ZVK_CFG_PRESET, kBasic, ZVK_MAX_PRESET * sizeof(_ZVK_PRESET_CFG_S), kNotSupported, false},
+        {ZVK_CFG_TOUR, kSingle, ZVK_MAX_TOUR * sizeof(_ZVK_PTZ_TOUR_S), kNotSupported, false},
+        {ZVK_CFG_TRACK, kBasic, ZVK_MAX_TRACK * sizeof(_TRACK_S), kNotSupported, false},
+        {ZVK_CFG_WIFI_AP, kBasic, sizeof(_ZVK_WIFI_AP_MODE_CFG_S), kNotSupported, true},
+        {ZVK_CFG_WIFI_STA, kPtz, sizeof(_ZVK_WIFI_STA_MODE_CFG_S), kNotSupported, true},
+        {ZVK_CFG_WIFI_SCAN, kBasic, sizeof(_ZVK_WIFI_SCAN), kNotSupported, false},
+        {ZVK_CFG_WIFI_AP_CONNECT, kSingle, sizeof(_ZVK_WIFI_AP_CONNECT), kNotSupported, false},
+        {ZVK_CFG_DIGIT_PTZ, kPtz, sizeof(_ZVK_DIGIT_PTZ_CFG_S), kNotSupported, true},
+        {ZVK_CFG_STORAGE, kSingle, sizeof(_ZVK_STORAGE_CFG_S), kNotSupported, false},
         {ZVK_CFG_FACE_EX, kPtz, sizeof(_ZVK_AI_FACE_S), kNotSupported, true},
     };
-    // The AI detections answer "not supported" on the cameras without AI;
-    // the working state has no such answer and reads nothing.
+    // Every AI type answers "not supported" on the cameras without AI.
     for (int camera : {kBasic, kSingle}) {
         lacks.push_back({ZVK_CFG_PERIMETER, camera, sizeof(_ZVK_AI_PERIMETER_S), kNotSupported, true});
         lacks.push_back({ZVK_CFG_PERIMETER_100, camera, sizeof(_ZVK_AI_PERIMETER_S), 0x80008F01u,
@@ -688,7 +687,7 @@ TEST_F(RoundTripLab, FeaturesTheProfileLacks)
                          sizeof(_ZVK_AI_PERIMETER_INTRUSION_S), kNotSupported, false});
         lacks.push_back({ZVK_CFG_FACE_DEF, camera, sizeof(_ZVK_AI_FACE_S), kNotSupported, false});
         lacks.push_back({ZVK_CFG_AI_WORKING_STATUS, camera, sizeof(_ZVK_AI_MODULE_STATUS_INFO_S),
-                         0, true});
+                         kNotSupported, true});
     }
     LabModule full(kFull), basic(kBasic), ptz(kPtz), single(kSingle);
     for (const LabModule* m : {&full, &basic, &ptz, &single})
