@@ -53,11 +53,66 @@ CNetApp::~CNetApp()
         modules.swap(m_modules);
     }
     modules.clear();
+    // At exit: a last, bounded chance for modules whose heartbeat was still
+    // running; one that still runs is left alone rather than destroyed
+    // running.
+    std::vector<CNetBase*> retired;
+    {
+        std::lock_guard<std::mutex> guard(m_retiredLock);
+        retired.swap(m_retired);
+    }
+    for (CNetBase* module : retired) {
+        if (module->wait(CNetBase::kHeartBeatStopWaitMs))
+            delete module;
+    }
 }
 
 void CNetApp::Dispose(CNetBase* module)
 {
+    if (!module)
+        return;
+    try {
+        // Stops the heartbeat and waits for it, bounded; from the heartbeat
+        // thread itself only asks it to stop (its end logs the module out).
+        module->CloseHeartBeat();
+    } catch (...) {
+    }
+    if (module->isRunning()) {
+        try {
+            std::lock_guard<std::mutex> guard(theNetApp.m_retiredLock);
+            theNetApp.m_retired.push_back(module);
+        } catch (...) {
+            // No room to keep it: left alone rather than destroyed running.
+        }
+        return;
+    }
     delete module;
+    theNetApp.SweepRetired();
+}
+
+void CNetApp::SweepRetired()
+{
+    std::vector<CNetBase*> finished;
+    {
+        std::lock_guard<std::mutex> guard(m_retiredLock);
+        auto keep = m_retired.begin();
+        for (auto it = m_retired.begin(); it != m_retired.end(); ++it) {
+            if ((*it)->isFinished() || !(*it)->isRunning())
+                finished.push_back(*it);
+            else
+                *keep++ = *it;
+        }
+        m_retired.erase(keep, m_retired.end());
+    }
+    // Destroyed outside the lock: a destructor may log out.
+    for (CNetBase* module : finished)
+        delete module;
+}
+
+std::size_t CNetApp::RetiredCount()
+{
+    std::lock_guard<std::mutex> guard(m_retiredLock);
+    return m_retired.size();
 }
 
 int CNetApp::SetEventCallback(ZVKNET_EVENT_CALLBACK callback)
@@ -85,6 +140,7 @@ int CNetApp::OpenModule(int type, const char* ip, unsigned short port, const cha
 {
     if (type < NET_MODULE_PARAM || type > NET_MODULE_BROADCAST || !handle)
         return ZVK_ERR_GENERAL;
+    SweepRetired();
     CNetBase* module = nullptr;
     int result = ZVK_ERR_GENERAL;
     try {
@@ -128,8 +184,10 @@ int CNetApp::CloseModule(void* handle)
     } catch (...) {
         result = ZVK_ERR_GENERAL;
     }
-    // Destroyed here, or by the last call still running on it.
+    // Destroyed here, or by the last call still running on it (retired
+    // when that is its own heartbeat thread).
     module.reset();
+    SweepRetired();
     return result;
 }
 

@@ -63,6 +63,13 @@ public:
     void RemoveModuleToList(CNetBase* module);
     bool IsModuleOpen(const void* handle);
     std::size_t ModuleCount();
+    // Modules let go while their heartbeat thread still ran (closed from
+    // their own event, or a check that outlasted the stop bound): each is
+    // destroyed once its thread has ended, at a later registry operation or
+    // at exit.
+    std::size_t RetiredCount();
+    // Destroys the retired modules whose thread has ended.
+    void SweepRetired();
 
     // SDK time-out in ms: connect time-out and reply wait of every module.
     unsigned int GetTimeout() const { return m_timeout; }
@@ -80,8 +87,14 @@ public:
     std::size_t UdpSocketCount();
 
 private:
-    // Destroys a module whose last holder let it go.
+    // Destroys a module whose last holder let it go: its heartbeat is
+    // stopped (bounded wait); a thread still running (it is the caller's own
+    // thread, or its check outlasted the bound) puts the module on the
+    // retired list instead, for a QThread is never destroyed while it runs.
     static void Dispose(CNetBase* module);
+
+    std::mutex m_retiredLock;
+    std::vector<CNetBase*> m_retired;
 
     std::mutex m_registryLock;
     std::map<const void*, std::shared_ptr<CNetBase>> m_modules;

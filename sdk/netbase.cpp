@@ -75,7 +75,7 @@ CNetBase::~CNetBase()
     m_heartBeatRunning = false;
     m_heartBeatTimer.EndTick_I();
     if (isRunning() && QThread::currentThread() != this)
-        wait();
+        wait(kHeartBeatStopWaitMs);
     try {
         Logout();
     } catch (...) {
@@ -127,7 +127,7 @@ int CNetBase::CloseHeartBeat()
     m_heartBeatRunning = false;
     m_heartBeatTimer.EndTick_I();
     if (isRunning() && QThread::currentThread() != this)
-        wait();
+        wait(kHeartBeatStopWaitMs);
     return ZVK_OK;
 }
 

@@ -63,6 +63,9 @@ class CNetBase : public QThread
 {
 public:
     static constexpr unsigned kHeartBeatPeriodMs = 3000;
+    // Longest wait for the heartbeat thread to end after it was asked to
+    // stop (a check in progress finishes first).
+    static constexpr unsigned kHeartBeatStopWaitMs = 10000;
     // Longest authid accepted from a camera.
     static constexpr std::size_t kMaxAuthIdLength = 128;
     // Longest wait in ChannelConnect for another thread's exchange.
@@ -90,7 +93,8 @@ public:
     // Starts the heartbeat thread; its first check runs at once. 0.
     virtual int OpenHeartBeat();
     // Stops the heartbeat and waits for its thread (whose end logs the module
-    // out); 0. From the heartbeat thread itself it only asks it to stop.
+    // out) at most kHeartBeatStopWaitMs; 0. From the heartbeat thread itself
+    // it only asks it to stop.
     virtual int CloseHeartBeat();
     // Later connections (requests and keep-alives) use this port. 0.
     virtual int UpdateConnPort(unsigned short port);

@@ -639,4 +639,53 @@ TEST_F(SessionTest, CloseDuringARequestLetsTheRequestFinish)
     }
 }
 
+// The program's callback may close a module from inside one of the
+// module's own heartbeat events: the thread is never destroyed while it
+// runs; the module waits on the retired list until its thread has ended.
+std::atomic<void*> g_closeOnOnline{nullptr};
+std::atomic<int> g_closeResult{-1};
+
+int closeOnOnline(unsigned int code, long record)
+{
+    const auto* info = reinterpret_cast<const _ZVK_EVENT_LOGON_INFO*>(record);
+    void* target = g_closeOnOnline.load();
+    if (code == ZVK_EVENT_ONLINE && target && info->module == target
+        && g_closeOnOnline.compare_exchange_strong(target, nullptr))
+        g_closeResult = ZVKNET_CloseModule(info->module);
+    return 0;
+}
+
+TEST_F(SessionTest, CloseFromItsOwnHeartBeatEventRetiresTheModule)
+{
+    for (int type : {int(NET_MODULE_PARAM), int(NET_MODULE_DEVICE_MANAGE)}) {
+        SCOPED_TRACE(type);
+        int r = -1;
+        void* handle = open(type, &r);
+        ASSERT_EQ(r, ZVK_OK);
+        camera.clearTargets();
+        g_closeResult = -1;
+        g_closeOnOnline = handle;
+        ZVKNET_SetEventCallback(closeOnOnline);
+        ASSERT_EQ(ZVKNET_OpenHeartBeat(handle), ZVK_OK);
+
+        const auto start = Clock::now();
+        while (g_closeResult.load() == -1 && elapsedMs(start) < 5000)
+            sleepMs(5);
+        EXPECT_EQ(g_closeResult.load(), ZVK_OK);
+        EXPECT_FALSE(theNetApp.IsModuleOpen(handle));
+        // Later calls with the handle fail cleanly at once.
+        EXPECT_EQ(ZVKNET_CloseHeartBeat(handle), ZVK_ERR_GENERAL);
+
+        // Its thread ends by itself; then the module is destroyed.
+        while (theNetApp.RetiredCount() > 0 && elapsedMs(start) < 10000) {
+            theNetApp.SweepRetired();
+            sleepMs(5);
+        }
+        EXPECT_EQ(theNetApp.RetiredCount(), 0u);
+        const std::vector<std::string> targets = camera.targets();
+        EXPECT_EQ(std::count_if(targets.begin(), targets.end(), isLogout), 1);
+        ZVKNET_SetEventCallback(recordEvent);
+    }
+}
+
 }  // namespace
