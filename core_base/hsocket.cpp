@@ -472,21 +472,31 @@ bool hSocket::connect(const char* host, unsigned short port, int timeoutMs)
     hints.ai_family = m_family;
     hints.ai_socktype = m_type;
     const std::string service = std::to_string(port);
+    int rc;
     {
         AddrInfoList res;
         if (base_getaddrinfo(host, service.c_str(), &hints, &res.list) != 0 || res.list == nullptr)
             return false;
-        // 3. Start the connection; its outcome is read from SO_ERROR below.
-        ::connect(m_socket, res.list->ai_addr, res.list->ai_addrlen);
+        // 3. Start the connection. It is either made at once, under way
+        //    (EINPROGRESS; an interrupted call also goes on in the
+        //    background), or refused at once (no route, already connected,
+        //    ...): only the first two wait.
+        rc = ::connect(m_socket, res.list->ai_addr, res.list->ai_addrlen);
+        if (rc < 0 && errno != EINPROGRESS && errno != EINTR) {
+            handError("connect");
+            return false;
+        }
     }
-    // 4. Wait for writability.
-    if (waitFor(POLLOUT, timeoutMs) != 0)
-        return false;
-    // 5. Outcome of the connection.
-    int soErr = 0;
-    socklen_t soLen = sizeof soErr;
-    if (base_getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &soErr, &soLen) < 0 || soErr != 0)
-        return false;
+    if (rc != 0) {
+        // 4. Wait for writability.
+        if (waitFor(POLLOUT, timeoutMs) != 0)
+            return false;
+        // 5. Outcome of the connection.
+        int soErr = 0;
+        socklen_t soLen = sizeof soErr;
+        if (base_getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &soErr, &soLen) < 0 || soErr != 0)
+            return false;
+    }
     // 6. Back to blocking mode.
     if (!setNonBlocking(false))
         return false;

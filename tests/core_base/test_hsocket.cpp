@@ -602,6 +602,35 @@ TEST(HSocketStreamTest, AcceptTimesOut)
     EXPECT_EQ(conn.getSocket(), -1);
 }
 
+TEST(HSocketStreamTest, TimedConnectReportsAnImmediateFailure)
+{
+    // A connect the kernel refuses at once (here: the socket is connected
+    // already, by a blocking connect) fails and is reported; it is never
+    // taken for a connection.
+    RawListener listener;
+    hSocket client(1, 1);
+    ASSERT_TRUE(client.open());
+    ASSERT_TRUE(client.connect("127.0.0.1", listener.port()));
+    const int peer = listener.acceptOne();
+    ASSERT_GE(peer, 0);
+    {
+        StdoutCapture out;
+        EXPECT_FALSE(client.connect("127.0.0.1", listener.port(), 1000));
+        EXPECT_NE(out.text().find("func=connect"), std::string::npos);
+        EXPECT_NE(out.text().find("errorno=" + std::to_string(EISCONN)), std::string::npos);
+    }
+    EXPECT_TRUE(client.isError());
+    ::close(peer);
+
+    // A refused loopback connection fails as before, within its bound.
+    hSocket s(1, 1);
+    ASSERT_TRUE(s.open());
+    StdoutCapture out;
+    const auto start = Clock::now();
+    EXPECT_FALSE(s.connect("127.0.0.1", closedLoopbackPort(), 3000));
+    EXPECT_LT(msSince(start), 2500);
+}
+
 TEST(HSocketStreamTest, RecvTimesOutOnIdleConnection)
 {
     Connection c;
