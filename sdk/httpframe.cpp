@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <openssl/crypto.h>
+
 #include <cstring>
 
 namespace NETSDK {
@@ -58,8 +60,11 @@ bool BuildRequestHead(std::string& out, const std::string& path, const std::stri
         head += "\r\n";
     }
     head += "content-type: multipart/form-data\r\n\r\n";
-    if (maxSize == 0 || head.size() > maxSize - 1)
+    if (maxSize == 0 || head.size() > maxSize - 1) {
+        // The path may carry a login digest or a session id.
+        OPENSSL_cleanse(&head[0], head.size());
         return false;
+    }
     out.swap(head);
     return true;
 }

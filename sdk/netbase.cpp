@@ -55,9 +55,18 @@ long long msLeft(Clock::time_point deadline)
 // The reply XML of the login family: percent-decoded body.
 bool loadReply(TARVIK::CHXml& xml, const std::string& body)
 {
-    const std::string text = PercentDecode(body);
-    return xml.LoadFromText(text.c_str());
+    std::string text = PercentDecode(body);
+    const bool loaded = xml.LoadFromText(text.c_str());
+    wipe(text);  // a login reply holds the session id
+    return loaded;
 }
+
+// Clears a secret-bearing text when the scope ends, whichever way it ends.
+struct WipeOnExit
+{
+    std::string& text;
+    ~WipeOnExit() { wipe(text); }
+};
 
 int codeOf(TARVIK::CHXml& xml)
 {
@@ -326,9 +335,13 @@ int CNetBase::LoginCgi()
     HttpReply reply;
     const int r = HttpExchange(request, reply);
     wipe(request.target);
+    WipeOnExit replyGuard{reply.data};
     if (r != ZVK_OK)
         return r;
-    return ParseLoginReply(reply.Body());
+    std::string body = reply.Body();
+    const int parsed = ParseLoginReply(body);
+    wipe(body);
+    return parsed;
 }
 
 int CNetBase::ParseLoginReply(const std::string& body)
@@ -358,9 +371,11 @@ int CNetBase::KeepAliveCgi()
     if (authid.empty())
         return ZVK_ERR_GENERAL;
     HttpRequest request;
-    request.target = "/cgi/auth.cgi?set=keep_alive&data="
-                     + PercentEncode(std::string(kXmlHead) + "<root><authid>" + XmlEscape(authid)
-                                     + "</authid></root>");
+    WipeOnExit targetGuard{request.target};
+    std::string document = std::string(kXmlHead) + "<root><authid>" + XmlEscape(authid)
+                           + "</authid></root>";
+    request.target = "/cgi/auth.cgi?set=keep_alive&data=" + PercentEncode(document);
+    wipe(document);
     request.replyLimit = 2048;
     request.replyTimeoutMs = 1000;
     HttpReply reply;
@@ -382,9 +397,11 @@ int CNetBase::LogoutCgi()
     if (authid.empty())
         return ZVK_ERR_GENERAL;
     HttpRequest request;
-    request.target = "/cgi/auth.cgi?act=auth_logout&data="
-                     + PercentEncode(std::string(kXmlHead) + "<root><authid>" + XmlEscape(authid)
-                                     + "</authid></root>");
+    WipeOnExit targetGuard{request.target};
+    std::string document = std::string(kXmlHead) + "<root><authid>" + XmlEscape(authid)
+                           + "</authid></root>";
+    request.target = "/cgi/auth.cgi?act=auth_logout&data=" + PercentEncode(document);
+    wipe(document);
     request.replyLimit = 1024;
     request.replyTimeoutMs = theNetApp.GetTimeout();
     HttpReply reply;
@@ -511,6 +528,7 @@ int CNetBase::SendHeadSlot(ChannelSlot& slot, const std::string& path, long long
     if (m_ip.empty() || port == 0)
         return ZVK_ERR_NO_CONNECTION;
     std::string head;
+    WipeOnExit headGuard{head};  // the request line carries the digest or the authid
     if (!BuildRequestHead(head, path, m_ip, port, contentLength, headSize))
         return ZVK_ERR_GENERAL;
     std::lock_guard<std::mutex> guard(slot.lock);
@@ -542,8 +560,16 @@ int CNetBase::RecvReplySlot(ChannelSlot& slot, std::size_t limit, unsigned timeo
                             HttpReply& reply)
 {
     HttpReplyFramer framer(limit);
+    // Room for a usual reply at once: a growing buffer would leave copies
+    // of a login reply (the session id) behind in released memory.
+    framer.Reply().data.reserve(std::min<std::size_t>(limit, 65536));
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::vector<char> piece(std::min<std::size_t>(std::max<std::size_t>(limit, 1), 65536));
+    struct PieceWiper
+    {
+        std::vector<char>& piece;
+        ~PieceWiper() { wipe(piece.data(), piece.size()); }
+    } pieceWiper{piece};
     HttpReplyFramer::State state = HttpReplyFramer::State::NeedMore;
     while (state == HttpReplyFramer::State::NeedMore) {
         const std::size_t room = framer.Room();
@@ -564,7 +590,7 @@ int CNetBase::RecvReplySlot(ChannelSlot& slot, std::size_t limit, unsigned timeo
             break;
         }
     }
-    reply = framer.Reply();
+    reply = std::move(framer.Reply());
     if (state == HttpReplyFramer::State::Complete)
         return ZVK_OK;
     if (state == HttpReplyFramer::State::Oversize || state == HttpReplyFramer::State::BadHead)
@@ -625,7 +651,8 @@ int CNetBase::SendHttpPacket(const char* path, unsigned int length, unsigned sho
         return ZVK_ERR_NO_CONNECTION;
     if (!path || length == 0 || !path[0])
         return ZVK_ERR_GENERAL;
-    const std::string text(path, strnlen(path, length));
+    std::string text(path, strnlen(path, length));
+    WipeOnExit textGuard{text};
     return SendHeadSlot(m_request, text, -1, nullptr, 0, kRequestHeadSize, attempts, timeout);
 }
 
@@ -701,7 +728,8 @@ int CNetBase::SendKeepAliveHttpPacket(const char* path, unsigned int length,
         return ZVK_ERR_NO_CONNECTION;
     if (!path || length == 0 || !path[0])
         return ZVK_ERR_GENERAL;
-    const std::string text(path, strnlen(path, length));
+    std::string text(path, strnlen(path, length));
+    WipeOnExit textGuard{text};
     return SendHeadSlot(m_keepAlive, text, -1, nullptr, 0, kKeepAliveHeadSize, attempts, timeout);
 }
 

@@ -2,6 +2,8 @@
 
 #include "zvknet.h"
 
+#include <openssl/crypto.h>
+
 #include <chrono>
 #include <climits>
 #include <cstring>
@@ -158,6 +160,8 @@ int CAppTcpClient::_SendPacket(const std::vector<const char*>& pieces,
         at += lengths[i];
     }
     const int r = _SendPacket(buffer, static_cast<unsigned long>(total), attempts, timeout);
+    // The pieces may hold a login body or a request with the session id.
+    OPENSSL_cleanse(buffer, std::size_t(total));
     delete[] buffer;
     return r;
 }

@@ -1,0 +1,186 @@
+// Secrets in released memory: the joined send buffer (a binary login body),
+// the request head (the login digest, the session id) and the buffers of a
+// received reply (a login reply's session id) are cleared before their
+// memory goes back. The program's operator delete is replaced for this
+// test program: while a thread watches, every block it releases is searched
+// for a marker text first.
+#include "test_sdk_transport_server.h"
+
+#include "sdk/netbase.h"
+#include "sdk/netchannel.h"
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+thread_local const char* t_marker = nullptr;
+thread_local std::size_t t_markerLength = 0;
+thread_local bool t_markerReleased = false;
+
+void inspect(void* p)
+{
+    if (!p || !t_marker)
+        return;
+    const std::size_t size = malloc_usable_size(p);
+    if (size >= t_markerLength && ::memmem(p, size, t_marker, t_markerLength))
+        t_markerReleased = true;
+}
+
+}  // namespace
+
+void operator delete(void* p) noexcept
+{
+    inspect(p);
+    std::free(p);
+}
+
+void operator delete[](void* p) noexcept
+{
+    inspect(p);
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    inspect(p);
+    std::free(p);
+}
+
+void operator delete[](void* p, std::size_t) noexcept
+{
+    inspect(p);
+    std::free(p);
+}
+
+using namespace NETSDK;
+using namespace sdktest;
+
+namespace {
+
+// Watches the blocks this thread releases while it lives (the marker is a
+// static text: the watch itself allocates nothing).
+class ReleaseWatch
+{
+public:
+    explicit ReleaseWatch(const char* marker)
+    {
+        t_markerReleased = false;
+        t_markerLength = std::strlen(marker);
+        t_marker = marker;
+    }
+    ~ReleaseWatch() { stop(); }
+    // True when a released block held the marker.
+    bool stop()
+    {
+        t_marker = nullptr;
+        return t_markerReleased;
+    }
+};
+
+// A module that needs no camera to open: the tests drive its channel.
+class ChannelModule : public CNetBase
+{
+public:
+    ChannelModule() : CNetBase(NET_MODULE_PARAM) {}
+    int Login() override { return ZVK_OK; }
+    int Logout() override { return ZVK_OK; }
+};
+
+const char kMarker[] = "Zq7SecretToken0x5eaf00d";
+
+TEST(SecretsInReleasedMemory, JoinedSendBufferIsCleared)
+{
+    LoopbackServer server([](int fd) {
+        char buffer[4096];
+        while (recvSome(fd, buffer, sizeof buffer, 2000) > 0) {
+        }
+    });
+    CAppTcpClient client;
+    TARVIK::NetAddr address;
+    address.setIP("127.0.0.1");
+    address.setPORT(server.port());
+    address.setIPProtoVer(1);
+    ASSERT_EQ(client._OpenChannel(address, 1000), ZVK_OK);
+    const std::string body = std::string("login body ") + kMarker;
+    const std::vector<const char*> pieces{"HEAD", body.c_str()};
+    const std::vector<unsigned long> lengths{4, body.size()};
+    bool released;
+    {
+        ReleaseWatch watch(kMarker);
+        EXPECT_EQ(client._SendPacket(pieces, lengths, 1, 1000), int(4 + body.size()));
+        released = watch.stop();
+    }
+    EXPECT_FALSE(released);
+    client._CloseChannel();
+}
+
+TEST(SecretsInReleasedMemory, RequestHeadIsCleared)
+{
+    std::atomic<bool> got{false};
+    LoopbackServer server([&](int fd) {
+        if (!readHead(fd).empty())
+            got = true;
+    });
+    ChannelModule module;
+    ASSERT_EQ(module.OpenModule("127.0.0.1", server.port(), "admin", "pw", nullptr), ZVK_OK);
+    ASSERT_EQ(module.ChannelConnect("127.0.0.1", server.port()), ZVK_OK);
+    const std::string path = std::string("/cgi/auth.cgi?set=keep_alive&data=") + kMarker;
+    bool released;
+    {
+        ReleaseWatch watch(kMarker);
+        EXPECT_EQ(module.SendHttpPacket(path.c_str(), unsigned(path.size()), 1, 1000), ZVK_OK);
+        released = watch.stop();
+    }
+    EXPECT_FALSE(released);
+    // A head refused for its length is cleared as well.
+    const std::string longPath = "/" + std::string(CNetBase::kRequestHeadSize, 'a') + kMarker;
+    {
+        ReleaseWatch watch(kMarker);
+        EXPECT_EQ(module.SendHttpPacket(longPath.c_str(), unsigned(longPath.size()), 1, 1000),
+                  ZVK_ERR_GENERAL);
+        released = watch.stop();
+    }
+    EXPECT_FALSE(released);
+    module.ChannelDisConnect();
+    const auto start = Clock::now();
+    while (!got.load() && elapsedMs(start) < 2000)
+        sleepMs(2);
+    EXPECT_TRUE(got.load());
+}
+
+TEST(SecretsInReleasedMemory, ReceivedReplyBuffersAreCleared)
+{
+    LoopbackServer server([](int fd) {
+        if (readHead(fd).empty())
+            return;
+        // In pieces, so that the reply is gathered from several receives.
+        sendPieces(fd,
+                   httpReply(std::string("<?xml version='1.0'?><root><authid>") + kMarker
+                             + "</authid></root>"),
+                   7, 1);
+    });
+    ChannelModule module;
+    ASSERT_EQ(module.OpenModule("127.0.0.1", server.port(), "admin", "pw", nullptr), ZVK_OK);
+    ASSERT_EQ(module.ChannelConnect("127.0.0.1", server.port()), ZVK_OK);
+    ASSERT_EQ(module.SendHttpPacket("/cgi/auth.cgi", 13, 1, 1000), ZVK_OK);
+    HttpReply reply;
+    bool released;
+    {
+        ReleaseWatch watch(kMarker);
+        EXPECT_EQ(module.RecvHttpReply(1024, 3000, reply), ZVK_OK);
+        released = watch.stop();
+    }
+    EXPECT_FALSE(released);
+    EXPECT_NE(reply.Body().find(kMarker), std::string::npos);
+    module.ChannelDisConnect();
+}
+
+}  // namespace
