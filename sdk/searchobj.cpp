@@ -48,34 +48,39 @@ int CSendThread::send()
 
 void CSendThread::run()
 {
-    TARVIK::hSocket socket(1, 2);
-    if (!socket.open())
-        return;
-    // Broadcast on; bound to the local address so that broadcast and
-    // multicast leave on this address's interface; the group joined on the
-    // same address, which is also the outgoing multicast interface.
-    socket.setBroadcast(true);
-    socket.setReuseAddr(true);  // a second search on the same address binds too
-    socket.bind(m_localIp.c_str(), kSearchRequestPort);
-    TARVIK::NetAddr group;
-    group.setIP(m_localIp.c_str());
-    group.setMulticastIP(kSearchGroup);
-    group.setPORT(kSearchRequestPort);
-    socket.setMulticast(group, true);
-    m_socket = &socket;
+    // Nothing may unwind out of the thread.
+    try {
+        TARVIK::hSocket socket(1, 2);
+        if (!socket.open())
+            return;
+        // Broadcast on; bound to the local address so that broadcast and
+        // multicast leave on this address's interface; the group joined on the
+        // same address, which is also the outgoing multicast interface.
+        socket.setBroadcast(true);
+        socket.setReuseAddr(true);  // a second search on the same address binds too
+        socket.bind(m_localIp.c_str(), kSearchRequestPort);
+        TARVIK::NetAddr group;
+        group.setIP(m_localIp.c_str());
+        group.setMulticastIP(kSearchGroup);
+        group.setPORT(kSearchRequestPort);
+        socket.setMulticast(group, true);
+        m_socket = &socket;
 
-    while (m_running) {
-        if (!m_timer.IsOntime_I())
-            send();
-        while (m_running && !m_timer.IsOntime_I())
-            msleep(kSearchPollMs);
-        if (m_running && m_timer.IsOntime_I())
-            m_timer.BeginTick_I(kSearchRequestPeriodMs, false);
-        msleep(20);
+        while (m_running) {
+            if (!m_timer.IsOntime_I())
+                send();
+            while (m_running && !m_timer.IsOntime_I())
+                msleep(kSearchPollMs);
+            if (m_running && m_timer.IsOntime_I())
+                m_timer.BeginTick_I(kSearchRequestPeriodMs, false);
+            msleep(20);
+        }
+
+        m_socket = nullptr;
+        socket.close();
+    } catch (...) {
+        m_socket = nullptr;
     }
-
-    m_socket = nullptr;
-    socket.close();
 }
 
 // ---------------------------------------------------------------------------
@@ -125,27 +130,32 @@ int CRecvThread::recv()
 
 void CRecvThread::run()
 {
-    TARVIK::hSocket socket(1, 2);
-    if (!socket.open())
-        return;
-    // Every receive thread binds the reply port with address reuse and joins
-    // the group on its own local address, so each interface is a member
-    // (a join on 0.0.0.0 needs a multicast route and covers one interface).
-    socket.setReuseAddr(true);
-    socket.setRecvBufferSize(kSearchRecvBufferBytes);
-    socket.bind("0.0.0.0", kSearchReplyPort);
-    TARVIK::NetAddr group;
-    group.setIP(m_localIp.c_str());
-    group.setMulticastIP(kSearchGroup);
-    group.setPORT(kSearchReplyPort);
-    socket.setMulticast(group, true);
-    m_socket = &socket;
+    // Nothing may unwind out of the thread.
+    try {
+        TARVIK::hSocket socket(1, 2);
+        if (!socket.open())
+            return;
+        // Every receive thread binds the reply port with address reuse and joins
+        // the group on its own local address, so each interface is a member
+        // (a join on 0.0.0.0 needs a multicast route and covers one interface).
+        socket.setReuseAddr(true);
+        socket.setRecvBufferSize(kSearchRecvBufferBytes);
+        socket.bind("0.0.0.0", kSearchReplyPort);
+        TARVIK::NetAddr group;
+        group.setIP(m_localIp.c_str());
+        group.setMulticastIP(kSearchGroup);
+        group.setPORT(kSearchReplyPort);
+        socket.setMulticast(group, true);
+        m_socket = &socket;
 
-    while (m_running)
-        recv();
+        while (m_running)
+            recv();
 
-    m_socket = nullptr;
-    socket.close();
+        m_socket = nullptr;
+        socket.close();
+    } catch (...) {
+        m_socket = nullptr;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -184,17 +194,23 @@ bool CMultiSocket::OwnsThread(const QThread* thread) const
 
 void CMultiSocket::run()
 {
-    m_send.StartThread(m_localIp);
-    m_recv.StartThread(m_localIp);
-    while (m_running) {
-        if (m_duration.IsOntime_I())
-            break;
-        msleep(kSearchPollMs);
+    // Nothing may unwind out of the thread.
+    try {
+        m_send.StartThread(m_localIp);
+        m_recv.StartThread(m_localIp);
+        while (m_running) {
+            if (m_duration.IsOntime_I())
+                break;
+            msleep(kSearchPollMs);
+        }
+        m_send.StopThread();
+        m_recv.StopThread();
+        m_send.wait();
+        m_recv.wait();
+    } catch (...) {
+        m_send.StopThread();
+        m_recv.StopThread();
     }
-    m_send.StopThread();
-    m_recv.StopThread();
-    m_send.wait();
-    m_recv.wait();
 }
 
 // ---------------------------------------------------------------------------

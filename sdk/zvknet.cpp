@@ -19,37 +19,66 @@
 using NETSDK::theNetApp;
 using NETSDK::theSearchObj;
 
+namespace {
+
+// Runs the body of a C function: nothing of C++ may unwind into the caller.
+// An exception gives onException (ZVK_ERR_GENERAL, or ZVK_ERR_EXCEPTION for
+// the operations whose own failure code it is).
+template <typename Body>
+int Guarded(int onException, Body&& body) noexcept
+{
+    try {
+        return body();
+    } catch (...) {
+        return onException;
+    }
+}
+
+}  // namespace
+
 extern "C" {
 
 int ZVKNET_SetEventCallback(ZVKNET_EVENT_CALLBACK callback)
 {
-    return theNetApp.SetEventCallback(callback);
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+        return theNetApp.SetEventCallback(callback);
+    });
 }
 
 int ZVKNET_SearchAllDevice(unsigned long durationMs, void* context, const char* localIp)
 {
-    return theSearchObj.SearchAllDevice(durationMs, context, localIp);
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+        return theSearchObj.SearchAllDevice(durationMs, context, localIp);
+    });
 }
 
 int ZVKNET_StopSearchAllDevice(void)
 {
-    return theSearchObj.StopAllSocket();
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+        return theSearchObj.StopAllSocket();
+    });
 }
 
 int ZVKNET_OpenModule(enum _NET_MODULE_TYPE_E type, const char* deviceIp, uint16_t port,
                       const char* user, const char* password, void* context, void** handle)
 {
-    return theNetApp.OpenModule(int(type), deviceIp, port, user, password, context, handle);
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+        return theNetApp.OpenModule(int(type), deviceIp, port, user, password, context, handle);
+    });
 }
 
 int ZVKNET_CloseModule(void* handle)
 {
-    return theNetApp.CloseModule(handle);
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+        return theNetApp.CloseModule(handle);
+    });
 }
 
 int ZVKNET_UpdateConnPort(void* handle, uint16_t port)
 {
-    return theNetApp.UpdateServerPort(handle, port);
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+        return theNetApp.UpdateServerPort(handle, port);
+    });
 }
 
 // Configuration reads and writes, abilities and the export: the
@@ -65,99 +94,115 @@ NETSDK::CParamObj* paramModule(const std::shared_ptr<NETSDK::CNetBase>& module)
 int ZVKNET_GetCapability(void* handle, struct _ZVK_CAPABILITY_HEAD_S* head, char* buffer,
                          unsigned long size, char* request)
 {
-    const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
-    if (!held)
-        return ZVK_ERR_GENERAL;
-    NETSDK::CParamObj* module = paramModule(held);
-    if (!module)
-        return ZVK_ERR_NOT_PROVIDED;
-    return static_cast<int>(module->GetCapability(head, buffer, size, request));
+    return Guarded(ZVK_ERR_EXCEPTION, [&]() -> int {
+        const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
+        if (!held)
+            return ZVK_ERR_GENERAL;
+        NETSDK::CParamObj* module = paramModule(held);
+        if (!module)
+            return ZVK_ERR_NOT_PROVIDED;
+        return static_cast<int>(module->GetCapability(head, buffer, size, request));
+    });
 }
 
 int ZVKNET_GetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
                     unsigned long channel, unsigned long index)
 {
-    const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
-    if (!held)
-        return ZVK_ERR_GENERAL;
-    NETSDK::CParamObj* module = paramModule(held);
-    if (!module)
-        return ZVK_ERR_NOT_PROVIDED;
-    return static_cast<int>(module->GetParam(type, record, channel, index));
+    return Guarded(ZVK_ERR_EXCEPTION, [&]() -> int {
+        const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
+        if (!held)
+            return ZVK_ERR_GENERAL;
+        NETSDK::CParamObj* module = paramModule(held);
+        if (!module)
+            return ZVK_ERR_NOT_PROVIDED;
+        return static_cast<int>(module->GetParam(type, record, channel, index));
+    });
 }
 
 int ZVKNET_SetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
                     unsigned long channel, unsigned long index)
 {
-    const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
-    if (!held)
-        return ZVK_ERR_GENERAL;
-    NETSDK::CParamObj* module = paramModule(held);
-    if (!module)
-        return ZVK_ERR_NOT_PROVIDED;
-    return static_cast<int>(module->SetParam(type, record, channel, index));
+    return Guarded(ZVK_ERR_EXCEPTION, [&]() -> int {
+        const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
+        if (!held)
+            return ZVK_ERR_GENERAL;
+        NETSDK::CParamObj* module = paramModule(held);
+        if (!module)
+            return ZVK_ERR_NOT_PROVIDED;
+        return static_cast<int>(module->SetParam(type, record, channel, index));
+    });
 }
 
 int ZVKNET_ProcCmd(void* handle, enum _ZVK_CMD_TYPE_E command, void* data1, void* data2,
                    unsigned long number1, unsigned long number2, unsigned long port)
 {
-    // Commands run on the session of any CGI module (types 1 and 2).
-    const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
-    if (!held)
-        return ZVK_ERR_GENERAL;
-    NETSDK::CNetBase* module = held.get();
-    if (module->GetMode() != NET_MODULE_PARAM && module->GetMode() != NET_MODULE_DEVICE_MANAGE)
-        return ZVK_ERR_NOT_PROVIDED;
-    return NETSDK::CDeviceManageObj::ProcCmdOn(*module, int(command), data1, data2, number1,
-                                               number2, port);
+    return Guarded(ZVK_ERR_EXCEPTION, [&]() -> int {
+        // Commands run on the session of any CGI module (types 1 and 2).
+        const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
+        if (!held)
+            return ZVK_ERR_GENERAL;
+        NETSDK::CNetBase* module = held.get();
+        if (module->GetMode() != NET_MODULE_PARAM && module->GetMode() != NET_MODULE_DEVICE_MANAGE)
+            return ZVK_ERR_NOT_PROVIDED;
+        return NETSDK::CDeviceManageObj::ProcCmdOn(*module, int(command), data1, data2, number1,
+                                                   number2, port);
+    });
 }
 
 int ZVKNET_DownloadFile(void* handle, const char* request, char* buffer, uint32_t bufferSize,
                         uint32_t* received, unsigned long port)
 {
-    // Downloads run on the session of any CGI module (types 1 and 2).
-    const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
-    if (!held)
-        return ZVK_ERR_GENERAL;
-    NETSDK::CNetBase* module = held.get();
-    if (module->GetMode() != NET_MODULE_PARAM && module->GetMode() != NET_MODULE_DEVICE_MANAGE)
-        return ZVK_ERR_NOT_PROVIDED;
-    if (!received)
-        return ZVK_ERR_GENERAL;
-    unsigned int length = *received;
-    const int r = NETSDK::DownloadFileOn(*module, request, buffer, bufferSize, length, port);
-    if (r == ZVK_OK)
-        *received = length;
-    return r;
+    return Guarded(ZVK_ERR_EXCEPTION, [&]() -> int {
+        // Downloads run on the session of any CGI module (types 1 and 2).
+        const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
+        if (!held)
+            return ZVK_ERR_GENERAL;
+        NETSDK::CNetBase* module = held.get();
+        if (module->GetMode() != NET_MODULE_PARAM && module->GetMode() != NET_MODULE_DEVICE_MANAGE)
+            return ZVK_ERR_NOT_PROVIDED;
+        if (!received)
+            return ZVK_ERR_GENERAL;
+        unsigned int length = *received;
+        const int r = NETSDK::DownloadFileOn(*module, request, buffer, bufferSize, length, port);
+        if (r == ZVK_OK)
+            *received = length;
+        return r;
+    });
 }
 
 int ZVKNET_ExportParam(void* handle, const int* types, int count, unsigned long reserved1,
                        unsigned long reserved2)
 {
-    const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
-    if (!held)
-        return ZVK_ERR_GENERAL;
-    NETSDK::CParamObj* module = paramModule(held);
-    if (!module)
-        return ZVK_ERR_NOT_PROVIDED;
-    return static_cast<int>(module->ExportParam(types, count, reserved1, reserved2));
+    return Guarded(ZVK_ERR_EXCEPTION, [&]() -> int {
+        const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
+        if (!held)
+            return ZVK_ERR_GENERAL;
+        NETSDK::CParamObj* module = paramModule(held);
+        if (!module)
+            return ZVK_ERR_NOT_PROVIDED;
+        return static_cast<int>(module->ExportParam(types, count, reserved1, reserved2));
+    });
 }
 
 int ZVKNET_SetExportFolder(const char* folder)
 {
-    NETSDK::CParamObj::SetExportFolder(folder ? folder : "");
-    return ZVK_OK;
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+        NETSDK::CParamObj::SetExportFolder(folder ? folder : "");
+        return ZVK_OK;
+    });
 }
 
 int ZVKNET_SendTalkData(void* handle, const char* data, unsigned long length)
 {
-    const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
-    if (!held)
-        return ZVK_ERR_GENERAL;
-    NETSDK::CNetBase* module = held.get();
-    if (module->GetMode() != NET_MODULE_TALK)
-        return ZVK_ERR_NOT_PROVIDED;
-    return static_cast<NETSDK::CTalkObj*>(module)->SendTalkData(data, length);
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+        const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
+        if (!held)
+            return ZVK_ERR_GENERAL;
+        NETSDK::CNetBase* module = held.get();
+        if (module->GetMode() != NET_MODULE_TALK)
+            return ZVK_ERR_NOT_PROVIDED;
+        return static_cast<NETSDK::CTalkObj*>(module)->SendTalkData(data, length);
+    });
 }
 
 int ZVKNET_ControlTalk(void* handle, bool on)
@@ -169,82 +214,104 @@ int ZVKNET_ControlTalk(void* handle, bool on)
 
 int ZVKNET_Upload(void* handle, const char* firmwarePath, void* context)
 {
-    const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
-    if (!held)
-        return ZVK_ERR_GENERAL;
-    NETSDK::CNetBase* module = held.get();
-    if (module->GetMode() != NET_MODULE_UPLOAD)
-        return ZVK_ERR_NOT_PROVIDED;
-    return static_cast<NETSDK::CUploadObj*>(module)->UploadFile(firmwarePath, context);
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+        const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
+        if (!held)
+            return ZVK_ERR_GENERAL;
+        NETSDK::CNetBase* module = held.get();
+        if (module->GetMode() != NET_MODULE_UPLOAD)
+            return ZVK_ERR_NOT_PROVIDED;
+        return static_cast<NETSDK::CUploadObj*>(module)->UploadFile(firmwarePath, context);
+    });
 }
 
 int ZVKNET_BroadCastParam(void* handle, void* xml, int configType, const char* mac, int extra,
                           int encrypt)
 {
-    const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
-    if (!held)
-        return ZVK_ERR_GENERAL;
-    NETSDK::CNetBase* module = held.get();
-    if (module->GetMode() != NET_MODULE_BROADCAST)
-        return ZVK_ERR_GENERAL;
-    return static_cast<NETSDK::CBroadCastObj*>(module)->SetBroadCastParam(xml, configType, mac,
-                                                                         extra, encrypt);
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+        const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
+        if (!held)
+            return ZVK_ERR_GENERAL;
+        NETSDK::CNetBase* module = held.get();
+        if (module->GetMode() != NET_MODULE_BROADCAST)
+            return ZVK_ERR_GENERAL;
+        return static_cast<NETSDK::CBroadCastObj*>(module)->SetBroadCastParam(xml, configType, mac,
+                                                                             extra, encrypt);
+    });
 }
 
 int ZVKNET_OpenHeartBeat(void* handle)
 {
-    return theNetApp.OpenHeartBeat(handle);
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+        return theNetApp.OpenHeartBeat(handle);
+    });
 }
 
 int ZVKNET_CloseHeartBeat(void* handle)
 {
-    return theNetApp.CloseHeartBeat(handle);
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+        return theNetApp.CloseHeartBeat(handle);
+    });
 }
 
 int ZVKNET_OpenUdpSocket(void)
 {
-    return theNetApp.OpenUdpSocket();
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+        return theNetApp.OpenUdpSocket();
+    });
 }
 
 int ZVKNET_CloseUdpSocket(void)
 {
-    return theNetApp.CloseUdpSocket();
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+        return theNetApp.CloseUdpSocket();
+    });
 }
 
 int ZVKNET_SendUdpData(const char* data, int length, int extra)
 {
-    const int whole = theNetApp.SendUdpData(data, length, extra);
-    if (whole < 0)
-        return ZVK_ERR_GENERAL;
-    return whole > 0 ? ZVK_OK : ZVK_ERR_NO_CONNECTION;
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+        const int whole = theNetApp.SendUdpData(data, length, extra);
+        if (whole < 0)
+            return ZVK_ERR_GENERAL;
+        return whole > 0 ? ZVK_OK : ZVK_ERR_NO_CONNECTION;
+    });
 }
 
 int ZVKNET_SetSearchFlag(int special)
 {
-    NETSDK::SdkSettings::SetSpecial(special != 0);
-    return ZVK_OK;
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+        NETSDK::SdkSettings::SetSpecial(special != 0);
+        return ZVK_OK;
+    });
 }
 
 int ZVKNET_SetUpgradeLogin(const char* user, const char* password)
 {
-    return NETSDK::SdkSettings::SetUpgradeLogin(user, password) ? ZVK_OK : ZVK_ERR_GENERAL;
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+        return NETSDK::SdkSettings::SetUpgradeLogin(user, password) ? ZVK_OK : ZVK_ERR_GENERAL;
+    });
 }
 
 int ZVKNET_GetUpgradeLogin(char* user, uint32_t userSize, char* password, uint32_t passwordSize)
 {
-    if (!user || !password)
-        return ZVK_ERR_GENERAL;
-    const NETSDK::UpgradeLogin login = NETSDK::SdkSettings::GetUpgradeLogin();
-    if (login.user.size() >= userSize || login.password.size() >= passwordSize)
-        return ZVK_ERR_GENERAL;
-    std::memcpy(user, login.user.c_str(), login.user.size() + 1);
-    std::memcpy(password, login.password.c_str(), login.password.size() + 1);
-    return ZVK_OK;
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+        if (!user || !password)
+            return ZVK_ERR_GENERAL;
+        const NETSDK::UpgradeLogin login = NETSDK::SdkSettings::GetUpgradeLogin();
+        if (login.user.size() >= userSize || login.password.size() >= passwordSize)
+            return ZVK_ERR_GENERAL;
+        std::memcpy(user, login.user.c_str(), login.user.size() + 1);
+        std::memcpy(password, login.password.c_str(), login.password.size() + 1);
+        return ZVK_OK;
+    });
 }
 
 int ZVKNET_SetPacketKeys(const char* tagKey, const char* bodyKeyKey)
 {
-    return NETSDK::SdkSettings::SetKeys(tagKey, bodyKeyKey) ? ZVK_OK : ZVK_ERR_GENERAL;
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+        return NETSDK::SdkSettings::SetKeys(tagKey, bodyKeyKey) ? ZVK_OK : ZVK_ERR_GENERAL;
+    });
 }
 
 }  // extern "C"

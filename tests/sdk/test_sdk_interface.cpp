@@ -369,3 +369,26 @@ TEST_F(InterfaceTest, SearchNeedsAnAddressAndStartsNothingWithoutOne)
     EXPECT_EQ(ZVKNET_StopSearchAllDevice(), ZVK_OK);
     EXPECT_LT(t.elapsed(), 1000);
 }
+
+// The C functions are called from C: an exception inside the SDK ends as a
+// failure code, never as an unwinding into the caller.
+TEST_F(InterfaceTest, ExceptionsInsideTheSdkEndAsFailureCodes)
+{
+    SdkSettings::SetAddressSource(
+        []() -> std::vector<LocalAddress> { throw std::runtime_error("no address list"); });
+    EXPECT_EQ(ZVKNET_SearchAllDevice(1000, nullptr, "0.0.0.0"), ZVK_ERR_GENERAL);
+    EXPECT_EQ(theSearchObj.WorkerCount(), 0u);
+    EXPECT_EQ(ZVKNET_OpenUdpSocket(), ZVK_ERR_GENERAL);
+    EXPECT_EQ(theNetApp.UdpSocketCount(), 0u);
+
+    // The broadcast module opens its socket set: the failure stays inside.
+    void* handle = nullptr;
+    EXPECT_EQ(ZVKNET_OpenModule(NET_MODULE_BROADCAST, "198.18.1.1", 80, "admin", "pw", nullptr,
+                                &handle),
+              ZVK_ERR_GENERAL);
+    EXPECT_EQ(handle, nullptr);
+
+    // With the list back, the socket set opens (empty here) as before.
+    SdkSettings::SetAddressSource([] { return std::vector<LocalAddress>{}; });
+    EXPECT_EQ(ZVKNET_OpenUdpSocket(), ZVK_OK);
+}
