@@ -294,7 +294,10 @@ int CNetApp::OpenUdpSocket()
         if (!socket->open())
             continue;
         socket->setBroadcast(true);
-        socket->bind(address.ip.c_str());
+        // A socket that is not bound to its address would send through the
+        // default route and count as sent: it is dropped.
+        if (!socket->bind(address.ip.c_str()))
+            continue;
         m_udpSockets.push_back(std::move(socket));
     }
     m_udpOpened = true;

@@ -76,7 +76,8 @@ public:
 
     // ---- UDP broadcast socket set
     // One socket per local IPv4 address, broadcast enabled, bound to the
-    // address with any port. Does nothing when the set is open. Returns 0.
+    // address with any port (an address that cannot be bound gets none).
+    // Does nothing when the set is open. Returns 0.
     int OpenUdpSocket();
     // Closes every socket and clears the set. Returns 0.
     int CloseUdpSocket();

@@ -351,6 +351,21 @@ TEST_F(InterfaceTest, UdpSocketSetOpensOncePerAddress)
     EXPECT_EQ(theNetApp.UdpSocketCount(), 0u);
 }
 
+TEST_F(InterfaceTest, UdpSocketThatCannotBeBoundIsDropped)
+{
+    // 192.0.2.1 (documentation range) is no address of this host: its bind
+    // fails, and an unbound socket would leave through the default route.
+    // Nothing is sent here.
+    SdkSettings::SetAddressSource([] {
+        return std::vector<LocalAddress>{{"192.0.2.1"}, {"127.0.0.2"}};
+    });
+    testing::internal::CaptureStdout();  // the failed bind's report line
+    EXPECT_EQ(ZVKNET_OpenUdpSocket(), ZVK_OK);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(theNetApp.UdpSocketCount(), 1u);
+    EXPECT_EQ(ZVKNET_CloseUdpSocket(), ZVK_OK);
+}
+
 TEST_F(InterfaceTest, SearchNeedsAnAddressAndStartsNothingWithoutOne)
 {
     EXPECT_EQ(ZVKNET_SearchAllDevice(1000, nullptr, nullptr), ZVK_ERR_SEARCH_ADDRESS);
