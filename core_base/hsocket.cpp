@@ -233,10 +233,10 @@ int hSocket::base_getnameinfo(const sockaddr* addr, socklen_t addrLen, char* hos
 {
     if (m_error != 0)
         return -1;
-    const int r = ::getnameinfo(addr, addrLen, host, hostLen, serv, servLen, flags);
-    if (r < 0)
-        handError("getnameinfo");
-    return r;
+    // Its failure is an EAI_ code of its own, not a fault of the socket:
+    // errno may be left from an earlier call, so nothing is reported or
+    // stored.
+    return ::getnameinfo(addr, addrLen, host, hostLen, serv, servLen, flags);
 }
 
 int hSocket::base_getaddrinfo(const char* node, const char* service, const addrinfo* hints,
@@ -537,9 +537,11 @@ int hSocket::accept(hSocket& out, int timeoutMs)
         ::close(fd);
         return -1;
     }
-    if (&out != this)
-        out.close();
+    // The descriptor out held before is closed, the listening one too when
+    // out is this socket: the new connection takes its place.
+    out.close();
     out.m_socket = fd;
+    out.m_error = 0;
     out.m_family = m_family;
     out.m_tcpDestAddr.setIP(host);
     out.m_tcpDestAddr.setPORT(static_cast<unsigned short>(std::atoi(serv)));

@@ -99,8 +99,9 @@ public:
     bool connect(const char* host, unsigned short port, int timeoutMs);
     bool connect(const NetAddr& addr, int timeoutMs);
     bool listen(int backlog);
-    // 0 accepted (out holds the new descriptor and the remote address),
-    // -2 time-out, -1 failure.
+    // 0 accepted (out holds the new descriptor and the remote address; its
+    // earlier descriptor is closed, the listening one when out is this
+    // socket), -2 time-out, -1 failure.
     int accept(hSocket& out, int timeoutMs);
 
     // ---- stream data
@@ -157,6 +158,8 @@ public:
     // else the call (retried on EINTR) with an error report named after the
     // call when it fails; the call's result is returned unchanged.
     int base_getsockname(int fd, struct sockaddr* addr, socklen_t* len);
+    // A failure of getnameinfo (an EAI_ code) is not a socket error: no
+    // report, nothing stored.
     int base_getnameinfo(const struct sockaddr* addr, socklen_t addrLen, char* host,
                          socklen_t hostLen, char* serv, socklen_t servLen, int flags);
     // A resolution failure is not a socket error: no report, nothing stored.

@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <pthread.h>
@@ -629,6 +630,63 @@ TEST(HSocketStreamTest, TimedConnectReportsAnImmediateFailure)
     const auto start = Clock::now();
     EXPECT_FALSE(s.connect("127.0.0.1", closedLoopbackPort(), 3000));
     EXPECT_LT(msSince(start), 2500);
+}
+
+TEST(HSocketStreamTest, NameInfoFailureIsNotASocketError)
+{
+    hSocket s(1, 1);
+    ASSERT_TRUE(s.open());
+    sockaddr_storage ss{};
+    ss.ss_family = AF_UNSPEC;  // no address family getnameinfo knows
+    char host[64];
+    char serv[16];
+    StdoutCapture out;
+    errno = EBADF;  // left over from some earlier call
+    EXPECT_NE(s.base_getnameinfo(reinterpret_cast<const sockaddr*>(&ss), sizeof ss, host,
+                                 sizeof host, serv, sizeof serv, NI_NUMERICHOST | NI_NUMERICSERV),
+              0);
+    EXPECT_FALSE(s.isError());
+    EXPECT_EQ(out.text(), "");
+}
+
+TEST(HSocketStreamTest, AcceptIntoItselfClosesTheListeningDescriptor)
+{
+    hSocket server(1, 1);
+    ASSERT_TRUE(server.open());
+    ASSERT_TRUE(server.bind("127.0.0.1", 0));
+    ASSERT_TRUE(server.listen(4));
+    NetAddr serverAddr;
+    ASSERT_TRUE(server.getSocketAddr(serverAddr));
+    hSocket client(1, 1);
+    ASSERT_TRUE(client.open());
+    ASSERT_TRUE(client.connect(serverAddr, 2000));
+
+    const int listening = server.getSocket();
+    ASSERT_EQ(server.accept(server, 2000), 0);
+    EXPECT_NE(server.getSocket(), listening);
+    // The listening descriptor is gone, not leaked.
+    EXPECT_EQ(::fcntl(listening, F_GETFD), -1);
+    EXPECT_EQ(errno, EBADF);
+    // The socket is now the connection.
+    EXPECT_EQ(server.send("hi", 2, 1000), 2);
+    char buf[2];
+    EXPECT_EQ(::recv(client.getSocket(), buf, 2, MSG_WAITALL), 2);
+
+    // Accepting into another socket closes what that one held before.
+    hSocket listener(1, 1);
+    ASSERT_TRUE(listener.open());
+    ASSERT_TRUE(listener.bind("127.0.0.1", 0));
+    ASSERT_TRUE(listener.listen(4));
+    ASSERT_TRUE(listener.getSocketAddr(serverAddr));
+    hSocket other(1, 1);
+    ASSERT_TRUE(other.open());
+    ASSERT_TRUE(other.connect(serverAddr, 2000));
+    hSocket conn(1, 1);
+    ASSERT_TRUE(conn.open());
+    const int before = conn.getSocket();
+    ASSERT_EQ(listener.accept(conn, 2000), 0);
+    EXPECT_NE(conn.getSocket(), before);
+    EXPECT_EQ(::fcntl(before, F_GETFD), -1);
 }
 
 TEST(HSocketStreamTest, RecvTimesOutOnIdleConnection)
