@@ -57,6 +57,14 @@ int CUploadObj::OnThreadRun()
     return ZVK_OK;
 }
 
+int CUploadObj::OnCheckStatus(int& failCount)
+{
+    std::unique_lock<std::timed_mutex> hold(m_sessionLock, std::try_to_lock);
+    if (!hold)
+        return ZVK_OK;  // an upload runs: its own traffic shows the session
+    return CNetBase::OnCheckStatus(failCount);
+}
+
 void CUploadObj::NotifyEvent(void* context, int stage, int percent)
 {
     _ZVK_EVENT_UPDATE_INFO info;
@@ -80,6 +88,15 @@ int CUploadObj::UploadFile(const char* path, void* context)
 {
     if (!path)
         return ZVK_ERR_GENERAL;
+    std::unique_lock<std::timed_mutex> hold(m_sessionLock,
+                                            std::chrono::milliseconds(kChannelWaitMs));
+    if (!hold)
+        return ZVK_ERR_GENERAL;
+    return Upload(path, context);
+}
+
+int CUploadObj::Upload(const char* path, void* context)
+{
     QFile file(QString::fromUtf8(path));
     if (!file.open(QIODevice::ReadOnly))
         return ZVK_ERR_FILE_OPEN;

@@ -11,6 +11,7 @@
 #include "netbase.h"
 
 #include <cstdint>
+#include <mutex>
 
 namespace NETSDK {
 
@@ -32,6 +33,11 @@ public:
                    void* context) override;
     int CloseModule() override;
     int OnThreadRun() override;
+    // The heartbeat's check, left out while an upload runs: the upload holds
+    // the connection from its first packet to its last, and a login of the
+    // heartbeat would land inside the firmware stream. A check that runs
+    // when an upload begins is finished first.
+    int OnCheckStatus(int& failCount) override;
 
     // Uploads the package at path (UTF-8) on the calling thread; context
     // goes into every event. 0 when the camera wrote it and the
@@ -48,6 +54,8 @@ public:
     //   camera code         a reply (the 712 answer included) carried a
     //                       non-zero result
     //   0 or below          the final acknowledgement could not be sent
+    // ZVK_ERR_GENERAL as well when another upload or a heartbeat check kept
+    // the connection for longer than kChannelWaitMs.
     int UploadFile(const char* path, void* context);
 
     // Raises event 6 with the context, stage and percent.
@@ -56,6 +64,10 @@ public:
 private:
     // Receives once into the reply buffer after the pending bytes.
     int ReceiveReplies(unsigned char* buffer, std::size_t& pending);
+    int Upload(const char* path, void* context);
+
+    // Held by an upload for its whole exchange, and by a heartbeat check.
+    std::timed_mutex m_sessionLock;
 };
 
 }  // namespace NETSDK

@@ -4,6 +4,7 @@
 #include "test_sdk_transport_server.h"
 
 #include "sdk/devhead.h"
+#include "sdk/netapp.h"
 #include "sdk/packethead.h"
 #include "sdk/uploadobj.h"
 #include "sdk/zvknet.h"
@@ -23,6 +24,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace NETSDK;
@@ -244,6 +246,44 @@ TEST_F(UploadTest, ThreePiecesProgressAndAcknowledgement)
     EXPECT_EQ(port.seen.commands, (std::vector<std::uint16_t>{400, 704, 403}));
     EXPECT_EQ(port.seen.announced, 3u << 20);
     EXPECT_TRUE(port.seen.package == contents[path]);
+    EXPECT_TRUE(port.seen.acknowledged);
+}
+
+TEST_F(UploadTest, HeartBeatStaysOutOfARunningUpload)
+{
+    // The camera takes a while to write the package; meanwhile the
+    // heartbeat checks every 20 ms (its third failing check would log in).
+    Device device{{record(402, 0, 50), record(402, 0, 100), record(403, 0, 0)}};
+    device.pauseMs = 250;
+    UpdatePort port(device);
+    void* handle = open(port);
+    ASSERT_NE(handle, nullptr);
+    const std::shared_ptr<CNetBase> module = theNetApp.Acquire(handle);
+    ASSERT_TRUE(module);
+    module->SetHeartBeatPeriod(20);
+    const std::string path = makeFile("fw.dev", 1 << 20);
+    int result = -1;
+    std::thread upload([&] { result = ZVKNET_Upload(handle, path.c_str(), nullptr); });
+    const auto start = Clock::now();
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(port.seen.lock);
+            if (port.seen.announced != 0)
+                break;
+        }
+        if (elapsedMs(start) > 10000)
+            break;
+        sleepMs(2);
+    }
+    EXPECT_EQ(ZVKNET_OpenHeartBeat(handle), ZVK_OK);
+    upload.join();
+    EXPECT_EQ(ZVKNET_CloseHeartBeat(handle), ZVK_OK);
+    EXPECT_EQ(result, ZVK_OK);
+    ZVKNET_CloseModule(handle);
+    port.stop();
+    // Up to the acknowledgement, the connection carried the upload alone.
+    std::lock_guard<std::mutex> guard(port.seen.lock);
+    EXPECT_EQ(port.seen.commands, (std::vector<std::uint16_t>{400, 704, 403}));
     EXPECT_TRUE(port.seen.acknowledged);
 }
 
