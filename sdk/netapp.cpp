@@ -240,9 +240,7 @@ void CNetApp::AddModuleToList(CNetBase* module)
 {
     if (!module)
         return;
-    std::shared_ptr<CNetBase> owned(module, &CNetApp::Dispose);
-    std::lock_guard<std::mutex> guard(m_registryLock);
-    m_modules[static_cast<const void*>(module)] = std::move(owned);
+    RegisterModule(std::shared_ptr<CNetBase>(module, &CNetApp::Dispose));
 }
 
 void CNetApp::RegisterModule(std::shared_ptr<CNetBase> module)
@@ -250,8 +248,15 @@ void CNetApp::RegisterModule(std::shared_ptr<CNetBase> module)
     if (!module)
         return;
     const void* key = static_cast<const void*>(module.get());
-    std::lock_guard<std::mutex> guard(m_registryLock);
-    m_modules[key] = std::move(module);
+    std::shared_ptr<CNetBase> replaced;
+    {
+        std::lock_guard<std::mutex> guard(m_registryLock);
+        std::shared_ptr<CNetBase>& entry = m_modules[key];
+        replaced.swap(entry);
+        entry = std::move(module);
+    }
+    // A module let go here is disposed of outside the registry lock.
+    replaced.reset();
 }
 
 void CNetApp::RemoveModuleToList(CNetBase* module)
