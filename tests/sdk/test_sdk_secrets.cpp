@@ -36,6 +36,43 @@ void inspect(void* p)
 
 }  // namespace
 
+// Allocation is replaced as well, so that every block comes from malloc and
+// goes back through free whatever the run-time (sanitizers pair new with
+// delete and malloc with free).
+void* operator new(std::size_t size)
+{
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size)
+{
+    return ::operator new(size);
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return std::malloc(size ? size : 1);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return std::malloc(size ? size : 1);
+}
+
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    inspect(p);
+    std::free(p);
+}
+
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    inspect(p);
+    std::free(p);
+}
+
 void operator delete(void* p) noexcept
 {
     inspect(p);
