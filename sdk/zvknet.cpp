@@ -34,6 +34,45 @@ int Guarded(int onException, Body&& body) noexcept
     }
 }
 
+// Configuration reads and writes, abilities and the export run on the
+// configuration module (type 1).
+NETSDK::CParamObj* paramModule(const std::shared_ptr<NETSDK::CNetBase>& module)
+{
+    return dynamic_cast<NETSDK::CParamObj*>(module.get());
+}
+
+// Runs fn on a configuration module, held for the call: an unknown or closed
+// handle gives ZVK_ERR_GENERAL, a module of another type "not provided".
+template <class Fn>
+int OnParamModule(void* handle, Fn fn)
+{
+    return Guarded(ZVK_ERR_EXCEPTION, [&]() -> int {
+        const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
+        if (!held)
+            return ZVK_ERR_GENERAL;
+        NETSDK::CParamObj* module = paramModule(held);
+        if (!module)
+            return ZVK_ERR_NOT_PROVIDED;
+        return fn(*module);
+    });
+}
+
+// Commands and downloads run on the session of any CGI module (types 1
+// and 2), held for the call.
+template <class Fn>
+int OnCgiModule(void* handle, Fn fn)
+{
+    return Guarded(ZVK_ERR_EXCEPTION, [&]() -> int {
+        const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
+        if (!held)
+            return ZVK_ERR_GENERAL;
+        const unsigned mode = held->GetMode();
+        if (mode != NET_MODULE_PARAM && mode != NET_MODULE_DEVICE_MANAGE)
+            return ZVK_ERR_NOT_PROVIDED;
+        return fn(*held);
+    });
+}
+
 }  // namespace
 
 extern "C" {
@@ -84,67 +123,37 @@ int ZVKNET_UpdateConnPort(void* handle, uint16_t port)
 // Configuration reads and writes, abilities and the export: the
 // configuration module (type 1). Another module type gives
 // ZVK_ERR_NOT_PROVIDED.
-namespace {
-NETSDK::CParamObj* paramModule(const std::shared_ptr<NETSDK::CNetBase>& module)
-{
-    return dynamic_cast<NETSDK::CParamObj*>(module.get());
-}
-}  // namespace
 
 int ZVKNET_GetCapability(void* handle, struct _ZVK_CAPABILITY_HEAD_S* head, char* buffer,
                          unsigned long size, char* request)
 {
-    return Guarded(ZVK_ERR_EXCEPTION, [&]() -> int {
-        const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
-        if (!held)
-            return ZVK_ERR_GENERAL;
-        NETSDK::CParamObj* module = paramModule(held);
-        if (!module)
-            return ZVK_ERR_NOT_PROVIDED;
-        return static_cast<int>(module->GetCapability(head, buffer, size, request));
+    return OnParamModule(handle, [&](NETSDK::CParamObj& module) {
+        return static_cast<int>(module.GetCapability(head, buffer, size, request));
     });
 }
 
 int ZVKNET_GetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
                     unsigned long channel, unsigned long index)
 {
-    return Guarded(ZVK_ERR_EXCEPTION, [&]() -> int {
-        const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
-        if (!held)
-            return ZVK_ERR_GENERAL;
-        NETSDK::CParamObj* module = paramModule(held);
-        if (!module)
-            return ZVK_ERR_NOT_PROVIDED;
-        return static_cast<int>(module->GetParam(type, record, channel, index));
+    return OnParamModule(handle, [&](NETSDK::CParamObj& module) {
+        return static_cast<int>(module.GetParam(type, record, channel, index));
     });
 }
 
 int ZVKNET_SetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
                     unsigned long channel, unsigned long index)
 {
-    return Guarded(ZVK_ERR_EXCEPTION, [&]() -> int {
-        const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
-        if (!held)
-            return ZVK_ERR_GENERAL;
-        NETSDK::CParamObj* module = paramModule(held);
-        if (!module)
-            return ZVK_ERR_NOT_PROVIDED;
-        return static_cast<int>(module->SetParam(type, record, channel, index));
+    return OnParamModule(handle, [&](NETSDK::CParamObj& module) {
+        return static_cast<int>(module.SetParam(type, record, channel, index));
     });
 }
+
 
 int ZVKNET_ProcCmd(void* handle, enum _ZVK_CMD_TYPE_E command, void* data1, void* data2,
                    unsigned long number1, unsigned long number2, unsigned long port)
 {
-    return Guarded(ZVK_ERR_EXCEPTION, [&]() -> int {
-        // Commands run on the session of any CGI module (types 1 and 2).
-        const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
-        if (!held)
-            return ZVK_ERR_GENERAL;
-        NETSDK::CNetBase* module = held.get();
-        if (module->GetMode() != NET_MODULE_PARAM && module->GetMode() != NET_MODULE_DEVICE_MANAGE)
-            return ZVK_ERR_NOT_PROVIDED;
-        return NETSDK::CDeviceManageObj::ProcCmdOn(*module, int(command), data1, data2, number1,
+    return OnCgiModule(handle, [&](NETSDK::CNetBase& module) {
+        return NETSDK::CDeviceManageObj::ProcCmdOn(module, int(command), data1, data2, number1,
                                                    number2, port);
     });
 }
@@ -152,18 +161,11 @@ int ZVKNET_ProcCmd(void* handle, enum _ZVK_CMD_TYPE_E command, void* data1, void
 int ZVKNET_DownloadFile(void* handle, const char* request, char* buffer, uint32_t bufferSize,
                         uint32_t* received, unsigned long port)
 {
-    return Guarded(ZVK_ERR_EXCEPTION, [&]() -> int {
-        // Downloads run on the session of any CGI module (types 1 and 2).
-        const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
-        if (!held)
-            return ZVK_ERR_GENERAL;
-        NETSDK::CNetBase* module = held.get();
-        if (module->GetMode() != NET_MODULE_PARAM && module->GetMode() != NET_MODULE_DEVICE_MANAGE)
-            return ZVK_ERR_NOT_PROVIDED;
+    return OnCgiModule(handle, [&](NETSDK::CNetBase& module) {
         if (!received)
-            return ZVK_ERR_GENERAL;
+            return int(ZVK_ERR_GENERAL);
         unsigned int length = *received;
-        const int r = NETSDK::DownloadFileOn(*module, request, buffer, bufferSize, length, port);
+        const int r = NETSDK::DownloadFileOn(module, request, buffer, bufferSize, length, port);
         if (r == ZVK_OK)
             *received = length;
         return r;
@@ -173,14 +175,8 @@ int ZVKNET_DownloadFile(void* handle, const char* request, char* buffer, uint32_
 int ZVKNET_ExportParam(void* handle, const int* types, int count, unsigned long reserved1,
                        unsigned long reserved2)
 {
-    return Guarded(ZVK_ERR_EXCEPTION, [&]() -> int {
-        const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
-        if (!held)
-            return ZVK_ERR_GENERAL;
-        NETSDK::CParamObj* module = paramModule(held);
-        if (!module)
-            return ZVK_ERR_NOT_PROVIDED;
-        return static_cast<int>(module->ExportParam(types, count, reserved1, reserved2));
+    return OnParamModule(handle, [&](NETSDK::CParamObj& module) {
+        return static_cast<int>(module.ExportParam(types, count, reserved1, reserved2));
     });
 }
 
