@@ -1,10 +1,10 @@
 #include "netbase.h"
 
-#include "chstring.h"
 #include "chxml.h"
 #include "encrypt.h"
 #include "netapp.h"
 #include "netchannel.h"
+#include "replycode.h"
 #include "xmlescape.h"
 
 #include <QString>
@@ -68,9 +68,12 @@ struct WipeOnExit
     ~WipeOnExit() { wipe(text); }
 };
 
+// root/code of a reply that has one; a code that cannot be read is a
+// failure, never 0.
 int codeOf(TARVIK::CHXml& xml)
 {
-    return TARVIK::CHString::StringToInt(xml.GetText("root/code"), 10);
+    int32_t code = 0;
+    return ReadReplyCode(xml, code) ? code : ZVK_ERR_GENERAL;
 }
 
 const char kXmlHead[] = "<?xml version='1.0'?>";

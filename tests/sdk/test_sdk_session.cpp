@@ -269,6 +269,9 @@ TEST_F(SessionTest, KeepAliveResults)
         {"<root><code>5</code></root>", 5},
         {"<root><code>532379</code></root>", ZVK_DEV_WEAK_PASSWORD},
         {"<root><code>532227</code></root>", ZVK_DEV_RELOGIN},
+        // A code that cannot be read is a failure, not "alive".
+        {"<root><code></code></root>", ZVK_ERR_GENERAL},
+        {"<root><code>ok</code></root>", ZVK_ERR_GENERAL},
         {"<root>", ZVK_ERR_GENERAL},
         {"<silent>", ZVK_ERR_NO_CONNECTION},
     };
