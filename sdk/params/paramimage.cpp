@@ -8,16 +8,6 @@ using namespace paramio;
 
 namespace {
 
-// True when the element carries the attribute and it equals value (taken as
-// a signed 32-bit number widened to the argument's width).
-bool AttrMatches(Element* e, const char* name, unsigned long value)
-{
-    std::string text;
-    if (!Attr(e, name, text))
-        return false;
-    return ChannelMatches(CHString::StringToUInt(text, 0), value);
-}
-
 // The start of a written element: name, ch and, for the profile codecs, id.
 std::string Open(const char* name, unsigned long channel)
 {

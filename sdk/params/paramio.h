@@ -210,6 +210,16 @@ inline bool ChannelMatches(uint32_t ch, unsigned long channel)
     return static_cast<unsigned long>(static_cast<long>(static_cast<int32_t>(ch))) == channel;
 }
 
+// True when the element carries the attribute and it equals value (read in C
+// notation, then compared as ChannelMatches does).
+inline bool AttrMatches(Element* e, const char* name, unsigned long value)
+{
+    std::string text;
+    if (!Attr(e, name, text))
+        return false;
+    return ChannelMatches(CHString::StringToUInt(text, 0), value);
+}
+
 // The elements a path selects, in document order, released on destruction.
 class ElementList
 {

@@ -10,14 +10,6 @@ using namespace paramio;
 
 namespace {
 
-bool AttrMatches(Element* e, const char* name, unsigned long value)
-{
-    std::string text;
-    if (!Attr(e, name, text))
-        return false;
-    return ChannelMatches(CHString::StringToUInt(text, 0), value);
-}
-
 // The first eight "area" children of an element, by position.
 template <class Fill>
 void ReadAreas(CHXml& xml, Element* owner, int room, Fill fill)
