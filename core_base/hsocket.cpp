@@ -49,6 +49,21 @@ struct AddrInfoList
     }
 };
 
+// Resolves node and port for a socket of the given family and type through
+// its guarded getaddrinfo; true when there is at least one result.
+bool Resolve(hSocket& socket, int family, int type, int flags, const char* node,
+             unsigned short port, AddrInfoList& res)
+{
+    addrinfo hints;
+    std::memset(&hints, 0, sizeof hints);
+    hints.ai_flags = flags;
+    hints.ai_family = family;
+    hints.ai_socktype = type;
+    const std::string service = std::to_string(port);
+    return socket.base_getaddrinfo(node, service.c_str(), &hints, &res.list) == 0
+           && res.list != nullptr;
+}
+
 }  // namespace
 
 // ======================================================================
@@ -439,14 +454,8 @@ bool hSocket::connect(const char* host, unsigned short port)
 {
     if (m_error != 0)
         return false;
-    addrinfo hints;
-    std::memset(&hints, 0, sizeof hints);
-    hints.ai_flags = AI_NUMERICHOST;
-    hints.ai_family = m_family;
-    hints.ai_socktype = m_type;
-    const std::string service = std::to_string(port);
     AddrInfoList res;
-    if (base_getaddrinfo(host, service.c_str(), &hints, &res.list) != 0 || res.list == nullptr)
+    if (!Resolve(*this, m_family, m_type, AI_NUMERICHOST, host, port, res))
         return false;
     if (base_connect(m_socket, res.list->ai_addr, res.list->ai_addrlen) < 0)
         return false;
@@ -466,16 +475,10 @@ bool hSocket::connect(const char* host, unsigned short port, int timeoutMs)
     if (!setNonBlocking(true))
         return false;
     // 2. Numeric host only.
-    addrinfo hints;
-    std::memset(&hints, 0, sizeof hints);
-    hints.ai_flags = AI_NUMERICHOST;
-    hints.ai_family = m_family;
-    hints.ai_socktype = m_type;
-    const std::string service = std::to_string(port);
     int rc;
     {
         AddrInfoList res;
-        if (base_getaddrinfo(host, service.c_str(), &hints, &res.list) != 0 || res.list == nullptr)
+        if (!Resolve(*this, m_family, m_type, AI_NUMERICHOST, host, port, res))
             return false;
         // 3. Start the connection. It is either made at once, under way
         //    (EINPROGRESS; an interrupted call also goes on in the
@@ -652,14 +655,8 @@ bool hSocket::bind(const char* host, unsigned short port)
 {
     if (m_error != 0 || host == nullptr)
         return false;
-    addrinfo hints;
-    std::memset(&hints, 0, sizeof hints);
-    hints.ai_flags = AI_PASSIVE;
-    hints.ai_family = m_family;
-    hints.ai_socktype = m_type;
-    const std::string service = std::to_string(port);
     AddrInfoList res;
-    if (base_getaddrinfo(host, service.c_str(), &hints, &res.list) != 0 || res.list == nullptr)
+    if (!Resolve(*this, m_family, m_type, AI_PASSIVE, host, port, res))
         return false;
     return base_bind(m_socket, res.list->ai_addr, res.list->ai_addrlen) >= 0;
 }
@@ -697,15 +694,9 @@ int hSocket::sendTo(const char* data, unsigned len, const char* host, unsigned s
 {
     if (chunk <= 0)
         return -1;
-    addrinfo hints;
-    std::memset(&hints, 0, sizeof hints);
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICHOST;
-    hints.ai_family = m_family;
-    hints.ai_socktype = m_type;
-    const std::string service = std::to_string(port);
     const char* node = (host == nullptr || host[0] == '\0') ? nullptr : host;
     AddrInfoList res;
-    if (base_getaddrinfo(node, service.c_str(), &hints, &res.list) != 0 || res.list == nullptr)
+    if (!Resolve(*this, m_family, m_type, AI_PASSIVE | AI_NUMERICHOST, node, port, res))
         return -1;
     // One datagram per chunk; a single call sends the whole buffer (also an
     // empty one, which counts as a failure).
@@ -860,15 +851,10 @@ bool hSocket::setMulticast(NetAddr& group, bool useOwnInterface)
     if (m_error != 0)
         return false;
     if (m_ipVer == 2) {
-        addrinfo hints;
-        std::memset(&hints, 0, sizeof hints);
-        hints.ai_flags = AI_NUMERICHOST;
-        hints.ai_family = m_family;
-        hints.ai_socktype = m_type;
-        const std::string service = std::to_string(group.getPORT());
         AddrInfoList res;
-        if (base_getaddrinfo(group.getMulticastIP(), service.c_str(), &hints, &res.list) != 0
-            || res.list == nullptr || res.list->ai_family != AF_INET6)
+        if (!Resolve(*this, m_family, m_type, AI_NUMERICHOST, group.getMulticastIP(),
+                     group.getPORT(), res)
+            || res.list->ai_family != AF_INET6)
             return false;
         const sockaddr_in6* sin6 = reinterpret_cast<const sockaddr_in6*>(res.list->ai_addr);
         ipv6_mreq mreq;
