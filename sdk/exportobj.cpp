@@ -3,6 +3,7 @@
 
 #include "chxml.h"
 #include "paramobj.h"
+#include "replycode.h"
 #include "sdk/xmlescape.h"
 
 #include <cerrno>
@@ -195,33 +196,33 @@ std::string CParamObj::ExportFileText(int32_t type, const std::string& body)
     return ini;
 }
 
-uint32_t CParamObj::ExportParam(const int* types, int count, unsigned long reserved1,
+ZVK_RESULT CParamObj::ExportParam(const int* types, int count, unsigned long reserved1,
                                 unsigned long reserved2)
 {
     (void)reserved1;
     (void)reserved2;
     try {
         if (!types || count < 0)
-            return static_cast<uint32_t>(ZVK_ERR_GENERAL);
+            return ZVK_ERR_GENERAL;
         const std::string authid = GetAuthId();
         if (authid.empty())
-            return static_cast<uint32_t>(ZVK_ERR_GENERAL);
+            return ZVK_ERR_GENERAL;
         const std::string folder = GetExportFolder();
         if (folder.empty())
-            return static_cast<uint32_t>(ZVK_ERR_GENERAL);
+            return ZVK_ERR_GENERAL;
         // The list is checked before anything is sent: a type without an
         // export entry refuses the whole export.
         int end = 0;
         for (; end < count && types[end] != -1; ++end) {
             const ConfigTypeEntry* entry = FindConfigType(types[end]);
             if (!entry || !ExportRequestPath(*entry))
-                return static_cast<uint32_t>(ZVK_ERR_GENERAL);
+                return ZVK_ERR_GENERAL;
         }
         // One connection for the whole list; a camera that closes it after a
         // reply gets a new one for the next request.
-        int r = ChannelConnect(GetDeviceIp().c_str(), GetConnPort());
+        ZVK_RESULT r = ChannelConnect(GetDeviceIp().c_str(), GetConnPort());
         if (r != ZVK_OK)
-            return static_cast<uint32_t>(r);
+            return r;
         struct Closer
         {
             CParamObj* self;
@@ -232,24 +233,29 @@ uint32_t CParamObj::ExportParam(const int* types, int count, unsigned long reser
             const std::string target =
                 ExportTarget(*entry, authid, static_cast<long long>(std::time(nullptr)));
             if (target.empty())
-                return static_cast<uint32_t>(ZVK_ERR_GENERAL);
+                return ZVK_ERR_GENERAL;
             HttpReply reply;
             r = Request(target, kReadReplySize - 1, true, reply);
             if (r != ZVK_OK)
-                return static_cast<uint32_t>(r);
+                return r;
             const std::string body = reply.Body();
             TARVIK::CHXml xml;
             if (!xml.LoadFromText(body.substr(0, body.find('\0')).c_str()))
                 continue;  // not a document: nothing written for this type
+            if (OnlyCode(xml)) {
+                // The camera refused the type: its code is no setting.
+                int32_t code = 0;
+                return ReadReplyCode(xml, code) && code != 0 ? code : ZVK_ERR_GENERAL;
+            }
             if (entry->exportFile[0] == '\0')
                 continue;  // fetched without a file
             const std::string path = exportfile::PathOf(folder, entry->type, entry->exportFile);
             if (!exportfile::WritePrivate(path, ExportFileText(entry->type, body)))
-                return static_cast<uint32_t>(ZVK_ERR_GENERAL);
+                return ZVK_ERR_GENERAL;
         }
-        return static_cast<uint32_t>(ZVK_OK);
+        return ZVK_OK;
     } catch (...) {
-        return static_cast<uint32_t>(ZVK_ERR_EXCEPTION);
+        return ZVK_ERR_EXCEPTION;
     }
 }
 

@@ -12,18 +12,20 @@
 // Reads: "<read path>&data=<seconds>&auth=<authid>" (types 179 and 180 carry
 // a percent-encoded request document as data); the reply body is loaded as
 // XML and handed to the type's codec (sdk/params/paramtable.h), whose result
-// is the read's result.
+// is the read's result (a reply holding only a non-zero root/code gives
+// that code).
 // Writes: the codec builds the request document from the record;
 // "<write path>&auth=<authid>&data=<percent-encoded document>"; the result is
 // the reply's root/code in decimal (0: taken), and a reply with a code
 // postpones the next heartbeat check by a full interval.
 //
 // Every request text is built whole or not at all: a text over its limit is
-// refused (0x80008F01) before anything is sent. An exception inside an
-// operation is caught (0x80008F0E); the request channel is always released.
+// refused (ZVK_ERR_GENERAL) before anything is sent. An exception inside an
+// operation is caught (ZVK_ERR_EXCEPTION); the request channel is always released.
 #pragma once
 
 #include "netbase.h"
+#include "sdk/params/paramtable.h"
 #include "sdk/params/zvkparams.h"
 
 #include <cstddef>
@@ -31,26 +33,6 @@
 #include <string>
 
 namespace NETSDK {
-
-class CBaseParam;
-
-// One row of the configuration type table.
-struct ConfigTypeEntry
-{
-    int32_t type;
-    const char* readPath;    // request path of a read; null: the type is not read
-    const char* writePath;   // request path of a write; null: the type is not written
-    const char* exportFile;  // file of an export; "" fetched without a file; null: not exported
-    const char* exportPath;  // request of an export when not the read path, else null
-};
-
-// The row of a type, or null for a value the table does not name.
-const ConfigTypeEntry* FindConfigType(int32_t type);
-// Every row, in ascending type order.
-const ConfigTypeEntry* ConfigTypeEntries(std::size_t& count);
-
-// The request path of an export of the type, or null when it is not exported.
-const char* ExportRequestPath(const ConfigTypeEntry& entry);
 
 class CParamObj : public CNetBase
 {
@@ -67,32 +49,34 @@ public:
     ~CParamObj() override;
 
     // Reads the type into the caller's record (the codec's record). 0 or the
-    // codec's result (0x81F05: an AI detection the camera does not support);
-    // 0x80008F01 for a null record, no login, a type without a read path, a
+    // codec's result (ZVK_DEV_NOT_SUPPORTED: an AI detection the camera does not support);
+    // ZVK_ERR_GENERAL for a null record, no login, a type without a read path, a
     // reply without head end, over 24,575 bytes or not XML;
-    // 0x80008F04 when nothing came back; connect and send failures as they
+    // ZVK_ERR_NO_CONNECTION when nothing came back; connect and send failures as they
     // come.
-    uint32_t GetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned long channel,
+    ZVK_RESULT GetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned long channel,
                       unsigned long id);
     // Writes the record (only read). 0 when the camera took it, else the
-    // camera's code from root/code, the codec's refusal, 0x80008F01 (null
+    // camera's code from root/code, the codec's refusal, ZVK_ERR_GENERAL (null
     // record, no login, a type without a write path, a request over its
-    // limit, a reply that is not XML or has no root/code), 0x80008F04.
-    uint32_t SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned long channel,
+    // limit, a reply that is not XML or has no root/code), ZVK_ERR_NO_CONNECTION.
+    ZVK_RESULT SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned long channel,
                       unsigned long id);
     // Asks for the abilities named in the head (codes 0 are empty slots) and
-    // unpacks the answer into buffer (size bytes, CParamAbility). 0x80008F01
+    // unpacks the answer into buffer (size bytes, CParamAbility). ZVK_ERR_GENERAL
     // for a null buffer or head, no login, a code without a name (nothing
     // sent), a reply that is not XML; else as GetParam, the codec's result.
-    uint32_t GetCapability(_ZVK_CAPABILITY_HEAD_S* head, char* buffer, unsigned long size,
+    ZVK_RESULT GetCapability(_ZVK_CAPABILITY_HEAD_S* head, char* buffer, unsigned long size,
                            char* request);
     // Fetches each type of the list (until count or an entry of -1) over one
     // connection and stores the replies as files below the export folder
-    // (see SetExportFolder). 0; 0x80008F01 for a null list, a negative
+    // (see SetExportFolder). 0; ZVK_ERR_GENERAL for a null list, a negative
     // count, no login, no export folder, a type without an export entry, a
-    // file that cannot be written; the failures of a read. Files written
-    // for earlier entries stay.
-    uint32_t ExportParam(const int* types, int count, unsigned long reserved1,
+    // file that cannot be written; the failures of a read; a reply that is
+    // only a code (the camera's non-zero code, else ZVK_ERR_GENERAL): a
+    // camera that refuses a type gives no file of it. Files written for
+    // earlier entries stay.
+    ZVK_RESULT ExportParam(const int* types, int count, unsigned long reserved1,
                          unsigned long reserved2);
 
     // The program's data folder (UTF-8), below which the export writes
@@ -115,12 +99,20 @@ public:
                                     long long seconds);
 
     // Loads a reply body (up to its first zero byte) and hands it to the
-    // codec: the codec's result, or 0x80008F01 when the body is not XML.
-    static uint32_t DecodeReply(CBaseParam& codec, const std::string& body, void* record,
-                                unsigned long channel, unsigned long id, unsigned long reserved);
-    // The result of a write reply body: root/code in decimal, or 0x80008F01
-    // when the body is not XML or has no root/code (hasCode false).
-    static int32_t WriteResult(const std::string& body, bool& hasCode);
+    // codec: the codec's result; ZVK_ERR_GENERAL when the body is not XML;
+    // the camera's non-zero root/code when the codec took the body and the
+    // reply holds nothing but that code (OnlyCode). A reply that holds the
+    // record's elements besides a code is read normally.
+    static ZVK_RESULT DecodeReply(CBaseParam& codec, const std::string& body, void* record,
+                                  unsigned long channel, unsigned long id,
+                                  unsigned long reserved);
+    // True when the loaded reply's root holds a "code" element and no other
+    // element: the camera answered with its code alone.
+    static bool OnlyCode(TARVIK::CHXml& xml);
+    // The result of a write reply body: root/code in decimal, or
+    // ZVK_ERR_GENERAL when the body is not XML or has no root/code (hasCode
+    // false).
+    static ZVK_RESULT WriteResult(const std::string& body, bool& hasCode);
 
     // What an export writes for a type whose reply body loaded: the body
     // itself, or for types 1 and 172 the texts built from it.
@@ -129,7 +121,7 @@ public:
 private:
     // One exchange of the request channel with the given target and reply
     // limit (bytes of head and body together).
-    int Request(const std::string& target, std::size_t replyLimit, bool keepChannel,
+    ZVK_RESULT Request(const std::string& target, std::size_t replyLimit, bool keepChannel,
                 HttpReply& reply);
 };
 

@@ -12,15 +12,15 @@ namespace NETSDK {
 
 CBaseParam::~CBaseParam() = default;
 
-uint32_t CBaseParam::OnXmlParse(TARVIK::CHXml&, void*, unsigned long, unsigned long,
-                                unsigned long)
+ZVK_RESULT CBaseParam::OnXmlParse(TARVIK::CHXml&, void*, unsigned long, unsigned long,
+                                  unsigned long)
 {
-    return kParamErrGeneral;
+    return ZVK_ERR_GENERAL;
 }
 
-uint32_t CBaseParam::OnXmlSearial(const void*, std::string&, unsigned long, unsigned long)
+ZVK_RESULT CBaseParam::OnXmlSearial(const void*, std::string&, unsigned long, unsigned long)
 {
-    return kParamErrGeneral;
+    return ZVK_ERR_GENERAL;
 }
 
 namespace {

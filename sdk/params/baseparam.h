@@ -6,9 +6,15 @@
 // object per request, calls OnXmlParse (possibly again when more of the reply
 // arrived) or OnXmlSearial once, and deletes it. Any number of codecs may work
 // at the same time on different threads.
+//
+// Every configuration codec derives from CTypedParam<Record, Policy>, which
+// owns the untyped slots: the casts, the null checks and what the slots
+// report (ResultPolicy). A codec writes only its Read and, if it writes, its
+// Write.
 #pragma once
 
 #include "chxml.h"
+#include "sdk/zvknet.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,18 +28,18 @@ public:
     CBaseParam() = default;
     virtual ~CBaseParam();
 
-    // Fills the record from the loaded reply. 0: the document was taken
-    // (also when it held nothing for this record, which then keeps its
-    // contents); 0x81F05: an AI detection the camera does not support; any
-    // other value: the reply is taken as incomplete. The base body returns
-    // 0x80008F01.
-    virtual uint32_t OnXmlParse(TARVIK::CHXml& xml, void* record, unsigned long channel,
-                                unsigned long id, unsigned long reserved);
+    // Fills the record from the loaded reply. ZVK_OK: the document was
+    // taken (also when it held nothing for this record, which then keeps its
+    // contents); ZVK_DEV_NOT_SUPPORTED: an AI detection the camera does not
+    // support; any other value: the reply is taken as incomplete. The base
+    // body returns ZVK_ERR_GENERAL.
+    virtual ZVK_RESULT OnXmlParse(TARVIK::CHXml& xml, void* record, unsigned long channel,
+                                  unsigned long id, unsigned long reserved);
 
-    // Replaces out with the whole request document for the record; 0 on
-    // success. The base body returns 0x80008F01.
-    virtual uint32_t OnXmlSearial(const void* record, std::string& out, unsigned long channel,
-                                  unsigned long id);
+    // Replaces out with the whole request document for the record; ZVK_OK on
+    // success. The base body returns ZVK_ERR_GENERAL.
+    virtual ZVK_RESULT OnXmlSearial(const void* record, std::string& out, unsigned long channel,
+                                    unsigned long id);
 
     // --- Password fields ------------------------------------------------
     // The camera expects a password as the lowercase hexadecimal text of its
@@ -59,26 +65,67 @@ public:
     static constexpr std::size_t kMaxPasswordBytes = 256;
 };
 
-// Result codes of the codecs.
-constexpr uint32_t kParamOk = 0;
-constexpr uint32_t kParamErrGeneral = 0x80008F01u;
-// The camera's own "not supported" answer to an AI detection read.
-constexpr uint32_t kParamNotSupported = 0x81F05u;
+// What the untyped slots of a codec report.
+enum class ResultPolicy
+{
+    Passed,        // both slots pass the typed result on
+    WriteZero,     // the read is passed on; the write slot reports 0
+    Zero,          // both slots report 0 whatever the typed operation returned
+    ReadOnly,      // no write: the write slot reports 0 and leaves the text
+    ReadOnlyBase,  // no write: the write slot is the base body (ZVK_ERR_GENERAL)
+};
 
+// The typed base of a configuration codec.
+//
+// Record is what a read fills: a record, or an array of records
+// (Entry[N]) for the types whose read fills a list. Written is what a write
+// takes: the record itself, or one Entry of such an array. The slots turn
+// the untyped pointer into a reference (a null record gives ZVK_ERR_GENERAL
+// before the typed operation, reported as the policy says) and never touch
+// more than sizeof(Record) or sizeof(Written) bytes.
+template <class Record_, ResultPolicy Policy = ResultPolicy::Passed, class Written_ = Record_>
+class CTypedParam : public CBaseParam
+{
+public:
+    using Record = Record_;
+    using Written = Written_;
+    static constexpr ResultPolicy kPolicy = Policy;
+    static constexpr bool kWrites =
+        Policy != ResultPolicy::ReadOnly && Policy != ResultPolicy::ReadOnlyBase;
 
-// Declares a codec class whose virtual slots forward to typed members that
-// take the record (the channel and id unused).
-#define VANTREL_PARAM_CODEC(Class, Record)                                                   \
-    class Class : public CBaseParam                                                          \
-    {                                                                                        \
-    public:                                                                                  \
-        uint32_t OnXmlParse(TARVIK::CHXml& xml, void* record, unsigned long channel,         \
-                            unsigned long id, unsigned long reserved) override;              \
-        uint32_t OnXmlSearial(const void* record, std::string& out, unsigned long channel,   \
-                              unsigned long id) override;                                    \
-        uint32_t OnXmlParse(TARVIK::CHXml& xml, Record* record);                             \
-        uint32_t OnXmlSearial(std::string& out, const Record* record);                       \
+    ZVK_RESULT OnXmlParse(TARVIK::CHXml& xml, void* record, unsigned long channel,
+                          unsigned long id, unsigned long) final
+    {
+        const ZVK_RESULT r =
+            record ? Read(xml, *static_cast<Record*>(record), channel, id) : ZVK_ERR_GENERAL;
+        return Policy == ResultPolicy::Zero ? ZVK_OK : r;
     }
 
+    ZVK_RESULT OnXmlSearial(const void* record, std::string& out, unsigned long channel,
+                            unsigned long id) final
+    {
+        if (Policy == ResultPolicy::ReadOnly)
+            return ZVK_OK;
+        if (Policy == ResultPolicy::ReadOnlyBase)
+            return CBaseParam::OnXmlSearial(record, out, channel, id);
+        const ZVK_RESULT r =
+            record ? Write(*static_cast<const Written*>(record), out, channel, id) : ZVK_ERR_GENERAL;
+        return Policy == ResultPolicy::Passed ? r : ZVK_OK;
+    }
+
+    // The typed read: fills record from the loaded reply (channel and id as
+    // the dispatcher passed them; a codec that has no use for them ignores
+    // them).
+    virtual ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                            unsigned long id) = 0;
+
+    // The typed write: replaces out with the request document. Read-only
+    // codecs keep this body, which their slot never reaches.
+    virtual ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
+                             unsigned long id)
+    {
+        return ZVK_ERR_GENERAL;
+    }
+};
 
 }  // namespace NETSDK

@@ -181,18 +181,18 @@ const char* AbilityName(unsigned int code)
     return nullptr;
 }
 
-uint32_t CParamAbility::OnXmlParse(TARVIK::CHXml& xml, void* record, unsigned long, unsigned long id,
+ZVK_RESULT CParamAbility::OnXmlParse(TARVIK::CHXml& xml, void* record, unsigned long, unsigned long id,
                                    unsigned long reserved)
 {
     return OnXmlParse(xml, static_cast<unsigned char*>(record), reserved,
                       reinterpret_cast<const _ZVK_CAPABILITY_HEAD_S*>(id));
 }
 
-uint32_t CParamAbility::OnXmlParse(TARVIK::CHXml& xml, unsigned char* buffer, std::size_t size,
+ZVK_RESULT CParamAbility::OnXmlParse(TARVIK::CHXml& xml, unsigned char* buffer, std::size_t size,
                                    const _ZVK_CAPABILITY_HEAD_S* head)
 {
     if (!buffer || !head)
-        return kParamErrGeneral;
+        return ZVK_ERR_GENERAL;
     unsigned char* const end = buffer + size;
     unsigned char* pos = buffer;
     for (int slot = 0; slot < 32; ++slot) {
@@ -201,7 +201,7 @@ uint32_t CParamAbility::OnXmlParse(TARVIK::CHXml& xml, unsigned char* buffer, st
             continue;
         // The count slot must lie wholly inside the buffer.
         if (static_cast<std::size_t>(end - pos) < 4)
-            return kParamErrGeneral;
+            return ZVK_ERR_GENERAL;
         unsigned char* entries = pos + 4;
         int n = -1;
         switch (h->kind) {
@@ -231,11 +231,11 @@ uint32_t CParamAbility::OnXmlParse(TARVIK::CHXml& xml, unsigned char* buffer, st
             break;
         }
         if (n < 0)
-            return kParamErrGeneral;
+            return ZVK_ERR_GENERAL;
         Put32(pos, static_cast<uint32_t>(n));
         pos = entries + static_cast<std::size_t>(n) * h->entrySize;
     }
-    return kParamOk;
+    return ZVK_OK;
 }
 
 int CParamAbility::parserViNode(const char* name, TARVIK::CHXml& xml, unsigned char* pos,

@@ -22,12 +22,12 @@ class CParamAbility : public CBaseParam
 public:
     // record: the result buffer; id: the request head
     // (const _ZVK_CAPABILITY_HEAD_S*); reserved: the buffer size in bytes.
-    // The channel is not used. 0, or 0x80008F01 for a null buffer or head or
+    // The channel is not used. 0, or ZVK_ERR_GENERAL for a null buffer or head or
     // an entry that does not fit (blocks written before it stay).
-    uint32_t OnXmlParse(TARVIK::CHXml& xml, void* record, unsigned long channel, unsigned long id,
+    ZVK_RESULT OnXmlParse(TARVIK::CHXml& xml, void* record, unsigned long channel, unsigned long id,
                         unsigned long reserved) override;
 
-    uint32_t OnXmlParse(TARVIK::CHXml& xml, unsigned char* buffer, std::size_t size,
+    ZVK_RESULT OnXmlParse(TARVIK::CHXml& xml, unsigned char* buffer, std::size_t size,
                         const _ZVK_CAPABILITY_HEAD_S* head);
 
     // One member per entry kind: each decodes the entries of one ability

@@ -203,21 +203,44 @@ inline void ReadTextAlways(Element* e, const char* name, char (&field)[N])
 
 // --- Element selection -------------------------------------------------------
 
-// The "ch" of an element (already converted to 32 bits) against the channel
-// argument: the value is taken as signed and widened to 64 bits.
-inline bool ChannelMatches(uint32_t ch, unsigned long channel)
+// What an element without a "ch" attribute (or with an empty one) means.
+enum class MissingCh
 {
-    return static_cast<unsigned long>(static_cast<long>(static_cast<int32_t>(ch))) == channel;
+    Skip,      // it belongs to no channel: skipped
+    Channel0,  // it belongs to channel 0
+};
+
+// How the text of "ch" is turned into a number.
+enum class ChDigits
+{
+    CNotation,  // StringToUInt, base 0 ("0x.." hexadecimal, "0.." octal)
+    Decimal,    // C atoi: decimal digits up to the first other character
+};
+
+// Which elements of a path belong to the caller's channel: how "ch" is read,
+// what a missing "ch" means and, where the codec selects by a second
+// attribute ("id", "stream"), that attribute and its value (an element
+// without it is skipped).
+struct ChannelRule
+{
+    MissingCh missing;
+    ChDigits digits = ChDigits::CNotation;
+    const char* also = nullptr;
+    unsigned long alsoValue = 0;
+};
+
+// A number read from an element as the camera's channel texts are read,
+// compared with a caller's channel: the value is taken as signed 32 bits and
+// widened, so "-1" matches the channel (unsigned long)-1.
+inline bool SameChannel(uint32_t value, unsigned long channel)
+{
+    return static_cast<unsigned long>(static_cast<long>(static_cast<int32_t>(value))) == channel;
 }
 
-// True when the element carries the attribute and it equals value (read in C
-// notation, then compared as ChannelMatches does).
-inline bool AttrMatches(Element* e, const char* name, unsigned long value)
+inline uint32_t ChannelNumber(const std::string& text, ChDigits digits)
 {
-    std::string text;
-    if (!Attr(e, name, text))
-        return false;
-    return ChannelMatches(CHString::StringToUInt(text, 0), value);
+    return digits == ChDigits::Decimal ? static_cast<uint32_t>(std::atoi(text.c_str()))
+                                       : CHString::StringToUInt(text, 0);
 }
 
 // The elements a path selects, in document order, released on destruction.
@@ -241,6 +264,20 @@ private:
 
 // --- Writing -----------------------------------------------------------------
 
+// One attribute of a written element: a blank, the name, and the value (text
+// already escaped or a number's text) in single quotes.
+inline std::string A(const char* name, const std::string& value)
+{
+    std::string out;
+    out.reserve(4 + std::strlen(name) + value.size());
+    out += ' ';
+    out += name;
+    out += "='";
+    out += value;
+    out += '\'';
+    return out;
+}
+
 inline std::string U(uint32_t value)
 {
     return CHString::UIntToString(value);
@@ -261,19 +298,33 @@ inline std::string Ip(uint32_t value)
     return CHString::IP2String(value);
 }
 
+// The one channel match of the codecs: calls apply(e) for every element of
+// the path that belongs to the channel by the rule, in document order, so
+// that for an attribute present in several the last one wins. Returns the
+// number of elements applied.
+template <class Apply>
+int ForEachOnChannel(CHXml& xml, const char* path, unsigned long channel,
+                     const ChannelRule& rule, Apply apply)
+{
+    ElementList list(xml, path);
+    int applied = 0;
+    for (int i = 0; i < list.Count(); ++i) {
+        Element* e = list.At(i);
+        const std::string ch = CHXml::GetAttribute(e, "ch");
+        if (ch.empty() && rule.missing == MissingCh::Skip)
+            continue;
+        if (!SameChannel(ChannelNumber(ch, rule.digits), channel))
+            continue;
+        std::string also;
+        if (rule.also
+            && (!Attr(e, rule.also, also)
+                || !SameChannel(CHString::StringToUInt(also, 0), rule.alsoValue)))
+            continue;
+        apply(e);
+        ++applied;
+    }
+    return applied;
+}
+
 }  // namespace paramio
 }  // namespace NETSDK
-
-// Defines the virtual slots of a codec declared with VANTREL_PARAM_CODEC:
-// each forwards to the typed member and passes its result on.
-#define VANTREL_PARAM_FORWARD(Class, Record)                                                  \
-    uint32_t Class::OnXmlParse(TARVIK::CHXml& xml, void* record, unsigned long, unsigned long, \
-                               unsigned long)                                                 \
-    {                                                                                         \
-        return OnXmlParse(xml, static_cast<Record*>(record));                                 \
-    }                                                                                         \
-    uint32_t Class::OnXmlSearial(const void* record, std::string& out, unsigned long,         \
-                                 unsigned long)                                               \
-    {                                                                                         \
-        return OnXmlSearial(out, static_cast<const Record*>(record));                         \
-    }

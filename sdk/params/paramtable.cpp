@@ -1,19 +1,44 @@
 #include "paramtable.h"
 
-#include "paramai.h"
-#include "paramnetwork.h"
-#include "paramstream.h"
-#include "paramsys.h"
-#include "paramtable_media.h"
-#include "paramtime.h"
-#include "paramuser.h"
+#include "params_ai.h"
+#include "params_event.h"
+#include "params_network.h"
+#include "params_ptz.h"
+#include "params_stream.h"
+#include "params_system.h"
+#include "params_wireless.h"
+#include "sdk/zvkconfigtypes.h"
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 
 namespace NETSDK {
 
 namespace {
+
+// The two ways a write of a list type is sent (the "writes" column).
+enum WriteUnit
+{
+    WHOLE,  // the record, or the whole array
+    ENTRY,  // one entry of the array
+};
+
+// What a read of `entries` records of R fills: R itself, or R[entries].
+template <class R, std::size_t Entries>
+struct ReadRecord
+{
+    using type = R[Entries];
+};
+template <class R>
+struct ReadRecord<R, 1>
+{
+    using type = R;
+};
+
+template <class R, std::size_t Entries, WriteUnit Unit>
+using WrittenRecord =
+    typename std::conditional<Unit == ENTRY, R, typename ReadRecord<R, Entries>::type>::type;
 
 template <class Codec>
 CBaseParam* Make()
@@ -21,87 +46,73 @@ CBaseParam* Make()
     return new Codec;
 }
 
-#define ROW(type, codec, record) {type, #codec, sizeof(record), &Make<codec>}
+// Each row's codec must fill exactly the row's record and write what the row
+// says; a type with a write path needs a codec that writes.
+#define VANTREL_CHECK_ROW(cfg, rec, entries, unit, codec, rd, wr, file, req)                   \
+    static_assert(std::is_same<codec::Record, ReadRecord<rec, entries>::type>::value,          \
+                  #codec " does not fill the record of " #cfg);                                 \
+    static_assert(std::is_same<codec::Written, WrittenRecord<rec, entries, unit>>::value,      \
+                  #codec " does not write the record of " #cfg);                                \
+    static_assert(wr == nullptr || codec::kWrites, #cfg " has a write path: " #codec " must write");
+VANTREL_ZVK_CONFIG_TYPES(VANTREL_CHECK_ROW)
+#undef VANTREL_CHECK_ROW
 
-// Sorted by type.
-const CodecEntry kEntries[] = {
-    ROW(ZVK_CFG_SYSINFO, CParamSys, _ZVK_SYS_INFO_S),
-    ROW(ZVK_CFG_DEVICEINFO, CParamDeviceInfo, _ZVK_DEVICE_S),
-    ROW(ZVK_CFG_TIME, CParamTime, _ZVK_TIME_S),
-    ROW(ZVK_CFG_NET, CParamNet, _ZVK_NET_CFG_S),
-    ROW(ZVK_CFG_ETH, CParamEth, _ZVK_ETH_CFG_S),
-    ROW(ZVK_CFG_NTP, CParamNtp, _ZVK_NTP_CFG_S),
-    ROW(ZVK_CFG_UART, CParamUart, _ZVK_UART_CFG_S),
-    ROW(ZVK_CFG_OEM_ETH, CParamOemEth, _ZVK_OEM_ETH_CFG_S),
-    ROW(ZVK_CFG_IPFILTER, CParamIpFilter, _ZVK_IPFILTER_CFG_S),
-    ROW(ZVK_CFG_USER, CParamUser, _ZVK_USER_CFG_S),
-    ROW(ZVK_CFG_REBOOT_SCHEME, CParamRebootScheme, _ZVK_REBOOT_SCHEME_CFG_S),
-    ROW(ZVK_CFG_ONVIF, CParamOnvif, _ZVK_PLATFORM_ONVIF_S),
-    ROW(ZVK_CFG_RTSP, CParamRtsp, _ZVK_RTSP_CFG_S),
-    ROW(ZVK_CFG_RTP, CParamRtp, _ZVK_RTP_CFG_S),
-    ROW(ZVK_CFG_MOBILE, CParamMobile, _ZVK_PLATFORM_MOBILE_S),
-    ROW(ZVK_CFG_RTMP, CParamRTMP, _ZVK_PLATFORM_RTMP_S),
-    ROW(ZVK_CFG_HIK, CParamHik, _ZVK_PLATFORM_HIK_S),
-    ROW(ZVK_CFG_MEARI, CParamMeari, _ZVK_PLATFORM_MEARI_S),
-    ROW(ZVK_CFG_PERIMETER_100, CParamPerimeter, _ZVK_AI_PERIMETER_S),
-    ROW(ZVK_CFG_PERIMETER, CParamPerimeter, _ZVK_AI_PERIMETER_S),
-    ROW(ZVK_CFG_LINECROSSING, CParamLineCrossing, _ZVK_AI_LINE_CROSSING_S),
-    ROW(ZVK_CFG_PERIMETER_INTRUSION, CParamPerimeterIntrusion, _ZVK_AI_PERIMETER_INTRUSION_S),
-    ROW(ZVK_CFG_FACE, CParamFace, _ZVK_AI_FACE_S),
-    ROW(ZVK_CFG_ONVIFEX, CParamOnvifEx, _ZVK_ONVIFEX_CFG_S),
-    ROW(ZVK_CFG_MOBILE_CUID, CParamMobileCUID, _ZVK_MOBILE_CUID_CFG_S),
-    ROW(ZVK_CFG_SYSMODULE, CParamSysModule, _ZVK_SYSMODULE_INFO_S),
-    ROW(ZVK_CFG_RESOURCE_MONITOR, CParamResourceMonitor, _ZVK_RESOURCE_MONITOR_INFO_S),
-    ROW(ZVK_CFG_SYS_CAPABILITY, CParamSysCapability, _ZVK_CAPABILITY_SYS_MODULE_S),
-    ROW(ZVK_CFG_USER_LINK, CParamUserLink, _ZVK_USER_LINK_S),
-    ROW(ZVK_CFG_FACE_EX, CParamFace, _ZVK_AI_FACE_S),
-    ROW(ZVK_CFG_PERIMETER_DEF, CParamPerimeter, _ZVK_AI_PERIMETER_S),
-    ROW(ZVK_CFG_LINECROSSING_DEF, CParamLineCrossing, _ZVK_AI_LINE_CROSSING_S),
-    ROW(ZVK_CFG_PERIMETER_INTRUSION_DEF, CParamPerimeterIntrusion, _ZVK_AI_PERIMETER_INTRUSION_S),
-    ROW(ZVK_CFG_FACE_DEF, CParamFace, _ZVK_AI_FACE_S),
-    ROW(ZVK_CFG_AI_WORKING_STATUS, CParamWorkingStatus, _ZVK_AI_MODULE_STATUS_INFO_S),
-    ROW(ZVK_CFG_AI_AREA_RULE_NUM, CParamAiAreaRuleNum, _ZVK_AI_AREA_RULE_NUM_S),
-    ROW(ZVK_CFG_OEM_FILES, CParamOemFiles, _ZVK_OEMFILES_CFG_S),
-};
+#define VANTREL_ROW(cfg, rec, entries, unit, codec, rd, wr, file, req)                          \
+    {cfg,  #rec, sizeof(ReadRecord<rec, entries>::type), sizeof(WrittenRecord<rec, entries, unit>), \
+     #codec, &Make<codec>, codec::kPolicy, rd, wr, file, req},
 
-#undef ROW
+const ConfigTypeEntry kTypes[] = {VANTREL_ZVK_CONFIG_TYPES(VANTREL_ROW)};
 
-// The entry of the type in a table sorted by type, or null.
-const CodecEntry* Search(const CodecEntry* begin, std::size_t count, int32_t type)
+#undef VANTREL_ROW
+
+// The rows are in ascending type order (the lookup searches them).
+#define VANTREL_TYPE_OF(cfg, ...) cfg,
+constexpr int32_t kOrder[] = {VANTREL_ZVK_CONFIG_TYPES(VANTREL_TYPE_OF)};
+#undef VANTREL_TYPE_OF
+
+constexpr bool Ascending()
 {
-    const CodecEntry* end = begin + count;
-    const CodecEntry* it = std::lower_bound(
-        begin, end, type, [](const CodecEntry& e, int32_t t) { return e.type < t; });
-    return (it != end && it->type == type) ? it : nullptr;
+    for (std::size_t i = 1; i < std::size(kOrder); ++i)
+        if (kOrder[i - 1] >= kOrder[i])
+            return false;
+    return true;
 }
+static_assert(Ascending(), "the configuration types are listed in ascending order");
 
 }  // namespace
 
-const CodecEntry* FindCodec(int32_t type)
+const ConfigTypeEntry* FindConfigType(int32_t type)
 {
-    if (const CodecEntry* e = Search(kEntries, std::size(kEntries), type))
-        return e;
-    std::size_t count = 0;
-    const CodecEntry* media = MediaCodecEntries(count);
-    return Search(media, count, type);
+    const ConfigTypeEntry* end = std::end(kTypes);
+    const ConfigTypeEntry* it =
+        std::lower_bound(std::begin(kTypes), end, type,
+                         [](const ConfigTypeEntry& e, int32_t t) { return e.type < t; });
+    return (it != end && it->type == type) ? it : nullptr;
+}
+
+const ConfigTypeEntry* ConfigTypeEntries(std::size_t& count)
+{
+    count = std::size(kTypes);
+    return kTypes;
+}
+
+const char* ExportRequestPath(const ConfigTypeEntry& entry)
+{
+    if (!entry.exportFile)
+        return nullptr;
+    return entry.exportPath ? entry.exportPath : entry.readPath;
 }
 
 CBaseParam* CreateCodec(int32_t type)
 {
-    const CodecEntry* e = FindCodec(type);
+    const ConfigTypeEntry* e = FindConfigType(type);
     return e ? e->create() : nullptr;
 }
 
 std::size_t CodecRecordSize(int32_t type)
 {
-    const CodecEntry* e = FindCodec(type);
+    const ConfigTypeEntry* e = FindConfigType(type);
     return e ? e->recordSize : 0;
-}
-
-const CodecEntry* CodecEntries(std::size_t& count)
-{
-    count = std::size(kEntries);
-    return kEntries;
 }
 
 }  // namespace NETSDK

@@ -1,8 +1,11 @@
-// Which codec serves which configuration type, and the size of its record.
+// The configuration type table of the SDK: what serves each
+// _ZVK_CONFIG_TYPE_E value.
 //
-// The configuration dispatch looks a type up here to make the codec of a
-// request and to know how large the caller's record is. Types without a
-// codec (and every value outside the table) are not found.
+// Every row is made from the type's one description in sdk/zvkconfigtypes.h:
+// the record and its size, the codec and what its slots report, the CGI
+// paths of a read and a write, and the export file and request. The
+// configuration dispatch (CParamObj), the export and the codec fuzzer all
+// look types up here. A value without a row is not a configuration type.
 #pragma once
 
 #include "sdk/params/baseparam.h"
@@ -12,26 +15,34 @@
 
 namespace NETSDK {
 
-struct CodecEntry
+struct ConfigTypeEntry
 {
     int32_t type;              // _ZVK_CONFIG_TYPE_E value
-    const char* codec;         // class name, such as "CParamTime"
-    std::size_t recordSize;    // sizeof the record the codec fills
+    const char* record;        // record type, such as "_ZVK_TIME_S"
+    std::size_t recordSize;    // bytes a read fills (the whole array of a list type)
+    std::size_t writeSize;     // bytes a write reads (one entry of a list type)
+    const char* codec;         // codec class, such as "CParamTime"
     CBaseParam* (*create)();   // a new codec object (delete it after the request)
+    ResultPolicy policy;       // what the codec's untyped slots report
+    const char* readPath;      // request path of a read; null: the type is not read
+    const char* writePath;     // request path of a write; null: the type is not written
+    const char* exportFile;    // file of an export; "" fetched without a file; null: not exported
+    const char* exportPath;    // request of an export when not the read path, else null
 };
 
-// The entry of a type, or null when no codec serves it. Both this table and
-// the media table (sdk/params/paramtable_media.h) are consulted.
-const CodecEntry* FindCodec(int32_t type);
+// The row of a type, or null for a value the table does not name.
+const ConfigTypeEntry* FindConfigType(int32_t type);
+
+// Every row, in ascending type order.
+const ConfigTypeEntry* ConfigTypeEntries(std::size_t& count);
+
+// The request path of an export of the type, or null when it is not exported.
+const char* ExportRequestPath(const ConfigTypeEntry& entry);
 
 // A new codec for the type (the caller deletes it), or null.
 CBaseParam* CreateCodec(int32_t type);
 
-// The record size of the type, or 0 when no codec serves it.
+// The size of what a read of the type fills, or 0 for a value without a row.
 std::size_t CodecRecordSize(int32_t type);
-
-// Every entry of this table (without the media table), in ascending type
-// order.
-const CodecEntry* CodecEntries(std::size_t& count);
 
 }  // namespace NETSDK

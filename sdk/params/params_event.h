@@ -1,0 +1,68 @@
+// Codecs of the configuration types: Events and schedules: alarm actions, schedules, voice files, motion
+// detection, alarm inputs and outputs.
+//
+// Each codec is described by its row of the configuration type table
+// (sdk/zvkconfigtypes.h); its base names the record and what its untyped
+// slots report.
+#pragma once
+
+#include "sdk/params/baseparam.h"
+#include "sdk/params/zvkparams_media.h"
+
+#include <string>
+
+namespace NETSDK {
+
+class CParamAction final : public CTypedParam<_ZVK_ACTION_S[ZVK_MAX_ACTION], ResultPolicy::WriteZero, _ZVK_ACTION_S>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
+                     unsigned long id) override;
+};
+
+class CParamScheme final : public CTypedParam<_ZVK_SCHEME_CFG_S[ZVK_MAX_SCHEME], ResultPolicy::Zero>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
+                     unsigned long id) override;
+};
+
+class CParamVoiceFile final : public CTypedParam<_ZVK_VOICEFILE_CFG_S, ResultPolicy::ReadOnly>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+};
+
+class CParamMotion final : public CTypedParam<_ZVK_MOTION_CFG_S, ResultPolicy::Zero>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
+                     unsigned long id) override;
+};
+
+class CParamIO final : public CTypedParam<_ZVK_DI_CFG_S, ResultPolicy::Zero>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
+                     unsigned long id) override;
+};
+
+class CParamDoAlarm final : public CTypedParam<_ZVK_DO_ALARM_CFG_S, ResultPolicy::Zero>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
+                     unsigned long id) override;
+};
+
+}  // namespace NETSDK

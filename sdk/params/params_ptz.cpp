@@ -1,0 +1,202 @@
+#include "params_ptz.h"
+
+#include "paramio.h"
+
+namespace NETSDK {
+
+using namespace paramio;
+
+namespace {
+
+// The "id" of an element when it is present and below room, else -1.
+long IdBelow(Element* e, uint32_t room)
+{
+    std::string text;
+    if (!Attr(e, "id", text))
+        return -1;
+    const uint32_t id = CHString::StringToUInt(text, 0);
+    return id < room ? static_cast<long>(id) : -1;
+}
+
+std::string A(const char* name, uint32_t value)
+{
+    return std::string("' ") + name + "='" + U(value);
+}
+
+}  // namespace
+
+// --- Settings ------------------------------------------------------------------------------
+
+ZVK_RESULT CParamPtz::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                           unsigned long id)
+{
+    ElementList list(xml, "root/ptz");
+    for (int i = 0; i < list.Count(); ++i) {
+        Element* e = list.At(i);
+        ReadUInt(e, "protocol", record.protocol);
+        ReadUInt(e, "address", record.address);
+        ReadUInt(e, "uart_no", record.uart_no);
+        ReadUInt(e, "watchenable", record.watchenable);
+        ReadUInt(e, "watchaction", record.watchaction);
+        ReadUInt(e, "watchactiontype", record.watchactiontype);
+        uint32_t millisec = 0;
+        if (ReadUInt(e, "watchtime", millisec))
+            record.watchtime = millisec / 1000;
+        ReadUInt(e, "sensortype", record.sensortype);
+        ReadUInt(e, "poweractiontype", record.poweractiontype);
+        ReadUInt(e, "poweraction", record.poweraction);
+        ReadUInt(e, "powertime", record.powertime);
+        ReadUInt(e, "zoompos", record.zoompos);
+        ReadUInt(e, "panpos", record.panpos);
+        ReadUInt(e, "tiltpos", record.tiltpos);
+        ReadUInt(e, "memoryoperatetype", record.memoryoperatetype);
+        ReadUInt(e, "memoryoperate", record.memoryoperate);
+        ReadUInt(e, "autotrackenable", record.autotrackenable);
+        ReadUInt(e, "targetlostreturntime", record.targetlostreturntime);
+    }
+    return ZVK_OK;
+}
+
+ZVK_RESULT CParamPtz::Write(const Written& r, std::string& out, unsigned long channel,
+                            unsigned long id)
+{
+    std::string doc = kUtf8Head;
+    doc += "<ptz ch='0" + A("address", r.address) + A("protocol", r.protocol) +
+           A("uart_no", r.uart_no) + A("watchenable", r.watchenable) +
+           A("watchaction", r.watchaction) + A("watchtime", r.watchtime * 1000u) +
+           A("watchactiontype", r.watchactiontype) + A("poweractiontype", r.poweractiontype) +
+           A("poweraction", r.poweraction) + A("sensortype", r.sensortype) +
+           A("powertime", r.powertime) + A("zoompos", r.zoompos) + A("panpos", r.panpos) +
+           A("tiltpos", r.tiltpos) + A("memoryoperatetype", r.memoryoperatetype) +
+           A("memoryoperate", r.memoryoperate) + A("autotrackenable", r.autotrackenable) +
+           A("targetlostreturntime", r.targetlostreturntime) + "'/>";
+    doc += "</root>\n";
+    out = doc;
+    return ZVK_OK;
+}
+
+// --- Presets ---------------------------------------------------------------------------------
+
+ZVK_RESULT CParamPreset::Read(TARVIK::CHXml& xml, Record& presets, unsigned long channel,
+                              unsigned long id)
+{
+    ElementList list(xml, "root/preset");
+    for (int i = 0; i < list.Count(); ++i) {
+        Element* e = list.At(i);
+        const long id = IdBelow(e, ZVK_MAX_PRESET + 1);
+        if (id < 1)
+            continue;
+        _ZVK_PRESET_CFG_S& p = presets[id - 1];
+        p.id = static_cast<uint8_t>(id);
+        ReadText(e, "name", p.name);
+        ReadUInt(e, "chn", p.chn);
+        ReadUInt(e, "type", p.type);
+    }
+    return ZVK_OK;
+}
+
+ZVK_RESULT CParamPreset::Write(const Written& p, std::string& out, unsigned long channel,
+                               unsigned long id)
+{
+    std::string doc = kUtf8Head;
+    doc += "<preset id='" + U(p.id) + "' name='" + Esc(p.name) + "' />\n";
+    doc += "</root>\n";
+    out = doc;
+    return ZVK_OK;
+}
+
+// --- Tours -------------------------------------------------------------------------------------
+
+ZVK_RESULT CParamTour::Read(TARVIK::CHXml& xml, Record& tours, unsigned long channel,
+                            unsigned long id)
+{
+    ElementList list(xml, "root/tour");
+    for (int i = 0; i < list.Count(); ++i) {
+        Element* e = list.At(i);
+        const long id = IdBelow(e, ZVK_MAX_TOUR);
+        if (id < 0)
+            continue;
+        _ZVK_PTZ_TOUR_S& t = tours[id];
+        ElementList points(xml, "point", e);
+        if (points.Count() > 0)
+            t.valid = 1;
+        const int n = points.Count() < ZVK_MAX_TOUR_POINT ? points.Count() : ZVK_MAX_TOUR_POINT;
+        for (int k = 0; k < n; ++k) {
+            Element* p = points.At(k);
+            ReadInt(p, "used", t.points[k].used);
+            ReadInt(p, "preset_index", t.points[k].preset_index);
+            ReadInt(p, "timein_terval", t.points[k].timein_terval);
+        }
+    }
+    return ZVK_OK;
+}
+
+ZVK_RESULT CParamTour::Write(const Written& t, std::string& out, unsigned long channel,
+                             unsigned long id)
+{
+    std::string doc = kUtf8Head;
+    doc += "<tour id='" + U(t.id) + "'>";
+    for (int k = 0; k < ZVK_MAX_TOUR_POINT; ++k) {
+        const _ZVK_TOUR_POINT_S& p = t.points[k];
+        if (!p.used)
+            continue;
+        doc += "<point used='1' preset_index='" + U(p.preset_index) + "' timein_terval='" +
+               U(p.timein_terval) + "'/>";
+    }
+    doc += "</tour>";
+    doc += "</root>";
+    out = doc;
+    return ZVK_OK;
+}
+
+// --- Tracks and type name ------------------------------------------------------------------------
+
+ZVK_RESULT CParamTrack::Read(TARVIK::CHXml& xml, Record& tracks, unsigned long channel,
+                             unsigned long id)
+{
+    ElementList list(xml, "root/track");
+    for (int i = 0; i < list.Count(); ++i) {
+        Element* e = list.At(i);
+        const long id = IdBelow(e, ZVK_MAX_TRACK);
+        if (id < 0)
+            continue;
+        tracks[id].valid = 1;
+        ReadUInt(e, "timein_terval", tracks[id].timein_terval);
+    }
+    return ZVK_OK;
+}
+
+ZVK_RESULT CParamPtzType::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                               unsigned long id)
+{
+    const std::string name = xml.GetText("root/ptztype");
+    if (!name.empty())
+        CopyText(record.type_name, name);
+    return ZVK_OK;
+}
+
+// --- Digital zoom ----------------------------------------------------------------------------------
+
+ZVK_RESULT CParamDigitPtz::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                                unsigned long id)
+{
+    ForEachOnChannel(xml, "root/digitptz", channel, {MissingCh::Skip}, [&](Element* e) {
+        ReadUInt(e, "enable", record.enable);
+        ReadUInt(e, "multiple", record.multiple);
+    });
+    return ZVK_OK;
+}
+
+ZVK_RESULT CParamDigitPtz::Write(const Written& r, std::string& out, unsigned long channel,
+                                 unsigned long id)
+{
+    std::string doc = kUtf8Head;
+    doc += "<digitptz ch='" + U(static_cast<uint32_t>(channel)) + "' enable='" + U(r.enable) +
+           "' multiple='" + U(r.multiple) + "'>\n";
+    doc += "</digitptz>\n";
+    doc += "</root>\n";
+    out = doc;
+    return ZVK_OK;
+}
+
+}  // namespace NETSDK

@@ -1,0 +1,112 @@
+// Codecs of the configuration types: Streams and image: encoder, audio and stitching settings, day/night,
+// exposure, white balance and image processing, on-screen texts, privacy
+// masks and regions of interest.
+//
+// Each codec is described by its row of the configuration type table
+// (sdk/zvkconfigtypes.h); its base names the record and what its untyped
+// slots report.
+#pragma once
+
+#include "sdk/params/baseparam.h"
+#include "sdk/params/zvkparams_media.h"
+
+#include <string>
+
+namespace NETSDK {
+
+class CParamVideo final : public CTypedParam<_ZVK_VIDEO_CFG_S>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
+                     unsigned long id) override;
+};
+
+class CParamAudio final : public CTypedParam<_ZVK_AUDIO_CFG_S>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
+                     unsigned long id) override;
+};
+
+class CParamStitch final : public CTypedParam<_ZVK_STITCH_CFG_S, ResultPolicy::Zero>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
+                     unsigned long id) override;
+};
+
+class CParamImg final : public CTypedParam<_ZVK_IMG_CFG_S>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
+                     unsigned long id) override;
+};
+
+class CParamAE final : public CTypedParam<_ZVK_AE_CFG_S>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
+                     unsigned long id) override;
+};
+
+class CParamAWB final : public CTypedParam<_ZVK_AWB_CFG_S>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
+                     unsigned long id) override;
+};
+
+class CParamIsp final : public CTypedParam<_ZVK_ISP_CFG_S>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
+                     unsigned long id) override;
+};
+
+class CParamOsd final : public CTypedParam<_ZVK_OSD_CFG_S, ResultPolicy::Zero>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
+                     unsigned long id) override;
+    // One item's attributes (a null element changes nothing).
+    static void ReadOsdArea(TARVIK::CHXmlElement* element, _ZVK_OSD_AREA_S& area);
+    // One item's element with its text in a CDATA section.
+    static std::string GetOsdAreaXmlstr(const char* name, const _ZVK_OSD_AREA_S& area,
+                                        const std::string& text);
+};
+
+class CParamMask final : public CTypedParam<_ZVK_MASK_CFG_S, ResultPolicy::Zero>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
+                     unsigned long id) override;
+};
+
+class CParamRoi final : public CTypedParam<_ZVK_ROI_CFG_S, ResultPolicy::Zero>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
+                     unsigned long id) override;
+};
+
+}  // namespace NETSDK

@@ -1,0 +1,391 @@
+#include "params_system.h"
+
+#include "paramio.h"
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+namespace NETSDK {
+
+using namespace paramio;
+
+namespace {
+
+// One field of a record read by name: a text of size bytes, or a number
+// whose low bits fill size bytes.
+struct FieldSpec
+{
+    const char* name;
+    std::size_t offset;
+    std::size_t size;
+    bool text;
+};
+
+void StoreBytes(void* record, const FieldSpec& f, uint32_t value)
+{
+    auto* at = static_cast<unsigned char*>(record) + f.offset;
+    switch (f.size) {
+    case 1: {
+        const uint8_t v = static_cast<uint8_t>(value);
+        std::memcpy(at, &v, 1);
+        break;
+    }
+    case 2: {
+        const uint16_t v = static_cast<uint16_t>(value);
+        std::memcpy(at, &v, 2);
+        break;
+    }
+    default:
+        std::memcpy(at, &value, 4);
+        break;
+    }
+}
+
+#define SYS_NUM(f) {#f, offsetof(_ZVK_SYS_INFO_S, f), sizeof(_ZVK_SYS_INFO_S::f), false}
+#define SYS_TEXT(f) {#f, offsetof(_ZVK_SYS_INFO_S, f), sizeof(_ZVK_SYS_INFO_S::f), true}
+
+const FieldSpec kSysFields[] = {
+    SYS_TEXT(id),          SYS_TEXT(machinetype),     SYS_TEXT(serial),
+    SYS_NUM(channelnum),   SYS_NUM(streamnum),        SYS_NUM(alarmin),
+    SYS_NUM(alarmout),     SYS_NUM(rs232),            SYS_NUM(rs485),
+    SYS_NUM(enable_ain),   SYS_NUM(enable_talk),      SYS_NUM(disknum),
+    SYS_NUM(language),     SYS_NUM(hardflip),         SYS_NUM(lenstype),
+    SYS_NUM(sensortype),   SYS_NUM(facetype),         SYS_NUM(externaltype),
+    SYS_NUM(odm),          SYS_NUM(hwplatform),       SYS_NUM(hwplatform_child),
+    SYS_NUM(hardware_version), SYS_NUM(video_offline_mode), SYS_NUM(language_list),
+    SYS_NUM(inner_vi),     SYS_NUM(wifi),
+};
+
+#undef SYS_NUM
+#undef SYS_TEXT
+
+#define CAP(f) {#f, offsetof(_ZVK_CAPABILITY_SYS_MODULE_S, f), \
+                sizeof(_ZVK_CAPABILITY_SYS_MODULE_S::f), false}
+
+// The 49 capability elements in the order they are read.
+const FieldSpec kCapFields[] = {
+    CAP(sys_cap_rotate),      CAP(sys_cap_mirror),        CAP(sys_cap_vmotion),
+    CAP(sys_cap_vilost),      CAP(sys_cap_netbroken),     CAP(sys_cap_sensorcrop),
+    CAP(sys_cap_ptzcfg),      CAP(sys_cap_triggeract),    CAP(sys_cap_ipv6),
+    CAP(sys_cap_pppoe),       CAP(sys_cap_ddns),          CAP(sys_cap_rtp),
+    CAP(sys_cap_8021x),       CAP(sys_cap_upnp),          CAP(sys_cap_qos),
+    CAP(sys_cap_ip_filter),   CAP(sys_cap_wifi),          CAP(sys_cap_bluetooth),
+    CAP(sys_cap_gps),         CAP(sys_cap_wiegand),       CAP(sys_cap_vpn),
+    CAP(sys_cap_security),    CAP(sys_cap_ftp),           CAP(sys_cap_nas),
+    CAP(sys_cap_smtp),        CAP(sys_cap_snmp),          CAP(sys_cap_rtsp),
+    CAP(sys_cap_rtmp),        CAP(sys_cap_ntp),           CAP(sys_cap_https),
+    CAP(sys_cap_meari),       CAP(sys_cap_hik),           CAP(sys_cap_gb28181),
+    CAP(sys_cap_gb1400),      CAP(sys_cap_onvif),         CAP(sys_cap_mobile),
+    CAP(sys_cap_mqtt),        CAP(sys_cap_stitchcfg),     CAP(sys_cap_sdcard),
+    CAP(sys_cap_audioaec),    CAP(sys_cap_video_pal_ntsc), CAP(sys_cap_shutterlist_extend),
+    CAP(sys_cap_denoise_level_num), CAP(sys_cap_digitptz), CAP(sys_cap_digitptz_level_num),
+    CAP(sys_cap_webtype),     CAP(sys_cap_wdr_level),     CAP(sys_cap_stitch_distance_min),
+    CAP(sys_cap_stitch_distance_max),
+};
+
+#undef CAP
+
+static_assert(sizeof kCapFields / sizeof kCapFields[0] == 49, "49 capability elements");
+static_assert(sizeof kSysFields / sizeof kSysFields[0] == 26, "26 system information fields");
+
+}  // namespace
+
+// --- System information -------------------------------------------------------
+
+ZVK_RESULT CParamSys::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                           unsigned long id)
+{
+    Element* e = xml.GetElement("root/sysinfo");
+    if (!e)
+        return ZVK_OK;
+    std::string value;
+    for (const FieldSpec& f : kSysFields) {
+        if (!Attr(e, f.name, value))
+            continue;
+        if (f.text)
+            CopyText(reinterpret_cast<char*>(&record) + f.offset, f.size, value.data(), value.size());
+        else
+            StoreBytes(&record, f, CHString::StringToUInt(value, 0));
+    }
+    return ZVK_OK;
+}
+
+// --- System module --------------------------------------------------------------
+
+ZVK_RESULT CParamSysModule::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                                 unsigned long id)
+{
+    ReadText(xml.GetElement("root/sysinfo"), "machine_type", record.machine_type);
+    return ZVK_OK;
+}
+
+// --- Device information -------------------------------------------------------------
+
+ZVK_RESULT CParamDeviceInfo::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                                  unsigned long id)
+{
+    // Every field but the hardware address is assigned whether or not the
+    // element or its attribute is there.
+    Element* e = xml.GetElement("root/deviceinfo");
+    ReadTextAlways(e, "name", record.name);
+    ReadTextAlways(e, "id", record.id);
+    ReadTextAlways(e, "version", record.version);
+    ReadTextAlways(e, "serial", record.serial);
+    std::string mac;
+    if (Attr(e, "mac_addr", mac))
+        CHString::StringToMac(mac.c_str(), record.mac_addr);
+    record.ip = CHString::String2IP(CHXml::GetAttribute(e, "ip"));
+    record.gateway = CHString::String2IP(CHXml::GetAttribute(e, "gateway"));
+    record.submask = CHString::String2IP(CHXml::GetAttribute(e, "submask"));
+    record.listen_port =
+        static_cast<uint16_t>(CHString::StringToUInt(CHXml::GetAttribute(e, "listen_port"), 10));
+    record.http_port =
+        static_cast<uint16_t>(CHString::StringToUInt(CHXml::GetAttribute(e, "http_port"), 10));
+    record.update_port =
+        static_cast<uint16_t>(CHString::StringToUInt(CHXml::GetAttribute(e, "update_port"), 10));
+    return ZVK_OK;
+}
+
+ZVK_RESULT CParamDeviceInfo::Write(const Written& record, std::string& out, unsigned long channel,
+                                   unsigned long id)
+{
+    out = kUtf8Head;
+    out += "<deviceinfo name='" + Esc(record.name) + "'>\n";
+    out += "</deviceinfo>\n";
+    out += "</root>\n";
+    return ZVK_OK;
+}
+
+std::string macToString(const unsigned char* mac)
+{
+    return CHString::MacToString(mac);
+}
+
+// --- System capabilities -------------------------------------------------------------
+
+ZVK_RESULT CParamSysCapability::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                                     unsigned long id)
+{
+    std::string path;
+    std::string text;
+    for (const FieldSpec& f : kCapFields) {
+        // These two count as present unless the camera says otherwise.
+        if (f.offset == offsetof(_ZVK_CAPABILITY_SYS_MODULE_S, sys_cap_sdcard))
+            record.sys_cap_sdcard = 1;
+        else if (f.offset == offsetof(_ZVK_CAPABILITY_SYS_MODULE_S, sys_cap_audioaec))
+            record.sys_cap_audioaec = 1;
+        path = "root/";
+        path += f.name;
+        text = xml.GetText(path.c_str());
+        if (text.empty())
+            continue;
+        if (f.offset == offsetof(_ZVK_CAPABILITY_SYS_MODULE_S, sys_cap_rotate))
+            record.valid = 1;
+        StoreBytes(&record, f, static_cast<uint32_t>(CHString::StringToInt(text, 0)));
+    }
+    return ZVK_OK;
+}
+
+// --- Load ---------------------------------------------------------------------------
+
+ZVK_RESULT CParamResourceMonitor::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                                       unsigned long id)
+{
+    Element* e = xml.GetElement("root/resource");
+    ReadFloat(e, "cpu_occupy", record.cpu_occupy);
+    ReadInt(e, "mem_free", record.mem_free, 10);
+    return ZVK_OK;
+}
+
+// --- Date and time ----------------------------------------------------------
+
+ZVK_RESULT CParamTime::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                            unsigned long id)
+{
+    Element* e = xml.GetElement("root/time");
+    std::string text;
+    if (Attr(e, "year", text))
+        record.year = static_cast<uint8_t>(CHString::StringToUInt(text, 0) - 1900u);
+    ReadUInt(e, "month", record.month);
+    ReadUInt(e, "day", record.day);
+    ReadUInt(e, "week", record.week);
+    ReadUInt(e, "hour", record.hour);
+    ReadUInt(e, "minute", record.minute);
+    if (Attr(e, "second", text))
+        record.second = CHString::StringToUInt(text, 0) & 0x3F;
+    return ZVK_OK;
+}
+
+ZVK_RESULT CParamTime::Write(const Written& r, std::string& out, unsigned long channel,
+                             unsigned long id)
+{
+    // The camera speaks full years: the stored year less 1900 gets 1900 back.
+    out = kUtf8Head;
+    out += "<time year='" + U(r.year + 1900u) + "' month='" + U(r.month) + "' day='" +
+           U(r.day) + "' hour='" + U(r.hour) + "' minute='" + U(r.minute) + "' second='" +
+           U(r.second) + "' />\n";
+    out += "</root>\n";
+    return ZVK_OK;
+}
+
+// --- NTP and daylight saving -----------------------------------------------------
+
+void CParamNtp::ReadSummerTime(TARVIK::CHXml&, TARVIK::CHXmlElement* element,
+                               _ZVK_SUMMER_TIME_S& b)
+{
+    if (!element)
+        return;
+    ReadUInt(element, "month", b.month);
+    ReadUInt(element, "week_index", b.week_index);
+    ReadUInt(element, "week", b.week);
+    ReadUInt(element, "hour", b.hour);
+    ReadUInt(element, "minute", b.minute);
+}
+
+std::string CParamNtp::GetSummerTimeXmlstr(const char* name, _ZVK_SUMMER_TIME_S b)
+{
+    return std::string("<") + name + " month='" + U(b.month) + "' week_index='" +
+           U(b.week_index) + "' week='" + U(b.week) + "' hour='" + U(b.hour) + "' minute='" +
+           U(b.minute) + "'/>\n";
+}
+
+ZVK_RESULT CParamNtp::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                           unsigned long id)
+{
+    Element* ntp = xml.GetElement("root/ntp");
+    ReadUInt(ntp, "on", record.on);
+    std::string text;
+    if (Attr(ntp, "timezone", text))
+        record.timezone = static_cast<float>(std::atof(text.c_str()));
+    ReadUInt(ntp, "reftime", record.reftime);
+    ReadText(ntp, "server", record.server);
+    ReadUInt(ntp, "clientindex", record.clientindex);
+    ReadUInt(ntp, "ntpport", record.ntpport);
+
+    Element* summer = xml.GetElement("root/ntp/summer");
+    ReadUInt(summer, "on", record.summer_on);
+    ReadUInt(summer, "advancetime", record.advancetime);
+    if (summer) {
+        ReadSummerTime(xml, xml.GetElement("begin", summer), record.begin);
+        ReadSummerTime(xml, xml.GetElement("end", summer), record.end);
+    }
+    return ZVK_OK;
+}
+
+ZVK_RESULT CParamNtp::Write(const Written& r, std::string& out, unsigned long channel,
+                            unsigned long id)
+{
+    out = kUtf8Head;
+    out += "<ntp on='" + U(r.on) + "' timezone='" + F(r.timezone) + "' reftime='" +
+           U(r.reftime) + "' server='" + Esc(r.server) + "' clientindex='" + U(r.clientindex) +
+           "' ntpport='" + U(r.ntpport) + "'>\n";
+    out += "<summer on='" + U(r.summer_on) + "' advancetime='" + U(r.advancetime) + "'>\n";
+    out += GetSummerTimeXmlstr("begin", r.begin);
+    out += GetSummerTimeXmlstr("end", r.end);
+    out += "</summer>\n";
+    out += "</ntp>\n";
+    out += "</root>\n";
+    return ZVK_OK;
+}
+
+// --- Scheduled restart -------------------------------------------------------------
+
+ZVK_RESULT CParamRebootScheme::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                                    unsigned long id)
+{
+    Element* e = xml.GetElement("root/rebootscheme");
+    ReadUInt(e, "on", record.on);
+    ReadUInt(e, "everyday", record.everyday);
+    ReadUInt(e, "week", record.week);
+    ReadUInt(e, "hour", record.hour);
+    ReadUInt(e, "minute", record.minute);
+    ReadUInt(e, "second", record.second);
+    return ZVK_OK;
+}
+
+ZVK_RESULT CParamRebootScheme::Write(const Written& r, std::string& out, unsigned long channel,
+                                     unsigned long id)
+{
+    out = kUtf8Head;
+    out += "<rebootscheme on='" + U(r.on) + "' everyday='" + U(r.everyday) + "' week='" +
+           U(r.week) + "' hour='" + U(r.hour) + "' minute='" + U(r.minute) + "' second='" +
+           U(r.second) + "'>\n";
+    out += "</rebootscheme>\n";
+    out += "</root>\n";
+    return ZVK_OK;
+}
+
+// --- Accounts -------------------------------------------------------------------
+
+ZVK_RESULT CParamUser::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                            unsigned long id)
+{
+    ElementList list(xml, "root/user");
+    for (int i = 0; i < list.Count(); ++i) {
+        Element* e = list.At(i);
+        std::string idText;
+        if (!Attr(e, "id", idText))
+            continue;
+        const uint32_t id = CHString::StringToUInt(idText, 0);
+        if (id >= ZVK_MAX_USER)
+            continue;
+        _ZVK_USER_INFO_S& user = record.user[id];
+        ReadText(e, "name", user.name);
+        ReadUInt(e, "groupid", user.groupid);
+        ReadUInt(e, "used", user.used);
+    }
+    return ZVK_OK;
+}
+
+ZVK_RESULT CParamUser::Write(const Written& record, std::string& out, unsigned long channel,
+                             unsigned long id)
+{
+    const _ZVK_USER_INFO_S& user = record.user[0];
+    out = kUtf8Head;
+    out += "<user username='" + Esc(user.name) + "' oldpwd='" +
+           RC4Encode(user.oldpwd, sizeof user.oldpwd) + "' newpwd='" +
+           RC4Encode(user.newpwd, sizeof user.newpwd) + "' groupid='0' used='1' />\n";
+    out += "</root>\n";
+    return ZVK_OK;
+}
+
+// --- Connection counts ---------------------------------------------------------------
+
+ZVK_RESULT CParamUserLink::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                                unsigned long id)
+{
+    struct Link
+    {
+        const char* path;
+        uint8_t* field;
+    };
+    const Link links[] = {
+        {"root/rtmplink/av", &record.rtmplink},   {"root/rtsplink/av", &record.rtsplink},
+        {"root/netsdklink/av", &record.netsdklink}, {"root/h5link/av", &record.h5link},
+        {"root/mearilink/av", &record.mearilink},
+    };
+    for (const Link& link : links) {
+        const std::string text = xml.GetText(link.path);
+        if (text.empty())
+            continue;
+        if (link.field == &record.rtmplink)
+            record.valid = 1;
+        StoreLow(*link.field, CHString::StringToUInt(text, 0));
+    }
+    return ZVK_OK;
+}
+
+// --- Customisation files ----------------------------------------------------------------
+
+ZVK_RESULT CParamOemFiles::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                                unsigned long id)
+{
+    ElementList list(xml, "root/file");
+    const int n = list.Count() < ZVK_MAX_OEM_FILE ? list.Count() : ZVK_MAX_OEM_FILE;
+    for (int i = 0; i < n; ++i)
+        ReadText(list.At(i), "name", record.file[i].name);
+    return ZVK_OK;
+}
+
+}  // namespace NETSDK

@@ -1,0 +1,110 @@
+// Codecs of the configuration types: System and accounts: identity, capabilities and load, clock and
+// maintenance, user accounts, links and OEM files.
+//
+// Each codec is described by its row of the configuration type table
+// (sdk/zvkconfigtypes.h); its base names the record and what its untyped
+// slots report.
+#pragma once
+
+#include "sdk/params/baseparam.h"
+#include "sdk/params/zvkparams_media.h"
+
+#include <string>
+
+namespace NETSDK {
+
+class CParamSys final : public CTypedParam<_ZVK_SYS_INFO_S, ResultPolicy::ReadOnly>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+};
+
+class CParamDeviceInfo final : public CTypedParam<_ZVK_DEVICE_S>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
+                     unsigned long id) override;
+};
+
+class CParamSysModule final : public CTypedParam<_ZVK_SYSMODULE_INFO_S, ResultPolicy::ReadOnly>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+};
+
+class CParamResourceMonitor final : public CTypedParam<_ZVK_RESOURCE_MONITOR_INFO_S, ResultPolicy::ReadOnlyBase>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+};
+
+class CParamSysCapability final : public CTypedParam<_ZVK_CAPABILITY_SYS_MODULE_S, ResultPolicy::ReadOnlyBase>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+};
+
+class CParamTime final : public CTypedParam<_ZVK_TIME_S>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
+                     unsigned long id) override;
+};
+
+class CParamNtp final : public CTypedParam<_ZVK_NTP_CFG_S>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
+                     unsigned long id) override;
+    // Fills one daylight-saving boundary; a null element leaves it.
+    static void ReadSummerTime(TARVIK::CHXml& xml, TARVIK::CHXmlElement* element,
+                               _ZVK_SUMMER_TIME_S& boundary);
+    // "<name month='..' week_index='..' week='..' hour='..' minute='..'/>\n".
+    static std::string GetSummerTimeXmlstr(const char* name, _ZVK_SUMMER_TIME_S boundary);
+};
+
+class CParamRebootScheme final : public CTypedParam<_ZVK_REBOOT_SCHEME_CFG_S>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
+                     unsigned long id) override;
+};
+
+class CParamUser final : public CTypedParam<_ZVK_USER_CFG_S>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
+                     unsigned long id) override;
+};
+
+class CParamUserLink final : public CTypedParam<_ZVK_USER_LINK_S, ResultPolicy::ReadOnlyBase>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+};
+
+class CParamOemFiles final : public CTypedParam<_ZVK_OEMFILES_CFG_S, ResultPolicy::ReadOnly>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+};
+
+std::string macToString(const unsigned char* mac);
+
+}  // namespace NETSDK

@@ -1,0 +1,55 @@
+// Codecs of the configuration types: Wireless and storage: Wi-Fi access point and station settings, the
+// scan and connection lists, and the memory card.
+//
+// Each codec is described by its row of the configuration type table
+// (sdk/zvkconfigtypes.h); its base names the record and what its untyped
+// slots report.
+#pragma once
+
+#include "sdk/params/baseparam.h"
+#include "sdk/params/zvkparams_media.h"
+
+#include <string>
+
+namespace NETSDK {
+
+class CParamWifiAP final : public CTypedParam<_ZVK_WIFI_AP_MODE_CFG_S>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
+                     unsigned long id) override;
+};
+
+class CParamWifiSTA final : public CTypedParam<_ZVK_WIFI_STA_MODE_CFG_S>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
+                     unsigned long id) override;
+};
+
+class CParamWifiScan final : public CTypedParam<_ZVK_WIFI_SCAN, ResultPolicy::ReadOnly>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+};
+
+class CParamWifiApConnect final : public CTypedParam<_ZVK_WIFI_AP_CONNECT, ResultPolicy::ReadOnly>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+};
+
+class CParamStorage final : public CTypedParam<_ZVK_STORAGE_CFG_S, ResultPolicy::ReadOnly>
+{
+public:
+    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
+                    unsigned long id) override;
+};
+
+}  // namespace NETSDK
