@@ -1,11 +1,22 @@
-// Runs the configuration codecs over arbitrary replies.
+// Runs every codec of the configuration type table over arbitrary replies,
+// and writes records filled from the input.
 //
-// Input: byte 0 picks the codec (a configuration type served by the main
-// codec table, 255 the ability codec, any other value an entry by index), byte 1
-// the channel and, for the ability codec, the stream and the buffer size;
-// the rest is the reply body. The record is allocated at its exact size so
-// that any write beyond it is caught. Whatever was read is written back, and
-// the written document must load again: every text is escaped.
+// Input: byte 0 picks the codec (a configuration type of the table, 255 the
+// ability codec, any other value a row by index); byte 1 gives the channel
+// (bits 0-1) and the id (bits 2-4), for the ability codec the stream (bits
+// 0-1), the second head (bit 6) and a small buffer (bit 7); the rest is the
+// reply body. Records are allocated at their exact size so that any access
+// beyond them is caught.
+//
+// For each codec:
+//  - a zeroed record is read twice from the reply: the second read gives the
+//    same record; what a taken reply filled is written back, and the written
+//    document must load again (every text is escaped);
+//  - a record filled from the input bytes is read from the reply (a read
+//    into a record that already holds arbitrary values);
+//  - a record filled from the input bytes (texts without a terminating zero,
+//    numbers out of every range) is written: the writer stays inside the
+//    record whatever it holds.
 #include "sdk/params/baseparam.h"
 #include "sdk/params/paramability.h"
 #include "sdk/params/paramtable.h"
@@ -44,6 +55,31 @@ void FuzzAbility(TARVIK::CHXml& xml, uint8_t param)
     codec.OnXmlParse(xml, buffer.get(), 0, reinterpret_cast<unsigned long>(&head), size);
 }
 
+// A record of the given size on the heap, zeroed or filled from the input.
+std::unique_ptr<unsigned char[]> Record(std::size_t size, const uint8_t* data, std::size_t len,
+                                        bool fill)
+{
+    std::unique_ptr<unsigned char[]> record(new unsigned char[size]);
+    for (std::size_t i = 0; i < size; ++i)
+        record[i] = fill ? data[i % len] : 0;
+    return record;
+}
+
+// Writes the record; the document, or "" when the codec refused or threw
+// (a push address too short to take apart).
+std::string Write(NETSDK::CBaseParam& codec, const unsigned char* record, unsigned long channel,
+                  unsigned long id)
+{
+    std::string out;
+    try {
+        if (codec.OnXmlSearial(record, out, channel, id) != ZVK_OK)
+            return std::string();
+    } catch (const std::out_of_range&) {
+        return std::string();
+    }
+    return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
@@ -55,43 +91,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const std::string body(reinterpret_cast<const char*>(data + 2), size - 2);
 
     TARVIK::CHXml xml;
-    if (!xml.LoadFromText(body.c_str(), true))
-        return 0;
+    const bool loaded = xml.LoadFromText(body.c_str(), true);
 
     if (selector == 255) {
-        FuzzAbility(xml, param);
+        if (loaded)
+            FuzzAbility(xml, param);
         return 0;
     }
 
     std::size_t count = 0;
-    const NETSDK::CodecEntry* entries = NETSDK::CodecEntries(count);
-    const NETSDK::CodecEntry* entry = &entries[selector % count];
-    for (std::size_t i = 0; i < count; ++i)
-        if (entries[i].type == selector)
-            entry = &entries[i];
-
+    const NETSDK::ConfigTypeEntry* entries = NETSDK::ConfigTypeEntries(count);
+    const NETSDK::ConfigTypeEntry* entry = NETSDK::FindConfigType(selector);
+    if (!entry)
+        entry = &entries[selector % count];
     std::unique_ptr<NETSDK::CBaseParam> codec(entry->create());
-    std::unique_ptr<unsigned char[]> record(new unsigned char[entry->recordSize]);
-    std::memset(record.get(), 0, entry->recordSize);
     const unsigned long channel = param & 0x3;
-    const uint32_t result = codec->OnXmlParse(xml, record.get(), channel, 0, 0);
-    // Parsing twice gives the same record.
-    std::vector<unsigned char> once(record.get(), record.get() + entry->recordSize);
-    codec->OnXmlParse(xml, record.get(), channel, 0, 0);
-    if (std::memcmp(once.data(), record.get(), entry->recordSize) != 0)
-        std::abort();
-    if (result != 0 && result != 0x81F05u)
+    const unsigned long id = (param >> 2) & 0x7;
+
+    // A record filled from the input, written whatever it holds.
+    {
+        auto filled = Record(entry->writeSize, data, size, true);
+        Write(*codec, filled.get(), channel, id);
+    }
+    if (!loaded)
         return 0;
 
-    std::string out;
-    try {
-        if (codec->OnXmlSearial(record.get(), out, channel, 0) != 0)
-            return 0;
-    } catch (const std::out_of_range&) {
-        return 0;   // a push address too short to take apart
+    // A read into a record that holds arbitrary values.
+    {
+        auto filled = Record(entry->recordSize, data, size, true);
+        codec->OnXmlParse(xml, filled.get(), channel, id, 0);
     }
+
+    // A read into a zeroed record is repeatable, and what it filled is
+    // written as a document that loads.
+    auto record = Record(entry->recordSize, data, size, false);
+    const ZVK_RESULT result = codec->OnXmlParse(xml, record.get(), channel, id, 0);
+    const std::vector<unsigned char> once(record.get(), record.get() + entry->recordSize);
+    codec->OnXmlParse(xml, record.get(), channel, id, 0);
+    if (std::memcmp(once.data(), record.get(), entry->recordSize) != 0)
+        std::abort();
+    if (result != ZVK_OK && result != ZVK_DEV_NOT_SUPPORTED)
+        return 0;
+    const std::string out = Write(*codec, record.get(), channel, id);
     if (out.empty())
-        return 0;   // read-only codec
+        return 0;   // refused, or a codec without a write
     TARVIK::CHXml again;
     if (!again.LoadFromText(out.c_str(), true))
         std::abort();

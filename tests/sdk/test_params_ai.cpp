@@ -2,7 +2,7 @@
 // counts and working state.
 #include "test_params_util.h"
 
-#include "sdk/params/paramai.h"
+#include "sdk/params/params_ai.h"
 
 #include <cstring>
 #include <memory>

@@ -304,8 +304,7 @@ TEST(ParamTable, AgreesWithTheCodecTableAndCounts)
         const ConfigTypeEntry& e = rows[i];
         if (i > 0)
             EXPECT_LT(rows[i - 1].type, e.type);
-        if (e.readPath || e.writePath)
-            EXPECT_NE(FindCodec(e.type), nullptr) << e.type;
+        EXPECT_NE(e.create, nullptr) << e.type;
         readable += e.readPath != nullptr;
         writable += e.writePath != nullptr;
         exported += ExportRequestPath(e) != nullptr;

@@ -10,7 +10,6 @@
 // Runs only inside the test network (tools/lab sets VANTREL_LAB).
 #include "camsim_control.h"
 #include "sdk/params/paramtable.h"
-#include "sdk/params/paramtable_media.h"
 #include "sdk/params/zvkparams.h"
 #include "sdk/params/zvkparams_media.h"
 #include "sdk/zvknet.h"
@@ -403,40 +402,34 @@ TEST(RoundTripTable, CoversEveryCodecType)
     for (int32_t t : {ZVK_CFG_TIME, ZVK_CFG_USER, ZVK_CFG_PERIMETER_100, ZVK_CFG_MEARI})
         proven.insert(t);
     std::size_t count = 0;
-    const NETSDK::CodecEntry* main = NETSDK::CodecEntries(count);
-    std::vector<const NETSDK::CodecEntry*> all;
-    for (std::size_t i = 0; i < count; ++i)
-        all.push_back(main + i);
-    const NETSDK::CodecEntry* media = NETSDK::MediaCodecEntries(count);
-    for (std::size_t i = 0; i < count; ++i)
-        all.push_back(media + i);
-    for (const NETSDK::CodecEntry* e : all) {
+    const NETSDK::ConfigTypeEntry* all = NETSDK::ConfigTypeEntries(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const NETSDK::ConfigTypeEntry* e = all + i;
         EXPECT_TRUE(proven.count(e->type)) << "type " << e->type << " (" << e->codec << ")";
-        EXPECT_EQ(NETSDK::FindCodec(e->type), e);
+        EXPECT_EQ(NETSDK::FindConfigType(e->type), e);
     }
     for (const Row& r : Rows())
         EXPECT_EQ(NETSDK::CodecRecordSize(r.type), r.size) << r.name;
 }
 
-// The entry a codec fuzz target runs for a seed whose first byte is the
-// selector: the entry of that type, else the entry at selector modulo the
+// The row the codec fuzz target runs for a seed whose first byte is the
+// selector: the row of that type, else the row at selector modulo the
 // table's length.
-const NETSDK::CodecEntry* FuzzedEntry(const NETSDK::CodecEntry* entries, std::size_t count,
-                                      uint8_t selector)
+const NETSDK::ConfigTypeEntry* FuzzedEntry(uint8_t selector)
 {
-    for (std::size_t i = 0; i < count; ++i)
-        if (entries[i].type == selector)
-            return entries + i;
+    std::size_t count = 0;
+    const NETSDK::ConfigTypeEntry* entries = NETSDK::ConfigTypeEntries(count);
+    if (const NETSDK::ConfigTypeEntry* e = NETSDK::FindConfigType(selector))
+        return e;
     return entries + selector % count;
 }
 
-// The codecs the seeds of a fuzz target's corpus run.
-std::set<std::string> SeededCodecs(const char* target, const NETSDK::CodecEntry* entries,
-                                   std::size_t count)
+// The codecs the seeds of the codec fuzz target's corpus run.
+std::set<std::string> SeededCodecs()
 {
     std::string file = __FILE__;
     const std::string root = file.substr(0, file.rfind("/tests/sdk_lab/"));
-    QDir corpus(QString::fromStdString(root + "/fuzz/corpus/" + target));
+    QDir corpus(QString::fromStdString(root + "/fuzz/corpus/fuzz_sdk_codecs"));
     std::set<std::string> codecs;
     for (const QString& name : corpus.entryList(QDir::Files)) {
         QFile seed(corpus.filePath(name));
@@ -445,28 +438,21 @@ std::set<std::string> SeededCodecs(const char* target, const NETSDK::CodecEntry*
         const QByteArray head = seed.read(2);
         if (head.size() < 2 || uint8_t(head[0]) == 255)
             continue;   // the ability codec
-        codecs.insert(FuzzedEntry(entries, count, uint8_t(head[0]))->codec);
+        codecs.insert(FuzzedEntry(uint8_t(head[0]))->codec);
     }
     return codecs;
 }
 
-// The two codec fuzz targets, through their seeds, run every codec of the
-// table.
+// The codec fuzz target, through its seeds, runs every codec of the table.
 TEST(RoundTripTable, FuzzSeedsRunEveryCodec)
 {
-    std::size_t mainCount = 0, mediaCount = 0;
-    const NETSDK::CodecEntry* main = NETSDK::CodecEntries(mainCount);
-    const NETSDK::CodecEntry* media = NETSDK::MediaCodecEntries(mediaCount);
-    const std::set<std::string> seededMain = SeededCodecs("fuzz_sdk_codecs", main, mainCount);
-    const std::set<std::string> seededMedia =
-        SeededCodecs("fuzz_sdk_codecs_media", media, mediaCount);
-    ASSERT_FALSE(seededMain.empty()) << "no corpus found beside " << __FILE__;
-    for (std::size_t i = 0; i < mainCount; ++i)
-        EXPECT_TRUE(seededMain.count(main[i].codec)) << main[i].codec << " (type " << main[i].type
-                                                     << ") has no seed";
-    for (std::size_t i = 0; i < mediaCount; ++i)
-        EXPECT_TRUE(seededMedia.count(media[i].codec))
-            << media[i].codec << " (type " << media[i].type << ") has no seed";
+    std::size_t count = 0;
+    const NETSDK::ConfigTypeEntry* entries = NETSDK::ConfigTypeEntries(count);
+    const std::set<std::string> seeded = SeededCodecs();
+    ASSERT_FALSE(seeded.empty()) << "no corpus found beside " << __FILE__;
+    for (std::size_t i = 0; i < count; ++i)
+        EXPECT_TRUE(seeded.count(entries[i].codec))
+            << entries[i].codec << " (type " << entries[i].type << ") has no seed";
 }
 
 class RoundTripLab : public ::testing::Test

@@ -1,9 +1,10 @@
-// Wi-Fi access point, station, scan list, connected stations and SD card.
 #include "test_params_util.h"
-
-#include "sdk/params/paramwireless.h"
+#include "sdk/params/params_wireless.h"
 
 #include <cstring>
+
+// Wi-Fi access point, station, scan list, connected stations and SD card.
+namespace wireless_codecs {
 
 using namespace NETSDK;
 using namespace paramtest;
@@ -193,3 +194,5 @@ TEST(ParamStorage, ReadsCardAndKeepsMissing)
 }
 
 }  // namespace
+
+}  // namespace wireless_codecs

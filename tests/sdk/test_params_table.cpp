@@ -1,8 +1,5 @@
-// The table of media, event, PTZ, wireless and service codecs.
 #include "test_params_util.h"
-
 #include "sdk/params/paramtable.h"
-#include "sdk/params/paramtable_media.h"
 #include "sdk/params/zvkparams_media.h"
 
 #include <cstddef>
@@ -10,6 +7,9 @@
 #include <memory>
 #include <set>
 #include <vector>
+
+// The table of media, event, PTZ, wireless and service codecs.
+namespace table_codecs {
 
 using namespace NETSDK;
 using namespace paramtest;
@@ -39,64 +39,49 @@ const Expected kExpected[] = {
     {191, "CParamWifiApConnect"}, {192, "CParamWifiScan"},
 };
 
-TEST(ParamMediaTable, EveryTypeWithItsCodecInOrder)
+TEST(ParamTable, EveryTypeWithItsCodec)
 {
-    std::size_t count = 0;
-    const CodecEntry* entries = MediaCodecEntries(count);
-    ASSERT_EQ(count, std::size(kExpected));
-    for (std::size_t i = 0; i < count; ++i) {
-        EXPECT_EQ(entries[i].type, kExpected[i].type) << i;
-        EXPECT_STREQ(entries[i].codec, kExpected[i].codec) << i;
-        if (i > 0)
-            EXPECT_LT(entries[i - 1].type, entries[i].type);
+    for (const Expected& x : kExpected) {
+        const ConfigTypeEntry* e = FindConfigType(x.type);
+        ASSERT_NE(e, nullptr) << x.type;
+        EXPECT_STREQ(e->codec, x.codec) << x.type;
     }
 }
 
-TEST(ParamMediaTable, NoClashWithTheMainTable)
+TEST(ParamTable, RecordSizesOfArrayReaders)
 {
-    std::size_t count = 0;
-    const CodecEntry* entries = MediaCodecEntries(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const CodecEntry* main = FindCodec(entries[i].type);
-        if (main)
-            EXPECT_STREQ(main->codec, entries[i].codec) << entries[i].type;
-    }
-}
-
-TEST(ParamMediaTable, RecordSizesOfArrayReaders)
-{
-    std::size_t count = 0;
-    const CodecEntry* entries = MediaCodecEntries(count);
-    auto size = [&](int32_t type) -> std::size_t {
-        for (std::size_t i = 0; i < count; ++i)
-            if (entries[i].type == type)
-                return entries[i].recordSize;
-        return 0;
-    };
+    auto size = [](int32_t type) { return FindConfigType(type)->recordSize; };
+    auto writeSize = [](int32_t type) { return FindConfigType(type)->writeSize; };
     EXPECT_EQ(size(ZVK_CFG_ACTION), 8 * sizeof(_ZVK_ACTION_S));
     EXPECT_EQ(size(ZVK_CFG_SCHEME_55), 8 * sizeof(_ZVK_SCHEME_CFG_S));
     EXPECT_EQ(size(ZVK_CFG_PRESET), 255 * sizeof(_ZVK_PRESET_CFG_S));
     EXPECT_EQ(size(ZVK_CFG_TOUR), 8 * sizeof(_ZVK_PTZ_TOUR_S));
     EXPECT_EQ(size(ZVK_CFG_TRACK), 8 * sizeof(_TRACK_S));
     EXPECT_EQ(size(ZVK_CFG_VIDEO), sizeof(_ZVK_VIDEO_CFG_S));
+    // A write of an action, a preset or a tour sends one entry; schedules
+    // are written whole.
+    EXPECT_EQ(writeSize(ZVK_CFG_ACTION), sizeof(_ZVK_ACTION_S));
+    EXPECT_EQ(writeSize(ZVK_CFG_PRESET), sizeof(_ZVK_PRESET_CFG_S));
+    EXPECT_EQ(writeSize(ZVK_CFG_TOUR), sizeof(_ZVK_PTZ_TOUR_S));
+    EXPECT_EQ(writeSize(ZVK_CFG_SCHEME), 8 * sizeof(_ZVK_SCHEME_CFG_S));
+    EXPECT_EQ(writeSize(ZVK_CFG_VIDEO), sizeof(_ZVK_VIDEO_CFG_S));
 }
 
-// Every codec takes a reply without its element (and one full of unrelated
+// Every media, event, PTZ, wireless and service codec takes a reply without its element (and one full of unrelated
 // elements) without touching a zeroed record, and reads only inside the
 // record's size.
-TEST(ParamMediaTable, EmptyRepliesLeaveZeroedRecordsZero)
+TEST(ParamTable, EmptyRepliesLeaveZeroedRecordsZero)
 {
-    std::size_t count = 0;
-    const CodecEntry* entries = MediaCodecEntries(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        SCOPED_TRACE(entries[i].codec);
-        std::unique_ptr<CBaseParam> codec(entries[i].create());
+    for (const Expected& x : kExpected) {
+        const ConfigTypeEntry& entry = *FindConfigType(x.type);
+        SCOPED_TRACE(entry.codec);
+        std::unique_ptr<CBaseParam> codec(entry.create());
         ASSERT_TRUE(codec);
-        std::vector<unsigned char> record(entries[i].recordSize, 0);
+        std::vector<unsigned char> record(entry.recordSize, 0);
         for (const char* body : {"", "<other ch='0'/>", "<code>0</code>"}) {
-            const uint32_t result = Parse(*codec, Reply(body), record.data(), 0, 0);
-            EXPECT_EQ(result, 0u);
-            EXPECT_EQ(std::vector<unsigned char>(entries[i].recordSize, 0), record);
+            const ZVK_RESULT result = Parse(*codec, Reply(body), record.data(), 0, 0);
+            EXPECT_EQ(result, ZVK_OK);
+            EXPECT_EQ(std::vector<unsigned char>(entry.recordSize, 0), record);
         }
     }
 }
@@ -161,12 +146,7 @@ class ParamMediaText : public ::testing::TestWithParam<TextField>
 TEST_P(ParamMediaText, SpecialCharactersTravelUnchanged)
 {
     const TextField& f = GetParam();
-    const CodecEntry* entry = nullptr;
-    std::size_t count = 0;
-    const CodecEntry* entries = MediaCodecEntries(count);
-    for (std::size_t i = 0; i < count; ++i)
-        if (entries[i].type == f.type)
-            entry = &entries[i];
+    const ConfigTypeEntry* entry = FindConfigType(f.type);
     ASSERT_TRUE(entry);
     // The written record is one entry; the read fills the whole array.
     const std::string hostile = "a'b\"c&d<e>]]>f";
@@ -204,3 +184,5 @@ INSTANTIATE_TEST_SUITE_P(Fields, ParamMediaText, ::testing::ValuesIn(kTextFields
                          });
 
 }  // namespace
+
+}  // namespace table_codecs

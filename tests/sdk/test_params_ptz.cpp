@@ -1,9 +1,10 @@
-// PTZ codecs: settings, presets, tours, tracks, type name, digital zoom.
 #include "test_params_util.h"
-
-#include "sdk/params/paramptz.h"
+#include "sdk/params/params_ptz.h"
 
 #include <cstring>
+
+// PTZ codecs: settings, presets, tours, tracks, type name, digital zoom.
+namespace ptz_codecs {
 
 using namespace NETSDK;
 using namespace paramtest;
@@ -244,3 +245,5 @@ TEST(ParamPtzCodecs, NullRecordsRefused)
 }
 
 }  // namespace
+
+}  // namespace ptz_codecs

@@ -1,12 +1,14 @@
-// System information, device information, module, load and capabilities.
 #include "test_params_util.h"
-
-#include "sdk/params/paramsys.h"
+#include "chstring.h"
+#include "sdk/params/params_system.h"
+#include "sdk/params/paramsettings.h"
 #include "sdk/params/paramtable.h"
-#include "sdk/params/paramtable_media.h"
 
 #include <cstring>
 #include <memory>
+
+// System information, device information, module, load and capabilities.
+namespace sys_codecs {
 
 using namespace NETSDK;
 using namespace paramtest;
@@ -291,55 +293,350 @@ TEST(ParamResourceMonitor, FloatAndDecimal)
 TEST(ParamTable, SortedUniqueAndEveryCodecIsMade)
 {
     std::size_t count = 0;
-    const CodecEntry* entries = CodecEntries(count);
+    const ConfigTypeEntry* entries = ConfigTypeEntries(count);
     ASSERT_GT(count, 0u);
     for (std::size_t i = 0; i < count; ++i) {
         if (i > 0) {
             EXPECT_LT(entries[i - 1].type, entries[i].type);
         }
-        EXPECT_EQ(FindCodec(entries[i].type), &entries[i]);
+        EXPECT_EQ(FindConfigType(entries[i].type), &entries[i]);
         std::unique_ptr<CBaseParam> codec(CreateCodec(entries[i].type));
         EXPECT_NE(codec, nullptr) << entries[i].codec;
         EXPECT_GT(CodecRecordSize(entries[i].type), 0u);
         // A null record is refused by every codec that reads.
         TARVIK::CHXml xml;
         ASSERT_TRUE(xml.LoadFromText("<root/>", true));
-        const uint32_t r = codec->OnXmlParse(xml, nullptr, 0, 0, 0);
+        const ZVK_RESULT r = codec->OnXmlParse(xml, nullptr, 0, 0, 0);
+        EXPECT_EQ(r == ZVK_OK, entries[i].policy == ResultPolicy::Zero) << entries[i].codec;
         EXPECT_TRUE(r == 0x80008F01u || r == 0u) << entries[i].codec;
     }
 }
 
 TEST(ParamTable, LookUps)
 {
-    EXPECT_STREQ(FindCodec(ZVK_CFG_SYSINFO)->codec, "CParamSys");
+    EXPECT_STREQ(FindConfigType(ZVK_CFG_SYSINFO)->codec, "CParamSys");
     EXPECT_EQ(CodecRecordSize(ZVK_CFG_DEVICEINFO), sizeof(_ZVK_DEVICE_S));
-    EXPECT_EQ(FindCodec(34), nullptr);
-    EXPECT_EQ(FindCodec(193), nullptr);
-    EXPECT_EQ(FindCodec(-1), nullptr);
+    EXPECT_EQ(FindConfigType(34), nullptr);
+    EXPECT_EQ(FindConfigType(193), nullptr);
+    EXPECT_EQ(FindConfigType(-1), nullptr);
     EXPECT_EQ(CreateCodec(34), nullptr);
     EXPECT_EQ(CodecRecordSize(34), 0u);
 }
 
-TEST(ParamTable, MediaTypesAreFoundToo)
+TEST(ParamTable, EveryServedTypeHasOneRow)
 {
-    std::size_t own = 0;
-    std::size_t media = 0;
-    const CodecEntry* a = CodecEntries(own);
-    const CodecEntry* b = MediaCodecEntries(media);
-    for (std::size_t i = 0; i < media; ++i) {
-        EXPECT_EQ(FindCodec(b[i].type), &b[i]) << b[i].codec;
-        for (std::size_t j = 0; j < own; ++j)
-            EXPECT_NE(a[j].type, b[i].type) << "served twice: " << a[j].type;
-    }
-    // Every type of either table and nothing outside 0-192.
-    int served = 0;
+    std::size_t count = 0;
+    ConfigTypeEntries(count);
+    // Every type of the table and nothing outside 0-192.
+    std::size_t served = 0;
     for (int type = -1; type <= 256; ++type) {
-        served += FindCodec(type) != nullptr;
+        served += FindConfigType(type) != nullptr;
         if (type < 0 || type > 192) {
-            EXPECT_EQ(FindCodec(type), nullptr) << type;
+            EXPECT_EQ(FindConfigType(type), nullptr) << type;
         }
     }
-    EXPECT_EQ(served, int(own + media));
+    EXPECT_EQ(served, count);
 }
 
 }  // namespace
+
+}  // namespace sys_codecs
+
+// Date and time, NTP with daylight saving, scheduled restart.
+namespace time_codecs {
+
+using namespace NETSDK;
+using namespace paramtest;
+
+namespace {
+
+TEST(ParamTime, RecordKeepsYearLess1900AndTheDocumentTheFullYear)
+{
+    CParamTime codec;
+    auto r = Filled<_ZVK_TIME_S>(0);
+    EXPECT_EQ(Parse(codec,
+                    Reply("<time year='2024' month='5' day='17' week='5' hour='13' minute='45' "
+                          "second='30'/>"),
+                    &r),
+              0u);
+    EXPECT_EQ(r.year, 124);
+    EXPECT_EQ(r.month, 5);
+    EXPECT_EQ(r.day, 17);
+    EXPECT_EQ(r.week, 5);
+    EXPECT_EQ(r.hour, 13);
+    EXPECT_EQ(r.minute, 45);
+    EXPECT_EQ(r.second, 30);
+    EXPECT_EQ(Write(codec, &r),
+              std::string(kUtf8) +
+                  "<time year='2024' month='5' day='17' hour='13' minute='45' second='30' />\n"
+                  "</root>\n");
+    ExpectRoundTrip<CParamTime>(r, [](_ZVK_TIME_S& t) { t.week = 0; });
+}
+
+TEST(ParamTime, SecondKeepsTheOtherBits)
+{
+    CParamTime codec;
+    auto r = Filled<_ZVK_TIME_S>(0);
+    r.reserved = 0x3FF;
+    r.second = 1;
+    EXPECT_EQ(Parse(codec, Reply("<time second='75'/>"), &r), 0u);
+    EXPECT_EQ(r.second, 11);        // low 6 bits of 75
+    EXPECT_EQ(r.reserved, 0x3FF);   // kept
+    const std::string doc = Write(codec, &r);
+    EXPECT_NE(doc.find("second='11'"), std::string::npos);
+    EXPECT_EQ(doc.find("week"), std::string::npos);
+}
+
+TEST(ParamTime, MissingElementOrAttributesKeepTheRecord)
+{
+    CParamTime codec;
+    auto r = Filled<_ZVK_TIME_S>(0);
+    r.year = 120;
+    r.month = 2;
+    const auto before = r;
+    EXPECT_EQ(Parse(codec, Reply("<ntp/>"), &r), 0u);
+    EXPECT_TRUE(SameBytes(r, before));
+    EXPECT_EQ(Parse(codec, Reply("<time year='' month='13'/>"), &r), 0u);
+    EXPECT_EQ(r.year, 120);
+    EXPECT_EQ(r.month, 13);  // no range test
+}
+
+_ZVK_NTP_CFG_S NtpSample()
+{
+    auto r = Filled<_ZVK_NTP_CFG_S>(0);
+    r.on = 1;
+    r.clientindex = 2;
+    r.summer_on = 1;
+    r.reftime = 3;
+    r.timezone = -3.5f;
+    std::strcpy(r.server, "pool.ntp.org");
+    r.begin = {3, 5, 0, 2, 0};
+    r.end = {10, 5, 0, 3, 0};
+    r.advancetime = 60;
+    r.ntpport = 123;
+    return r;
+}
+
+TEST(ParamNtp, GoldenAndRoundTrip)
+{
+    CParamNtp codec;
+    auto r = NtpSample();
+    EXPECT_EQ(Write(codec, &r),
+              std::string(kUtf8) +
+                  "<ntp on='1' timezone='-3.500000' reftime='3' server='pool.ntp.org' "
+                  "clientindex='2' ntpport='123'>\n"
+                  "<summer on='1' advancetime='60'>\n"
+                  "<begin month='3' week_index='5' week='0' hour='2' minute='0'/>\n"
+                  "<end month='10' week_index='5' week='0' hour='3' minute='0'/>\n"
+                  "</summer>\n</ntp>\n</root>\n");
+    ExpectRoundTrip<CParamNtp>(r, NoMask<_ZVK_NTP_CFG_S>);
+    r.timezone = 8;
+    EXPECT_NE(Write(codec, &r).find("timezone='8.000000'"), std::string::npos);
+}
+
+TEST(ParamNtp, SummerPartsAreOptional)
+{
+    CParamNtp codec;
+    auto r = NtpSample();
+    EXPECT_EQ(Parse(codec, Reply("<ntp on='0' timezone='5.75' server=''/>"), &r), 0u);
+    EXPECT_EQ(r.on, 0);
+    EXPECT_FLOAT_EQ(r.timezone, 5.75f);
+    EXPECT_STREQ(r.server, "pool.ntp.org");   // empty: kept
+    EXPECT_EQ(r.summer_on, 1);
+    EXPECT_EQ(r.advancetime, 60);
+    EXPECT_EQ(r.begin.month, 3);
+    EXPECT_EQ(r.end.month, 10);
+
+    EXPECT_EQ(Parse(codec,
+                    Reply("<ntp><summer on='0'><begin month='4' week_index='1'/></summer></ntp>"),
+                    &r),
+              0u);
+    EXPECT_EQ(r.summer_on, 0);
+    EXPECT_EQ(r.begin.month, 4);
+    EXPECT_EQ(r.begin.week_index, 1);
+    EXPECT_EQ(r.begin.hour, 2);   // missing: kept
+    EXPECT_EQ(r.end.month, 10);   // no end element: kept
+}
+
+TEST(ParamNtp, LongServerKeeps63AndIsEscapedOnWrite)
+{
+    CParamNtp codec;
+    auto r = NtpSample();
+    EXPECT_EQ(Parse(codec, Reply("<ntp server='" + std::string(70, 's') + "'/>"), &r), 0u);
+    EXPECT_EQ(std::string(r.server), std::string(63, 's'));
+    std::strcpy(r.server, "a'b");
+    EXPECT_NE(Write(codec, &r).find("server='a&apos;b'"), std::string::npos);
+}
+
+TEST(ParamRebootScheme, GoldenAndRoundTrip)
+{
+    CParamRebootScheme codec;
+    _ZVK_REBOOT_SCHEME_CFG_S r{1, 1, {0, 0}, 3, 4, 5, 6};
+    EXPECT_EQ(Write(codec, &r),
+              std::string(kUtf8) +
+                  "<rebootscheme on='1' everyday='1' week='3' hour='4' minute='5' second='6'>\n"
+                  "</rebootscheme>\n</root>\n");
+    ExpectRoundTrip<CParamRebootScheme>(r, NoMask<_ZVK_REBOOT_SCHEME_CFG_S>);
+    r.reserved[0] = 9;
+    EXPECT_EQ(Parse(codec, Reply("<rebootscheme on='0' minute='0x1E'/>"), &r), 0u);
+    EXPECT_EQ(r.on, 0);
+    EXPECT_EQ(r.minute, 30);
+    EXPECT_EQ(r.reserved[0], 9);
+}
+
+TEST(ParamTimeCodecs, NullRecords)
+{
+    TARVIK::CHXml xml;
+    ASSERT_TRUE(xml.LoadFromText("<root/>", true));
+    std::string out = "kept";
+    CParamTime a;
+    CParamNtp b;
+    CParamRebootScheme c;
+    for (CBaseParam* codec : std::initializer_list<CBaseParam*>{&a, &b, &c}) {
+        EXPECT_EQ(codec->OnXmlParse(xml, nullptr, 0, 0, 0), 0x80008F01u);
+        EXPECT_EQ(codec->OnXmlSearial(nullptr, out, 0, 0), 0x80008F01u);
+    }
+    EXPECT_EQ(out, "kept");
+}
+
+}  // namespace
+
+}  // namespace time_codecs
+
+// Accounts, connection counts and customisation file names.
+namespace user_codecs {
+
+using namespace NETSDK;
+using namespace paramtest;
+
+namespace {
+
+class ParamUser : public ::testing::Test
+{
+protected:
+    ParamUser() : rec(Filled<_ZVK_USER_CFG_S>(0)) {}
+    CParamUser codec;
+    _ZVK_USER_CFG_S rec;
+};
+
+TEST_F(ParamUser, ReadsEntriesById)
+{
+    std::strcpy(rec.user[1].name, "one");
+    std::strcpy(rec.user[0].newpwd, "untouched");
+    EXPECT_EQ(Parse(codec,
+                    Reply("<user id='0' name='admin' groupid='0' used='1'/>"
+                          "<user id='3' name='op' groupid='1' used='1'/>"
+                          "<user id='9' name='nine'/>"
+                          "<user name='noid'/>"
+                          "<user id='' name='emptyid'/>"
+                          "<user id='3' groupid='2'/>"
+                          "<user id='0x4' name='" + std::string(40, 'n') + "'/>"),
+                    &rec),
+              0u);
+    EXPECT_STREQ(rec.user[0].name, "admin");
+    EXPECT_EQ(rec.user[0].used, 1);
+    EXPECT_STREQ(rec.user[0].newpwd, "untouched");
+    EXPECT_STREQ(rec.user[1].name, "one");
+    EXPECT_STREQ(rec.user[3].name, "op");   // the later element has no name
+    EXPECT_EQ(rec.user[3].groupid, 2);      // ... but overwrites the group
+    EXPECT_EQ(std::string(rec.user[4].name), std::string(31, 'n'));
+    for (int i : {2, 5, 6, 7})
+        EXPECT_STREQ(rec.user[i].name, "") << i;
+}
+
+TEST_F(ParamUser, WritesThePasswordChangeOfEntryZero)
+{
+    std::strcpy(rec.user[0].name, "admin");
+    std::strcpy(rec.user[0].newpwd, "12345678");
+    rec.user[0].groupid = 2;
+    rec.user[0].used = 0;
+    std::strcpy(rec.user[1].name, "other");
+    uint32_t result = 1;
+    EXPECT_EQ(Write(codec, &rec, 0, 0, &result),
+              std::string(kUtf8) +
+                  "<user username='admin' oldpwd='' newpwd='6879eebf95ba931f' groupid='0' "
+                  "used='1' />\n</root>\n");
+    EXPECT_EQ(result, 0u);
+}
+
+TEST_F(ParamUser, LongPasswordsAreNeitherCutNorOverread)
+{
+    // A 63-character new password and a 66-byte old one without a zero.
+    const std::string newpwd(63, 'N');
+    std::memcpy(rec.user[0].newpwd, newpwd.data(), newpwd.size());
+    std::memset(rec.user[0].oldpwd, 'O', sizeof rec.user[0].oldpwd);
+    std::strcpy(rec.user[0].name, "a'b");
+    const std::string doc = Write(codec, &rec);
+
+    TARVIK::CHXml xml;
+    ASSERT_TRUE(xml.LoadFromText(doc.c_str(), true));
+    EXPECT_EQ(xml.GetAttribute("root/user", "username"), "a'b");
+    const std::string oldHex = xml.GetAttribute("root/user", "oldpwd");
+    const std::string newHex = xml.GetAttribute("root/user", "newpwd");
+    EXPECT_EQ(oldHex.size(), 2 * sizeof rec.user[0].oldpwd);
+    EXPECT_EQ(newHex.size(), 2 * newpwd.size());
+    char back[128] = {};
+    CBaseParam::DecodePassword(newHex, back, sizeof back);
+    EXPECT_EQ(std::string(back), newpwd);
+    CBaseParam::DecodePassword(oldHex, back, sizeof back);
+    EXPECT_EQ(std::string(back), std::string(66, 'O'));
+}
+
+TEST_F(ParamUser, NullRecord)
+{
+    std::string out = "kept";
+    EXPECT_EQ(codec.OnXmlSearial(nullptr, out, 0, 0), 0x80008F01u);
+    TARVIK::CHXml xml;
+    ASSERT_TRUE(xml.LoadFromText("<root/>", true));
+    EXPECT_EQ(codec.OnXmlParse(xml, nullptr, 0, 0, 0), 0x80008F01u);
+    EXPECT_EQ(out, "kept");
+}
+
+TEST(ParamUserLink, CountsAndValid)
+{
+    CParamUserLink codec;
+    _ZVK_USER_LINK_S r{};
+    EXPECT_EQ(Parse(codec, Reply("<rtsplink><av>3</av></rtsplink>"), &r), 0u);
+    EXPECT_EQ(r.rtsplink, 3);
+    EXPECT_EQ(r.valid, 0);
+
+    EXPECT_EQ(Parse(codec,
+                    Reply("<rtmplink><av>1</av></rtmplink><netsdklink><av>0x10</av></netsdklink>"
+                          "<h5link><av>257</av></h5link><mearilink><av></av></mearilink>"),
+                    &r),
+              0u);
+    EXPECT_EQ(r.valid, 1);
+    EXPECT_EQ(r.rtmplink, 1);
+    EXPECT_EQ(r.rtsplink, 3);
+    EXPECT_EQ(r.netsdklink, 16);
+    EXPECT_EQ(r.h5link, 1);
+    EXPECT_EQ(r.mearilink, 0);
+
+    std::string out = "kept";
+    EXPECT_EQ(codec.OnXmlSearial(&r, out, 0, 0), 0x80008F01u);
+    EXPECT_EQ(out, "kept");
+}
+
+TEST(ParamOemFiles, SlotsFollowElementsAndStopAt128)
+{
+    CParamOemFiles codec;
+    std::unique_ptr<_ZVK_OEMFILES_CFG_S> r(new _ZVK_OEMFILES_CFG_S);
+    std::memset(r.get(), 0, sizeof *r);
+    std::strcpy(r->file[1].name, "");
+    std::string body = "<file name='logo.png'/><file/><file name='" + std::string(70, 'f') + "'/>";
+    for (int i = 3; i < 130; ++i)
+        body += "<file name='f" + std::to_string(i) + "'/>";
+    EXPECT_EQ(Parse(codec, Reply(body), r.get()), 0u);
+    EXPECT_STREQ(r->file[0].name, "logo.png");
+    EXPECT_STREQ(r->file[1].name, "");
+    EXPECT_EQ(std::string(r->file[2].name), std::string(63, 'f'));
+    EXPECT_STREQ(r->file[127].name, "f127");
+
+    std::string out = "kept";
+    EXPECT_EQ(codec.OnXmlSearial(r.get(), out, 0, 0), 0u);
+    EXPECT_EQ(out, "kept");
+}
+
+}  // namespace
+
+}  // namespace user_codecs
