@@ -18,11 +18,6 @@ long IdBelow(Element* e, uint32_t room)
     return id < room ? static_cast<long>(id) : -1;
 }
 
-std::string A(const char* name, uint32_t value)
-{
-    return std::string("' ") + name + "='" + U(value);
-}
-
 }  // namespace
 
 // --- Settings ------------------------------------------------------------------------------
@@ -61,15 +56,15 @@ ZVK_RESULT CParamPtz::Write(const Written& r, std::string& out, unsigned long ch
                             unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += "<ptz ch='0" + A("address", r.address) + A("protocol", r.protocol) +
-           A("uart_no", r.uart_no) + A("watchenable", r.watchenable) +
-           A("watchaction", r.watchaction) + A("watchtime", r.watchtime * 1000u) +
-           A("watchactiontype", r.watchactiontype) + A("poweractiontype", r.poweractiontype) +
-           A("poweraction", r.poweraction) + A("sensortype", r.sensortype) +
-           A("powertime", r.powertime) + A("zoompos", r.zoompos) + A("panpos", r.panpos) +
-           A("tiltpos", r.tiltpos) + A("memoryoperatetype", r.memoryoperatetype) +
-           A("memoryoperate", r.memoryoperate) + A("autotrackenable", r.autotrackenable) +
-           A("targetlostreturntime", r.targetlostreturntime) + "'/>";
+    doc += "<ptz" + A("ch", "0") + A("address", U(r.address)) + A("protocol", U(r.protocol)) +
+           A("uart_no", U(r.uart_no)) + A("watchenable", U(r.watchenable)) +
+           A("watchaction", U(r.watchaction)) + A("watchtime", U(r.watchtime * 1000u)) +
+           A("watchactiontype", U(r.watchactiontype)) + A("poweractiontype", U(r.poweractiontype)) +
+           A("poweraction", U(r.poweraction)) + A("sensortype", U(r.sensortype)) +
+           A("powertime", U(r.powertime)) + A("zoompos", U(r.zoompos)) + A("panpos", U(r.panpos)) +
+           A("tiltpos", U(r.tiltpos)) + A("memoryoperatetype", U(r.memoryoperatetype)) +
+           A("memoryoperate", U(r.memoryoperate)) + A("autotrackenable", U(r.autotrackenable)) +
+           A("targetlostreturntime", U(r.targetlostreturntime)) + "/>";
     doc += "</root>\n";
     out = doc;
     return ZVK_OK;

@@ -10,11 +10,10 @@ using namespace paramio;
 
 namespace {
 
-// One attribute in signed decimal, preceded by the closing quote of the
-// previous one.
-std::string SignedAttr(const char* name, uint32_t value)
+// A field written in signed decimal.
+std::string Signed(uint32_t value)
 {
-    return std::string("' ") + name + "='" + S(static_cast<int32_t>(value));
+    return S(static_cast<int32_t>(value));
 }
 
 }  // namespace
@@ -67,20 +66,20 @@ ZVK_RESULT CParamVideo::Write(const Written& r, std::string& out, unsigned long 
         return ZVK_ERR_GENERAL;
     const _ZVK_VIDEO_ENC_S& enc = r.venc[id];
     std::string doc = kUtf8Head;
-    doc += "<video ch='" + S(static_cast<int32_t>(channel));
-    doc += SignedAttr("vi_width", r.vi_width) + SignedAttr("vi_height", r.vi_height) +
-           SignedAttr("system", r.system) + SignedAttr("rotate", r.rotate) +
-           SignedAttr("mirror", r.mirror) + SignedAttr("crop_width", r.crop_width) +
-           SignedAttr("crop_height", r.crop_height) + "'>\n";
-    doc += "<venc streamid='" + S(static_cast<int32_t>(id));
-    doc += SignedAttr("maxreso", enc.maxreso) + SignedAttr("qulity", enc.qulity) +
-           SignedAttr("br_type", enc.br_type) + SignedAttr("enc_type", enc.enc_type) +
-           SignedAttr("keyinterval", enc.keyinterval) + SignedAttr("width", enc.width) +
-           SignedAttr("height", enc.height) + SignedAttr("bitrate", enc.bitrate) +
-           SignedAttr("fr_numerator", enc.fr_numerator) +
-           SignedAttr("fr_denominator", enc.fr_denominator) +
-           SignedAttr("bpinterval", enc.bpinterval) + SignedAttr("profiles", enc.profiles) +
-           "'/>\n";
+    doc += "<video" + A("ch", S(static_cast<int32_t>(channel)));
+    doc += A("vi_width", Signed(r.vi_width)) + A("vi_height", Signed(r.vi_height)) +
+           A("system", Signed(r.system)) + A("rotate", Signed(r.rotate)) +
+           A("mirror", Signed(r.mirror)) + A("crop_width", Signed(r.crop_width)) +
+           A("crop_height", Signed(r.crop_height)) + ">\n";
+    doc += "<venc" + A("streamid", S(static_cast<int32_t>(id)));
+    doc += A("maxreso", Signed(enc.maxreso)) + A("qulity", Signed(enc.qulity)) +
+           A("br_type", Signed(enc.br_type)) + A("enc_type", Signed(enc.enc_type)) +
+           A("keyinterval", Signed(enc.keyinterval)) + A("width", Signed(enc.width)) +
+           A("height", Signed(enc.height)) + A("bitrate", Signed(enc.bitrate)) +
+           A("fr_numerator", Signed(enc.fr_numerator)) +
+           A("fr_denominator", Signed(enc.fr_denominator)) +
+           A("bpinterval", Signed(enc.bpinterval)) + A("profiles", Signed(enc.profiles)) +
+           "/>\n";
     doc += "</video>\n";
     doc += "</root>\n";
     out = doc;
@@ -157,17 +156,12 @@ namespace {
 // The start of a written element: name, ch and, for the profile codecs, id.
 std::string Open(const char* name, unsigned long channel)
 {
-    return std::string("<") + name + " ch='" + U(static_cast<uint32_t>(channel));
+    return std::string("<") + name + A("ch", U(static_cast<uint32_t>(channel)));
 }
 
 std::string Open(const char* name, unsigned long channel, unsigned long id)
 {
-    return Open(name, channel) + "' id='" + U(static_cast<uint32_t>(id));
-}
-
-std::string A(const char* name, uint32_t value)
-{
-    return std::string("' ") + name + "='" + U(value);
+    return Open(name, channel) + A("id", U(static_cast<uint32_t>(id)));
 }
 
 }  // namespace
@@ -197,12 +191,12 @@ ZVK_RESULT CParamImg::Write(const Written& r, std::string& out, unsigned long ch
                             unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += Open("img", channel) + A("profile", r.profile) + A("icr_mode", r.icr_mode) +
-           A("sensitivity", r.sensitivity) + A("d2n_threshold", r.d2n_threshold) +
-           A("n2d_threshold", r.n2d_threshold) + A("d2n_sec", r.d2n_sec) +
-           A("n2d_sec", r.n2d_sec) + A("light_mode", r.light_mode) +
-           A("ir_bright", r.ir_bright) + A("white_bright", r.white_bright) +
-           A("bright_control_mode", r.bright_control_mode) + "'>\n</img>\n";
+    doc += Open("img", channel) + A("profile", U(r.profile)) + A("icr_mode", U(r.icr_mode)) +
+           A("sensitivity", U(r.sensitivity)) + A("d2n_threshold", U(r.d2n_threshold)) +
+           A("n2d_threshold", U(r.n2d_threshold)) + A("d2n_sec", U(r.d2n_sec)) +
+           A("n2d_sec", U(r.n2d_sec)) + A("light_mode", U(r.light_mode)) +
+           A("ir_bright", U(r.ir_bright)) + A("white_bright", U(r.white_bright)) +
+           A("bright_control_mode", U(r.bright_control_mode)) + ">\n</img>\n";
     doc += "</root>\n";
     out = doc;
     return ZVK_OK;
@@ -240,15 +234,15 @@ ZVK_RESULT CParamAE::Write(const Written& r, std::string& out, unsigned long cha
                            unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += Open("ae", channel, id) + A("mode", r.mode) + A("meter", r.meter) +
-           A("antiflicker", r.antiflicker) + A("fixgain_flag", r.fixgain_flag) +
-           A("max_shutter", r.max_shutter) + A("fix_shutter", r.fix_shutter) +
-           A("flicker_type", r.flicker_type) + A("max_gain", r.max_gain) +
-           A("fix_gain", r.fix_gain) + A("nuc_mode", r.nuc_mode) + A("blc", r.blc) +
-           A("hl", r.hl) + A("nuc_interval", r.nuc_interval) +
-           A("smooth_interval", r.smooth_interval) + A("fix_again", r.fix_again) +
-           A("fix_dgain", r.fix_dgain) + A("fix_ispgain", r.fix_ispgain) +
-           A("slow_shutter", r.slow_shutter) + "'>\n</ae>\n";
+    doc += Open("ae", channel, id) + A("mode", U(r.mode)) + A("meter", U(r.meter)) +
+           A("antiflicker", U(r.antiflicker)) + A("fixgain_flag", U(r.fixgain_flag)) +
+           A("max_shutter", U(r.max_shutter)) + A("fix_shutter", U(r.fix_shutter)) +
+           A("flicker_type", U(r.flicker_type)) + A("max_gain", U(r.max_gain)) +
+           A("fix_gain", U(r.fix_gain)) + A("nuc_mode", U(r.nuc_mode)) + A("blc", U(r.blc)) +
+           A("hl", U(r.hl)) + A("nuc_interval", U(r.nuc_interval)) +
+           A("smooth_interval", U(r.smooth_interval)) + A("fix_again", U(r.fix_again)) +
+           A("fix_dgain", U(r.fix_dgain)) + A("fix_ispgain", U(r.fix_ispgain)) +
+           A("slow_shutter", U(r.slow_shutter)) + ">\n</ae>\n";
     doc += "</root>\n";
     out = doc;
     return ZVK_OK;
@@ -274,9 +268,9 @@ ZVK_RESULT CParamAWB::Write(const Written& r, std::string& out, unsigned long ch
                             unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += Open("awb", channel, id) + A("mode", r.mode) + A("rgb", r.rgb) +
-           A("rgain", r.rgain) + A("grgain", r.grgain) + A("gbgain", r.gbgain) +
-           A("bgain", r.bgain) + "'/>\n";
+    doc += Open("awb", channel, id) + A("mode", U(r.mode)) + A("rgb", U(r.rgb)) +
+           A("rgain", U(r.rgain)) + A("grgain", U(r.grgain)) + A("gbgain", U(r.gbgain)) +
+           A("bgain", U(r.bgain)) + "/>\n";
     doc += "</root>\n";
     out = doc;
     return ZVK_OK;
@@ -314,14 +308,14 @@ ZVK_RESULT CParamIsp::Write(const Written& r, std::string& out, unsigned long ch
                             unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += Open("isp", channel, id) + A("color_mode", r.color_mode) + A("noise", r.noise) +
-           A("img_stabilize", r.img_stabilize) + A("wdr_mode", r.wdr_mode) +
-           A("wdr_level", r.wdr_level) + A("wdr_type", r.wdr_type) +
-           A("brightness", r.brightness) + A("saturation", r.saturation) +
-           A("contrast", r.contrast) + A("sharpness", r.sharpness) +
-           A("auto_iris", r.auto_iris) + A("iris_speed", r.iris_speed) + A("defog", r.defog) +
-           A("gamma_mode", r.gamma_mode) + A("dis", r.dis) + A("ldc", r.ldc) +
-           A("ldc_strength", r.ldc_strength) + A("digital_zoom", r.digital_zoom) + "'/>\n";
+    doc += Open("isp", channel, id) + A("color_mode", U(r.color_mode)) + A("noise", U(r.noise)) +
+           A("img_stabilize", U(r.img_stabilize)) + A("wdr_mode", U(r.wdr_mode)) +
+           A("wdr_level", U(r.wdr_level)) + A("wdr_type", U(r.wdr_type)) +
+           A("brightness", U(r.brightness)) + A("saturation", U(r.saturation)) +
+           A("contrast", U(r.contrast)) + A("sharpness", U(r.sharpness)) +
+           A("auto_iris", U(r.auto_iris)) + A("iris_speed", U(r.iris_speed)) + A("defog", U(r.defog)) +
+           A("gamma_mode", U(r.gamma_mode)) + A("dis", U(r.dis)) + A("ldc", U(r.ldc)) +
+           A("ldc_strength", U(r.ldc_strength)) + A("digital_zoom", U(r.digital_zoom)) + "/>\n";
     doc += "</root>\n";
     out = doc;
     return ZVK_OK;
