@@ -11,6 +11,8 @@
 // or the end of its field and escaped for XML before it is inserted.
 #pragma once
 
+#include "sdk/params/baseparam.h"
+
 #include "chstring.h"
 #include "chxml.h"
 #include "sdk/xmlescape.h"
@@ -262,7 +264,39 @@ private:
     TARVIK::CHXmlNodeList* m_list;
 };
 
+// Calls apply(i, e) for the first room children of owner named name, by
+// position (i from 0); later children are ignored.
+template <class Apply>
+void ForEachChild(CHXml& xml, Element* owner, const char* name, int room, Apply apply)
+{
+    ElementList list(xml, name, owner);
+    const int n = list.Count() < room ? list.Count() : room;
+    for (int i = 0; i < n; ++i)
+        apply(i, list.At(i));
+}
+
+// A password attribute (enciphered hexadecimal text) into its plain field; a
+// missing or empty one empties the field.
+template <std::size_t N>
+void ReadPassword(Element* e, const char* name, char (&field)[N])
+{
+    CBaseParam::DecodePassword(CHXml::GetAttribute(e, name), field, N);
+}
+
 // --- Writing -----------------------------------------------------------------
+
+// A password field as the camera expects it: enciphered hexadecimal text.
+template <std::size_t N>
+std::string Password(const char (&field)[N])
+{
+    return CBaseParam::RC4Encode(field, N);
+}
+
+// The channel argument as written into "ch".
+inline std::string Ch(unsigned long channel)
+{
+    return CHString::UIntToString(static_cast<uint32_t>(channel));
+}
 
 // One attribute of a written element: a blank, the name, and the value (text
 // already escaped or a number's text) in single quotes.

@@ -32,17 +32,6 @@ std::string ScoreText(float score)
     return F(score / 100);
 }
 
-// The first 8 "action" children: their texts are action ids.
-void ReadActions(TARVIK::CHXml& xml, Element* owner, int32_t* actions)
-{
-    ElementList list(xml, "action", owner);
-    for (int i = 0; i < list.Count() && i < ZVK_MAX_AI_ACTION; ++i) {
-        const std::string text = CHXml::GetText(list.At(i));
-        if (!text.empty())
-            actions[i] = static_cast<int32_t>(CHString::StringToUInt(text, 0));
-    }
-}
-
 void ReadPoint(Element* e, _ZVK_AI_POINT_S& p)
 {
     if (!e)
@@ -59,15 +48,6 @@ void ReadPoints(TARVIK::CHXml& xml, Element* area, _ZVK_AI_POINT_S* points)
         ReadPoint(list.At(i), points[i]);
 }
 
-// The first 8 area children of an element, each handed to read with its index.
-template <class Read>
-void ReadAreas(TARVIK::CHXml& xml, Element* owner, const char* name, Read read)
-{
-    ElementList list(xml, name, owner);
-    for (int i = 0; i < list.Count() && i < ZVK_MAX_AI_AREA; ++i)
-        read(list.At(i), i);
-}
-
 void ReadSizes(TARVIK::CHXml& xml, Element* e, _ZVK_DETECT_SIZE_S& maxMotor,
                _ZVK_DETECT_SIZE_S& minMotor, _ZVK_DETECT_SIZE_S& maxNonMotor,
                _ZVK_DETECT_SIZE_S& minNonMotor, _ZVK_DETECT_SIZE_S& maxHuman,
@@ -81,14 +61,6 @@ void ReadSizes(TARVIK::CHXml& xml, Element* e, _ZVK_DETECT_SIZE_S& maxMotor,
     ReadDetectSize(xml.GetElement("min_human_body_size", e), minHuman);
 }
 
-std::string ActionsXml(const int32_t* actions)
-{
-    std::string out;
-    for (int i = 0; i < ZVK_MAX_AI_ACTION; ++i)
-        out += "<action>" + S(actions[i]) + "</action>\n";
-    return out;
-}
-
 std::string PointsXml(const _ZVK_AI_POINT_S* points)
 {
     std::string out;
@@ -96,11 +68,6 @@ std::string PointsXml(const _ZVK_AI_POINT_S* points)
         out += " <point id='" + S(j) + "' x='" + S(points[j].x) + "' y='" + S(points[j].y) +
                "' />";
     return out;
-}
-
-std::string ChannelText32(unsigned long channel)
-{
-    return U(static_cast<uint32_t>(channel));
 }
 
 }  // namespace
@@ -131,7 +98,7 @@ ZVK_RESULT CParamFace::Read(TARVIK::CHXml& xml, Record& r, unsigned long channel
         ReadUInt(e, "speed_duration", r.speed_duration);
         ReadSegments(xml, e, r.segment, ZVK_MAX_SEGMENT);
         ReadActions(xml, e, r.action);
-        ReadAreas(xml, e, "polygon", [&](Element* area, int i) {
+        ForEachChild(xml, e, "polygon", ZVK_MAX_AI_AREA, [&](int i, Element* area) {
             _ZVK_AI_FACE_RULE_S& rule = r.polygon[i];
             ReadUInt(area, "enable", rule.enable);
             ReadUInt(area, "sensitivity", rule.sensitivity);
@@ -147,7 +114,7 @@ ZVK_RESULT CParamFace::Write(const Written& r, std::string& out, unsigned long c
                              unsigned long id)
 {
     out = kGbkHead;
-    out += "<face ch='" + ChannelText32(channel) + "' on='" + U(r.on) + "' drawline_flag='" +
+    out += "<face ch='" + Ch(channel) + "' on='" + U(r.on) + "' drawline_flag='" +
            U(r.drawline_flag) + "' draw_face_info='" + U(r.draw_face_info) +
            "' draw_video_osd='" + U(r.draw_video_osd) + "' rect_osd_flicker_mode='" +
            U(r.rect_osd_flicker_mode) + "' leave_interval='" + U(r.leave_interval) +
@@ -157,7 +124,7 @@ ZVK_RESULT CParamFace::Write(const Written& r, std::string& out, unsigned long c
            "' periodic_interval='" +
            std::to_string(static_cast<unsigned long long>(r.periodic_interval) * 1000u) +
            "' speed_duration='" + U(r.speed_duration) + "'>\n";
-    out += ActionsXml(r.action);
+    out += GetActionsXmlstr(r.action);
     for (int i = 0; i < 4; ++i) {
         const _ZVK_AI_FACE_RULE_S& rule = r.polygon[i];
         out += "<polygon id='" + S(i) + "' enable='" + U(rule.enable) + "' sensitivity='" +
@@ -190,7 +157,7 @@ ZVK_RESULT CParamLineCrossing::Read(TARVIK::CHXml& xml, Record& r, unsigned long
                   r.max_human_body_size, r.min_human_body_size);
         ReadSegments(xml, e, r.segment, ZVK_MAX_SEGMENT);
         ReadActions(xml, e, r.action);
-        ReadAreas(xml, e, "line", [&](Element* area, int i) {
+        ForEachChild(xml, e, "line", ZVK_MAX_AI_AREA, [&](int i, Element* area) {
             _ZVK_CROSSING_LINE_S& line = r.line[i];
             ReadUInt(area, "enable", line.enable);
             ReadUInt(area, "percentage", line.percentage);
@@ -211,12 +178,12 @@ ZVK_RESULT CParamLineCrossing::Write(const Written& r, std::string& out, unsigne
                                      unsigned long id)
 {
     out = kGbkHead;
-    out += "<linecrossing ch='" + ChannelText32(channel) + "' on='" + U(r.on) +
+    out += "<linecrossing ch='" + Ch(channel) + "' on='" + U(r.on) +
            "' drawline_flag='" + U(r.drawline_flag) + "' draw_video_osd='" +
            U(r.draw_video_osd) + "' rect_osd_flicker_mode='" + U(r.rect_osd_flicker_mode) +
            "' leave_interval='" + U(r.leave_interval) + "' score='" + ScoreText(r.score) +
            "'>\n";
-    out += ActionsXml(r.action);
+    out += GetActionsXmlstr(r.action);
     for (int i = 0; i < 4; ++i) {
         const _ZVK_CROSSING_LINE_S& l = r.line[i];
         out += "<line id='" + S(i) + "' enable='" + S(l.enable) + "' percentage='" +
@@ -252,7 +219,7 @@ ZVK_RESULT CParamPerimeter::Read(TARVIK::CHXml& xml, Record& r, unsigned long ch
         ReadUInt(e, "leave_interval", r.leave_interval);
         ReadSegments(xml, e, r.segment, ZVK_MAX_SEGMENT);
         ReadActions(xml, e, r.action);
-        ReadAreas(xml, e, "polygon", [&](Element* area, int i) {
+        ForEachChild(xml, e, "polygon", ZVK_MAX_AI_AREA, [&](int i, Element* area) {
             ReadPoints(xml, area, r.polygon[i].point);
         });
     });
@@ -263,12 +230,12 @@ ZVK_RESULT CParamPerimeter::Write(const Written& r, std::string& out, unsigned l
                                   unsigned long id)
 {
     out = kGbkHead;
-    out += "<perimeter ch='" + ChannelText32(channel) + "' on='" + U(r.on) + "' drawline_flag='" +
+    out += "<perimeter ch='" + Ch(channel) + "' on='" + U(r.on) + "' drawline_flag='" +
            U(r.drawline_flag) + "' draw_video_osd='" + U(r.draw_video_osd) +
            "' rect_osd_flicker_mode='" + U(r.rect_osd_flicker_mode) + "' sensitivity='" +
            U(r.sensitivity) + "' score='" + ScoreText(r.score) + "' detect_type='" +
            U(r.detect_type) + "' leave_interval='" + U(r.leave_interval) + "'>\n";
-    out += ActionsXml(r.action);
+    out += GetActionsXmlstr(r.action);
     for (int i = 0; i < ZVK_MAX_AI_AREA; ++i)
         out += "<polygon id='" + S(i) + "'>" + PointsXml(r.polygon[i].point) + " </polygon>\n";
     out += GetSegmentXmlstr(r.segment, ZVK_MAX_SEGMENT);
@@ -297,7 +264,7 @@ ZVK_RESULT CParamPerimeterIntrusion::Read(TARVIK::CHXml& xml, Record& r, unsigne
                   r.max_human_body_size, r.min_human_body_size);
         ReadSegments(xml, e, r.segment, ZVK_MAX_SEGMENT);
         ReadActions(xml, e, r.action);
-        ReadAreas(xml, e, "polygon", [&](Element* area, int i) {
+        ForEachChild(xml, e, "polygon", ZVK_MAX_AI_AREA, [&](int i, Element* area) {
             _ZVK_AI_INTRUSION_AREA_S& a = r.polygon[i];
             ReadUInt(area, "enable", a.enable);
             ReadUInt(area, "percentage", a.percentage);
@@ -316,12 +283,12 @@ ZVK_RESULT CParamPerimeterIntrusion::Write(const Written& r, std::string& out, u
                                            unsigned long id)
 {
     out = kGbkHead;
-    out += "<perimeterintrusion ch='" + ChannelText32(channel) + "' on='" + U(r.on) +
+    out += "<perimeterintrusion ch='" + Ch(channel) + "' on='" + U(r.on) +
            "' drawline_flag='" + U(r.drawline_flag) + "' draw_video_osd='" +
            U(r.draw_video_osd) + "' rect_osd_flicker_mode='" + U(r.rect_osd_flicker_mode) +
            "' leave_interval='" + U(r.leave_interval) + "' score='" + ScoreText(r.score) +
            "'>\n";
-    out += ActionsXml(r.action);
+    out += GetActionsXmlstr(r.action);
     for (int i = 0; i < 4; ++i) {
         const _ZVK_AI_INTRUSION_AREA_S& a = r.polygon[i];
         out += "<polygon id='" + S(i) + "' enable='" + U(a.enable) + "' percentage='" +
@@ -389,7 +356,7 @@ ZVK_RESULT CParamWorkingStatus::Write(const Written& r, std::string& out, unsign
                                       unsigned long id)
 {
     out = kUtf8Head;
-    out += "<workingstatus ch='" + ChannelText32(channel) + "'>" + "<ai_pv>" + U(r.ai_pv) +
+    out += "<workingstatus ch='" + Ch(channel) + "'>" + "<ai_pv>" + U(r.ai_pv) +
            "</ai_pv>" + "<ai_vg>" + U(r.ai_vg) + "</ai_vg>" + "<ai_region>" + U(r.ai_region) +
            "</ai_region>" + "<ai_face>" + U(r.ai_face) + "</ai_face>" + "</workingstatus>\n";
     out += "</root>";

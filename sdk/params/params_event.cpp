@@ -177,13 +177,7 @@ ZVK_RESULT CParamScheme::Read(TARVIK::CHXml& xml, Record& schemes, unsigned long
         if (Attr(e, "name", name))
             CopyName(s.name, name);
         ReadSegments(xml, e, s.segment, ZVK_MAX_SEGMENT);
-        ElementList actions(xml, "action", e);
-        const int n = actions.Count() < ZVK_MAX_AI_ACTION ? actions.Count() : ZVK_MAX_AI_ACTION;
-        for (int k = 0; k < n; ++k) {
-            const std::string text = CHXml::GetText(actions.At(k));
-            if (!text.empty())
-                s.action[k] = static_cast<int32_t>(CHString::StringToUInt(text, 0));
-        }
+        ReadActions(xml, e, s.action);
     }
     return ZVK_OK;
 }
@@ -196,8 +190,7 @@ ZVK_RESULT CParamScheme::Write(const Written& schemes, std::string& out, unsigne
         const _ZVK_SCHEME_CFG_S& s = schemes[i];
         doc += "<scheme ch='" + U(uint32_t(i)) + "' on='" + U(s.on) + "' name='" +
                NameText(s.name) + "' type='" + U(s.type) + "'>\n";
-        for (int k = 0; k < ZVK_MAX_AI_ACTION; ++k)
-            doc += "<action>" + S(s.action[k]) + "</action>\n";
+        doc += GetActionsXmlstr(s.action);
         doc += GetSegmentXmlstr(s.segment, ZVK_MAX_SEGMENT);
         doc += "</scheme>\n";
     }
@@ -221,32 +214,6 @@ ZVK_RESULT CParamVoiceFile::Read(TARVIK::CHXml& xml, Record& record, unsigned lo
 }
 
 namespace {
-
-// The first eight "action" children give the action indices (each when its
-// text is not empty).
-void ReadActions(CHXml& xml, Element* owner, int32_t* action)
-{
-    ElementList list(xml, "action", owner);
-    const int n = list.Count() < ZVK_MAX_AI_ACTION ? list.Count() : ZVK_MAX_AI_ACTION;
-    for (int i = 0; i < n; ++i) {
-        const std::string text = CHXml::GetText(list.At(i));
-        if (!text.empty())
-            action[i] = static_cast<int32_t>(CHString::StringToUInt(text, 0));
-    }
-}
-
-std::string ActionsXml(const int32_t* action)
-{
-    std::string out;
-    for (int i = 0; i < ZVK_MAX_AI_ACTION; ++i)
-        out += "<action>" + S(action[i]) + "</action>\n";
-    return out;
-}
-
-std::string Ch(unsigned long channel)
-{
-    return U(static_cast<uint32_t>(channel));
-}
 
 }  // namespace
 
@@ -286,7 +253,7 @@ ZVK_RESULT CParamMotion::Write(const Written& r, std::string& out, unsigned long
     doc += "<block>" +
            CHString::ByteToHexString(reinterpret_cast<const char*>(r.block), sizeof r.block) +
            "</block>\n";
-    doc += ActionsXml(r.action);
+    doc += GetActionsXmlstr(r.action);
     doc += GetSegmentXmlstr(r.segment, ZVK_MAX_SEGMENT);
     doc += "</motion>\n";
     doc += "</root>\n";
@@ -315,7 +282,7 @@ ZVK_RESULT CParamIO::Write(const Written& r, std::string& out, unsigned long cha
     std::string doc = kUtf8Head;
     doc += "<di ch='" + Ch(channel) + "' type='" + U(r.type) + "' on='" + U(r.on) +
            "' persistent='" + U(r.persistent) + "'>\n";
-    doc += ActionsXml(r.action);
+    doc += GetActionsXmlstr(r.action);
     doc += GetSegmentXmlstr(r.segment, ZVK_MAX_SEGMENT);
     doc += "</di>\n";
     doc += "</root>\n";

@@ -169,23 +169,6 @@ ZVK_RESULT CParamUart::Write(const Written& r, std::string& out, unsigned long c
     return ZVK_OK;
 }
 
-namespace {
-
-// A password attribute into its field; a missing or empty one empties it.
-template <std::size_t N>
-void ReadPassword(Element* e, const char* name, char (&field)[N])
-{
-    CBaseParam::DecodePassword(CHXml::GetAttribute(e, name), field, N);
-}
-
-template <std::size_t N>
-std::string Password(const char (&field)[N])
-{
-    return CBaseParam::RC4Encode(field, N);
-}
-
-}  // namespace
-
 // --- Dynamic DNS -----------------------------------------------------------------------
 
 ZVK_RESULT CParamDdns::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,

@@ -325,16 +325,6 @@ ZVK_RESULT CParamIsp::Write(const Written& r, std::string& out, unsigned long ch
 
 namespace {
 
-// The first eight "area" children of an element, by position.
-template <class Fill>
-void ReadAreas(CHXml& xml, Element* owner, int room, Fill fill)
-{
-    ElementList areas(xml, "area", owner);
-    const int n = areas.Count() < room ? areas.Count() : room;
-    for (int i = 0; i < n; ++i)
-        fill(i, areas.At(i));
-}
-
 void ReadRect(Element* e, _ZVK_AREA_S& a)
 {
     ReadUInt(e, "x", a.x);
@@ -449,7 +439,7 @@ ZVK_RESULT CParamMask::Read(TARVIK::CHXml& xml, Record& record, unsigned long ch
 {
     ForEachOnChannel(xml, "root/mask", channel, {MissingCh::Skip}, [&](Element* e) {
         ReadUInt(e, "on", record.on);
-        ReadAreas(xml, e, ZVK_MAX_MASK, [&](int k, Element* a) {
+        ForEachChild(xml, e, "area", ZVK_MAX_MASK, [&](int k, Element* a) {
             ReadRect(a, record.area[k]);
             ReadUInt(a, "pan", record.pan[k]);
             ReadUInt(a, "tilt", record.tilt[k]);
@@ -481,7 +471,7 @@ ZVK_RESULT CParamRoi::Read(TARVIK::CHXml& xml, Record& record, unsigned long cha
 {
     ForEachOnChannel(xml, "root/roi", channel, {MissingCh::Skip, ChDigits::CNotation, "stream", id}, [&](Element* e) {
         ReadUInt(e, "on", record.on);
-        ReadAreas(xml, e, ZVK_MAX_ROI, [&](int k, Element* a) { ReadRect(a, record.area[k]); });
+        ForEachChild(xml, e, "area", ZVK_MAX_ROI, [&](int k, Element* a) { ReadRect(a, record.area[k]); });
     });
     return ZVK_OK;
 }

@@ -10,18 +10,6 @@ using namespace paramio;
 
 namespace {
 
-template <std::size_t N>
-void ReadPassword(Element* e, char (&field)[N])
-{
-    CBaseParam::DecodePassword(CHXml::GetAttribute(e, "pwd"), field, N);
-}
-
-template <std::size_t N>
-std::string Password(const char (&field)[N])
-{
-    return CBaseParam::RC4Encode(field, N);
-}
-
 // A hardware address "%x:%x:%x:%x:%x:%x", stored only when all six numbers
 // were read.
 void ReadMac(Element* e, uint8_t (&mac)[6])
@@ -50,7 +38,7 @@ ZVK_RESULT CParamWifiAP::Read(TARVIK::CHXml& xml, Record& record, unsigned long 
     ReadUInt(e, "connectnum", record.connectnum);
     ReadIp(e, "gateway", record.gateway);
     ReadTextAlways(e, "ssid", record.ssid);
-    ReadPassword(e, record.pwd);
+    ReadPassword(e, "pwd", record.pwd);
     return ZVK_OK;
 }
 
@@ -85,7 +73,7 @@ ZVK_RESULT CParamWifiSTA::Read(TARVIK::CHXml& xml, Record& record, unsigned long
     ReadIp(e, "dns1", record.dns1);
     ReadIp(e, "dns2", record.dns2);
     ReadTextAlways(e, "ssid", record.ssid);
-    ReadPassword(e, record.pwd);
+    ReadPassword(e, "pwd", record.pwd);
     return ZVK_OK;
 }
 

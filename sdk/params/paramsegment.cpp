@@ -86,4 +86,21 @@ void ReadSegments(TARVIK::CHXml& xml, TARVIK::CHXmlElement* owner, _ZVK_SEGMENT_
         ReadSegment(xml, list.At(i), segments[i]);
 }
 
+void ReadActions(TARVIK::CHXml& xml, TARVIK::CHXmlElement* owner, int32_t* actions)
+{
+    paramio::ForEachChild(xml, owner, "action", ZVK_MAX_AI_ACTION, [&](int i, Element* e) {
+        const std::string text = CHXml::GetText(e);
+        if (!text.empty())
+            actions[i] = static_cast<int32_t>(CHString::StringToUInt(text, 0));
+    });
+}
+
+std::string GetActionsXmlstr(const int32_t* actions)
+{
+    std::string out;
+    for (int i = 0; i < ZVK_MAX_AI_ACTION; ++i)
+        out += "<action>" + S(actions[i]) + "</action>\n";
+    return out;
+}
+
 }  // namespace NETSDK

@@ -1,5 +1,5 @@
-// Weekly time segments and target size limits shared by the alarm and
-// detection codecs.
+// Weekly time segments, action lists and target size limits shared by the
+// alarm and detection codecs.
 #pragma once
 
 #include "sdk/params/zvkparams.h"
@@ -27,5 +27,12 @@ void ReadDetectSize(TARVIK::CHXmlElement* element, _ZVK_DETECT_SIZE_S& size);
 // contents.
 void ReadSegments(TARVIK::CHXml& xml, TARVIK::CHXmlElement* owner, _ZVK_SEGMENT_S* segments,
                   int count);
+
+// The first ZVK_MAX_AI_ACTION "action" children of an element: each text that
+// is not empty gives the action index of its slot (StringToUInt, base 0).
+void ReadActions(TARVIK::CHXml& xml, TARVIK::CHXmlElement* owner, int32_t* actions);
+
+// "<action>n</action>\n" for each of the ZVK_MAX_AI_ACTION slots.
+std::string GetActionsXmlstr(const int32_t* actions);
 
 }  // namespace NETSDK
