@@ -7,6 +7,7 @@
 #include "sdk/netapp.h"
 #include "sdk/paramobj.h"
 #include "sdk/params/paramtable.h"
+#include "sdk/params/zvkparams_media.h"
 #include "sdk/params/zvkparams.h"
 #include "sdk/zvknet.h"
 
@@ -511,6 +512,48 @@ TEST_F(ParamObjTest, ReadResults)
     camera.raw(false);
 }
 
+// A camera may put a code beside a full answer: the record's element is
+// read and the read succeeds; only a reply holding nothing but a non-zero
+// code is the camera's refusal.
+TEST_F(ParamObjTest, ACodeBesideTheRecordIsReadNormally)
+{
+    struct Case
+    {
+        const char* name;
+        int type;
+        const char* body;
+        int expected;
+        bool filled;
+    } cases[] = {
+        {"face settings with a code", ZVK_CFG_FACE_EX,
+         "<root><code>532227</code><face ch='0' on='1' snap_num='3'/></root>", ZVK_OK, true},
+        {"code after the element", ZVK_CFG_FACE_EX,
+         "<root><face ch='0' on='1' snap_num='3'/><code>-1</code></root>", ZVK_OK, true},
+        {"not supported still wins over the element", ZVK_CFG_FACE_EX,
+         "<root><code>532229</code><face ch='0' on='1' snap_num='3'/></root>", 0x81F05, false},
+        {"code alone", ZVK_CFG_FACE_EX, "<root><code>532227</code></root>", 0x81F03, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string body = std::string(kDecl) + c.body;
+        camera.answer([body](const std::string&) { return body; });
+        _ZVK_AI_FACE_S face;
+        std::memset(&face, 0, sizeof face);
+        EXPECT_EQ(ZVKNET_GetParam(&module, static_cast<_ZVK_CONFIG_TYPE_E>(c.type), &face, 0, 0),
+                  c.expected);
+        EXPECT_EQ(face.on, c.filled ? 1u : 0u);
+        EXPECT_EQ(face.snap_num, c.filled ? 3u : 0u);
+    }
+    // The same for a type without a "not supported" answer.
+    camera.answer([](const std::string&) {
+        return std::string(kDecl) + "<root><code>1</code><ddns on='1'/></root>";
+    });
+    _ZVK_DDNS_CFG_S ddns;
+    std::memset(&ddns, 0, sizeof ddns);
+    EXPECT_EQ(ZVKNET_GetParam(&module, ZVK_CFG_DDNS, &ddns, 0, 0), ZVK_OK);
+    EXPECT_EQ(ddns.on, 1u);
+}
+
 TEST_F(ParamObjTest, SharedTypesSendTheSameRequest)
 {
     for (auto group : {std::vector<int>{10, 11, 53}, std::vector<int>{13, 14}, std::vector<int>{51, 55}}) {
@@ -781,6 +824,31 @@ TEST_F(ExportTest, ListEndsAndFailures)
     EXPECT_EQ(module.ExportParam(list3, 0, 0, 0), 0u);
     EXPECT_EQ(module.ExportParam(nullptr, 1, 0, 0), uint32_t(ZVK_ERR_GENERAL));
     EXPECT_EQ(module.ExportParam(list3, -1, 0, 0), uint32_t(ZVK_ERR_GENERAL));
+}
+
+// A camera that refuses a type answers with its code alone: that is no
+// setting to keep, so the export fails and writes no file of it; files of
+// earlier types stay.
+TEST_F(ExportTest, AReplyOfOnlyACodeIsAFailureNotAFile)
+{
+    camera.answer([](const std::string& t) -> std::string {
+        if (t.find("get=audio") != std::string::npos)
+            return std::string(kDecl) + "<root><code>532227</code></root>";
+        if (t.find("get=osd") != std::string::npos)
+            return "<root><code>0</code></root>";
+        return "<root><video ch='0' /></root>";
+    });
+    const int types[] = {3, 4, 5};
+    EXPECT_EQ(module.ExportParam(types, 3, 0, 0), 0x81F03);
+    EXPECT_EQ(readFile(file("video.def")), "<root><video ch='0' /></root>");
+    struct stat st;
+    EXPECT_NE(::stat(file("audio.def").c_str(), &st), 0);
+    EXPECT_NE(::stat(file("osd.def").c_str(), &st), 0);
+    EXPECT_EQ(camera.targets().size(), 2u);
+    // A code of 0 alone is no setting either.
+    const int osd[] = {5};
+    EXPECT_EQ(module.ExportParam(osd, 1, 0, 0), ZVK_ERR_GENERAL);
+    EXPECT_NE(::stat(file("osd.def").c_str(), &st), 0);
 }
 
 TEST_F(ExportTest, TypesWithoutAnExportAndNoFolderSendNothing)
