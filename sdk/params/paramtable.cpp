@@ -13,6 +13,31 @@
 #include <iterator>
 #include <type_traits>
 
+// Record layouts the camera protocol fixes: fields in order with their
+// widths, natural alignment (the alarm centre record is byte-packed).
+static_assert(sizeof(_ZVK_SEGMENT_S) == 8, "two words of bit fields");
+static_assert(sizeof(_ZVK_ALARM_CENTER_CFG_S) == 76, "open, port, 9 reserved bytes, domain");
+static_assert(sizeof(_ZVK_HTTPSFILE_S) == 68, "name and valid flag");
+static_assert(sizeof(_ZVK_HTTPSFILE_CFG_S) == 3 * 68, "three file entries");
+static_assert(sizeof(_ZVK_OEMFILES_CFG_S) == 128 * 64, "128 names of 64 bytes");
+static_assert(sizeof(_ZVK_SYSMODULE_INFO_S) == 64, "machine_type");
+static_assert(sizeof(_ZVK_OEM_ETH_CFG_S) == 6, "one hardware address");
+static_assert(sizeof(_ZVK_MOBILE_CUID_CFG_S) == 256, "cuid");
+static_assert(sizeof(_ZVK_ONVIFEX_CFG_S) == 144, "three texts of 32 bytes and the firmware");
+static_assert(sizeof(_ZVK_RTSP_CFG_S) == 104, "RTSP settings");
+static_assert(sizeof(_ZVK_RTP_CFG_S) == 70, "RTP multicast settings");
+static_assert(sizeof(_ZVK_PLATFORM_MOBILE_S) == 68, "mobile view settings");
+static_assert(sizeof(_ZVK_NAS_CFG_S) == 196, "server, path, file system");
+static_assert(sizeof(_ZVK_WIFI_SCAN_AP_INFO_S) == 80, "one access point seen");
+static_assert(sizeof(_ZVK_WIFI_SCAN) == 4 + 128 * 80, "count and 128 access points");
+static_assert(sizeof(_ZVK_WIFI_AP_CONNECT) == 4 + 16 * 12, "count and 16 stations");
+static_assert(sizeof(_ZVK_VENC_ABILITY_S) == 14, "encoder ability entry");
+static_assert(sizeof(_ZVK_VI_ABILITY_S) == 12, "video input ability entry");
+static_assert(sizeof(_ZVK_RES_ABILITY_S) == 4, "resolution entry");
+static_assert(sizeof(_ZVK_RANGE_S) == 8, "range entry");
+static_assert(sizeof(_ZVK_FIXED_S) == 4, "value entry");
+static_assert(sizeof(_ZVK_CAPABILITY_HEAD_S) == 66, "ability request head");
+
 namespace NETSDK {
 
 namespace {

@@ -1,11 +1,13 @@
 #include "test_params_util.h"
 #include "sdk/params/paramtable.h"
 #include "sdk/params/zvkparams_media.h"
+#include "sdk/zvkconfig.hpp"
 
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 // The table of media, event, PTZ, wireless and service codecs.
@@ -186,3 +188,62 @@ INSTANTIATE_TEST_SUITE_P(Fields, ParamMediaText, ::testing::ValuesIn(kTextFields
 }  // namespace
 
 }  // namespace table_codecs
+
+// The typed access of the application and the SDK's table come from the same
+// list: for every type the trait's record is as large as the table's, and
+// the trait reads and writes exactly the types the table has requests for.
+namespace typed_records {
+
+using namespace NETSDK;
+
+struct TraitRow
+{
+    int32_t type;
+    const char* name;
+    std::size_t readSize;
+    std::size_t writeSize;
+    bool readable;
+    bool writable;
+};
+
+#define VANTREL_TRAIT_ROW(cfg, ...)                                                        \
+    TraitRow{cfg, #cfg, sizeof(zvk::ConfigRecord<cfg>::type),                             \
+             sizeof(zvk::ConfigRecord<cfg>::write_type), zvk::ConfigRecord<cfg>::readable, \
+             zvk::ConfigRecord<cfg>::writable},
+const TraitRow kTraits[] = {VANTREL_ZVK_CONFIG_TYPES(VANTREL_TRAIT_ROW)};
+#undef VANTREL_TRAIT_ROW
+
+TEST(ConfigRecordTrait, MatchesTheTableForEveryType)
+{
+    std::size_t count = 0;
+    ConfigTypeEntries(count);
+    ASSERT_EQ(std::size(kTraits), count);
+    for (const TraitRow& t : kTraits) {
+        SCOPED_TRACE(t.name);
+        const ConfigTypeEntry* e = FindConfigType(t.type);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(t.readSize, e->recordSize);
+        EXPECT_EQ(t.writeSize, e->writeSize);
+        EXPECT_EQ(t.readable, e->readPath != nullptr);
+        EXPECT_EQ(t.writable, e->writePath != nullptr);
+    }
+}
+
+TEST(ConfigRecordTrait, ListTypesReadArraysAndWriteEntries)
+{
+    static_assert(std::is_same<zvk::ConfigRecordT<ZVK_CFG_VIDEO>, _ZVK_VIDEO_CFG_S>::value, "");
+    static_assert(std::is_same<zvk::ConfigRecordT<ZVK_CFG_PRESET>,
+                               std::array<_ZVK_PRESET_CFG_S, ZVK_MAX_PRESET>>::value,
+                  "");
+    static_assert(std::is_same<zvk::ConfigRecord<ZVK_CFG_PRESET>::write_type,
+                               _ZVK_PRESET_CFG_S>::value,
+                  "");
+    static_assert(std::is_same<zvk::ConfigRecord<ZVK_CFG_SCHEME>::write_type,
+                               std::array<_ZVK_SCHEME_CFG_S, ZVK_MAX_SCHEME>>::value,
+                  "");
+    EXPECT_FALSE(zvk::ConfigRecord<ZVK_CFG_PERIMETER_100>::readable);
+    EXPECT_TRUE(zvk::ConfigRecord<ZVK_CFG_PERIMETER_100>::writable);
+    EXPECT_FALSE(zvk::ConfigRecord<ZVK_CFG_SYSINFO>::writable);
+}
+
+}  // namespace typed_records

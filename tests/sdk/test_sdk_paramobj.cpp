@@ -9,6 +9,7 @@
 #include "sdk/params/paramtable.h"
 #include "sdk/params/zvkparams_media.h"
 #include "sdk/params/zvkparams.h"
+#include "sdk/zvkconfig.hpp"
 #include "sdk/zvknet.h"
 
 #include <gtest/gtest.h>
@@ -552,6 +553,56 @@ TEST_F(ParamObjTest, ACodeBesideTheRecordIsReadNormally)
     std::memset(&ddns, 0, sizeof ddns);
     EXPECT_EQ(ZVKNET_GetParam(&module, ZVK_CFG_DDNS, &ddns, 0, 0), ZVK_OK);
     EXPECT_EQ(ddns.on, 1u);
+}
+
+// The typed access: type T reads and writes T's record through the C
+// functions, with the channel and index passed on.
+TEST_F(ParamObjTest, TypedReadAndWrite)
+{
+    camera.answer([](const std::string& t) -> std::string {
+        if (t.find("get=video") != std::string::npos)
+            return std::string(kDecl)
+                   + "<root><video ch='1' vi_width='1920'><venc streamid='2' bitrate='4096'/>"
+                     "</video><video ch='0' vi_width='640'/></root>";
+        if (t.find("get=preset") != std::string::npos)
+            return std::string(kDecl) + "<root><preset id='3' name='Gate'/></root>";
+        return std::string(kDecl) + "<root><code>0</code></root>";
+    });
+    auto video = zvk::ReadConfig<ZVK_CFG_VIDEO>(&module, 1, 2);
+    ASSERT_TRUE(video.ok()) << video.result;
+    EXPECT_EQ(video.record.vi_width, 1920u);
+    EXPECT_EQ(video.record.venc[2].bitrate, 4096u);
+    ASSERT_EQ(camera.targets().size(), 1u);
+    EXPECT_EQ(camera.targets()[0].rfind("/cgi/media.cgi?get=video&data=", 0), 0u);
+
+    camera.clear();
+    video.record.venc[2].bitrate = 2048;
+    EXPECT_EQ(zvk::WriteConfig<ZVK_CFG_VIDEO>(&module, video.record, 1, 2), ZVK_OK);
+    ASSERT_EQ(camera.targets().size(), 1u);
+    const std::string written = QByteArray::fromPercentEncoding(
+        QByteArray::fromStdString(camera.targets()[0])).toStdString();
+    EXPECT_EQ(written.rfind("/cgi/media.cgi?set=video&auth=", 0), 0u) << written;
+    EXPECT_NE(written.find("<video ch='1' vi_width='1920'"), std::string::npos) << written;
+    EXPECT_NE(written.find("<venc streamid='2'"), std::string::npos) << written;
+    EXPECT_NE(written.find("bitrate='2048'"), std::string::npos) << written;
+
+    // A list type reads the whole list and writes one entry.
+    auto presets = zvk::ReadConfig<ZVK_CFG_PRESET>(&module);
+    ASSERT_TRUE(presets.ok());
+    EXPECT_STREQ(presets.record[2].name, "Gate");
+    EXPECT_EQ(presets.record[2].id, 3u);
+    camera.clear();
+    EXPECT_EQ(zvk::WriteConfig<ZVK_CFG_PRESET>(&module, presets.record[2]), ZVK_OK);
+    ASSERT_EQ(camera.targets().size(), 1u);
+    EXPECT_EQ(camera.targets()[0].rfind("/cgi/ptz.cgi?act=preset_add&auth=", 0), 0u);
+
+    // The read into the caller's record passes the camera's refusal on.
+    camera.answer([](const std::string&) {
+        return std::string(kDecl) + "<root><code>532227</code></root>";
+    });
+    _ZVK_VIDEO_CFG_S kept = video.record;
+    EXPECT_EQ(zvk::ReadConfig<ZVK_CFG_VIDEO>(&module, kept, 1, 2), 0x81F03);
+    EXPECT_EQ(kept.venc[2].bitrate, 2048u);
 }
 
 TEST_F(ParamObjTest, SharedTypesSendTheSameRequest)
