@@ -25,7 +25,7 @@ _ZVK_CAPABILITY_HEAD_S Head(std::initializer_list<uint16_t> codes, uint8_t strea
 }
 
 // Decodes through the virtual slot, as the ability query hands it over.
-uint32_t Decode(const std::string& body, const _ZVK_CAPABILITY_HEAD_S& head,
+ZVK_RESULT Decode(const std::string& body, const _ZVK_CAPABILITY_HEAD_S& head,
                 std::vector<unsigned char>& buffer)
 {
     CParamAbility codec;
@@ -212,7 +212,7 @@ TEST_P(ParamAbilityBounds, NothingIsWrittenBeyondTheBuffer)
     ASSERT_TRUE(xml.LoadFromText(Reply("<gov min='1' max='2'/><gov min='3' max='4'/>").c_str(),
                                  true));
     const _ZVK_CAPABILITY_HEAD_S head = Head({102});
-    EXPECT_EQ(codec.OnXmlParse(xml, buf.data(), c.size, &head), c.ok ? 0u : 0x80008F01u);
+    EXPECT_EQ(codec.OnXmlParse(xml, buf.data(), c.size, &head), c.ok ? 0u : ZVK_ERR_GENERAL);
     for (std::size_t i = c.size; i < buf.size(); ++i)
         ASSERT_EQ(buf[i], 0x5A) << i;
 }
@@ -230,10 +230,10 @@ TEST(ParamAbility, NullBufferOrHead)
     unsigned char buf[16];
     const _ZVK_CAPABILITY_HEAD_S head = Head({5});
     EXPECT_EQ(codec.OnXmlParse(xml, nullptr, 0, reinterpret_cast<unsigned long>(&head), 16),
-              0x80008F01u);
-    EXPECT_EQ(codec.OnXmlParse(xml, buf, 0, 0, 16), 0x80008F01u);
+              ZVK_ERR_GENERAL);
+    EXPECT_EQ(codec.OnXmlParse(xml, buf, 0, 0, 16), ZVK_ERR_GENERAL);
     std::string out = "kept";
-    EXPECT_EQ(codec.OnXmlSearial(buf, out, 0, 0), 0x80008F01u);
+    EXPECT_EQ(codec.OnXmlSearial(buf, out, 0, 0), ZVK_ERR_GENERAL);
     EXPECT_EQ(out, "kept");
 }
 

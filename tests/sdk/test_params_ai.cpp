@@ -72,7 +72,7 @@ NotSupportedCase Case(const char* name)
                                 auto r = Zeroed<R>();
                                 const auto before = *r;
                                 Codec codec;
-                                const uint32_t result = Parse(codec, reply, r.get());
+                                const ZVK_RESULT result = Parse(codec, reply, r.get());
                                 if (result != 0) {
                                     EXPECT_TRUE(SameBytes(*r, before));
                                 }
@@ -133,7 +133,7 @@ TEST(ParamFace, Golden)
     r->polygon[0].point[0] = {-1, 100};
     r->segment[0].on = 1;
     CParamFace codec;
-    uint32_t result = 1;
+    ZVK_RESULT result = 1;
     const std::string points0 =
         " <point id='0' x='-1' y='100' /> <point id='1' x='0' y='0' /> <point id='2' x='0' "
         "y='0' /> <point id='3' x='0' y='0' /> <point id='4' x='0' y='0' /> <point id='5' "
@@ -419,7 +419,7 @@ TEST(ParamAiCodecs, NullRecordsAndWriteSlots)
     CParamPerimeter c;
     CParamPerimeterIntrusion d;
     for (CBaseParam* codec : std::initializer_list<CBaseParam*>{&a, &b, &c, &d}) {
-        EXPECT_EQ(codec->OnXmlParse(xml, nullptr, 0, 0, 0), 0x80008F01u);
+        EXPECT_EQ(codec->OnXmlParse(xml, nullptr, 0, 0, 0), ZVK_ERR_GENERAL);
         std::string out = "kept";
         EXPECT_EQ(codec->OnXmlSearial(nullptr, out, 0, 0), 0u);   // the slot reports 0
         EXPECT_EQ(out, "kept");
@@ -472,7 +472,7 @@ TEST(ParamWorkingStatus, FirstChildOfTheChannel)
     EXPECT_EQ(r.ai_face, 7u);
     EXPECT_EQ(r.ai_pv, 7u);
     std::string out = "kept";
-    EXPECT_EQ(codec.OnXmlSearial(nullptr, out, 0, 0), 0x80008F01u);
+    EXPECT_EQ(codec.OnXmlSearial(nullptr, out, 0, 0), ZVK_ERR_GENERAL);
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ TEST(ParamBase, BaseBodiesRefuse)
     TARVIK::CHXml xml;
     ASSERT_TRUE(xml.LoadFromText("<root/>", true));
     char record[8] = {};
-    EXPECT_EQ(base.OnXmlParse(xml, record, 0, 0, 0), 0x80008F01u);
+    EXPECT_EQ(base.OnXmlParse(xml, record, 0, 0, 0), ZVK_ERR_GENERAL);
     std::string out = "kept";
-    EXPECT_EQ(base.OnXmlSearial(record, out, 0, 0), 0x80008F01u);
+    EXPECT_EQ(base.OnXmlSearial(record, out, 0, 0), ZVK_ERR_GENERAL);
     EXPECT_EQ(out, "kept");
 }
 

@@ -164,7 +164,7 @@ TEST(ParamAction, SlotResults)
     CParamAction codec;
     TARVIK::CHXml xml;
     ASSERT_TRUE(xml.LoadFromText(Reply("").c_str()));
-    EXPECT_EQ(codec.OnXmlParse(xml, nullptr, 0, 0, 0), 0x80008F01u);
+    EXPECT_EQ(codec.OnXmlParse(xml, nullptr, 0, 0, 0), ZVK_ERR_GENERAL);
     std::string out = "kept";
     EXPECT_EQ(codec.OnXmlSearial(nullptr, out, 0, 0), 0u);
     EXPECT_EQ(out, "kept");

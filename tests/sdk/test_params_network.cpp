@@ -170,7 +170,7 @@ TEST(ParamIpFilter, ReadsByIdAndWritesAllEight)
         EXPECT_STREQ(r.filter[i].ipaddr, "");
 
     std::memset(r.filter[4].ipaddr, 0, sizeof r.filter[4].ipaddr);
-    uint32_t result = 1;
+    ZVK_RESULT result = 1;
     EXPECT_EQ(Write(codec, &r, 0, 0, &result),
               std::string(kUtf8) +
                   "<ipfilter open='1' type='2'>\n"
@@ -233,8 +233,8 @@ TEST(ParamNetwork, NullRecords)
     CParamOemEth c;
     CParamUart d;
     for (CBaseParam* codec : std::initializer_list<CBaseParam*>{&a, &b, &c, &d}) {
-        EXPECT_EQ(codec->OnXmlParse(xml, nullptr, 0, 0, 0), 0x80008F01u);
-        EXPECT_EQ(codec->OnXmlSearial(nullptr, out, 0, 0), 0x80008F01u);
+        EXPECT_EQ(codec->OnXmlParse(xml, nullptr, 0, 0, 0), ZVK_ERR_GENERAL);
+        EXPECT_EQ(codec->OnXmlSearial(nullptr, out, 0, 0), ZVK_ERR_GENERAL);
     }
     EXPECT_EQ(out, "kept");
 }
@@ -256,7 +256,7 @@ template <class Codec, class R>
 void RoundTrip(const R& record, unsigned long channel = 0)
 {
     Codec codec;
-    uint32_t result = 1;
+    ZVK_RESULT result = 1;
     const std::string doc = Write(codec, &record, channel, 0, &result);
     ASSERT_EQ(result, 0u);
     R back = Filled<R>(0);
@@ -420,8 +420,8 @@ TEST(ParamServiceTests, StatusRead)
     EXPECT_EQ(f.status, 2u);
     EXPECT_EQ(s.status, 7u);
     std::string out = "kept";
-    EXPECT_EQ(ftp.OnXmlSearial(&f, out, 0, 0), 0x80008F01u);
-    EXPECT_EQ(smtp.OnXmlSearial(&s, out, 0, 0), 0x80008F01u);
+    EXPECT_EQ(ftp.OnXmlSearial(&f, out, 0, 0), ZVK_ERR_GENERAL);
+    EXPECT_EQ(smtp.OnXmlSearial(&s, out, 0, 0), ZVK_ERR_GENERAL);
     EXPECT_EQ(out, "kept");
 }
 
@@ -539,9 +539,9 @@ TEST(ParamService, NullRecordsRefused)
     CParamHttps https;
     CBaseParam* writers[] = {&ddns, &ftp, &smtp, &nas, &https};
     for (CBaseParam* c : writers) {
-        EXPECT_EQ(c->OnXmlParse(xml, nullptr, 0, 0, 0), 0x80008F01u);
+        EXPECT_EQ(c->OnXmlParse(xml, nullptr, 0, 0, 0), ZVK_ERR_GENERAL);
         std::string out = "kept";
-        EXPECT_EQ(c->OnXmlSearial(nullptr, out, 0, 0), 0x80008F01u);
+        EXPECT_EQ(c->OnXmlSearial(nullptr, out, 0, 0), ZVK_ERR_GENERAL);
         EXPECT_EQ(out, "kept");
     }
     CParamFtpTest ft;
@@ -550,7 +550,7 @@ TEST(ParamService, NullRecordsRefused)
     CParamHttpsFile hf;
     CBaseParam* readers[] = {&ft, &st, &ni, &hf};
     for (CBaseParam* c : readers)
-        EXPECT_EQ(c->OnXmlParse(xml, nullptr, 0, 0, 0), 0x80008F01u);
+        EXPECT_EQ(c->OnXmlParse(xml, nullptr, 0, 0, 0), ZVK_ERR_GENERAL);
 }
 
 }  // namespace
@@ -745,10 +745,10 @@ TEST(ParamStream, NullRecords)
     CParamRtsp b;
     CParamHik c;
     CParamMobileCUID d;
-    EXPECT_EQ(a.OnXmlParse(xml, nullptr, 0, 0, 0), 0x80008F01u);
-    EXPECT_EQ(b.OnXmlSearial(nullptr, out, 0, 0), 0x80008F01u);
-    EXPECT_EQ(c.OnXmlSearial(nullptr, out, 0, 0), 0x80008F01u);
-    EXPECT_EQ(d.OnXmlParse(xml, nullptr, 0, 0, 0), 0x80008F01u);
+    EXPECT_EQ(a.OnXmlParse(xml, nullptr, 0, 0, 0), ZVK_ERR_GENERAL);
+    EXPECT_EQ(b.OnXmlSearial(nullptr, out, 0, 0), ZVK_ERR_GENERAL);
+    EXPECT_EQ(c.OnXmlSearial(nullptr, out, 0, 0), ZVK_ERR_GENERAL);
+    EXPECT_EQ(d.OnXmlParse(xml, nullptr, 0, 0, 0), ZVK_ERR_GENERAL);
     // The RTMP codec reports 0 and does nothing.
     CParamRTMP rtmp;
     EXPECT_EQ(rtmp.OnXmlParse(xml, nullptr, 0, 0, 0), 0u);

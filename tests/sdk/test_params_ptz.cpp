@@ -233,15 +233,15 @@ TEST(ParamPtzCodecs, NullRecordsRefused)
     CParamDigitPtz digit;
     CBaseParam* writers[] = {&ptz, &preset, &tour, &digit};
     for (CBaseParam* c : writers) {
-        EXPECT_EQ(c->OnXmlParse(xml, nullptr, 0, 0, 0), 0x80008F01u);
+        EXPECT_EQ(c->OnXmlParse(xml, nullptr, 0, 0, 0), ZVK_ERR_GENERAL);
         std::string out = "kept";
-        EXPECT_EQ(c->OnXmlSearial(nullptr, out, 0, 0), 0x80008F01u);
+        EXPECT_EQ(c->OnXmlSearial(nullptr, out, 0, 0), ZVK_ERR_GENERAL);
         EXPECT_EQ(out, "kept");
     }
     CParamTrack track;
     CParamPtzType type;
-    EXPECT_EQ(track.OnXmlParse(xml, nullptr, 0, 0, 0), 0x80008F01u);
-    EXPECT_EQ(type.OnXmlParse(xml, nullptr, 0, 0, 0), 0x80008F01u);
+    EXPECT_EQ(track.OnXmlParse(xml, nullptr, 0, 0, 0), ZVK_ERR_GENERAL);
+    EXPECT_EQ(type.OnXmlParse(xml, nullptr, 0, 0, 0), ZVK_ERR_GENERAL);
 }
 
 }  // namespace

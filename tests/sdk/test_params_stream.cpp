@@ -32,7 +32,7 @@ template <class Codec, class R, class Mask>
 void RoundTrip(const R& record, Mask mask, unsigned long channel = 0, unsigned long id = 0)
 {
     Codec codec;
-    uint32_t result = 1;
+    ZVK_RESULT result = 1;
     const std::string doc = Write(codec, &record, channel, id, &result);
     ASSERT_EQ(result, 0u);
     R back = Filled<R>(0);
@@ -115,7 +115,7 @@ TEST(ParamVideo, ReplyWithoutElementKeepsRecord)
     EXPECT_TRUE(SameBytes(r, before));
     TARVIK::CHXml xml;
     ASSERT_TRUE(xml.LoadFromText(Reply("").c_str(), true));
-    EXPECT_EQ(codec.OnXmlParse(xml, nullptr, 0, 0, 0), 0x80008F01u);
+    EXPECT_EQ(codec.OnXmlParse(xml, nullptr, 0, 0, 0), ZVK_ERR_GENERAL);
 }
 
 TEST(ParamVideo, WritesOneStreamInSignedDecimal)
@@ -123,7 +123,7 @@ TEST(ParamVideo, WritesOneStreamInSignedDecimal)
     CParamVideo codec;
     auto r = VideoSample();
     r.venc[1].bitrate = 0x80000001u;
-    uint32_t result = 1;
+    ZVK_RESULT result = 1;
     const std::string doc = Write(codec, &r, 0, 1, &result);
     EXPECT_EQ(result, 0u);
     EXPECT_EQ(doc, std::string(kUtf8) +
@@ -139,12 +139,12 @@ TEST(ParamVideo, WriteRefusesStreamOutsideRecord)
 {
     CParamVideo codec;
     auto r = VideoSample();
-    uint32_t result = 0;
+    ZVK_RESULT result = 0;
     std::string out = "kept";
     result = codec.OnXmlSearial(&r, out, 0, ZVK_MAX_VENC);
-    EXPECT_EQ(result, 0x80008F01u);
+    EXPECT_EQ(result, ZVK_ERR_GENERAL);
     EXPECT_EQ(out, "kept");
-    EXPECT_EQ(codec.OnXmlSearial(nullptr, out, 0, 0), 0x80008F01u);
+    EXPECT_EQ(codec.OnXmlSearial(nullptr, out, 0, 0), ZVK_ERR_GENERAL);
     EXPECT_EQ(out, "kept");
 }
 
@@ -277,7 +277,7 @@ template <class Codec, class R, class Mask>
 void RoundTrip(const R& record, Mask mask, unsigned long channel = 0, unsigned long id = 0)
 {
     Codec codec;
-    uint32_t result = 1;
+    ZVK_RESULT result = 1;
     const std::string doc = Write(codec, &record, channel, id, &result);
     ASSERT_EQ(result, 0u);
     R back = Filled<R>(0);
@@ -466,9 +466,9 @@ TEST(ParamImage, NullRecordRefused)
     CParamIsp isp;
     CBaseParam* codecs[] = {&img, &ae, &awb, &isp};
     for (CBaseParam* c : codecs) {
-        EXPECT_EQ(c->OnXmlParse(xml, nullptr, 0, 0, 0), 0x80008F01u);
+        EXPECT_EQ(c->OnXmlParse(xml, nullptr, 0, 0, 0), ZVK_ERR_GENERAL);
         std::string out = "kept";
-        EXPECT_EQ(c->OnXmlSearial(nullptr, out, 0, 0), 0x80008F01u);
+        EXPECT_EQ(c->OnXmlSearial(nullptr, out, 0, 0), ZVK_ERR_GENERAL);
         EXPECT_EQ(out, "kept");
     }
 }

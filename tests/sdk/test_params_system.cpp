@@ -66,7 +66,7 @@ TEST(ParamSys, MissingAttributesKeepAndNumbersAreCut)
     EXPECT_EQ(Parse(codec, Reply("<other/>"), &rec), 0u);
     EXPECT_TRUE(SameBytes(rec, before));
     EXPECT_EQ(codec.OnXmlParse(*std::make_unique<TARVIK::CHXml>(), nullptr, 0, 0, 0),
-              0x80008F01u);
+              ZVK_ERR_GENERAL);
 }
 
 TEST(ParamSys, ReadOnlySlotsWriteNothing)
@@ -82,8 +82,8 @@ TEST(ParamSys, ReadOnlySlotsWriteNothing)
 
     CParamSysCapability cap;
     CParamResourceMonitor load;
-    EXPECT_EQ(cap.OnXmlSearial(&a, out, 0, 0), 0x80008F01u);
-    EXPECT_EQ(load.OnXmlSearial(&a, out, 0, 0), 0x80008F01u);
+    EXPECT_EQ(cap.OnXmlSearial(&a, out, 0, 0), ZVK_ERR_GENERAL);
+    EXPECT_EQ(load.OnXmlSearial(&a, out, 0, 0), ZVK_ERR_GENERAL);
 }
 
 TEST(ParamSysModule, ReadsMachineTypeWhenPresent)
@@ -157,13 +157,13 @@ TEST(ParamDeviceInfo, WritesTheNameAlone)
     auto rec = Filled<_ZVK_DEVICE_S>(0);
     std::strcpy(rec.name, "Cam 1");
     rec.ip = 0x01020304;
-    uint32_t r = 1;
+    ZVK_RESULT r = 1;
     EXPECT_EQ(Write(codec, &rec, 0, 0, &r),
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
               "<deviceinfo name='Cam 1'>\n</deviceinfo>\n</root>\n");
     EXPECT_EQ(r, 0u);
     std::string out = "kept";
-    EXPECT_EQ(codec.OnXmlSearial(nullptr, out, 0, 0), 0x80008F01u);
+    EXPECT_EQ(codec.OnXmlSearial(nullptr, out, 0, 0), ZVK_ERR_GENERAL);
 }
 
 TEST(ParamDeviceInfo, NameIsEscapedAndReadsBack)
@@ -308,7 +308,7 @@ TEST(ParamTable, SortedUniqueAndEveryCodecIsMade)
         ASSERT_TRUE(xml.LoadFromText("<root/>", true));
         const ZVK_RESULT r = codec->OnXmlParse(xml, nullptr, 0, 0, 0);
         EXPECT_EQ(r == ZVK_OK, entries[i].policy == ResultPolicy::Zero) << entries[i].codec;
-        EXPECT_TRUE(r == 0x80008F01u || r == 0u) << entries[i].codec;
+        EXPECT_TRUE(r == ZVK_ERR_GENERAL || r == 0u) << entries[i].codec;
     }
 }
 
@@ -493,8 +493,8 @@ TEST(ParamTimeCodecs, NullRecords)
     CParamNtp b;
     CParamRebootScheme c;
     for (CBaseParam* codec : std::initializer_list<CBaseParam*>{&a, &b, &c}) {
-        EXPECT_EQ(codec->OnXmlParse(xml, nullptr, 0, 0, 0), 0x80008F01u);
-        EXPECT_EQ(codec->OnXmlSearial(nullptr, out, 0, 0), 0x80008F01u);
+        EXPECT_EQ(codec->OnXmlParse(xml, nullptr, 0, 0, 0), ZVK_ERR_GENERAL);
+        EXPECT_EQ(codec->OnXmlSearial(nullptr, out, 0, 0), ZVK_ERR_GENERAL);
     }
     EXPECT_EQ(out, "kept");
 }
@@ -551,7 +551,7 @@ TEST_F(ParamUser, WritesThePasswordChangeOfEntryZero)
     rec.user[0].groupid = 2;
     rec.user[0].used = 0;
     std::strcpy(rec.user[1].name, "other");
-    uint32_t result = 1;
+    ZVK_RESULT result = 1;
     EXPECT_EQ(Write(codec, &rec, 0, 0, &result),
               std::string(kUtf8) +
                   "<user username='admin' oldpwd='' newpwd='6879eebf95ba931f' groupid='0' "
@@ -585,10 +585,10 @@ TEST_F(ParamUser, LongPasswordsAreNeitherCutNorOverread)
 TEST_F(ParamUser, NullRecord)
 {
     std::string out = "kept";
-    EXPECT_EQ(codec.OnXmlSearial(nullptr, out, 0, 0), 0x80008F01u);
+    EXPECT_EQ(codec.OnXmlSearial(nullptr, out, 0, 0), ZVK_ERR_GENERAL);
     TARVIK::CHXml xml;
     ASSERT_TRUE(xml.LoadFromText("<root/>", true));
-    EXPECT_EQ(codec.OnXmlParse(xml, nullptr, 0, 0, 0), 0x80008F01u);
+    EXPECT_EQ(codec.OnXmlParse(xml, nullptr, 0, 0, 0), ZVK_ERR_GENERAL);
     EXPECT_EQ(out, "kept");
 }
 
@@ -613,7 +613,7 @@ TEST(ParamUserLink, CountsAndValid)
     EXPECT_EQ(r.mearilink, 0);
 
     std::string out = "kept";
-    EXPECT_EQ(codec.OnXmlSearial(&r, out, 0, 0), 0x80008F01u);
+    EXPECT_EQ(codec.OnXmlSearial(&r, out, 0, 0), ZVK_ERR_GENERAL);
     EXPECT_EQ(out, "kept");
 }
 

@@ -159,7 +159,7 @@ TEST_P(ParamMediaText, SpecialCharactersTravelUnchanged)
         record[offsetof(_ZVK_PRESET_CFG_S, id)] = 1;
 
     std::unique_ptr<CBaseParam> codec(entry->create());
-    uint32_t result = 1;
+    ZVK_RESULT result = 1;
     const std::string doc = Write(*codec, record.data(), f.channel, 0, &result);
     ASSERT_EQ(result, 0u);
     TARVIK::CHXml xml;

@@ -35,7 +35,7 @@ bool SameBytes(const R& a, const R& b)
 
 // Parses text through the codec's virtual slot; fails the test when the text
 // is not XML.
-inline uint32_t Parse(NETSDK::CBaseParam& codec, const std::string& text, void* record,
+inline ZVK_RESULT Parse(NETSDK::CBaseParam& codec, const std::string& text, void* record,
                       unsigned long channel = 0, unsigned long id = 0)
 {
     TARVIK::CHXml xml;
@@ -45,10 +45,10 @@ inline uint32_t Parse(NETSDK::CBaseParam& codec, const std::string& text, void* 
 
 // Writes through the virtual slot and returns the document.
 inline std::string Write(NETSDK::CBaseParam& codec, const void* record, unsigned long channel = 0,
-                         unsigned long id = 0, uint32_t* result = nullptr)
+                         unsigned long id = 0, ZVK_RESULT* result = nullptr)
 {
     std::string out;
-    const uint32_t r = codec.OnXmlSearial(record, out, channel, id);
+    const ZVK_RESULT r = codec.OnXmlSearial(record, out, channel, id);
     if (result)
         *result = r;
     return out;
@@ -70,7 +70,7 @@ template <class Codec, class R, class Mask>
 void ExpectRoundTrip(const R& record, Mask mask, unsigned long channel = 0, unsigned long id = 0)
 {
     Codec codec;
-    uint32_t result = 1;
+    ZVK_RESULT result = 1;
     const std::string doc = Write(codec, &record, channel, id, &result);
     ASSERT_EQ(result, 0u);
     R back = Filled<R>(0);

@@ -15,7 +15,7 @@ template <class Codec, class R>
 void RoundTrip(const R& record)
 {
     Codec codec;
-    uint32_t result = 1;
+    ZVK_RESULT result = 1;
     const std::string doc = Write(codec, &record, 0, 0, &result);
     ASSERT_EQ(result, 0u);
     R back = Filled<R>(0);
@@ -190,7 +190,7 @@ TEST(ParamStorage, ReadsCardAndKeepsMissing)
     EXPECT_EQ(r.formate, 3u);
     TARVIK::CHXml xml;
     ASSERT_TRUE(xml.LoadFromText(Reply("").c_str()));
-    EXPECT_EQ(codec.OnXmlParse(xml, nullptr, 0, 0, 0), 0x80008F01u);
+    EXPECT_EQ(codec.OnXmlParse(xml, nullptr, 0, 0, 0), ZVK_ERR_GENERAL);
 }
 
 }  // namespace

@@ -399,8 +399,8 @@ TEST_F(ParamObjTest, TypesWithoutARequestAreRefusedWithoutConnecting)
                   ZVK_ERR_GENERAL)
             << type;
     }
-    EXPECT_EQ(module.GetParam(ZVK_CFG_TIME, nullptr, 0, 0), uint32_t(ZVK_ERR_GENERAL));
-    EXPECT_EQ(module.SetParam(ZVK_CFG_TIME, nullptr, 0, 0), uint32_t(ZVK_ERR_GENERAL));
+    EXPECT_EQ(module.GetParam(ZVK_CFG_TIME, nullptr, 0, 0), ZVK_ERR_GENERAL);
+    EXPECT_EQ(module.SetParam(ZVK_CFG_TIME, nullptr, 0, 0), ZVK_ERR_GENERAL);
     EXPECT_EQ(camera.connections(), before);
     EXPECT_TRUE(camera.targets().empty());
 }
@@ -409,14 +409,14 @@ TEST(ParamObjNoLogin, NothingIsSentWithoutASession)
 {
     CParamObj module;  // never opened: no authid
     std::vector<unsigned char> record(4096, 0);
-    EXPECT_EQ(module.GetParam(ZVK_CFG_TIME, record.data(), 0, 0), uint32_t(ZVK_ERR_GENERAL));
-    EXPECT_EQ(module.SetParam(ZVK_CFG_TIME, record.data(), 0, 0), uint32_t(ZVK_ERR_GENERAL));
+    EXPECT_EQ(module.GetParam(ZVK_CFG_TIME, record.data(), 0, 0), ZVK_ERR_GENERAL);
+    EXPECT_EQ(module.SetParam(ZVK_CFG_TIME, record.data(), 0, 0), ZVK_ERR_GENERAL);
     _ZVK_CAPABILITY_HEAD_S head{};
     char buffer[64];
-    EXPECT_EQ(module.GetCapability(&head, buffer, sizeof buffer, nullptr), uint32_t(ZVK_ERR_GENERAL));
+    EXPECT_EQ(module.GetCapability(&head, buffer, sizeof buffer, nullptr), ZVK_ERR_GENERAL);
     CParamObj::SetExportFolder("/tmp");
     const int types[] = {3};
-    EXPECT_EQ(module.ExportParam(types, 1, 0, 0), uint32_t(ZVK_ERR_GENERAL));
+    EXPECT_EQ(module.ExportParam(types, 1, 0, 0), ZVK_ERR_GENERAL);
     CParamObj::SetExportFolder(std::string());
 }
 
@@ -468,7 +468,7 @@ TEST_F(ParamObjTest, ReplySizesAgainstTheBuffer)
     // Head and body over 24,575 bytes: refused, record untouched.
     padding = "<!--" + std::string(24600, 'x') + "-->";
     _ZVK_RTSP_CFG_S untouched{};
-    EXPECT_EQ(module.GetParam(ZVK_CFG_RTSP, &untouched, 0, 0), uint32_t(ZVK_ERR_GENERAL));
+    EXPECT_EQ(module.GetParam(ZVK_CFG_RTSP, &untouched, 0, 0), ZVK_ERR_GENERAL);
     EXPECT_EQ(untouched.port, 0);
 }
 
@@ -770,7 +770,7 @@ TEST_F(ParamObjTest, AbilityReplyInSegmentsAndCodecRefusal)
     EXPECT_EQ(words[1], 1u);
     // A buffer too small for the block: the codec's refusal is the result.
     EXPECT_EQ(module.GetCapability(&head, reinterpret_cast<char*>(buffer), 6, nullptr),
-              uint32_t(ZVK_ERR_GENERAL));
+              ZVK_ERR_GENERAL);
 }
 
 // ---------------------------------------------------------------------------
@@ -859,7 +859,7 @@ TEST_F(ExportTest, ListEndsAndFailures)
     // anything is sent; entries after -1 are not looked at.
     camera.clear();
     const int list2[] = {4, 35, 3};
-    EXPECT_EQ(module.ExportParam(list2, 3, 0, 0), uint32_t(ZVK_ERR_GENERAL));
+    EXPECT_EQ(module.ExportParam(list2, 3, 0, 0), ZVK_ERR_GENERAL);
     EXPECT_TRUE(camera.targets().empty());
     EXPECT_EQ(readFile(file("audio.def")), "");
     const int list2b[] = {4, -1, 35};
@@ -873,8 +873,8 @@ TEST_F(ExportTest, ListEndsAndFailures)
 
     // Count 0 connects and closes; null list and negative count are refused.
     EXPECT_EQ(module.ExportParam(list3, 0, 0, 0), 0u);
-    EXPECT_EQ(module.ExportParam(nullptr, 1, 0, 0), uint32_t(ZVK_ERR_GENERAL));
-    EXPECT_EQ(module.ExportParam(list3, -1, 0, 0), uint32_t(ZVK_ERR_GENERAL));
+    EXPECT_EQ(module.ExportParam(nullptr, 1, 0, 0), ZVK_ERR_GENERAL);
+    EXPECT_EQ(module.ExportParam(list3, -1, 0, 0), ZVK_ERR_GENERAL);
 }
 
 // A camera that refuses a type answers with its code alone: that is no
@@ -907,7 +907,7 @@ TEST_F(ExportTest, TypesWithoutAnExportAndNoFolderSendNothing)
     const int before = camera.connections();
     for (int type : {35, 36, 60, 79, 103, 104, 125, 126, 135, 170, 193}) {
         const int list[] = {type};
-        EXPECT_EQ(module.ExportParam(list, 1, 0, 0), uint32_t(ZVK_ERR_GENERAL)) << type;
+        EXPECT_EQ(module.ExportParam(list, 1, 0, 0), ZVK_ERR_GENERAL) << type;
     }
     ZVKNET_SetExportFolder(nullptr);
     const int list[] = {3};
@@ -922,7 +922,7 @@ TEST_F(ExportTest, UnwritableFileIsReported)
     // A file where the folder should be.
     { std::ofstream block(folder + "/devConfigFile"); }
     const int list[] = {3};
-    EXPECT_EQ(module.ExportParam(list, 1, 0, 0), uint32_t(ZVK_ERR_GENERAL));
+    EXPECT_EQ(module.ExportParam(list, 1, 0, 0), ZVK_ERR_GENERAL);
 }
 
 TEST_F(ExportTest, ALinkInTheFilesPlaceIsNotFollowed)
@@ -934,7 +934,7 @@ TEST_F(ExportTest, ALinkInTheFilesPlaceIsNotFollowed)
     ASSERT_EQ(::mkdir((folder + "/devConfigFile/000").c_str(), 0700), 0);
     ASSERT_EQ(::symlink(target.c_str(), file("video.def").c_str()), 0);
     const int list[] = {3};
-    EXPECT_EQ(module.ExportParam(list, 1, 0, 0), uint32_t(ZVK_ERR_GENERAL));
+    EXPECT_EQ(module.ExportParam(list, 1, 0, 0), ZVK_ERR_GENERAL);
     EXPECT_EQ(readFile(target), "kept");
 }
 
