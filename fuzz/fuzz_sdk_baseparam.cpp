@@ -111,8 +111,8 @@ void ReadAttribute(Element* e, const char* name)
     ReadIp(e, name, ip);
     uint32_t ch = 0;
     if (ReadUInt(e, name, ch)) {
-        (void)ChannelMatches(ch, 0);
-        (void)ChannelMatches(ch, 0xFFFFFFFFul);
+        (void)SameChannel(ch, 0);
+        (void)SameChannel(ch, 0xFFFFFFFFul);
     }
     ReadTexts<1>(e, name);
     ReadTexts<4>(e, name);
@@ -174,12 +174,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
             break;
         e = e->NextSiblingElement();
     }
-    // The element paths of the codecs: "root/<name>" lists.
+    // The element paths of the codecs: "root/<name>" lists, and the channel
+    // rule over them: every rule applies only elements of the list, at most
+    // as many as it holds, and an element without "ch" only where the rule
+    // counts it as channel 0.
     for (Element* c = root->FirstChildElement(); c; c = c->NextSiblingElement()) {
         const std::string path = std::string("root/") + c->Value();
         ElementList list(xml, path.c_str());
         for (int i = 0; i < list.Count() && i < 64; ++i)
             Check(list.At(i) != nullptr);
+        const ChannelRule rules[] = {{MissingCh::Skip},
+                                     {MissingCh::Channel0},
+                                     {MissingCh::Channel0, ChDigits::Decimal},
+                                     {MissingCh::Skip, ChDigits::CNotation, "id", 1}};
+        for (const ChannelRule& rule : rules) {
+            for (unsigned long channel : {0ul, 1ul, 0xFFFFFFFFul}) {
+                const int applied = ForEachOnChannel(xml, path.c_str(), channel, rule, [&](Element* e) {
+                    Check(e != nullptr);
+                    if (CHXml::GetAttribute(e, "ch").empty())
+                        Check(rule.missing == MissingCh::Channel0 && channel == 0);
+                });
+                Check(applied >= 0 && applied <= list.Count());
+            }
+        }
         break;
     }
     return 0;

@@ -108,8 +108,8 @@ public:
             return ZVK_OK;
         if (Policy == ResultPolicy::ReadOnlyBase)
             return CBaseParam::OnXmlSearial(record, out, channel, id);
-        const ZVK_RESULT r =
-            record ? Write(*static_cast<const Written*>(record), out, channel, id) : ZVK_ERR_GENERAL;
+        const ZVK_RESULT r = record ? Write(*static_cast<const Written*>(record), out, channel, id)
+                                    : ZVK_ERR_GENERAL;
         return Policy == ResultPolicy::Passed ? r : ZVK_OK;
     }
 

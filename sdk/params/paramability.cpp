@@ -181,8 +181,8 @@ const char* AbilityName(unsigned int code)
     return nullptr;
 }
 
-ZVK_RESULT CParamAbility::OnXmlParse(TARVIK::CHXml& xml, void* record, unsigned long, unsigned long id,
-                                   unsigned long reserved)
+ZVK_RESULT CParamAbility::OnXmlParse(TARVIK::CHXml& xml, void* record, unsigned long,
+                                     unsigned long id, unsigned long reserved)
 {
     return OnXmlParse(xml, static_cast<unsigned char*>(record), reserved,
                       reinterpret_cast<const _ZVK_CAPABILITY_HEAD_S*>(id));

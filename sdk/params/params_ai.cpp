@@ -208,21 +208,21 @@ ZVK_RESULT CParamPerimeter::Read(TARVIK::CHXml& xml, Record& r, unsigned long ch
 {
     if (NotSupported(xml))
         return ZVK_DEV_NOT_SUPPORTED;
-    ForEachOnChannel(xml, "root/perimeter", channel, {MissingCh::Channel0, ChDigits::Decimal}, [&](Element* e) {
-        ReadAtoi(e, "on", r.on);
-        ReadUInt(e, "drawline_flag", r.drawline_flag);
-        ReadUInt(e, "draw_video_osd", r.draw_video_osd);
-        ReadUInt(e, "rect_osd_flicker_mode", r.rect_osd_flicker_mode);
-        ReadUInt(e, "sensitivity", r.sensitivity);
-        ReadScore(e, r.score);
-        ReadUInt(e, "detect_type", r.detect_type);
-        ReadUInt(e, "leave_interval", r.leave_interval);
-        ReadSegments(xml, e, r.segment, ZVK_MAX_SEGMENT);
-        ReadActions(xml, e, r.action);
-        ForEachChild(xml, e, "polygon", ZVK_MAX_AI_AREA, [&](int i, Element* area) {
-            ReadPoints(xml, area, r.polygon[i].point);
+    ForEachOnChannel(
+        xml, "root/perimeter", channel, {MissingCh::Channel0, ChDigits::Decimal}, [&](Element* e) {
+            ReadAtoi(e, "on", r.on);
+            ReadUInt(e, "drawline_flag", r.drawline_flag);
+            ReadUInt(e, "draw_video_osd", r.draw_video_osd);
+            ReadUInt(e, "rect_osd_flicker_mode", r.rect_osd_flicker_mode);
+            ReadUInt(e, "sensitivity", r.sensitivity);
+            ReadScore(e, r.score);
+            ReadUInt(e, "detect_type", r.detect_type);
+            ReadUInt(e, "leave_interval", r.leave_interval);
+            ReadSegments(xml, e, r.segment, ZVK_MAX_SEGMENT);
+            ReadActions(xml, e, r.action);
+            ForEachChild(xml, e, "polygon", ZVK_MAX_AI_AREA,
+                         [&](int i, Element* area) { ReadPoints(xml, area, r.polygon[i].point); });
         });
-    });
     return ZVK_OK;
 }
 
@@ -279,8 +279,8 @@ ZVK_RESULT CParamPerimeterIntrusion::Read(TARVIK::CHXml& xml, Record& r, unsigne
     return ZVK_OK;
 }
 
-ZVK_RESULT CParamPerimeterIntrusion::Write(const Written& r, std::string& out, unsigned long channel,
-                                           unsigned long id)
+ZVK_RESULT CParamPerimeterIntrusion::Write(const Written& r, std::string& out,
+                                           unsigned long channel, unsigned long id)
 {
     out = kGbkHead;
     out += "<perimeterintrusion ch='" + Ch(channel) + "' on='" + U(r.on) +

@@ -1,4 +1,4 @@
-// Codecs of the configuration types: Smart detection: face, line crossing, perimeter and perimeter
+// Smart detection codecs: face, line crossing, perimeter and perimeter
 // intrusion rules, the AI module state and the rule counts.
 //
 // Each codec is described by its row of the configuration type table
@@ -22,7 +22,8 @@ public:
                      unsigned long id) override;
 };
 
-class CParamLineCrossing final : public CTypedParam<_ZVK_AI_LINE_CROSSING_S, ResultPolicy::WriteZero>
+class CParamLineCrossing final
+    : public CTypedParam<_ZVK_AI_LINE_CROSSING_S, ResultPolicy::WriteZero>
 {
 public:
     ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
@@ -40,7 +41,8 @@ public:
                      unsigned long id) override;
 };
 
-class CParamPerimeterIntrusion final : public CTypedParam<_ZVK_AI_PERIMETER_INTRUSION_S, ResultPolicy::WriteZero>
+class CParamPerimeterIntrusion final
+    : public CTypedParam<_ZVK_AI_PERIMETER_INTRUSION_S, ResultPolicy::WriteZero>
 {
 public:
     ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
@@ -58,7 +60,8 @@ public:
                      unsigned long id) override;
 };
 
-class CParamAiAreaRuleNum final : public CTypedParam<_ZVK_AI_AREA_RULE_NUM_S, ResultPolicy::ReadOnly>
+class CParamAiAreaRuleNum final
+    : public CTypedParam<_ZVK_AI_AREA_RULE_NUM_S, ResultPolicy::ReadOnly>
 {
 public:
     ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,

@@ -1,4 +1,4 @@
-// Codecs of the configuration types: Events and schedules: alarm actions, schedules, voice files, motion
+// Events and schedules codecs: alarm actions, schedules, voice files, motion
 // detection, alarm inputs and outputs.
 //
 // Each codec is described by its row of the configuration type table
@@ -13,7 +13,8 @@
 
 namespace NETSDK {
 
-class CParamAction final : public CTypedParam<_ZVK_ACTION_S[ZVK_MAX_ACTION], ResultPolicy::WriteZero, _ZVK_ACTION_S>
+class CParamAction final
+    : public CTypedParam<_ZVK_ACTION_S[ZVK_MAX_ACTION], ResultPolicy::WriteZero, _ZVK_ACTION_S>
 {
 public:
     ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,

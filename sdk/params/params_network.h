@@ -1,7 +1,7 @@
-// Codecs of the configuration types: Network and services: wired network, serial port, address filter,
-// dynamic DNS, FTP and e-mail upload, alarm centre, network storage,
-// HTTPS, and the streaming and platform services (ONVIF, RTSP, RTP, RTMP,
-// mobile view, Hik, Meari).
+// Network and services codecs: wired network, serial port, address filter,
+// dynamic DNS, FTP and e-mail upload, alarm centre, network storage, HTTPS,
+// and the streaming and platform services (ONVIF, RTSP, RTP, RTMP, mobile
+// view, Hik, Meari).
 //
 // Each codec is described by its row of the configuration type table
 // (sdk/zvkconfigtypes.h); its base names the record and what its untyped

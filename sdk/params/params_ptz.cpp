@@ -170,7 +170,8 @@ ZVK_RESULT CParamPtzType::Read(TARVIK::CHXml& xml, Record& record, unsigned long
     return ZVK_OK;
 }
 
-// --- Digital zoom ----------------------------------------------------------------------------------
+// --- Digital zoom
+// ----------------------------------------------------------------------------------
 
 ZVK_RESULT CParamDigitPtz::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
                                 unsigned long id)

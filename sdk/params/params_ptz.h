@@ -1,5 +1,5 @@
-// Codecs of the configuration types: PTZ: pan-tilt-zoom settings, presets, tours, tracks, digital zoom and
-// the PTZ model.
+// PTZ codecs: pan-tilt-zoom settings, presets, tours, tracks, digital zoom
+// and the PTZ model.
 //
 // Each codec is described by its row of the configuration type table
 // (sdk/zvkconfigtypes.h); its base names the record and what its untyped
@@ -22,7 +22,8 @@ public:
                      unsigned long id) override;
 };
 
-class CParamPreset final : public CTypedParam<_ZVK_PRESET_CFG_S[ZVK_MAX_PRESET], ResultPolicy::Passed, _ZVK_PRESET_CFG_S>
+class CParamPreset final
+    : public CTypedParam<_ZVK_PRESET_CFG_S[ZVK_MAX_PRESET], ResultPolicy::Passed, _ZVK_PRESET_CFG_S>
 {
 public:
     ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
@@ -31,7 +32,8 @@ public:
                      unsigned long id) override;
 };
 
-class CParamTour final : public CTypedParam<_ZVK_PTZ_TOUR_S[ZVK_MAX_TOUR], ResultPolicy::Passed, _ZVK_PTZ_TOUR_S>
+class CParamTour final
+    : public CTypedParam<_ZVK_PTZ_TOUR_S[ZVK_MAX_TOUR], ResultPolicy::Passed, _ZVK_PTZ_TOUR_S>
 {
 public:
     ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,

@@ -207,26 +207,27 @@ ZVK_RESULT CParamImg::Write(const Written& r, std::string& out, unsigned long ch
 ZVK_RESULT CParamAE::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
                           unsigned long id)
 {
-    ForEachOnChannel(xml, "root/ae", channel, {MissingCh::Skip, ChDigits::CNotation, "id", id}, [&](Element* e) {
-        ReadUInt(e, "mode", record.mode);
-        ReadUInt(e, "meter", record.meter);
-        ReadUInt(e, "antiflicker", record.antiflicker);
-        ReadUInt(e, "fixgain_flag", record.fixgain_flag);
-        ReadUInt(e, "max_shutter", record.max_shutter);
-        ReadUInt(e, "fix_shutter", record.fix_shutter);
-        ReadUInt(e, "max_gain", record.max_gain);
-        ReadUInt(e, "fix_gain", record.fix_gain);
-        ReadUInt(e, "flicker_type", record.flicker_type);
-        ReadUInt(e, "nuc_mode", record.nuc_mode);
-        ReadUInt(e, "blc", record.blc);
-        ReadUInt(e, "hl", record.hl);
-        ReadUInt(e, "nuc_interval", record.nuc_interval);
-        ReadUInt(e, "smooth_interval", record.smooth_interval);
-        ReadUInt(e, "fix_again", record.fix_again);
-        ReadUInt(e, "fix_dgain", record.fix_dgain);
-        ReadUInt(e, "fix_ispgain", record.fix_ispgain);
-        ReadUInt(e, "slow_shutter", record.slow_shutter);
-    });
+    ForEachOnChannel(xml, "root/ae", channel, {MissingCh::Skip, ChDigits::CNotation, "id", id},
+                     [&](Element* e) {
+                         ReadUInt(e, "mode", record.mode);
+                         ReadUInt(e, "meter", record.meter);
+                         ReadUInt(e, "antiflicker", record.antiflicker);
+                         ReadUInt(e, "fixgain_flag", record.fixgain_flag);
+                         ReadUInt(e, "max_shutter", record.max_shutter);
+                         ReadUInt(e, "fix_shutter", record.fix_shutter);
+                         ReadUInt(e, "max_gain", record.max_gain);
+                         ReadUInt(e, "fix_gain", record.fix_gain);
+                         ReadUInt(e, "flicker_type", record.flicker_type);
+                         ReadUInt(e, "nuc_mode", record.nuc_mode);
+                         ReadUInt(e, "blc", record.blc);
+                         ReadUInt(e, "hl", record.hl);
+                         ReadUInt(e, "nuc_interval", record.nuc_interval);
+                         ReadUInt(e, "smooth_interval", record.smooth_interval);
+                         ReadUInt(e, "fix_again", record.fix_again);
+                         ReadUInt(e, "fix_dgain", record.fix_dgain);
+                         ReadUInt(e, "fix_ispgain", record.fix_ispgain);
+                         ReadUInt(e, "slow_shutter", record.slow_shutter);
+                     });
     return ZVK_OK;
 }
 
@@ -253,14 +254,15 @@ ZVK_RESULT CParamAE::Write(const Written& r, std::string& out, unsigned long cha
 ZVK_RESULT CParamAWB::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
                            unsigned long id)
 {
-    ForEachOnChannel(xml, "root/awb", channel, {MissingCh::Skip, ChDigits::CNotation, "id", id}, [&](Element* e) {
-        ReadUInt(e, "mode", record.mode);
-        ReadUInt(e, "rgb", record.rgb);
-        ReadUInt(e, "rgain", record.rgain);
-        ReadUInt(e, "grgain", record.grgain);
-        ReadUInt(e, "gbgain", record.gbgain);
-        ReadUInt(e, "bgain", record.bgain);
-    });
+    ForEachOnChannel(xml, "root/awb", channel, {MissingCh::Skip, ChDigits::CNotation, "id", id},
+                     [&](Element* e) {
+                         ReadUInt(e, "mode", record.mode);
+                         ReadUInt(e, "rgb", record.rgb);
+                         ReadUInt(e, "rgain", record.rgain);
+                         ReadUInt(e, "grgain", record.grgain);
+                         ReadUInt(e, "gbgain", record.gbgain);
+                         ReadUInt(e, "bgain", record.bgain);
+                     });
     return ZVK_OK;
 }
 
@@ -281,26 +283,27 @@ ZVK_RESULT CParamAWB::Write(const Written& r, std::string& out, unsigned long ch
 ZVK_RESULT CParamIsp::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
                            unsigned long id)
 {
-    ForEachOnChannel(xml, "root/isp", channel, {MissingCh::Skip, ChDigits::CNotation, "id", id}, [&](Element* e) {
-        ReadUInt(e, "color_mode", record.color_mode);
-        ReadUInt(e, "noise", record.noise);
-        ReadUInt(e, "img_stabilize", record.img_stabilize);
-        ReadUInt(e, "wdr_mode", record.wdr_mode);
-        ReadUInt(e, "brightness", record.brightness);
-        ReadUInt(e, "saturation", record.saturation);
-        ReadUInt(e, "contrast", record.contrast);
-        ReadUInt(e, "sharpness", record.sharpness);
-        ReadUInt(e, "auto_iris", record.auto_iris);
-        ReadUInt(e, "iris_speed", record.iris_speed);
-        ReadUInt(e, "defog", record.defog);
-        ReadUInt(e, "gamma_mode", record.gamma_mode);
-        ReadUInt(e, "dis", record.dis);
-        ReadUInt(e, "ldc", record.ldc);
-        ReadUInt(e, "ldc_strength", record.ldc_strength);
-        ReadUInt(e, "digital_zoom", record.digital_zoom);
-        ReadUInt(e, "wdr_type", record.wdr_type);
-        ReadUInt(e, "wdr_level", record.wdr_level);
-    });
+    ForEachOnChannel(xml, "root/isp", channel, {MissingCh::Skip, ChDigits::CNotation, "id", id},
+                     [&](Element* e) {
+                         ReadUInt(e, "color_mode", record.color_mode);
+                         ReadUInt(e, "noise", record.noise);
+                         ReadUInt(e, "img_stabilize", record.img_stabilize);
+                         ReadUInt(e, "wdr_mode", record.wdr_mode);
+                         ReadUInt(e, "brightness", record.brightness);
+                         ReadUInt(e, "saturation", record.saturation);
+                         ReadUInt(e, "contrast", record.contrast);
+                         ReadUInt(e, "sharpness", record.sharpness);
+                         ReadUInt(e, "auto_iris", record.auto_iris);
+                         ReadUInt(e, "iris_speed", record.iris_speed);
+                         ReadUInt(e, "defog", record.defog);
+                         ReadUInt(e, "gamma_mode", record.gamma_mode);
+                         ReadUInt(e, "dis", record.dis);
+                         ReadUInt(e, "ldc", record.ldc);
+                         ReadUInt(e, "ldc_strength", record.ldc_strength);
+                         ReadUInt(e, "digital_zoom", record.digital_zoom);
+                         ReadUInt(e, "wdr_type", record.wdr_type);
+                         ReadUInt(e, "wdr_level", record.wdr_level);
+                     });
     return ZVK_OK;
 }
 
@@ -313,9 +316,10 @@ ZVK_RESULT CParamIsp::Write(const Written& r, std::string& out, unsigned long ch
            A("wdr_level", U(r.wdr_level)) + A("wdr_type", U(r.wdr_type)) +
            A("brightness", U(r.brightness)) + A("saturation", U(r.saturation)) +
            A("contrast", U(r.contrast)) + A("sharpness", U(r.sharpness)) +
-           A("auto_iris", U(r.auto_iris)) + A("iris_speed", U(r.iris_speed)) + A("defog", U(r.defog)) +
-           A("gamma_mode", U(r.gamma_mode)) + A("dis", U(r.dis)) + A("ldc", U(r.ldc)) +
-           A("ldc_strength", U(r.ldc_strength)) + A("digital_zoom", U(r.digital_zoom)) + "/>\n";
+           A("auto_iris", U(r.auto_iris)) + A("iris_speed", U(r.iris_speed)) +
+           A("defog", U(r.defog)) + A("gamma_mode", U(r.gamma_mode)) + A("dis", U(r.dis)) +
+           A("ldc", U(r.ldc)) + A("ldc_strength", U(r.ldc_strength)) +
+           A("digital_zoom", U(r.digital_zoom)) + "/>\n";
     doc += "</root>\n";
     out = doc;
     return ZVK_OK;
@@ -469,10 +473,12 @@ ZVK_RESULT CParamMask::Write(const Written& r, std::string& out, unsigned long c
 ZVK_RESULT CParamRoi::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
                            unsigned long id)
 {
-    ForEachOnChannel(xml, "root/roi", channel, {MissingCh::Skip, ChDigits::CNotation, "stream", id}, [&](Element* e) {
-        ReadUInt(e, "on", record.on);
-        ForEachChild(xml, e, "area", ZVK_MAX_ROI, [&](int k, Element* a) { ReadRect(a, record.area[k]); });
-    });
+    ForEachOnChannel(xml, "root/roi", channel, {MissingCh::Skip, ChDigits::CNotation, "stream", id},
+                     [&](Element* e) {
+                         ReadUInt(e, "on", record.on);
+                         ForEachChild(xml, e, "area", ZVK_MAX_ROI,
+                                      [&](int k, Element* a) { ReadRect(a, record.area[k]); });
+                     });
     return ZVK_OK;
 }
 

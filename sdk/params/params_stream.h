@@ -1,4 +1,4 @@
-// Codecs of the configuration types: Streams and image: encoder, audio and stitching settings, day/night,
+// Streams and image codecs: encoder, audio and stitching settings, day/night,
 // exposure, white balance and image processing, on-screen texts, privacy
 // masks and regions of interest.
 //

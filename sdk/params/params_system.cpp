@@ -104,7 +104,8 @@ ZVK_RESULT CParamSys::Read(TARVIK::CHXml& xml, Record& record, unsigned long cha
         if (!Attr(e, f.name, value))
             continue;
         if (f.text)
-            CopyText(reinterpret_cast<char*>(&record) + f.offset, f.size, value.data(), value.size());
+            CopyText(reinterpret_cast<char*>(&record) + f.offset, f.size, value.data(),
+                     value.size());
         else
             StoreBytes(&record, f, CHString::StringToUInt(value, 0));
     }

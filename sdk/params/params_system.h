@@ -1,4 +1,4 @@
-// Codecs of the configuration types: System and accounts: identity, capabilities and load, clock and
+// System and accounts codecs: identity, capabilities and load, clock and
 // maintenance, user accounts, links and OEM files.
 //
 // Each codec is described by its row of the configuration type table
@@ -36,14 +36,16 @@ public:
                     unsigned long id) override;
 };
 
-class CParamResourceMonitor final : public CTypedParam<_ZVK_RESOURCE_MONITOR_INFO_S, ResultPolicy::ReadOnlyBase>
+class CParamResourceMonitor final
+    : public CTypedParam<_ZVK_RESOURCE_MONITOR_INFO_S, ResultPolicy::ReadOnlyBase>
 {
 public:
     ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
                     unsigned long id) override;
 };
 
-class CParamSysCapability final : public CTypedParam<_ZVK_CAPABILITY_SYS_MODULE_S, ResultPolicy::ReadOnlyBase>
+class CParamSysCapability final
+    : public CTypedParam<_ZVK_CAPABILITY_SYS_MODULE_S, ResultPolicy::ReadOnlyBase>
 {
 public:
     ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,

@@ -1,4 +1,4 @@
-// Codecs of the configuration types: Wireless and storage: Wi-Fi access point and station settings, the
+// Wireless and storage codecs: Wi-Fi access point and station settings, the
 // scan and connection lists, and the memory card.
 //
 // Each codec is described by its row of the configuration type table

@@ -82,9 +82,18 @@ CBaseParam* Make()
 VANTREL_ZVK_CONFIG_TYPES(VANTREL_CHECK_ROW)
 #undef VANTREL_CHECK_ROW
 
-#define VANTREL_ROW(cfg, rec, entries, unit, codec, rd, wr, file, req)                          \
-    {cfg,  #rec, sizeof(ReadRecord<rec, entries>::type), sizeof(WrittenRecord<rec, entries, unit>), \
-     #codec, &Make<codec>, codec::kPolicy, rd, wr, file, req},
+#define VANTREL_ROW(cfg, rec, entries, unit, codec, rd, wr, file, req)                             \
+    {cfg,                                                                                          \
+     #rec,                                                                                         \
+     sizeof(ReadRecord<rec, entries>::type),                                                       \
+     sizeof(WrittenRecord<rec, entries, unit>),                                                    \
+     #codec,                                                                                       \
+     &Make<codec>,                                                                                 \
+     codec::kPolicy,                                                                               \
+     rd,                                                                                           \
+     wr,                                                                                           \
+     file,                                                                                         \
+     req},
 
 const ConfigTypeEntry kTypes[] = {VANTREL_ZVK_CONFIG_TYPES(VANTREL_ROW)};
 

@@ -319,3 +319,47 @@ TEST(ParamDetectSize, ReadsWidthAndHeight)
 }
 
 }  // namespace
+
+// The one channel rule of the codecs, over one document: which elements a
+// rule applies for a channel, in document order.
+TEST(ParamChannelRule, WhichElementsBelongToAChannel)
+{
+    using namespace NETSDK::paramio;
+    TARVIK::CHXml xml;
+    ASSERT_TRUE(xml.LoadFromText("<root>"
+                                 "<e n='a'/>"                 // no ch
+                                 "<e n='b' ch=''/>"           // empty ch
+                                 "<e n='c' ch='0' id='1'/>"
+                                 "<e n='d' ch='1' id='0'/>"
+                                 "<e n='e' ch='0x1' id='1'/>" // hexadecimal: 1, or 0 by atoi
+                                 "<e n='f' ch='-1'/>"
+                                 "<e n='g' ch='010'/>"        // octal 8, or 10 by atoi
+                                 "</root>",
+                                 true));
+    struct Case
+    {
+        const char* name;
+        ChannelRule rule;
+        unsigned long channel;
+        const char* applied;
+    } cases[] = {
+        {"missing skipped", {MissingCh::Skip}, 0, "c"},
+        {"missing is channel 0", {MissingCh::Channel0}, 0, "abc"},
+        {"C notation", {MissingCh::Skip}, 1, "de"},
+        {"decimal", {MissingCh::Channel0, ChDigits::Decimal}, 0, "abce"},
+        {"decimal 10", {MissingCh::Skip, ChDigits::Decimal}, 10, "g"},
+        {"octal 8", {MissingCh::Skip}, 8, "g"},
+        {"minus one", {MissingCh::Channel0}, static_cast<unsigned long>(-1), "f"},
+        {"with id", {MissingCh::Skip, ChDigits::CNotation, "id", 1}, 1, "e"},
+        {"with id, missing ch", {MissingCh::Channel0, ChDigits::CNotation, "id", 1}, 0, "c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string applied;
+        const int n = ForEachOnChannel(xml, "root/e", c.channel, c.rule, [&](Element* e) {
+            applied += CHXml::GetAttribute(e, "n");
+        });
+        EXPECT_EQ(applied, c.applied);
+        EXPECT_EQ(n, int(applied.size()));
+    }
+}
