@@ -264,15 +264,38 @@ private:
     TARVIK::CHXmlNodeList* m_list;
 };
 
-// Calls apply(i, e) for the first room children of owner named name, by
-// position (i from 0); later children are ignored.
+// The position rule of the list records: calls apply(i, e) for the first
+// room elements that the path selects (below owner, or from the document
+// root when owner is null), by position (i from 0); later ones are ignored.
+// Returns the number applied.
 template <class Apply>
-void ForEachChild(CHXml& xml, Element* owner, const char* name, int room, Apply apply)
+int ForEachChild(CHXml& xml, Element* owner, const char* path, int room, Apply apply)
 {
-    ElementList list(xml, name, owner);
+    ElementList list(xml, path, owner);
     const int n = list.Count() < room ? list.Count() : room;
     for (int i = 0; i < n; ++i)
         apply(i, list.At(i));
+    return n;
+}
+
+// The index rule of the list records: calls apply(index, e) for every
+// element of the path whose attribute `name` ("ch" or "id"), read in C
+// notation, is an index below room, in document order. An element without
+// the attribute (or with an empty one) or with an index beyond the array is
+// skipped.
+template <class Apply>
+void ForEachIndexed(CHXml& xml, const char* path, const char* name, uint32_t room, Apply apply)
+{
+    ElementList list(xml, path);
+    for (int i = 0; i < list.Count(); ++i) {
+        Element* e = list.At(i);
+        std::string text;
+        if (!Attr(e, name, text))
+            continue;
+        const uint32_t index = CHString::StringToUInt(text, 0);
+        if (index < room)
+            apply(index, e);
+    }
 }
 
 // A password attribute (enciphered hexadecimal text) into its plain field; a

@@ -26,17 +26,6 @@ std::string NameText(const char (&field)[ZVK_NAME_LEN])
     return XmlEscape(FieldText(field, ZVK_NAME_LEN));
 }
 
-// The index an element's "ch" gives, or -1 when it is missing, empty or
-// beyond the array.
-int Index(Element* e, uint32_t room)
-{
-    std::string text;
-    if (!Attr(e, "ch", text))
-        return -1;
-    const uint32_t index = CHString::StringToUInt(text, 0);
-    return index < room ? static_cast<int>(index) : -1;
-}
-
 // An attribute of a child element of e.
 template <class T>
 void ReadChild(CHXml& xml, Element* e, const char* child, const char* name, T& field)
@@ -53,12 +42,7 @@ void ReadChild(CHXml& xml, Element* e, const char* child, const char* name, T& f
 ZVK_RESULT CParamAction::Read(TARVIK::CHXml& xml, Record& actions, unsigned long channel,
                               unsigned long id)
 {
-    ElementList list(xml, "root/action");
-    for (int i = 0; i < list.Count(); ++i) {
-        Element* e = list.At(i);
-        const int index = Index(e, ZVK_MAX_ACTION);
-        if (index < 0)
-            continue;
+    ForEachIndexed(xml, "root/action", "ch", ZVK_MAX_ACTION, [&](uint32_t index, Element* e) {
         _ZVK_ACTION_S& a = actions[index];
         ReadUInt(e, "valid", a.valid);
         CopyName(a.action_name, CHXml::GetAttribute(e, "action_name"));
@@ -75,7 +59,7 @@ ZVK_RESULT CParamAction::Read(TARVIK::CHXml& xml, Record& actions, unsigned long
         // make a second reading of the same reply differ from the first.
         std::string type;
         if (!Attr(e, "action_type", type))
-            continue;
+            return;
         switch (a.action_type) {
         case 1:
             ReadChild(xml, e, "snap", "num", a.param.snap.num);
@@ -109,7 +93,7 @@ ZVK_RESULT CParamAction::Read(TARVIK::CHXml& xml, Record& actions, unsigned long
         default:  // 5 has no parameters; other values are unknown
             break;
         }
-    }
+    });
     return ZVK_OK;
 }
 
@@ -164,12 +148,7 @@ ZVK_RESULT CParamAction::Write(const Written& a, std::string& out, unsigned long
 ZVK_RESULT CParamScheme::Read(TARVIK::CHXml& xml, Record& schemes, unsigned long channel,
                               unsigned long id)
 {
-    ElementList list(xml, "root/scheme");
-    for (int i = 0; i < list.Count(); ++i) {
-        Element* e = list.At(i);
-        const int index = Index(e, ZVK_MAX_SCHEME);
-        if (index < 0)
-            continue;
+    ForEachIndexed(xml, "root/scheme", "ch", ZVK_MAX_SCHEME, [&](uint32_t index, Element* e) {
         _ZVK_SCHEME_CFG_S& s = schemes[index];
         ReadUInt(e, "on", s.on);
         ReadUInt(e, "type", s.type);
@@ -178,7 +157,7 @@ ZVK_RESULT CParamScheme::Read(TARVIK::CHXml& xml, Record& schemes, unsigned long
             CopyName(s.name, name);
         ReadSegments(xml, e, s.segment, ZVK_MAX_SEGMENT);
         ReadActions(xml, e, s.action);
-    }
+    });
     return ZVK_OK;
 }
 
@@ -204,12 +183,10 @@ ZVK_RESULT CParamScheme::Write(const Written& schemes, std::string& out, unsigne
 ZVK_RESULT CParamVoiceFile::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
                                  unsigned long id)
 {
-    ElementList list(xml, "root/file");
-    const int n = list.Count() < ZVK_MAX_VOICE_FILE ? list.Count() : ZVK_MAX_VOICE_FILE;
-    for (int i = 0; i < n; ++i) {
-        if (ReadText(list.At(i), "name", record.file[i].name))
+    ForEachChild(xml, nullptr, "root/file", ZVK_MAX_VOICE_FILE, [&](int i, Element* e) {
+        if (ReadText(e, "name", record.file[i].name))
             record.file[i].used = 1;
-    }
+    });
     return ZVK_OK;
 }
 

@@ -110,20 +110,13 @@ ZVK_RESULT CParamIpFilter::Read(TARVIK::CHXml& xml, Record& record, unsigned lon
     Element* filter = xml.GetElement("root/ipfilter");
     ReadUInt(filter, "open", record.open);
     ReadUInt(filter, "type", record.type);
-    ElementList list(xml, "root/ipfilter/filter");
-    for (int i = 0; i < list.Count(); ++i) {
-        Element* e = list.At(i);
-        std::string idText;
-        if (!Attr(e, "id", idText))
-            continue;
-        const uint32_t id = CHString::StringToUInt(idText, 0);
-        if (id >= ZVK_MAX_IPFILTER)
-            continue;
-        // An address text is at most 47 characters; the rest of the entry is
-        // not touched by a read.
-        const std::string addr = CHXml::GetAttribute(e, "ipaddr");
-        CopyText(record.filter[id].ipaddr, 48, addr.data(), addr.size());
-    }
+    ForEachIndexed(xml, "root/ipfilter/filter", "id", ZVK_MAX_IPFILTER,
+                   [&](uint32_t id, Element* e) {
+                       // An address text is at most 47 characters; the rest of the entry is
+                       // not touched by a read.
+                       const std::string addr = CHXml::GetAttribute(e, "ipaddr");
+                       CopyText(record.filter[id].ipaddr, 48, addr.data(), addr.size());
+                   });
     return ZVK_OK;
 }
 
@@ -370,12 +363,10 @@ ZVK_RESULT CParamHttps::Write(const Written& r, std::string& out, unsigned long 
 ZVK_RESULT CParamHttpsFile::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
                                  unsigned long id)
 {
-    ElementList list(xml, "root/file");
-    const int n = list.Count() < ZVK_MAX_HTTPS_FILE ? list.Count() : ZVK_MAX_HTTPS_FILE;
-    for (int i = 0; i < n; ++i) {
-        if (ReadText(list.At(i), "name", record.file[i].name))
+    ForEachChild(xml, nullptr, "root/file", ZVK_MAX_HTTPS_FILE, [&](int i, Element* e) {
+        if (ReadText(e, "name", record.file[i].name))
             record.file[i].valid = 1;
-    }
+    });
     return ZVK_OK;
 }
 

@@ -8,16 +8,6 @@ using namespace paramio;
 
 namespace {
 
-// The "id" of an element when it is present and below room, else -1.
-long IdBelow(Element* e, uint32_t room)
-{
-    std::string text;
-    if (!Attr(e, "id", text))
-        return -1;
-    const uint32_t id = CHString::StringToUInt(text, 0);
-    return id < room ? static_cast<long>(id) : -1;
-}
-
 }  // namespace
 
 // --- Settings ------------------------------------------------------------------------------
@@ -75,18 +65,15 @@ ZVK_RESULT CParamPtz::Write(const Written& r, std::string& out, unsigned long ch
 ZVK_RESULT CParamPreset::Read(TARVIK::CHXml& xml, Record& presets, unsigned long channel,
                               unsigned long id)
 {
-    ElementList list(xml, "root/preset");
-    for (int i = 0; i < list.Count(); ++i) {
-        Element* e = list.At(i);
-        const long id = IdBelow(e, ZVK_MAX_PRESET + 1);
+    ForEachIndexed(xml, "root/preset", "id", ZVK_MAX_PRESET + 1, [&](uint32_t id, Element* e) {
         if (id < 1)
-            continue;
+            return;  // ids count from 1
         _ZVK_PRESET_CFG_S& p = presets[id - 1];
         p.id = static_cast<uint8_t>(id);
         ReadText(e, "name", p.name);
         ReadUInt(e, "chn", p.chn);
         ReadUInt(e, "type", p.type);
-    }
+    });
     return ZVK_OK;
 }
 
@@ -105,12 +92,7 @@ ZVK_RESULT CParamPreset::Write(const Written& p, std::string& out, unsigned long
 ZVK_RESULT CParamTour::Read(TARVIK::CHXml& xml, Record& tours, unsigned long channel,
                             unsigned long id)
 {
-    ElementList list(xml, "root/tour");
-    for (int i = 0; i < list.Count(); ++i) {
-        Element* e = list.At(i);
-        const long id = IdBelow(e, ZVK_MAX_TOUR);
-        if (id < 0)
-            continue;
+    ForEachIndexed(xml, "root/tour", "id", ZVK_MAX_TOUR, [&](uint32_t id, Element* e) {
         _ZVK_PTZ_TOUR_S& t = tours[id];
         ElementList points(xml, "point", e);
         if (points.Count() > 0)
@@ -122,7 +104,7 @@ ZVK_RESULT CParamTour::Read(TARVIK::CHXml& xml, Record& tours, unsigned long cha
             ReadInt(p, "preset_index", t.points[k].preset_index);
             ReadInt(p, "timein_terval", t.points[k].timein_terval);
         }
-    }
+    });
     return ZVK_OK;
 }
 
@@ -149,15 +131,10 @@ ZVK_RESULT CParamTour::Write(const Written& t, std::string& out, unsigned long c
 ZVK_RESULT CParamTrack::Read(TARVIK::CHXml& xml, Record& tracks, unsigned long channel,
                              unsigned long id)
 {
-    ElementList list(xml, "root/track");
-    for (int i = 0; i < list.Count(); ++i) {
-        Element* e = list.At(i);
-        const long id = IdBelow(e, ZVK_MAX_TRACK);
-        if (id < 0)
-            continue;
+    ForEachIndexed(xml, "root/track", "id", ZVK_MAX_TRACK, [&](uint32_t id, Element* e) {
         tracks[id].valid = 1;
         ReadUInt(e, "timein_terval", tracks[id].timein_terval);
-    }
+    });
     return ZVK_OK;
 }
 

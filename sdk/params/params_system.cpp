@@ -322,20 +322,12 @@ ZVK_RESULT CParamRebootScheme::Write(const Written& r, std::string& out, unsigne
 ZVK_RESULT CParamUser::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
                             unsigned long id)
 {
-    ElementList list(xml, "root/user");
-    for (int i = 0; i < list.Count(); ++i) {
-        Element* e = list.At(i);
-        std::string idText;
-        if (!Attr(e, "id", idText))
-            continue;
-        const uint32_t id = CHString::StringToUInt(idText, 0);
-        if (id >= ZVK_MAX_USER)
-            continue;
+    ForEachIndexed(xml, "root/user", "id", ZVK_MAX_USER, [&](uint32_t id, Element* e) {
         _ZVK_USER_INFO_S& user = record.user[id];
         ReadText(e, "name", user.name);
         ReadUInt(e, "groupid", user.groupid);
         ReadUInt(e, "used", user.used);
-    }
+    });
     return ZVK_OK;
 }
 
@@ -382,10 +374,9 @@ ZVK_RESULT CParamUserLink::Read(TARVIK::CHXml& xml, Record& record, unsigned lon
 ZVK_RESULT CParamOemFiles::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
                                 unsigned long id)
 {
-    ElementList list(xml, "root/file");
-    const int n = list.Count() < ZVK_MAX_OEM_FILE ? list.Count() : ZVK_MAX_OEM_FILE;
-    for (int i = 0; i < n; ++i)
-        ReadText(list.At(i), "name", record.file[i].name);
+    ForEachChild(xml, nullptr, "root/file", ZVK_MAX_OEM_FILE, [&](int i, Element* e) {
+        ReadText(e, "name", record.file[i].name);
+    });
     return ZVK_OK;
 }
 

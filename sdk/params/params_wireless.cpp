@@ -97,10 +97,7 @@ ZVK_RESULT CParamWifiSTA::Write(const Written& r, std::string& out, unsigned lon
 ZVK_RESULT CParamWifiScan::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
                                 unsigned long id)
 {
-    ElementList list(xml, "root/ap");
-    const int n = list.Count() < ZVK_MAX_WIFI_SCAN ? list.Count() : ZVK_MAX_WIFI_SCAN;
-    for (int i = 0; i < n; ++i) {
-        Element* e = list.At(i);
+    const int n = ForEachChild(xml, nullptr, "root/ap", ZVK_MAX_WIFI_SCAN, [&](int i, Element* e) {
         _ZVK_WIFI_SCAN_AP_INFO_S& ap = record.aps[i];
         ReadTextAlways(e, "ssid", ap.ssid);
         ReadMac(e, ap.mac);
@@ -108,7 +105,7 @@ ZVK_RESULT CParamWifiScan::Read(TARVIK::CHXml& xml, Record& record, unsigned lon
         ReadUInt(e, "channel", ap.channel);
         ReadUInt(e, "wpatype", ap.wpatype);
         ReadUInt(e, "cipher", ap.cipher);
-    }
+    });
     record.count = static_cast<uint32_t>(n);
     return ZVK_OK;
 }
@@ -118,13 +115,11 @@ ZVK_RESULT CParamWifiScan::Read(TARVIK::CHXml& xml, Record& record, unsigned lon
 ZVK_RESULT CParamWifiApConnect::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
                                      unsigned long id)
 {
-    ElementList list(xml, "root/connect");
-    const int n = list.Count() < ZVK_MAX_WIFI_STATION ? list.Count() : ZVK_MAX_WIFI_STATION;
-    for (int i = 0; i < n; ++i) {
-        Element* e = list.At(i);
-        ReadIp(e, "ipaddr", record.stations[i].ipaddr);
-        ReadMac(e, record.stations[i].mac);
-    }
+    const int n =
+        ForEachChild(xml, nullptr, "root/connect", ZVK_MAX_WIFI_STATION, [&](int i, Element* e) {
+            ReadIp(e, "ipaddr", record.stations[i].ipaddr);
+            ReadMac(e, record.stations[i].mac);
+        });
     record.count = static_cast<uint32_t>(n);
     return ZVK_OK;
 }
