@@ -147,8 +147,7 @@ ZVK_RESULT CParamPtzType::Read(TARVIK::CHXml& xml, Record& record, unsigned long
     return ZVK_OK;
 }
 
-// --- Digital zoom
-// ----------------------------------------------------------------------------------
+// --- Digital zoom --------------------------------------------------------------------------------
 
 ZVK_RESULT CParamDigitPtz::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
                                 unsigned long id)
