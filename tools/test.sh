@@ -38,7 +38,7 @@ for f in build-fuzz/fuzz/fuzz_*; do
 done
 
 echo "== tests under AddressSanitizer and UBSan"
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
   LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
   ctest --test-dir build-fuzz --output-on-failure -j "$JOBS" -LE 'lab|sim'
 
