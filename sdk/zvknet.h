@@ -22,6 +22,20 @@
 #define VANTREL_SDK_ZVKNET_H
 
 #include <stdint.h>
+#ifndef __cplusplus
+#include <stdbool.h>
+#endif
+
+// The header is C11 as well as C++17. Every enumeration has a fixed type:
+// C++ states it; in C, where an enumeration's type is the compiler's choice,
+// the constants form a plain enumeration (every value fits int) and the
+// functions take the value through a typedef of the fixed type
+// (ZVK_MODULE_TYPE, ZVK_CONFIG_TYPE, ZVK_CMD_TYPE).
+#ifdef __cplusplus
+#define ZVK_ENUM(tag, type) enum tag : type
+#else
+#define ZVK_ENUM(tag, type) enum tag
+#endif
 
 // ---------------------------------------------------------------------------
 // Result codes
@@ -65,7 +79,7 @@ typedef int32_t ZVK_RESULT;
 // Module types of ZVKNET_OpenModule. The value is also the module's mode.
 // The enumerations have a fixed 32-bit type: any value may be passed and is
 // checked.
-enum _NET_MODULE_TYPE_E : int32_t
+ZVK_ENUM(_NET_MODULE_TYPE_E, int32_t)
 {
     NET_MODULE_PARAM = 1,          // configuration read/write, abilities, export
     NET_MODULE_DEVICE_MANAGE = 2,  // device commands, file download
@@ -73,16 +87,26 @@ enum _NET_MODULE_TYPE_E : int32_t
     NET_MODULE_UPLOAD = 4,         // firmware upload
     NET_MODULE_BROADCAST = 5       // configuration by UDP broadcast
 };
+#ifdef __cplusplus
+typedef enum _NET_MODULE_TYPE_E ZVK_MODULE_TYPE;
+#else
+typedef int32_t ZVK_MODULE_TYPE;
+#endif
 
 // Configuration types (0 to 192); their values are listed with the
 // configuration records (params/zvkparams.h).
+#ifdef __cplusplus
 enum _ZVK_CONFIG_TYPE_E : int32_t;
+typedef enum _ZVK_CONFIG_TYPE_E ZVK_CONFIG_TYPE;
+#else
+typedef int32_t ZVK_CONFIG_TYPE;
+#endif
 
 // Device commands. The values with a request are named; the others that
 // the dispatch knows (0-8, 100-108, 199-205, 300-304, 400-416, 500-503,
 // 600-609, 700, 707-718, 720-725) carry no request and are refused after the
 // connection is made; every other value is refused at once.
-enum _ZVK_CMD_TYPE_E : int32_t
+ZVK_ENUM(_ZVK_CMD_TYPE_E, int32_t)
 {
     ZVK_CMD_REBOOT = 701,           // "/cgi/devicemanage.cgi?act=reboot"
     ZVK_CMD_RESET = 702,            // restore defaults: module, filter, reboot
@@ -107,6 +131,11 @@ enum _ZVK_CMD_TYPE_E : int32_t
     ZVK_CMD_RELAY_OUTPUT_ON = 745,  // relay test: state 0 for a duration (ms)
     ZVK_CMD_RELAY_OUTPUT_OFF = 746  // relay test: state 1, duration 0
 };
+#ifdef __cplusplus
+typedef enum _ZVK_CMD_TYPE_E ZVK_CMD_TYPE;
+#else
+typedef int32_t ZVK_CMD_TYPE;
+#endif
 
 // PTZ command record, the first data of commands 703-705 and 740-742. Only
 // bytes 3 to 5 are read; the forms pass the record zeroed but for them.
@@ -124,7 +153,7 @@ struct _ZVK_CAPABILITY_HEAD_S;
 
 // Configuration types of ZVKNET_BroadCastParam and the broadcast command each
 // one sends; every other type sends command 0.
-enum _ZVK_BROADCAST_TYPE_E : int32_t
+ZVK_ENUM(_ZVK_BROADCAST_TYPE_E, int32_t)
 {
     ZVK_BROADCAST_IPCONFIG = 25,       // <eth mac=.. ip=.. submask=.. gateway=..><dns ../></eth>
     ZVK_BROADCAST_REBOOT = 26,         // <reboot mac=../>
@@ -135,7 +164,7 @@ enum _ZVK_BROADCAST_TYPE_E : int32_t
 // ---------------------------------------------------------------------------
 // Events
 
-enum _ZVK_EVENT_TYPE_E : int32_t
+ZVK_ENUM(_ZVK_EVENT_TYPE_E, int32_t)
 {
     ZVK_EVENT_ONLINE = 2,          // _ZVK_EVENT_LOGON_INFO: a session check succeeded
     ZVK_EVENT_OFFLINE = 3,         // _ZVK_EVENT_LOGON_INFO: the session is failing
@@ -149,7 +178,7 @@ enum _ZVK_EVENT_TYPE_E : int32_t
 };
 
 // States of ZVK_EVENT_IPCONFIG.
-enum _ZVK_IPCONFIG_STATE_E : int32_t
+ZVK_ENUM(_ZVK_IPCONFIG_STATE_E, int32_t)
 {
     ZVK_IPCONFIG_FAILED = -1,  // no local interface sent the packet
     ZVK_IPCONFIG_OPENED = 0,   // broadcast module opened
@@ -266,7 +295,7 @@ int ZVKNET_StopSearchAllDevice(void);
 //    password over 15 bytes is refused with ZVK_ERR_GENERAL;
 //  - type 5 (broadcast) ignores the address and credentials and raises
 //    ZVK_EVENT_IPCONFIG state 0 before this call returns.
-int ZVKNET_OpenModule(enum _NET_MODULE_TYPE_E type, const char* deviceIp, uint16_t port,
+int ZVKNET_OpenModule(ZVK_MODULE_TYPE type, const char* deviceIp, uint16_t port,
                       const char* user, const char* password, void* context, void** handle);
 // Stops the module's heartbeat, logs out (types 1, 2: the camera's logout;
 // 3, 4: the connection closes; 3 raises ZVK_EVENT_TALK_CLOSE) and destroys it.
@@ -289,13 +318,13 @@ int ZVKNET_GetCapability(void* handle, struct _ZVK_CAPABILITY_HEAD_S* head, char
 // result (0x81F05: an AI detection the camera does not support);
 // ZVK_ERR_GENERAL for a null record, no login, a type that is not read, or a
 // reply that is not whole XML; ZVK_ERR_NO_CONNECTION when nothing came back.
-int ZVKNET_GetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
+int ZVKNET_GetParam(void* handle, ZVK_CONFIG_TYPE type, void* record,
                     unsigned long channel, unsigned long index);
 // Writes the record (only read): 0 when the camera took it, else the
 // camera's code (0x81Fxx) or an SDK code as ZVKNET_GetParam.
-int ZVKNET_SetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
+int ZVKNET_SetParam(void* handle, ZVK_CONFIG_TYPE type, void* record,
                     unsigned long channel, unsigned long index);
-int ZVKNET_ProcCmd(void* handle, enum _ZVK_CMD_TYPE_E command, void* data1, void* data2,
+int ZVKNET_ProcCmd(void* handle, ZVK_CMD_TYPE command, void* data1, void* data2,
                    unsigned long number1, unsigned long number2, unsigned long port);
 int ZVKNET_DownloadFile(void* handle, const char* request, char* buffer, uint32_t bufferSize,
                         uint32_t* received, unsigned long port);

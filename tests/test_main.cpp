@@ -1,6 +1,13 @@
-// Shared main for the test programs: a QApplication exists for tests that
-// need widgets or images, on the offscreen platform unless told otherwise.
+// Shared main for the test programs: a QCoreApplication exists for every
+// test; the widgets' suite (VANTREL_TEST_WIDGETS) gets a QApplication instead,
+// on the offscreen platform unless told otherwise.
+#ifdef VANTREL_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 #include <gtest/gtest.h>
 #include <csignal>
 #include <cstring>
@@ -20,8 +27,8 @@ int main(int argc, char** argv)
             listing = true;
 
     ::testing::InitGoogleTest(&argc, argv);
-    std::unique_ptr<QApplication> app;
+    std::unique_ptr<TestApplication> app;
     if (!listing)
-        app = std::make_unique<QApplication>(argc, argv);
+        app = std::make_unique<TestApplication>(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -4,7 +4,9 @@
 #      project's own network namespaces, see tools/lab),
 #   2. each fuzz target for a short bounded time (clang, libFuzzer), and
 #   3. the unit tests again under AddressSanitizer and UBSan, from the same
-#      clang build as the fuzz targets.
+#      clang build as the fuzz targets, and
+#   4. the SDK's unit and lab tests under ThreadSanitizer (a third, clang
+#      build of the SDK's test programs alone).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,9 +38,18 @@ for f in build-fuzz/fuzz/fuzz_*; do
 done
 
 echo "== tests under AddressSanitizer and UBSan"
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
   LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
   ctest --test-dir build-fuzz --output-on-failure -j "$JOBS" -LE 'lab|sim'
 
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$JOBS"
+
+echo "== SDK tests under ThreadSanitizer"
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-tsan -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TSAN=ON -DVANTREL_BENCH=OFF >/dev/null
+cmake --build build-tsan -j "$JOBS" --target test_sdk test_sdk_lab
+# The lab test runs through the same tools/lab wrapper as in the gcc build
+# (CTest's command line); the environment reaches the test program.
+TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp second_deadlock_stack=1" \
+  ctest --test-dir build-tsan --output-on-failure -R '^test_sdk(_lab)?$'

@@ -21,7 +21,7 @@
 // Values that share a record also share its codec; some also share the
 // camera's paths and differ only in the value the caller passes.
 
-enum _ZVK_CONFIG_TYPE_E : int32_t
+ZVK_ENUM(_ZVK_CONFIG_TYPE_E, int32_t)
 {
     ZVK_CFG_SYSINFO = 0,                   // _ZVK_SYS_INFO_S (read only)
     ZVK_CFG_DEVICEINFO = 1,                // _ZVK_DEVICE_S
@@ -111,7 +111,7 @@ enum _ZVK_CONFIG_TYPE_E : int32_t
 
 // One code per ability; the camera knows each by a name (AbilityName in
 // sdk/params/paramability.h).
-enum _ZVK_CAPABILITY_TYPE_E : uint16_t
+ZVK_ENUM(_ZVK_CAPABILITY_TYPE_E, uint16_t)
 {
     ZVK_CAP_VI = 1,
     ZVK_CAP_VENC = 2,

@@ -1,9 +1,12 @@
 // Secrets in released memory: the joined send buffer (a binary login body),
 // the request head (the login digest, the session id) and the buffers of a
 // received reply (a login reply's session id) are cleared before their
-// memory goes back. The program's operator delete is replaced for this
-// test program: while a thread watches, every block it releases is searched
-// for a marker text first.
+// memory goes back. While a thread watches, every block it releases is
+// searched for a marker text first. Under a sanitizer (ASan, TSan, MSan)
+// the run-time's own free hook does the watching, for the run-time owns
+// malloc, free, new and delete; in a plain build the program's allocation
+// functions are replaced instead, so that every block is new'd from malloc
+// and watched on delete.
 #include "test_sdk_transport_server.h"
 
 #include "sdk/netbase.h"
@@ -11,13 +14,26 @@
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VANTREL_SANITIZER_FREE_HOOK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) \
+    || __has_feature(memory_sanitizer)
+#define VANTREL_SANITIZER_FREE_HOOK 1
+#endif
+#endif
+
+#ifdef VANTREL_SANITIZER_FREE_HOOK
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -25,20 +41,46 @@ thread_local const char* t_marker = nullptr;
 thread_local std::size_t t_markerLength = 0;
 thread_local bool t_markerReleased = false;
 
-void inspect(void* p)
+void inspect(const void* p, std::size_t size)
 {
-    if (!p || !t_marker)
-        return;
-    const std::size_t size = malloc_usable_size(p);
-    if (size >= t_markerLength && ::memmem(p, size, t_marker, t_markerLength))
+    if (p && t_marker && size >= t_markerLength && ::memmem(p, size, t_marker, t_markerLength))
         t_markerReleased = true;
 }
 
 }  // namespace
 
-// Allocation is replaced as well, so that every block comes from malloc and
-// goes back through free whatever the run-time (sanitizers pair new with
-// delete and malloc with free).
+#ifdef VANTREL_SANITIZER_FREE_HOOK
+
+namespace {
+
+// Called by the run-time before a block is released, its bytes intact.
+void onFree(const volatile void* p)
+{
+    if (p && t_marker) {
+        const void* block = const_cast<const void*>(p);
+        inspect(block, __sanitizer_get_allocated_size(block));
+    }
+}
+
+void onMalloc(const volatile void*, std::size_t) {}
+
+const bool g_hooksInstalled = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
+
+}  // namespace
+
+#else
+
+namespace {
+
+void release(void* p) noexcept
+{
+    if (p && t_marker)
+        inspect(p, malloc_usable_size(p));
+    std::free(p);
+}
+
+}  // namespace
+
 void* operator new(std::size_t size)
 {
     if (void* p = std::malloc(size ? size : 1))
@@ -61,41 +103,18 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
     return std::malloc(size ? size : 1);
 }
 
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    inspect(p);
-    std::free(p);
-}
+void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
 
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    inspect(p);
-    std::free(p);
-}
+namespace {
+const bool g_hooksInstalled = true;
+}  // namespace
 
-void operator delete(void* p) noexcept
-{
-    inspect(p);
-    std::free(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    inspect(p);
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    inspect(p);
-    std::free(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    inspect(p);
-    std::free(p);
-}
+#endif
 
 using namespace NETSDK;
 using namespace sdktest;
@@ -132,6 +151,61 @@ public:
 };
 
 const char kMarker[] = "Zq7SecretToken0x5eaf00d";
+
+// Keeps the compiler from eliding a block that is only written and freed.
+void escape(const void* p)
+{
+    asm volatile("" : : "g"(p) : "memory");
+}
+
+// The watch itself: a block released with the marker in it is seen, by
+// every release path the buffers under test use.
+TEST(SecretsInReleasedMemory, TheWatchSeesAReleasedMarker)
+{
+    ASSERT_TRUE(g_hooksInstalled);
+    const struct
+    {
+        const char* name;
+        void (*release)();
+    } paths[] = {
+        {"operator delete",
+         [] {
+             void* block = ::operator new(64);
+             std::memcpy(block, kMarker, sizeof kMarker);
+             escape(block);
+             ::operator delete(block);
+         }},
+        {"delete[]",
+         [] {
+             char* block = new char[200];
+             std::memcpy(block + 100, kMarker, sizeof kMarker);
+             escape(block);
+             delete[] block;
+         }},
+        {"std::string",
+         [] {
+             std::string text = std::string("head ") + kMarker;
+             escape(text.data());
+         }},
+        {"std::vector",
+         [] {
+             std::vector<char> bytes(kMarker, kMarker + sizeof kMarker);
+             escape(bytes.data());
+         }},
+    };
+    for (const auto& path : paths) {
+        ReleaseWatch watch(kMarker);
+        path.release();
+        EXPECT_TRUE(watch.stop()) << path.name;
+    }
+    // And a released block without the marker is not.
+    ReleaseWatch watch(kMarker);
+    {
+        std::string text(100, 'x');
+        escape(text.data());
+    }
+    EXPECT_FALSE(watch.stop());
+}
 
 TEST(SecretsInReleasedMemory, JoinedSendBufferIsCleared)
 {

@@ -1,6 +1,6 @@
 // The application-wide drag filter, with synthetic mouse events on an
 // offscreen widget.
-#include "core_base/appinit.h"
+#include "widgets_base/appinit.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,0 +1,1 @@
+// Empty: the header under test comes in by -include.

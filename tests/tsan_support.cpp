@@ -1,0 +1,119 @@
+// ThreadSanitizer support for the test programs of the TSan build
+// (VANTREL_TSAN). ThreadSanitizer sees the synchronisation of instrumented
+// code and of the C library calls it intercepts. It cannot see:
+//  - Qt's own: Qt is not built with it, and QMutex and the end of a QThread
+//    synchronise through atomics and futexes inside libQt5Core;
+//  - pthread_mutex_clocklock, which this run-time (clang 14) does not
+//    intercept and libstdc++'s std::timed_mutex::try_lock_for uses.
+// The wrappers below state what those functions guarantee, at their own
+// boundary, with the run-time's annotations; project code is not touched.
+// The Qt functions are wrapped with the linker's --wrap (see
+// tests/CMakeLists.txt), so every call the program's own objects make goes
+// through them.
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QThread>
+#include <QVariant>
+
+#include <sanitizer/tsan_interface.h>
+
+#include <dlfcn.h>
+#include <pthread.h>
+#include <time.h>
+
+extern "C" {
+
+// ---- QMutex: a lock acquires what the previous unlock released.
+void __real__ZN6QMutex4lockEv(QMutex* mutex);
+void __real__ZN6QMutex6unlockEv(QMutex* mutex);
+bool __real__ZN6QMutex7tryLockEi(QMutex* mutex, int timeout);
+
+void __wrap__ZN6QMutex4lockEv(QMutex* mutex)
+{
+    __real__ZN6QMutex4lockEv(mutex);
+    __tsan_acquire(mutex);
+}
+
+void __wrap__ZN6QMutex6unlockEv(QMutex* mutex)
+{
+    __tsan_release(mutex);
+    __real__ZN6QMutex6unlockEv(mutex);
+}
+
+bool __wrap__ZN6QMutex7tryLockEi(QMutex* mutex, int timeout)
+{
+    const bool locked = __real__ZN6QMutex7tryLockEi(mutex, timeout);
+    if (locked)
+        __tsan_acquire(mutex);
+    return locked;
+}
+
+// ---- QThread: everything the thread did before it finished happens before
+// a caller learns that it finished (wait() true, isFinished() true,
+// isRunning() false). The thread releases when it emits finished(), which
+// QThread does on the thread, after run() and before it marks itself
+// finished.
+void __real__ZN7QThread5startENS_8PriorityE(QThread* thread, QThread::Priority priority);
+bool __real__ZN7QThread4waitE14QDeadlineTimer(QThread* thread, QDeadlineTimer deadline);
+bool __real__ZN7QThread4waitEm(QThread* thread, unsigned long time);
+bool __real__ZNK7QThread10isFinishedEv(const QThread* thread);
+bool __real__ZNK7QThread9isRunningEv(const QThread* thread);
+
+void __wrap__ZN7QThread5startENS_8PriorityE(QThread* thread, QThread::Priority priority)
+{
+    static const char kHooked[] = "_vantrel_tsan_finished_hook";
+    if (!thread->property(kHooked).toBool()) {
+        thread->setProperty(kHooked, true);
+        QObject::connect(thread, &QThread::finished, thread, [thread] { __tsan_release(thread); },
+                         Qt::DirectConnection);
+    }
+    __real__ZN7QThread5startENS_8PriorityE(thread, priority);
+}
+
+bool __wrap__ZN7QThread4waitE14QDeadlineTimer(QThread* thread, QDeadlineTimer deadline)
+{
+    const bool ended = __real__ZN7QThread4waitE14QDeadlineTimer(thread, deadline);
+    if (ended)
+        __tsan_acquire(thread);
+    return ended;
+}
+
+bool __wrap__ZN7QThread4waitEm(QThread* thread, unsigned long time)
+{
+    const bool ended = __real__ZN7QThread4waitEm(thread, time);
+    if (ended)
+        __tsan_acquire(thread);
+    return ended;
+}
+
+bool __wrap__ZNK7QThread10isFinishedEv(const QThread* thread)
+{
+    const bool finished = __real__ZNK7QThread10isFinishedEv(thread);
+    if (finished)
+        __tsan_acquire(const_cast<QThread*>(thread));
+    return finished;
+}
+
+bool __wrap__ZNK7QThread9isRunningEv(const QThread* thread)
+{
+    const bool running = __real__ZNK7QThread9isRunningEv(thread);
+    if (!running)
+        __tsan_acquire(const_cast<QThread*>(thread));
+    return running;
+}
+
+// ---- pthread_mutex_clocklock: a lock like pthread_mutex_timedlock, which
+// the run-time knows; the C library's function does the locking.
+int pthread_mutex_clocklock(pthread_mutex_t* mutex, clockid_t clock, const struct timespec* abstime)
+{
+    using Fn = int (*)(pthread_mutex_t*, clockid_t, const struct timespec*);
+    static const Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "pthread_mutex_clocklock"));
+    __tsan_mutex_pre_lock(mutex, __tsan_mutex_try_lock);
+    const int result = real(mutex, clock, abstime);
+    __tsan_mutex_post_lock(mutex, result == 0 ? __tsan_mutex_try_lock
+                                              : __tsan_mutex_try_lock | __tsan_mutex_try_lock_failed,
+                           0);
+    return result;
+}
+
+}  // extern "C"
