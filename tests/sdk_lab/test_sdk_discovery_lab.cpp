@@ -127,8 +127,9 @@ int onEvent(unsigned int code, long record)
     return 0;
 }
 
-// Checked once before any test of the program runs: a fatal failure here
-// stops every test and fails the program.
+// Checked once before any test of the program runs: a failure here runs no
+// test (GoogleTest reports each one skipped) and fails the program; the
+// message is repeated after the list so that it ends the output.
 class LabEnvironment : public ::testing::Environment
 {
 public:
@@ -139,11 +140,21 @@ public:
             missing = "VANTREL_LAB is not set";
         else if (qEnvironmentVariableIsEmpty("VANTREL_LAB_CAMSIM"))
             missing = "VANTREL_LAB_CAMSIM is empty: the lab runs no camera simulator";
-        if (missing)
-            FAIL() << "this suite runs inside tools/lab: tools/lab/lab run --cameras 256 "
-                      "--other-subnet 4 -- build/tests/test_sdk_lab, or ctest -L lab ("
-                   << missing << ")";
+        if (!missing)
+            return;
+        m_message = std::string("this suite runs inside tools/lab: tools/lab/lab run --cameras 256 "
+                                "--other-subnet 4 -- build/tests/test_sdk_lab, or ctest -L lab (")
+                    + missing + ")";
+        FAIL() << m_message;
     }
+    void TearDown() override
+    {
+        if (!m_message.empty())
+            std::fprintf(stderr, "%s\n", m_message.c_str());
+    }
+
+private:
+    std::string m_message;
 };
 
 ::testing::Environment* const g_labEnvironment =
