@@ -63,11 +63,14 @@ OUTSIDE_LAB_MESSAGE = ("this suite runs inside tools/lab: %s (%s)" % (LAB_COMMAN
                        if OUTSIDE_LAB else "")
 
 
-class OutsideLab(unittest.TestCase):
-    """Stands for the lab tests of a module run outside a lab: it fails."""
-
-    def test_runs_inside_the_lab(self):
-        self.fail(OUTSIDE_LAB_MESSAGE)
+def _outside_lab_test():
+    """A test that stands for the lab tests of a module run outside a lab: it
+    fails.  (Made here, not at module level, so that no loader finds it in a
+    lab.)"""
+    class OutsideLab(unittest.TestCase):
+        def test_runs_inside_the_lab(self):
+            self.fail(OUTSIDE_LAB_MESSAGE)
+    return OutsideLab("test_runs_inside_the_lab")
 
 
 def load_tests(loader, tests, pattern):
@@ -81,7 +84,7 @@ def load_tests(loader, tests, pattern):
         return tests
     if pattern is not None and fnmatch.fnmatch("test_core.py", pattern):
         return unittest.TestSuite()
-    return unittest.TestSuite([OutsideLab("test_runs_inside_the_lab")])
+    return unittest.TestSuite([_outside_lab_test()])
 
 
 # --------------------------------------------------------------------------
