@@ -344,9 +344,9 @@ def main():
     args = ap.parse_args()
     pc_ip = os.environ.get("VANTREL_LAB_PC_IP", "198.18.0.1")
     if not in_lab(pc_ip):
-        print("camsim_capacity: this benchmark runs inside tools/lab: tools/lab/lab run "
-              "--cameras 512 -- /usr/bin/python3 bench/camsim_capacity.py", file=sys.stderr)
-        return 2
+        print("camsim_capacity: skipped: runs only inside the test network, e.g.\n"
+              "  tools/lab/lab run --cameras 512 -- /usr/bin/python3 bench/camsim_capacity.py")
+        return 0
     cameras = int(os.environ.get("VANTREL_LAB_CAMERAS", "1"))
     total = cameras + int(os.environ.get("VANTREL_LAB_OTHER_CAMERAS", "0"))
     print("Simulator capacity (%d cameras, %d in the main subnet)" % (total, cameras))
