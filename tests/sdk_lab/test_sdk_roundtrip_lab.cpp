@@ -524,7 +524,8 @@ std::vector<Numbering> NumberingRows()
         {"daylight saving weekday 0", ZVK_CFG_NTP, kNumberingFull, sizeof(_ZVK_NTP_CFG_S), 0,
          [](Rec& r) { As<_ZVK_NTP_CFG_S>(r).begin.week = 0; },
          0, [](Rec& r) { As<_ZVK_NTP_CFG_S>(r).begin.week = 1; }},
-        {"restart weekday 0", ZVK_CFG_REBOOT_SCHEME, kNumberingFull, sizeof(_ZVK_REBOOT_SCHEME_CFG_S), 0,
+        {"restart weekday 0", ZVK_CFG_REBOOT_SCHEME, kNumberingFull,
+         sizeof(_ZVK_REBOOT_SCHEME_CFG_S), 0,
          [](Rec& r) {
              As<_ZVK_REBOOT_SCHEME_CFG_S>(r).everyday = 0;
              As<_ZVK_REBOOT_SCHEME_CFG_S>(r).week = 0;
