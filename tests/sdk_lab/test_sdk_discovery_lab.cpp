@@ -2,9 +2,11 @@
 // discovery of every camera with the right record, plain and RC4-coded
 // replies, and configuration by broadcast reaching cameras in another subnet.
 //
-// Runs only inside the test network (tools/lab sets VANTREL_LAB); anywhere
-// else every test is skipped, because discovery multicasts and broadcasts on
-// every interface.
+// Runs only inside the test network (tools/lab sets VANTREL_LAB), because
+// discovery multicasts and broadcasts on every interface. The whole program
+// is the lab suite: outside the lab it runs no test and fails with how to
+// run it (LabEnvironment below), so that CTest never counts a suite that did
+// not run as passed.
 #include "camsim_control.h"
 #include "sdk/zvknet.h"
 
@@ -125,23 +127,51 @@ int onEvent(unsigned int code, long record)
     return 0;
 }
 
+// Checked once before any test of the program runs: a failure here runs no
+// test (GoogleTest reports each one skipped) and fails the program; the
+// message is repeated after the list so that it ends the output.
+class LabEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const char* missing = nullptr;
+        if (qEnvironmentVariableIsEmpty("VANTREL_LAB"))
+            missing = "VANTREL_LAB is not set";
+        else if (qEnvironmentVariableIsEmpty("VANTREL_LAB_CAMSIM"))
+            missing = "VANTREL_LAB_CAMSIM is empty: the lab runs no camera simulator";
+        if (!missing)
+            return;
+        m_message = std::string("this suite runs inside tools/lab: tools/lab/lab run --cameras 256 "
+                                "--other-subnet 4 -- build/tests/test_sdk_lab, or ctest -L lab (")
+                    + missing + ")";
+        FAIL() << m_message;
+    }
+    void TearDown() override
+    {
+        if (!m_message.empty())
+            std::fprintf(stderr, "%s\n", m_message.c_str());
+    }
+
+private:
+    std::string m_message;
+};
+
+::testing::Environment* const g_labEnvironment =
+    ::testing::AddGlobalTestEnvironment(new LabEnvironment);
+
 class SdkLab : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("VANTREL_LAB"))
-            GTEST_SKIP() << "runs only inside the test network (tools/lab)";
-        if (qEnvironmentVariableIsEmpty("VANTREL_LAB_CAMSIM"))
-            GTEST_SKIP() << "no camera simulator in this test network";
         ZVKNET_SetEventCallback(onEvent);
         g_events.clear();
     }
     void TearDown() override
     {
         setHook({});
-        if (!qEnvironmentVariableIsEmpty("VANTREL_LAB"))
-            ZVKNET_StopSearchAllDevice();
+        ZVKNET_StopSearchAllDevice();
     }
 
     // Searches until every MAC of macs was reported or the time is up.

@@ -4,7 +4,8 @@
 // answer, an ability query and an export. Cameras 200 to 219 are this
 // file's own.
 //
-// Runs only inside the test network (tools/lab sets VANTREL_LAB).
+// Runs only inside the test network (tools/lab sets VANTREL_LAB; the
+// program fails outside it, see test_sdk_discovery_lab.cpp).
 #include "camsim_control.h"
 #include "sdk/params/zvkparams.h"
 #include "sdk/params/zvkparams_media.h"
@@ -32,11 +33,6 @@ namespace {
 class ParamLab : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("VANTREL_LAB") || qEnvironmentVariableIsEmpty("VANTREL_LAB_CAMSIM"))
-            GTEST_SKIP() << "runs only inside the test network (tools/lab)";
-    }
     void TearDown() override
     {
         for (int i : m_faulted)

@@ -7,7 +7,12 @@
 // Cameras 150 to 199 are this file's own; camera i plays profile
 // i % 5 of full, basic, ptz, full, single.
 //
-// Runs only inside the test network (tools/lab sets VANTREL_LAB).
+// The camera numbers its streams from 1 (the main stream is 1), its
+// weekdays Monday 1 to Sunday 7, the OSD hour system 0 or 1 and the Wi-Fi
+// authentication 0 to 2; a write numbered otherwise is refused.
+//
+// Runs only inside the test network (tools/lab sets VANTREL_LAB; the
+// program fails outside it, see test_sdk_discovery_lab.cpp).
 #include "camsim_control.h"
 #include "sdk/params/paramtable.h"
 #include "sdk/params/zvkparams.h"
@@ -33,6 +38,7 @@ using namespace camsim;
 namespace {
 
 constexpr uint32_t kNotSupported = 0x81F05;
+constexpr uint32_t kParamError = 0x81F01;   // the camera refuses the document
 
 // Cameras by profile.
 constexpr int kFull = 150;
@@ -40,6 +46,9 @@ constexpr int kBasic = 151;
 constexpr int kPtz = 152;
 constexpr int kFull2 = 153;
 constexpr int kSingle = 154;
+// The numbering checks' own cameras.
+constexpr int kNumberingFull = 158;
+constexpr int kNumberingBasic = 156;
 
 template <std::size_t N>
 void Put(char (&field)[N], const char* text)
@@ -113,7 +122,8 @@ std::vector<Row> Rows()
           [](Rec& r) { As<_ZVK_ISP_CFG_S>(r).contrast = 61; }),
         R(ZVK_CFG_ISP, kFull, 0, 0, _ZVK_ISP_CFG_S, true,
           [](Rec& r) { As<_ZVK_ISP_CFG_S>(r).brightness = 62; }),
-        R(ZVK_CFG_STITCH, kBasic, 0, 0, _ZVK_STITCH_CFG_S, true,
+        // The id is the stream the settings belong to, counted from 1.
+        R(ZVK_CFG_STITCH, kBasic, 0, 1, _ZVK_STITCH_CFG_S, true,
           [](Rec& r) { As<_ZVK_STITCH_CFG_S>(r).distance = 7; }),
         // The listening and web ports stay: the next request goes to them.
         R(ZVK_CFG_NET, kFull, 0, 0, _ZVK_NET_CFG_S, true,
@@ -237,8 +247,8 @@ std::vector<Row> Rows()
             };
     }
 
-    // Video: the read fills every stream, a write sends the stream named by
-    // the id.
+    // Video: the read fills every stream (entry n holds stream n, the main
+    // stream is 1), a write sends the stream named by the id.
     Row video = R(ZVK_CFG_VIDEO, kFull, 0, 0, _ZVK_VIDEO_CFG_S, true,
                   [](Rec& r) { As<_ZVK_VIDEO_CFG_S>(r).venc[1].bitrate = 1536; });
     video.writeId = 1;
@@ -334,20 +344,8 @@ private:
     int m_result = -1;
 };
 
-bool InLab()
-{
-    return !qEnvironmentVariableIsEmpty("VANTREL_LAB")
-           && !qEnvironmentVariableIsEmpty("VANTREL_LAB_CAMSIM");
-}
-
 class RoundTripType : public ::testing::TestWithParam<Row>
 {
-protected:
-    void SetUp() override
-    {
-        if (!InLab())
-            GTEST_SKIP() << "runs only inside the test network (tools/lab)";
-    }
 };
 
 TEST_P(RoundTripType, ReadWriteReadChange)
@@ -457,13 +455,108 @@ TEST(RoundTripTable, FuzzSeedsRunEveryCodec)
 
 class RoundTripLab : public ::testing::Test
 {
-protected:
-    void SetUp() override
-    {
-        if (!InLab())
-            GTEST_SKIP() << "runs only inside the test network (tools/lab)";
-    }
 };
+
+// Numbering as the camera counts: a write numbered from 0 where the camera
+// counts from 1 (stream block 0, weekday 0), or out of range (hour system
+// 24, authentication 3), is refused and stores nothing; the same write
+// numbered as the camera counts comes back.
+struct Numbering
+{
+    const char* name;
+    int32_t type;
+    int camera;
+    std::size_t size;
+    unsigned long badId;    // the id of the refused write (and the read after it)
+    std::function<void(Rec&)> bad;
+    unsigned long goodId;   // the id of the taken write and of the reads
+    std::function<void(Rec&)> good;
+};
+
+std::vector<Numbering> NumberingRows()
+{
+    auto video = [](Rec& r) -> _ZVK_VIDEO_CFG_S& { return As<_ZVK_VIDEO_CFG_S>(r); };
+    auto day = [](Rec& r, unsigned begin, unsigned end) {
+        _ZVK_SEGMENT_S& s = As<_ZVK_MOTION_CFG_S>(r).segment[0];
+        s.begin_day = begin;
+        s.end_day = end;
+        s.begin_hour = 6;
+    };
+    return {
+        {"video stream 0", ZVK_CFG_VIDEO, kNumberingFull, sizeof(_ZVK_VIDEO_CFG_S), 0,
+         [video](Rec& r) {
+             video(r).venc[0] = video(r).venc[1];   // a form that took block 0 for the main
+             video(r).venc[0].bitrate = 1111;
+         },
+         2, [video](Rec& r) { video(r).venc[2].bitrate = 1111; }},
+        {"region stream 0", ZVK_CFG_ROI, kNumberingFull, sizeof(_ZVK_ROI_CFG_S), 0,
+         [](Rec& r) { As<_ZVK_ROI_CFG_S>(r).on = 1; },
+         2, [](Rec& r) {
+             As<_ZVK_ROI_CFG_S>(r).on = 1;
+             As<_ZVK_ROI_CFG_S>(r).area[0] = {5, 6, 7, 8};
+         }},
+        {"stitching stream 0", ZVK_CFG_STITCH, kNumberingBasic, sizeof(_ZVK_STITCH_CFG_S), 0,
+         [](Rec& r) { As<_ZVK_STITCH_CFG_S>(r).distance = 444; },
+         1, [](Rec& r) { As<_ZVK_STITCH_CFG_S>(r).distance = 444; }},
+        {"RTP stream 0", ZVK_CFG_RTP, kNumberingFull, sizeof(_ZVK_RTP_CFG_S), 0,
+         [](Rec& r) { As<_ZVK_RTP_CFG_S>(r).streamid = 0; },
+         0, [](Rec& r) { As<_ZVK_RTP_CFG_S>(r).streamid = 2; }},
+        {"segment weekday 0", ZVK_CFG_MOTION, kNumberingFull, sizeof(_ZVK_MOTION_CFG_S), 0,
+         [day](Rec& r) { day(r, 0, 0); },
+         0, [day](Rec& r) { day(r, 7, 7); }},
+        {"segment weekday 8", ZVK_CFG_MOTION, kNumberingFull, sizeof(_ZVK_MOTION_CFG_S), 0,
+         [day](Rec& r) { day(r, 1, 8); },
+         0, [day](Rec& r) { day(r, 1, 1); }},
+        {"daylight saving weekday 0", ZVK_CFG_NTP, kNumberingFull, sizeof(_ZVK_NTP_CFG_S), 0,
+         [](Rec& r) { As<_ZVK_NTP_CFG_S>(r).begin.week = 0; },
+         0, [](Rec& r) { As<_ZVK_NTP_CFG_S>(r).begin.week = 1; }},
+        {"restart weekday 0", ZVK_CFG_REBOOT_SCHEME, kNumberingFull,
+         sizeof(_ZVK_REBOOT_SCHEME_CFG_S), 0,
+         [](Rec& r) {
+             As<_ZVK_REBOOT_SCHEME_CFG_S>(r).everyday = 0;
+             As<_ZVK_REBOOT_SCHEME_CFG_S>(r).week = 0;
+         },
+         0, [](Rec& r) {
+             As<_ZVK_REBOOT_SCHEME_CFG_S>(r).everyday = 0;
+             As<_ZVK_REBOOT_SCHEME_CFG_S>(r).week = 1;
+         }},
+        {"hour system 24", ZVK_CFG_OSD, kNumberingFull, sizeof(_ZVK_OSD_CFG_S), 0,
+         [](Rec& r) { As<_ZVK_OSD_CFG_S>(r).hoursystem = 24; },
+         0, [](Rec& r) { As<_ZVK_OSD_CFG_S>(r).hoursystem = 1; }},
+        {"authentication 3", ZVK_CFG_WIFI_STA, kNumberingFull, sizeof(_ZVK_WIFI_STA_MODE_CFG_S), 0,
+         [](Rec& r) { As<_ZVK_WIFI_STA_MODE_CFG_S>(r).authtype = 3; },
+         0, [](Rec& r) { As<_ZVK_WIFI_STA_MODE_CFG_S>(r).authtype = 1; }},
+    };
+}
+
+TEST_F(RoundTripLab, NumberingAsTheCameraCounts)
+{
+    LabModule full(kNumberingFull), basic(kNumberingBasic);
+    ASSERT_EQ(full.result(), ZVK_OK);
+    ASSERT_EQ(basic.result(), ZVK_OK);
+    for (const Numbering& row : NumberingRows()) {
+        SCOPED_TRACE(row.name);
+        const LabModule& cam = row.camera == kNumberingBasic ? basic : full;
+        Rec first(row.size), beforeBad(row.size), again(row.size);
+        ASSERT_EQ(cam.get(row.type, first, 0, row.goodId), 0u);
+        ASSERT_EQ(cam.get(row.type, beforeBad, 0, row.badId), 0u);
+
+        Rec bad = first;
+        row.bad(bad);
+        ASSERT_NE(bad, first) << "the bad change changed nothing";
+        EXPECT_EQ(cam.set(row.type, bad, 0, 0, row.badId), kParamError);
+        ASSERT_EQ(cam.get(row.type, again, 0, row.badId), 0u);
+        EXPECT_EQ(again, beforeBad) << "a refused write changed the settings: "
+                                    << FirstDifference(again, beforeBad);
+
+        Rec good = first;
+        row.good(good);
+        ASSERT_NE(good, first) << "the good change changed nothing";
+        EXPECT_EQ(cam.set(row.type, good, 0, 0, row.goodId), 0u);
+        ASSERT_EQ(cam.get(row.type, again, 0, row.goodId), 0u);
+        EXPECT_EQ(again, good) << "the write did not come back: " << FirstDifference(again, good);
+    }
+}
 
 // The clock runs between a write and the next read, so the time read back
 // equals the time written only down to the minute (a written second may

@@ -371,12 +371,74 @@ st_parallel() {
   done
 }
 
+# The neighbour-table checks count against a table of 100 entries in a
+# ledger of their own, so that other labs of the machine do not count.
+st_neigh_env() {
+  printf 'LAB_LOCK_DIR=%s LAB_NEIGH_LIMIT=100 LAB_NEIGH_MACHINE=0' "$STATE_DIR/neigh-lock"
+}
+
+# st_neigh_pair CAMERAS: starts two labs of CAMERAS cameras each at once;
+# prints "serial" or "together" by when their commands ran, then both
+# outputs.
+st_neigh_pair() {
+  local cams=$1 dir=$STATE_DIR/neigh-$1 i pids=() s1 e1 s2 e2
+  mkdir -p "$dir" "$STATE_DIR/neigh-lock"
+  for i in 1 2; do
+    # shellcheck disable=SC2046
+    env $(st_neigh_env) "$SELF" run --no-camsim --cameras "$cams" -- \
+      sh -c 'date +%s%N >"$1.start"; sleep 2; date +%s%N >"$1.end"' sh "$dir/$i" \
+      >"$dir/$i.out" 2>&1 </dev/null &
+    pids+=($!)
+  done
+  for i in 0 1; do
+    wait "${pids[$i]}" || { echo "run $((i + 1)) failed: $(cat "$dir/$((i + 1)).out")"; return 1; }
+  done
+  s1=$(cat "$dir/1.start") e1=$(cat "$dir/1.end") s2=$(cat "$dir/2.start") e2=$(cat "$dir/2.end")
+  if [ "$e1" -le "$s2" ] || [ "$e2" -le "$s1" ]; then echo serial; else echo together; fi
+  cat "$dir/1.out" "$dir/2.out"
+}
+
+st_neigh_big_labs_wait() {
+  local out
+  out=$(st_neigh_pair 60) || { echo "$out"; return 1; }
+  [ "$(head -n 1 <<<"$out")" = serial ] || { echo "$out"; return 1; }
+  grep -q "waiting for another lab" <<<"$out" || { echo "no waiting message: $out"; return 1; }
+}
+
+st_neigh_small_labs_together() {
+  local out
+  out=$(st_neigh_pair 20) || { echo "$out"; return 1; }
+  [ "$(head -n 1 <<<"$out")" = together ] || { echo "$out"; return 1; }
+  ! grep -q "waiting" <<<"$out" || { echo "$out"; return 1; }
+}
+
+# A network kept by "up" keeps its entries until "down"; a lab that finds
+# no room waits at most LAB_WAIT_TIMEOUT and says why.
+st_neigh_up_holds_until_down() {
+  local out name rc=0
+  mkdir -p "$STATE_DIR/neigh-lock"
+  # shellcheck disable=SC2046
+  out=$(env $(st_neigh_env) "$SELF" up --no-camsim --cameras 60 2>/dev/null) || { echo "up failed"; return 1; }
+  name=$(printf '%s\n' "$out" | sed -n 's/^VANTREL_LAB_NAME=//p')
+  # shellcheck disable=SC2046
+  out=$(env $(st_neigh_env) LAB_WAIT_TIMEOUT=1 "$SELF" run --no-camsim --cameras 60 -- true 2>&1) || rc=$?
+  st_lab down "$name" >/dev/null 2>&1 || { echo "down failed"; return 1; }
+  st_expect_eq "$rc" "$EXIT_SETUP" || { echo "$out"; return 1; }
+  grep -q "waiting for another lab" <<<"$out" || { echo "$out"; return 1; }
+  grep -q "no room in the neighbour table after 1s" <<<"$out" || { echo "$out"; return 1; }
+  # shellcheck disable=SC2046
+  out=$(env $(st_neigh_env) LAB_WAIT_TIMEOUT=1 "$SELF" run --no-camsim --cameras 60 -- true 2>&1) ||
+    { echo "after down: $out"; return 1; }
+  [ -z "$(ls -A "$STATE_DIR/neigh-lock/vantrel-lab-neigh.d")" ] || { echo "reservations left"; return 1; }
+}
+
 selftest_main() {
   local root_before id port=47001
   command -v "$PYTHON" >/dev/null 2>&1 || die "selftest needs $PYTHON"
   command -v ping >/dev/null 2>&1 || die "selftest needs ping (iputils-ping)"
   root_before=$(st_root_state)
   install_traps
+  neigh_admit "$NEIGH_EXTRA"
   create_network
   id=$LAB_ID
   make_state_dir
@@ -422,6 +484,12 @@ selftest_main() {
   st_check "up keeps the network and simulator; down removes them; down again is fine" st_up_down
   st_check "usage errors exit with $EXIT_USAGE" st_usage_errors
   st_check "four runs in parallel get their own networks" st_parallel
+  echo "# the machine's neighbour table"
+  st_check "two labs too big together run one after the other, with a message" \
+    st_neigh_big_labs_wait
+  st_check "two small labs run together" st_neigh_small_labs_together
+  st_check "up holds its entries until down; waiting for room is bounded" \
+    st_neigh_up_holds_until_down
   st_check "the machine's own sysctls are still unchanged" st_expect_eq "$(st_root_state)" "$root_before"
 
   echo "# $ST_PASS passed, $ST_FAIL failed"

@@ -13,7 +13,7 @@ The documents, by CGI path:
   "sysinfo"), sysmodule ("sysinfo" with "machine_type"), deviceinfo,
   user (one "user" per account: id, name, groupid, used), reboot_scheme
   ("rebootscheme"), resource_monitor ("resource": cpu_occupy, mem_free).
-- network.cgi: time (year in full, month 1-12, week 0 = Sunday), net
+- network.cgi: time (year in full, month 1-12, week 1-7), net
   ("net" with "port" and "multicast"), eth ("eth" with "dns"), ntp ("ntp"
   with "summer", its "begin" and "end"), ddns, ftp and smtp (one element per
   channel, "ch"), uart, alarm_center ("alarmcenter"), nas, oem_eth
@@ -24,12 +24,12 @@ The documents, by CGI path:
   rtsp, rtp, rtmp ("rtmp" with "url" children per channel and stream type),
   mobile, mobile_cuid (text of "cuid"), hik, meari, ftp_test ("ftptest"),
   smtp_test ("smtptest").
-- media.cgi: video ("video" with one "venc" per stream, streamid 0-5),
+- media.cgi: video ("video" with one "venc" per stream, streamid 1-6),
   audio, osd (items date, title, custom1, custom2, alarm; texts in CDATA
-  sections), img, mask (eight "area" children), roi (one element per
-  stream, counted from 1 as the RTSP paths count them, eight "area"
+  sections; hoursystem 0 for the 24-hour and 1 for the 12-hour clock), img,
+  mask (eight "area" children), roi (one element per stream, eight "area"
   children each), awb, ae and isp (one element per image profile, "id" 0
-  and 1), stitch, digitptz.
+  and 1), stitch (with the stream it stitches), digitptz.
 - event.cgi: motion (a 22 x 18 grid as 792 hexadecimal digits in
   "block"), action (eight actions, "ch" 0-7, each with the child its
   action_type selects), scheme (eight schedules, "ch" 0-7), alarm_io
@@ -44,7 +44,23 @@ The documents, by CGI path:
 Detections, schedules and alarm inputs carry a weekly schedule of
 "segment" children (day, hour, minute, second, millisecond of the begin
 and the end) and eight "action" children holding the numbers of the alarm
-actions to run.  Password attributes (ddns "pwd", ftp and smtp "psw", wifiap
+actions to run.
+
+Numbering, as the camera counts:
+
+- Streams count from 1, the main stream being 1, as in the live stream
+  paths: "streamid" of video encoders, of the RTP service and of an alarm
+  action's recording, "stream" of regions of interest and stitching, and
+  the "stream" of ability answers.  The system information's "streamnum" is
+  one more than the number of streams (streams 1 to streamnum - 1 exist).
+- Weekdays are Monday 1 to Sunday 7: the days of schedule segments, the
+  weekday of the clock, the daylight-saving boundaries and the weekly
+  restart.
+- The OSD "hoursystem" is 0 (24 hours) or 1 (12 hours); the Wi-Fi client's
+  "authtype" is 0 (open), 1 (shared) or 2 (WPA-PSK/WPA2-PSK).
+
+A write that numbers outside these ranges is refused (see ``refusal``):
+nothing of it is stored.  Password attributes (ddns "pwd", ftp and smtp "psw", wifiap
 and wifista "pwd") travel RC4-enciphered under the password key, as
 lowercase hexadecimal.
 
@@ -154,7 +170,12 @@ def _cdata(text):
 # --------------------------------------------------------------------------
 # Shared pieces: weekly schedules, action lists, areas
 
-def segments(days=range(7), begin=(0, 0, 0), end=(23, 59, 59)):
+WEEK = range(1, 8)            # Monday 1 .. Sunday 7
+WORKING_DAYS = range(1, 6)    # Monday .. Friday
+WEEKEND = (6, 7)              # Saturday, Sunday
+
+
+def segments(days=WEEK, begin=(0, 0, 0), end=(23, 59, 59)):
     """One segment per day, in the attribute order the camera uses."""
     out = []
     for i, day in enumerate(days):
@@ -262,13 +283,17 @@ STREAMS = [
 ]
 
 
+def stream_count(cam):
+    """How many streams the camera has (1 to 6); they are numbered from 1."""
+    return max(1, min(cam.streams, len(STREAMS)))
+
+
 def video_doc(cam):
     venc = "".join(
-        _el("venc", streamid=s, maxreso=w * h if s == 0 else STREAMS[s][0] * STREAMS[s][1],
-            qulity=3, br_type=1 if s == 0 else 2, enc_type=enc, keyinterval=2 * fr,
-            width=w, height=h, bitrate=br, fr_numerator=fr, fr_denominator=1, bpinterval=0,
-            profiles=prof)
-        for s, (w, h, br, enc, prof, fr) in enumerate(STREAMS[:max(1, min(cam.streams, 6))]))
+        _el("venc", streamid=s + 1, maxreso=w * h, qulity=3, br_type=1 if s == 0 else 2,
+            enc_type=enc, keyinterval=2 * fr, width=w, height=h, bitrate=br, fr_numerator=fr,
+            fr_denominator=1, bpinterval=0, profiles=prof)
+        for s, (w, h, br, enc, prof, fr) in enumerate(STREAMS[:stream_count(cam)]))
     return _doc(_el("video", venc, ch=0, vi_width=2560, vi_height=1440, system=1, rotate=0,
                     mirror=0, crop_width=0, crop_height=0))
 
@@ -295,7 +320,7 @@ def osd_doc(cam):
         _osd_item("alarm", "", 0, 70, 2, 28, 6, color=0xFF0000),
     ])
     return _doc(_el("osd", items, ch=0, date_type=0, font_size=1, transparency=0,
-                    transparencybg=50, rotate=0, hoursystem=24, fontinvertcolorhigh=200,
+                    transparencybg=50, rotate=0, hoursystem=0, fontinvertcolorhigh=200,
                     fontinvertcolorlow=60))
 
 
@@ -317,10 +342,9 @@ def mask_doc(cam):
 
 
 def roi_doc(cam):
-    # Streams are counted from 1 here, as in the live stream paths.
     return _doc("".join(_el("roi", _areas(8, 1 if s == 1 else 0), ch=0, stream=s,
                             on=1 if s == 1 else 0)
-                        for s in range(1, max(1, min(cam.streams, 6)) + 1)))
+                        for s in range(1, stream_count(cam) + 1)))
 
 
 def img_doc(cam):
@@ -352,7 +376,7 @@ def isp_doc(cam):
 
 
 def stitch_doc(cam):
-    return _doc(_el("stitch", ch=0, stream=0, mode=1, distance=300))
+    return _doc(_el("stitch", ch=0, stream=1, mode=1, distance=300))
 
 
 def digitptz_doc(cam):
@@ -380,7 +404,7 @@ def _action(i, cam):
     kind = [1, 2, 3, 4, 5, 6, 7, 1][i]
     child = {
         1: lambda: _el("snap", num=3, snap_streamid=0, interval=1000),
-        2: lambda: _el("record", streamid=0, audio=1, timelapse=0, prerectime=5,
+        2: lambda: _el("record", streamid=1, audio=1, timelapse=0, prerectime=5,
                        timelapse_playfr=0),
         3: lambda: _el("ptz", cmd=39, param1=1, param2=0),
         4: lambda: _el("do", status=1),
@@ -405,9 +429,9 @@ def scheme_doc(cam):
         if i == 0:
             segs = segments()                                    # every day, all day
         elif i == 1:
-            segs = segments(range(1, 6), (8, 0, 0), (18, 0, 0))  # working days
+            segs = segments(WORKING_DAYS, (8, 0, 0), (18, 0, 0))
         elif i == 2:
-            segs = segments((0, 6))                              # weekend
+            segs = segments(WEEKEND)
         else:
             segs = ""
         out.append(_el("scheme", actions([0] if i < 3 else []) + segs, ch=i,
@@ -429,13 +453,14 @@ def docfg_doc(cam):
 def time_doc(cam, now=None):
     t = time.localtime(now)
     return _doc(_el("time", year=t.tm_year, month=t.tm_mon, day=t.tm_mday,
-                    week=(t.tm_wday + 1) % 7, hour=t.tm_hour, minute=t.tm_min,
+                    week=t.tm_wday + 1, hour=t.tm_hour, minute=t.tm_min,
                     second=t.tm_sec))
 
 
 def ntp_doc(cam):
-    summer = _el("summer", _el("begin", month=3, week_index=5, week=0, hour=2, minute=0)
-                 + _el("end", month=10, week_index=5, week=0, hour=3, minute=0),
+    # The last Sunday of March and of October.
+    summer = _el("summer", _el("begin", month=3, week_index=5, week=7, hour=2, minute=0)
+                 + _el("end", month=10, week_index=5, week=7, hour=3, minute=0),
                  on=0, advancetime=60)
     return _doc(_el("ntp", summer, on=1, timezone="1.000000", reftime=0,
                     server="pool.ntp.org", clientindex=0, ntpport=123))
@@ -499,7 +524,7 @@ def wifiap_doc(cam):
 
 
 def wifista_doc(cam):
-    return _doc(_el("wifista", on=1, authtype=3, pairwise=2, watchap=1, ip="192.168.50.%d"
+    return _doc(_el("wifista", on=1, authtype=2, pairwise=2, watchap=1, ip="192.168.50.%d"
                     % (10 + cam.index % 200), submask="255.255.255.0", gateway="192.168.50.1",
                     ipdhcp=1, dnsdhcp=1, dns1="192.168.50.1", dns2="0.0.0.0",
                     ssid="LabNet", pwd=password_field("lab-wifi-pass"), status=1))
@@ -531,7 +556,7 @@ def rtmp_doc(cam):
 
 
 def reboot_scheme_doc(cam):
-    return _doc(_el("rebootscheme", on=0, everyday=0, week=0, hour=3, minute=0, second=0))
+    return _doc(_el("rebootscheme", on=0, everyday=0, week=7, hour=3, minute=0, second=0))
 
 
 # --------------------------------------------------------------------------
@@ -742,3 +767,73 @@ def apply_write(store, key, written_root):
         return
     merge_element(stored, written_root, top=True)
     store.set(key, xmlutil.to_text(stored))
+
+
+# --------------------------------------------------------------------------
+# Numbering a write must keep
+
+HOUR_SYSTEMS = (0, 1)         # 24-hour, 12-hour clock
+WIFI_AUTH_TYPES = (0, 1, 2)   # open, shared, WPA-PSK/WPA2-PSK
+
+
+def _number(el, name):
+    """The decimal number of attribute ``name`` (None when missing or not a number)."""
+    text = (el.get(name) or "").strip()
+    if not text or not (text.isdigit() or (text[0] in "+-" and text[1:].isdigit())):
+        return None
+    return int(text, 10)
+
+
+def _in(el, name, allowed, required=True):
+    """Why attribute ``name`` of ``el`` is refused, or None when it is fine.
+
+    A missing attribute is refused when ``required``, else left alone (the
+    stored value stays)."""
+    if el.get(name) is None and not required:
+        return None
+    value = _number(el, name)
+    if value in allowed:
+        return None
+    return "%s %s=%r outside %s" % (el.tag, name, el.get(name),
+                                    "%d-%d" % (allowed[0], allowed[-1])
+                                    if isinstance(allowed, range) else list(allowed))
+
+
+def refusal(cam, key, root):
+    """Why the camera refuses the written document ``root`` of ``key``, or None.
+
+    The camera numbers its streams from 1 (up to the streams it has), its
+    weekdays Monday 1 to Sunday 7, the OSD hour system 0 or 1 and the Wi-Fi
+    authentication 0 to 2; a document numbering outside these is refused
+    whole.
+    """
+    streams = range(1, stream_count(cam) + 1)
+    checks = []                       # (element, attribute, allowed, required)
+    for seg in root.iter("segment"):
+        checks += [(seg, "begin_day", WEEK, True), (seg, "end_day", WEEK, True)]
+    if key.endswith("?get=video"):
+        checks += [(v, "streamid", streams, True) for v in root.iter("venc")]
+    if key.endswith("?get=roi"):
+        checks += [(r, "stream", streams, True) for r in root.iter("roi")]
+    if key.endswith("?get=stitch"):
+        checks += [(s, "stream", streams, False) for s in root.iter("stitch")]
+    if key.endswith("?get=rtp"):
+        checks += [(r, "streamid", streams, False) for r in root.iter("rtp")]
+    if key.endswith("?get=action"):
+        checks += [(r, "streamid", streams, False) for r in root.iter("record")]
+    if key.endswith("?get=osd"):
+        checks += [(o, "hoursystem", HOUR_SYSTEMS, False) for o in root.iter("osd")]
+    if key.endswith("?get=wifista"):
+        checks += [(w, "authtype", WIFI_AUTH_TYPES, False) for w in root.iter("wifista")]
+    if key.endswith("?get=ntp"):
+        checks += [(b, "week", WEEK, False) for s in root.iter("summer")
+                   for b in list(s.iter("begin")) + list(s.iter("end"))]
+    if key.endswith("?get=reboot_scheme"):
+        # With "everyday" set the weekday is not used (and may be 0).
+        checks += [(r, "week", WEEK, False) for r in root.iter("rebootscheme")
+                   if _number(r, "everyday") in (None, 0)]
+    for el, name, allowed, required in checks:
+        why = _in(el, name, allowed, required)
+        if why:
+            return why
+    return None

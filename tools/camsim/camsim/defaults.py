@@ -16,7 +16,7 @@ Ability answers ("/cgi/ability.cgi?ability=a,b,c&ch=..&stream=..") are built
 per ability name: value lists as <NAMElist><NAME>v</NAME>...</NAMElist>,
 ranges as <NAME min=".." max=".."/>, single values as <NAME>v</NAME>; the
 resolution list and the bit-rate range carry the stream they belong to
-("stream"), the colour list the image profile ("profile"), and the quality
+("stream", the main stream being 1), the colour list the image profile ("profile"), and the quality
 range is spelt "qulity".
 
 The documents of the configuration types themselves (video, events, AI
@@ -128,13 +128,18 @@ def sys_caps(cam):
     return "".join("<%s>%s</%s>" % (k, v, k) for k, v in one.items())
 
 
+def streamnum(cam):
+    """The system information's stream number: streams 1 to streamnum - 1 exist."""
+    return configdocs.stream_count(cam) + 1
+
+
 def documents(cam):
     """All default documents of ``cam`` as {key: xml text}."""
     p = cam.profile
     d = {}
     d["/cgi/devicemanage.cgi?get=sysinfo"] = _doc("<sysinfo%s/>" % attrs(
         id=cam.device_id, machinetype=p["machine"][:23], serial=cam.serial,
-        channelnum=cam.channels, streamnum=cam.streams, alarmin=1, alarmout=1, rs232=0,
+        channelnum=cam.channels, streamnum=streamnum(cam), alarmin=1, alarmout=1, rs232=0,
         rs485=1 if p["ptz"] else 0, enable_ain=1, enable_talk=1, disknum=1, language=1,
         hardflip=0, lenstype=0, sensortype=p["sensor"], facetype=1 if p["ai"] else 0,
         externaltype=0, odm=0, hwplatform=3, hwplatform_child=1, hardware_version=2,
@@ -167,7 +172,7 @@ def documents(cam):
         manufacturer="Vantrel Lab", hardware_name=p["model"], hardware_id=p["machine"],
         firmware=cam.firmware))
     d["/cgi/network.cgi?get=rtp"] = _doc("<rtp%s/>" % attrs(
-        enable=0, streamid=0, rtpport=5004, url="239.0.0.1", mtu=1400))
+        enable=0, streamid=1, rtpport=5004, url="239.0.0.1", mtu=1400))
     d["/cgi/network.cgi?get=hik"] = _doc("<hik%s/>" % attrs(on=0, authorized=1, port=8000,
                                                              dataport=8001))
     d["/cgi/network.cgi?get=mobile"] = _doc("<mobile%s/>" % attrs(
@@ -213,11 +218,14 @@ def files(cam):
 # --------------------------------------------------------------------------
 # Abilities
 
+# Resolutions by stream number (the main stream is 1).
 RES_BY_STREAM = {
-    0: [(2560, 1440), (1920, 1080), (1280, 720)],
-    1: [(640, 360), (704, 576), (352, 288)],
-    2: [(1280, 720), (960, 540), (640, 360)],
+    1: [(2560, 1440), (1920, 1080), (1280, 720)],
+    2: [(640, 360), (704, 576), (352, 288)],
+    3: [(1280, 720), (960, 540), (640, 360)],
 }
+VBITRATE_BY_STREAM = {1: (512, 8192), 2: (64, 2048), 3: (128, 4096)}
+ABILITY_STREAMS = 3           # abilities describe streams 1 to 3
 
 LISTS = {
     "sample": [8000, 16000], "awb": [0, 1, 2, 3], "ae": [0, 1, 2], "aenc": [1, 2],
@@ -249,15 +257,15 @@ def ability_fragment(cam, name, ch, stream):
                 t, "".join("<bitratetype>%d</bitratetype>" % b for b in (1, 2)),
                 "".join("<profile>%d</profile>" % q for q in profiles))
             for t, profiles in ((1, (1, 2, 3)), (6, (2,)), (2, ())))
+    streams = range(1, min(configdocs.stream_count(cam), ABILITY_STREAMS) + 1)
     if name == "res":
         return "".join(
             "<reslist stream=\"%d\">%s</reslist>" % (
                 s, "".join("<res width=\"%d\" height=\"%d\"/>" % r for r in RES_BY_STREAM[s]))
-            for s in range(min(cam.streams, 3)))
+            for s in streams)
     if name == "vbitrate":
-        return "".join("<vbitrate stream=\"%d\" min=\"%d\" max=\"%d\"/>" % (s, lo, hi)
-                       for s, (lo, hi) in enumerate([(512, 8192), (64, 2048), (128, 4096)]
-                                                    [:max(1, min(cam.streams, 3))]))
+        return "".join("<vbitrate stream=\"%d\" min=\"%d\" max=\"%d\"/>"
+                       % ((s,) + VBITRATE_BY_STREAM[s]) for s in streams)
     if name == "recommend_vbitrate":
         return "<recommend_vbitrate min=\"1024\" max=\"4096\"/>"
     if name == "color":

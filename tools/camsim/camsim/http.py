@@ -42,7 +42,9 @@ Configuration
   camera does not know is answered ``<root><code>0</code></root>``.
 - ``set=<key>`` with the document in ``data``: merged into the stored
   document of "<path>?get=<key>" and answered ``<root><code>0</code></root>``
-  (or the camera's error code).  Writes of the network ports, the address,
+  (or the camera's error code: 532229 for a feature the camera lacks,
+  532225 for a document that numbers a stream, weekday, hour system or
+  Wi-Fi authentication outside the camera's ranges, see configdocs).  Writes of the network ports, the address,
   the RTSP port and the device name take effect on the camera (the HTTP
   service moves to a new port, the camera to a new address).
 - ``ability=a,b,c&ch=C&stream=S``: one document holding the elements of
@@ -72,7 +74,7 @@ import secrets
 import socket
 import urllib.parse
 
-from . import defaults, udp, xmlutil
+from . import configdocs, defaults, udp, xmlutil
 from .xmlutil import code_doc, DECLARATION
 
 log = logging.getLogger("camsim.http")
@@ -518,6 +520,12 @@ class HttpService:
         stored = cam.store.get(key)
         if stored and "<code>%d</code>" % NOT_SUPPORTED in stored:
             return NOT_SUPPORTED        # the camera lacks this feature
+        why = configdocs.refusal(cam, key, root)
+        if why:
+            # Streams from 1, weekdays 1-7, hour system and Wi-Fi
+            # authentication in their ranges (configdocs).
+            log.warning("camera %d: write of %s refused: %s", cam.index, key, why)
+            return PARAM_ERROR
         if key.endswith("network.cgi?get=eth"):
             el = root.find("eth")
             if el is not None and el.get("ip") and el.get("ip") != cam.ip:

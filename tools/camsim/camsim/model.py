@@ -465,7 +465,7 @@ class Camera:
             if "streams" in values:
                 self.streams = int(values["streams"])
                 self.store.patch("/cgi/devicemanage.cgi?get=sysinfo", "sysinfo",
-                                 streamnum=self.streams)
+                                 streamnum=defaults.streamnum(self))
         if restart:
             self.sim.call_soon(self.sim.restart_http, self)
 

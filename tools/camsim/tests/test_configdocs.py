@@ -246,10 +246,101 @@ class DocumentTest(unittest.TestCase):
             docs = configdocs.documents(FakeCam("full", streams=streams))
             venc = xmlutil.parse_xml(docs[configdocs.MEDIA + "video"]).findall("video/venc")
             self.assertEqual([v.get("streamid") for v in venc],
-                             [str(s) for s in range(min(streams, 6))])
+                             [str(s) for s in range(1, min(streams, 6) + 1)])
             roi = xmlutil.parse_xml(docs[configdocs.MEDIA + "roi"]).findall("roi")
             self.assertEqual([r.get("stream") for r in roi],
                              [str(s) for s in range(1, min(streams, 6) + 1)])
+
+    def test_numbering_of_fresh_documents(self):
+        # Streams from 1, weekdays Monday 1 to Sunday 7, hour system 0 or 1,
+        # Wi-Fi authentication 0 to 2, in every profile's documents.
+        week = [str(d) for d in range(1, 8)]
+        for profile in defaults.PROFILES:
+            with self.subTest(profile):
+                cam = FakeCam(profile)
+                docs = {k: xmlutil.parse_xml(v) for k, v in configdocs.documents(cam).items()}
+                streams = [str(n) for n in range(1, cam.streams + 1)]
+                self.assertEqual(defaults.streamnum(cam), cam.streams + 1)
+                for key, root in docs.items():
+                    for seg in root.iter("segment"):
+                        self.assertIn(seg.get("begin_day"), week, key)
+                        self.assertIn(seg.get("end_day"), week, key)
+                m = configdocs.MEDIA
+                self.assertEqual([v.get("streamid") for v in docs[m + "video"].iter("venc")],
+                                 streams)
+                self.assertEqual([r.get("stream") for r in docs[m + "roi"].iter("roi")],
+                                 streams)
+                self.assertEqual(docs[m + "osd"].find("osd").get("hoursystem"), "0")
+                self.assertIn(docs[configdocs.NET + "time"].find("time").get("week"), week)
+                self.assertEqual(docs[configdocs.DM + "reboot_scheme"]
+                                 .find("rebootscheme").get("week"), "7")
+                summer = docs[configdocs.NET + "ntp"].find("ntp/summer")
+                self.assertEqual((summer.find("begin").get("week"),
+                                  summer.find("end").get("week")), ("7", "7"))
+                records = docs[configdocs.EVENT + "action"].iter("record")
+                self.assertEqual({r.get("streamid") for r in records}, {"1"})
+                schemes = docs[configdocs.EVENT + "scheme"].findall("scheme")
+                days = [[g.get("begin_day") for g in s.findall("segment")] for s in schemes]
+                self.assertEqual(days[:3], [week, ["1", "2", "3", "4", "5"], ["6", "7"]])
+                if profile == "full":
+                    self.assertEqual(docs[configdocs.NET + "wifista"].find("wifista")
+                                     .get("authtype"), "2")
+                if profile == "basic":
+                    self.assertEqual(docs[m + "stitch"].find("stitch").get("stream"), "1")
+
+    def test_refusal_by_numbering(self):
+        cam = FakeCam("full")          # three streams
+        m, n, e, dm = configdocs.MEDIA, configdocs.NET, configdocs.EVENT, configdocs.DM
+        seg = "<segment id='0' on='1' begin_day='%s' end_day='%s' begin_hour='0' />"
+        cases = [
+            # (key, written document, refused)
+            (m + "video", "<video ch='0'><venc streamid='0' width='1'/></video>", True),
+            (m + "video", "<video ch='0'><venc streamid='1' width='1'/></video>", False),
+            (m + "video", "<video ch='0'><venc streamid='3' width='1'/></video>", False),
+            (m + "video", "<video ch='0'><venc streamid='4' width='1'/></video>", True),
+            (m + "video", "<video ch='0'><venc streamid='-1' width='1'/></video>", True),
+            (m + "video", "<video ch='0'><venc width='1'/></video>", True),
+            (m + "video", "<video ch='0' rotate='1'></video>", False),
+            (m + "roi", "<roi ch='0' stream='0' on='1'/>", True),
+            (m + "roi", "<roi ch='0' stream='2' on='1'/>", False),
+            (m + "stitch", "<stitch distance='1' stream='0' mode='1' />", True),
+            (m + "stitch", "<stitch distance='1' stream='1' mode='1' />", False),
+            (n + "rtp", "<rtp enable='1' streamid='0' />", True),
+            (n + "rtp", "<rtp enable='1' streamid='2' />", False),
+            (e + "action", "<action ch='1' action_type='2'><record streamid='0'/></action>",
+             True),
+            (e + "action", "<action ch='1' action_type='2'><record streamid='1'/></action>",
+             False),
+            (e + "action", "<action ch='1' action_type='1'><snap snap_streamid='0'/></action>",
+             False),
+            (e + "motion", "<motion ch='0'>%s</motion>" % (seg % (0, 0)), True),
+            (e + "motion", "<motion ch='0'>%s</motion>" % (seg % (7, 8)), True),
+            (e + "motion", "<motion ch='0'>%s%s</motion>" % (seg % (1, 1), seg % (7, 7)),
+             False),
+            (e + "scheme", "<scheme ch='3' on='1'>%s</scheme>" % (seg % (0, 6)), True),
+            (configdocs.AI + "face", "<face ch='0'>%s</face>" % (seg % ("", "")), True),
+            (m + "osd", "<osd ch='0' hoursystem='24'/>", True),
+            (m + "osd", "<osd ch='0' hoursystem='2'/>", True),
+            (m + "osd", "<osd ch='0' hoursystem='1'/>", False),
+            (m + "osd", "<osd ch='0' font_size='2'/>", False),
+            (n + "wifista", "<wifista on='1' authtype='3'/>", True),
+            (n + "wifista", "<wifista on='1' authtype='2'/>", False),
+            (n + "ntp", "<ntp><summer on='1'><begin week='0'/><end week='7'/></summer></ntp>",
+             True),
+            (n + "ntp", "<ntp><summer on='1'><begin week='1'/><end week='8'/></summer></ntp>",
+             True),
+            (n + "ntp", "<ntp><summer on='0'><begin week='1'/><end week='7'/></summer></ntp>",
+             False),
+            (dm + "reboot_scheme", "<rebootscheme on='1' everyday='0' week='0'/>", True),
+            (dm + "reboot_scheme", "<rebootscheme on='1' everyday='0' week='8'/>", True),
+            (dm + "reboot_scheme", "<rebootscheme on='1' everyday='0' week='1'/>", False),
+            # Every day: the weekday is not used.
+            (dm + "reboot_scheme", "<rebootscheme on='1' everyday='1' week='0'/>", False),
+        ]
+        for key, doc, refused in cases:
+            with self.subTest(doc):
+                why = configdocs.refusal(cam, key, xmlutil.parse_xml("<root>%s</root>" % doc))
+                self.assertEqual(bool(why), refused, why)
 
     def test_password_fields(self):
         self.assertEqual(configdocs.password_field(""), "")
@@ -471,12 +562,12 @@ class ConfigCgiTest(unittest.TestCase):
 
         def video(root):
             venc = {v.get("streamid"): v for v in root.findall("video/venc")}
-            self.assertEqual((venc["1"].get("bitrate"), venc["1"].get("width")), ("768", "704"))
-            self.assertEqual(venc["0"].get("width"), "2560")
+            self.assertEqual((venc["2"].get("bitrate"), venc["2"].get("width")), ("768", "704"))
+            self.assertEqual(venc["1"].get("width"), "2560")
             self.assertEqual(root.find("video").get("rotate"), "2")
         self.check_write(3, head + "<video ch='0' vi_width='2560' vi_height='1440' system='1' "
                          "rotate='2' mirror='0' crop_width='0' crop_height='0'>\n<venc "
-                         "streamid='1' maxreso='0' qulity='3' br_type='2' enc_type='1' "
+                         "streamid='2' maxreso='0' qulity='3' br_type='2' enc_type='1' "
                          "keyinterval='30' width='704' height='576' bitrate='768' "
                          "fr_numerator='15' fr_denominator='1' bpinterval='0' "
                          "profiles='2'/>\n</video>\n</root>\n", video)
@@ -523,11 +614,12 @@ class ConfigCgiTest(unittest.TestCase):
             self.assertEqual(root.findtext("osd/title"), "Gate")
             self.assertFalse(root.findtext("osd/custom1"))
             self.assertEqual(root.find("osd/title").get("x"), "5")
+            self.assertEqual(root.find("osd").get("hoursystem"), "1")
         items = "".join("<%s on='1' bmp='0' x='5' y='5' width='20' height='5' color='0'>"
                         "<![CDATA[%s]]></%s>\n" % (n, "Gate" if n == "title" else "", n)
                         for n in ("date", "title", "custom1", "custom2", "alarm"))
         self.check_write(5, head + "<osd ch='0' key='0' date_type='1' font_size='1' "
-                         "transparency='0' transparencybg='0' hoursystem='24' rotate='0' "
+                         "transparency='0' transparencybg='0' hoursystem='1' rotate='0' "
                          "fontinvertcolorhigh='200' fontinvertcolorlow='60'>\n" + items
                          + "</osd>\n</root>\n", osd)
 
@@ -561,10 +653,11 @@ class ConfigCgiTest(unittest.TestCase):
                              ("-3.500000", "time.example"))
             self.assertEqual(root.find("ntp/summer").get("on"), "1")
             self.assertEqual(root.find("ntp/summer/end").get("month"), "11")
+            self.assertEqual(root.find("ntp/summer/begin").get("week"), "7")
         self.check_write(28, head + "<ntp on='1' timezone='-3.500000' reftime='0' "
                          "server='time.example' clientindex='0' ntpport='123'>\n<summer on='1'"
-                         " advancetime='60'>\n<begin month='3' week_index='2' week='0' "
-                         "hour='2' minute='0'/>\n<end month='11' week_index='1' week='0' "
+                         " advancetime='60'>\n<begin month='3' week_index='2' week='7' "
+                         "hour='2' minute='0'/>\n<end month='11' week_index='1' week='7' "
                          "hour='2' minute='0'/>\n</summer>\n</ntp>\n</root>\n", ntp)
 
         self.check_write(2, head + "<time year='2026' month='2' day='3' hour='4' minute='5' "
@@ -587,8 +680,8 @@ class ConfigCgiTest(unittest.TestCase):
             el = root.find("wifista")
             self.assertEqual((el.get("ssid"), el.get("ipdhcp")), ("Other", "0"))
             self.assertEqual(configdocs.password_text(el.get("pwd")), "pa55word")
-            self.assertEqual(el.get("status"), "1")
-        self.check_write(39, head + "<wifista on='1' authtype='3' pairwise='2' watchap='1' "
+            self.assertEqual((el.get("status"), el.get("authtype")), ("1", "1"))
+        self.check_write(39, head + "<wifista on='1' authtype='1' pairwise='1' watchap='1' "
                          "ssid='Other' pwd='%s' ipdhcp='0' ip='192.168.1.9' "
                          "submask='255.255.255.0' gateway='192.168.1.1' dnsdhcp='0' "
                          "dns1='192.168.1.1' dns2='0.0.0.0' >\n</wifista>\n</root>"
@@ -598,9 +691,51 @@ class ConfigCgiTest(unittest.TestCase):
                          lambda root: self.assertEqual(root.find("oemeth").get("mac"),
                                                        "00-1A-2B-3C-4D-5E"))
 
+    def test_numbering_outside_the_ranges_is_refused(self):
+        # The client's documents, numbered from 0 where the camera counts
+        # from 1 (or out of range): refused with 532225, nothing stored;
+        # the same documents numbered as the camera counts are taken.
+        head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
+        seg = ("<segment id='0' on='1' begin_day='%d' end_day='%d' begin_hour='8' "
+               "begin_minute='0' begin_second='0' begin_millisec='0' end_hour='9' "
+               "end_minute='0' end_second='0' end_millisec='0' type='0' ></segment>\n")
+        cases = [
+            # (type, camera, document with a bad number, the same numbered right)
+            (3, 0, "<video ch='0' rotate='0'>\n<venc streamid='%d' width='704' "
+                   "height='576'/>\n</video>\n", 0, 2),
+            (8, 0, "<roi ch='0' stream='%d' on='1'>\n</roi>\n", 0, 2),
+            (17, 1, "<stitch distance='600' stream='%d' mode='1' />\n", 0, 1),
+            (78, 0, "<rtp enable='1' streamid='%d' rtpport='5004' url='239.0.0.1' "
+                    "mtu='1400' />\n", 0, 2),
+            (9, 0, "<motion ch='0' on='1'>\n" + seg % (0, 0) + "</motion>\n", None, None),
+            (51, 0, "<scheme ch='5' on='1' name='Sun'>\n" + seg % (0, 7) + "</scheme>\n",
+             None, None),
+            (5, 0, "<osd ch='0' key='0' hoursystem='%d'>\n</osd>\n", 24, 1),
+            (39, 0, "<wifista on='1' authtype='%d' >\n</wifista>\n", 3, 0),
+            (28, 0, "<ntp on='1'>\n<summer on='1'>\n<begin month='3' week_index='5' "
+                    "week='%d' hour='2' minute='0'/>\n<end month='10' week_index='5' "
+                    "week='7' hour='3' minute='0'/>\n</summer>\n</ntp>\n", 0, 1),
+            (60, 0, "<rebootscheme on='1' everyday='0' week='%d' hour='4' minute='0' "
+                    "second='0'>\n</rebootscheme>\n", 0, 3),
+        ]
+        for ctype, i, doc, bad, good in cases:
+            with self.subTest(type=ctype):
+                if bad is None:
+                    wrong, right = doc, doc.replace("begin_day='0'", "begin_day='7'").replace(
+                        "end_day='0'", "end_day='7'")
+                else:
+                    wrong, right = doc % bad, doc % good
+                before = ET.tostring(self.read_type(ctype, i))
+                self.assertEqual(self.write_type(ctype, head + wrong + "</root>\n", i)
+                                 .findtext("code"), "532225")
+                self.assertEqual(ET.tostring(self.read_type(ctype, i)), before)
+                self.assertEqual(self.write_type(ctype, head + right + "</root>\n", i)
+                                 .findtext("code"), "0")
+                self.assertNotEqual(ET.tostring(self.read_type(ctype, i)), before)
+
     def test_stitch_and_ptz_writes(self):
         self.check_write(17, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<stitch "
-                         "distance='600' stream='0' mode='1' />\n</root>\n",
+                         "distance='600' stream='1' mode='1' />\n</root>\n",
                          lambda root: self.assertEqual(root.find("stitch").get("distance"),
                                                        "600"), i=1)
         self.check_write(125, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<ptz ch='0' "

@@ -190,11 +190,11 @@ class ReplyTest(unittest.TestCase):
 class XmlTest(unittest.TestCase):
     def test_merge_by_identity(self):
         stored = xmlutil.parse_xml(
-            "<root><video ch='0' rotate='0'><venc streamid='0' width='1'/>"
-            "<venc streamid='1' width='2'/></video></root>")
+            "<root><video ch='0' rotate='0'><venc streamid='1' width='1'/>"
+            "<venc streamid='2' width='2'/></video></root>")
         written = xmlutil.parse_xml(
             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
-            "<video ch='0' rotate='1'><venc streamid='1' width='9'/></video></root>")
+            "<video ch='0' rotate='1'><venc streamid='2' width='9'/></video></root>")
         xmlutil.merge_into(stored, written)
         v = stored.find("video")
         self.assertEqual(v.get("rotate"), "1")
@@ -353,7 +353,8 @@ class LocalSimTest(unittest.TestCase):
     def test_login_reads(self):
         authid = self.login()
         sysinfo = self.read("get=sysinfo", authid, "/cgi/devicemanage.cgi").find("sysinfo")
-        self.assertEqual(sysinfo.get("streamnum"), "3")
+        # Camera 0 (full profile) has streams 1 to 3: streamnum 4.
+        self.assertEqual(sysinfo.get("streamnum"), "4")
         self.assertIsNotNone(self.read("get=sysmodule", authid, "/cgi/devicemanage.cgi")
                              .find("sysinfo").get("machine_type"))
         port = self.read("get=net", authid).find("net/port")
@@ -375,7 +376,9 @@ class LocalSimTest(unittest.TestCase):
         authid = self.login()
         q = "/cgi/ability.cgi?ability=%s&ch=0&stream=%d&data=%d&auth=%s"
         root = self.xml(q % ("vi,venc,res,vbitrate,gov,quality", 1, 1, authid))
-        self.assertEqual([r.get("stream") for r in root.findall("reslist")], ["0", "1", "2"])
+        # Streams are numbered from 1 (the main stream) in every ability answer.
+        self.assertEqual([r.get("stream") for r in root.findall("reslist")], ["1", "2", "3"])
+        self.assertEqual([r.get("stream") for r in root.findall("vbitrate")], ["1", "2", "3"])
         self.assertEqual(len(root.findall("venclist/venc")), 3)
         self.assertIsNotNone(root.find("qulity"))
         self.assertIsNotNone(root.find("vilist/res"))

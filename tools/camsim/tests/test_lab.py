@@ -1,4 +1,4 @@
-"""Tests of the simulator inside the lab network (skipped anywhere else).
+"""Tests of the simulator inside the lab network.
 
 Run them in the PC namespace of a lab network, from the repository root:
 
@@ -6,8 +6,11 @@ Run them in the PC namespace of a lab network, from the repository root:
         /usr/bin/python3 -m unittest discover -s tools/camsim/tests -p 'test_lab*.py'
 
 They multicast and broadcast discovery requests and configuration commands,
-so they run only when VANTREL_LAB is 1 and this namespace holds the PC's
-lab address.
+so they run only when VANTREL_LAB is 1, a simulator runs (VANTREL_LAB_CAMSIM)
+and this namespace holds the PC's lab address.  Anywhere else a run of these
+modules fails with a message saying how to run them; a discovery run of
+every module (the simulator's unit tests, "-s tools/camsim/tests" with the
+default pattern) leaves them out.
 
 This module also holds the small clients the other test_lab_*.py modules
 use.  They are written here from the protocol descriptions, not taken from
@@ -17,6 +20,7 @@ configuration datagrams, the CGI interface over HTTP/1.1 and the binary
 packets of the talk and update ports.
 """
 
+import fnmatch
 import hashlib
 import json
 import os
@@ -32,19 +36,55 @@ import xml.etree.ElementTree as ET
 PC_IP = os.environ.get("VANTREL_LAB_PC_IP", "198.18.0.1")
 
 
-def in_lab():
-    if os.environ.get("VANTREL_LAB") != "1" or not os.environ.get("VANTREL_LAB_CAMSIM"):
-        return False
+LAB_COMMAND = ("tools/lab/lab run --cameras 256 --other-subnet 4 --rtsp 4 -- "
+               "/usr/bin/python3 -m unittest discover -s tools/camsim/tests -p 'test_lab*.py'")
+
+
+def outside_lab():
+    """Why this process is not in the PC namespace of a lab with a simulator,
+    or None when it is."""
+    if os.environ.get("VANTREL_LAB") != "1":
+        return "VANTREL_LAB is not set"
+    if not os.environ.get("VANTREL_LAB_CAMSIM"):
+        return "VANTREL_LAB_CAMSIM is empty (the lab runs no camera simulator)"
     try:
         out = subprocess.run(["ip", "-o", "-4", "addr", "show"], capture_output=True,
                              text=True, check=True).stdout
-    except (OSError, subprocess.CalledProcessError):
-        return False
-    return any(" inet %s/" % PC_IP in line for line in out.splitlines())
+    except (OSError, subprocess.CalledProcessError) as exc:
+        return "cannot list this namespace's addresses: %s" % exc
+    if not any(" inet %s/" % PC_IP in line for line in out.splitlines()):
+        return "this network namespace does not hold the PC address %s" % PC_IP
+    return None
 
 
-IN_LAB = in_lab()
-NEEDS_LAB = unittest.skipUnless(IN_LAB, "needs the PC namespace of a lab network")
+OUTSIDE_LAB = outside_lab()
+IN_LAB = OUTSIDE_LAB is None
+OUTSIDE_LAB_MESSAGE = ("this suite runs inside tools/lab: %s (%s)" % (LAB_COMMAND, OUTSIDE_LAB)
+                       if OUTSIDE_LAB else "")
+
+
+def _outside_lab_test():
+    """A test that stands for the lab tests of a module run outside a lab: it
+    fails.  (Made here, not at module level, so that no loader finds it in a
+    lab.)"""
+    class OutsideLab(unittest.TestCase):
+        def test_runs_inside_the_lab(self):
+            self.fail(OUTSIDE_LAB_MESSAGE)
+    return OutsideLab("test_runs_inside_the_lab")
+
+
+def load_tests(loader, tests, pattern):
+    """The lab tests of a module (every test_lab*.py module uses this).
+
+    In a lab they are the module's tests.  Outside one, a run that selects
+    the lab modules (their pattern, or the module by name) gets one failing
+    test instead, and a discovery run whose pattern also selects the unit
+    test modules gets none: the lab tests are not unit tests."""
+    if IN_LAB:
+        return tests
+    if pattern is not None and fnmatch.fnmatch("test_core.py", pattern):
+        return unittest.TestSuite()
+    return unittest.TestSuite([_outside_lab_test()])
 
 
 # --------------------------------------------------------------------------
@@ -418,12 +458,14 @@ def upload(cam, package, prepare=False):
 
 # --------------------------------------------------------------------------
 
-@NEEDS_LAB
 class LabCase(unittest.TestCase):
     """Every test starts from a simulator reset to its initial state."""
 
     @classmethod
     def setUpClass(cls):
+        if not IN_LAB:
+            # Reached when a class is named on the command line outside a lab.
+            raise AssertionError(OUTSIDE_LAB_MESSAGE)
         cls.main = int(os.environ.get("VANTREL_LAB_CAMERAS", "1"))
         cls.other = int(os.environ.get("VANTREL_LAB_OTHER_CAMERAS", "0"))
         cls.total = cls.main + cls.other

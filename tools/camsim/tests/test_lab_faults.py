@@ -16,6 +16,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import test_lab as lab  # noqa: E402
 
+# Outside a lab, a run of this module fails with a message (see test_lab).
+load_tests = lab.load_tests
+
 WEAK_PASSWORD = "532379"
 AUTH_FAILED = "532227"
 
@@ -82,7 +85,6 @@ def sysinfo(seen):
     return ET.tostring(seen["root"].find("sysinfo"))
 
 
-@lab.NEEDS_LAB
 class FaultTableTest(lab.LabCase):
     FIRST = 60          # the table uses cameras FIRST, FIRST + 1, ...
 

@@ -17,6 +17,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import test_lab as lab  # noqa: E402
 
+# Outside a lab, a run of this module fails with a message (see test_lab).
+load_tests = lab.load_tests
+
 FFPROBE = "/usr/bin/ffprobe"
 
 
