@@ -239,8 +239,10 @@ void CMultiSocket::run()
     try {
         // The receive socket first: a reply that arrives before it is bound
         // and in the group is lost, and the first request is answered at once.
-        m_recv.StartThread(m_localIp);
-        m_recv.WaitReady(kSearchRecvReadyWaitMs);
+        if (m_running) {
+            m_recv.StartThread(m_localIp);
+            m_recv.WaitReady(kSearchRecvReadyWaitMs);
+        }
         if (m_running)
             m_send.StartThread(m_localIp);
         while (m_running) {

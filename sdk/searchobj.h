@@ -77,9 +77,10 @@ public:
     // Clears the running flag and ends a WaitReady. Returns 0.
     int StopThread();
 
-    // Waits until the thread's socket is bound and has joined the group (or
-    // could not be opened), until the thread is stopped, or at most ms.
-    // True when the socket is ready.
+    // Waits until the thread's socket is set up (bound to the reply port and
+    // joined to the group, as far as the system allowed) or could not be
+    // opened, until the thread is stopped, or at most ms. True when the
+    // socket is set up.
     bool WaitReady(unsigned long ms);
 
 protected:
