@@ -1,29 +1,38 @@
-// Configuration reads per second: the SDK's GetParam (one CGI exchange: a
+// Sequential configuration reads: the SDK's GetParam (one CGI exchange: a
 // fresh connection, the GET, the framed reply, the codec, the close) against
-// a plain one-connection-per-request loop of the same request to the same
-// peer in the same run. The peer is a fast static HTTP server (nginx, started
-// by this program on 127.0.0.1 in the test network's PC namespace) answering
-// every path with the same document (a login id and an RTSP element), so the
-// figures measure the client's side. When wrk is installed, its rate over
-// one kept-open connection is reported as the peer's ceiling.
+// two references on the same peer in the same run:
+//  - a plain loop making the same request, one connection per request (the
+//    reply read to its Content-Length, then the close);
+//  - wrk with one connection and one thread and "Connection: close", so it
+//    too opens a connection per request.
+// The peer is nginx, started by this program on a free loopback port with a
+// temporary configuration, answering every path with the same ~330-byte XML
+// document (a session id, an RTSP element and some padding), so the figures
+// measure the client's side. Nothing leaves 127.0.0.1; no lab is needed.
 //
-//   tools/lab/lab run --cameras 4 -- build/bench/bench_sdk_getparam
+//   build/bench/bench_sdk_getparam [rounds] [requests-per-block]
 //
-// Skipped outside the test network.
+// After a warm-up of each, the three run in interleaved blocks (plain, SDK,
+// wrk, plain, SDK, wrk, ...): the rate of a connection-per-request loop
+// drifts with the kernel's TIME_WAIT state (the plain loop's rate alone
+// swings by half), and interleaving lets every block of the SDK be compared
+// with its neighbours. Per block it prints the rates, the ratios SDK / plain
+// and SDK / wrk, and the client CPU per request (getrusage of this process)
+// of the SDK and the plain loop; then the medians.
 #include "sdk/params/zvkparams.h"
 #include "sdk/zvknet.h"
-
-#include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,27 +40,31 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const int kPort = 18481;
+// About 330 bytes: what a camera answers a configuration read with.
 const char kDocument[] =
     "<?xml version='1.0'?><root><authid>benchsession</authid><rtsp authorized='1' port='554' "
     "videoflag='live' audioflag='audio' audiobackflag='back' mtu='1400' rtspsport='322' "
-    "/></root>";
+    "/><device name='Bench camera 0007' model='IPC-B2' serial='SN-0007-000000000000' "
+    "firmware='V1.0.4.3-build:20250707000000' hardware='hw2' uptime='123456'/></root>";
 const char kTarget[] = "/cgi/network.cgi?get=rtsp&data=1700000000&auth=benchsession";
-
-bool inLab()
-{
-    const char* lab = std::getenv("VANTREL_LAB");
-    return lab && *lab;
-}
 
 double seconds(Clock::time_point a, Clock::time_point b)
 {
     return std::chrono::duration<double>(b - a).count();
+}
+
+double processCpuS()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
+           + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 int connectLoopback(int port)
@@ -72,14 +85,32 @@ int connectLoopback(int port)
     return fd;
 }
 
+// A loopback port nobody listens on now (the kernel's choice).
+int freeLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    int port = -1;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    if (fd >= 0)
+        ::close(fd);
+    return port;
+}
+
 // The nginx child of this program.
 class Peer
 {
 public:
     bool Start()
     {
+        m_port = freeLoopbackPort();
         char dirTemplate[] = "/tmp/vantrel-bench-nginx-XXXXXX";
-        if (!::mkdtemp(dirTemplate))
+        if (m_port <= 0 || !::mkdtemp(dirTemplate))
             return false;
         m_dir = dirTemplate;
         std::ofstream conf(m_dir + "/nginx.conf");
@@ -92,7 +123,7 @@ public:
              << "  fastcgi_temp_path " << m_dir << "/fastcgi;\n"
              << "  uwsgi_temp_path " << m_dir << "/uwsgi;\n"
              << "  scgi_temp_path " << m_dir << "/scgi;\n"
-             << "  server {\n    listen 127.0.0.1:" << kPort << ";\n"
+             << "  server {\n    listen 127.0.0.1:" << m_port << ";\n"
              << "    location / { default_type text/xml; return 200 \"" << kDocument << "\"; }\n"
              << "  }\n}\n";
         conf.close();
@@ -108,7 +139,7 @@ public:
         if (m_pid < 0)
             return false;
         for (int i = 0; i < 200; ++i) {
-            const int fd = connectLoopback(kPort);
+            const int fd = connectLoopback(m_port);
             if (fd >= 0) {
                 ::close(fd);
                 return true;
@@ -127,24 +158,26 @@ public:
         if (!m_dir.empty())
             std::system(("rm -rf '" + m_dir + "'").c_str());
     }
+    int Port() const { return m_port; }
 
 private:
     pid_t m_pid = -1;
+    int m_port = -1;
     std::string m_dir;
 };
 
 // One request on a connection of its own: the GET head the SDK sends, the
 // reply read until its head and Content-Length are in, the close.
-bool plainRequest(std::string& scratch)
+bool plainRequest(int port, std::string& scratch)
 {
-    const int fd = connectLoopback(kPort);
+    const int fd = connectLoopback(port);
     if (fd < 0)
         return false;
     char head[512];
     const int n = std::snprintf(head, sizeof head,
                                 "GET %s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nAccept: */*\r\n"
                                 "cache-control: no-cache\r\ncontent-type: multipart/form-data\r\n\r\n",
-                                kTarget, kPort);
+                                kTarget, port);
     bool ok = ::send(fd, head, std::size_t(n), MSG_NOSIGNAL) == n;
     scratch.clear();
     char buffer[4096];
@@ -174,12 +207,14 @@ bool plainRequest(std::string& scratch)
     return ok;
 }
 
-// Requests per second of wrk over one kept-open connection, or 0.
-double wrkRate()
+// Requests per second of wrk, one connection and one thread, a new
+// connection for every request, for the given seconds; 0 without wrk.
+double wrkRate(int port, int durationS)
 {
     if (::access("/usr/bin/wrk", X_OK) != 0)
         return 0;
-    const std::string cmd = "/usr/bin/wrk -t1 -c1 -d2s 'http://127.0.0.1:" + std::to_string(kPort)
+    const std::string cmd = "/usr/bin/wrk -t1 -c1 -d" + std::to_string(durationS)
+                            + "s -H 'Connection: close' 'http://127.0.0.1:" + std::to_string(port)
                             + kTarget + "' 2>/dev/null";
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p)
@@ -187,64 +222,103 @@ double wrkRate()
     char line[512];
     double rate = 0;
     while (std::fgets(line, sizeof line, p))
-        if (std::sscanf(line, "Requests/sec: %lf", &rate) == 1)
-            break;
+        std::sscanf(line, "Requests/sec: %lf", &rate);
     ::pclose(p);
     return rate;
 }
 
-void BM_GetParamVsPlainRequest(benchmark::State& state)
+struct Block
 {
-    if (!inLab()) {
-        state.SkipWithError("runs only inside the test network (tools/lab)");
-        return;
-    }
-    Peer peer;
-    if (!peer.Start()) {
-        state.SkipWithError("nginx did not start");
-        return;
-    }
-    void* handle = nullptr;
-    if (ZVKNET_OpenModule(NET_MODULE_PARAM, "127.0.0.1", kPort, "admin", "admin123", nullptr,
-                          &handle)
-        != ZVK_OK) {
-        state.SkipWithError("login to the peer failed");
-        return;
-    }
-    const int rounds = 5;
-    const int perRound = int(state.range(0));
-    double sdkSeconds = 0, plainSeconds = 0;
-    long sdkFailures = 0, plainFailures = 0;
-    std::string scratch;
-    for (auto _ : state) {
-        for (int round = 0; round < rounds; ++round) {
-            // Alternate so that drift of the machine hits both alike.
-            auto t0 = Clock::now();
-            for (int i = 0; i < perRound; ++i)
-                plainFailures += plainRequest(scratch) ? 0 : 1;
-            auto t1 = Clock::now();
-            for (int i = 0; i < perRound; ++i) {
-                _ZVK_RTSP_CFG_S rtsp{};
-                if (ZVKNET_GetParam(handle, ZVK_CFG_RTSP, &rtsp, 0, 0) != ZVK_OK || rtsp.port != 554)
-                    ++sdkFailures;
-            }
-            auto t2 = Clock::now();
-            plainSeconds += seconds(t0, t1);
-            sdkSeconds += seconds(t1, t2);
-        }
-    }
-    const double total = double(rounds) * perRound * double(state.iterations());
-    const double sdkRate = total / sdkSeconds;
-    const double plainRate = total / plainSeconds;
-    state.counters["getparam_per_s"] = sdkRate;
-    state.counters["plain_per_s"] = plainRate;
-    state.counters["ratio_sdk_over_plain"] = sdkRate / plainRate;
-    state.counters["sdk_failures"] = double(sdkFailures);
-    state.counters["plain_failures"] = double(plainFailures);
-    state.counters["wrk_keepalive_per_s"] = wrkRate();
-    ZVKNET_CloseModule(handle);
+    double rate = 0;     // requests per second
+    double cpuUs = 0;    // client CPU per request
+    long failures = 0;
+};
+
+template <typename Request>
+Block runBlock(int requests, Request request)
+{
+    Block b;
+    const double cpu0 = processCpuS();
+    const auto t0 = Clock::now();
+    for (int i = 0; i < requests; ++i)
+        b.failures += request() ? 0 : 1;
+    const double wall = seconds(t0, Clock::now());
+    b.rate = requests / wall;
+    b.cpuUs = (processCpuS() - cpu0) * 1e6 / requests;
+    return b;
 }
 
-BENCHMARK(BM_GetParamVsPlainRequest)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 8;
+    const int perBlock = argc > 2 ? std::max(10, std::atoi(argv[2])) : 2000;
+    Peer peer;
+    if (!peer.Start()) {
+        std::fprintf(stderr, "bench_sdk_getparam: nginx did not start\n");
+        return 1;
+    }
+    const int port = peer.Port();
+    void* handle = nullptr;
+    const int login = ZVKNET_OpenModule(NET_MODULE_PARAM, "127.0.0.1", std::uint16_t(port), "admin",
+                                        "admin123", nullptr, &handle);
+    if (login != ZVK_OK) {
+        std::fprintf(stderr, "bench_sdk_getparam: login to the peer failed: 0x%X\n", unsigned(login));
+        return 1;
+    }
+    std::string scratch;
+    auto plain = [&] { return plainRequest(port, scratch); };
+    auto sdk = [&] {
+        _ZVK_RTSP_CFG_S rtsp{};
+        return ZVKNET_GetParam(handle, ZVK_CFG_RTSP, &rtsp, 0, 0) == ZVK_OK && rtsp.port == 554;
+    };
+
+    // Warm-up: caches, the allocator, the peer, the kernel's socket state.
+    runBlock(perBlock / 2, plain);
+    runBlock(perBlock / 2, sdk);
+    wrkRate(port, 1);
+
+    std::printf("sequential GetParam against nginx on 127.0.0.1:%d (%zu-byte reply), %d rounds of "
+                "%d requests\n",
+                port, sizeof(kDocument) - 1, rounds, perBlock);
+    std::printf("%-5s %10s %10s %10s %10s %10s %10s %10s %8s\n", "round", "sdk/s", "plain/s",
+                "wrk/s", "sdk/plain", "sdk/wrk", "sdk_cpu", "plain_cpu", "failed");
+    std::vector<double> sdkRates, plainRates, wrkRates, qPlain, qWrk, sdkCpu, plainCpu;
+    long failures = 0;
+    for (int r = 0; r < rounds; ++r) {
+        const Block p = runBlock(perBlock, plain);
+        const Block s = runBlock(perBlock, sdk);
+        const double w = wrkRate(port, 1);
+        failures += p.failures + s.failures;
+        const double qp = s.rate / p.rate;
+        const double qw = w > 0 ? s.rate / w : -1;
+        std::printf("%-5d %10.0f %10.0f %10.0f %10.2f %10.2f %8.1fus %8.1fus %8ld\n", r + 1, s.rate,
+                    p.rate, w, qp, qw, s.cpuUs, p.cpuUs, p.failures + s.failures);
+        sdkRates.push_back(s.rate);
+        plainRates.push_back(p.rate);
+        qPlain.push_back(qp);
+        if (w > 0) {
+            wrkRates.push_back(w);
+            qWrk.push_back(qw);
+        }
+        sdkCpu.push_back(s.cpuUs);
+        plainCpu.push_back(p.cpuUs);
+    }
+    std::printf("median: SDK %.0f/s, plain %.0f/s, wrk %.0f/s; SDK/plain %.2f, SDK/wrk %.2f; "
+                "client CPU per request SDK %.1f us, plain %.1f us (+%.1f us); %ld failed\n",
+                median(sdkRates), median(plainRates), median(wrkRates), median(qPlain),
+                median(qWrk), median(sdkCpu), median(plainCpu),
+                median(sdkCpu) - median(plainCpu), failures);
+    std::fflush(stdout);
+    ZVKNET_CloseModule(handle);
+    return 0;
+}

@@ -220,6 +220,11 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         return m_first.size();
     }
+    std::size_t count()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_count;
+    }
     std::vector<double> firstTimes()
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -281,6 +286,7 @@ struct Round
     std::size_t sdkSeen = 0, plainSeen = 0;
     std::size_t sdkFirstCycle = 0, plainFirstCycle = 0;
     std::size_t events = 0;
+    std::size_t plainEvents = 0;  // replies the reference took
     std::size_t threads = 0;
     double recvCpuMs = 0;      // the SDK's receive threads
     double plainCpuMs = 0;     // the reference thread
@@ -324,6 +330,7 @@ Round runRound(std::size_t expect, PlainListener& plain)
     ZVKNET_StopSearchAllDevice();
     plain.stop();
     r.plainCpuMs = plain.cpuMs();
+    r.plainEvents = plain.count();
 
     std::vector<double> sdkTimes;
     {
@@ -386,20 +393,29 @@ int main(int argc, char** argv)
 
     std::printf("SDK discovery of %zu cameras, %d rounds (request cycle %.0f ms)\n", expect,
                 rounds, kCycleMs);
-    std::printf("%-5s %9s %7s %9s %9s %8s %11s %8s %7s %10s %10s %9s\n", "round", "sdk_ms",
-                "cycles", "plain_ms", "ratio", "lost_c1", "plain_lost", "reports", "threads",
-                "recv_cpu", "plain_cpu", "proc_cpu");
-    std::vector<double> sdkMs, plainMs, ratio, cycles, lost, cpu, cpuPerReport;
+    std::printf("%-5s %9s %7s %9s %9s %8s %11s %8s %7s %10s %10s %9s %9s %9s %9s\n", "round",
+                "sdk_ms", "cycles", "plain_ms", "ratio", "lost_c1", "plain_lost", "reports",
+                "threads", "recv_cpu", "plain_cpu", "proc_cpu", "us/report", "plain_us", "cpu_ratio");
+    std::vector<double> sdkMs, plainMs, ratio, cycles, lost, cpu, cpuPerReport, plainPerReport,
+        cpuRatio;
     for (int i = 0; i < rounds; ++i) {
         const Round r = runRound(expect, plain);
         const double q = (r.sdkAllMs > 0 && r.plainAllMs > 0) ? r.sdkAllMs / r.plainAllMs : -1;
         const int c = r.complete ? cycleOf(r.sdkAllMs) : -1;
+        // CPU per report of the SDK's receive threads and of the plain socket.
+        const double perReport = r.events ? r.recvCpuMs * 1e3 / double(r.events) : -1;
+        const double plainPer = r.plainEvents ? r.plainCpuMs * 1e3 / double(r.plainEvents) : -1;
+        const double cpuQ = (perReport > 0 && plainPer > 0) ? perReport / plainPer : -1;
         std::printf("%-5d %9.0f %7d %9.0f %9.2f %8zu %11zu %8zu %7zu %8.1fms %8.1fms "
-                    "%7.0fms%s\n",
+                    "%7.0fms %9.1f %9.1f %9.2f%s\n",
                     i + 1, r.sdkAllMs, c, r.plainAllMs, q, expect - r.sdkFirstCycle,
                     expect - std::min(expect, r.plainFirstCycle), r.events, r.threads,
-                    r.recvCpuMs, r.plainCpuMs, r.processCpuMs,
+                    r.recvCpuMs, r.plainCpuMs, r.processCpuMs, perReport, plainPer, cpuQ,
                     r.complete ? "" : "  (not every camera reported)");
+        if (plainPer > 0)
+            plainPerReport.push_back(plainPer);
+        if (cpuQ > 0)
+            cpuRatio.push_back(cpuQ);
         if (r.complete) {
             sdkMs.push_back(r.sdkAllMs);
             cycles.push_back(c);
@@ -416,9 +432,11 @@ int main(int argc, char** argv)
     }
     std::printf("median: all %zu reported after %.0f ms (cycle %.0f); plain socket %.0f ms; "
                 "SDK/plain %.2f; lost in the first cycle %.0f; receive threads %.1f ms CPU "
-                "(%.1f us per report)\n",
+                "(%.1f us per report; plain socket %.1f us per reply; CPU ratio SDK/plain "
+                "%.2f)\n",
                 expect, median(sdkMs), median(cycles), median(plainMs), median(ratio),
-                median(lost), median(cpu), median(cpuPerReport));
+                median(lost), median(cpu), median(cpuPerReport), median(plainPerReport),
+                median(cpuRatio));
     std::fflush(stdout);
     return 0;
 }

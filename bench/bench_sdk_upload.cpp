@@ -1,82 +1,118 @@
-// The SDK against the camera simulator in the test network (skipped
-// elsewhere):
-//  - firmware upload: the SDK's upload of a package over the lab's link,
-//    against a plain TCP transfer of the same bytes (binary login, packet 704
-//    sent with blocking sends, the camera's records, the acknowledgement) into
-//    the same kind of sink, a camera's update port, in the same run;
-//  - session cost: 256 cameras logged in with their heartbeats running:
-//    login time, threads, resident memory and CPU seconds per second.
+// Firmware upload against the protocol's floor, on loopback.
 //
-//   tools/lab/lab run --cameras 256 -- build/bench/bench_sdk_upload
-#include "sdk/netbase.h"
-#include "sdk/packethead.h"
+// The camera side is a small sink of this program (a child process, so its
+// CPU is not ours): it accepts one connection at a time, answers the binary
+// login, swallows packet 704 whatever its size, and answers 403 as soon as
+// the last byte is in; then it reads the client's acknowledgement.
+//
+// The floor is what the protocol itself costs: the package's bytes at the
+// link's rate plus the pauses the upload mandates (20 ms after every 1 MiB
+// piece; 10 ms after the device phase's receive that brings the camera's
+// answer, here at once; 200 ms before the final acknowledgement). The link's rate is
+// measured in the same run by a plain client that makes the same exchange
+// into the same sink with blocking sends from memory and no pauses.
+//
+//   build/bench/bench_sdk_upload [MiB...]      (default: 4 32)
+//
+// Per size, after a warm-up, five rounds of plain and SDK uploads in turn;
+// it prints the medians: the plain transfer (the link), the floor, the SDK's
+// send phase (login done to the last piece handed over, from event 6 stage 1
+// percent 100) and whole upload (ZVKNET_Upload), and the ratios of the SDK's
+// figures to the floor (1.00: the SDK adds nothing to what the protocol
+// asks). The SDK is used only through zvknet.h. Nothing leaves 127.0.0.1.
 #include "sdk/zvknet.h"
-
-#include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/resource.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr std::size_t kPiece = 1 << 20;       // the upload's piece
+constexpr double kPiecePauseS = 0.020;        // after every piece
+constexpr double kAckPauseS = 0.200;          // before the final acknowledgement
+constexpr double kReceivePauseS = 0.010;      // between the device phase's receives
+
+constexpr std::uint32_t kMagic = 0x8877;
+constexpr std::uint16_t kCmdLogin = 101;
+constexpr std::uint16_t kCmdKeepAlive = 400;
+constexpr std::uint16_t kCmdProgress = 402;
+constexpr std::uint16_t kCmdDone = 403;
+constexpr std::uint16_t kCmdData = 704;
+constexpr std::uint32_t kRequestResult = 0x80008F6Au;
+
 double seconds(Clock::time_point a, Clock::time_point b)
 {
     return std::chrono::duration<double>(b - a).count();
 }
 
-bool inLab()
-{
-    const char* lab = std::getenv("VANTREL_LAB");
-    const char* sim = std::getenv("VANTREL_LAB_CAMSIM");
-    return lab && *lab && sim && *sim;
-}
-
 // ---------------------------------------------------------------------------
-// Plain sockets: the simulator's control interface and the reference transfer.
+// The 24-byte head, little-endian.
 
-int connectTo(const std::string& ip, int port)
+struct Head
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return -1;
-    int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(std::uint16_t(port));
-    ::inet_pton(AF_INET, ip.c_str(), &addr.sin_addr);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    std::uint32_t length = 0;
+    std::uint16_t command = 0;
+    std::uint32_t result = 0;
+};
+
+void putLE(unsigned char* p, std::uint64_t v, int n)
+{
+    for (int i = 0; i < n; ++i)
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
-bool sendAll(int fd, const char* data, std::size_t size)
+std::uint64_t getLE(const unsigned char* p, int n)
 {
+    std::uint64_t v = 0;
+    for (int i = n - 1; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+void encode(const Head& h, unsigned char out[24])
+{
+    std::memset(out, 0, 24);
+    putLE(out, kMagic, 4);
+    putLE(out + 4, h.length, 4);
+    putLE(out + 8, h.command, 2);
+    putLE(out + 12, h.result, 4);
+}
+
+Head decode(const unsigned char in[24])
+{
+    Head h;
+    h.length = std::uint32_t(getLE(in + 4, 4));
+    h.command = std::uint16_t(getLE(in + 8, 2));
+    h.result = std::uint32_t(getLE(in + 12, 4));
+    return h;
+}
+
+bool sendAll(int fd, const void* data, std::size_t size)
+{
+    const char* p = static_cast<const char*>(data);
     while (size) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        const ssize_t n = ::send(fd, p, size, MSG_NOSIGNAL);
         if (n <= 0)
             return false;
-        data += n;
+        p += n;
         size -= std::size_t(n);
     }
     return true;
@@ -85,11 +121,9 @@ bool sendAll(int fd, const char* data, std::size_t size)
 bool readExact(int fd, void* out, std::size_t size, int ms)
 {
     char* p = static_cast<char*>(out);
-    const auto until = Clock::now() + std::chrono::milliseconds(ms);
     while (size) {
         pollfd pfd{fd, POLLIN, 0};
-        const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
-        if (left <= 0 || ::poll(&pfd, 1, left) <= 0)
+        if (::poll(&pfd, 1, ms) <= 0)
             return false;
         const ssize_t n = ::recv(fd, p, size, 0);
         if (n <= 0)
@@ -100,121 +134,146 @@ bool readExact(int fd, void* out, std::size_t size, int ms)
     return true;
 }
 
-std::string control(const std::string& method, const std::string& path, const std::string& body = "")
-{
-    const std::string hostPort = std::getenv("VANTREL_LAB_CAMSIM");
-    const std::size_t colon = hostPort.rfind(':');
-    const int fd = connectTo(hostPort.substr(0, colon), std::atoi(hostPort.c_str() + colon + 1));
-    if (fd < 0)
-        return std::string();
-    const std::string request = method + " " + path + " HTTP/1.0\r\nContent-Type: application/json\r\nContent-Length: "
-                                + std::to_string(body.size()) + "\r\n\r\n" + body;
-    sendAll(fd, request.data(), request.size());
-    std::string reply;
-    char buffer[65536];
-    for (;;) {
-        pollfd pfd{fd, POLLIN, 0};
-        if (::poll(&pfd, 1, 10000) <= 0)
-            break;
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0)
-            break;
-        reply.append(buffer, std::size_t(n));
-    }
-    ::close(fd);
-    const std::size_t end = reply.find("\r\n\r\n");
-    return end == std::string::npos ? std::string() : reply.substr(end + 4);
-}
+// ---------------------------------------------------------------------------
+// The sink (child process)
 
-// Main-subnet camera i of the lab's address plan.
-std::string cameraIp(int i)
+void serveOne(int fd)
 {
-    return "198.18." + std::to_string(1 + i / 250) + "." + std::to_string(1 + i % 250);
-}
-
-constexpr int kUpdatePort = 60003;
-
-std::string wireHead(std::uint16_t command, std::uint32_t length, std::int32_t result)
-{
-    unsigned char out[24];
-    NETSDK::EncodePacketHead(NETSDK::MakePacketHead(command, length, result), out);
-    return std::string(reinterpret_cast<char*>(out), 24);
-}
-
-struct PlainTimes
-{
-    double send = 0;   // login done -> last package byte handed to the socket
-    double total = 0;  // connect -> acknowledgement sent
-    bool ok = false;
-};
-
-// The same upload with blocking sends and no pacing: login, 704 and the
-// package read from the same file in 1 MiB pieces, the camera's records up
-// to 403, the acknowledgement.
-PlainTimes plainUpload(const std::string& ip, const std::string& path, const char* user, const char* password)
-{
-    PlainTimes t;
-    const auto start = Clock::now();
-    const int fd = connectTo(ip, kUpdatePort);
-    if (fd < 0)
-        return t;
-    unsigned char body[80];
-    NETSDK::BuildLoginBody(user, password, body);
-    std::string login = wireHead(101, 80, NETSDK::kRequestResult) + std::string(reinterpret_cast<char*>(body), 80);
-    char reply[316];
-    if (!sendAll(fd, login.data(), login.size()) || !readExact(fd, reply, 24, 5000)) {
-        ::close(fd);
-        return t;
-    }
-    _PACKET_HEAD_S head;
-    if (!NETSDK::ParsePacketHead(reply, 24, &head) || head.result != 0
-        || !readExact(fd, reply + 24, head.length, 5000)) {
-        ::close(fd);
-        return t;
-    }
-    std::ifstream file(path, std::ios::binary);
-    file.seekg(0, std::ios::end);
-    const std::size_t size = std::size_t(file.tellg());
-    file.seekg(0);
-    const auto sendStart = Clock::now();
-    std::string first = wireHead(704, std::uint32_t(size), NETSDK::kRequestResult);
-    sendAll(fd, first.data(), first.size());
-    std::vector<char> piece(1 << 20);
-    std::size_t left = size;
-    while (left) {
-        const std::size_t n = std::min(left, piece.size());
-        file.read(piece.data(), std::streamsize(n));
-        if (!sendAll(fd, piece.data(), n)) {
-            ::close(fd);
-            return t;
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    std::vector<char> drain(4 << 20);
+    unsigned char raw[24];
+    while (readExact(fd, raw, 24, 30000)) {
+        const Head h = decode(raw);
+        if (h.command == kCmdLogin) {
+            if (!readExact(fd, drain.data(), h.length, 5000))
+                return;
+            unsigned char reply[24];
+            encode(Head{0, kCmdLogin, 0}, reply);
+            sendAll(fd, reply, 24);
+        } else if (h.command == kCmdKeepAlive) {
+            // no reply
+        } else if (h.command == kCmdData) {
+            std::size_t left = h.length;
+            while (left) {
+                const ssize_t n = ::recv(fd, drain.data(), std::min(left, drain.size()), 0);
+                if (n <= 0)
+                    return;
+                left -= std::size_t(n);
+            }
+            // Written at once: progress 100, then done.
+            unsigned char records[56];
+            encode(Head{4, kCmdProgress, 0}, records);
+            putLE(records + 24, 100, 4);
+            encode(Head{4, kCmdDone, 0}, records + 28);
+            putLE(records + 52, 0, 4);
+            sendAll(fd, records, sizeof records);
+        } else if (h.command == kCmdDone) {
+            return;  // the client's acknowledgement
+        } else if (h.length) {
+            if (!readExact(fd, drain.data(), std::min<std::size_t>(h.length, drain.size()), 5000))
+                return;
         }
-        left -= n;
     }
-    t.send = seconds(sendStart, Clock::now());
-    for (;;) {
-        char rec[28];
-        if (!readExact(fd, rec, 28, 30000) || !NETSDK::ParsePacketHead(rec, 28, &head) || head.result != 0) {
+}
+
+// Starts the sink on a free loopback port; returns its port (0 on failure).
+int startSink(pid_t& pid)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int one = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
+        || ::listen(listener, 8) != 0
+        || ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        ::close(listener);
+        return 0;
+    }
+    pid = ::fork();
+    if (pid == 0) {
+        for (;;) {
+            const int fd = ::accept(listener, nullptr, nullptr);
+            if (fd < 0)
+                continue;
+            serveOne(fd);
             ::close(fd);
-            return t;
         }
-        if (head.command == 403)
-            break;
     }
-    const std::string ack = wireHead(403, 0, 0);
-    sendAll(fd, ack.data(), ack.size());
-    ::close(fd);
-    t.total = seconds(start, Clock::now());
-    t.ok = true;
-    return t;
+    ::close(listener);
+    return pid > 0 ? ntohs(addr.sin_port) : 0;
 }
 
 // ---------------------------------------------------------------------------
-// Events
+// The two clients
+
+int connectLoopback(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(std::uint16_t(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+struct Times
+{
+    bool ok = false;
+    double send = 0;   // login done -> last package byte handed over
+    double total = 0;  // the upload (after the login) until the acknowledgement went out
+};
+
+// The same exchange with blocking sends from memory and no pauses.
+Times plainUpload(int port, const std::vector<char>& package)
+{
+    Times t;
+    const int fd = connectLoopback(port);
+    if (fd < 0)
+        return t;
+    unsigned char head[24], body[80] = {};
+    std::strcpy(reinterpret_cast<char*>(body), "bench");
+    std::strcpy(reinterpret_cast<char*>(body + 32), "bench");
+    putLE(body + 48, 0x00027468, 4);
+    encode(Head{80, kCmdLogin, kRequestResult}, head);
+    unsigned char reply[24];
+    if (!sendAll(fd, head, 24) || !sendAll(fd, body, 80) || !readExact(fd, reply, 24, 5000)) {
+        ::close(fd);
+        return t;
+    }
+    const auto start = Clock::now();
+    encode(Head{std::uint32_t(package.size()), kCmdData, kRequestResult}, head);
+    bool ok = sendAll(fd, head, 24);
+    for (std::size_t at = 0; ok && at < package.size(); at += kPiece)
+        ok = sendAll(fd, package.data() + at, std::min(kPiece, package.size() - at));
+    t.send = seconds(start, Clock::now());
+    unsigned char record[28];
+    while (ok) {
+        ok = readExact(fd, record, 28, 30000);
+        if (ok && decode(record).command == kCmdDone)
+            break;
+    }
+    if (ok) {
+        encode(Head{0, kCmdDone, 0}, head);
+        ok = sendAll(fd, head, 24);
+    }
+    t.total = seconds(start, Clock::now());
+    ::close(fd);
+    t.ok = ok;
+    return t;
+}
 
 std::mutex g_lock;
-Clock::time_point g_sent;          // stage 1, percent 100
-std::atomic<long> g_online{0};
-std::atomic<long> g_offline{0};
+Clock::time_point g_sent;  // event 6, stage 1, percent 100
 
 int onEvent(unsigned int code, long record)
 {
@@ -224,208 +283,108 @@ int onEvent(unsigned int code, long record)
             std::lock_guard<std::mutex> guard(g_lock);
             g_sent = Clock::now();
         }
-    } else if (code == ZVK_EVENT_ONLINE) {
-        ++g_online;
-    } else if (code == ZVK_EVENT_OFFLINE) {
-        ++g_offline;
     }
     return 0;
 }
 
-std::string makePackage(std::size_t size)
+Times sdkUpload(int port, const std::string& path)
 {
-    char name[] = "/tmp/vantrel-bench-XXXXXX";
-    const int fd = ::mkstemp(name);
+    Times t;
+    void* handle = nullptr;
+    if (ZVKNET_OpenModule(NET_MODULE_UPLOAD, "127.0.0.1", std::uint16_t(port), "bench", "bench",
+                          nullptr, &handle)
+        != ZVK_OK)
+        return t;
+    const auto start = Clock::now();
+    const int r = ZVKNET_Upload(handle, path.c_str(), nullptr);
+    const auto end = Clock::now();
+    ZVKNET_CloseModule(handle);
+    std::lock_guard<std::mutex> guard(g_lock);
+    t.send = seconds(start, g_sent);
+    t.total = seconds(start, end);
+    t.ok = r == ZVK_OK;
+    return t;
+}
+
+std::vector<char> makePackage(std::size_t size)
+{
     std::vector<char> data(size);
     for (std::size_t i = 0; i < size; ++i)
         data[i] = char((i * 131 + (i >> 9)) & 0xFF);
     std::memcpy(data.data(), "ABUF", 4);
-    data[25] = 0;
-    (void)!::write(fd, data.data(), data.size());
-    ::close(fd);
-    return name;
+    data[25] = 0;  // no prepare step
+    return data;
 }
 
-// Cameras used by the upload runs: each restarts after taking a package.
-constexpr int kFirstUploadCamera = 200;
-constexpr int kUploadCameras = 40;
-
-void waitUntilListening(const std::string& ip)
+double median(std::vector<double> v)
 {
-    for (int i = 0; i < 100; ++i) {
-        const int fd = connectTo(ip, kUpdatePort);
-        if (fd >= 0) {
-            ::close(fd);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
-
-void BM_FirmwareUploadVsPlainTcp(benchmark::State& state)
-{
-    if (!inLab()) {
-        state.SkipWithError("runs only inside the test network (tools/lab)");
-        return;
-    }
-    ZVKNET_SetEventCallback(onEvent);
-    const std::size_t size = std::size_t(state.range(0)) << 20;
-    const std::string path = makePackage(size);
-    char user[32], password[16];
-    ZVKNET_GetUpgradeLogin(user, sizeof user, password, sizeof password);
-    for (int i = 0; i < kUploadCameras; ++i)
-        control("POST", "/cameras/" + std::to_string(kFirstUploadCamera + i) + "/faults",
-                "{\"upload_step_ms\": 0, \"reboot_silence_ms\": 0}");
-
-    double sdkSend = 0, sdkTotal = 0, plainSend = 0, plainTotal = 0;
-    int runs = 0, failures = 0, next = 0;
-    for (auto _ : state) {
-        // The SDK's upload.
-        const std::string ipA = cameraIp(kFirstUploadCamera + next++ % kUploadCameras);
-        waitUntilListening(ipA);
-        const auto start = Clock::now();
-        void* handle = nullptr;
-        int r = ZVKNET_OpenModule(NET_MODULE_UPLOAD, ipA.c_str(), kUpdatePort, user, password, nullptr, &handle);
-        Clock::time_point loggedIn = Clock::now();
-        if (r == ZVK_OK)
-            r = ZVKNET_Upload(handle, path.c_str(), nullptr);
-        const auto end = Clock::now();
-        if (handle)
-            ZVKNET_CloseModule(handle);
-        Clock::time_point sent;
-        {
-            std::lock_guard<std::mutex> guard(g_lock);
-            sent = g_sent;
-        }
-        // The reference on another camera.
-        const std::string ipB = cameraIp(kFirstUploadCamera + next++ % kUploadCameras);
-        waitUntilListening(ipB);
-        const PlainTimes plain = plainUpload(ipB, path, user, password);
-        if (r != ZVK_OK || !plain.ok) {
-            ++failures;
-            continue;
-        }
-        ++runs;
-        sdkSend += seconds(loggedIn, sent);
-        sdkTotal += seconds(start, end);
-        plainSend += plain.send;
-        plainTotal += plain.total;
-        state.SetIterationTime(seconds(start, end));
-    }
-    ::unlink(path.c_str());
-    // Every camera that took a package restarts: wait for all of them.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    for (int i = 0; i < kUploadCameras; ++i)
-        waitUntilListening(cameraIp(kFirstUploadCamera + i));
-    if (runs == 0) {
-        state.SkipWithError("no upload succeeded");
-        return;
-    }
-    const double mib = double(size) / (1 << 20);
-    state.counters["sdk_send_MiBps"] = mib * runs / sdkSend;
-    state.counters["plain_send_MiBps"] = mib * runs / plainSend;
-    state.counters["send_ratio_sdk_over_plain"] = sdkSend / plainSend;
-    // The upload pauses 20 ms after every 1 MiB piece (pacing for the camera).
-    const double pieces = double((size + (1 << 20) - 1) >> 20);
-    state.counters["sdk_send_MiBps_without_pauses"] = mib * runs / (sdkSend - runs * pieces * 0.020);
-    state.counters["sdk_total_s"] = sdkTotal / runs;
-    state.counters["plain_total_s"] = plainTotal / runs;
-    state.counters["total_ratio_sdk_over_plain"] = sdkTotal / plainTotal;
-    state.counters["failures"] = failures;
-    state.SetBytesProcessed(std::int64_t(size) * runs);
-}
-BENCHMARK(BM_FirmwareUploadVsPlainTcp)->Arg(4)->Arg(32)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// ---------------------------------------------------------------------------
-// Session cost
-
-long statusField(const char* name)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t n = std::strlen(name);
-    while (std::getline(status, line))
-        if (line.compare(0, n, name) == 0)
-            return std::atol(line.c_str() + n);
-    return -1;
-}
-
-double cpuSeconds()
-{
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-void BM_LoginAndHeartBeat256(benchmark::State& state)
-{
-    if (!inLab()) {
-        state.SkipWithError("runs only inside the test network (tools/lab)");
-        return;
-    }
-    ZVKNET_SetEventCallback(onEvent);
-    const int cameras = int(state.range(0));
-    const int windowS = 15;
-    for (auto _ : state) {
-        const long threads0 = statusField("Threads:");
-        const long rss0 = statusField("VmRSS:");
-        std::vector<void*> handles(std::size_t(cameras), nullptr);
-        // Logins from 16 threads, as a program logging in many cameras would.
-        std::atomic<int> nextCamera{0}, failed{0};
-        const auto loginStart = Clock::now();
-        std::vector<std::thread> workers;
-        for (int w = 0; w < 16; ++w)
-            workers.emplace_back([&] {
-                for (int i; (i = nextCamera++) < cameras;) {
-                    const int r = ZVKNET_OpenModule(NET_MODULE_PARAM, cameraIp(i).c_str(), 80, "admin",
-                                                    "admin123", nullptr, &handles[std::size_t(i)]);
-                    if (r != ZVK_OK && r != ZVK_DEV_WEAK_PASSWORD) {
-                        ++failed;
-                        std::fprintf(stderr, "login to camera %d: 0x%X\n", i, unsigned(r));
-                    }
-                }
-            });
-        for (std::thread& t : workers)
-            t.join();
-        const double loginS = seconds(loginStart, Clock::now());
-
-        for (void* h : handles)
-            if (h)
-                ZVKNET_OpenHeartBeat(h);
-        std::this_thread::sleep_for(std::chrono::seconds(2));  // settle: first checks run at once
-        g_online = 0;
-        g_offline = 0;
-        const double cpu0 = cpuSeconds();
-        const auto windowStart = Clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(windowS));
-        const double window = seconds(windowStart, Clock::now());
-        const double cpu = cpuSeconds() - cpu0;
-        const long threads = statusField("Threads:");
-        const long rss = statusField("VmRSS:");
-        const long online = g_online.load(), offline = g_offline.load();
-
-        const auto closeStart = Clock::now();
-        for (void* h : handles)
-            if (h)
-                ZVKNET_CloseHeartBeat(h);
-        const double closeS = seconds(closeStart, Clock::now());
-        for (void* h : handles)
-            if (h)
-                ZVKNET_CloseModule(h);
-
-        state.SetIterationTime(loginS);
-        state.counters["cameras"] = cameras;
-        state.counters["login_failures"] = failed.load();
-        state.counters["login_all_s"] = loginS;
-        state.counters["threads_added"] = double(threads - threads0);
-        state.counters["rss_MiB"] = rss / 1024.0;
-        state.counters["rss_added_MiB"] = (rss - rss0) / 1024.0;
-        state.counters["cpu_s_per_s"] = cpu / window;
-        state.counters["online_events_per_s"] = online / window;
-        state.counters["offline_events"] = double(offline);
-        state.counters["stop_heartbeats_s"] = closeS;
-    }
-}
-BENCHMARK(BM_LoginAndHeartBeat256)->Arg(256)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::max(1, std::atoi(argv[i])));
+    if (sizes.empty())
+        sizes = {4, 32};
+    pid_t sink = -1;
+    const int port = startSink(sink);
+    if (!port) {
+        std::fprintf(stderr, "bench_sdk_upload: the sink did not start\n");
+        return 1;
+    }
+    ZVKNET_SetEventCallback(onEvent);
+    std::printf("firmware upload into a loopback sink (port %d); floor = bytes at the link's rate "
+                "+ %.0f ms per MiB piece + %.0f ms in the device phase + %.0f ms before the "
+                "acknowledgement\n",
+                port, kPiecePauseS * 1e3, kReceivePauseS * 1e3, kAckPauseS * 1e3);
+    std::printf("%6s %10s %10s %10s %10s %10s %10s %10s %6s\n", "MiB", "link_ms", "link_MiBps",
+                "floor_ms", "sdk_send", "sdk_total", "send/floor", "total/floor", "failed");
+    for (int mib : sizes) {
+        const std::size_t size = std::size_t(mib) << 20;
+        const std::vector<char> package = makePackage(size);
+        char name[] = "/tmp/vantrel-bench-upload-XXXXXX";
+        const int fd = ::mkstemp(name);
+        if (fd < 0 || ::write(fd, package.data(), package.size()) != ssize_t(package.size())) {
+            std::fprintf(stderr, "bench_sdk_upload: cannot write the package\n");
+            return 1;
+        }
+        ::close(fd);
+        const std::string path = name;
+
+        plainUpload(port, package);  // warm-up
+        sdkUpload(port, path);
+        std::vector<double> link, send, total;
+        int failures = 0;
+        for (int round = 0; round < 5; ++round) {
+            const Times p = plainUpload(port, package);
+            const Times s = sdkUpload(port, path);
+            if (!p.ok || !s.ok) {
+                ++failures;
+                continue;
+            }
+            link.push_back(p.send);
+            send.push_back(s.send);
+            total.push_back(s.total);
+        }
+        ::unlink(name);
+        const double pieces = double((size + kPiece - 1) / kPiece);
+        const double linkS = median(link);
+        const double sendFloor = linkS + pieces * kPiecePauseS;
+        const double floorS = sendFloor + kReceivePauseS + kAckPauseS;
+        std::printf("%6d %10.1f %10.0f %10.1f %10.1f %10.1f %10.2f %10.2f %6d\n", mib, linkS * 1e3,
+                    double(mib) / linkS, floorS * 1e3, median(send) * 1e3, median(total) * 1e3,
+                    median(send) / sendFloor, median(total) / floorS, failures);
+        std::fflush(stdout);
+    }
+    ::kill(sink, SIGTERM);
+    int status = 0;
+    ::waitpid(sink, &status, 0);
+    return 0;
+}

@@ -1,11 +1,17 @@
 // Reads arbitrary datagrams as discovery replies, with the built-in keys.
-// A record, when one comes out, must hold terminated texts.
+// A record, when one comes out, must hold terminated texts. The same bytes,
+// read as a reply body, must give the same result and record through the
+// flat scanner as through the XML tree.
 #include "sdk/discoverypacket.h"
 #include "sdk/sdksettings.h"
+
+#include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -36,5 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (std::memcmp(record.MacAddress, zero, 6) == 0)
             std::abort();
     }
+
+    // The bytes as a body: scanner (and tree for the rest) against the tree.
+    _ZVK_EVENT_DEVICE_INFO_EX ours, tree;
+    std::memset(&ours, 0x5A, sizeof ours);
+    std::memset(&tree, 0x5A, sizeof tree);
+    const bool a = NETSDK::ParseDeviceInfoText(reinterpret_cast<const char*>(data), size, &ours);
+    const std::string body(reinterpret_cast<const char*>(data), size);
+    const QByteArray text = QString::fromUtf8(body.c_str()).toUtf8();
+    const bool b = NETSDK::ParseDeviceInfoXml(text.constData(), &tree);
+    if (a != b || std::memcmp(&ours, &tree, sizeof ours) != 0)
+        std::abort();
     return 0;
 }

@@ -191,7 +191,18 @@ namespace {
 
 std::string afverText(const std::string& value)
 {
-    // One blank for every character outside 0x20-0x7E.
+    // One blank for every character outside 0x20-0x7E. ASCII text is one
+    // character per byte.
+    bool ascii = true;
+    for (char c : value)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) {
+        std::string out(value);
+        for (char& c : out)
+            if (c < 0x20 || c > 0x7E)
+                c = ' ';
+        return out;
+    }
     const QVector<uint> codePoints = QString::fromUtf8(value.data(), int(value.size())).toUcs4();
     std::string out;
     out.reserve(std::size_t(codePoints.size()));
@@ -202,19 +213,16 @@ std::string afverText(const std::string& value)
 
 }  // namespace
 
-bool ParseDeviceInfoXml(const char* text, _ZVK_EVENT_DEVICE_INFO_EX* rec)
-{
-    if (!text || !rec)
-        return false;
-    TARVIK::CHXml xml;
-    if (!xml.LoadFromText(text, true))
-        return false;
-    TARVIK::CHXmlElement* root = xml.GetRootElement();
-    if (!root)
-        return false;
+namespace {
 
+// Fills rec from the root element's attributes; attr(name) gives an
+// attribute's value, empty when the element has none of that name. Both
+// readers of a reply body (the flat scanner and the XML tree) share it, so
+// they differ only in how they find the attributes.
+template <typename Attr>
+void FillDeviceInfo(const Attr& attr, _ZVK_EVENT_DEVICE_INFO_EX* rec)
+{
     std::memset(rec, 0, sizeof(*rec));
-    auto attr = [root](const char* name) { return TARVIK::CHXml::GetAttribute(root, name); };
 
     std::string v = attr("MacAddress");
     if (!v.empty())
@@ -288,7 +296,265 @@ bool ParseDeviceInfoXml(const char* text, _ZVK_EVENT_DEVICE_INFO_EX* rec)
     unsignedNumber("ExternalType", rec->ExternalType);
     unsignedNumber("IsStitchMode", rec->IsStitchMode);
     unsignedNumber("Nic", rec->Nic);
+}
+
+// ---------------------------------------------------------------------------
+// The flat scanner.
+//
+// A discovery reply is one element with attributes, after an optional
+// declaration. The scanner reads exactly that shape, in the grammar the XML
+// reader (TinyXML under CHXml) applies to it, and says "not flat" for
+// anything else, which then goes to the XML reader. It therefore accepts a
+// text only where the reader takes the same steps and lands on the same
+// attribute values:
+//   - white space is the six ASCII blanks, which the reader skips too;
+//   - names are ASCII: [A-Za-z_][A-Za-z0-9_.:-]*;
+//   - attribute values are quoted and hold no '&' (entities), so the
+//     reader copies them byte for byte; any other byte may appear in them;
+//   - a text holding '\r' (which the reader turns into '\n' first) or '&'
+//     anywhere, a repeated attribute name (an error for the reader), element
+//     content other than white space, or anything after the element but
+//     white space is not flat;
+//   - the declaration is "<?xml" with only version, encoding and standalone
+//     attributes (quoted, no '<' or '>'), closed by "?>".
+
+struct FlatAttribute
+{
+    const char* name;
+    std::size_t nameLength;
+    const char* value;
+    std::size_t valueLength;
+};
+
+constexpr int kMaxFlatAttributes = 64;
+
+class FlatScanner
+{
+public:
+    FlatScanner(const char* text, std::size_t length) : m_p(text), m_end(text + length) {}
+
+    bool Scan()
+    {
+        if (std::memchr(m_p, '\r', std::size_t(m_end - m_p))
+            || std::memchr(m_p, '&', std::size_t(m_end - m_p)))
+            return false;
+        skipSpace();
+        if (startsWith("<?xml")) {
+            if (!declaration())
+                return false;
+            skipSpace();
+        }
+        if (!element())
+            return false;
+        skipSpace();
+        return m_p == m_end;
+    }
+
+    // The value of the attribute called name, empty when there is none.
+    std::string Attribute(const char* name) const
+    {
+        const std::size_t length = std::strlen(name);
+        for (int i = 0; i < m_count; ++i) {
+            const FlatAttribute& a = m_attributes[i];
+            if (a.nameLength == length && std::memcmp(a.name, name, length) == 0)
+                return std::string(a.value, a.valueLength);
+        }
+        return std::string();
+    }
+
+private:
+    static bool isSpace(char c)
+    {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    }
+    static bool isNameStart(char c)
+    {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    }
+    static bool isNameChar(char c)
+    {
+        return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
+    }
+
+    void skipSpace()
+    {
+        while (m_p < m_end && isSpace(*m_p))
+            ++m_p;
+    }
+    bool startsWith(const char* s) const
+    {
+        const std::size_t n = std::strlen(s);
+        return std::size_t(m_end - m_p) >= n && std::memcmp(m_p, s, n) == 0;
+    }
+    bool at(char c) const { return m_p < m_end && *m_p == c; }
+
+    // A name at the current place; false when none starts here.
+    bool name(const char*& start, std::size_t& length)
+    {
+        if (!(m_p < m_end && isNameStart(*m_p)))
+            return false;
+        start = m_p;
+        while (m_p < m_end && isNameChar(*m_p))
+            ++m_p;
+        length = std::size_t(m_p - start);
+        return true;
+    }
+
+    // name S* '=' S* quoted value.
+    bool attribute(FlatAttribute& a)
+    {
+        if (!name(a.name, a.nameLength))
+            return false;
+        skipSpace();
+        if (!at('='))
+            return false;
+        ++m_p;
+        skipSpace();
+        if (!(at('"') || at('\'')))
+            return false;
+        const char quote = *m_p++;
+        const void* close = std::memchr(m_p, quote, std::size_t(m_end - m_p));
+        if (!close)
+            return false;
+        a.value = m_p;
+        a.valueLength = std::size_t(static_cast<const char*>(close) - m_p);
+        m_p = static_cast<const char*>(close) + 1;
+        return true;
+    }
+
+    bool declaration()
+    {
+        m_p += 5;  // "<?xml"
+        if (!(at('?') || (m_p < m_end && isSpace(*m_p))))
+            return false;
+        for (;;) {
+            skipSpace();
+            if (startsWith("?>")) {
+                m_p += 2;
+                return true;
+            }
+            FlatAttribute a{};
+            if (!attribute(a))
+                return false;
+            const std::string key(a.name, a.nameLength);
+            if (key != "version" && key != "encoding" && key != "standalone")
+                return false;
+            if (std::memchr(a.value, '<', a.valueLength) || std::memchr(a.value, '>', a.valueLength))
+                return false;
+        }
+    }
+
+    bool element()
+    {
+        if (!at('<'))
+            return false;
+        ++m_p;
+        const char* rootName = nullptr;
+        std::size_t rootLength = 0;
+        if (!name(rootName, rootLength))
+            return false;
+        for (;;) {
+            skipSpace();
+            if (at('/')) {
+                ++m_p;
+                if (!at('>'))
+                    return false;
+                ++m_p;
+                return true;
+            }
+            if (at('>')) {
+                // Only white space, then the end tag of the same name.
+                ++m_p;
+                skipSpace();
+                if (!startsWith("</"))
+                    return false;
+                m_p += 2;
+                if (std::size_t(m_end - m_p) < rootLength
+                    || std::memcmp(m_p, rootName, rootLength) != 0)
+                    return false;
+                m_p += rootLength;
+                skipSpace();
+                if (!at('>'))
+                    return false;
+                ++m_p;
+                return true;
+            }
+            if (m_count == kMaxFlatAttributes)
+                return false;
+            FlatAttribute& a = m_attributes[m_count];
+            if (!attribute(a))
+                return false;
+            for (int i = 0; i < m_count; ++i) {
+                const FlatAttribute& b = m_attributes[i];
+                if (b.nameLength == a.nameLength && std::memcmp(b.name, a.name, a.nameLength) == 0)
+                    return false;
+            }
+            ++m_count;
+        }
+    }
+
+    const char* m_p;
+    const char* const m_end;
+    FlatAttribute m_attributes[kMaxFlatAttributes];
+    int m_count = 0;
+};
+
+bool isAscii(const char* text, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
     return true;
+}
+
+}  // namespace
+
+bool ParseDeviceInfoXml(const char* text, _ZVK_EVENT_DEVICE_INFO_EX* rec)
+{
+    if (!text || !rec)
+        return false;
+    TARVIK::CHXml xml;
+    if (!xml.LoadFromText(text, true))
+        return false;
+    TARVIK::CHXmlElement* root = xml.GetRootElement();
+    if (!root)
+        return false;
+    FillDeviceInfo([root](const char* name) { return TARVIK::CHXml::GetAttribute(root, name); },
+                   rec);
+    return true;
+}
+
+bool ScanFlatDeviceInfo(const char* text, std::size_t length, _ZVK_EVENT_DEVICE_INFO_EX* rec)
+{
+    if (!text || !rec)
+        return false;
+    FlatScanner scanner(text, length);
+    if (!scanner.Scan())
+        return false;
+    FillDeviceInfo([&scanner](const char* name) { return scanner.Attribute(name); }, rec);
+    return true;
+}
+
+bool ParseDeviceInfoText(const char* body, std::size_t length, _ZVK_EVENT_DEVICE_INFO_EX* rec)
+{
+    if (!body || !rec)
+        return false;
+    // The text ends at its first zero.
+    length = strnlen(body, length);
+    const char* text = body;
+    QByteArray converted;
+    if (!isAscii(body, length)) {
+        // Read the text as UTF-8 (ill-formed sequences become U+FFFD), so
+        // every text field holds well-formed UTF-8.
+        converted = QString::fromUtf8(body, int(length)).toUtf8();
+        text = converted.constData();
+        length = std::size_t(converted.size());
+    }
+    if (ScanFlatDeviceInfo(text, length, rec))
+        return true;
+    // Not flat: the XML reader decides, on a zero-terminated copy.
+    const std::string copy(text, length);
+    return ParseDeviceInfoXml(copy.c_str(), rec);
 }
 
 ReplyStatus ParseSearchReply(const std::uint8_t* data, long length, const PacketKeys& keys,
@@ -317,8 +583,15 @@ ReplyStatus ParseSearchReply(const std::uint8_t* data, long length, const Packet
     if (bodyLength > received - kPacketHeadSize)
         return ReplyStatus::Invalid;
 
-    // The body, zero-terminated (it is read as text up to its first zero).
-    std::vector<char> body(std::size_t(bodyLength) + 1, 0);
+    // The body (it is read as text up to its first zero). Replies fit in the
+    // receive buffer, so the copy lives on the stack.
+    char small[kSearchRecvSize];
+    std::vector<char> large;
+    char* body = small;
+    if (bodyLength > std::int64_t(sizeof(small))) {
+        large.resize(std::size_t(bodyLength));
+        body = large.data();
+    }
     const char* src = reinterpret_cast<const char*>(data + kPacketHeadSize);
     if (coding == kCodingRc4) {
         char bodyKey[5] = {0, 0, 0, 0, 0};
@@ -331,17 +604,14 @@ ReplyStatus ParseSearchReply(const std::uint8_t* data, long length, const Packet
         // decode anything.
         if (bodyKey[0] == 0)
             return ReplyStatus::Invalid;
-        if (!rc4.rc4(src, int(bodyLength), body.data(), bodyKey))
+        if (!rc4.rc4(src, int(bodyLength), body, bodyKey))
             return ReplyStatus::Invalid;
     } else {
-        std::memcpy(body.data(), src, std::size_t(bodyLength));
+        std::memcpy(body, src, std::size_t(bodyLength));
     }
 
-    // Read the text as UTF-8 (ill-formed sequences become U+FFFD), so every
-    // text field holds well-formed UTF-8.
-    const QByteArray text = QString::fromUtf8(body.data()).toUtf8();
     _ZVK_EVENT_DEVICE_INFO_EX rec;
-    if (!ParseDeviceInfoXml(text.constData(), &rec))
+    if (!ParseDeviceInfoText(body, std::size_t(bodyLength), &rec))
         return ReplyStatus::NoRecord;
 
     // A reply without a hardware address names no camera.

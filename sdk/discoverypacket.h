@@ -23,7 +23,9 @@
 #include "sdksettings.h"
 #include "zvknet.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace NETSDK {
@@ -107,9 +109,24 @@ enum class ReplyStatus
 ReplyStatus ParseSearchReply(const std::uint8_t* data, long length, const PacketKeys& keys,
                              _ZVK_EVENT_DEVICE_INFO_EX* record);
 
-// Fills record from the attributes of the XML text's root element. Returns
-// false when the text does not load or has no root element.
+// Fills record from a reply body of length bytes (read up to its first zero,
+// as UTF-8: ill-formed sequences become U+FFFD). A flat body, one element
+// with attributes as every camera sends, is read by ScanFlatDeviceInfo;
+// anything else by ParseDeviceInfoXml. The record comes out the same either
+// way. Returns false when the text does not load or has no root element.
+bool ParseDeviceInfoText(const char* body, std::size_t length, _ZVK_EVENT_DEVICE_INFO_EX* record);
+
+// Fills record from the attributes of the XML text's root element (the full
+// XML reader). Returns false when the text does not load or has no root
+// element.
 bool ParseDeviceInfoXml(const char* text, _ZVK_EVENT_DEVICE_INFO_EX* record);
+
+// Reads a flat document of length bytes (well-formed UTF-8, no zero byte):
+// an optional declaration and one element with quoted attributes and no
+// content. Fills record as ParseDeviceInfoXml would and returns true; false
+// (record untouched) when the text is not of that shape, and then only the
+// XML reader can tell what it holds.
+bool ScanFlatDeviceInfo(const char* text, std::size_t length, _ZVK_EVENT_DEVICE_INFO_EX* record);
 
 // Copies text into a field of size bytes: at most size - 1 bytes, cut on a
 // UTF-8 character boundary, the rest zero-filled.

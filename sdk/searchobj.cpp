@@ -9,6 +9,15 @@
 
 namespace NETSDK {
 
+namespace {
+std::atomic<unsigned long> g_recvStartDelayMs{0};
+}
+
+void SetRecvStartDelayForTest(unsigned long ms)
+{
+    g_recvStartDelayMs = ms;
+}
+
 // ---------------------------------------------------------------------------
 // Send thread
 
@@ -96,15 +105,40 @@ int CRecvThread::StartThread(const std::string& localIp)
 {
     m_running = true;
     m_localIp = localIp;
-    if (!isRunning())
+    if (!isRunning()) {
+        setReadiness(Readiness::Starting);
         start();
+    }
     return ZVK_OK;
 }
 
 int CRecvThread::StopThread()
 {
-    m_running = false;
+    {
+        // Under the lock, so that a WaitReady between its test and its
+        // sleep cannot miss the wake-up.
+        std::lock_guard<std::mutex> guard(m_readyLock);
+        m_running = false;
+    }
+    m_readyChanged.notify_all();
     return ZVK_OK;
+}
+
+void CRecvThread::setReadiness(Readiness state)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_readyLock);
+        m_readiness = state;
+    }
+    m_readyChanged.notify_all();
+}
+
+bool CRecvThread::WaitReady(unsigned long ms)
+{
+    std::unique_lock<std::mutex> lock(m_readyLock);
+    m_readyChanged.wait_for(lock, std::chrono::milliseconds(ms),
+                            [this] { return m_readiness != Readiness::Starting || !m_running; });
+    return m_readiness == Readiness::Ready;
 }
 
 int CRecvThread::recv()
@@ -132,9 +166,14 @@ void CRecvThread::run()
 {
     // Nothing may unwind out of the thread.
     try {
+        const unsigned long delayMs = g_recvStartDelayMs.load();
+        if (delayMs)
+            msleep(delayMs);
         TARVIK::hSocket socket(1, 2);
-        if (!socket.open())
+        if (!socket.open()) {
+            setReadiness(Readiness::Failed);
             return;
+        }
         // Every receive thread binds the reply port with address reuse and joins
         // the group on its own local address, so each interface is a member
         // (a join on 0.0.0.0 needs a multicast route and covers one interface).
@@ -147,6 +186,7 @@ void CRecvThread::run()
         group.setPORT(kSearchReplyPort);
         socket.setMulticast(group, true);
         m_socket = &socket;
+        setReadiness(Readiness::Ready);
 
         while (m_running)
             recv();
@@ -155,6 +195,7 @@ void CRecvThread::run()
         socket.close();
     } catch (...) {
         m_socket = nullptr;
+        setReadiness(Readiness::Failed);
     }
 }
 
@@ -196,8 +237,14 @@ void CMultiSocket::run()
 {
     // Nothing may unwind out of the thread.
     try {
-        m_send.StartThread(m_localIp);
-        m_recv.StartThread(m_localIp);
+        // The receive socket first: a reply that arrives before it is bound
+        // and in the group is lost, and the first request is answered at once.
+        if (m_running) {
+            m_recv.StartThread(m_localIp);
+            m_recv.WaitReady(kSearchRecvReadyWaitMs);
+        }
+        if (m_running)
+            m_send.StartThread(m_localIp);
         while (m_running) {
             if (m_duration.IsOntime_I())
                 break;

@@ -11,6 +11,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -28,6 +30,14 @@ constexpr int kSearchPollMs = 100;         // worker and send-thread poll
 constexpr int kSearchRecvWaitMs = 100;     // one receive wait; a stop is seen after it
 constexpr unsigned long kSearchStopWaitMs = 2000;  // StopAllSocket waits at most this long
 constexpr int kSearchRecvBufferBytes = 1 << 20;    // kernel receive buffer asked for
+// The first request waits at most this long for the receive socket to be
+// bound and in the group; after it the requests go out regardless.
+constexpr unsigned long kSearchRecvReadyWaitMs = 500;
+
+// Tests only: each receive thread sleeps this long before it opens its
+// socket, as a thread started late on a loaded machine would. 0 (the
+// default): no delay.
+void SetRecvStartDelayForTest(unsigned long ms);
 
 class CSendThread : public QThread
 {
@@ -61,13 +71,30 @@ public:
     CRecvThread() = default;
     ~CRecvThread() override;
 
+    // Stores the address, sets the running flag, clears the ready state and
+    // starts the thread unless it runs. Returns 0.
     int StartThread(const std::string& localIp);
+    // Clears the running flag and ends a WaitReady. Returns 0.
     int StopThread();
+
+    // Waits until the thread's socket is set up (bound to the reply port and
+    // joined to the group, as far as the system allowed) or could not be
+    // opened, until the thread is stopped, or at most ms. True when the
+    // socket is set up.
+    bool WaitReady(unsigned long ms);
 
 protected:
     void run() override;
 
 private:
+    enum class Readiness
+    {
+        Starting,
+        Ready,
+        Failed
+    };
+    void setReadiness(Readiness state);
+
     // One receive (at most 2048 bytes); a valid reply raises ZVK_EVENT_SEARCH
     // on this thread while the running flag is set. 0 when the heads were
     // valid, ZVK_ERR_SEARCH_RECV otherwise.
@@ -76,6 +103,9 @@ private:
     std::string m_localIp;
     TARVIK::hSocket* m_socket = nullptr;  // the thread's own socket while it runs
     std::atomic<bool> m_running{true};
+    std::mutex m_readyLock;
+    std::condition_variable m_readyChanged;
+    Readiness m_readiness = Readiness::Starting;  // guarded by m_readyLock
 };
 
 class CMultiSocket : public QThread
@@ -85,7 +115,11 @@ public:
     ~CMultiSocket() override;
 
     // ZVK_ERR_GENERAL when the worker runs; else stores the address, arms the
-    // duration timer (at least 500 ms) and starts the thread. Returns 0.
+    // duration timer (at least 500 ms) and starts the thread, which starts
+    // the receive thread, waits until its socket is ready (at most
+    // kSearchRecvReadyWaitMs) and only then the send thread, so that the
+    // replies to the first request find the socket bound and in the group.
+    // Returns 0.
     int startMultiGroupThread(const std::string& localIp, unsigned long durationMs);
     // Clears the running flags of the worker and its two threads. Returns 0.
     int stopMultiGroupThread();

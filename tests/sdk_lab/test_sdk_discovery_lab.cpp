@@ -8,6 +8,7 @@
 // run it (LabEnvironment below), so that CTest never counts a suite that did
 // not run as passed.
 #include "camsim_control.h"
+#include "sdk/searchobj.h"
 #include "sdk/zvknet.h"
 
 #include <gtest/gtest.h>
@@ -600,4 +601,32 @@ TEST_F(SdkLab, CallbackMayStopTheSearchItReportsFrom)
     QThread::msleep(2500);  // more than one request period
     std::lock_guard<std::mutex> guard(g_events.lock);
     EXPECT_EQ(g_events.searchEvents, before);
+}
+
+// ---------------------------------------------------------------------------
+// The first request cycle: every camera answers the first request, so none
+// may be missing when the search ends before the second request, also when
+// the receive thread starts late (as on a loaded machine).
+
+TEST_F(SdkLab, FirstCycleLosesNoReplyWhenTheReceiveThreadStartsLate)
+{
+    const std::vector<QJsonObject> all = cameras();
+    ASSERT_FALSE(all.empty());
+    for (unsigned long delayMs : {0ul, 3ul, 100ul}) {
+        SCOPED_TRACE(delayMs);
+        NETSDK::SetRecvStartDelayForTest(delayMs);
+        g_events.clear();
+        // One cycle: the search ends before its second request (2000 ms).
+        ASSERT_EQ(ZVKNET_SearchAllDevice(1500, nullptr, "0.0.0.0"), ZVK_OK);
+        waitFor([&] { return g_events.seen() >= all.size(); }, 1400);
+        EXPECT_EQ(ZVKNET_StopSearchAllDevice(), ZVK_OK);
+        std::vector<std::string> missing;
+        for (const QJsonObject& c : all)
+            if (!g_events.has(text(c, "mac")))
+                missing.push_back(text(c, "mac") + " (" + text(c, "ip") + ")");
+        EXPECT_TRUE(missing.empty()) << missing.size() << " of " << all.size()
+                                     << " cameras not reported in the first cycle, e.g. "
+                                     << missing.front();
+    }
+    NETSDK::SetRecvStartDelayForTest(0);
 }
