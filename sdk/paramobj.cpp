@@ -160,7 +160,7 @@ const char* ExportRequestPath(const ConfigTypeEntry& entry)
     return entry.exportPath ? entry.exportPath : entry.readPath;
 }
 
-CParamObj::CParamObj() : CNetBase(NET_MODULE_PARAM) {}
+CParamObj::CParamObj(ModuleSetup setup) : CNetBase(NET_MODULE_PARAM, std::move(setup)) {}
 
 CParamObj::~CParamObj() = default;
 
@@ -279,7 +279,7 @@ int CParamObj::Request(const std::string& target, std::size_t replyLimit, bool k
     HttpRequest request;
     request.target = target;
     request.replyLimit = replyLimit;
-    request.replyTimeoutMs = theNetApp.GetTimeout();
+    request.complete = IsCompleteXmlDocument;
     request.sendAttempts = 1;
     request.sendTimeoutMs = 500;
     request.keepChannel = keepChannel;

@@ -295,25 +295,36 @@ TEST_F(SessionTest, KeepAliveWithoutAuthIdSendsNothing)
     EXPECT_EQ(camera.connections(), 0);
 }
 
-TEST_F(SessionTest, LogoutReturnsTheCameraCode)
+TEST_F(SessionTest, LogoutReturnsTheCameraCodeAndIsSentOnce)
 {
-    int result = -1;
-    void* handle = open(NET_MODULE_PARAM, &result);
-    ASSERT_EQ(result, ZVK_OK);
-    auto* module = static_cast<CNetBase*>(handle);
-    camera.answer([](const std::string&) { return std::string("<root><code>5</code></root>"); });
-    EXPECT_EQ(module->LogoutCgi(), 5);
-    EXPECT_EQ(module->GetAuthId(), authid);  // kept for a later try
-    camera.answer([](const std::string&) { return std::string("<root/>"); });
-    EXPECT_EQ(module->LogoutCgi(), ZVK_ERR_GENERAL);
-    EXPECT_EQ(module->GetAuthId(), authid);
-    camera.answer([](const std::string&) { return std::string("<root><code>0</code></root>"); });
-    EXPECT_EQ(module->LogoutCgi(), ZVK_OK);
-    EXPECT_EQ(module->GetAuthId(), "");
-    camera.clearTargets();
-    EXPECT_EQ(module->LogoutCgi(), ZVK_ERR_GENERAL);
-    EXPECT_TRUE(camera.targets().empty());
-    ZVKNET_CloseModule(handle);
+    // Whatever the camera answers, the session id is gone after the first
+    // logout: a second one sends nothing.
+    const struct
+    {
+        const char* body;
+        int expected;
+    } cases[] = {
+        {"<root><code>5</code></root>", 5},
+        {"<root/>", int(ZVK_ERR_GENERAL)},
+        {"<root><code>0</code></root>", ZVK_OK},
+        {"<silent>", int(ZVK_ERR_NO_CONNECTION)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        auto module = std::make_unique<CNetBase>(NET_MODULE_PARAM, sdkSetup(500));
+        ASSERT_EQ(module->OpenModule("127.0.0.1", camera.port(), "admin", "admin123", nullptr),
+                  ZVK_OK);
+        const std::string body = c.body;
+        camera.answer([body](const std::string&) { return body; });
+        camera.clearTargets();
+        EXPECT_EQ(module->LogoutCgi(), c.expected);
+        EXPECT_EQ(module->GetAuthId(), "");
+        EXPECT_EQ(module->LogoutCgi(), ZVK_ERR_GENERAL);
+        EXPECT_EQ(module->CloseModule(), ZVK_OK);
+        module.reset();  // the destructor sends nothing either
+        EXPECT_EQ(camera.targets().size(), 1u);
+        SetUp();
+    }
 }
 
 TEST_F(SessionTest, UpdatedPortCarriesRequestsAndKeepAlives)
@@ -348,7 +359,7 @@ TEST_F(SessionTest, UpdatedPortCarriesRequestsAndKeepAlives)
 class ScriptedModule : public CNetBase
 {
 public:
-    explicit ScriptedModule(unsigned mode) : CNetBase(mode) {}
+    explicit ScriptedModule(unsigned mode) : CNetBase(mode, sdkSetup()) {}
     ~ScriptedModule() override { CloseHeartBeat(); }
 
     std::deque<int> keepAlive;  // results of the next keep-alives

@@ -5,6 +5,7 @@
 #include "test_sdk_transport_server.h"
 
 #include "sdk/httpframe.h"
+#include "sdk/netapp.h"
 #include "sdk/netbase.h"
 #include "sdk/netchannel.h"
 #include "sdk/zvknet.h"
@@ -60,6 +61,16 @@ int recordEvent(unsigned int code, long record)
     std::lock_guard<std::mutex> guard(events().lock);
     events().entries.push_back(e);
     return 0;
+}
+
+NETSDK::ModuleSetup sdkSetup(unsigned timeoutMs)
+{
+    NETSDK::ModuleSetup setup;
+    setup.timeoutMs = timeoutMs;
+    setup.events = [](unsigned code, const void* record) {
+        NETSDK::theNetApp.DispatchMsg(code, record);
+    };
+    return setup;
 }
 
 }  // namespace sdktest
@@ -428,10 +439,8 @@ TEST(RequestChannel, SendHttpPacketChecksAddressBeforePath)
     module.SetAddress("127.0.0.1", 80);
     EXPECT_EQ(module.SendHttpPacket("", 0, 1, 500), ZVK_ERR_GENERAL);
     EXPECT_EQ(module.SendHttpPacket("/x", 2, 1, 500), ZVK_ERR_GENERAL);  // no channel
-    char buffer[8];
-    EXPECT_EQ(module.RecvHttpPacket(buffer, sizeof buffer, 1, 10), ZVK_ERR_NO_CONNECTION);
-    EXPECT_EQ(module.RecvHttpPacket(nullptr, 8, 1, 10), ZVK_ERR_GENERAL);
-    EXPECT_EQ(module.SendHttpPacketEx("x", 1, 1, 10), ZVK_ERR_GENERAL);
+    HttpReply reply;
+    EXPECT_EQ(module.RecvHttpReply(1024, 10, reply), ZVK_ERR_NO_CONNECTION);
 }
 
 TEST(RequestChannel, ConnectRefusesNonAddressesWithoutResolving)
@@ -527,7 +536,7 @@ TEST(PlainSend, StalledPeerEndsTheSendWithinItsBound)
     ASSERT_EQ(client._OpenChannel(address, 1000), ZVK_OK);
     const std::string data(64 << 20, 'x');
     const auto start = Clock::now();
-    EXPECT_EQ(client._SendPacket(data.data(), data.size(), 2, 200), -2);
+    EXPECT_EQ(client._SendPacket(data.data(), data.size(), 2, 200), TransportStatus::TimedOut);
     const long long took = elapsedMs(start);
     EXPECT_GE(took, 380);
     EXPECT_LT(took, 5000);
@@ -553,7 +562,7 @@ TEST(PlainSend, GatheredHeadAloneIs24Bytes)
     ASSERT_EQ(client._OpenChannel(address, 1000), ZVK_OK);
     const _PACKET_HEAD_S head = MakePacketHead(kCmdKeepAlive, 0, 0);
     EXPECT_EQ(client._SendPacket(&head, nullptr, 0, 1, 500), 24);
-    EXPECT_EQ(client._SendPacket(nullptr, 0, 1, 500), -1);
+    EXPECT_EQ(client._SendPacket(nullptr, 0, 1, 500), TransportStatus::Failed);
     client._CloseChannel();
     server.stop();
     ASSERT_EQ(received.size(), 24u);
