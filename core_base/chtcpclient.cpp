@@ -36,6 +36,24 @@ int32_t CHTcpClient::Connect(const NetAddr& addr, unsigned long timeoutMs)
     return 0;
 }
 
+int32_t CHTcpClient::ConnectDeferred(const NetAddr& addr)
+{
+    if (m_connected)
+        return 0;
+    DisConnect();
+    hSocket* sock = new (std::nothrow) hSocket(1, 1);
+    if (sock == nullptr)
+        return kTcpClientFailure;
+    if (!sock->openNonBlocking() || sock->connectStart(addr) < 0) {
+        sock->close();
+        delete sock;
+        return kTcpClientFailure;
+    }
+    m_socket = sock;
+    m_connected = true;
+    return 0;
+}
+
 int32_t CHTcpClient::DisConnect()
 {
     if (m_socket != nullptr) {

@@ -30,6 +30,11 @@ public:
     // (narrowed to 32 bits: values from 2^31 up wait without limit).
     // Any failure leaves no socket and returns kTcpClientFailure.
     int32_t Connect(const NetAddr& addr, unsigned long timeoutMs);
+    // Connection for one short exchange: a non-blocking socket without
+    // socket options, whose connection is started but not awaited (0 started
+    // or made; kTcpClientFailure when it failed at once). The first SendData
+    // waits for it within its own time-out and reports a refusal as -1.
+    int32_t ConnectDeferred(const NetAddr& addr);
     // Closes and deletes the socket; safe to call repeatedly.
     int32_t DisConnect();
     bool IsConnected() const { return m_connected; }

@@ -229,6 +229,22 @@ int ScanDepth(const std::string& buffer)
     return DepthScanner::Scan(buffer.c_str(), CHXml::kMaxDepth);
 }
 
+// Whether the text has more than limit '<': every level of nesting opens
+// with one, so a text with at most kMaxDepth of them cannot nest deeper
+// and needs no depth scan.
+bool MoreMarkupThan(const std::string& buffer, int limit)
+{
+    const char* p = buffer.data();
+    const char* end = p + buffer.size();
+    int count = 0;
+    while ((p = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p)))) != nullptr) {
+        if (++count > limit)
+            return true;
+        ++p;
+    }
+    return false;
+}
+
 // A path split into element-name steps, without copying the text.
 class PathSteps
 {
@@ -417,7 +433,7 @@ bool CHXml::LoadBytes(const char* data, std::size_t len)
         return false;
     }
     const std::string buffer = PrepareText(data, len);
-    if (ScanDepth(buffer) > kMaxDepth) {
+    if (MoreMarkupThan(buffer, kMaxDepth) && ScanDepth(buffer) > kMaxDepth) {
         m_document.SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return false;
     }

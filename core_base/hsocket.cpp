@@ -416,6 +416,10 @@ int hSocket::waitFor(short events, int timeoutMs)
 {
     if (m_error != 0)
         return -1;
+    // No descriptor: poll() would skip it and wait out the whole time-out
+    // (for ever without one) for nothing.
+    if (m_socket < 0)
+        return -1;
     using Clock = std::chrono::steady_clock;
     const bool unlimited = timeoutMs < 0;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(unlimited ? 0 : timeoutMs);
@@ -514,6 +518,52 @@ bool hSocket::connect(const NetAddr& addr, int timeoutMs)
     return connect(addr.getIP(), addr.getPORT(), timeoutMs);
 }
 
+bool hSocket::openNonBlocking()
+{
+    close();
+    m_socket = ::socket(m_family, m_type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (m_socket < 0) {
+        m_socket = -1;
+        handError("open");
+        return false;
+    }
+    m_error = 0;
+    return true;
+}
+
+int hSocket::connectStart(const NetAddr& addr)
+{
+    if (m_error != 0 || m_socket < 0)
+        return -1;
+    sockaddr_storage ss;
+    std::memset(&ss, 0, sizeof ss);
+    socklen_t len = 0;
+    if (m_family == AF_INET) {
+        sockaddr_in* sin = reinterpret_cast<sockaddr_in*>(&ss);
+        sin->sin_family = AF_INET;
+        sin->sin_port = htons(addr.getPORT());
+        if (::inet_pton(AF_INET, addr.getIP(), &sin->sin_addr) != 1)
+            return -1;
+        len = sizeof *sin;
+    } else {
+        sockaddr_in6* sin6 = reinterpret_cast<sockaddr_in6*>(&ss);
+        sin6->sin6_family = AF_INET6;
+        sin6->sin6_port = htons(addr.getPORT());
+        if (::inet_pton(AF_INET6, addr.getIP(), &sin6->sin6_addr) != 1)
+            return -1;
+        len = sizeof *sin6;
+    }
+    const int rc = ::connect(m_socket, reinterpret_cast<const sockaddr*>(&ss), len);
+    if (rc < 0 && errno != EINPROGRESS && errno != EINTR) {
+        handError("connect");
+        return -1;
+    }
+    m_tcpDestAddr.setIP(addr.getIP());
+    m_tcpDestAddr.setPORT(addr.getPORT());
+    m_tcpDestAddr.setIPProtoVer(m_ipVer);
+    return rc == 0 ? 0 : 1;
+}
+
 bool hSocket::listen(int backlog)
 {
     if (m_error != 0)
@@ -558,24 +608,30 @@ int hSocket::accept(hSocket& out, int timeoutMs)
 
 int hSocket::send(const char* data, unsigned len, int timeoutMs)
 {
-    const int w = waitFor(POLLOUT, timeoutMs);
-    if (w != 0)
-        return w;
-    // The wait bounds the whole call: the send itself never blocks, it moves
-    // what the socket buffer takes now (possibly fewer than len bytes). A
-    // blocking send of the whole length would wait without limit for a peer
-    // that stopped reading.
-    ssize_t r;
-    do {
-        r = ::send(m_socket, data, len, kSendFlags | MSG_DONTWAIT);
-    } while (r < 0 && errno == EINTR);
-    if (r < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return -2;  // writable a moment ago, full again: still not writable
-        handError("send");
+    if (m_error != 0 || m_socket < 0)
         return -1;
+    // The send never blocks: it moves what the socket buffer takes now
+    // (possibly fewer than len bytes). Only when the buffer takes nothing
+    // (or a connection is still being made) does it wait for writability,
+    // within timeoutMs, and try once more. A blocking send of the whole
+    // length would wait without limit for a peer that stopped reading.
+    for (int attempt = 0;; ++attempt) {
+        ssize_t r;
+        do {
+            r = ::send(m_socket, data, len, kSendFlags | MSG_DONTWAIT);
+        } while (r < 0 && errno == EINTR);
+        if (r >= 0)
+            return static_cast<int>(r);
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            handError("send");
+            return -1;
+        }
+        if (attempt > 0)
+            return -2;  // writable a moment ago, full again: still not writable
+        const int w = waitFor(POLLOUT, timeoutMs);
+        if (w != 0)
+            return w;
     }
-    return static_cast<int>(r);
 }
 
 int hSocket::send(const char* data, unsigned len) { return send(data, len, -1); }
@@ -587,7 +643,16 @@ int hSocket::recv(char* buf, unsigned size, int timeoutMs, bool noWait)
         if (w != 0)
             return w;
     }
-    const ssize_t r = base_recv(m_socket, buf, size, kRecvFlags);
+    if (m_error != 0 || m_socket < 0)
+        return -1;
+    ssize_t r;
+    do {
+        r = ::recv(m_socket, buf, size, kRecvFlags);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return noWait ? -1 : -2;  // a non-blocking socket with nothing to read after all
+    if (r < 0)
+        handError("recv");
     if (r <= 0)
         return -1;  // error (reported) or the peer closed the connection
     return static_cast<int>(r);

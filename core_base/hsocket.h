@@ -5,7 +5,8 @@
 //  - byte-moving operations return the number of bytes moved (> 0), -1 on an
 //    error or when the peer closed the connection, -2 when the wait ran out
 //    and -3 (nonBlockingSend / nonBlockingRecv only) when the call would block;
-//  - wait operations return 0 when ready, -2 on time-out, -1 on error.
+//  - wait operations return 0 when ready, -2 on time-out, -1 on error;
+//    a socket without a descriptor (never opened, or closed) fails at once.
 // Time-outs are in milliseconds: a negative value waits without limit, 0 polls.
 //
 // A stream socket remembers the error number of the last reported failure
@@ -98,6 +99,13 @@ public:
     bool connect(const NetAddr& addr);
     bool connect(const char* host, unsigned short port, int timeoutMs);
     bool connect(const NetAddr& addr, int timeoutMs);
+    // A stream socket for one short exchange: non-blocking from its
+    // creation, without the options open() sets. Clears the sticky error.
+    bool openNonBlocking();
+    // Starts connecting a non-blocking socket to the numeric address without
+    // waiting: 0 connected, 1 under way (the first send waits for it and
+    // reports a refusal), -1 failed at once or not a numeric address.
+    int connectStart(const NetAddr& addr);
     bool listen(int backlog);
     // 0 accepted (out holds the new descriptor and the remote address; its
     // earlier descriptor is closed, the listening one when out is this
@@ -105,9 +113,10 @@ public:
     int accept(hSocket& out, int timeoutMs);
 
     // ---- stream data
-    // Waits for writability, then sends what the socket takes without
-    // blocking: bytes sent (may be fewer than len), -2 when the socket did not
-    // become writable in time, -1 on error.
+    // Sends what the socket takes without blocking: bytes sent (may be fewer
+    // than len). Only when it takes nothing does it wait for writability
+    // (within timeoutMs) and try once more: -2 when the socket did not become
+    // writable in time, -1 on error or without a descriptor.
     int send(const char* data, unsigned len, int timeoutMs);
     int send(const char* data, unsigned len);
     virtual int recv(char* buf, unsigned size, int timeoutMs, bool noWait);

@@ -6,7 +6,6 @@
 #include "chxml.h"
 #include "downloadobj.h"
 #include "httpframe.h"
-#include "netapp.h"
 #include "xmlescape.h"
 
 #include <cstring>
@@ -47,17 +46,20 @@ struct ChannelCloser
 
 }  // namespace
 
-CDeviceManageObj::CDeviceManageObj() : CNetBase(NET_MODULE_DEVICE_MANAGE) {}
+CDeviceManageObj::CDeviceManageObj(ModuleSetup setup)
+    : CNetBase(NET_MODULE_DEVICE_MANAGE, std::move(setup))
+{
+}
 
 CDeviceManageObj::~CDeviceManageObj() = default;
 
-int CDeviceManageObj::ProcCmd(_ZVK_CMD_TYPE_E command, void* data1, void* data2,
+ZVK_RESULT CDeviceManageObj::ProcCmd(_ZVK_CMD_TYPE_E command, void* data1, void* data2,
                               unsigned long number1, unsigned long number2, unsigned long port)
 {
     return ProcCmdOn(*this, int(command), data1, data2, number1, number2, port);
 }
 
-int CDeviceManageObj::DownloadFile(const char* request, char* buffer, unsigned int size,
+ZVK_RESULT CDeviceManageObj::DownloadFile(const char* request, char* buffer, unsigned int size,
                                    unsigned int& received, unsigned long port)
 {
     return DownloadFileOn(*this, request, buffer, size, received, port);
@@ -282,7 +284,7 @@ int CDeviceManageObj::RelayOutputTestXmlSerial(std::string& text, int state, int
 // ---------------------------------------------------------------------------
 // The command
 
-int CDeviceManageObj::ProcCmdOn(CNetBase& module, int command, void* data1, void* data2,
+ZVK_RESULT CDeviceManageObj::ProcCmdOn(CNetBase& module, int command, void* data1, void* data2,
                                 unsigned long number1, unsigned long number2, unsigned long port)
 {
     try {
@@ -298,7 +300,7 @@ int CDeviceManageObj::ProcCmdOn(CNetBase& module, int command, void* data1, void
             // A value the dispatch names without a request: the connection is
             // made and closed, nothing is sent.
             const unsigned short connectPort = requestPort ? requestPort : module.GetConnPort();
-            const int r = module.ChannelConnect(module.GetDeviceIp().c_str(), connectPort);
+            const ZVK_RESULT r = module.ChannelConnect(module.GetDeviceIp().c_str(), connectPort);
             if (r != ZVK_OK)
                 return r;
             ChannelCloser closer{module, true};
@@ -316,8 +318,8 @@ int CDeviceManageObj::ProcCmdOn(CNetBase& module, int command, void* data1, void
         HttpRequest request;
         request.target = target;
         request.replyLimit = kMaxReply;
-        request.replyTimeoutMs = theNetApp.GetTimeout();
         request.port = requestPort;
+        request.complete = IsCompleteXmlDocument;
 
         if (kind == CmdKind::PostText || kind == CmdKind::PostRaw) {
             if (!data1 || number2 > 0x7FFFFFFFu)
@@ -340,7 +342,7 @@ int CDeviceManageObj::ProcCmdOn(CNetBase& module, int command, void* data1, void
         }
 
         HttpReply reply;
-        const int r = module.HttpExchange(request, reply);
+        const ZVK_RESULT r = module.HttpExchange(request, reply);
         if (r != ZVK_OK)
             return r;
         const std::string text = PercentDecode(reply.Body());

@@ -16,7 +16,8 @@
 // Request texts are built without a fixed-size cut: a request that does not
 // fit kMaxRequestText is refused before anything is sent. Every text put
 // into a document is escaped. A reply may arrive in any number of pieces;
-// it is read until its Content-Length (or the close).
+// it is read until its Content-Length, the close, or (without a length) a
+// whole XML document.
 #pragma once
 
 #include "netbase.h"
@@ -38,14 +39,14 @@ public:
     // Head of the raw file upload (719).
     static constexpr std::size_t kMaxUploadHead = 1024;
 
-    CDeviceManageObj();
+    explicit CDeviceManageObj(ModuleSetup setup = ModuleSetup());
     ~CDeviceManageObj() override;
 
     // One command on this module; see ProcCmdOn.
-    int ProcCmd(_ZVK_CMD_TYPE_E command, void* data1, void* data2, unsigned long number1,
+    ZVK_RESULT ProcCmd(_ZVK_CMD_TYPE_E command, void* data1, void* data2, unsigned long number1,
                 unsigned long number2, unsigned long port);
     // One file from the camera into buffer; see downloadobj.h.
-    int DownloadFile(const char* request, char* buffer, unsigned int size,
+    ZVK_RESULT DownloadFile(const char* request, char* buffer, unsigned int size,
                      unsigned int& received, unsigned long port);
 
     // One command on a CGI module. port: 0 = the module's connection port,
@@ -58,7 +59,7 @@ public:
     // ZVK_ERR_NO_CONNECTION when nothing came back; the transport's connect
     // and send failures; ZVK_ERR_EXCEPTION for an exception (the request
     // channel is released on every way out).
-    static int ProcCmdOn(CNetBase& module, int command, void* data1, void* data2,
+    static ZVK_RESULT ProcCmdOn(CNetBase& module, int command, void* data1, void* data2,
                          unsigned long number1, unsigned long number2, unsigned long port);
 
     // How a command travels.

@@ -6,7 +6,6 @@
 #include "chxml.h"
 #include "devicemanageobj.h"
 #include "httpframe.h"
-#include "netapp.h"
 #include "netbase.h"
 
 #include <climits>
@@ -37,7 +36,7 @@ int GetContentLength(const char* text)
     return static_cast<int>(value);
 }
 
-int DownloadFileOn(CNetBase& module, const char* request, char* buffer, unsigned int size,
+ZVK_RESULT DownloadFileOn(CNetBase& module, const char* request, char* buffer, unsigned int size,
                    unsigned int& received, unsigned long port)
 {
     try {
@@ -53,11 +52,10 @@ int DownloadFileOn(CNetBase& module, const char* request, char* buffer, unsigned
         if (http.target.size() > CDeviceManageObj::kMaxRequestText)
             return ZVK_ERR_GENERAL;
         http.replyLimit = kMaxDownloadReply;
-        http.replyTimeoutMs = theNetApp.GetTimeout();
         http.port = static_cast<unsigned short>(port);
 
         HttpReply reply;
-        const int r = module.HttpExchange(http, reply);
+        const ZVK_RESULT r = module.HttpExchange(http, reply);
         if (r != ZVK_OK)
             return r;
         // The file's length comes from the head; a reply without one, or

@@ -7,8 +7,10 @@
 // and travels percent-encoded in "data". The camera answers the file's bytes
 // with a Content-Length, or refuses with a short document holding root/code.
 // The reply is gathered from as many receives as it takes, within
-// kMaxDownloadReply bytes and the SDK time-out.
+// kMaxDownloadReply bytes and the module's time-out.
 #pragma once
+
+#include "zvknet.h"
 
 #include <cstddef>
 
@@ -32,7 +34,7 @@ constexpr std::size_t kShortDownloadReply = 255;
 // buffer or cut short; ZVK_ERR_NO_CONNECTION when nothing came back; the
 // transport's connect and send failures; ZVK_ERR_EXCEPTION for an exception.
 // On every failure buffer and received are left as they were.
-int DownloadFileOn(CNetBase& module, const char* request, char* buffer, unsigned int size,
+ZVK_RESULT DownloadFileOn(CNetBase& module, const char* request, char* buffer, unsigned int size,
                    unsigned int& received, unsigned long port);
 
 // The Content-Length of a reply's head (the text up to its first empty line,

@@ -12,6 +12,7 @@
 #include "uploadobj.h"
 
 #include <cstdint>
+#include <new>
 
 namespace NETSDK {
 
@@ -22,24 +23,10 @@ CSearchObj theSearchObj;
 
 namespace {
 
-// The class of each module type.
-CNetBase* CreateModule(int type)
-{
-    switch (type) {
-    case NET_MODULE_BROADCAST:
-        return new CBroadCastObj;
-    case NET_MODULE_TALK:
-        return new CTalkObj;
-    case NET_MODULE_UPLOAD:
-        return new CUploadObj;
-    case NET_MODULE_PARAM:
-        return new CParamObj;
-    case NET_MODULE_DEVICE_MANAGE:
-        return new CDeviceManageObj;
-    default:
-        return nullptr;
-    }
-}
+// Modules whose heartbeat thread still ran at the program's exit: left as
+// they are (a QThread is never destroyed while it runs) and reachable from
+// here, for the process ends around them.
+std::vector<CNetBase*>* g_leftAtExit = nullptr;
 
 }  // namespace
 
@@ -47,23 +34,59 @@ CNetApp::CNetApp() = default;
 
 CNetApp::~CNetApp()
 {
+    // At exit the SDK closes no module: the program closes its own. Modules
+    // still registered are abandoned (no logout, no event, their heartbeat
+    // asked to stop without a wait) and destroyed only when their thread has
+    // ended already; nothing here waits on the network.
+    m_callback.store(nullptr);
     std::map<const void*, std::shared_ptr<CNetBase>> modules;
     {
         std::lock_guard<std::mutex> guard(m_registryLock);
         modules.swap(m_modules);
     }
+    for (auto& entry : modules)
+        entry.second->Abandon();
     modules.clear();
-    // At exit: a last, bounded chance for modules whose heartbeat was still
-    // running; one that still runs is left alone rather than destroyed
-    // running.
     std::vector<CNetBase*> retired;
     {
         std::lock_guard<std::mutex> guard(m_retiredLock);
         retired.swap(m_retired);
     }
     for (CNetBase* module : retired) {
-        if (module->wait(CNetBase::kHeartBeatStopWaitMs))
+        module->Abandon();
+        if (module->isRunning()) {
+            if (!g_leftAtExit)
+                g_leftAtExit = new (std::nothrow) std::vector<CNetBase*>;
+            if (g_leftAtExit)
+                g_leftAtExit->push_back(module);
+        } else {
             delete module;
+        }
+    }
+}
+
+CNetBase* CNetApp::CreateModule(int type)
+{
+    ModuleSetup setup;
+    setup.timeoutMs = m_timeout;
+    setup.events = [this](unsigned code, const void* record) { DispatchMsg(code, record); };
+    switch (type) {
+    case NET_MODULE_BROADCAST:
+        return new CBroadCastObj(
+            std::move(setup), [this] { OpenUdpSocket(); },
+            [this](const char* data, int length, int extra) {
+                return SendUdpData(data, length, extra);
+            });
+    case NET_MODULE_TALK:
+        return new CTalkObj(std::move(setup));
+    case NET_MODULE_UPLOAD:
+        return new CUploadObj(std::move(setup));
+    case NET_MODULE_PARAM:
+        return new CParamObj(std::move(setup));
+    case NET_MODULE_DEVICE_MANAGE:
+        return new CDeviceManageObj(std::move(setup));
+    default:
+        return nullptr;
     }
 }
 
@@ -71,6 +94,19 @@ void CNetApp::Dispose(CNetBase* module)
 {
     if (!module)
         return;
+    if (module->IsAbandoned()) {
+        // At exit: asked to stop, never waited for.
+        if (module->isRunning()) {
+            try {
+                std::lock_guard<std::mutex> guard(theNetApp.m_retiredLock);
+                theNetApp.m_retired.push_back(module);
+            } catch (...) {
+            }
+            return;
+        }
+        delete module;
+        return;
+    }
     try {
         // Stops the heartbeat and waits for it, bounded; from the heartbeat
         // thread itself only asks it to stop (its end logs the module out).
@@ -115,14 +151,14 @@ std::size_t CNetApp::RetiredCount()
     return m_retired.size();
 }
 
-int CNetApp::SetEventCallback(ZVKNET_EVENT_CALLBACK callback)
+ZVK_RESULT CNetApp::SetEventCallback(ZVKNET_EVENT_CALLBACK callback)
 {
     if (callback)
         m_callback.store(callback);
     return ZVK_OK;
 }
 
-int CNetApp::DispatchMsg(unsigned int code, const void* record)
+ZVK_RESULT CNetApp::DispatchMsg(unsigned int code, const void* record)
 {
     const ZVKNET_EVENT_CALLBACK callback = m_callback.load();
     if (!callback)
@@ -135,14 +171,14 @@ int CNetApp::DispatchMsg(unsigned int code, const void* record)
     return ZVK_OK;
 }
 
-int CNetApp::OpenModule(int type, const char* ip, unsigned short port, const char* user,
+ZVK_RESULT CNetApp::OpenModule(int type, const char* ip, unsigned short port, const char* user,
                         const char* password, void* context, void** handle)
 {
     if (type < NET_MODULE_PARAM || type > NET_MODULE_BROADCAST || !handle)
         return ZVK_ERR_GENERAL;
     SweepRetired();
     CNetBase* module = nullptr;
-    int result = ZVK_ERR_GENERAL;
+    ZVK_RESULT result = ZVK_ERR_GENERAL;
     try {
         module = CreateModule(type);
         if (!module)
@@ -165,7 +201,7 @@ int CNetApp::OpenModule(int type, const char* ip, unsigned short port, const cha
     return result;
 }
 
-int CNetApp::CloseModule(void* handle)
+ZVK_RESULT CNetApp::CloseModule(void* handle)
 {
     if (!handle)
         return ZVK_ERR_GENERAL;
@@ -178,8 +214,10 @@ int CNetApp::CloseModule(void* handle)
         module = std::move(it->second);
         m_modules.erase(it);
     }
-    int result = ZVK_OK;
+    ZVK_RESULT result = ZVK_OK;
     try {
+        // No registry lock is held here: closes of several modules (each
+        // waiting at most one time-out for its logout) run in parallel.
         module->CloseModule();
     } catch (...) {
         result = ZVK_ERR_GENERAL;
@@ -200,7 +238,7 @@ std::shared_ptr<CNetBase> CNetApp::Acquire(const void* handle)
     return it == m_modules.end() ? nullptr : it->second;
 }
 
-int CNetApp::UpdateServerPort(void* handle, unsigned short port)
+ZVK_RESULT CNetApp::UpdateServerPort(void* handle, unsigned short port)
 {
     try {
         const std::shared_ptr<CNetBase> module = Acquire(handle);
@@ -212,7 +250,7 @@ int CNetApp::UpdateServerPort(void* handle, unsigned short port)
     }
 }
 
-int CNetApp::OpenHeartBeat(void* handle)
+ZVK_RESULT CNetApp::OpenHeartBeat(void* handle)
 {
     try {
         const std::shared_ptr<CNetBase> module = Acquire(handle);
@@ -224,7 +262,7 @@ int CNetApp::OpenHeartBeat(void* handle)
     }
 }
 
-int CNetApp::CloseHeartBeat(void* handle)
+ZVK_RESULT CNetApp::CloseHeartBeat(void* handle)
 {
     try {
         const std::shared_ptr<CNetBase> module = Acquire(handle);
@@ -287,7 +325,7 @@ std::size_t CNetApp::ModuleCount()
     return m_modules.size();
 }
 
-int CNetApp::OpenUdpSocket()
+ZVK_RESULT CNetApp::OpenUdpSocket()
 {
     std::lock_guard<std::mutex> guard(m_udpLock);
     if (m_udpOpened)
@@ -309,7 +347,7 @@ int CNetApp::OpenUdpSocket()
     return ZVK_OK;
 }
 
-int CNetApp::CloseUdpSocket()
+ZVK_RESULT CNetApp::CloseUdpSocket()
 {
     std::lock_guard<std::mutex> guard(m_udpLock);
     for (auto& socket : m_udpSockets)

@@ -24,34 +24,39 @@ class CNetApp
 {
 public:
     CNetApp();
-    // Modules still registered are released (the program closes them
-    // first); sockets still open are released with the set.
+    // At the program's exit: closes no module (the program closes its own)
+    // and waits on nothing. Modules still registered are abandoned: no
+    // logout, no event, their heartbeat asked to stop; each is destroyed when
+    // its thread has ended already, else left to the ending process. Sockets
+    // still open are released with the set.
     ~CNetApp();
 
     CNetApp(const CNetApp&) = delete;
     CNetApp& operator=(const CNetApp&) = delete;
 
     // ---- events
-    int SetEventCallback(ZVKNET_EVENT_CALLBACK callback);
+    ZVK_RESULT SetEventCallback(ZVKNET_EVENT_CALLBACK callback);
     // Calls the callback (if any) on this thread with the record's address.
     // Callers hold no SDK lock. Returns 0.
-    int DispatchMsg(unsigned int code, const void* record);
+    ZVK_RESULT DispatchMsg(unsigned int code, const void* record);
 
     // ---- modules
-    int OpenModule(int type, const char* ip, unsigned short port, const char* user,
-                   const char* password, void* context, void** handle);
+    // Makes the module of the type with this registry's time-out and event
+    // dispatch (null for an unknown type), opens it and registers it.
+    ZVK_RESULT OpenModule(int type, const char* ip, unsigned short port, const char* user,
+                          const char* password, void* context, void** handle);
     // Unregisters and closes the module: later calls with the handle fail.
     // The object itself is destroyed when the last call still running on it
     // returns. ZVK_ERR_GENERAL for a null handle or one that is not open
     // (closed already).
-    int CloseModule(void* handle);
+    ZVK_RESULT CloseModule(void* handle);
     // The module behind an open handle, held for as long as the caller keeps
     // the pointer; null for a null, unknown or closed handle. Every function
     // that takes a handle goes through here.
     std::shared_ptr<CNetBase> Acquire(const void* handle);
-    int UpdateServerPort(void* handle, unsigned short port);
-    int OpenHeartBeat(void* handle);
-    int CloseHeartBeat(void* handle);
+    ZVK_RESULT UpdateServerPort(void* handle, unsigned short port);
+    ZVK_RESULT OpenHeartBeat(void* handle);
+    ZVK_RESULT CloseHeartBeat(void* handle);
 
     // Registers a module: the registry owns it from then on.
     void AddModuleToList(CNetBase* module);
@@ -71,27 +76,32 @@ public:
     // Destroys the retired modules whose thread has ended.
     void SweepRetired();
 
-    // SDK time-out in ms: connect time-out and reply wait of every module.
+    // SDK time-out in ms, handed to every module made here.
     unsigned int GetTimeout() const { return m_timeout; }
 
     // ---- UDP broadcast socket set
     // One socket per local IPv4 address, broadcast enabled, bound to the
     // address with any port (an address that cannot be bound gets none).
     // Does nothing when the set is open. Returns 0.
-    int OpenUdpSocket();
+    ZVK_RESULT OpenUdpSocket();
     // Closes every socket and clears the set. Returns 0.
-    int CloseUdpSocket();
+    ZVK_RESULT CloseUdpSocket();
     // Sends the datagram to 255.255.255.255:60005 on every socket of the set.
     // Returns the number of sockets that sent it whole (0 when none did or
     // the set is empty), or -1 for null data or a length of 0 or less.
     int SendUdpData(const char* data, int length, int extra);
     std::size_t UdpSocketCount();
 
+    // A new module of the type, made with this registry's time-out and
+    // event dispatch; null for an unknown type.
+    CNetBase* CreateModule(int type);
+
 private:
     // Destroys a module whose last holder let it go: its heartbeat is
     // stopped (bounded wait); a thread still running (it is the caller's own
     // thread, or its check outlasted the bound) puts the module on the
     // retired list instead, for a QThread is never destroyed while it runs.
+    // An abandoned module (at exit) is never waited for.
     static void Dispose(CNetBase* module);
 
     std::mutex m_retiredLock;

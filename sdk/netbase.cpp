@@ -2,7 +2,6 @@
 
 #include "chxml.h"
 #include "encrypt.h"
-#include "netapp.h"
 #include "netchannel.h"
 #include "replycode.h"
 #include "xmlescape.h"
@@ -10,6 +9,7 @@
 #include <QString>
 
 #include <arpa/inet.h>
+#include <openssl/crypto.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,15 +36,15 @@ bool isIpv4(const char* ip)
 // Overwrites a secret before its memory is released.
 void wipe(std::string& text)
 {
-    std::fill(text.begin(), text.end(), '\0');
+    if (!text.empty())
+        OPENSSL_cleanse(&text[0], text.size());
     text.clear();
 }
 
 void wipe(void* data, std::size_t size)
 {
-    volatile unsigned char* p = static_cast<volatile unsigned char*>(data);
-    while (size--)
-        *p++ = 0;
+    if (data && size)
+        OPENSSL_cleanse(data, size);
 }
 
 long long msLeft(Clock::time_point deadline)
@@ -70,7 +70,7 @@ struct WipeOnExit
 
 // root/code of a reply that has one; a code that cannot be read is a
 // failure, never 0.
-int codeOf(TARVIK::CHXml& xml)
+ZVK_RESULT codeOf(TARVIK::CHXml& xml)
 {
     int32_t code = 0;
     return ReadReplyCode(xml, code) ? code : ZVK_ERR_GENERAL;
@@ -78,20 +78,90 @@ int codeOf(TARVIK::CHXml& xml)
 
 const char kXmlHead[] = "<?xml version='1.0'?>";
 
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0';
+}
+
+bool isNameChar(char c)
+{
+    return c != '>' && c != '/' && !isBlank(c);
+}
+
 }  // namespace
 
-CNetBase::CNetBase(unsigned int mode) : m_mode(mode) {}
+bool IsCompleteXmlDocument(const char* body, std::size_t size)
+{
+    if (!body)
+        return false;
+    std::size_t i = 0;
+    // Declaration, processing instructions, comments and blanks before the
+    // root element.
+    for (;;) {
+        while (i < size && isBlank(body[i]))
+            ++i;
+        if (i + 1 >= size || body[i] != '<')
+            return false;
+        if (body[i + 1] == '?' || body[i + 1] == '!') {
+            const char* end = body[i + 1] == '?' ? "?>" : ">";
+            if (body[i + 1] == '!' && i + 3 < size && body[i + 2] == '-' && body[i + 3] == '-')
+                end = "-->";
+            const std::size_t endLength = std::strlen(end);
+            std::size_t j = i + 2;
+            while (j + endLength <= size && std::memcmp(body + j, end, endLength) != 0)
+                ++j;
+            if (j + endLength > size)
+                return false;
+            i = j + endLength;
+            continue;
+        }
+        break;
+    }
+    // The root's name.
+    const std::size_t nameStart = i + 1;
+    std::size_t nameEnd = nameStart;
+    while (nameEnd < size && isNameChar(body[nameEnd]))
+        ++nameEnd;
+    if (nameEnd == nameStart || nameEnd >= size)
+        return false;
+    // The document ends with the root's end tag, or is the root alone as an
+    // empty-element tag.
+    std::size_t last = size;
+    while (last > nameEnd && isBlank(body[last - 1]))
+        --last;
+    if (last < 2 || body[last - 1] != '>')
+        return false;
+    const std::size_t nameLength = nameEnd - nameStart;
+    if (last >= nameLength + 3) {
+        std::size_t k = last - 1;  // at '>'
+        while (k > 0 && isBlank(body[k - 1]))
+            --k;
+        if (k >= nameLength + 2 && std::memcmp(body + k - nameLength, body + nameStart, nameLength) == 0
+            && body[k - nameLength - 1] == '/' && body[k - nameLength - 2] == '<'
+            && k - nameLength - 2 > nameEnd)
+            return true;
+    }
+    // "<root .../>" as the whole document: its first '>' is the last one.
+    const char* close = static_cast<const char*>(std::memchr(body + nameEnd, '>', last - nameEnd));
+    return close && std::size_t(close - body) == last - 1 && body[last - 2] == '/';
+}
+
+CNetBase::CNetBase(unsigned int mode, ModuleSetup setup)
+    : m_mode(mode),
+      m_timeoutMs(setup.timeoutMs ? setup.timeoutMs : ModuleSetup::kDefaultTimeoutMs),
+      m_events(std::move(setup.events))
+{
+}
 
 CNetBase::~CNetBase()
 {
-    m_heartBeatRunning = false;
-    m_heartBeatTimer.EndTick_I();
+    {
+        std::lock_guard<std::mutex> guard(m_beatLock);
+        m_beatRunning = false;
+    }
+    m_beatWake.notify_all();
     if (isRunning() && QThread::currentThread() != this)
         wait(kHeartBeatStopWaitMs);
-    try {
-        Logout();
-    } catch (...) {
-    }
     m_context = nullptr;
     DisconnectSlot(m_request);
     DisconnectSlot(m_keepAlive);
@@ -103,8 +173,8 @@ CNetBase::~CNetBase()
 // ---------------------------------------------------------------------------
 // Module operations
 
-int CNetBase::OpenModule(const char* ip, unsigned short port, const char* user,
-                         const char* password, void* context)
+ZVK_RESULT CNetBase::OpenModule(const char* ip, unsigned short port, const char* user,
+                                const char* password, void* context)
 {
     if (!usableText(ip) || !usableText(user) || !usableText(password) || port == 0)
         return ZVK_ERR_GENERAL;
@@ -118,32 +188,52 @@ int CNetBase::OpenModule(const char* ip, unsigned short port, const char* user,
     return Login();
 }
 
-int CNetBase::CloseModule()
+ZVK_RESULT CNetBase::CloseModule()
 {
     CloseHeartBeat();
+    // Nothing goes out when the heartbeat's end has logged out already.
     Logout();
     m_context = nullptr;
     return ZVK_OK;
 }
 
-int CNetBase::OpenHeartBeat()
+ZVK_RESULT CNetBase::OpenHeartBeat()
 {
-    m_heartBeatRunning = true;
-    m_heartBeatTimer.BeginTick_I(m_heartBeatPeriod.load(), true);
-    start();
+    if (m_abandoned.load())
+        return ZVK_OK;
+    {
+        std::lock_guard<std::mutex> guard(m_beatLock);
+        m_beatRunning = true;
+        m_nextCheck = Clock::now();  // the first check at once
+    }
+    m_beatWake.notify_all();
+    start();  // nothing when the thread runs already
     return ZVK_OK;
 }
 
-int CNetBase::CloseHeartBeat()
+ZVK_RESULT CNetBase::CloseHeartBeat()
 {
-    m_heartBeatRunning = false;
-    m_heartBeatTimer.EndTick_I();
+    {
+        std::lock_guard<std::mutex> guard(m_beatLock);
+        m_beatRunning = false;
+    }
+    m_beatWake.notify_all();
     if (isRunning() && QThread::currentThread() != this)
         wait(kHeartBeatStopWaitMs);
     return ZVK_OK;
 }
 
-int CNetBase::UpdateConnPort(unsigned short port)
+void CNetBase::Abandon()
+{
+    m_abandoned = true;
+    {
+        std::lock_guard<std::mutex> guard(m_beatLock);
+        m_beatRunning = false;
+    }
+    m_beatWake.notify_all();
+}
+
+ZVK_RESULT CNetBase::UpdateConnPort(unsigned short port)
 {
     std::lock_guard<std::mutex> guard(m_portLock);
     m_port = port;
@@ -156,21 +246,6 @@ unsigned short CNetBase::GetConnPort()
     return m_port;
 }
 
-int CNetBase::OnThreadBegin()
-{
-    return ZVK_OK;
-}
-
-int CNetBase::OnThreadEnd()
-{
-    return Logout();
-}
-
-int CNetBase::OnThreadRun()
-{
-    return ZVK_ERR_NOT_PROVIDED;
-}
-
 void CNetBase::SetHeartBeatPeriod(unsigned periodMs)
 {
     m_heartBeatPeriod = periodMs;
@@ -178,7 +253,22 @@ void CNetBase::SetHeartBeatPeriod(unsigned periodMs)
 
 void CNetBase::ResetHeartBeatTimer()
 {
-    m_heartBeatTimer.Reset_I();
+    SetNextCheckTime(Clock::now() + std::chrono::milliseconds(m_heartBeatPeriod.load()));
+}
+
+void CNetBase::SetNextCheckTime(std::chrono::steady_clock::time_point when)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_beatLock);
+        m_nextCheck = when;
+    }
+    m_beatWake.notify_all();
+}
+
+std::chrono::steady_clock::time_point CNetBase::NextCheckTime()
+{
+    std::lock_guard<std::mutex> guard(m_beatLock);
+    return m_nextCheck;
 }
 
 void CNetBase::run()
@@ -186,15 +276,24 @@ void CNetBase::run()
     // The fail count belongs to this thread alone; a new start begins at 0.
     int failCount = 0;
     try {
-        OnThreadBegin();
-        while (m_heartBeatRunning.load()) {
-            if (m_heartBeatTimer.IsOntime_I()) {
-                OnCheckStatus(failCount);
-                m_heartBeatTimer.Reset_I();
+        std::unique_lock<std::mutex> lock(m_beatLock);
+        while (m_beatRunning) {
+            const Clock::time_point now = Clock::now();
+            if (now < m_nextCheck) {
+                // Sleeps until the check is due, or until a stop, a re-arm or
+                // a timer restart changes the schedule.
+                m_beatWake.wait_until(lock, m_nextCheck);
+                continue;
             }
-            QThread::msleep(20);
+            lock.unlock();
+            OnCheckStatus(failCount);
+            lock.lock();
+            m_nextCheck = Clock::now() + std::chrono::milliseconds(m_heartBeatPeriod.load());
         }
-        OnThreadEnd();
+        lock.unlock();
+        // The end of the heartbeat logs out (not at the program's exit).
+        if (!m_abandoned.load())
+            Logout();
     } catch (...) {
         // Nothing may unwind out of the thread.
     }
@@ -211,9 +310,9 @@ void CNetBase::run()
 //  5. Log in again by mode.
 //  6. Report: weak password: count 0, event 13; success: count 0, event 2;
 //     then, with failures counted, event 3.
-int CNetBase::OnCheckStatus(int& failCount)
+ZVK_RESULT CNetBase::OnCheckStatus(int& failCount)
 {
-    int r = ZVK_ERR_GENERAL;
+    ZVK_RESULT r = ZVK_ERR_GENERAL;
     bool relogin = false;
     bool decided = false;
     if (m_mode == NET_MODULE_PARAM || m_mode == NET_MODULE_DEVICE_MANAGE) {
@@ -250,6 +349,17 @@ int CNetBase::OnCheckStatus(int& failCount)
     return r;
 }
 
+void CNetBase::RaiseEvent(unsigned code, const void* record)
+{
+    if (m_abandoned.load() || !m_events)
+        return;
+    try {
+        m_events(code, record);
+    } catch (...) {
+        // An exception of the program must not unwind through SDK threads.
+    }
+}
+
 void CNetBase::NotifyLogon(unsigned code)
 {
     _ZVK_EVENT_LOGON_INFO info;
@@ -257,7 +367,7 @@ void CNetBase::NotifyLogon(unsigned code)
     info.module = static_cast<void*>(this);
     info.port = GetConnPort();
     info.context = m_context.load();
-    theNetApp.DispatchMsg(code, &info);
+    RaiseEvent(code, &info);
 }
 
 std::string CNetBase::GetAuthId() const
@@ -276,7 +386,7 @@ void CNetBase::SetAuthId(const std::string& authid)
 // ---------------------------------------------------------------------------
 // Session by mode
 
-int CNetBase::Login()
+ZVK_RESULT CNetBase::Login()
 {
     switch (m_mode) {
     case NET_MODULE_PARAM:
@@ -284,7 +394,7 @@ int CNetBase::Login()
         return LoginCgi();
     case NET_MODULE_TALK:
     case NET_MODULE_UPLOAD: {
-        int r = LoginSDK();
+        ZVK_RESULT r = LoginSDK();
         if (r == ZVK_OK)
             r = KeepAliveSDK();
         return r;
@@ -294,7 +404,7 @@ int CNetBase::Login()
     }
 }
 
-int CNetBase::Logout()
+ZVK_RESULT CNetBase::Logout()
 {
     switch (m_mode) {
     case NET_MODULE_PARAM:
@@ -308,7 +418,7 @@ int CNetBase::Logout()
     }
 }
 
-int CNetBase::KeepAlive()
+ZVK_RESULT CNetBase::KeepAlive()
 {
     if (m_mode == NET_MODULE_PARAM || m_mode == NET_MODULE_DEVICE_MANAGE)
         return KeepAliveCgi();
@@ -318,7 +428,7 @@ int CNetBase::KeepAlive()
 // ---------------------------------------------------------------------------
 // CGI login family
 
-int CNetBase::LoginCgi()
+ZVK_RESULT CNetBase::LoginCgi()
 {
     // The digest of "user:password", each byte taken as one Latin-1
     // character; the password itself never travels.
@@ -334,20 +444,20 @@ int CNetBase::LoginCgi()
     request.target = "/cgi/auth.cgi?act=auth&data=" + PercentEncode(xml);
     wipe(xml);
     request.replyLimit = 1024;
-    request.replyTimeoutMs = theNetApp.GetTimeout();
+    request.complete = IsCompleteXmlDocument;
     HttpReply reply;
-    const int r = HttpExchange(request, reply);
+    const ZVK_RESULT r = HttpExchange(request, reply);
     wipe(request.target);
     WipeOnExit replyGuard{reply.data};
     if (r != ZVK_OK)
         return r;
     std::string body = reply.Body();
-    const int parsed = ParseLoginReply(body);
+    const ZVK_RESULT parsed = ParseLoginReply(body);
     wipe(body);
     return parsed;
 }
 
-int CNetBase::ParseLoginReply(const std::string& body)
+ZVK_RESULT CNetBase::ParseLoginReply(const std::string& body)
 {
     TARVIK::CHXml xml;
     if (!loadReply(xml, body))
@@ -368,7 +478,7 @@ int CNetBase::ParseLoginReply(const std::string& body)
     return hasCode ? codeOf(xml) : ZVK_ERR_GENERAL;
 }
 
-int CNetBase::KeepAliveCgi()
+ZVK_RESULT CNetBase::KeepAliveCgi()
 {
     const std::string authid = GetAuthId();
     if (authid.empty())
@@ -381,8 +491,9 @@ int CNetBase::KeepAliveCgi()
     wipe(document);
     request.replyLimit = 2048;
     request.replyTimeoutMs = 1000;
+    request.complete = IsCompleteXmlDocument;
     HttpReply reply;
-    const int r = Exchange(m_keepAlive, 500, kKeepAliveHeadSize, request, reply);
+    const ZVK_RESULT r = Exchange(m_keepAlive, 500, kKeepAliveHeadSize, request, reply);
     if (r != ZVK_OK)
         return r;
     TARVIK::CHXml xml;
@@ -390,13 +501,21 @@ int CNetBase::KeepAliveCgi()
         return ZVK_ERR_GENERAL;
     if (!xml.GetElement("root/code"))
         return ZVK_OK;
-    const int code = codeOf(xml);
-    return code;
+    return codeOf(xml);
 }
 
-int CNetBase::LogoutCgi()
+ZVK_RESULT CNetBase::LogoutCgi()
 {
-    const std::string authid = GetAuthId();
+    // The session id is taken before the logout goes out: whatever the
+    // outcome, no later logout of this session is sent (a camera that does
+    // not answer costs one deadline, not one per attempt). A re-login
+    // meanwhile keeps its new id.
+    std::string authid;
+    {
+        std::lock_guard<std::mutex> guard(m_authLock);
+        authid.swap(m_authId);
+    }
+    WipeOnExit authGuard{authid};
     if (authid.empty())
         return ZVK_ERR_GENERAL;
     HttpRequest request;
@@ -406,61 +525,55 @@ int CNetBase::LogoutCgi()
     request.target = "/cgi/auth.cgi?act=auth_logout&data=" + PercentEncode(document);
     wipe(document);
     request.replyLimit = 1024;
-    request.replyTimeoutMs = theNetApp.GetTimeout();
+    request.oneDeadline = true;
+    request.complete = IsCompleteXmlDocument;
     HttpReply reply;
-    const int r = HttpExchange(request, reply);
+    const ZVK_RESULT r = HttpExchange(request, reply);
     if (r != ZVK_OK)
         return r;
     TARVIK::CHXml xml;
     if (!loadReply(xml, reply.Body()) || !xml.GetElement("root/code"))
         return ZVK_ERR_GENERAL;
-    const int code = codeOf(xml);
-    if (code == ZVK_OK) {
-        // Only the session just ended is forgotten: a re-login meanwhile
-        // keeps its new id.
-        std::lock_guard<std::mutex> guard(m_authLock);
-        if (m_authId == authid)
-            wipe(m_authId);
-    }
-    return code;
+    return codeOf(xml);
 }
 
 // ---------------------------------------------------------------------------
 // Binary login family
 
-int CNetBase::LoginSDK()
+ZVK_RESULT CNetBase::LoginSDK()
 {
     unsigned char body[kLoginBodySize];
     if (!BuildLoginBody(m_user, m_password, body))
         return ZVK_ERR_GENERAL;
-    int r = ChannelConnect(m_ip.c_str(), GetConnPort());
-    if (r != ZVK_OK) {
+    const ZVK_RESULT connected = ChannelConnect(m_ip.c_str(), GetConnPort());
+    if (connected != ZVK_OK) {
         wipe(body, sizeof body);
-        return r;
+        return connected;
     }
     const _PACKET_HEAD_S head = MakePacketHead(kCmdLogin, kLoginBodySize, kRequestResult);
-    r = SendSDKPacket(&head, reinterpret_cast<const char*>(body), kLoginBodySize, 1, 30000);
+    const IoResult sent =
+        SendSDKPacket(&head, reinterpret_cast<const char*>(body), kLoginBodySize, 1, 30000);
     wipe(body, sizeof body);
-    if (r <= 0)
-        return r;
+    if (!sent.Ok())
+        return TransportResult(sent.Status());
     _PACKET_HEAD_S reply;
-    r = RecvSDKReply(&reply, nullptr, 4096, 30000);
-    if (r == ZVK_OK && reply.result == ZVK_OK) {
+    const TransportStatus got = RecvSDKReply(&reply, nullptr, 4096, 30000);
+    if (got == TransportStatus::Moved && reply.result == ZVK_OK) {
         ReleaseChannelOwner();
         return ZVK_OK;
     }
     ChannelDisConnect();
-    return r != ZVK_OK ? r : reply.result;
+    return got != TransportStatus::Moved ? TransportResult(got) : ZVK_RESULT(reply.result);
 }
 
-int CNetBase::KeepAliveSDK()
+ZVK_RESULT CNetBase::KeepAliveSDK()
 {
     const _PACKET_HEAD_S head = MakePacketHead(kCmdKeepAlive, 0, 0);
-    const int r = SendSDKPacket(&head, nullptr, 0, 1, 200);
-    return r < 0 ? r : (r == 0 ? -1 : ZVK_OK);
+    const IoResult r = SendSDKPacket(&head, nullptr, 0, 1, 200);
+    return TransportResult(r.Status());
 }
 
-int CNetBase::LogoutSDK()
+ZVK_RESULT CNetBase::LogoutSDK()
 {
     DisconnectSlot(m_request);
     return ZVK_OK;
@@ -469,8 +582,8 @@ int CNetBase::LogoutSDK()
 // ---------------------------------------------------------------------------
 // Connection slots
 
-int CNetBase::ConnectSlot(ChannelSlot& slot, const char* ip, unsigned short port,
-                          unsigned timeoutMs, bool exclusive)
+ZVK_RESULT CNetBase::ConnectSlot(ChannelSlot& slot, const char* ip, unsigned short port,
+                                 unsigned timeoutMs, bool exclusive, ConnectMode mode)
 {
     if (!usableText(ip) || port == 0 || !isIpv4(ip))
         return ZVK_ERR_NO_CONNECTION;
@@ -489,7 +602,7 @@ int CNetBase::ConnectSlot(ChannelSlot& slot, const char* ip, unsigned short port
     address.setPORT(port);
     address.setIPProtoVer(1);
     auto* channel = new CAppTcpClient;
-    if (channel->_OpenChannel(address, timeoutMs) != ZVK_OK) {
+    if (channel->_OpenChannel(address, timeoutMs, mode) != ZVK_OK) {
         delete static_cast<CNetChannel*>(channel);
         return ZVK_ERR_NO_CONNECTION;
     }
@@ -509,7 +622,7 @@ void CNetBase::CloseSlotLocked(ChannelSlot& slot)
     slot.released.notify_all();
 }
 
-int CNetBase::DisconnectSlot(ChannelSlot& slot)
+ZVK_RESULT CNetBase::DisconnectSlot(ChannelSlot& slot)
 {
     std::lock_guard<std::mutex> guard(slot.lock);
     CloseSlotLocked(slot);
@@ -523,9 +636,10 @@ void CNetBase::ReleaseChannelOwner()
     m_request.released.notify_all();
 }
 
-int CNetBase::SendHeadSlot(ChannelSlot& slot, const std::string& path, long long contentLength,
-                           const char* body, std::size_t bodyLength, std::size_t headSize,
-                           unsigned short attempts, unsigned long timeout)
+ZVK_RESULT CNetBase::SendHeadSlot(ChannelSlot& slot, const std::string& path,
+                                  long long contentLength, const char* body,
+                                  std::size_t bodyLength, std::size_t headSize,
+                                  unsigned short attempts, unsigned long timeout)
 {
     const unsigned short port = GetConnPort();
     if (m_ip.empty() || port == 0)
@@ -537,7 +651,7 @@ int CNetBase::SendHeadSlot(ChannelSlot& slot, const std::string& path, long long
     std::lock_guard<std::mutex> guard(slot.lock);
     if (!slot.channel)
         return ZVK_ERR_GENERAL;
-    int r;
+    IoResult r = TransportStatus::Failed;
     if (body && bodyLength) {
         const std::vector<const char*> pieces{head.data(), body};
         const std::vector<unsigned long> lengths{head.size(), bodyLength};
@@ -545,22 +659,26 @@ int CNetBase::SendHeadSlot(ChannelSlot& slot, const std::string& path, long long
     } else {
         r = slot.channel->_SendPacket(head.data(), head.size(), attempts, timeout);
     }
-    return r > 0 ? ZVK_OK : ZVK_ERR_GENERAL;
+    if (r.Ok())
+        return ZVK_OK;
+    // A deferred connection that was never made: no connection, as a failed
+    // connect.
+    return r == TransportStatus::NotConnected ? ZVK_ERR_NO_CONNECTION : ZVK_ERR_GENERAL;
 }
 
-int CNetBase::RecvSlot(ChannelSlot& slot, char* buffer, unsigned long length,
-                       unsigned short attempts, unsigned long timeout)
+IoResult CNetBase::RecvSlot(ChannelSlot& slot, char* buffer, unsigned long length,
+                            unsigned short attempts, unsigned long timeout)
 {
     if (!buffer || length == 0)
-        return ZVK_ERR_GENERAL;
+        return TransportStatus::Failed;
     std::lock_guard<std::mutex> guard(slot.lock);
     if (!slot.channel)
-        return ZVK_ERR_NO_CONNECTION;
+        return TransportStatus::Failed;
     return slot.channel->_RecvPacket(buffer, length, attempts, timeout);
 }
 
-int CNetBase::RecvReplySlot(ChannelSlot& slot, std::size_t limit, unsigned timeoutMs,
-                            HttpReply& reply)
+ZVK_RESULT CNetBase::RecvReplySlot(ChannelSlot& slot, std::size_t limit, unsigned timeoutMs,
+                                   HttpReply& reply, BodyComplete complete)
 {
     HttpReplyFramer framer(limit);
     // Room for a usual reply at once: a growing buffer would leave copies
@@ -568,12 +686,15 @@ int CNetBase::RecvReplySlot(ChannelSlot& slot, std::size_t limit, unsigned timeo
     framer.Reply().data.reserve(std::min<std::size_t>(limit, 65536));
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::vector<char> piece(std::min<std::size_t>(std::max<std::size_t>(limit, 1), 65536));
+    // Only what a receive wrote is wiped, not the whole buffer.
     struct PieceWiper
     {
         std::vector<char>& piece;
-        ~PieceWiper() { wipe(piece.data(), piece.size()); }
+        std::size_t used = 0;
+        ~PieceWiper() { wipe(piece.data(), used); }
     } pieceWiper{piece};
     HttpReplyFramer::State state = HttpReplyFramer::State::NeedMore;
+    bool accepted = false;
     while (state == HttpReplyFramer::State::NeedMore) {
         const std::size_t room = framer.Room();
         if (room == 0)
@@ -581,11 +702,19 @@ int CNetBase::RecvReplySlot(ChannelSlot& slot, std::size_t limit, unsigned timeo
         const long long left = msLeft(deadline);
         if (left <= 0)
             break;
-        const int r = RecvSlot(slot, piece.data(), std::min(room, piece.size()), 1,
-                               static_cast<unsigned long>(left));
-        if (r > 0) {
-            state = framer.Feed(piece.data(), std::size_t(r));
-        } else if (r == -2) {
+        const IoResult r = RecvSlot(slot, piece.data(), std::min(room, piece.size()), 1,
+                                    static_cast<unsigned long>(left));
+        if (r.Ok()) {
+            pieceWiper.used = std::max(pieceWiper.used, r.Count());
+            state = framer.Feed(piece.data(), r.Count());
+            const HttpReply& got = framer.Reply();
+            if (state == HttpReplyFramer::State::NeedMore && complete && got.headLength
+                && !got.hasContentLength
+                && complete(got.data.data() + got.headLength, got.data.size() - got.headLength)) {
+                accepted = true;  // a whole document on a connection kept open
+                break;
+            }
+        } else if (r == TransportStatus::TimedOut) {
             continue;  // the wait ran out: the loop checks the deadline
         } else {
             // Closed, failed, or no channel: what arrived is all there is.
@@ -594,6 +723,10 @@ int CNetBase::RecvReplySlot(ChannelSlot& slot, std::size_t limit, unsigned timeo
         }
     }
     reply = std::move(framer.Reply());
+    if (accepted) {
+        reply.complete = true;
+        return ZVK_OK;
+    }
     if (state == HttpReplyFramer::State::Complete)
         return ZVK_OK;
     if (state == HttpReplyFramer::State::Oversize || state == HttpReplyFramer::State::BadHead)
@@ -608,12 +741,19 @@ int CNetBase::RecvReplySlot(ChannelSlot& slot, std::size_t limit, unsigned timeo
     return ZVK_OK;
 }
 
-int CNetBase::Exchange(ChannelSlot& slot, unsigned connectTimeoutMs, std::size_t headSize,
-                       const HttpRequest& request, HttpReply& reply)
+ZVK_RESULT CNetBase::Exchange(ChannelSlot& slot, unsigned connectTimeoutMs,
+                              std::size_t headSize, const HttpRequest& request,
+                              HttpReply& reply)
 {
     reply = HttpReply();
+    const auto start = Clock::now();
+    const unsigned replyTimeoutMs = request.replyTimeoutMs ? request.replyTimeoutMs : m_timeoutMs;
+    if (request.oneDeadline)
+        connectTimeoutMs = std::min(connectTimeoutMs, replyTimeoutMs);
     const unsigned short port = request.port ? request.port : GetConnPort();
-    int r = ConnectSlot(slot, m_ip.c_str(), port, connectTimeoutMs, &slot == &m_request);
+    // The connection is started here and completed by the head's send.
+    ZVK_RESULT r = ConnectSlot(slot, m_ip.c_str(), port, connectTimeoutMs, &slot == &m_request,
+                               ConnectMode::Deferred);
     if (r != ZVK_OK)
         return r;
     struct Closer
@@ -634,7 +774,14 @@ int CNetBase::Exchange(ChannelSlot& slot, unsigned connectTimeoutMs, std::size_t
                      request.sendTimeoutMs);
     if (r != ZVK_OK)
         return r;
-    r = RecvReplySlot(slot, request.replyLimit, request.replyTimeoutMs, reply);
+    unsigned waitMs = replyTimeoutMs;
+    if (request.oneDeadline) {
+        const long long spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    Clock::now() - start)
+                                    .count();
+        waitMs = spent >= replyTimeoutMs ? 1 : unsigned(replyTimeoutMs - spent);
+    }
+    r = RecvReplySlot(slot, request.replyLimit, waitMs, reply, request.complete);
     closer.keep = r == ZVK_OK && request.keepChannel && !reply.closed;
     return r;
 }
@@ -642,13 +789,13 @@ int CNetBase::Exchange(ChannelSlot& slot, unsigned connectTimeoutMs, std::size_t
 // ---------------------------------------------------------------------------
 // Request channel
 
-int CNetBase::ChannelConnect(const char* ip, unsigned short port)
+ZVK_RESULT CNetBase::ChannelConnect(const char* ip, unsigned short port)
 {
-    return ConnectSlot(m_request, ip, port, theNetApp.GetTimeout(), true);
+    return ConnectSlot(m_request, ip, port, m_timeoutMs, true, ConnectMode::Confirmed);
 }
 
-int CNetBase::SendHttpPacket(const char* path, unsigned int length, unsigned short attempts,
-                             unsigned long timeout)
+ZVK_RESULT CNetBase::SendHttpPacket(const char* path, unsigned int length,
+                                    unsigned short attempts, unsigned long timeout)
 {
     if (m_ip.empty() || GetConnPort() == 0)
         return ZVK_ERR_NO_CONNECTION;
@@ -659,50 +806,15 @@ int CNetBase::SendHttpPacket(const char* path, unsigned int length, unsigned sho
     return SendHeadSlot(m_request, text, -1, nullptr, 0, kRequestHeadSize, attempts, timeout);
 }
 
-int CNetBase::RecvHttpPacket(char* buffer, unsigned long length, unsigned short attempts,
-                             unsigned long timeout)
+ZVK_RESULT CNetBase::RecvHttpReply(std::size_t limit, unsigned timeoutMs, HttpReply& reply,
+                                   BodyComplete complete)
 {
-    return RecvSlot(m_request, buffer, length, attempts, timeout);
+    return RecvReplySlot(m_request, limit, timeoutMs, reply, complete);
 }
 
-int CNetBase::SendHttpPacketEx(const char* data, unsigned long length, unsigned short attempts,
-                               unsigned long timeout)
-{
-    std::lock_guard<std::mutex> guard(m_request.lock);
-    if (!m_request.channel || !data || length == 0)
-        return ZVK_ERR_GENERAL;
-    return m_request.channel->_SendPacket(data, length, attempts, timeout) > 0 ? ZVK_OK
-                                                                              : ZVK_ERR_GENERAL;
-}
-
-int CNetBase::RecvHttpReply(std::size_t limit, unsigned timeoutMs, HttpReply& reply)
-{
-    return RecvReplySlot(m_request, limit, timeoutMs, reply);
-}
-
-int CNetBase::ChannelDisConnect()
+ZVK_RESULT CNetBase::ChannelDisConnect()
 {
     return DisconnectSlot(m_request);
-}
-
-bool CNetBase::AttachTrans(CNetChannel* channel)
-{
-    if (!channel)
-        return false;
-    std::lock_guard<std::mutex> guard(m_request.lock);
-    if (m_request.channel)
-        return false;
-    m_request.channel = channel;
-    m_request.owner = std::thread::id();
-    return true;
-}
-
-void CNetBase::DetachTrans()
-{
-    std::lock_guard<std::mutex> guard(m_request.lock);
-    m_request.channel = nullptr;
-    m_request.owner = std::thread::id();
-    m_request.released.notify_all();
 }
 
 bool CNetBase::HasChannel()
@@ -711,83 +823,53 @@ bool CNetBase::HasChannel()
     return m_request.channel != nullptr;
 }
 
-int CNetBase::HttpExchange(const HttpRequest& request, HttpReply& reply)
+ZVK_RESULT CNetBase::HttpExchange(const HttpRequest& request, HttpReply& reply)
 {
-    return Exchange(m_request, theNetApp.GetTimeout(), kRequestHeadSize, request, reply);
-}
-
-// ---------------------------------------------------------------------------
-// Keep-alive channel
-
-int CNetBase::KeepAliveChannelConnect(const char* ip, unsigned short port)
-{
-    return ConnectSlot(m_keepAlive, ip, port, 500, false);
-}
-
-int CNetBase::SendKeepAliveHttpPacket(const char* path, unsigned int length,
-                                      unsigned short attempts, unsigned long timeout)
-{
-    if (m_ip.empty() || GetConnPort() == 0)
-        return ZVK_ERR_NO_CONNECTION;
-    if (!path || length == 0 || !path[0])
-        return ZVK_ERR_GENERAL;
-    std::string text(path, strnlen(path, length));
-    WipeOnExit textGuard{text};
-    return SendHeadSlot(m_keepAlive, text, -1, nullptr, 0, kKeepAliveHeadSize, attempts, timeout);
-}
-
-int CNetBase::RecvKeepAliveHttpPacket(char* buffer, unsigned long length, unsigned short attempts,
-                                      unsigned long timeout)
-{
-    return RecvSlot(m_keepAlive, buffer, length, attempts, timeout);
-}
-
-int CNetBase::KeepAliveChannelDisConnect()
-{
-    return DisconnectSlot(m_keepAlive);
+    return Exchange(m_request, m_timeoutMs, kRequestHeadSize, request, reply);
 }
 
 // ---------------------------------------------------------------------------
 // Binary packets
 
-int CNetBase::SendSDKPacket(const _PACKET_HEAD_S* head, const char* data, unsigned long length,
-                            unsigned short attempts, unsigned long timeout)
+IoResult CNetBase::SendSDKPacket(const _PACKET_HEAD_S* head, const char* data,
+                                 unsigned long length, unsigned short attempts,
+                                 unsigned long timeout)
 {
     std::lock_guard<std::mutex> guard(m_request.lock);
     if (!m_request.channel)
-        return -1;
-    const int r = m_request.channel->_SendPacket(head, data, length, attempts, timeout);
-    if (r <= 0)
+        return TransportStatus::Failed;
+    const IoResult r = m_request.channel->_SendPacket(head, data, length, attempts, timeout);
+    if (!r.Ok())
         CloseSlotLocked(m_request);
     return r;
 }
 
-int CNetBase::SendSDKPacket(const char* data, unsigned long length, unsigned short attempts,
-                            unsigned long timeout)
+IoResult CNetBase::SendSDKPacket(const char* data, unsigned long length, unsigned short attempts,
+                                 unsigned long timeout)
 {
     std::lock_guard<std::mutex> guard(m_request.lock);
     if (!m_request.channel)
-        return -1;
-    const int r = m_request.channel->_SendPacket(data, length, attempts, timeout);
-    if (r <= 0)
+        return TransportStatus::Failed;
+    const IoResult r = m_request.channel->_SendPacket(data, length, attempts, timeout);
+    if (!r.Ok())
         CloseSlotLocked(m_request);
     return r;
 }
 
-int CNetBase::RecvSDKPacket(char* buffer, unsigned long length, unsigned short attempts,
-                            unsigned long timeout)
+IoResult CNetBase::RecvSDKPacket(char* buffer, unsigned long length, unsigned short attempts,
+                                 unsigned long timeout)
 {
     std::lock_guard<std::mutex> guard(m_request.lock);
     if (!m_request.channel)
-        return -1;
-    const int r = m_request.channel->_RecvPacket(buffer, length, attempts, timeout);
-    if (r <= 0 && r != -2)
+        return TransportStatus::Failed;
+    const IoResult r = m_request.channel->_RecvPacket(buffer, length, attempts, timeout);
+    if (!r.Ok() && r != TransportStatus::TimedOut)
         CloseSlotLocked(m_request);
     return r;
 }
 
-int CNetBase::RecvSDKReply(_PACKET_HEAD_S* head, std::string* body, std::size_t maxBody,
-                           unsigned timeoutMs)
+TransportStatus CNetBase::RecvSDKReply(_PACKET_HEAD_S* head, std::string* body,
+                                       std::size_t maxBody, unsigned timeoutMs)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     // Exactly the head first, then exactly its body: nothing of a following
@@ -799,20 +881,20 @@ int CNetBase::RecvSDKReply(_PACKET_HEAD_S* head, std::string* body, std::size_t 
         if (left <= 0) {
             if (got)
                 ChannelDisConnect();  // a packet cut in the middle: the stream is lost
-            return -2;
+            return TransportStatus::TimedOut;
         }
-        const int r = RecvSDKPacket(wire + got, kBinHeadSize - got, 1,
-                                    static_cast<unsigned long>(left));
-        if (r == -2)
+        const IoResult r = RecvSDKPacket(wire + got, kBinHeadSize - got, 1,
+                                         static_cast<unsigned long>(left));
+        if (r == TransportStatus::TimedOut)
             continue;
-        if (r <= 0)
-            return -1;
-        got += std::size_t(r);
+        if (!r.Ok())
+            return TransportStatus::Failed;
+        got += r.Count();
     }
     _PACKET_HEAD_S parsed;
     if (!ParsePacketHead(wire, sizeof wire, &parsed) || parsed.length > maxBody) {
         ChannelDisConnect();
-        return ZVK_ERR_GENERAL;
+        return TransportStatus::BadPacket;
     }
     std::string content(parsed.length, '\0');
     got = 0;
@@ -820,21 +902,21 @@ int CNetBase::RecvSDKReply(_PACKET_HEAD_S* head, std::string* body, std::size_t 
         const long long left = msLeft(deadline);
         if (left <= 0) {
             ChannelDisConnect();
-            return -2;
+            return TransportStatus::TimedOut;
         }
-        const int r = RecvSDKPacket(&content[got], parsed.length - got, 1,
-                                    static_cast<unsigned long>(left));
-        if (r == -2)
+        const IoResult r = RecvSDKPacket(&content[got], parsed.length - got, 1,
+                                         static_cast<unsigned long>(left));
+        if (r == TransportStatus::TimedOut)
             continue;
-        if (r <= 0)
-            return -1;
-        got += std::size_t(r);
+        if (!r.Ok())
+            return TransportStatus::Failed;
+        got += r.Count();
     }
     if (head)
         *head = parsed;
     if (body)
         body->swap(content);
-    return ZVK_OK;
+    return TransportStatus::Moved;
 }
 
 }  // namespace NETSDK

@@ -12,7 +12,12 @@
 // The module object is also its heartbeat thread: once opened with
 // OpenHeartBeat it checks the session every 3000 ms, logs in again when the
 // camera has dropped it, and reports events 2 (online), 3 (offline) and 13
-// (weak password).
+// (weak password). Between checks the thread sleeps on a condition until the
+// next check is due; stopping, re-arming and a timer restart wake it.
+//
+// A module is made with its ModuleSetup: the SDK time-out (connect time-out
+// and reply deadline of its exchanges) and the sink of its events. It reads
+// no global state for either.
 //
 // Channels. Each module owns up to two connections:
 //  - the request channel, used by logins, logouts, every CGI request, talk
@@ -26,23 +31,45 @@
 // The authid, the password and the login digest are never logged.
 #pragma once
 
-#include "delay.h"
 #include "httpframe.h"
+#include "netchannel.h"
 #include "packethead.h"
 #include "zvknet.h"
 
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 
 namespace NETSDK {
 
-class CNetChannel;
+// Receives a module's events: the event code and the record's address (valid
+// during the call only). Called on the raising thread with no SDK lock held.
+using EventSink = std::function<void(unsigned code, const void* record)>;
+
+// What a module is made with.
+struct ModuleSetup
+{
+    static constexpr unsigned kDefaultTimeoutMs = 5000;
+    unsigned timeoutMs = kDefaultTimeoutMs;  // connect time-out and reply deadline
+    EventSink events;                        // empty: events are dropped
+};
+
+// Whether a received body is a whole document for the caller: the exchange
+// may end on it without waiting for the close (a reply without
+// Content-Length on a connection the camera keeps open).
+using BodyComplete = bool (*)(const char* body, std::size_t size);
+
+// A body that is a complete XML document: after the optional declaration,
+// comments and processing instructions, one root element that is closed
+// (its end tag, or an empty-element tag), followed by nothing but blanks.
+bool IsCompleteXmlDocument(const char* body, std::size_t size);
 
 // One CGI request and how its reply is read.
 struct HttpRequest
@@ -51,12 +78,17 @@ struct HttpRequest
     const char* body = nullptr;      // POST body (sent with a Content-Length), null for a GET
     std::size_t bodyLength = 0;
     std::size_t replyLimit = 24576;  // head and body of the reply together
-    unsigned replyTimeoutMs = 5000;  // one deadline for the whole reply
+    unsigned replyTimeoutMs = 0;     // deadline of the reply; 0 = the module's time-out
     unsigned short sendAttempts = 1; // the send's stall bound: attempts x time-out
     unsigned sendTimeoutMs = 500;
     unsigned short port = 0;         // connection port; 0 = GetConnPort()
     bool keepChannel = false;        // keep the request channel open after a good reply
                                      // (several requests of one exchange); closed on failure
+    bool oneDeadline = false;        // the reply deadline bounds the whole exchange,
+                                     // connection included
+    // Without a Content-Length, a body this accepts ends the reply at once
+    // (null: the body runs to the close or the deadline).
+    BodyComplete complete = nullptr;
 };
 
 class CNetBase : public QThread
@@ -74,7 +106,9 @@ public:
     static constexpr std::size_t kRequestHeadSize = 20480;
     static constexpr std::size_t kKeepAliveHeadSize = 8192;
 
-    explicit CNetBase(unsigned int mode);
+    explicit CNetBase(unsigned int mode, ModuleSetup setup = ModuleSetup());
+    // Stops the heartbeat (bounded wait), closes the channels and wipes the
+    // secrets. It sends nothing: the logout belongs to CloseModule.
     ~CNetBase() override;
 
     CNetBase(const CNetBase&) = delete;
@@ -86,54 +120,61 @@ public:
     // then logs in by mode (1, 2: CGI login; 3, 4: binary login and
     // keep-alive). ZVK_ERR_GENERAL for a null or empty IP, user or password,
     // or port 0. ZVK_DEV_WEAK_PASSWORD counts as opened.
-    virtual int OpenModule(const char* ip, unsigned short port, const char* user,
-                           const char* password, void* context);
-    // Stops the heartbeat, logs out and forgets the context; 0.
-    virtual int CloseModule();
-    // Starts the heartbeat thread; its first check runs at once. 0.
-    virtual int OpenHeartBeat();
+    virtual ZVK_RESULT OpenModule(const char* ip, unsigned short port, const char* user,
+                                  const char* password, void* context);
+    // Stops the heartbeat (whose end logs out), logs out if that has not
+    // happened, and forgets the context; 0. One logout per close, at most one
+    // time-out long.
+    virtual ZVK_RESULT CloseModule();
+    // Starts the heartbeat thread, or re-arms a running one; its first check
+    // runs at once. 0.
+    ZVK_RESULT OpenHeartBeat();
     // Stops the heartbeat and waits for its thread (whose end logs the module
     // out) at most kHeartBeatStopWaitMs; 0. From the heartbeat thread itself
     // it only asks it to stop.
-    virtual int CloseHeartBeat();
+    ZVK_RESULT CloseHeartBeat();
+    // At the program's exit: the heartbeat is asked to stop without a wait,
+    // and neither it nor anything later logs out or raises an event.
+    void Abandon();
+    bool IsAbandoned() const { return m_abandoned.load(); }
     // Later connections (requests and keep-alives) use this port. 0.
-    virtual int UpdateConnPort(unsigned short port);
+    virtual ZVK_RESULT UpdateConnPort(unsigned short port);
     virtual unsigned short GetConnPort();
-    virtual int OnThreadBegin();
-    // Logs out.
-    virtual int OnThreadEnd();
     // One session check with the decision rule of the heartbeat; failCount
     // is the heartbeat's count of failing checks (the heartbeat thread keeps
     // its own). Raises events 2, 3 and 13. Returns the check's result.
-    virtual int OnCheckStatus(int& failCount);
-    virtual int OnThreadRun();
+    virtual ZVK_RESULT OnCheckStatus(int& failCount);
 
     unsigned int GetMode() const { return m_mode; }
+    // The module's SDK time-out in ms.
+    unsigned GetTimeout() const { return m_timeoutMs; }
     void* GetContext() const { return m_context.load(); }
     const std::string& GetDeviceIp() const { return m_ip; }
     // A copy of the current authid (empty: not logged in over CGI).
     std::string GetAuthId() const;
-    bool IsHeartBeatRunning() const { return m_heartBeatRunning.load(); }
 
     // ---- session
-    virtual int Login();
-    virtual int Logout();
-    virtual int KeepAlive();
-    int LoginCgi();
-    int KeepAliveCgi();
-    // The camera's root/code (0: logged out, authid cleared); ZVK_ERR_GENERAL
-    // without an authid or for a reply without a code.
-    int LogoutCgi();
-    int LoginSDK();
-    int KeepAliveSDK();
-    int LogoutSDK();
+    virtual ZVK_RESULT Login();
+    virtual ZVK_RESULT Logout();
+    virtual ZVK_RESULT KeepAlive();
+    ZVK_RESULT LoginCgi();
+    ZVK_RESULT KeepAliveCgi();
+    // The camera's root/code; ZVK_ERR_GENERAL without an authid or for a
+    // reply without a code. The authid is forgotten when the logout is sent,
+    // whatever its outcome: a later logout sends nothing.
+    ZVK_RESULT LogoutCgi();
+    ZVK_RESULT LoginSDK();
+    ZVK_RESULT KeepAliveSDK();
+    ZVK_RESULT LogoutSDK();
 
     // Interval of the heartbeat's checks (kHeartBeatPeriodMs unless changed);
     // takes effect at the next OpenHeartBeat.
     void SetHeartBeatPeriod(unsigned periodMs);
     // Postpones the next check by a full interval (a write whose reply
-    // carried root/code proved the session alive).
+    // carried root/code proved the session alive); wakes the heartbeat.
     void ResetHeartBeatTimer();
+    // When the heartbeat's next check is due.
+    std::chrono::steady_clock::time_point NextCheckTime();
 
     // ---- request channel (each step takes the request lock)
 
@@ -141,81 +182,67 @@ public:
     // 0, a failed connect (SDK time-out) or a wait for another thread's
     // exchange that ran out. 0 when the channel is open already for this
     // thread's exchange or held by the module (binary channel).
-    int ChannelConnect(const char* ip, unsigned short port);
+    ZVK_RESULT ChannelConnect(const char* ip, unsigned short port);
     // The GET head for path (Host: the module's IP and connection port),
     // sent whole: 0, ZVK_ERR_NO_CONNECTION for no IP or port 0,
     // ZVK_ERR_GENERAL for an unusable path, a head over kRequestHeadSize - 1
-    // bytes, no channel or a failed send.
-    int SendHttpPacket(const char* path, unsigned int length, unsigned short attempts,
-                       unsigned long timeout);
-    // One receive: the byte count or the transport's -1 / -2;
-    // ZVK_ERR_GENERAL for a null buffer or length 0, ZVK_ERR_NO_CONNECTION
-    // without a channel.
-    int RecvHttpPacket(char* buffer, unsigned long length, unsigned short attempts,
-                       unsigned long timeout);
-    // Raw bytes (a request body after its head), sent whole: 0 or
-    // ZVK_ERR_GENERAL.
-    int SendHttpPacketEx(const char* data, unsigned long length, unsigned short attempts,
-                         unsigned long timeout);
+    // bytes, no channel or a failed send. With RecvHttpReply, the steps of
+    // HttpExchange for a channel opened by ChannelConnect.
+    ZVK_RESULT SendHttpPacket(const char* path, unsigned int length, unsigned short attempts,
+                              unsigned long timeout);
     // Reads one whole reply (see httpframe.h) within limit bytes and one
     // deadline of timeoutMs: 0 with the reply; ZVK_ERR_NO_CONNECTION when
     // nothing arrived (or no channel); ZVK_ERR_GENERAL for a reply without
     // head end, one over the limit, an unreadable Content-Length, or a body
     // cut short of its Content-Length. Without a Content-Length the body
-    // runs to the close; a camera that keeps the connection open past the
-    // deadline gives the body received by then.
-    int RecvHttpReply(std::size_t limit, unsigned timeoutMs, HttpReply& reply);
-    int ChannelDisConnect();
-    // Installs a channel (the module then owns it) when none is installed.
-    bool AttachTrans(CNetChannel* channel);
-    // Forgets the channel without closing it.
-    void DetachTrans();
+    // runs to the close, or until complete accepts it; a camera that keeps
+    // the connection open past the deadline gives the body received by then.
+    ZVK_RESULT RecvHttpReply(std::size_t limit, unsigned timeoutMs, HttpReply& reply,
+                             BodyComplete complete = nullptr);
+    ZVK_RESULT ChannelDisConnect();
     bool HasChannel();
 
-    // One CGI exchange: connect (module IP, request.port or GetConnPort()),
-    // send the head (GET, or POST with the body), read the framed reply,
-    // close the channel (unless keepChannel and the reply is good).
-    // 0 with the reply, or the failure code of the step that failed.
-    int HttpExchange(const HttpRequest& request, HttpReply& reply);
-
-    // ---- keep-alive channel (the heartbeat's)
-    int KeepAliveChannelConnect(const char* ip, unsigned short port);
-    int SendKeepAliveHttpPacket(const char* path, unsigned int length, unsigned short attempts,
-                                unsigned long timeout);
-    int RecvKeepAliveHttpPacket(char* buffer, unsigned long length, unsigned short attempts,
-                                unsigned long timeout);
-    int KeepAliveChannelDisConnect();
+    // The one CGI exchange: connect (module IP, request.port or
+    // GetConnPort()), send the head (GET, or POST with the body), read the
+    // framed reply, close the channel (unless keepChannel and the reply is
+    // good). 0 with the reply, or the failure code of the step that failed
+    // (ZVK_ERR_NO_CONNECTION when the connection could not be made).
+    ZVK_RESULT HttpExchange(const HttpRequest& request, HttpReply& reply);
 
     // ---- binary packets on the request channel
-    // Head and body as one piece: bytes sent, or 0 / below (then the channel
-    // is closed and destroyed); -1 without a channel.
-    int SendSDKPacket(const _PACKET_HEAD_S* head, const char* data, unsigned long length,
-                      unsigned short attempts, unsigned long timeout);
+    // Head and body as one piece. A failure closes and destroys the channel;
+    // Failed without a channel.
+    IoResult SendSDKPacket(const _PACKET_HEAD_S* head, const char* data, unsigned long length,
+                           unsigned short attempts, unsigned long timeout);
     // Plain bytes (a body whose head went earlier), same results.
-    int SendSDKPacket(const char* data, unsigned long length, unsigned short attempts,
-                      unsigned long timeout);
-    // One receive: bytes, -2 (time-out; the channel stays), or 0 / below
-    // (the channel is closed and destroyed); -1 without a channel.
-    int RecvSDKPacket(char* buffer, unsigned long length, unsigned short attempts,
-                      unsigned long timeout);
+    IoResult SendSDKPacket(const char* data, unsigned long length, unsigned short attempts,
+                           unsigned long timeout);
+    // One receive: bytes, TimedOut (the channel stays), or Failed (the
+    // channel is closed and destroyed; also without a channel).
+    IoResult RecvSDKPacket(char* buffer, unsigned long length, unsigned short attempts,
+                           unsigned long timeout);
     // Reads one whole packet within timeoutMs: its head (with the right
     // magic) and its body (at most maxBody bytes; kept in body when given).
-    // 0; -2 when no whole head arrived in time; -1 when the connection
-    // closed first or there is no channel; ZVK_ERR_GENERAL for a wrong magic
-    // or a longer body (the channel is then closed).
-    int RecvSDKReply(_PACKET_HEAD_S* head, std::string* body, std::size_t maxBody,
-                     unsigned timeoutMs);
+    // Moved; TimedOut when no whole packet arrived in time; Failed when the
+    // connection closed first or there is no channel; BadPacket for a wrong
+    // magic or a longer body (the channel is then closed).
+    TransportStatus RecvSDKReply(_PACKET_HEAD_S* head, std::string* body, std::size_t maxBody,
+                                 unsigned timeoutMs);
 
     // Parses a CGI login reply body (percent-decoded first); on success
     // stores the authid. Results as LoginCgi.
-    int ParseLoginReply(const std::string& body);
+    ZVK_RESULT ParseLoginReply(const std::string& body);
 
 protected:
     void run() override;
 
+    // Raises an event through the module's sink (nothing once abandoned).
+    void RaiseEvent(unsigned code, const void* record);
     // Raises a login-state event (2, 3, 13) for this module.
     void NotifyLogon(unsigned code);
     void SetAuthId(const std::string& authid);
+    // Moves the heartbeat's next check (and wakes it).
+    void SetNextCheckTime(std::chrono::steady_clock::time_point when);
     // Hands the open request channel to the module: no exchange owns it, so
     // any thread's packet steps and a later ChannelConnect use it.
     void ReleaseChannelOwner();
@@ -228,18 +255,19 @@ protected:
         CNetChannel* channel = nullptr;
         std::thread::id owner;  // default id: held by the module, or no channel
     };
-    int ConnectSlot(ChannelSlot& slot, const char* ip, unsigned short port, unsigned timeoutMs,
-                    bool exclusive);
+    ZVK_RESULT ConnectSlot(ChannelSlot& slot, const char* ip, unsigned short port,
+                           unsigned timeoutMs, bool exclusive, ConnectMode mode);
     void CloseSlotLocked(ChannelSlot& slot);
-    int DisconnectSlot(ChannelSlot& slot);
-    int SendHeadSlot(ChannelSlot& slot, const std::string& path, long long contentLength,
-                     const char* body, std::size_t bodyLength, std::size_t headSize,
-                     unsigned short attempts, unsigned long timeout);
-    int RecvSlot(ChannelSlot& slot, char* buffer, unsigned long length, unsigned short attempts,
-                 unsigned long timeout);
-    int RecvReplySlot(ChannelSlot& slot, std::size_t limit, unsigned timeoutMs, HttpReply& reply);
-    int Exchange(ChannelSlot& slot, unsigned connectTimeoutMs, std::size_t headSize,
-                 const HttpRequest& request, HttpReply& reply);
+    ZVK_RESULT DisconnectSlot(ChannelSlot& slot);
+    ZVK_RESULT SendHeadSlot(ChannelSlot& slot, const std::string& path, long long contentLength,
+                            const char* body, std::size_t bodyLength, std::size_t headSize,
+                            unsigned short attempts, unsigned long timeout);
+    IoResult RecvSlot(ChannelSlot& slot, char* buffer, unsigned long length,
+                      unsigned short attempts, unsigned long timeout);
+    ZVK_RESULT RecvReplySlot(ChannelSlot& slot, std::size_t limit, unsigned timeoutMs,
+                             HttpReply& reply, BodyComplete complete);
+    ZVK_RESULT Exchange(ChannelSlot& slot, unsigned connectTimeoutMs, std::size_t headSize,
+                        const HttpRequest& request, HttpReply& reply);
 
     ChannelSlot m_request;
     ChannelSlot m_keepAlive;
@@ -252,10 +280,18 @@ protected:
     mutable std::mutex m_authLock;
     std::string m_authId;
     const unsigned int m_mode;
-    std::atomic<bool> m_heartBeatRunning{false};
-    std::atomic<unsigned> m_heartBeatPeriod{kHeartBeatPeriodMs};
-    Delay m_heartBeatTimer;
+    const unsigned m_timeoutMs;
+    const EventSink m_events;
     std::atomic<void*> m_context{nullptr};
+
+private:
+    // The heartbeat's schedule, under m_beatLock; m_beatWake wakes it.
+    std::mutex m_beatLock;
+    std::condition_variable m_beatWake;
+    bool m_beatRunning = false;
+    std::chrono::steady_clock::time_point m_nextCheck;
+    std::atomic<unsigned> m_heartBeatPeriod{kHeartBeatPeriodMs};
+    std::atomic<bool> m_abandoned{false};
 };
 
 }  // namespace NETSDK

@@ -1,10 +1,8 @@
 #include "netchannel.h"
 
-#include "zvknet.h"
-
 #include <openssl/crypto.h>
 
-#include <chrono>
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -24,44 +22,24 @@ bool unlimited(unsigned long timeout)
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// CNetChannel: nothing is provided by the interface itself.
+ZVK_RESULT TransportResult(TransportStatus status)
+{
+    switch (status) {
+    case TransportStatus::Moved:
+        return ZVK_OK;
+    case TransportStatus::TimedOut:
+        return ZVK_ERR_TRANSPORT_TIMEOUT;
+    case TransportStatus::NotConnected:
+        return ZVK_ERR_NO_CONNECTION;
+    case TransportStatus::BadPacket:
+        return ZVK_ERR_GENERAL;
+    case TransportStatus::Failed:
+    default:
+        return ZVK_ERR_TRANSPORT;
+    }
+}
 
 CNetChannel::~CNetChannel() = default;
-
-int CNetChannel::_SendPacket(const char*, unsigned long, unsigned short, unsigned long)
-{
-    return ZVK_ERR_NOT_PROVIDED;
-}
-
-int CNetChannel::_SendPacket(const _PACKET_HEAD_S*, const char*, unsigned long, unsigned short,
-                             unsigned long)
-{
-    return ZVK_ERR_NOT_PROVIDED;
-}
-
-int CNetChannel::_SendPacket(const std::vector<const char*>&, const std::vector<unsigned long>&,
-                             unsigned short, unsigned long)
-{
-    return ZVK_ERR_NOT_PROVIDED;
-}
-
-int CNetChannel::_RecvPacket(char*, unsigned long, unsigned short, unsigned long)
-{
-    return ZVK_ERR_NOT_PROVIDED;
-}
-
-int CNetChannel::_RecvExPacket(char*, unsigned long, unsigned short, unsigned long)
-{
-    return ZVK_ERR_NOT_PROVIDED;
-}
-
-int CNetChannel::_OpenChannel(const TARVIK::NetAddr&, unsigned long)
-{
-    return ZVK_ERR_NOT_PROVIDED;
-}
-
-void CNetChannel::_CloseChannel() {}
 
 // ---------------------------------------------------------------------------
 // CAppTcpClient
@@ -73,45 +51,59 @@ CAppTcpClient::~CAppTcpClient()
     DisConnect();
 }
 
-int CAppTcpClient::_OpenChannel(const TARVIK::NetAddr& address, unsigned long timeout)
+ZVK_RESULT CAppTcpClient::_OpenChannel(const TARVIK::NetAddr& address, unsigned long timeout,
+                                       ConnectMode mode)
 {
+    m_connecting = false;
+    if (mode == ConnectMode::Deferred) {
+        if (ConnectDeferred(address) != 0)
+            return ZVK_ERR_GENERAL;
+        m_connecting = true;
+        const long long wait = unlimited(timeout) ? 24LL * 3600 * 1000 : (long long)timeout;
+        m_connectDeadline = Clock::now() + std::chrono::milliseconds(wait);
+        return ZVK_OK;
+    }
     return Connect(address, timeout) == 0 ? ZVK_OK : ZVK_ERR_GENERAL;
 }
 
 void CAppTcpClient::_CloseChannel()
 {
+    m_connecting = false;
     DisConnect();
 }
 
-int CAppTcpClient::_SendPacket(const char* data, unsigned long length, unsigned short attempts,
-                               unsigned long timeout)
+IoResult CAppTcpClient::_SendPacket(const char* data, unsigned long length,
+                                    unsigned short attempts, unsigned long timeout)
 {
-    const std::int32_t total = static_cast<std::int32_t>(length);
-    if (!data || total <= 0 || length > static_cast<unsigned long>(INT_MAX))
-        return -1;
+    if (!data || length == 0 || length > static_cast<unsigned long>(INT_MAX))
+        return TransportStatus::Failed;
     if (attempts == 0)
         attempts = 1;
-    // The time the camera may take no byte at all before the send gives up.
+    // The time the camera may take no byte at all before the send gives up;
+    // a connection still being made has until its own deadline.
     const auto stallLimit = std::chrono::milliseconds(
         unlimited(timeout) ? 0 : static_cast<long long>(timeout) * attempts);
     std::size_t sent = 0;
     auto lastProgress = Clock::now();
-    while (sent < std::size_t(total)) {
+    while (sent < length) {
         unsigned long wait = timeout;
         if (!unlimited(timeout)) {
-            const auto stalled = Clock::now() - lastProgress;
-            if (stalled >= stallLimit)
-                return -2;
+            auto until = lastProgress + stallLimit;
+            if (m_connecting)
+                until = std::max(until, m_connectDeadline);
             const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(stallLimit - stalled).count();
-            if (static_cast<unsigned long>(left) < wait)
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (left <= 0)
+                return m_connecting ? TransportStatus::NotConnected : TransportStatus::TimedOut;
+            if (m_connecting || static_cast<unsigned long>(left) < wait)
                 wait = static_cast<unsigned long>(left);
             if (wait == 0)
                 wait = 1;
         }
-        const int r = SendData(data + sent, std::size_t(total) - sent, wait);
+        const int r = SendData(data + sent, length - sent, wait);
         if (r > 0) {
             sent += std::size_t(r);
+            m_connecting = false;
             lastProgress = Clock::now();
             continue;
         }
@@ -121,16 +113,19 @@ int CAppTcpClient::_SendPacket(const char* data, unsigned long length, unsigned 
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
-        return -1;  // error, closed connection, or no connection
+        // Error, closed connection, or no connection; on a connection that
+        // never carried a byte, the connection itself failed.
+        return m_connecting ? TransportStatus::NotConnected : TransportStatus::Failed;
     }
-    return total;
+    return IoResult::Bytes(length);
 }
 
-int CAppTcpClient::_SendPacket(const _PACKET_HEAD_S* head, const char* data, unsigned long length,
-                               unsigned short attempts, unsigned long timeout)
+IoResult CAppTcpClient::_SendPacket(const _PACKET_HEAD_S* head, const char* data,
+                                    unsigned long length, unsigned short attempts,
+                                    unsigned long timeout)
 {
     if (!head)
-        return -1;
+        return TransportStatus::Failed;
     unsigned char wire[kBinHeadSize];
     EncodePacketHead(*head, wire);
     const std::vector<const char*> pieces{reinterpret_cast<const char*>(wire), data};
@@ -138,9 +133,9 @@ int CAppTcpClient::_SendPacket(const _PACKET_HEAD_S* head, const char* data, uns
     return _SendPacket(pieces, lengths, attempts, timeout);
 }
 
-int CAppTcpClient::_SendPacket(const std::vector<const char*>& pieces,
-                               const std::vector<unsigned long>& lengths, unsigned short attempts,
-                               unsigned long timeout)
+IoResult CAppTcpClient::_SendPacket(const std::vector<const char*>& pieces,
+                                    const std::vector<unsigned long>& lengths,
+                                    unsigned short attempts, unsigned long timeout)
 {
     const std::size_t count = std::min(pieces.size(), lengths.size());
     unsigned long long total = 0;
@@ -148,10 +143,10 @@ int CAppTcpClient::_SendPacket(const std::vector<const char*>& pieces,
         if (pieces[i])
             total += lengths[i];
     if (total == 0 || total > static_cast<unsigned long long>(INT_MAX))
-        return -1;
+        return TransportStatus::Failed;
     char* buffer = new (std::nothrow) char[std::size_t(total) + 1];
     if (!buffer)
-        return ZVK_ERR_GENERAL;
+        return TransportStatus::Failed;
     std::size_t at = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (!pieces[i] || lengths[i] == 0)
@@ -159,36 +154,31 @@ int CAppTcpClient::_SendPacket(const std::vector<const char*>& pieces,
         std::memcpy(buffer + at, pieces[i], lengths[i]);
         at += lengths[i];
     }
-    const int r = _SendPacket(buffer, static_cast<unsigned long>(total), attempts, timeout);
+    const IoResult r = _SendPacket(buffer, static_cast<unsigned long>(total), attempts, timeout);
     // The pieces may hold a login body or a request with the session id.
     OPENSSL_cleanse(buffer, std::size_t(total));
     delete[] buffer;
     return r;
 }
 
-int CAppTcpClient::_RecvPacket(char* buffer, unsigned long length, unsigned short attempts,
-                               unsigned long timeout)
+IoResult CAppTcpClient::_RecvPacket(char* buffer, unsigned long length, unsigned short attempts,
+                                    unsigned long timeout)
 {
     if (!buffer || length == 0)
-        return -1;
+        return TransportStatus::Failed;
     if (length > static_cast<unsigned long>(INT_MAX))
         length = INT_MAX;
     if (attempts == 0)
         attempts = 1;
-    int r = -1;
+    IoResult r = TransportStatus::Failed;
     for (unsigned short i = 0; i < attempts; ++i) {
-        r = RecvData(buffer, length, timeout);
-        if (r == TARVIK::kTcpClientFailure)
-            r = -1;  // no connection
-        if (r <= 0)
-            return r;
+        const int n = RecvData(buffer, length, timeout);
+        if (n > 0)
+            r = IoResult::Bytes(std::size_t(n));
+        else
+            return n == -2 ? TransportStatus::TimedOut : TransportStatus::Failed;
     }
     return r;
-}
-
-int CAppTcpClient::_RecvExPacket(char*, unsigned long, unsigned short, unsigned long)
-{
-    return 0;
 }
 
 }  // namespace NETSDK

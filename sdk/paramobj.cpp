@@ -43,7 +43,7 @@ std::string UpToZero(const std::string& text)
 
 }  // namespace
 
-CParamObj::CParamObj() : CNetBase(NET_MODULE_PARAM) {}
+CParamObj::CParamObj(ModuleSetup setup) : CNetBase(NET_MODULE_PARAM, std::move(setup)) {}
 
 CParamObj::~CParamObj() = default;
 
@@ -165,7 +165,7 @@ ZVK_RESULT CParamObj::Request(const std::string& target, std::size_t replyLimit,
     HttpRequest request;
     request.target = target;
     request.replyLimit = replyLimit;
-    request.replyTimeoutMs = theNetApp.GetTimeout();
+    request.complete = IsCompleteXmlDocument;
     request.sendAttempts = 1;
     request.sendTimeoutMs = 500;
     request.keepChannel = keepChannel;

@@ -45,7 +45,7 @@ public:
     static constexpr std::size_t kWriteReplySize = 2048;
     static constexpr std::size_t kAbilityRequestSize = 1024;
 
-    CParamObj();
+    explicit CParamObj(ModuleSetup setup = ModuleSetup());
     ~CParamObj() override;
 
     // Reads the type into the caller's record (the codec's record). 0 or the

@@ -17,4 +17,8 @@ bool ReadReplyCode(TARVIK::CHXml& xml, int32_t& code);
 // The same for a code's text.
 bool ParseReplyCode(const std::string& text, int32_t& code);
 
+// The name of a result (ZVKNET_GetResultName): the constant's name from
+// zvknet.h, or "camera code" for any other value.
+const char* ResultName(int32_t code);
+
 }  // namespace NETSDK

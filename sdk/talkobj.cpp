@@ -1,6 +1,5 @@
 #include "talkobj.h"
 
-#include "netapp.h"
 #include "netchannel.h"
 
 #include <climits>
@@ -8,33 +7,36 @@
 
 namespace NETSDK {
 
-CTalkObj::CTalkObj() : CNetBase(NET_MODULE_TALK) {}
+CTalkObj::CTalkObj(ModuleSetup setup) : CNetBase(NET_MODULE_TALK, std::move(setup)) {}
 
 CTalkObj::~CTalkObj()
 {
     CloseHeartBeat();
 }
 
-int CTalkObj::OpenModule(const char* ip, unsigned short port, const char* user,
-                         const char* password, void* context)
+ZVK_RESULT CTalkObj::OpenModule(const char* ip, unsigned short port, const char* user,
+                                const char* password, void* context)
 {
     (void)user;
     (void)password;
-    int r = ChannelConnect(ip, port);
-    if (r != ZVK_OK)
-        return r;
+    const ZVK_RESULT connected = ChannelConnect(ip, port);
+    if (connected != ZVK_OK)
+        return connected;
+    m_ip = ip;
+    UpdateConnPort(port);
     if (context)
         m_context = context;
     unsigned char body[kTalkOpenBodySize];
     BuildTalkOpenBody(body);
     const _PACKET_HEAD_S head = MakePacketHead(kCmdTalkOpen, kTalkOpenBodySize, kRequestResult);
-    r = SendSDKPacket(&head, reinterpret_cast<const char*>(body), kTalkOpenBodySize, 1, 200);
-    if (r <= 0) {
+    const IoResult sent =
+        SendSDKPacket(&head, reinterpret_cast<const char*>(body), kTalkOpenBodySize, 1, 200);
+    if (!sent.Ok()) {
         ChannelDisConnect();
-        return r;
+        return TransportResult(sent.Status());
     }
     _PACKET_HEAD_S reply;
-    if (RecvSDKReply(&reply, nullptr, 4096, theNetApp.GetTimeout()) != ZVK_OK) {
+    if (RecvSDKReply(&reply, nullptr, 4096, GetTimeout()) != TransportStatus::Moved) {
         ChannelDisConnect();
         return kRequestResult;  // no answer: the request's own result field
     }
@@ -47,14 +49,25 @@ int CTalkObj::OpenModule(const char* ip, unsigned short port, const char* user,
     return ZVK_OK;
 }
 
-int CTalkObj::CloseModule()
+ZVK_RESULT CTalkObj::CloseModule()
 {
+    CloseHeartBeat();
     ChannelDisConnect();
     NotifyEvent(true);
     return ZVK_OK;
 }
 
-int CTalkObj::SendTalkData(const char* data, unsigned long length)
+ZVK_RESULT CTalkObj::Login()
+{
+    return HasChannel() ? ZVK_OK : ZVK_ERR_NO_CONNECTION;
+}
+
+ZVK_RESULT CTalkObj::Logout()
+{
+    return ZVK_OK;
+}
+
+ZVK_RESULT CTalkObj::SendTalkData(const char* data, unsigned long length)
 {
     if (!data || length == 0)
         return ZVK_OK;
@@ -62,14 +75,14 @@ int CTalkObj::SendTalkData(const char* data, unsigned long length)
     if (!m_request.channel)
         return ZVK_OK;
     if (length > static_cast<unsigned long>(INT_MAX) - kBinHeadSize)
-        return -1;
+        return ZVK_ERR_TRANSPORT;
     const _PACKET_HEAD_S head =
         MakePacketHead(kCmdTalkData, static_cast<std::uint32_t>(length), kRequestResult);
-    const int r = m_request.channel->_SendPacket(&head, data, length, 1, 500);
-    if (r > 0)
+    const IoResult r = m_request.channel->_SendPacket(&head, data, length, 1, 500);
+    if (r.Ok())
         return ZVK_OK;
     CloseSlotLocked(m_request);
-    return r;
+    return TransportResult(r.Status());
 }
 
 void CTalkObj::NotifyEvent(bool closed)
@@ -78,7 +91,7 @@ void CTalkObj::NotifyEvent(bool closed)
     std::memset(&info, 0, sizeof info);
     info.module = static_cast<void*>(static_cast<CNetBase*>(this));
     info.context = m_context.load();
-    theNetApp.DispatchMsg(closed ? ZVK_EVENT_TALK_CLOSE : ZVK_EVENT_TALK_OPEN, &info);
+    RaiseEvent(closed ? ZVK_EVENT_TALK_CLOSE : ZVK_EVENT_TALK_OPEN, &info);
 }
 
 }  // namespace NETSDK

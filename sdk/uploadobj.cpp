@@ -1,7 +1,6 @@
 #include "uploadobj.h"
 
 #include "devhead.h"
-#include "netapp.h"
 
 #include <QFile>
 #include <QString>
@@ -31,33 +30,23 @@ void consume(unsigned char* buffer, std::size_t& pending, std::size_t offset, st
 
 }  // namespace
 
-CUploadObj::CUploadObj() : CNetBase(NET_MODULE_UPLOAD) {}
+CUploadObj::CUploadObj(ModuleSetup setup) : CNetBase(NET_MODULE_UPLOAD, std::move(setup)) {}
 
 CUploadObj::~CUploadObj()
 {
     CloseHeartBeat();
 }
 
-int CUploadObj::OpenModule(const char* ip, unsigned short port, const char* user,
-                           const char* password, void* context)
+ZVK_RESULT CUploadObj::OpenModule(const char* ip, unsigned short port, const char* user,
+                                  const char* password, void* context)
 {
-    const int r = CNetBase::OpenModule(ip, port, user, password, context);
+    const ZVK_RESULT r = CNetBase::OpenModule(ip, port, user, password, context);
     if (r != ZVK_OK)
         return r;
     return HasChannel() ? ZVK_OK : ZVK_ERR_GENERAL;
 }
 
-int CUploadObj::CloseModule()
-{
-    return CNetBase::CloseModule();
-}
-
-int CUploadObj::OnThreadRun()
-{
-    return ZVK_OK;
-}
-
-int CUploadObj::OnCheckStatus(int& failCount)
+ZVK_RESULT CUploadObj::OnCheckStatus(int& failCount)
 {
     std::unique_lock<std::timed_mutex> hold(m_sessionLock, std::try_to_lock);
     if (!hold)
@@ -72,19 +61,19 @@ void CUploadObj::NotifyEvent(void* context, int stage, int percent)
     info.context = context;
     info.percent = percent;
     info.stage = stage;
-    theNetApp.DispatchMsg(ZVK_EVENT_UPDATE, &info);
+    RaiseEvent(ZVK_EVENT_UPDATE, &info);
 }
 
-int CUploadObj::ReceiveReplies(unsigned char* buffer, std::size_t& pending)
+IoResult CUploadObj::ReceiveReplies(unsigned char* buffer, std::size_t& pending)
 {
-    const int r = RecvSDKPacket(reinterpret_cast<char*>(buffer) + pending,
-                                kReplyBufferSize - pending, 1, 500);
-    if (r > 0)
-        pending += std::size_t(r);
+    const IoResult r = RecvSDKPacket(reinterpret_cast<char*>(buffer) + pending,
+                                     kReplyBufferSize - pending, 1, 500);
+    if (r.Ok())
+        pending += r.Count();
     return r;
 }
 
-int CUploadObj::UploadFile(const char* path, void* context)
+ZVK_RESULT CUploadObj::UploadFile(const char* path, void* context)
 {
     if (!path)
         return ZVK_ERR_GENERAL;
@@ -95,7 +84,7 @@ int CUploadObj::UploadFile(const char* path, void* context)
     return Upload(path, context);
 }
 
-int CUploadObj::Upload(const char* path, void* context)
+ZVK_RESULT CUploadObj::Upload(const char* path, void* context)
 {
     QFile file(QString::fromUtf8(path));
     if (!file.open(QIODevice::ReadOnly))
@@ -105,7 +94,7 @@ int CUploadObj::Upload(const char* path, void* context)
     if (headRead < 0)
         return ZVK_ERR_FILE_OPEN;
     DevHead devHead;
-    const int checked = CheckDevHead(head, std::size_t(headRead), &devHead);
+    const ZVK_RESULT checked = CheckDevHead(head, std::size_t(headRead), &devHead);
     if (checked != ZVK_OK)
         return checked;
     const qint64 fileSize = file.size();
@@ -122,13 +111,13 @@ int CUploadObj::Upload(const char* path, void* context)
     // the device phase.
     if (devHead.prepare) {
         const _PACKET_HEAD_S prepare = MakePacketHead(kCmdUpgradePrepare, 0, kRequestResult);
-        if (SendSDKPacket(&prepare, nullptr, 0, 5, 500) <= 0)
+        if (!SendSDKPacket(&prepare, nullptr, 0, 5, 500).Ok())
             return ZVK_ERR_UPLOAD_SEND;
         const auto until = Clock::now() + std::chrono::milliseconds(kPrepareWaitMs);
         bool prepared = false;
         while (!prepared) {
-            const int r = ReceiveReplies(replies.data(), pending);
-            if (r <= 0 && r != -2)
+            const IoResult r = ReceiveReplies(replies.data(), pending);
+            if (!r.Ok() && r != TransportStatus::TimedOut)
                 return ZVK_ERR_GENERAL;
             std::size_t offset = 0;
             while (!prepared) {
@@ -169,9 +158,9 @@ int CUploadObj::Upload(const char* path, void* context)
         const std::size_t n = std::size_t(std::min<std::uint64_t>(remaining, kPieceSize));
         if (file.read(piece.data(), qint64(n)) != qint64(n))
             return ZVK_ERR_FILE_OPEN;
-        const int r = first ? SendSDKPacket(&dataHead, piece.data(), n, 5, 500)
-                            : SendSDKPacket(piece.data(), n, 5, 500);
-        if (r <= 0)
+        const IoResult r = first ? SendSDKPacket(&dataHead, piece.data(), n, 5, 500)
+                                 : SendSDKPacket(piece.data(), n, 5, 500);
+        if (!r.Ok())
             return ZVK_ERR_UPLOAD_SEND;
         first = false;
         remaining -= n;
@@ -213,8 +202,8 @@ int CUploadObj::Upload(const char* path, void* context)
             break;
         if (pending >= kReplyBufferFull)
             return ZVK_ERR_GENERAL;
-        const int r = ReceiveReplies(replies.data(), pending);
-        if (r <= 0 && r != -2)
+        const IoResult r = ReceiveReplies(replies.data(), pending);
+        if (!r.Ok() && r != TransportStatus::TimedOut)
             return ZVK_ERR_GENERAL;
         pause(10);
     }
@@ -222,9 +211,9 @@ int CUploadObj::Upload(const char* path, void* context)
     // Acknowledge: the camera then restarts with the new firmware.
     pause(200);
     const _PACKET_HEAD_S ack = MakePacketHead(kCmdUpgradeDone, 0, 0);
-    const int r = SendSDKPacket(&ack, nullptr, 0, 5, 500);
-    if (r <= 0)
-        return r;
+    const IoResult r = SendSDKPacket(&ack, nullptr, 0, 5, 500);
+    if (!r.Ok())
+        return TransportResult(r.Status());
     NotifyEvent(context, 0, 0);
     return ZVK_OK;
 }

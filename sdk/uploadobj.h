@@ -1,6 +1,7 @@
 // NETSDK::CUploadObj (module type 4): firmware upload over the binary packet
 // protocol on the camera's update port. Opening logs in with binary packets
-// (the upgrade login); UploadFile then sends the ".dev" package and follows
+// with the user and password the caller passes (the application hands in the
+// upgrade login, see ZVKNET_GetUpgradeLogin); UploadFile then sends the ".dev" package and follows
 // the camera while it writes it, raising event 6 along the way:
 //   stage 1: the package is being sent (percent 0-100, once per 1 MiB piece);
 //   stage 2: the camera reports its progress (its own percent);
@@ -24,20 +25,18 @@ public:
     static constexpr std::size_t kReplyBufferSize = 4096;
     static constexpr std::size_t kReplyBufferFull = 4048;
 
-    CUploadObj();
+    explicit CUploadObj(ModuleSetup setup = ModuleSetup());
     ~CUploadObj() override;
 
     // Binary login and keep-alive; their failure is returned;
     // ZVK_ERR_GENERAL when no connection is left after them.
-    int OpenModule(const char* ip, unsigned short port, const char* user, const char* password,
-                   void* context) override;
-    int CloseModule() override;
-    int OnThreadRun() override;
+    ZVK_RESULT OpenModule(const char* ip, unsigned short port, const char* user,
+                          const char* password, void* context) override;
     // The heartbeat's check, left out while an upload runs: the upload holds
     // the connection from its first packet to its last, and a login of the
     // heartbeat would land inside the firmware stream. A check that runs
     // when an upload begins is finished first.
-    int OnCheckStatus(int& failCount) override;
+    ZVK_RESULT OnCheckStatus(int& failCount) override;
 
     // Uploads the package at path (UTF-8) on the calling thread; context
     // goes into every event. 0 when the camera wrote it and the
@@ -53,18 +52,19 @@ public:
     //                       reply, the reply buffer full, null path
     //   camera code         a reply (the 712 answer included) carried a
     //                       non-zero result
-    //   0 or below          the final acknowledgement could not be sent
+    //   ZVK_ERR_TRANSPORT, ZVK_ERR_TRANSPORT_TIMEOUT
+    //                       the final acknowledgement could not be sent
     // ZVK_ERR_GENERAL as well when another upload or a heartbeat check kept
     // the connection for longer than kChannelWaitMs.
-    int UploadFile(const char* path, void* context);
+    ZVK_RESULT UploadFile(const char* path, void* context);
 
     // Raises event 6 with the context, stage and percent.
     void NotifyEvent(void* context, int stage, int percent);
 
 private:
     // Receives once into the reply buffer after the pending bytes.
-    int ReceiveReplies(unsigned char* buffer, std::size_t& pending);
-    int Upload(const char* path, void* context);
+    IoResult ReceiveReplies(unsigned char* buffer, std::size_t& pending);
+    ZVK_RESULT Upload(const char* path, void* context);
 
     // Held by an upload for its whole exchange, and by a heartbeat check.
     std::timed_mutex m_sessionLock;

@@ -8,6 +8,7 @@
 #include "netapp.h"
 #include "netbase.h"
 #include "paramobj.h"
+#include "replycode.h"
 #include "sdksettings.h"
 #include "searchobj.h"
 #include "talkobj.h"
@@ -25,7 +26,7 @@ namespace {
 // An exception gives onException (ZVK_ERR_GENERAL, or ZVK_ERR_EXCEPTION for
 // the operations whose own failure code it is).
 template <typename Body>
-int Guarded(int onException, Body&& body) noexcept
+ZVK_RESULT Guarded(ZVK_RESULT onException, Body&& body) noexcept
 {
     try {
         return body();
@@ -44,9 +45,9 @@ NETSDK::CParamObj* paramModule(const std::shared_ptr<NETSDK::CNetBase>& module)
 // Runs fn on a configuration module, held for the call: an unknown or closed
 // handle gives ZVK_ERR_GENERAL, a module of another type "not provided".
 template <class Fn>
-int OnParamModule(void* handle, Fn fn)
+ZVK_RESULT OnParamModule(void* handle, Fn fn)
 {
-    return Guarded(ZVK_ERR_EXCEPTION, [&]() -> int {
+    return Guarded(ZVK_ERR_EXCEPTION, [&]() -> ZVK_RESULT {
         const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
         if (!held)
             return ZVK_ERR_GENERAL;
@@ -60,9 +61,9 @@ int OnParamModule(void* handle, Fn fn)
 // Commands and downloads run on the session of any CGI module (types 1
 // and 2), held for the call.
 template <class Fn>
-int OnCgiModule(void* handle, Fn fn)
+ZVK_RESULT OnCgiModule(void* handle, Fn fn)
 {
-    return Guarded(ZVK_ERR_EXCEPTION, [&]() -> int {
+    return Guarded(ZVK_ERR_EXCEPTION, [&]() -> ZVK_RESULT {
         const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
         if (!held)
             return ZVK_ERR_GENERAL;
@@ -77,45 +78,50 @@ int OnCgiModule(void* handle, Fn fn)
 
 extern "C" {
 
-int ZVKNET_SetEventCallback(ZVKNET_EVENT_CALLBACK callback)
+const char* ZVKNET_GetResultName(ZVK_RESULT code)
 {
-    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+    return NETSDK::ResultName(code);
+}
+
+ZVK_RESULT ZVKNET_SetEventCallback(ZVKNET_EVENT_CALLBACK callback)
+{
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
         return theNetApp.SetEventCallback(callback);
     });
 }
 
-int ZVKNET_SearchAllDevice(unsigned long durationMs, void* context, const char* localIp)
+ZVK_RESULT ZVKNET_SearchAllDevice(unsigned long durationMs, void* context, const char* localIp)
 {
-    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
         return theSearchObj.SearchAllDevice(durationMs, context, localIp);
     });
 }
 
-int ZVKNET_StopSearchAllDevice(void)
+ZVK_RESULT ZVKNET_StopSearchAllDevice(void)
 {
-    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
         return theSearchObj.StopAllSocket();
     });
 }
 
-int ZVKNET_OpenModule(enum _NET_MODULE_TYPE_E type, const char* deviceIp, uint16_t port,
+ZVK_RESULT ZVKNET_OpenModule(enum _NET_MODULE_TYPE_E type, const char* deviceIp, uint16_t port,
                       const char* user, const char* password, void* context, void** handle)
 {
-    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
         return theNetApp.OpenModule(int(type), deviceIp, port, user, password, context, handle);
     });
 }
 
-int ZVKNET_CloseModule(void* handle)
+ZVK_RESULT ZVKNET_CloseModule(void* handle)
 {
-    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
         return theNetApp.CloseModule(handle);
     });
 }
 
-int ZVKNET_UpdateConnPort(void* handle, uint16_t port)
+ZVK_RESULT ZVKNET_UpdateConnPort(void* handle, uint16_t port)
 {
-    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
         return theNetApp.UpdateServerPort(handle, port);
     });
 }
@@ -124,73 +130,73 @@ int ZVKNET_UpdateConnPort(void* handle, uint16_t port)
 // configuration module (type 1). Another module type gives
 // ZVK_ERR_NOT_PROVIDED.
 
-int ZVKNET_GetCapability(void* handle, struct _ZVK_CAPABILITY_HEAD_S* head, char* buffer,
+ZVK_RESULT ZVKNET_GetCapability(void* handle, struct _ZVK_CAPABILITY_HEAD_S* head, char* buffer,
                          unsigned long size, char* request)
 {
     return OnParamModule(handle, [&](NETSDK::CParamObj& module) {
-        return static_cast<int>(module.GetCapability(head, buffer, size, request));
+        return ZVK_RESULT(module.GetCapability(head, buffer, size, request));
     });
 }
 
-int ZVKNET_GetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
+ZVK_RESULT ZVKNET_GetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
                     unsigned long channel, unsigned long index)
 {
     return OnParamModule(handle, [&](NETSDK::CParamObj& module) {
-        return static_cast<int>(module.GetParam(type, record, channel, index));
+        return ZVK_RESULT(module.GetParam(type, record, channel, index));
     });
 }
 
-int ZVKNET_SetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
+ZVK_RESULT ZVKNET_SetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
                     unsigned long channel, unsigned long index)
 {
     return OnParamModule(handle, [&](NETSDK::CParamObj& module) {
-        return static_cast<int>(module.SetParam(type, record, channel, index));
+        return ZVK_RESULT(module.SetParam(type, record, channel, index));
     });
 }
 
 
-int ZVKNET_ProcCmd(void* handle, enum _ZVK_CMD_TYPE_E command, void* data1, void* data2,
+ZVK_RESULT ZVKNET_ProcCmd(void* handle, enum _ZVK_CMD_TYPE_E command, void* data1, void* data2,
                    unsigned long number1, unsigned long number2, unsigned long port)
 {
-    return OnCgiModule(handle, [&](NETSDK::CNetBase& module) {
+    return OnCgiModule(handle, [&](NETSDK::CNetBase& module) -> ZVK_RESULT {
         return NETSDK::CDeviceManageObj::ProcCmdOn(module, int(command), data1, data2, number1,
                                                    number2, port);
     });
 }
 
-int ZVKNET_DownloadFile(void* handle, const char* request, char* buffer, uint32_t bufferSize,
+ZVK_RESULT ZVKNET_DownloadFile(void* handle, const char* request, char* buffer, uint32_t bufferSize,
                         uint32_t* received, unsigned long port)
 {
-    return OnCgiModule(handle, [&](NETSDK::CNetBase& module) {
+    return OnCgiModule(handle, [&](NETSDK::CNetBase& module) -> ZVK_RESULT {
         if (!received)
-            return int(ZVK_ERR_GENERAL);
+            return ZVK_ERR_GENERAL;
         unsigned int length = *received;
-        const int r = NETSDK::DownloadFileOn(module, request, buffer, bufferSize, length, port);
+        const ZVK_RESULT r = NETSDK::DownloadFileOn(module, request, buffer, bufferSize, length, port);
         if (r == ZVK_OK)
             *received = length;
         return r;
     });
 }
 
-int ZVKNET_ExportParam(void* handle, const int* types, int count, unsigned long reserved1,
+ZVK_RESULT ZVKNET_ExportParam(void* handle, const int* types, int count, unsigned long reserved1,
                        unsigned long reserved2)
 {
     return OnParamModule(handle, [&](NETSDK::CParamObj& module) {
-        return static_cast<int>(module.ExportParam(types, count, reserved1, reserved2));
+        return ZVK_RESULT(module.ExportParam(types, count, reserved1, reserved2));
     });
 }
 
-int ZVKNET_SetExportFolder(const char* folder)
+ZVK_RESULT ZVKNET_SetExportFolder(const char* folder)
 {
-    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
         NETSDK::CParamObj::SetExportFolder(folder ? folder : "");
         return ZVK_OK;
     });
 }
 
-int ZVKNET_SendTalkData(void* handle, const char* data, unsigned long length)
+ZVK_RESULT ZVKNET_SendTalkData(void* handle, const char* data, unsigned long length)
 {
-    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
         const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
         if (!held)
             return ZVK_ERR_GENERAL;
@@ -201,16 +207,16 @@ int ZVKNET_SendTalkData(void* handle, const char* data, unsigned long length)
     });
 }
 
-int ZVKNET_ControlTalk(void* handle, bool on)
+ZVK_RESULT ZVKNET_ControlTalk(void* handle, bool on)
 {
     (void)handle;
     (void)on;
     return ZVK_OK;
 }
 
-int ZVKNET_Upload(void* handle, const char* firmwarePath, void* context)
+ZVK_RESULT ZVKNET_Upload(void* handle, const char* firmwarePath, void* context)
 {
-    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
         const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
         if (!held)
             return ZVK_ERR_GENERAL;
@@ -221,10 +227,10 @@ int ZVKNET_Upload(void* handle, const char* firmwarePath, void* context)
     });
 }
 
-int ZVKNET_BroadCastParam(void* handle, void* xml, int configType, const char* mac, int extra,
+ZVK_RESULT ZVKNET_BroadCastParam(void* handle, void* xml, int configType, const char* mac, int extra,
                           int encrypt)
 {
-    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
         const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
         if (!held)
             return ZVK_ERR_GENERAL;
@@ -236,37 +242,37 @@ int ZVKNET_BroadCastParam(void* handle, void* xml, int configType, const char* m
     });
 }
 
-int ZVKNET_OpenHeartBeat(void* handle)
+ZVK_RESULT ZVKNET_OpenHeartBeat(void* handle)
 {
-    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
         return theNetApp.OpenHeartBeat(handle);
     });
 }
 
-int ZVKNET_CloseHeartBeat(void* handle)
+ZVK_RESULT ZVKNET_CloseHeartBeat(void* handle)
 {
-    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
         return theNetApp.CloseHeartBeat(handle);
     });
 }
 
-int ZVKNET_OpenUdpSocket(void)
+ZVK_RESULT ZVKNET_OpenUdpSocket(void)
 {
-    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
         return theNetApp.OpenUdpSocket();
     });
 }
 
-int ZVKNET_CloseUdpSocket(void)
+ZVK_RESULT ZVKNET_CloseUdpSocket(void)
 {
-    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
         return theNetApp.CloseUdpSocket();
     });
 }
 
-int ZVKNET_SendUdpData(const char* data, int length, int extra)
+ZVK_RESULT ZVKNET_SendUdpData(const char* data, int length, int extra)
 {
-    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
         const int whole = theNetApp.SendUdpData(data, length, extra);
         if (whole < 0)
             return ZVK_ERR_GENERAL;
@@ -274,24 +280,24 @@ int ZVKNET_SendUdpData(const char* data, int length, int extra)
     });
 }
 
-int ZVKNET_SetSearchFlag(int special)
+ZVK_RESULT ZVKNET_SetSearchFlag(int special)
 {
-    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
         NETSDK::SdkSettings::SetSpecial(special != 0);
         return ZVK_OK;
     });
 }
 
-int ZVKNET_SetUpgradeLogin(const char* user, const char* password)
+ZVK_RESULT ZVKNET_SetUpgradeLogin(const char* user, const char* password)
 {
-    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
         return NETSDK::SdkSettings::SetUpgradeLogin(user, password) ? ZVK_OK : ZVK_ERR_GENERAL;
     });
 }
 
-int ZVKNET_GetUpgradeLogin(char* user, uint32_t userSize, char* password, uint32_t passwordSize)
+ZVK_RESULT ZVKNET_GetUpgradeLogin(char* user, uint32_t userSize, char* password, uint32_t passwordSize)
 {
-    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
         if (!user || !password)
             return ZVK_ERR_GENERAL;
         const NETSDK::UpgradeLogin login = NETSDK::SdkSettings::GetUpgradeLogin();
@@ -303,9 +309,9 @@ int ZVKNET_GetUpgradeLogin(char* user, uint32_t userSize, char* password, uint32
     });
 }
 
-int ZVKNET_SetPacketKeys(const char* tagKey, const char* bodyKeyKey)
+ZVK_RESULT ZVKNET_SetPacketKeys(const char* tagKey, const char* bodyKeyKey)
 {
-    return Guarded(ZVK_ERR_GENERAL, [&]() -> int {
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
         return NETSDK::SdkSettings::SetKeys(tagKey, bodyKeyKey) ? ZVK_OK : ZVK_ERR_GENERAL;
     });
 }

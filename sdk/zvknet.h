@@ -6,10 +6,10 @@
 // A program uses it through the plain C functions below and one event
 // callback; everything else of the SDK is internal.
 //
-// Results: every function returns a signed 32-bit result: ZVK_OK (0), one of
-// the ZVK_ERR_* codes below, a camera result code (0x81Fxx, passed through
-// unchanged) or, on the binary channel, a negative transport value
-// (-1 error or no channel, -2 time-out).
+// Results: every function returns a ZVK_RESULT (a signed 32-bit value):
+// ZVK_OK (0), one of the ZVK_ERR_* codes below, or a camera result code
+// (0x81Fxx, passed through unchanged; the ones the SDK acts on are named
+// ZVK_DEV_*). ZVKNET_GetResultName names any of them for logs and tests.
 //
 // Events: the callback receives an event code (ZVK_EVENT_*) and the address
 // of an event record (passed as a long). The record lives on the raising
@@ -43,6 +43,11 @@
 typedef int32_t ZVK_RESULT;
 
 #define ZVK_OK                    ((ZVK_RESULT)0)
+// The binary channel (talk and upload modules): a transport error, a
+// connection the camera closed, or no channel (left from an earlier failure).
+#define ZVK_ERR_TRANSPORT         ((ZVK_RESULT)-1)
+// The binary channel: a wait for the camera ran out.
+#define ZVK_ERR_TRANSPORT_TIMEOUT ((ZVK_RESULT)-2)
 // General failure: null or empty argument, type out of range, null handle,
 // no reply in the expected form, exception during module creation.
 #define ZVK_ERR_GENERAL           ((ZVK_RESULT)0x80008F01u)
@@ -72,6 +77,21 @@ typedef int32_t ZVK_RESULT;
 #define ZVK_DEV_NOT_SUPPORTED     ((ZVK_RESULT)0x81F05)  // detection type not supported
 #define ZVK_DEV_RELOGIN_LATER     ((ZVK_RESULT)0x81F06)  // log in again if failures persist
 #define ZVK_DEV_WEAK_PASSWORD     ((ZVK_RESULT)0x81F9B)  // login valid, password weak
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The name of a result for logs and tests: the constant's own name for every
+// code above ("ZVK_OK", "ZVK_ERR_GENERAL", "ZVK_DEV_RELOGIN", ...), or
+// "camera code" for any other camera result. The text is static: never
+// freed, never changed. Like every function here it takes no lock and may be
+// called from any thread.
+const char* ZVKNET_GetResultName(ZVK_RESULT code);
+
+#ifdef __cplusplus
+}
+#endif
 
 // ---------------------------------------------------------------------------
 // Modules
@@ -267,19 +287,19 @@ extern "C" {
 #endif
 
 // Stores the event callback; a null callback is ignored (the old one stays).
-int ZVKNET_SetEventCallback(ZVKNET_EVENT_CALLBACK callback);
+ZVK_RESULT ZVKNET_SetEventCallback(ZVKNET_EVENT_CALLBACK callback);
 
 // Starts discovery for durationMs (at least 500) on the local IPv4 address
 // localIp, or on every local IPv4 address when it is "0.0.0.0": a request
 // every 2000 ms, one ZVK_EVENT_SEARCH per valid reply (no de-duplication).
 // Earlier searches keep running. ZVK_ERR_SEARCH_ADDRESS for a null address.
-int ZVKNET_SearchAllDevice(unsigned long durationMs, void* context, const char* localIp);
+ZVK_RESULT ZVKNET_SearchAllDevice(unsigned long durationMs, void* context, const char* localIp);
 
 // Stops every running search. When it returns, the discovery threads have
 // ended (or, if one is held up inside the event callback, will raise no
 // further event). Must not be called while holding a lock that the event
 // callback takes, for longer than a short bounded wait.
-int ZVKNET_StopSearchAllDevice(void);
+ZVK_RESULT ZVKNET_StopSearchAllDevice(void);
 
 // Opens a module of the given type for one camera (deviceIp: dotted IPv4).
 // The handle is written only when the result is 0 or ZVK_DEV_WEAK_PASSWORD.
@@ -291,18 +311,24 @@ int ZVKNET_StopSearchAllDevice(void);
 //  - type 3 opens a talk channel at port (the talk port) without a login and
 //    raises ZVK_EVENT_TALK_OPEN before this call returns;
 //  - type 4 logs in with binary packets at port (the update port) with the
-//    upgrade login (ZVKNET_GetUpgradeLogin); a user name over 31 bytes or a
-//    password over 15 bytes is refused with ZVK_ERR_GENERAL;
+//    user and password given here: the application passes the upgrade login
+//    (ZVKNET_GetUpgradeLogin), not the camera's user account. A user name
+//    over 31 bytes or a password over 15 bytes is refused with
+//    ZVK_ERR_GENERAL; a failure of the binary channel gives ZVK_ERR_TRANSPORT
+//    or ZVK_ERR_TRANSPORT_TIMEOUT;
 //  - type 5 (broadcast) ignores the address and credentials and raises
 //    ZVK_EVENT_IPCONFIG state 0 before this call returns.
-int ZVKNET_OpenModule(ZVK_MODULE_TYPE type, const char* deviceIp, uint16_t port,
+ZVK_RESULT ZVKNET_OpenModule(ZVK_MODULE_TYPE type, const char* deviceIp, uint16_t port,
                       const char* user, const char* password, void* context, void** handle);
-// Stops the module's heartbeat, logs out (types 1, 2: the camera's logout;
+// Stops the module's heartbeat, logs out (types 1, 2: the camera's logout,
+// sent once and waited for at most the SDK time-out, whatever its outcome;
 // 3, 4: the connection closes; 3 raises ZVK_EVENT_TALK_CLOSE) and destroys it.
-int ZVKNET_CloseModule(void* handle);
+// Closes of different modules run in parallel. Modules still open when the
+// program ends are not closed by the SDK: close them before exit.
+ZVK_RESULT ZVKNET_CloseModule(void* handle);
 // Later connections of the module (requests, keep-alives, re-logins) go to
 // this port.
-int ZVKNET_UpdateConnPort(void* handle, uint16_t port);
+ZVK_RESULT ZVKNET_UpdateConnPort(void* handle, uint16_t port);
 
 // Configuration module (type 1) operations; each blocks the calling thread
 // for one CGI exchange (the export: for the whole list) and waits for a
@@ -311,46 +337,48 @@ int ZVKNET_UpdateConnPort(void* handle, uint16_t port);
 //
 // The abilities named in the head (sdk/params/zvkparams.h) unpacked into
 // buffer; request: an optional XML text narrowing the question.
-int ZVKNET_GetCapability(void* handle, struct _ZVK_CAPABILITY_HEAD_S* head, char* buffer,
+ZVK_RESULT ZVKNET_GetCapability(void* handle, struct _ZVK_CAPABILITY_HEAD_S* head, char* buffer,
                          unsigned long size, char* request);
 // Reads one configuration type into the caller's record (channel and index
 // select the camera channel and the rule, entry or stream). 0 or the codec's
 // result (0x81F05: an AI detection the camera does not support);
 // ZVK_ERR_GENERAL for a null record, no login, a type that is not read, or a
 // reply that is not whole XML; ZVK_ERR_NO_CONNECTION when nothing came back.
-int ZVKNET_GetParam(void* handle, ZVK_CONFIG_TYPE type, void* record,
+ZVK_RESULT ZVKNET_GetParam(void* handle, ZVK_CONFIG_TYPE type, void* record,
                     unsigned long channel, unsigned long index);
 // Writes the record (only read): 0 when the camera took it, else the
 // camera's code (0x81Fxx) or an SDK code as ZVKNET_GetParam.
-int ZVKNET_SetParam(void* handle, ZVK_CONFIG_TYPE type, void* record,
+ZVK_RESULT ZVKNET_SetParam(void* handle, ZVK_CONFIG_TYPE type, void* record,
                     unsigned long channel, unsigned long index);
-int ZVKNET_ProcCmd(void* handle, ZVK_CMD_TYPE command, void* data1, void* data2,
+ZVK_RESULT ZVKNET_ProcCmd(void* handle, ZVK_CMD_TYPE command, void* data1, void* data2,
                    unsigned long number1, unsigned long number2, unsigned long port);
-int ZVKNET_DownloadFile(void* handle, const char* request, char* buffer, uint32_t bufferSize,
+ZVK_RESULT ZVKNET_DownloadFile(void* handle, const char* request, char* buffer, uint32_t bufferSize,
                         uint32_t* received, unsigned long port);
 // Copies the replies of the listed configuration types (until count or an
 // entry of -1) into files below the export folder, readable by the owner
 // alone. ZVK_ERR_GENERAL also when no export folder was set or a file
 // cannot be written; files of earlier entries stay.
-int ZVKNET_ExportParam(void* handle, const int* types, int count, unsigned long reserved1,
+ZVK_RESULT ZVKNET_ExportParam(void* handle, const int* types, int count, unsigned long reserved1,
                        unsigned long reserved2);
 // The program's data folder (UTF-8; such as "<documents>/Vantrel"), below
 // which exports write "devConfigFile/000/<file>" and
 // "devConfigFile/fixed/sysinfo.ini". Null or empty: exports are refused. 0.
-int ZVKNET_SetExportFolder(const char* folder);
+ZVK_RESULT ZVKNET_SetExportFolder(const char* folder);
 // One audio frame to a talk module (type 3), as the caller framed it; no
 // reply is awaited. 0 when sent, and also for null data, length 0 or a talk
-// channel that is gone (nothing sent); a failed send returns its result (0 or
-// below) and ends the channel.
-int ZVKNET_SendTalkData(void* handle, const char* data, unsigned long length);
-int ZVKNET_ControlTalk(void* handle, bool on);
+// channel that is gone (nothing sent); a failed send returns
+// ZVK_ERR_TRANSPORT or ZVK_ERR_TRANSPORT_TIMEOUT and ends the channel.
+ZVK_RESULT ZVKNET_SendTalkData(void* handle, const char* data, unsigned long length);
+ZVK_RESULT ZVKNET_ControlTalk(void* handle, bool on);
 // Uploads a firmware package (".dev", UTF-8 path) through an upload module
 // (type 4) on the calling thread, raising ZVK_EVENT_UPDATE with this context
 // along the way. 0 when the camera took it; ZVK_ERR_FILE_* for the file,
 // ZVK_ERR_UPLOAD_SEND for a failed send, ZVK_ERR_GENERAL for a camera that
-// did not answer in time or broke the connection, or the camera's code. The
+// did not answer in time or broke the connection, the camera's code, or
+// ZVK_ERR_TRANSPORT / ZVK_ERR_TRANSPORT_TIMEOUT when the final
+// acknowledgement could not be sent. The
 // module must be closed and opened again before another try.
-int ZVKNET_Upload(void* handle, const char* firmwarePath, void* context);
+ZVK_RESULT ZVKNET_Upload(void* handle, const char* firmwarePath, void* context);
 
 // Broadcasts a configuration document (a zero-terminated XML text of 1 to 916
 // bytes) to the camera with the hardware address mac ("00:1A:2B:3C:4D:5E") on
@@ -360,7 +388,7 @@ int ZVKNET_Upload(void* handle, const char* firmwarePath, void* context);
 // ZVK_ERR_NO_CONNECTION when none did (then state -1), ZVK_ERR_GENERAL for a
 // refused document (no event). The callback may close the module from inside
 // that event.
-int ZVKNET_BroadCastParam(void* handle, void* xml, int configType, const char* mac, int extra,
+ZVK_RESULT ZVKNET_BroadCastParam(void* handle, void* xml, int configType, const char* mac, int extra,
                           int encrypt);
 
 // The heartbeat of a module: every 3000 ms (the first at once) it checks the
@@ -368,33 +396,34 @@ int ZVKNET_BroadCastParam(void* handle, void* xml, int configType, const char* m
 // ZVK_EVENT_ONLINE, ZVK_EVENT_OFFLINE (from the third failing check in a row)
 // or ZVK_EVENT_WEAK_PASSWORD on its own thread. Closing waits for the thread,
 // whose end logs the module out.
-int ZVKNET_OpenHeartBeat(void* handle);
-int ZVKNET_CloseHeartBeat(void* handle);
+ZVK_RESULT ZVKNET_OpenHeartBeat(void* handle);
+ZVK_RESULT ZVKNET_CloseHeartBeat(void* handle);
 
 // The shared set of broadcast sockets (one per local IPv4 address). Opening
 // an open set does nothing; interfaces that appear later are picked up only
 // after a close and a new open.
-int ZVKNET_OpenUdpSocket(void);
-int ZVKNET_CloseUdpSocket(void);
+ZVK_RESULT ZVKNET_OpenUdpSocket(void);
+ZVK_RESULT ZVKNET_CloseUdpSocket(void);
 // Sends data to 255.255.255.255:60005 on every socket of the set: 0 when at
 // least one socket sent it whole, ZVK_ERR_NO_CONNECTION when none did,
 // ZVK_ERR_GENERAL for null data or a length of 0 or less.
-int ZVKNET_SendUdpData(const char* data, int length, int extra);
+ZVK_RESULT ZVKNET_SendUdpData(const char* data, int length, int extra);
 
 // ---- Settings that the program hands in (call before starting discovery)
 
 // Staff mode: non-zero makes discovery and broadcast packets carry the type
 // byte 0x51 instead of 0x50.
-int ZVKNET_SetSearchFlag(int special);
+ZVK_RESULT ZVKNET_SetSearchFlag(int special);
 
-// The upgrade login: the account with which upload modules (type 4) log in
-// on every camera's update port, built-in "@k_tmr_p@" / "#k_tmr_p#". Set
+// The upgrade login: the account that the application hands to
+// ZVKNET_OpenModule for upload modules (type 4), the SDK itself does not
+// use it; built-in "@k_tmr_p@" / "#k_tmr_p#". Set
 // replaces it (a null argument keeps that value; an empty value, a user over
 // 31 bytes or a password over 15 bytes is refused with ZVK_ERR_GENERAL and
 // nothing changes). Get copies both, zero-terminated, into the caller's
 // buffers: ZVK_ERR_GENERAL for null buffers or ones too small.
-int ZVKNET_SetUpgradeLogin(const char* user, const char* password);
-int ZVKNET_GetUpgradeLogin(char* user, uint32_t userSize, char* password, uint32_t passwordSize);
+ZVK_RESULT ZVKNET_SetUpgradeLogin(const char* user, const char* password);
+ZVK_RESULT ZVKNET_GetUpgradeLogin(char* user, uint32_t userSize, char* password, uint32_t passwordSize);
 
 // Replaces the two fixed keys of the discovery and broadcast packets: the tag
 // key (built-in "QX_DUNE") and the key that codes each packet's body key
@@ -402,7 +431,7 @@ int ZVKNET_GetUpgradeLogin(char* user, uint32_t userSize, char* password, uint32
 // or one longer than 256 bytes is refused with ZVK_ERR_GENERAL and nothing
 // changes. Cameras only understand the keys they were built with: these are
 // protocol constants, not secrets.
-int ZVKNET_SetPacketKeys(const char* tagKey, const char* bodyKeyKey);
+ZVK_RESULT ZVKNET_SetPacketKeys(const char* tagKey, const char* bodyKeyKey);
 
 #ifdef __cplusplus
 }

@@ -1034,3 +1034,80 @@ TEST(HSocketIPv6Test, LoopbackConnectAndAccept)
     EXPECT_EQ(conn.recv(buf, sizeof buf, 1000, false), 2);
     EXPECT_STREQ(buf, "v6");
 }
+
+// ---------------------------------------------------------------------------
+// A socket without a descriptor (never opened, or closed): every wait fails
+// at once instead of waiting out its time-out, or for ever.
+
+TEST(HSocketNoDescriptorTest, WaitsFailAtOnce)
+{
+    struct Case
+    {
+        const char* name;
+        bool open;  // opened (then closed) before the calls
+    };
+    for (const Case& c : {Case{"never opened", false}, Case{"closed", true}}) {
+        SCOPED_TRACE(c.name);
+        auto s = std::make_shared<hSocket>(1, 1);
+        if (c.open) {
+            ASSERT_TRUE(s->open());
+            ASSERT_TRUE(s->close());
+        }
+        char buf[8];
+        const auto start = Clock::now();
+        EXPECT_EQ(s->recvSelect(2000), -1);
+        EXPECT_EQ(s->sendSelect(2000), -1);
+        EXPECT_EQ(s->recv(buf, sizeof buf, 2000, false), -1);
+        EXPECT_EQ(s->send("x", 1, 2000), -1);
+        EXPECT_EQ(s->sendByFixLen("x", 1), -1);
+        EXPECT_LT(msSince(start), 500);
+        // The unlimited fixed-length receive ends too (watched from here,
+        // so that a failure cannot hang the test program).
+        auto done = std::make_shared<std::atomic<int>>(0);
+        std::thread([s, done] {
+            char b[4];
+            *done = s->recvByFixLen(b, sizeof b) == -1 ? 1 : 2;
+        }).detach();
+        const auto waitStart = Clock::now();
+        while (done->load() == 0 && msSince(waitStart) < 2000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(done->load(), 1);
+    }
+}
+
+// A short exchange's socket: non-blocking, no options, the connection
+// started and completed by the first send; a refusal shows at that send.
+TEST(HSocketDeferredConnectTest, FirstSendCompletesOrReportsTheConnection)
+{
+    RawListener listener;
+    NetAddr to;
+    to.setIP("127.0.0.1");
+    to.setPORT(listener.port());
+    hSocket s(1, 1);
+    ASSERT_TRUE(s.openNonBlocking());
+    EXPECT_NE(::fcntl(s.getSocket(), F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_EQ(intOption(s.getSocket(), IPPROTO_TCP, TCP_NODELAY), 0);
+    EXPECT_GE(s.connectStart(to), 0);
+    EXPECT_EQ(s.send("ping", 4, 2000), 4);
+    const int peer = listener.acceptOne();
+    ASSERT_GE(peer, 0);
+    char buf[8] = {};
+    ASSERT_EQ(::recv(peer, buf, sizeof buf, 0), 4);
+    EXPECT_EQ(std::string(buf, 4), "ping");
+    ASSERT_EQ(::send(peer, "pong", 4, 0), 4);
+    EXPECT_EQ(s.recv(buf, sizeof buf, 2000, false), 4);
+    ::close(peer);
+
+    NetAddr closed;
+    closed.setIP("127.0.0.1");
+    closed.setPORT(closedLoopbackPort());
+    hSocket refused(1, 1);
+    ASSERT_TRUE(refused.openNonBlocking());
+    const auto start = Clock::now();
+    if (refused.connectStart(closed) >= 0)
+        EXPECT_EQ(refused.send("x", 1, 2000), -1);
+    EXPECT_LT(msSince(start), 1000);
+    NetAddr name;
+    name.setIP("localhost");
+    EXPECT_EQ(refused.connectStart(name), -1);
+}

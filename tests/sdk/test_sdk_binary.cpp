@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -246,6 +248,52 @@ TEST_F(BinaryTest, TalkOpenDataAndClose)
     EXPECT_EQ(packets[1].head.result, static_cast<std::int32_t>(0x80008F6Au));
     EXPECT_EQ(packets[1].body, frame1);
     EXPECT_EQ(packets[2].body, frame2);
+}
+
+// A talk module has no login: a heartbeat opened on it reports it online
+// while its channel is open, sends nothing into the audio stream, and reports
+// it offline once the channel is gone.
+TEST_F(BinaryTest, TalkHeartBeatStaysOnlineWhileTheChannelIsOpen)
+{
+    BinaryCamera camera([](int fd, BinaryCamera& cam) {
+        Packet p;
+        if (!readPacket(fd, p))
+            return;
+        cam.log(p);
+        sendAll(fd, wire(MakePacketHead(103, 0, 0)));
+        logUntilClosed(fd, cam);
+    });
+    void* handle = nullptr;
+    ASSERT_EQ(ZVKNET_OpenModule(NET_MODULE_TALK, "127.0.0.1", camera.port(), "", "", nullptr,
+                                &handle),
+              ZVK_OK);
+    {
+        std::shared_ptr<CNetBase> module = theNetApp.Acquire(handle);
+        ASSERT_TRUE(module);
+        EXPECT_EQ(module->GetDeviceIp(), "127.0.0.1");
+        EXPECT_EQ(module->GetConnPort(), camera.port());
+        module->SetHeartBeatPeriod(40);
+    }
+    events().clear();
+    ASSERT_EQ(ZVKNET_OpenHeartBeat(handle), ZVK_OK);
+    const auto start = Clock::now();
+    while (elapsedMs(start) < 800)
+        sleepMs(10);
+    ASSERT_EQ(ZVKNET_CloseHeartBeat(handle), ZVK_OK);
+    const std::vector<unsigned> codes = events().codes();
+    EXPECT_GE(std::count(codes.begin(), codes.end(), unsigned(ZVK_EVENT_ONLINE)), 2);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), unsigned(ZVK_EVENT_OFFLINE)), 0);
+    const std::string frame(28 + 16, 'a');
+    EXPECT_EQ(ZVKNET_SendTalkData(handle, frame.data(), frame.size()), ZVK_OK);
+    EXPECT_EQ(ZVKNET_CloseModule(handle), ZVK_OK);
+    const auto waitClose = Clock::now();
+    while (!camera.closed.load() && elapsedMs(waitClose) < 3000)
+        sleepMs(5);
+    // Only the talk open and the audio frame reached the camera.
+    const std::vector<Packet> packets = camera.packets();
+    ASSERT_EQ(packets.size(), 2u);
+    EXPECT_EQ(packets[0].head.command, 103);
+    EXPECT_EQ(packets[1].head.command, 202);
 }
 
 TEST_F(BinaryTest, TalkOpenFailures)

@@ -112,18 +112,13 @@ private:
     LoopbackServer m_server;
 };
 
-// The module with its heartbeat timer in reach.
+// The module with its heartbeat schedule in reach.
 class ProbeParamObj : public CParamObj
 {
 public:
-    Delay& timer() { return m_heartBeatTimer; }
+    void checkDueNow() { SetNextCheckTime(std::chrono::steady_clock::now()); }
+    bool checkDue() { return NextCheckTime() <= std::chrono::steady_clock::now(); }
 };
-
-std::atomic<qint64> g_fakeNow{0};
-qint64 fakeClock()
-{
-    return g_fakeNow.load();
-}
 
 std::string qtPercent(const std::string& text)
 {
@@ -642,20 +637,15 @@ TEST_F(ParamObjTest, WriteResultIsRootCodeInDecimalAndRestartsTheHeartBeat)
         {std::string(kDecl) + "<root><result>0</result></root>", ZVK_ERR_GENERAL, false},
         {"<root><code>0", ZVK_ERR_GENERAL, false},
     };
-    Delay::SetClock(fakeClock);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
         const std::string body = c.body;
         camera.answer([body](const std::string&) { return body; });
-        g_fakeNow = 1000;
-        module.timer().BeginTick_I(3000, false);
-        g_fakeNow = 5000;  // the next check is due
+        module.checkDueNow();  // the next check is due
         _ZVK_TIME_S time{};
         EXPECT_EQ(ZVKNET_SetParam(&module, ZVK_CFG_TIME, &time, 0, 0), c.expected);
-        EXPECT_EQ(module.timer().IsOntime_I(), !c.restarts);
+        EXPECT_EQ(module.checkDue(), !c.restarts);
     }
-    module.timer().EndTick_I();
-    Delay::SetClock(nullptr);
 }
 
 TEST_F(ParamObjTest, WriteReplyInSegments)

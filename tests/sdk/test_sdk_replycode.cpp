@@ -1,7 +1,12 @@
 // Reading the camera's result code.
 #include "replycode.h"
 
+#include "sdk/zvknet.h"
+
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 namespace {
 
@@ -49,3 +54,45 @@ TEST(ReplyCode, MissingElementIsNoCode)
 }
 
 }  // namespace
+
+// Every named code has its own constant name; other values are camera codes.
+TEST(ResultName, OneNamePerCode)
+{
+    const struct
+    {
+        ZVK_RESULT code;
+        const char* name;
+    } cases[] = {
+        {ZVK_OK, "ZVK_OK"},
+        {ZVK_ERR_TRANSPORT, "ZVK_ERR_TRANSPORT"},
+        {ZVK_ERR_TRANSPORT_TIMEOUT, "ZVK_ERR_TRANSPORT_TIMEOUT"},
+        {ZVK_RESULT(0x80008F01u), "ZVK_ERR_GENERAL"},
+        {ZVK_RESULT(0x80008F04u), "ZVK_ERR_NO_CONNECTION"},
+        {ZVK_RESULT(0x80008F05u), "ZVK_ERR_UPLOAD_SEND"},
+        {ZVK_RESULT(0x80008F06u), "ZVK_ERR_SEARCH_RECV"},
+        {ZVK_RESULT(0x80008F08u), "ZVK_ERR_SEARCH_ADDRESS"},
+        {ZVK_RESULT(0x80008F0Eu), "ZVK_ERR_EXCEPTION"},
+        {ZVK_RESULT(0x80008F10u), "ZVK_ERR_FILE_OPEN"},
+        {ZVK_RESULT(0x80008F12u), "ZVK_ERR_FILE_SHORT"},
+        {ZVK_RESULT(0x80008F14u), "ZVK_ERR_FILE_MAGIC"},
+        {ZVK_RESULT(0x80008F6Au), "ZVK_ERR_NOT_PROVIDED"},
+        {0x81F03, "ZVK_DEV_RELOGIN"},
+        {0x81F05, "ZVK_DEV_NOT_SUPPORTED"},
+        {0x81F06, "ZVK_DEV_RELOGIN_LATER"},
+        {0x81F9B, "ZVK_DEV_WEAK_PASSWORD"},
+        {0x81F01, "camera code"},
+        {0x81F02, "camera code"},
+        {-3, "camera code"},
+        {ZVK_RESULT(0x80008F02u), "camera code"},
+    };
+    std::set<std::string> names;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const char* name = ZVKNET_GetResultName(c.code);
+        ASSERT_NE(name, nullptr);
+        EXPECT_STREQ(name, c.name);
+        EXPECT_EQ(ZVKNET_GetResultName(c.code), name);  // a static text
+        if (std::string(c.name) != "camera code")
+            EXPECT_TRUE(names.insert(name).second);
+    }
+}

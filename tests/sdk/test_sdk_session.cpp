@@ -3,9 +3,12 @@
 // with scripted check results, and the heartbeat thread.
 #include "test_sdk_transport_server.h"
 
+#include "sdk/devicemanageobj.h"
 #include "sdk/downloadobj.h"
 #include "sdk/netapp.h"
 #include "sdk/netbase.h"
+#include "sdk/paramobj.h"
+#include "sdk/params/zvkparams.h"
 #include "sdk/zvknet.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +57,11 @@ public:
     }
     // Reply segments of this many bytes, 2 ms apart (0: one piece).
     void split(std::size_t piece) { m_split = piece; }
+    // Replies without Content-Length, the connection left open.
+    void noLength(bool on) { m_noLength = on; }
+    // Ends the wait of every request answered "<hold>" (read, never
+    // answered, connection held open for up to 3 s).
+    void release() { m_release = true; }
     std::vector<std::string> targets()
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -84,7 +92,14 @@ private:
             const std::string body = a ? a(target) : std::string();
             if (body == "<silent>")
                 return;
-            const std::string reply = httpReply(body);
+            if (body == "<hold>") {
+                const auto start = Clock::now();
+                while (!m_release.load() && elapsedMs(start) < 3000)
+                    sleepMs(5);
+                return;
+            }
+            const std::string reply =
+                m_noLength.load() ? "HTTP/1.1 200 OK\r\n\r\n" + body : httpReply(body);
             if (m_split.load())
                 sendPieces(fd, reply, m_split.load(), 2);
             else
@@ -96,6 +111,8 @@ private:
     Answer m_answer;
     std::vector<std::string> m_targets;
     std::atomic<std::size_t> m_split{0};
+    std::atomic<bool> m_noLength{false};
+    std::atomic<bool> m_release{false};
     LoopbackServer m_server;
 };
 
@@ -295,25 +312,36 @@ TEST_F(SessionTest, KeepAliveWithoutAuthIdSendsNothing)
     EXPECT_EQ(camera.connections(), 0);
 }
 
-TEST_F(SessionTest, LogoutReturnsTheCameraCode)
+TEST_F(SessionTest, LogoutReturnsTheCameraCodeAndIsSentOnce)
 {
-    int result = -1;
-    void* handle = open(NET_MODULE_PARAM, &result);
-    ASSERT_EQ(result, ZVK_OK);
-    auto* module = static_cast<CNetBase*>(handle);
-    camera.answer([](const std::string&) { return std::string("<root><code>5</code></root>"); });
-    EXPECT_EQ(module->LogoutCgi(), 5);
-    EXPECT_EQ(module->GetAuthId(), authid);  // kept for a later try
-    camera.answer([](const std::string&) { return std::string("<root/>"); });
-    EXPECT_EQ(module->LogoutCgi(), ZVK_ERR_GENERAL);
-    EXPECT_EQ(module->GetAuthId(), authid);
-    camera.answer([](const std::string&) { return std::string("<root><code>0</code></root>"); });
-    EXPECT_EQ(module->LogoutCgi(), ZVK_OK);
-    EXPECT_EQ(module->GetAuthId(), "");
-    camera.clearTargets();
-    EXPECT_EQ(module->LogoutCgi(), ZVK_ERR_GENERAL);
-    EXPECT_TRUE(camera.targets().empty());
-    ZVKNET_CloseModule(handle);
+    // Whatever the camera answers, the session id is gone after the first
+    // logout: a second one sends nothing.
+    const struct
+    {
+        const char* body;
+        int expected;
+    } cases[] = {
+        {"<root><code>5</code></root>", 5},
+        {"<root/>", int(ZVK_ERR_GENERAL)},
+        {"<root><code>0</code></root>", ZVK_OK},
+        {"<silent>", int(ZVK_ERR_NO_CONNECTION)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        auto module = std::make_unique<CNetBase>(NET_MODULE_PARAM, sdkSetup(500));
+        ASSERT_EQ(module->OpenModule("127.0.0.1", camera.port(), "admin", "admin123", nullptr),
+                  ZVK_OK);
+        const std::string body = c.body;
+        camera.answer([body](const std::string&) { return body; });
+        camera.clearTargets();
+        EXPECT_EQ(module->LogoutCgi(), c.expected);
+        EXPECT_EQ(module->GetAuthId(), "");
+        EXPECT_EQ(module->LogoutCgi(), ZVK_ERR_GENERAL);
+        EXPECT_EQ(module->CloseModule(), ZVK_OK);
+        module.reset();  // the destructor sends nothing either
+        EXPECT_EQ(camera.targets().size(), 1u);
+        SetUp();
+    }
 }
 
 TEST_F(SessionTest, UpdatedPortCarriesRequestsAndKeepAlives)
@@ -348,7 +376,7 @@ TEST_F(SessionTest, UpdatedPortCarriesRequestsAndKeepAlives)
 class ScriptedModule : public CNetBase
 {
 public:
-    explicit ScriptedModule(unsigned mode) : CNetBase(mode) {}
+    explicit ScriptedModule(unsigned mode) : CNetBase(mode, sdkSetup()) {}
     ~ScriptedModule() override { CloseHeartBeat(); }
 
     std::deque<int> keepAlive;  // results of the next keep-alives
@@ -689,6 +717,134 @@ TEST_F(SessionTest, CloseFromItsOwnHeartBeatEventRetiresTheModule)
         EXPECT_EQ(std::count_if(targets.begin(), targets.end(), isLogout), 1);
         ZVKNET_SetEventCallback(recordEvent);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// A reply without Content-Length on a connection the camera keeps open ends
+// with its document: a write, a read and a command each take a moment, not
+// the whole deadline.
+
+TEST_F(SessionTest, RepliesWithoutLengthOnAnOpenConnectionEndWithTheirDocument)
+{
+    int r = -1;
+    void* handle = open(NET_MODULE_PARAM, &r);
+    ASSERT_EQ(r, ZVK_OK);
+    camera.noLength(true);
+    camera.answer([](const std::string&) {
+        return std::string(kDecl) + "<root><code>0</code></root>";
+    });
+    _ZVK_TIME_S time{};
+    auto start = Clock::now();
+    EXPECT_EQ(ZVKNET_SetParam(handle, ZVK_CFG_TIME, &time, 0, 0), ZVK_OK);
+    EXPECT_LT(elapsedMs(start), 1000);
+    start = Clock::now();
+    EXPECT_NE(ZVKNET_GetParam(handle, ZVK_CFG_TIME, &time, 0, 0), ZVK_ERR_NO_CONNECTION);
+    EXPECT_LT(elapsedMs(start), 1000);
+    start = Clock::now();
+    EXPECT_EQ(ZVKNET_ProcCmd(handle, ZVK_CMD_REBOOT, nullptr, nullptr, 0, 0, 0), ZVK_OK);
+    EXPECT_LT(elapsedMs(start), 1000);
+    camera.noLength(false);
+    camera.answer([this](const std::string& t) -> std::string {
+        if (isLogout(t))
+            return std::string(kDecl) + "<root><code>0</code></root>";
+        return std::string(kDecl) + "<root><authid>" + authid + "</authid></root>";
+    });
+    EXPECT_EQ(ZVKNET_CloseModule(handle), ZVK_OK);
+}
+
+// ---------------------------------------------------------------------------
+// Closing modules of cameras that do not answer: one logout per close, at
+// most one deadline long, and several closes run side by side.
+
+TEST_F(SessionTest, ClosingSilentCamerasCostsOneDeadlineInParallel)
+{
+    const unsigned kDeadlineMs = 800;
+    const int kModules = 8;
+    camera.answer([this](const std::string& t) -> std::string {
+        if (isLogin(t))
+            return std::string(kDecl) + "<root><authid>" + authid + "</authid></root>";
+        if (isKeepAlive(t))
+            return std::string(kDecl) + "<root><code>0</code></root>";
+        return "<hold>";  // the logout is never answered
+    });
+    std::vector<void*> handles;
+    for (int i = 0; i < kModules; ++i) {
+        auto* module = new CParamObj(sdkSetup(kDeadlineMs));
+        ASSERT_EQ(module->OpenModule("127.0.0.1", camera.port(), "admin", "admin123", nullptr),
+                  ZVK_OK);
+        theNetApp.AddModuleToList(module);
+        handles.push_back(module);
+        // Half of them with a running heartbeat, whose end logs out as well.
+        if (i % 2 == 0)
+            ASSERT_EQ(ZVKNET_OpenHeartBeat(module), ZVK_OK);
+    }
+    sleepMs(100);
+    camera.clearTargets();
+    const auto start = Clock::now();
+    std::vector<std::thread> closers;
+    for (void* handle : handles)
+        closers.emplace_back([handle] { EXPECT_EQ(ZVKNET_CloseModule(handle), ZVK_OK); });
+    for (std::thread& t : closers)
+        t.join();
+    const long long took = elapsedMs(start);
+    EXPECT_GE(took, long(kDeadlineMs) - 50);
+    EXPECT_LT(took, long(kDeadlineMs) + 600);
+    const std::vector<std::string> targets = camera.targets();
+    EXPECT_EQ(std::count_if(targets.begin(), targets.end(), isLogout), kModules);
+    camera.release();
+}
+
+// ---------------------------------------------------------------------------
+// At the program's exit the registry closes no module: no logout goes out,
+// no event is raised, and nothing waits for a check in progress.
+
+TEST_F(SessionTest, TheRegistryAtExitClosesNoModuleAndWaitsForNothing)
+{
+    camera.answer([this](const std::string& t) -> std::string {
+        if (isLogin(t))
+            return std::string(kDecl) + "<root><authid>" + authid + "</authid></root>";
+        if (isKeepAlive(t))
+            return "<hold>";  // a check in progress at exit
+        return std::string(kDecl) + "<root><code>0</code></root>";
+    });
+    auto app = std::make_unique<CNetApp>();
+    ASSERT_EQ(app->SetEventCallback(recordEvent), ZVK_OK);
+    void* heartBeating = nullptr;
+    void* idle = nullptr;
+    ASSERT_EQ(app->OpenModule(NET_MODULE_PARAM, "127.0.0.1", camera.port(), "admin", "admin123",
+                              nullptr, &heartBeating),
+              ZVK_OK);
+    ASSERT_EQ(app->OpenModule(NET_MODULE_DEVICE_MANAGE, "127.0.0.1", camera.port(), "admin",
+                              "admin123", nullptr, &idle),
+              ZVK_OK);
+    ASSERT_EQ(app->OpenHeartBeat(heartBeating), ZVK_OK);
+    const auto waitCheck = Clock::now();
+    auto keepAlives = [&] {
+        const std::vector<std::string> t = camera.targets();
+        return std::count_if(t.begin(), t.end(), isKeepAlive);
+    };
+    while (keepAlives() == 0 && elapsedMs(waitCheck) < 2000)
+        sleepMs(5);
+    ASSERT_EQ(keepAlives(), 1);
+    events().clear();
+    const auto start = Clock::now();
+    app.reset();
+    EXPECT_LT(elapsedMs(start), 300);
+    camera.release();
+    // The check ends; its module goes once its thread has.
+    const auto waitRetired = Clock::now();
+    while (theNetApp.RetiredCount() > 0 && elapsedMs(waitRetired) < 5000) {
+        theNetApp.SweepRetired();
+        sleepMs(10);
+    }
+    EXPECT_EQ(theNetApp.RetiredCount(), 0u);
+    const std::vector<std::string> targets = camera.targets();
+    EXPECT_EQ(std::count_if(targets.begin(), targets.end(), isLogout), 0);
+    EXPECT_TRUE(events().codes().empty());
 }
 
 }  // namespace

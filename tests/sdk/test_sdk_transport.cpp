@@ -5,6 +5,7 @@
 #include "test_sdk_transport_server.h"
 
 #include "sdk/httpframe.h"
+#include "sdk/netapp.h"
 #include "sdk/netbase.h"
 #include "sdk/netchannel.h"
 #include "sdk/zvknet.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +62,16 @@ int recordEvent(unsigned int code, long record)
     std::lock_guard<std::mutex> guard(events().lock);
     events().entries.push_back(e);
     return 0;
+}
+
+NETSDK::ModuleSetup sdkSetup(unsigned timeoutMs)
+{
+    NETSDK::ModuleSetup setup;
+    setup.timeoutMs = timeoutMs;
+    setup.events = [](unsigned code, const void* record) {
+        NETSDK::theNetApp.DispatchMsg(code, record);
+    };
+    return setup;
 }
 
 }  // namespace sdktest
@@ -364,6 +376,99 @@ TEST(ReplyOverTcp, FramingCases)
     }
 }
 
+// A reply without Content-Length on a connection the camera keeps open ends
+// as soon as its body is a document the caller accepts; without a predicate,
+// or with a body the predicate refuses, it still runs to the deadline.
+TEST(ReplyOverTcp, AcceptedDocumentEndsAReplyLeftOpen)
+{
+    const struct
+    {
+        const char* name;
+        std::string sent;  // body pieces, 30 ms apart, "|" between them
+        bool predicate;
+        bool early;        // ends well before the deadline
+        std::string body;  // expected body
+    } cases[] = {
+        {"whole document", "<?xml version='1.0'?><root><code>0</code></root>", true, true,
+         "<?xml version='1.0'?><root><code>0</code></root>"},
+        {"document in pieces", "<root><co|de>0</code>|</root>\r\n", true, true,
+         "<root><code>0</code></root>\r\n"},
+        {"no predicate", "<root><code>0</code></root>", false, false, "<root><code>0</code></root>"},
+        {"unfinished document", "<root><code>0</code>", true, false, "<root><code>0</code>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sent = c.sent;
+        std::atomic<bool> done{false};
+        LoopbackServer server([sent, &done](int fd) {
+            if (readHead(fd).empty())
+                return;
+            sendAll(fd, std::string("HTTP/1.1 200 OK\r\n\r\n"));
+            std::size_t from = 0;
+            for (;;) {
+                const std::size_t bar = sent.find('|', from);
+                sendAll(fd, sent.substr(from, bar == std::string::npos ? bar : bar - from));
+                if (bar == std::string::npos)
+                    break;
+                from = bar + 1;
+                sleepMs(30);
+            }
+            const auto open = Clock::now();
+            while (!done.load() && elapsedMs(open) < 1500)
+                sleepMs(5);  // kept open
+        });
+        Module module;
+        module.SetAddress("127.0.0.1", server.port());
+        HttpRequest request;
+        request.target = "/cgi/x.cgi?get=a";
+        request.replyTimeoutMs = 800;
+        if (c.predicate)
+            request.complete = IsCompleteXmlDocument;
+        HttpReply reply;
+        const auto start = Clock::now();
+        EXPECT_EQ(module.HttpExchange(request, reply), ZVK_OK);
+        const long long took = elapsedMs(start);
+        if (c.early)
+            EXPECT_LT(took, 400);
+        else
+            EXPECT_GE(took, 750);
+        EXPECT_EQ(reply.Body(), c.body);
+        done = true;
+        server.stop();
+    }
+}
+
+TEST(CompleteXml, Table)
+{
+    const struct
+    {
+        const char* text;
+        bool complete;
+    } cases[] = {
+        {"<root/>", true},
+        {"<root a='1' />", true},
+        {"<root></root>", true},
+        {"<?xml version='1.0'?>\n<root><code>0</code></root>\n", true},
+        {"<!-- c --><root><x/></root>", true},
+        {"<root>\n<code>0</code>\n</root >", true},
+        {"", false},
+        {"   ", false},
+        {"<root>", false},
+        {"<root><code>0</code>", false},
+        {"<root><code>0</code></ro", false},
+        {"<root><a/>", false},
+        {"<?xml version='1.0'?>", false},
+        {"<!-- unfinished", false},
+        {"text", false},
+        {"%3Croot%3E%3C%2Froot%3E", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(IsCompleteXmlDocument(c.text, std::strlen(c.text)), c.complete);
+    }
+    EXPECT_FALSE(IsCompleteXmlDocument(nullptr, 0));
+}
+
 TEST(ReplyOverTcp, PostBodyFollowsItsHead)
 {
     std::string received;
@@ -428,10 +533,8 @@ TEST(RequestChannel, SendHttpPacketChecksAddressBeforePath)
     module.SetAddress("127.0.0.1", 80);
     EXPECT_EQ(module.SendHttpPacket("", 0, 1, 500), ZVK_ERR_GENERAL);
     EXPECT_EQ(module.SendHttpPacket("/x", 2, 1, 500), ZVK_ERR_GENERAL);  // no channel
-    char buffer[8];
-    EXPECT_EQ(module.RecvHttpPacket(buffer, sizeof buffer, 1, 10), ZVK_ERR_NO_CONNECTION);
-    EXPECT_EQ(module.RecvHttpPacket(nullptr, 8, 1, 10), ZVK_ERR_GENERAL);
-    EXPECT_EQ(module.SendHttpPacketEx("x", 1, 1, 10), ZVK_ERR_GENERAL);
+    HttpReply reply;
+    EXPECT_EQ(module.RecvHttpReply(1024, 10, reply), ZVK_ERR_NO_CONNECTION);
 }
 
 TEST(RequestChannel, ConnectRefusesNonAddressesWithoutResolving)
@@ -527,7 +630,7 @@ TEST(PlainSend, StalledPeerEndsTheSendWithinItsBound)
     ASSERT_EQ(client._OpenChannel(address, 1000), ZVK_OK);
     const std::string data(64 << 20, 'x');
     const auto start = Clock::now();
-    EXPECT_EQ(client._SendPacket(data.data(), data.size(), 2, 200), -2);
+    EXPECT_EQ(client._SendPacket(data.data(), data.size(), 2, 200), TransportStatus::TimedOut);
     const long long took = elapsedMs(start);
     EXPECT_GE(took, 380);
     EXPECT_LT(took, 5000);
@@ -553,7 +656,7 @@ TEST(PlainSend, GatheredHeadAloneIs24Bytes)
     ASSERT_EQ(client._OpenChannel(address, 1000), ZVK_OK);
     const _PACKET_HEAD_S head = MakePacketHead(kCmdKeepAlive, 0, 0);
     EXPECT_EQ(client._SendPacket(&head, nullptr, 0, 1, 500), 24);
-    EXPECT_EQ(client._SendPacket(nullptr, 0, 1, 500), -1);
+    EXPECT_EQ(client._SendPacket(nullptr, 0, 1, 500), TransportStatus::Failed);
     client._CloseChannel();
     server.stop();
     ASSERT_EQ(received.size(), 24u);

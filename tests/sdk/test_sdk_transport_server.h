@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "sdk/netbase.h"
+
 #include <QByteArray>
 
 #include <atomic>
@@ -302,5 +304,10 @@ struct EventLog
 EventLog& events();
 // The callback that fills events().
 int recordEvent(unsigned int code, long record);
+
+// What ZVKNET_OpenModule makes a module with, for modules a test makes
+// itself: events go to the SDK's callback; timeoutMs is the module's SDK
+// time-out.
+NETSDK::ModuleSetup sdkSetup(unsigned timeoutMs = NETSDK::ModuleSetup::kDefaultTimeoutMs);
 
 }  // namespace sdktest
