@@ -1,0 +1,135 @@
+// The message box: buttons, icons and results for each type, answered by
+// timed clicks while showMessage waits in its own event loop.
+#include "support_ui.h"
+
+#include "ui/titlebar.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct BoxCase
+{
+    int type;
+    bool cancelShown;
+    bool hasIcon;
+    const char* okText;
+    const char* cancelText;
+};
+
+const BoxCase kCases[] = {
+    {0, false, true, "OK", "Cancel"},  {1, false, true, "OK", "Cancel"},
+    {2, false, true, "OK", "Cancel"},  {3, true, true, "Yes", "No"},
+    {5, true, false, "OK", "Cancel"}, // outside 0..3: no icon, both buttons
+};
+
+struct Seen
+{
+    bool okVisible = false;
+    bool cancelVisible = false;
+    bool hasIcon = false;
+    QString okText;
+    QString cancelText;
+    QSize size;
+    bool modal = false;
+    bool onlyClose = false;
+};
+
+Seen look(QUIMessageBoxDialog* box)
+{
+    Seen s;
+    s.okVisible = box->okButton()->isVisible();
+    s.cancelVisible = box->cancelButton()->isVisible();
+    s.hasIcon = !box->iconLabel()->pixmap(Qt::ReturnByValue).isNull();
+    s.okText = box->okButton()->text();
+    s.cancelText = box->cancelButton()->text();
+    s.size = box->size();
+    QWidget* host = box->window();
+    s.modal = host->windowModality() == Qt::ApplicationModal;
+    auto* frameless = qobject_cast<FramelessWindow*>(host);
+    s.onlyClose = frameless && !frameless->titleBar()->optionButton()->isVisible() &&
+                  !frameless->titleBar()->maximizeButton()->isVisible() &&
+                  !frameless->titleBar()->minimizeButton()->isVisible() &&
+                  frameless->titleBar()->closeButton()->isVisible();
+    return s;
+}
+
+} // namespace
+
+TEST(MessageBox, ButtonsAndResultsForEachType)
+{
+    for (const BoxCase& c : kCases) {
+        SCOPED_TRACE(c.type);
+        for (int pressCancel = 0; pressCancel <= (c.cancelShown ? 1 : 0); ++pressCancel) {
+            Seen seen;
+            answerMessageBox([&](QUIMessageBoxDialog* box) {
+                seen = look(box);
+                QTest::mouseClick(pressCancel ? box->cancelButton() : box->okButton(), Qt::LeftButton);
+            });
+            const int result = QUIMessageBox::showMessage("Title", "Text", c.type, nullptr);
+            EXPECT_EQ(result, pressCancel);
+            EXPECT_TRUE(seen.okVisible);
+            EXPECT_EQ(seen.cancelVisible, c.cancelShown);
+            EXPECT_EQ(seen.hasIcon, c.hasIcon);
+            EXPECT_EQ(seen.okText, c.okText);
+            EXPECT_EQ(seen.cancelText, c.cancelText);
+            EXPECT_EQ(seen.size, QSize(300, 120));
+            EXPECT_TRUE(seen.modal);
+            EXPECT_TRUE(seen.onlyClose);
+        }
+    }
+    QTest::qWait(10);
+    EXPECT_EQ(openMessageBox(), nullptr);
+}
+
+TEST(MessageBox, CloseButtonGivesOneForEveryType)
+{
+    for (int type : {0, 1, 2, 3}) {
+        SCOPED_TRACE(type);
+        answerMessageBox([](QUIMessageBoxDialog* box) {
+            auto* host = qobject_cast<FramelessWindow*>(box->window());
+            ASSERT_NE(host, nullptr);
+            QTest::mouseClick(host->titleBar()->closeButton(), Qt::LeftButton);
+        });
+        EXPECT_EQ(QUIMessageBox::showMessage("Title", "Text", type, nullptr), 1);
+    }
+}
+
+TEST(MessageBox, EscapeIsIgnored)
+{
+    bool stillOpenAfterEscape = false;
+    answerMessageBox([&](QUIMessageBoxDialog* box) {
+        QTest::keyClick(box, Qt::Key_Escape);
+        QTest::keyClick(box->okButton(), Qt::Key_Escape);
+        QApplication::processEvents();
+        stillOpenAfterEscape = box->isVisible() && openMessageBox() == box;
+        QTest::mouseClick(box->okButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(QUIMessageBox::showMessage("Title", "Text", QUIMessageBox::Question, nullptr), 0);
+    EXPECT_TRUE(stillOpenAfterEscape);
+}
+
+TEST(MessageBox, LongTextWrapsWithoutGrowing)
+{
+    QSize size;
+    bool wraps = false;
+    answerMessageBox([&](QUIMessageBoxDialog* box) {
+        size = box->size();
+        wraps = box->textLabel()->wordWrap();
+        QTest::mouseClick(box->okButton(), Qt::LeftButton);
+    });
+    QUIMessageBox::showMessage("Title", QString("word ").repeated(200), 0, nullptr);
+    EXPECT_EQ(size, QSize(300, 120));
+    EXPECT_TRUE(wraps);
+}
+
+TEST(MessageBox, QueuedWorkGoesOnWhileTheBoxWaits)
+{
+    bool ran = false;
+    QTimer::singleShot(0, [&]() { ran = true; });
+    answerMessageBox([&](QUIMessageBoxDialog* box) { QTest::mouseClick(box->okButton(), Qt::LeftButton); });
+    QUIMessageBox::showMessage("Title", "Text", 0, nullptr);
+    EXPECT_TRUE(ran);
+}

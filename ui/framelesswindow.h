@@ -1,0 +1,50 @@
+// FramelessWindow: the one kind of window the program shows: a widget
+// without the system frame that draws its own title bar and hosts exactly one
+// content widget below it, moved and resized by a FramelessHelper.
+#pragma once
+
+#include <QWidget>
+
+class QVBoxLayout;
+class TitleBar;
+class FramelessHelper;
+
+class FramelessWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FramelessWindow(QWidget* parent = nullptr);
+    ~FramelessWindow() override;
+
+    void setContent(QWidget* w);
+    // Pop-up mode: only the close button; moving stays, resizing does not.
+    void setOnlyCloseBtn();
+    void removeOptionBtn();
+    void setMinimizeVisible(bool visible);
+    void setMaximizeVisible(bool visible);
+    void setWidgetResizable(bool resizable);
+    void loadStyleSheet(const QString& sheetName);
+
+    TitleBar* titleBar() const { return m_pTitleBar; }
+    FramelessHelper* framelessHelper() const { return m_pHelper; }
+    QWidget* content() const { return m_pContent; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QVBoxLayout* verticalLayout_2;
+    QWidget* windowFrame;
+    QVBoxLayout* verticalLayout_3;
+    QVBoxLayout* contentLayout;
+    TitleBar* m_pTitleBar;
+    FramelessHelper* m_pHelper;
+    QWidget* m_pContent = nullptr;
+    bool m_bPressed = false;
+    QPoint m_ptPress;
+};

@@ -1,0 +1,61 @@
+// QUIMessageBox: the one modal message box of the program. showMessage puts
+// a QUIMessageBoxDialog into a frameless host window with only a close
+// button and waits in a local event loop for the answer: 0 for "OK" or
+// "Yes", 1 for "Cancel", "No" or the close button.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class QWidget;
+
+class QUIMessageBox
+{
+public:
+    enum MsgType { Information = 0, Warning = 1, Error = 2, Question = 3 };
+
+    static int showMessage(const QString& title, const QString& text, MsgType type, QWidget* parent = nullptr);
+    // The same for a type number outside the four (no icon, "OK" and "Cancel").
+    static int showMessage(const QString& title, const QString& text, int type, QWidget* parent = nullptr);
+};
+
+class QUIMessageBoxDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit QUIMessageBoxDialog(QWidget* parent = nullptr);
+
+    void setMessage(const QString& msg, int type, int closeSec = 0);
+    void setButtonStyle(int type);
+
+    QLabel* iconLabel() const { return labIco; }
+    QLabel* textLabel() const { return labInfo; }
+    QPushButton* okButton() const { return btnOk; }
+    QPushButton* cancelButton() const { return btnCancel; }
+
+signals:
+    // The box listens to these two only (they hide QDialog's own).
+    void accepted();
+    void rejected();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private slots:
+    void on_btnOk_clicked();
+    void on_btnCancel_clicked();
+    void checkSec();
+
+private:
+    QLabel* labIco;
+    QLabel* labInfo;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+    QTimer* timer;
+    int closeSec = 0;
+    int currentSec = 0;
+};
