@@ -81,7 +81,13 @@ TitleBar::TitleBar(QWidget* parent)
     IconHelper::setIcon(m_pRestoreButton, 0xF2D2, 14);
 }
 
-TitleBar::~TitleBar() = default;
+TitleBar::~TitleBar()
+{
+    // The skin window dies with this bar's children: re-applying the skin
+    // then would restyle widgets that are being destroyed.
+    if (m_pSkinWnd)
+        disconnect(m_pSkinWnd, nullptr, this, nullptr);
+}
 
 void TitleBar::SetMainWnd(QWidget* mainWnd) { m_pMainWnd = mainWnd; }
 
