@@ -15,6 +15,9 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth nginx-light wrk
+  # credential store: QtKeychain loads libsecret at run time; the keychain
+  # tests run their own D-Bus session and Secret Service
+  libsecret-1-0 gnome-keyring libsecret-tools dbus
   # test network and camera simulator
   iproute2 iputils-ping python3 python3-gi gir1.2-gstreamer-1.0 gir1.2-gst-rtsp-server-1.0
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad

@@ -1,0 +1,98 @@
+// The program's persistent settings: static members read from and written
+// to one INI file (UTF-8), "config.ini" in the data folder. The login
+// password is kept in the system credential store (service "Vantrel", key
+// "User/Password"), never in the file.
+//
+// Reading: a missing file or key leaves the member as it is (the default at
+// start); a value that is no number or bool, or lies outside its range
+// (Language not 25 or 31, SkinType not 0 to 3, negative counts), reads as
+// the table's default. Writing sets every key of the table and keeps every
+// other key of the file. A file Qt cannot parse is copied to
+// "config.ini.bad" beside it before it is first written.
+//
+// Members are plain statics: read and written on the GUI thread; the few
+// that worker threads read (UpgradeThreadMax, SpecialMac) are set before
+// those threads start.
+#pragma once
+
+#include "appbuiltins.h"
+#include "videoconfig.h"
+
+#include <QByteArray>
+#include <QString>
+
+class CredentialStore;
+
+class AppConfig
+{
+public:
+    static QString ConfigFile;  // full path of the settings file
+
+    // [VideoConfig]
+    static VideoConfig VideoConfig0;
+    // [BaseConfig]
+    static int TabIndex;
+    static int TabIndex1;
+    static int TabIndex2;
+    static bool IsMax;
+    static bool IsFull;
+    static QString VideoType;
+    static int BufferWidth;
+    static int BufferHeight;
+    static bool IsHWDecode;
+    static bool IsOpenAudio;
+    static bool IsOriginalScale;
+    static QByteArray TreeState;
+    // [Language]
+    static int Language;  // 31 English, 25 Chinese
+    // [User]
+    static QString User;
+    static QString Password;  // held in the credential store, not the file
+    // Path groups
+    static QString UpgradeFilePath;
+    static QString UploadMp3Path;
+    static QString UploadHttpsFilePath;
+    static QString CustomerVoiceFilePath;
+    static QString CustomerDomeXmlFilePath;
+    static QString CustomerLanguageFilePath;
+    // [UpgradeThreadMax]
+    static int UpgradeThreadMax;  // 0 = no limit
+    // [Skin]
+    static int SkinType;  // 0 default, 1 black, 2 gray, 3 custom
+
+    // Not stored: staff mode, decided at start-up.
+    static bool Administrator;
+    static bool SpecialMac;
+    // Not written: the built-in values (group "BuiltIn", read by readConfig).
+    static AppBuiltins Builtins;
+
+    static constexpr int kEnglish = 31;
+    static constexpr int kChinese = 25;
+
+    // Reads every stored setting when the file exists, then the password
+    // from the credential store (a legacy "Password" key of the file is used
+    // only when the store holds none).
+    static void readConfig();
+    // Writes every stored setting; the password goes to the credential
+    // store. The file gets no "Password" key; a legacy one is removed once
+    // the store has confirmed holding the password.
+    static void writeConfig();
+
+    // Every member back to the table's default (ConfigFile and the store
+    // stay). For tests and a fresh start.
+    static void ResetToDefaults();
+
+    // The store used for the password; null restores the system store. Not
+    // owned.
+    static void SetCredentialStore(CredentialStore* store);
+    static CredentialStore* GetCredentialStore();
+    // True once a store failed to answer; the text is the store's own error.
+    // The warning goes to the log once per process.
+    static bool CredentialStoreMissing();
+    static QString CredentialStoreError();
+    static void ResetCredentialStoreWarning();
+
+    // The store's service name and the entry's key.
+    static const char* const kKeychainService;  // "Vantrel"
+    static const char* const kPasswordKey;      // "User/Password"
+};

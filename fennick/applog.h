@@ -1,0 +1,49 @@
+// The program's log: one line per entry appended to "<data>/log/Vantrel.log"
+// (UTF-8, lines ended by "\r\n", never truncated), and debug lines (level 0)
+// to Qt's debug log. Nothing secret goes into either: no password, login
+// digest, session id or address with credentials.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+enum _ENUM_WX_DEBUG_TYPE
+{
+    WX_DEBUG_TRACE = 0,  // Qt debug log only
+    WX_DEBUG_ERROR = 1,  // the log file
+};
+
+class AppLog
+{
+public:
+    // Longest message, in bytes, after formatting.
+    static constexpr int kMaxMessage = 1023;
+
+    // Formats the message (printf rules, cut to 1023 bytes). Level 0: one
+    // line "[<time>]Vantrel:<file function LINE:n> <message>" to Qt's debug
+    // log. Other levels: one line "<yyyy-MM-dd HH:mm:ss>" + six blanks +
+    // message + "\r\n" appended to the log file, each byte of the message
+    // taken as one Latin-1 character; a file that cannot be opened loses the
+    // line. Safe from any thread; lines of parallel writers never mix.
+    static void writeLog(const char* file, const char* function, int line, _ENUM_WX_DEBUG_TYPE level,
+                         const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 5, 6)))
+#endif
+        ;
+
+    // The file line for a message already formatted (without the cut).
+    static QByteArray FileLine(const QDateTime& when, const QByteArray& message);
+    // The debug line for level 0.
+    static QString DebugLine(const QDateTime& when, const char* file, const char* function, int line,
+                             const QByteArray& message);
+
+    // The data folder whose "log/Vantrel.log" receives the lines; set by
+    // AppPaths::InitFolders. Empty: file lines are lost.
+    static void SetDataFolder(const QString& dataFolder);
+    static QString LogFilePath();
+};
+
+// Logs with the caller's file, function and line.
+#define VANTREL_LOG(level, ...) AppLog::writeLog(__FILE__, __func__, __LINE__, (level), __VA_ARGS__)

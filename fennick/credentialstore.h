@@ -1,0 +1,74 @@
+// The operating system's credential store, as the settings use it for the
+// login password. Entries are text values under a key, inside the program's
+// service name.
+#pragma once
+
+#include <QMap>
+#include <QMutex>
+#include <QString>
+
+struct CredentialResult
+{
+    enum Status
+    {
+        Ok,           // done; for a read, value holds the entry
+        NotFound,     // the store answered: no such entry
+        Unavailable,  // no store answered (no session bus, locked or no collection,
+                      // refused access, or no answer in time); error says why
+    };
+    Status status = Unavailable;
+    QString value;
+    QString error;
+};
+
+class CredentialStore
+{
+public:
+    virtual ~CredentialStore() = default;
+    virtual CredentialResult Read(const QString& key) = 0;
+    virtual CredentialResult Write(const QString& key, const QString& value) = 0;
+    virtual CredentialResult Remove(const QString& key) = 0;
+};
+
+// The system store through QtKeychain (Secret Service on Linux, the
+// keychain on macOS). Each call runs one job and waits for it in a local
+// event loop, at most timeoutMs; a job that does not finish in time counts
+// as Unavailable (it finishes, and deletes itself, later). Never falls back
+// to clear text. Needs a QCoreApplication; call it on the thread that runs
+// the application's event loop.
+class KeychainCredentialStore : public CredentialStore
+{
+public:
+    explicit KeychainCredentialStore(const QString& service, int timeoutMs = kDefaultTimeoutMs);
+
+    CredentialResult Read(const QString& key) override;
+    CredentialResult Write(const QString& key, const QString& value) override;
+    CredentialResult Remove(const QString& key) override;
+
+    static constexpr int kDefaultTimeoutMs = 5000;
+
+private:
+    QString m_service;
+    int m_timeoutMs;
+};
+
+// A store in memory, for tests and tools; can be switched to answer like an
+// absent store.
+class MemoryCredentialStore : public CredentialStore
+{
+public:
+    CredentialResult Read(const QString& key) override;
+    CredentialResult Write(const QString& key, const QString& value) override;
+    CredentialResult Remove(const QString& key) override;
+
+    // While set, every call answers Unavailable with this text.
+    void SetUnavailable(const QString& error);
+    void SetAvailable();
+    int Calls() const;
+
+private:
+    mutable QMutex m_mutex;
+    QMap<QString, QString> m_entries;
+    QString m_unavailable;
+    int m_calls = 0;
+};

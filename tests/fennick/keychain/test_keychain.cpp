@@ -1,0 +1,220 @@
+// The password in the system credential store (QtKeychain over the Secret
+// Service). Run only through run_keychain_test.sh, which gives each case its
+// own HOME, D-Bus session and keyring daemon; run directly, every test is
+// skipped so that no user's keyring is touched.
+#include "fennick/appconfig.h"
+#include "fennick/credentialstore.h"
+#include "fennick/videoconfig.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kService = QStringLiteral("Vantrel");
+const QString kKey = QStringLiteral("User/Password");
+// A password with characters that must survive the store unchanged.
+const QString kPassword = QString::fromUtf8("p\xC3\xA4ss:@/ word");
+
+bool InCase(const char* name)
+{
+    return qEnvironmentVariable("VANTREL_KEYCHAIN_ENV") == QLatin1String(name)
+        && QDir::homePath().startsWith(qEnvironmentVariable("VANTREL_KEYCHAIN_ROOT"))
+        && !qEnvironmentVariable("VANTREL_KEYCHAIN_ROOT").isEmpty();
+}
+
+#define REQUIRE_CASE(name)                                                               \
+    do {                                                                                 \
+        if (!InCase(name))                                                               \
+            GTEST_SKIP() << "runs only inside run_keychain_test.sh (" name " store)";    \
+    } while (0)
+
+// secret-tool sees the entry as QtKeychain's libsecret backend stores it.
+QString LookUp()
+{
+    QProcess p;
+    p.start(QStringLiteral("secret-tool"),
+            {QStringLiteral("lookup"), QStringLiteral("user"), kKey, QStringLiteral("server"), kService});
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return QStringLiteral("<no answer>");
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool Seed(const QString& value)
+{
+    QProcess p;
+    p.start(QStringLiteral("secret-tool"),
+            {QStringLiteral("store"), QStringLiteral("--label=Vantrel"), QStringLiteral("user"), kKey,
+             QStringLiteral("server"), kService, QStringLiteral("type"), QStringLiteral("plaintext")});
+    p.write(value.toUtf8());
+    p.closeWriteChannel();
+    return p.waitForFinished(10000) && p.exitCode() == 0;
+}
+
+QByteArray FileBytes()
+{
+    QFile f(AppConfig::ConfigFile);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class StoreCase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterVideoConfig();
+        AppConfig::SetCredentialStore(nullptr);  // the system store
+        AppConfig::ResetToDefaults();
+        AppConfig::ResetCredentialStoreWarning();
+        const QString root = qEnvironmentVariable("VANTREL_KEYCHAIN_ROOT");
+        AppConfig::ConfigFile = root + QStringLiteral("/%1.ini").arg(
+            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        QFile::remove(AppConfig::ConfigFile);
+    }
+    void WriteFile(const QByteArray& text)
+    {
+        QFile f(AppConfig::ConfigFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+};
+
+using Unlocked = StoreCase;
+using Locked = StoreCase;
+using NoBus = StoreCase;
+
+TEST_F(Unlocked, StoreRoundTrip)
+{
+    REQUIRE_CASE("unlocked");
+    KeychainCredentialStore store(kService);
+    EXPECT_EQ(store.Read(kKey).status, CredentialResult::NotFound);
+    const CredentialResult written = store.Write(kKey, kPassword);
+    ASSERT_EQ(written.status, CredentialResult::Ok) << written.error.toStdString();
+    const CredentialResult read = store.Read(kKey);
+    ASSERT_EQ(read.status, CredentialResult::Ok) << read.error.toStdString();
+    EXPECT_EQ(read.value, kPassword);
+    EXPECT_EQ(LookUp(), kPassword) << "service \"Vantrel\", key \"User/Password\"";
+    EXPECT_EQ(store.Remove(kKey).status, CredentialResult::Ok);
+    EXPECT_EQ(store.Read(kKey).status, CredentialResult::NotFound);
+}
+
+TEST_F(Unlocked, SettingsRoundTrip)
+{
+    REQUIRE_CASE("unlocked");
+    AppConfig::readConfig();
+    EXPECT_EQ(AppConfig::Password, AppBuiltins::Defaults().factoryPassword);
+    AppConfig::Password = kPassword;
+    AppConfig::Language = 25;
+    AppConfig::writeConfig();
+    EXPECT_FALSE(FileBytes().isEmpty());
+    EXPECT_FALSE(FileBytes().contains("Password"));
+    EXPECT_EQ(LookUp(), kPassword);
+
+    AppConfig::ResetToDefaults();
+    AppConfig::readConfig();
+    EXPECT_EQ(AppConfig::Password, kPassword);
+    EXPECT_EQ(AppConfig::Language, 25);
+    EXPECT_FALSE(AppConfig::CredentialStoreMissing());
+    KeychainCredentialStore(kService).Remove(kKey);
+}
+
+TEST_F(Unlocked, SeededEntryIsRead)
+{
+    REQUIRE_CASE("unlocked");
+    ASSERT_TRUE(Seed(QStringLiteral("seeded-by-tool")));
+    AppConfig::readConfig();
+    EXPECT_EQ(AppConfig::Password, QStringLiteral("seeded-by-tool"));
+    KeychainCredentialStore(kService).Remove(kKey);
+}
+
+TEST_F(Unlocked, LegacyPasswordMigrates)
+{
+    REQUIRE_CASE("unlocked");
+    WriteFile("[User]\nUser=admin\nPassword=legacy-pw\n[Other]\nKeep=1\n");
+    AppConfig::readConfig();
+    EXPECT_EQ(AppConfig::Password, QStringLiteral("legacy-pw"));
+    EXPECT_TRUE(FileBytes().contains("legacy-pw")) << "reading changes nothing";
+    AppConfig::writeConfig();
+    EXPECT_EQ(LookUp(), QStringLiteral("legacy-pw"));
+    EXPECT_FALSE(FileBytes().contains("Password"));
+    EXPECT_FALSE(FileBytes().contains("legacy-pw"));
+    EXPECT_TRUE(FileBytes().contains("Keep=1"));
+
+    AppConfig::ResetToDefaults();
+    AppConfig::readConfig();
+    EXPECT_EQ(AppConfig::Password, QStringLiteral("legacy-pw"));
+    KeychainCredentialStore(kService).Remove(kKey);
+}
+
+// Without a store the program starts, keeps the password in memory, warns
+// once with the store's text, writes no Password key and keeps a legacy one.
+void ExpectNoStore()
+{
+    static QStringList warnings;
+    warnings.clear();
+    const auto previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg && text.contains(QStringLiteral("credential store")))
+            warnings << text;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    AppConfig::readConfig();
+    const QString startPassword = AppConfig::Password;
+    AppConfig::Password = QStringLiteral("typed-in-memory");
+    AppConfig::writeConfig();
+    AppConfig::SkinType = 2;
+    AppConfig::writeConfig();
+    qInstallMessageHandler(previous);
+
+    EXPECT_LT(clock.elapsed(), 4 * KeychainCredentialStore::kDefaultTimeoutMs) << "every wait is bounded";
+    EXPECT_EQ(AppConfig::Password, QStringLiteral("typed-in-memory"));
+    EXPECT_TRUE(AppConfig::CredentialStoreMissing());
+    EXPECT_FALSE(AppConfig::CredentialStoreError().isEmpty());
+    ASSERT_EQ(warnings.size(), 1) << "warned once";
+    EXPECT_TRUE(warnings[0].contains(AppConfig::CredentialStoreError()));
+    EXPECT_FALSE(warnings[0].contains(QStringLiteral("typed-in-memory")));
+    EXPECT_FALSE(FileBytes().contains("typed-in-memory"));
+    EXPECT_TRUE(FileBytes().contains("SkinType=2"));
+    std::cout << "store error: " << AppConfig::CredentialStoreError().toStdString() << "\n";
+    Q_UNUSED(startPassword);
+}
+
+TEST_F(Locked, NoUnlockedCollection)
+{
+    REQUIRE_CASE("locked");
+    WriteFile("[User]\nPassword=legacy-pw\n");
+    ExpectNoStore();
+    EXPECT_TRUE(FileBytes().contains("Password=legacy-pw")) << "not confirmed by a store: kept";
+}
+
+TEST_F(Locked, NoLegacyKeyWritten)
+{
+    REQUIRE_CASE("locked");
+    ExpectNoStore();
+    EXPECT_FALSE(FileBytes().contains("Password"));
+}
+
+TEST_F(NoBus, NoSessionBus)
+{
+    REQUIRE_CASE("nobus");
+    WriteFile("[User]\nPassword=legacy-pw\n");
+    ExpectNoStore();
+    EXPECT_TRUE(FileBytes().contains("Password=legacy-pw"));
+}
+
+TEST_F(NoBus, NoLegacyKeyWritten)
+{
+    REQUIRE_CASE("nobus");
+    ExpectNoStore();
+    EXPECT_FALSE(FileBytes().contains("Password"));
+    EXPECT_EQ(KeychainCredentialStore(kService).Read(kKey).status, CredentialResult::Unavailable);
+}
+
+}  // namespace

@@ -1,0 +1,397 @@
+// Settings: missing, hand-edited and broken files, the full write, the
+// password's road through the credential store (a store in memory here; the
+// system store has a test program of its own).
+#include "fennick/appconfig.h"
+#include "fennick/credentialstore.h"
+#include "fennick/videoconfig.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class ConfigTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterVideoConfig();
+        ASSERT_TRUE(m_dir.isValid());
+        AppConfig::ConfigFile = m_dir.path() + QStringLiteral("/config.ini");
+        AppConfig::SetCredentialStore(&m_store);
+        AppConfig::ResetToDefaults();
+        AppConfig::ResetCredentialStoreWarning();
+    }
+    void TearDown() override
+    {
+        AppConfig::SetCredentialStore(nullptr);
+        AppConfig::ResetToDefaults();
+        AppConfig::ResetCredentialStoreWarning();
+    }
+
+    void WriteFile(const QByteArray& text)
+    {
+        QFile f(AppConfig::ConfigFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    QByteArray FileBytes() const
+    {
+        QFile f(AppConfig::ConfigFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+    MemoryCredentialStore m_store;
+};
+
+void ExpectDefaults()
+{
+    EXPECT_EQ(AppConfig::Language, 31);
+    EXPECT_EQ(AppConfig::SkinType, 0);
+    EXPECT_EQ(AppConfig::VideoType, QStringLiteral("1_16"));
+    EXPECT_TRUE(AppConfig::IsHWDecode);
+    EXPECT_FALSE(AppConfig::IsOpenAudio);
+    EXPECT_FALSE(AppConfig::IsOriginalScale);
+    EXPECT_FALSE(AppConfig::IsMax);
+    EXPECT_FALSE(AppConfig::IsFull);
+    EXPECT_EQ(AppConfig::User, QStringLiteral("admin"));
+    EXPECT_EQ(AppConfig::UpgradeThreadMax, 0);
+    EXPECT_EQ(AppConfig::TabIndex, 0);
+    EXPECT_EQ(AppConfig::BufferWidth, 1280);
+    EXPECT_EQ(AppConfig::BufferHeight, 720);
+    EXPECT_TRUE(AppConfig::TreeState.isEmpty());
+    EXPECT_TRUE(AppConfig::UpgradeFilePath.isEmpty());
+    EXPECT_EQ(AppConfig::VideoConfig0.transport, QStringLiteral("tcp"));
+    EXPECT_TRUE(AppConfig::VideoConfig0.fillImage);
+    EXPECT_EQ(AppConfig::VideoConfig0.imageFlag, 3);
+    EXPECT_EQ(AppConfig::VideoConfig0.checkTime, 10000);
+    EXPECT_EQ(AppConfig::VideoConfig0, VideoConfig());
+}
+
+TEST_F(ConfigTest, MissingFileGivesDefaults)
+{
+    AppConfig::readConfig();
+    ExpectDefaults();
+    EXPECT_EQ(AppConfig::Password, AppBuiltins::Defaults().factoryPassword);
+    EXPECT_FALSE(QFile::exists(AppConfig::ConfigFile));
+}
+
+TEST_F(ConfigTest, OnlyLanguageChinese)
+{
+    WriteFile("[Language]\nLanguage=25\n");
+    AppConfig::readConfig();
+    EXPECT_EQ(AppConfig::Language, 25);
+    AppConfig::Language = 31;
+    ExpectDefaults();
+}
+
+struct EditCase
+{
+    const char* file;                    // the hand-edited file
+    std::function<bool()> check;         // the member after reading
+    const char* what;
+};
+
+// Hand-edited values: valid ones are taken, others read as the table's
+// default (not as 0, and not as whatever Qt's conversion would give).
+const EditCase kEdits[] = {
+    {"[Language]\nLanguage=25\n", [] { return AppConfig::Language == 25; }, "Chinese"},
+    {"[Language]\nLanguage=7\n", [] { return AppConfig::Language == 31; }, "unknown language"},
+    {"[Language]\nLanguage=chinese\n", [] { return AppConfig::Language == 31; }, "language no number"},
+    {"[Language]\nLanguage=\n", [] { return AppConfig::Language == 31; }, "language empty"},
+    {"[Language]\nLanguage= 25 \n", [] { return AppConfig::Language == 25; }, "blanks around"},
+    {"[Skin]\nSkinType=2\n", [] { return AppConfig::SkinType == 2; }, "gray skin"},
+    {"[Skin]\nSkinType=4\n", [] { return AppConfig::SkinType == 0; }, "skin out of range"},
+    {"[Skin]\nSkinType=-1\n", [] { return AppConfig::SkinType == 0; }, "skin negative"},
+    {"[UpgradeThreadMax]\nUpgradeThreadMax=2\n", [] { return AppConfig::UpgradeThreadMax == 2; }, "two uploads"},
+    {"[UpgradeThreadMax]\nUpgradeThreadMax=-3\n", [] { return AppConfig::UpgradeThreadMax == 0; }, "negative count"},
+    {"[UpgradeThreadMax]\nUpgradeThreadMax=0x10\n", [] { return AppConfig::UpgradeThreadMax == 0; }, "hex count"},
+    {"[UpgradeThreadMax]\nUpgradeThreadMax=99999999999\n", [] { return AppConfig::UpgradeThreadMax == 0; }, "overflow"},
+    {"[BaseConfig]\nTabIndex=-1\nTabIndex1=3\n", [] { return AppConfig::TabIndex == 0 && AppConfig::TabIndex1 == 3; }, "tab indexes"},
+    {"[BaseConfig]\nBufferWidth=0\nBufferHeight=abc\n", [] { return AppConfig::BufferWidth == 1280 && AppConfig::BufferHeight == 720; }, "buffer sizes"},
+    {"[BaseConfig]\nBufferWidth=1920\nBufferHeight=1080\n", [] { return AppConfig::BufferWidth == 1920 && AppConfig::BufferHeight == 1080; }, "buffer sizes taken"},
+    {"[BaseConfig]\nIsHWDecode=false\nIsMax=true\n", [] { return !AppConfig::IsHWDecode && AppConfig::IsMax; }, "bools"},
+    {"[BaseConfig]\nIsHWDecode=yes\nIsOpenAudio=maybe\n", [] { return AppConfig::IsHWDecode && !AppConfig::IsOpenAudio; }, "bools not bools"},
+    {"[BaseConfig]\nIsOpenAudio=1\nIsOriginalScale=TRUE\n", [] { return AppConfig::IsOpenAudio && AppConfig::IsOriginalScale; }, "bools as 1 and TRUE"},
+    {"[BaseConfig]\nVideoType=2_4\n", [] { return AppConfig::VideoType == QStringLiteral("2_4"); }, "layout"},
+    {"[User]\nUser=operator\n", [] { return AppConfig::User == QStringLiteral("operator"); }, "user"},
+    {"[User]\nUser=\xE7\x94\xA8\xE6\x88\xB7\n", [] { return AppConfig::User == QString::fromUtf8("\xE7\x94\xA8\xE6\x88\xB7"); }, "UTF-8 user"},
+    {"[UpgradeFilePath]\nUpgradeFilePath=/home/u/\xE5\x9B\xBA\xE4\xBB\xB6.dev\n", [] { return AppConfig::UpgradeFilePath == QString::fromUtf8("/home/u/\xE5\x9B\xBA\xE4\xBB\xB6.dev"); }, "UTF-8 path"},
+    {"[VideoConfig]\nVideoConfig0=garbage\n", [] { return AppConfig::VideoConfig0 == VideoConfig(); }, "record not a record"},
+    {"[VideoConfig]\nVideoConfig0=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\fVideoConfig\\0\\0\\0)\n", [] { return AppConfig::VideoConfig0 == VideoConfig(); }, "record cut short"},
+};
+
+TEST_F(ConfigTest, HandEditedValues)
+{
+    for (const EditCase& c : kEdits) {
+        AppConfig::ResetToDefaults();
+        // A fresh name each time: Qt caches a file's contents by name.
+        static int serial = 0;
+        AppConfig::ConfigFile = m_dir.path() + QStringLiteral("/edit%1.ini").arg(++serial);
+        WriteFile(c.file);
+        AppConfig::readConfig();
+        EXPECT_TRUE(c.check()) << c.what;
+    }
+}
+
+TEST_F(ConfigTest, WriteSetsEveryKeyButThePasswordAndKeepsOthers)
+{
+    WriteFile("[Extra]\nKeep=me\n[BaseConfig]\nFuture=42\n");
+    AppConfig::readConfig();
+    AppConfig::writeConfig();
+    QSettings s(AppConfig::ConfigFile, QSettings::IniFormat);
+    const QStringList expected = {
+        "VideoConfig/VideoConfig0", "BaseConfig/TabIndex", "BaseConfig/TabIndex1", "BaseConfig/TabIndex2",
+        "BaseConfig/IsMax", "BaseConfig/IsFull", "BaseConfig/VideoType", "BaseConfig/BufferWidth",
+        "BaseConfig/BufferHeight", "BaseConfig/IsHWDecode", "BaseConfig/IsOpenAudio",
+        "BaseConfig/IsOriginalScale", "BaseConfig/TreeState", "Language/Language", "User/User",
+        "UpgradeFilePath/UpgradeFilePath", "UploadMp3Path/UploadMp3Path",
+        "UploadHttpsFilePath/UploadHttpsFilePath", "CustomerVoiceFilePath/CustomerVoiceFilePath",
+        "CustomerDomeXmlFilePath/CustomerDomeXmlFilePath",
+        "CustomerLanguageFilePath/CustomerLanguageFilePath", "UpgradeThreadMax/UpgradeThreadMax",
+        "Skin/SkinType"};
+    for (const QString& key : expected)
+        EXPECT_TRUE(s.contains(key)) << key.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("User/Password")));
+    EXPECT_EQ(s.value(QStringLiteral("Extra/Keep")).toString(), QStringLiteral("me"));
+    EXPECT_EQ(s.value(QStringLiteral("BaseConfig/Future")).toInt(), 42);
+    // The built-in values are never written.
+    EXPECT_TRUE(s.childGroups().filter(QStringLiteral("BuiltIn")).isEmpty());
+    EXPECT_FALSE(FileBytes().contains(AppBuiltins::Defaults().factoryPassword.toUtf8()));
+}
+
+TEST_F(ConfigTest, RoundTrip)
+{
+    VideoConfig v;
+    v.spareText1 = QStringLiteral("a");
+    v.spareText2 = QString::fromUtf8("\xE4\xB8\xAD");
+    v.spareFlag1 = true;
+    v.hardware = QStringLiteral("vaapi");
+    v.transport = QStringLiteral("udp");
+    v.fillImage = false;
+    v.callback = true;
+    v.spareNumber = -7;
+    v.imageFlag = 1;
+    v.checkTime = 123456;
+    v.spareFlag3 = true;
+    AppConfig::VideoConfig0 = v;
+    AppConfig::Language = 25;
+    AppConfig::SkinType = 3;
+    AppConfig::TreeState = QByteArray("\x00\x01\xFF\x80", 4);
+    AppConfig::UploadMp3Path = QString::fromUtf8("/tmp/\xE5\xA3\xB0\xE9\x9F\xB3");
+    AppConfig::UpgradeThreadMax = 2;
+    AppConfig::IsMax = true;
+    AppConfig::User = QStringLiteral("operator");
+    AppConfig::Password = QStringLiteral("s3cret:pw");
+    AppConfig::writeConfig();
+    // The file is UTF-8.
+    EXPECT_TRUE(FileBytes().contains(QString::fromUtf8("\xE5\xA3\xB0\xE9\x9F\xB3").toUtf8()));
+    EXPECT_FALSE(FileBytes().contains("s3cret"));
+
+    AppConfig::ResetToDefaults();
+    AppConfig::readConfig();
+    EXPECT_EQ(AppConfig::VideoConfig0, v);
+    EXPECT_EQ(AppConfig::Language, 25);
+    EXPECT_EQ(AppConfig::SkinType, 3);
+    EXPECT_EQ(AppConfig::TreeState, QByteArray("\x00\x01\xFF\x80", 4));
+    EXPECT_EQ(AppConfig::UploadMp3Path, QString::fromUtf8("/tmp/\xE5\xA3\xB0\xE9\x9F\xB3"));
+    EXPECT_EQ(AppConfig::UpgradeThreadMax, 2);
+    EXPECT_TRUE(AppConfig::IsMax);
+    EXPECT_EQ(AppConfig::User, QStringLiteral("operator"));
+    EXPECT_EQ(AppConfig::Password, QStringLiteral("s3cret:pw"));
+}
+
+TEST(VideoConfigStream, ByteForm)
+{
+    VideoConfig v;
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << v;
+    }
+    // "" "" 0 0 "dxva2" "tcp" 1 0 200 3 10000 0
+    QByteArray expected;
+    auto text = [&expected](const QString& t) {
+        const int n = t.size() * 2;
+        expected += char(n >> 24), expected += char(n >> 16), expected += char(n >> 8), expected += char(n);
+        for (QChar c : t)
+            expected += char(c.unicode() >> 8), expected += char(c.unicode());
+    };
+    expected += QByteArray("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 8);  // two null texts
+    expected += QByteArray("\x00\x00", 2);
+    text(QStringLiteral("dxva2"));
+    text(QStringLiteral("tcp"));
+    expected += QByteArray("\x01\x00", 2);
+    expected += QByteArray("\x00\x00\x00\xC8\x00\x00\x00\x03\x00\x00\x27\x10", 12);
+    expected += QByteArray("\x00", 1);
+    EXPECT_EQ(bytes.toHex(), expected.toHex());
+
+    VideoConfig back;
+    back.transport = QStringLiteral("changed");
+    QDataStream in(bytes);
+    in >> back;
+    EXPECT_EQ(back, v);
+
+    // A cut stream leaves the record as it was.
+    VideoConfig keep;
+    keep.checkTime = 5;
+    QDataStream cut(bytes.left(bytes.size() - 3));
+    cut >> keep;
+    EXPECT_EQ(keep.checkTime, 5);
+    EXPECT_NE(cut.status(), QDataStream::Ok);
+}
+
+TEST_F(ConfigTest, BrokenFileIsKeptAsBadBeforeTheFirstWrite)
+{
+    // A group header that never closes: Qt reports a format error.
+    const QByteArray broken("[Language\nLanguage=25\n[User]\nUser=x\n");
+    WriteFile(broken);
+    {
+        QSettings probe(AppConfig::ConfigFile, QSettings::IniFormat);
+        ASSERT_EQ(probe.status(), QSettings::FormatError);
+    }
+    AppConfig::readConfig();
+    const QString bad = m_dir.path() + QStringLiteral("/config.ini.bad");
+    EXPECT_FALSE(QFile::exists(bad)) << "reading writes nothing";
+    AppConfig::writeConfig();
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), broken);
+    QSettings after(AppConfig::ConfigFile, QSettings::IniFormat);
+    EXPECT_EQ(after.status(), QSettings::NoError);
+    EXPECT_TRUE(after.contains(QStringLiteral("Skin/SkinType")));
+}
+
+TEST_F(ConfigTest, PasswordFromTheStore)
+{
+    m_store.Write(QLatin1String(AppConfig::kPasswordKey), QStringLiteral("fromstore"));
+    WriteFile("[User]\nPassword=legacy\n");
+    AppConfig::readConfig();
+    EXPECT_EQ(AppConfig::Password, QStringLiteral("fromstore"));
+    // The next write removes the legacy key: the store holds the password.
+    AppConfig::writeConfig();
+    QSettings s(AppConfig::ConfigFile, QSettings::IniFormat);
+    EXPECT_FALSE(s.contains(QStringLiteral("User/Password")));
+}
+
+TEST_F(ConfigTest, LegacyPasswordMigratesToTheStore)
+{
+    WriteFile("[User]\nUser=admin\nPassword=legacy\n");
+    AppConfig::readConfig();
+    EXPECT_EQ(AppConfig::Password, QStringLiteral("legacy"));
+    EXPECT_TRUE(FileBytes().contains("Password=legacy")) << "reading changes nothing";
+    AppConfig::writeConfig();
+    EXPECT_EQ(m_store.Read(QLatin1String(AppConfig::kPasswordKey)).value, QStringLiteral("legacy"));
+    EXPECT_FALSE(FileBytes().contains("Password"));
+    EXPECT_FALSE(AppConfig::CredentialStoreMissing());
+}
+
+QStringList g_warnings;
+void CaptureWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        g_warnings << text;
+}
+
+TEST_F(ConfigTest, NoStoreKeepsThePasswordInMemoryAndTheLegacyKey)
+{
+    m_store.SetUnavailable(QStringLiteral("The name org.freedesktop.secrets was not provided"));
+    WriteFile("[User]\nPassword=legacy\n");
+    g_warnings.clear();
+    const auto previous = qInstallMessageHandler(CaptureWarnings);
+    AppConfig::readConfig();
+    EXPECT_EQ(AppConfig::Password, QStringLiteral("legacy"));
+    AppConfig::Password = QStringLiteral("typed-by-user");
+    AppConfig::writeConfig();
+    AppConfig::writeConfig();
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(AppConfig::Password, QStringLiteral("typed-by-user"));
+    EXPECT_TRUE(AppConfig::CredentialStoreMissing());
+    EXPECT_EQ(AppConfig::CredentialStoreError(), QStringLiteral("The name org.freedesktop.secrets was not provided"));
+    ASSERT_EQ(g_warnings.size(), 1) << "warned once";
+    EXPECT_TRUE(g_warnings[0].contains(QStringLiteral("org.freedesktop.secrets")));
+    EXPECT_FALSE(g_warnings[0].contains(QStringLiteral("typed-by-user")));
+    // Not confirmed by a store: the old key stays, the new password is not written.
+    EXPECT_TRUE(FileBytes().contains("Password=legacy"));
+    EXPECT_FALSE(FileBytes().contains("typed-by-user"));
+}
+
+TEST_F(ConfigTest, NoStoreAndNoLegacyWritesNoPasswordKey)
+{
+    m_store.SetUnavailable(QStringLiteral("no bus"));
+    const auto previous = qInstallMessageHandler(CaptureWarnings);
+    AppConfig::readConfig();
+    AppConfig::Password = QStringLiteral("typed");
+    AppConfig::writeConfig();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(AppConfig::Password, QStringLiteral("typed"));
+    EXPECT_TRUE(QFile::exists(AppConfig::ConfigFile));
+    EXPECT_FALSE(FileBytes().contains("Password"));
+    EXPECT_FALSE(FileBytes().contains("typed"));
+}
+
+TEST_F(ConfigTest, UnchangedPasswordIsNotRewritten)
+{
+    AppConfig::readConfig();
+    AppConfig::Password = QStringLiteral("once");
+    AppConfig::writeConfig();
+    const int calls = m_store.Calls();
+    AppConfig::SkinType = 1;
+    AppConfig::writeConfig();
+    EXPECT_EQ(m_store.Calls(), calls);
+    AppConfig::Password = QStringLiteral("twice");
+    AppConfig::writeConfig();
+    EXPECT_GT(m_store.Calls(), calls);
+    EXPECT_EQ(m_store.Read(QLatin1String(AppConfig::kPasswordKey)).value, QStringLiteral("twice"));
+}
+
+TEST_F(ConfigTest, BuiltInValuesFromTheFileOrBuiltIn)
+{
+    AppConfig::readConfig();
+    const AppBuiltins d = AppBuiltins::Defaults();
+    EXPECT_EQ(AppConfig::Builtins.fieldKey, d.fieldKey);
+    EXPECT_EQ(AppConfig::Builtins.staffList.size(), 12);
+    EXPECT_EQ(AppConfig::Builtins.staffSpecial, AppConfig::Builtins.staffList[10]);
+
+    AppConfig::ConfigFile = m_dir.path() + QStringLiteral("/builtin.ini");
+    WriteFile("[BuiltIn]\nUpgradeUser=upd\nFieldKey=\nStaffList=QUFB, QkJC\nStaffSpecial=QkJC\nFactoryPassword=fp\n");
+    AppConfig::readConfig();
+    EXPECT_EQ(AppConfig::Builtins.upgradeUser, QStringLiteral("upd"));
+    EXPECT_EQ(AppConfig::Builtins.upgradePassword, d.upgradePassword);
+    EXPECT_EQ(AppConfig::Builtins.fieldKey, d.fieldKey) << "empty reads as built-in";
+    EXPECT_EQ(AppConfig::Builtins.staffList, (QStringList{"QUFB", "QkJC"}));
+    EXPECT_EQ(AppConfig::Builtins.staffSpecial, QStringLiteral("QkJC"));
+    EXPECT_EQ(AppConfig::Password, QStringLiteral("fp")) << "the factory password is the default";
+    AppConfig::writeConfig();
+    EXPECT_TRUE(FileBytes().contains("UpgradeUser=upd")) << "a deployment's values survive";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConfigTest, AFailedStoreIsAskedAgainOnlyForANewPassword)
+{
+    m_store.SetUnavailable(QStringLiteral("locked"));
+    const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    AppConfig::readConfig();
+    AppConfig::writeConfig();
+    const int calls = m_store.Calls();
+    AppConfig::SkinType = 2;
+    AppConfig::writeConfig();
+    EXPECT_EQ(m_store.Calls(), calls) << "the same password is not offered again";
+    m_store.SetAvailable();
+    AppConfig::Password = QStringLiteral("new");
+    AppConfig::writeConfig();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(m_store.Read(QLatin1String(AppConfig::kPasswordKey)).value, QStringLiteral("new"));
+}
+
+}  // namespace

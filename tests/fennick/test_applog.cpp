@@ -1,0 +1,162 @@
+// The log: line form, the 1023-byte cut, level 0 to Qt's debug log, and
+// parallel writers.
+#include "fennick/applog.h"
+#include "fennick/apppaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+QList<QByteArray> LinesOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray all = f.readAll();
+    QList<QByteArray> lines;
+    int start = 0;
+    for (int i = all.indexOf("\r\n"); i >= 0; i = all.indexOf("\r\n", start)) {
+        lines << all.mid(start, i - start);
+        start = i + 2;
+    }
+    EXPECT_EQ(start, all.size()) << "the file ends inside a line";
+    return lines;
+}
+
+class LogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_data = AppPaths::InitFolders(m_dir.path());
+        m_file = m_data + QStringLiteral("/log/Vantrel.log");
+    }
+    void TearDown() override { AppLog::SetDataFolder(QString()); }
+
+    QTemporaryDir m_dir;
+    QString m_data;
+    QString m_file;
+};
+
+TEST_F(LogTest, InitCreatesTheLogFolder)
+{
+    EXPECT_EQ(m_data, m_dir.path() + QStringLiteral("/Vantrel"));
+    EXPECT_TRUE(QDir(m_data + QStringLiteral("/log")).exists());
+    EXPECT_EQ(AppLog::LogFilePath(), m_file);
+}
+
+TEST_F(LogTest, OneLinePerEntry)
+{
+    VANTREL_LOG(WX_DEBUG_ERROR, "Upgrade failure ip:%s mac:%s ret=%d", "198.18.0.7", "00:00:5E:00:53:07",
+                -2147447039);
+    VANTREL_LOG(WX_DEBUG_ERROR, "second");
+    const auto lines = LinesOf(m_file);
+    ASSERT_EQ(lines.size(), 2);
+    const QRegularExpression form(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d {6}(.*)$"));
+    const auto m = form.match(QString::fromUtf8(lines[0]));
+    ASSERT_TRUE(m.hasMatch()) << lines[0].constData();
+    EXPECT_EQ(m.captured(1), QStringLiteral("Upgrade failure ip:198.18.0.7 mac:00:00:5E:00:53:07 ret=-2147447039"));
+    EXPECT_TRUE(lines[1].endsWith("      second"));
+}
+
+TEST(LogLine, Form)
+{
+    const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7));
+    EXPECT_EQ(AppLog::FileLine(when, "abc"), QByteArray("2026-03-04 05:06:07      abc\r\n"));
+    // Each byte is one Latin-1 character, then UTF-8.
+    EXPECT_EQ(AppLog::FileLine(when, "\xE9"), QByteArray("2026-03-04 05:06:07      \xC3\xA9\r\n"));
+    EXPECT_EQ(AppLog::DebugLine(when, "a.cpp", "Run", 42, "msg"),
+              QStringLiteral("[2026-03-04 05:06:07]Vantrel:<a.cpp Run LINE:42> msg"));
+}
+
+struct CutCase
+{
+    int length;
+    int written;
+};
+
+TEST_F(LogTest, LongMessagesAreCutTo1023Bytes)
+{
+    const CutCase cases[] = {{0, 0}, {1, 1}, {1022, 1022}, {1023, 1023}, {1024, 1023}, {2000, 1023}};
+    for (const CutCase& c : cases) {
+        QFile::remove(m_file);
+        const std::string message(static_cast<size_t>(c.length), 'x');
+        VANTREL_LOG(WX_DEBUG_ERROR, "%s", message.c_str());
+        const auto lines = LinesOf(m_file);
+        ASSERT_EQ(lines.size(), 1) << c.length;
+        EXPECT_EQ(lines[0].size(), 19 + 6 + c.written) << c.length;
+    }
+}
+
+QStringList g_debugLines;
+void Capture(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtDebugMsg)
+        g_debugLines << text;
+}
+
+TEST_F(LogTest, LevelZeroGoesToTheDebugLogOnly)
+{
+    g_debugLines.clear();
+    const auto previous = qInstallMessageHandler(Capture);
+    VANTREL_LOG(WX_DEBUG_TRACE, "trace %d", 5);
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(QFile::exists(m_file));
+    ASSERT_EQ(g_debugLines.size(), 1);
+    EXPECT_TRUE(g_debugLines[0].startsWith(QStringLiteral("[")));
+    EXPECT_TRUE(g_debugLines[0].contains(QStringLiteral("]Vantrel:<")));
+    EXPECT_TRUE(g_debugLines[0].contains(QStringLiteral(" LINE:")));
+    EXPECT_TRUE(g_debugLines[0].endsWith(QStringLiteral("> trace 5")));
+}
+
+TEST_F(LogTest, WithoutItsFolderALineIsLost)
+{
+    QDir(m_data + QStringLiteral("/log")).removeRecursively();
+    VANTREL_LOG(WX_DEBUG_ERROR, "lost");
+    EXPECT_FALSE(QFile::exists(m_file));
+    AppLog::SetDataFolder(QString());
+    VANTREL_LOG(WX_DEBUG_ERROR, "lost too");
+}
+
+TEST_F(LogTest, ParallelWritersNeverMixLines)
+{
+    constexpr int kThreads = 8;
+    constexpr int kLines = 200;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back(QThread::create([t] {
+            // Long lines make a torn write visible.
+            const std::string pad(600, static_cast<char>('a' + t));
+            for (int i = 0; i < kLines; ++i)
+                VANTREL_LOG(WX_DEBUG_ERROR, "w%d n%d %s end", t, i, pad.c_str());
+        }));
+        threads.back()->start();
+    }
+    for (auto& thread : threads)
+        ASSERT_TRUE(thread->wait(60000));
+
+    const auto lines = LinesOf(m_file);
+    ASSERT_EQ(lines.size(), kThreads * kLines);
+    std::vector<int> next(kThreads, 0);
+    const QRegularExpression form(QStringLiteral("^.{19} {6}w(\\d) n(\\d+) ([a-h]{600}) end$"));
+    for (const QByteArray& line : lines) {
+        const auto m = form.match(QString::fromLatin1(line));
+        ASSERT_TRUE(m.hasMatch()) << line.left(60).constData();
+        const int t = m.captured(1).toInt();
+        EXPECT_EQ(m.captured(2).toInt(), next[t]++) << "writer " << t << " out of order";
+        EXPECT_EQ(m.captured(3), QString(600, QLatin1Char('a' + t)));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// Texts of camera result codes, and their road through the translator.
+#include "fennick/errortext.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TextCase
+{
+    quint32 code;
+    const char* text;
+};
+
+const TextCase kTexts[] = {
+    {0x81F01, "Parameter error"},
+    {0x81F02, "Command error"},
+    {0x81F03, "Authentication failure"},
+    {0x81F04, "URL path error"},
+    {0x81F05, "No such option"},
+    {0x81F06, "Expired Forensics"},
+    {0x81F32, "Setting parameter error"},
+    {0x81F33, "Parameters are null"},
+    {0x81F34, "Channel Error"},
+    {0x81F64, "Get parameter error"},
+    {0x81F96, "Insufficient Permissions"},
+    {0x81F97, "User rights already exist"},
+    {0x81F98, "Change of Permissions"},
+    {0x81F99, "Execution Status"},
+    {0x81F9A, "Idle status"},
+    {0x81FC8, "File error"},
+    {0x81FC9, "Out of capacity"},
+    // Everything else: the fallback with eight lower-case digits.
+    {0x81F07, "Unknown error:0x00081f07"},
+    {0, "Unknown error:0x00000000"},
+    {0x81F9B, "Unknown error:0x00081f9b"},
+    {0x80008F04, "Unknown error:0x80008f04"},
+    {0x80008F6A, "Unknown error:0x80008f6a"},
+    {0xFFFFFFFF, "Unknown error:0xffffffff"},
+    {0x81F00, "Unknown error:0x00081f00"},
+};
+
+TEST(ErrorText, EnglishTable)
+{
+    for (const TextCase& c : kTexts)
+        EXPECT_EQ(GetZvkErrorInfo(0, c.code), QString::fromLatin1(c.text)) << std::hex << c.code;
+}
+
+// A translator that answers only in the controller's context, so a text
+// asked for under another context or source text stays English.
+class MarkingTranslator : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (QByteArray(context) != "FennickApp")
+            return QString();
+        const QByteArray text(source);
+        if (text == "No such option")
+            return QString::fromUtf8("\xE6\x97\xA0\xE6\xAD\xA4\xE9\x80\x89\xE9\xA1\xB9");  // 无此选项
+        if (text == "Unknown error:0x%1")
+            return QString::fromUtf8("\xE6\x9C\xAA\xE7\x9F\xA5\xE9\x94\x99\xE8\xAF\xAF:0x%1");  // 未知错误
+        return QStringLiteral("<") + QString::fromLatin1(text) + QStringLiteral(">");
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST(ErrorText, GoesThroughTheTranslatorWithTheControllerContext)
+{
+    MarkingTranslator translator;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+    EXPECT_EQ(GetZvkErrorInfo(0, 0x81F05), QString::fromUtf8("\xE6\x97\xA0\xE6\xAD\xA4\xE9\x80\x89\xE9\xA1\xB9"));
+    EXPECT_EQ(GetZvkErrorInfo(0, 0x81F07),
+              QString::fromUtf8("\xE6\x9C\xAA\xE7\x9F\xA5\xE9\x94\x99\xE8\xAF\xAF:0x00081f07"));
+    for (const TextCase& c : kTexts) {
+        const char* source = ZvkErrorSourceText(c.code);
+        if (source && c.code != 0x81F05) {
+            EXPECT_EQ(GetZvkErrorInfo(7, c.code), QStringLiteral("<%1>").arg(QLatin1String(source)));
+        }
+    }
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(GetZvkErrorInfo(0, 0x81F05), QStringLiteral("No such option"));
+}
+
+}  // namespace
