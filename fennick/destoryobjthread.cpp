@@ -1,0 +1,96 @@
+#include "destoryobjthread.h"
+
+#include "deviceobject.h"
+
+#include <QDeadlineTimer>
+#include <QMutexLocker>
+#include <QDebug>
+
+namespace {
+constexpr unsigned long kIdlePollMs = 50;
+}
+
+DestoryObjThread::DestoryObjThread(QObject* parent) : QThread(parent) {}
+
+DestoryObjThread::~DestoryObjThread()
+{
+    Stop();
+}
+
+void DestoryObjThread::Start()
+{
+    m_stop.store(false);
+    start(QThread::InheritPriority);
+}
+
+bool DestoryObjThread::Stop(unsigned long waitMs)
+{
+    {
+        QMutexLocker lock(&m_lock);
+        m_stop.store(true);
+        m_wake.wakeAll();
+    }
+    if (!isRunning())
+        return true;
+    return wait(QDeadlineTimer(qint64(waitMs)));
+}
+
+void DestoryObjThread::handOver(const QSharedPointer<DeviceObject>& object)
+{
+    if (!object)
+        return;
+    object->SetRegistered(false);
+    object->SetNeedNotifyUiLogonStatus(false);
+    object->SetRunState(false);
+    m_queue.append(object);
+}
+
+void DestoryObjThread::AddDeviceObj(const QSharedPointer<DeviceObject>& object)
+{
+    QMutexLocker lock(&m_lock);
+    handOver(object);
+    m_wake.wakeAll();
+}
+
+void DestoryObjThread::AddDeviceObj(const QMap<QString, QSharedPointer<DeviceObject>>& objects)
+{
+    QMutexLocker lock(&m_lock);
+    for (auto it = objects.cbegin(); it != objects.cend(); ++it)
+        handOver(it.value());
+    m_wake.wakeAll();
+}
+
+int DestoryObjThread::QueuedCount()
+{
+    QMutexLocker lock(&m_lock);
+    return m_queue.size();
+}
+
+void DestoryObjThread::run()
+{
+    for (;;) {
+        QVector<QSharedPointer<DeviceObject>> taken;
+        {
+            QMutexLocker lock(&m_lock);
+            while (m_queue.isEmpty()) {
+                // The stop flag ends the thread only once the queue is empty.
+                if (m_stop.load())
+                    return;
+                m_wake.wait(&m_lock, kIdlePollMs);
+            }
+            taken.swap(m_queue);
+        }
+        for (QSharedPointer<DeviceObject>& object : taken) {
+            if (!object)
+                continue;
+            if (!object->Close()) {
+                // The login thread did not end: keep the object alive rather
+                // than delete a running thread.
+                qWarning("camera object %s: login thread did not end; object kept",
+                         qPrintable(object->MacText()));
+                new QSharedPointer<DeviceObject>(object);
+            }
+            object.reset();
+        }
+    }
+}

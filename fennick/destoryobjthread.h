@@ -1,0 +1,49 @@
+// The disposal thread: closes and releases the camera objects that left the
+// controller's registry, away from the caller's thread (a close waits for
+// the object's login thread and upload).
+#pragma once
+
+#include <QMutex>
+#include <QMap>
+#include <QSharedPointer>
+#include <QString>
+#include <QThread>
+#include <QVector>
+#include <QWaitCondition>
+
+#include <atomic>
+
+class DeviceObject;
+
+class DestoryObjThread : public QThread
+{
+    Q_OBJECT
+public:
+    explicit DestoryObjThread(QObject* parent = nullptr);
+    ~DestoryObjThread() override;
+
+    void Start();
+    // Ends the thread after it has closed every object handed over before
+    // (the queue is drained, however long the closes take, within waitMs).
+    // True when the thread has ended.
+    bool Stop(unsigned long waitMs = 300000);
+
+    // Switches the object's reports to the user interface off (it is
+    // reported offline), stops its login loop and queues it.
+    void AddDeviceObj(const QSharedPointer<DeviceObject>& object);
+    // The same for every object of the map, in key order.
+    void AddDeviceObj(const QMap<QString, QSharedPointer<DeviceObject>>& objects);
+
+    int QueuedCount();
+
+protected:
+    void run() override;
+
+private:
+    void handOver(const QSharedPointer<DeviceObject>& object);
+
+    QMutex m_lock;
+    QWaitCondition m_wake;
+    QVector<QSharedPointer<DeviceObject>> m_queue;
+    std::atomic<bool> m_stop{false};
+};

@@ -1,0 +1,786 @@
+#include "deviceobject.h"
+
+#include "fennickapp.h"
+#include "hcommon.h"
+
+#include <QDeadlineTimer>
+#include <QMutexLocker>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kWebPort = 65500;
+constexpr uint16_t kTalkPort = 60000;
+constexpr int kAbilityBufferSize = 2048;
+constexpr unsigned long kLoginPauseMs = 1000;
+
+bool SupportsSysCap(const QString& v)
+{
+    return HCommon::IsSupportSysCap(v);
+}
+bool SupportsWebType(const QString& v)
+{
+    return HCommon::IsSupportWebType(v);
+}
+bool SupportsEncrypt(const QString& v)
+{
+    return HCommon::IsSupportEncrypt(v);
+}
+
+QString FieldText(const char* field, std::size_t width)
+{
+    return QString::fromUtf8(field, int(strnlen(field, width)));
+}
+
+}  // namespace
+
+DeviceObject::DeviceObject(FennickApp* app, QObject* parent)
+    : QThread(parent), m_app(app), m_cache(std::make_shared<LoginCache>()),
+      m_upgrade(this, app)
+{
+}
+
+DeviceObject::~DeviceObject()
+{
+    Close();
+}
+
+// ---------------------------------------------------------------------------
+// Life and login
+
+void DeviceObject::SetAuth(const QString& user, const QString& password)
+{
+    QMutexLocker lock(&m_authLock);
+    m_user = user;
+    m_password = password;
+}
+
+void DeviceObject::StartThread()
+{
+    m_loginPending.store(true);
+    m_run.store(true);
+    m_loginWanted.store(true);
+    QMutexLocker lock(&m_threadLock);
+    if (!m_threadActive) {
+        // A thread that has just decided to end only returns from run.
+        wait(QDeadlineTimer(5000));
+        m_threadActive = true;
+        start(QThread::InheritPriority);
+    }
+}
+
+bool DeviceObject::SetRunState(bool run)
+{
+    m_run.store(run);
+    QMutexLocker lock(&m_threadLock);
+    m_wake.wakeAll();
+    if (!run && !m_closed.load() && !m_threadActive) {
+        wait(QDeadlineTimer(5000));
+        m_threadActive = true;
+        start(QThread::InheritPriority);
+    }
+    return true;
+}
+
+void DeviceObject::sleepBetweenPasses(unsigned long ms)
+{
+    QMutexLocker lock(&m_threadLock);
+    if (m_run.load())
+        m_wake.wait(&m_threadLock, ms);
+}
+
+void DeviceObject::run()
+{
+    for (;;) {
+        while (m_loginPending.load()) {
+            loop();
+            if (m_loginPending.load())
+                sleepBetweenPasses(kLoginPauseMs);
+        }
+        if (!m_run.load()) {
+            m_upgrade.CloseUpgrade();
+            logout();
+        }
+        QMutexLocker lock(&m_threadLock);
+        if (m_loginPending.load() || (!m_run.load() && !m_closed.load()))
+            continue;
+        m_threadActive = false;
+        return;
+    }
+}
+
+void DeviceObject::loop()
+{
+    if (!m_loginWanted.load())
+        return;
+    logout();
+    if (!m_run.load()) {
+        m_loginPending.store(false);
+        return;
+    }
+    if (notify())
+        m_app->OnFactoryStates(MacText(), 7, 0, nullptr, 0);
+    if (Open() == ZVK_OK) {
+        m_loginWanted.store(false);
+        m_loginPending.store(false);
+    }
+}
+
+void DeviceObject::logout()
+{
+    if (m_closed.load())
+        return;
+    if (void* module = m_module.exchange(nullptr)) {
+        fennick::Sdk().CloseModule(module);
+        m_open.store(false);
+        m_weak.store(false);
+    }
+    m_closed.store(true);
+}
+
+void DeviceObject::Logout()
+{
+    logout();
+}
+
+bool DeviceObject::Close(unsigned long waitMs)
+{
+    m_run.store(false);
+    m_loginPending.store(false);
+    {
+        QMutexLocker lock(&m_threadLock);
+        m_wake.wakeAll();
+    }
+    m_upgrade.CloseUpgrade();
+    if (!wait(QDeadlineTimer(qint64(waitMs))))
+        return false;
+    logout();
+    // The talk and broadcast modules end with the camera object as well:
+    // their events name this object.
+    CloseTalk();
+    CloseBroadcast();
+    return true;
+}
+
+void DeviceObject::OpenHeartBeat()
+{
+    if (void* module = m_module.load())
+        fennick::Sdk().OpenHeartBeat(module);
+}
+
+void DeviceObject::CloseHeartBeat()
+{
+    if (void* module = m_module.load())
+        fennick::Sdk().CloseHeartBeat(module);
+}
+
+ZVK_RESULT DeviceObject::Open()
+{
+    if (m_module.load())
+        return ZVK_OK;
+    m_closed.store(false);
+    m_weak.store(false);
+
+    _ZVK_EVENT_DEVICE_INFO_EX record;
+    unsigned override;
+    {
+        QMutexLocker lock(&m_searchLock);
+        record = m_search;
+        override = m_portOverride;
+    }
+    const uint16_t port = uint16_t(override ? override : record.HttpPort);
+    QByteArray user, password;
+    {
+        QMutexLocker lock(&m_authLock);
+        user = m_user.toUtf8();
+        password = m_password.toUtf8();
+    }
+    char ip[sizeof record.DeviceIp + 1] = {};
+    std::memcpy(ip, record.DeviceIp, sizeof record.DeviceIp);
+
+    fennick::SdkBackend& sdk = fennick::Sdk();
+    void* module = nullptr;
+    const ZVK_RESULT login = sdk.OpenModule(NET_MODULE_PARAM, ip, port, user.constData(),
+                                            password.constData(), this, &module);
+    if (login == ZVK_DEV_WEAK_PASSWORD) {
+        m_module.store(module);
+        sdk.OpenHeartBeat(module);
+        m_weak.store(true);
+        return ZVK_OK;
+    }
+    if (login != ZVK_OK) {
+        m_open.store(false);
+        return login;
+    }
+    m_module.store(module);
+
+    const QString version = FieldText(record.SoftwareVer, sizeof record.SoftwareVer);
+    // A new cache starts from the old one: what a reply does not carry keeps
+    // the value of an earlier login.
+    LoginCache cache = *Cache();
+
+    auto fail = [&](ZVK_RESULT code) {
+        if (void* m = m_module.exchange(nullptr))
+            sdk.CloseModule(m);
+        m_open.store(false);
+        return code;
+    };
+    // The login stops between two reads once the object is being removed.
+    auto stopped = [&]() { return !m_run.load(); };
+
+    const ZVK_RESULT cap = fennick::ReadConfig<ZVK_CFG_SYS_CAPABILITY>(module, cache.sysCap);
+    if (cap != ZVK_OK && SupportsSysCap(version)) {
+        // The module stays held; the next pass closes it.
+        m_open.store(false);
+        return cap;
+    }
+    if (stopped())
+        return fail(kLoginStopped);
+    if (SupportsWebType(version) && cache.sysCap.sys_cap_webtype != 2 && override == 0)
+        sdk.UpdateConnPort(module, kWebPort);
+
+    if (fennick::ReadConfig<ZVK_CFG_SYSINFO>(module, cache.sysInfo) != ZVK_OK)
+        return fail(kLoginSysInfo);
+    if (stopped())
+        return fail(kLoginStopped);
+    if (fennick::ReadConfig<ZVK_CFG_SYSMODULE>(module, cache.sysModule) != ZVK_OK)
+        return fail(kLoginSysInfo);
+    if (stopped())
+        return fail(kLoginStopped);
+    if (fennick::ReadConfig<ZVK_CFG_RTSP>(module, cache.rtsp) != ZVK_OK)
+        return fail(kLoginRtsp);
+    if (stopped())
+        return fail(kLoginStopped);
+    if (fennick::ReadConfig<ZVK_CFG_NET>(module, cache.net) != ZVK_OK)
+        return fail(kLoginNet);
+    if (stopped())
+        return fail(kLoginStopped);
+    if (fetchAi(module, cache) != ZVK_OK)
+        return fail(kLoginAi);
+    if (stopped())
+        return fail(kLoginStopped);
+    if (fetchVideo(module, cache) != ZVK_OK)
+        return fail(kLoginVideo);
+    if (stopped())
+        return fail(kLoginStopped);
+    if (fetchImage(module, cache) != ZVK_OK)
+        return fail(kLoginImage);
+    if (stopped())
+        return fail(kLoginStopped);
+    fennick::ReadConfig<ZVK_CFG_SYS_CAPABILITY>(module, cache.sysCap);
+    if (stopped())
+        return fail(kLoginStopped);
+
+    {
+        zvk::ConfigRecordT<ZVK_CFG_FACE_EX> face;
+        std::memset(static_cast<void*>(&face), 0, sizeof face);
+        const ZVK_RESULT r = fennick::ReadConfig<ZVK_CFG_FACE_EX>(module, face);
+        if (r == ZVK_OK)
+            cache.newFaceCfg = true;
+        else if (r == ZVK_DEV_NOT_SUPPORTED)
+            cache.newFaceCfg = false;
+        else
+            return fail(kLoginFaceEx);
+    }
+    if (stopped())
+        return fail(kLoginStopped);
+    {
+        zvk::ConfigRecordT<ZVK_CFG_PERIMETER_DEF> perimeter;
+        std::memset(static_cast<void*>(&perimeter), 0, sizeof perimeter);
+        const ZVK_RESULT r = fennick::ReadConfig<ZVK_CFG_PERIMETER_DEF>(module, perimeter);
+        if (r == ZVK_OK)
+            cache.newPdvdCfg = true;
+        else if (r == ZVK_DEV_NOT_SUPPORTED)
+            cache.newPdvdCfg = false;
+        else
+            return fail(kLoginPerimeterDef);
+    }
+    if (stopped())
+        return fail(kLoginStopped);
+    if (fennick::ReadConfig<ZVK_CFG_AI_AREA_RULE_NUM>(module, cache.aiRules) != ZVK_OK)
+        return fail(kLoginAiRules);
+    if (stopped())
+        return fail(kLoginStopped);
+
+    publish(cache);
+    m_open.store(true);
+    sdk.OpenHeartBeat(module);
+    return ZVK_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Ability fetches
+
+ZVK_RESULT DeviceObject::fetchAi(void* module, LoginCache& cache)
+{
+    for (fennick::AiAbilitySlot& a : cache.ability.ai)
+        a = fennick::AiAbilitySlot{};
+    _ZVK_CAPABILITY_HEAD_S head;
+    std::memset(&head, 0, sizeof head);
+    for (int i = 0; i < fennick::kAiAbilities; ++i)
+        head.type[i] = fennick::kAiAbilityCodes[i];
+    std::vector<char> buffer(kAbilityBufferSize, 0);
+    const ZVK_RESULT r =
+        fennick::Sdk().GetCapability(module, &head, buffer.data(), buffer.size(), nullptr);
+    if (r != ZVK_OK)
+        return r;
+    fennick::ReadAiAbilities(buffer.data(), buffer.size(), cache.ability.ai);
+    return ZVK_OK;
+}
+
+ZVK_RESULT DeviceObject::fetchVideo(void* module, LoginCache& cache)
+{
+    for (fennick::VideoAbilitySlot& v : cache.ability.video)
+        v = fennick::VideoAbilitySlot{};
+    cache.ability.vi = _ZVK_VI_ABILITY_S{};
+    const int streams = cache.sysInfo.streamnum;
+    // Streams 1 to streamnum - 1; the cache has room for six.
+    for (int s = 1; s < streams && s <= fennick::kAbilityStreams; ++s) {
+        _ZVK_CAPABILITY_HEAD_S head;
+        std::memset(&head, 0, sizeof head);
+        for (int i = 0; i < 6; ++i)
+            head.type[i] = fennick::kVideoAbilityCodes[i];
+        head.channel = uint8_t(cache.abilityChannel & 0xFF);
+        head.stream = uint8_t(s);
+        std::vector<char> buffer(kAbilityBufferSize, 0);
+        const ZVK_RESULT r =
+            fennick::Sdk().GetCapability(module, &head, buffer.data(), buffer.size(), nullptr);
+        if (r != ZVK_OK)
+            return r;
+        fennick::ReadVideoAbilities(buffer.data(), buffer.size(), s == 1,
+                                    cache.ability.video[s - 1], cache.ability.vi);
+    }
+    return ZVK_OK;
+}
+
+ZVK_RESULT DeviceObject::fetchImage(void* module, LoginCache& cache)
+{
+    for (fennick::ImageAbilitySlot& i : cache.ability.image)
+        i = fennick::ImageAbilitySlot{};
+    for (int k = 0; k < fennick::kAbilityImages; ++k) {
+        _ZVK_CAPABILITY_HEAD_S head;
+        std::memset(&head, 0, sizeof head);
+        for (int i = 0; i < 18; ++i)
+            head.type[i] = fennick::kImageAbilityCodes[i];
+        head.channel = uint8_t(cache.abilityChannel & 0xFF);
+        head.stream = uint8_t(k);
+        std::vector<char> buffer(kAbilityBufferSize, 0);
+        const ZVK_RESULT r =
+            fennick::Sdk().GetCapability(module, &head, buffer.data(), buffer.size(), nullptr);
+        if (r != ZVK_OK)
+            return r;
+        fennick::ReadImageAbilities(buffer.data(), buffer.size(), cache.ability.image[k]);
+    }
+    return ZVK_OK;
+}
+
+std::shared_ptr<const LoginCache> DeviceObject::Cache() const
+{
+    QMutexLocker lock(&m_cacheLock);
+    return m_cache;
+}
+
+void DeviceObject::publish(const LoginCache& cache)
+{
+    auto fresh = std::make_shared<const LoginCache>(cache);
+    QMutexLocker lock(&m_cacheLock);
+    m_cache = std::move(fresh);
+}
+
+ZVK_RESULT DeviceObject::GetAbilityEx(int type, int numbering, int channel, int index, void* out,
+                                      int* count)
+{
+    Q_UNUSED(channel);
+    const std::shared_ptr<const LoginCache> cache = Cache();
+    return fennick::ServeAbility(cache->ability, type, numbering, index, out, count);
+}
+
+ZVK_RESULT DeviceObject::UpdateVideoAbility(int channel)
+{
+    const std::shared_ptr<const LoginCache> current = Cache();
+    if (channel < 0 || channel >= current->sysInfo.channelnum)
+        return kNotLoggedIn;
+    LoginCache cache = *current;
+    cache.abilityChannel = channel;
+    const ZVK_RESULT r = fetchVideo(m_module.load(), cache);
+    if (r == ZVK_OK)
+        publish(cache);
+    return r;
+}
+
+ZVK_RESULT DeviceObject::UpdateImageAbility(int channel)
+{
+    const std::shared_ptr<const LoginCache> current = Cache();
+    if (channel < 0 || channel >= current->sysInfo.channelnum)
+        return kNotLoggedIn;
+    if (channel == current->abilityChannel)
+        return ZVK_OK;
+    LoginCache cache = *current;
+    cache.abilityChannel = channel;
+    const ZVK_RESULT r = fetchImage(m_module.load(), cache);
+    if (r == ZVK_OK)
+        publish(cache);
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Discovery record
+
+bool DeviceObject::takeRecord(const _ZVK_EVENT_DEVICE_INFO_EX* record)
+{
+    // Called with the search lock held.
+    if (!m_nic0Seen && record->Nic == 0)
+        m_nic0Seen = true;
+    if (record->Nic == 1)
+        m_nic1Seen = true;
+    return !(record->Nic == 1 && m_nic0Seen);
+}
+
+int DeviceObject::SetSearchInfo(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port)
+{
+    if (!record)
+        return -1;
+    QMutexLocker lock(&m_searchLock);
+    if (takeRecord(record)) {
+        m_search = *record;
+        if (port != 0)
+            m_portOverride = unsigned(port);
+    }
+    return 0;
+}
+
+int DeviceObject::OnChangeSearchInfo(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port)
+{
+    if (!record)
+        return -1;
+    bool moved = false;
+    {
+        QMutexLocker lock(&m_searchLock);
+        if (!takeRecord(record))
+            return 0;
+        moved = std::memcmp(record->DeviceIp, m_search.DeviceIp, sizeof m_search.DeviceIp) != 0;
+        m_search = *record;
+        if (port != 0)
+            m_portOverride = unsigned(port);
+    }
+    if (moved) {
+        m_onlineReported.store(false);
+        StartThread();
+    }
+    return 0;
+}
+
+int DeviceObject::GetSearchInfo(_ZVK_EVENT_DEVICE_INFO_EX* out) const
+{
+    if (!out)
+        return -1;
+    QMutexLocker lock(&m_searchLock);
+    *out = m_search;
+    return 0;
+}
+
+QString DeviceObject::MacText() const
+{
+    QMutexLocker lock(&m_searchLock);
+    return FennickApp::toStdMacString(m_search.MacAddress);
+}
+
+QString DeviceObject::GetDeviceID() const
+{
+    return MacText();
+}
+
+QString DeviceObject::GetOriginMac() const
+{
+    QMutexLocker lock(&m_searchLock);
+    return FennickApp::toStdMacString(m_search.OemMacFlag ? m_search.OriginMacAddress
+                                                          : m_search.MacAddress);
+}
+
+bool DeviceObject::IsSupportOemMac() const
+{
+    QMutexLocker lock(&m_searchLock);
+    return m_search.OemMacFlag != 0;
+}
+
+bool DeviceObject::ExistDoubleNicInfo() const
+{
+    QMutexLocker lock(&m_searchLock);
+    return m_nic0Seen && m_nic1Seen;
+}
+
+unsigned DeviceObject::LoginPortOverride() const
+{
+    QMutexLocker lock(&m_searchLock);
+    return m_portOverride;
+}
+
+void DeviceObject::SetNeedNotifyUiLogonStatus(bool on)
+{
+    m_notify.store(on);
+    if (!on)
+        m_app->OnNetStates(MacText(), 1, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Operations
+
+ZVK_RESULT DeviceObject::whenOpen(const std::function<ZVK_RESULT(void*)>& op)
+{
+    void* module = m_module.load();
+    if (!m_open.load() || !module)
+        return kNotLoggedIn;
+    return op(module);
+}
+
+ZVK_RESULT DeviceObject::writeReported(bool weakToo, const std::function<ZVK_RESULT(void*)>& op)
+{
+    void* module = m_module.load();
+    const bool allowed = m_open.load() || (weakToo && m_weak.load());
+    if (!allowed || !module)
+        return kNotLoggedIn;
+    const ZVK_RESULT r = op(module);
+    if (notify())
+        m_app->OnFactoryStates(MacText(), 5, r, nullptr, 0);
+    return r;
+}
+
+ZVK_RESULT DeviceObject::ProcCmd(ZVK_CMD_TYPE command, void* data1, void* data2,
+                                 unsigned long number1, unsigned long number2, unsigned long port)
+{
+    return whenOpen([&](void* m) {
+        return fennick::Sdk().ProcCmd(m, command, data1, data2, number1, number2, port);
+    });
+}
+
+ZVK_RESULT DeviceObject::GetAbility(_ZVK_CAPABILITY_HEAD_S* head, char* buffer, unsigned long size,
+                                    char* request)
+{
+    return whenOpen(
+        [&](void* m) { return fennick::Sdk().GetCapability(m, head, buffer, size, request); });
+}
+
+ZVK_RESULT DeviceObject::DownloadFile(const char* request, char* buffer, uint32_t size,
+                                      uint32_t& received, unsigned long port)
+{
+    return whenOpen([&](void* m) {
+        return fennick::Sdk().DownloadFile(m, request, buffer, size, &received, port);
+    });
+}
+
+ZVK_RESULT DeviceObject::ExportParam(const int* types, int count, unsigned long reserved1,
+                                     unsigned long reserved2)
+{
+    return whenOpen(
+        [&](void* m) { return fennick::Sdk().ExportParam(m, types, count, reserved1, reserved2); });
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+void DeviceObject::OnLogonEvent(void* module, unsigned short port, int type, void* extra)
+{
+    Q_UNUSED(extra);
+    uint16_t httpPort;
+    {
+        QMutexLocker lock(&m_searchLock);
+        httpPort = m_search.HttpPort;
+    }
+    const bool ours = (module && module == m_module.load()) || port == httpPort;
+    if (!ours || m_closed.load() || !notify())
+        return;
+    const bool upgrading = m_upgrading.load();
+    const QString mac = MacText();
+    if (!upgrading && (type == 1 || type == 2) && !m_onlineReported.load())
+        m_app->OnNetStates(mac, 1, 1);
+    if (type == 1) {
+        if (!m_onlineReported.exchange(true))
+            m_app->OnFactoryStates(mac, 7, 1, nullptr, 0);
+        m_open.store(true);
+    } else if (type == 2) {
+        if (!m_onlineReported.exchange(true))
+            m_app->OnFactoryStates(mac, 7, 2, nullptr, 0);
+        m_open.store(false);
+    } else {
+        if (!upgrading && m_onlineReported.exchange(false)) {
+            m_app->OnNetStates(mac, 1, 0);
+            m_app->OnFactoryStates(mac, 7, 0, nullptr, 0);
+        }
+        m_open.store(false);
+    }
+}
+
+void DeviceObject::OnTalkEvent(int state)
+{
+    if (!notify())
+        return;
+    if (state == 0 || state == 1)
+        m_app->OnFactoryStates(MacText(), 4, state, nullptr, 0);
+}
+
+void DeviceObject::OnBroadcastEvent(const _ZVK_EVENT_IPCONFIG_INFO* record)
+{
+    if (!record)
+        return;
+    if (notify())
+        m_app->OnFactoryStates(MacText(), 3, record->state, nullptr, 0);
+    if (record->state != ZVK_IPCONFIG_OPENED) {
+        if (void* m = m_broadcast.exchange(nullptr))
+            fennick::Sdk().CloseModule(m);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Talk-back and broadcast
+
+ZVK_RESULT DeviceObject::OpenTalk()
+{
+    if (m_talk.load())
+        return ZVK_OK;
+    _ZVK_EVENT_DEVICE_INFO_EX record;
+    GetSearchInfo(&record);
+    char ip[sizeof record.DeviceIp + 1] = {};
+    std::memcpy(ip, record.DeviceIp, sizeof record.DeviceIp);
+    QByteArray user, password;
+    {
+        QMutexLocker lock(&m_authLock);
+        user = m_user.toUtf8();
+        password = m_password.toUtf8();
+    }
+    void* module = nullptr;
+    const ZVK_RESULT r = fennick::Sdk().OpenModule(NET_MODULE_TALK, ip, kTalkPort, user.constData(),
+                                                   password.constData(), this, &module);
+    if (r == ZVK_OK)
+        m_talk.store(module);
+    return r;
+}
+
+ZVK_RESULT DeviceObject::SendDataTalk(const char* data, unsigned int length)
+{
+    // Talk frame: 0x7468, codec 5 at 16, 16 bits at 19, 8000 Hz at 20, the
+    // data length at 24, then the samples (little-endian).
+    std::vector<char> frame(std::size_t(length) + 28, 0);
+    const uint16_t magic = 0x7468;
+    const uint32_t rate = 8000;
+    const uint32_t n = length;
+    std::memcpy(&frame[0], &magic, 2);
+    frame[16] = 5;
+    frame[19] = 16;
+    std::memcpy(&frame[20], &rate, 4);
+    std::memcpy(&frame[24], &n, 4);
+    if (length && data)
+        std::memcpy(&frame[28], data, length);
+    void* module = m_talk.load();
+    if (!module)
+        return ZVK_OK;
+    return fennick::Sdk().SendTalkData(module, frame.data(), frame.size());
+}
+
+ZVK_RESULT DeviceObject::CloseTalk()
+{
+    if (void* m = m_talk.exchange(nullptr))
+        return fennick::Sdk().CloseModule(m);
+    return ZVK_OK;
+}
+
+ZVK_RESULT DeviceObject::SetBroadcastParam(void* xml, int command, const char* mac, int extra)
+{
+    _ZVK_EVENT_DEVICE_INFO_EX record;
+    GetSearchInfo(&record);
+    if (!m_broadcast.load()) {
+        char ip[sizeof record.DeviceIp + 1] = {};
+        std::memcpy(ip, record.DeviceIp, sizeof record.DeviceIp);
+        QByteArray user, password;
+        {
+            QMutexLocker lock(&m_authLock);
+            user = m_user.toUtf8();
+            password = m_password.toUtf8();
+        }
+        void* module = nullptr;
+        // The module's open event may arrive before the handle is stored.
+        const ZVK_RESULT r =
+            fennick::Sdk().OpenModule(NET_MODULE_BROADCAST, ip, record.HttpPort, user.constData(),
+                                      password.constData(), this, &module);
+        if (r != ZVK_OK)
+            return kNotLoggedIn;
+        m_broadcast.store(module);
+    }
+    const bool encrypt = SupportsEncrypt(FieldText(record.SoftwareVer, sizeof record.SoftwareVer));
+    return fennick::Sdk().BroadCastParam(m_broadcast.load(), xml, command, mac, extra,
+                                         encrypt ? 1 : 0);
+}
+
+ZVK_RESULT DeviceObject::CloseBroadcast()
+{
+    if (void* m = m_broadcast.exchange(nullptr))
+        return fennick::Sdk().CloseModule(m);
+    return ZVK_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Small state
+
+void DeviceObject::SetCheckedFlag(bool on)
+{
+    QMutexLocker lock(&m_checkedLock);
+    m_checked = on;
+}
+
+bool DeviceObject::IsChecked() const
+{
+    QMutexLocker lock(&m_checkedLock);
+    return m_checked;
+}
+
+int DeviceObject::SetConfigStatusInfo(int code)
+{
+    m_configStatus.store(code);
+    return 0;
+}
+
+int DeviceObject::SetTabWidgetIndexInfo(const _TABWIDGET_INFO_S* info)
+{
+    if (!info)
+        return -1;
+    QMutexLocker lock(&m_tabLock);
+    m_tabs = *info;
+    return 0;
+}
+
+int DeviceObject::GetTabWidgetIndexInfo(_TABWIDGET_INFO_S& info) const
+{
+    QMutexLocker lock(&m_tabLock);
+    info = m_tabs;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Firmware upgrade
+
+int DeviceObject::OpenUpgrade()
+{
+    _ZVK_EVENT_DEVICE_INFO_EX record;
+    GetSearchInfo(&record);
+    char ip[sizeof record.DeviceIp + 1] = {};
+    std::memcpy(ip, record.DeviceIp, sizeof record.DeviceIp);
+    QByteArray user, password;
+    {
+        QMutexLocker lock(&m_authLock);
+        user = m_user.toUtf8();
+        password = m_password.toUtf8();
+    }
+    return m_upgrade.OpenUpgrade(FennickApp::toStdMacString(record.MacAddress), ip,
+                                 Cache()->net.update, user.constData(), password.constData());
+}
+
+int DeviceObject::Upgrade(const QString& path)
+{
+    return m_upgrade.UpgradeInfo(path);
+}
+
+void DeviceObject::CloseUpgrade()
+{
+    m_upgrade.CloseUpgrade();
+}

@@ -1,0 +1,263 @@
+// One camera found on the network: its login thread, the records read at
+// login, and every operation the program runs on the camera.
+//
+// The controller (FennickApp) creates one object per hardware address and
+// shares it (QSharedPointer) with whoever uses it; only the disposal thread
+// closes it, and it is deleted when the last holder lets it go.
+#pragma once
+
+#include "abilitycache.h"
+#include "deviceupgradethread.h"
+#include "sdkseam.h"
+
+#include "sdk/params/zvkparams.h"
+#include "sdk/zvknet.h"
+
+#include <QMutex>
+#include <QString>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class FennickApp;
+
+// Remembered tab positions of one camera on the configuration tab.
+struct _TABWIDGET_INFO_S
+{
+    uint8_t tabWidget_param;
+    uint8_t tabWidget_deviceInfoCfg;
+    uint8_t tabWidget_deviceManageCfg;
+    uint8_t tabWidget_mediaCfg;
+    uint8_t tabWidget_triggerCfg;
+    uint8_t tabWidget_scheduleCfg;
+    uint8_t tabWidget_alarmCfg;
+    uint8_t tabWidget_platform;
+    uint8_t tabWidget_ptz;
+    uint8_t FormParamPtz;
+    uint8_t tabWidget_accountCfg;
+    uint8_t tabWidget_storage;
+    uint8_t tabWidget_maintenance;
+};
+
+// What the camera answered at login. A login or an ability re-read builds a
+// new one and replaces the old one whole; readers hold the one they got.
+struct LoginCache
+{
+    _ZVK_SYS_INFO_S sysInfo = {};
+    _ZVK_SYSMODULE_INFO_S sysModule = {};
+    _ZVK_RTSP_CFG_S rtsp = {};
+    _ZVK_NET_CFG_S net = {};
+    _ZVK_CAPABILITY_SYS_MODULE_S sysCap = {};
+    _ZVK_AI_AREA_RULE_NUM_S aiRules = {};
+    bool newFaceCfg = false;
+    bool newPdvdCfg = false;
+    int abilityChannel = 0;
+    fennick::AbilityCache ability;
+};
+
+// Result of the login-time reads, besides the SDK's and the camera's codes.
+enum LoginStep
+{
+    kLoginSysInfo = -1,
+    kLoginRtsp = -2,
+    kLoginNet = -3,
+    kLoginAi = -4,
+    kLoginVideo = -5,
+    kLoginImage = -6,
+    kLoginFaceEx = -7,
+    kLoginPerimeterDef = -8,
+    kLoginAiRules = -9,
+    kLoginStopped = -10,   // the run flag went off between two reads
+};
+
+// Result of an operation on a camera that is not in the state it needs.
+constexpr ZVK_RESULT kNotLoggedIn = ZVK_RESULT(0xFFFFFFFFu);
+
+class DeviceObject : public QThread
+{
+    Q_OBJECT
+public:
+    explicit DeviceObject(FennickApp* app, QObject* parent = nullptr);
+    ~DeviceObject() override;
+
+    // ---- Life and login
+    void SetAuth(const QString& user, const QString& password);
+    void StartThread();
+    bool SetRunState(bool run);
+    bool IsRunState() const { return m_run.load(); }
+    // Stops everything of this camera: the login loop (it stops between two
+    // reads), the upload, then logs out and closes the talk and broadcast
+    // modules. Bounded by the SDK's time-outs; false when the login thread
+    // did not end within waitMs (the object must then not be deleted).
+    bool Close(unsigned long waitMs = 120000);
+    void Logout();
+    void OpenHeartBeat();
+    void CloseHeartBeat();
+
+    // ---- Discovery record
+    int SetSearchInfo(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port);
+    int OnChangeSearchInfo(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port);
+    int GetSearchInfo(_ZVK_EVENT_DEVICE_INFO_EX* out) const;
+    QString GetDeviceID() const;
+    QString GetOriginMac() const;
+    bool IsSupportOemMac() const;
+    bool ExistDoubleNicInfo() const;
+    unsigned LoginPortOverride() const;
+
+    // ---- State and login-time cache
+    bool IsDeviceOpen() const { return m_open.load(); }
+    bool IsEasyPassword() const { return m_weak.load(); }
+    void SetNeedNotifyUiLogonStatus(bool on);
+    std::shared_ptr<const LoginCache> Cache() const;
+    _ZVK_SYS_INFO_S GetSysInfo() const { return Cache()->sysInfo; }
+    _ZVK_SYSMODULE_INFO_S GetSysModuleInfo() const { return Cache()->sysModule; }
+    _ZVK_CAPABILITY_SYS_MODULE_S GetSysCapabilityInfo() const { return Cache()->sysCap; }
+    _ZVK_AI_AREA_RULE_NUM_S GetAiAreaRuleInfo() const { return Cache()->aiRules; }
+    _ZVK_NET_CFG_S GetNetInfo() const { return Cache()->net; }
+    unsigned short GetRtspPort() const { return Cache()->rtsp.port; }
+    bool IsNewFaceCfg() const { return Cache()->newFaceCfg; }
+    bool IsNewPdvdCfg() const { return Cache()->newPdvdCfg; }
+
+    // ---- Operations on the configuration module
+    template <_ZVK_CONFIG_TYPE_E T>
+    ZVK_RESULT GetParam(zvk::ConfigRecordT<T>& record, unsigned long channel = 0,
+                        unsigned long index = 0)
+    {
+        return whenOpen([&](void* m) { return fennick::ReadConfig<T>(m, record, channel, index); });
+    }
+    // Reaches a camera that is open or logged in with a weak password;
+    // reports the result as step 5 while the user interface is told.
+    template <_ZVK_CONFIG_TYPE_E T>
+    ZVK_RESULT SetParam(const typename zvk::ConfigRecord<T>::write_type& record,
+                        unsigned long channel = 0, unsigned long index = 0)
+    {
+        return writeReported(true, [&](void* m) {
+            return fennick::WriteConfig<T>(m, record, channel, index);
+        });
+    }
+    template <_ZVK_CONFIG_TYPE_E T>
+    ZVK_RESULT SetPasswordParam(const typename zvk::ConfigRecord<T>::write_type& record,
+                                unsigned long channel = 0, unsigned long index = 0)
+    {
+        return writeReported(false, [&](void* m) {
+            return fennick::WriteConfig<T>(m, record, channel, index);
+        });
+    }
+    ZVK_RESULT ProcCmd(ZVK_CMD_TYPE command, void* data1, void* data2, unsigned long number1,
+                       unsigned long number2, unsigned long port);
+    ZVK_RESULT GetAbility(_ZVK_CAPABILITY_HEAD_S* head, char* buffer, unsigned long size,
+                          char* request);
+    ZVK_RESULT DownloadFile(const char* request, char* buffer, uint32_t size, uint32_t& received,
+                            unsigned long port);
+    ZVK_RESULT ExportParam(const int* types, int count, unsigned long reserved1,
+                           unsigned long reserved2);
+
+    // ---- SDK events (on the raising thread)
+    void OnLogonEvent(void* module, unsigned short port, int type, void* extra);
+    void OnTalkEvent(int state);
+    void OnBroadcastEvent(const _ZVK_EVENT_IPCONFIG_INFO* record);
+
+    // ---- Talk-back and broadcast configuration
+    ZVK_RESULT OpenTalk();
+    ZVK_RESULT SendDataTalk(const char* data, unsigned int length);
+    ZVK_RESULT CloseTalk();
+    ZVK_RESULT SetBroadcastParam(void* xml, int command, const char* mac, int extra);
+    ZVK_RESULT CloseBroadcast();
+
+    // ---- Ability cache
+    ZVK_RESULT GetAbilityEx(int type, int numbering, int channel, int index, void* out, int* count);
+    ZVK_RESULT UpdateVideoAbility(int channel);
+    ZVK_RESULT UpdateImageAbility(int channel);
+
+    // ---- Small state
+    void SetCheckedFlag(bool on);
+    bool IsChecked() const;
+    int SetConfigStatusInfo(int code);
+    int GetConfigStatusInfo() const { return m_configStatus.load(); }
+    int SetTabWidgetIndexInfo(const _TABWIDGET_INFO_S* info);
+    int GetTabWidgetIndexInfo(_TABWIDGET_INFO_S& info) const;
+
+    // ---- Firmware upgrade
+    int OpenUpgrade();
+    int Upgrade(const QString& path);
+    void CloseUpgrade();
+    void SetUpgradeStatus(bool on) { m_upgrading.store(on); }
+    bool GetUpgradeStatus() const { return m_upgrading.load(); }
+
+    // Whether the controller's registry still holds the object (cleared when
+    // it is handed to the disposal thread).
+    void SetRegistered(bool on) { m_registered.store(on); }
+    bool IsRegistered() const { return m_registered.load(); }
+
+    // The MAC text of the discovery record (the registry key).
+    QString MacText() const;
+    // Test hooks: the configuration module held, and whether a login
+    // attempt runs or is wanted.
+    void* ConfigModule() const { return m_module.load(); }
+    bool IsLoginPending() const { return m_loginPending.load(); }
+
+protected:
+    void run() override;
+
+private:
+    void loop();
+    ZVK_RESULT Open();
+    void logout();
+    void sleepBetweenPasses(unsigned long ms);
+    void publish(const LoginCache& cache);
+    bool notify() const { return m_notify.load(); }
+    bool takeRecord(const _ZVK_EVENT_DEVICE_INFO_EX* record);
+    ZVK_RESULT whenOpen(const std::function<ZVK_RESULT(void*)>& op);
+    ZVK_RESULT writeReported(bool weakToo, const std::function<ZVK_RESULT(void*)>& op);
+    ZVK_RESULT fetchAi(void* module, LoginCache& cache);
+    ZVK_RESULT fetchVideo(void* module, LoginCache& cache);
+    ZVK_RESULT fetchImage(void* module, LoginCache& cache);
+
+    FennickApp* const m_app;
+
+    // Login state.
+    std::atomic<bool> m_loginWanted{false};
+    std::atomic<bool> m_run{false};
+    std::atomic<bool> m_closed{false};
+    std::atomic<void*> m_module{nullptr};
+    std::atomic<bool> m_open{false};
+    std::atomic<bool> m_loginPending{false};
+    std::atomic<bool> m_onlineReported{false};
+    std::atomic<bool> m_upgrading{false};
+    std::atomic<bool> m_weak{false};
+    std::atomic<bool> m_notify{true};
+    std::atomic<bool> m_registered{false};
+    mutable QMutex m_authLock;
+    QString m_user;
+    QString m_password;
+
+    // The login thread's start and end, and its pause between passes.
+    QMutex m_threadLock;
+    QWaitCondition m_wake;
+    bool m_threadActive = false;
+
+    // Discovery record.
+    mutable QMutex m_searchLock;
+    _ZVK_EVENT_DEVICE_INFO_EX m_search = {};
+    unsigned m_portOverride = 0;
+    bool m_nic0Seen = false;
+    bool m_nic1Seen = false;
+
+    // Login-time cache.
+    mutable QMutex m_cacheLock;
+    std::shared_ptr<const LoginCache> m_cache;
+
+    // Small state.
+    mutable QMutex m_checkedLock;
+    bool m_checked = false;
+    std::atomic<int> m_configStatus{0};
+    std::atomic<void*> m_talk{nullptr};
+    std::atomic<void*> m_broadcast{nullptr};
+    mutable QMutex m_tabLock;
+    _TABWIDGET_INFO_S m_tabs = {};
+
+    DeviceUpgradeThread m_upgrade;
+};

@@ -1,0 +1,167 @@
+#include "deviceupgradethread.h"
+
+#include "deviceobject.h"
+#include "fennickapp.h"
+#include "sdkseam.h"
+
+#include <QDeadlineTimer>
+#include <QMutexLocker>
+
+QMutex UpdateThreadCountManager::m_objMutex;
+int UpdateThreadCountManager::m_nCount = 0;
+
+void UpdateThreadCountManager::request()
+{
+    QMutexLocker lock(&m_objMutex);
+    ++m_nCount;
+}
+
+void UpdateThreadCountManager::release()
+{
+    QMutexLocker lock(&m_objMutex);
+    --m_nCount;
+}
+
+int UpdateThreadCountManager::getCount()
+{
+    QMutexLocker lock(&m_objMutex);
+    return m_nCount;
+}
+
+bool UpdateThreadCountManager::tryRequest(int limit)
+{
+    QMutexLocker lock(&m_objMutex);
+    if (limit > 0 && m_nCount >= limit)
+        return false;
+    ++m_nCount;
+    return true;
+}
+
+namespace {
+constexpr unsigned long kSlotPollMs = 20;
+}
+
+DeviceUpgradeThread::DeviceUpgradeThread(DeviceObject* owner, FennickApp* app, QObject* parent)
+    : QThread(parent), m_owner(owner), m_app(app)
+{
+}
+
+DeviceUpgradeThread::~DeviceUpgradeThread()
+{
+    CloseUpgrade();
+}
+
+int DeviceUpgradeThread::OpenUpgrade(const QString& mac, const char* ip, unsigned short port,
+                                     const char* user, const char* password)
+{
+    if (isRunning())
+        return 0;
+    m_mac = mac;
+    m_ip = ip ? ip : "";
+    m_port = port;
+    m_user = user ? user : "";
+    m_password = password ? password : "";
+    return 0;
+}
+
+int DeviceUpgradeThread::UpgradeInfo(const QString& path)
+{
+    if (isRunning())
+        return 0;
+    m_path = path;
+    m_running.store(true);
+    start(QThread::InheritPriority);
+    return 0;
+}
+
+int DeviceUpgradeThread::CloseUpgrade()
+{
+    m_running.store(false);
+    // An upload that has begun runs to its end; the SDK bounds each of its
+    // phases.
+    while (isRunning() && !wait(QDeadlineTimer(600000))) {
+    }
+    closeModule();
+    return 0;
+}
+
+void DeviceUpgradeThread::closeModule()
+{
+    if (void* m = m_module.exchange(nullptr))
+        fennick::Sdk().CloseModule(m);
+}
+
+void DeviceUpgradeThread::report(int state, const void* bytes, int length)
+{
+    m_app->OnFactoryStates(m_mac, 1, state, bytes, length);
+}
+
+ZVK_RESULT DeviceUpgradeThread::onNetUpdate(const QString& path)
+{
+    return fennick::Sdk().Upload(m_module.load(), path.toUtf8().constData(), this);
+}
+
+void DeviceUpgradeThread::OnUpdateEvent(const _ZVK_EVENT_UPDATE_INFO* record)
+{
+    if (!record)
+        return;
+    switch (record->stage) {
+    case 1:
+    case 2:
+        report(record->stage, &record->percent, int(sizeof record->percent));
+        break;
+    default:
+        report(record->stage);
+        break;
+    }
+}
+
+void DeviceUpgradeThread::run()
+{
+    // 1. Wait for a slot; the limit is read anew each time, and a negative
+    // one counts as no limit, like 0.
+    bool slot = false;
+    while (m_running.load()) {
+        if (UpdateThreadCountManager::tryRequest(m_app->UpgradeThreadMax())) {
+            slot = true;
+            break;
+        }
+        QThread::msleep(kSlotPollMs);
+    }
+    if (!slot) {
+        report(kUpgradeCancelled);
+        return;
+    }
+
+    report(kUpgradePreparing);
+    char user[64] = {};
+    char password[64] = {};
+    fennick::Sdk().GetUpgradeLogin(user, sizeof user, password, sizeof password);
+    void* module = nullptr;
+    const ZVK_RESULT opened = fennick::Sdk().OpenModule(NET_MODULE_UPLOAD, m_ip.c_str(), m_port,
+                                                        user, password, this, &module);
+    if (opened != ZVK_OK) {
+        report(opened);
+        if (module)
+            fennick::Sdk().CloseModule(module);
+    } else {
+        m_module.store(module);
+        if (!m_owner->IsRegistered()) {
+            report(kUpgradeCameraGone);
+            closeModule();
+        } else {
+            m_owner->SetUpgradeStatus(true);
+            m_owner->CloseHeartBeat();
+            report(kUpgradeSending);
+            const ZVK_RESULT r = onNetUpdate(m_path);
+            if (r != ZVK_OK)
+                m_app->writeUpgradeFailure(QString::fromStdString(m_ip), m_mac, r);
+            report(r);
+            closeModule();
+            m_owner->SetUpgradeStatus(false);
+            m_owner->OpenHeartBeat();
+        }
+    }
+    m_running.store(false);
+    UpdateThreadCountManager::release();
+}

@@ -1,0 +1,85 @@
+// Firmware upload to one camera, on a thread of its own, and the machine-wide
+// count of uploads that run at the same time.
+#pragma once
+
+#include "sdk/zvknet.h"
+
+#include <QMutex>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <string>
+
+class DeviceObject;
+class FennickApp;
+
+// Counts the uploads that hold a slot. The check against the limit and the
+// increment are one locked step, so two threads never both take the last
+// slot.
+class UpdateThreadCountManager
+{
+public:
+    static void request();
+    static void release();
+    static int getCount();
+    // Takes a slot when fewer than limit are held (limit 0 or less: no
+    // limit). True when a slot was taken.
+    static bool tryRequest(int limit);
+
+private:
+    static QMutex m_objMutex;
+    static int m_nCount;
+};
+
+// Step 1 states that the upload reports besides the SDK's own results.
+enum UpgradeState
+{
+    kUpgradeDone = 0,
+    kUpgradeSending = 1,
+    kUpgradeWriting = 2,
+    kUpgradePreparing = 4,
+    kUpgradeCancelled = 101,
+    kUpgradeCameraGone = 102,
+};
+
+class DeviceUpgradeThread : public QThread
+{
+    Q_OBJECT
+public:
+    DeviceUpgradeThread(DeviceObject* owner, FennickApp* app, QObject* parent = nullptr);
+    ~DeviceUpgradeThread() override;
+
+    // Stores the target unless an upload runs. Always 0.
+    int OpenUpgrade(const QString& mac, const char* ip, unsigned short port, const char* user,
+                    const char* password);
+    // Starts the upload of path unless one runs. Always 0.
+    int UpgradeInfo(const QString& path);
+    // Cancels an upload that waits for a slot, waits for a running one to
+    // end (the SDK bounds its phases) and closes the upload module. 0.
+    int CloseUpgrade();
+    bool IsActive() const { return m_running.load(); }
+
+    // ZVK_EVENT_UPDATE of this thread's upload (raised inside Upload, on
+    // this thread).
+    void OnUpdateEvent(const _ZVK_EVENT_UPDATE_INFO* record);
+
+protected:
+    void run() override;
+
+private:
+    ZVK_RESULT onNetUpdate(const QString& path);
+    void report(int state, const void* bytes = nullptr, int length = 0);
+    void closeModule();
+
+    DeviceObject* const m_owner;
+    FennickApp* const m_app;
+    QString m_path;
+    QString m_mac;
+    std::atomic<void*> m_module{nullptr};
+    std::string m_ip;
+    unsigned short m_port = 0;
+    std::string m_user;
+    std::string m_password;
+    std::atomic<bool> m_running{false};
+};

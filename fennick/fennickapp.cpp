@@ -1,0 +1,532 @@
+#include "fennickapp.h"
+
+#include "appconfig.h"
+#include "applog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMutexLocker>
+#include <QStandardPaths>
+
+#include <cstring>
+#include <exception>
+
+FennickApp theApp;
+
+namespace {
+
+constexpr unsigned long kTimedSearchMs = 10000;
+constexpr qint64 kSearchGuardMs = 8000;
+const char* const kAllCards = "0.0.0.0";
+
+// The controller that registered the event callback.
+std::atomic<FennickApp*> g_eventTarget{nullptr};
+
+}  // namespace
+
+FennickApp::FennickApp(QObject* parent) : QObject(parent), m_netCardIp(QLatin1String(kAllCards))
+{
+    qRegisterMetaType<DeviceObjectList>("DeviceObjectList");
+    m_searchStopTimer.setSingleShot(true);
+    m_searchStopTimer.setInterval(int(kTimedSearchMs));
+    connect(&m_searchStopTimer, &QTimer::timeout, this, &FennickApp::StopSearch);
+}
+
+FennickApp::~FennickApp()
+{
+    FennickApp* self = this;
+    g_eventTarget.compare_exchange_strong(self, nullptr);
+    // After UnInit the registry is empty and the disposal thread has ended;
+    // without UnInit (a controller of a test) the disposal thread still
+    // closes what it was given.
+    m_disposal.Stop();
+}
+
+// ---------------------------------------------------------------------------
+// Start-up and shut-down
+
+void FennickApp::Init(int language, const QString& documentsFolder)
+{
+    m_documentsFolder = documentsFolder.isEmpty()
+                            ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                            : documentsFolder;
+    m_programFolder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                   : QString();
+    m_dataFolder = QStringLiteral("%1/Vantrel").arg(m_documentsFolder);
+    QDir().mkpath(m_dataFolder);
+    g_eventTarget.store(this);
+    fennick::Sdk().SetEventCallback(&FennickApp::NetEvent);
+    m_uninit.store(false);
+    m_disposal.Start();
+    SetNetCardIp(QLatin1String(kAllCards));
+    InitTranslator(language);
+    m_initDone.store(true);
+}
+
+void FennickApp::UnInit()
+{
+    if (m_uninit.exchange(true))
+        return;
+    m_searchStopTimer.stop();
+    m_searchGuardArmed.store(false);
+    fennick::Sdk().StopSearchAllDevice();
+    fennick::Sdk().CloseUdpSocket();
+    RemoveAllObj();
+    m_disposal.Stop();
+    FennickApp* self = this;
+    g_eventTarget.compare_exchange_strong(self, nullptr);
+}
+
+int FennickApp::NetEvent(unsigned int code, long record)
+{
+    try {
+        if (!record)
+            return 0;
+        switch (code) {
+        case ZVK_EVENT_ONLINE:
+        case ZVK_EVENT_OFFLINE:
+        case ZVK_EVENT_ONLINE_EX:
+        case ZVK_EVENT_WEAK_PASSWORD: {
+            auto* r = reinterpret_cast<_ZVK_EVENT_LOGON_INFO*>(record);
+            auto* object = static_cast<DeviceObject*>(r->context);
+            if (!object)
+                return 0;
+            const int type = code == ZVK_EVENT_OFFLINE ? 0 : code == ZVK_EVENT_WEAK_PASSWORD ? 2 : 1;
+            void* extra = code == ZVK_EVENT_ONLINE_EX ? reinterpret_cast<void*>(r + 1) : nullptr;
+            object->OnLogonEvent(r->module, r->port, type, extra);
+            break;
+        }
+        case ZVK_EVENT_SEARCH:
+            if (FennickApp* app = g_eventTarget.load())
+                app->OnSearchEvent(reinterpret_cast<_ZVK_EVENT_DEVICE_INFO_EX*>(record), 0);
+            break;
+        case ZVK_EVENT_UPDATE: {
+            auto* r = reinterpret_cast<_ZVK_EVENT_UPDATE_INFO*>(record);
+            if (auto* thread = static_cast<DeviceUpgradeThread*>(r->context))
+                thread->OnUpdateEvent(r);
+            break;
+        }
+        case ZVK_EVENT_TALK_OPEN:
+        case ZVK_EVENT_TALK_CLOSE: {
+            auto* r = reinterpret_cast<_ZVK_EVENT_TALK_INFO*>(record);
+            if (auto* object = static_cast<DeviceObject*>(r->context))
+                object->OnTalkEvent(code == ZVK_EVENT_TALK_OPEN ? 0 : 1);
+            break;
+        }
+        case ZVK_EVENT_IPCONFIG: {
+            auto* r = reinterpret_cast<_ZVK_EVENT_IPCONFIG_INFO*>(record);
+            if (auto* object = static_cast<DeviceObject*>(r->context))
+                object->OnBroadcastEvent(r);
+            break;
+        }
+        default:
+            break;
+        }
+    } catch (...) {
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Registry
+
+QString FennickApp::toStdMacString(const uint8_t* mac)
+{
+    if (!mac)
+        return QString();
+    return QString::asprintf("%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2], mac[3],
+                             mac[4], mac[5]);
+}
+
+void FennickApp::OnSearchEvent(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port)
+{
+    if (!record)
+        return;
+    const QString mac = toStdMacString(record->MacAddress);
+    if (mac == QLatin1String("00:00:00:00:00:00"))
+        return;
+    if (m_uninit.load())
+        return;
+    AddObj(record, port);
+    if (hasWindow())
+        emit SearchResult(mac);
+}
+
+void FennickApp::AddObj(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port)
+{
+    if (!record)
+        return;
+    QMutexLocker lock(&m_registryLock);
+    if (m_uninit.load())
+        return;
+    const QString key = toStdMacString(record->MacAddress);
+    if (QSharedPointer<DeviceObject> known = QueryObject(key)) {
+        known->OnChangeSearchInfo(record, port);
+        return;
+    }
+    QSharedPointer<DeviceObject> object(new DeviceObject(this));
+    {
+        QMutexLocker auth(&m_authLock);
+        object->SetAuth(m_user, m_password);
+    }
+    object->SetSearchInfo(record, port);
+    object->SetRegistered(true);
+    object->StartThread();
+    m_registry.insert(key, object);
+}
+
+QSharedPointer<DeviceObject> FennickApp::QueryObject(const QString& mac)
+{
+    QMutexLocker lock(&m_registryLock);
+    return m_registry.value(mac);
+}
+
+DeviceObjectList FennickApp::Objects()
+{
+    QMutexLocker lock(&m_registryLock);
+    DeviceObjectList list;
+    for (const auto& o : m_registry)
+        list.append(o);
+    return list;
+}
+
+int FennickApp::ObjectCount()
+{
+    QMutexLocker lock(&m_registryLock);
+    return m_registry.size();
+}
+
+void FennickApp::RemoveObjEx(const QString& mac)
+{
+    QMutexLocker lock(&m_registryLock);
+    QSharedPointer<DeviceObject> object = m_registry.take(mac);
+    if (object)
+        m_disposal.AddDeviceObj(object);
+}
+
+void FennickApp::RemoveObj(const QString& mac)
+{
+    RemoveObjEx(mac);
+    if (hasWindow())
+        emit RemoveDevice(mac);
+}
+
+void FennickApp::RemoveAllObj()
+{
+    if (hasWindow())
+        emit RemoveAllDevice();
+    {
+        QMutexLocker lock(&m_registryLock);
+        if (!m_registry.isEmpty())
+            m_disposal.AddDeviceObj(m_registry);
+        m_registry.clear();
+    }
+    QMutexLocker focus(&m_focusLock);
+    m_focusMac.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Discovery
+
+void FennickApp::StartSearch(bool untilStopped)
+{
+    if (m_uninit.load())
+        return;
+    const QByteArray ip = GetNetCardIp().toUtf8();
+    if (untilStopped) {
+        fennick::Sdk().SearchAllDevice(~0ul, this, ip.constData());
+        m_searchGuardArmed.store(false);
+        m_searchStopTimer.stop();
+    } else {
+        fennick::Sdk().SearchAllDevice(kTimedSearchMs, this, ip.constData());
+        m_searchGuard.start();
+        m_searchGuardArmed.store(true);
+        m_searchStopTimer.start();
+    }
+    if (hasWindow())
+        emit SearchStarted();
+}
+
+void FennickApp::StopSearch()
+{
+    if (m_searchGuardArmed.load() && m_searchGuard.isValid()
+        && m_searchGuard.elapsed() < kSearchGuardMs)
+        return;
+    m_searchGuardArmed.store(false);
+    m_searchStopTimer.stop();
+    fennick::Sdk().StopSearchAllDevice();
+    if (hasWindow())
+        emit SearchStopped();
+}
+
+void FennickApp::UnInitSearch()
+{
+    fennick::Sdk().StopSearchAllDevice();
+}
+
+// ---------------------------------------------------------------------------
+// User interface and language
+
+void FennickApp::SetMainWnd(QObject* window)
+{
+    m_hasWindow.store(window != nullptr);
+}
+
+void FennickApp::InitTranslator(int language)
+{
+    const QString file = language == kChinese ? QStringLiteral(":/res/language/lg_zh.qm")
+                                              : QStringLiteral(":/res/language/lg_en.qm");
+    m_translator.load(file);
+    if (QCoreApplication::instance()) {
+        QCoreApplication::installTranslator(&m_translator);
+        m_translatorInstalled = true;
+    }
+}
+
+void FennickApp::ReTranslator(int language)
+{
+    RemoveAllObj();
+    if (m_translatorInstalled && QCoreApplication::instance())
+        QCoreApplication::removeTranslator(&m_translator);
+    m_translatorInstalled = false;
+    InitTranslator(language);
+    if (hasWindow())
+        emit ReInitForm();
+    StartSearch(false);
+}
+
+// ---------------------------------------------------------------------------
+// Focus, credentials, network card
+
+void FennickApp::SetModelFocusMacAddr(const QString& mac)
+{
+    QMutexLocker lock(&m_focusLock);
+    m_focusMac = mac;
+}
+
+QString FennickApp::GetModelFocusMacAddr()
+{
+    QMutexLocker lock(&m_focusLock);
+    return m_focusMac;
+}
+
+void FennickApp::SetAuth(const QString& user, const QString& password)
+{
+    QMutexLocker lock(&m_authLock);
+    m_user = user;
+    m_password = password;
+}
+
+QString FennickApp::GetUser()
+{
+    QMutexLocker lock(&m_authLock);
+    return m_user;
+}
+
+QString FennickApp::GetPsw()
+{
+    QMutexLocker lock(&m_authLock);
+    return m_password;
+}
+
+void FennickApp::SetNetCardIp(const QString& ip)
+{
+    QMutexLocker lock(&m_authLock);
+    m_netCardIp = ip;
+}
+
+QString FennickApp::GetNetCardIp()
+{
+    QMutexLocker lock(&m_authLock);
+    return m_netCardIp;
+}
+
+// ---------------------------------------------------------------------------
+// Checked cameras and batch operations
+
+int FennickApp::GetCheckedCount()
+{
+    QMutexLocker lock(&m_registryLock);
+    int n = 0;
+    for (const auto& o : m_registry)
+        n += o->IsChecked() ? 1 : 0;
+    return n;
+}
+
+void FennickApp::SetCheckedFlagAll(bool on)
+{
+    QMutexLocker lock(&m_registryLock);
+    for (const auto& o : m_registry)
+        o->SetCheckedFlag(on);
+}
+
+ZVK_RESULT FennickApp::batch(const std::function<ZVK_RESULT(DeviceObject&)>& op)
+{
+    QMutexLocker lock(&m_registryLock);
+    bool written = false;
+    DeviceObjectList failed;
+    for (const auto& o : m_registry) {
+        if (!o->IsChecked() || !o->IsDeviceOpen())
+            continue;
+        written = true;
+        const ZVK_RESULT code = op(*o);
+        o->SetConfigStatusInfo(code);
+        if (code != ZVK_OK)
+            failed.append(o);
+    }
+    if (!failed.isEmpty() && hasWindow())
+        emit ShowConfigureStatus(failed);
+    return written && failed.isEmpty() ? ZVK_OK : ZVK_ERR_GENERAL;
+}
+
+ZVK_RESULT FennickApp::ProcCmd(ZVK_CMD_TYPE command, void* data1, void* data2,
+                               unsigned long number1, unsigned long number2, unsigned long port)
+{
+    return batch([&](DeviceObject& o) {
+        return o.ProcCmd(command, data1, data2, number1, number2, port);
+    });
+}
+
+void FennickApp::walkCheckedOpen(const std::function<void(DeviceObject&)>& op)
+{
+    QMutexLocker lock(&m_registryLock);
+    for (const auto& o : m_registry) {
+        if (o->IsChecked() && o->IsDeviceOpen())
+            op(*o);
+    }
+}
+
+int FennickApp::OpenTalk()
+{
+    walkCheckedOpen([](DeviceObject& o) { o.OpenTalk(); });
+    return 0;
+}
+
+int FennickApp::SendDataTalk(const char* data, unsigned int length)
+{
+    walkCheckedOpen([&](DeviceObject& o) { o.SendDataTalk(data, length); });
+    return 0;
+}
+
+int FennickApp::CloseTalk()
+{
+    walkCheckedOpen([](DeviceObject& o) { o.CloseTalk(); });
+    return 0;
+}
+
+int FennickApp::Upgrade(const QString& path)
+{
+    walkCheckedOpen([&](DeviceObject& o) {
+        o.OpenUpgrade();
+        o.Upgrade(path);
+    });
+    return 0;
+}
+
+int FennickApp::OpenUpgrade()
+{
+    walkCheckedOpen([](DeviceObject& o) { o.OpenUpgrade(); });
+    return 0;
+}
+
+int FennickApp::CloseUpgrade()
+{
+    walkCheckedOpen([](DeviceObject& o) { o.CloseUpgrade(); });
+    return 0;
+}
+
+bool FennickApp::IsUpgrading()
+{
+    QMutexLocker lock(&m_registryLock);
+    for (const auto& o : m_registry) {
+        if (o->GetUpgradeStatus())
+            return true;
+    }
+    return false;
+}
+
+void FennickApp::OpenUdpSocket()
+{
+    fennick::Sdk().OpenUdpSocket();
+}
+
+void FennickApp::CloseUdpSocket()
+{
+    fennick::Sdk().CloseUdpSocket();
+}
+
+ZVK_RESULT FennickApp::TryConnect(const char* ip, int port)
+{
+    const QByteArray user = GetUser().toLatin1();
+    const QByteArray password = GetPsw().toLatin1();
+    void* module = nullptr;
+    const ZVK_RESULT r = fennick::Sdk().OpenModule(NET_MODULE_PARAM, ip, uint16_t(port),
+                                                   user.constData(), password.constData(), this,
+                                                   &module);
+    if (r != ZVK_OK)
+        return ZVK_RESULT(0xFFFFFFFFu);
+    fennick::Sdk().CloseModule(module);
+    return ZVK_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Result relays
+
+void FennickApp::OnNetStates(const QString& mac, int type, int state)
+{
+    if (hasWindow())
+        emit NetResult(mac, type, state);
+}
+
+void FennickApp::OnFactoryStates(const QString& mac, int step, int state, const void* bytes,
+                                 int length)
+{
+    if (!hasWindow())
+        return;
+    QString hex;
+    if (bytes && length > 0)
+        hex = QString::fromLatin1(
+            QByteArray(static_cast<const char*>(bytes), length).toHex().toUpper());
+    emit FactoryResult(mac, step, state, hex);
+}
+
+// ---------------------------------------------------------------------------
+// Values the start-up hands in
+
+void FennickApp::SetUpgradeThreadMaxSource(std::function<int()> source)
+{
+    QMutexLocker lock(&m_hookLock);
+    m_upgradeMax = std::move(source);
+}
+
+int FennickApp::UpgradeThreadMax()
+{
+    QMutexLocker lock(&m_hookLock);
+    const int limit = m_upgradeMax ? m_upgradeMax() : AppConfig::UpgradeThreadMax;
+    return limit < 0 ? 0 : limit;
+}
+
+void FennickApp::SetLogWriter(std::function<void(const QString&)> writer)
+{
+    QMutexLocker lock(&m_hookLock);
+    m_logWriter = std::move(writer);
+}
+
+void FennickApp::writeUpgradeFailure(const QString& ip, const QString& mac, ZVK_RESULT result)
+{
+    const QByteArray ipText = ip.toLatin1();
+    const QByteArray macText = mac.toLatin1();
+    std::function<void(const QString&)> writer;
+    {
+        QMutexLocker lock(&m_hookLock);
+        writer = m_logWriter;
+    }
+    if (writer) {
+        writer(QString::asprintf("Upgrade failure ip:%s mac:%s ret=%d", ipText.constData(),
+                                 macText.constData(), int(result)));
+        return;
+    }
+    AppLog::writeLog(__FILE__, "run", __LINE__, WX_DEBUG_ERROR,
+                     "Upgrade failure ip:%s mac:%s ret=%d", ipText.constData(),
+                     macText.constData(), int(result));
+}

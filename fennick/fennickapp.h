@@ -1,0 +1,191 @@
+// The application's controller: the registry of cameras (one shared
+// DeviceObject per hardware address), the SDK's events, discovery control,
+// the language, the batch operations on the checked cameras and the result
+// signals for the user interface.
+//
+// Signals: the controller declares the main window's nine signals itself;
+// the window connects to them (automatic connections, so emissions from SDK
+// and worker threads are queued to the GUI thread). Nothing is emitted
+// before SetMainWnd. Two of them are named SearchStarted and SearchStopped,
+// since StartSearch and StopSearch are the controller's own operations.
+#pragma once
+
+#include "destoryobjthread.h"
+#include "deviceobject.h"
+#include "sdkseam.h"
+
+#include <QElapsedTimer>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QRecursiveMutex>
+#include <QSharedPointer>
+#include <QString>
+#include <QTimer>
+#include <QTranslator>
+#include <QVector>
+
+#include <atomic>
+#include <functional>
+
+using DeviceObjectList = QVector<QSharedPointer<DeviceObject>>;
+Q_DECLARE_METATYPE(DeviceObjectList)
+
+class FennickApp : public QObject
+{
+    Q_OBJECT
+public:
+    // Interface languages (the settings' values).
+    enum Language
+    {
+        kChinese = 25,
+        kEnglish = 31,
+    };
+
+    explicit FennickApp(QObject* parent = nullptr);
+    // Calls no SDK function: after UnInit there is nothing left to close.
+    ~FennickApp() override;
+
+    // Start-up: data folder below documentsFolder (empty: the user's
+    // documents folder), the SDK event callback, the disposal thread, all
+    // network cards for discovery, the translation of language.
+    void Init(int language = kEnglish, const QString& documentsFolder = QString());
+    // Shut-down: stops discovery and its timer, closes the UDP sockets,
+    // removes every camera and waits until the disposal thread has closed
+    // all of them. Afterwards no thread of the controller runs and discovery
+    // replies create nothing.
+    void UnInit();
+    bool IsUnInit() const { return m_uninit.load(); }
+
+    // The SDK's event callback (routes to the controller that ran Init).
+    static int NetEvent(unsigned int code, long record);
+
+    // ---- Registry
+    void OnSearchEvent(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port);
+    void AddObj(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port);
+    QSharedPointer<DeviceObject> QueryObject(const QString& mac);
+    DeviceObjectList Objects();
+    int ObjectCount();
+    void RemoveObj(const QString& mac);
+    void RemoveObjEx(const QString& mac);
+    void RemoveAllObj();
+    static QString toStdMacString(const uint8_t* mac);
+
+    // ---- Discovery
+    void StartSearch(bool untilStopped);
+    void UnInitSearch();
+    bool IsSearchStopTimerActive() const { return m_searchStopTimer.isActive(); }
+
+    // ---- User interface and language
+    void SetMainWnd(QObject* window);
+    void InitTranslator(int language);
+    void ReTranslator(int language);
+    QString GetPublicDocumentsPath() const { return m_documentsFolder; }
+    QString GetDataPath() const { return m_dataFolder; }
+    QString GetExePath() const { return m_programFolder; }
+
+    // ---- Focus, credentials, network card
+    void SetModelFocusMacAddr(const QString& mac);
+    QString GetModelFocusMacAddr();
+    void SetAuth(const QString& user, const QString& password);
+    QString GetUser();
+    QString GetPsw();
+    void SetNetCardIp(const QString& ip);
+    QString GetNetCardIp();
+
+    // ---- Checked cameras and batch operations
+    int GetCheckedCount();
+    void SetCheckedFlagAll(bool on);
+    // Writes type T to every checked and open camera, in MAC order. 0 only
+    // when at least one camera was written and every camera written
+    // returned 0; each camera keeps its own code (GetConfigStatusInfo) and
+    // the failed ones are reported by ShowConfigureStatus.
+    template <_ZVK_CONFIG_TYPE_E T>
+    ZVK_RESULT SaveParam(const typename zvk::ConfigRecord<T>::write_type& record,
+                         unsigned long channel = 0, unsigned long index = 0)
+    {
+        return batch([&](DeviceObject& o) { return o.SetParam<T>(record, channel, index); });
+    }
+    // A command on every checked and open camera, with SaveParam's rules.
+    ZVK_RESULT ProcCmd(ZVK_CMD_TYPE command, void* data1, void* data2, unsigned long number1,
+                       unsigned long number2, unsigned long port);
+    int OpenTalk();
+    int SendDataTalk(const char* data, unsigned int length);
+    int CloseTalk();
+    int Upgrade(const QString& path);
+    int OpenUpgrade();
+    int CloseUpgrade();
+    bool IsUpgrading();
+    void OpenUdpSocket();
+    void CloseUdpSocket();
+    ZVK_RESULT TryConnect(const char* ip, int port);
+
+    // ---- Result relays (any thread)
+    void OnNetStates(const QString& mac, int type, int state);
+    void OnFactoryStates(const QString& mac, int step, int state, const void* bytes, int length);
+
+    // ---- Values the start-up hands in
+    // The upload concurrency limit, read anew by every waiting upload
+    // (0 or negative: no limit). Default: AppConfig::UpgradeThreadMax.
+    void SetUpgradeThreadMaxSource(std::function<int()> source);
+    int UpgradeThreadMax();
+    // Where the failure line of an upload goes; default: the program's log
+    // (AppLog, level 1).
+    void SetLogWriter(std::function<void(const QString& line)> writer);
+    void writeUpgradeFailure(const QString& ip, const QString& mac, ZVK_RESULT result);
+
+signals:
+    void NetResult(QString szMac, int nType, int nStates);
+    void SearchResult(QString szMac);
+    void FactoryResult(QString szMac, int nStep, int nStates, QString szHexParam);
+    void RemoveAllDevice();
+    void RemoveDevice(QString szMac);
+    void SearchStopped();
+    void SearchStarted();
+    void ReInitForm();
+    void ShowConfigureStatus(DeviceObjectList objDeviceList);
+
+public slots:
+    void StopSearch();
+
+private:
+    ZVK_RESULT batch(const std::function<ZVK_RESULT(DeviceObject&)>& op);
+    void walkCheckedOpen(const std::function<void(DeviceObject&)>& op);
+    bool hasWindow() const { return m_hasWindow.load(); }
+
+    QString m_dataFolder;
+    QString m_documentsFolder;
+    QString m_programFolder;
+
+    // Lives as long as the controller: every registry operation takes it.
+    QRecursiveMutex m_registryLock;
+    QMap<QString, QSharedPointer<DeviceObject>> m_registry;
+    DestoryObjThread m_disposal;
+
+    std::atomic<bool> m_hasWindow{false};
+    std::atomic<bool> m_uninit{false};
+    std::atomic<bool> m_initDone{false};
+
+    // Timed discovery: the guard against an early stop and the one timer
+    // that stops it.
+    QElapsedTimer m_searchGuard;
+    std::atomic<bool> m_searchGuardArmed{false};
+    QTimer m_searchStopTimer;
+
+    QMutex m_authLock;
+    QString m_user;
+    QString m_password;
+    QString m_netCardIp;
+
+    QMutex m_focusLock;
+    QString m_focusMac;
+
+    QTranslator m_translator;
+    bool m_translatorInstalled = false;
+
+    QMutex m_hookLock;
+    std::function<int()> m_upgradeMax;
+    std::function<void(const QString&)> m_logWriter;
+};
+
+extern FennickApp theApp;

@@ -1,0 +1,82 @@
+// The application's one road to the device SDK.
+//
+// Every SDK call of the controller, the camera objects and their threads goes
+// through the backend below. In the program it is the SDK itself (each member
+// forwards to the ZVKNET_* function of the same name); unit tests install a
+// backend of their own, so that nothing they run reaches the network.
+//
+// Configuration records travel typed: ReadConfig<T> and WriteConfig<T> take
+// the record that the SDK's type list (sdk/zvkconfigtypes.h) gives type T,
+// exactly as zvk::ReadConfig / zvk::WriteConfig do, but through the backend.
+#pragma once
+
+#include "sdk/params/zvkparams.h"
+#include "sdk/zvkconfig.hpp"
+#include "sdk/zvknet.h"
+
+namespace fennick {
+
+class SdkBackend
+{
+public:
+    virtual ~SdkBackend() = default;
+
+    virtual ZVK_RESULT SetEventCallback(ZVKNET_EVENT_CALLBACK callback);
+    virtual ZVK_RESULT SearchAllDevice(unsigned long durationMs, void* context, const char* localIp);
+    virtual ZVK_RESULT StopSearchAllDevice();
+    virtual ZVK_RESULT OpenModule(ZVK_MODULE_TYPE type, const char* deviceIp, uint16_t port,
+                                  const char* user, const char* password, void* context,
+                                  void** handle);
+    virtual ZVK_RESULT CloseModule(void* handle);
+    virtual ZVK_RESULT UpdateConnPort(void* handle, uint16_t port);
+    virtual ZVK_RESULT GetCapability(void* handle, _ZVK_CAPABILITY_HEAD_S* head, char* buffer,
+                                     unsigned long size, char* request);
+    virtual ZVK_RESULT GetParam(void* handle, ZVK_CONFIG_TYPE type, void* record,
+                                unsigned long channel, unsigned long index);
+    virtual ZVK_RESULT SetParam(void* handle, ZVK_CONFIG_TYPE type, void* record,
+                                unsigned long channel, unsigned long index);
+    virtual ZVK_RESULT ProcCmd(void* handle, ZVK_CMD_TYPE command, void* data1, void* data2,
+                               unsigned long number1, unsigned long number2, unsigned long port);
+    virtual ZVK_RESULT DownloadFile(void* handle, const char* request, char* buffer,
+                                    uint32_t bufferSize, uint32_t* received, unsigned long port);
+    virtual ZVK_RESULT ExportParam(void* handle, const int* types, int count,
+                                   unsigned long reserved1, unsigned long reserved2);
+    virtual ZVK_RESULT SendTalkData(void* handle, const char* data, unsigned long length);
+    virtual ZVK_RESULT Upload(void* handle, const char* firmwarePath, void* context);
+    virtual ZVK_RESULT BroadCastParam(void* handle, void* xml, int configType, const char* mac,
+                                      int extra, int encrypt);
+    virtual ZVK_RESULT OpenHeartBeat(void* handle);
+    virtual ZVK_RESULT CloseHeartBeat(void* handle);
+    virtual ZVK_RESULT OpenUdpSocket();
+    virtual ZVK_RESULT CloseUdpSocket();
+    virtual ZVK_RESULT GetUpgradeLogin(char* user, uint32_t userSize, char* password,
+                                       uint32_t passwordSize);
+};
+
+// The backend in use (the SDK unless a test installed another).
+SdkBackend& Sdk();
+
+// Installs a backend (null: the SDK again). Tests only; the backend must
+// outlive every thread that may still call it.
+void SetSdkBackend(SdkBackend* backend);
+
+// Typed configuration read: T's record, filled by the camera's answer.
+template <_ZVK_CONFIG_TYPE_E T>
+ZVK_RESULT ReadConfig(void* module, zvk::ConfigRecordT<T>& record, unsigned long channel = 0,
+                      unsigned long index = 0)
+{
+    static_assert(zvk::ConfigRecord<T>::readable, "this configuration type is not read");
+    return Sdk().GetParam(module, T, static_cast<void*>(&record), channel, index);
+}
+
+// Typed configuration write (the SDK only reads the record).
+template <_ZVK_CONFIG_TYPE_E T>
+ZVK_RESULT WriteConfig(void* module, const typename zvk::ConfigRecord<T>::write_type& record,
+                       unsigned long channel = 0, unsigned long index = 0)
+{
+    static_assert(zvk::ConfigRecord<T>::writable, "this configuration type is not written");
+    return Sdk().SetParam(module, T, const_cast<void*>(static_cast<const void*>(&record)),
+                          channel, index);
+}
+
+}  // namespace fennick

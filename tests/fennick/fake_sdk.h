@@ -1,0 +1,288 @@
+// A stand-in for the device SDK behind the application's SDK backend: every
+// call is answered from the test's script, nothing reaches the network.
+#pragma once
+
+#include "fennick/sdkseam.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+class FakeSdk : public fennick::SdkBackend
+{
+public:
+    struct Module
+    {
+        int type;
+        std::string ip;
+        uint16_t port;
+    };
+
+    FakeSdk() { fennick::SetSdkBackend(this); }
+    ~FakeSdk() override { fennick::SetSdkBackend(nullptr); }
+
+    // ---- Script (set before the calls)
+    // Login result by camera address (default 0).
+    std::map<std::string, ZVK_RESULT> loginResult;
+    // Reads: result by type (default 0) and a filler for the record.
+    std::map<int, ZVK_RESULT> readResult;
+    std::function<void(int type, void* record)> fill;
+    // Delay of every read, in ms.
+    std::atomic<int> readDelayMs{0};
+    // Delay of every module close (the camera's logout), in ms.
+    std::atomic<int> closeDelayMs{0};
+    // Writes and commands: result by camera address (default 0).
+    std::map<std::string, ZVK_RESULT> writeResult;
+    // Ability buffers: the filler gets the head.
+    std::function<ZVK_RESULT(const _ZVK_CAPABILITY_HEAD_S&, char*, unsigned long)> ability;
+    // Upload: duration and result by address.
+    std::atomic<int> uploadMs{0};
+    std::map<std::string, ZVK_RESULT> uploadResult;
+
+    // ---- What happened
+    std::atomic<int> calls{0};
+    std::atomic<int> opened{0};
+    std::atomic<int> closed{0};
+    std::atomic<int> heartbeatsOpened{0};
+    std::atomic<int> heartbeatsClosed{0};
+    std::atomic<int> uploadsNow{0};
+    std::atomic<int> uploadsPeak{0};
+    std::atomic<int> searches{0};
+    std::atomic<int> searchStops{0};
+    std::map<int, int> readsByType;
+    std::map<std::string, int> writesByIp;
+    std::map<std::string, uint16_t> portMoves;
+    QMutex lock;
+
+    Module moduleOf(void* handle)
+    {
+        QMutexLocker l(&lock);
+        auto it = m_modules.find(handle);
+        return it == m_modules.end() ? Module{0, "", 0} : it->second;
+    }
+    int openModules()
+    {
+        QMutexLocker l(&lock);
+        return int(m_modules.size());
+    }
+
+    ZVK_RESULT SetEventCallback(ZVKNET_EVENT_CALLBACK) override { return ++calls, ZVK_OK; }
+    ZVK_RESULT SearchAllDevice(unsigned long, void*, const char*) override
+    {
+        ++calls;
+        ++searches;
+        return ZVK_OK;
+    }
+    ZVK_RESULT StopSearchAllDevice() override
+    {
+        ++calls;
+        ++searchStops;
+        return ZVK_OK;
+    }
+    ZVK_RESULT OpenModule(ZVK_MODULE_TYPE type, const char* ip, uint16_t port, const char*,
+                          const char*, void*, void** handle) override
+    {
+        ++calls;
+        ZVK_RESULT r = ZVK_OK;
+        {
+            QMutexLocker l(&lock);
+            if (type == NET_MODULE_PARAM) {
+                auto it = loginResult.find(ip);
+                if (it != loginResult.end())
+                    r = it->second;
+            }
+            if (r != ZVK_OK && r != ZVK_DEV_WEAK_PASSWORD)
+                return r;
+            void* h = reinterpret_cast<void*>(++m_next);
+            m_modules[h] = Module{int(type), ip, port};
+            *handle = h;
+        }
+        ++opened;
+        return r;
+    }
+    ZVK_RESULT CloseModule(void* handle) override
+    {
+        ++calls;
+        if (const int ms = closeDelayMs.load())
+            QThread::msleep(ms);
+        QMutexLocker l(&lock);
+        if (m_modules.erase(handle))
+            ++closed;
+        return ZVK_OK;
+    }
+    ZVK_RESULT UpdateConnPort(void* handle, uint16_t port) override
+    {
+        ++calls;
+        QMutexLocker l(&lock);
+        portMoves[m_modules[handle].ip] = port;
+        return ZVK_OK;
+    }
+    ZVK_RESULT GetCapability(void*, _ZVK_CAPABILITY_HEAD_S* head, char* buffer,
+                             unsigned long size, char*) override
+    {
+        ++calls;
+        return ability ? ability(*head, buffer, size) : ZVK_OK;
+    }
+    ZVK_RESULT GetParam(void* handle, ZVK_CONFIG_TYPE type, void* record, unsigned long,
+                        unsigned long) override
+    {
+        ++calls;
+        if (const int ms = readDelayMs.load())
+            QThread::msleep(ms);
+        ZVK_RESULT r = ZVK_OK;
+        {
+            QMutexLocker l(&lock);
+            if (!m_modules.count(handle))
+                return ZVK_ERR_GENERAL;
+            ++readsByType[int(type)];
+            auto it = readResult.find(int(type));
+            if (it != readResult.end())
+                r = it->second;
+        }
+        if (r == ZVK_OK && fill)
+            fill(int(type), record);
+        return r;
+    }
+    ZVK_RESULT SetParam(void* handle, ZVK_CONFIG_TYPE, void*, unsigned long, unsigned long) override
+    {
+        ++calls;
+        QMutexLocker l(&lock);
+        const std::string ip = m_modules[handle].ip;
+        ++writesByIp[ip];
+        auto it = writeResult.find(ip);
+        return it == writeResult.end() ? ZVK_OK : it->second;
+    }
+    ZVK_RESULT ProcCmd(void* handle, ZVK_CMD_TYPE, void*, void*, unsigned long, unsigned long,
+                       unsigned long) override
+    {
+        return SetParam(handle, ZVK_CFG_SYSINFO, nullptr, 0, 0);
+    }
+    ZVK_RESULT OpenHeartBeat(void*) override
+    {
+        ++calls;
+        ++heartbeatsOpened;
+        return ZVK_OK;
+    }
+    ZVK_RESULT CloseHeartBeat(void*) override
+    {
+        ++calls;
+        ++heartbeatsClosed;
+        return ZVK_OK;
+    }
+    ZVK_RESULT Upload(void* handle, const char*, void* context) override
+    {
+        ++calls;
+        const int now = ++uploadsNow;
+        int peak = uploadsPeak.load();
+        while (now > peak && !uploadsPeak.compare_exchange_weak(peak, now)) {
+        }
+        QThread::msleep(uploadMs.load());
+        --uploadsNow;
+        QMutexLocker l(&lock);
+        auto it = uploadResult.find(m_modules[handle].ip);
+        return it == uploadResult.end() ? ZVK_OK : it->second;
+    }
+    ZVK_RESULT GetUpgradeLogin(char* user, uint32_t, char* password, uint32_t) override
+    {
+        ++calls;
+        std::strcpy(user, "u");
+        std::strcpy(password, "p");
+        return ZVK_OK;
+    }
+    ZVK_RESULT OpenUdpSocket() override { return ++calls, ZVK_OK; }
+    ZVK_RESULT CloseUdpSocket() override { return ++calls, ZVK_OK; }
+    ZVK_RESULT SendTalkData(void*, const char*, unsigned long length) override
+    {
+        ++calls;
+        lastTalkLength = length;
+        return ZVK_OK;
+    }
+    std::atomic<unsigned long> lastTalkLength{0};
+
+private:
+    std::map<void*, Module> m_modules;
+    uintptr_t m_next = 0x1000;
+};
+
+// A discovery reply of camera n (MAC 00:1A:00:00:00:n, address 10.0.0.n).
+inline _ZVK_EVENT_DEVICE_INFO_EX FakeReply(int n, const char* version = "V1.0.3.20-build:20250101000000")
+{
+    _ZVK_EVENT_DEVICE_INFO_EX r;
+    std::memset(&r, 0, sizeof r);
+    const uint8_t mac[6] = {0x00, 0x1A, 0x00, 0x00, uint8_t(n >> 8), uint8_t(n)};
+    std::memcpy(r.MacAddress, mac, 6);
+    std::snprintf(r.DeviceIp, sizeof r.DeviceIp, "10.0.%d.%d", n >> 8, n & 0xFF);
+    std::snprintf(r.SoftwareVer, sizeof r.SoftwareVer, "%s", version);
+    r.HttpPort = 80;
+    return r;
+}
+
+#include "fennick/fennickapp.h"
+
+#include <vector>
+
+// The controller's login and step reports, recorded on whatever thread
+// emits them (QSignalSpy is not safe against several emitting threads).
+class ReportLog
+{
+public:
+    struct Entry
+    {
+        bool net;   // NetResult, else FactoryResult
+        QString mac;
+        int step;   // FactoryResult's step, NetResult's type
+        int state;
+        QString hex;
+    };
+
+    explicit ReportLog(FennickApp* app)
+    {
+        QObject::connect(app, &FennickApp::NetResult, &m_context,
+                         [this](QString mac, int type, int state) {
+                             add(Entry{true, mac, type, state, QString()});
+                         },
+                         Qt::DirectConnection);
+        QObject::connect(app, &FennickApp::FactoryResult, &m_context,
+                         [this](QString mac, int step, int state, QString hex) {
+                             add(Entry{false, mac, step, state, hex});
+                         },
+                         Qt::DirectConnection);
+    }
+    std::vector<Entry> entries()
+    {
+        QMutexLocker l(&m_lock);
+        return m_entries;
+    }
+    std::vector<Entry> take()
+    {
+        QMutexLocker l(&m_lock);
+        std::vector<Entry> out;
+        out.swap(m_entries);
+        return out;
+    }
+    int count(bool net, int step, int state)
+    {
+        int n = 0;
+        for (const Entry& e : entries())
+            n += (e.net == net && e.step == step && e.state == state) ? 1 : 0;
+        return n;
+    }
+
+private:
+    void add(const Entry& e)
+    {
+        QMutexLocker l(&m_lock);
+        m_entries.push_back(e);
+    }
+    QObject m_context;
+    QMutex m_lock;
+    std::vector<Entry> m_entries;
+};

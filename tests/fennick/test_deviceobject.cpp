@@ -1,0 +1,331 @@
+// The camera object: login-state events from tables, the login sequence and
+// its cache against a scripted SDK, the operations' states.
+#include "fake_sdk.h"
+
+#include "fennick/deviceobject.h"
+#include "fennick/fennickapp.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A controller with a main window, whose reports the test reads.
+struct Reports
+{
+    FennickApp app;
+    QObject window;
+    ReportLog log{&app};
+    Reports() { app.SetMainWnd(&window); }
+
+    // The reports as text: "N<state>" for NetResult, "F<step>.<state>" for
+    // FactoryResult, in order of emission.
+    std::string take()
+    {
+        std::string s;
+        for (const ReportLog::Entry& e : log.take()) {
+            if (e.net)
+                s += "N" + std::to_string(e.state) + " ";
+            else
+                s += "F" + std::to_string(e.step) + "." + std::to_string(e.state) + " ";
+        }
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST(DeviceObjectEvents, OnLogonEventFromTables)
+{
+    struct Step
+    {
+        int type;         // 1 online, 0 offline, 2 weak password
+        bool upgrading;
+        const char* reports;
+        bool open;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"online reported once",
+         {{1, false, "N1 F7.1 ", true}, {1, false, "", true}, {1, false, "", true}}},
+        {"offline once after online",
+         {{1, false, "N1 F7.1 ", true}, {0, false, "N0 F7.0 ", false}, {0, false, "", false}}},
+        {"offline without online reports nothing", {{0, false, "", false}}},
+        {"weak password",
+         {{2, false, "N1 F7.2 ", false}, {2, false, "", false}, {0, false, "N0 F7.0 ", false}}},
+        {"upload hides offline and the next online",
+         {{1, false, "N1 F7.1 ", true},
+          {0, true, "", false},
+          {1, true, "", true},
+          {1, false, "", true},
+          {0, false, "N0 F7.0 ", false}}},
+        {"online during an upload is reported by step 7 only", {{1, true, "F7.1 ", true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reports r;
+        DeviceObject object(&r.app);
+        _ZVK_EVENT_DEVICE_INFO_EX reply = FakeReply(1);
+        object.SetSearchInfo(&reply, 0);
+        for (const Step& s : c.steps) {
+            object.SetUpgradeStatus(s.upgrading);
+            object.OnLogonEvent(nullptr, 80, s.type, nullptr);
+            EXPECT_EQ(r.take(), s.reports);
+            EXPECT_EQ(object.IsDeviceOpen(), s.open);
+        }
+    }
+}
+
+TEST(DeviceObjectEvents, OtherPortsAndSwitchedOffReportsAreIgnored)
+{
+    Reports r;
+    DeviceObject object(&r.app);
+    _ZVK_EVENT_DEVICE_INFO_EX reply = FakeReply(1);
+    object.SetSearchInfo(&reply, 0);
+    object.OnLogonEvent(reinterpret_cast<void*>(0x99), 81, 1, nullptr);
+    EXPECT_EQ(r.take(), "");
+    EXPECT_FALSE(object.IsDeviceOpen());
+    object.SetNeedNotifyUiLogonStatus(false);
+    EXPECT_EQ(r.take(), "N0 ");   // switching reports off reports offline
+    object.OnLogonEvent(nullptr, 80, 1, nullptr);
+    EXPECT_EQ(r.take(), "");
+}
+
+TEST(DeviceObjectEvents, NothingIsEmittedBeforeTheMainWindow)
+{
+    FennickApp app;
+    QSignalSpy net(&app, &FennickApp::NetResult);
+    QSignalSpy factory(&app, &FennickApp::FactoryResult);
+    app.OnNetStates("00:1A:00:00:00:01", 1, 1);
+    const uint8_t bytes[] = {0x32, 0, 0, 0};
+    app.OnFactoryStates("00:1A:00:00:00:01", 1, 1, bytes, 4);
+    EXPECT_EQ(net.count(), 0);
+    EXPECT_EQ(factory.count(), 0);
+    QObject window;
+    app.SetMainWnd(&window);
+    app.OnFactoryStates("00:1A:00:00:00:01", 1, 1, bytes, 4);
+    ASSERT_EQ(factory.count(), 1);
+    EXPECT_EQ(factory.at(0).at(3).toString(), "32000000");
+}
+
+namespace {
+
+// Answers of a camera with streamnum streams and system capabilities.
+void ScriptCamera(FakeSdk& sdk, int streamnum, int webtype = 1)
+{
+    sdk.fill = [=](int type, void* record) {
+        if (type == ZVK_CFG_SYSINFO) {
+            auto* info = static_cast<_ZVK_SYS_INFO_S*>(record);
+            info->streamnum = uint8_t(streamnum);
+            info->channelnum = 1;
+        } else if (type == ZVK_CFG_SYS_CAPABILITY) {
+            static_cast<_ZVK_CAPABILITY_SYS_MODULE_S*>(record)->sys_cap_webtype = webtype;
+        } else if (type == ZVK_CFG_RTSP) {
+            static_cast<_ZVK_RTSP_CFG_S*>(record)->port = 554;
+        } else if (type == ZVK_CFG_NET) {
+            static_cast<_ZVK_NET_CFG_S*>(record)->update = 60003;
+        }
+    };
+    sdk.ability = [](const _ZVK_CAPABILITY_HEAD_S& head, char* buffer, unsigned long size) {
+        if (head.type[0] == 2 || head.type[0] == 1) {
+            // vi count 1, then one encoder of type stream * 10.
+            uint32_t one = 1;
+            std::memcpy(buffer, &one, 4);
+            _ZVK_VI_ABILITY_S vi = {1920, 1080, {}};
+            std::memcpy(buffer + 4, &vi, 12);
+            std::memcpy(buffer + 16, &one, 4);
+            _ZVK_VENC_ABILITY_S e = {};
+            e.encodetype = uint16_t(head.stream * 10);
+            std::memcpy(buffer + 20, &e, 14);
+        }
+        (void)size;
+        return ZVK_OK;
+    };
+}
+
+bool WaitUntil(const std::function<bool()>& cond, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < ms)
+        QTest::qWait(5);
+    return cond();
+}
+
+}  // namespace
+
+TEST(DeviceObjectLogin, SequenceResultsAndGates)
+{
+    struct Case
+    {
+        const char* name;
+        const char* version;
+        ZVK_RESULT login;
+        std::map<int, ZVK_RESULT> reads;
+        int streamnum;
+        int webtype;
+        bool open;
+        bool weak;
+        bool pending;            // still trying
+        uint16_t movedTo;        // 0: stays on the login port
+        int videoRequests;       // stream abilities read
+    };
+    const Case cases[] = {
+        {"newest firmware moves to 65500", "V1.0.4.4-build:20250801000000", ZVK_OK, {}, 4, 1,
+         true, false, false, 65500, 3},
+        {"web type 2 stays", "V1.0.4.4-build:20250801000000", ZVK_OK, {}, 2, 2, true, false,
+         false, 0, 1},
+        {"the gate itself is not newer", "V1.0.3.26-build:20250513154401", ZVK_OK, {}, 1, 1, true,
+         false, false, 0, 0},
+        {"weak password reads nothing", "V1.0.4.4-build:20250801000000", ZVK_DEV_WEAK_PASSWORD,
+         {}, 3, 1, false, true, false, 0, 0},
+        {"refused login retries", "V1.0.4.4-build:20250801000000", ZVK_RESULT(0x81F03), {}, 3, 1,
+         false, false, true, 0, 0},
+        {"failed capability read on old firmware goes on", "V1.0.3.3-build:20240607154401", ZVK_OK,
+         {{ZVK_CFG_SYS_CAPABILITY, ZVK_ERR_GENERAL}}, 3, 1, true, false, false, 0, 2},
+        {"failed capability read on new firmware retries", "V1.0.3.20-build:20250101000000",
+         ZVK_OK, {{ZVK_CFG_SYS_CAPABILITY, ZVK_ERR_GENERAL}}, 3, 1, false, false, true, 0, 0},
+        {"no extended face settings goes on", "V1.0.3.20-build:20250101000000", ZVK_OK,
+         {{ZVK_CFG_FACE_EX, ZVK_DEV_NOT_SUPPORTED}}, 3, 1, true, false, false, 0, 2},
+        {"another face failure retries", "V1.0.3.20-build:20250101000000", ZVK_OK,
+         {{ZVK_CFG_FACE_EX, ZVK_ERR_NO_CONNECTION}}, 3, 1, false, false, true, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSdk sdk;
+        ScriptCamera(sdk, c.streamnum, c.webtype);
+        sdk.loginResult["10.0.0.1"] = c.login;
+        sdk.readResult = c.reads;
+        std::atomic<int> videoRequests{0};
+        auto inner = sdk.ability;
+        sdk.ability = [&](const _ZVK_CAPABILITY_HEAD_S& head, char* b, unsigned long n) {
+            if (head.type[0] == 1)
+                ++videoRequests;
+            return inner(head, b, n);
+        };
+        Reports r;
+        auto object = QSharedPointer<DeviceObject>::create(&r.app);
+        _ZVK_EVENT_DEVICE_INFO_EX reply = FakeReply(1, c.version);
+        object->SetSearchInfo(&reply, 0);
+        object->SetAuth("admin", "secret");
+        object->StartThread();
+        if (c.pending) {
+            QTest::qWait(300);
+            EXPECT_TRUE(object->IsLoginPending());
+        } else {
+            EXPECT_TRUE(WaitUntil([&] { return !object->IsLoginPending(); }));
+            EXPECT_TRUE(object->wait(2000));
+        }
+        EXPECT_EQ(object->IsDeviceOpen(), c.open);
+        EXPECT_EQ(object->IsEasyPassword(), c.weak);
+        EXPECT_EQ(sdk.portMoves.count("10.0.0.1") ? sdk.portMoves["10.0.0.1"] : 0, c.movedTo);
+        if (!c.pending) {
+            EXPECT_EQ(videoRequests.load(), c.videoRequests);
+        }
+        if (c.open) {
+            EXPECT_EQ(object->GetRtspPort(), 554);
+            EXPECT_EQ(object->GetNetInfo().update, 60003);
+            if (c.videoRequests > 0) {
+                _ZVK_VENC_ABILITY_S venc[fennick::kVencRoom];
+                int count = 0;
+                EXPECT_EQ(object->GetAbilityEx(2, 0, 0, 1, venc, &count), ZVK_OK);
+                EXPECT_EQ(count, 1);
+                EXPECT_EQ(venc[0].encodetype, 10);
+            }
+        }
+        if (c.weak) {
+            _ZVK_TIME_S time = {};
+            EXPECT_EQ(object->GetParam<ZVK_CFG_TIME>(time), kNotLoggedIn);
+            EXPECT_EQ(object->SetParam<ZVK_CFG_TIME>(time), ZVK_OK);
+            EXPECT_EQ(sdk.writesByIp["10.0.0.1"], 1);
+            EXPECT_EQ(sdk.readsByType.size(), 0u);
+        }
+        EXPECT_EQ(object->GetAbilityEx(30, 0, 0, 1, nullptr, nullptr), ZVK_ERR_GENERAL);
+        EXPECT_TRUE(object->Close(5000));
+        EXPECT_EQ(sdk.openModules(), 0);
+    }
+}
+
+TEST(DeviceObjectLogin, RemovalStopsTheLoginBetweenReads)
+{
+    FakeSdk sdk;
+    ScriptCamera(sdk, 4);
+    sdk.readDelayMs = 200;   // a slow camera: the whole login takes > 2 s
+    FennickApp app;
+    auto object = QSharedPointer<DeviceObject>::create(&app);
+    _ZVK_EVENT_DEVICE_INFO_EX reply = FakeReply(1);
+    object->SetSearchInfo(&reply, 0);
+    object->StartThread();
+    ASSERT_TRUE(WaitUntil([&] { return sdk.opened.load() == 1; }));
+    QTest::qWait(250);
+    QElapsedTimer t;
+    t.start();
+    object->SetRunState(false);
+    EXPECT_TRUE(object->Close(5000));
+    EXPECT_LT(t.elapsed(), 700);   // one read at most, not the rest of the login
+    EXPECT_EQ(sdk.openModules(), 0);
+    EXPECT_FALSE(object->IsDeviceOpen());
+}
+
+TEST(DeviceObjectOps, TalkFrameAndStates)
+{
+    FakeSdk sdk;
+    FennickApp app;
+    DeviceObject object(&app);
+    _ZVK_EVENT_DEVICE_INFO_EX reply = FakeReply(1);
+    object.SetSearchInfo(&reply, 0);
+    std::vector<char> samples(320, 1);
+    EXPECT_EQ(object.SendDataTalk(samples.data(), 320), ZVK_OK);
+    EXPECT_EQ(sdk.lastTalkLength.load(), 0u);
+    EXPECT_EQ(object.OpenTalk(), ZVK_OK);
+    EXPECT_EQ(object.SendDataTalk(samples.data(), 320), ZVK_OK);
+    EXPECT_EQ(sdk.lastTalkLength.load(), 348u);
+    EXPECT_EQ(object.CloseTalk(), ZVK_OK);
+    uint32_t received = 0;
+    EXPECT_EQ(object.DownloadFile("x", nullptr, 0, received, 0), kNotLoggedIn);
+    EXPECT_EQ(object.ProcCmd(ZVK_CMD_REBOOT, nullptr, nullptr, 0, 0, 0), kNotLoggedIn);
+    _TABWIDGET_INFO_S tabs = {};
+    EXPECT_EQ(object.SetTabWidgetIndexInfo(nullptr), -1);
+    tabs.tabWidget_ptz = 3;
+    EXPECT_EQ(object.SetTabWidgetIndexInfo(&tabs), 0);
+    _TABWIDGET_INFO_S back = {};
+    object.GetTabWidgetIndexInfo(back);
+    EXPECT_EQ(back.tabWidget_ptz, 3);
+}
+
+TEST(DeviceObjectSearch, NicRuleAndAddressChange)
+{
+    FakeSdk sdk;
+    ScriptCamera(sdk, 1);
+    FennickApp app;
+    auto object = QSharedPointer<DeviceObject>::create(&app);
+    _ZVK_EVENT_DEVICE_INFO_EX nic1 = FakeReply(1);
+    nic1.Nic = 1;
+    std::snprintf(nic1.DeviceIp, sizeof nic1.DeviceIp, "10.1.0.1");
+    _ZVK_EVENT_DEVICE_INFO_EX nic0 = FakeReply(1);
+    EXPECT_EQ(object->SetSearchInfo(nullptr, 0), -1);
+    object->SetSearchInfo(&nic1, 0);   // taken: no NIC 0 seen yet
+    _ZVK_EVENT_DEVICE_INFO_EX got;
+    object->GetSearchInfo(&got);
+    EXPECT_STREQ(got.DeviceIp, "10.1.0.1");
+    object->StartThread();
+    ASSERT_TRUE(WaitUntil([&] { return object->IsDeviceOpen(); }));
+    object->OnChangeSearchInfo(&nic0, 0);   // a new address: logs in again
+    ASSERT_TRUE(WaitUntil([&] { return sdk.opened.load() == 2 && object->IsDeviceOpen(); }));
+    object->OnChangeSearchInfo(&nic1, 8080);   // NIC 1 after NIC 0: ignored
+    object->GetSearchInfo(&got);
+    EXPECT_STREQ(got.DeviceIp, "10.0.0.1");
+    EXPECT_EQ(object->LoginPortOverride(), 0u);
+    EXPECT_TRUE(object->ExistDoubleNicInfo());
+    EXPECT_TRUE(object->Close(5000));
+    EXPECT_EQ(sdk.openModules(), 0);
+}
