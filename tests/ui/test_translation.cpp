@@ -1,0 +1,213 @@
+// The Chinese interface: the program's own translation holds every text of
+// the toolkit's windows, each shown in Chinese once lg_zh.qm is loaded, with a
+// glyph for every character in the application font; Qt's own catalogues
+// follow the chosen language.
+#include "support_ui.h"
+
+#include "ui/formuiskin.h"
+#include "ui/quihelper.h"
+#include "ui/titlebar.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QComboBox>
+#include <QFile>
+#include <QFontInfo>
+#include <QLabel>
+#include <QRawFont>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Message
+{
+    QString context, source, translation;
+};
+
+QList<Message> readTs(const QString& path)
+{
+    QList<Message> messages;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    QXmlStreamReader xml(&file);
+    QString context;
+    Message m;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("name"))
+            context = xml.readElementText();
+        else if (xml.name() == QLatin1String("message"))
+            m = Message{context, QString(), QString()};
+        else if (xml.name() == QLatin1String("source"))
+            m.source = xml.readElementText();
+        else if (xml.name() == QLatin1String("translation")) {
+            EXPECT_TRUE(xml.attributes().value("type").isEmpty()) << m.source.toStdString();
+            m.translation = xml.readElementText();
+            messages << m;
+        }
+    }
+    return messages;
+}
+
+bool hasHan(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FA5)
+            return true;
+    return false;
+}
+
+class Chinese : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host.lang = UiHost::LanguageChinese;
+        QUIHelper::setFont(13);
+        QUIHelper::setQtLanguage(UiHost::LanguageChinese);
+        QUIHelper::setProgramLanguage(UiHost::LanguageChinese);
+    }
+    void TearDown() override
+    {
+        QUIHelper::setQtLanguage(UiHost::LanguageEnglish);
+        QUIHelper::setProgramLanguage(UiHost::LanguageEnglish);
+    }
+    RecordingHost host;
+};
+
+} // namespace
+
+TEST_F(Chinese, EveryTextIsTranslatedAndHasGlyphs)
+{
+    const QList<Message> messages = readTs(VANTREL_SOURCE_DIR "/resources/translations/lg_zh.ts");
+    ASSERT_GE(messages.size(), 30);
+    // The application font resolves to the CJK substitute.
+    const QFont font = qApp->font();
+    EXPECT_EQ(QFontInfo(font).family(), "WenQuanYi Micro Hei");
+    const QRawFont raw = QRawFont::fromFont(font);
+    ASSERT_TRUE(raw.isValid());
+    int chinese = 0;
+    for (const Message& m : messages) {
+        SCOPED_TRACE(m.source.toStdString());
+        EXPECT_FALSE(m.translation.isEmpty());
+        EXPECT_EQ(QCoreApplication::translate(m.context.toUtf8().constData(), m.source.toUtf8().constData()),
+                  m.translation);
+        if (hasHan(m.translation))
+            ++chinese;
+        const QVector<uint> ucs4 = m.translation.toUcs4();
+        for (uint ch : ucs4)
+            EXPECT_TRUE(raw.supportsCharacter(ch)) << std::hex << ch;
+    }
+    EXPECT_GE(chinese, messages.size() - 3); // brand names and "English" stay as they are
+}
+
+TEST_F(Chinese, MessageBoxButtons)
+{
+    QStringList texts;
+    for (int type : {0, 3}) {
+        answerMessageBox([&](QUIMessageBoxDialog* box) {
+            texts << box->okButton()->text() << box->cancelButton()->text();
+            QTest::mouseClick(box->okButton(), Qt::LeftButton);
+        });
+        QUIMessageBox::showMessage("t", "x", type, nullptr);
+    }
+    EXPECT_EQ(texts, (QStringList{QString::fromUtf8("确认"), QString::fromUtf8("取消"), QString::fromUtf8("是"),
+                                  QString::fromUtf8("否")}));
+}
+
+TEST_F(Chinese, SkinWindowShowsChinese)
+{
+    FormUiSkin form;
+    QTest::qWait(30);
+    EXPECT_EQ(form.findChild<QLabel*>("label_skin")->text(), QString::fromUtf8("皮肤:"));
+    EXPECT_EQ(form.findChild<QCheckBox*>("checkBox_customSkin")->text(), QString::fromUtf8("自定义皮肤"));
+    EXPECT_EQ(form.findChild<QComboBox*>("comboBox_skinStyle")->itemText(0), QString::fromUtf8("默认"));
+    for (QLabel* label : form.findChildren<QLabel*>()) {
+        if (!label->text().isEmpty() && label->objectName() != "label_tipMessage") {
+            EXPECT_TRUE(hasHan(label->text())) << label->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(Chinese, QtCataloguesFollowTheLanguage)
+{
+    const auto copy = []() { return QCoreApplication::translate("QWidgetTextControl", "&Copy"); };
+    const auto cancel = []() { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    EXPECT_EQ(copy(), QString::fromUtf8("复制(&C)"));
+    EXPECT_EQ(cancel(), QString::fromUtf8("取消"));
+    QUIHelper::setQtLanguage(UiHost::LanguageEnglish);
+    EXPECT_EQ(copy(), "&Copy");
+    EXPECT_EQ(cancel(), "Cancel");
+    QUIHelper::setQtLanguage(UiHost::LanguageChinese);
+    EXPECT_EQ(cancel(), QString::fromUtf8("取消"));
+    // The merged catalogue is the real one, not Debian's list of names.
+    EXPECT_GT(QFile(":/qm/qt_zh_CN.qm").size(), 100000);
+}
+
+TEST(Language, SwitchFromTheTitleBar)
+{
+    RecordingHost host;
+    FramelessWindow window;
+    QAction english(nullptr), chinese(nullptr), other(nullptr);
+    english.setData(31);
+    chinese.setData(25);
+    other.setData(7);
+    TitleBar* bar = window.titleBar();
+    // The same language: stored, nothing else.
+    QMetaObject::invokeMethod(bar, "changeLanguage", Q_ARG(QAction*, &english));
+    EXPECT_EQ(host.writes, 1);
+    EXPECT_EQ(host.retranslations, 0);
+    // Another value than 31 or 25: ignored.
+    QMetaObject::invokeMethod(bar, "changeLanguage", Q_ARG(QAction*, &other));
+    EXPECT_EQ(host.writes, 1);
+    // During an upgrade: stored, a warning, no switch now.
+    host.upgrading = true;
+    QString warning;
+    answerMessageBox([&](QUIMessageBoxDialog* box) {
+        warning = box->textLabel()->text();
+        QTest::mouseClick(box->okButton(), Qt::LeftButton);
+    });
+    QMetaObject::invokeMethod(bar, "changeLanguage", Q_ARG(QAction*, &chinese));
+    EXPECT_EQ(warning, "The device is upgrading. The changes will take effect after the next restart!");
+    EXPECT_EQ(host.storedLanguage, 25);
+    EXPECT_EQ(host.retranslations, 0);
+    // Otherwise the switch runs.
+    host.upgrading = false;
+    QMetaObject::invokeMethod(bar, "changeLanguage", Q_ARG(QAction*, &english));
+    EXPECT_EQ(host.storedLanguage, 31);
+    EXPECT_EQ(host.retranslations, 1);
+}
+
+TEST(Language, OptionMenuEntries)
+{
+    RecordingHost host;
+    host.lang = 25;
+    FramelessWindow window;
+    window.show();
+    QStringList entries;
+    bool chineseChecked = false, englishCheckable = true;
+    QTimer::singleShot(50, [&]() {
+        QWidget* menu = TitleBar::activeOptionMenu();
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions()) {
+            entries << a->text();
+            if (a->menu())
+                for (QAction* sub : a->menu()->actions()) {
+                    entries << sub->text();
+                    if (sub->data().toInt() == 25)
+                        chineseChecked = sub->isChecked();
+                    if (sub->data().toInt() == 31)
+                        englishCheckable = sub->isCheckable();
+                }
+        }
+        menu->close();
+    });
+    QTest::mouseClick(window.titleBar()->optionButton(), Qt::LeftButton);
+    EXPECT_EQ(entries, (QStringList{"Language", "English", "Chinese", "Skin"}));
+    EXPECT_TRUE(chineseChecked);
+    EXPECT_FALSE(englishCheckable);
+}
