@@ -64,7 +64,7 @@ CredentialStore& Store()
 {
     if (g_store)
         return *g_store;
-    static KeychainCredentialStore system(QLatin1String(AppConfig::kKeychainService));
+    static KeychainCredentialStore system{QString::fromLatin1(AppConfig::kKeychainService)};
     return system;
 }
 
