@@ -324,7 +324,12 @@ void AppConfig::writeConfig()
     const bool legacyInFile = s.contains(key);
     const bool known = g_storeKnown && g_storedPassword == Password && !legacyInFile;
     const bool failedBefore = g_storeFailed && g_failedPassword == Password;
-    if (!known && !failedBefore) {
+    // The store's answer is awaited in a local event loop, where a queued
+    // call may write the settings again: that inner write leaves the
+    // password to the outer one.
+    static bool waitingForStore = false;
+    if (!known && !failedBefore && !waitingForStore) {
+        waitingForStore = true;
         const CredentialResult written = Store().Write(key, Password);
         if (written.status == CredentialResult::Ok) {
             const CredentialResult check = Store().Read(key);
@@ -347,6 +352,7 @@ void AppConfig::writeConfig()
             g_failedPassword = Password;
             NoteStoreMissing(written);
         }
+        waitingForStore = false;
     }
     s.sync();
 }

@@ -395,3 +395,40 @@ TEST_F(ConfigTest, AFailedStoreIsAskedAgainOnlyForANewPassword)
 }
 
 }  // namespace
+
+namespace {
+
+// A store that, while it is being asked, sees the settings written again
+// (as a queued call would inside the wait).
+class ReenteringStore : public MemoryCredentialStore
+{
+public:
+    CredentialResult Write(const QString& key, const QString& value) override
+    {
+        ++writes;
+        if (!inner) {
+            inner = true;
+            AppConfig::SkinType = 1;
+            AppConfig::writeConfig();
+        }
+        return MemoryCredentialStore::Write(key, value);
+    }
+    bool inner = false;
+    int writes = 0;
+};
+
+TEST_F(ConfigTest, AWriteInsideTheStoreWaitLeavesThePasswordToTheOuterOne)
+{
+    ReenteringStore store;
+    AppConfig::SetCredentialStore(&store);
+    WriteFile("[User]\nPassword=legacy\n");
+    AppConfig::readConfig();
+    AppConfig::writeConfig();
+    EXPECT_EQ(store.writes, 1);
+    EXPECT_EQ(store.Read(QLatin1String(AppConfig::kPasswordKey)).value, QStringLiteral("legacy"));
+    EXPECT_FALSE(FileBytes().contains("Password"));
+    EXPECT_TRUE(FileBytes().contains("SkinType=1"));
+    AppConfig::SetCredentialStore(&m_store);
+}
+
+}  // namespace
