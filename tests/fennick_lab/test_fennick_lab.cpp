@@ -1,0 +1,335 @@
+// The controller against the camera simulator inside the test network: one
+// object per camera over many discovery cycles, every camera open, refused
+// logins, removal of a silent camera, batch results per camera and the
+// upload limit.
+#include "sdk_lab/camsim_control.h"
+
+#include "fennick/deviceupgradethread.h"
+#include "fennick/fennickapp.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+
+using namespace camsim;
+
+namespace {
+
+int EnvInt(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? std::atoi(v) : 0;
+}
+
+QString MacOf(int index)
+{
+    return camera(index).value(QLatin1String("mac")).toString().toUpper();
+}
+
+bool WaitQt(const std::function<bool()>& cond, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < ms)
+        QTest::qWait(20);
+    return cond();
+}
+
+// Step reports, recorded on the emitting thread.
+struct Steps
+{
+    struct Entry
+    {
+        QString mac;
+        int step;
+        int state;
+    };
+    QObject context;
+    QMutex lock;
+    std::vector<Entry> entries;
+
+    explicit Steps(FennickApp* app)
+    {
+        QObject::connect(app, &FennickApp::FactoryResult, &context,
+                         [this](QString mac, int step, int state, QString) {
+                             QMutexLocker l(&lock);
+                             entries.push_back(Entry{mac, step, state});
+                         },
+                         Qt::DirectConnection);
+    }
+    std::vector<Entry> all()
+    {
+        QMutexLocker l(&lock);
+        return entries;
+    }
+};
+
+class FennickLab : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite()
+    {
+        if (!std::getenv("VANTREL_LAB_CAMSIM"))
+            return;
+        s_documents = new QTemporaryDir;
+        s_window = new QObject;
+        s_app = new FennickApp;
+        s_app->Init(FennickApp::kEnglish, s_documents->path());
+        s_app->SetMainWnd(s_window);
+        s_app->SetAuth("admin", "admin123");
+        s_app->StartSearch(true);
+    }
+    static void TearDownTestSuite()
+    {
+        if (!s_app)
+            return;
+        QElapsedTimer t;
+        t.start();
+        s_app->UnInit();
+        std::printf("shut-down with %d cameras: %lld ms\n", s_cameras, (long long)t.elapsed());
+        delete s_app;
+        delete s_window;
+        delete s_documents;
+        s_app = nullptr;
+    }
+
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("VANTREL_LAB_CAMSIM"))
+            GTEST_FAIL() << "run inside the test network: tools/lab/lab run --cameras 64 "
+                            "--other-subnet 2 -- " << "test_fennick_lab";
+        // The second subnet's cameras answer discovery, but no route leads
+        // to them: they are registered and keep trying to log in.
+        s_main = EnvInt("VANTREL_LAB_CAMERAS");
+        s_cameras = s_main + EnvInt("VANTREL_LAB_OTHER_CAMERAS");
+        ASSERT_GE(s_main, 15);
+        ASSERT_TRUE(WaitQt([] { return s_app->ObjectCount() == s_cameras && openCount() == s_main; },
+                           60000))
+            << "registered " << s_app->ObjectCount() << ", open " << openCount();
+    }
+    void TearDown() override
+    {
+        for (int i : m_faulted)
+            clearFaults(i);
+    }
+    void faults(int index, const QJsonObject& f)
+    {
+        m_faulted.push_back(index);
+        setFaults(index, f);
+    }
+    static int openCount()
+    {
+        int n = 0;
+        for (const auto& o : s_app->Objects())
+            n += o->IsDeviceOpen() ? 1 : 0;
+        return n;
+    }
+    static int loginCount(int index)
+    {
+        int n = 0;
+        for (const QJsonObject& r : requests(index))
+            n += r.value(QLatin1String("op")).toString() == QLatin1String("login") ? 1 : 0;
+        return n;
+    }
+
+    static FennickApp* s_app;
+    static QObject* s_window;
+    static QTemporaryDir* s_documents;
+    static int s_cameras;
+    static int s_main;
+    std::vector<int> m_faulted;
+};
+
+FennickApp* FennickLab::s_app = nullptr;
+QObject* FennickLab::s_window = nullptr;
+QTemporaryDir* FennickLab::s_documents = nullptr;
+int FennickLab::s_cameras = 0;
+int FennickLab::s_main = 0;
+
+}  // namespace
+
+TEST_F(FennickLab, OneObjectPerMacOverDiscoveryCycles)
+{
+    std::map<QString, DeviceObject*> first;
+    for (const auto& o : s_app->Objects())
+        first[o->MacText()] = o.data();
+    EXPECT_EQ(int(first.size()), s_cameras);
+    QSignalSpy found(s_app, &FennickApp::SearchResult);
+    QTest::qWait(6500);   // three discovery requests
+    EXPECT_GE(found.count(), 2 * s_cameras);
+    EXPECT_EQ(s_app->ObjectCount(), s_cameras);
+    for (const auto& o : s_app->Objects())
+        EXPECT_EQ(first[o->MacText()], o.data()) << o->MacText().toStdString();
+    EXPECT_EQ(openCount(), s_main);
+    // Every camera of both subnets is there; those of the main subnet open.
+    for (int i = 0; i < s_cameras; ++i) {
+        auto o = s_app->QueryObject(MacOf(i));
+        ASSERT_TRUE(o) << i;
+        EXPECT_EQ(o->IsDeviceOpen(), i < s_main) << i;
+    }
+}
+
+TEST_F(FennickLab, RefusedLoginRetriesAndNeverOpens)
+{
+    const int index = 5;
+    const QString mac = MacOf(index);
+    faults(index, QJsonObject{{"refuse_login", true}});
+    s_app->RemoveObjEx(mac);
+    clearRequests(index);
+    ASSERT_TRUE(WaitQt([&] { return bool(s_app->QueryObject(mac)); }, 5000));
+    QTest::qWait(3500);
+    auto object = s_app->QueryObject(mac);
+    ASSERT_TRUE(object);
+    EXPECT_FALSE(object->IsDeviceOpen());
+    EXPECT_FALSE(object->IsEasyPassword());
+    const int logins = loginCount(index);
+    EXPECT_GE(logins, 3);   // one a second
+    EXPECT_LE(logins, 5);
+    // Once the camera takes the login again, the next attempt opens it.
+    clearFaults(index);
+    EXPECT_TRUE(WaitQt([&] { return object->IsDeviceOpen(); }, 5000));
+}
+
+TEST_F(FennickLab, RemovingASilentCameraIsBounded)
+{
+    const int index = 6;
+    const QString mac = MacOf(index);
+    QWeakPointer<DeviceObject> object = s_app->QueryObject(mac);
+    ASSERT_TRUE(object);
+    faults(index, QJsonObject{{"silent", true}, {"udp_silent", true}});
+    QElapsedTimer t;
+    t.start();
+    s_app->RemoveObjEx(mac);
+    EXPECT_LT(t.elapsed(), 500);   // the hand-over itself never waits for the camera
+    EXPECT_TRUE(WaitQt([&] { return object.isNull(); }, 30000));
+    std::printf("silent camera closed and released after %lld ms\n", (long long)t.elapsed());
+    clearFaults(index);
+    EXPECT_TRUE(WaitQt([&] {
+        auto o = s_app->QueryObject(mac);
+        return o && o->IsDeviceOpen();
+    }, 20000));
+}
+
+TEST_F(FennickLab, BatchResultsPerCamera)
+{
+    const int a = 0, b = 1, c = 2;
+    auto objA = s_app->QueryObject(MacOf(a));
+    auto objB = s_app->QueryObject(MacOf(b));
+    auto objC = s_app->QueryObject(MacOf(c));
+    ASSERT_TRUE(objA && objB && objC);
+    zvk::ConfigRecordT<ZVK_CFG_TIME> time;
+    std::memset(static_cast<void*>(&time), 0, sizeof time);
+    ASSERT_EQ(objA->GetParam<ZVK_CFG_TIME>(time), ZVK_OK);
+    faults(c, QJsonObject{{"code", 532225}, {"match", "set=time"}});
+
+    s_app->SetCheckedFlagAll(false);
+    objA->SetCheckedFlag(true);
+    objB->SetCheckedFlag(true);
+    objC->SetCheckedFlag(true);
+    QSignalSpy report(s_app, &FennickApp::ShowConfigureStatus);
+    EXPECT_EQ(s_app->SaveParam<ZVK_CFG_TIME>(time), ZVK_ERR_GENERAL);
+    EXPECT_EQ(objA->GetConfigStatusInfo(), 0);
+    EXPECT_EQ(objB->GetConfigStatusInfo(), 0);
+    EXPECT_EQ(objC->GetConfigStatusInfo(), 0x81F01);
+    ASSERT_EQ(report.count(), 1);
+    const DeviceObjectList failed = report.at(0).at(0).value<DeviceObjectList>();
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.at(0), objC);
+
+    clearFaults(c);
+    EXPECT_EQ(s_app->SaveParam<ZVK_CFG_TIME>(time), ZVK_OK);
+    EXPECT_EQ(objC->GetConfigStatusInfo(), 0);
+    s_app->SetCheckedFlagAll(false);
+}
+
+TEST_F(FennickLab, UpgradeThreadMaxTwoOverFiveCameras)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fw.dev");
+    {
+        QByteArray data(2 * 1024 * 1024, '\0');
+        for (int i = 0; i < data.size(); ++i)
+            data[i] = char((i * 31 + (i >> 10)) & 0xFF);
+        std::memcpy(data.data(), "ABUF", 4);
+        data[25] = 0;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    std::set<QString> macs;
+    s_app->SetCheckedFlagAll(false);
+    for (int i = 10; i < 15; ++i) {
+        auto o = s_app->QueryObject(MacOf(i));
+        ASSERT_TRUE(o);
+        o->SetCheckedFlag(true);
+        macs.insert(o->MacText());
+    }
+    s_app->SetUpgradeThreadMaxSource([] { return 2; });
+    Steps steps(s_app);
+    int peakSlots = 0;
+    EXPECT_EQ(s_app->Upgrade(path), 0);
+    // Every upload has begun (state 4 comes once a slot is taken) and none
+    // holds a slot or runs any more.
+    auto finished = [&] {
+        std::set<QString> begun;
+        for (const auto& e : steps.all())
+            if (e.step == 1 && e.state == kUpgradePreparing)
+                begun.insert(e.mac);
+        return begun.size() == macs.size() && UpdateThreadCountManager::getCount() == 0
+               && !s_app->IsUpgrading();
+    };
+    QElapsedTimer t;
+    t.start();
+    while (!finished() && t.elapsed() < 120000) {
+        peakSlots = std::max(peakSlots, UpdateThreadCountManager::getCount());
+        QTest::qWait(2);
+    }
+    ASSERT_TRUE(finished());
+    QTest::qWait(100);
+    std::printf("five uploads with a limit of 2: %lld ms\n", (long long)t.elapsed());
+    EXPECT_LE(peakSlots, 2);
+    EXPECT_GE(peakSlots, 2);
+    // From the reports: an upload holds its slot from its state 4 to its
+    // last report, the result; never more than two overlap.
+    const std::vector<Steps::Entry> all = steps.all();
+    std::map<QString, std::pair<int, int>> span;   // first 4, last report
+    std::map<QString, int> last;
+    for (int i = 0; i < int(all.size()); ++i) {
+        const Steps::Entry& e = all[i];
+        if (e.step != 1)
+            continue;
+        EXPECT_TRUE(macs.count(e.mac));
+        EXPECT_NE(e.state, kUpgradeCancelled);
+        EXPECT_NE(e.state, kUpgradeCameraGone);
+        if (e.state == kUpgradePreparing && !span.count(e.mac))
+            span[e.mac] = {i, i};
+        if (span.count(e.mac))
+            span[e.mac].second = i;
+        last[e.mac] = e.state;
+    }
+    int peak = 0;
+    for (int i = 0; i < int(all.size()); ++i) {
+        int active = 0;
+        for (const auto& s : span)
+            active += (s.second.first <= i && i <= s.second.second) ? 1 : 0;
+        peak = std::max(peak, active);
+    }
+    EXPECT_LE(peak, 2);
+    EXPECT_EQ(span.size(), macs.size());
+    for (const QString& mac : macs)
+        EXPECT_EQ(last[mac], 0) << mac.toStdString();   // every upload succeeded
+    s_app->SetCheckedFlagAll(false);
+    EXPECT_TRUE(WaitQt([] { return !s_app->IsUpgrading(); }, 10000));
+}
