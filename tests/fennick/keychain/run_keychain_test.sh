@@ -6,6 +6,8 @@
 #             login collection;
 #   locked    its own D-Bus session, gnome-keyring-daemon without any
 #             unlocked collection (and no display for a prompt);
+#   silent    its own D-Bus session with a Secret Service that never
+#             answers (silent_secret_service, beside the program);
 #   nobus     no session bus at all.
 # Usage: run_keychain_test.sh PROGRAM [gtest arguments...]
 set -euo pipefail
@@ -39,13 +41,19 @@ run_case() {
       env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY -u WAYLAND_DISPLAY "${envs[@]}" \
         "$program" --gtest_filter='NoBus.*' "$@"
       ;;
-    unlocked|locked)
-      local unlock=""
-      [ "$name" = unlocked ] && unlock="--unlock"
+    unlocked|locked|silent)
+      local filter
+      case $name in
+        unlocked) filter='Unlocked.*' ;;
+        locked) filter='Locked.*' ;;
+        silent) filter='Silent.*' ;;
+      esac
       env -u DISPLAY -u WAYLAND_DISPLAY "${envs[@]}" dbus-run-session -- bash -c '
         set -u
-        unlock=$1; program=$2; filter=$3; shift 3
-        if [ -n "$unlock" ]; then
+        name=$1; program=$2; filter=$3; shift 3
+        if [ "$name" = silent ]; then
+          "$(dirname "$program")/silent_secret_service" >"$VANTREL_KEYCHAIN_ROOT/keyring.log" 2>&1 &
+        elif [ "$name" = unlocked ]; then
           printf "%s" throwaway-keyring | gnome-keyring-daemon --unlock --components=secrets --foreground \
             >"$VANTREL_KEYCHAIN_ROOT/keyring.log" 2>&1 &
         else
@@ -66,14 +74,14 @@ run_case() {
         kill "$keyring" 2>/dev/null || true
         wait "$keyring" 2>/dev/null || true
         exit $rc
-      ' keychain-case "$unlock" "$program" "$([ "$name" = unlocked ] && echo 'Unlocked.*' || echo 'Locked.*')" "$@" \
+      ' keychain-case "$name" "$program" "$filter" "$@" \
         2> >(grep -v "Failed to set fd limit" >&2)
       ;;
   esac
 }
 
 status=0
-for name in unlocked locked nobus; do
+for name in unlocked locked silent nobus; do
   run_case "$name" "$@" || status=1
 done
 exit $status

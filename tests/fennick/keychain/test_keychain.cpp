@@ -218,3 +218,39 @@ TEST_F(NoBus, NoLegacyKeyWritten)
 }
 
 }  // namespace
+
+namespace {
+
+using Silent = StoreCase;
+
+// A store that takes the call and never answers: each job ends at the
+// bound, the program goes on without it.
+TEST_F(Silent, StoreThatDoesNotAnswer)
+{
+    REQUIRE_CASE("silent");
+    constexpr int kBoundMs = 800;
+    KeychainCredentialStore store(kService, kBoundMs);
+    QElapsedTimer clock;
+    clock.start();
+    const CredentialResult read = store.Read(kKey);
+    const qint64 readMs = clock.restart();
+    EXPECT_EQ(read.status, CredentialResult::Unavailable);
+    EXPECT_TRUE(read.error.contains(QStringLiteral("did not answer"))) << read.error.toStdString();
+    EXPECT_GE(readMs, kBoundMs - 50);
+    EXPECT_LT(readMs, kBoundMs + 2000);
+
+    AppConfig::SetCredentialStore(&store);
+    WriteFile("[User]\nPassword=legacy-pw\n");
+    AppConfig::readConfig();
+    EXPECT_EQ(AppConfig::Password, QStringLiteral("legacy-pw"));
+    AppConfig::Password = QStringLiteral("typed-in-memory");
+    AppConfig::writeConfig();
+    AppConfig::writeConfig();  // the same password is not offered again
+    EXPECT_LT(clock.elapsed(), 3 * kBoundMs + 2000);
+    EXPECT_TRUE(AppConfig::CredentialStoreMissing());
+    EXPECT_TRUE(FileBytes().contains("Password=legacy-pw"));
+    EXPECT_FALSE(FileBytes().contains("typed-in-memory"));
+    AppConfig::SetCredentialStore(nullptr);
+}
+
+}  // namespace
