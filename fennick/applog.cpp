@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QUrlQuery>
 
 #include <cstdarg>
 #include <cstdio>
@@ -52,6 +53,24 @@ QString AppLog::DebugLine(const QDateTime& when, const char* file, const char* f
         .arg(TimeText(when), QString::fromUtf8(file ? file : ""), QString::fromUtf8(function ? function : ""))
         .arg(line)
         .arg(QString::fromLatin1(message));
+}
+
+QString AppLog::SafeUrl(const QUrl& url)
+{
+    QUrl safe = url.adjusted(QUrl::RemoveUserInfo);
+    if (safe.hasQuery()) {
+        static const char* const kSecretItems[] = {"auth", "authid", "password", "pwd", "psw"};
+        QUrlQuery query(safe);
+        auto items = query.queryItems(QUrl::FullyEncoded);
+        for (auto& item : items) {
+            for (const char* secret : kSecretItems)
+                if (item.first.compare(QLatin1String(secret), Qt::CaseInsensitive) == 0)
+                    item.second = QStringLiteral("*");
+        }
+        query.setQueryItems(items);
+        safe.setQuery(query);
+    }
+    return safe.toString(QUrl::FullyEncoded);
 }
 
 void AppLog::SetDataFolder(const QString& dataFolder)

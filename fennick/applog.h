@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QUrl>
 
 enum _ENUM_WX_DEBUG_TYPE
 {
@@ -38,6 +39,11 @@ public:
     // The debug line for level 0.
     static QString DebugLine(const QDateTime& when, const char* file, const char* function, int line,
                              const QByteArray& message);
+
+    // An address as it may be logged: without user name and password, and
+    // with the value of every query item that carries a session id or a
+    // password ("auth", "authid", "password", "pwd", "psw") replaced by "*".
+    static QString SafeUrl(const QUrl& url);
 
     // The data folder whose "log/Vantrel.log" receives the lines; set by
     // AppPaths::InitFolders. Empty: file lines are lost.

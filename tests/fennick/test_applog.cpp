@@ -160,3 +160,27 @@ TEST_F(LogTest, ParallelWritersNeverMixLines)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LogLine, AddressesLoseTheirSecrets)
+{
+    struct Case
+    {
+        const char* url;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"rtsp://admin:907580@198.18.0.5:554/media/live/1/1", "rtsp://198.18.0.5:554/media/live/1/1"},
+        {"rtsp://ad%40min:p%3Aw%2F@198.18.0.5:554/media/live/1/1", "rtsp://198.18.0.5:554/media/live/1/1"},
+        {"http://198.18.0.5:80/cgi/network.cgi?get=ddns&data=1700000000&auth=0a1b2c3d",
+         "http://198.18.0.5:80/cgi/network.cgi?get=ddns&data=1700000000&auth=*"},
+        {"http://198.18.0.5/x?AUTHID=z&Pwd=q&psw=r&password=s&keep=1",
+         "http://198.18.0.5/x?AUTHID=*&Pwd=*&psw=*&password=*&keep=1"},
+        {"http://198.18.0.5:80/audio/1.mp3", "http://198.18.0.5:80/audio/1.mp3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AppLog::SafeUrl(QUrl(QString::fromLatin1(c.url))), QString::fromLatin1(c.logged)) << c.url;
+}
+
+}  // namespace
