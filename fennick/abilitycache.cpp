@@ -210,16 +210,18 @@ ZVK_RESULT ServeAbility(const AbilityCache& cache, int type, int numbering, int 
         return ZVK_OK;
     }
     if (type == 2 || type == 3) {
-        if (videoSlot) {
-            if (type == 2)
-                CopyList(cache.video[slot].venc, out, count);
-            else
-                CopyList(cache.video[slot].res, out, count);
-        }
+        if (!videoSlot)
+            return ZVK_ERR_GENERAL;
+        if (type == 2)
+            CopyList(cache.video[slot].venc, out, count);
+        else
+            CopyList(cache.video[slot].res, out, count);
         return ZVK_OK;
     }
     if (type == 100 || type == 102 || type == 103) {
-        if (videoSlot && out) {
+        if (!videoSlot)
+            return ZVK_ERR_GENERAL;
+        if (out) {
             const VideoAbilitySlot& v = cache.video[slot];
             const _ZVK_RANGE_S& r = type == 100 ? v.vbitrate : type == 102 ? v.gov : v.quality;
             std::memcpy(out, &r, sizeof r);
@@ -228,13 +230,16 @@ ZVK_RESULT ServeAbility(const AbilityCache& cache, int type, int numbering, int 
     }
     const int list = ImageListOf(type);
     if (list >= 0) {
-        if (imageSlot)
-            CopyList(cache.image[slot].lists[list], out, count);
+        if (!imageSlot)
+            return ZVK_ERR_GENERAL;
+        CopyList(cache.image[slot].lists[list], out, count);
         return ZVK_OK;
     }
     const int range = ImageRangeOf(type);
     if (range >= 0) {
-        if (imageSlot && out)
+        if (!imageSlot)
+            return ZVK_ERR_GENERAL;
+        if (out)
             std::memcpy(out, &cache.image[slot].ranges[range], sizeof(_ZVK_RANGE_S));
         return ZVK_OK;
     }

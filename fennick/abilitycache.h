@@ -110,10 +110,10 @@ void ReadImageAbilities(const char* buffer, std::size_t size, ImageAbilitySlot& 
 // Serves one ability from the cache (DeviceObject::GetAbilityEx): slot is
 // index - 1 when numbering is 0, else index. Lists copy count x entry size
 // into out and set *count; ranges and single values copy one entry. 0 for
-// every type the cache knows (also those it holds nothing for), and also
-// when the slot lies outside the cache (nothing copied);
-// ZVK_ERR_GENERAL for any other type. Null out or count pointers copy
-// nothing.
+// every type the cache knows (also those it holds nothing for);
+// ZVK_ERR_GENERAL for any other type and for a stream or image slot outside
+// the cache (streams 1 to 6, images 0 and 1), with nothing copied. Null out
+// or count pointers copy nothing.
 ZVK_RESULT ServeAbility(const AbilityCache& cache, int type, int numbering, int index, void* out,
                         int* count);
 

@@ -239,8 +239,12 @@ TEST(AbilityCacheServe, AnswersByTypeAndSlot)
         {1, 0, 9, ZVK_OK, -1, 2592},       // vi ignores the slot
         {4, 0, 1, ZVK_OK, -1, untouched},  // known, nothing held
         {205, 0, 1, ZVK_OK, -1, untouched},
-        {2, 0, 7, ZVK_OK, -1, untouched},  // slot outside the cache
-        {12, 1, 2, ZVK_OK, -1, untouched},
+        {2, 0, 7, ZVK_ERR_GENERAL, -1, untouched},  // slots outside the cache
+        {2, 0, 0, ZVK_ERR_GENERAL, -1, untouched},
+        {100, 1, 6, ZVK_ERR_GENERAL, -1, untouched},
+        {12, 1, 2, ZVK_ERR_GENERAL, -1, untouched},
+        {107, 1, -1, ZVK_ERR_GENERAL, -1, untouched},
+        {300, 0, 9, ZVK_OK, -1, 0},                 // AI values ignore the slot
         {0, 0, 1, ZVK_ERR_GENERAL, -1, untouched},
         {30, 0, 1, ZVK_ERR_GENERAL, -1, untouched},
         {216, 0, 1, ZVK_ERR_GENERAL, -1, untouched},
