@@ -69,7 +69,11 @@ struct Snapshot
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir dir;
+    // Qt writes settings through a lock file and a synced save: on a
+    // memory file system that costs nothing.
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/fuzz_app_settings-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/fuzz_app_settings-XXXXXX"));
     static MemoryCredentialStore store;
     static int serial = 0;
     static bool ready = [] {
@@ -83,9 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     // Qt keeps files it has read by name: a fresh name for every input.
-    const QString folder = dir.path() + QStringLiteral("/%1").arg(++serial);
-    QDir().mkpath(folder);
-    AppConfig::ConfigFile = folder + QStringLiteral("/config.ini");
+    AppConfig::ConfigFile = dir.path() + QStringLiteral("/config%1.ini").arg(++serial);
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<int>(size));
     {
         QFile f(AppConfig::ConfigFile);
@@ -121,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckRanges();
     Check(Snapshot::Take() == first);
 
-    QDir(folder).removeRecursively();
+    QFile::remove(AppConfig::ConfigFile);
+    QFile::remove(bad);
     return 0;
 }
