@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -328,4 +329,61 @@ TEST(DeviceObjectSearch, NicRuleAndAddressChange)
     EXPECT_TRUE(object->ExistDoubleNicInfo());
     EXPECT_TRUE(object->Close(5000));
     EXPECT_EQ(sdk.openModules(), 0);
+}
+
+TEST(DeviceObjectCache, ReadersSeeWholeCachesWhileAbilitiesAreReadAgain)
+{
+    FakeSdk sdk;
+    sdk.fill = [](int type, void* record) {
+        if (type == ZVK_CFG_SYSINFO) {
+            static_cast<_ZVK_SYS_INFO_S*>(record)->streamnum = 2;
+            static_cast<_ZVK_SYS_INFO_S*>(record)->channelnum = 2;
+        }
+    };
+    // Each answer lists n encoders of type 10 x n, n alternating 1 and 3.
+    std::atomic<int> answers{0};
+    sdk.ability = [&](const _ZVK_CAPABILITY_HEAD_S& head, char* buffer, unsigned long) {
+        if (head.type[0] != 1)
+            return ZVK_OK;
+        const uint32_t n = (++answers % 2) ? 1 : 3;
+        const uint32_t zero = 0;
+        std::memcpy(buffer, &zero, 4);   // no vi
+        std::memcpy(buffer + 4, &n, 4);
+        for (uint32_t i = 0; i < n; ++i) {
+            _ZVK_VENC_ABILITY_S e = {};
+            e.encodetype = uint16_t(10 * n);
+            std::memcpy(buffer + 8 + 14 * i, &e, 14);
+        }
+        return ZVK_OK;
+    };
+    FennickApp app;
+    auto object = QSharedPointer<DeviceObject>::create(&app);
+    _ZVK_EVENT_DEVICE_INFO_EX reply = FakeReply(1);
+    object->SetSearchInfo(&reply, 0);
+    object->StartThread();
+    ASSERT_TRUE(WaitUntil([&] { return object->IsDeviceOpen(); }));
+
+    std::atomic<bool> done{false};
+    std::thread rereads([&] {
+        for (int i = 0; i < 300; ++i)
+            object->UpdateVideoAbility(i % 2);
+        done = true;
+    });
+    int reads = 0;
+    while (!done.load()) {
+        _ZVK_VENC_ABILITY_S venc[fennick::kVencRoom];
+        int count = 0;
+        ASSERT_EQ(object->GetAbilityEx(2, 0, 0, 1, venc, &count), ZVK_OK);
+        ASSERT_TRUE(count == 1 || count == 3) << count;
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(venc[i].encodetype, 10 * count);
+        const _ZVK_SYS_INFO_S info = object->GetSysInfo();
+        ASSERT_EQ(info.streamnum, 2);
+        ++reads;
+    }
+    rereads.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(object->UpdateVideoAbility(2), kNotLoggedIn);   // beyond channelnum
+    EXPECT_EQ(object->UpdateImageAbility(-1), kNotLoggedIn);
+    EXPECT_TRUE(object->Close(5000));
 }

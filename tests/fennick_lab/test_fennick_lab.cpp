@@ -89,6 +89,7 @@ public:
         s_app->SetMainWnd(s_window);
         s_app->SetAuth("admin", "admin123");
         s_app->StartSearch(true);
+        s_clock.start();
     }
     static void TearDownTestSuite()
     {
@@ -118,6 +119,11 @@ protected:
         ASSERT_TRUE(WaitQt([] { return s_app->ObjectCount() == s_cameras && openCount() == s_main; },
                            60000))
             << "registered " << s_app->ObjectCount() << ", open " << openCount();
+        if (!s_reported) {
+            s_reported = true;
+            std::printf("%d cameras registered, %d open: %lld ms after the search began\n",
+                        s_cameras, s_main, (long long)s_clock.elapsed());
+        }
     }
     void TearDown() override
     {
@@ -149,6 +155,8 @@ protected:
     static QTemporaryDir* s_documents;
     static int s_cameras;
     static int s_main;
+    static bool s_reported;
+    static QElapsedTimer s_clock;
     std::vector<int> m_faulted;
 };
 
@@ -157,6 +165,8 @@ QObject* FennickLab::s_window = nullptr;
 QTemporaryDir* FennickLab::s_documents = nullptr;
 int FennickLab::s_cameras = 0;
 int FennickLab::s_main = 0;
+bool FennickLab::s_reported = false;
+QElapsedTimer FennickLab::s_clock;
 
 }  // namespace
 
