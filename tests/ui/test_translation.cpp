@@ -190,9 +190,21 @@ TEST(Language, OptionMenuEntries)
     window.show();
     QStringList entries;
     bool chineseChecked = false, englishCheckable = true;
-    QTimer::singleShot(50, [&]() {
+    // Read the menu once it is shown (polled, at most 5 s), then close it.
+    QTimer poll;
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
         QWidget* menu = TitleBar::activeOptionMenu();
-        ASSERT_NE(menu, nullptr);
+        if (!menu) {
+            if (waited.elapsed() > 5000) {
+                poll.stop();
+                if (QWidget* popup = QApplication::activePopupWidget())
+                    popup->close();
+            }
+            return;
+        }
+        poll.stop();
         for (QAction* a : menu->actions()) {
             entries << a->text();
             if (a->menu())
@@ -206,6 +218,7 @@ TEST(Language, OptionMenuEntries)
         }
         menu->close();
     });
+    poll.start(20);
     QTest::mouseClick(window.titleBar()->optionButton(), Qt::LeftButton);
     EXPECT_EQ(entries, (QStringList{"Language", "English", "Chinese", "Skin"}));
     EXPECT_TRUE(chineseChecked);

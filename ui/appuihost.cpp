@@ -1,0 +1,26 @@
+#include "appuihost.h"
+
+#include "quihelper.h"
+
+#include "fennick/appconfig.h"
+#include "fennick/fennickapp.h"
+
+int AppUiHost::language() const { return AppConfig::Language; }
+void AppUiHost::setLanguage(int language) { AppConfig::Language = language; }
+int AppUiHost::skinType() const { return AppConfig::SkinType; }
+void AppUiHost::setSkinType(int skinType) { AppConfig::SkinType = skinType; }
+void AppUiHost::writeConfig() { AppConfig::writeConfig(); }
+
+QString AppUiHost::documentsPath() const
+{
+    const QString folder = theApp.GetPublicDocumentsPath();
+    return folder.isEmpty() ? QUIHelper::getPublicDocumentsPath() : folder;
+}
+
+bool AppUiHost::isUpgrading() const { return theApp.IsUpgrading(); }
+
+void AppUiHost::reTranslate(int language)
+{
+    QUIHelper::setQtLanguage(language);
+    theApp.ReTranslator(language);
+}
