@@ -131,9 +131,9 @@ TEST(Gallery, Render)
             QTest::mouseClick(window.titleBar()->optionButton(), Qt::LeftButton);
 
             window.titleBar()->changeSkin();
-            QTest::qWait(40);
             FormUiSkin* form = window.titleBar()->skinWindow();
             ASSERT_NE(form, nullptr);
+            QTRY_VERIFY_WITH_TIMEOUT(form->findChild<QComboBox*>("comboBox_skinStyle")->count() > 0, 5000);
             if (skin != 0)
                 form->findChild<QCheckBox*>("checkBox_customSkin")->setChecked(true);
             save(form->window(), dir, tag + "_skinwindow");

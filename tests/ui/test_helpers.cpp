@@ -87,7 +87,7 @@ TEST(QUIHelper, NewDir)
     EXPECT_TRUE(QDir(absolute).exists());
     QUIHelper::newDir(absolute); // existing: left alone
     EXPECT_TRUE(QDir(absolute).exists());
-    const QString bare = "vantrel_newdir_test";
+    const QString bare = QString("vantrel_newdir_test_%1").arg(QCoreApplication::applicationPid());
     QUIHelper::newDir(bare);
     EXPECT_TRUE(QDir(QUIHelper::appPath() + "/" + bare).exists());
     QDir(QUIHelper::appPath() + "/" + bare).removeRecursively();

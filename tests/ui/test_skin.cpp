@@ -223,7 +223,13 @@ struct SkinWindow
     {
         bar->changeSkin();
         form = bar->skinWindow();
-        QTest::qWait(30); // Load() runs 10 ms later
+        // Load() runs 10 ms later and fills the skin list.
+        auto* combo = form->findChild<QComboBox*>("comboBox_skinStyle");
+        QElapsedTimer waited;
+        waited.start();
+        while (combo->count() == 0 && waited.elapsed() < 5000)
+            QTest::qWait(5);
+        QTest::qWait(5);
     }
     template <typename T> T* child(const char* name) const { return form->findChild<T*>(name); }
     FormUiSkin* form = nullptr;
@@ -326,9 +332,8 @@ TEST_F(SkinTest, ImportAndExportInAThrowawayHome)
     EXPECT_EQ(readFile(customPath()), customSheet("#0A0B0C"));
     EXPECT_EQ(host.storedSkin, 3);
     EXPECT_EQ(QUIConfig::PanelColor, "#0A0B0C");
-    QTest::qWait(30);
     auto* combo = w.child<QComboBox>("comboBox_skinStyle");
-    EXPECT_EQ(combo->count(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(combo->count(), 4, 5000);
     EXPECT_EQ(combo->currentText(), "Custom");
     const QStringList leftovers = QDir(home.path() + "/Documents/Vantrel").entryList(QDir::Files);
     EXPECT_EQ(leftovers, QStringList{"custom.css"});
