@@ -75,6 +75,21 @@ private:
     QByteArray oldXdg;
 };
 
+// Serves events until the condition holds or the time is up; the answer is
+// the condition's last value. (Qt's QTRY_* macros report to QTest, not to
+// GoogleTest.)
+template <typename Condition> bool waitFor(Condition condition, int timeoutMs = 5000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > timeoutMs)
+            return condition();
+        QTest::qWait(5);
+    }
+    return true;
+}
+
 // The visible message box dialog, or null.
 inline QUIMessageBoxDialog* openMessageBox()
 {

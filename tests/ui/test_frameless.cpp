@@ -288,7 +288,7 @@ TEST(FramelessGeometry, MaximisedWindowNeitherMovesNorResizes)
     hover(&h.window, QPoint(2, 2));
     EXPECT_EQ(h.window.cursor().shape(), Qt::SizeFDiagCursor);
     h.window.showMaximized();
-    QTRY_VERIFY_WITH_TIMEOUT(h.window.isMaximized(), 2000);
+    EXPECT_TRUE(waitFor([&]() { return h.window.isMaximized(); }, 2000));
     QApplication::processEvents();
     // The title bar shows the restore button without any click.
     EXPECT_TRUE(h.window.titleBar()->restoreButton()->isVisible());
@@ -302,7 +302,7 @@ TEST(FramelessGeometry, MaximisedWindowNeitherMovesNorResizes)
     EXPECT_EQ(h.window.cursor().shape(), Qt::ArrowCursor);
     // Restore by its button.
     QTest::mouseClick(h.window.titleBar()->restoreButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.window.isMaximized(), 2000);
+    EXPECT_TRUE(waitFor([&]() { return !h.window.isMaximized(); }, 2000));
     EXPECT_TRUE(h.window.titleBar()->maximizeButton()->isVisible());
 }
 
@@ -336,9 +336,9 @@ TEST(TitleBar, DoubleClickMaximisesAndRestores)
     Host h;
     TitleBar* bar = h.window.titleBar();
     QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(100, 15));
-    QTRY_VERIFY_WITH_TIMEOUT(h.window.isMaximized(), 2000);
+    EXPECT_TRUE(waitFor([&]() { return h.window.isMaximized(); }, 2000));
     EXPECT_TRUE(bar->restoreButton()->isVisible());
     QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(100, 15));
-    QTRY_VERIFY_WITH_TIMEOUT(!h.window.isMaximized(), 2000);
+    EXPECT_TRUE(waitFor([&]() { return !h.window.isMaximized(); }, 2000));
     EXPECT_TRUE(bar->maximizeButton()->isVisible());
 }

@@ -133,7 +133,7 @@ TEST(Gallery, Render)
             window.titleBar()->changeSkin();
             FormUiSkin* form = window.titleBar()->skinWindow();
             ASSERT_NE(form, nullptr);
-            QTRY_VERIFY_WITH_TIMEOUT(form->findChild<QComboBox*>("comboBox_skinStyle")->count() > 0, 5000);
+            EXPECT_TRUE(waitFor([&]() { return form->findChild<QComboBox*>("comboBox_skinStyle")->count() > 0; }, 5000));
             if (skin != 0)
                 form->findChild<QCheckBox*>("checkBox_customSkin")->setChecked(true);
             save(form->window(), dir, tag + "_skinwindow");

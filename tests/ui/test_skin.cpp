@@ -333,7 +333,7 @@ TEST_F(SkinTest, ImportAndExportInAThrowawayHome)
     EXPECT_EQ(host.storedSkin, 3);
     EXPECT_EQ(QUIConfig::PanelColor, "#0A0B0C");
     auto* combo = w.child<QComboBox>("comboBox_skinStyle");
-    QTRY_COMPARE_WITH_TIMEOUT(combo->count(), 4, 5000);
+    EXPECT_TRUE(waitFor([&]() { return combo->count() == 4; }, 5000));
     EXPECT_EQ(combo->currentText(), "Custom");
     const QStringList leftovers = QDir(home.path() + "/Documents/Vantrel").entryList(QDir::Files);
     EXPECT_EQ(leftovers, QStringList{"custom.css"});
@@ -380,7 +380,7 @@ TEST_F(SkinTest, ImportAndExportInAThrowawayHome)
     EXPECT_EQ(tip->text(), "Configuration failure!");
 
     // The tip clears itself after two seconds.
-    QTRY_VERIFY_WITH_TIMEOUT(tip->text().isEmpty(), 3000);
+    EXPECT_TRUE(waitFor([&]() { return tip->text().isEmpty(); }, 3000));
     hostOf(w.form)->close();
 }
 

@@ -122,7 +122,7 @@ TEST_F(Chinese, MessageBoxButtons)
 TEST_F(Chinese, SkinWindowShowsChinese)
 {
     FormUiSkin form;
-    QTRY_VERIFY_WITH_TIMEOUT(form.findChild<QComboBox*>("comboBox_skinStyle")->count() > 0, 5000);
+    EXPECT_TRUE(waitFor([&]() { return form.findChild<QComboBox*>("comboBox_skinStyle")->count() > 0; }, 5000));
     EXPECT_EQ(form.findChild<QLabel*>("label_skin")->text(), QString::fromUtf8("皮肤:"));
     EXPECT_EQ(form.findChild<QCheckBox*>("checkBox_customSkin")->text(), QString::fromUtf8("自定义皮肤"));
     EXPECT_EQ(form.findChild<QComboBox*>("comboBox_skinStyle")->itemText(0), QString::fromUtf8("默认"));
