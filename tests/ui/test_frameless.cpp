@@ -205,9 +205,16 @@ TEST(FramelessGeometry, PressZoneOfFortyPixels)
     EXPECT_EQ(h.geometry(), g);
     drag(&h.window, g.topLeft() + QPoint(200, 150), g.topLeft() + QPoint(260, 170));
     EXPECT_EQ(h.geometry(), g);
+    drag(&h.window, g.topLeft() + QPoint(41, 150), g.topLeft() + QPoint(61, 150));
+    EXPECT_EQ(h.geometry(), g);
+    drag(&h.window, g.topLeft() + QPoint(g.width() - 41, 150), g.topLeft() + QPoint(g.width() - 21, 150));
+    EXPECT_EQ(h.geometry(), g);
     // Within 40 pixels of an edge but off the border bands: a move.
     drag(&h.window, g.topLeft() + QPoint(20, 100), g.topLeft() + QPoint(50, 110));
     EXPECT_EQ(h.geometry(), g.translated(30, 10));
+    const QRect g1 = h.geometry();
+    drag(&h.window, g1.topLeft() + QPoint(40, 150), g1.topLeft() + QPoint(45, 150));
+    EXPECT_EQ(h.geometry(), g1.translated(5, 0));
     const QRect g2 = h.geometry();
     drag(&h.window, g2.topLeft() + QPoint(200, g2.height() - 40), g2.topLeft() + QPoint(190, g2.height() - 20));
     EXPECT_EQ(h.geometry(), g2.translated(-10, 20));
