@@ -3,11 +3,10 @@
 #include "deviceobject.h"
 
 #include <QDeadlineTimer>
-#include <QMutexLocker>
 #include <QDebug>
 
 namespace {
-constexpr unsigned long kIdlePollMs = 50;
+constexpr std::chrono::milliseconds kIdlePoll{50};
 }
 
 DestoryObjThread::DestoryObjThread(QObject* parent) : QThread(parent) {}
@@ -26,10 +25,10 @@ void DestoryObjThread::Start()
 bool DestoryObjThread::Stop(unsigned long waitMs)
 {
     {
-        QMutexLocker lock(&m_lock);
+        std::lock_guard<std::mutex> lock(m_lock);
         m_stop.store(true);
-        m_wake.wakeAll();
     }
+    m_wake.notify_all();
     if (!isRunning())
         return true;
     return wait(QDeadlineTimer(qint64(waitMs)));
@@ -47,22 +46,26 @@ void DestoryObjThread::handOver(const QSharedPointer<DeviceObject>& object)
 
 void DestoryObjThread::AddDeviceObj(const QSharedPointer<DeviceObject>& object)
 {
-    QMutexLocker lock(&m_lock);
-    handOver(object);
-    m_wake.wakeAll();
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        handOver(object);
+    }
+    m_wake.notify_all();
 }
 
 void DestoryObjThread::AddDeviceObj(const QMap<QString, QSharedPointer<DeviceObject>>& objects)
 {
-    QMutexLocker lock(&m_lock);
-    for (auto it = objects.cbegin(); it != objects.cend(); ++it)
-        handOver(it.value());
-    m_wake.wakeAll();
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (auto it = objects.cbegin(); it != objects.cend(); ++it)
+            handOver(it.value());
+    }
+    m_wake.notify_all();
 }
 
 int DestoryObjThread::QueuedCount()
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     return m_queue.size();
 }
 
@@ -71,12 +74,12 @@ void DestoryObjThread::run()
     for (;;) {
         QVector<QSharedPointer<DeviceObject>> taken;
         {
-            QMutexLocker lock(&m_lock);
+            std::unique_lock<std::mutex> lock(m_lock);
             while (m_queue.isEmpty()) {
                 // The stop flag ends the thread only once the queue is empty.
                 if (m_stop.load())
                     return;
-                m_wake.wait(&m_lock, kIdlePollMs);
+                m_wake.wait_for(lock, kIdlePoll);
             }
             taken.swap(m_queue);
         }

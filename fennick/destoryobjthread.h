@@ -3,15 +3,15 @@
 // the object's login thread and upload).
 #pragma once
 
-#include <QMutex>
 #include <QMap>
 #include <QSharedPointer>
 #include <QString>
 #include <QThread>
 #include <QVector>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 class DeviceObject;
 
@@ -42,8 +42,8 @@ protected:
 private:
     void handOver(const QSharedPointer<DeviceObject>& object);
 
-    QMutex m_lock;
-    QWaitCondition m_wake;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
     QVector<QSharedPointer<DeviceObject>> m_queue;
     std::atomic<bool> m_stop{false};
 };

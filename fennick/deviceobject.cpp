@@ -62,7 +62,7 @@ void DeviceObject::StartThread()
     m_loginPending.store(true);
     m_run.store(true);
     m_loginWanted.store(true);
-    QMutexLocker lock(&m_threadLock);
+    std::lock_guard<std::mutex> lock(m_threadLock);
     if (!m_threadActive) {
         // A thread that has just decided to end only returns from run.
         wait(QDeadlineTimer(5000));
@@ -74,8 +74,8 @@ void DeviceObject::StartThread()
 bool DeviceObject::SetRunState(bool run)
 {
     m_run.store(run);
-    QMutexLocker lock(&m_threadLock);
-    m_wake.wakeAll();
+    std::lock_guard<std::mutex> lock(m_threadLock);
+    m_wake.notify_all();
     if (!run && !m_closed.load() && !m_threadActive) {
         wait(QDeadlineTimer(5000));
         m_threadActive = true;
@@ -86,9 +86,9 @@ bool DeviceObject::SetRunState(bool run)
 
 void DeviceObject::sleepBetweenPasses(unsigned long ms)
 {
-    QMutexLocker lock(&m_threadLock);
+    std::unique_lock<std::mutex> lock(m_threadLock);
     if (m_run.load())
-        m_wake.wait(&m_threadLock, ms);
+        m_wake.wait_for(lock, std::chrono::milliseconds(ms));
 }
 
 void DeviceObject::run()
@@ -103,7 +103,7 @@ void DeviceObject::run()
             m_upgrade.CloseUpgrade();
             logout();
         }
-        QMutexLocker lock(&m_threadLock);
+        std::lock_guard<std::mutex> lock(m_threadLock);
         if (m_loginPending.load() || (!m_run.load() && !m_closed.load()))
             continue;
         m_threadActive = false;
@@ -150,8 +150,8 @@ bool DeviceObject::Close(unsigned long waitMs)
     m_run.store(false);
     m_loginPending.store(false);
     {
-        QMutexLocker lock(&m_threadLock);
-        m_wake.wakeAll();
+        std::lock_guard<std::mutex> lock(m_threadLock);
+        m_wake.notify_all();
     }
     m_upgrade.CloseUpgrade();
     if (!wait(QDeadlineTimer(qint64(waitMs))))

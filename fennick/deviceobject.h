@@ -16,9 +16,10 @@
 #include <QMutex>
 #include <QString>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <functional>
 #include <memory>
 
@@ -235,8 +236,8 @@ private:
     QString m_password;
 
     // The login thread's start and end, and its pause between passes.
-    QMutex m_threadLock;
-    QWaitCondition m_wake;
+    std::mutex m_threadLock;
+    std::condition_variable m_wake;
     bool m_threadActive = false;
 
     // Discovery record.
