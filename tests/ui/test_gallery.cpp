@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QSet>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -70,10 +71,17 @@ QWidget* sampleContent()
     return content;
 }
 
+// Saves the widget's picture; a picture of one colour only is a blank one.
 void save(QWidget* w, const QString& dir, const QString& name)
 {
     QApplication::processEvents();
-    EXPECT_TRUE(w->grab().save(dir + "/" + name + ".png")) << name.toStdString();
+    const QImage image = w->grab().toImage();
+    EXPECT_TRUE(image.save(dir + "/" + name + ".png")) << name.toStdString();
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height() && colours.size() < 3; y += 2)
+        for (int x = 0; x < image.width() && colours.size() < 3; x += 2)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GE(colours.size(), 3) << name.toStdString() << " is blank";
 }
 
 } // namespace
