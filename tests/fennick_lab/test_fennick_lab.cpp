@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -88,6 +89,10 @@ public:
         s_app->Init(FennickApp::kEnglish, s_documents->path());
         s_app->SetMainWnd(s_window);
         s_app->SetAuth("admin", "admin123");
+        // Replies arrive on the discovery threads; counted from before the
+        // first of them starts.
+        QObject::connect(s_app, &FennickApp::SearchResult, s_window, [](QString) { ++s_found; },
+                         Qt::DirectConnection);
         s_app->StartSearch(true);
         s_clock.start();
     }
@@ -156,6 +161,7 @@ protected:
     static int s_cameras;
     static int s_main;
     static bool s_reported;
+    static std::atomic<int> s_found;
     static QElapsedTimer s_clock;
     std::vector<int> m_faulted;
 };
@@ -166,6 +172,7 @@ QTemporaryDir* FennickLab::s_documents = nullptr;
 int FennickLab::s_cameras = 0;
 int FennickLab::s_main = 0;
 bool FennickLab::s_reported = false;
+std::atomic<int> FennickLab::s_found{0};
 QElapsedTimer FennickLab::s_clock;
 
 }  // namespace
@@ -176,9 +183,9 @@ TEST_F(FennickLab, OneObjectPerMacOverDiscoveryCycles)
     for (const auto& o : s_app->Objects())
         first[o->MacText()] = o.data();
     EXPECT_EQ(int(first.size()), s_cameras);
-    QSignalSpy found(s_app, &FennickApp::SearchResult);
+    const int before = s_found.load();
     QTest::qWait(6500);   // three discovery requests
-    EXPECT_GE(found.count(), 2 * s_cameras);
+    EXPECT_GE(s_found.load() - before, 2 * s_cameras);
     EXPECT_EQ(s_app->ObjectCount(), s_cameras);
     for (const auto& o : s_app->Objects())
         EXPECT_EQ(first[o->MacText()], o.data()) << o->MacText().toStdString();
