@@ -280,7 +280,8 @@ ZVK_RESULT ZVKNET_StopSearchAllDevice(void);
 //    ZVK_ERR_GENERAL (invalid arguments, an unreadable reply, or a session id
 //    that is not a plain token);
 //  - type 3 opens a talk channel at port (the talk port) without a login and
-//    raises ZVK_EVENT_TALK_OPEN before this call returns;
+//    raises ZVK_EVENT_TALK_OPEN before this call returns (a heartbeat on it
+//    sends nothing and reports whether the channel is still open);
 //  - type 4 logs in with binary packets at port (the update port) with the
 //    user and password given here: the application passes the upgrade login
 //    (ZVKNET_GetUpgradeLogin), not the camera's user account. A user name
@@ -366,7 +367,8 @@ ZVK_RESULT ZVKNET_BroadCastParam(void* handle, void* xml, int configType, const 
 // session, logs in again when the camera dropped it, and raises
 // ZVK_EVENT_ONLINE, ZVK_EVENT_OFFLINE (from the third failing check in a row)
 // or ZVK_EVENT_WEAK_PASSWORD on its own thread. Closing waits for the thread,
-// whose end logs the module out.
+// whose end logs the module out. Between checks the thread sleeps; opening a
+// running heartbeat again runs its next check at once.
 ZVK_RESULT ZVKNET_OpenHeartBeat(void* handle);
 ZVK_RESULT ZVKNET_CloseHeartBeat(void* handle);
 

@@ -779,8 +779,9 @@ TEST_F(SessionTest, ClosingSilentCamerasCostsOneDeadlineInParallel)
         theNetApp.AddModuleToList(module);
         handles.push_back(module);
         // Half of them with a running heartbeat, whose end logs out as well.
-        if (i % 2 == 0)
+        if (i % 2 == 0) {
             ASSERT_EQ(ZVKNET_OpenHeartBeat(module), ZVK_OK);
+        }
     }
     sleepMs(100);
     camera.clearTargets();
