@@ -70,9 +70,9 @@ extern "C" {
 
 // The name of a result for logs and tests: the constant's own name for every
 // code above ("ZVK_OK", "ZVK_ERR_GENERAL", "ZVK_DEV_RELOGIN", ...), or
-// "camera code" for any other camera result. The text is static: never
-// freed, never changed. Like every function here it takes no lock and may be
-// called from any thread.
+// "camera code" for any other value (a camera's own result code). The text
+// is static: never freed, never changed. It takes no lock and may be called
+// from any thread, also before anything else of the SDK.
 const char* ZVKNET_GetResultName(ZVK_RESULT code);
 
 #ifdef __cplusplus
