@@ -84,9 +84,9 @@ extern "C" {
 
 // The name of a result for logs and tests: the constant's own name for every
 // code above ("ZVK_OK", "ZVK_ERR_GENERAL", "ZVK_DEV_RELOGIN", ...), or
-// "camera code" for any other camera result. The text is static: never
-// freed, never changed. Like every function here it takes no lock and may be
-// called from any thread.
+// "camera code" for any other value (a camera's own result code). The text
+// is static: never freed, never changed. It takes no lock and may be called
+// from any thread, also before anything else of the SDK.
 const char* ZVKNET_GetResultName(ZVK_RESULT code);
 
 #ifdef __cplusplus
@@ -309,7 +309,8 @@ ZVK_RESULT ZVKNET_StopSearchAllDevice(void);
 //    ZVK_ERR_GENERAL (invalid arguments, an unreadable reply, or a session id
 //    that is not a plain token);
 //  - type 3 opens a talk channel at port (the talk port) without a login and
-//    raises ZVK_EVENT_TALK_OPEN before this call returns;
+//    raises ZVK_EVENT_TALK_OPEN before this call returns (a heartbeat on it
+//    sends nothing and reports whether the channel is still open);
 //  - type 4 logs in with binary packets at port (the update port) with the
 //    user and password given here: the application passes the upgrade login
 //    (ZVKNET_GetUpgradeLogin), not the camera's user account. A user name
@@ -395,7 +396,8 @@ ZVK_RESULT ZVKNET_BroadCastParam(void* handle, void* xml, int configType, const 
 // session, logs in again when the camera dropped it, and raises
 // ZVK_EVENT_ONLINE, ZVK_EVENT_OFFLINE (from the third failing check in a row)
 // or ZVK_EVENT_WEAK_PASSWORD on its own thread. Closing waits for the thread,
-// whose end logs the module out.
+// whose end logs the module out. Between checks the thread sleeps; opening a
+// running heartbeat again runs its next check at once.
 ZVK_RESULT ZVKNET_OpenHeartBeat(void* handle);
 ZVK_RESULT ZVKNET_CloseHeartBeat(void* handle);
 
