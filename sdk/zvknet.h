@@ -1,4 +1,4 @@
-// Public interface of the Vantrel device SDK.
+// Public interface of the Vantrel device SDK, for C11 and C++17 programs.
 //
 // The SDK finds cameras on the local networks (UDP multicast and broadcast),
 // configures them by UDP broadcast addressed by MAC, and keeps per-camera
@@ -26,9 +26,9 @@
 #include <stdbool.h>
 #endif
 
-// The header is C11 as well as C++17. Every enumeration has a fixed type:
-// C++ states it; in C, where an enumeration's type is the compiler's choice,
-// the constants form a plain enumeration (every value fits int) and the
+// Every enumeration has a fixed type, the same in both languages. C++
+// states it; in C, where an enumeration's type is the compiler's choice, the
+// constants form a plain enumeration (every value fits int) and the
 // functions take the value through a typedef of the fixed type
 // (ZVK_MODULE_TYPE, ZVK_CONFIG_TYPE, ZVK_CMD_TYPE).
 #ifdef __cplusplus
