@@ -2,6 +2,8 @@
 // controller or the module behind the handle.
 #include "zvknet.h"
 
+#include "sdk/params/paramsettings.h"
+
 #include "broadcastobj.h"
 #include "devicemanageobj.h"
 #include "downloadobj.h"
@@ -313,6 +315,17 @@ ZVK_RESULT ZVKNET_SetPacketKeys(const char* tagKey, const char* bodyKeyKey)
 {
     return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
         return NETSDK::SdkSettings::SetKeys(tagKey, bodyKeyKey) ? ZVK_OK : ZVK_ERR_GENERAL;
+    });
+}
+
+ZVK_RESULT ZVKNET_SetFieldKey(const char* key)
+{
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
+        if (!key) {
+            NETSDK::ParamSettings::ResetFieldKey();
+            return ZVK_OK;
+        }
+        return NETSDK::ParamSettings::SetFieldKey(key) ? ZVK_OK : ZVK_ERR_GENERAL;
     });
 }
 

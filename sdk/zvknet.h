@@ -435,6 +435,13 @@ ZVK_RESULT ZVKNET_GetUpgradeLogin(char* user, uint32_t userSize, char* password,
 // protocol constants, not secrets.
 ZVK_RESULT ZVKNET_SetPacketKeys(const char* tagKey, const char* bodyKeyKey);
 
+// Replaces the key under which the password fields of configuration records
+// (accounts, DDNS, FTP, SMTP, Wi-Fi) are coded for the camera. A null
+// argument restores the built-in key; an empty text or one longer than 256
+// bytes is refused with ZVK_ERR_GENERAL and nothing changes. Like the packet
+// keys it is a protocol constant the cameras were built with.
+ZVK_RESULT ZVKNET_SetFieldKey(const char* key);
+
 #ifdef __cplusplus
 }
 #endif
