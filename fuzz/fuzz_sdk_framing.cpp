@@ -12,10 +12,13 @@
 //    largest pieces the framer allows: same state and head, and for a whole
 //    reply the same body;
 //  - a whole reply with a Content-Length has that many body bytes;
-//  - the head ends at the first "\r\n\r\n".
+//  - the head ends at the first "\r\n\r\n";
+//  - a body that the exchange's completeness check (a whole XML document)
+//    accepts ends with a tag, and accepting it never reads past its end.
 // The record is allocated at its exact size, so a codec writing past it is
 // caught.
 #include "sdk/httpframe.h"
+#include "sdk/netbase.h"
 #include "sdk/paramobj.h"
 #include "sdk/params/baseparam.h"
 #include "sdk/params/paramtable.h"
@@ -83,6 +86,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const unsigned long channel = data[2] & 7;
     const uint8_t* sizes = data + 3;
     const std::string bytes(reinterpret_cast<const char*>(data + 11), size - 11);
+
+    // The completeness check sees exactly the bytes it is given (a copy of
+    // just that size, so a read past it is caught).
+    {
+        std::unique_ptr<char[]> exact(new char[bytes.size() ? bytes.size() : 1]);
+        std::memcpy(exact.get(), bytes.data(), bytes.size());
+        if (NETSDK::IsCompleteXmlDocument(exact.get(), bytes.size())) {
+            std::size_t last = bytes.size();
+            while (last > 0 && (bytes[last - 1] == ' ' || bytes[last - 1] == '\t'
+                                || bytes[last - 1] == '\r' || bytes[last - 1] == '\n'
+                                || bytes[last - 1] == '\0'))
+                --last;
+            Check(last > 0 && bytes[last - 1] == '>');
+        }
+    }
 
     const Fed split = FeedInPieces(limit, bytes, sizes, 8);
     const Fed whole = FeedInPieces(limit, bytes, nullptr, 0);

@@ -3,9 +3,11 @@
 //
 // A reply is complete when its head has ended ("\r\n\r\n") and then either
 // Content-Length bytes of body have arrived or, without a Content-Length,
-// the camera has closed the connection. TCP may cut a reply anywhere, so a
-// reply is gathered from as many receives as it takes, within a size limit
-// and one deadline (the caller's loop; see CNetBase::RecvHttpReply).
+// the camera has closed the connection (or the exchange's caller accepts the
+// body as a whole document: HttpRequest::complete in netbase.h). TCP may cut
+// a reply anywhere, so a reply is gathered from as many receives as it takes,
+// within a size limit and one deadline (the caller's loop; see
+// CNetBase::RecvHttpReply).
 #pragma once
 
 #include <cstddef>

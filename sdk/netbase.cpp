@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace NETSDK {
@@ -685,14 +686,16 @@ ZVK_RESULT CNetBase::RecvReplySlot(ChannelSlot& slot, std::size_t limit, unsigne
     // of a login reply (the session id) behind in released memory.
     framer.Reply().data.reserve(std::min<std::size_t>(limit, 65536));
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::vector<char> piece(std::min<std::size_t>(std::max<std::size_t>(limit, 1), 65536));
-    // Only what a receive wrote is wiped, not the whole buffer.
+    // The receive buffer is not cleared before use, and only what the
+    // receives wrote into it is wiped after.
+    const std::size_t pieceSize = std::min<std::size_t>(std::max<std::size_t>(limit, 1), 65536);
+    const std::unique_ptr<char[]> piece(new char[pieceSize]);
     struct PieceWiper
     {
-        std::vector<char>& piece;
+        char* piece;
         std::size_t used = 0;
-        ~PieceWiper() { wipe(piece.data(), used); }
-    } pieceWiper{piece};
+        ~PieceWiper() { wipe(piece, used); }
+    } pieceWiper{piece.get()};
     HttpReplyFramer::State state = HttpReplyFramer::State::NeedMore;
     bool accepted = false;
     while (state == HttpReplyFramer::State::NeedMore) {
@@ -702,11 +705,11 @@ ZVK_RESULT CNetBase::RecvReplySlot(ChannelSlot& slot, std::size_t limit, unsigne
         const long long left = msLeft(deadline);
         if (left <= 0)
             break;
-        const IoResult r = RecvSlot(slot, piece.data(), std::min(room, piece.size()), 1,
+        const IoResult r = RecvSlot(slot, piece.get(), std::min(room, pieceSize), 1,
                                     static_cast<unsigned long>(left));
         if (r.Ok()) {
             pieceWiper.used = std::max(pieceWiper.used, r.Count());
-            state = framer.Feed(piece.data(), r.Count());
+            state = framer.Feed(piece.get(), r.Count());
             const HttpReply& got = framer.Reply();
             if (state == HttpReplyFramer::State::NeedMore && complete && got.headLength
                 && !got.hasContentLength

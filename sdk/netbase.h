@@ -27,6 +27,11 @@
 //    step (connect, send, receive, close) runs under the request lock.
 //  - the keep-alive channel, used only by the heartbeat's keep-alive, so that
 //    a keep-alive never waits behind a running request.
+// A CGI exchange opens its connection without waiting for it: the socket is
+// non-blocking from its creation and the request's send completes the
+// connection (connect, send, wait, receive, close: six system calls for a
+// usual reply). Binary channels are connected in full before their first
+// packet.
 //
 // The authid, the password and the login digest are never logged.
 #pragma once

@@ -10,6 +10,11 @@
 
 namespace NETSDK {
 
+// The base library's TCP client cannot see the SDK's result names; its one
+// failure code is the SDK's general failure, and the SDK passes it on as such.
+static_assert(TARVIK::kTcpClientFailure == ZVK_ERR_GENERAL,
+              "the TCP client's failure is ZVK_ERR_GENERAL");
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -8,6 +8,7 @@
 #include "netapp.h"
 #include "sdk/params/baseparam.h"
 #include "sdk/params/paramability.h"
+#include "sdk/params/paramio.h"
 #include "sdk/params/paramtable.h"
 
 #include <algorithm>
@@ -26,7 +27,8 @@ const char kUserLinkDocument[] =
 
 std::string HttpsFileDocument(unsigned long id)
 {
-    return "<?xml version=\"1.0\"?><root><file type='" + std::to_string(id) + "' /></root>";
+    return "<?xml version=\"1.0\"?><root><file" + paramio::A("type", std::to_string(id)) +
+           " /></root>";
 }
 
 long long NowSeconds()

@@ -2,6 +2,8 @@
 // controller or the module behind the handle.
 #include "zvknet.h"
 
+#include "sdk/params/paramsettings.h"
+
 #include "broadcastobj.h"
 #include "devicemanageobj.h"
 #include "downloadobj.h"
@@ -133,24 +135,24 @@ ZVK_RESULT ZVKNET_UpdateConnPort(void* handle, uint16_t port)
 ZVK_RESULT ZVKNET_GetCapability(void* handle, struct _ZVK_CAPABILITY_HEAD_S* head, char* buffer,
                          unsigned long size, char* request)
 {
-    return OnParamModule(handle, [&](NETSDK::CParamObj& module) {
-        return ZVK_RESULT(module.GetCapability(head, buffer, size, request));
+    return OnParamModule(handle, [&](NETSDK::CParamObj& module) -> ZVK_RESULT {
+        return module.GetCapability(head, buffer, size, request);
     });
 }
 
 ZVK_RESULT ZVKNET_GetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
                     unsigned long channel, unsigned long index)
 {
-    return OnParamModule(handle, [&](NETSDK::CParamObj& module) {
-        return ZVK_RESULT(module.GetParam(type, record, channel, index));
+    return OnParamModule(handle, [&](NETSDK::CParamObj& module) -> ZVK_RESULT {
+        return module.GetParam(type, record, channel, index);
     });
 }
 
 ZVK_RESULT ZVKNET_SetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* record,
                     unsigned long channel, unsigned long index)
 {
-    return OnParamModule(handle, [&](NETSDK::CParamObj& module) {
-        return ZVK_RESULT(module.SetParam(type, record, channel, index));
+    return OnParamModule(handle, [&](NETSDK::CParamObj& module) -> ZVK_RESULT {
+        return module.SetParam(type, record, channel, index);
     });
 }
 
@@ -181,8 +183,8 @@ ZVK_RESULT ZVKNET_DownloadFile(void* handle, const char* request, char* buffer, 
 ZVK_RESULT ZVKNET_ExportParam(void* handle, const int* types, int count, unsigned long reserved1,
                        unsigned long reserved2)
 {
-    return OnParamModule(handle, [&](NETSDK::CParamObj& module) {
-        return ZVK_RESULT(module.ExportParam(types, count, reserved1, reserved2));
+    return OnParamModule(handle, [&](NETSDK::CParamObj& module) -> ZVK_RESULT {
+        return module.ExportParam(types, count, reserved1, reserved2);
     });
 }
 
@@ -313,6 +315,17 @@ ZVK_RESULT ZVKNET_SetPacketKeys(const char* tagKey, const char* bodyKeyKey)
 {
     return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
         return NETSDK::SdkSettings::SetKeys(tagKey, bodyKeyKey) ? ZVK_OK : ZVK_ERR_GENERAL;
+    });
+}
+
+ZVK_RESULT ZVKNET_SetFieldKey(const char* key)
+{
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
+        if (!key) {
+            NETSDK::ParamSettings::ResetFieldKey();
+            return ZVK_OK;
+        }
+        return NETSDK::ParamSettings::SetFieldKey(key) ? ZVK_OK : ZVK_ERR_GENERAL;
     });
 }
 

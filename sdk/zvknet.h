@@ -1,4 +1,4 @@
-// Public interface of the Vantrel device SDK.
+// Public interface of the Vantrel device SDK, for C11 and C++17 programs.
 //
 // The SDK finds cameras on the local networks (UDP multicast and broadcast),
 // configures them by UDP broadcast addressed by MAC, and keeps per-camera
@@ -26,9 +26,9 @@
 #include <stdbool.h>
 #endif
 
-// The header is C11 as well as C++17. Every enumeration has a fixed type:
-// C++ states it; in C, where an enumeration's type is the compiler's choice,
-// the constants form a plain enumeration (every value fits int) and the
+// Every enumeration has a fixed type, the same in both languages. C++
+// states it; in C, where an enumeration's type is the compiler's choice, the
+// constants form a plain enumeration (every value fits int) and the
 // functions take the value through a typedef of the fixed type
 // (ZVK_MODULE_TYPE, ZVK_CONFIG_TYPE, ZVK_CMD_TYPE).
 #ifdef __cplusplus
@@ -84,9 +84,9 @@ extern "C" {
 
 // The name of a result for logs and tests: the constant's own name for every
 // code above ("ZVK_OK", "ZVK_ERR_GENERAL", "ZVK_DEV_RELOGIN", ...), or
-// "camera code" for any other camera result. The text is static: never
-// freed, never changed. Like every function here it takes no lock and may be
-// called from any thread.
+// "camera code" for any other value (a camera's own result code). The text
+// is static: never freed, never changed. It takes no lock and may be called
+// from any thread, also before anything else of the SDK.
 const char* ZVKNET_GetResultName(ZVK_RESULT code);
 
 #ifdef __cplusplus
@@ -309,7 +309,8 @@ ZVK_RESULT ZVKNET_StopSearchAllDevice(void);
 //    ZVK_ERR_GENERAL (invalid arguments, an unreadable reply, or a session id
 //    that is not a plain token);
 //  - type 3 opens a talk channel at port (the talk port) without a login and
-//    raises ZVK_EVENT_TALK_OPEN before this call returns;
+//    raises ZVK_EVENT_TALK_OPEN before this call returns (a heartbeat on it
+//    sends nothing and reports whether the channel is still open);
 //  - type 4 logs in with binary packets at port (the update port) with the
 //    user and password given here: the application passes the upgrade login
 //    (ZVKNET_GetUpgradeLogin), not the camera's user account. A user name
@@ -395,7 +396,8 @@ ZVK_RESULT ZVKNET_BroadCastParam(void* handle, void* xml, int configType, const 
 // session, logs in again when the camera dropped it, and raises
 // ZVK_EVENT_ONLINE, ZVK_EVENT_OFFLINE (from the third failing check in a row)
 // or ZVK_EVENT_WEAK_PASSWORD on its own thread. Closing waits for the thread,
-// whose end logs the module out.
+// whose end logs the module out. Between checks the thread sleeps; opening a
+// running heartbeat again runs its next check at once.
 ZVK_RESULT ZVKNET_OpenHeartBeat(void* handle);
 ZVK_RESULT ZVKNET_CloseHeartBeat(void* handle);
 
@@ -432,6 +434,13 @@ ZVK_RESULT ZVKNET_GetUpgradeLogin(char* user, uint32_t userSize, char* password,
 // changes. Cameras only understand the keys they were built with: these are
 // protocol constants, not secrets.
 ZVK_RESULT ZVKNET_SetPacketKeys(const char* tagKey, const char* bodyKeyKey);
+
+// Replaces the key under which the password fields of configuration records
+// (accounts, DDNS, FTP, SMTP, Wi-Fi) are coded for the camera. A null
+// argument restores the built-in key; an empty text or one longer than 256
+// bytes is refused with ZVK_ERR_GENERAL and nothing changes. Like the packet
+// keys it is a protocol constant the cameras were built with.
+ZVK_RESULT ZVKNET_SetFieldKey(const char* key);
 
 #ifdef __cplusplus
 }

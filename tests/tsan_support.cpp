@@ -51,13 +51,31 @@ bool __wrap__ZN6QMutex7tryLockEi(QMutex* mutex, int timeout)
 // ---- QThread: everything the thread did before it finished happens before
 // a caller learns that it finished (wait() true, isFinished() true,
 // isRunning() false). The thread releases when it emits finished(), which
-// QThread does on the thread, after run() and before it marks itself
-// finished.
+// QThread does on the thread after run() and before wait() returns.
+// isFinished() and isRunning() report the end a little earlier, as soon as
+// run() has returned; after such an answer the wrapper waits (bounded) for
+// the thread to complete its finish, so that the release has happened.
 void __real__ZN7QThread5startENS_8PriorityE(QThread* thread, QThread::Priority priority);
 bool __real__ZN7QThread4waitE14QDeadlineTimer(QThread* thread, QDeadlineTimer deadline);
 bool __real__ZN7QThread4waitEm(QThread* thread, unsigned long time);
 bool __real__ZNK7QThread10isFinishedEv(const QThread* thread);
 bool __real__ZNK7QThread9isRunningEv(const QThread* thread);
+
+}  // extern "C"
+
+namespace {
+
+void acquireEndOf(const QThread* thread)
+{
+    auto* self = const_cast<QThread*>(thread);
+    if (QThread::currentThread() != self
+        && __real__ZN7QThread4waitE14QDeadlineTimer(self, QDeadlineTimer(10000)))
+        __tsan_acquire(self);
+}
+
+}  // namespace
+
+extern "C" {
 
 void __wrap__ZN7QThread5startENS_8PriorityE(QThread* thread, QThread::Priority priority)
 {
@@ -90,7 +108,7 @@ bool __wrap__ZNK7QThread10isFinishedEv(const QThread* thread)
 {
     const bool finished = __real__ZNK7QThread10isFinishedEv(thread);
     if (finished)
-        __tsan_acquire(const_cast<QThread*>(thread));
+        acquireEndOf(thread);
     return finished;
 }
 
@@ -98,7 +116,7 @@ bool __wrap__ZNK7QThread9isRunningEv(const QThread* thread)
 {
     const bool running = __real__ZNK7QThread9isRunningEv(thread);
     if (!running)
-        __tsan_acquire(const_cast<QThread*>(thread));
+        acquireEndOf(thread);
     return running;
 }
 

@@ -49,7 +49,11 @@ echo "== SDK tests under ThreadSanitizer"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-tsan -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TSAN=ON -DVANTREL_BENCH=OFF >/dev/null
 cmake --build build-tsan -j "$JOBS" --target test_sdk test_sdk_lab
-# The lab test runs through the same tools/lab wrapper as in the gcc build
-# (CTest's command line); the environment reaches the test program.
+# Only the SDK's two test programs are built. The lab test runs through the
+# same tools/lab wrapper as in the gcc build (CTest's command line), and the
+# environment reaches the test program. Qt's own synchronisation is stated
+# by tests/tsan_support.cpp, linked into these programs; tests/tsan.supp
+# lists what remains inside Qt. One program at a time: the lab's time
+# bounds allow for the sanitizer's slowdown, not for a second program.
 TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp second_deadlock_stack=1" \
   ctest --test-dir build-tsan --output-on-failure -R '^test_sdk(_lab)?$'

@@ -321,8 +321,12 @@ inline std::string Ch(unsigned long channel)
     return CHString::UIntToString(static_cast<uint32_t>(channel));
 }
 
-// One attribute of a written element: a blank, the name, and the value (text
-// already escaped or a number's text) in single quotes.
+// The one attribute writer of the request documents: a blank, the name, and
+// the value in single quotes. Every attribute of a written element goes
+// through it, constant ones included. The value is passed as it goes on the
+// wire, made by one of the value helpers: a number's text (U, S, F, Ip, Ch), a
+// text escaped for XML (Esc for a record field, EscapeText for any other
+// text) or a password enciphered as hexadecimal text (Password).
 inline std::string A(const char* name, const std::string& value)
 {
     std::string out;

@@ -65,8 +65,7 @@ std::string PointsXml(const _ZVK_AI_POINT_S* points)
 {
     std::string out;
     for (int j = 0; j < ZVK_MAX_AI_POINT; ++j)
-        out += " <point id='" + S(j) + "' x='" + S(points[j].x) + "' y='" + S(points[j].y) +
-               "' />";
+        out += " <point" + A("id", S(j)) + A("x", S(points[j].x)) + A("y", S(points[j].y)) + " />";
     return out;
 }
 
@@ -114,22 +113,23 @@ ZVK_RESULT CParamFace::Write(const Written& r, std::string& out, unsigned long c
                              unsigned long id)
 {
     out = kGbkHead;
-    out += "<face ch='" + Ch(channel) + "' on='" + U(r.on) + "' drawline_flag='" +
-           U(r.drawline_flag) + "' draw_face_info='" + U(r.draw_face_info) +
-           "' draw_video_osd='" + U(r.draw_video_osd) + "' rect_osd_flicker_mode='" +
-           U(r.rect_osd_flicker_mode) + "' leave_interval='" + U(r.leave_interval) +
-           "' capture_picture='" + U(r.capture_picture) + "' score='" + ScoreText(r.score) +
-           "' open_snap_mode='" + U(r.open_snap_mode) + "' snap_mode='" + U(r.snap_mode) +
-           "' snap_num='" + U(r.snap_num) + "' max_face_num='" + U(r.max_face_num) +
-           "' periodic_interval='" +
-           std::to_string(static_cast<unsigned long long>(r.periodic_interval) * 1000u) +
-           "' speed_duration='" + U(r.speed_duration) + "'>\n";
+    out += "<face" + A("ch", Ch(channel)) + A("on", U(r.on)) +
+           A("drawline_flag", U(r.drawline_flag)) + A("draw_face_info", U(r.draw_face_info)) +
+           A("draw_video_osd", U(r.draw_video_osd)) +
+           A("rect_osd_flicker_mode", U(r.rect_osd_flicker_mode)) +
+           A("leave_interval", U(r.leave_interval)) + A("capture_picture", U(r.capture_picture)) +
+           A("score", ScoreText(r.score)) + A("open_snap_mode", U(r.open_snap_mode)) +
+           A("snap_mode", U(r.snap_mode)) + A("snap_num", U(r.snap_num)) +
+           A("max_face_num", U(r.max_face_num)) +
+           A("periodic_interval",
+             std::to_string(static_cast<unsigned long long>(r.periodic_interval) * 1000u)) +
+           A("speed_duration", U(r.speed_duration)) + ">\n";
     out += GetActionsXmlstr(r.action);
     for (int i = 0; i < 4; ++i) {
         const _ZVK_AI_FACE_RULE_S& rule = r.polygon[i];
-        out += "<polygon id='" + S(i) + "' enable='" + U(rule.enable) + "' sensitivity='" +
-               U(rule.sensitivity) + "' min_face_pixel='" + U(rule.min_face_pixel) +
-               "' max_face_pixel='" + U(rule.max_face_pixel) + "'>" + PointsXml(rule.point) +
+        out += "<polygon" + A("id", S(i)) + A("enable", U(rule.enable)) +
+               A("sensitivity", U(rule.sensitivity)) + A("min_face_pixel", U(rule.min_face_pixel)) +
+               A("max_face_pixel", U(rule.max_face_pixel)) + ">" + PointsXml(rule.point) +
                " </polygon>\n";
     }
     out += GetSegmentXmlstr(r.segment, ZVK_MAX_SEGMENT);
@@ -178,22 +178,21 @@ ZVK_RESULT CParamLineCrossing::Write(const Written& r, std::string& out, unsigne
                                      unsigned long id)
 {
     out = kGbkHead;
-    out += "<linecrossing ch='" + Ch(channel) + "' on='" + U(r.on) +
-           "' drawline_flag='" + U(r.drawline_flag) + "' draw_video_osd='" +
-           U(r.draw_video_osd) + "' rect_osd_flicker_mode='" + U(r.rect_osd_flicker_mode) +
-           "' leave_interval='" + U(r.leave_interval) + "' score='" + ScoreText(r.score) +
-           "'>\n";
+    out += "<linecrossing" + A("ch", Ch(channel)) + A("on", U(r.on)) +
+           A("drawline_flag", U(r.drawline_flag)) + A("draw_video_osd", U(r.draw_video_osd)) +
+           A("rect_osd_flicker_mode", U(r.rect_osd_flicker_mode)) +
+           A("leave_interval", U(r.leave_interval)) + A("score", ScoreText(r.score)) + ">\n";
     out += GetActionsXmlstr(r.action);
     for (int i = 0; i < 4; ++i) {
         const _ZVK_CROSSING_LINE_S& l = r.line[i];
-        out += "<line id='" + S(i) + "' enable='" + S(l.enable) + "' percentage='" +
-               S(l.percentage) + "' double_direct='" + S(l.double_direct) + "' sensitivity='" +
-               S(l.sensitivity) + "' priority='" + S(l.priority) + "' time_threshold='" +
-               S(l.time_threshold) + "' forbidden_direct='" +
-               S(static_cast<int32_t>(l.forbidden_direct)) + "' detect_type='" +
-               S(static_cast<int32_t>(l.detect_type)) + "'>" + " <start_point x='" +
-               S(l.start_point.x) + "' y='" + S(l.start_point.y) + "' />" + "<end_point x='" +
-               S(l.end_point.x) + "' y='" + S(l.end_point.y) + "' />" + " </line>\n";
+        out += "<line" + A("id", S(i)) + A("enable", S(l.enable)) +
+               A("percentage", S(l.percentage)) + A("double_direct", S(l.double_direct)) +
+               A("sensitivity", S(l.sensitivity)) + A("priority", S(l.priority)) +
+               A("time_threshold", S(l.time_threshold)) +
+               A("forbidden_direct", S(static_cast<int32_t>(l.forbidden_direct))) +
+               A("detect_type", S(static_cast<int32_t>(l.detect_type))) + "> <start_point" +
+               A("x", S(l.start_point.x)) + A("y", S(l.start_point.y)) + " /><end_point" +
+               A("x", S(l.end_point.x)) + A("y", S(l.end_point.y)) + " /> </line>\n";
     }
     out += GetSegmentXmlstr(r.segment, ZVK_MAX_SEGMENT);
     out += "</linecrossing>\n";
@@ -230,14 +229,14 @@ ZVK_RESULT CParamPerimeter::Write(const Written& r, std::string& out, unsigned l
                                   unsigned long id)
 {
     out = kGbkHead;
-    out += "<perimeter ch='" + Ch(channel) + "' on='" + U(r.on) + "' drawline_flag='" +
-           U(r.drawline_flag) + "' draw_video_osd='" + U(r.draw_video_osd) +
-           "' rect_osd_flicker_mode='" + U(r.rect_osd_flicker_mode) + "' sensitivity='" +
-           U(r.sensitivity) + "' score='" + ScoreText(r.score) + "' detect_type='" +
-           U(r.detect_type) + "' leave_interval='" + U(r.leave_interval) + "'>\n";
+    out += "<perimeter" + A("ch", Ch(channel)) + A("on", U(r.on)) +
+           A("drawline_flag", U(r.drawline_flag)) + A("draw_video_osd", U(r.draw_video_osd)) +
+           A("rect_osd_flicker_mode", U(r.rect_osd_flicker_mode)) +
+           A("sensitivity", U(r.sensitivity)) + A("score", ScoreText(r.score)) +
+           A("detect_type", U(r.detect_type)) + A("leave_interval", U(r.leave_interval)) + ">\n";
     out += GetActionsXmlstr(r.action);
     for (int i = 0; i < ZVK_MAX_AI_AREA; ++i)
-        out += "<polygon id='" + S(i) + "'>" + PointsXml(r.polygon[i].point) + " </polygon>\n";
+        out += "<polygon" + A("id", S(i)) + ">" + PointsXml(r.polygon[i].point) + " </polygon>\n";
     out += GetSegmentXmlstr(r.segment, ZVK_MAX_SEGMENT);
     out += "</perimeter>\n";
     out += "</root>\n";
@@ -283,18 +282,17 @@ ZVK_RESULT CParamPerimeterIntrusion::Write(const Written& r, std::string& out,
                                            unsigned long channel, unsigned long id)
 {
     out = kGbkHead;
-    out += "<perimeterintrusion ch='" + Ch(channel) + "' on='" + U(r.on) +
-           "' drawline_flag='" + U(r.drawline_flag) + "' draw_video_osd='" +
-           U(r.draw_video_osd) + "' rect_osd_flicker_mode='" + U(r.rect_osd_flicker_mode) +
-           "' leave_interval='" + U(r.leave_interval) + "' score='" + ScoreText(r.score) +
-           "'>\n";
+    out += "<perimeterintrusion" + A("ch", Ch(channel)) + A("on", U(r.on)) +
+           A("drawline_flag", U(r.drawline_flag)) + A("draw_video_osd", U(r.draw_video_osd)) +
+           A("rect_osd_flicker_mode", U(r.rect_osd_flicker_mode)) +
+           A("leave_interval", U(r.leave_interval)) + A("score", ScoreText(r.score)) + ">\n";
     out += GetActionsXmlstr(r.action);
     for (int i = 0; i < 4; ++i) {
         const _ZVK_AI_INTRUSION_AREA_S& a = r.polygon[i];
-        out += "<polygon id='" + S(i) + "' enable='" + U(a.enable) + "' percentage='" +
-               U(a.percentage) + "' direct='" + U(a.direct) + "' sensitivity='" +
-               U(a.sensitivity) + "' priority='" + U(a.priority) + "' time_threshold='" +
-               U(a.time_threshold) + "' detect_type='" + U(a.detect_type) + "'>" +
+        out += "<polygon" + A("id", S(i)) + A("enable", U(a.enable)) +
+               A("percentage", U(a.percentage)) + A("direct", U(a.direct)) +
+               A("sensitivity", U(a.sensitivity)) + A("priority", U(a.priority)) +
+               A("time_threshold", U(a.time_threshold)) + A("detect_type", U(a.detect_type)) + ">" +
                PointsXml(a.point) + " </polygon>\n";
     }
     out += GetSegmentXmlstr(r.segment, ZVK_MAX_SEGMENT);
@@ -356,9 +354,9 @@ ZVK_RESULT CParamWorkingStatus::Write(const Written& r, std::string& out, unsign
                                       unsigned long id)
 {
     out = kUtf8Head;
-    out += "<workingstatus ch='" + Ch(channel) + "'>" + "<ai_pv>" + U(r.ai_pv) +
-           "</ai_pv>" + "<ai_vg>" + U(r.ai_vg) + "</ai_vg>" + "<ai_region>" + U(r.ai_region) +
-           "</ai_region>" + "<ai_face>" + U(r.ai_face) + "</ai_face>" + "</workingstatus>\n";
+    out += "<workingstatus" + A("ch", Ch(channel)) + ">" + "<ai_pv>" + U(r.ai_pv) + "</ai_pv>" +
+           "<ai_vg>" + U(r.ai_vg) + "</ai_vg>" + "<ai_region>" + U(r.ai_region) + "</ai_region>" +
+           "<ai_face>" + U(r.ai_face) + "</ai_face>" + "</workingstatus>\n";
     out += "</root>";
     return ZVK_OK;
 }

@@ -101,38 +101,39 @@ ZVK_RESULT CParamAction::Write(const Written& a, std::string& out, unsigned long
                                unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += "<action ch='" + U(static_cast<uint32_t>(channel)) + "' valid='" + U(a.valid) +
-           "' action_name='" + NameText(a.action_name) + "' action_type='" +
-           U(a.action_type) + "' dev_chn='" + U(a.dev_chn) + "' prepare_second='" +
-           U(a.prepare_second) + "' action_millisec='" + U(a.action_millisec) +
-           "' save_type='" + U(a.save_type) + "' ftp_id='" + U(a.ftp_id) + "' smtp_id='" +
-           U(a.smtp_id) + "' act_mode='" + U(a.act_mode) + "'>\n";
+    doc += "<action" + A("ch", U(static_cast<uint32_t>(channel))) + A("valid", U(a.valid)) +
+           A("action_name", NameText(a.action_name)) + A("action_type", U(a.action_type)) +
+           A("dev_chn", U(a.dev_chn)) + A("prepare_second", U(a.prepare_second)) +
+           A("action_millisec", U(a.action_millisec)) + A("save_type", U(a.save_type)) +
+           A("ftp_id", U(a.ftp_id)) + A("smtp_id", U(a.smtp_id)) + A("act_mode", U(a.act_mode)) +
+           ">\n";
     switch (a.action_type) {
     case 1:
-        doc += "<snap num='" + U(a.param.snap.num) + "' snap_streamid='" +
-               U(a.param.snap.snap_streamid) + "' interval='" + U(a.param.snap.interval) +
-               "'/>\n";
+        doc += "<snap" + A("num", U(a.param.snap.num)) +
+               A("snap_streamid", U(a.param.snap.snap_streamid)) +
+               A("interval", U(a.param.snap.interval)) + "/>\n";
         break;
     case 2:
-        doc += "<record streamid='" + U(a.param.record.streamid) + "' audio='" +
-               U(a.param.record.audio) + "' timelapse='" + U(a.param.record.timelapse) +
-               "' prerectime='" + U(a.param.record.prerectime) + "' timelapse_playfr='" +
-               U(a.param.record.timelapse_playfr) + "'/>\n";
+        doc += "<record" + A("streamid", U(a.param.record.streamid)) +
+               A("audio", U(a.param.record.audio)) + A("timelapse", U(a.param.record.timelapse)) +
+               A("prerectime", U(a.param.record.prerectime)) +
+               A("timelapse_playfr", U(a.param.record.timelapse_playfr)) + "/>\n";
         break;
     case 3:
-        doc += "<ptz cmd='" + U(a.param.ptz.cmd) + "' param1='" + U(a.param.ptz.param1) +
-               "' param2='" + U(a.param.ptz.param2) + "'/>\n";
+        doc += "<ptz" + A("cmd", U(a.param.ptz.cmd)) + A("param1", U(a.param.ptz.param1)) +
+               A("param2", U(a.param.ptz.param2)) + "/>\n";
         break;
     case 4:
-        doc += "<do status='" + U(a.param.alarm_do.status) + "'/>\n";
+        doc += "<do" + A("status", U(a.param.alarm_do.status)) + "/>\n";
         break;
     case 6:
-        doc += "<light status='" + U(a.param.light.status) + "' light_frequency='" +
-               U(a.param.light.light_frequency) + "'/>\n";
+        doc += "<light" + A("status", U(a.param.light.status)) +
+               A("light_frequency", U(a.param.light.light_frequency)) + "/>\n";
         break;
     case 7:
-        doc += "<voice num='" + U(a.param.voice.num) + "' interval='" +
-               U(a.param.voice.interval) + "' fileid='" + U(a.param.voice.fileid) + "'/>\n";
+        doc += "<voice" + A("num", U(a.param.voice.num)) +
+               A("interval", U(a.param.voice.interval)) + A("fileid", U(a.param.voice.fileid)) +
+               "/>\n";
         break;
     default:
         break;
@@ -167,8 +168,8 @@ ZVK_RESULT CParamScheme::Write(const Written& schemes, std::string& out, unsigne
     std::string doc = kUtf8Head;
     for (int i = 0; i < ZVK_MAX_SCHEME; ++i) {
         const _ZVK_SCHEME_CFG_S& s = schemes[i];
-        doc += "<scheme ch='" + U(uint32_t(i)) + "' on='" + U(s.on) + "' name='" +
-               NameText(s.name) + "' type='" + U(s.type) + "'>\n";
+        doc += "<scheme" + A("ch", U(uint32_t(i))) + A("on", U(s.on)) +
+               A("name", NameText(s.name)) + A("type", U(s.type)) + ">\n";
         doc += GetActionsXmlstr(s.action);
         doc += GetSegmentXmlstr(s.segment, ZVK_MAX_SEGMENT);
         doc += "</scheme>\n";
@@ -224,9 +225,9 @@ ZVK_RESULT CParamMotion::Write(const Written& r, std::string& out, unsigned long
                                unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += "<motion ch='" + Ch(channel) + "' on='" + U(r.on) + "' sensitivity='" +
-           U(r.sensitivity) + "' threshold='" + U(r.threshold) + "' persistent='" +
-           U(r.persistent) + "'>\n";
+    doc += "<motion" + A("ch", Ch(channel)) + A("on", U(r.on)) +
+           A("sensitivity", U(r.sensitivity)) + A("threshold", U(r.threshold)) +
+           A("persistent", U(r.persistent)) + ">\n";
     doc += "<block>" +
            CHString::ByteToHexString(reinterpret_cast<const char*>(r.block), sizeof r.block) +
            "</block>\n";
@@ -257,8 +258,8 @@ ZVK_RESULT CParamIO::Write(const Written& r, std::string& out, unsigned long cha
                            unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += "<di ch='" + Ch(channel) + "' type='" + U(r.type) + "' on='" + U(r.on) +
-           "' persistent='" + U(r.persistent) + "'>\n";
+    doc += "<di" + A("ch", Ch(channel)) + A("type", U(r.type)) + A("on", U(r.on)) +
+           A("persistent", U(r.persistent)) + ">\n";
     doc += GetActionsXmlstr(r.action);
     doc += GetSegmentXmlstr(r.segment, ZVK_MAX_SEGMENT);
     doc += "</di>\n";
@@ -281,7 +282,7 @@ ZVK_RESULT CParamDoAlarm::Write(const Written& r, std::string& out, unsigned lon
                                 unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += "<docfg ch='" + Ch(channel) + "' type='" + U(r.type) + "'>\n";
+    doc += "<docfg" + A("ch", Ch(channel)) + A("type", U(r.type)) + ">\n";
     doc += "</docfg>\n";
     doc += "</root>\n";
     out = doc;

@@ -33,9 +33,9 @@ ZVK_RESULT CParamNet::Write(const Written& r, std::string& out, unsigned long ch
                             unsigned long id)
 {
     out = kUtf8Head;
-    out += "<net multicast_ttl='" + U(r.multicast_ttl) + "'>\n";
-    out += "<port listen='" + U(r.listen) + "' http='" + U(r.http) + "' update='" +
-           U(r.update) + "' https='" + U(r.https) + "' />\n";
+    out += "<net" + A("multicast_ttl", U(r.multicast_ttl)) + ">\n";
+    out += "<port" + A("listen", U(r.listen)) + A("http", U(r.http)) + A("update", U(r.update)) +
+           A("https", U(r.https)) + " />\n";
     out += "</net>\n";
     out += "</root>\n";
     return ZVK_OK;
@@ -69,13 +69,12 @@ ZVK_RESULT CParamEth::Write(const Written& r, std::string& out, unsigned long ch
                             unsigned long id)
 {
     out = kUtf8Head;
-    out += "<eth ondhcp='" + U(r.ondhcp) + "' ip='" + Ip(r.ip) + "' submask='" + Ip(r.submask) +
-           "' gateway='" + Ip(r.gateway) + "' ip6='" + Esc(r.ip6) + "' submask6='" +
-           Esc(r.submask6) + "' gateway6='" + Esc(r.gateway6) + "' hostname='" +
-           Esc(r.hostname) + "' dhcp_mode='" + U(r.dhcp_mode) + "' dhcp_fixed_time='" +
-           U(r.dhcp_fixed_time) + "' >\n";
-    out += "<dns ondhcp='" + U(r.dns_ondhcp) + "' dns1='" + Ip(r.dns1) + "' dns2='" +
-           Ip(r.dns2) + "' />\n";
+    out += "<eth" + A("ondhcp", U(r.ondhcp)) + A("ip", Ip(r.ip)) + A("submask", Ip(r.submask)) +
+           A("gateway", Ip(r.gateway)) + A("ip6", Esc(r.ip6)) + A("submask6", Esc(r.submask6)) +
+           A("gateway6", Esc(r.gateway6)) + A("hostname", Esc(r.hostname)) +
+           A("dhcp_mode", U(r.dhcp_mode)) + A("dhcp_fixed_time", U(r.dhcp_fixed_time)) + " >\n";
+    out += "<dns" + A("ondhcp", U(r.dns_ondhcp)) + A("dns1", Ip(r.dns1)) + A("dns2", Ip(r.dns2)) +
+           " />\n";
     out += "</eth>\n";
     out += "</root>";
     return ZVK_OK;
@@ -96,7 +95,7 @@ ZVK_RESULT CParamOemEth::Write(const Written& r, std::string& out, unsigned long
                                unsigned long id)
 {
     out = kUtf8Head;
-    out += "<oemeth mac='" + CHString::MacToString(r.mac) + "' >\n";
+    out += "<oemeth" + A("mac", CHString::MacToString(r.mac)) + " >\n";
     out += "</oemeth>\n";
     out += "</root>";
     return ZVK_OK;
@@ -124,9 +123,9 @@ ZVK_RESULT CParamIpFilter::Write(const Written& r, std::string& out, unsigned lo
                                  unsigned long id)
 {
     out = kUtf8Head;
-    out += "<ipfilter open='" + U(r.open) + "' type='" + U(r.type) + "'>\n";
+    out += "<ipfilter" + A("open", U(r.open)) + A("type", U(r.type)) + ">\n";
     for (uint32_t i = 0; i < ZVK_MAX_IPFILTER; ++i)
-        out += "<filter id='" + U(i) + "' ipaddr='" + Esc(r.filter[i].ipaddr) + "' />\n";
+        out += "<filter" + A("id", U(i)) + A("ipaddr", Esc(r.filter[i].ipaddr)) + " />\n";
     out += "</ipfilter>\n";
     out += "</root>\n";
     return ZVK_OK;
@@ -154,10 +153,10 @@ ZVK_RESULT CParamUart::Write(const Written& r, std::string& out, unsigned long c
                              unsigned long id)
 {
     out = kUtf8Head;
-    out += "<uart ch='" + U(static_cast<uint32_t>(channel)) + "' databit='" + U(r.databit) +
-           "' stopbit='" + U(r.stopbit) + "' parity='" + U(r.parity) + "' flowctrl='" +
-           U(r.flowctrl) + "' buadrate='" + U(r.buadrate) + "' devname='" + Esc(r.devname) +
-           "' gpio='" + U(r.gpio) + "' useptz='" + U(r.useptz) + "'/>\n";
+    out += "<uart" + A("ch", U(static_cast<uint32_t>(channel))) + A("databit", U(r.databit)) +
+           A("stopbit", U(r.stopbit)) + A("parity", U(r.parity)) + A("flowctrl", U(r.flowctrl)) +
+           A("buadrate", U(r.buadrate)) + A("devname", Esc(r.devname)) + A("gpio", U(r.gpio)) +
+           A("useptz", U(r.useptz)) + "/>\n";
     out += "</root>\n";
     return ZVK_OK;
 }
@@ -186,9 +185,9 @@ ZVK_RESULT CParamDdns::Write(const Written& r, std::string& out, unsigned long c
                              unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += "<ddns on='" + U(r.on) + "' type='" + U(r.type) + "' account='" + Esc(r.account) +
-           "' port='" + U(r.port) + "' name='" + Esc(r.name) + "' pwd='" + Password(r.pwd) +
-           "' times='" + U(r.times) + "' />\n";
+    doc += "<ddns" + A("on", U(r.on)) + A("type", U(r.type)) + A("account", Esc(r.account)) +
+           A("port", U(r.port)) + A("name", Esc(r.name)) + A("pwd", Password(r.pwd)) +
+           A("times", U(r.times)) + " />\n";
     doc += "</root>\n";
     out = doc;
     return ZVK_OK;
@@ -213,9 +212,9 @@ ZVK_RESULT CParamFtp::Write(const Written& r, std::string& out, unsigned long ch
                             unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += "<ftp ch='" + U(static_cast<uint32_t>(channel)) + "' url='" + Esc(r.url) +
-           "' user='" + Esc(r.user) + "' psw='" + Password(r.psw) + "' port='" + U(r.port) +
-           "' path='" + Esc(r.path) + "' >\n";
+    doc += "<ftp" + A("ch", U(static_cast<uint32_t>(channel))) + A("url", Esc(r.url)) +
+           A("user", Esc(r.user)) + A("psw", Password(r.psw)) + A("port", U(r.port)) +
+           A("path", Esc(r.path)) + " >\n";
     doc += "</ftp>\n";
     doc += "</root>\n";
     out = doc;
@@ -244,10 +243,10 @@ ZVK_RESULT CParamSmtp::Write(const Written& r, std::string& out, unsigned long c
                              unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += "<smtp ch='" + U(static_cast<uint32_t>(channel)) + "' hub='" + Esc(r.hub) +
-           "' addr='" + Esc(r.addr) + "' user='" + Esc(r.user) + "' psw='" + Password(r.psw) +
-           "' recipient_addr='" + Esc(r.recipient_addr) + "' port='" + U(r.port) +
-           "' title='" + Esc(r.title) + "' enable_ssl='" + U(r.enable_ssl) + "' >\n";
+    doc += "<smtp" + A("ch", U(static_cast<uint32_t>(channel))) + A("hub", Esc(r.hub)) +
+           A("addr", Esc(r.addr)) + A("user", Esc(r.user)) + A("psw", Password(r.psw)) +
+           A("recipient_addr", Esc(r.recipient_addr)) + A("port", U(r.port)) +
+           A("title", Esc(r.title)) + A("enable_ssl", U(r.enable_ssl)) + " >\n";
     doc += "</smtp>\n";
     doc += "</root>\n";
     out = doc;
@@ -294,8 +293,8 @@ ZVK_RESULT CParamAlarmCenter::Write(const Written& r, std::string& out, unsigned
 {
     const uint16_t port = r.port;
     std::string doc = kUtf8Head;
-    doc += "<alarmcenter open='" + U(r.open) + "' port='" + U(port) + "' domain='" +
-           Esc(r.domain) + "' />\n";
+    doc += "<alarmcenter" + A("open", U(r.open)) + A("port", U(port)) + A("domain", Esc(r.domain)) +
+           " />\n";
     doc += "</root>";
     out = doc;
     return ZVK_OK;
@@ -319,8 +318,8 @@ ZVK_RESULT CParamNas::Write(const Written& r, std::string& out, unsigned long ch
                             unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += "<nas ch='0' server='" + Esc(r.server) + "' path='" + Esc(r.path) +
-           "' file_system='" + U(r.file_system) + "' >\n";
+    doc += "<nas" + A("ch", "0") + A("server", Esc(r.server)) + A("path", Esc(r.path)) +
+           A("file_system", U(r.file_system)) + " >\n";
     doc += "</nas>\n";
     doc += "</root>\n";
     out = doc;
@@ -352,8 +351,8 @@ ZVK_RESULT CParamHttps::Write(const Written& r, std::string& out, unsigned long 
                               unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += "<https crt_path='" + Esc(r.crt_path) + "' key_path='" + Esc(r.key_path) +
-           "' key_pwd_path='" + Esc(r.key_pwd_path) + "'>\n";
+    doc += "<https" + A("crt_path", Esc(r.crt_path)) + A("key_path", Esc(r.key_path)) +
+           A("key_pwd_path", Esc(r.key_pwd_path)) + ">\n";
     doc += "</https>\n";
     doc += "</root>\n";
     out = doc;
@@ -396,12 +395,12 @@ ZVK_RESULT CParamOnvif::Write(const Written& r, std::string& out, unsigned long 
                               unsigned long id)
 {
     out = kGbkHead;
-    out += "<onvif on='" + U(r.on) + "' enabletalk='" + U(r.enabletalk) + "' synctime='" +
-           U(r.synctime) + "' syncparam='" + U(r.syncparam) + "' enablemeta='" +
-           U(r.enablemeta) + "' authorized='" + U(r.authorized) + "' compatiblemode='" +
-           U(r.compatiblemode) + "' companyname='" + Esc(r.companyname) + "' hostname='" +
-           Esc(r.hostname) + "' location='" + Esc(r.location) + "' wlanip='" + Ip(r.wlanip) +
-           "' />\n";
+    out += "<onvif" + A("on", U(r.on)) + A("enabletalk", U(r.enabletalk)) +
+           A("synctime", U(r.synctime)) + A("syncparam", U(r.syncparam)) +
+           A("enablemeta", U(r.enablemeta)) + A("authorized", U(r.authorized)) +
+           A("compatiblemode", U(r.compatiblemode)) + A("companyname", Esc(r.companyname)) +
+           A("hostname", Esc(r.hostname)) + A("location", Esc(r.location)) +
+           A("wlanip", Ip(r.wlanip)) + " />\n";
     out += "</root>\n";
     return ZVK_OK;
 }
@@ -428,7 +427,7 @@ ZVK_RESULT CParamOnvifEx::Write(const Written& r, std::string& out, unsigned lon
     out += "<onvif";
     auto optional = [&](const char* name, const std::string& value) {
         if (!value.empty())
-            out += std::string(" ") + name + "='" + EscapeText(value) + "'";
+            out += A(name, EscapeText(value));
     };
     optional("manufacturer", FieldText(r.manufacturer));
     optional("hardware_name", FieldText(r.hardware_name));
@@ -458,10 +457,10 @@ ZVK_RESULT CParamRtsp::Write(const Written& r, std::string& out, unsigned long c
                              unsigned long id)
 {
     out = kUtf8Head;
-    out += "<rtsp port='" + U(r.port) + "' rtspsport='" + U(r.rtspsport) + "' authorized='" +
-           U(r.authorized) + "' mtu='" + U(r.mtu) + "' videoflag='" + Esc(r.videoflag) +
-           "' audioflag='" + Esc(r.audioflag) + "' audiobackflag='" + Esc(r.audiobackflag) +
-           "' />\n";
+    out += "<rtsp" + A("port", U(r.port)) + A("rtspsport", U(r.rtspsport)) +
+           A("authorized", U(r.authorized)) + A("mtu", U(r.mtu)) +
+           A("videoflag", Esc(r.videoflag)) + A("audioflag", Esc(r.audioflag)) +
+           A("audiobackflag", Esc(r.audiobackflag)) + " />\n";
     out += "</root>\n";
     return ZVK_OK;
 }
@@ -484,8 +483,8 @@ ZVK_RESULT CParamRtp::Write(const Written& r, std::string& out, unsigned long ch
                             unsigned long id)
 {
     out = kUtf8Head;
-    out += "<rtp enable='" + U(r.enable) + "' streamid='" + U(r.streamid) + "' rtpport='" +
-           U(r.rtpport) + "' url='" + Esc(r.url) + "' mtu='" + U(r.mtu) + "' />\n";
+    out += "<rtp" + A("enable", U(r.enable)) + A("streamid", U(r.streamid)) +
+           A("rtpport", U(r.rtpport)) + A("url", Esc(r.url)) + A("mtu", U(r.mtu)) + " />\n";
     out += "</root>";
     return ZVK_OK;
 }
@@ -577,13 +576,13 @@ ZVK_RESULT CParamRTMP::Write(const Written& r, std::string& out, unsigned long c
                              unsigned long id)
 {
     std::string doc = kGbkHead;
-    doc += "<rtmp on='" + U(r.on) + "'>\n";
+    doc += "<rtmp" + A("on", U(r.on)) + ">\n";
     // Only the main and sub streams of channel 0 are written.
     for (int type = 1; type <= 2; ++type) {
         const PushAddress a = SplitPushAddress(FieldText(r.url[0][type].url));
-        doc += "<url ch='0' streamtype='" + S(type) + "' serverip='" + EscapeText(a.server) +
-               "' port='" + S(a.port) + "' appname='" + EscapeText(a.app) + "' streamid='" +
-               EscapeText(a.stream) + "' />";
+        doc += "<url" + A("ch", "0") + A("streamtype", S(type)) +
+               A("serverip", EscapeText(a.server)) + A("port", S(a.port)) +
+               A("appname", EscapeText(a.app)) + A("streamid", EscapeText(a.stream)) + " />";
     }
     doc += "</rtmp>\n";
     doc += "</root>";
@@ -609,7 +608,7 @@ ZVK_RESULT CParamMobile::Write(const Written& r, std::string& out, unsigned long
                                unsigned long id)
 {
     out = kGbkHead;
-    out += "<mobile on='" + U(r.on) + "' />\n";
+    out += "<mobile" + A("on", U(r.on)) + " />\n";
     out += "</root>\n";
     return ZVK_OK;
 }
@@ -638,8 +637,8 @@ ZVK_RESULT CParamHik::Write(const Written& r, std::string& out, unsigned long ch
                             unsigned long id)
 {
     out = kUtf8Head;
-    out += "<hik on='" + U(r.on) + "' authorized='" + U(r.authorized) + "' port='" +
-           U(r.port) + "' dataport='" + U(r.dataport) + "' />\n";
+    out += "<hik" + A("on", U(r.on)) + A("authorized", U(r.authorized)) + A("port", U(r.port)) +
+           A("dataport", U(r.dataport)) + " />\n";
     out += "</root>";
     return ZVK_OK;
 }
@@ -658,8 +657,8 @@ ZVK_RESULT CParamMeari::Write(const Written& r, std::string& out, unsigned long 
                               unsigned long id)
 {
     out = kUtf8Head;
-    out += "<meari on='" + U(r.on) + "' authorized='" + U(r.authorized) + "' port='" +
-           U(r.port) + "' />\n";
+    out += "<meari" + A("on", U(r.on)) + A("authorized", U(r.authorized)) + A("port", U(r.port)) +
+           " />\n";
     out += "</root>";
     return ZVK_OK;
 }

@@ -81,7 +81,7 @@ ZVK_RESULT CParamPreset::Write(const Written& p, std::string& out, unsigned long
                                unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += "<preset id='" + U(p.id) + "' name='" + Esc(p.name) + "' />\n";
+    doc += "<preset" + A("id", U(p.id)) + A("name", Esc(p.name)) + " />\n";
     doc += "</root>\n";
     out = doc;
     return ZVK_OK;
@@ -112,13 +112,13 @@ ZVK_RESULT CParamTour::Write(const Written& t, std::string& out, unsigned long c
                              unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += "<tour id='" + U(t.id) + "'>";
+    doc += "<tour" + A("id", U(t.id)) + ">";
     for (int k = 0; k < ZVK_MAX_TOUR_POINT; ++k) {
         const _ZVK_TOUR_POINT_S& p = t.points[k];
         if (!p.used)
             continue;
-        doc += "<point used='1' preset_index='" + U(p.preset_index) + "' timein_terval='" +
-               U(p.timein_terval) + "'/>";
+        doc += "<point" + A("used", "1") + A("preset_index", U(p.preset_index)) +
+               A("timein_terval", U(p.timein_terval)) + "/>";
     }
     doc += "</tour>";
     doc += "</root>";
@@ -163,8 +163,8 @@ ZVK_RESULT CParamDigitPtz::Write(const Written& r, std::string& out, unsigned lo
                                  unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += "<digitptz ch='" + U(static_cast<uint32_t>(channel)) + "' enable='" + U(r.enable) +
-           "' multiple='" + U(r.multiple) + "'>\n";
+    doc += "<digitptz" + A("ch", U(static_cast<uint32_t>(channel))) + A("enable", U(r.enable)) +
+           A("multiple", U(r.multiple)) + ">\n";
     doc += "</digitptz>\n";
     doc += "</root>\n";
     out = doc;

@@ -116,11 +116,11 @@ ZVK_RESULT CParamAudio::Write(const Written& r, std::string& out, unsigned long 
                               unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += "<audio ch='0' on='" + U(r.on) + "' enable_aec='" + U(r.enable_aec) +
-           "' input_type='" + U(r.input_type) + "' encode_type='" + U(r.encode_type) +
-           "' sample_rate='" + U(r.sample_rate) + "' capture_volume='" + U(r.capture_volume) +
-           "' playback_volume='" + U(r.playback_volume) + "' aec_intensity='" +
-           U(r.aec_intensity) + "' denoise_level='" + U(r.denoise_level) + "'>\n";
+    doc += "<audio" + A("ch", "0") + A("on", U(r.on)) + A("enable_aec", U(r.enable_aec)) +
+           A("input_type", U(r.input_type)) + A("encode_type", U(r.encode_type)) +
+           A("sample_rate", U(r.sample_rate)) + A("capture_volume", U(r.capture_volume)) +
+           A("playback_volume", U(r.playback_volume)) + A("aec_intensity", U(r.aec_intensity)) +
+           A("denoise_level", U(r.denoise_level)) + ">\n";
     doc += "</audio>\n";
     doc += "</root>\n";
     out = doc;
@@ -144,8 +144,8 @@ ZVK_RESULT CParamStitch::Write(const Written& r, std::string& out, unsigned long
                                unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += "<stitch distance='" + U(r.distance) + "' stream='" + U(static_cast<uint32_t>(id)) +
-           "' mode='" + U(r.mode) + "' />\n";
+    doc += "<stitch" + A("distance", U(r.distance)) + A("stream", U(static_cast<uint32_t>(id))) +
+           A("mode", U(r.mode)) + " />\n";
     doc += "</root>\n";
     out = doc;
     return ZVK_OK;
@@ -353,10 +353,12 @@ std::string ItemText(Element* e)
     return text;
 }
 
+// The opening of an area element with its rectangle; the caller adds its own
+// attributes and closes the element.
 std::string RectAttrs(const _ZVK_AREA_S& a)
 {
-    return "<area x='" + U(a.x) + "' y='" + U(a.y) + "' width='" + U(a.width) + "' height='" +
-           U(a.height);
+    return "<area" + A("x", U(a.x)) + A("y", U(a.y)) + A("width", U(a.width)) +
+           A("height", U(a.height));
 }
 
 }  // namespace
@@ -379,10 +381,10 @@ void CParamOsd::ReadOsdArea(TARVIK::CHXmlElement* e, _ZVK_OSD_AREA_S& area)
 std::string CParamOsd::GetOsdAreaXmlstr(const char* name, const _ZVK_OSD_AREA_S& a,
                                         const std::string& text)
 {
-    return std::string("<") + name + " on='" + U(a.on) + "' bmp='" + U(a.bmp) + "' x='" +
-           U(a.x) + "' y='" + U(a.y) + "' width='" + U(a.width) + "' height='" + U(a.height) +
-           "' color='" + U(a.color) + "'>" + "<![CDATA[" + CdataSafe(text) + "]]>" + "</" +
-           name + ">\n";
+    return std::string("<") + name + A("on", U(a.on)) + A("bmp", U(a.bmp)) + A("x", U(a.x)) +
+           A("y", U(a.y)) + A("width", U(a.width)) + A("height", U(a.height)) +
+           A("color", U(a.color)) + ">" + "<![CDATA[" + CdataSafe(text) + "]]>" + "</" + name +
+           ">\n";
 }
 
 ZVK_RESULT CParamOsd::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
@@ -419,12 +421,12 @@ ZVK_RESULT CParamOsd::Write(const Written& r, std::string& out, unsigned long ch
                             unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += "<osd ch='" + U(static_cast<uint32_t>(channel)) + "' key='0' date_type='" +
-           U(r.date_type) + "' font_size='" + U(r.font_size) + "' transparency='" +
-           U(r.transparency) + "' transparencybg='" + U(r.transparencybg) + "' hoursystem='" +
-           U(r.hoursystem) + "' rotate='" + U(r.rotate) + "' fontinvertcolorhigh='" +
-           U(r.fontinvertcolorhigh) + "' fontinvertcolorlow='" + U(r.fontinvertcolorlow) +
-           "'>\n";
+    doc += "<osd" + A("ch", U(static_cast<uint32_t>(channel))) + A("key", "0") +
+           A("date_type", U(r.date_type)) + A("font_size", U(r.font_size)) +
+           A("transparency", U(r.transparency)) + A("transparencybg", U(r.transparencybg)) +
+           A("hoursystem", U(r.hoursystem)) + A("rotate", U(r.rotate)) +
+           A("fontinvertcolorhigh", U(r.fontinvertcolorhigh)) +
+           A("fontinvertcolorlow", U(r.fontinvertcolorlow)) + ">\n";
     doc += GetOsdAreaXmlstr("date", r.date, std::string());
     doc += GetOsdAreaXmlstr("title", r.title, FieldText(r.title_text));
     doc += GetOsdAreaXmlstr("custom1", r.custom1, FieldText(r.custom1_text));
@@ -458,10 +460,10 @@ ZVK_RESULT CParamMask::Write(const Written& r, std::string& out, unsigned long c
                              unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += "<mask ch='" + U(static_cast<uint32_t>(channel)) + "' on='" + U(r.on) + "'>\n";
+    doc += "<mask" + A("ch", U(static_cast<uint32_t>(channel))) + A("on", U(r.on)) + ">\n";
     for (int k = 0; k < ZVK_MAX_MASK; ++k)
-        doc += RectAttrs(r.area[k]) + "' pan='" + U(r.pan[k]) + "' tilt='" + U(r.tilt[k]) +
-               "' zoom='" + U(r.zoom[k]) + "' areaflag='" + U(r.areaflag[k]) + "' />\n";
+        doc += RectAttrs(r.area[k]) + A("pan", U(r.pan[k])) + A("tilt", U(r.tilt[k])) +
+               A("zoom", U(r.zoom[k])) + A("areaflag", U(r.areaflag[k])) + " />\n";
     doc += "</mask>\n";
     doc += "</root>\n";
     out = doc;
@@ -486,10 +488,10 @@ ZVK_RESULT CParamRoi::Write(const Written& r, std::string& out, unsigned long ch
                             unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += "<roi ch='" + U(static_cast<uint32_t>(channel)) + "' stream='" +
-           U(static_cast<uint32_t>(id)) + "' on='" + U(r.on) + "'>\n";
+    doc += "<roi" + A("ch", U(static_cast<uint32_t>(channel))) +
+           A("stream", U(static_cast<uint32_t>(id))) + A("on", U(r.on)) + ">\n";
     for (int k = 0; k < ZVK_MAX_ROI; ++k)
-        doc += RectAttrs(r.area[k]) + "' />\n";
+        doc += RectAttrs(r.area[k]) + " />\n";
     doc += "</roi>\n";
     doc += "</root>\n";
     out = doc;

@@ -152,7 +152,7 @@ ZVK_RESULT CParamDeviceInfo::Write(const Written& record, std::string& out, unsi
                                    unsigned long id)
 {
     out = kUtf8Head;
-    out += "<deviceinfo name='" + Esc(record.name) + "'>\n";
+    out += "<deviceinfo" + A("name", Esc(record.name)) + ">\n";
     out += "</deviceinfo>\n";
     out += "</root>\n";
     return ZVK_OK;
@@ -223,9 +223,8 @@ ZVK_RESULT CParamTime::Write(const Written& r, std::string& out, unsigned long c
 {
     // The camera speaks full years: the stored year less 1900 gets 1900 back.
     out = kUtf8Head;
-    out += "<time year='" + U(r.year + 1900u) + "' month='" + U(r.month) + "' day='" +
-           U(r.day) + "' hour='" + U(r.hour) + "' minute='" + U(r.minute) + "' second='" +
-           U(r.second) + "' />\n";
+    out += "<time" + A("year", U(r.year + 1900u)) + A("month", U(r.month)) + A("day", U(r.day)) +
+           A("hour", U(r.hour)) + A("minute", U(r.minute)) + A("second", U(r.second)) + " />\n";
     out += "</root>\n";
     return ZVK_OK;
 }
@@ -246,9 +245,8 @@ void CParamNtp::ReadSummerTime(TARVIK::CHXml&, TARVIK::CHXmlElement* element,
 
 std::string CParamNtp::GetSummerTimeXmlstr(const char* name, _ZVK_SUMMER_TIME_S b)
 {
-    return std::string("<") + name + " month='" + U(b.month) + "' week_index='" +
-           U(b.week_index) + "' week='" + U(b.week) + "' hour='" + U(b.hour) + "' minute='" +
-           U(b.minute) + "'/>\n";
+    return std::string("<") + name + A("month", U(b.month)) + A("week_index", U(b.week_index)) +
+           A("week", U(b.week)) + A("hour", U(b.hour)) + A("minute", U(b.minute)) + "/>\n";
 }
 
 ZVK_RESULT CParamNtp::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
@@ -278,10 +276,10 @@ ZVK_RESULT CParamNtp::Write(const Written& r, std::string& out, unsigned long ch
                             unsigned long id)
 {
     out = kUtf8Head;
-    out += "<ntp on='" + U(r.on) + "' timezone='" + F(r.timezone) + "' reftime='" +
-           U(r.reftime) + "' server='" + Esc(r.server) + "' clientindex='" + U(r.clientindex) +
-           "' ntpport='" + U(r.ntpport) + "'>\n";
-    out += "<summer on='" + U(r.summer_on) + "' advancetime='" + U(r.advancetime) + "'>\n";
+    out += "<ntp" + A("on", U(r.on)) + A("timezone", F(r.timezone)) + A("reftime", U(r.reftime)) +
+           A("server", Esc(r.server)) + A("clientindex", U(r.clientindex)) +
+           A("ntpport", U(r.ntpport)) + ">\n";
+    out += "<summer" + A("on", U(r.summer_on)) + A("advancetime", U(r.advancetime)) + ">\n";
     out += GetSummerTimeXmlstr("begin", r.begin);
     out += GetSummerTimeXmlstr("end", r.end);
     out += "</summer>\n";
@@ -309,9 +307,9 @@ ZVK_RESULT CParamRebootScheme::Write(const Written& r, std::string& out, unsigne
                                      unsigned long id)
 {
     out = kUtf8Head;
-    out += "<rebootscheme on='" + U(r.on) + "' everyday='" + U(r.everyday) + "' week='" +
-           U(r.week) + "' hour='" + U(r.hour) + "' minute='" + U(r.minute) + "' second='" +
-           U(r.second) + "'>\n";
+    out += "<rebootscheme" + A("on", U(r.on)) + A("everyday", U(r.everyday)) +
+           A("week", U(r.week)) + A("hour", U(r.hour)) + A("minute", U(r.minute)) +
+           A("second", U(r.second)) + ">\n";
     out += "</rebootscheme>\n";
     out += "</root>\n";
     return ZVK_OK;
@@ -336,9 +334,10 @@ ZVK_RESULT CParamUser::Write(const Written& record, std::string& out, unsigned l
 {
     const _ZVK_USER_INFO_S& user = record.user[0];
     out = kUtf8Head;
-    out += "<user username='" + Esc(user.name) + "' oldpwd='" +
-           RC4Encode(user.oldpwd, sizeof user.oldpwd) + "' newpwd='" +
-           RC4Encode(user.newpwd, sizeof user.newpwd) + "' groupid='0' used='1' />\n";
+    out += "<user" + A("username", Esc(user.name)) +
+           A("oldpwd", RC4Encode(user.oldpwd, sizeof user.oldpwd)) +
+           A("newpwd", RC4Encode(user.newpwd, sizeof user.newpwd)) + A("groupid", "0") +
+           A("used", "1") + " />\n";
     out += "</root>\n";
     return ZVK_OK;
 }

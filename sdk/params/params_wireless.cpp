@@ -46,9 +46,8 @@ ZVK_RESULT CParamWifiAP::Write(const Written& r, std::string& out, unsigned long
                                unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += "<wifiap on='" + U(r.on) + "' channel='" + U(r.channel) + "' gateway='" +
-           Ip(r.gateway) + "' ssid='" + Esc(r.ssid) + "' pwd='" + Password(r.pwd) +
-           "' />\n";
+    doc += "<wifiap" + A("on", U(r.on)) + A("channel", U(r.channel)) + A("gateway", Ip(r.gateway)) +
+           A("ssid", Esc(r.ssid)) + A("pwd", Password(r.pwd)) + " />\n";
     doc += "</root>";
     out = doc;
     return ZVK_OK;
@@ -81,11 +80,11 @@ ZVK_RESULT CParamWifiSTA::Write(const Written& r, std::string& out, unsigned lon
                                 unsigned long id)
 {
     std::string doc = kUtf8Head;
-    doc += "<wifista on='" + U(r.on) + "' authtype='" + U(r.authtype) + "' pairwise='" +
-           U(r.pairwise) + "' watchap='" + U(r.watchap) + "' ssid='" + Esc(r.ssid) +
-           "' pwd='" + Password(r.pwd) + "' ipdhcp='" + U(r.ipdhcp) + "' ip='" + Ip(r.ip) +
-           "' submask='" + Ip(r.submask) + "' gateway='" + Ip(r.gateway) + "' dnsdhcp='" +
-           U(r.dnsdhcp) + "' dns1='" + Ip(r.dns1) + "' dns2='" + Ip(r.dns2) + "' >\n";
+    doc += "<wifista" + A("on", U(r.on)) + A("authtype", U(r.authtype)) +
+           A("pairwise", U(r.pairwise)) + A("watchap", U(r.watchap)) + A("ssid", Esc(r.ssid)) +
+           A("pwd", Password(r.pwd)) + A("ipdhcp", U(r.ipdhcp)) + A("ip", Ip(r.ip)) +
+           A("submask", Ip(r.submask)) + A("gateway", Ip(r.gateway)) + A("dnsdhcp", U(r.dnsdhcp)) +
+           A("dns1", Ip(r.dns1)) + A("dns2", Ip(r.dns2)) + " >\n";
     doc += "</wifista>\n";
     doc += "</root>";
     out = doc;

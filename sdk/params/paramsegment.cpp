@@ -56,13 +56,13 @@ std::string GetSegmentXmlstr(const _ZVK_SEGMENT_S* segments, int count)
         const _ZVK_SEGMENT_S& s = segments[i];
         if (!s.on)
             continue;
-        out += "<segment id='" + U(uint32_t(i)) + "' on='" + U(s.on) + "' begin_day='" +
-               U(s.begin_day) + "' end_day='" + U(s.end_day) + "' begin_hour='" + U(s.begin_hour) +
-               "' begin_minute='" + U(s.begin_minute) + "' begin_second='" + U(s.begin_second) +
-               "' begin_millisec='" + U(s.begin_millisec) + "' end_hour='" + U(s.end_hour) +
-               "' end_minute='" + U(s.end_minute) + "' end_second='" + U(s.end_second) +
-               "' end_millisec='" + U(s.end_millisec) + "' type='" + U(s.type) + "' >" +
-               "</segment>\n";
+        out += "<segment" + A("id", U(uint32_t(i))) + A("on", U(s.on)) +
+               A("begin_day", U(s.begin_day)) + A("end_day", U(s.end_day)) +
+               A("begin_hour", U(s.begin_hour)) + A("begin_minute", U(s.begin_minute)) +
+               A("begin_second", U(s.begin_second)) + A("begin_millisec", U(s.begin_millisec)) +
+               A("end_hour", U(s.end_hour)) + A("end_minute", U(s.end_minute)) +
+               A("end_second", U(s.end_second)) + A("end_millisec", U(s.end_millisec)) +
+               A("type", U(s.type)) + " ></segment>\n";
     }
     return out;
 }

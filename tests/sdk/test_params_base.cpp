@@ -5,6 +5,7 @@
 #include "sdk/params/paramio.h"
 #include "sdk/params/paramsegment.h"
 #include "sdk/params/paramsettings.h"
+#include "sdk/zvknet.h"
 
 #include <cstring>
 
@@ -128,6 +129,21 @@ TEST(ParamSettingsKey, KeyIsASettingWithTheBuiltInDefault)
     EXPECT_FALSE(ParamSettings::SetFieldKey(std::string(257, 'k').c_str()));
     EXPECT_EQ(ParamSettings::FieldKey(), "another");
     ParamSettings::ResetFieldKey();
+    EXPECT_EQ(CBaseParam::RC4Encode(field, sizeof field), "382fb0e2ce");
+}
+
+// The application hands the key in through the C interface; a null key
+// restores the built-in one.
+TEST(ParamSettingsKey, ProgramSetsTheKeyThroughTheInterface)
+{
+    char field[16] = "admin";
+    ASSERT_EQ(ZVKNET_SetFieldKey("another"), ZVK_OK);
+    EXPECT_EQ(ParamSettings::FieldKey(), "another");
+    EXPECT_NE(CBaseParam::RC4Encode(field, sizeof field), "382fb0e2ce");
+    EXPECT_EQ(ZVKNET_SetFieldKey(""), ZVK_ERR_GENERAL);
+    EXPECT_EQ(ZVKNET_SetFieldKey(std::string(257, 'k').c_str()), ZVK_ERR_GENERAL);
+    EXPECT_EQ(ParamSettings::FieldKey(), "another");
+    ASSERT_EQ(ZVKNET_SetFieldKey(nullptr), ZVK_OK);
     EXPECT_EQ(CBaseParam::RC4Encode(field, sizeof field), "382fb0e2ce");
 }
 

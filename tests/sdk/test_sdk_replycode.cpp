@@ -92,7 +92,8 @@ TEST(ResultName, OneNamePerCode)
         ASSERT_NE(name, nullptr);
         EXPECT_STREQ(name, c.name);
         EXPECT_EQ(ZVKNET_GetResultName(c.code), name);  // a static text
-        if (std::string(c.name) != "camera code")
+        if (std::string(c.name) != "camera code") {
             EXPECT_TRUE(names.insert(name).second);
+        }
     }
 }

@@ -30,7 +30,13 @@
 #endif
 
 #ifdef VANTREL_SANITIZER_FREE_HOOK
-#include <sanitizer/allocator_interface.h>
+// The sanitizers' allocator interface (sanitizer/allocator_interface.h,
+// which gcc does not install).
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
+                                              void (*freeHook)(const volatile void*));
+std::size_t __sanitizer_get_allocated_size(const volatile void* p);
+}
 #else
 #include <malloc.h>
 #endif

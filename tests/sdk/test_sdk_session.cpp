@@ -19,6 +19,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -566,6 +567,51 @@ TEST_F(HeartBeatRule, ThreadChecksAtOnceAndLogsOutAtItsEnd)
     EXPECT_EQ(std::count(after.begin(), after.end(), unsigned(ZVK_EVENT_OFFLINE)), 0);
 }
 
+// The heartbeat sleeps until its next check is due: nothing runs between
+// checks; a re-arm runs the next check at once, a timer restart postpones
+// it, and a stop ends the thread without waiting out a poll interval.
+TEST_F(HeartBeatRule, SleepsUntilDueAndWakesForStopReArmAndRestart)
+{
+    ScriptedModule module(NET_MODULE_PARAM);
+    module.GiveAuthId("tok0");
+    module.SetHeartBeatPeriod(600);
+    const auto start = Clock::now();
+    ASSERT_EQ(module.OpenHeartBeat(), ZVK_OK);
+    while (module.keepAlives.load() < 1 && elapsedMs(start) < 2000)
+        sleepMs(2);
+    ASSERT_EQ(module.keepAlives.load(), 1);
+    // A restart just before the check was due postpones it a full period.
+    sleepMs(400);
+    module.ResetHeartBeatTimer();
+    sleepMs(400);  // 800 ms after the first check: not yet the second
+    EXPECT_EQ(module.keepAlives.load(), 1);
+    sleepMs(400);  // 800 ms after the restart
+    EXPECT_EQ(module.keepAlives.load(), 2);
+    // A re-arm checks at once.
+    const auto rearm = Clock::now();
+    ASSERT_EQ(module.OpenHeartBeat(), ZVK_OK);
+    while (module.keepAlives.load() < 3 && elapsedMs(rearm) < 2000)
+        sleepMs(1);
+    EXPECT_EQ(module.keepAlives.load(), 3);
+    EXPECT_LT(elapsedMs(rearm), 150);
+    // Many sleeping heartbeats stop at once.
+    std::vector<std::unique_ptr<ScriptedModule>> many;
+    for (int i = 0; i < 64; ++i) {
+        many.emplace_back(new ScriptedModule(NET_MODULE_PARAM));
+        many.back()->GiveAuthId("tok");
+        many.back()->SetHeartBeatPeriod(60000);
+        many.back()->OpenHeartBeat();
+    }
+    sleepMs(100);
+    const auto stop = Clock::now();
+    for (auto& m : many)
+        m->CloseHeartBeat();
+    module.CloseHeartBeat();
+    EXPECT_LT(elapsedMs(stop), 300);
+    for (auto& m : many)
+        EXPECT_FALSE(m->isRunning());
+}
+
 // ---------------------------------------------------------------------------
 // Module lifetime: a handle is looked up for every call, and a module is
 // destroyed only after the last call running on it has returned.
@@ -779,8 +825,9 @@ TEST_F(SessionTest, ClosingSilentCamerasCostsOneDeadlineInParallel)
         theNetApp.AddModuleToList(module);
         handles.push_back(module);
         // Half of them with a running heartbeat, whose end logs out as well.
-        if (i % 2 == 0)
+        if (i % 2 == 0) {
             ASSERT_EQ(ZVKNET_OpenHeartBeat(module), ZVK_OK);
+        }
     }
     sleepMs(100);
     camera.clearTargets();

@@ -428,10 +428,11 @@ TEST(ReplyOverTcp, AcceptedDocumentEndsAReplyLeftOpen)
         const auto start = Clock::now();
         EXPECT_EQ(module.HttpExchange(request, reply), ZVK_OK);
         const long long took = elapsedMs(start);
-        if (c.early)
+        if (c.early) {
             EXPECT_LT(took, 400);
-        else
+        } else {
             EXPECT_GE(took, 750);
+        }
         EXPECT_EQ(reply.Body(), c.body);
         done = true;
         server.stop();

@@ -7,6 +7,7 @@
 // Runs only inside the test network (tools/lab sets VANTREL_LAB).
 #include "camsim_control.h"
 #include "lab_events.h"
+#include "sdk/netapp.h"
 #include "sdk/netbase.h"
 #include "sdk/zvknet.h"
 
@@ -19,7 +20,10 @@
 #include <QJsonValue>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -217,6 +221,35 @@ TEST_F(BinaryLab, TalkOpenDataAndCloseArrive)
             return !getJson("/cameras/40/talk").object().value(QLatin1String("open")).toBool();
         },
         3000));
+}
+
+// A heartbeat on a talk module reports it online while the talk channel is
+// open and puts nothing into the camera's talk stream.
+TEST_F(BinaryLab, TalkHeartBeatStaysOnline)
+{
+    const LabCamera cam = labCamera(42);
+    void* handle = nullptr;
+    ASSERT_EQ(ZVKNET_OpenModule(NET_MODULE_TALK, cam.ip.c_str(), cam.talk, "", "", nullptr,
+                                &handle),
+              ZVK_OK);
+    m_open.push_back(handle);
+    {
+        const std::shared_ptr<NETSDK::CNetBase> module = NETSDK::theNetApp.Acquire(handle);
+        ASSERT_TRUE(module);
+        module->SetHeartBeatPeriod(100);
+    }
+    log().clear();
+    ASSERT_EQ(ZVKNET_OpenHeartBeat(handle), ZVK_OK);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    ASSERT_EQ(ZVKNET_CloseHeartBeat(handle), ZVK_OK);
+    const std::vector<unsigned> codes = log().codes();
+    EXPECT_GE(std::count(codes.begin(), codes.end(), unsigned(ZVK_EVENT_ONLINE)), 2);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), unsigned(ZVK_EVENT_OFFLINE)), 0);
+    EXPECT_TRUE(getJson("/cameras/42/talk").object().value(QLatin1String("open")).toBool());
+    // Only the talk open reached the camera.
+    const std::vector<QJsonObject> records = binRecords(cam.index);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].value(QLatin1String("cmd")).toInt(), 103);
 }
 
 TEST_F(BinaryLab, TalkRefusedOrUnreachable)
