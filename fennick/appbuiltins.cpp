@@ -92,7 +92,6 @@ int HandBuiltinsToSdk(const AppBuiltins& values, const QString& dataFolder, bool
          "upgrade login");
     note(ZVKNET_SetExportFolder(dataFolder.toUtf8().constData()), "export folder");
     note(ZVKNET_SetSearchFlag(specialMac ? 1 : 0), "staff-mode flag");
-    // The password-field key stays with the program (AppConfig::Builtins)
-    // until the device library takes it.
+    note(ZVKNET_SetFieldKey(values.fieldKey.toUtf8().constData()), "password-field key");
     return first;
 }

@@ -36,7 +36,8 @@ struct AppBuiltins
 };
 
 // Hands the values the SDK needs to it: the packet keys, the upgrade login,
-// the export folder (the data folder) and the staff-mode discovery flag.
+// the export folder (the data folder), the staff-mode discovery flag and the
+// key of password fields.
 // Call before the first discovery. Returns 0 or the first refusal of the SDK
 // (the SDK then keeps its own value for that setting).
 int HandBuiltinsToSdk(const AppBuiltins& values, const QString& dataFolder, bool specialMac);

@@ -4,6 +4,7 @@
 #include "fennick/appconfig.h"
 #include "fennick/credentialstore.h"
 #include "fennick/videoconfig.h"
+#include "sdk/zvknet.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -432,3 +433,17 @@ TEST_F(ConfigTest, AWriteInsideTheStoreWaitLeavesThePasswordToTheOuterOne)
 }
 
 }  // namespace
+
+// Every built-in value reaches the device library; one it refuses is named
+// in the result and the rest still arrive.
+TEST(BuiltInValues, HandedToTheDeviceLibrary)
+{
+    QTemporaryDir folder;
+    AppBuiltins values = AppBuiltins::Defaults();
+    EXPECT_EQ(HandBuiltinsToSdk(values, folder.path(), false), ZVK_OK);
+
+    values.fieldKey = QString(257, QLatin1Char('k'));
+    EXPECT_EQ(HandBuiltinsToSdk(values, folder.path(), false), ZVK_ERR_GENERAL);
+
+    EXPECT_EQ(HandBuiltinsToSdk(AppBuiltins::Defaults(), folder.path(), false), ZVK_OK);
+}
