@@ -1,0 +1,28 @@
+// The vantrel program: finds the network cameras of the LAN and configures
+// them. The process ends in the main window's close handler.
+#include "vantrelstartup.h"
+
+#include "ui/quihelper.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    // Before the application object: desktop settings, high-DPI scaling,
+    // shared OpenGL contexts.
+    QUIHelper::initMain(true);
+    QApplication app(argc, argv);
+
+    QString error;
+    const VantrelOptions options = ParseVantrelOptions(QCoreApplication::arguments(), &error);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "vantrel: %s\n"
+                             "usage: vantrel [--documents DIR] [--screenshots DIR [--screenshot-cameras N]]\n",
+                     qPrintable(error));
+        return 2;
+    }
+    StartVantrel(options);
+    return app.exec();
+}

@@ -1,0 +1,270 @@
+#include "screenshottour.h"
+
+#include "fennick/appconfig.h"
+#include "fennick/fennickapp.h"
+#include "ui/formtabsearch.h"
+#include "ui/formuiskin.h"
+#include "ui/framelesswindow.h"
+#include "ui/mainwindow.h"
+#include "ui/quiconfig.h"
+#include "ui/quimessagebox.h"
+#include "ui/titlebar.h"
+#include "ui/uihost.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QMenu>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTextStream>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Serves events for the given time.
+void serve(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Serves events until the condition holds or the time is up.
+bool serveUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > timeoutMs)
+            return condition();
+        serve(50);
+    }
+    return true;
+}
+
+// Runs action once the finder returns a widget (polled every 50 ms, at most
+// 10 s), while the caller sits in a modal loop of its own.
+void whenShown(std::function<QWidget*()> finder, std::function<void(QWidget*)> action)
+{
+    auto* timer = new QTimer;
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, started, finder, action]() {
+        QWidget* w = finder();
+        if (!w && started->elapsed() < 10000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (w)
+            action(w);
+    });
+    timer->start(50);
+}
+
+QUIMessageBoxDialog* openMessageBox()
+{
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* dialog = qobject_cast<QUIMessageBoxDialog*>(w);
+        if (dialog && dialog->isVisible() && dialog->window()->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+// The sample custom sheet: the black sheet in blue and amber.
+bool writeSampleCustomSheet()
+{
+    QFile black(QStringLiteral(":/qss/black.css"));
+    if (!black.open(QIODevice::ReadOnly))
+        return false;
+    QString sheet = QString::fromUtf8(black.readAll());
+    const char* const swaps[][2] = {{"#DCDCDC", "#F2F5FA"}, {"#444444", "#22364F"}, {"#242424", "#10243A"},
+                                    {"#484848", "#2E4D73"}, {"#383838", "#243C5C"}, {"#646464", "#3D6899"},
+                                    {"#525252", "#335880"}, {"#46A9FF", "#FFB347"}};
+    for (const auto& swap : swaps)
+        sheet.replace(QLatin1String(swap[0]), QLatin1String(swap[1]), Qt::CaseInsensitive);
+    const QString path = UiHost::customSkinPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    out.write(sheet.toUtf8());
+    return true;
+}
+
+class Tour
+{
+public:
+    Tour(FramelessWindow* frame, MainWindow* main, const ScreenshotTour::Settings& settings)
+        : m_frame(frame), m_main(main), m_settings(settings)
+    {
+    }
+
+    void run()
+    {
+        QDir().mkpath(m_settings.folder);
+        m_index.setFileName(m_settings.folder + QStringLiteral("/index.txt"));
+        if (!m_index.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            qWarning("screenshots: cannot write %s", qPrintable(m_index.fileName()));
+        }
+        writeSampleCustomSheet();
+        waitForCameras();
+
+        const int startLanguage = UiHost::instance()->language();
+        const int startSkin = UiHost::instance()->skinType();
+        const struct
+        {
+            int value;
+            const char* tag;
+        } languages[] = {{UiHost::LanguageEnglish, "en"}, {UiHost::LanguageChinese, "zh"}};
+        const char* const skins[] = {"default", "black", "gray", "custom"};
+        for (const auto& language : languages) {
+            if (UiHost::instance()->language() != language.value) {
+                UiHost::instance()->setLanguage(language.value);
+                UiHost::instance()->writeConfig();
+                UiHost::instance()->reTranslate(language.value);
+                serve(500);
+                waitForCameras();
+            }
+            for (int skin = 0; skin < 4; ++skin) {
+                if (!m_main)
+                    return;
+                UiHost::instance()->setSkinType(skin);
+                QUIConfig::ReadUIConfig(skin);
+                const QString tag = QStringLiteral("%1 %2").arg(language.tag, skins[skin]);
+                shootWindows(tag);
+            }
+        }
+        // Leave the settings as they were found.
+        if (UiHost::instance()->language() != startLanguage) {
+            UiHost::instance()->setLanguage(startLanguage);
+            UiHost::instance()->reTranslate(startLanguage);
+        }
+        UiHost::instance()->setSkinType(startSkin);
+        QUIConfig::ReadUIConfig(startSkin);
+        m_index.close();
+        serve(300);
+        // The normal way out: the title bar's close button (ends the process).
+        if (m_frame)
+            m_frame->titleBar()->closeButton()->click();
+    }
+
+private:
+    void waitForCameras()
+    {
+        const bool all = serveUntil(
+            [this]() {
+                FormTabSearch* tab = m_main ? m_main->searchTab() : nullptr;
+                if (!tab)
+                    return false;
+                if (m_settings.cameras > 0)
+                    return tab->onlineCount() >= m_settings.cameras;
+                return tab->rowCount() > 0;
+            },
+            m_settings.cameraWaitMs);
+        if (!all) {
+            FormTabSearch* tab = m_main ? m_main->searchTab() : nullptr;
+            qWarning("screenshots: %d of %d cameras logged in when the wait ended",
+                     tab ? tab->onlineCount() : 0, m_settings.cameras);
+        }
+        // Late login reports and the table's layout.
+        serve(1000);
+    }
+
+    void shoot(const QString& tag, const QString& what)
+    {
+        serve(300);
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QPixmap picture = screen ? screen->grabWindow(0) : QPixmap();
+        const QString name = QStringLiteral("%1.png").arg(++m_count, 3, 10, QLatin1Char('0'));
+        const bool saved = picture.save(m_settings.folder + QLatin1Char('/') + name);
+        if (!saved)
+            qWarning("screenshots: %s not saved", qPrintable(name));
+        QTextStream(&m_index) << name << '\t' << tag << '\t' << what << '\n';
+        m_index.flush();
+    }
+
+    void shootWindows(const QString& tag)
+    {
+        QTabWidget* tabs = m_main->tabWidget();
+        tabs->setCurrentIndex(0);
+        shoot(tag, QStringLiteral("main window, search tab"));
+        tabs->setCurrentIndex(1);
+        shoot(tag, QStringLiteral("main window, configurations tab"));
+        tabs->setCurrentIndex(0);
+
+        // The option menu, its language entry open.
+        whenShown([]() { return TitleBar::activeOptionMenu(); },
+                  [this, tag](QWidget* w) {
+                      auto* menu = qobject_cast<QMenu*>(w);
+                      if (menu && !menu->actions().isEmpty()) {
+                          menu->setActiveAction(menu->actions().first());
+                          if (QMenu* sub = menu->actions().first()->menu())
+                              sub->popup(menu->mapToGlobal(
+                                  menu->actionGeometry(menu->actions().first()).topRight()));
+                      }
+                      shoot(tag, QStringLiteral("option menu"));
+                      if (menu)
+                          menu->close();
+                  });
+        m_frame->titleBar()->optionButton()->click();
+        serve(200);
+
+        // The skin window.
+        m_frame->titleBar()->changeSkin();
+        FormUiSkin* skin = m_frame->titleBar()->skinWindow();
+        if (skin) {
+            serveUntil(
+                [skin]() {
+                    auto* box = skin->findChild<QComboBox*>(QStringLiteral("comboBox_skinStyle"));
+                    return !box || box->count() > 0;
+                },
+                5000);
+            shoot(tag, QStringLiteral("skin window"));
+            QPointer<QWidget> host = skin->window();
+            host->close();
+            serveUntil([host]() { return host.isNull() || !host->isVisible(); }, 5000);
+            serve(200);
+        }
+
+        // A message box of each type.
+        const char* const types[] = {"information", "warning", "error", "question"};
+        for (int type = 0; type < 4; ++type) {
+            whenShown([]() -> QWidget* { return openMessageBox(); },
+                      [this, tag, type, types](QWidget* w) {
+                          shoot(tag, QStringLiteral("message box, %1").arg(QLatin1String(types[type])));
+                          static_cast<QUIMessageBoxDialog*>(w)->okButton()->click();
+                      });
+            QUIMessageBox::showMessage(QApplication::translate("FormUiSkin", "Vantrel"),
+                                       QApplication::translate("FormUiSkin", "Configuration success!"), type,
+                                       m_main);
+            serve(200);
+        }
+    }
+
+    QPointer<FramelessWindow> m_frame;
+    QPointer<MainWindow> m_main;
+    ScreenshotTour::Settings m_settings;
+    QFile m_index;
+    int m_count = 0;
+};
+
+}  // namespace
+
+void ScreenshotTour::start(FramelessWindow* frame, MainWindow* main, const Settings& settings)
+{
+    QTimer::singleShot(0, [frame, main, settings]() {
+        Tour tour(frame, main, settings);
+        tour.run();
+    });
+}

@@ -1,0 +1,26 @@
+// The screenshot tour: once the cameras are logged in, shows each main tab,
+// the option menu, the skin window and a message box of each type, for each
+// skin (default, black, gray and a sample custom sheet) and each language,
+// saves the whole screen after each step as a numbered PNG file with a line
+// in "index.txt", and closes the main window the normal way (its close
+// button), which ends the program.
+#pragma once
+
+#include <QString>
+
+class FramelessWindow;
+class MainWindow;
+
+class ScreenshotTour
+{
+public:
+    struct Settings
+    {
+        QString folder;
+        int cameras = 0;           // logged-in cameras to wait for
+        int cameraWaitMs = 90000;  // bound of each wait for them
+    };
+
+    // Starts the tour from the event loop (returns at once).
+    static void start(FramelessWindow* frame, MainWindow* main, const Settings& settings);
+};

@@ -1,0 +1,92 @@
+#include "vantrelstartup.h"
+
+#include "screenshottour.h"
+
+#include "fennick/appconfig.h"
+#include "fennick/appstartup.h"
+#include "fennick/fennickapp.h"
+#include "ui/appdata.h"
+#include "ui/appuihost.h"
+#include "ui/framelesswindow.h"
+#include "ui/mainwindow.h"
+#include "ui/quiconfig.h"
+#include "ui/quihelper.h"
+
+#include <QTimer>
+
+VantrelOptions ParseVantrelOptions(const QStringList& arguments, QString* error)
+{
+    VantrelOptions options;
+    auto fail = [&](const QString& text) {
+        if (error)
+            *error = text;
+        return options;
+    };
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& arg = arguments.at(i);
+        auto value = [&](QString* out) {
+            if (i + 1 >= arguments.size())
+                return false;
+            *out = arguments.at(++i);
+            return true;
+        };
+        QString text;
+        if (arg == QLatin1String("--documents")) {
+            if (!value(&options.documentsPath))
+                return fail(QStringLiteral("--documents needs a folder"));
+        } else if (arg == QLatin1String("--screenshots")) {
+            if (!value(&options.screenshotDir))
+                return fail(QStringLiteral("--screenshots needs a folder"));
+        } else if (arg == QLatin1String("--screenshot-cameras")) {
+            bool ok = false;
+            if (!value(&text) || (options.screenshotCameras = text.toInt(&ok), !ok)
+                || options.screenshotCameras < 0)
+                return fail(QStringLiteral("--screenshot-cameras needs a number"));
+        } else {
+            return fail(QStringLiteral("unknown option %1").arg(arg));
+        }
+    }
+    if (error)
+        error->clear();
+    return options;
+}
+
+VantrelWindows StartVantrel(const VantrelOptions& options)
+{
+    // Qt: random seed, the locale's own codec, Fusion with window colour
+    // #F0F0F0, the application font at 13 pixels, no system proxy.
+    QUIHelper::initAll(false, true, 13);
+    AppData::checkRatio();
+
+    // Settings (their value types registered first), staff mode, built-in
+    // values to the device library, the controller with the stored language.
+    CoreStartOptions core;
+    core.documentsPath = options.documentsPath;
+    core.hardwareAddresses = options.hardwareAddresses;
+    const QString documents = options.documentsPath;
+    core.initController = [documents]() { theApp.Init(AppConfig::Language, documents); };
+    RunCoreStartup(core);
+
+    // The toolkit reads and stores language and skin through the settings;
+    // Qt's own catalogues follow the stored language; the stored skin.
+    static AppUiHost host;
+    UiHost::install(&host);
+    QUIHelper::setQtLanguage(AppConfig::Language);
+    QUIConfig::ReadUIConfig(AppConfig::SkinType);
+
+    VantrelWindows windows;
+    windows.frame = new FramelessWindow();
+    windows.main = new MainWindow();
+    windows.main->resize(AppData::FormWidth, AppData::FormHeight);
+    windows.frame->setContent(windows.main);
+    if (options.show)
+        QUIHelper::showForm(windows.frame);
+
+    if (!options.screenshotDir.isEmpty()) {
+        ScreenshotTour::Settings tour;
+        tour.folder = options.screenshotDir;
+        tour.cameras = options.screenshotCameras;
+        ScreenshotTour::start(windows.frame, windows.main, tour);
+    }
+    return windows;
+}

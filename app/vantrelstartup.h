@@ -1,0 +1,53 @@
+// The program's start-up, shared by main() and the GUI tests: everything
+// between the application object and the event loop. main() prepares Qt
+// (QUIHelper::initMain) and creates the QApplication, then calls
+// StartVantrel and runs the event loop; tests call StartVantrel inside their
+// own application object.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class FramelessWindow;
+class MainWindow;
+
+struct VantrelOptions
+{
+    // --documents DIR: the documents folder (settings and data below
+    // "<DIR>/Vantrel"); empty: the user's documents folder.
+    QString documentsPath;
+    // --screenshots DIR: once the cameras are logged in, show every window in
+    // each skin and language, save the whole screen as numbered PNG files
+    // with an index in DIR, then close the main window.
+    QString screenshotDir;
+    // --screenshot-cameras N: how many cameras to wait for (logged in) before
+    // the pictures are taken; 0: wait for discovery only.
+    int screenshotCameras = 0;
+    // Show the main window (tests may build it hidden).
+    bool show = true;
+    // The interfaces' hardware addresses for the staff-mode check (tests);
+    // none: the computer's own.
+    std::optional<QStringList> hardwareAddresses;
+};
+
+// Reads the options from the command line (the program name first). On an
+// unknown option or a missing value, error says which and the result holds
+// what was read so far.
+VantrelOptions ParseVantrelOptions(const QStringList& arguments, QString* error = nullptr);
+
+struct VantrelWindows
+{
+    FramelessWindow* frame = nullptr;  // the top-level window; owns main
+    MainWindow* main = nullptr;
+};
+
+// In this order: Qt's set-up (random seed, Fusion style, application font,
+// no system proxy, resources); the start size of the windows; the core's
+// start-up (settings, staff mode, built-in values to the device library,
+// the controller's Init with the stored language); the toolkit's view of the
+// settings and Qt's catalogues for the language; the stored skin; the
+// frameless window with the main window inside (which registers with the
+// controller and starts a timed discovery); shown centred and maximised.
+VantrelWindows StartVantrel(const VantrelOptions& options);

@@ -1,0 +1,187 @@
+// The program's start-up as main() runs it (on the fake device library and a
+// credential store in memory): settings read before the language and the
+// skin, the main window inside the frameless window, maximised, registered
+// with the controller and searching; the close button writes the settings
+// and ends the process with status 0.
+#include "fennick/fake_sdk.h"
+
+#include "vantrelstartup.h"
+
+#include "fennick/appconfig.h"
+#include "fennick/credentialstore.h"
+#include "fennick/fennickapp.h"
+#include "ui/formtabsearch.h"
+#include "ui/framelesswindow.h"
+#include "ui/mainwindow.h"
+#include "ui/quiconfig.h"
+#include "ui/quihelper.h"
+#include "ui/titlebar.h"
+#include "ui/uihost.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& cond, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < ms)
+        QTest::qWait(5);
+    return cond();
+}
+
+void writeSettings(const QString& documents, int language, int skin)
+{
+    QDir().mkpath(documents + "/Vantrel");
+    QSettings s(documents + "/Vantrel/config.ini", QSettings::IniFormat);
+    s.setValue("Language/Language", language);
+    s.setValue("Skin/SkinType", skin);
+    s.setValue("User/User", "operator");
+    s.sync();
+}
+
+QString programPath()
+{
+    return QCoreApplication::applicationFilePath();
+}
+
+}  // namespace
+
+TEST(Startup, SettingsLanguageAndSkinComeBeforeTheFirstWindow)
+{
+    FakeSdk sdk;
+    MemoryCredentialStore store;
+    store.Write(AppConfig::kPasswordKey, "from-the-store");
+    AppConfig::SetCredentialStore(&store);
+    AppConfig::ResetToDefaults();
+    QTemporaryDir documents;
+    writeSettings(documents.path(), 25, 1);
+
+    VantrelOptions options;
+    options.documentsPath = documents.path();
+    options.hardwareAddresses = QStringList();
+    VantrelWindows w = StartVantrel(options);
+    ASSERT_NE(w.frame, nullptr);
+    ASSERT_NE(w.main, nullptr);
+
+    EXPECT_EQ(w.frame->content(), w.main);
+    // Chinese and the black skin from the first window on.
+    EXPECT_EQ(w.main->tabWidget()->tabText(0), QString::fromUtf8("搜索"));
+    EXPECT_TRUE(QUIConfig::appliedQSS().contains("TextColor:#DCDCDC", Qt::CaseInsensitive))
+        << QUIConfig::TextColor.toStdString();
+    // The search tab's login from the settings and the store, handed to the
+    // controller; one timed discovery started.
+    EXPECT_EQ(w.main->searchTab()->getUsrStr(), QStringLiteral("operator"));
+    EXPECT_EQ(theApp.GetUser(), QStringLiteral("operator"));
+    EXPECT_EQ(theApp.GetPsw(), QStringLiteral("from-the-store"));
+    EXPECT_EQ(sdk.searches.load(), 1);
+    EXPECT_TRUE(theApp.IsSearchStopTimerActive());
+    // Shown, then maximised through a queued call.
+    EXPECT_TRUE(WaitFor([&] { return w.frame->isMaximized(); }));
+    EXPECT_TRUE(w.frame->titleBar()->restoreButton()->isVisible());
+    EXPECT_FALSE(w.frame->titleBar()->maximizeButton()->isVisible());
+
+    // Close through the title bar, with the process end replaced.
+    int ended = -1;
+    bool uninitAtEnd = false;
+    MainWindow::setProcessEnd([&](int status) {
+        ended = status;
+        uninitAtEnd = theApp.IsUnInit();
+    });
+    QFile::remove(documents.path() + "/Vantrel/config.ini");
+    w.frame->titleBar()->closeButton()->click();
+    MainWindow::setProcessEnd(nullptr);
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(uninitAtEnd);
+    QSettings written(documents.path() + "/Vantrel/config.ini", QSettings::IniFormat);
+    EXPECT_EQ(written.value("BaseConfig/IsMax").toString(), QStringLiteral("true"));
+    EXPECT_FALSE(written.contains("User/Password"));
+
+    delete w.frame;
+    // The process goes on: English again for the tests that follow.
+    theApp.InitTranslator(FennickApp::kEnglish);
+    QUIHelper::setQtLanguage(UiHost::LanguageEnglish);
+    UiHost::install(nullptr);
+    AppConfig::SetCredentialStore(nullptr);
+    AppConfig::ResetToDefaults();
+    QUIConfig::resetApplied();
+    qApp->setStyleSheet(QString());
+}
+
+// The child half of the next test: the program's start-up, then a click on
+// the close button; the process must end in the close handler.
+TEST(StartupProcess, CloseChild)
+{
+    const QString documents = qEnvironmentVariable("VANTREL_SHELL_CLOSE_CHILD");
+    if (documents.isEmpty())
+        GTEST_SKIP() << "runs as the child of StartupProcess.CloseButtonEndsWithZero";
+    static FakeSdk sdk;
+    static MemoryCredentialStore store;
+    AppConfig::SetCredentialStore(&store);
+    VantrelOptions options;
+    options.documentsPath = documents;
+    options.hardwareAddresses = QStringList();
+    VantrelWindows w = StartVantrel(options);
+    QTimer::singleShot(500, [w]() { w.frame->titleBar()->closeButton()->click(); });
+    qApp->exec();
+    // Reaching this line means the close handler did not end the process.
+    std::_Exit(3);
+}
+
+TEST(StartupProcess, CloseButtonEndsWithZero)
+{
+    QTemporaryDir documents;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VANTREL_SHELL_CLOSE_CHILD", documents.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer took;
+    took.start();
+    child.start(programPath(), {"--gtest_filter=StartupProcess.CloseChild", "--gtest_color=no"});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    const bool finished = child.waitForFinished(30000);
+    if (!finished) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
+    ASSERT_TRUE(finished) << "the program did not end within 30 s of start";
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    EXPECT_LT(took.elapsed(), 30000);
+    QSettings written(documents.path() + "/Vantrel/config.ini", QSettings::IniFormat);
+    EXPECT_EQ(written.value("BaseConfig/IsMax").toString(), QStringLiteral("true"));
+    EXPECT_TRUE(written.contains("Language/Language"));
+}
+
+TEST(Startup, Options)
+{
+    QString error;
+    VantrelOptions o = ParseVantrelOptions(
+        {"vantrel", "--documents", "/d", "--screenshots", "/s", "--screenshot-cameras", "8"}, &error);
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(o.documentsPath, QStringLiteral("/d"));
+    EXPECT_EQ(o.screenshotDir, QStringLiteral("/s"));
+    EXPECT_EQ(o.screenshotCameras, 8);
+    for (const QStringList& bad : {QStringList{"vantrel", "--documents"}, QStringList{"vantrel", "--lan"},
+                                   QStringList{"vantrel", "--screenshot-cameras", "x"},
+                                   QStringList{"vantrel", "--screenshot-cameras", "-1"}}) {
+        ParseVantrelOptions(bad, &error);
+        EXPECT_FALSE(error.isEmpty()) << bad.join(' ').toStdString();
+    }
+}

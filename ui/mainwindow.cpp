@@ -1,0 +1,242 @@
+#include "mainwindow.h"
+
+#include "formtabparam.h"
+#include "formtabsearch.h"
+
+#include "fennick/appconfig.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLocale>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+#include <utility>
+
+Qt::WindowStates MainWindow::s_windowState = Qt::WindowNoState;
+
+namespace {
+
+std::function<void(int)>& processEnd()
+{
+    static std::function<void(int)> end = [](int status) { std::exit(status); };
+    return end;
+}
+
+}  // namespace
+
+void MainWindow::setProcessEnd(std::function<void(int status)> end)
+{
+    processEnd() = end ? std::move(end) : [](int status) { std::exit(status); };
+}
+
+MainWindow::MainWindow(QWidget* parent, FennickApp* controller)
+    : QWidget(parent), m_app(controller ? controller : &theApp)
+{
+    setupUi();
+    initForm();
+    QMetaObject::connectSlotsByName(this);
+    setWindowIcon(QIcon(QStringLiteral(":/ico/vantrel.ico")));
+
+    connect(m_app, &FennickApp::NetResult, this, &MainWindow::OnNetResult);
+    connect(m_app, &FennickApp::SearchResult, this, &MainWindow::OnSearchResult);
+    connect(m_app, &FennickApp::RemoveAllDevice, this, &MainWindow::OnRemoveAllDevice);
+    connect(m_app, &FennickApp::RemoveDevice, this, &MainWindow::OnRemoveDevice);
+    connect(m_app, &FennickApp::FactoryResult, this, &MainWindow::OnFactoryResult);
+    connect(m_app, &FennickApp::SearchStopped, this, &MainWindow::OnStopSearch);
+    connect(m_app, &FennickApp::SearchStarted, this, &MainWindow::OnStartSearch);
+    connect(m_app, &FennickApp::ShowConfigureStatus, this, &MainWindow::OnShowConfigureStatus);
+    connect(m_app, &FennickApp::ReInitForm, this, &MainWindow::OnReInitForm);
+
+    m_app->SetMainWnd(this);
+    m_app->SetAuth(m_pFormTabSearch->getUsrStr(), m_pFormTabSearch->getPswStr());
+    m_app->StartSearch(false);
+}
+
+MainWindow::~MainWindow()
+{
+    m_app->SetMainWnd(nullptr);
+    disconnect(m_app, nullptr, this, nullptr);
+    m_app->StopSearch();
+    // Removing the tabs must not run the switch handler on half a window.
+    m_tabWidget->blockSignals(true);
+    delete std::exchange(m_pFormTabSearch, nullptr);
+    delete std::exchange(m_pFormTabParam, nullptr);
+}
+
+void MainWindow::setupUi()
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    resize(400, 300);
+    verticalLayout = new QVBoxLayout(this);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setSpacing(0);
+    verticalLayout->setContentsMargins(0, 0, 0, 0);
+    m_tabWidget = new QTabWidget(this);
+    m_tabWidget->setObjectName(QStringLiteral("tabWidget"));
+    m_tabWidget->setDocumentMode(true);
+    m_tabWidget->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    verticalLayout->addWidget(m_tabWidget);
+    retranslateUi();
+}
+
+void MainWindow::retranslateUi()
+{
+    setWindowTitle(tr("Form"));
+}
+
+void MainWindow::initForm()
+{
+    m_pFormTabSearch = nullptr;
+    m_pFormTabParam = nullptr;
+    // Adding the first tab makes it current; the switch handler must not see
+    // half a form.
+    const bool blocked = m_tabWidget->blockSignals(true);
+    m_pFormTabSearch = new FormTabSearch(m_tabWidget, m_app);
+    m_tabWidget->addTab(m_pFormTabSearch, tr("Search"));
+    m_pFormTabParam = new FormTabParam(m_tabWidget, m_app);
+    m_tabWidget->addTab(m_pFormTabParam, tr("Configurations"));
+    m_tabWidget->setCurrentIndex(0);
+    m_tabWidget->blockSignals(blocked);
+}
+
+void MainWindow::unInitForm()
+{
+    m_app->SetCheckedFlagAll(false);
+    if (m_pFormTabParam)
+        m_pFormTabParam->CloseAllVieo();
+    if (m_pFormTabSearch)
+        m_pFormTabSearch->SetTreeDefaultIndex();
+    m_tabWidget->hide();
+    const bool blocked = m_tabWidget->blockSignals(true);
+    m_tabWidget->clear();
+    m_tabWidget->blockSignals(blocked);
+    m_tabWidget->show();
+    if (FormTabSearch* search = std::exchange(m_pFormTabSearch, nullptr)) {
+        search->close();
+        delete search;
+    }
+    if (FormTabParam* param = std::exchange(m_pFormTabParam, nullptr)) {
+        param->close();
+        delete param;
+    }
+    m_lastFailed.clear();
+}
+
+void MainWindow::fullScreen(bool on)
+{
+    if (on) {
+        s_windowState = windowState();
+        showFullScreen();
+    } else {
+        setWindowState(s_windowState);
+    }
+    m_tabWidget->tabBar()->setVisible(!on);
+}
+
+// ---------------------------------------------------------------------------
+// Notifications, on the GUI thread
+
+void MainWindow::OnNetResult(QString szMac, int nType, int nStates)
+{
+    // Only login reports (type 1) change what the tabs show.
+    if (nType != 1)
+        return;
+    if (m_pFormTabSearch)
+        m_pFormTabSearch->OnNetEvent(szMac, nStates);
+    if (m_pFormTabParam)
+        m_pFormTabParam->OnNetEvent(szMac, nStates);
+}
+
+void MainWindow::OnSearchResult(QString szMac)
+{
+    if (m_pFormTabSearch)
+        m_pFormTabSearch->OnSearchResult(szMac);
+    if (m_pFormTabParam)
+        m_pFormTabParam->OnSearchResult(szMac);
+}
+
+void MainWindow::OnFactoryResult(QString szMac, int nStep, int nStates, QString szHexParam)
+{
+    if (m_pFormTabSearch)
+        m_pFormTabSearch->OnFactoryResult(szMac, nStep, nStates, szHexParam);
+}
+
+void MainWindow::OnRemoveAllDevice()
+{
+    if (m_pFormTabSearch)
+        m_pFormTabSearch->OnRemoveAllDevice();
+    if (m_pFormTabParam)
+        m_pFormTabParam->OnRemoveAllDevice();
+}
+
+void MainWindow::OnRemoveDevice(QString szMac)
+{
+    if (m_pFormTabParam)
+        m_pFormTabParam->OnRemoveDevice(szMac);
+}
+
+void MainWindow::OnStartSearch()
+{
+    if (m_pFormTabSearch)
+        m_pFormTabSearch->slot_showStopSearchButton();
+}
+
+void MainWindow::OnStopSearch()
+{
+    if (m_pFormTabSearch)
+        m_pFormTabSearch->slot_showStartSearchButton();
+}
+
+void MainWindow::OnShowConfigureStatus(DeviceObjectList objDeviceList)
+{
+    // The failed-device window takes the list; until it exists the list is
+    // kept for whoever asks.
+    m_lastFailed = objDeviceList;
+}
+
+void MainWindow::on_tabWidget_currentChanged(int index)
+{
+    m_app->SetCheckedFlagAll(false);
+    if (m_pFormTabParam)
+        m_pFormTabParam->CloseAllVieo();
+    if (index == 1) {
+        if (m_pFormTabParam)
+            m_pFormTabParam->SetTreeDefaultIndex();
+    } else if (index == 0) {
+        if (m_pFormTabSearch)
+            m_pFormTabSearch->SetTreeDefaultIndex();
+    }
+}
+
+void MainWindow::OnReInitForm()
+{
+    retranslateUi();
+    unInitForm();
+    initForm();
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    hide();
+    // The host window is the one maximised.
+    AppConfig::IsMax = window() != this ? window()->isMaximized() : isMaximized();
+    AppConfig::writeConfig();
+    if (m_pFormTabSearch)
+        m_pFormTabSearch->OnUninit();
+    if (m_pFormTabParam)
+        m_pFormTabParam->CloseAllVieo();
+    m_app->UnInit();
+    event->accept();
+    processEnd()(0);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+}
