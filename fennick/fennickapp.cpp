@@ -2,11 +2,10 @@
 
 #include "appconfig.h"
 #include "applog.h"
+#include "apppaths.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QMutexLocker>
-#include <QStandardPaths>
 
 #include <cstring>
 #include <exception>
@@ -47,19 +46,17 @@ FennickApp::~FennickApp()
 
 void FennickApp::Init(int language, const QString& documentsFolder)
 {
-    m_documentsFolder = documentsFolder.isEmpty()
-                            ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                            : documentsFolder;
-    m_programFolder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                   : QString();
-    m_dataFolder = QStringLiteral("%1/Vantrel").arg(m_documentsFolder);
-    QDir().mkpath(m_dataFolder);
+    // The folders: documents (given, or Qt's), program, and the data folder
+    // below the documents, created with its log folder.
+    m_dataFolder = AppPaths::InitFolders(documentsFolder);
+    m_documentsFolder = AppPaths::DocumentsPath();
+    m_programFolder = AppPaths::ExePath();
     g_eventTarget.store(this);
     fennick::Sdk().SetEventCallback(&FennickApp::NetEvent);
     m_uninit.store(false);
     m_disposal.Start();
     SetNetCardIp(QLatin1String(kAllCards));
-    InitTranslator(language);
+    InitTranslator(language < 0 ? AppConfig::Language : language);
     m_initDone.store(true);
 }
 

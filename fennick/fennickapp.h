@@ -46,10 +46,12 @@ public:
     // Calls no SDK function: after UnInit there is nothing left to close.
     ~FennickApp() override;
 
-    // Start-up: data folder below documentsFolder (empty: the user's
-    // documents folder), the SDK event callback, the disposal thread, all
-    // network cards for discovery, the translation of language.
-    void Init(int language = kEnglish, const QString& documentsFolder = QString());
+    // Start-up: the folders (AppPaths::InitFolders: the data folder below
+    // documentsFolder, or below the user's documents folder when empty), the
+    // SDK event callback, the disposal thread, all network cards for
+    // discovery, the translation of language (negative: the settings'
+    // AppConfig::Language).
+    void Init(int language = -1, const QString& documentsFolder = QString());
     // Shut-down: stops discovery and its timer, closes the UDP sockets,
     // removes every camera and waits until the disposal thread has closed
     // all of them. Afterwards no thread of the controller runs and discovery
