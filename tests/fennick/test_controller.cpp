@@ -259,3 +259,22 @@ TEST(Controller, CloseUpgradeCancelsAWaitingUpload)
     EXPECT_EQ(c.sdk.uploadsPeak.load(), 1);
     EXPECT_EQ(UpdateThreadCountManager::getCount(), 0);
 }
+
+TEST(Controller, LanguageChangeRemovesEveryCameraAndSearchesAgain)
+{
+    Controller c(2);
+    QSignalSpy removedAll(&c.app, &FennickApp::RemoveAllDevice);
+    QSignalSpy reinit(&c.app, &FennickApp::ReInitForm);
+    QSignalSpy started(&c.app, &FennickApp::SearchStarted);
+    QWeakPointer<DeviceObject> first = c.app.QueryObject("00:1A:00:00:00:01");
+    const int searches = c.sdk.searches.load();
+    c.app.ReTranslator(FennickApp::kChinese);
+    EXPECT_EQ(removedAll.count(), 1);
+    EXPECT_EQ(reinit.count(), 1);
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_EQ(c.app.ObjectCount(), 0);
+    EXPECT_EQ(c.sdk.searches.load(), searches + 1);
+    EXPECT_TRUE(c.app.IsSearchStopTimerActive());
+    EXPECT_TRUE(WaitFor([&] { return first.isNull(); }, 2000));
+    EXPECT_EQ(c.sdk.openModules(), 0);
+}
