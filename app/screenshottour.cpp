@@ -220,10 +220,13 @@ private:
         m_frame->titleBar()->optionButton()->click();
         serve(200);
 
-        // The skin window.
+        // The skin window (the one of the last round is gone: its host was
+        // closed and deleted).
         m_frame->titleBar()->changeSkin();
         FormUiSkin* skin = m_frame->titleBar()->skinWindow();
-        if (skin) {
+        if (!skin || skin->window() == m_frame) {
+            qWarning("screenshots: the skin window did not open");
+        } else {
             serveUntil(
                 [skin]() {
                     auto* box = skin->findChild<QComboBox*>(QStringLiteral("comboBox_skinStyle"));
@@ -233,7 +236,14 @@ private:
             shoot(tag, QStringLiteral("skin window"));
             QPointer<QWidget> host = skin->window();
             host->close();
-            serveUntil([host]() { return host.isNull() || !host->isVisible(); }, 5000);
+            TitleBar* bar = m_frame->titleBar();
+            serveUntil(
+                [bar]() {
+                    // Deleted-on-close windows go at the next deferred-delete round.
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return bar->skinWindow() == nullptr;
+                },
+                5000);
             serve(200);
         }
 
@@ -245,9 +255,13 @@ private:
                           shoot(tag, QStringLiteral("message box, %1").arg(QLatin1String(types[type])));
                           static_cast<QUIMessageBoxDialog*>(w)->okButton()->click();
                       });
-            QUIMessageBox::showMessage(QApplication::translate("FormUiSkin", "Vantrel"),
-                                       QApplication::translate("FormUiSkin", "Configuration success!"), type,
-                                       m_main);
+            // Texts the program shows in boxes of that kind.
+            const QString text =
+                type == 1 ? QApplication::translate(
+                                "TitleBar", "The device is upgrading. The changes will take effect after the next restart!")
+                : type == 2 ? QApplication::translate("FormUiSkin", "Configuration failure!")
+                            : QApplication::translate("FormUiSkin", "Configuration success!");
+            QUIMessageBox::showMessage(QApplication::translate("FormUiSkin", "Vantrel"), text, type, m_main);
             serve(200);
         }
     }

@@ -1,13 +1,83 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and starts it.
+#
+#   bash tools/run.sh [-- PROGRAM ARGS]
+#       Inside a test network with simulated cameras (8, and 2 in a second
+#       subnet; RTSP video on 4): the program finds them, logs in and shows
+#       them, without touching the computer's own network. Its settings and
+#       data stay in <build>/run-documents; it runs with a throwaway HOME, its
+#       own D-Bus session and Secret Service holding the cameras' login, so
+#       your own settings and keyring are never touched. Needs a desktop
+#       session (DISPLAY) and root or sudo for the test network.
+#   bash tools/run.sh --lan [-- PROGRAM ARGS]
+#       On the computer's own networks, for managing real cameras: discovery
+#       and configuration by broadcast and multicast on every interface, with
+#       your own settings (Documents/Vantrel) and keyring.
+#
+# Without a display, tools/screenshots.sh shows the windows as pictures.
+# Environment: VANTREL_BUILD_DIR (default build).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
-if [ -x build/vantrel ]; then
-  exec build/vantrel "$@"
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$ROOT"
+
+LAN=0
+PROGRAM_ARGS=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --lan) LAN=1; shift ;;
+    -h|--help) sed -n '2,20p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --) shift; PROGRAM_ARGS=("$@"); break ;;
+    *) echo "run: unknown option $1 (see --help)" >&2; exit 2 ;;
+  esac
+done
+
+BUILD_DIR=${VANTREL_BUILD_DIR:-build}
+case $BUILD_DIR in /*) ;; *) BUILD_DIR=$ROOT/$BUILD_DIR ;; esac
+PROGRAM=$BUILD_DIR/vantrel
+
+# The second half (root, inside the test network) skips the set-up.
+if [ -z "${VANTREL_RUN_BUILT:-}" ]; then
+  if [ -z "${DISPLAY:-}" ]; then
+    echo "run: no display (DISPLAY is not set): the program is a desktop window." >&2
+    echo "     Start it from a desktop session, or see every window as pictures with" >&2
+    echo "       sudo bash tools/screenshots.sh --out DIR" >&2
+    exit 1
+  fi
+  bash tools/install-deps.sh
+  [ -f "$BUILD_DIR/build.ninja" ] ||
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+  cmake --build "$BUILD_DIR" -j "$(nproc)" --target vantrel
 fi
-echo "The program itself is not built yet: so far the libraries below it and"
-echo "their tests are. Once it exists, this command starts the Vantrel window,"
-echo "which searches the local network for cameras."
+
+if [ "$LAN" = 1 ]; then
+  exec "$PROGRAM" ${PROGRAM_ARGS[@]+"${PROGRAM_ARGS[@]}"}
+fi
+
+# --- The test network needs root; the program then runs as the calling user.
+if [ "$(id -u)" != 0 ]; then
+  if [ -z "${XAUTHORITY:-}" ] && [ -f "$HOME/.Xauthority" ]; then
+    export XAUTHORITY=$HOME/.Xauthority
+  fi
+  echo "run: the test network needs root; asking sudo"
+  exec sudo VANTREL_RUN_BUILT=1 VANTREL_RUN_USER="$(id -un)" VANTREL_BUILD_DIR="$BUILD_DIR" \
+    DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" \
+    bash "$ROOT/tools/run.sh" -- ${PROGRAM_ARGS[@]+"${PROGRAM_ARGS[@]}"}
+fi
+case $DISPLAY in
+  :*|unix:*) ;;
+  *) echo "run: warning: DISPLAY=$DISPLAY is reached over TCP, which the test network cannot" \
+          "reach; use a local display" >&2 ;;
+esac
+
+DOCUMENTS=$BUILD_DIR/run-documents
+mkdir -p "$DOCUMENTS"
+INNER=("$ROOT/tools/session.sh" -- "$PROGRAM" --documents "$DOCUMENTS" ${PROGRAM_ARGS[@]+"${PROGRAM_ARGS[@]}"})
+RUN_AS=${VANTREL_RUN_USER:-}
+if [ -n "$RUN_AS" ] && [ "$RUN_AS" != root ]; then
+  chown "$RUN_AS" "$DOCUMENTS"
+  INNER=(runuser -u "$RUN_AS" -- env DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" "${INNER[@]}")
+fi
+echo "run: starting $PROGRAM in a test network with 8 simulated cameras (+2 in a second subnet)"
+echo "     settings and data: $DOCUMENTS"
+exec "$ROOT/tools/lab/lab" run --cameras 8 --other-subnet 2 --rtsp 4 -- "${INNER[@]}"

@@ -3,6 +3,7 @@
 #include "fennick/fennickapp.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QThread>
 #include <QTreeWidget>
@@ -17,7 +18,8 @@ FormTabParam::FormTabParam(QWidget* parent, FennickApp* controller)
     m_tree->setObjectName(QStringLiteral("treeWidget_device"));
     m_tree->setRootIsDecorated(false);
     m_tree->setHeaderLabels({tr("Device"), tr("State")});
-    m_tree->setFixedWidth(260);
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_tree->setFixedWidth(280);
     layout->addWidget(m_tree);
     auto* forms = new QLabel(tr("The configuration forms of the selected camera appear here."));
     forms->setObjectName(QStringLiteral("label_forms"));

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Pictures of every window of the program, in each skin and language.
+#
+#   tools/screenshots.sh [--out DIR] [--cameras N] [--no-build] [--build-dir DIR] [--check CHECKER]
+#
+# Starts a test network with simulated cameras (N in the first subnet,
+# default 8, and 2 in a second one; RTSP on 4), and inside it, under Xvfb at
+# 1920x1080 with a throwaway HOME, its own D-Bus session and Secret Service
+# seeded with the cameras' login (tools/session.sh), runs the program with
+# --screenshots: once the N cameras are logged in it shows each main tab, the
+# option menu, the skin window and a message box of each type, for the
+# default, black, gray and a sample custom skin, in English and in Chinese,
+# saves the whole screen after each step as DIR/NNN.png with a line in
+# DIR/index.txt, and closes its window the normal way.
+#
+# DIR defaults to <build folder>/screenshots (earlier pictures there are
+# removed). --check CHECKER runs "CHECKER DIR COUNT 1920 1080" afterwards
+# (tests/shell/check: every picture exists and is not blank).
+# Needs root (network namespaces). Only one test network may run at a time on
+# a shared machine: run it under the machine-wide lock, e.g.
+#   flock /tmp/vantrel-lab.lock tools/screenshots.sh
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$ROOT"
+
+OUT=""
+CAMERAS=8
+BUILD=1
+BUILD_DIR=${VANTREL_BUILD_DIR:-build}
+CHECKER=""
+# Pictures per skin and language: two tabs, the option menu, the skin
+# window, four message boxes.
+PER_ROUND=8
+
+while [ $# -gt 0 ]; do
+  case $1 in
+    --out) OUT=${2:?--out needs a folder}; shift 2 ;;
+    --cameras) CAMERAS=${2:?--cameras needs a number}; shift 2 ;;
+    --no-build) BUILD=0; shift ;;
+    --build-dir) BUILD_DIR=${2:?--build-dir needs a folder}; shift 2 ;;
+    --check) CHECKER=${2:?--check needs a program}; shift 2 ;;
+    -h|--help) sed -n '2,23p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "screenshots: unknown option $1 (see --help)" >&2; exit 2 ;;
+  esac
+done
+[[ $CAMERAS =~ ^[0-9]+$ ]] || { echo "screenshots: '$CAMERAS' is not a number" >&2; exit 2; }
+case $BUILD_DIR in /*) ;; *) BUILD_DIR=$ROOT/$BUILD_DIR ;; esac
+[ -n "$OUT" ] || OUT=$BUILD_DIR/screenshots
+case $OUT in /*) ;; *) OUT=$PWD/$OUT ;; esac
+PROGRAM=$BUILD_DIR/vantrel
+
+if [ "$(id -u)" != 0 ]; then
+  echo "screenshots: the test network needs root; run it with sudo" >&2
+  exit 1
+fi
+command -v xvfb-run >/dev/null || { echo "screenshots: missing xvfb-run (tools/install-deps.sh installs it)" >&2; exit 1; }
+
+if [ "$BUILD" = 1 ]; then
+  [ -f "$BUILD_DIR/build.ninja" ] ||
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+  cmake --build "$BUILD_DIR" -j 3 --target vantrel
+fi
+[ -x "$PROGRAM" ] || { echo "screenshots: $PROGRAM is not built" >&2; exit 1; }
+
+mkdir -p "$OUT"
+rm -f "$OUT"/[0-9][0-9][0-9].png "$OUT/index.txt"
+chmod 755 "$OUT"
+
+# Inside the lab: the session, then Xvfb, then the program. The program ends
+# itself after the last picture; the time-out only bounds a hang.
+rc=0
+"$ROOT/tools/lab/lab" run --cameras "$CAMERAS" --other-subnet 2 --rtsp 4 -- \
+  "$ROOT/tools/session.sh" -- \
+  timeout --kill-after=10 600 \
+  xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+  env QT_QPA_PLATFORM=xcb "$PROGRAM" --documents "$OUT/documents" \
+      --screenshots "$OUT" --screenshot-cameras "$CAMERAS" || rc=$?
+rm -rf "$OUT/documents"
+if [ $rc != 0 ]; then
+  echo "screenshots: the program ended with status $rc" >&2
+fi
+count=$(grep -c . "$OUT/index.txt" 2>/dev/null || true)
+echo "screenshots: ${count:-0} pictures in $OUT (index.txt)"
+if [ -n "$CHECKER" ]; then
+  "$CHECKER" "$OUT" $((PER_ROUND * 4 * 2)) 1920 1080 || rc=1
+fi
+exit $rc
