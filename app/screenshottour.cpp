@@ -155,6 +155,9 @@ public:
         m_index.close();
         serve(300);
         // The normal way out: the title bar's close button (ends the process).
+        // The settings file goes first, so that its presence afterwards shows
+        // the close handler wrote it.
+        QFile::remove(AppConfig::ConfigFile);
         if (m_frame)
             m_frame->titleBar()->closeButton()->click();
     }
@@ -172,11 +175,15 @@ private:
                 return tab->rowCount() > 0;
             },
             m_settings.cameraWaitMs);
-        if (!all) {
-            FormTabSearch* tab = m_main ? m_main->searchTab() : nullptr;
+        FormTabSearch* tab = m_main ? m_main->searchTab() : nullptr;
+        if (!all)
             qWarning("screenshots: %d of %d cameras logged in when the wait ended",
                      tab ? tab->onlineCount() : 0, m_settings.cameras);
-        }
+        // What the search tab lists, per language: "<language> <online> <rows>".
+        QFile record(m_settings.folder + QStringLiteral("/cameras.txt"));
+        if (record.open(QIODevice::Append | QIODevice::Text))
+            QTextStream(&record) << UiHost::instance()->language() << ' ' << (tab ? tab->onlineCount() : 0) << ' '
+                                 << (tab ? tab->rowCount() : 0) << '\n';
         // Late login reports and the table's layout.
         serve(1000);
     }

@@ -3,7 +3,9 @@
 // skin (default, black, gray and a sample custom sheet) and each language,
 // saves the whole screen after each step as a numbered PNG file with a line
 // in "index.txt", and closes the main window the normal way (its close
-// button), which ends the program.
+// button), which ends the program. "cameras.txt" records, after each wait
+// for the cameras, the language and how many cameras the search tab lists
+// as logged in and in all.
 #pragma once
 
 #include <QString>

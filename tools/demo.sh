@@ -97,7 +97,14 @@ if [ -x "$PROGRAM" ]; then
     *) echo "demo: warning: DISPLAY=$DISPLAY is reached over TCP, which the test network" \
             "cannot reach; use a local display" >&2 ;;
   esac
-  INNER=("$PROGRAM" ${PROGRAM_ARGS[@]+"${PROGRAM_ARGS[@]}"})
+  # Settings and data below the build folder; a throwaway HOME with its own
+  # D-Bus session and Secret Service holding the cameras' login
+  # (tools/session.sh), so the user's own settings and keyring stay untouched.
+  DOCUMENTS=$BUILD_DIR/run-documents
+  mkdir -p "$DOCUMENTS"
+  [ -z "$RUN_AS" ] || chown "$RUN_AS" "$DOCUMENTS"
+  INNER=("$ROOT/tools/session.sh" -- "$PROGRAM" --documents "$DOCUMENTS"
+         ${PROGRAM_ARGS[@]+"${PROGRAM_ARGS[@]}"})
   if [ -n "$RUN_AS" ]; then
     INNER=(runuser -u "$RUN_AS" -- env DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}"
            "${INNER[@]}")

@@ -64,7 +64,8 @@ fi
 [ -x "$PROGRAM" ] || { echo "screenshots: $PROGRAM is not built" >&2; exit 1; }
 
 mkdir -p "$OUT"
-rm -f "$OUT"/[0-9][0-9][0-9].png "$OUT/index.txt"
+rm -f "$OUT"/[0-9][0-9][0-9].png "$OUT/index.txt" "$OUT/cameras.txt"
+rm -rf "$OUT/documents"
 chmod 755 "$OUT"
 
 # Inside the lab: the session, then Xvfb, then the program. The program ends
@@ -76,6 +77,9 @@ rc=0
   xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
   env QT_QPA_PLATFORM=xcb "$PROGRAM" --documents "$OUT/documents" \
       --screenshots "$OUT" --screenshot-cameras "$CAMERAS" || rc=$?
+# The close button wrote the settings before the program ended.
+settings_written=0
+[ -f "$OUT/documents/Vantrel/config.ini" ] && settings_written=1
 rm -rf "$OUT/documents"
 if [ $rc != 0 ]; then
   echo "screenshots: the program ended with status $rc" >&2
@@ -84,5 +88,13 @@ count=$(grep -c . "$OUT/index.txt" 2>/dev/null || true)
 echo "screenshots: ${count:-0} pictures in $OUT (index.txt)"
 if [ -n "$CHECKER" ]; then
   "$CHECKER" "$OUT" $((PER_ROUND * 4 * 2)) 1920 1080 || rc=1
+  [ $settings_written = 1 ] || { echo "screenshots: no settings file written at the close" >&2; rc=1; }
+  # Each language (English first, then Chinese) listed every camera logged in.
+  if ! awk -v want="$CAMERAS" 'BEGIN { n = 0 } { n++; if ($2 != want) bad = 1 }
+         END { exit (n == 2 && !bad) ? 0 : 1 }' "$OUT/cameras.txt" 2>/dev/null; then
+    echo "screenshots: not every camera was listed logged in, in each language:" >&2
+    cat "$OUT/cameras.txt" >&2 2>/dev/null || true
+    rc=1
+  fi
 fi
 exit $rc
