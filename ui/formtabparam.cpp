@@ -63,7 +63,7 @@ void FormTabParam::OnSearchResult(const QString& szMac)
     if (!rowOf(szMac)) {
         auto* row = new QTreeWidgetItem(m_tree, {szMac, QString()});
         QSharedPointer<DeviceObject> object = m_app->QueryObject(szMac);
-        row->setText(1, object && object->IsDeviceOpen() ? tr("Online") : tr("Offline"));
+        row->setText(1, object && object->IsDeviceOpen() ? tr("Online") : tr("Logging in"));
     }
 }
 

@@ -152,6 +152,10 @@
 <context>
     <name>FormTabParam</name>
     <message>
+        <source>Logging in</source>
+        <translation>登录中</translation>
+    </message>
+    <message>
         <source>Device</source>
         <translation>设备</translation>
     </message>
@@ -196,7 +200,7 @@
     </message>
     <message>
         <source>MAC</source>
-        <translation>MAC</translation>
+        <translation>MAC地址</translation>
     </message>
     <message>
         <source>IP address</source>
@@ -227,7 +231,7 @@
     <name>MainWindow</name>
     <message>
         <source>Form</source>
-        <translation>Form</translation>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Search</source>
