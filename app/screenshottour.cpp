@@ -18,6 +18,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMenu>
+#include <QPalette>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -119,6 +120,11 @@ public:
         }
         writeSampleCustomSheet();
         waitForCameras();
+        // How the window opened: "maximised <0|1> restore-button <0|1>".
+        note(QStringLiteral("window.txt"),
+             QStringLiteral("maximised %1 restore-button %2")
+                 .arg(m_frame && m_frame->isMaximized() ? 1 : 0)
+                 .arg(m_frame && m_frame->titleBar()->restoreButton()->isVisible() ? 1 : 0));
 
         const int startLanguage = UiHost::instance()->language();
         const int startSkin = UiHost::instance()->skinType();
@@ -141,6 +147,11 @@ public:
                     return;
                 UiHost::instance()->setSkinType(skin);
                 QUIConfig::ReadUIConfig(skin);
+                // The palette each skin gives: "<language> <skin> <window colour>".
+                note(QStringLiteral("skins.txt"), QStringLiteral("%1 %2 %3")
+                                                      .arg(language.value)
+                                                      .arg(skin)
+                                                      .arg(qApp->palette().color(QPalette::Window).name()));
                 const QString tag = QStringLiteral("%1 %2").arg(language.tag, skins[skin]);
                 shootWindows(tag);
             }
@@ -180,12 +191,20 @@ private:
             qWarning("screenshots: %d of %d cameras logged in when the wait ended",
                      tab ? tab->onlineCount() : 0, m_settings.cameras);
         // What the search tab lists, per language: "<language> <online> <rows>".
-        QFile record(m_settings.folder + QStringLiteral("/cameras.txt"));
-        if (record.open(QIODevice::Append | QIODevice::Text))
-            QTextStream(&record) << UiHost::instance()->language() << ' ' << (tab ? tab->onlineCount() : 0) << ' '
-                                 << (tab ? tab->rowCount() : 0) << '\n';
+        note(QStringLiteral("cameras.txt"), QStringLiteral("%1 %2 %3")
+                                                .arg(UiHost::instance()->language())
+                                                .arg(tab ? tab->onlineCount() : 0)
+                                                .arg(tab ? tab->rowCount() : 0));
         // Late login reports and the table's layout.
         serve(1000);
+    }
+
+    // One line appended to a record file beside the pictures.
+    void note(const QString& file, const QString& line)
+    {
+        QFile record(m_settings.folder + QLatin1Char('/') + file);
+        if (record.open(QIODevice::Append | QIODevice::Text))
+            QTextStream(&record) << line << '\n';
     }
 
     void shoot(const QString& tag, const QString& what)

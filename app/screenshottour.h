@@ -5,7 +5,8 @@
 // in "index.txt", and closes the main window the normal way (its close
 // button), which ends the program. "cameras.txt" records, after each wait
 // for the cameras, the language and how many cameras the search tab lists
-// as logged in and in all.
+// as logged in and in all; "skins.txt" the application palette's window
+// colour of each skin; "window.txt" whether the window opened maximised.
 #pragma once
 
 #include <QString>

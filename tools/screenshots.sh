@@ -64,7 +64,7 @@ fi
 [ -x "$PROGRAM" ] || { echo "screenshots: $PROGRAM is not built" >&2; exit 1; }
 
 mkdir -p "$OUT"
-rm -f "$OUT"/[0-9][0-9][0-9].png "$OUT/index.txt" "$OUT/cameras.txt"
+rm -f "$OUT"/[0-9][0-9][0-9].png "$OUT/index.txt" "$OUT/cameras.txt" "$OUT/skins.txt" "$OUT/window.txt"
 rm -rf "$OUT/documents"
 chmod 755 "$OUT"
 
@@ -94,6 +94,19 @@ if [ -n "$CHECKER" ]; then
          END { exit (n == 2 && !bad) ? 0 : 1 }' "$OUT/cameras.txt" 2>/dev/null; then
     echo "screenshots: not every camera was listed logged in, in each language:" >&2
     cat "$OUT/cameras.txt" >&2 2>/dev/null || true
+    rc=1
+  fi
+  # Every skin gives its own palette, in each language.
+  if ! awk '{ seen[$1 " " $3] = 1; n[$1]++ } END { for (k in seen) { split(k, p, " "); d[p[1]]++ }
+              ok = 1; c = 0; for (l in n) { c++; if (n[l] != 4 || d[l] != 4) ok = 0 }
+              exit (ok && c == 2) ? 0 : 1 }' "$OUT/skins.txt" 2>/dev/null; then
+    echo "screenshots: the skins did not each give their own palette:" >&2
+    cat "$OUT/skins.txt" >&2 2>/dev/null || true
+    rc=1
+  fi
+  # The window opened maximised, the title bar offering to restore it.
+  if ! grep -qx "maximised 1 restore-button 1" "$OUT/window.txt" 2>/dev/null; then
+    echo "screenshots: the window did not open maximised: $(cat "$OUT/window.txt" 2>/dev/null)" >&2
     rc=1
   fi
 fi
