@@ -29,6 +29,21 @@ bool SupportsEncrypt(const QString& v)
     return HCommon::IsSupportEncrypt(v);
 }
 
+// Reads type T once to learn whether the camera has it: true (supported set)
+// when it answered the record, or "not supported" (supported cleared); false
+// for any other failure, which stops the login.
+template <_ZVK_CONFIG_TYPE_E T>
+bool ProbeSupport(void* module, bool& supported)
+{
+    zvk::ConfigRecordT<T> record;
+    std::memset(static_cast<void*>(&record), 0, sizeof record);
+    const ZVK_RESULT r = fennick::ReadConfig<T>(module, record);
+    if (r != ZVK_OK && r != ZVK_DEV_NOT_SUPPORTED)
+        return false;
+    supported = r == ZVK_OK;
+    return true;
+}
+
 QString FieldText(const char* field, std::size_t width)
 {
     return QString::fromUtf8(field, int(strnlen(field, width)));
@@ -273,30 +288,12 @@ ZVK_RESULT DeviceObject::Open()
     if (stopped())
         return fail(kLoginStopped);
 
-    {
-        zvk::ConfigRecordT<ZVK_CFG_FACE_EX> face;
-        std::memset(static_cast<void*>(&face), 0, sizeof face);
-        const ZVK_RESULT r = fennick::ReadConfig<ZVK_CFG_FACE_EX>(module, face);
-        if (r == ZVK_OK)
-            cache.newFaceCfg = true;
-        else if (r == ZVK_DEV_NOT_SUPPORTED)
-            cache.newFaceCfg = false;
-        else
-            return fail(kLoginFaceEx);
-    }
+    if (!ProbeSupport<ZVK_CFG_FACE_EX>(module, cache.newFaceCfg))
+        return fail(kLoginFaceEx);
     if (stopped())
         return fail(kLoginStopped);
-    {
-        zvk::ConfigRecordT<ZVK_CFG_PERIMETER_DEF> perimeter;
-        std::memset(static_cast<void*>(&perimeter), 0, sizeof perimeter);
-        const ZVK_RESULT r = fennick::ReadConfig<ZVK_CFG_PERIMETER_DEF>(module, perimeter);
-        if (r == ZVK_OK)
-            cache.newPdvdCfg = true;
-        else if (r == ZVK_DEV_NOT_SUPPORTED)
-            cache.newPdvdCfg = false;
-        else
-            return fail(kLoginPerimeterDef);
-    }
+    if (!ProbeSupport<ZVK_CFG_PERIMETER_DEF>(module, cache.newPdvdCfg))
+        return fail(kLoginPerimeterDef);
     if (stopped())
         return fail(kLoginStopped);
     if (fennick::ReadConfig<ZVK_CFG_AI_AREA_RULE_NUM>(module, cache.aiRules) != ZVK_OK)

@@ -69,6 +69,35 @@ std::string PointsXml(const _ZVK_AI_POINT_S* points)
     return out;
 }
 
+// The fields that the line-crossing and area-intrusion rules share: the
+// switches, the score, the target sizes, the schedule and the actions.
+template <class Rule>
+void ReadRuleHead(CHXml& xml, Element* e, Rule& r)
+{
+    ReadUInt(e, "on", r.on);
+    ReadUInt(e, "drawline_flag", r.drawline_flag);
+    ReadUInt(e, "draw_video_osd", r.draw_video_osd);
+    ReadUInt(e, "rect_osd_flicker_mode", r.rect_osd_flicker_mode);
+    ReadUInt(e, "leave_interval", r.leave_interval);
+    ReadScore(e, r.score);
+    ReadSizes(xml, e, r.max_motor_vehicle_size, r.min_motor_vehicle_size,
+          r.max_nonmotor_vehicle_size, r.min_nonmotorvehicle_size,
+          r.max_human_body_size, r.min_human_body_size);
+    ReadSegments(xml, e, r.segment, ZVK_MAX_SEGMENT);
+    ReadActions(xml, e, r.action);
+}
+
+// The shared switches and score as the rule element's attributes, in the
+// camera's order.
+template <class Rule>
+std::string RuleHeadAttrs(const Rule& r)
+{
+    return A("on", U(r.on)) + A("drawline_flag", U(r.drawline_flag)) +
+           A("draw_video_osd", U(r.draw_video_osd)) +
+           A("rect_osd_flicker_mode", U(r.rect_osd_flicker_mode)) +
+           A("leave_interval", U(r.leave_interval)) + A("score", ScoreText(r.score));
+}
+
 }  // namespace
 
 // --- Face --------------------------------------------------------------------
@@ -146,17 +175,7 @@ ZVK_RESULT CParamLineCrossing::Read(TARVIK::CHXml& xml, Record& r, unsigned long
     if (NotSupported(xml))
         return ZVK_DEV_NOT_SUPPORTED;
     ForEachOnChannel(xml, "root/linecrossing", channel, {MissingCh::Channel0}, [&](Element* e) {
-        ReadUInt(e, "on", r.on);
-        ReadUInt(e, "drawline_flag", r.drawline_flag);
-        ReadUInt(e, "draw_video_osd", r.draw_video_osd);
-        ReadUInt(e, "rect_osd_flicker_mode", r.rect_osd_flicker_mode);
-        ReadUInt(e, "leave_interval", r.leave_interval);
-        ReadScore(e, r.score);
-        ReadSizes(xml, e, r.max_motor_vehicle_size, r.min_motor_vehicle_size,
-                  r.max_nonmotor_vehicle_size, r.min_nonmotorvehicle_size,
-                  r.max_human_body_size, r.min_human_body_size);
-        ReadSegments(xml, e, r.segment, ZVK_MAX_SEGMENT);
-        ReadActions(xml, e, r.action);
+        ReadRuleHead(xml, e, r);
         ForEachChild(xml, e, "line", ZVK_MAX_AI_AREA, [&](int i, Element* area) {
             _ZVK_CROSSING_LINE_S& line = r.line[i];
             ReadUInt(area, "enable", line.enable);
@@ -178,10 +197,7 @@ ZVK_RESULT CParamLineCrossing::Write(const Written& r, std::string& out, unsigne
                                      unsigned long id)
 {
     out = kGbkHead;
-    out += "<linecrossing" + A("ch", Ch(channel)) + A("on", U(r.on)) +
-           A("drawline_flag", U(r.drawline_flag)) + A("draw_video_osd", U(r.draw_video_osd)) +
-           A("rect_osd_flicker_mode", U(r.rect_osd_flicker_mode)) +
-           A("leave_interval", U(r.leave_interval)) + A("score", ScoreText(r.score)) + ">\n";
+    out += "<linecrossing" + A("ch", Ch(channel)) + RuleHeadAttrs(r) + ">\n";
     out += GetActionsXmlstr(r.action);
     for (int i = 0; i < 4; ++i) {
         const _ZVK_CROSSING_LINE_S& l = r.line[i];
@@ -252,17 +268,7 @@ ZVK_RESULT CParamPerimeterIntrusion::Read(TARVIK::CHXml& xml, Record& r, unsigne
         return ZVK_DEV_NOT_SUPPORTED;
     ForEachOnChannel(xml, "root/perimeterintrusion", channel, {MissingCh::Channel0},
                      [&](Element* e) {
-        ReadUInt(e, "on", r.on);
-        ReadUInt(e, "drawline_flag", r.drawline_flag);
-        ReadUInt(e, "draw_video_osd", r.draw_video_osd);
-        ReadUInt(e, "rect_osd_flicker_mode", r.rect_osd_flicker_mode);
-        ReadUInt(e, "leave_interval", r.leave_interval);
-        ReadScore(e, r.score);
-        ReadSizes(xml, e, r.max_motor_vehicle_size, r.min_motor_vehicle_size,
-                  r.max_nonmotor_vehicle_size, r.min_nonmotorvehicle_size,
-                  r.max_human_body_size, r.min_human_body_size);
-        ReadSegments(xml, e, r.segment, ZVK_MAX_SEGMENT);
-        ReadActions(xml, e, r.action);
+        ReadRuleHead(xml, e, r);
         ForEachChild(xml, e, "polygon", ZVK_MAX_AI_AREA, [&](int i, Element* area) {
             _ZVK_AI_INTRUSION_AREA_S& a = r.polygon[i];
             ReadUInt(area, "enable", a.enable);
@@ -282,10 +288,7 @@ ZVK_RESULT CParamPerimeterIntrusion::Write(const Written& r, std::string& out,
                                            unsigned long channel, unsigned long id)
 {
     out = kGbkHead;
-    out += "<perimeterintrusion" + A("ch", Ch(channel)) + A("on", U(r.on)) +
-           A("drawline_flag", U(r.drawline_flag)) + A("draw_video_osd", U(r.draw_video_osd)) +
-           A("rect_osd_flicker_mode", U(r.rect_osd_flicker_mode)) +
-           A("leave_interval", U(r.leave_interval)) + A("score", ScoreText(r.score)) + ">\n";
+    out += "<perimeterintrusion" + A("ch", Ch(channel)) + RuleHeadAttrs(r) + ">\n";
     out += GetActionsXmlstr(r.action);
     for (int i = 0; i < 4; ++i) {
         const _ZVK_AI_INTRUSION_AREA_S& a = r.polygon[i];
