@@ -84,3 +84,43 @@ TEST(ErrorText, GoesThroughTheTranslatorWithTheControllerContext)
 }
 
 }  // namespace
+
+#ifdef VANTREL_LG_ZH_QM
+// The program's own Chinese translation, compiled: the texts the search tab
+// and the failed-device window show, and English again once it is removed.
+TEST(ErrorText, ChineseFromTheProgramsTranslation)
+{
+    struct ChineseCase
+    {
+        quint32 code;
+        const char* english;
+        const char* chinese;
+    };
+    const ChineseCase cases[] = {
+        {0x81F01, "Parameter error", "参数错误"},
+        {0x81F03, "Authentication failure", "认证失败"},
+        {0x81F05, "No such option", "无此选项"},
+        {0x81F96, "Insufficient Permissions", "权限不足"},
+        {0x81FC9, "Out of capacity", "容量不足"},
+        {0x81F07, "Unknown error:0x00081f07", "未知错误:0x00081f07"},
+        {0x81F9B, "Unknown error:0x00081f9b", "未知错误:0x00081f9b"},
+        {0x80008F04, "Unknown error:0x80008f04", "未知错误:0x80008f04"},
+    };
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QStringLiteral(VANTREL_LG_ZH_QM))) << VANTREL_LG_ZH_QM;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+    for (const ChineseCase& c : cases)
+        EXPECT_EQ(GetZvkErrorInfo(0, c.code), QString::fromUtf8(c.chinese)) << std::hex << c.code;
+    // Every listed code has its own Chinese text, none left in English.
+    for (const TextCase& c : kTexts) {
+        if (ZvkErrorSourceText(c.code)) {
+            const QString text = GetZvkErrorInfo(0, c.code);
+            EXPECT_NE(text, QString::fromLatin1(c.text)) << std::hex << c.code;
+            EXPECT_FALSE(text.isEmpty()) << std::hex << c.code;
+        }
+    }
+    QCoreApplication::removeTranslator(&translator);
+    for (const ChineseCase& c : cases)
+        EXPECT_EQ(GetZvkErrorInfo(0, c.code), QString::fromLatin1(c.english)) << std::hex << c.code;
+}
+#endif

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Every translatable text of the toolkit's sources is in the Chinese
-# translation and translated: lupdate merges the sources into a copy of
-# lg_zh.ts; a text it had to add, or one left unfinished, fails the check.
+# Every translatable text of the program's sources (the toolkit in ui/, the
+# program in app/, the application core's error texts in fennick/) is in the
+# Chinese translation and translated: lupdate merges the sources into a copy
+# of lg_zh.ts; a text it had to add, or one left unfinished, fails the check.
 set -euo pipefail
 src=${1:?source folder}
 lupdate=${2:-lupdate}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$src/resources/translations/lg_zh.ts" "$work/lg_zh.ts"
-"$lupdate" -silent -locations none "$src/ui" -ts "$work/lg_zh.ts" >/dev/null
+"$lupdate" -silent -locations none "$src/ui" "$src/app" "$src/fennick" -ts "$work/lg_zh.ts" >/dev/null
 if grep -n 'type="unfinished"' "$work/lg_zh.ts"; then
   echo "texts missing from or unfinished in resources/translations/lg_zh.ts (above)" >&2
   exit 1
 fi
-echo "lg_zh.ts holds every text of ui/, translated"
+echo "lg_zh.ts holds every text of ui/, app/ and fennick/, translated"
