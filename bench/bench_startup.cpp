@@ -15,6 +15,9 @@
 //   store       an in-memory store that answers with a remembered password
 //   nostore     an in-memory store that answers like an absent store
 //   keychain    the system store through QtKeychain with no session bus
+//   session     the system store of the session around the program: only
+//               under tools/session.sh (its own bus and Secret Service,
+//               seeded with a login), never the user's own keyring
 // Platform: QT_QPA_PLATFORM from the environment, offscreen when unset.
 #include "vantrelstartup.h"
 
@@ -192,7 +195,10 @@ int main(int argc, char** argv)
     g_self = resolved;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
-    for (const char* kind : {"store", "nostore", "keychain"}) {
+    std::vector<const char*> kinds{"store", "nostore", "keychain"};
+    if (std::getenv("VANTREL_SESSION_ROOT"))
+        kinds.push_back("session");
+    for (const char* kind : kinds) {
         benchmark::RegisterBenchmark((std::string("BM_StartUp_vs_BareQt/") + kind).c_str(),
                                      BM_StartUp_vs_BareQt, std::string(kind))
             ->UseManualTime()
