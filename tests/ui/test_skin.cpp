@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -396,4 +398,35 @@ TEST_F(SkinTest, ImportIntoADataFolderThatCannotBeMade)
     EXPECT_EQ(w.child<QLabel>("label_tipMessage")->text(), "Configuration failure!");
     EXPECT_EQ(host.storedSkin, -1);
     hostOf(w.form)->close();
+}
+
+// In every built-in skin the selected tab is the filled one: a tab that is
+// not selected shows the background around the tabs, the selected one not.
+TEST_F(SkinTest, SelectedTabIsTheHighlightedOne)
+{
+    for (int skin : {0, 1, 2}) {
+        SCOPED_TRACE(skin);
+        QUIConfig::resetApplied();
+        QUIConfig::ReadUIConfig(skin);
+        QWidget holder;
+        holder.resize(400, 200);
+        holder.move(-1000, -1000); // away from the pointer: no tab is hovered
+        auto* tabs = new QTabWidget(&holder);
+        tabs->setGeometry(0, 0, 400, 200);
+        tabs->addTab(new QWidget, "Search");
+        tabs->addTab(new QWidget, "Configurations");
+        tabs->setCurrentIndex(0);
+        holder.show();
+        QApplication::processEvents();
+        const QImage image = holder.grab().toImage();
+        QTabBar* bar = tabs->tabBar();
+        auto fill = [&](int index) {
+            const QRect r = bar->tabRect(index).translated(bar->mapTo(&holder, QPoint(0, 0)));
+            return image.pixel(r.left() + 3, r.center().y());
+        };
+        const QRect last = bar->tabRect(1).translated(bar->mapTo(&holder, QPoint(0, 0)));
+        const QRgb background = image.pixel(last.right() + 40, last.center().y());
+        EXPECT_EQ(QColor(fill(1)).name(), QColor(background).name());
+        EXPECT_NE(QColor(fill(0)).name(), QColor(background).name());
+    }
 }
