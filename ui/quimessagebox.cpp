@@ -76,6 +76,10 @@ QUIMessageBoxDialog::QUIMessageBoxDialog(QWidget* parent)
     btnOk->setObjectName("btnOk");
     btnCancel = new QPushButton(tr("Cancel"), this);
     btnCancel->setObjectName("btnCancel");
+    // Wide enough for "OK"/"Cancel"/"Yes"/"No" and their Chinese texts in
+    // every skin, whatever padding the skin's sheet gives push buttons.
+    for (QPushButton* button : {btnOk, btnCancel})
+        button->setMinimumWidth(kButtonMinWidth);
     timer = new QTimer(this);
 
     auto* row1 = new QHBoxLayout();

@@ -27,6 +27,9 @@ class QUIMessageBoxDialog : public QDialog
     Q_OBJECT
 
 public:
+    // Least width of the OK and Cancel buttons, in pixels.
+    static constexpr int kButtonMinWidth = 80;
+
     explicit QUIMessageBoxDialog(QWidget* parent = nullptr);
 
     void setMessage(const QString& msg, int type, int closeSec = 0);

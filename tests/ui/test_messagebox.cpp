@@ -2,9 +2,12 @@
 // timed clicks while showMessage waits in its own event loop.
 #include "support_ui.h"
 
+#include "ui/quiconfig.h"
+#include "ui/quihelper.h"
 #include "ui/titlebar.h"
 
 #include <QKeyEvent>
+#include <QApplication>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -132,4 +135,43 @@ TEST(MessageBox, QueuedWorkGoesOnWhileTheBoxWaits)
     answerMessageBox([&](QUIMessageBoxDialog* box) { QTest::mouseClick(box->okButton(), Qt::LeftButton); });
     QUIMessageBox::showMessage("Title", "Text", 0, nullptr);
     EXPECT_TRUE(ran);
+}
+
+// The buttons of the question box keep a width that fits "Yes"/"No" and
+// their Chinese texts in each built-in skin, not only the width of one glyph.
+TEST(MessageBox, ButtonsAreWideEnoughInEverySkinAndLanguage)
+{
+    ThrowawayHome home;
+    RecordingHost host;
+    for (int language : {31, 25}) {
+        host.lang = language;
+        QUIHelper::setProgramLanguage(language);
+        for (int skin : {0, 1, 2}) {
+            SCOPED_TRACE(QString("language %1 skin %2").arg(language).arg(skin).toStdString());
+            host.skin = skin;
+            QUIConfig::resetApplied();
+            QUIConfig::ReadUIConfig(skin);
+            int okWidth = 0, cancelWidth = 0, okHint = 0, cancelHint = 0;
+            QString okText;
+            answerMessageBox([&](QUIMessageBoxDialog* box) {
+                QApplication::processEvents();
+                okWidth = box->okButton()->width();
+                cancelWidth = box->cancelButton()->width();
+                okHint = box->okButton()->sizeHint().width();
+                cancelHint = box->cancelButton()->sizeHint().width();
+                okText = box->okButton()->text();
+                QTest::mouseClick(box->okButton(), Qt::LeftButton);
+            });
+            EXPECT_EQ(QUIMessageBox::showMessage("Title", "Text", 3, nullptr), 0);
+            EXPECT_EQ(okText, language == 25 ? QString::fromUtf8("\u662F") : QString("Yes"));
+            EXPECT_GE(okWidth, QUIMessageBoxDialog::kButtonMinWidth);
+            EXPECT_GE(cancelWidth, QUIMessageBoxDialog::kButtonMinWidth);
+            EXPECT_GE(okWidth, okHint);
+            EXPECT_GE(cancelWidth, cancelHint);
+        }
+    }
+    QUIHelper::setProgramLanguage(31);
+    QUIConfig::resetApplied();
+    QUIConfig::CurrentQSS.clear();
+    qApp->setStyleSheet(QString());
 }
