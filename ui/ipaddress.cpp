@@ -53,8 +53,8 @@ IPAddress::IPAddress(QWidget* parent)
     frame->setObjectName("frameIP");
     const QStringList qss = {
         QString("QFrame#frameIP{border:1px solid %1;border-radius:%2px;}").arg(borderColor).arg(borderRadius),
-        QString("QLabel{min-width:15px;background-color:%1;}").arg(bgColor),
-        QString("QLineEdit{background-color:%1;border:none;}").arg(bgColor),
+        QString("QLabel{min-width:15px;background-color:%1;border:none;}").arg(bgColor),
+        QString("QLineEdit{background-color:%1;border:none;border-radius:0px;}").arg(bgColor),
         QString("QLineEdit#txtIP1{border-top-left-radius:%1px;border-bottom-left-radius:%1px;}").arg(borderRadius),
         QString("QLineEdit#txtIP4{border-top-right-radius:%1px;border-bottom-right-radius:%1px;}").arg(borderRadius)};
     frame->setStyleSheet(qss.join(""));

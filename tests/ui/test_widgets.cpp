@@ -1,8 +1,11 @@
 // IPAddress and LockerButton.
 #include "ui/ipaddress.h"
 #include "ui/lockerbutton.h"
+#include "ui/quihelper.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -135,4 +138,34 @@ TEST(LockerButton, StatusImageAndText)
     EXPECT_EQ(button.GetImageHandle()->width(), 20);
     EXPECT_TRUE(button.GetImageHandle()->hasScaledContents());
     EXPECT_EQ(button.GetTextHandle()->styleSheet(), "QLabel{background-color:transparent;}");
+}
+
+// Under each skin's sheet the inside of the address frame is one colour
+// but for the digits and dots: no line of the panel colour shows where a
+// field meets a dot.
+TEST(IPAddress, NoPanelColouredLinesBesideTheDots)
+{
+    vantrelInitResources();
+    for (const char* sheet : {":/qss/black.css", ":/qss/gray.css", ":/qss/default.css"}) {
+        SCOPED_TRACE(sheet);
+        QFile file(sheet);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(file.readAll()));
+        IPAddress edit;
+        edit.resize(250, 26);
+        edit.setIP("192.168.2.100");
+        edit.show();
+        QApplication::processEvents();
+        const QImage image = edit.grab().toImage();
+        const QList<QLabel*> dots = edit.findChildren<QLabel*>();
+        ASSERT_EQ(dots.size(), 3);
+        for (QLabel* dot : dots) {
+            const QRect r(dot->mapTo(&edit, QPoint(0, 0)), dot->size());
+            // Columns either side of the dot and rows away from the frame.
+            for (int x : {r.left() - 2, r.left() - 1, r.left(), r.right(), r.right() + 1, r.right() + 2})
+                for (int y = 3; y < image.height() - 3; ++y)
+                    ASSERT_EQ(QColor(image.pixel(x, y)).name(), "#ffffff") << x << "," << y;
+        }
+    }
+    qApp->setStyleSheet(QString());
 }
