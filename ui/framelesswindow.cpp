@@ -10,7 +10,10 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStyleOption>
+#include <QTimer>
+#include <QWindow>
 #include <QVBoxLayout>
 
 FramelessWindow::FramelessWindow(QWidget* parent)
@@ -56,6 +59,7 @@ FramelessWindow::FramelessWindow(QWidget* parent)
     m_pHelper->setWidgetResizable(true);
     m_pHelper->setRubberBandOnMove(false);
     m_pHelper->setRubberBandOnResize(false);
+    installEventFilter(this);
 }
 
 FramelessWindow::~FramelessWindow() = default;
@@ -117,4 +121,57 @@ void FramelessWindow::closeEvent(QCloseEvent* event)
     m_pHelper->removeFrom(this);
     m_pTitleBar->close();
     event->accept();
+}
+
+namespace {
+
+// How long the window system has to resize a window whose state changed
+// before the window takes the geometry itself.
+constexpr int kWindowSystemGraceMs = 200;
+
+} // namespace
+
+// A window manager gives a maximised window the screen's work area and a
+// restored one its old geometry. With no window manager (a bare X server)
+// the state changes but the size does not: the window then does it itself,
+// only where the window system left the geometry as it was.
+// The title bar's filter consumes the window's state changes, so the window
+// watches them through a filter of its own, installed after (called before)
+// the title bar's, that lets every event pass.
+bool FramelessWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == this && event->type() == QEvent::WindowStateChange)
+        followWindowState(static_cast<QWindowStateChangeEvent*>(event)->oldState());
+    return QWidget::eventFilter(watched, event);
+}
+
+void FramelessWindow::followWindowState(Qt::WindowStates old)
+{
+    const bool wasMaximised = old & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (isMaximized() && !isFullScreen() && !wasMaximised) {
+        const QRect before = geometry();
+        m_rcBeforeMaximise = before;
+        m_rcMaximisedByHost = QRect();
+        QTimer::singleShot(kWindowSystemGraceMs, this, [this, before]() {
+            QScreen* s = screen();
+            if (!s || !windowHandle() || !isMaximized() || isFullScreen() || geometry() != before)
+                return;
+            const QRect area = s->availableGeometry();
+            if (area == before)
+                return;
+            // Through the native window, as a window manager would resize it:
+            // QWidget::setGeometry would take the maximised state away.
+            windowHandle()->setGeometry(area);
+            m_rcMaximisedByHost = area;
+        });
+    } else if (!isMaximized() && !isMinimized() && wasMaximised && m_rcMaximisedByHost.isValid()) {
+        const QRect maximised = m_rcMaximisedByHost;
+        const QRect normal = m_rcBeforeMaximise;
+        m_rcMaximisedByHost = QRect();
+        QTimer::singleShot(kWindowSystemGraceMs, this, [this, maximised, normal]() {
+            if (isMaximized() || isFullScreen() || geometry() != maximised || !normal.isValid())
+                return;
+            setGeometry(normal);
+        });
+    }
 }

@@ -36,8 +36,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void followWindowState(Qt::WindowStates old);
+
     QVBoxLayout* verticalLayout_2;
     QWidget* windowFrame;
     QVBoxLayout* verticalLayout_3;
@@ -47,4 +50,9 @@ private:
     QWidget* m_pContent = nullptr;
     bool m_bPressed = false;
     QPoint m_ptPress;
+    // Maximising without a window manager: the geometry the window had before
+    // it was maximised and the one it was given then (null when the window
+    // system resized the window itself).
+    QRect m_rcBeforeMaximise;
+    QRect m_rcMaximisedByHost;
 };

@@ -11,6 +11,7 @@
 #include <QHoverEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -296,6 +297,8 @@ TEST(FramelessGeometry, MaximisedWindowNeitherMovesNorResizes)
     EXPECT_EQ(h.window.cursor().shape(), Qt::SizeFDiagCursor);
     h.window.showMaximized();
     EXPECT_TRUE(waitFor([&]() { return h.window.isMaximized(); }, 2000));
+    // The window has its maximised size before it is dragged.
+    EXPECT_TRUE(waitFor([&]() { return h.geometry() == h.window.screen()->availableGeometry(); }, 2000));
     QApplication::processEvents();
     // The title bar shows the restore button without any click.
     EXPECT_TRUE(h.window.titleBar()->restoreButton()->isVisible());
@@ -348,4 +351,51 @@ TEST(TitleBar, DoubleClickMaximisesAndRestores)
     QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(100, 15));
     EXPECT_TRUE(waitFor([&]() { return !h.window.isMaximized(); }, 2000));
     EXPECT_TRUE(bar->maximizeButton()->isVisible());
+}
+
+// Without a window manager the host window itself takes the screen's work
+// area when maximised, by its button or a double click, and its old geometry
+// back when restored.
+TEST(FramelessGeometry, MaximisedWindowFillsTheAvailableGeometryAndRestores)
+{
+    if (!realWindows())
+        GTEST_SKIP() << "needs an X server";
+    const QRect normal(100, 100, 400, 300);
+    for (bool byDoubleClick : {false, true}) {
+        SCOPED_TRACE(byDoubleClick);
+        Host h;
+        ASSERT_EQ(h.geometry(), normal);
+        const QRect area = h.window.screen()->availableGeometry();
+        ASSERT_NE(area, normal);
+        TitleBar* bar = h.window.titleBar();
+        if (byDoubleClick)
+            QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(100, 15));
+        else
+            QTest::mouseClick(bar->maximizeButton(), Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&]() { return h.geometry() == area; }, 2000)) << h.geometry().width();
+        EXPECT_TRUE(h.window.isMaximized());
+        EXPECT_TRUE(bar->restoreButton()->isVisible());
+        if (byDoubleClick)
+            QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(100, 15));
+        else
+            QTest::mouseClick(bar->restoreButton(), Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&]() { return h.geometry() == normal; }, 2000)) << h.geometry().width();
+        EXPECT_FALSE(h.window.isMaximized());
+        EXPECT_TRUE(bar->maximizeButton()->isVisible());
+    }
+}
+
+// A window maximised before it is first shown (as at start-up) opens with
+// the work area's geometry.
+TEST(FramelessGeometry, WindowShownMaximisedFillsTheAvailableGeometry)
+{
+    if (!realWindows())
+        GTEST_SKIP() << "needs an X server";
+    FramelessWindow window;
+    window.setGeometry(100, 100, 400, 300);
+    window.showMaximized();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(waitFor([&]() { return window.geometry() == window.screen()->availableGeometry(); }, 2000));
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_TRUE(window.titleBar()->restoreButton()->isVisible());
 }
