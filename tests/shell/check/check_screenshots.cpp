@@ -53,7 +53,10 @@ int main(int argc, char** argv)
         int most = 0;
         for (int n : colours)
             most = std::max(most, n);
-        if (colours.size() < 16 || most > samples * 97 / 100) {
+        // Blank: hardly any colours, or one colour nearly everywhere. A
+        // maximised window with a sparse tab still draws its title bar,
+        // tabs and frame (a few per cent of the screen).
+        if (colours.size() < 16 || most > samples * 995 / 1000) {
             std::fprintf(stderr, "%s: blank (%d colours, the commonest on %d of %d samples) (%s)\n",
                          qPrintable(name), colours.size(), most, samples, qPrintable(line));
             ++failures;
