@@ -310,17 +310,32 @@ ZVK_RESULT DeviceObject::Open()
 // ---------------------------------------------------------------------------
 // Ability fetches
 
+namespace {
+
+// Asks the camera for the abilities named by codes (count of them) of one
+// channel and stream and leaves the answer in buffer.
+ZVK_RESULT AskAbilities(void* module, const uint16_t* codes, int count, int channel, int stream,
+                        std::vector<char>& buffer)
+{
+    _ZVK_CAPABILITY_HEAD_S head;
+    std::memset(&head, 0, sizeof head);
+    for (int i = 0; i < count; ++i)
+        head.type[i] = codes[i];
+    head.channel = uint8_t(channel & 0xFF);
+    head.stream = uint8_t(stream);
+    buffer.assign(kAbilityBufferSize, 0);
+    return fennick::Sdk().GetCapability(module, &head, buffer.data(), buffer.size(), nullptr);
+}
+
+}  // namespace
+
 ZVK_RESULT DeviceObject::fetchAi(void* module, LoginCache& cache)
 {
     for (fennick::AiAbilitySlot& a : cache.ability.ai)
         a = fennick::AiAbilitySlot{};
-    _ZVK_CAPABILITY_HEAD_S head;
-    std::memset(&head, 0, sizeof head);
-    for (int i = 0; i < fennick::kAiAbilities; ++i)
-        head.type[i] = fennick::kAiAbilityCodes[i];
-    std::vector<char> buffer(kAbilityBufferSize, 0);
+    std::vector<char> buffer;
     const ZVK_RESULT r =
-        fennick::Sdk().GetCapability(module, &head, buffer.data(), buffer.size(), nullptr);
+        AskAbilities(module, fennick::kAiAbilityCodes, fennick::kAiAbilities, 0, 0, buffer);
     if (r != ZVK_OK)
         return r;
     fennick::ReadAiAbilities(buffer.data(), buffer.size(), cache.ability.ai);
@@ -333,17 +348,11 @@ ZVK_RESULT DeviceObject::fetchVideo(void* module, LoginCache& cache)
         v = fennick::VideoAbilitySlot{};
     cache.ability.vi = _ZVK_VI_ABILITY_S{};
     const int streams = cache.sysInfo.streamnum;
+    std::vector<char> buffer;
     // Streams 1 to streamnum - 1; the cache has room for six.
     for (int s = 1; s < streams && s <= fennick::kAbilityStreams; ++s) {
-        _ZVK_CAPABILITY_HEAD_S head;
-        std::memset(&head, 0, sizeof head);
-        for (int i = 0; i < 6; ++i)
-            head.type[i] = fennick::kVideoAbilityCodes[i];
-        head.channel = uint8_t(cache.abilityChannel & 0xFF);
-        head.stream = uint8_t(s);
-        std::vector<char> buffer(kAbilityBufferSize, 0);
-        const ZVK_RESULT r =
-            fennick::Sdk().GetCapability(module, &head, buffer.data(), buffer.size(), nullptr);
+        const ZVK_RESULT r = AskAbilities(module, fennick::kVideoAbilityCodes, 6,
+                                          cache.abilityChannel, s, buffer);
         if (r != ZVK_OK)
             return r;
         fennick::ReadVideoAbilities(buffer.data(), buffer.size(), s == 1,
@@ -356,16 +365,10 @@ ZVK_RESULT DeviceObject::fetchImage(void* module, LoginCache& cache)
 {
     for (fennick::ImageAbilitySlot& i : cache.ability.image)
         i = fennick::ImageAbilitySlot{};
+    std::vector<char> buffer;
     for (int k = 0; k < fennick::kAbilityImages; ++k) {
-        _ZVK_CAPABILITY_HEAD_S head;
-        std::memset(&head, 0, sizeof head);
-        for (int i = 0; i < 18; ++i)
-            head.type[i] = fennick::kImageAbilityCodes[i];
-        head.channel = uint8_t(cache.abilityChannel & 0xFF);
-        head.stream = uint8_t(k);
-        std::vector<char> buffer(kAbilityBufferSize, 0);
-        const ZVK_RESULT r =
-            fennick::Sdk().GetCapability(module, &head, buffer.data(), buffer.size(), nullptr);
+        const ZVK_RESULT r = AskAbilities(module, fennick::kImageAbilityCodes, 18,
+                                          cache.abilityChannel, k, buffer);
         if (r != ZVK_OK)
             return r;
         fennick::ReadImageAbilities(buffer.data(), buffer.size(), cache.ability.image[k]);
