@@ -19,6 +19,7 @@
 // with its neighbours. Per block it prints the rates, the ratios SDK / plain
 // and SDK / wrk, and the client CPU per request (getrusage of this process)
 // of the SDK and the plain loop; then the medians.
+#include "bench_util.h"
 #include "sdk/params/zvkparams.h"
 #include "sdk/zvknet.h"
 
@@ -44,6 +45,11 @@
 
 namespace {
 
+using bench::seconds;
+using bench::processCpuS;
+using bench::median;
+using bench::connectLoopback;
+
 using Clock = std::chrono::steady_clock;
 
 // About 330 bytes: what a camera answers a configuration read with.
@@ -53,37 +59,6 @@ const char kDocument[] =
     "/><device name='Bench camera 0007' model='IPC-B2' serial='SN-0007-000000000000' "
     "firmware='V1.0.4.3-build:20250707000000' hardware='hw2' uptime='123456'/></root>";
 const char kTarget[] = "/cgi/network.cgi?get=rtsp&data=1700000000&auth=benchsession";
-
-double seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
-
-double processCpuS()
-{
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
-           + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-int connectLoopback(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return -1;
-    int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(std::uint16_t(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 // A loopback port nobody listens on now (the kernel's choice).
 int freeLoopbackPort()
@@ -246,14 +221,6 @@ Block runBlock(int requests, Request request)
     b.rate = requests / wall;
     b.cpuUs = (processCpuS() - cpu0) * 1e6 / requests;
     return b;
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace

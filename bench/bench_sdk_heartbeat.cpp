@@ -12,6 +12,7 @@
 // time to stop every heartbeat. CPU is the process's user + system time
 // (getrusage) over a window, as % of one core; the plain loop's own thread
 // time is given too. Skipped outside the test network.
+#include "bench_util.h"
 #include "sdk/zvknet.h"
 
 #include <arpa/inet.h>
@@ -37,16 +38,15 @@
 
 namespace {
 
+using bench::seconds;
+using bench::processCpuS;
+using bench::threadCpuS;
+
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPeriodMs = 3000;   // the heartbeat's check period
 constexpr int kWindowS = 15;      // one measuring window
 constexpr int kLoginThreads = 16;
-
-double seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
 
 bool inLab()
 {
@@ -70,21 +70,6 @@ long statusField(const char* name)
         if (line.compare(0, n, name) == 0)
             return std::atol(line.c_str() + n);
     return -1;
-}
-
-double processCpuS()
-{
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
-           + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-double threadCpuS()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 std::atomic<long> g_online{0}, g_offline{0};

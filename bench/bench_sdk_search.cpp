@@ -14,6 +14,7 @@
 // broadcasts on every interface:
 //     tools/lab/lab run --cameras 256 -- build/bench/bench_sdk_search [rounds]
 // The number of cameras comes from VANTREL_LAB_CAMERAS (+ _OTHER_CAMERAS).
+#include "bench_util.h"
 #include "sdk/zvknet.h"
 
 #include <arpa/inet.h>
@@ -41,6 +42,8 @@
 #include <vector>
 
 namespace {
+
+using bench::median;
 
 using Clock = std::chrono::steady_clock;
 
@@ -353,14 +356,6 @@ Round runRound(std::size_t expect, PlainListener& plain)
     if (r.plainSeen >= expect)
         r.plainAllMs = plainTimes[expect - 1];
     return r;
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 // percent 100) and whole upload (ZVKNET_Upload), and the ratios of the SDK's
 // figures to the floor (1.00: the SDK adds nothing to what the protocol
 // asks). The SDK is used only through zvknet.h. Nothing leaves 127.0.0.1.
+#include "bench_util.h"
 #include "sdk/zvknet.h"
 
 #include <arpa/inet.h>
@@ -43,6 +44,10 @@
 
 namespace {
 
+using bench::seconds;
+using bench::median;
+using bench::connectLoopback;
+
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kPiece = 1 << 20;       // the upload's piece
@@ -57,11 +62,6 @@ constexpr std::uint16_t kCmdProgress = 402;
 constexpr std::uint16_t kCmdDone = 403;
 constexpr std::uint16_t kCmdData = 704;
 constexpr std::uint32_t kRequestResult = 0x80008F6Au;
-
-double seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
 
 // ---------------------------------------------------------------------------
 // The 24-byte head, little-endian.
@@ -210,22 +210,6 @@ int startSink(pid_t& pid)
 // ---------------------------------------------------------------------------
 // The two clients
 
-int connectLoopback(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(std::uint16_t(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 struct Times
 {
     bool ok = false;
@@ -314,14 +298,6 @@ std::vector<char> makePackage(std::size_t size)
     std::memcpy(data.data(), "ABUF", 4);
     data[25] = 0;  // no prepare step
     return data;
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace
