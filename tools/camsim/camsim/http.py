@@ -53,6 +53,11 @@ Configuration
   file upload and download, file lists); each answers root/code, the list
   commands answer their list, and ``act=download_file`` answers the file's
   bytes with a Content-Length.
+- ``act=user_edit`` (an account's old and new password, RC4 hexadecimal):
+  the new password replaces the old one, so only it logs in from then on
+  (open sessions stay valid). The logged-in user's change of their own
+  password is answered ``<root><code>532376</code></root>`` (0x81F98), a
+  change of another account code 0; a wrong old password 532227.
 
 All result codes are decimal.  Replies are plain XML (the client also
 accepts a percent-encoded body for the login family and commands).
@@ -86,6 +91,7 @@ COMMAND_ERROR = 0x81F02      # 532226
 URL_ERROR = 0x81F04          # 532228
 NOT_SUPPORTED = 0x81F05      # 532229
 FILE_ERROR = 0x81FC8         # 532424
+PASSWORD_CHANGED = 0x81F98   # 532376: the logged-in user's own password changed
 
 PASSWORD_KEY = b"kqtle"
 
@@ -186,16 +192,19 @@ class HttpService:
         if cam.has_web2() and cam.web2_port != cam.http_port:
             ports.append(cam.web2_port)
         servers = []
-        for port in ports:
-            try:
-                srv = await asyncio.start_server(
-                    lambda r, w, p=port, c=cam: self._client(c, p, r, w),
-                    host=cam.ip, port=port, reuse_address=True, backlog=128,
-                    limit=MAX_HEAD)
-            except OSError as exc:
-                log.error("camera %d: cannot listen on %s:%d: %s", cam.index, cam.ip, port, exc)
-                continue
-            servers.append(srv)
+        # A second network card serves the same interface on its address.
+        hosts = [cam.ip] + ([cam.nic2_ip] if getattr(cam, "nic2_ip", None) else [])
+        for host in hosts:
+            for port in ports:
+                try:
+                    srv = await asyncio.start_server(
+                        lambda r, w, p=port, c=cam: self._client(c, p, r, w),
+                        host=host, port=port, reuse_address=True, backlog=128,
+                        limit=MAX_HEAD)
+                except OSError as exc:
+                    log.error("camera %d: cannot listen on %s:%d: %s", cam.index, host, port, exc)
+                    continue
+                servers.append(srv)
         self.servers[cam.index] = servers
 
     async def stop_camera(self, cam):
@@ -664,6 +673,7 @@ class HttpService:
         name = el.get("username") or el.get("name") or ""
         old = decode_password(el.get("oldpwd", ""))
         new = decode_password(el.get("newpwd", ""))
+        sess = cam.session(req.args.get("auth", ""))
         with cam._lock:
             if name not in cam.users:
                 return code_reply(PARAM_ERROR)
@@ -677,7 +687,11 @@ class HttpService:
             cam.faults.pop("weak_password", None)
             for s in cam.sessions.values():
                 s["weak"] = False
-        return code_reply(0)
+        # From now on only the new password logs in; sessions stay valid.
+        # The logged-in user's own change is answered 0x81F98, another
+        # account's 0.
+        own = sess is not None and sess["user"] == name
+        return code_reply(PASSWORD_CHANGED if own else 0)
 
     def act_user_add(self, cam, req, doc, faults):
         el = self._user_el(doc)

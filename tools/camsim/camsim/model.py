@@ -50,6 +50,10 @@ DEFAULT_REBOOT_MS = 2000
 POWER_OFF_MS = 10 ** 9
 LOG_LIMIT = 20000
 
+# Discovery reply attributes that the control interface may set per camera
+# (values the reply carries and nothing else of the camera depends on).
+DISCOVERY_OVERRIDES = ("MachineInfo", "ExternalType", "PtzTypeName", "AFVer", "RunningTime")
+
 
 def normalize_mac(text):
     parts = text.strip().replace("-", ":").split(":")
@@ -209,6 +213,12 @@ class Camera:
         self.all_subnet_onvif = 0
         self.nic = 0
         self.origin_mac = None
+        # A second network card (same hardware address): its address, or
+        # None. It answers discovery with Nic 1 and serves the CGI interface.
+        self.nic2_ip = self.sim.default_nic2(self) if self.index in self.sim.dual_nic else None
+        # Discovery-only attributes set through the control interface:
+        # attribute name -> text, or False to leave the attribute out.
+        self.discovery_overrides = {}
         self.files = defaults.files(self)
 
     def initial_state(self):
@@ -371,7 +381,31 @@ class Camera:
             return False
 
     # -- discovery
-    def discovery_attributes(self):
+    def set_discovery_overrides(self, values):
+        """Set discovery-only attributes (see DISCOVERY_OVERRIDES).
+
+        A value is written into the reply as text (numbers in decimal); null
+        restores the camera's own value; false leaves the attribute out.
+        Raises ValueError for another attribute or value type.
+        """
+        for k, v in values.items():
+            if k not in DISCOVERY_OVERRIDES:
+                raise ValueError("%r is not one of %s" % (k, ", ".join(DISCOVERY_OVERRIDES)))
+            if v is not None and v is not False and not isinstance(v, (str, int)):
+                raise ValueError("%s: text, integer, null or false" % k)
+            if isinstance(v, bool) and v:
+                raise ValueError("%s: true is not a value" % k)
+        with self._lock:
+            for k, v in values.items():
+                if v is None:
+                    self.discovery_overrides.pop(k, None)
+                elif v is False:
+                    self.discovery_overrides[k] = False
+                else:
+                    self.discovery_overrides[k] = str(v)
+
+    def discovery_attributes(self, nic=0):
+        """The discovery reply's attributes; nic 1: the second card's reply."""
         with self._lock:
             a = collections.OrderedDict()
             a["DeviceId"] = self.device_id
@@ -405,6 +439,14 @@ class Camera:
             a["ExternalType"] = 0
             a["PtzTypeName"] = "PTZ-20X" if self.profile["ptz"] else ""
             a["Nic"] = self.nic
+            if nic == 1 and self.nic2_ip:
+                a["DeviceIp"] = self.nic2_ip
+                a["Nic"] = 1
+            for k, v in self.discovery_overrides.items():
+                if v is False:
+                    a.pop(k, None)
+                else:
+                    a[k] = v
             return a
 
     # -- JSON views
@@ -417,6 +459,7 @@ class Camera:
                 "talk_port": self.talk_port, "update_port": self.update_port,
                 "rtsp_port": self.rtsp_port, "firmware": self.firmware, "model": self.model,
                 "name": self.name, "profile": self.profile_name, "down": self.is_down(),
+                "nic2_ip": self.nic2_ip,
             }
 
     def state(self):
@@ -434,7 +477,10 @@ class Camera:
                 "streams": self.streams, "uptime": self.uptime(),
                 "counters": dict(self.counters),
                 "discovery": dict(self.discovery_attributes()),
+                "discovery_overrides": dict(self.discovery_overrides),
             })
+            if self.nic2_ip:
+                s["discovery_nic2"] = dict(self.discovery_attributes(nic=1))
         return s
 
     def set_identity(self, values):
@@ -475,8 +521,10 @@ class Simulator:
 
     def __init__(self, cameras=1, other=0, seed=1, local=False, rtsp=0, iface=None,
                  local_ip="127.0.0.1", port_base=0, media_dir=None,
-                 control_ip="198.18.0.2"):
+                 control_ip="198.18.0.2", dual_nic=()):
         self.seed = seed
+        # Cameras that start with a second network card (indices).
+        self.dual_nic = set(int(i) for i in dual_nic)
         self.local = local
         self.local_ip = local_ip
         self.rtsp_count = rtsp
@@ -652,7 +700,77 @@ class Simulator:
             other = self.camera_by_ip(ip)
             if other is not None and other is not cam:
                 return False, "address %s used by camera %d" % (ip, other.index)
+            other = self.camera_by_nic2(ip)
+            if other is not None:
+                return False, "address %s used by the second card of camera %d" % (ip, other.index)
         return True, ""
+
+    # -- second network card
+    def default_nic2(self, cam):
+        """The second card's address unless another is given: in the lab
+        198.18.(250 - i // 250).(1 + i % 250), locally 127.1.(i // 250).(1 + i % 250)."""
+        i = cam.index
+        if self.local:
+            return "127.1.%d.%d" % (i // 250, 1 + i % 250)
+        return "198.18.%d.%d" % (250 - i // 250, 1 + i % 250)
+
+    def camera_by_nic2(self, ip):
+        for c in self.cameras:
+            if c.nic2_ip == ip:
+                return c
+        return None
+
+    def check_nic2_address(self, cam, ip):
+        """(ok, reason) for giving ``cam`` a second card with address ``ip``."""
+        try:
+            addr = ipaddress.ip_address(ip)
+        except ValueError:
+            return False, "malformed address %r" % (ip,)
+        if self.local:
+            if addr not in LOOPBACK_NET or ip == self.local_ip:
+                return False, "address %s: a loopback address other than %s" % (ip, self.local_ip)
+        else:
+            if addr not in LAB_NET:
+                return False, "address %s outside %s" % (ip, LAB_NET)
+            lan = ipaddress.ip_network("%s/16" % ip, strict=False)
+            if ip in RESERVED_LAB or addr in (lan.network_address, lan.broadcast_address) \
+                    or ip == "198.18.255.254":
+                return False, "address %s reserved" % ip
+            other = self.camera_by_ip(ip)
+            if other is not None:
+                return False, "address %s used by camera %d" % (ip, other.index)
+        other = self.camera_by_nic2(ip)
+        if other is not None and other is not cam:
+            return False, "address %s used by the second card of camera %d" % (ip, other.index)
+        return True, ""
+
+    async def set_nic2(self, cam, ip):
+        """Give ``cam`` a second card at ``ip`` (None: take it away); the
+        camera's services restart on both addresses."""
+        if ip is not None:
+            ok, why = self.check_nic2_address(cam, ip)
+            if not ok:
+                raise ValueError(why)
+        old = cam.nic2_ip
+        if ip == old:
+            return
+        await self.stop_camera_services(cam)
+        if not self.local:
+            cmds = []
+            if old:
+                cmds.append("address del %s/16 dev %s" % (old, self.iface))
+            if ip:
+                cmds.append("address add %s/16 dev %s" % (ip, self.iface))
+            await netns.async_batch(cmds)
+            if old:
+                self.added_addresses.discard(old)
+            if ip:
+                self.added_addresses.add(ip)
+        with cam._lock:
+            cam.nic2_ip = ip
+        log.info("camera %d: second card %s", cam.index, ip or "removed")
+        if not cam.is_down():
+            await self.start_camera_services(cam)
 
     async def configure_address(self, cam, ip, mask, gateway, dhcp=None, dns1=None,
                                 dns2=None, dns_dhcp=None):
@@ -702,11 +820,19 @@ class Simulator:
         for cam in self.cameras:
             await self.stop_camera_services(cam)
         current = {cam.index: cam.ip for cam in self.cameras}
+        nic2 = {cam.index: cam.nic2_ip for cam in self.cameras}
         for cam in self.cameras:
             cam.initial_state()
             cam.clear_log()
             cam.counters.clear()
         if not self.local:
+            gone = [nic2[c.index] for c in self.cameras
+                    if nic2[c.index] and nic2[c.index] != c.nic2_ip]
+            new = [c.nic2_ip for c in self.cameras if c.nic2_ip and c.nic2_ip != nic2[c.index]]
+            await netns.async_batch(["address del %s/16 dev %s" % (a, self.iface) for a in gone])
+            await netns.async_batch(["address add %s/16 dev %s" % (a, self.iface) for a in new])
+            self.added_addresses.difference_update(gone)
+            self.added_addresses.update(new)
             moved = [c for c in self.cameras if c.ip != current[c.index]]
             if moved:
                 await netns.async_batch(["address del %s/16 dev %s" % (current[c.index], self.iface)
@@ -721,3 +847,8 @@ class Simulator:
             await self.start_camera_services(cam)
         with self._udp_lock:
             self.udp_log.clear()
+        if self.binary is not None:
+            try:
+                self.binary.reset_upload_counts()
+            except Exception:
+                log.exception("upload counts not reset")

@@ -239,6 +239,17 @@ class XmlTest(unittest.TestCase):
 # --------------------------------------------------------------------------
 # CGI interface and discovery in local mode
 
+def tb_recv(s, n):
+    """Up to n bytes: fewer only when the connection ends."""
+    data = b""
+    while len(data) < n:
+        c = s.recv(n - len(data))
+        if not c:
+            break
+        data += c
+    return data
+
+
 class LocalSimTest(unittest.TestCase):
     sim = None
 
@@ -516,11 +527,36 @@ class LocalSimTest(unittest.TestCase):
         bad = doc.replace(camhttp.encode_password("admin123"), camhttp.encode_password("no"))
         self.assertEqual(self.write("act=user_edit", bad, authid, "/cgi/devicemanage.cgi")
                          .findtext("code"), "532227")
+        # The logged-in user's own password: answered 0x81F98, as a camera
+        # does; the session stays valid, and only the new password logs in.
         self.assertEqual(self.write("act=user_edit", doc, authid, "/cgi/devicemanage.cgi")
-                         .findtext("code"), "0")
+                         .findtext("code"), "532376")
+        self.assertEqual(self.keep_alive(authid).findtext("code"), "0")
         self.assertEqual(self.xml(login_target("admin", "admin123")).findtext("code"), "532227")
         self.login(password="S3cret!x")
         self.assertEqual(self.sim.camera(0)["users"]["admin"], "S3cret!x")
+        # Another account's password, changed by the administrator: code 0.
+        self.sim.post("/cameras/0/identity",
+                      {"users": {"admin": "S3cret!x", "guest": "guest123"}})
+        other = doc.replace("username='admin'", "username='guest'").replace(
+            camhttp.encode_password("admin123"), camhttp.encode_password("guest123"))
+        self.assertEqual(self.write("act=user_edit", other, authid, "/cgi/devicemanage.cgi")
+                         .findtext("code"), "0")
+        self.assertEqual(self.xml(login_target("guest", "guest123")).findtext("code"), "532227")
+        self.login(user="guest", password="S3cret!x")
+
+    def test_password_change_ends_weak_state(self):
+        self.faults(weak_password=True)
+        root = self.xml(login_target("admin", "admin123"))
+        authid = root.findtext("authid")
+        self.assertEqual(root.findtext("code"), "532379")
+        doc = ("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<user username='admin' "
+               "oldpwd='%s' newpwd='%s' groupid='0' used='1' />\n</root>\n"
+               % (camhttp.encode_password("admin123"), camhttp.encode_password("N3w!pass9")))
+        self.assertEqual(self.write("act=user_edit", doc, authid, "/cgi/devicemanage.cgi")
+                         .findtext("code"), "532376")
+        self.assertEqual(self.keep_alive(authid).findtext("code"), "0")
+        self.assertNotIn("weak_password", self.sim.camera(0)["faults"])
 
     def test_reset_command_restores_defaults(self):
         authid = self.login()
@@ -669,6 +705,145 @@ class LocalSimTest(unittest.TestCase):
         time.sleep(0.2)
         self.assertEqual(self.sim.camera(2)["ip"], "127.0.0.7")
         self.assertEqual(self.sim.get("/cameras/2/requests")[-1]["action"], "refused")
+
+    def replies(self, data, expect, wait=1.5):
+        """Every reply to one datagram, in arrival order: (dg, root) each."""
+        out = []
+        for d in self.udp_exchange(data, expect, wait):
+            dg = udp.parse_datagram(d, accept_reply=True)
+            out.append((dg, xmlutil.parse_xml(dg.body)))
+        return out
+
+    def test_second_network_card(self):
+        mac = self.cams[1]["mac"]
+        answer = self.sim.post("/cameras/1/nic2", {})
+        self.assertEqual(answer["nic2_ip"], "127.1.0.2")
+        self.assertEqual(self.sim.camera(1)["nic2_ip"], "127.1.0.2")
+        got = self.replies(udp.build_datagram(udp.CMD_DISCOVER, udp.DISCOVERY_BODY), 4)
+        mine = [root for _, root in got if root.get("MacAddress") == mac]
+        # The first card answers first, then the second from its address.
+        self.assertEqual([(r.get("Nic"), r.get("DeviceIp")) for r in mine],
+                         [("0", "127.0.0.1"), ("1", "127.1.0.2")])
+        self.assertEqual(mine[0].get("HttpPort"), mine[1].get("HttpPort"))
+        self.assertEqual(len(got), 4)
+        self.assertEqual(self.sim.camera(1)["discovery_nic2"]["Nic"], 1)
+        # The second card serves the CGI interface too.
+        reply, _ = http_get("127.1.0.2", self.port(1), login_target("admin", "admin123"))
+        self.assertIsNotNone(ET.fromstring(body_of(reply)).find("authid"))
+        # Addresses that cannot be a second card.
+        self.sim.post("/cameras/2/nic2", {"ip": "127.1.9.9"})
+        for bad in ("10.0.0.1", "127.0.0.1", "127.1.9.9", "x"):
+            with self.subTest(bad):
+                status, result = self.sim.ctl("POST", "/cameras/1/nic2", {"ip": bad})
+                self.assertEqual(status, 400, result)
+        self.assertEqual(self.sim.camera(1)["nic2_ip"], "127.1.0.2")
+        # Taken away: one reply again.
+        self.assertIsNone(self.sim.post("/cameras/1/nic2", {"ip": None})["nic2_ip"])
+        self.sim.post("/cameras/2/nic2", {"ip": None})
+        got = self.replies(udp.build_datagram(udp.CMD_DISCOVER, udp.DISCOVERY_BODY), 4, 1.0)
+        self.assertEqual([r.get("MacAddress") for _, r in got].count(mac), 1)
+        with self.assertRaises(OSError):
+            http_get("127.1.0.2", self.port(1), login_target("admin", "admin123"), timeout=1)
+
+    def test_second_card_from_the_start(self):
+        sim = simclient.LocalSim(cameras=2, extra=("--dual-nic", "0"))
+        try:
+            self.assertEqual(sim.camera(0)["nic2_ip"], "127.1.0.1")
+            self.assertIsNone(sim.camera(1)["nic2_ip"])
+            sim.post("/cameras/0/nic2", {"ip": None})
+            sim.post("/reset")
+            self.assertEqual(sim.camera(0)["nic2_ip"], "127.1.0.1")
+        finally:
+            sim.close()
+
+    def test_discovery_overrides(self):
+        mac = self.cams[2]["mac"]
+        values = {"MachineInfo": "KXN03 board", "ExternalType": 0x20000 | 0x40000,
+                  "PtzTypeName": "", "AFVer": "AF\t2.0 \u00e9", "RunningTime": 3599}
+        answer = self.sim.post("/cameras/2/discovery", values)
+        self.assertEqual(answer["discovery"]["ExternalType"], "393216")
+        time.sleep(1.1)      # a frozen running time does not count on
+        root = self.discover()[mac][1]
+        self.assertEqual(root.get("MachineInfo"), "KXN03 board")
+        self.assertEqual(root.get("ExternalType"), "393216")
+        self.assertEqual(root.get("PtzTypeName"), "")
+        self.assertEqual(root.get("AFVer"), "AF\t2.0 \u00e9")
+        self.assertEqual(root.get("RunningTime"), "3599")
+        # Texts go out as given; false leaves an attribute out; null gives the
+        # camera's own value back.
+        self.sim.post("/cameras/2/discovery", {"RunningTime": "0x10", "PtzTypeName": False,
+                                               "MachineInfo": None})
+        root = self.discover()[mac][1]
+        self.assertEqual(root.get("RunningTime"), "0x10")
+        self.assertIsNone(root.get("PtzTypeName"))
+        self.assertEqual(root.get("MachineInfo"),
+                         self.sim.camera(2)["discovery"]["MachineInfo"])
+        self.assertNotEqual(root.get("MachineInfo"), "KXN03 board")
+        self.assertEqual(self.sim.camera(2)["discovery_overrides"],
+                         {"ExternalType": "393216", "AFVer": "AF\t2.0 \u00e9",
+                          "RunningTime": "0x10", "PtzTypeName": False})
+        # Only these attributes, and only texts and numbers.
+        for bad in ({"DeviceIp": "127.0.0.9"}, {"AFVer": [1]}, {"RunningTime": True},
+                    {"ExternalType": 1.5}):
+            with self.subTest(bad):
+                self.assertEqual(self.sim.ctl("POST", "/cameras/2/discovery", bad)[0], 400)
+        # Other cameras keep their own values; a reset clears the overrides.
+        self.assertEqual(self.discover()[self.cams[0]["mac"]][1].get("ExternalType"), "0")
+        self.sim.post("/reset")
+        self.assertEqual(self.sim.camera(2)["discovery_overrides"], {})
+
+    def test_type_byte_logged(self):
+        self.sim.ctl("DELETE", "/requests")
+        for special in (False, True):
+            self.udp_exchange(udp.build_datagram(udp.CMD_DISCOVER, udp.DISCOVERY_BODY,
+                                                 special=special), 3, wait=1.0)
+        bad = mutate(udp.build_datagram(udp.CMD_DISCOVER, udp.DISCOVERY_BODY, special=True),
+                     28, 0)
+        self.udp_exchange(bad, 0, wait=0.3)
+        log = self.sim.get("/requests")
+        self.assertEqual([(r["type"], r["valid"]) for r in log],
+                         [(0x50, True), (0x51, True), (0x51, False)])
+        self.assertEqual(self.sim.get("/cameras/0/requests")[-1]["type"], 0x51)
+
+    def test_upload_counts(self):
+        import test_binary as tb
+        self.assertEqual(self.sim.ctl("DELETE", "/uploads")[0], 200)
+        self.assertEqual(self.sim.get("/uploads"), {"active": 0, "peak": 0, "total": 0})
+        self.faults(i=0, upload_step_ms=100)
+        self.faults(i=1, upload_step_ms=100)
+        package = tb.firmware(4096)
+
+        def upload(i, results):
+            port = self.cams[i]["update_port"]
+            s = socket.create_connection((HOST, port), timeout=5)
+            try:
+                s.sendall(tb.head(101, 80) + tb.login_body("@k_tmr_p@", "#k_tmr_p#"))
+                self.assertEqual(len(tb_recv(s, 316)), 316)
+                s.sendall(tb.head(704, len(package)) + package)
+                while True:
+                    rec = tb_recv(s, 28)
+                    if len(rec) < 28 or struct.unpack_from("<H", rec, 8)[0] == 403:
+                        break
+                results.append(len(rec) == 28)
+            finally:
+                s.close()
+
+        import threading
+        results = []
+        threads = [threading.Thread(target=upload, args=(i, results)) for i in (0, 1)]
+        for t in threads:
+            t.start()
+        time.sleep(0.5)
+        self.assertEqual(self.sim.get("/uploads")["active"], 2)
+        for t in threads:
+            t.join(10)
+        self.assertEqual(results, [True, True])
+        self.assertEqual(self.sim.get("/uploads"), {"active": 0, "peak": 2, "total": 2})
+        self.assertEqual(self.sim.ctl("DELETE", "/uploads")[1],
+                         {"active": 0, "peak": 0, "total": 0})
+        time.sleep(2.6)      # both cameras restart after their upgrade
+        upload(1, results)
+        self.assertEqual(self.sim.get("/uploads"), {"active": 0, "peak": 1, "total": 1})
 
     def test_reboot_by_broadcast(self):
         mac = self.cams[0]["mac"]
