@@ -519,6 +519,33 @@ class DiscoveryTest(LabCase):
         log = control("GET", "/requests")
         self.assertTrue(log and not log[-1]["valid"], log[-1:])
 
+    def test_a_second_network_card_answers_from_its_address(self):
+        index = min(3, self.main - 1)
+        mac = self.camera(index)["mac"]
+        nic2 = control("POST", "/cameras/%d/nic2" % index, {})["nic2_ip"]
+        self.assertTrue(nic2.startswith("198.18."))
+        replies = []
+        with Listener() as listener:
+            send_datagram(datagram(CMD_DISCOVERY, DISCOVERY_BODY), DISCOVERY_GROUP)
+            deadline = time.monotonic() + 3.0
+            while time.monotonic() < deadline and len(replies) < 2:
+                listener.sock.settimeout(0.3)
+                try:
+                    data, src = listener.sock.recvfrom(65536)
+                except socket.timeout:
+                    continue
+                root = parse_reply(data)
+                if root is not None and root.get("MacAddress") == mac:
+                    replies.append((src[0], root.get("DeviceIp"), root.get("Nic")))
+        self.assertEqual(replies, [(self.cams[index]["ip"], self.cams[index]["ip"], "0"),
+                                   (nic2, nic2, "1")])
+        with Cgi(nic2, 80) as cgi:
+            self.assertTrue(cgi.login().xml().findtext("authid"))
+        # After a reset the camera has one card again.
+        control("POST", "/reset", {})
+        with self.assertRaises(OSError):
+            Cgi(nic2, 80, timeout=1).login()
+
     def test_second_subnet_only_by_broadcast(self):
         other = [c for c in self.cams if c["subnet"] == "other"]
         if not other:
