@@ -27,11 +27,16 @@ TEST_F(FennickLab, RemovingAllReportsOfflineFirstThenOneLogoutEach)
     const double handedOver = WallSeconds();
     EXPECT_EQ(s_app->ObjectCount(), 0);
 
-    // One offline report per camera, all made while handing over.
+    // One offline report per camera, all made while handing over, and
+    // nothing after it (an online report of a heartbeat that just began may
+    // come before).
     std::set<QString> reported;
     double lastReport = 0;
     for (const auto& e : states.all()) {
-        EXPECT_EQ(e.state, 0) << e.mac.toStdString();
+        if (e.state != 0) {
+            EXPECT_FALSE(reported.count(e.mac)) << "online after offline: " << e.mac.toStdString();
+            continue;
+        }
         EXPECT_TRUE(reported.insert(e.mac).second) << "twice: " << e.mac.toStdString();
         EXPECT_LE(e.time, handedOver);
         lastReport = std::max(lastReport, e.time);
@@ -50,6 +55,7 @@ TEST_F(FennickLab, RemovingAllReportsOfflineFirstThenOneLogoutEach)
     // offline report; the second subnet's never logged in.
     QTest::qWait(500);
     int once = 0;
+    int early = 0;   // logouts before the last offline report
     double firstLogout = 1e300;
     for (int i = 0; i < s_cameras; ++i) {
         const std::vector<QJsonObject> logouts = OpRecords(i, "logout", since);
@@ -62,10 +68,12 @@ TEST_F(FennickLab, RemovingAllReportsOfflineFirstThenOneLogoutEach)
         for (const QJsonObject& r : logouts) {
             EXPECT_TRUE(r.value(QLatin1String("auth_ok")).toBool()) << i;
             firstLogout = std::min(firstLogout, r.value(QLatin1String("time")).toDouble());
+            early += r.value(QLatin1String("time")).toDouble() < lastReport ? 1 : 0;
         }
     }
     EXPECT_EQ(once, s_main);
-    EXPECT_GE(firstLogout, lastReport);
+    EXPECT_EQ(early, 0) << "first logout " << std::fixed << firstLogout << ", last offline report "
+                        << lastReport;
     std::printf("%d cameras removed: handed over in %lld ms, all closed after %lld ms\n", s_cameras,
                 (long long)handOver, (long long)closed);
     // Nothing logged in again while discovery was stopped.
