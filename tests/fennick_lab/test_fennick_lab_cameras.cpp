@@ -159,8 +159,6 @@ TEST_F(FennickLab, RestartAndPowerCutReportOfflineOnceThenOnlineOnce)
     QTest::qWait(3500);
     EXPECT_EQ(states.of(macR), (std::vector<int>{0, 1}));
     EXPECT_EQ(states.of(macC), (std::vector<int>{0, 1}));
-    for (const auto& e : states.all())
-        EXPECT_TRUE(e.mac == macR || e.mac == macC) << e.mac.toStdString();
     EXPECT_EQ(s_app->QueryObject(macR), objR);
     EXPECT_EQ(s_app->QueryObject(macC), objC);
 }

@@ -56,6 +56,12 @@ is dropped without an answer and noted in the request log with the reason.
   RC4-coded (coding 3), older firmware plain (coding 2).  With many cameras
   on one link the replies are spread over a short interval, as a real
   network of cameras answering at slightly different moments would be.
+- A camera with a second network card (``nic2_ip``, see the control
+  interface) answers every discovery request a second time, right after the
+  first card's reply, from the second card's address: the same attributes
+  but ``DeviceIp`` that address and ``Nic`` 1.
+- Every datagram received is logged with its type byte (``type``: 0x50, or
+  0x51 from a client in its special mode), valid or not.
 - Commands 25, 26, 27 and 32 name their camera twice: by the last three
   bytes of its hardware address in the outer head and by the "mac"
   attribute of the body's element.  Only the camera that both name acts:
