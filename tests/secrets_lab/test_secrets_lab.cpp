@@ -398,7 +398,20 @@ TEST(Secrets, NoneInTheDataFolderOrOutputAfterAWholeSession)
                       QString::fromLatin1(AppConfig::kPasswordKey), QStringLiteral("server"),
                       QString::fromLatin1(AppConfig::kKeychainService)});
         ASSERT_TRUE(lookup.waitForFinished(10000));
-        EXPECT_EQ(lookup.readAllStandardOutput().trimmed(), QByteArray(kNewPassword));
+        // One entry: the new password replaced the one the session started with.
+        QProcess search;
+        search.setProcessChannelMode(QProcess::MergedChannels);
+        search.start(QStringLiteral("secret-tool"),
+                     {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("user"),
+                      QString::fromLatin1(AppConfig::kPasswordKey), QStringLiteral("server"),
+                      QString::fromLatin1(AppConfig::kKeychainService)});
+        ASSERT_TRUE(search.waitForFinished(10000));
+        int entries = 0;
+        for (const QByteArray& l : search.readAll().split('\n'))
+            entries += l.startsWith("[/") ? 1 : 0;
+        EXPECT_EQ(entries, 1);
+        EXPECT_TRUE(lookup.readAllStandardOutput().trimmed() == QByteArray(kNewPassword))
+            << "the store does not hold the new password";
     }
 
     // The secrets; each enciphered field is checked to have gone over the
