@@ -23,7 +23,10 @@
 //   3. the core: the shut-down (UnInit) with every camera; the SDK alone:
 //      stops every heartbeat, then the plain loop (one thread that sends
 //      each camera the keep-alive GET every 3 s on a connection of its own)
-//      for the same window, the reference of the heartbeat figures.
+//      for the same window, the reference of the heartbeat figures; then
+//      the same loop once more on connections kept open between the
+//      keep-alives (one per camera), which tells what the exchange itself
+//      costs without a TCP connection set up and torn down for each.
 //
 // The parent prints each child's figures and then the medians and ratios.
 // Skipped outside the test network.
@@ -400,6 +403,11 @@ int runSdk(int cameras, Figures& f)
     f.set("plain_thread_pct", 100 * plain.loopCpuS / plain.wallS);
     f.set("plain_exchanges", double(plain.exchanges));
     f.set("plain_failures", double(plain.failures));
+    // What the same keep-alives cost on connections kept open between them.
+    const bench::PlainWindow kept = bench::plainKeepAliveWindow(cameras, kWindowS, true);
+    f.set("kept_cpu_pct", 100 * kept.processCpuS / kept.wallS);
+    f.set("kept_exchanges", double(kept.exchanges));
+    f.set("kept_failures", double(kept.failures));
 
     for (auto& c : g_ref)
         if (c.second->module)
@@ -534,6 +542,8 @@ int main(int argc, char** argv)
                 medianOf(app, "rss_per_camera_kib"), medianOf(sdk, "rss_per_camera_kib"));
     std::printf("  heartbeat CPU       core %.2f %%   SDK alone %.2f %%   plain loop %.2f %% of one core\n",
                 appBeat, sdkBeat, plain);
+    std::printf("  plain loop on kept connections (one per camera, open between keep-alives) %.2f %%\n",
+                medianOf(sdk, "kept_cpu_pct"));
     std::printf("  ratios              core / plain %.2f   core / SDK alone %.2f   goal < 2 %%: %s\n",
                 plain > 0 ? appBeat / plain : -1.0, sdkBeat > 0 ? appBeat / sdkBeat : -1.0,
                 appBeat >= 0 && appBeat < 2.0 ? "met" : "missed");

@@ -104,14 +104,12 @@ inline double processesCpuS(const std::vector<int>& pids)
 
 constexpr int kKeepAlivePeriodMs = 3000;  // the heartbeat's check period
 
-// One keep-alive on a connection of its own: the GET, the reply read to its
-// Content-Length (or the close), the close. The session id is the loop's
-// own; the camera answers it with a code, an exchange of the same size.
-inline bool plainKeepAlive(const std::string& ip, std::string& scratch)
+// A TCP connection to the camera's port 80 with Nagle off, or -1.
+inline int connectCamera(const std::string& ip)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
-        return false;
+        return -1;
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     sockaddr_in addr{};
@@ -120,8 +118,18 @@ inline bool plainKeepAlive(const std::string& ip, std::string& scratch)
     ::inet_pton(AF_INET, ip.c_str(), &addr.sin_addr);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         ::close(fd);
-        return false;
+        return -1;
     }
+    return fd;
+}
+
+// One keep-alive exchange on the open connection fd: the GET, the reply
+// read to its Content-Length (or the close). The session id is the loop's
+// own; the camera answers it with a code, an exchange of the same size as
+// the heartbeat's. closed tells whether the camera closed the connection.
+inline bool keepAliveExchange(int fd, const std::string& ip, std::string& scratch, bool& closed)
+{
+    closed = false;
     char head[512];
     const int n = std::snprintf(
         head, sizeof head,
@@ -141,8 +149,10 @@ inline bool plainKeepAlive(const std::string& ip, std::string& scratch)
             break;
         }
         const ssize_t r = ::recv(fd, buffer, sizeof buffer, 0);
-        if (r <= 0)
-            break;  // closed: the reply is what came
+        if (r <= 0) {
+            closed = true;
+            break;  // the reply is what came
+        }
         scratch.append(buffer, std::size_t(r));
         if (!want) {
             const std::size_t end = scratch.find("\r\n\r\n");
@@ -156,8 +166,20 @@ inline bool plainKeepAlive(const std::string& ip, std::string& scratch)
         if (scratch.size() >= want)
             break;
     }
-    ::close(fd);
     return ok && !scratch.empty();
+}
+
+// One keep-alive on a connection of its own: connect, the exchange, close
+// (what the SDK's heartbeat does).
+inline bool plainKeepAlive(const std::string& ip, std::string& scratch)
+{
+    const int fd = connectCamera(ip);
+    if (fd < 0)
+        return false;
+    bool closed = false;
+    const bool ok = keepAliveExchange(fd, ip, scratch, closed);
+    ::close(fd);
+    return ok;
 }
 
 struct PlainWindow
@@ -170,10 +192,31 @@ struct PlainWindow
 };
 
 // One thread sends every camera a keep-alive once per period, spread evenly
-// over it, for windowS seconds.
-inline PlainWindow plainKeepAliveWindow(int cameras, int windowS)
+// over it, for windowS seconds: each on a connection of its own, or (kept)
+// on one connection per camera that stays open between the keep-alives.
+inline PlainWindow plainKeepAliveWindow(int cameras, int windowS, bool kept = false)
 {
     PlainWindow w;
+    std::vector<int> fds(std::size_t(cameras), -1);
+    auto keepAlive = [&](int i, std::string& scratch) {
+        if (!kept)
+            return plainKeepAlive(cameraIp(i), scratch);
+        int& fd = fds[std::size_t(i)];
+        if (fd < 0 && (fd = connectCamera(cameraIp(i))) < 0)
+            return false;
+        bool closed = false;
+        const bool ok = keepAliveExchange(fd, cameraIp(i), scratch, closed);
+        if (!ok || closed) {
+            ::close(fd);
+            fd = -1;
+        }
+        return ok;
+    };
+    if (kept) {
+        // Connected before the window, as a heartbeat that keeps them would be.
+        for (int i = 0; i < cameras; ++i)
+            fds[std::size_t(i)] = connectCamera(cameraIp(i));
+    }
     std::thread loop([&] {
         std::string scratch;
         const auto start = Clock::now();
@@ -186,7 +229,7 @@ inline PlainWindow plainKeepAliveWindow(int cameras, int windowS)
             if (due >= end)
                 break;
             std::this_thread::sleep_until(due);
-            if (plainKeepAlive(cameraIp(int(k % cameras)), scratch))
+            if (keepAlive(int(k % cameras), scratch))
                 ++w.exchanges;
             else
                 ++w.failures;
@@ -198,6 +241,9 @@ inline PlainWindow plainKeepAliveWindow(int cameras, int windowS)
         w.loopCpuS = threadCpuS() - own0;
     });
     loop.join();
+    for (int fd : fds)
+        if (fd >= 0)
+            ::close(fd);
     return w;
 }
 
