@@ -14,13 +14,15 @@
 // every Qt debug category on), and looks for: both login passwords, their
 // login digests, every session id the simulator handed out, the password
 // fields' enciphered hexadecimal text (as they went over the wire) and
-// their clear text, and the upgrade login. None may appear.
+// their clear text, the upgrade login and the other built-in keys. None may
+// appear.
 //
 // Run inside the test network and a session of its own (a throwaway HOME,
 // its own D-Bus and Secret Service holding the cameras' login):
 //   tools/lab/lab run --cameras 10 --other-subnet 2 -- tools/session.sh -- test_secrets_lab
 #include "sdk_lab/camsim_control.h"
 
+#include "fennick/appbuiltins.h"
 #include "fennick/appconfig.h"
 #include "fennick/appstartup.h"
 #include "fennick/fennickapp.h"
@@ -434,6 +436,14 @@ TEST(Secrets, NoneInTheDataFolderOrOutputAfterAWholeSession)
     EXPECT_TRUE(CameraReceived(0, Rc4Hex(kNewPassword, kFieldKey)));
     needles.push_back({QByteArray(kUpgradeUser), "upgrade user"});
     needles.push_back({QByteArray(kUpgradePassword), "upgrade password"});
+    // The other built-in keys are never written or logged either.
+    const AppBuiltins builtins = AppBuiltins::Defaults();
+    EXPECT_EQ(builtins.fieldKey, QLatin1String(kFieldKey));
+    EXPECT_EQ(builtins.upgradeUser, QLatin1String(kUpgradeUser));
+    EXPECT_EQ(builtins.upgradePassword, QLatin1String(kUpgradePassword));
+    needles.push_back({builtins.fieldKey.toUtf8(), "password-field key"});
+    needles.push_back({builtins.packetTagKey.toUtf8(), "packet tag key"});
+    needles.push_back({builtins.packetBodyKeyKey.toUtf8(), "packet body key"});
     const std::set<QString> ids = SessionIds(all);
     EXPECT_GE(int(ids.size()), 2 * cameras);  // two logins per camera at least
     for (const QString& id : ids)
