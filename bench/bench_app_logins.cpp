@@ -132,10 +132,12 @@ struct Meter
     {
         const double sim0 = bench::processesCpuS(simPids);
         const double c0 = processCpuS();
+        const double s0 = bench::processSystemCpuS();
         const auto t0 = Clock::now();
         run(kWindowS);
         const double wall = seconds(t0, Clock::now());
         f.set("beat_cpu_pct", 100 * (processCpuS() - c0) / wall);
+        f.set("beat_sys_pct", 100 * (bench::processSystemCpuS() - s0) / wall);
         f.set("beat_sim_pct", simPids.empty() ? -1 : 100 * (bench::processesCpuS(simPids) - sim0) / wall);
         const long threads = statusField("Threads:") - threads0;
         const long rss = statusField("VmRSS:") - rss0;
@@ -400,12 +402,14 @@ int runSdk(int cameras, Figures& f)
 
     const bench::PlainWindow plain = bench::plainKeepAliveWindow(cameras, kWindowS);
     f.set("plain_cpu_pct", 100 * plain.processCpuS / plain.wallS);
+    f.set("plain_sys_pct", 100 * plain.systemCpuS / plain.wallS);
     f.set("plain_thread_pct", 100 * plain.loopCpuS / plain.wallS);
     f.set("plain_exchanges", double(plain.exchanges));
     f.set("plain_failures", double(plain.failures));
     // What the same keep-alives cost on connections kept open between them.
     const bench::PlainWindow kept = bench::plainKeepAliveWindow(cameras, kWindowS, true);
     f.set("kept_cpu_pct", 100 * kept.processCpuS / kept.wallS);
+    f.set("kept_sys_pct", 100 * kept.systemCpuS / kept.wallS);
     f.set("kept_exchanges", double(kept.exchanges));
     f.set("kept_failures", double(kept.failures));
 
@@ -542,8 +546,11 @@ int main(int argc, char** argv)
                 medianOf(app, "rss_per_camera_kib"), medianOf(sdk, "rss_per_camera_kib"));
     std::printf("  heartbeat CPU       core %.2f %%   SDK alone %.2f %%   plain loop %.2f %% of one core\n",
                 appBeat, sdkBeat, plain);
-    std::printf("  plain loop on kept connections (one per camera, open between keep-alives) %.2f %%\n",
-                medianOf(sdk, "kept_cpu_pct"));
+    std::printf("  of which the kernel's core %.2f %%   SDK alone %.2f %%   plain loop %.2f %%\n",
+                medianOf(app, "beat_sys_pct"), medianOf(sdk, "beat_sys_pct"), medianOf(sdk, "plain_sys_pct"));
+    std::printf("  plain loop on kept connections (one per camera, open between keep-alives) %.2f %% "
+                "(kernel %.2f %%)\n",
+                medianOf(sdk, "kept_cpu_pct"), medianOf(sdk, "kept_sys_pct"));
     std::printf("  ratios              core / plain %.2f   core / SDK alone %.2f   goal < 2 %%: %s\n",
                 plain > 0 ? appBeat / plain : -1.0, sdkBeat > 0 ? appBeat / sdkBeat : -1.0,
                 appBeat >= 0 && appBeat < 2.0 ? "met" : "missed");

@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -49,6 +50,14 @@ inline long statusField(const char* name)
         if (line.compare(0, n, name) == 0)
             return std::atol(line.c_str() + n);
     return -1;
+}
+
+// System (kernel) CPU time of this process, in seconds.
+inline double processSystemCpuS()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_stime.tv_sec) + double(u.ru_stime.tv_usec) / 1e6;
 }
 
 // ---------------------------------------------------------------------------
@@ -186,7 +195,8 @@ struct PlainWindow
 {
     double wallS = 0;
     double processCpuS = 0;
-    double loopCpuS = 0;  // the plain loop's own thread
+    double systemCpuS = 0;  // the kernel's part of processCpuS
+    double loopCpuS = 0;    // the plain loop's own thread
     long exchanges = 0;
     long failures = 0;
 };
@@ -221,6 +231,7 @@ inline PlainWindow plainKeepAliveWindow(int cameras, int windowS, bool kept = fa
         std::string scratch;
         const auto start = Clock::now();
         const double cpu0 = processCpuS();
+        const double sys0 = processSystemCpuS();
         const double own0 = threadCpuS();
         const auto end = start + std::chrono::seconds(windowS);
         const auto step = std::chrono::microseconds(long(kKeepAlivePeriodMs) * 1000 / cameras);
@@ -238,6 +249,7 @@ inline PlainWindow plainKeepAliveWindow(int cameras, int windowS, bool kept = fa
         std::this_thread::sleep_until(end);
         w.wallS = seconds(start, Clock::now());
         w.processCpuS = processCpuS() - cpu0;
+        w.systemCpuS = processSystemCpuS() - sys0;
         w.loopCpuS = threadCpuS() - own0;
     });
     loop.join();
