@@ -1,7 +1,8 @@
 // No secret leaves the program in its files or its output.
 //
-// The program's core runs a whole session against the camera simulator in a
-// process of its own (this program with --scenario), as the program does:
+// The program's core goes through a whole run against the camera simulator,
+// in a process of its own (this program with --scenario), as the program
+// does:
 // the start-up (settings, the password from the credential store, built-in
 // values to the SDK, the controller), a timed discovery and the logins, a
 // batch write of three records with password fields (FTP, e-mail, DDNS) to
@@ -17,8 +18,8 @@
 // their clear text, the upgrade login and the other built-in keys. None may
 // appear.
 //
-// Run inside the test network and a session of its own (a throwaway HOME,
-// its own D-Bus and Secret Service holding the cameras' login):
+// Run inside the test network with a throwaway HOME and its own D-Bus
+// session and Secret Service holding the cameras' login:
 //   tools/lab/lab run --cameras 10 --other-subnet 2 -- tools/session.sh -- test_secrets_lab
 #include "sdk_lab/camsim_control.h"
 
@@ -54,7 +55,7 @@ using namespace camsim;
 
 namespace {
 
-// The simulator's login and the secrets the session brings in.
+// The simulator's login and the secrets the run brings in.
 const char* const kUser = "admin";
 const char* const kPassword = "admin123";
 const char* const kNewPassword = "Qv7nLp3xR2wd";
@@ -102,7 +103,7 @@ QByteArray LoginDigest(const char* user, const char* password)
 }
 
 // ---------------------------------------------------------------------------
-// The session (the child process)
+// The run (the child process)
 
 bool WaitLoop(const std::function<bool()>& done, int ms)
 {
@@ -131,7 +132,7 @@ void Put(char (&field)[N], const char* text)
 }
 
 // Each step prints one line "step <name> <result>"; the test checks them.
-int RunSession(int cameras)
+int RunProgram(int cameras)
 {
     auto step = [](const char* name, long value) {
         std::printf("step %s %ld\n", name, value);
@@ -312,10 +313,10 @@ bool CameraReceived(int index, const QByteArray& text)
     return false;
 }
 
-TEST(Secrets, NoneInTheDataFolderOrOutputAfterAWholeSession)
+TEST(Secrets, NoneInTheDataFolderOrOutputAfterAWholeRun)
 {
     if (!std::getenv("VANTREL_LAB_CAMSIM"))
-        GTEST_FAIL() << "run inside the test network and a session of its own: tools/lab/lab run "
+        GTEST_FAIL() << "run inside the test network with its own D-Bus session: tools/lab/lab run "
                         "--cameras 10 --other-subnet 2 -- tools/session.sh -- test_secrets_lab";
     const QString home = QDir::homePath();
     ASSERT_TRUE(home.startsWith(QLatin1String("/tmp/"))) << "HOME must be a throwaway folder: "
@@ -329,7 +330,7 @@ TEST(Secrets, NoneInTheDataFolderOrOutputAfterAWholeSession)
     }
     setFaults(kUploadCamera, QJsonObject{{"upload_fail", true}});
 
-    // The session, its output caught whole.
+    // The run, its output caught whole.
     QTemporaryDir outDir;  // outside HOME's data folder
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -351,22 +352,22 @@ TEST(Secrets, NoneInTheDataFolderOrOutputAfterAWholeSession)
     ASSERT_TRUE(outFile.open(QIODevice::ReadOnly));
     ASSERT_TRUE(errFile.open(QIODevice::ReadOnly));
     const QByteArray out = outFile.readAll(), err = errFile.readAll();
-    ASSERT_TRUE(ended) << "the session did not end in 300 s";
+    ASSERT_TRUE(ended) << "the run did not end in 300 s";
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
 
-    // The session did what it had to (or the search below would prove little).
+    // The run did what it had to (or the search below would prove little).
     std::map<std::string, long> steps;
     for (const QByteArray& line : out.split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
         if (parts.size() == 3 && parts[0] == "step")
             steps[parts[1].toStdString()] = parts[2].toLong();
     }
-    std::printf("session:");
+    std::printf("run:");
     for (const auto& s : steps)
         std::printf(" %s=%ld", s.first.c_str(), s.second);
     std::printf("\ncredential store: %s\n", steps["store_missing"] ? "none answered (kept in memory)"
-                                                                     : "the session's Secret Service");
+                                                                     : "the Secret Service of tools/session.sh");
     EXPECT_EQ(steps["done"], 1) << out.constData() << err.constData();
     EXPECT_EQ(steps["open"], cameras);
     EXPECT_EQ(steps["batch_ftp"], 0);
@@ -380,7 +381,7 @@ TEST(Secrets, NoneInTheDataFolderOrOutputAfterAWholeSession)
     EXPECT_EQ(steps["open_again"], cameras);
     EXPECT_EQ(steps["data_folder_is_below_home"], 1);
 
-    // What the session must have left: the settings with the new language
+    // What the run must have left: the settings with the new language
     // and no password, and the upload's failure line in the log.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString data = documents + QStringLiteral("/Vantrel");
@@ -400,7 +401,7 @@ TEST(Secrets, NoneInTheDataFolderOrOutputAfterAWholeSession)
                       QString::fromLatin1(AppConfig::kPasswordKey), QStringLiteral("server"),
                       QString::fromLatin1(AppConfig::kKeychainService)});
         ASSERT_TRUE(lookup.waitForFinished(10000));
-        // One entry: the new password replaced the one the session started with.
+        // One entry: the new password replaced the one the run started with.
         QProcess search;
         search.setProcessChannelMode(QProcess::MergedChannels);
         search.start(QStringLiteral("secret-tool"),
@@ -417,7 +418,7 @@ TEST(Secrets, NoneInTheDataFolderOrOutputAfterAWholeSession)
     }
 
     // The secrets; each enciphered field is checked to have gone over the
-    // wire, so that the search looks for what the session really produced.
+    // wire, so that the search looks for what the run really produced.
     std::vector<Needle> needles;
     for (const char* p : {kPassword, kNewPassword})
         needles.push_back({QByteArray(p), std::string("login password ") + p});
@@ -482,7 +483,7 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     if (argc >= 3 && std::strcmp(argv[1], "--scenario") == 0) {
         QCoreApplication app(argc, argv);
-        return RunSession(std::atoi(argv[2]));
+        return RunProgram(std::atoi(argv[2]));
     }
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication app(argc, argv);
