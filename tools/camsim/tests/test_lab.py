@@ -546,13 +546,18 @@ class DiscoveryTest(LabCase):
         with self.assertRaises(OSError):
             Cgi(nic2, 80, timeout=1).login()
 
-    def test_second_subnet_only_by_broadcast(self):
+    def test_second_subnet_by_unicast_only_when_routed(self):
         other = [c for c in self.cams if c["subnet"] == "other"]
         if not other:
             self.skipTest("no camera in the second subnet")
         self.assertTrue(other[0]["ip"].startswith("198.19."))
-        with self.assertRaises(OSError):
-            Cgi(other[0]["ip"], 80, timeout=1).login()
+        if os.environ.get("VANTREL_LAB_ROUTED") == "1":
+            # The camera side answers for the PC's gateway: as through a router.
+            with Cgi(other[0]["ip"], 80, timeout=2) as cgi:
+                self.assertTrue(cgi.login().xml().findtext("authid"))
+        else:
+            with self.assertRaises(OSError):
+                Cgi(other[0]["ip"], 80, timeout=1).login()
 
     def test_port_65500_for_new_firmware(self):
         web2 = [c for c in self.cams[10:40] if c["web2_port"]]
@@ -600,6 +605,16 @@ class BroadcastConfigurationTest(LabCase):
             self.assertTrue(cgi.login().xml().findtext("authid"))
         found = discover(DISCOVERY_GROUP, self.total)
         self.assertEqual(found[cam["mac"]][1].get("DeviceIp"), "198.18.200.7")
+
+    def test_the_pcs_gateway_is_no_camera_address(self):
+        # 198.18.255.254 is the PC's gateway (the camera side's in a routed lab).
+        cam = self.camera(5)
+        send_datagram(address_command(cam["mac"], "198.18.255.254"), "255.255.255.255")
+        self.assertTrue(wait_until(lambda: [r for r in self.requests(cam["index"], "udp")
+                                            if r["cmd"] == CMD_ADDRESS], 3))
+        record = [r for r in self.requests(cam["index"], "udp") if r["cmd"] == CMD_ADDRESS]
+        self.assertEqual((record[-1]["action"], self.state(5)["ip"]), ("refused", cam["ip"]))
+        self.assertIn("reserved", record[-1]["reason"])
 
     def test_wrong_target_bytes_are_ignored(self):
         cam = self.other_camera(2)
