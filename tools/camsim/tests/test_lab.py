@@ -616,6 +616,30 @@ class BroadcastConfigurationTest(LabCase):
         self.assertEqual((record[-1]["action"], self.state(5)["ip"]), ("refused", cam["ip"]))
         self.assertIn("reserved", record[-1]["reason"])
 
+    def test_reset_by_broadcast_honours_the_module_list(self):
+        cam = self.camera(6)
+        ddns = "/cgi/network.cgi?get=ddns"
+        marked = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><marked/></root>\n"
+        control("POST", "/cameras/6/identity", {"name": "renamed"})
+        control("POST", "/cameras/6/config", {ddns: marked})
+
+        def reset(module):
+            body = ("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<reset mac='%s' "
+                    "filter='' module='%s' reboot='0' />\n</root>\n" % (cam["mac"], module))
+            send_datagram(datagram(27, body, coding=3, target=mac_target(cam["mac"])),
+                          "255.255.255.255")
+        # Type 1 alone: the name returns, the DDNS settings (26) stay.
+        reset("1")
+        self.assertTrue(wait_until(lambda: self.state(6)["name"] != "renamed", 3))
+        self.assertEqual(self.state(6)["store"][ddns], marked)
+        record = [r for r in self.requests(6, "udp") if r.get("cmd") == 27][-1]
+        self.assertEqual((record["action"], record["module"], record["reboot"]),
+                         ("reset", "1", False))
+        # An empty list: every type.
+        reset("")
+        self.assertTrue(wait_until(lambda: self.state(6)["store"][ddns] != marked, 3))
+        self.assertFalse(self.state(6)["down"])
+
     def test_wrong_target_bytes_are_ignored(self):
         cam = self.other_camera(2)
         bad = bytearray(address_command(cam["mac"], "198.19.7.78", gateway="198.19.0.254"))
