@@ -19,6 +19,8 @@
     POST   /cameras/<i>/identity      {"firmware":..,"name":..,"users":{..},
                                       "webtype":..,"nic":..,"origin_mac":..,
                                       "streams":..,"all_subnet_onvif":..}
+                                      ("users": name -> password, or name ->
+                                      {"password":..,"id":..,"group":..})
     POST   /cameras/<i>/files         {"<camera path>": "<text>"} (null removes)
     POST   /cameras/<i>/reboot        {"silence_ms": 1000}
     POST   /cameras/<i>/power         {"on": false} switches off, {"on": true} on
@@ -231,7 +233,10 @@ class ControlServer:
                     cam.store.set(k, str(text))
             return {"ok": True}
         if rest == ["identity"]:
-            cam.set_identity(payload)
+            try:
+                cam.set_identity(payload)
+            except (ValueError, TypeError, AttributeError) as exc:
+                raise ControlError(400, str(exc)) from None
             return {"ok": True}
         if rest == ["discovery"]:
             try:

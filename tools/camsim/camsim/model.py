@@ -36,7 +36,9 @@ log = logging.getLogger("camsim.model")
 
 LAB_NET = ipaddress.ip_network("198.18.0.0/15")
 LOOPBACK_NET = ipaddress.ip_network("127.0.0.0/8")
-RESERVED_LAB = {"198.18.0.1", "198.18.0.2"}
+# The PC, the control address and the PC's gateway (which the camera side
+# holds in a routed lab): no camera or second card may take them.
+RESERVED_LAB = {"198.18.0.1", "198.18.0.2", "198.18.255.254"}
 
 HTTP_PORT = 80
 WEB2_PORT = 65500
@@ -145,6 +147,16 @@ class ConfigStore:
             self._docs[key] = xmlutil.to_text(root)
 
 
+def _type_numbers(text):
+    """The configuration type numbers of a list such as "27,35,54,61"."""
+    found = set()
+    for part in str(text or "").split(","):
+        part = part.strip()
+        if part.isdigit():
+            found.add(int(part))
+    return found
+
+
 class Camera:
     """One simulated camera."""
 
@@ -208,6 +220,8 @@ class Camera:
         self.serial = "SN%s%06d" % (h[2:4].hex().upper(), i)
         self.device_id = "D" + self.mac.replace(":", "")
         self.users = dict(defaults.DEFAULT_USERS)
+        # Account ids and groups by name (see defaults.account_rows).
+        self.accounts = {}
         self.channels = 1
         self.streams = self.profile["streams"]
         self.all_subnet_onvif = 0
@@ -259,6 +273,38 @@ class Camera:
             v = self.faults.get(name)
         return default if v is None or v is False else v
 
+    def _set_users(self, users):
+        """The accounts from the control interface: name -> password, or
+        name -> {"password": .., "id": .., "group": ..} (id and group
+        optional). Accounts without an id take the lowest free ones in the
+        order given; a taken id or one outside 0-7 raises ValueError."""
+        names, ids, groups = {}, {}, {}
+        for k, v in users.items():
+            name = str(k)
+            if isinstance(v, dict):
+                names[name] = str(v.get("password", ""))
+                if v.get("id") is not None:
+                    ident = int(v["id"])
+                    if ident in ids.values() or not 0 <= ident < defaults.MAX_USERS:
+                        raise ValueError("account id %d of %r is taken or outside 0-%d"
+                                         % (ident, name, defaults.MAX_USERS - 1))
+                    ids[name] = ident
+                if v.get("group") is not None:
+                    groups[name] = int(v["group"])
+            else:
+                names[name] = str(v)
+        taken = set(ids.values())
+        accounts = {}
+        for name in names:
+            ident = ids.get(name)
+            if ident is None:
+                ident = next(i for i in range(defaults.MAX_USERS + len(names)) if i not in taken)
+                taken.add(ident)
+            accounts[name] = {"id": ident, "group": groups.get(name, defaults.default_group(name))}
+        self.users = names
+        self.accounts = accounts
+        self.store.set("/cgi/devicemanage.cgi?get=user", defaults.users_doc(self))
+
     def set_faults(self, values):
         with self._lock:
             for k, v in values.items():
@@ -301,31 +347,53 @@ class Camera:
             self.boot_time = time.time()
         self.sim.call_soon(self.sim.start_camera_services, self)
 
-    def factory_reset(self, keep=""):
-        """Factory settings; configuration types listed in ``keep`` survive."""
-        keep_types = set()
-        for part in str(keep or "").split(","):
-            part = part.strip()
-            if part.isdigit():
-                keep_types.add(int(part))
+    def factory_reset(self, keep="", module=""):
+        """Factory settings for the configuration types of ``module`` (a
+        list of type numbers, "3,4"; empty: every type), except the types
+        listed in ``keep``. Numbers of no known type are ignored.
+
+        Besides the stored documents, the state behind these types returns
+        to its factory values: 1 the device name, 25 the HTTP and HTTPS
+        ports, 54 the accounts, 75 the all-subnet ONVIF mode. A reset of
+        every type also ends the open sessions and restores the camera's
+        files; a reset of listed types leaves both alone."""
+        keep_types = _type_numbers(keep)
+        module_types = _type_numbers(module)
+        every = not str(module or "").strip()
+
+        def resets(t):
+            return (every or t in module_types) and t not in keep_types
+
         keep_keys = {defaults.TYPE_KEYS[t] for t in keep_types if t in defaults.TYPE_KEYS}
+        reset_keys = {k for t, k in defaults.TYPE_KEYS.items() if resets(t)} - keep_keys
         with self._lock:
             old_http = self.http_port
-            if 54 not in keep_types:
+            if resets(54):
                 self.users = dict(defaults.DEFAULT_USERS)
-            if 25 not in keep_types:
+                self.accounts = {}
+            if resets(25):
                 self.http_port = self.sim.factory_http_port(self)
                 self.https_port = HTTPS_PORT
-            if 75 not in keep_types:
+            if resets(75):
                 self.all_subnet_onvif = 0
-            self.name = "Camera %03d" % self.index
-            self.sessions = {}
-            self.authid = None
+            if resets(1):
+                self.name = "Camera %03d" % self.index
             fresh = defaults.documents(self)
-            kept = {k: v for k, v in self.store.snapshot().items() if k in keep_keys}
-            fresh.update(kept)
-            self.store.replace_all(fresh)
-            self.files = defaults.files(self)
+            current = self.store.snapshot()
+            if every:
+                docs = fresh
+                docs.update({k: v for k, v in current.items() if k in keep_keys})
+                self.sessions = {}
+                self.authid = None
+                self.files = defaults.files(self)
+            else:
+                docs = current
+                for k in reset_keys:
+                    if k in fresh:
+                        docs[k] = fresh[k]
+                    else:
+                        docs.pop(k, None)
+            self.store.replace_all(docs)
         if self.http_port != old_http:
             self.sim.call_soon(self.sim.restart_http, self)
 
@@ -467,6 +535,8 @@ class Camera:
         with self._lock:
             s.update({
                 "users": dict(self.users), "faults": copy.deepcopy(self.faults),
+                "accounts": [{"id": i, "name": n, "group": g}
+                             for i, n, g in defaults.account_rows(self)],
                 "store": self.store.snapshot(), "authid": self.authid,
                 "sessions": {k: dict(v) for k, v in self.sessions.items()},
                 "files": {k: len(v) for k, v in self.files.items()},
@@ -487,6 +557,9 @@ class Camera:
         """Change identity fields from the control interface."""
         restart = False
         with self._lock:
+            # The accounts first: a refused account list changes nothing.
+            if "users" in values:
+                self._set_users(values["users"])
             if "firmware" in values:
                 self.firmware = str(values["firmware"])
                 self.store.patch("/cgi/devicemanage.cgi?get=deviceinfo", "deviceinfo",
@@ -496,9 +569,6 @@ class Camera:
                 self.name = str(values["name"])
                 self.store.patch("/cgi/devicemanage.cgi?get=deviceinfo", "deviceinfo",
                                  name=self.name)
-            if "users" in values:
-                self.users = {str(k): str(v) for k, v in values["users"].items()}
-                self.store.set("/cgi/devicemanage.cgi?get=user", defaults.users_doc(self))
             if "webtype" in values:
                 self.webtype = int(values["webtype"])
                 restart = True
@@ -733,8 +803,7 @@ class Simulator:
             if addr not in LAB_NET:
                 return False, "address %s outside %s" % (ip, LAB_NET)
             lan = ipaddress.ip_network("%s/16" % ip, strict=False)
-            if ip in RESERVED_LAB or addr in (lan.network_address, lan.broadcast_address) \
-                    or ip == "198.18.255.254":
+            if ip in RESERVED_LAB or addr in (lan.network_address, lan.broadcast_address):
                 return False, "address %s reserved" % ip
             other = self.camera_by_ip(ip)
             if other is not None:

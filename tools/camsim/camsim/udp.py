@@ -66,8 +66,9 @@ is dropped without an answer and noted in the request log with the reason.
   bytes of its hardware address in the outer head and by the "mac"
   attribute of the body's element.  Only the camera that both name acts:
   25 ("eth" element with "dns" child) moves it to the new address, mask and
-  gateway; 26 ("reboot") restarts it; 27 ("reset") restores its factory
-  settings and restarts it when "reboot" is 1; 32 ("allsubnetonvif")
+  gateway; 26 ("reboot") restarts it; 27 ("reset") restores the factory
+  settings of the types in "module" (all when empty) except those in
+  "filter", and restarts it when "reboot" is 1; 32 ("allsubnetonvif")
   switches its all-subnet ONVIF mode to "mode".  Configuration commands are
   never answered.
 """
@@ -574,7 +575,7 @@ class UdpService:
             rec.update(action="reset", reboot=reboot, filter=el.get("filter", ""),
                        module=el.get("module", ""))
             self.sim.record_udp(rec, [cam])
-            cam.factory_reset(keep=el.get("filter", ""))
+            cam.factory_reset(keep=el.get("filter", ""), module=el.get("module", ""))
             if reboot:
                 cam.reboot()
         elif cmd == CMD_ONVIF:

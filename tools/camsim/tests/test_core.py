@@ -558,18 +558,194 @@ class LocalSimTest(unittest.TestCase):
         self.assertEqual(self.keep_alive(authid).findtext("code"), "0")
         self.assertNotIn("weak_password", self.sim.camera(0)["faults"])
 
-    def test_reset_command_restores_defaults(self):
+    # Reset by configuration type: (module, filter, types back at their
+    # factory documents). Every other marked type keeps its mark.
+    RESET_CASES = [
+        ("3", "", {3}),
+        ("6,11,12,13,14", "", {6, 11, 12, 13, 14}),
+        ("54,61", "", {54}),
+        ("27,35", "", {27, 35}),
+        ("25", "", {25}),
+        ("3,4", "4", {3}),
+        ("61", "", set()),
+        ("", "27,35,54,61,25", "all but 27,35,54,25"),
+        ("", "", "all"),
+    ]
+    MARKED = (1, 3, 4, 6, 11, 12, 13, 25, 26, 27, 35, 54, 60, 76)
+
+    def reset(self, authid, module, keep, reboot=0, i=0):
+        doc = ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n<reset filter='%s' "
+               "module='%s' reboot='%d' />\n</root>\n" % (keep, module, reboot))
+        return self.write("act=reset", doc, authid, "/cgi/devicemanage.cgi", i).findtext("code")
+
+    def wait_for(self, check, seconds=3.0):
+        deadline = time.monotonic() + seconds
+        while not check():
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.05)
+        return True
+
+    def test_reset_by_module(self):
+        keys = {t: defaults.TYPE_KEYS[t] for t in self.MARKED}
+        factory = self.sim.camera(0)["store"]
+        marked = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><marked/></root>\n"
+        for module, keep, back in self.RESET_CASES:
+            with self.subTest(module=module, filter=keep):
+                self.sim.post("/reset")
+                self.sim.post("/cameras/0/config", {k: marked for k in keys.values()})
+                authid = self.login()
+                self.assertEqual(self.reset(authid, module, keep), "0")
+                if back == "all":
+                    back = set(self.MARKED)
+                elif isinstance(back, str):
+                    back = set(self.MARKED) - {25, 27, 35, 54}
+                keys_back = {defaults.TYPE_KEYS[t] for t in back}
+
+                def settled():
+                    store = self.sim.camera(0)["store"]
+                    return all(store[k] == factory[k] for k in keys_back)
+                self.assertTrue(self.wait_for(settled), module)
+                store = self.sim.camera(0)["store"]
+                for t, k in keys.items():
+                    self.assertEqual(store[k] == factory[k], k in keys_back, (t, k))
+                # A reset of listed types keeps the session; one of every
+                # type ends it.
+                self.assertEqual(self.keep_alive(authid).findtext("code"),
+                                 "532227" if module == "" else "0")
+                rec = [r for r in self.sim.get("/cameras/0/requests")
+                       if r["proto"] == "http" and r["query"].get("act") == "reset"][-1]
+                self.assertEqual((rec["filter"], rec["module"], rec["reboot"]),
+                                 (keep, module, False))
+
+    def test_reset_state_behind_the_types(self):
+        # Accounts, name and files return with their types only.
+        self.sim.post("/cameras/0/identity", {"name": "Gate", "users": {
+            "admin": "admin123", "op": {"password": "op-pass1", "group": 1}}})
+        self.sim.post("/cameras/0/files", {"/customer/extra.txt": "x"})
+        authid = self.login()
+        self.assertEqual(self.reset(authid, "3", ""), "0")
+        time.sleep(0.2)
+        cam = self.sim.camera(0)
+        self.assertEqual((cam["name"], sorted(cam["users"])), ("Gate", ["admin", "op"]))
+        self.assertIn("/customer/extra.txt", cam["files"])
+        self.assertEqual(self.reset(authid, "54,61", ""), "0")
+        self.assertTrue(self.wait_for(lambda: list(self.sim.camera(0)["users"]) == ["admin"]))
+        self.assertEqual(self.sim.camera(0)["accounts"], [{"id": 0, "name": "admin", "group": 0}])
+        self.assertEqual(self.reset(authid, "1", ""), "0")
+        self.assertTrue(self.wait_for(lambda: self.sim.camera(0)["name"] == "Camera 000"))
+        self.assertIn("/customer/extra.txt", self.sim.camera(0)["files"])
+        self.assertEqual(self.reset(authid, "", ""), "0")
+        self.assertTrue(self.wait_for(
+            lambda: "/customer/extra.txt" not in self.sim.camera(0)["files"]))
+
+    def test_reset_reboot_flag(self):
+        self.faults(reboot_silence_ms=300)
+        for module, reboot in (("3", 0), ("3", 1), ("", 0), ("", 1)):
+            with self.subTest(module=module, reboot=reboot):
+                before = self.sim.camera(0)["counters"].get("reboots", 0)
+                self.assertEqual(self.reset(self.login(), module, "", reboot), "0")
+                if reboot:
+                    self.assertTrue(self.wait_for(
+                        lambda: self.sim.camera(0)["counters"].get("reboots", 0) == before + 1))
+                    self.assertTrue(self.wait_for(lambda: not self.sim.camera(0)["down"]))
+                    time.sleep(0.3)
+                else:
+                    time.sleep(0.5)
+                    self.assertEqual(self.sim.camera(0)["counters"].get("reboots", 0), before)
+                    self.assertFalse(self.sim.camera(0)["down"])
+                rec = [r for r in self.sim.get("/cameras/0/requests")
+                       if r["proto"] == "http" and r["query"].get("act") == "reset"][-1]
+                self.assertEqual((rec["module"], rec["reboot"]), (module, bool(reboot)))
+
+    def test_reset_refused_changes_nothing(self):
         authid = self.login()
         self.write("set=ddns", "<root><ddns on='1'/></root>", authid)
-        self.write("set=rtsp", "<root><rtsp mtu='1000'/></root>", authid)
-        doc = ("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<reset filter='76' "
-               "module='3' reboot='0' />\n</root>\n")
-        self.assertEqual(self.write("act=reset", doc, authid, "/cgi/devicemanage.cgi")
-                         .findtext("code"), "0")
-        time.sleep(0.2)
+        # No reset element: a parameter error, nothing reset.
+        self.assertEqual(self.write("act=reset", "<root><other/></root>", authid,
+                                    "/cgi/devicemanage.cgi").findtext("code"), "532225")
+        # A forced answer code: logged with what was asked, nothing reset.
+        self.faults(code=532226, match="act=reset")
+        self.assertEqual(self.reset(authid, "", "60", 1), "532226")
+        rec = self.sim.get("/cameras/0/requests")[-1]
+        time.sleep(0.3)
+        self.assertEqual(self.read("get=ddns", authid).find("ddns").get("on"), "1")
+        self.assertEqual((rec["filter"], rec["module"], rec["reboot"], rec["reply_code"]),
+                         ("60", "", True, 532226))
+
+    # accounts
+    def user_cmd(self, act, authid, **attrs):
+        doc = ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n<user%s/>\n</root>\n"
+               % "".join(" %s='%s'" % (k, v) for k, v in attrs.items()))
+        return self.write("act=" + act, doc, authid, "/cgi/devicemanage.cgi").findtext("code")
+
+    def accounts(self, authid):
+        return [(u.get("id"), u.get("name"), u.get("groupid"))
+                for u in self.read("get=user", authid, "/cgi/devicemanage.cgi").findall("user")]
+
+    def test_accounts_keep_id_and_group(self):
+        enc = camhttp.encode_password
         authid = self.login()
-        self.assertEqual(self.read("get=ddns", authid).find("ddns").get("on"), "0")
-        self.assertEqual(self.read("get=rtsp", authid).find("rtsp").get("mtu"), "1000")
+        # An add takes the sent id and group.
+        self.assertEqual(self.user_cmd("user_add", authid, id=3, username="media1",
+                                       password=enc("Media#123"), groupid=2, used=1), "0")
+        self.assertEqual(self.user_cmd("user_add", authid, id=5, username="op5",
+                                       password=enc("Oper#1234"), groupid=1, used=1), "0")
+        # Without an id: the lowest free one; without a group: Operator.
+        self.assertEqual(self.user_cmd("user_add", authid, username="plain",
+                                       newpwd=enc("Plain#123")), "0")
+        self.assertEqual(self.accounts(authid), [("0", "admin", "0"), ("1", "plain", "1"),
+                                                 ("3", "media1", "2"), ("5", "op5", "1")])
+        self.login(user="media1", password="Media#123")
+        for attrs, code in [
+            (dict(id=3, username="other", password=enc("Other#123"), groupid=1), "532225"),
+            (dict(id=8, username="other", password=enc("Other#123"), groupid=1), "532225"),
+            (dict(id="x", username="other", password=enc("Other#123"), groupid=1), "532225"),
+            (dict(id=4, username="other", password=enc("Other#123"), groupid="-1"), "532225"),
+            (dict(id=4, username="op5", password=enc("Other#123"), groupid=1), "532375"),
+        ]:
+            with self.subTest(attrs=attrs):
+                self.assertEqual(self.user_cmd("user_add", authid, **attrs), code)
+        self.assertEqual(len(self.accounts(authid)), 4)
+        # An edit changes the group and keeps the id; without a group it
+        # keeps the group too.
+        self.assertEqual(self.user_cmd("user_edit", authid, username="op5",
+                                       oldpwd=enc("Oper#1234"), newpwd=enc("Oper#5678"),
+                                       groupid=0, used=1), "0")
+        self.assertEqual(self.user_cmd("user_edit", authid, username="media1",
+                                       oldpwd=enc("Media#123"), newpwd=enc("Media#456")), "0")
+        self.assertEqual(self.accounts(authid), [("0", "admin", "0"), ("1", "plain", "1"),
+                                                 ("3", "media1", "2"), ("5", "op5", "0")])
+        self.login(user="op5", password="Oper#5678")
+        # A delete frees the id for the next add without one.
+        self.assertEqual(self.user_cmd("user_del", authid, username="plain"), "0")
+        self.assertEqual(self.user_cmd("user_del", authid, username="admin"), "532225")
+        self.assertEqual(self.user_cmd("user_add", authid, username="again",
+                                       password=enc("Again#123"), groupid=2), "0")
+        self.assertEqual(self.accounts(authid)[1], ("1", "again", "2"))
+        # Eight accounts: a ninth is refused, also with id 0 as a full form sends.
+        for i, n in ((2, "u2"), (4, "u4"), (6, "u6"), (7, "u7")):
+            self.assertEqual(self.user_cmd("user_add", authid, id=i, username=n,
+                                           password=enc("User#1234"), groupid=1), "0")
+        self.assertEqual(self.user_cmd("user_add", authid, id=0, username="ninth",
+                                       password=enc("User#1234"), groupid=1), "532425")
+        self.assertEqual([a[0] for a in self.accounts(authid)], [str(i) for i in range(8)])
+        self.assertEqual(self.sim.camera(0)["accounts"][3],
+                         {"id": 3, "name": "media1", "group": 2})
+
+    def test_accounts_from_the_control_interface(self):
+        self.sim.post("/cameras/0/identity", {"users": {
+            "admin": "admin123", "viewer": {"password": "View#1234", "id": 4, "group": 2},
+            "odd": {"password": "Odd#12345", "group": 7}, "plain": "Plain#123"}})
+        self.assertEqual(self.accounts(self.login()),
+                         [("0", "admin", "0"), ("1", "odd", "7"), ("2", "plain", "1"),
+                          ("4", "viewer", "2")])
+        # A taken id is refused and changes nothing.
+        status, _ = self.sim.ctl("POST", "/cameras/0/identity", {"name": "X", "users": {
+            "a": {"password": "p", "id": 1}, "b": {"password": "p", "id": 1}}})
+        self.assertEqual(status, 400)
+        self.assertEqual(sorted(self.sim.camera(0)["users"]), ["admin", "odd", "plain", "viewer"])
+        self.assertEqual(self.sim.camera(0)["name"], "Camera 000")
 
     def test_download_and_upload(self):
         authid = self.login()
