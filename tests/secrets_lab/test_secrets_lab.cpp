@@ -205,7 +205,10 @@ int RunProgram(int cameras)
         Put(users.user[0].name, kUser);
         Put(users.user[0].oldpwd, AppConfig::Password.toUtf8().constData());
         Put(users.user[0].newpwd, kNewPassword);
-        changed += o->SetPasswordParam<ZVK_CFG_USER>(users) == ZVK_OK ? 1 : 0;
+        // A camera answers its user's own password change with 0x81F98
+        // ("Change of Permissions"), older ones with 0.
+        const ZVK_RESULT r = o->SetPasswordParam<ZVK_CFG_USER>(users);
+        changed += (r == ZVK_OK || r == ZVK_RESULT(0x81F98)) ? 1 : 0;
     }
     step("password_changed", changed);
     AppConfig::Password = QString::fromLatin1(kNewPassword);
