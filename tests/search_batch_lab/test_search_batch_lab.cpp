@@ -276,6 +276,7 @@ TEST_F(SearchBatchLab, AddressAssignmentThroughThePopup)
     EXPECT_FALSE(form->Worker()->isRunning());
 
     form->findChild<QLineEdit*>("lineEdit_startIP")->setText("198.18.200.1");
+    form->slot_defaultTip();
     form->findChild<QPushButton*>("pushButton_ipConfig")->click();
     ASSERT_TRUE(form->TipLabel()->text().isEmpty()) << form->TipLabel()->text().toStdString();
     EXPECT_FALSE(host.isVisible());
