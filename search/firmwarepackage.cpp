@@ -1,6 +1,7 @@
 #include "firmwarepackage.h"
 
 #include <QFile>
+#include <QFileDialog>
 
 namespace firmware {
 
@@ -20,6 +21,23 @@ HeadCheck CheckFile(const QString& path)
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return HeadCheck::CannotOpen;
     return CheckHead(file.read(kHeadSize));
+}
+
+namespace {
+FileChooser g_chooser;
+}
+
+void SetFileChooser(FileChooser chooser)
+{
+    g_chooser = std::move(chooser);
+}
+
+QString ChooseFile(QWidget* parent, const QString& caption, const QString& folder,
+                   const QString& filter)
+{
+    if (g_chooser)
+        return g_chooser(parent, caption, folder, filter);
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
 }  // namespace firmware

@@ -7,6 +7,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+class QWidget;
+
 namespace firmware {
 
 constexpr int kHeadSize = 48;
@@ -25,5 +29,13 @@ HeadCheck CheckHead(const QByteArray& head);
 // Opens path, reads its first 48 bytes and checks them; the file is left as
 // it is.
 HeadCheck CheckFile(const QString& path);
+
+// The file chooser of "Browse..." (QFileDialog::getOpenFileName unless a test
+// installed its own; empty: the dialog again). Empty result: cancelled.
+using FileChooser = std::function<QString(QWidget* parent, const QString& caption,
+                                          const QString& folder, const QString& filter)>;
+void SetFileChooser(FileChooser chooser);
+QString ChooseFile(QWidget* parent, const QString& caption, const QString& folder,
+                   const QString& filter);
 
 }  // namespace firmware
