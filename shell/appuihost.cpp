@@ -1,6 +1,6 @@
 #include "appuihost.h"
 
-#include "quihelper.h"
+#include "ui/quihelper.h"
 
 #include "fennick/appconfig.h"
 #include "fennick/fennickapp.h"
