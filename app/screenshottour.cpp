@@ -2,10 +2,10 @@
 
 #include "fennick/appconfig.h"
 #include "fennick/fennickapp.h"
-#include "ui/formtabsearch.h"
+#include "search/formtabsearch.h"
 #include "ui/formuiskin.h"
 #include "ui/framelesswindow.h"
-#include "ui/mainwindow.h"
+#include "shell/mainwindow.h"
 #include "ui/quiconfig.h"
 #include "ui/quimessagebox.h"
 #include "ui/titlebar.h"

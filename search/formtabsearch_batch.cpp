@@ -340,6 +340,34 @@ void FormTabSearch::on_pushButton_batchSetPassword_clicked()
     HostPopup(this, form, tr("User password settings"), QSize(500, 280));
 }
 
+FormParamIPConfig* FormTabSearch::ipConfigPopup() const
+{
+    return qobject_cast<FormParamIPConfig*>(m_pFormParamIPConfig.data());
+}
+
+FormParamPassword* FormTabSearch::passwordPopup() const
+{
+    return qobject_cast<FormParamPassword*>(m_pFormParamPassword.data());
+}
+
+CBatchJob* FormTabSearch::batchJob(int step) const
+{
+    switch (step) {
+    case 1:
+        return m_upgradeThread.get();
+    case 8:
+        return m_resetThread.get();
+    case 9:
+        return m_rebootThread.get();
+    case 10:
+        return m_openAllSubnetThread.get();
+    case 11:
+        return m_closeAllSubnetThread.get();
+    default:
+        return nullptr;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The tab's end
 

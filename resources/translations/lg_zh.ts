@@ -321,7 +321,7 @@
     <name>FormParamIPConfig</name>
     <message>
         <source>DHCP</source>
-        <translation>DHCP</translation>
+        <translation>自动获取(DHCP)</translation>
     </message>
     <message>
         <source>Check</source>
@@ -345,11 +345,11 @@
     </message>
     <message>
         <source>DNS1:</source>
-        <translation>DNS1:</translation>
+        <translation>首选DNS:</translation>
     </message>
     <message>
         <source>DNS2:</source>
-        <translation>DNS2:</translation>
+        <translation>备用DNS:</translation>
     </message>
     <message>
         <source>Save</source>
