@@ -87,8 +87,7 @@ void CBatchJob::run()
     if (broadcast)
         m_app->OpenUdpSocket();
     for (int i = 0; i < m_macs.size() && !stopping(); ++i) {
-        serve(i, m_macs.at(i));
-        if (!pause(pauseMs()))
+        if (serve(i, m_macs.at(i)) && !pause(pauseMs()))
             break;
     }
     if (broadcast)
@@ -177,17 +176,19 @@ unsigned long CBroadcastJob::pauseMs() const
     return m_kind == BroadcastKind::Reset || m_kind == BroadcastKind::Reboot ? 100 : 150;
 }
 
-void CBroadcastJob::serve(int, const QString& mac)
+bool CBroadcastJob::serve(int, const QString& mac)
 {
-    ZVK_RESULT sent = ZVK_ERR_GENERAL;
-    if (IsMacText(mac)) {
-        if (const QSharedPointer<DeviceObject> camera = app()->QueryObject(mac)) {
-            QByteArray body = Body(m_kind, mac);
-            const QByteArray macText = mac.toLatin1();
-            sent = camera->SetBroadcastParam(body.data(), Command(m_kind), macText.constData(), 0);
-        }
+    const QSharedPointer<DeviceObject> camera = IsMacText(mac) ? app()->QueryObject(mac) : nullptr;
+    if (!camera) {
+        app()->OnFactoryStates(mac, Step(m_kind), 0, nullptr, 0);
+        return false;
     }
+    QByteArray body = Body(m_kind, mac);
+    const QByteArray macText = mac.toLatin1();
+    const ZVK_RESULT sent =
+        camera->SetBroadcastParam(body.data(), Command(m_kind), macText.constData(), 0);
     app()->OnFactoryStates(mac, Step(m_kind), sent == ZVK_OK ? 1 : 0, nullptr, 0);
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -202,13 +203,14 @@ bool CUpgradeThread::StartThread(const QString& path, QStringList macs)
     return CBatchJob::StartThread(macs);
 }
 
-void CUpgradeThread::serve(int, const QString& mac)
+bool CUpgradeThread::serve(int, const QString& mac)
 {
     const QSharedPointer<DeviceObject> camera = app()->QueryObject(mac);
     if (!camera || !camera->IsDeviceOpen())
-        return;
+        return false;
     camera->OpenUpgrade();
     camera->Upgrade(m_path);
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -235,14 +237,14 @@ QByteArray CIPConfigThread::Body(const QString& mac, quint32 address, const _ZVK
     return body;
 }
 
-void CIPConfigThread::serve(int index, const QString& mac)
+bool CIPConfigThread::serve(int index, const QString& mac)
 {
     FennickApp* const a = app();
     QSharedPointer<DeviceObject> camera = CBroadcastJob::IsMacText(mac) ? a->QueryObject(mac)
                                                                         : nullptr;
     if (!camera || !camera->IsDeviceOpen()) {
         a->OnFactoryStates(mac, 3, kNotSent, nullptr, 0);
-        return;
+        return false;
     }
     const quint32 address = m_addresses.at(index);
     _ZVK_EVENT_DEVICE_INFO_EX moved;
@@ -262,7 +264,7 @@ void CIPConfigThread::serve(int index, const QString& mac)
         if (camera->IsDeviceOpen())
             a->OnNetStates(mac, 1, 1);
         a->OnFactoryStates(mac, 3, kNotSent, nullptr, 0);
-        return;
+        return true;
     }
     a->OnFactoryStates(mac, 3, kSent, nullptr, 0);
 
@@ -277,4 +279,5 @@ void CIPConfigThread::serve(int index, const QString& mac)
     // A new camera object logs in at the new address and updates the row.
     a->RemoveObjEx(mac);
     a->OnSearchEvent(&moved, 0);
+    return true;
 }

@@ -12,7 +12,7 @@
 //     that sends broadcasts holds the shared broadcast sockets for its run
 //     (reference-counted FennickApp::OpenUdpSocket / CloseUdpSocket);
 //   - a subclass writes only serve() (one camera) and, if it needs them, its
-//     pause and usesBroadcast().
+//     pause (after each camera contacted) and usesBroadcast().
 // StartThread is called on the GUI thread; the list is written only while
 // the job is not running and read only by the job's thread.
 #pragma once
@@ -52,9 +52,10 @@ public:
 
 protected:
     void run() final;
-    // One camera's turn: index in the list and its MAC.
-    virtual void serve(int index, const QString& mac) = 0;
-    // Pause after each camera, in ms.
+    // One camera's turn: index in the list and its MAC. True when the
+    // camera was contacted (the pause follows), false when it was skipped.
+    virtual bool serve(int index, const QString& mac) = 0;
+    // Pause after each camera contacted, in ms.
     virtual unsigned long pauseMs() const { return 0; }
     // Whether the run holds the broadcast sockets.
     virtual bool usesBroadcast() const { return false; }
@@ -101,7 +102,7 @@ public:
     static bool IsMacText(const QString& mac);
 
 protected:
-    void serve(int index, const QString& mac) override;
+    bool serve(int index, const QString& mac) override;
     unsigned long pauseMs() const override;
     bool usesBroadcast() const override { return true; }
 
@@ -157,7 +158,7 @@ public:
     QString Path() const { return m_path; }
 
 protected:
-    void serve(int index, const QString& mac) override;
+    bool serve(int index, const QString& mac) override;
 
 private:
     QString m_path;
@@ -184,7 +185,7 @@ public:
     static QByteArray Body(const QString& mac, quint32 address, const _ZVK_ETH_CFG_S& eth);
 
 protected:
-    void serve(int index, const QString& mac) override;
+    bool serve(int index, const QString& mac) override;
     unsigned long pauseMs() const override { return 150; }
     bool usesBroadcast() const override { return true; }
 

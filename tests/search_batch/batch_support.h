@@ -8,7 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/quimessagebox.h"
+
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -169,4 +176,47 @@ struct Controller
         app.OnSearchEvent(&r, 0);
     }
     ~Controller() { app.UnInit(); }
+};
+
+// Answers every message box that opens: records it and presses OK (or
+// Cancel).
+class BoxAnswerer
+{
+public:
+    struct Box
+    {
+        QString title, text;
+    };
+    explicit BoxAnswerer(bool ok = true) : m_ok(ok)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+    QList<Box> boxes;
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const Box& b : boxes)
+            out << b.title + "/" + b.text;
+        return out;
+    }
+
+private:
+    void poll()
+    {
+        for (QWidget* w : QApplication::allWidgets()) {
+            auto* dialog = qobject_cast<QUIMessageBoxDialog*>(w);
+            if (!dialog || !dialog->isVisible() || m_answered.contains(dialog))
+                continue;
+            m_answered.insert(dialog);
+            boxes.append(Box{dialog->window()->windowTitle(), dialog->textLabel()->text()});
+            (m_ok || !dialog->cancelButton()->isVisible() ? dialog->okButton()
+                                                          : dialog->cancelButton())
+                ->click();
+        }
+    }
+    bool m_ok;
+    QTimer m_timer;
+    QSet<QObject*> m_answered;
 };

@@ -31,49 +31,6 @@
 
 namespace {
 
-// Answers every message box that opens: records it and presses OK (or
-// Cancel).
-class BoxAnswerer
-{
-public:
-    struct Box
-    {
-        QString title, text;
-    };
-    explicit BoxAnswerer(bool ok = true) : m_ok(ok)
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-    QList<Box> boxes;
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const Box& b : boxes)
-            out << b.title + "/" + b.text;
-        return out;
-    }
-
-private:
-    void poll()
-    {
-        for (QWidget* w : QApplication::allWidgets()) {
-            auto* dialog = qobject_cast<QUIMessageBoxDialog*>(w);
-            if (!dialog || !dialog->isVisible() || m_answered.contains(dialog))
-                continue;
-            m_answered.insert(dialog);
-            boxes.append(Box{dialog->window()->windowTitle(), dialog->textLabel()->text()});
-            (m_ok || !dialog->cancelButton()->isVisible() ? dialog->okButton()
-                                                          : dialog->cancelButton())
-                ->click();
-        }
-    }
-    bool m_ok;
-    QTimer m_timer;
-    QSet<QObject*> m_answered;
-};
-
 // A tab over the controller's cameras, fed its reports as the main window
 // would feed them.
 struct Tab

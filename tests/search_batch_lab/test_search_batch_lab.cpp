@@ -292,6 +292,12 @@ TEST_F(SearchBatchLab, AddressAssignmentThroughThePopup)
         EXPECT_EQ(d.value("ip").toString(), expected[i]);
         EXPECT_EQ(d.value("action").toString(), QStringLiteral("address"))
             << d.value("reason").toString().toStdString();
+        if (i > 0) {
+            // 150 ms after each camera that was sent its command.
+            const double gap =
+                d.value("time").toDouble() - sent[std::size_t(i - 1)].value("time").toDouble();
+            EXPECT_GE(gap, 0.145) << i;
+        }
         EXPECT_TRUE(d.value("body").toString().startsWith(
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n<eth mac='" + served[i]
             + "' ondhcp='0' ip='" + expected[i] + "' submask='255.255.0.0' gateway='198.18.0.254'>\n"));
