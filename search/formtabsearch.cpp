@@ -185,9 +185,11 @@ QString FormTabSearch::PtzTypeText(quint32 externalType, const QString& ptzTypeN
         quint32 bit;
         const char* name;
     } kModels[] = {
-        {0x10000, QT_TR_NOOP("QT71M-WR5")}, {0x20000, QT_TR_NOOP("K7-2Z-R")},  {0x40000, QT_TR_NOOP("QT-9M")},
-        {0x80000, QT_TR_NOOP("VR71M-V-R")}, {0x100000, QT_TR_NOOP("6M-J2-R")}, {0x200000, QT_TR_NOOP("K5-R")},
+        {0x10000, "QT71M-WR5"}, {0x20000, "K7-2Z-R"},  {0x40000, "QT-9M"},
+        {0x80000, "VR71M-V-R"}, {0x100000, "6M-J2-R"}, {0x200000, "K5-R"},
     };
+    // Model names pass through the translation but read the same in every
+    // language, so the catalogue holds no entry for them.
     if (!ptzTypeName.isEmpty())
         return ptzTypeName;
     for (const auto& model : kModels) {
