@@ -129,9 +129,11 @@ void FormTabSearch::InitCtrl()
     ui->checkBox_hwDecode->setChecked(AppConfig::IsHWDecode);
     ui->checkBox_openAudio->setChecked(AppConfig::IsOpenAudio);
     ui->checkBox_originalScale->setChecked(AppConfig::IsOriginalScale);
-    // The live view and adding a camera by address come with their windows.
+    // The live view, adding a camera by address and talk come with their
+    // windows.
     ui->pushButton_videoWin->setEnabled(false);
     ui->pushButton_add->setEnabled(false);
+    ui->pushButton_talk->setEnabled(false);
     InitNetCardList();
     UpdateSearchTotal();
 }
