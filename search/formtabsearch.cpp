@@ -34,8 +34,13 @@ const int kColumnWidths[FormTabSearch::ColumnCount] = {80, 130, 80, 120, 260, 26
 // written (a drag resizes a column many times a second).
 constexpr int kHeaderSaveDelayMs = 500;
 
-const QString kOnlineIcon = QStringLiteral(":/ico/cam1.ico");
-const QString kOfflineIcon = QStringLiteral(":/ico/cam2.ico");
+// The two icons of the Index cell, loaded once and shared by every row.
+const QIcon& onlineIcon(bool online)
+{
+    static const QIcon on(QStringLiteral(":/ico/cam1.ico"));
+    static const QIcon off(QStringLiteral(":/ico/cam2.ico"));
+    return online ? on : off;
+}
 
 // A text field of the discovery record: bounded by its width, UTF-8.
 template <std::size_t N>
@@ -124,10 +129,12 @@ void FormTabSearch::InitCtrl()
     ui->checkBox_hwDecode->setChecked(AppConfig::IsHWDecode);
     ui->checkBox_openAudio->setChecked(AppConfig::IsOpenAudio);
     ui->checkBox_originalScale->setChecked(AppConfig::IsOriginalScale);
-    // The live view and adding a camera by address come with their windows.
+    // The live view, adding a camera by address and talk come with their
+    // windows.
     ui->pushButton_videoWin->setEnabled(false);
     ui->pushButton_talk->setEnabled(false);
     ui->pushButton_add->setEnabled(false);
+    ui->pushButton_talk->setEnabled(false);
     InitNetCardList();
     UpdateSearchTotal();
 }
@@ -181,9 +188,11 @@ QString FormTabSearch::PtzTypeText(quint32 externalType, const QString& ptzTypeN
         quint32 bit;
         const char* name;
     } kModels[] = {
-        {0x10000, QT_TR_NOOP("QT71M-WR5")}, {0x20000, QT_TR_NOOP("K7-2Z-R")},  {0x40000, QT_TR_NOOP("QT-9M")},
-        {0x80000, QT_TR_NOOP("VR71M-V-R")}, {0x100000, QT_TR_NOOP("6M-J2-R")}, {0x200000, QT_TR_NOOP("K5-R")},
+        {0x10000, "QT71M-WR5"}, {0x20000, "K7-2Z-R"},  {0x40000, "QT-9M"},
+        {0x80000, "VR71M-V-R"}, {0x100000, "6M-J2-R"}, {0x200000, "K5-R"},
     };
+    // Model names pass through the translation but read the same in every
+    // language, so the catalogue holds no entry for them.
     if (!ptzTypeName.isEmpty())
         return ptzTypeName;
     for (const auto& model : kModels) {
@@ -314,7 +323,7 @@ void FormTabSearch::OnSearchResult(const QString& szMac)
     index->setCheckState(Qt::Unchecked);
     // A login report may overtake the discovery news of its camera.
     const bool online = object->IsDeviceOpen();
-    index->setIcon(QIcon(online ? kOnlineIcon : kOfflineIcon));
+    index->setIcon(onlineIcon(online));
     index->setSizeHint(QSize(ui->treeView->width(), 16));
     if (online)
         m_online.insert(szMac);
@@ -337,7 +346,7 @@ void FormTabSearch::OnNetEvent(const QString& szMac, int nStates)
         m_online.insert(szMac);
     else
         m_online.remove(szMac);
-    index->setIcon(QIcon(online ? kOnlineIcon : kOfflineIcon));
+    index->setIcon(onlineIcon(online));
 }
 
 void FormTabSearch::OnRemoveAllDevice()
@@ -484,8 +493,7 @@ void FormTabSearch::on_checkBox_deviceAll_clicked()
     const bool on = ui->checkBox_deviceAll->isChecked();
     const Qt::CheckState state = on ? Qt::Checked : Qt::Unchecked;
     const int rows = m_model->rowCount();
-    // One pass without a report per cell; the view learns of the whole
-    // column at once and the count is set once.
+    // One pass without a report per cell; the count is set once.
     const bool blocked = m_model->blockSignals(true);
     m_checked.clear();
     for (int row = 0; row < rows; ++row) {
@@ -497,9 +505,9 @@ void FormTabSearch::on_checkBox_deviceAll_clicked()
             m_checked.insert(index);
     }
     m_model->blockSignals(blocked);
-    if (rows > 0)
-        emit m_model->dataChanged(m_model->index(0, ColIndex), m_model->index(rows - 1, ColIndex),
-                                  {Qt::CheckStateRole});
+    // The model's own dataChanged would report every row again as
+    // itemChanged; the check marks change no size, a repaint shows them.
+    ui->treeView->viewport()->update();
     UpdateSelectedTotal(m_checked.size());
 }
 

@@ -6,7 +6,12 @@
 const QCollator& QKXSortStandardItem::Collator()
 {
     static const QCollator collator = [] {
-        QCollator c{QLocale()};
+        // The C locale collates byte by byte and has no numeric mode: the
+        // program started without a language setting sorts as in English.
+        QLocale locale;
+        if (locale.language() == QLocale::C)
+            locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        QCollator c{locale};
         c.setNumericMode(true);
         return c;
     }();

@@ -16,6 +16,7 @@ public:
     // the other's.
     bool operator<(const QStandardItem& other) const override;
 
-    // The collator: the default locale, numeric mode. GUI thread.
+    // The collator: the default locale (English for the C locale), numeric
+    // mode. GUI thread.
     static const QCollator& Collator();
 };

@@ -276,7 +276,7 @@
     </message>
     <message>
         <source>IP</source>
-        <translation>IP</translation>
+        <translation>IP地址</translation>
     </message>
     <message>
         <source>HTTP port</source>
@@ -341,30 +341,6 @@
     <message>
         <source>%1Sec</source>
         <translation>%1秒</translation>
-    </message>
-    <message>
-        <source>QT71M-WR5</source>
-        <translation>QT71M-WR5</translation>
-    </message>
-    <message>
-        <source>K7-2Z-R</source>
-        <translation>K7-2Z-R</translation>
-    </message>
-    <message>
-        <source>QT-9M</source>
-        <translation>QT-9M</translation>
-    </message>
-    <message>
-        <source>VR71M-V-R</source>
-        <translation>VR71M-V-R</translation>
-    </message>
-    <message>
-        <source>6M-J2-R</source>
-        <translation>6M-J2-R</translation>
-    </message>
-    <message>
-        <source>K5-R</source>
-        <translation>K5-R</translation>
     </message>
     <message>
         <source>Upgrade success</source>
@@ -508,7 +484,7 @@
     </message>
     <message>
         <source>IP:</source>
-        <translation>IP:</translation>
+        <translation>IP地址:</translation>
     </message>
     <message>
         <source>HTTP Port:</source>
@@ -524,7 +500,7 @@
     </message>
     <message>
         <source>Mac:</source>
-        <translation>MAC:</translation>
+        <translation>MAC地址:</translation>
     </message>
     <message>
         <source>SN:</source>
@@ -563,7 +539,7 @@
     </message>
     <message>
         <source>IP</source>
-        <translation>IP</translation>
+        <translation>IP地址</translation>
     </message>
     <message>
         <source>Status</source>

@@ -139,19 +139,19 @@ TEST(MainWindowRouting, EachSignalReachesItsTabs)
     // row before left.
     const std::vector<Route> table = {
         {"NetResult offline", [](FennickApp& a) { a.OnNetStates(kMac, 1, 0); },
-         "rows 1 online 0 status 'Login successful!' button 'Stop Search'", {"OnNetEvent " + m + " 0"}},
+         "rows 1 online 0 status 'start' button 'Stop Search'", {"OnNetEvent " + m + " 0"}},
         {"NetResult online", [](FennickApp& a) { a.OnNetStates(kMac, 1, 1); },
-         "rows 1 online 1 status 'Login successful!' button 'Stop Search'", {"OnNetEvent " + m + " 1"}},
+         "rows 1 online 1 status 'start' button 'Stop Search'", {"OnNetEvent " + m + " 1"}},
         {"NetResult type 0", [](FennickApp& a) { a.OnNetStates(kMac, 0, 0); },
-         "rows 1 online 1 status 'Login successful!' button 'Stop Search'", {}},
+         "rows 1 online 1 status 'start' button 'Stop Search'", {}},
         {"NetResult type 2", [](FennickApp& a) { a.OnNetStates(kMac, 2, 0); },
-         "rows 1 online 1 status 'Login successful!' button 'Stop Search'", {}},
+         "rows 1 online 1 status 'start' button 'Stop Search'", {}},
         {"SearchResult",
          [](FennickApp& a) {
              _ZVK_EVENT_DEVICE_INFO_EX r = FakeReply(2);
              a.OnSearchEvent(&r, 0);
          },
-         "rows 2 online 1 status 'Login successful!' button 'Stop Search'", {"OnSearchResult " + m2}},
+         "rows 2 online 1 status 'start' button 'Stop Search'", {"OnSearchResult " + m2}},
         {"FactoryResult", [](FennickApp& a) { a.OnFactoryStates(kMac, 5, 2, "\x01\xAB", 2); },
          "rows 2 online 1 status '" + unknown2 + "' button 'Stop Search'", {}},
         {"StartSearch", [](FennickApp& a) { a.StartSearch(true); },
@@ -170,6 +170,10 @@ TEST(MainWindowRouting, EachSignalReachesItsTabs)
          "rows 0 online 0 status '-' button 'Stop Search'", {}},
     };
     Shell shell(1);
+    // The login thread's own reports have arrived; the Status cell starts
+    // from a known text.
+    QCoreApplication::processEvents();
+    shell.search()->setStatusText(kMac, QStringLiteral("start"));
     for (const Route& route : table) {
         SCOPED_TRACE(route.name);
         shell.param()->clearCallLog();
@@ -235,6 +239,7 @@ TEST(MainWindowRouting, FailedCamerasAreListedInOnePopup)
 TEST(MainWindowRouting, NewsFromAnotherThreadArrivesQueuedOnTheGuiThread)
 {
     Shell shell(1);
+    QCoreApplication::processEvents();
     const QString before = SearchState(shell.search());
     std::thread worker([&]() {
         shell.app.OnNetStates(kMac, 1, 0);
