@@ -132,7 +132,6 @@ void FormTabSearch::InitCtrl()
     // The live view, adding a camera by address and talk come with their
     // windows.
     ui->pushButton_videoWin->setEnabled(false);
-    ui->pushButton_talk->setEnabled(false);
     ui->pushButton_add->setEnabled(false);
     ui->pushButton_talk->setEnabled(false);
     InitNetCardList();
