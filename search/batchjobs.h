@@ -7,7 +7,9 @@
 //     from the controller's registry when its turn comes and held only for
 //     that turn, so a camera removed meanwhile is skipped, never used;
 //   - Stop() ends a run between two cameras; the destructor stops and waits,
-//     so a job is never destroyed while it runs;
+//     so a job is never destroyed while it runs (a subclass that overrides
+//     serve() calls StopAndWait() in its own destructor too: its serve() and
+//     members must outlive the run);
 //   - a run marks the controller busy (FennickApp::BeginBusy), and a job
 //     that sends broadcasts holds the shared broadcast sockets for its run
 //     (reference-counted FennickApp::OpenUdpSocket / CloseUdpSocket);
@@ -89,6 +91,7 @@ class CBroadcastJob : public CBatchJob
     Q_OBJECT
 public:
     CBroadcastJob(BroadcastKind kind, FennickApp* app = nullptr, QObject* parent = nullptr);
+    ~CBroadcastJob() override { StopAndWait(); }
     // Sorts macs ascending (the order in which the cameras are served).
     bool StartThread(QStringList macs);
 
@@ -152,6 +155,7 @@ class CUpgradeThread : public CBatchJob
     Q_OBJECT
 public:
     explicit CUpgradeThread(FennickApp* app = nullptr) : CBatchJob(app) {}
+    ~CUpgradeThread() override { StopAndWait(); }
     // Unless a run is going on: the package and the cameras (ascending MAC
     // order), then the run.
     bool StartThread(const QString& path, QStringList macs);
@@ -175,6 +179,7 @@ class CIPConfigThread : public CBatchJob
     Q_OBJECT
 public:
     explicit CIPConfigThread(FennickApp* app = nullptr) : CBatchJob(app) {}
+    ~CIPConfigThread() override { StopAndWait(); }
     // Unless a run is going on: the cameras, their addresses (one per MAC,
     // host order) and the shared values of eth (mask, gateway, DNS, both
     // DHCP flags; eth.ip is not used).

@@ -239,3 +239,31 @@ TEST(IpConfigJob, SkipsGoneAndOfflineCamerasAndGoesOn)
     EXPECT_FALSE(c.sdk.loginPasswords("10.0.0.100").empty());
     EXPECT_EQ(c.app.UdpSocketUsers(), 0);
 }
+
+TEST(IpConfigJob, DestroyedWhileRunningStopsBetweenTwoCameras)
+{
+    Controller c(6);
+    c.sdk.broadcastMs = 30;
+    _ZVK_ETH_CFG_S eth;
+    std::memset(&eth, 0, sizeof eth);
+    eth.submask = 0xFFFFFF00u;
+    eth.gateway = 0x0A0000FEu;
+    QStringList macs;
+    for (int i = 1; i <= 6; ++i)
+        macs << MacOf(i);
+    {
+        auto job = std::make_unique<CIPConfigThread>(&c.app);
+        ASSERT_TRUE(job->StartThread(macs, ipassign::PlanAddresses(0x0A000064u, eth.submask, 6), eth));
+        QTest::qWait(100);
+        job.reset();
+    }
+    const std::size_t n = c.sdk.sent().size();
+    EXPECT_GE(n, 1u);
+    EXPECT_LT(n, 6u);
+    EXPECT_FALSE(c.app.IsBusy());
+    EXPECT_EQ(c.app.UdpSocketUsers(), 0);
+    // The cameras not reached are still registered at their old addresses.
+    _ZVK_EVENT_DEVICE_INFO_EX r;
+    c.app.QueryObject(MacOf(6))->GetSearchInfo(&r);
+    EXPECT_STREQ(r.DeviceIp, "10.0.0.6");
+}
