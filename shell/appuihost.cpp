@@ -1,4 +1,5 @@
 #include "appuihost.h"
+#include "mainwindow.h"
 
 #include "ui/quihelper.h"
 
@@ -17,7 +18,13 @@ QString AppUiHost::documentsPath() const
     return folder.isEmpty() ? QUIHelper::getPublicDocumentsPath() : folder;
 }
 
-bool AppUiHost::isUpgrading() const { return theApp.IsUpgrading(); }
+// A firmware upload or a batch job of the search tab: either keeps the
+// language change for the next start.
+bool AppUiHost::isUpgrading() const
+{
+    const MainWindow* window = MainWindow::instance();
+    return theApp.IsUpgrading() || (window && window->IsBatchBusy());
+}
 
 void AppUiHost::reTranslate(int language)
 {
