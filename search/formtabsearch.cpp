@@ -24,9 +24,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <algorithm>
 #include <cstring>
-#include <initializer_list>
 
 namespace {
 
@@ -260,18 +258,6 @@ void FormTabSearch::setStatusText(const QString& mac, const QString& text)
         m_model->setItem(row, ColStatus, status);
     }
     setTextIfChanged(status, text);
-}
-
-bool FormTabSearch::IsBatchBusy() const
-{
-    for (const QThread* job : std::initializer_list<const QThread*>{
-             m_resetThread.get(), m_rebootThread.get(), m_openAllSubnetThread.get(), m_closeAllSubnetThread.get(),
-             m_upgradeThread.get()}) {
-        if (job && job->isRunning())
-            return true;
-    }
-    const QList<QThread*> owned = findChildren<QThread*>();
-    return std::any_of(owned.begin(), owned.end(), [](const QThread* t) { return t->isRunning(); });
 }
 
 void FormTabSearch::OnSearchResult(const QString& szMac)

@@ -128,10 +128,6 @@ public:
     QString contextMac() const;
     // Writes a text into a row's Status cell (nothing for a MAC without row).
     void setStatusText(const QString& mac, const QString& text);
-    // True while a batch job of the tab runs: one of its job objects, or a
-    // thread owned by the tab or one of its pop-ups. The tab must not be
-    // rebuilt then (a language change waits for the next start).
-    bool IsBatchBusy() const;
 
 public slots:
     void slot_showStartSearchButton();

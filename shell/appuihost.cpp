@@ -1,5 +1,4 @@
 #include "appuihost.h"
-#include "mainwindow.h"
 
 #include "ui/quihelper.h"
 
@@ -18,13 +17,7 @@ QString AppUiHost::documentsPath() const
     return folder.isEmpty() ? QUIHelper::getPublicDocumentsPath() : folder;
 }
 
-// A firmware upload or a batch job of the search tab: either keeps the
-// language change for the next start.
-bool AppUiHost::isUpgrading() const
-{
-    const MainWindow* window = MainWindow::instance();
-    return theApp.IsUpgrading() || (window && window->IsBatchBusy());
-}
+bool AppUiHost::isUpgrading() const { return theApp.IsUpgrading(); }
 
 void AppUiHost::reTranslate(int language)
 {

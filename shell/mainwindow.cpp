@@ -22,8 +22,6 @@ Qt::WindowStates MainWindow::s_windowState = Qt::WindowNoState;
 
 namespace {
 
-MainWindow* g_mainWindow = nullptr;
-
 std::function<void(int)>& processEnd()
 {
     static std::function<void(int)> end = [](int status) { std::exit(status); };
@@ -40,7 +38,6 @@ void MainWindow::setProcessEnd(std::function<void(int status)> end)
 MainWindow::MainWindow(QWidget* parent, FennickApp* controller)
     : QWidget(parent), m_app(controller ? controller : &theApp)
 {
-    g_mainWindow = this;
     setupUi();
     initForm();
     QMetaObject::connectSlotsByName(this);
@@ -63,8 +60,6 @@ MainWindow::MainWindow(QWidget* parent, FennickApp* controller)
 
 MainWindow::~MainWindow()
 {
-    if (g_mainWindow == this)
-        g_mainWindow = nullptr;
     m_app->SetMainWnd(nullptr);
     disconnect(m_app, nullptr, this, nullptr);
     m_app->StopSearch();
@@ -99,10 +94,6 @@ void MainWindow::retranslateUi()
 {
     setWindowTitle(tr("Form"));
 }
-
-MainWindow* MainWindow::instance() { return g_mainWindow; }
-
-bool MainWindow::IsBatchBusy() const { return m_pFormTabSearch && m_pFormTabSearch->IsBatchBusy(); }
 
 FormPopConfigure* MainWindow::configureStatusPopup() const { return m_pFormPopConfigure.data(); }
 

@@ -40,12 +40,6 @@ public:
     FormTabSearch* searchTab() const { return m_pFormTabSearch; }
     FormTabParam* paramTab() const { return m_pFormTabParam; }
     QTabWidget* tabWidget() const { return m_tabWidget; }
-    // The main window of the program (null before it is built and after it
-    // is gone).
-    static MainWindow* instance();
-    // True while a batch job of a tab runs; the tabs must not be rebuilt.
-    bool IsBatchBusy() const;
-
     // The failed-device pop-up while it is open, else null.
     FormPopConfigure* configureStatusPopup() const;
 

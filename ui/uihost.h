@@ -24,9 +24,7 @@ public:
     virtual void writeConfig();
     // The user's documents folder; the data folder is "<it>/Vantrel".
     virtual QString documentsPath() const;
-    // True while a firmware upload runs on any camera, or another job that
-    // the windows must outlive (a language change then waits for the next
-    // start).
+    // True while a firmware upload runs on any camera.
     virtual bool isUpgrading() const;
     // Switches the interface language at run time (the controller drops its
     // cameras, swaps the translation, rebuilds the forms and searches again).

@@ -11,7 +11,6 @@
 #include "fennick/fennickapp.h"
 #include "fennick/errortext.h"
 #include "search/formpopconfigure.h"
-#include "shell/appuihost.h"
 #include "shell/formtabparam.h"
 #include "search/formtabsearch.h"
 #include "shell/mainwindow.h"
@@ -22,7 +21,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -336,21 +334,4 @@ TEST(MainWindowTabs, LanguageChangeRebuildsBothTabs)
     QCoreApplication::processEvents();
     EXPECT_EQ(shell.window->tabWidget()->tabText(0), QStringLiteral("Search"));
     EXPECT_EQ(shell.window->tabWidget()->tabText(1), QStringLiteral("Configurations"));
-}
-
-TEST(MainWindowTabs, RunningBatchJobKeepsTheLanguageChangeForLater)
-{
-    Shell shell;
-    AppUiHost host;
-    EXPECT_FALSE(host.isUpgrading());
-    // A job thread owned by the search tab, running until released.
-    QSemaphore release;
-    auto* job = QThread::create([&release] { release.tryAcquire(1, 10000); });
-    job->setParent(shell.search());
-    job->start();
-    EXPECT_TRUE(shell.window->IsBatchBusy());
-    EXPECT_TRUE(host.isUpgrading());
-    release.release();
-    ASSERT_TRUE(job->wait(10000));
-    EXPECT_FALSE(host.isUpgrading());
 }
