@@ -99,7 +99,8 @@ struct Table
     }
 };
 
-// The reference table: the same addresses in plain items.
+// The reference table: the same addresses in plain items, in a view set up
+// as the tab's is.
 struct PlainTable
 {
     QStandardItemModel model{0, 13};
@@ -116,6 +117,8 @@ struct PlainTable
             model.appendRow(cells);
         }
         view.setModel(&model);
+        view.setUniformRowHeights(true);
+        view.setRootIsDecorated(false);
         view.setSortingEnabled(true);
         view.resize(1900, 900);
         view.show();

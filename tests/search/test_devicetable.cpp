@@ -166,6 +166,11 @@ TEST(SearchTable, SecondCardReplyAfterBothCardsLeavesTheRow)
 TEST(SearchTable, OnlineIconFollowsLoginReports)
 {
     SearchFixture f;
+    // These cameras never log in by themselves: only the reports count.
+    {
+        QMutexLocker lock(&f.sdk.lock);
+        f.sdk.loginResult["127.0.0.1"] = ZVK_RESULT(0x81F03);
+    }
     f.discover(1);
     f.discover(2);
     const auto icon = [&f](int n) {
@@ -185,6 +190,14 @@ TEST(SearchTable, OnlineIconFollowsLoginReports)
     f.tab->OnNetEvent(MacOf(2), 0);
     EXPECT_EQ(f.tab->onlineCount(), 0);
     EXPECT_EQ(icon(2), offline);
+
+    // A camera whose login finished before its row was added comes up online.
+    const _ZVK_EVENT_DEVICE_INFO_EX r = SearchRecord(3, "127.0.0.3");
+    f.app.OnSearchEvent(&r, 0);
+    ASSERT_TRUE(WaitFor([&] { return f.app.QueryObject(MacOf(3))->IsDeviceOpen(); }));
+    f.tab->OnSearchResult(MacOf(3));
+    EXPECT_EQ(f.tab->onlineCount(), 1);
+    EXPECT_NE(icon(3), offline);
 }
 
 TEST(SearchTable, RunningTimeTexts)
