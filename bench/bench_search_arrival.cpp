@@ -98,6 +98,9 @@ public:
             const double now = double(m_clock.nsecsElapsed()) / 1e6;
             m_late.push_back(std::max(0.0, now - m_last - kProbeMs));
             m_at.push_back(now);
+            const double cpu = bench::threadCpuS() * 1000.0;
+            m_cpu.push_back(cpu - m_lastCpu);
+            m_lastCpu = cpu;
             m_last = now;
             g_lastTickMs = m_clock.elapsed();
         });
@@ -106,6 +109,8 @@ public:
     {
         m_late.clear();
         m_at.clear();
+        m_cpu.clear();
+        m_lastCpu = bench::threadCpuS() * 1000.0;
         m_clock.start();
         m_last = 0;
         m_timer.start();
@@ -116,13 +121,20 @@ public:
         return m_late;
     }
     const QElapsedTimer& clock() const { return m_clock; }
-    // The longest stalls: (lateness, ms since the start when the tick came).
-    std::vector<std::pair<double, double>> worst(size_t n) const
+    // The longest stalls: lateness, ms since the start when the tick came,
+    // and the GUI thread's own CPU time in that interval (ms).
+    struct Stall
     {
-        std::vector<std::pair<double, double>> all;
+        double late;
+        double at;
+        double cpu;
+    };
+    std::vector<Stall> worst(size_t n) const
+    {
+        std::vector<Stall> all;
         for (size_t i = 0; i < m_late.size(); ++i)
-            all.emplace_back(m_late[i], m_at[i]);
-        std::sort(all.begin(), all.end(), std::greater<>());
+            all.push_back({m_late[i], m_at[i], m_cpu[i]});
+        std::sort(all.begin(), all.end(), [](const Stall& a, const Stall& b) { return a.late > b.late; });
         all.resize(std::min(n, all.size()));
         return all;
     }
@@ -133,6 +145,8 @@ private:
     double m_last = 0;
     std::vector<double> m_late;
     std::vector<double> m_at;
+    std::vector<double> m_cpu;
+    double m_lastCpu = 0;
 };
 
 // With VANTREL_BENCH_STALL_TRACE set: a watchdog prints the GUI thread's
@@ -252,9 +266,9 @@ int main(int argc, char** argv)
     const double idleP99 = std::max(0.01, percentile(idle, 0.99));
     std::printf("  ratio_p99_vs_idle %.2f\n", percentile(busy, 0.99) / idleP99);
     std::printf("  StartVantrel itself: %.1f ms (before the probe)\n", startupMs);
-    std::printf("  longest stalls (ms late, at ms after start-up):");
+    std::printf("  longest stalls (ms late @ ms after start-up, GUI thread CPU ms in it):");
     for (const auto& w : probe.worst(5))
-        std::printf(" %.1f@%.0f", w.first, w.second);
+        std::printf(" %.1f@%.0f(cpu %.1f)", w.late, w.at, w.cpu);
     std::printf("\n");
     std::fflush(stdout);
     // The shut-down as the close button does it, without the window tree.
