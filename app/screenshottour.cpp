@@ -2,10 +2,11 @@
 
 #include "fennick/appconfig.h"
 #include "fennick/fennickapp.h"
-#include "ui/formtabsearch.h"
+#include "search/formpopconfigure.h"
+#include "search/formtabsearch.h"
 #include "ui/formuiskin.h"
 #include "ui/framelesswindow.h"
-#include "ui/mainwindow.h"
+#include "shell/mainwindow.h"
 #include "ui/quiconfig.h"
 #include "ui/quimessagebox.h"
 #include "ui/titlebar.h"
@@ -23,8 +24,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTextStream>
+#include <QTreeView>
 #include <QTimer>
 
 #include <functional>
@@ -225,6 +228,7 @@ private:
         QTabWidget* tabs = m_main->tabWidget();
         tabs->setCurrentIndex(0);
         shoot(tag, QStringLiteral("main window, search tab"));
+        shootSearchTabWindows(tag);
         tabs->setCurrentIndex(1);
         shoot(tag, QStringLiteral("main window, configurations tab"));
         tabs->setCurrentIndex(0);
@@ -290,6 +294,60 @@ private:
             QUIMessageBox::showMessage(QApplication::translate("FormUiSkin", "Vantrel"), text, type, m_main);
             serve(200);
         }
+    }
+
+    // The device table's context menu on the second row, its "Copy"
+    // submenu open, and the failed-device pop-up for three cameras.
+    void shootSearchTabWindows(const QString& tag)
+    {
+        FormTabSearch* tab = m_main->searchTab();
+        if (!tab)
+            return;
+        QTreeView* view = tab->deviceTable();
+        const int row = tab->rowCount() > 1 ? 1 : 0;
+        const QPoint pos = view->visualRect(tab->model()->index(row, FormTabSearch::ColSn)).center();
+        whenShown([]() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+                  [this, tag](QWidget* w) {
+                      auto* menu = static_cast<QMenu*>(w);
+                      for (QAction* action : menu->actions()) {
+                          if (QMenu* sub = action->menu()) {
+                              menu->setActiveAction(action);
+                              sub->popup(menu->mapToGlobal(menu->actionGeometry(action).topRight()));
+                          }
+                      }
+                      shoot(tag, QStringLiteral("search tab, context menu"));
+                      menu->close();
+                  });
+        QCursor::setPos(view->viewport()->mapToGlobal(pos));
+        QMetaObject::invokeMethod(tab, "contextMenu", Qt::DirectConnection, Q_ARG(QPoint, pos));
+        serve(200);
+
+        // Stored result codes of three cameras, as a failed batch write
+        // leaves them; the controller's report opens the pop-up.
+        DeviceObjectList failed;
+        const quint32 codes[] = {0x81F03, 0x80008F04u, 0x81F04};
+        for (const QSharedPointer<DeviceObject>& object : theApp.Objects()) {
+            if (failed.size() == 3)
+                break;
+            object->SetConfigStatusInfo(int(codes[failed.size()]));
+            failed.append(object);
+        }
+        emit theApp.ShowConfigureStatus(failed);
+        if (FormPopConfigure* popup = m_main->configureStatusPopup()) {
+            shoot(tag, QStringLiteral("failed-device pop-up"));
+            QPointer<QWidget> host = popup->window();
+            host->close();
+            serveUntil(
+                [host]() {
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return host.isNull();
+                },
+                5000);
+        } else {
+            qWarning("screenshots: the failed-device pop-up did not open");
+        }
+        for (const QSharedPointer<DeviceObject>& object : failed)
+            object->SetConfigStatusInfo(0);
     }
 
     QPointer<FramelessWindow> m_frame;

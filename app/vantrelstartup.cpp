@@ -6,9 +6,9 @@
 #include "fennick/appstartup.h"
 #include "fennick/fennickapp.h"
 #include "ui/appdata.h"
-#include "ui/appuihost.h"
+#include "shell/appuihost.h"
 #include "ui/framelesswindow.h"
-#include "ui/mainwindow.h"
+#include "shell/mainwindow.h"
 #include "ui/quiconfig.h"
 #include "ui/quihelper.h"
 

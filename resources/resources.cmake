@@ -91,7 +91,9 @@ set(_entries
   "qm/widgets.qm=${_out}/qm/widgets.qm"
   "res/language/lg_zh.qm=${_out}/language/lg_zh.qm"
   "res/language/lg_en.qm=${_out}/language/lg_en.qm"
-  "ico/vantrel.ico=${_res}/images/vantrel.svg")
+  "ico/vantrel.ico=${_res}/images/vantrel.svg"
+  "ico/cam1.ico=${_res}/images/cam1.svg"
+  "ico/cam2.ico=${_res}/images/cam2.svg")
 file(GLOB _svgs ${_res}/qss/indicators/*.svg)
 foreach(_svg ${_svgs})
   get_filename_component(_n ${_svg} NAME)

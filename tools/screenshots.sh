@@ -8,8 +8,9 @@
 # 1920x1080 with a throwaway HOME, its own D-Bus session and Secret Service
 # seeded with the cameras' login (tools/session.sh), runs the program with
 # --screenshots: once the N cameras are logged in it shows each main tab, the
-# option menu, the skin window and a message box of each type, for the
-# default, black, gray and a sample custom skin, in English and in Chinese,
+# search tab's context menu and failed-device pop-up, the option menu, the
+# skin window and a message box of each type, for the default, black, gray
+# and a sample custom skin, in English and in Chinese,
 # saves the whole screen after each step as DIR/NNN.png with a line in
 # DIR/index.txt, and closes its window the normal way.
 #
@@ -29,9 +30,10 @@ CAMERAS=8
 BUILD=1
 BUILD_DIR=${VANTREL_BUILD_DIR:-build}
 CHECKER=""
-# Pictures per skin and language: two tabs, the option menu, the skin
-# window, four message boxes.
-PER_ROUND=8
+# Pictures per skin and language: two tabs, the search tab's context menu
+# and failed-device pop-up, the option menu, the skin window, four message
+# boxes.
+PER_ROUND=10
 
 while [ $# -gt 0 ]; do
   case $1 in
@@ -40,7 +42,7 @@ while [ $# -gt 0 ]; do
     --no-build) BUILD=0; shift ;;
     --build-dir) BUILD_DIR=${2:?--build-dir needs a folder}; shift 2 ;;
     --check) CHECKER=${2:?--check needs a program}; shift 2 ;;
-    -h|--help) sed -n '2,23p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,24p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "screenshots: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
 done

@@ -1,15 +1,19 @@
-// The main window with the tab stand-ins: each controller signal reaches the
-// right tab, on the GUI thread even when emitted elsewhere; login reports of
-// other types are ignored; a tab switch unchecks every camera; a language
-// change rebuilds both tabs. The controller runs on a fake device library.
+// The main window with the search tab and the configuration tab's stand-in:
+// each controller signal reaches the right tab, on the GUI thread even when
+// emitted elsewhere; login reports of other types are ignored; a tab switch
+// unchecks every camera; a failed batch write opens the failed-device pop-up;
+// a language change rebuilds both tabs. The controller runs on a fake device
+// library.
 #include "fennick/fake_sdk.h"
 
 #include "fennick/appconfig.h"
 #include "fennick/credentialstore.h"
 #include "fennick/fennickapp.h"
-#include "ui/formtabparam.h"
-#include "ui/formtabsearch.h"
-#include "ui/mainwindow.h"
+#include "fennick/errortext.h"
+#include "search/formpopconfigure.h"
+#include "shell/formtabparam.h"
+#include "search/formtabsearch.h"
+#include "shell/mainwindow.h"
 #include "ui/quihelper.h"
 
 #include <QApplication>
@@ -20,6 +24,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -68,7 +75,6 @@ struct Shell
         }
         if (cameras > 0)
             loginAll(cameras);
-        search()->clearCallLog();
         param()->clearCallLog();
     }
     ~Shell()
@@ -90,6 +96,9 @@ struct Shell
                     return false;
             return true;
         }));
+        // The login threads' "logging in" reports were posted before their
+        // modules were stored: deliver them before the logins are played.
+        QCoreApplication::processEvents();
         for (const auto& o : app.Objects())
             o->OnLogonEvent(o->ConfigModule(), 0, 1, nullptr);
         EXPECT_TRUE(WaitFor([&] { return search()->onlineCount() == cameras; }));
@@ -98,12 +107,25 @@ struct Shell
     FormTabParam* param() const { return window->paramTab(); }
 };
 
+// What the search tab shows: rows, online rows, the Status cell of kMac and
+// the search button's text.
+QString SearchState(FormTabSearch* tab)
+{
+    const int row = tab->rowOfMac(kMac);
+    const QString status =
+        row < 0 ? QStringLiteral("-") : tab->model()->index(row, FormTabSearch::ColStatus).data().toString();
+    return QStringLiteral("rows %1 online %2 status '%3' button '%4'")
+        .arg(tab->rowCount())
+        .arg(tab->onlineCount())
+        .arg(status, tab->searchButton()->text());
+}
+
 struct Route
 {
     const char* name;
     std::function<void(FennickApp&)> fire;
-    QStringList search;  // what the search tab is told
-    QStringList param;   // what the configuration tab is told
+    QString search;     // what the search tab shows afterwards
+    QStringList param;  // what the configuration tab is told
 };
 
 }  // namespace
@@ -111,71 +133,126 @@ struct Route
 TEST(MainWindowRouting, EachSignalReachesItsTabs)
 {
     const QString m = kMac;
+    const QString m2 = QStringLiteral("00:1A:00:00:00:02");
+    const QString unknown2 = GetZvkErrorInfo(0, 2);
+    // One window through the whole table: each row starts from the state the
+    // row before left.
     const std::vector<Route> table = {
-        {"NetResult online", [](FennickApp& a) { a.OnNetStates(kMac, 1, 1); },
-         {"OnNetEvent " + m + " 1"}, {"OnNetEvent " + m + " 1"}},
         {"NetResult offline", [](FennickApp& a) { a.OnNetStates(kMac, 1, 0); },
-         {"OnNetEvent " + m + " 0"}, {"OnNetEvent " + m + " 0"}},
-        {"NetResult type 0", [](FennickApp& a) { a.OnNetStates(kMac, 0, 1); }, {}, {}},
-        {"NetResult type 2", [](FennickApp& a) { a.OnNetStates(kMac, 2, 1); }, {}, {}},
-        {"SearchResult", [](FennickApp& a) { emit a.SearchResult(kMac); },
-         {"OnSearchResult " + m}, {"OnSearchResult " + m}},
+         "rows 1 online 0 status 'start' button 'Stop Search'", {"OnNetEvent " + m + " 0"}},
+        {"NetResult online", [](FennickApp& a) { a.OnNetStates(kMac, 1, 1); },
+         "rows 1 online 1 status 'start' button 'Stop Search'", {"OnNetEvent " + m + " 1"}},
+        {"NetResult type 0", [](FennickApp& a) { a.OnNetStates(kMac, 0, 0); },
+         "rows 1 online 1 status 'start' button 'Stop Search'", {}},
+        {"NetResult type 2", [](FennickApp& a) { a.OnNetStates(kMac, 2, 0); },
+         "rows 1 online 1 status 'start' button 'Stop Search'", {}},
+        {"SearchResult",
+         [](FennickApp& a) {
+             _ZVK_EVENT_DEVICE_INFO_EX r = FakeReply(2);
+             a.OnSearchEvent(&r, 0);
+         },
+         "rows 2 online 1 status 'start' button 'Stop Search'", {"OnSearchResult " + m2}},
         {"FactoryResult", [](FennickApp& a) { a.OnFactoryStates(kMac, 5, 2, "\x01\xAB", 2); },
-         {"OnFactoryResult " + m + " 5 2 01AB"}, {}},
+         "rows 2 online 1 status '" + unknown2 + "' button 'Stop Search'", {}},
+        {"StartSearch", [](FennickApp& a) { a.StartSearch(true); },
+         "rows 2 online 1 status '" + unknown2 + "' button 'Stop Search'", {}},
+        {"StopSearch", [](FennickApp& a) { a.StopSearch(); },
+         "rows 2 online 1 status '" + unknown2 + "' button 'Start Search'", {}},
+        {"StartSearch again", [](FennickApp& a) { a.StartSearch(true); },
+         "rows 2 online 1 status '" + unknown2 + "' button 'Stop Search'", {}},
+        // A removed camera is reported offline first; its row stays.
+        {"RemoveDevice", [](FennickApp& a) { a.RemoveObj(kMac); },
+         "rows 2 online 0 status '" + unknown2 + "' button 'Stop Search'",
+         {"OnNetEvent " + m + " 0", "OnRemoveDevice " + m}},
         {"RemoveAllDevice", [](FennickApp& a) { a.RemoveAllObj(); },
-         {"OnRemoveAllDevice"}, {"OnRemoveAllDevice"}},
-        {"RemoveDevice", [](FennickApp& a) { a.RemoveObj(kMac); }, {}, {"OnRemoveDevice " + m}},
-        {"StartSearch", [](FennickApp& a) { a.StartSearch(true); }, {"slot_showStopSearchButton"}, {}},
-        {"StopSearch", [](FennickApp& a) { a.StopSearch(); }, {"slot_showStartSearchButton"}, {}},
-        {"ShowConfigureStatus", [](FennickApp& a) { emit a.ShowConfigureStatus(DeviceObjectList()); }, {}, {}},
+         "rows 0 online 0 status '-' button 'Stop Search'", {"OnRemoveAllDevice", "OnNetEvent " + m2 + " 0"}},
+        {"ShowConfigureStatus", [](FennickApp& a) { emit a.ShowConfigureStatus(DeviceObjectList()); },
+         "rows 0 online 0 status '-' button 'Stop Search'", {}},
     };
-    Shell shell;
+    Shell shell(1);
+    // The login thread's own reports have arrived; the Status cell starts
+    // from a known text.
+    QCoreApplication::processEvents();
+    shell.search()->setStatusText(kMac, QStringLiteral("start"));
     for (const Route& route : table) {
         SCOPED_TRACE(route.name);
-        shell.search()->clearCallLog();
         shell.param()->clearCallLog();
         route.fire(shell.app);
         QCoreApplication::processEvents();
-        EXPECT_EQ(shell.search()->callLog(), route.search);
-        EXPECT_EQ(shell.param()->callLog(), route.param);
+        EXPECT_EQ(SearchState(shell.search()).toStdString(), route.search.toStdString());
+        EXPECT_EQ(shell.param()->callLog().join('|').toStdString(), route.param.join('|').toStdString());
     }
+    // The empty report still opened the failed-device pop-up, without rows.
+    ASSERT_NE(shell.window->configureStatusPopup(), nullptr);
+    EXPECT_EQ(shell.window->configureStatusPopup()->model()->rowCount(), 0);
 }
 
-TEST(MainWindowRouting, FailedCamerasReachTheWindowAsSharedObjects)
+TEST(MainWindowRouting, FailedCamerasAreListedInOnePopup)
 {
     Shell shell(3);
     shell.sdk.writeResult["10.0.0.2"] = ZVK_RESULT(0x80008F01u);
+    shell.sdk.writeResult["10.0.0.3"] = ZVK_RESULT(0x81F04);
     shell.app.SetCheckedFlagAll(true);
     _ZVK_NTP_CFG_S ntp{};
     EXPECT_NE(shell.app.SaveParam<ZVK_CFG_NTP>(ntp), ZVK_OK);
     QCoreApplication::processEvents();
-    const DeviceObjectList failed = shell.window->lastFailedDevices();
-    ASSERT_EQ(failed.size(), 1);
-    EXPECT_EQ(failed.first()->MacText(), QStringLiteral("00:1A:00:00:00:02"));
-    // The window's copy keeps the camera alive after the registry let go.
-    QWeakPointer<DeviceObject> weak = failed.first();
+    QPointer<FormPopConfigure> popup = shell.window->configureStatusPopup();
+    ASSERT_FALSE(popup.isNull());
+    QStandardItemModel* rows = popup->model();
+    ASSERT_EQ(rows->rowCount(), 2);
+    const auto cell = [rows](int r, int c) { return rows->index(r, c).data().toString(); };
+    EXPECT_EQ(cell(0, 0), QStringLiteral("1"));
+    EXPECT_EQ(cell(0, 1), QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(cell(0, 2), QStringLiteral("Unknown error:0x80008f01"));
+    EXPECT_EQ(cell(1, 0), QStringLiteral("2"));
+    EXPECT_EQ(cell(1, 1), QStringLiteral("10.0.0.3"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("URL path error"));
+    // The host: a modal dialog titled "ERROR", the pop-up fixed at 600 x 400.
+    QWidget* host = popup->window();
+    ASSERT_NE(host, popup.data());
+    EXPECT_EQ(host->windowTitle(), QStringLiteral("ERROR"));
+    EXPECT_EQ(host->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(popup->size(), QSize(600, 400));
+    EXPECT_EQ(popup->tableView()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(popup->tableView()->selectionBehavior(), QAbstractItemView::SelectRows);
+
+    // A second report while it is open is dropped.
+    EXPECT_NE(shell.app.SaveParam<ZVK_CFG_NTP>(ntp), ZVK_OK);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shell.window->configureStatusPopup(), popup.data());
+    EXPECT_EQ(rows->rowCount(), 2);
+
+    // Closed, the next report builds a new one; the pop-up kept no camera.
+    QWeakPointer<DeviceObject> weak = shell.app.QueryObject("00:1A:00:00:00:02");
+    host->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popup.isNull());
+    EXPECT_EQ(shell.window->configureStatusPopup(), nullptr);
+    EXPECT_NE(shell.app.SaveParam<ZVK_CFG_NTP>(ntp), ZVK_OK);
+    QCoreApplication::processEvents();
+    ASSERT_NE(shell.window->configureStatusPopup(), nullptr);
+    EXPECT_EQ(shell.window->configureStatusPopup()->model()->rowCount(), 2);
     shell.app.RemoveAllObj();
-    EXPECT_FALSE(weak.isNull());
+    EXPECT_TRUE(WaitFor([&] { return weak.isNull(); }));
 }
 
 TEST(MainWindowRouting, NewsFromAnotherThreadArrivesQueuedOnTheGuiThread)
 {
-    Shell shell;
+    Shell shell(1);
+    QCoreApplication::processEvents();
+    const QString before = SearchState(shell.search());
     std::thread worker([&]() {
-        shell.app.OnNetStates(kMac, 1, 1);
-        shell.app.OnFactoryStates(kMac, 1, 100, nullptr, 0);
+        shell.app.OnNetStates(kMac, 1, 0);
+        shell.app.OnFactoryStates(kMac, 1, 0, nullptr, 0);
         emit shell.app.SearchResult(kMac);
     });
     worker.join();
     // Nothing ran inside the worker's calls: the slots wait for the GUI loop.
-    EXPECT_TRUE(shell.search()->callLog().isEmpty());
+    EXPECT_EQ(SearchState(shell.search()).toStdString(), before.toStdString());
     EXPECT_TRUE(shell.param()->callLog().isEmpty());
     QCoreApplication::processEvents();
-    const QStringList expected = {"OnNetEvent " + kMac + " 1", "OnFactoryResult " + kMac + " 1 100 ",
-                                  "OnSearchResult " + kMac};
-    EXPECT_EQ(shell.search()->callLog(), expected);
-    for (QThread* t : shell.search()->callThreads())
-        EXPECT_EQ(t, qApp->thread());
+    EXPECT_EQ(SearchState(shell.search()).toStdString(),
+              "rows 1 online 0 status 'Upgrade success' button 'Stop Search'");
     EXPECT_EQ(shell.param()->callLog().size(), 2);
     for (QThread* t : shell.param()->callThreads())
         EXPECT_EQ(t, qApp->thread());
@@ -199,9 +276,9 @@ TEST(MainWindowRouting, LoginReportsOfOtherTypesChangeNoState)
 TEST(MainWindowTabs, SwitchUnchecksEveryCameraAndKeepsTheTableMarks)
 {
     Shell shell(3);
-    QTreeWidget* table = shell.search()->deviceTable();
-    ASSERT_EQ(table->topLevelItemCount(), 3);
-    table->topLevelItem(2)->setCheckState(0, Qt::Checked);
+    QStandardItemModel* table = shell.search()->model();
+    ASSERT_EQ(table->rowCount(), 3);
+    table->item(2, 0)->setCheckState(Qt::Checked);
     shell.app.SetCheckedFlagAll(true);
     ASSERT_EQ(shell.app.GetCheckedCount(), 3);
 
@@ -215,9 +292,9 @@ TEST(MainWindowTabs, SwitchUnchecksEveryCameraAndKeepsTheTableMarks)
     // Back to the search: no camera object checked, the table's marks stay.
     shell.window->tabWidget()->setCurrentIndex(0);
     EXPECT_EQ(shell.app.GetCheckedCount(), 0);
-    EXPECT_EQ(table->topLevelItem(2)->checkState(0), Qt::Checked);
-    EXPECT_EQ(shell.search()->callLog(), QStringList{"SetTreeDefaultIndex"});
-    EXPECT_EQ(table->currentItem(), table->topLevelItem(0));
+    EXPECT_EQ(table->item(2, 0)->checkState(), Qt::Checked);
+    EXPECT_EQ(shell.search()->selectedCount(), 1);
+    EXPECT_EQ(shell.search()->deviceTable()->currentIndex().row(), 0);
 
     // With a camera in focus, the configurations select that one.
     shell.app.SetModelFocusMacAddr("00:1A:00:00:00:03");

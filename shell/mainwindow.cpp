@@ -1,7 +1,10 @@
 #include "mainwindow.h"
 
 #include "formtabparam.h"
-#include "formtabsearch.h"
+#include "search/formpopconfigure.h"
+#include "search/formtabsearch.h"
+#include "ui/framelesswindow.h"
+#include "ui/quihelper.h"
 
 #include "fennick/appconfig.h"
 
@@ -64,6 +67,11 @@ MainWindow::~MainWindow()
     m_tabWidget->blockSignals(true);
     delete std::exchange(m_pFormTabSearch, nullptr);
     delete std::exchange(m_pFormTabParam, nullptr);
+    if (m_pFormPopConfigure) {
+        QWidget* host = m_pFormPopConfigure->window();
+        host->close();
+        delete host;
+    }
 }
 
 void MainWindow::setupUi()
@@ -86,6 +94,8 @@ void MainWindow::retranslateUi()
 {
     setWindowTitle(tr("Form"));
 }
+
+FormPopConfigure* MainWindow::configureStatusPopup() const { return m_pFormPopConfigure.data(); }
 
 void MainWindow::initForm()
 {
@@ -122,7 +132,11 @@ void MainWindow::unInitForm()
         param->close();
         delete param;
     }
-    m_lastFailed.clear();
+    if (m_pFormPopConfigure) {
+        QWidget* host = m_pFormPopConfigure->window();
+        host->close();
+        delete host;
+    }
 }
 
 void MainWindow::fullScreen(bool on)
@@ -192,9 +206,23 @@ void MainWindow::OnStopSearch()
 
 void MainWindow::OnShowConfigureStatus(DeviceObjectList objDeviceList)
 {
-    // The failed-device window takes the list; until it exists the list is
-    // kept for whoever asks.
-    m_lastFailed = objDeviceList;
+    // One pop-up at a time; the cameras keep their codes for the next one.
+    if (m_pFormPopConfigure)
+        return;
+    auto* popup = new FormPopConfigure;
+    m_pFormPopConfigure = popup;
+    auto* host = new FramelessWindow(this);
+    host->setAttribute(Qt::WA_DeleteOnClose);
+    host->setWindowModality(Qt::ApplicationModal);
+    host->setWindowFlags(host->windowFlags() | Qt::Dialog);
+    host->setWindowTitle(tr("ERROR"));
+    host->setContent(popup);
+    popup->setFixedSize(600, 400);
+    host->resize(popup->size());
+    popup->UpdateInfo(objDeviceList);
+    QUIHelper::setFormInCenter(host);
+    host->show();
+    host->setOnlyCloseBtn();
 }
 
 void MainWindow::on_tabWidget_currentChanged(int index)

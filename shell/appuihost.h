@@ -8,7 +8,7 @@
 //     QUIConfig::ReadUIConfig(AppConfig::SkinType);
 #pragma once
 
-#include "uihost.h"
+#include "ui/uihost.h"
 
 class AppUiHost : public UiHost
 {

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class FormPopConfigure;
 class FormTabParam;
 class FormTabSearch;
 class QTabWidget;
@@ -39,9 +40,8 @@ public:
     FormTabSearch* searchTab() const { return m_pFormTabSearch; }
     FormTabParam* paramTab() const { return m_pFormTabParam; }
     QTabWidget* tabWidget() const { return m_tabWidget; }
-    // The cameras of the last failed batch write or command (the failed-device
-    // window shows them).
-    DeviceObjectList lastFailedDevices() const { return m_lastFailed; }
+    // The failed-device pop-up while it is open, else null.
+    FormPopConfigure* configureStatusPopup() const;
 
     // How closeEvent ends the process (default: exit with the given status,
     // no destructor of the window tree running). Tests replace it.
@@ -60,6 +60,7 @@ private slots:
     void on_tabWidget_currentChanged(int index);
     void OnStopSearch();
     void OnStartSearch();
+    // The failed-device pop-up with these cameras; dropped while one is open.
     void OnShowConfigureStatus(DeviceObjectList objDeviceList);
     void OnReInitForm();
 
@@ -72,7 +73,8 @@ private:
     QTabWidget* m_tabWidget = nullptr;
     FormTabSearch* m_pFormTabSearch = nullptr;
     FormTabParam* m_pFormTabParam = nullptr;
-    DeviceObjectList m_lastFailed;
+    // The failed-device pop-up; cleared when it is destroyed.
+    QPointer<FormPopConfigure> m_pFormPopConfigure;
 
     static Qt::WindowStates s_windowState;
 };

@@ -1,0 +1,56 @@
+#include "formpopconfigure.h"
+#include "ui_formpopconfigure.h"
+
+#include "fennick/errortext.h"
+
+#include <QHeaderView>
+#include <QStandardItemModel>
+
+#include <cstring>
+
+FormPopConfigure::FormPopConfigure(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::FormPopConfigure>())
+{
+    ui->setupUi(this);
+    InitCtrl();
+}
+
+FormPopConfigure::~FormPopConfigure() = default;
+
+QTableView* FormPopConfigure::tableView() const { return ui->tableView; }
+
+void FormPopConfigure::InitCtrl()
+{
+    m_model = new QStandardItemModel(0, 3, this);
+    m_model->setHorizontalHeaderLabels({tr("Index"), tr("IP"), tr("Status")});
+    QTableView* table = ui->tableView;
+    table->setModel(m_model);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->resizeColumnsToContents();
+    table->verticalHeader()->hide();
+    table->setColumnWidth(0, 100);
+    table->setColumnWidth(1, 140);
+    table->setColumnWidth(2, 150);
+}
+
+void FormPopConfigure::UpdateInfo(const DeviceObjectList& devices)
+{
+    for (const QSharedPointer<DeviceObject>& device : devices)
+        UpdateDeviceList(device.data());
+}
+
+void FormPopConfigure::UpdateDeviceList(const DeviceObject* device)
+{
+    if (!device)
+        return;
+    _ZVK_EVENT_DEVICE_INFO_EX info;
+    std::memset(&info, 0, sizeof info);
+    device->GetSearchInfo(&info);
+    const int row = m_model->rowCount();
+    m_model->appendRow({new QStandardItem(QString::number(row + 1)),
+                        new QStandardItem(QString::fromLatin1(info.DeviceIp, int(qstrnlen(info.DeviceIp, sizeof info.DeviceIp)))),
+                        new QStandardItem(GetZvkErrorInfo(0, quint32(device->GetConfigStatusInfo())))});
+}

@@ -1,0 +1,726 @@
+#include "formtabsearch.h"
+#include "ui_formtabsearch.h"
+
+#include "batchjobs.h"
+#include "qkxsortstandarditem.h"
+#include "searchseams.h"
+
+#include "core_base/chstring.h"
+#include "core_base/iphelper.h"
+#include "fennick/appconfig.h"
+#include "fennick/errortext.h"
+#include "fennick/fennickapp.h"
+#include "fennick/sdkseam.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QHeaderView>
+#include <QIcon>
+#include <QMenu>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstring>
+
+namespace {
+
+const int kColumnWidths[FormTabSearch::ColumnCount] = {80, 130, 80, 120, 260, 260, 160, 160, 180, 180, 120, 120, 120};
+
+// How long column moves and resizes rest before the header's state is
+// written (a drag resizes a column many times a second).
+constexpr int kHeaderSaveDelayMs = 500;
+
+// The two icons of the Index cell, loaded once and shared by every row.
+const QIcon& onlineIcon(bool online)
+{
+    static const QIcon on(QStringLiteral(":/ico/cam1.ico"));
+    static const QIcon off(QStringLiteral(":/ico/cam2.ico"));
+    return online ? on : off;
+}
+
+// A text field of the discovery record: bounded by its width, UTF-8.
+template <std::size_t N>
+QString fieldText(const char (&field)[N])
+{
+    return QString::fromUtf8(field, int(qstrnlen(field, N)));
+}
+
+// Sets a cell's text only when it differs, so an unchanged value touches
+// nothing (no itemChanged, no repaint).
+void setTextIfChanged(QStandardItem* item, const QString& text)
+{
+    if (item && item->text() != text)
+        item->setText(text);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and end
+
+FormTabSearch::FormTabSearch(QWidget* parent, FennickApp* controller)
+    : QWidget(parent), ui(std::make_unique<Ui::FormTabSearch>()), m_app(controller ? controller : &theApp)
+{
+    ui->setupUi(this);
+    setAcceptDrops(true);
+    ui->lineEdit_usr->setText(AppConfig::User);
+    ui->lineEdit_pwd->setText(AppConfig::Password);
+    m_netCardIp = QStringLiteral("0.0.0.0");
+
+    buildTable();
+
+    m_headerSave.setSingleShot(true);
+    m_headerSave.setInterval(kHeaderSaveDelayMs);
+    connect(&m_headerSave, &QTimer::timeout, this, &FormTabSearch::saveHeaderState);
+
+    InitCtrl();
+}
+
+FormTabSearch::~FormTabSearch()
+{
+    stopBatchJobs();
+    if (m_headerSave.isActive()) {
+        m_headerSave.stop();
+        saveHeaderState();
+    }
+    // The pop-ups' host windows are children of the tab and go with it.
+    for (QPointer<QWidget>* popup : {&m_pFormParamInformation, &m_pFormParamCustomer, &m_pFormParamAddDevice,
+                                     &m_pVideoViewHost, &m_pFormParamTalk}) {
+        delete popup->data();
+    }
+}
+
+void FormTabSearch::buildTable()
+{
+    m_model = new QStandardItemModel(0, ColumnCount, this);
+    m_model->setHorizontalHeaderLabels({tr("Index"), tr("IP"), tr("HTTP port"), tr("Model"), tr("Software version"),
+                                        tr("Status"), tr("MAC"), tr("SN"), tr("Device name"), tr("Running time"),
+                                        tr("Machine type"), tr("PTZ type"), tr("AF version")});
+    QTreeView* view = ui->treeView;
+    view->setRootIsDecorated(false);
+    view->setAlternatingRowColors(false);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setUniformRowHeights(true);
+    view->setModel(m_model);
+    view->setSortingEnabled(true);
+    view->sortByColumn(ColIndex, Qt::AscendingOrder);
+    view->header()->setSectionsMovable(true);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    for (int c = 0; c < ColumnCount; ++c)
+        view->setColumnWidth(c, kColumnWidths[c]);
+    // The saved layout first, so restoring it writes nothing back.
+    if (!AppConfig::TreeState.isEmpty())
+        view->header()->restoreState(AppConfig::TreeState);
+
+    connect(view, &QTreeView::customContextMenuRequested, this, &FormTabSearch::contextMenu);
+    connect(m_model, &QStandardItemModel::itemChanged, this, &FormTabSearch::onItemChanged);
+    connect(view->header(), &QHeaderView::sectionMoved, this, &FormTabSearch::onSectionMoved);
+    connect(view->header(), &QHeaderView::sectionResized, this, &FormTabSearch::onSectionResized);
+}
+
+void FormTabSearch::InitCtrl()
+{
+    ui->lineEdit_update_file->setText(AppConfig::UpgradeFilePath.isEmpty() ? m_app->GetPublicDocumentsPath()
+                                                                           : AppConfig::UpgradeFilePath);
+    ui->checkBox_hwDecode->setChecked(AppConfig::IsHWDecode);
+    ui->checkBox_openAudio->setChecked(AppConfig::IsOpenAudio);
+    ui->checkBox_originalScale->setChecked(AppConfig::IsOriginalScale);
+    // The live view, adding a camera by address and talk come with their
+    // windows.
+    ui->pushButton_videoWin->setEnabled(false);
+    ui->pushButton_add->setEnabled(false);
+    ui->pushButton_talk->setEnabled(false);
+    InitNetCardList();
+    UpdateSearchTotal();
+}
+
+void FormTabSearch::InitNetCardList()
+{
+    QComboBox* box = ui->comboBox_netCard;
+    const bool blocked = box->blockSignals(true);
+    box->clear();
+    box->addItem(tr("All NetCards"), QStringLiteral("0.0.0.0"));
+    for (const search::NetCard& card : search::NetCards(search::NetInterfaces()))
+        box->addItem(card.text, card.address);
+    const int current = box->findData(m_netCardIp);
+    if (current >= 0)
+        box->setCurrentIndex(current);
+    box->blockSignals(blocked);
+}
+
+QTreeView* FormTabSearch::deviceTable() const { return ui->treeView; }
+QPushButton* FormTabSearch::searchButton() const { return ui->pushButton_search; }
+QString FormTabSearch::getUsrStr() const { return ui->lineEdit_usr->text(); }
+QString FormTabSearch::getPswStr() const { return ui->lineEdit_pwd->text(); }
+int FormTabSearch::rowCount() const { return m_model->rowCount(); }
+
+// ---------------------------------------------------------------------------
+// Texts of discovery fields
+
+QString FormTabSearch::RunningTimeText(quint64 days, unsigned hours, unsigned minutes, unsigned seconds)
+{
+    if (days != 0)
+        return tr("%1Day %2Hour %3Min %4Sec").arg(days).arg(hours).arg(minutes).arg(seconds);
+    if (hours != 0)
+        return tr("%1Hour %2Min %3Sec").arg(hours).arg(minutes).arg(seconds);
+    if (minutes != 0)
+        return tr("%1Min %2Sec").arg(minutes).arg(seconds);
+    if (seconds != 0)
+        return tr("%1Sec").arg(seconds);
+    return QString();
+}
+
+QString FormTabSearch::GetSearchResultRunningTime(quint64 seconds)
+{
+    return RunningTimeText(seconds / 86400, unsigned(seconds % 86400 / 3600), unsigned(seconds % 3600 / 60),
+                           unsigned(seconds % 60));
+}
+
+QString FormTabSearch::PtzTypeText(quint32 externalType, const QString& ptzTypeName)
+{
+    static const struct
+    {
+        quint32 bit;
+        const char* name;
+    } kModels[] = {
+        {0x10000, "QT71M-WR5"}, {0x20000, "K7-2Z-R"},  {0x40000, "QT-9M"},
+        {0x80000, "VR71M-V-R"}, {0x100000, "6M-J2-R"}, {0x200000, "K5-R"},
+    };
+    // Model names pass through the translation but read the same in every
+    // language, so the catalogue holds no entry for them.
+    if (!ptzTypeName.isEmpty())
+        return ptzTypeName;
+    for (const auto& model : kModels) {
+        if (externalType & model.bit)
+            return tr(model.name);
+    }
+    return QString();
+}
+
+QUrl FormTabSearch::WebPageUrl(const QString& ip, const QString& port)
+{
+    unsigned int address = 0;
+    const QByteArray ipText = ip.toLatin1();
+    if (ip.size() > 15 || !IPHelper::ParseIPv4(ipText.constData(), address))
+        return QUrl();
+    static const QRegularExpression kPort(QStringLiteral("^[1-9][0-9]{0,4}$"));
+    if (!kPort.match(port).hasMatch())
+        return QUrl();
+    const int number = port.toInt();
+    if (number < 1 || number > 65535)
+        return QUrl();
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(ip);
+    url.setPort(number);
+    return url;
+}
+
+// ---------------------------------------------------------------------------
+// Rows
+
+QStandardItem* FormTabSearch::indexItemOf(const QString& mac) const { return m_rows.value(mac, nullptr); }
+
+int FormTabSearch::rowOfMac(const QString& mac) const
+{
+    QStandardItem* item = indexItemOf(mac);
+    return item ? item->row() : -1;
+}
+
+QString FormTabSearch::cellText(int row, int column) const
+{
+    return m_model->index(row, column).data(Qt::DisplayRole).toString();
+}
+
+QStringList FormTabSearch::checkedMacs() const
+{
+    QStringList macs;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QStandardItem* index = m_model->item(row, ColIndex);
+        if (index && m_checked.contains(index))
+            macs.append(cellText(row, ColMac));
+    }
+    return macs;
+}
+
+void FormTabSearch::setStatusText(const QString& mac, const QString& text)
+{
+    const int row = rowOfMac(mac);
+    if (row < 0)
+        return;
+    QStandardItem* status = m_model->item(row, ColStatus);
+    if (!status) {
+        status = new QStandardItem;
+        m_model->setItem(row, ColStatus, status);
+    }
+    setTextIfChanged(status, text);
+}
+
+void FormTabSearch::OnSearchResult(const QString& szMac)
+{
+    QMutexLocker lock(&m_mutex);
+    const QSharedPointer<DeviceObject> object = m_app->QueryObject(szMac);
+    if (!object)
+        return;
+    _ZVK_EVENT_DEVICE_INFO_EX info;
+    std::memset(&info, 0, sizeof info);
+    object->GetSearchInfo(&info);
+    const QByteArray shown(reinterpret_cast<const char*>(&info), int(sizeof info));
+
+    QStandardItem* indexItem = indexItemOf(szMac);
+    if (indexItem) {
+        // The second card's reply, once both cards have answered, leaves the
+        // row as the first card's reply made it.
+        if (info.Nic == 1 && object->ExistDoubleNicInfo())
+            return;
+        QByteArray& last = m_shown[szMac];
+        if (last == shown)
+            return;
+        last = shown;
+    }
+
+    const QString texts[ColumnCount] = {
+        QString(),
+        fieldText(info.DeviceIp),
+        QString::number(info.HttpPort),
+        fieldText(info.MachineType),
+        fieldText(info.SoftwareVer),
+        QString(),
+        szMac,
+        fieldText(info.SN),
+        fieldText(info.DeviceName),
+        GetSearchResultRunningTime(info.RunningTime),
+        fieldText(info.MachineInfo),
+        PtzTypeText(info.ExternalType, fieldText(info.PtzTypeName)),
+        fieldText(info.AFVer),
+    };
+
+    if (indexItem) {
+        const int row = indexItem->row();
+        for (int c : {ColIp, ColHttpPort, ColModel, ColSoftwareVersion, ColSn, ColDeviceName, ColRunningTime,
+                      ColMachineType, ColPtzType, ColAfVersion})
+            setTextIfChanged(m_model->item(row, c), texts[c]);
+        return;
+    }
+
+    // A new row, appended; the table is sorted again only from its header.
+    const int number = m_model->rowCount();
+    QList<QStandardItem*> cells;
+    cells.reserve(ColumnCount);
+    for (int c = 0; c < ColumnCount; ++c) {
+        QStandardItem* cell = (c == ColIndex || c == ColIp || c == ColMac) ? new QKXSortStandardItem
+                                                                          : new QStandardItem;
+        cell->setText(c == ColIndex ? QString::number(number + 1) : texts[c]);
+        cells.append(cell);
+    }
+    QStandardItem* index = cells[ColIndex];
+    index->setCheckable(true);
+    index->setCheckState(Qt::Unchecked);
+    // A login report may overtake the discovery news of its camera.
+    const bool online = object->IsDeviceOpen();
+    index->setIcon(onlineIcon(online));
+    index->setSizeHint(QSize(ui->treeView->width(), 16));
+    if (online)
+        m_online.insert(szMac);
+    m_rows.insert(szMac, index);
+    m_shown.insert(szMac, shown);
+    m_model->appendRow(cells);
+    UpdateSearchTotal();
+}
+
+void FormTabSearch::OnNetEvent(const QString& szMac, int nStates)
+{
+    QMutexLocker lock(&m_mutex);
+    QStandardItem* index = indexItemOf(szMac);
+    if (!index)
+        return;
+    const bool online = nStates != 0;
+    if (m_online.contains(szMac) == online)
+        return;
+    if (online)
+        m_online.insert(szMac);
+    else
+        m_online.remove(szMac);
+    index->setIcon(onlineIcon(online));
+}
+
+void FormTabSearch::OnRemoveAllDevice()
+{
+    QMutexLocker lock(&m_mutex);
+    m_rows.clear();
+    m_shown.clear();
+    m_checked.clear();
+    m_online.clear();
+    m_model->removeRows(0, m_model->rowCount());
+    UpdateSearchTotal();
+    UpdateSelectedTotal(0);
+}
+
+// ---------------------------------------------------------------------------
+// Status column
+
+void FormTabSearch::OnFactoryResult(const QString& szMac, int nStep, int nStates, const QString& szHexParam)
+{
+    QMutexLocker lock(&m_mutex);
+    // The report's bytes, as many as the text carries (a byte per two
+    // characters), and its value: the first four bytes, little-endian.
+    QByteArray bytes;
+    if (!szHexParam.isEmpty()) {
+        const QByteArray hex = szHexParam.toLatin1();
+        bytes.resize(hex.size() / 2);
+        const int n = TARVIK::CHString::HexStrToByte(hex.constData(), bytes.data(), bytes.size() * 2,
+                                                     std::size_t(bytes.size()));
+        bytes.resize(qMax(0, n));
+    }
+    quint32 raw = 0;
+    for (int i = 0; i < 4 && i < bytes.size(); ++i)
+        raw |= quint32(quint8(bytes[i])) << (8 * i);
+    const qint32 value = qint32(raw);
+
+    const int row = rowOfMac(szMac);
+    if (row < 0 || nStep < 1 || nStep > 11)
+        return;
+
+    if (nStep == 6) {
+        // A running time split into fields; a report too short to hold
+        // them changes nothing.
+        if (bytes.size() < 8)
+            return;
+        const auto b = [&bytes](int i) { return unsigned(quint8(bytes[i])); };
+        const unsigned seconds = (b(6) | (b(7) << 8)) & 0x3F;
+        setTextIfChanged(m_model->item(row, ColRunningTime), RunningTimeText(b(2), b(4), b(5), seconds));
+        return;
+    }
+
+    QString text;
+    switch (nStep) {
+    case 1:
+        switch (nStates) {
+        case 0: text = tr("Upgrade success"); break;
+        case 1: text = tr("Send data: %1%2").arg(value).arg(QLatin1Char('%')); break;
+        case 2: text = tr("Program installation: %1%2").arg(value).arg(QLatin1Char('%')); break;
+        case 3: text = tr("Sending failure"); break;
+        case 4: text = tr("Preparing to send..."); break;
+        default: text = tr("Upgrade failure %1").arg(GetZvkErrorInfo(0, quint32(nStates))); break;
+        }
+        break;
+    case 3:
+        if (nStates == 0)
+            text = tr("IP being modified...");
+        else if (nStates == 1)
+            text = tr("Modify IP successfully");
+        else if (nStates < 0)
+            text = tr("Failed to modify IP");
+        else
+            return;
+        break;
+    case 4:
+        if (nStates == 0)
+            text = tr("Turn on talk");
+        else if (nStates == 1)
+            text = tr("Turn off talk");
+        else if (nStates < 0)
+            text = tr("Talk exception");
+        else
+            return;
+        break;
+    case 5:
+        text = nStates == 0 ? tr("Configuration success") : GetZvkErrorInfo(0, quint32(nStates));
+        break;
+    case 7:
+        if (nStates == 0)
+            text = tr("Login failed!");
+        else if (nStates == 1)
+            text = tr("Login successful!");
+        else if (nStates == 2)
+            text = tr("The password is not secure, please change the password in time!");
+        else
+            return;
+        break;
+    case 8:
+    case 9:
+    case 10:
+    case 11: {
+        static const char* const kTexts[4][2] = {
+            {QT_TR_NOOP("Reset failed!"), QT_TR_NOOP("Reset successful,ready to reboot")},
+            {QT_TR_NOOP("Reboot failed!"), QT_TR_NOOP("Rebooting...")},
+            {QT_TR_NOOP("Open all subnet failed!"), QT_TR_NOOP("Open all subnet!")},
+            {QT_TR_NOOP("Close all subnet failed!"), QT_TR_NOOP("Close all subnet!")},
+        };
+        if (nStates != 0 && nStates != 1)
+            return;
+        text = tr(kTexts[nStep - 8][nStates]);
+        break;
+    }
+    default:  // step 2: nobody reports it
+        return;
+    }
+    setStatusText(szMac, text);
+}
+
+// ---------------------------------------------------------------------------
+// Counters and check boxes
+
+void FormTabSearch::UpdateSearchTotal() { ui->label_totalCount->setText(QString::number(m_model->rowCount())); }
+
+void FormTabSearch::UpdateSelectedTotal(int count) { ui->label_selectedCount->setText(QString::number(count)); }
+
+void FormTabSearch::onItemChanged(QStandardItem* item)
+{
+    if (!item || item->column() != ColIndex || !(item->flags() & Qt::ItemIsUserCheckable))
+        return;
+    const Qt::CheckState state = item->checkState();
+    if (state != Qt::Checked && state != Qt::Unchecked)
+        return;
+    const bool checked = state == Qt::Checked;
+    if (m_checked.contains(item) == checked)
+        return;
+    if (checked)
+        m_checked.insert(item);
+    else
+        m_checked.remove(item);
+    UpdateSelectedTotal(m_checked.size());
+}
+
+void FormTabSearch::on_checkBox_deviceAll_clicked()
+{
+    QMutexLocker lock(&m_mutex);
+    const bool on = ui->checkBox_deviceAll->isChecked();
+    const Qt::CheckState state = on ? Qt::Checked : Qt::Unchecked;
+    const int rows = m_model->rowCount();
+    // One pass without a report per cell; the count is set once.
+    const bool blocked = m_model->blockSignals(true);
+    m_checked.clear();
+    for (int row = 0; row < rows; ++row) {
+        QStandardItem* index = m_model->item(row, ColIndex);
+        if (!index)
+            continue;
+        index->setCheckState(state);
+        if (on)
+            m_checked.insert(index);
+    }
+    m_model->blockSignals(blocked);
+    // The model's own dataChanged would report every row again as
+    // itemChanged; the check marks change no size, a repaint shows them.
+    ui->treeView->viewport()->update();
+    UpdateSelectedTotal(m_checked.size());
+}
+
+// ---------------------------------------------------------------------------
+// Camera in focus
+
+void FormTabSearch::on_treeView_clicked(const QModelIndex& index)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!index.isValid())
+        return;
+    m_app->SetModelFocusMacAddr(cellText(index.row(), ColMac));
+}
+
+void FormTabSearch::SetTreeDefaultIndex()
+{
+    const QString focus = m_app->GetModelFocusMacAddr();
+    QMutexLocker lock(&m_mutex);
+    int row = rowOfMac(focus);
+    if (row < 0 && m_model->rowCount() > 0)
+        row = 0;
+    if (row < 0)
+        return;
+    ui->treeView->selectionModel()->setCurrentIndex(m_model->index(row, ColMac),
+                                                    QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
+}
+
+// ---------------------------------------------------------------------------
+// Search control
+
+void FormTabSearch::on_pushButton_search_clicked()
+{
+    AppConfig::User = getUsrStr();
+    AppConfig::Password = getPswStr();
+    AppConfig::writeConfig();
+    ui->pushButton_search->setEnabled(false);
+    QCoreApplication::processEvents();
+    if (ui->pushButton_search->text() == tr("Start Search")) {
+        m_app->StopSearch();
+        m_app->RemoveAllObj();
+        m_app->SetAuth(getUsrStr(), getPswStr());
+        m_netCardIp = ui->comboBox_netCard->currentData().toString();
+        if (m_netCardIp.isEmpty())
+            m_netCardIp = QStringLiteral("0.0.0.0");
+        m_app->SetNetCardIp(m_netCardIp);
+        m_app->StartSearch(true);
+        InitNetCardList();
+        ui->pushButton_search->setText(tr("Stop Search"));
+        ui->pushButton_search->setEnabled(true);
+        ui->checkBox_deviceAll->setChecked(false);
+        QCoreApplication::processEvents();
+    } else {
+        // Straight to the device library: the controller ignores a stop in
+        // the first seconds of a timed discovery.
+        fennick::Sdk().StopSearchAllDevice();
+        QTimer::singleShot(10, this, &FormTabSearch::slot_showStartSearchButton);
+    }
+}
+
+void FormTabSearch::slot_showStartSearchButton()
+{
+    ui->pushButton_search->setText(tr("Start Search"));
+    ui->pushButton_search->setEnabled(true);
+    QCoreApplication::processEvents();
+}
+
+void FormTabSearch::slot_showStopSearchButton()
+{
+    ui->pushButton_search->setText(tr("Stop Search"));
+    QCoreApplication::processEvents();
+}
+
+void FormTabSearch::on_pushButton_clean_clicked()
+{
+    ui->checkBox_deviceAll->setChecked(false);
+    ui->pushButton_clean->setEnabled(false);
+    fennick::Sdk().StopSearchAllDevice();
+    QTimer::singleShot(10, this, &FormTabSearch::slot_cleanSearchObj);
+}
+
+void FormTabSearch::slot_cleanSearchObj()
+{
+    m_app->RemoveAllObj();
+    ui->pushButton_clean->setEnabled(true);
+    slot_showStartSearchButton();
+}
+
+// ---------------------------------------------------------------------------
+// Settings of the panel and the header
+
+void FormTabSearch::onSectionMoved(int, int, int) { m_headerSave.start(); }
+void FormTabSearch::onSectionResized(int, int, int) { m_headerSave.start(); }
+
+void FormTabSearch::saveHeaderState()
+{
+    AppConfig::TreeState = ui->treeView->header()->saveState();
+    AppConfig::writeConfig();
+}
+
+void FormTabSearch::on_checkBox_hwDecode_clicked(bool checked)
+{
+    AppConfig::IsHWDecode = checked;
+    AppConfig::writeConfig();
+}
+
+void FormTabSearch::on_checkBox_openAudio_clicked(bool checked)
+{
+    AppConfig::IsOpenAudio = checked;
+    AppConfig::writeConfig();
+}
+
+void FormTabSearch::on_checkBox_originalScale_clicked(bool checked)
+{
+    AppConfig::IsOriginalScale = checked;
+    AppConfig::writeConfig();
+}
+
+void FormTabSearch::OnUninit()
+{
+    if (m_pVideoViewHost)
+        m_pVideoViewHost->close();
+}
+
+// ---------------------------------------------------------------------------
+// Context menu
+
+void FormTabSearch::contextMenu(const QPoint& pos)
+{
+    m_contextIndex = ui->treeView->indexAt(pos);
+    if (!m_contextIndex.isValid() || m_contextIndex.row() < 0 || m_contextIndex.column() < 0)
+        return;
+    auto* menu = new QMenu;
+    menu->setObjectName(QStringLiteral("menu_device"));
+    menu->addAction(tr("Web"), this, &FormTabSearch::intoWeb);
+    menu->addSeparator();
+    menu->addAction(tr("Reboot"), this, &FormTabSearch::reboot);
+    menu->addAction(tr("Reset"), this, &FormTabSearch::reset);
+    menu->addSeparator();
+    // The information and customization windows are not built yet: their
+    // entries are shown disabled.
+    menu->addAction(tr("Information"), this, &FormTabSearch::information)->setEnabled(false);
+    if (AppConfig::Administrator)
+        menu->addAction(tr("Customization"), this, &FormTabSearch::customerInformation)->setEnabled(false);
+    menu->addSeparator();
+    QMenu* copy = menu->addMenu(tr("Copy"));
+    copy->addAction(tr("Copy OriginMAC"), this, &FormTabSearch::copyOriginMac);
+    copy->addAction(tr("Copy MAC"), this, &FormTabSearch::copyMac);
+    copy->addAction(tr("Copy Serial"), this, &FormTabSearch::copySerial);
+    copy->addAction(tr("Copy Version"), this, &FormTabSearch::copyVersion);
+    copy->addAction(tr("Copy All"), this, &FormTabSearch::copyAllInfo);
+    menu->addSeparator();
+    menu->setWindowFlags(menu->windowFlags() | Qt::Popup | Qt::WindowStaysOnTopHint);
+    menu->raise();
+    menu->exec(QCursor::pos());
+    menu->deleteLater();
+}
+
+QString FormTabSearch::contextCell(int column) const
+{
+    if (!m_contextIndex.isValid())
+        return QString();
+    return cellText(m_contextIndex.row(), column);
+}
+
+QString FormTabSearch::contextMac() const { return contextCell(ColMac); }
+
+void FormTabSearch::intoWeb()
+{
+    // The address comes from an unauthenticated discovery reply: only a
+    // plain IPv4 address and port make a URL.
+    const QUrl url = WebPageUrl(contextCell(ColIp), contextCell(ColHttpPort));
+    if (url.isValid() && !url.isEmpty())
+        search::OpenUrl(url);
+}
+
+// The information window and the customization window are not built yet.
+void FormTabSearch::information() {}
+void FormTabSearch::customerInformation() {}
+
+void FormTabSearch::copyText(const QString& text) { QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard); }
+
+void FormTabSearch::copyOriginMac()
+{
+    const QString mac = contextMac();
+    const QSharedPointer<DeviceObject> object = m_app->QueryObject(mac);
+    copyText(object ? object->GetOriginMac() : mac);
+}
+
+void FormTabSearch::copyMac() { copyText(contextCell(ColMac)); }
+void FormTabSearch::copySerial() { copyText(contextCell(ColSn)); }
+void FormTabSearch::copyVersion() { copyText(contextCell(ColSoftwareVersion)); }
+
+void FormTabSearch::copyAllInfo()
+{
+    const struct
+    {
+        int column;
+        const char* label;
+    } kFields[] = {
+        {ColIp, QT_TR_NOOP("IP:")},
+        {ColHttpPort, QT_TR_NOOP("HTTP Port:")},
+        {ColModel, QT_TR_NOOP("Mode:")},
+        {ColSoftwareVersion, QT_TR_NOOP("Software Version:")},
+        {ColMac, QT_TR_NOOP("Mac:")},
+        {ColSn, QT_TR_NOOP("SN:")},
+        {ColDeviceName, QT_TR_NOOP("Device name:")},
+        {ColRunningTime, QT_TR_NOOP("Running time:")},
+        {ColMachineType, QT_TR_NOOP("Machine type:")},
+        {ColPtzType, QT_TR_NOOP("PTZ type:")},
+        {ColAfVersion, QT_TR_NOOP("AF version:")},
+    };
+    QString text;
+    for (const auto& field : kFields)
+        text += tr(field.label) + contextCell(field.column) + QStringLiteral("    ");
+    copyText(text);
+}

@@ -1,0 +1,258 @@
+// FormTabSearch: the main window's "Search" tab. One table lists every camera
+// that discovery found (one row per MAC, filled only from the controller's
+// notifications, which the main window hands over on the GUI thread); the
+// panel below holds the network-card choice, the login user name and
+// password, the search and clean buttons and the batch tools, which act on
+// the rows whose check box is set.
+//
+// The table is a QStandardItemModel of 13 columns. Rows are found through a
+// MAC -> row hash, never by walking the table; a discovery reply that
+// changes nothing touches no cell; the checked rows are counted as they
+// change, and "ALL" sets every check box in one pass.
+//
+// Threads: GUI thread only. The table lock (non-recursive) is held by every
+// operation that walks or changes rows; onItemChanged takes none, so it may
+// run inside them.
+#pragma once
+
+#include <QHash>
+#include <QModelIndex>
+#include <QMutex>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class FennickApp;
+class QPushButton;
+class QStandardItem;
+class QStandardItemModel;
+class QTreeView;
+class QUrl;
+class QDragEnterEvent;
+class QDropEvent;
+
+// Batch tools (search/batchjobs.h and the pop-ups).
+class CResetThread;
+class CRebootThread;
+class COpenAllSubnetThread;
+class CCloseAllSubnetThread;
+class CUpgradeThread;
+class CBatchJob;
+class CBroadcastJob;
+class DeviceObject;
+class FormParamIPConfig;
+class FormParamPassword;
+
+namespace Ui {
+class FormTabSearch;
+}
+
+class FormTabSearch : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The device table's columns.
+    enum Column
+    {
+        ColIndex = 0,
+        ColIp,
+        ColHttpPort,
+        ColModel,
+        ColSoftwareVersion,
+        ColStatus,
+        ColMac,
+        ColSn,
+        ColDeviceName,
+        ColRunningTime,
+        ColMachineType,
+        ColPtzType,
+        ColAfVersion,
+        ColumnCount
+    };
+
+    // The controller is theApp unless another is given.
+    explicit FormTabSearch(QWidget* parent = nullptr, FennickApp* controller = nullptr);
+    // Stops and waits for the batch jobs, then deletes the open pop-ups.
+    ~FormTabSearch() override;
+
+    // ---- Called by the main window
+    // The user name and password that found cameras log in with.
+    QString getUsrStr() const;
+    QString getPswStr() const;
+    // A discovery reply was entered into the registry: add or update the row.
+    void OnSearchResult(const QString& szMac);
+    // Login state: online icon when nStates is not 0, else offline.
+    void OnNetEvent(const QString& szMac, int nStates);
+    // A step report: the Status cell (the Running time cell for step 6).
+    void OnFactoryResult(const QString& szMac, int nStep, int nStates, const QString& szHexParam);
+    // Every camera is about to be removed: empty the table.
+    void OnRemoveAllDevice();
+    // The camera in focus (else row 0) becomes the current row; no check box
+    // and no checked flag changes.
+    void SetTreeDefaultIndex();
+    // Shut-down: closes the live view when one is open.
+    void OnUninit();
+
+    // The two counters of the panel.
+    void UpdateSearchTotal();
+    void UpdateSelectedTotal(int count);
+
+    // ---- Texts of discovery fields
+    // "%1Day %2Hour %3Min %4Sec" and its shorter forms; every day counts.
+    static QString GetSearchResultRunningTime(quint64 seconds);
+    // The same texts from a split time (days, hours, minutes, seconds).
+    static QString RunningTimeText(quint64 days, unsigned hours, unsigned minutes, unsigned seconds);
+    // The PTZ module's name: the first model bit of externalType, replaced
+    // by ptzTypeName when that is not empty.
+    static QString PtzTypeText(quint32 externalType, const QString& ptzTypeName);
+    // The web page of a camera: "http://<ip>:<port>/" for a strict dotted
+    // IPv4 text and a port 1-65535; an empty URL otherwise.
+    static QUrl WebPageUrl(const QString& ip, const QString& port);
+
+    // ---- What the tab shows (the shell, tests, pictures)
+    QTreeView* deviceTable() const;
+    QStandardItemModel* model() const { return m_model; }
+    QPushButton* searchButton() const;
+    Ui::FormTabSearch* form() const { return ui.get(); }
+    int rowCount() const;
+    int onlineCount() const { return m_online.size(); }
+    int selectedCount() const { return m_checked.size(); }
+    // The row of a MAC, -1 when it has none.
+    int rowOfMac(const QString& mac) const;
+    // The MACs of the checked rows, in row order.
+    QStringList checkedMacs() const;
+    // The MAC of the row the context menu was opened on (empty when none).
+    QString contextMac() const;
+    // Writes a text into a row's Status cell (nothing for a MAC without row).
+    void setStatusText(const QString& mac, const QString& text);
+
+public slots:
+    void slot_showStartSearchButton();
+    void slot_showStopSearchButton();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private slots:
+    // ---- Device table and search control
+    void onItemChanged(QStandardItem* item);
+    void on_checkBox_deviceAll_clicked();
+    void on_pushButton_search_clicked();
+    void on_pushButton_clean_clicked();
+    void slot_cleanSearchObj();
+    void on_treeView_clicked(const QModelIndex& index);
+    void onSectionMoved(int logicalIndex, int oldVisualIndex, int newVisualIndex);
+    void onSectionResized(int logicalIndex, int oldSize, int newSize);
+    void on_checkBox_hwDecode_clicked(bool checked);
+    void on_checkBox_openAudio_clicked(bool checked);
+    void on_checkBox_originalScale_clicked(bool checked);
+
+    // ---- Context menu, web page and copy
+    void contextMenu(const QPoint& pos);
+    void intoWeb();
+    void information();
+    void customerInformation();
+    void copyOriginMac();
+    void copyMac();
+    void copySerial();
+    void copyVersion();
+    void copyAllInfo();
+
+    // ---- Batch tools (search/formtabsearch_batch.cpp)
+    void on_pushButton_batchReset_clicked();
+    void on_pushButton_batchReboot_clicked();
+    void on_pushButton_allSubnet_clicked();
+    void on_pushButton_firmwareUpgrade_clicked();
+    void on_toolButton_firmwareUpgrade_clicked();
+    void on_pushButton_ipConfig_clicked();
+    void on_pushButton_batchSetPassword_clicked();
+    void on_pushButton_talk_clicked();
+    void reboot();
+    void reset();
+
+private:
+    struct RowCells;
+
+    void InitCtrl();
+    void InitNetCardList();
+    void buildTable();
+    void saveHeaderState();
+    QStandardItem* indexItemOf(const QString& mac) const;
+    QString cellText(int row, int column) const;
+    QString contextCell(int column) const;
+    void copyText(const QString& text);
+    // The batch jobs' end with the tab: asks them to stop between two
+    // cameras and waits for them (search/formtabsearch_batch.cpp).
+    void stopBatchJobs();
+
+    std::unique_ptr<Ui::FormTabSearch> ui;
+    FennickApp* m_app;
+    QStandardItemModel* m_model = nullptr;
+    // The table lock.
+    QMutex m_mutex;
+    // The index under the mouse when the context menu was last opened.
+    QPersistentModelIndex m_contextIndex;
+    // MAC -> the row's Index cell (its row() is the row number).
+    QHash<QString, QStandardItem*> m_rows;
+    // The record each row shows, to skip replies that change nothing.
+    QHash<QString, QByteArray> m_shown;
+    // Index cells whose check box is set; MACs shown online.
+    QSet<const QStandardItem*> m_checked;
+    QSet<QString> m_online;
+    // The chosen network card ("0.0.0.0": all).
+    QString m_netCardIp;
+    // The header's state is written once moving or resizing has paused.
+    QTimer m_headerSave;
+
+    // Pop-ups; each pointer clears itself when its window goes.
+    QPointer<QWidget> m_pFormParamInformation;
+    QPointer<QWidget> m_pFormParamCustomer;
+    QPointer<QWidget> m_pFormParamAddDevice;
+    QPointer<QWidget> m_pVideoViewHost;
+
+    // ---- Batch tools: the jobs and pop-ups of search/formtabsearch_batch.cpp.
+    // Members the batch tools add go at the end of this block.
+    std::unique_ptr<CResetThread> m_resetThread;
+    std::unique_ptr<CRebootThread> m_rebootThread;
+    std::unique_ptr<COpenAllSubnetThread> m_openAllSubnetThread;
+    std::unique_ptr<CCloseAllSubnetThread> m_closeAllSubnetThread;
+    std::unique_ptr<CUpgradeThread> m_upgradeThread;
+    QPointer<QWidget> m_pFormParamIPConfig;
+    QPointer<QWidget> m_pFormParamPassword;
+    QPointer<QWidget> m_pFormParamTalk;
+
+    // ---- Batch tools: helpers (search/formtabsearch_batch.cpp)
+public:
+    // Copies the check boxes into the camera objects' checked flags and
+    // returns the checked rows that have a camera object (their MACs into
+    // macs, when given); "Please check the device!" when there is none.
+    int CheckedNum(QStringList* macs = nullptr);
+    // The tab's jobs (null until first used) and open pop-ups, for tests.
+    CBatchJob* batchJob(int step) const;
+    FormParamIPConfig* ipConfigPopup() const;
+    FormParamPassword* passwordPopup() const;
+
+private slots:
+    // The "All Subnet" menu's entries.
+    void slot_openAllSbunet();
+    void slot_closeAllSbunet();
+
+private:
+    // The MACs of the rows whose check box is (not) set, in row order.
+    QStringList batchRows(bool checked) const;
+    // Sets the checked flags of the registered cameras of every row (usable:
+    // which checked cameras count; all when empty) and counts them.
+    int copyCheckedFlags(QStringList* counted,
+                         const std::function<bool(const DeviceObject&)>& usable = {});
+    void startBroadcast(CBroadcastJob* job, const QString& question, int emptyBoxType);
+    void singleCommand(bool reboot);
+    void setUpgradePath(const QString& path);
+};

@@ -1,0 +1,54 @@
+// The failed-device pop-up: one row per camera that failed, numbered from 1,
+// with its address and the text of its stored result code.
+#include "search_support.h"
+
+#include "fennick/errortext.h"
+#include "search/formpopconfigure.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+TEST(FailedDevicePopup, RowsOfTheFailedCameras)
+{
+    SearchFixture f;
+    f.discover(1, "127.0.0.1");
+    f.discover(2, "127.0.0.2");
+    _ZVK_EVENT_DEVICE_INFO_EX noAddress = SearchRecord(3, "");
+    f.discover(noAddress);
+    const struct
+    {
+        int camera;
+        quint32 code;
+    } codes[] = {{1, 0x81F04}, {2, 0x80008F04u}, {3, 0x81F03}};
+    for (const auto& c : codes)
+        f.app.QueryObject(MacOf(c.camera))->SetConfigStatusInfo(int(c.code));
+
+    FormPopConfigure popup;
+    EXPECT_EQ(popup.model()->columnCount(), 3);
+    EXPECT_EQ(popup.model()->rowCount(), 0);
+    EXPECT_EQ(popup.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Index"));
+    EXPECT_EQ(popup.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("IP"));
+    EXPECT_EQ(popup.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Status"));
+    EXPECT_EQ(popup.tableView()->columnWidth(0), 100);
+    EXPECT_EQ(popup.tableView()->columnWidth(1), 140);
+    EXPECT_FALSE(popup.tableView()->verticalHeader()->isVisible() && popup.isVisible());
+    EXPECT_EQ(popup.tableView()->selectionMode(), QAbstractItemView::SingleSelection);
+
+    // A null entry is skipped and takes no number.
+    popup.UpdateInfo({f.app.QueryObject(MacOf(1)), nullptr, f.app.QueryObject(MacOf(2))});
+    ASSERT_EQ(popup.model()->rowCount(), 2);
+    const auto cell = [&popup](int r, int c) { return popup.model()->index(r, c).data().toString(); };
+    EXPECT_EQ(cell(0, 0), QStringLiteral("1"));
+    EXPECT_EQ(cell(0, 1), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(cell(0, 2), QStringLiteral("URL path error"));
+    EXPECT_EQ(cell(1, 0), QStringLiteral("2"));
+    EXPECT_EQ(cell(1, 1), QStringLiteral("127.0.0.2"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("Unknown error:0x80008f04"));
+    // A second list numbers on; an empty address shows an empty cell.
+    popup.UpdateInfo({f.app.QueryObject(MacOf(3))});
+    popup.UpdateDeviceList(nullptr);
+    ASSERT_EQ(popup.model()->rowCount(), 3);
+    EXPECT_EQ(cell(2, 0), QStringLiteral("3"));
+    EXPECT_EQ(cell(2, 1), QString());
+    EXPECT_EQ(cell(2, 2), GetZvkErrorInfo(0, 0x81F03));
+}

@@ -1,0 +1,135 @@
+// The Status column: the text of every step and state, the reports that
+// change nothing, and the running-time report of step 6.
+#include "search_support.h"
+
+#include "fennick/errortext.h"
+
+namespace {
+
+const char* const kBefore = "before";
+
+// The hexadecimal text of a 32-bit value in memory (little-endian) order.
+QString Le32(quint32 v)
+{
+    QString hex;
+    for (int i = 0; i < 4; ++i)
+        hex += QStringLiteral("%1").arg((v >> (8 * i)) & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+    return hex;
+}
+
+}  // namespace
+
+TEST(SearchStatus, TextOfEveryStepAndState)
+{
+    const QString unchanged = QString::fromLatin1(kBefore);
+    const struct
+    {
+        int step;
+        int state;
+        QString hex;
+        QString text;
+    } cases[] = {
+        {1, 0, "", "Upgrade success"},
+        {1, 1, Le32(37), "Send data: 37%"},
+        {1, 1, "", "Send data: 0%"},
+        {1, 2, Le32(100), "Program installation: 100%"},
+        {1, 2, "05", "Program installation: 5%"},  // fewer than four bytes
+        {1, 3, "", "Sending failure"},
+        {1, 4, "", "Preparing to send..."},
+        {1, 101, "", "Upgrade failure " + GetZvkErrorInfo(0, 101)},
+        {1, 102, "", "Upgrade failure " + GetZvkErrorInfo(0, 102)},
+        {1, -1, "", "Upgrade failure " + GetZvkErrorInfo(0, 0xFFFFFFFFu)},
+        {1, 0x81FC9, "", "Upgrade failure Out of capacity"},
+        {2, 0, "", unchanged},
+        {3, 0, "", "IP being modified..."},
+        {3, 1, "", "Modify IP successfully"},
+        {3, -1, "", "Failed to modify IP"},
+        {3, 2, "", unchanged},
+        {3, 7, "", unchanged},
+        {4, 0, "", "Turn on talk"},
+        {4, 1, "", "Turn off talk"},
+        {4, -3, "", "Talk exception"},
+        {4, 2, "", unchanged},
+        {5, 0, "", "Configuration success"},
+        {5, 0x81F03, "", "Authentication failure"},
+        {5, int(0x80008F04u), "", "Unknown error:0x80008f04"},
+        {7, 0, "", "Login failed!"},
+        {7, 1, "", "Login successful!"},
+        {7, 2, "", "The password is not secure, please change the password in time!"},
+        {7, 3, "", unchanged},
+        {8, 0, "", "Reset failed!"},
+        {8, 1, "", "Reset successful,ready to reboot"},
+        {8, 2, "", unchanged},
+        {9, 0, "", "Reboot failed!"},
+        {9, 1, "", "Rebooting..."},
+        {9, -1, "", unchanged},
+        {10, 0, "", "Open all subnet failed!"},
+        {10, 1, "", "Open all subnet!"},
+        {11, 0, "", "Close all subnet failed!"},
+        {11, 1, "", "Close all subnet!"},
+        {11, 5, "", unchanged},
+        {0, 1, "", unchanged},
+        {12, 1, "", unchanged},
+        {-1, 1, "", unchanged},
+    };
+    SearchFixture f;
+    f.discover(1);
+    const QString mac = MacOf(1);
+    for (const auto& c : cases) {
+        f.tab->setStatusText(mac, unchanged);
+        f.tab->OnFactoryResult(mac, c.step, c.state, c.hex);
+        EXPECT_EQ(f.cell(mac, FormTabSearch::ColStatus), c.text)
+            << "step " << c.step << " state " << c.state << " bytes " << c.hex.toStdString();
+        // Only the Status cell: the running time stays.
+        EXPECT_EQ(f.cell(mac, FormTabSearch::ColRunningTime), QStringLiteral("1Hour 1Min 1Sec"));
+    }
+}
+
+TEST(SearchStatus, ReportsForOtherRowsOrNoRowChangeNothing)
+{
+    SearchFixture f;
+    f.discover(1);
+    f.discover(2);
+    f.tab->OnFactoryResult(MacOf(2), 9, 1, QString());
+    EXPECT_EQ(f.cell(MacOf(1), FormTabSearch::ColStatus), QString());
+    EXPECT_EQ(f.cell(MacOf(2), FormTabSearch::ColStatus), QStringLiteral("Rebooting..."));
+    f.tab->OnFactoryResult(QStringLiteral("00:1A:00:00:77:77"), 9, 1, QString());
+    EXPECT_EQ(f.tab->rowCount(), 2);
+    // The last report wins; later discovery replies leave it.
+    f.tab->OnFactoryResult(MacOf(2), 9, 0, QString());
+    f.discover(SearchRecord(2, "127.0.0.5"));
+    EXPECT_EQ(f.cell(MacOf(2), FormTabSearch::ColStatus), QStringLiteral("Reboot failed!"));
+}
+
+TEST(SearchStatus, RunningTimeReport)
+{
+    // Bytes: [2] days, [4] hours, [5] minutes, low 6 bits of the word at [6..7]
+    // seconds.
+    const struct
+    {
+        const char* hex;
+        const char* text;
+    } cases[] = {
+        {"0000000000020500", "2Min 5Sec"},
+        {"0000000001020500", "1Hour 2Min 5Sec"},
+        {"0000030001020500", "3Day 1Hour 2Min 5Sec"},
+        {"0000000000000700", "7Sec"},
+        {"00000000000007C0", "7Sec"},  // bits above the low six are not seconds
+        {"000000000000FFFF", "63Sec"},
+        {"0000000000000000", ""},
+        {"FFFFFF00FFFF3B00FF", "255Day 255Hour 255Min 59Sec"},
+    };
+    SearchFixture f;
+    f.discover(1);
+    const QString mac = MacOf(1);
+    f.tab->setStatusText(mac, QString::fromLatin1(kBefore));
+    for (const auto& c : cases) {
+        f.tab->OnFactoryResult(mac, 6, 0, QString::fromLatin1(c.hex));
+        EXPECT_EQ(f.cell(mac, FormTabSearch::ColRunningTime), QString::fromLatin1(c.text)) << c.hex;
+        EXPECT_EQ(f.cell(mac, FormTabSearch::ColStatus), QString::fromLatin1(kBefore));
+    }
+    // Fewer than eight bytes: no defined text, nothing changes.
+    f.tab->OnFactoryResult(mac, 6, 0, QStringLiteral("00000000010205"));
+    f.tab->OnFactoryResult(mac, 6, 3, QString());
+    EXPECT_EQ(f.cell(mac, FormTabSearch::ColRunningTime), QStringLiteral("255Day 255Hour 255Min 59Sec"));
+}
