@@ -81,6 +81,7 @@ FormParamReset::FormParamReset(QWidget* parent, FennickApp* controller)
     m_tip = new TipLabel(tipLabel, this);
     m_tip->SetTexts(tr("Reset success!"), tr("Reset failure!"));
     QMetaObject::connectSlotsByName(this);
+    InitCtrl();
 }
 
 FormParamReset::~FormParamReset() = default;
