@@ -27,6 +27,7 @@ FormParamDate::FormParamDate(QWidget* parent, FennickApp* controller)
     connect(m_clock, &QTimer::timeout, this, &FormParamDate::ShowDevTime);
     connect(m_clock, &QTimer::timeout, this, &FormParamDate::ShowPcTime);
     m_clock->start(1000);
+    ShowPcTime();
 }
 
 FormParamDate::~FormParamDate() = default;
