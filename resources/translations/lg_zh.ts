@@ -640,4 +640,691 @@
         <translation>未知错误:0x%1</translation>
     </message>
 </context>
+<context>
+    <name>ParamForm</name>
+    <message>
+        <source>Get Parameters</source>
+        <translation>获取参数</translation>
+    </message>
+    <message>
+        <source>Failed to get parameters!</source>
+        <translation>获取参数失败！</translation>
+    </message>
+    <message>
+        <source>Setup Parameters</source>
+        <translation>设置参数</translation>
+    </message>
+    <message>
+        <source>Please check the device!</source>
+        <translation>请勾选设备！</translation>
+    </message>
+</context>
+<context>
+    <name>TipLabel</name>
+    <message>
+        <source>Configuration success!</source>
+        <translation>配置成功！</translation>
+    </message>
+    <message>
+        <source>Configuration failure!</source>
+        <translation>配置失败！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamAccount</name>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Account:</source>
+        <translation>账户：</translation>
+    </message>
+    <message>
+        <source>Old Password:</source>
+        <translation>旧密码：</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>Confirm:</source>
+        <translation>确认密码：</translation>
+    </message>
+    <message>
+        <source>Authority:</source>
+        <translation>权限：</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>Authority Type</source>
+        <translation>权限类型</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Insufficient Permissions!</source>
+        <translation>权限不足！</translation>
+    </message>
+    <message>
+        <source>Username is empty!</source>
+        <translation>用户名为空！</translation>
+    </message>
+    <message>
+        <source>Username is repeated, please re-enter!</source>
+        <translation>用户名重复，请重新输入！</translation>
+    </message>
+    <message>
+        <source>Password special characters exist!</source>
+        <translation>密码存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>Password length is 9-16 characters and must include letters,numbers and special characters (~! @ # $ % ^ &amp; *)</source>
+        <translation>密码长度为9-16个字符，必须包含字母、数字和特殊字符(~! @ # $ % ^ &amp; *)</translation>
+    </message>
+    <message>
+        <source>Password inconsistency!</source>
+        <translation>两次密码不一致！</translation>
+    </message>
+    <message>
+        <source>OldPassword length less than 5 chartacters!</source>
+        <translation>旧密码长度少于5个字符！</translation>
+    </message>
+    <message>
+        <source>OldPassword special characters exist!</source>
+        <translation>旧密码存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>Setup Parameters</source>
+        <translation>设置参数</translation>
+    </message>
+    <message>
+        <source>Failed to get parameters!</source>
+        <translation>获取参数失败！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamAutoMaintain</name>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Date:</source>
+        <translation>日期：</translation>
+    </message>
+    <message>
+        <source>Time:</source>
+        <translation>时间：</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>星期日</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>星期一</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>星期二</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>星期三</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>星期四</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>星期五</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>星期六</translation>
+    </message>
+    <message>
+        <source>Evaryday</source>
+        <translation>每天</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamDate</name>
+    <message>
+        <source>Device Time</source>
+        <translation>设备时间</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Device Time:</source>
+        <translation>设备时间：</translation>
+    </message>
+    <message>
+        <source>PC Time:</source>
+        <translation>电脑时间：</translation>
+    </message>
+    <message>
+        <source>Manually:</source>
+        <translation>手动设置：</translation>
+    </message>
+    <message>
+        <source>Wrong date format!</source>
+        <translation>日期格式错误！</translation>
+    </message>
+    <message>
+        <source>January</source>
+        <translation>一月</translation>
+    </message>
+    <message>
+        <source>February</source>
+        <translation>二月</translation>
+    </message>
+    <message>
+        <source>March</source>
+        <translation>三月</translation>
+    </message>
+    <message>
+        <source>April</source>
+        <translation>四月</translation>
+    </message>
+    <message>
+        <source>May</source>
+        <translation>五月</translation>
+    </message>
+    <message>
+        <source>June</source>
+        <translation>六月</translation>
+    </message>
+    <message>
+        <source>July</source>
+        <translation>七月</translation>
+    </message>
+    <message>
+        <source>August</source>
+        <translation>八月</translation>
+    </message>
+    <message>
+        <source>September</source>
+        <translation>九月</translation>
+    </message>
+    <message>
+        <source>October</source>
+        <translation>十月</translation>
+    </message>
+    <message>
+        <source>November</source>
+        <translation>十一月</translation>
+    </message>
+    <message>
+        <source>December</source>
+        <translation>十二月</translation>
+    </message>
+    <message>
+        <source>First</source>
+        <translation>第一个</translation>
+    </message>
+    <message>
+        <source>Second</source>
+        <translation>第二个</translation>
+    </message>
+    <message>
+        <source>Third</source>
+        <translation>第三个</translation>
+    </message>
+    <message>
+        <source>Fourth</source>
+        <translation>第四个</translation>
+    </message>
+    <message>
+        <source>Fifth</source>
+        <translation>第五个</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>星期日</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>星期一</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>星期二</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>星期三</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>星期四</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>星期五</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>星期六</translation>
+    </message>
+    <message>
+        <source>NTP</source>
+        <translation>NTP</translation>
+    </message>
+    <message>
+        <source>Timezone:</source>
+        <translation>时区：</translation>
+    </message>
+    <message>
+        <source>Use DST</source>
+        <translation>启用夏令时</translation>
+    </message>
+    <message>
+        <source>Begin:</source>
+        <translation>开始：</translation>
+    </message>
+    <message>
+        <source>End:</source>
+        <translation>结束：</translation>
+    </message>
+    <message>
+        <source>(min)</source>
+        <translation>(分钟)</translation>
+    </message>
+    <message>
+        <source>DST Offset:</source>
+        <translation>夏令时偏移：</translation>
+    </message>
+    <message>
+        <source>Use NTP</source>
+        <translation>启用NTP</translation>
+    </message>
+    <message>
+        <source>NTP URL:</source>
+        <translation>NTP地址：</translation>
+    </message>
+    <message>
+        <source>Refresh Timer:</source>
+        <translation>刷新周期：</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>Refrsh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>NTP IP special characters exist!</source>
+        <translation>NTP地址存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>NTP URL is too long!</source>
+        <translation>NTP地址过长！</translation>
+    </message>
+    <message>
+        <source>Port is in error!</source>
+        <translation>端口错误！</translation>
+    </message>
+    <message>
+        <source>Port in use!</source>
+        <translation>端口已被占用！</translation>
+    </message>
+    <message>
+        <source>(GMT+13:00)</source>
+        <translation>(GMT+13:00)</translation>
+    </message>
+    <message>
+        <source>(GMT+12:00)</source>
+        <translation>(GMT+12:00)</translation>
+    </message>
+    <message>
+        <source>(GMT+11:00)</source>
+        <translation>(GMT+11:00)</translation>
+    </message>
+    <message>
+        <source>(GMT+10:00)</source>
+        <translation>(GMT+10:00)</translation>
+    </message>
+    <message>
+        <source>(GMT+9:30)</source>
+        <translation>(GMT+9:30)</translation>
+    </message>
+    <message>
+        <source>(GMT+9:00)</source>
+        <translation>(GMT+9:00)</translation>
+    </message>
+    <message>
+        <source>(GMT+8:00)</source>
+        <translation>(GMT+8:00)</translation>
+    </message>
+    <message>
+        <source>(GMT+7:00)</source>
+        <translation>(GMT+7:00)</translation>
+    </message>
+    <message>
+        <source>(GMT+6:30)</source>
+        <translation>(GMT+6:30)</translation>
+    </message>
+    <message>
+        <source>(GMT+6:00)</source>
+        <translation>(GMT+6:00)</translation>
+    </message>
+    <message>
+        <source>(GMT+5:45)</source>
+        <translation>(GMT+5:45)</translation>
+    </message>
+    <message>
+        <source>(GMT+5:30)</source>
+        <translation>(GMT+5:30)</translation>
+    </message>
+    <message>
+        <source>(GMT+5:00)</source>
+        <translation>(GMT+5:00)</translation>
+    </message>
+    <message>
+        <source>(GMT+4:30)</source>
+        <translation>(GMT+4:30)</translation>
+    </message>
+    <message>
+        <source>(GMT+4:00)</source>
+        <translation>(GMT+4:00)</translation>
+    </message>
+    <message>
+        <source>(GMT+3:30)</source>
+        <translation>(GMT+3:30)</translation>
+    </message>
+    <message>
+        <source>(GMT+3:00)</source>
+        <translation>(GMT+3:00)</translation>
+    </message>
+    <message>
+        <source>(GMT+2:00)</source>
+        <translation>(GMT+2:00)</translation>
+    </message>
+    <message>
+        <source>(GMT+1:00)</source>
+        <translation>(GMT+1:00)</translation>
+    </message>
+    <message>
+        <source>(GMT+0:00)</source>
+        <translation>(GMT+0:00)</translation>
+    </message>
+    <message>
+        <source>(GMT-01:00)</source>
+        <translation>(GMT-01:00)</translation>
+    </message>
+    <message>
+        <source>(GMT-02:00)</source>
+        <translation>(GMT-02:00)</translation>
+    </message>
+    <message>
+        <source>(GMT-03:00)</source>
+        <translation>(GMT-03:00)</translation>
+    </message>
+    <message>
+        <source>(GMT-03:30)</source>
+        <translation>(GMT-03:30)</translation>
+    </message>
+    <message>
+        <source>(GMT-04:00)</source>
+        <translation>(GMT-04:00)</translation>
+    </message>
+    <message>
+        <source>(GMT-04:30)</source>
+        <translation>(GMT-04:30)</translation>
+    </message>
+    <message>
+        <source>(GMT-05:00)</source>
+        <translation>(GMT-05:00)</translation>
+    </message>
+    <message>
+        <source>(GMT-06:00)</source>
+        <translation>(GMT-06:00)</translation>
+    </message>
+    <message>
+        <source>(GMT-07:00)</source>
+        <translation>(GMT-07:00)</translation>
+    </message>
+    <message>
+        <source>(GMT-08:00)</source>
+        <translation>(GMT-08:00)</translation>
+    </message>
+    <message>
+        <source>(GMT-09:00)</source>
+        <translation>(GMT-09:00)</translation>
+    </message>
+    <message>
+        <source>(GMT-10:00)</source>
+        <translation>(GMT-10:00)</translation>
+    </message>
+    <message>
+        <source>(GMT-11:00)</source>
+        <translation>(GMT-11:00)</translation>
+    </message>
+    <message>
+        <source>(GMT-12:00)</source>
+        <translation>(GMT-12:00)</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamDeviceInfo</name>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>ID:</source>
+        <translation>ID：</translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation>版本：</translation>
+    </message>
+    <message>
+        <source>SN:</source>
+        <translation>序列号：</translation>
+    </message>
+    <message>
+        <source>Device name is too long!</source>
+        <translation>设备名称过长！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamReboot</name>
+    <message>
+        <source>reboot</source>
+        <translation>重启</translation>
+    </message>
+    <message>
+        <source>Reboot success!</source>
+        <translation>重启成功！</translation>
+    </message>
+    <message>
+        <source>Reboot failure!</source>
+        <translation>重启失败！</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Do you want to reboot?</source>
+        <translation>确定要重启吗？</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamReset</name>
+    <message>
+        <source>Reset All</source>
+        <translation>全部重置</translation>
+    </message>
+    <message>
+        <source>Video Encode</source>
+        <translation>视频编码</translation>
+    </message>
+    <message>
+        <source>Audio Encode</source>
+        <translation>音频编码</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>Local Network</source>
+        <translation>本地网络</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>图像</translation>
+    </message>
+    <message>
+        <source>PTZ</source>
+        <translation>云台</translation>
+    </message>
+    <message>
+        <source>Device Reset</source>
+        <translation>设备重置</translation>
+    </message>
+    <message>
+        <source>Module:</source>
+        <translation>模块：</translation>
+    </message>
+    <message>
+        <source>Retain IP</source>
+        <translation>保留IP</translation>
+    </message>
+    <message>
+        <source>Retain Accout</source>
+        <translation>保留账户</translation>
+    </message>
+    <message>
+        <source>Retain Port</source>
+        <translation>保留端口</translation>
+    </message>
+    <message>
+        <source>Retain PTZ</source>
+        <translation>保留云台</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>Reset success!</source>
+        <translation>重置成功！</translation>
+    </message>
+    <message>
+        <source>Reset failure!</source>
+        <translation>重置失败！</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Do you want to reset device?</source>
+        <translation>确定要重置设备吗？</translation>
+    </message>
+    <message>
+        <source>Reset success,ready to reboot!</source>
+        <translation>重置成功，准备重启！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamUpgrade</name>
+    <message>
+        <source>Browse...</source>
+        <translation>浏览...</translation>
+    </message>
+    <message>
+        <source>Package Path:</source>
+        <translation>升级包路径：</translation>
+    </message>
+    <message>
+        <source>Upgrade Firmware</source>
+        <translation>升级固件</translation>
+    </message>
+    <message>
+        <source>Vantrel</source>
+        <translation>Vantrel</translation>
+    </message>
+    <message>
+        <source>Update Files (*.dev);;All File (*.*)</source>
+        <translation>升级文件 (*.dev);;所有文件 (*.*)</translation>
+    </message>
+    <message>
+        <source>File opening failed!</source>
+        <translation>文件打开失败！</translation>
+    </message>
+    <message>
+        <source>Failed to parse file!</source>
+        <translation>文件解析失败！</translation>
+    </message>
+    <message>
+        <source>Not upgrade package file!</source>
+        <translation>不是升级包文件！</translation>
+    </message>
+    <message>
+        <source>Setup Parameters</source>
+        <translation>设置参数</translation>
+    </message>
+    <message>
+        <source>Please check the device!</source>
+        <translation>请勾选设备！</translation>
+    </message>
+    <message>
+        <source>ERROR</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Please select the upgrade package!</source>
+        <translation>请选择升级包！</translation>
+    </message>
+</context>
 </TS>
