@@ -160,9 +160,10 @@ protected:
     template <_ZVK_CONFIG_TYPE_E T>
     bool Read(ParamRecord<T>& record, ParamKey key = {})
     {
-        return ReadWith(record, key, /*reportFailure=*/true);
+        return ReadWith(record, key, /*formRead=*/true);
     }
-    // The same without the box (reads that only inform a check).
+    // The same without the box and without touching the changed state:
+    // reads that only inform a check (the ports an NTP port must avoid).
     template <_ZVK_CONFIG_TYPE_E T>
     bool ReadQuiet(ParamRecord<T>& record, ParamKey key = {})
     {
@@ -232,7 +233,7 @@ protected:
 
 private:
     template <_ZVK_CONFIG_TYPE_E T>
-    bool ReadWith(ParamRecord<T>& record, ParamKey key, bool reportFailure)
+    bool ReadWith(ParamRecord<T>& record, ParamKey key, bool formRead)
     {
         record.Clear();
         const auto camera = Camera();
@@ -241,13 +242,14 @@ private:
         const ZVK_RESULT result = camera->template GetParam<T>(*record, key.channel, key.index);
         if (result != ZVK_OK) {
             record.Clear();
-            if (reportFailure)
+            if (formRead)
                 ReportReadFailure();
             return false;
         }
         record.m_read = true;
         record.m_tag = ReadTag{Mac(), int(T), key};
-        m_changed.clear();
+        if (formRead)
+            m_changed.clear();
         return true;
     }
     bool MaySave(bool read, const ReadTag& tag, int type, ParamKey key, Target target);

@@ -234,6 +234,9 @@ TEST(DateForm, NtpPortCheck)
             EXPECT_EQ(f.savedNtp().on, 0);
         }
         EXPECT_EQ(port->text(), c.shownAfter);
+        // The reads of the check leave the edits marked.
+        if (!saved)
+            EXPECT_TRUE(f.form.IsChanged(port));
     }
     EXPECT_TRUE(ntpsettings::PortInUse(22, {}));
     EXPECT_FALSE(ntpsettings::PortInUse(123, {80, 554}));
