@@ -149,7 +149,7 @@ void FormParamDate::InitNtpCtrl()
     const QVector<ntpsettings::Zone>& zones = ntpsettings::Zones();
     for (int i = 0; i < zones.size(); ++i) {
         m_timezone->insertItem(i, QIcon(),
-                               QStringLiteral("%1").arg(tr(zones[i].text)));
+                               QStringLiteral("%1").arg(QLatin1String(zones[i].text)));
         // The shortest decimal text of the hours (13, 9.5, 5.75, -3.5).
         m_timezone->setItemData(i, QString::number(zones[i].hours), Qt::UserRole);
     }

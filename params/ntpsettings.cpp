@@ -1,6 +1,5 @@
 #include "ntpsettings.h"
 
-#include <QCoreApplication>
 
 namespace ntpsettings {
 
@@ -11,18 +10,18 @@ const char kPortPattern[] =
 const QVector<Zone>& Zones()
 {
     static const QVector<Zone> zones = {
-        {QT_TRANSLATE_NOOP("FormParamDate", "(GMT+13:00)"), 13},   {QT_TRANSLATE_NOOP("FormParamDate", "(GMT+12:00)"), 12},   {QT_TRANSLATE_NOOP("FormParamDate", "(GMT+11:00)"), 11},
-        {QT_TRANSLATE_NOOP("FormParamDate", "(GMT+10:00)"), 10},   {QT_TRANSLATE_NOOP("FormParamDate", "(GMT+9:30)"), 9.5},   {QT_TRANSLATE_NOOP("FormParamDate", "(GMT+9:00)"), 9},
-        {QT_TRANSLATE_NOOP("FormParamDate", "(GMT+8:00)"), 8},     {QT_TRANSLATE_NOOP("FormParamDate", "(GMT+7:00)"), 7},     {QT_TRANSLATE_NOOP("FormParamDate", "(GMT+6:30)"), 6.5},
-        {QT_TRANSLATE_NOOP("FormParamDate", "(GMT+6:00)"), 6},     {QT_TRANSLATE_NOOP("FormParamDate", "(GMT+5:45)"), 5.75},  {QT_TRANSLATE_NOOP("FormParamDate", "(GMT+5:30)"), 5.5},
-        {QT_TRANSLATE_NOOP("FormParamDate", "(GMT+5:00)"), 5},     {QT_TRANSLATE_NOOP("FormParamDate", "(GMT+4:30)"), 4.5},   {QT_TRANSLATE_NOOP("FormParamDate", "(GMT+4:00)"), 4},
-        {QT_TRANSLATE_NOOP("FormParamDate", "(GMT+3:30)"), 3.5},   {QT_TRANSLATE_NOOP("FormParamDate", "(GMT+3:00)"), 3},     {QT_TRANSLATE_NOOP("FormParamDate", "(GMT+2:00)"), 2},
-        {QT_TRANSLATE_NOOP("FormParamDate", "(GMT+1:00)"), 1},     {QT_TRANSLATE_NOOP("FormParamDate", "(GMT+0:00)"), 0},     {QT_TRANSLATE_NOOP("FormParamDate", "(GMT-01:00)"), -1},
-        {QT_TRANSLATE_NOOP("FormParamDate", "(GMT-02:00)"), -2},   {QT_TRANSLATE_NOOP("FormParamDate", "(GMT-03:00)"), -3},   {QT_TRANSLATE_NOOP("FormParamDate", "(GMT-03:30)"), -3.5},
-        {QT_TRANSLATE_NOOP("FormParamDate", "(GMT-04:00)"), -4},   {QT_TRANSLATE_NOOP("FormParamDate", "(GMT-04:30)"), -4.5}, {QT_TRANSLATE_NOOP("FormParamDate", "(GMT-05:00)"), -5},
-        {QT_TRANSLATE_NOOP("FormParamDate", "(GMT-06:00)"), -6},   {QT_TRANSLATE_NOOP("FormParamDate", "(GMT-07:00)"), -7},   {QT_TRANSLATE_NOOP("FormParamDate", "(GMT-08:00)"), -8},
-        {QT_TRANSLATE_NOOP("FormParamDate", "(GMT-09:00)"), -9},   {QT_TRANSLATE_NOOP("FormParamDate", "(GMT-10:00)"), -10},  {QT_TRANSLATE_NOOP("FormParamDate", "(GMT-11:00)"), -11},
-        {QT_TRANSLATE_NOOP("FormParamDate", "(GMT-12:00)"), -12},
+        {"(GMT+13:00)", 13},   {"(GMT+12:00)", 12},   {"(GMT+11:00)", 11},
+        {"(GMT+10:00)", 10},   {"(GMT+9:30)", 9.5},   {"(GMT+9:00)", 9},
+        {"(GMT+8:00)", 8},     {"(GMT+7:00)", 7},     {"(GMT+6:30)", 6.5},
+        {"(GMT+6:00)", 6},     {"(GMT+5:45)", 5.75},  {"(GMT+5:30)", 5.5},
+        {"(GMT+5:00)", 5},     {"(GMT+4:30)", 4.5},   {"(GMT+4:00)", 4},
+        {"(GMT+3:30)", 3.5},   {"(GMT+3:00)", 3},     {"(GMT+2:00)", 2},
+        {"(GMT+1:00)", 1},     {"(GMT+0:00)", 0},     {"(GMT-01:00)", -1},
+        {"(GMT-02:00)", -2},   {"(GMT-03:00)", -3},   {"(GMT-03:30)", -3.5},
+        {"(GMT-04:00)", -4},   {"(GMT-04:30)", -4.5}, {"(GMT-05:00)", -5},
+        {"(GMT-06:00)", -6},   {"(GMT-07:00)", -7},   {"(GMT-08:00)", -8},
+        {"(GMT-09:00)", -9},   {"(GMT-10:00)", -10},  {"(GMT-11:00)", -11},
+        {"(GMT-12:00)", -12},
     };
     return zones;
 }

@@ -9,7 +9,8 @@
 
 namespace ntpsettings {
 
-// One time zone: its text and its offset from GMT in hours.
+// One time zone: its text (the same in every language) and its offset from
+// GMT in hours.
 struct Zone
 {
     const char* text;

@@ -944,7 +944,7 @@
     </message>
     <message>
         <source>NTP</source>
-        <translation>NTP</translation>
+        <translation>NTP校时</translation>
     </message>
     <message>
         <source>Timezone:</source>
@@ -1006,142 +1006,6 @@
         <source>Port in use!</source>
         <translation>端口已被占用！</translation>
     </message>
-    <message>
-        <source>(GMT+13:00)</source>
-        <translation>(GMT+13:00)</translation>
-    </message>
-    <message>
-        <source>(GMT+12:00)</source>
-        <translation>(GMT+12:00)</translation>
-    </message>
-    <message>
-        <source>(GMT+11:00)</source>
-        <translation>(GMT+11:00)</translation>
-    </message>
-    <message>
-        <source>(GMT+10:00)</source>
-        <translation>(GMT+10:00)</translation>
-    </message>
-    <message>
-        <source>(GMT+9:30)</source>
-        <translation>(GMT+9:30)</translation>
-    </message>
-    <message>
-        <source>(GMT+9:00)</source>
-        <translation>(GMT+9:00)</translation>
-    </message>
-    <message>
-        <source>(GMT+8:00)</source>
-        <translation>(GMT+8:00)</translation>
-    </message>
-    <message>
-        <source>(GMT+7:00)</source>
-        <translation>(GMT+7:00)</translation>
-    </message>
-    <message>
-        <source>(GMT+6:30)</source>
-        <translation>(GMT+6:30)</translation>
-    </message>
-    <message>
-        <source>(GMT+6:00)</source>
-        <translation>(GMT+6:00)</translation>
-    </message>
-    <message>
-        <source>(GMT+5:45)</source>
-        <translation>(GMT+5:45)</translation>
-    </message>
-    <message>
-        <source>(GMT+5:30)</source>
-        <translation>(GMT+5:30)</translation>
-    </message>
-    <message>
-        <source>(GMT+5:00)</source>
-        <translation>(GMT+5:00)</translation>
-    </message>
-    <message>
-        <source>(GMT+4:30)</source>
-        <translation>(GMT+4:30)</translation>
-    </message>
-    <message>
-        <source>(GMT+4:00)</source>
-        <translation>(GMT+4:00)</translation>
-    </message>
-    <message>
-        <source>(GMT+3:30)</source>
-        <translation>(GMT+3:30)</translation>
-    </message>
-    <message>
-        <source>(GMT+3:00)</source>
-        <translation>(GMT+3:00)</translation>
-    </message>
-    <message>
-        <source>(GMT+2:00)</source>
-        <translation>(GMT+2:00)</translation>
-    </message>
-    <message>
-        <source>(GMT+1:00)</source>
-        <translation>(GMT+1:00)</translation>
-    </message>
-    <message>
-        <source>(GMT+0:00)</source>
-        <translation>(GMT+0:00)</translation>
-    </message>
-    <message>
-        <source>(GMT-01:00)</source>
-        <translation>(GMT-01:00)</translation>
-    </message>
-    <message>
-        <source>(GMT-02:00)</source>
-        <translation>(GMT-02:00)</translation>
-    </message>
-    <message>
-        <source>(GMT-03:00)</source>
-        <translation>(GMT-03:00)</translation>
-    </message>
-    <message>
-        <source>(GMT-03:30)</source>
-        <translation>(GMT-03:30)</translation>
-    </message>
-    <message>
-        <source>(GMT-04:00)</source>
-        <translation>(GMT-04:00)</translation>
-    </message>
-    <message>
-        <source>(GMT-04:30)</source>
-        <translation>(GMT-04:30)</translation>
-    </message>
-    <message>
-        <source>(GMT-05:00)</source>
-        <translation>(GMT-05:00)</translation>
-    </message>
-    <message>
-        <source>(GMT-06:00)</source>
-        <translation>(GMT-06:00)</translation>
-    </message>
-    <message>
-        <source>(GMT-07:00)</source>
-        <translation>(GMT-07:00)</translation>
-    </message>
-    <message>
-        <source>(GMT-08:00)</source>
-        <translation>(GMT-08:00)</translation>
-    </message>
-    <message>
-        <source>(GMT-09:00)</source>
-        <translation>(GMT-09:00)</translation>
-    </message>
-    <message>
-        <source>(GMT-10:00)</source>
-        <translation>(GMT-10:00)</translation>
-    </message>
-    <message>
-        <source>(GMT-11:00)</source>
-        <translation>(GMT-11:00)</translation>
-    </message>
-    <message>
-        <source>(GMT-12:00)</source>
-        <translation>(GMT-12:00)</translation>
-    </message>
 </context>
 <context>
     <name>FormParamDeviceInfo</name>
@@ -1155,7 +1019,7 @@
     </message>
     <message>
         <source>ID:</source>
-        <translation>ID：</translation>
+        <translation>设备ID：</translation>
     </message>
     <message>
         <source>Version:</source>
@@ -1292,7 +1156,7 @@
     </message>
     <message>
         <source>Vantrel</source>
-        <translation>Vantrel</translation>
+        <translation>Vantrel 固件升级</translation>
     </message>
     <message>
         <source>Update Files (*.dev);;All File (*.*)</source>
