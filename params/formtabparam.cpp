@@ -85,7 +85,7 @@ const QIcon& FormTabParam::deviceIcon(bool online)
     return online ? on : off;
 }
 
-FormTabParam::FormTabParam(QWidget* parent, FennickApp* controller)
+FormTabParam::FormTabParam(QWidget* parent, FennickApp* controller, FormMaker maker)
     : QWidget(parent), m_app(controller ? controller : &theApp)
 {
     setupUi();
@@ -98,7 +98,7 @@ FormTabParam::FormTabParam(QWidget* parent, FennickApp* controller)
                 [this, g](int index) { onPageChanged(Group(g), index); });
 
     InitTreeValue();
-    InitForm();
+    InitForm(maker);
 
     // Then the recorders, which run after the handlers on every change.
     connect(m_groups, &QTabWidget::currentChanged, this, [this](int index) { recordPosition(0, index); });
@@ -199,13 +199,14 @@ void FormTabParam::InitTreeValue()
     m_tree->expandAll();
 }
 
-void FormTabParam::InitForm()
+void FormTabParam::InitForm(const FormMaker& maker)
 {
     for (ParamForm*& form : m_forms)
         form = nullptr;
     for (const params::PageRow& row : params::kPages) {
-        ParamForm* form = row.factory ? row.factory(this)
-                                      : new FormParamPlaceholder(row.page, params::Title(row.title), this);
+        ParamForm* form = maker         ? maker(row, this)
+                          : row.factory ? row.factory(this)
+                                        : new FormParamPlaceholder(row.page, params::Title(row.title), this);
         m_forms[int(row.page)] = form;
         m_pageTabs[int(row.group)]->addTab(form, params::Title(row.title));
     }

@@ -31,6 +31,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class DeviceObject;
 class FennickApp;
 class ParamForm;
@@ -44,8 +46,14 @@ class FormTabParam : public QWidget
     Q_OBJECT
 
 public:
-    // The controller is theApp unless another is given.
-    explicit FormTabParam(QWidget* parent = nullptr, FennickApp* controller = nullptr);
+    // Builds the form of one page row; tests give their own.
+    using FormMaker = std::function<ParamForm*(const params::PageRow& row, QWidget* parent)>;
+
+    // The controller is theApp unless another is given; the forms are
+    // built by the rows' factories (a placeholder where a row has none)
+    // unless a maker is given.
+    explicit FormTabParam(QWidget* parent = nullptr, FennickApp* controller = nullptr,
+                          FormMaker maker = FormMaker());
     ~FormTabParam() override;
 
     // Calls of the main window.
@@ -92,7 +100,7 @@ private slots:
 private:
     void setupUi();
     void InitTreeValue();
-    void InitForm();
+    void InitForm(const FormMaker& maker);
     // Hands the key to every form (none reads because of it).
     void UpdateMac(const QString& mac);
     // The 25 gates, in order, on camera mac.
