@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QRawFont>
 #include <QXmlStreamReader>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
