@@ -2,6 +2,7 @@
 
 #include "fennick/appconfig.h"
 #include "fennick/fennickapp.h"
+#include "params/formtabparam.h"
 #include "search/formpopconfigure.h"
 #include "search/formtabsearch.h"
 #include "ui/formuiskin.h"
@@ -29,6 +30,7 @@
 #include <QTextStream>
 #include <QTreeView>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <functional>
 #include <memory>
@@ -156,7 +158,7 @@ public:
                                                       .arg(skin)
                                                       .arg(qApp->palette().color(QPalette::Window).name()));
                 const QString tag = QStringLiteral("%1 %2").arg(language.tag, skins[skin]);
-                shootWindows(tag);
+                shootWindows(tag, skin == 0);
             }
         }
         // Leave the settings as they were found.
@@ -223,7 +225,7 @@ private:
         m_index.flush();
     }
 
-    void shootWindows(const QString& tag)
+    void shootWindows(const QString& tag, bool withPages)
     {
         QTabWidget* tabs = m_main->tabWidget();
         tabs->setCurrentIndex(0);
@@ -231,6 +233,8 @@ private:
         shootSearchTabWindows(tag);
         tabs->setCurrentIndex(1);
         shoot(tag, QStringLiteral("main window, configurations tab"));
+        if (withPages)
+            shootParamPages(tag);
         tabs->setCurrentIndex(0);
 
         // The option menu, its language entry open.
@@ -293,6 +297,38 @@ private:
                             : QApplication::translate("FormUiSkin", "Configuration success!");
             QUIMessageBox::showMessage(QApplication::translate("FormUiSkin", "Vantrel"), text, type, m_main);
             serve(200);
+        }
+    }
+
+    // For each chosen camera: a click on it in the configuration tab's
+    // device tree, then the first group and every group whose pages depend
+    // on the camera's capabilities.
+    void shootParamPages(const QString& tag)
+    {
+        FormTabParam* tab = m_main->paramTab();
+        if (!tab)
+            return;
+        const int groups[] = {0, 1, 2, 5, 6, 7, 9};
+        for (const ScreenshotTour::Settings::Camera& camera : m_settings.paramCameras) {
+            QTreeWidgetItem* item = nullptr;
+            QTreeWidgetItem* root = tab->rootItem();
+            for (int i = 0; root && i < root->childCount(); ++i) {
+                if (root->child(i)->text(0) == camera.address)
+                    item = root->child(i);
+            }
+            if (item) {
+                tab->deviceTree()->setCurrentItem(item);
+                emit tab->deviceTree()->itemClicked(item, 0);
+            } else {
+                qWarning("screenshots: camera %s is not in the configuration tab's tree",
+                         qPrintable(camera.address));
+            }
+            for (int group : groups) {
+                tab->groupTabs()->setCurrentIndex(group);
+                shoot(tag, QStringLiteral("configurations tab, %1 camera %2, %3")
+                               .arg(camera.label, camera.address, tab->groupTabs()->tabText(group)));
+            }
+            tab->groupTabs()->setCurrentIndex(0);
         }
     }
 

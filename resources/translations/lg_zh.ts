@@ -152,28 +152,243 @@
 <context>
     <name>FormTabParam</name>
     <message>
-        <source>Logging in</source>
-        <translation>登录中</translation>
+        <source>Form</source>
+        <translation>窗体</translation>
     </message>
     <message>
-        <source>Device</source>
-        <translation>设备</translation>
+        <source>Refresh</source>
+        <translation>刷新</translation>
     </message>
     <message>
-        <source>State</source>
-        <translation>状态</translation>
+        <source>Device List</source>
+        <translation>设备列表</translation>
     </message>
     <message>
-        <source>The configuration forms of the selected camera appear here.</source>
-        <translation>所选设备的配置页面显示在此处。</translation>
+        <source>Information</source>
+        <translation>设备信息</translation>
     </message>
     <message>
-        <source>Online</source>
-        <translation>在线</translation>
+        <source>Time and Network</source>
+        <translation>时间与网络</translation>
     </message>
     <message>
-        <source>Offline</source>
-        <translation>离线</translation>
+        <source>Media Setup</source>
+        <translation>媒体设置</translation>
+    </message>
+    <message>
+        <source>Trigger</source>
+        <translation>联动</translation>
+    </message>
+    <message>
+        <source>Schedule Setup</source>
+        <translation>布防计划</translation>
+    </message>
+    <message>
+        <source>Alarm Setup</source>
+        <translation>报警设置</translation>
+    </message>
+    <message>
+        <source>Services Security</source>
+        <translation>服务与安全</translation>
+    </message>
+    <message>
+        <source>PTZ</source>
+        <translation>云台</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>Storage</source>
+        <translation>存储</translation>
+    </message>
+    <message>
+        <source>Maintenance</source>
+        <translation>维护</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP地址</translation>
+    </message>
+    <message>
+        <source>Ports</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>Date and Time</source>
+        <translation>日期时间</translation>
+    </message>
+    <message>
+        <source>DDNS</source>
+        <translation>DDNS</translation>
+    </message>
+    <message>
+        <source>SMTP</source>
+        <translation>SMTP</translation>
+    </message>
+    <message>
+        <source>AlarmCenter</source>
+        <translation>报警中心</translation>
+    </message>
+    <message>
+        <source>RS485</source>
+        <translation>RS485</translation>
+    </message>
+    <message>
+        <source>HTTPS</source>
+        <translation>HTTPS</translation>
+    </message>
+    <message>
+        <source>IP Address Filtering</source>
+        <translation>IP地址过滤</translation>
+    </message>
+    <message>
+        <source>WIFIAP</source>
+        <translation>WIFI热点</translation>
+    </message>
+    <message>
+        <source>WIFI</source>
+        <translation>WIFI</translation>
+    </message>
+    <message>
+        <source>Video Setup</source>
+        <translation>视频设置</translation>
+    </message>
+    <message>
+        <source>Image Setup</source>
+        <translation>图像设置</translation>
+    </message>
+    <message>
+        <source>Audio Setup</source>
+        <translation>音频设置</translation>
+    </message>
+    <message>
+        <source>OSD</source>
+        <translation>OSD</translation>
+    </message>
+    <message>
+        <source>Privacy Mask</source>
+        <translation>隐私遮挡</translation>
+    </message>
+    <message>
+        <source>ROI</source>
+        <translation>ROI</translation>
+    </message>
+    <message>
+        <source>Stitch</source>
+        <translation>拼接</translation>
+    </message>
+    <message>
+        <source>Motion Detection</source>
+        <translation>移动侦测</translation>
+    </message>
+    <message>
+        <source>Digital I/O Alarm</source>
+        <translation>数字I/O报警</translation>
+    </message>
+    <message>
+        <source>Human Vehicle</source>
+        <translation>人车检测</translation>
+    </message>
+    <message>
+        <source>Human Vehicle Detection</source>
+        <translation>人车检测</translation>
+    </message>
+    <message>
+        <source>Cross Line Detection</source>
+        <translation>越线检测</translation>
+    </message>
+    <message>
+        <source>Perimeter Protection</source>
+        <translation>周界防范</translation>
+    </message>
+    <message>
+        <source>Face Detection</source>
+        <translation>人脸检测</translation>
+    </message>
+    <message>
+        <source>ONVIF</source>
+        <translation>ONVIF</translation>
+    </message>
+    <message>
+        <source>RTSP</source>
+        <translation>RTSP</translation>
+    </message>
+    <message>
+        <source>RTP</source>
+        <translation>RTP</translation>
+    </message>
+    <message>
+        <source>RTMP</source>
+        <translation>RTMP</translation>
+    </message>
+    <message>
+        <source>P2P Mobile View</source>
+        <translation>P2P手机看</translation>
+    </message>
+    <message>
+        <source>Mobile View</source>
+        <translation>手机看</translation>
+    </message>
+    <message>
+        <source>HIK</source>
+        <translation>HIK</translation>
+    </message>
+    <message>
+        <source>MEARI</source>
+        <translation>MEARI</translation>
+    </message>
+    <message>
+        <source>PTZ Control</source>
+        <translation>云台控制</translation>
+    </message>
+    <message>
+        <source>PTZ Setup</source>
+        <translation>云台设置</translation>
+    </message>
+    <message>
+        <source>Digital Zoom</source>
+        <translation>数字变倍</translation>
+    </message>
+    <message>
+        <source>Special Preset</source>
+        <translation>特殊预置点</translation>
+    </message>
+    <message>
+        <source>TF Card</source>
+        <translation>TF卡</translation>
+    </message>
+    <message>
+        <source>SD</source>
+        <translation>SD卡</translation>
+    </message>
+    <message>
+        <source>FTP</source>
+        <translation>FTP</translation>
+    </message>
+    <message>
+        <source>NAS</source>
+        <translation>NAS</translation>
+    </message>
+    <message>
+        <source>Reboot</source>
+        <translation>重启</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>恢复出厂</translation>
+    </message>
+    <message>
+        <source>Scheduled Restart</source>
+        <translation>定时重启</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamPlaceholder</name>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>此版本暂不提供该页面。</translation>
     </message>
 </context>
 <context>

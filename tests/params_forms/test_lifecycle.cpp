@@ -4,7 +4,14 @@
 // changed state; the stream selector.
 #include "forms_support.h"
 
+#include "params/formparamaccount.h"
 #include "params/formparamautomaintain.h"
+#include "params/formparamdate.h"
+#include "params/formparamdeviceinfo.h"
+#include "params/formparamplaceholder.h"
+#include "params/formparamreboot.h"
+#include "params/formparamreset.h"
+#include "params/formtabparam.h"
 #include "params/paramformhelpers.h"
 
 #include <QCheckBox>
@@ -290,4 +297,19 @@ TEST(FormLifeCycle, BatchSaveReportsTheRefusingCamera)
     EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "Configuration failure!");
     EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->styleSheet(),
               "#label_tipMessage{color:rgb(255,0,0);}");
+}
+
+// The tab hosts the system forms on their rows of the page table.
+TEST(FormLifeCycle, TabHostsTheSystemForms)
+{
+    FormsFixture f(0);
+    FormTabParam tab(nullptr, &f.app);
+    using params::Page;
+    EXPECT_NE(qobject_cast<FormParamDeviceInfo*>(tab.form(Page::DeviceInfo)), nullptr);
+    EXPECT_NE(qobject_cast<FormParamDate*>(tab.form(Page::Date)), nullptr);
+    EXPECT_NE(qobject_cast<FormParamAccount*>(tab.form(Page::Account)), nullptr);
+    EXPECT_NE(qobject_cast<FormParamReboot*>(tab.form(Page::Reboot)), nullptr);
+    EXPECT_NE(qobject_cast<FormParamReset*>(tab.form(Page::Reset)), nullptr);
+    EXPECT_NE(qobject_cast<FormParamAutoMaintain*>(tab.form(Page::AutoMaintain)), nullptr);
+    EXPECT_NE(qobject_cast<FormParamPlaceholder*>(tab.form(Page::Network)), nullptr);
 }
