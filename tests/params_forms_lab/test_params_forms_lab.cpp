@@ -7,6 +7,8 @@
 #include "fennick/fennickapp.h"
 #include "params/formparamaccount.h"
 #include "params/formparamautomaintain.h"
+#include "params/formparamdate.h"
+#include "params/formparamdeviceinfo.h"
 #include "params/formparamreboot.h"
 #include "params/formparamreset.h"
 #include "ui/quihelper.h"
@@ -254,4 +256,53 @@ TEST_F(FormsLab, RebootAndResetByModule)
     Click(reboot, "pushButton_reboot");
     EXPECT_EQ(reboot.findChild<QLabel*>("label_tipMessage")->text(), "Reboot success!");
     EXPECT_EQ(Documents(3, "act=reboot", since).size(), 1);
+}
+
+// Information: a UTF-8 name round trip; of two checked cameras, one refusing,
+// both are written, the refusing one is reported and the tip is red.
+TEST_F(FormsLab, InformationBatchWithOneRefusingCamera)
+{
+    int reported = 0;
+    QObject context;
+    QObject::connect(s_app, &FennickApp::ShowConfigureStatus, &context,
+                     [&](DeviceObjectList list) { reported += list.size(); });
+    FormParamDeviceInfo form(nullptr, s_app);
+    Show(form, 0);
+    auto* name = form.findChild<QLineEdit*>("lineEdit_deviceName");
+    ASSERT_FALSE(name->text().isEmpty());
+    const QString utf8 = QString::fromUtf8("\xe5\xa4\xa7\xe9\x97\xa8 1");
+    name->setText(utf8);
+    double since = Now();
+    Click(form, "pushButton_save");
+    EXPECT_EQ(Documents(0, "set=deviceinfo", since).size(), 1);
+    EXPECT_EQ(name->text(), utf8);   // the read after the save
+
+    setFaults(1, QJsonObject{{"code", 0x81F03}, {"match", "set=deviceinfo"}});
+    s_app->QueryObject(MacOf(1))->SetCheckedFlag(true);
+    name->setText("Two");
+    since = Now();
+    Click(form, "pushButton_save");
+    EXPECT_EQ(Documents(0, "set=deviceinfo", since).size(), 1);
+    EXPECT_EQ(Documents(1, "set=deviceinfo", since).size(), 1);
+    EXPECT_EQ(reported, 1);
+    EXPECT_EQ(form.findChild<QLabel*>("label_tipMessage")->text(), "Configuration failure!");
+}
+
+// Date and Time (on a camera that no test reset or rebooted): the read shows the simulator's clock and NTP settings; the
+// NTP save sends the edited server.
+TEST_F(FormsLab, DateAndTimeReadAndNtpSave)
+{
+    FormParamDate form(nullptr, s_app);
+    Show(form, 0);
+    EXPECT_FALSE(form.findChild<QLineEdit*>("lineEdit_deviceTime")->text().isEmpty());
+    EXPECT_FALSE(form.findChild<QLineEdit*>("lineEdit_port")->text().isEmpty());
+    form.findChild<QLineEdit*>("lineEdit_ntpIp")->setText("time.lab.example");
+    form.findChild<QLineEdit*>("lineEdit_port")->setText("123");
+    const double since = Now();
+    Click(form, "pushButton_save");
+    const QStringList sets = Documents(0, "set=ntp", since);
+    ASSERT_EQ(sets.size(), 1) << m_boxes.seen.join("|").toStdString();
+    EXPECT_TRUE(sets[0].contains("server='time.lab.example'")) << sets[0].toStdString();
+    EXPECT_EQ(form.findChild<QLineEdit*>("lineEdit_ntpIp")->text(), "time.lab.example");
+    EXPECT_TRUE(m_boxes.seen.isEmpty()) << m_boxes.seen.join("|").toStdString();
 }
