@@ -9,6 +9,7 @@
 #include "fennick/appconfig.h"
 #include "fennick/credentialstore.h"
 #include "fennick/fennickapp.h"
+#include "params/formparamplaceholder.h"
 #include "params/formtabparam.h"
 #include "params/paramform.h"
 #include "ui/quihelper.h"
@@ -83,6 +84,15 @@ inline QString MacOf(int n)
         .toUpper();
 }
 
+// Placeholder pages for every row, whichever forms the program hosts: the
+// tab's own behaviour is tested apart from what the forms do.
+inline FormTabParam::FormMaker PlaceholderForms()
+{
+    return [](const params::PageRow& row, QWidget* parent) -> ParamForm* {
+        return new FormParamPlaceholder(row.page, params::Title(row.title), parent);
+    };
+}
+
 struct TabRig
 {
     FakeSdk sdk;
@@ -94,7 +104,8 @@ struct TabRig
     QMutex profileLock;
     std::map<std::string, CameraProfile> profiles;   // by address
 
-    explicit TabRig(FormTabParam::FormMaker maker = FormTabParam::FormMaker())
+    // Placeholders by default; an empty maker builds the program's own forms.
+    explicit TabRig(FormTabParam::FormMaker maker = PlaceholderForms())
     {
         vantrelInitResources();
         AppConfig::SetCredentialStore(&store);
