@@ -147,6 +147,7 @@ public:
                 serve(500);
                 waitForCameras();
             }
+            m_languageTag = QLatin1String(language.tag);
             for (int skin = 0; skin < 4; ++skin) {
                 if (!m_main)
                     return;
@@ -325,6 +326,15 @@ private:
             }
             for (int group : groups) {
                 tab->groupTabs()->setCurrentIndex(group);
+                // The pages the camera's gates left: "<language> <label> <group>\t<titles>".
+                QStringList titles;
+                QTabWidget* pages = tab->pageTabs(params::Group(group));
+                for (int i = 0; i < pages->count(); ++i)
+                    titles << pages->tabText(i);
+                note(QStringLiteral("pages.txt"), QStringLiteral("%1 %2 %3\t%4")
+                                                      .arg(m_languageTag, camera.label)
+                                                      .arg(group)
+                                                      .arg(titles.join(QLatin1Char('|'))));
                 shoot(tag, QStringLiteral("configurations tab, %1 camera %2, %3")
                                .arg(camera.label, camera.address, tab->groupTabs()->tabText(group)));
             }
@@ -391,6 +401,7 @@ private:
     ScreenshotTour::Settings m_settings;
     QFile m_index;
     int m_count = 0;
+    QString m_languageTag;
 };
 
 }  // namespace

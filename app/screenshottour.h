@@ -7,7 +7,8 @@
 // button), which ends the program. "cameras.txt" records, after each wait
 // for the cameras, the language and how many cameras the search tab lists
 // as logged in and in all; "skins.txt" the application palette's window
-// colour of each skin; "window.txt" whether the window opened maximised.
+// colour of each skin; "window.txt" whether the window opened maximised;
+// "pages.txt" the page titles of each group shown for a chosen camera.
 #pragma once
 
 #include <QList>

@@ -82,7 +82,7 @@ done
 PROFILES=$(tr ',' '\n' <<<"$PARAM_CAMERAS" | grep -c . || true)
 
 mkdir -p "$OUT"
-rm -f "$OUT"/[0-9][0-9][0-9].png "$OUT/index.txt" "$OUT/cameras.txt" "$OUT/skins.txt" "$OUT/window.txt"
+rm -f "$OUT"/[0-9][0-9][0-9].png "$OUT/index.txt" "$OUT/cameras.txt" "$OUT/skins.txt" "$OUT/window.txt" "$OUT/pages.txt"
 rm -rf "$OUT/documents"
 chmod 755 "$OUT"
 
@@ -123,6 +123,35 @@ if [ -n "$CHECKER" ]; then
     cat "$OUT/skins.txt" >&2 2>/dev/null || true
     rc=1
   fi
+  # The configuration tab's gates followed each simulator profile (English
+  # titles): camera label, group, and an extended pattern that the group's
+  # page titles must match (or, after "!", must not).
+  while read -r label group want; do
+    grep -q "^en $label " "$OUT/pages.txt" 2>/dev/null || continue
+    line=$(awk -F '\t' -v key="en $label $group" '$1 == key { print $2; exit }' "$OUT/pages.txt")
+    if [ "${want:0:1}" = "!" ]; then
+      if grep -qE -- "${want:1}" <<<"$line"; then ok=0; else ok=1; fi
+    else
+      if grep -qE -- "$want" <<<"$line"; then ok=1; else ok=0; fi
+    fi
+    if [ $ok = 0 ]; then
+      echo "screenshots: $label camera, group $group: '$line' does not match '$want'" >&2
+      rc=1
+    fi
+  done <<'PAGES'
+full 1 WIFIAP\|WIFI$
+full 1 !RS485
+full 2 !Stitch
+full 5 Face Detection
+full 6 !MEARI
+basic 1 !WIFI
+basic 2 Stitch$
+basic 5 ^Motion Detection\|Digital I/O Alarm$
+ptz 1 RS485
+ptz 7 !Digital Zoom
+single 5 ^Motion Detection\|Digital I/O Alarm$
+single 9 ^FTP\|NAS$
+PAGES
   # The window opened maximised, the title bar offering to restore it.
   if ! grep -qx "maximised 1 restore-button 1" "$OUT/window.txt" 2>/dev/null; then
     echo "screenshots: the window did not open maximised: $(cat "$OUT/window.txt" 2>/dev/null)" >&2

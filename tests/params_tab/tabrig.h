@@ -84,6 +84,15 @@ inline QString MacOf(int n)
         .toUpper();
 }
 
+// Placeholder pages for every row, whichever forms the program hosts: the
+// tab's own behaviour is tested apart from what the forms do.
+inline FormTabParam::FormMaker PlaceholderForms()
+{
+    return [](const params::PageRow& row, QWidget* parent) -> ParamForm* {
+        return new FormParamPlaceholder(row.page, params::Title(row.title), parent);
+    };
+}
+
 struct TabRig
 {
     FakeSdk sdk;
@@ -95,16 +104,8 @@ struct TabRig
     QMutex profileLock;
     std::map<std::string, CameraProfile> profiles;   // by address
 
-    // Every page a placeholder (the tab's mechanics, not the forms'):
-    // placeholders count the tab's requests.
-    static FormTabParam::FormMaker PlaceholderMaker()
-    {
-        return [](const params::PageRow& row, QWidget* parent) -> ParamForm* {
-            return new FormParamPlaceholder(row.page, params::Title(row.title), parent);
-        };
-    }
-
-    explicit TabRig(FormTabParam::FormMaker maker = PlaceholderMaker())
+    // Placeholders by default; an empty maker builds the program's own forms.
+    explicit TabRig(FormTabParam::FormMaker maker = PlaceholderForms())
     {
         vantrelInitResources();
         AppConfig::SetCredentialStore(&store);

@@ -86,7 +86,8 @@ int Requests(FormTabParam* tab, Page page)
 
 TEST(ParamTab, GroupsAndPagesAsBuilt)
 {
-    TabRig rig;
+    // The program's own forms.
+    TabRig rig{FormTabParam::FormMaker()};
     FormTabParam* tab = rig.tab.get();
     QTabWidget* groups = tab->groupTabs();
     ASSERT_EQ(groups->count(), 11);
@@ -113,13 +114,20 @@ TEST(ParamTab, GroupsAndPagesAsBuilt)
         pages += w->count();
     }
     EXPECT_EQ(pages, 45);
-    // Every page is a placeholder titled like its tab, a descendant of the tab.
+    // Every form is a descendant of the tab; a row without a form of its
+    // own shows a placeholder titled like its tab.
     for (const params::PageRow& row : params::kPages) {
-        auto* form = qobject_cast<FormParamPlaceholder*>(tab->form(row.page));
+        ParamForm* form = tab->form(row.page);
         ASSERT_NE(form, nullptr) << row.title;
-        EXPECT_EQ(form->page(), row.page);
         EXPECT_TRUE(tab->isAncestorOf(form));
-        EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("label_title"))->text(), QLatin1String(row.title));
+        EXPECT_EQ(tab->pageTabs(row.group)->tabText(tab->pageTabs(row.group)->indexOf(form)),
+                  QLatin1String(row.title));
+        auto* placeholder = qobject_cast<FormParamPlaceholder*>(form);
+        EXPECT_EQ(placeholder == nullptr, row.factory != nullptr) << row.title;
+        if (!placeholder)
+            continue;
+        EXPECT_EQ(placeholder->page(), row.page);
+        EXPECT_EQ(placeholder->findChild<QLabel*>(QStringLiteral("label_title"))->text(), QLatin1String(row.title));
     }
     // The tree: the root alone, hidden header, the Refresh button.
     EXPECT_EQ(tab->deviceTree()->topLevelItemCount(), 1);
