@@ -157,6 +157,7 @@ void FormParamAccount::BuildUi()
     AddRow(panel, {RowLabel(m_panel, QStringLiteral("label_2")), m_submit, m_mod, cancel,
                    tipLabel});
     column->addWidget(m_panel);
+    AlignRowLabels(m_panel);
     m_tip = new TipLabel(tipLabel, this);
     m_passwordTipRow->hide();
     m_panel->hide();

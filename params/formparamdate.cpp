@@ -76,6 +76,7 @@ void FormParamDate::BuildUi()
     BuildNtpUi(content);
     column->addWidget(m_ntpGroup);
     column->addStretch(1);
+    AlignRowLabels(content);
 
     m_tipPc = new TipLabel(pcTip, this);
     m_tipManually = new TipLabel(manualTip, this);

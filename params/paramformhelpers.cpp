@@ -157,7 +157,22 @@ QLabel* RowLabel(QWidget* parent, const QString& name, const QString& text, int 
     label->setObjectName(name);
     label->setMinimumWidth(minWidth);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setProperty("rowLabel", true);
     return label;
+}
+
+void AlignRowLabels(QWidget* root)
+{
+    const QList<QLabel*> labels = root->findChildren<QLabel*>();
+    int width = 0;
+    for (QLabel* label : labels) {
+        if (label->property("rowLabel").toBool())
+            width = qMax(width, qMax(label->minimumWidth(), label->sizeHint().width()));
+    }
+    for (QLabel* label : labels) {
+        if (label->property("rowLabel").toBool())
+            label->setMinimumWidth(width);
+    }
 }
 
 QHBoxLayout* AddRow(QBoxLayout* into, std::initializer_list<QWidget*> widgets)

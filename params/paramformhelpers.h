@@ -135,6 +135,9 @@ QVBoxLayout* ScrollColumn(QWidget* form);
 // A label named name with text, at least minWidth pixels, right-aligned.
 QLabel* RowLabel(QWidget* parent, const QString& name, const QString& text = QString(),
                  int minWidth = 120);
+// Gives every row label below root the width of the widest, so the fields
+// of all rows start in one column.
+void AlignRowLabels(QWidget* root);
 // A row: the widgets left to right, then a stretch.
 QHBoxLayout* AddRow(QBoxLayout* into, std::initializer_list<QWidget*> widgets);
 // A widget named name holding a column of rows (a group that shows or hides).
