@@ -2,6 +2,7 @@
 
 #include "fennick/appconfig.h"
 #include "fennick/fennickapp.h"
+#include "params/formtabparam.h"
 #include "search/formpopconfigure.h"
 #include "search/formtabsearch.h"
 #include "ui/formuiskin.h"
@@ -29,6 +30,7 @@
 #include <QTextStream>
 #include <QTreeView>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <functional>
 #include <memory>
@@ -145,6 +147,7 @@ public:
                 serve(500);
                 waitForCameras();
             }
+            m_languageTag = QLatin1String(language.tag);
             for (int skin = 0; skin < 4; ++skin) {
                 if (!m_main)
                     return;
@@ -156,7 +159,7 @@ public:
                                                       .arg(skin)
                                                       .arg(qApp->palette().color(QPalette::Window).name()));
                 const QString tag = QStringLiteral("%1 %2").arg(language.tag, skins[skin]);
-                shootWindows(tag);
+                shootWindows(tag, skin == 0);
             }
         }
         // Leave the settings as they were found.
@@ -223,7 +226,7 @@ private:
         m_index.flush();
     }
 
-    void shootWindows(const QString& tag)
+    void shootWindows(const QString& tag, bool withPages)
     {
         QTabWidget* tabs = m_main->tabWidget();
         tabs->setCurrentIndex(0);
@@ -231,6 +234,8 @@ private:
         shootSearchTabWindows(tag);
         tabs->setCurrentIndex(1);
         shoot(tag, QStringLiteral("main window, configurations tab"));
+        if (withPages)
+            shootParamPages(tag);
         tabs->setCurrentIndex(0);
 
         // The option menu, its language entry open.
@@ -296,6 +301,47 @@ private:
         }
     }
 
+    // For each chosen camera: a click on it in the configuration tab's
+    // device tree, then the first group and every group whose pages depend
+    // on the camera's capabilities.
+    void shootParamPages(const QString& tag)
+    {
+        FormTabParam* tab = m_main->paramTab();
+        if (!tab)
+            return;
+        const int groups[] = {0, 1, 2, 5, 6, 7, 9};
+        for (const ScreenshotTour::Settings::Camera& camera : m_settings.paramCameras) {
+            QTreeWidgetItem* item = nullptr;
+            QTreeWidgetItem* root = tab->rootItem();
+            for (int i = 0; root && i < root->childCount(); ++i) {
+                if (root->child(i)->text(0) == camera.address)
+                    item = root->child(i);
+            }
+            if (item) {
+                tab->deviceTree()->setCurrentItem(item);
+                emit tab->deviceTree()->itemClicked(item, 0);
+            } else {
+                qWarning("screenshots: camera %s is not in the configuration tab's tree",
+                         qPrintable(camera.address));
+            }
+            for (int group : groups) {
+                tab->groupTabs()->setCurrentIndex(group);
+                // The pages the camera's gates left: "<language> <label> <group>\t<titles>".
+                QStringList titles;
+                QTabWidget* pages = tab->pageTabs(params::Group(group));
+                for (int i = 0; i < pages->count(); ++i)
+                    titles << pages->tabText(i);
+                note(QStringLiteral("pages.txt"), QStringLiteral("%1 %2 %3\t%4")
+                                                      .arg(m_languageTag, camera.label)
+                                                      .arg(group)
+                                                      .arg(titles.join(QLatin1Char('|'))));
+                shoot(tag, QStringLiteral("configurations tab, %1 camera %2, %3")
+                               .arg(camera.label, camera.address, tab->groupTabs()->tabText(group)));
+            }
+            tab->groupTabs()->setCurrentIndex(0);
+        }
+    }
+
     // The device table's context menu on the second row, its "Copy"
     // submenu open, and the failed-device pop-up for three cameras.
     void shootSearchTabWindows(const QString& tag)
@@ -355,6 +401,7 @@ private:
     ScreenshotTour::Settings m_settings;
     QFile m_index;
     int m_count = 0;
+    QString m_languageTag;
 };
 
 }  // namespace

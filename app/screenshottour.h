@@ -1,14 +1,17 @@
-// The screenshot tour: once the cameras are logged in, shows each main tab,
-// the option menu, the skin window and a message box of each type, for each
+// The screenshot tour: once the cameras are logged in, shows each main tab
+// (in the default skin also the configuration tab's groups for each chosen
+// camera: its first group and those with gated pages), the option menu, the skin window and a message box of each type, for each
 // skin (default, black, gray and a sample custom sheet) and each language,
 // saves the whole screen after each step as a numbered PNG file with a line
 // in "index.txt", and closes the main window the normal way (its close
 // button), which ends the program. "cameras.txt" records, after each wait
 // for the cameras, the language and how many cameras the search tab lists
 // as logged in and in all; "skins.txt" the application palette's window
-// colour of each skin; "window.txt" whether the window opened maximised.
+// colour of each skin; "window.txt" whether the window opened maximised;
+// "pages.txt" the page titles of each group shown for a chosen camera.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class FramelessWindow;
@@ -22,6 +25,14 @@ public:
         QString folder;
         int cameras = 0;           // logged-in cameras to wait for
         int cameraWaitMs = 90000;  // bound of each wait for them
+        // Cameras whose configuration pages are shown: a label and the
+        // address the device tree lists.
+        struct Camera
+        {
+            QString label;
+            QString address;
+        };
+        QList<Camera> paramCameras;
     };
 
     // Starts the tour from the event loop (returns at once).

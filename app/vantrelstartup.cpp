@@ -42,6 +42,15 @@ VantrelOptions ParseVantrelOptions(const QStringList& arguments, QString* error)
             if (!value(&text) || (options.screenshotCameras = text.toInt(&ok), !ok)
                 || options.screenshotCameras < 0)
                 return fail(QStringLiteral("--screenshot-cameras needs a number"));
+        } else if (arg == QLatin1String("--screenshot-param-cameras")) {
+            if (!value(&text))
+                return fail(QStringLiteral("--screenshot-param-cameras needs a list"));
+            for (const QString& entry : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const int equals = entry.indexOf(QLatin1Char('='));
+                if (equals <= 0 || equals == entry.size() - 1)
+                    return fail(QStringLiteral("--screenshot-param-cameras: '%1' is not LABEL=ADDRESS").arg(entry));
+                options.screenshotParamCameras.append({entry.left(equals), entry.mid(equals + 1)});
+            }
         } else {
             return fail(QStringLiteral("unknown option %1").arg(arg));
         }
@@ -86,6 +95,8 @@ VantrelWindows StartVantrel(const VantrelOptions& options)
         ScreenshotTour::Settings tour;
         tour.folder = options.screenshotDir;
         tour.cameras = options.screenshotCameras;
+        for (const auto& camera : options.screenshotParamCameras)
+            tour.paramCameras.append({camera.first, camera.second});
         ScreenshotTour::start(windows.frame, windows.main, tour);
     }
     return windows;

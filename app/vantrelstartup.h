@@ -5,6 +5,7 @@
 // own application object.
 #pragma once
 
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,10 @@ struct VantrelOptions
     // --screenshot-cameras N: how many cameras to wait for (logged in) before
     // the pictures are taken; 0: wait for discovery only.
     int screenshotCameras = 0;
+    // --screenshot-param-cameras LABEL=ADDRESS,...: the cameras whose
+    // configuration pages the pictures show, by the address the device
+    // tree lists.
+    QList<QPair<QString, QString>> screenshotParamCameras;
     // Show the main window (tests may build it hidden).
     bool show = true;
     // The interfaces' hardware addresses for the staff-mode check (tests);

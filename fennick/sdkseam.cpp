@@ -1,5 +1,7 @@
 #include "sdkseam.h"
 
+#include <cstring>
+
 #include <atomic>
 
 namespace fennick {
@@ -93,6 +95,33 @@ ZVK_RESULT SdkBackend::GetUpgradeLogin(char* user, uint32_t userSize, char* pass
                                        uint32_t passwordSize)
 {
     return ZVKNET_GetUpgradeLogin(user, userSize, password, passwordSize);
+}
+ZVK_RESULT SdkBackend::EscapeXml(const char* text, char* out, uint32_t outSize)
+{
+    return ZVKNET_EscapeXml(text, out, outSize);
+}
+ZVK_RESULT SdkBackend::EncodePassword(const char* password, char* out, uint32_t outSize)
+{
+    return ZVKNET_EncodePassword(password, out, outSize);
+}
+
+std::string EscapeXml(const std::string& text)
+{
+    // Each byte grows to at most six ("&quot;").
+    std::string out(text.size() * 6 + 1, '\0');
+    if (Sdk().EscapeXml(text.c_str(), &out[0], uint32_t(out.size())) != ZVK_OK)
+        return std::string();
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+std::string EncodePassword(const std::string& password)
+{
+    std::string out(password.size() * 2 + 1, '\0');
+    if (Sdk().EncodePassword(password.c_str(), &out[0], uint32_t(out.size())) != ZVK_OK)
+        return std::string();
+    out.resize(std::strlen(out.c_str()));
+    return out;
 }
 
 namespace {

@@ -14,6 +14,8 @@
 #include "sdk/zvkconfig.hpp"
 #include "sdk/zvknet.h"
 
+#include <string>
+
 namespace fennick {
 
 class SdkBackend
@@ -51,6 +53,8 @@ public:
     virtual ZVK_RESULT CloseUdpSocket();
     virtual ZVK_RESULT GetUpgradeLogin(char* user, uint32_t userSize, char* password,
                                        uint32_t passwordSize);
+    virtual ZVK_RESULT EscapeXml(const char* text, char* out, uint32_t outSize);
+    virtual ZVK_RESULT EncodePassword(const char* password, char* out, uint32_t outSize);
 };
 
 // The backend in use (the SDK unless a test installed another).
@@ -59,6 +63,14 @@ SdkBackend& Sdk();
 // Installs a backend (null: the SDK again). Tests only; the backend must
 // outlive every thread that may still call it.
 void SetSdkBackend(SdkBackend* backend);
+
+// Texts of requests that the application builds itself (the account
+// commands), made by the SDK through the backend: text escaped for XML, and a
+// password as the lowercase hexadecimal text of its cipher under the
+// password-field key. Empty when the backend refuses (a password over 256
+// bytes).
+std::string EscapeXml(const std::string& text);
+std::string EncodePassword(const std::string& password);
 
 // Typed configuration read: T's record, filled by the camera's answer.
 template <_ZVK_CONFIG_TYPE_E T>

@@ -93,7 +93,8 @@ set(_entries
   "res/language/lg_en.qm=${_out}/language/lg_en.qm"
   "ico/vantrel.ico=${_res}/images/vantrel.svg"
   "ico/cam1.ico=${_res}/images/cam1.svg"
-  "ico/cam2.ico=${_res}/images/cam2.svg")
+  "ico/cam2.ico=${_res}/images/cam2.svg"
+  "ico/group.ico=${_res}/images/group.svg")
 file(GLOB _svgs ${_res}/qss/indicators/*.svg)
 foreach(_svg ${_svgs})
   get_filename_component(_n ${_svg} NAME)

@@ -2,6 +2,7 @@
 // controller or the module behind the handle.
 #include "zvknet.h"
 
+#include "sdk/params/baseparam.h"
 #include "sdk/params/paramsettings.h"
 
 #include "broadcastobj.h"
@@ -15,6 +16,7 @@
 #include "searchobj.h"
 #include "talkobj.h"
 #include "uploadobj.h"
+#include "xmlescape.h"
 
 #include <cstring>
 #include <memory>
@@ -326,6 +328,35 @@ ZVK_RESULT ZVKNET_SetFieldKey(const char* key)
             return ZVK_OK;
         }
         return NETSDK::ParamSettings::SetFieldKey(key) ? ZVK_OK : ZVK_ERR_GENERAL;
+    });
+}
+
+static ZVK_RESULT CopyOut(const std::string& text, char* out, uint32_t outSize)
+{
+    if (text.size() >= outSize)
+        return ZVK_ERR_GENERAL;
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return ZVK_OK;
+}
+
+ZVK_RESULT ZVKNET_EscapeXml(const char* text, char* out, uint32_t outSize)
+{
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
+        if (!text || !out)
+            return ZVK_ERR_GENERAL;
+        return CopyOut(NETSDK::XmlEscape(text), out, outSize);
+    });
+}
+
+ZVK_RESULT ZVKNET_EncodePassword(const char* password, char* out, uint32_t outSize)
+{
+    return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
+        if (!password || !out)
+            return ZVK_ERR_GENERAL;
+        const std::size_t length = strnlen(password, NETSDK::CBaseParam::kMaxPasswordBytes + 1);
+        if (length > NETSDK::CBaseParam::kMaxPasswordBytes)
+            return ZVK_ERR_GENERAL;
+        return CopyOut(NETSDK::CBaseParam::RC4Encode(password, length), out, outSize);
     });
 }
 

@@ -442,6 +442,22 @@ ZVK_RESULT ZVKNET_SetPacketKeys(const char* tagKey, const char* bodyKeyKey);
 // keys it is a protocol constant the cameras were built with.
 ZVK_RESULT ZVKNET_SetFieldKey(const char* key);
 
+// ---- Request texts that a caller builds itself (the account commands)
+
+// text escaped as the SDK escapes every text it writes into a request
+// document (& < > ' " as the entities &amp; &lt; &gt; &apos; &quot;), copied
+// with a terminating zero into out. ZVK_ERR_GENERAL (out untouched) for null
+// pointers or when outSize bytes cannot hold the result.
+ZVK_RESULT ZVKNET_EscapeXml(const char* text, char* out, uint32_t outSize);
+
+// A password as the camera expects it in a request: the lowercase
+// hexadecimal text of its RC4 encipherment under the password-field key
+// (ZVKNET_SetFieldKey), the empty text for an empty password; copied with a
+// terminating zero into out. ZVK_ERR_GENERAL (out untouched) for null
+// pointers, a password over 256 bytes, or when outSize bytes cannot hold the
+// result (2 x its length + 1).
+ZVK_RESULT ZVKNET_EncodePassword(const char* password, char* out, uint32_t outSize);
+
 #ifdef __cplusplus
 }
 #endif

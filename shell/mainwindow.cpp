@@ -1,6 +1,6 @@
 #include "mainwindow.h"
 
-#include "formtabparam.h"
+#include "params/formtabparam.h"
 #include "search/formpopconfigure.h"
 #include "search/formtabsearch.h"
 #include "ui/framelesswindow.h"

@@ -3,8 +3,9 @@
 // where the controller reports to the user interface: it connects to the
 // controller's nine result signals (automatic connections, so news emitted on
 // SDK and worker threads arrives queued on the GUI thread) and hands each to
-// the tabs. It unchecks every camera when the tab changes, rebuilds both tabs
-// after a language change and ends the program when it is closed.
+// the tabs (the search tab, and the configuration tab of params/). It
+// unchecks every camera when the tab changes, rebuilds both tabs after a
+// language change and ends the program when it is closed.
 #pragma once
 
 #include "fennick/fennickapp.h"

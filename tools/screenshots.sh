@@ -10,7 +10,10 @@
 # --screenshots: once the N cameras are logged in it shows each main tab, the
 # search tab's context menu and failed-device pop-up, the option menu, the
 # skin window and a message box of each type, for the default, black, gray
-# and a sample custom skin, in English and in Chinese,
+# and a sample custom skin, in English and in Chinese; in the default skin
+# also the configuration tab's first group and its gated groups for one
+# camera of each simulator profile (full, basic, ptz, single: the main
+# subnet's cameras 0, 1, 2 and 4, those that exist),
 # saves the whole screen after each step as DIR/NNN.png with a line in
 # DIR/index.txt, and closes its window the normal way.
 #
@@ -34,6 +37,9 @@ CHECKER=""
 # and failed-device pop-up, the option menu, the skin window, four message
 # boxes.
 PER_ROUND=10
+# Configuration-tab pictures per profile camera in the default skin: the
+# first group and the six groups with gated pages.
+PER_CAMERA=7
 
 while [ $# -gt 0 ]; do
   case $1 in
@@ -42,7 +48,7 @@ while [ $# -gt 0 ]; do
     --no-build) BUILD=0; shift ;;
     --build-dir) BUILD_DIR=${2:?--build-dir needs a folder}; shift 2 ;;
     --check) CHECKER=${2:?--check needs a program}; shift 2 ;;
-    -h|--help) sed -n '2,24p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,25p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "screenshots: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -65,8 +71,18 @@ if [ "$BUILD" = 1 ]; then
 fi
 [ -x "$PROGRAM" ] || { echo "screenshots: $PROGRAM is not built" >&2; exit 1; }
 
+# One camera per simulator profile (tools/camsim: profile by index i % 5,
+# main-subnet address 198.18.1.(1 + i) for i below 250).
+PARAM_CAMERAS=""
+for entry in full=0 basic=1 ptz=2 single=4; do
+  index=${entry#*=}
+  [ "$index" -lt "$CAMERAS" ] || continue
+  PARAM_CAMERAS+="${PARAM_CAMERAS:+,}${entry%=*}=198.18.1.$((index + 1))"
+done
+PROFILES=$(tr ',' '\n' <<<"$PARAM_CAMERAS" | grep -c . || true)
+
 mkdir -p "$OUT"
-rm -f "$OUT"/[0-9][0-9][0-9].png "$OUT/index.txt" "$OUT/cameras.txt" "$OUT/skins.txt" "$OUT/window.txt"
+rm -f "$OUT"/[0-9][0-9][0-9].png "$OUT/index.txt" "$OUT/cameras.txt" "$OUT/skins.txt" "$OUT/window.txt" "$OUT/pages.txt"
 rm -rf "$OUT/documents"
 chmod 755 "$OUT"
 
@@ -78,7 +94,8 @@ rc=0
   timeout --kill-after=10 600 \
   xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
   env QT_QPA_PLATFORM=xcb "$PROGRAM" --documents "$OUT/documents" \
-      --screenshots "$OUT" --screenshot-cameras "$CAMERAS" || rc=$?
+      --screenshots "$OUT" --screenshot-cameras "$CAMERAS" \
+      ${PARAM_CAMERAS:+--screenshot-param-cameras "$PARAM_CAMERAS"} || rc=$?
 # The close button wrote the settings before the program ended.
 settings_written=0
 [ -f "$OUT/documents/Vantrel/config.ini" ] && settings_written=1
@@ -89,7 +106,7 @@ fi
 count=$(grep -c . "$OUT/index.txt" 2>/dev/null || true)
 echo "screenshots: ${count:-0} pictures in $OUT (index.txt)"
 if [ -n "$CHECKER" ]; then
-  "$CHECKER" "$OUT" $((PER_ROUND * 4 * 2)) 1920 1080 || rc=1
+  "$CHECKER" "$OUT" $((PER_ROUND * 4 * 2 + PROFILES * PER_CAMERA * 2)) 1920 1080 || rc=1
   [ $settings_written = 1 ] || { echo "screenshots: no settings file written at the close" >&2; rc=1; }
   # Each language (English first, then Chinese) listed every camera logged in.
   if ! awk -v want="$CAMERAS" 'BEGIN { n = 0 } { n++; if ($2 != want) bad = 1 }
@@ -106,6 +123,35 @@ if [ -n "$CHECKER" ]; then
     cat "$OUT/skins.txt" >&2 2>/dev/null || true
     rc=1
   fi
+  # The configuration tab's gates followed each simulator profile (English
+  # titles): camera label, group, and an extended pattern that the group's
+  # page titles must match (or, after "!", must not).
+  while read -r label group want; do
+    grep -q "^en $label " "$OUT/pages.txt" 2>/dev/null || continue
+    line=$(awk -F '\t' -v key="en $label $group" '$1 == key { print $2; exit }' "$OUT/pages.txt")
+    if [ "${want:0:1}" = "!" ]; then
+      if grep -qE -- "${want:1}" <<<"$line"; then ok=0; else ok=1; fi
+    else
+      if grep -qE -- "$want" <<<"$line"; then ok=1; else ok=0; fi
+    fi
+    if [ $ok = 0 ]; then
+      echo "screenshots: $label camera, group $group: '$line' does not match '$want'" >&2
+      rc=1
+    fi
+  done <<'PAGES'
+full 1 WIFIAP\|WIFI$
+full 1 !RS485
+full 2 !Stitch
+full 5 Face Detection
+full 6 !MEARI
+basic 1 !WIFI
+basic 2 Stitch$
+basic 5 ^Motion Detection\|Digital I/O Alarm$
+ptz 1 RS485
+ptz 7 !Digital Zoom
+single 5 ^Motion Detection\|Digital I/O Alarm$
+single 9 ^FTP\|NAS$
+PAGES
   # The window opened maximised, the title bar offering to restore it.
   if ! grep -qx "maximised 1 restore-button 1" "$OUT/window.txt" 2>/dev/null; then
     echo "screenshots: the window did not open maximised: $(cat "$OUT/window.txt" 2>/dev/null)" >&2

@@ -175,6 +175,238 @@
         <source>Offline</source>
         <translation>离线</translation>
     </message>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Device List</source>
+        <translation>设备列表</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>设备信息</translation>
+    </message>
+    <message>
+        <source>Time and Network</source>
+        <translation>时间与网络</translation>
+    </message>
+    <message>
+        <source>Media Setup</source>
+        <translation>媒体设置</translation>
+    </message>
+    <message>
+        <source>Trigger</source>
+        <translation>联动</translation>
+    </message>
+    <message>
+        <source>Schedule Setup</source>
+        <translation>布防计划</translation>
+    </message>
+    <message>
+        <source>Alarm Setup</source>
+        <translation>报警设置</translation>
+    </message>
+    <message>
+        <source>Services Security</source>
+        <translation>服务与安全</translation>
+    </message>
+    <message>
+        <source>PTZ</source>
+        <translation>云台</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>Storage</source>
+        <translation>存储</translation>
+    </message>
+    <message>
+        <source>Maintenance</source>
+        <translation>维护</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP地址</translation>
+    </message>
+    <message>
+        <source>Ports</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>Date and Time</source>
+        <translation>日期时间</translation>
+    </message>
+    <message>
+        <source>DDNS</source>
+        <translation>DDNS</translation>
+    </message>
+    <message>
+        <source>SMTP</source>
+        <translation>SMTP</translation>
+    </message>
+    <message>
+        <source>AlarmCenter</source>
+        <translation>报警中心</translation>
+    </message>
+    <message>
+        <source>RS485</source>
+        <translation>RS485</translation>
+    </message>
+    <message>
+        <source>HTTPS</source>
+        <translation>HTTPS</translation>
+    </message>
+    <message>
+        <source>IP Address Filtering</source>
+        <translation>IP地址过滤</translation>
+    </message>
+    <message>
+        <source>WIFIAP</source>
+        <translation>WIFI热点</translation>
+    </message>
+    <message>
+        <source>WIFI</source>
+        <translation>WIFI</translation>
+    </message>
+    <message>
+        <source>Video Setup</source>
+        <translation>视频设置</translation>
+    </message>
+    <message>
+        <source>Image Setup</source>
+        <translation>图像设置</translation>
+    </message>
+    <message>
+        <source>Audio Setup</source>
+        <translation>音频设置</translation>
+    </message>
+    <message>
+        <source>OSD</source>
+        <translation>OSD</translation>
+    </message>
+    <message>
+        <source>Privacy Mask</source>
+        <translation>隐私遮挡</translation>
+    </message>
+    <message>
+        <source>ROI</source>
+        <translation>ROI</translation>
+    </message>
+    <message>
+        <source>Stitch</source>
+        <translation>拼接</translation>
+    </message>
+    <message>
+        <source>Motion Detection</source>
+        <translation>移动侦测</translation>
+    </message>
+    <message>
+        <source>Digital I/O Alarm</source>
+        <translation>数字I/O报警</translation>
+    </message>
+    <message>
+        <source>Human Vehicle</source>
+        <translation>人车检测</translation>
+    </message>
+    <message>
+        <source>Human Vehicle Detection</source>
+        <translation>人车检测</translation>
+    </message>
+    <message>
+        <source>Cross Line Detection</source>
+        <translation>越线检测</translation>
+    </message>
+    <message>
+        <source>Perimeter Protection</source>
+        <translation>周界防范</translation>
+    </message>
+    <message>
+        <source>Face Detection</source>
+        <translation>人脸检测</translation>
+    </message>
+    <message>
+        <source>ONVIF</source>
+        <translation>ONVIF</translation>
+    </message>
+    <message>
+        <source>RTSP</source>
+        <translation>RTSP</translation>
+    </message>
+    <message>
+        <source>RTP</source>
+        <translation>RTP</translation>
+    </message>
+    <message>
+        <source>RTMP</source>
+        <translation>RTMP</translation>
+    </message>
+    <message>
+        <source>P2P Mobile View</source>
+        <translation>P2P手机看</translation>
+    </message>
+    <message>
+        <source>Mobile View</source>
+        <translation>手机看</translation>
+    </message>
+    <message>
+        <source>HIK</source>
+        <translation>HIK</translation>
+    </message>
+    <message>
+        <source>MEARI</source>
+        <translation>MEARI</translation>
+    </message>
+    <message>
+        <source>PTZ Control</source>
+        <translation>云台控制</translation>
+    </message>
+    <message>
+        <source>PTZ Setup</source>
+        <translation>云台设置</translation>
+    </message>
+    <message>
+        <source>Digital Zoom</source>
+        <translation>数字变倍</translation>
+    </message>
+    <message>
+        <source>Special Preset</source>
+        <translation>特殊预置点</translation>
+    </message>
+    <message>
+        <source>TF Card</source>
+        <translation>TF卡</translation>
+    </message>
+    <message>
+        <source>SD</source>
+        <translation>SD卡</translation>
+    </message>
+    <message>
+        <source>FTP</source>
+        <translation>FTP</translation>
+    </message>
+    <message>
+        <source>NAS</source>
+        <translation>NAS</translation>
+    </message>
+    <message>
+        <source>Reboot</source>
+        <translation>重启</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>恢复出厂</translation>
+    </message>
+    <message>
+        <source>Scheduled Restart</source>
+        <translation>定时重启</translation>
+    </message>
 </context>
 <context>
     <name>FormTabSearch</name>
@@ -871,6 +1103,912 @@
     <message>
         <source>User password settings</source>
         <translation>用户密码设置</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Start Search</source>
+        <translation>开始搜索</translation>
+    </message>
+    <message>
+        <source>Stop Search</source>
+        <translation>停止搜索</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>ALL</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Total:</source>
+        <translation>总数:</translation>
+    </message>
+    <message>
+        <source>Selected:</source>
+        <translation>已选:</translation>
+    </message>
+    <message>
+        <source>NetCard</source>
+        <translation>网卡</translation>
+    </message>
+    <message>
+        <source>HW Decode</source>
+        <translation>硬件解码</translation>
+    </message>
+    <message>
+        <source>Open Audio</source>
+        <translation>打开音频</translation>
+    </message>
+    <message>
+        <source>Original Scale</source>
+        <translation>原始比例</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Clean</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>视频</translation>
+    </message>
+    <message>
+        <source>Batch Reset</source>
+        <translation>批量恢复出厂</translation>
+    </message>
+    <message>
+        <source>Batch Reboot</source>
+        <translation>批量重启</translation>
+    </message>
+    <message>
+        <source>All Subnet</source>
+        <translation>全网段</translation>
+    </message>
+    <message>
+        <source>Upgrade Firmware</source>
+        <translation>升级固件</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>浏览...</translation>
+    </message>
+    <message>
+        <source>Config IP</source>
+        <translation>配置IP</translation>
+    </message>
+    <message>
+        <source>Batch Set Passwd</source>
+        <translation>批量设置密码</translation>
+    </message>
+    <message>
+        <source>Talk</source>
+        <translation>对讲</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP地址</translation>
+    </message>
+    <message>
+        <source>HTTP port</source>
+        <translation>HTTP端口</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>型号</translation>
+    </message>
+    <message>
+        <source>Software version</source>
+        <translation>软件版本</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation>MAC地址</translation>
+    </message>
+    <message>
+        <source>SN</source>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>Device name</source>
+        <translation>设备名称</translation>
+    </message>
+    <message>
+        <source>Running time</source>
+        <translation>运行时间</translation>
+    </message>
+    <message>
+        <source>Machine type</source>
+        <translation>机器类型</translation>
+    </message>
+    <message>
+        <source>PTZ type</source>
+        <translation>云台类型</translation>
+    </message>
+    <message>
+        <source>AF version</source>
+        <translation>AF版本</translation>
+    </message>
+    <message>
+        <source>All NetCards</source>
+        <translation>所有网卡</translation>
+    </message>
+    <message>
+        <source>%1Day %2Hour %3Min %4Sec</source>
+        <translation>%1天 %2时 %3分 %4秒</translation>
+    </message>
+    <message>
+        <source>%1Hour %2Min %3Sec</source>
+        <translation>%1时 %2分 %3秒</translation>
+    </message>
+    <message>
+        <source>%1Min %2Sec</source>
+        <translation>%1分 %2秒</translation>
+    </message>
+    <message>
+        <source>%1Sec</source>
+        <translation>%1秒</translation>
+    </message>
+    <message>
+        <source>Upgrade success</source>
+        <translation>升级成功</translation>
+    </message>
+    <message>
+        <source>Send data: %1%2</source>
+        <translation>发送数据:%1%2</translation>
+    </message>
+    <message>
+        <source>Program installation: %1%2</source>
+        <translation>程序安装:%1%2</translation>
+    </message>
+    <message>
+        <source>Sending failure</source>
+        <translation>发送失败</translation>
+    </message>
+    <message>
+        <source>Preparing to send...</source>
+        <translation>准备发送...</translation>
+    </message>
+    <message>
+        <source>Upgrade failure %1</source>
+        <translation>升级失败 %1</translation>
+    </message>
+    <message>
+        <source>IP being modified...</source>
+        <translation>正在修改IP...</translation>
+    </message>
+    <message>
+        <source>Modify IP successfully</source>
+        <translation>修改IP成功</translation>
+    </message>
+    <message>
+        <source>Failed to modify IP</source>
+        <translation>修改IP失败</translation>
+    </message>
+    <message>
+        <source>Turn on talk</source>
+        <translation>开启对讲</translation>
+    </message>
+    <message>
+        <source>Turn off talk</source>
+        <translation>关闭对讲</translation>
+    </message>
+    <message>
+        <source>Talk exception</source>
+        <translation>对讲异常</translation>
+    </message>
+    <message>
+        <source>Configuration success</source>
+        <translation>配置成功</translation>
+    </message>
+    <message>
+        <source>Login failed!</source>
+        <translation>登录失败!</translation>
+    </message>
+    <message>
+        <source>Login successful!</source>
+        <translation>登录成功!</translation>
+    </message>
+    <message>
+        <source>The password is not secure, please change the password in time!</source>
+        <translation>密码不安全,请及时修改密码!</translation>
+    </message>
+    <message>
+        <source>Reset failed!</source>
+        <translation>恢复出厂失败!</translation>
+    </message>
+    <message>
+        <source>Reset successful,ready to reboot</source>
+        <translation>恢复出厂成功,准备重启</translation>
+    </message>
+    <message>
+        <source>Reboot failed!</source>
+        <translation>重启失败!</translation>
+    </message>
+    <message>
+        <source>Rebooting...</source>
+        <translation>正在重启...</translation>
+    </message>
+    <message>
+        <source>Open all subnet failed!</source>
+        <translation>开启全网段失败!</translation>
+    </message>
+    <message>
+        <source>Open all subnet!</source>
+        <translation>已开启全网段!</translation>
+    </message>
+    <message>
+        <source>Close all subnet failed!</source>
+        <translation>关闭全网段失败!</translation>
+    </message>
+    <message>
+        <source>Close all subnet!</source>
+        <translation>已关闭全网段!</translation>
+    </message>
+    <message>
+        <source>Web</source>
+        <translation>网页</translation>
+    </message>
+    <message>
+        <source>Reboot</source>
+        <translation>重启</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>恢复出厂</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>Customization</source>
+        <translation>定制</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Copy OriginMAC</source>
+        <translation>复制原始MAC</translation>
+    </message>
+    <message>
+        <source>Copy MAC</source>
+        <translation>复制MAC</translation>
+    </message>
+    <message>
+        <source>Copy Serial</source>
+        <translation>复制序列号</translation>
+    </message>
+    <message>
+        <source>Copy Version</source>
+        <translation>复制版本</translation>
+    </message>
+    <message>
+        <source>Copy All</source>
+        <translation>复制全部</translation>
+    </message>
+    <message>
+        <source>IP:</source>
+        <translation>IP地址:</translation>
+    </message>
+    <message>
+        <source>HTTP Port:</source>
+        <translation>HTTP端口:</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>型号:</translation>
+    </message>
+    <message>
+        <source>Software Version:</source>
+        <translation>软件版本:</translation>
+    </message>
+    <message>
+        <source>Mac:</source>
+        <translation>MAC地址:</translation>
+    </message>
+    <message>
+        <source>SN:</source>
+        <translation>序列号:</translation>
+    </message>
+    <message>
+        <source>Device name:</source>
+        <translation>设备名称:</translation>
+    </message>
+    <message>
+        <source>Running time:</source>
+        <translation>运行时间:</translation>
+    </message>
+    <message>
+        <source>Machine type:</source>
+        <translation>机器类型:</translation>
+    </message>
+    <message>
+        <source>PTZ type:</source>
+        <translation>云台类型:</translation>
+    </message>
+    <message>
+        <source>AF version:</source>
+        <translation>AF版本:</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamPlaceholder</name>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>此版本暂不提供该页面。</translation>
+    </message>
+</context>
+<context>
+    <name>ParamForm</name>
+    <message>
+        <source>Get Parameters</source>
+        <translation>获取参数</translation>
+    </message>
+    <message>
+        <source>Failed to get parameters!</source>
+        <translation>获取参数失败！</translation>
+    </message>
+    <message>
+        <source>Setup Parameters</source>
+        <translation>设置参数</translation>
+    </message>
+    <message>
+        <source>Please check the device!</source>
+        <translation>请勾选设备！</translation>
+    </message>
+</context>
+<context>
+    <name>TipLabel</name>
+    <message>
+        <source>Configuration success!</source>
+        <translation>配置成功！</translation>
+    </message>
+    <message>
+        <source>Configuration failure!</source>
+        <translation>配置失败！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamAccount</name>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Account:</source>
+        <translation>账户：</translation>
+    </message>
+    <message>
+        <source>Old Password:</source>
+        <translation>旧密码：</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>Confirm:</source>
+        <translation>确认密码：</translation>
+    </message>
+    <message>
+        <source>Authority:</source>
+        <translation>权限：</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>Authority Type</source>
+        <translation>权限类型</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Insufficient Permissions!</source>
+        <translation>权限不足！</translation>
+    </message>
+    <message>
+        <source>Username is empty!</source>
+        <translation>用户名为空！</translation>
+    </message>
+    <message>
+        <source>Username is repeated, please re-enter!</source>
+        <translation>用户名重复，请重新输入！</translation>
+    </message>
+    <message>
+        <source>Password special characters exist!</source>
+        <translation>密码存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>Password length is 9-16 characters and must include letters,numbers and special characters (~! @ # $ % ^ &amp; *)</source>
+        <translation>密码长度为9-16个字符，必须包含字母、数字和特殊字符(~! @ # $ % ^ &amp; *)</translation>
+    </message>
+    <message>
+        <source>Password inconsistency!</source>
+        <translation>两次密码不一致！</translation>
+    </message>
+    <message>
+        <source>OldPassword length less than 5 chartacters!</source>
+        <translation>旧密码长度少于5个字符！</translation>
+    </message>
+    <message>
+        <source>OldPassword special characters exist!</source>
+        <translation>旧密码存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>Setup Parameters</source>
+        <translation>设置参数</translation>
+    </message>
+    <message>
+        <source>Failed to get parameters!</source>
+        <translation>获取参数失败！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamAutoMaintain</name>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Date:</source>
+        <translation>日期：</translation>
+    </message>
+    <message>
+        <source>Time:</source>
+        <translation>时间：</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>星期日</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>星期一</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>星期二</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>星期三</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>星期四</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>星期五</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>星期六</translation>
+    </message>
+    <message>
+        <source>Evaryday</source>
+        <translation>每天</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamDate</name>
+    <message>
+        <source>Device Time</source>
+        <translation>设备时间</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Device Time:</source>
+        <translation>设备时间：</translation>
+    </message>
+    <message>
+        <source>PC Time:</source>
+        <translation>电脑时间：</translation>
+    </message>
+    <message>
+        <source>Manually:</source>
+        <translation>手动设置：</translation>
+    </message>
+    <message>
+        <source>Wrong date format!</source>
+        <translation>日期格式错误！</translation>
+    </message>
+    <message>
+        <source>January</source>
+        <translation>一月</translation>
+    </message>
+    <message>
+        <source>February</source>
+        <translation>二月</translation>
+    </message>
+    <message>
+        <source>March</source>
+        <translation>三月</translation>
+    </message>
+    <message>
+        <source>April</source>
+        <translation>四月</translation>
+    </message>
+    <message>
+        <source>May</source>
+        <translation>五月</translation>
+    </message>
+    <message>
+        <source>June</source>
+        <translation>六月</translation>
+    </message>
+    <message>
+        <source>July</source>
+        <translation>七月</translation>
+    </message>
+    <message>
+        <source>August</source>
+        <translation>八月</translation>
+    </message>
+    <message>
+        <source>September</source>
+        <translation>九月</translation>
+    </message>
+    <message>
+        <source>October</source>
+        <translation>十月</translation>
+    </message>
+    <message>
+        <source>November</source>
+        <translation>十一月</translation>
+    </message>
+    <message>
+        <source>December</source>
+        <translation>十二月</translation>
+    </message>
+    <message>
+        <source>First</source>
+        <translation>第一个</translation>
+    </message>
+    <message>
+        <source>Second</source>
+        <translation>第二个</translation>
+    </message>
+    <message>
+        <source>Third</source>
+        <translation>第三个</translation>
+    </message>
+    <message>
+        <source>Fourth</source>
+        <translation>第四个</translation>
+    </message>
+    <message>
+        <source>Fifth</source>
+        <translation>第五个</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>星期日</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>星期一</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>星期二</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>星期三</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>星期四</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>星期五</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>星期六</translation>
+    </message>
+    <message>
+        <source>NTP</source>
+        <translation>NTP校时</translation>
+    </message>
+    <message>
+        <source>Timezone:</source>
+        <translation>时区：</translation>
+    </message>
+    <message>
+        <source>Use DST</source>
+        <translation>启用夏令时</translation>
+    </message>
+    <message>
+        <source>Begin:</source>
+        <translation>开始：</translation>
+    </message>
+    <message>
+        <source>End:</source>
+        <translation>结束：</translation>
+    </message>
+    <message>
+        <source>(min)</source>
+        <translation>(分钟)</translation>
+    </message>
+    <message>
+        <source>DST Offset:</source>
+        <translation>夏令时偏移：</translation>
+    </message>
+    <message>
+        <source>Use NTP</source>
+        <translation>启用NTP</translation>
+    </message>
+    <message>
+        <source>NTP URL:</source>
+        <translation>NTP地址：</translation>
+    </message>
+    <message>
+        <source>Refresh Timer:</source>
+        <translation>刷新周期：</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>Refrsh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>NTP IP special characters exist!</source>
+        <translation>NTP地址存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>NTP URL is too long!</source>
+        <translation>NTP地址过长！</translation>
+    </message>
+    <message>
+        <source>Port is in error!</source>
+        <translation>端口错误！</translation>
+    </message>
+    <message>
+        <source>Port in use!</source>
+        <translation>端口已被占用！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamDeviceInfo</name>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>ID:</source>
+        <translation>设备ID：</translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation>版本：</translation>
+    </message>
+    <message>
+        <source>SN:</source>
+        <translation>序列号：</translation>
+    </message>
+    <message>
+        <source>Device name is too long!</source>
+        <translation>设备名称过长！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamReboot</name>
+    <message>
+        <source>reboot</source>
+        <translation>重启</translation>
+    </message>
+    <message>
+        <source>Reboot success!</source>
+        <translation>重启成功！</translation>
+    </message>
+    <message>
+        <source>Reboot failure!</source>
+        <translation>重启失败！</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Do you want to reboot?</source>
+        <translation>确定要重启吗？</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamReset</name>
+    <message>
+        <source>Reset All</source>
+        <translation>全部重置</translation>
+    </message>
+    <message>
+        <source>Video Encode</source>
+        <translation>视频编码</translation>
+    </message>
+    <message>
+        <source>Audio Encode</source>
+        <translation>音频编码</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>Local Network</source>
+        <translation>本地网络</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>图像</translation>
+    </message>
+    <message>
+        <source>PTZ</source>
+        <translation>云台</translation>
+    </message>
+    <message>
+        <source>Device Reset</source>
+        <translation>设备重置</translation>
+    </message>
+    <message>
+        <source>Module:</source>
+        <translation>模块：</translation>
+    </message>
+    <message>
+        <source>Retain IP</source>
+        <translation>保留IP</translation>
+    </message>
+    <message>
+        <source>Retain Accout</source>
+        <translation>保留账户</translation>
+    </message>
+    <message>
+        <source>Retain Port</source>
+        <translation>保留端口</translation>
+    </message>
+    <message>
+        <source>Retain PTZ</source>
+        <translation>保留云台</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>Reset success!</source>
+        <translation>重置成功！</translation>
+    </message>
+    <message>
+        <source>Reset failure!</source>
+        <translation>重置失败！</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Do you want to reset device?</source>
+        <translation>确定要重置设备吗？</translation>
+    </message>
+    <message>
+        <source>Reset success,ready to reboot!</source>
+        <translation>重置成功，准备重启！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamUpgrade</name>
+    <message>
+        <source>Browse...</source>
+        <translation>浏览...</translation>
+    </message>
+    <message>
+        <source>Package Path:</source>
+        <translation>升级包路径：</translation>
+    </message>
+    <message>
+        <source>Upgrade Firmware</source>
+        <translation>升级固件</translation>
+    </message>
+    <message>
+        <source>Vantrel</source>
+        <translation>Vantrel 固件升级</translation>
+    </message>
+    <message>
+        <source>Update Files (*.dev);;All File (*.*)</source>
+        <translation>升级文件 (*.dev);;所有文件 (*.*)</translation>
+    </message>
+    <message>
+        <source>File opening failed!</source>
+        <translation>文件打开失败！</translation>
+    </message>
+    <message>
+        <source>Failed to parse file!</source>
+        <translation>文件解析失败！</translation>
+    </message>
+    <message>
+        <source>Not upgrade package file!</source>
+        <translation>不是升级包文件！</translation>
+    </message>
+    <message>
+        <source>Setup Parameters</source>
+        <translation>设置参数</translation>
+    </message>
+    <message>
+        <source>Please check the device!</source>
+        <translation>请勾选设备！</translation>
+    </message>
+    <message>
+        <source>ERROR</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Please select the upgrade package!</source>
+        <translation>请选择升级包！</translation>
     </message>
 </context>
 </TS>

@@ -35,6 +35,8 @@ public:
     // Reads: result by type (default 0) and a filler for the record.
     std::map<int, ZVK_RESULT> readResult;
     std::function<void(int type, void* record)> fill;
+    // Per camera (its address), run after fill.
+    std::function<void(const std::string& ip, int type, void* record)> fillFor;
     // Delay of every read, in ms.
     std::atomic<int> readDelayMs{0};
     // Delay of every module close (the camera's logout), in ms.
@@ -43,6 +45,9 @@ public:
     std::map<std::string, ZVK_RESULT> writeResult;
     // Ability buffers: the filler gets the head.
     std::function<ZVK_RESULT(const _ZVK_CAPABILITY_HEAD_S&, char*, unsigned long)> ability;
+    // Per camera (its address), used instead of ability when set.
+    std::function<ZVK_RESULT(const std::string& ip, const _ZVK_CAPABILITY_HEAD_S&, char*, unsigned long)>
+        abilityFor;
     // Upload: duration and result by address.
     std::atomic<int> uploadMs{0};
     std::map<std::string, ZVK_RESULT> uploadResult;
@@ -125,10 +130,12 @@ public:
         portMoves[m_modules[handle].ip] = port;
         return ZVK_OK;
     }
-    ZVK_RESULT GetCapability(void*, _ZVK_CAPABILITY_HEAD_S* head, char* buffer,
+    ZVK_RESULT GetCapability(void* handle, _ZVK_CAPABILITY_HEAD_S* head, char* buffer,
                              unsigned long size, char*) override
     {
         ++calls;
+        if (abilityFor)
+            return abilityFor(moduleOf(handle).ip, *head, buffer, size);
         return ability ? ability(*head, buffer, size) : ZVK_OK;
     }
     ZVK_RESULT GetParam(void* handle, ZVK_CONFIG_TYPE type, void* record, unsigned long,
@@ -138,10 +145,12 @@ public:
         if (const int ms = readDelayMs.load())
             QThread::msleep(ms);
         ZVK_RESULT r = ZVK_OK;
+        std::string ip;
         {
             QMutexLocker l(&lock);
             if (!m_modules.count(handle))
                 return ZVK_ERR_GENERAL;
+            ip = m_modules[handle].ip;
             ++readsByType[int(type)];
             auto it = readResult.find(int(type));
             if (it != readResult.end())
@@ -149,6 +158,8 @@ public:
         }
         if (r == ZVK_OK && fill)
             fill(int(type), record);
+        if (r == ZVK_OK && fillFor)
+            fillFor(ip, int(type), record);
         return r;
     }
     ZVK_RESULT SetParam(void* handle, ZVK_CONFIG_TYPE, void*, unsigned long, unsigned long) override

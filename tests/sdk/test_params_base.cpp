@@ -147,6 +147,30 @@ TEST(ParamSettingsKey, ProgramSetsTheKeyThroughTheInterface)
     EXPECT_EQ(CBaseParam::RC4Encode(field, sizeof field), "382fb0e2ce");
 }
 
+// Request texts that the application builds itself: the SDK's escaping and
+// its password cipher under the current key, through the C interface.
+TEST(ParamSettingsKey, InterfaceEscapesAndEnciphers)
+{
+    char out[64];
+    ASSERT_EQ(ZVKNET_EscapeXml("a'b<c>&\"d", out, sizeof out), ZVK_OK);
+    EXPECT_STREQ(out, "a&apos;b&lt;c&gt;&amp;&quot;d");
+    EXPECT_EQ(ZVKNET_EscapeXml("&&", out, 10), ZVK_ERR_GENERAL);   // needs 11 bytes
+    EXPECT_EQ(ZVKNET_EscapeXml("&&", out, 11), ZVK_OK);
+    EXPECT_EQ(ZVKNET_EscapeXml(nullptr, out, sizeof out), ZVK_ERR_GENERAL);
+
+    ASSERT_EQ(ZVKNET_EncodePassword("admin", out, sizeof out), ZVK_OK);
+    EXPECT_STREQ(out, "382fb0e2ce");
+    EXPECT_EQ(ZVKNET_EncodePassword("admin", out, 10), ZVK_ERR_GENERAL);
+    ASSERT_EQ(ZVKNET_EncodePassword("", out, 1), ZVK_OK);
+    EXPECT_STREQ(out, "");
+    std::string big(513, '\0');
+    EXPECT_EQ(ZVKNET_EncodePassword(std::string(257, 'p').c_str(), &big[0], 600), ZVK_ERR_GENERAL);
+    ASSERT_EQ(ZVKNET_SetFieldKey("another"), ZVK_OK);
+    ASSERT_EQ(ZVKNET_EncodePassword("admin", out, sizeof out), ZVK_OK);
+    EXPECT_STRNE(out, "382fb0e2ce");
+    ASSERT_EQ(ZVKNET_SetFieldKey(nullptr), ZVK_OK);
+}
+
 struct CutCase
 {
     const char* text;

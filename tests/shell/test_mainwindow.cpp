@@ -1,5 +1,5 @@
-// The main window with the search tab and the configuration tab's stand-in:
-// each controller signal reaches the right tab, on the GUI thread even when
+// The main window with the search tab and the configuration tab: each
+// controller signal reaches the right tab, on the GUI thread even when
 // emitted elsewhere; login reports of other types are ignored; a tab switch
 // unchecks every camera; a failed batch write opens the failed-device pop-up;
 // a language change rebuilds both tabs. The controller runs on a fake device
@@ -11,7 +11,7 @@
 #include "fennick/fennickapp.h"
 #include "fennick/errortext.h"
 #include "search/formpopconfigure.h"
-#include "shell/formtabparam.h"
+#include "params/formtabparam.h"
 #include "search/formtabsearch.h"
 #include "shell/mainwindow.h"
 #include "ui/quihelper.h"
@@ -75,7 +75,6 @@ struct Shell
         }
         if (cameras > 0)
             loginAll(cameras);
-        param()->clearCallLog();
     }
     ~Shell()
     {
@@ -120,54 +119,67 @@ QString SearchState(FormTabSearch* tab)
         .arg(status, tab->searchButton()->text());
 }
 
+// What the configuration tab's device tree shows: each camera's address and
+// whether its icon says logged in, in tree order.
+QString TreeState(FormTabParam* tab)
+{
+    QStringList items;
+    QTreeWidgetItem* root = tab->rootItem();
+    for (int i = 0; i < root->childCount(); ++i) {
+        QTreeWidgetItem* item = root->child(i);
+        const bool on = item->icon(0).cacheKey() == FormTabParam::deviceIcon(true).cacheKey();
+        items << item->text(0) + (on ? QStringLiteral(" on") : QStringLiteral(" off"));
+    }
+    return items.join('|');
+}
+
 struct Route
 {
     const char* name;
     std::function<void(FennickApp&)> fire;
-    QString search;     // what the search tab shows afterwards
-    QStringList param;  // what the configuration tab is told
+    QString search;  // what the search tab shows afterwards
+    QString tree;    // what the configuration tab's tree shows afterwards
 };
 
 }  // namespace
 
 TEST(MainWindowRouting, EachSignalReachesItsTabs)
 {
-    const QString m = kMac;
-    const QString m2 = QStringLiteral("00:1A:00:00:00:02");
     const QString unknown2 = GetZvkErrorInfo(0, 2);
     // One window through the whole table: each row starts from the state the
     // row before left.
     const std::vector<Route> table = {
         {"NetResult offline", [](FennickApp& a) { a.OnNetStates(kMac, 1, 0); },
-         "rows 1 online 0 status 'start' button 'Stop Search'", {"OnNetEvent " + m + " 0"}},
+         "rows 1 online 0 status 'start' button 'Stop Search'", "10.0.0.1 off"},
         {"NetResult online", [](FennickApp& a) { a.OnNetStates(kMac, 1, 1); },
-         "rows 1 online 1 status 'start' button 'Stop Search'", {"OnNetEvent " + m + " 1"}},
+         "rows 1 online 1 status 'start' button 'Stop Search'", "10.0.0.1 on"},
         {"NetResult type 0", [](FennickApp& a) { a.OnNetStates(kMac, 0, 0); },
-         "rows 1 online 1 status 'start' button 'Stop Search'", {}},
+         "rows 1 online 1 status 'start' button 'Stop Search'", "10.0.0.1 on"},
         {"NetResult type 2", [](FennickApp& a) { a.OnNetStates(kMac, 2, 0); },
-         "rows 1 online 1 status 'start' button 'Stop Search'", {}},
+         "rows 1 online 1 status 'start' button 'Stop Search'", "10.0.0.1 on"},
         {"SearchResult",
          [](FennickApp& a) {
              _ZVK_EVENT_DEVICE_INFO_EX r = FakeReply(2);
              a.OnSearchEvent(&r, 0);
          },
-         "rows 2 online 1 status 'start' button 'Stop Search'", {"OnSearchResult " + m2}},
+         "rows 2 online 1 status 'start' button 'Stop Search'", "10.0.0.1 on|10.0.0.2 off"},
         {"FactoryResult", [](FennickApp& a) { a.OnFactoryStates(kMac, 5, 2, "\x01\xAB", 2); },
-         "rows 2 online 1 status '" + unknown2 + "' button 'Stop Search'", {}},
+         "rows 2 online 1 status '" + unknown2 + "' button 'Stop Search'", "10.0.0.1 on|10.0.0.2 off"},
         {"StartSearch", [](FennickApp& a) { a.StartSearch(true); },
-         "rows 2 online 1 status '" + unknown2 + "' button 'Stop Search'", {}},
+         "rows 2 online 1 status '" + unknown2 + "' button 'Stop Search'", "10.0.0.1 on|10.0.0.2 off"},
         {"StopSearch", [](FennickApp& a) { a.StopSearch(); },
-         "rows 2 online 1 status '" + unknown2 + "' button 'Start Search'", {}},
+         "rows 2 online 1 status '" + unknown2 + "' button 'Start Search'", "10.0.0.1 on|10.0.0.2 off"},
         {"StartSearch again", [](FennickApp& a) { a.StartSearch(true); },
-         "rows 2 online 1 status '" + unknown2 + "' button 'Stop Search'", {}},
-        // A removed camera is reported offline first; its row stays.
+         "rows 2 online 1 status '" + unknown2 + "' button 'Stop Search'", "10.0.0.1 on|10.0.0.2 off"},
+        // A removed camera is reported offline first; its row and its tree
+        // item stay, and the tree no longer follows a camera the controller
+        // has forgotten.
         {"RemoveDevice", [](FennickApp& a) { a.RemoveObj(kMac); },
-         "rows 2 online 0 status '" + unknown2 + "' button 'Stop Search'",
-         {"OnNetEvent " + m + " 0", "OnRemoveDevice " + m}},
+         "rows 2 online 0 status '" + unknown2 + "' button 'Stop Search'", "10.0.0.1 on|10.0.0.2 off"},
         {"RemoveAllDevice", [](FennickApp& a) { a.RemoveAllObj(); },
-         "rows 0 online 0 status '-' button 'Stop Search'", {"OnRemoveAllDevice", "OnNetEvent " + m2 + " 0"}},
+         "rows 0 online 0 status '-' button 'Stop Search'", ""},
         {"ShowConfigureStatus", [](FennickApp& a) { emit a.ShowConfigureStatus(DeviceObjectList()); },
-         "rows 0 online 0 status '-' button 'Stop Search'", {}},
+         "rows 0 online 0 status '-' button 'Stop Search'", ""},
     };
     Shell shell(1);
     // The login thread's own reports have arrived; the Status cell starts
@@ -176,11 +188,10 @@ TEST(MainWindowRouting, EachSignalReachesItsTabs)
     shell.search()->setStatusText(kMac, QStringLiteral("start"));
     for (const Route& route : table) {
         SCOPED_TRACE(route.name);
-        shell.param()->clearCallLog();
         route.fire(shell.app);
         QCoreApplication::processEvents();
         EXPECT_EQ(SearchState(shell.search()).toStdString(), route.search.toStdString());
-        EXPECT_EQ(shell.param()->callLog().join('|').toStdString(), route.param.join('|').toStdString());
+        EXPECT_EQ(TreeState(shell.param()).toStdString(), route.tree.toStdString());
     }
     // The empty report still opened the failed-device pop-up, without rows.
     ASSERT_NE(shell.window->configureStatusPopup(), nullptr);
@@ -241,6 +252,7 @@ TEST(MainWindowRouting, NewsFromAnotherThreadArrivesQueuedOnTheGuiThread)
     Shell shell(1);
     QCoreApplication::processEvents();
     const QString before = SearchState(shell.search());
+    ASSERT_EQ(TreeState(shell.param()), QStringLiteral("10.0.0.1 on"));
     std::thread worker([&]() {
         shell.app.OnNetStates(kMac, 1, 0);
         shell.app.OnFactoryStates(kMac, 1, 0, nullptr, 0);
@@ -249,13 +261,11 @@ TEST(MainWindowRouting, NewsFromAnotherThreadArrivesQueuedOnTheGuiThread)
     worker.join();
     // Nothing ran inside the worker's calls: the slots wait for the GUI loop.
     EXPECT_EQ(SearchState(shell.search()).toStdString(), before.toStdString());
-    EXPECT_TRUE(shell.param()->callLog().isEmpty());
+    EXPECT_EQ(TreeState(shell.param()), QStringLiteral("10.0.0.1 on"));
     QCoreApplication::processEvents();
     EXPECT_EQ(SearchState(shell.search()).toStdString(),
               "rows 1 online 0 status 'Upgrade success' button 'Stop Search'");
-    EXPECT_EQ(shell.param()->callLog().size(), 2);
-    for (QThread* t : shell.param()->callThreads())
-        EXPECT_EQ(t, qApp->thread());
+    EXPECT_EQ(TreeState(shell.param()), QStringLiteral("10.0.0.1 off"));
 }
 
 TEST(MainWindowRouting, LoginReportsOfOtherTypesChangeNoState)
@@ -283,11 +293,13 @@ TEST(MainWindowTabs, SwitchUnchecksEveryCameraAndKeepsTheTableMarks)
     ASSERT_EQ(shell.app.GetCheckedCount(), 3);
 
     // To the configurations: the first camera of the tree (no focus yet)
-    // alone is checked.
+    // alone is checked and selected, without becoming the focus.
     shell.window->tabWidget()->setCurrentIndex(1);
     EXPECT_EQ(shell.app.GetCheckedCount(), 1);
     EXPECT_TRUE(shell.app.QueryObject("00:1A:00:00:00:01")->IsChecked());
-    EXPECT_EQ(shell.param()->callLog(), (QStringList{"CloseAllVieo", "SetTreeDefaultIndex"}));
+    EXPECT_EQ(shell.param()->deviceTree()->currentItem(), shell.param()->deviceItem("00:1A:00:00:00:01"));
+    EXPECT_EQ(shell.param()->currentMac(), QStringLiteral("00:1A:00:00:00:01"));
+    EXPECT_TRUE(shell.app.GetModelFocusMacAddr().isEmpty());
 
     // Back to the search: no camera object checked, the table's marks stay.
     shell.window->tabWidget()->setCurrentIndex(0);
@@ -301,6 +313,7 @@ TEST(MainWindowTabs, SwitchUnchecksEveryCameraAndKeepsTheTableMarks)
     shell.window->tabWidget()->setCurrentIndex(1);
     EXPECT_EQ(shell.app.GetCheckedCount(), 1);
     EXPECT_TRUE(shell.app.QueryObject("00:1A:00:00:00:03")->IsChecked());
+    EXPECT_EQ(shell.param()->deviceTree()->currentItem(), shell.param()->deviceItem("00:1A:00:00:00:03"));
 }
 
 TEST(MainWindowTabs, LanguageChangeRebuildsBothTabs)
@@ -331,7 +344,7 @@ TEST(MainWindowTabs, LanguageChangeRebuildsBothTabs)
         shell.app.OnSearchEvent(&r, 0);
     }
     shell.loginAll(2);
-    EXPECT_EQ(shell.param()->deviceTree()->topLevelItemCount(), 2);
+    EXPECT_EQ(shell.param()->rootItem()->childCount(), 2);
 
     shell.app.ReTranslator(FennickApp::kEnglish);
     QCoreApplication::processEvents();

@@ -14,9 +14,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontInfo>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QRawFont>
 #include <QXmlStreamReader>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,6 +93,9 @@ TEST_F(Chinese, EveryTextIsTranslatedAndHasGlyphs)
     const QRawFont raw = QRawFont::fromFont(font);
     ASSERT_TRUE(raw.isValid());
     int chinese = 0;
+    // Protocol and platform names (RTSP, ONVIF, RS485, ...) stay as they are.
+    const QRegularExpression acronym(QStringLiteral("^[A-Z][A-Z0-9]+$"));
+    int acronyms = 0;
     for (const Message& m : messages) {
         SCOPED_TRACE(m.source.toStdString());
         EXPECT_FALSE(m.translation.isEmpty());
@@ -98,11 +103,13 @@ TEST_F(Chinese, EveryTextIsTranslatedAndHasGlyphs)
                   m.translation);
         if (hasHan(m.translation))
             ++chinese;
+        else if (m.translation == m.source && acronym.match(m.source).hasMatch())
+            ++acronyms;
         const QVector<uint> ucs4 = m.translation.toUcs4();
         for (uint ch : ucs4)
             EXPECT_TRUE(raw.supportsCharacter(ch)) << std::hex << ch;
     }
-    EXPECT_GE(chinese, messages.size() - 3); // brand names and "English" stay as they are
+    EXPECT_GE(chinese + acronyms, messages.size() - 3); // brand names and "English" stay as they are
 }
 
 TEST_F(Chinese, MessageBoxButtons)

@@ -1,0 +1,264 @@
+// The lower group of the date form, "NTP": time zone, daylight saving and the
+// NTP client of configuration type 28.
+#include "formparamdate.h"
+
+#include "ntpsettings.h"
+#include "paramformhelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegExpValidator>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace {
+
+QVector<Choice> Months()
+{
+    return {{FormParamDate::tr("January"), 1}, {FormParamDate::tr("February"), 2},
+            {FormParamDate::tr("March"), 3},   {FormParamDate::tr("April"), 4},
+            {FormParamDate::tr("May"), 5},     {FormParamDate::tr("June"), 6},
+            {FormParamDate::tr("July"), 7},    {FormParamDate::tr("August"), 8},
+            {FormParamDate::tr("September"), 9}, {FormParamDate::tr("October"), 10},
+            {FormParamDate::tr("November"), 11}, {FormParamDate::tr("December"), 12}};
+}
+
+QVector<Choice> WeekIndexes()
+{
+    return {{FormParamDate::tr("First"), 1},
+            {FormParamDate::tr("Second"), 2},
+            {FormParamDate::tr("Third"), 3},
+            {FormParamDate::tr("Fourth"), 4},
+            {FormParamDate::tr("Fifth"), 5}};
+}
+
+QVector<Choice> Weekdays()
+{
+    return {{FormParamDate::tr("Sunday"), 7},   {FormParamDate::tr("Monday"), 1},
+            {FormParamDate::tr("Tuesday"), 2},  {FormParamDate::tr("Wednesday"), 3},
+            {FormParamDate::tr("Thursday"), 4}, {FormParamDate::tr("Friday"), 5},
+            {FormParamDate::tr("Saturday"), 6}};
+}
+
+bool HasCjk(const QString& text)
+{
+    static const QRegularExpression cjk(QStringLiteral("[\\x{4E00}-\\x{9FA5}]"));
+    return text.contains(cjk);
+}
+
+}  // namespace
+
+void FormParamDate::BuildNtpUi(QWidget* content)
+{
+    using namespace formlayout;
+    m_ntpGroup = new QGroupBox(tr("NTP"), content);
+    m_ntpGroup->setObjectName(QStringLiteral("groupBox_ntp"));
+    QWidget* g = m_ntpGroup;
+    auto* rows = new QVBoxLayout(g);
+    auto combo = [](QWidget* parent, const QString& name) {
+        auto* c = new QComboBox(parent);
+        c->setObjectName(name);
+        return c;
+    };
+
+    m_timezone = combo(g, QStringLiteral("comboBox_timezone"));
+    m_timezone->setFixedWidth(200);
+    AddRow(rows, {RowLabel(g, QStringLiteral("label_timezone"), tr("Timezone:")), m_timezone});
+
+    m_enableDst = new QCheckBox(tr("Use DST"), g);
+    m_enableDst->setObjectName(QStringLiteral("checkBox_enableDst"));
+    AddRow(rows, {RowLabel(g, QStringLiteral("label")), m_enableDst});
+
+    QVBoxLayout* dstRows = nullptr;
+    m_dst = Group(g, QStringLiteral("widget_dst"), &dstRows);
+    const char* parts[4] = {"m", "i", "w", "t"};
+    for (int i = 0; i < 4; ++i) {
+        m_begin[i] = combo(m_dst, QStringLiteral("comboBox_b%1").arg(QLatin1String(parts[i])));
+        m_end[i] = combo(m_dst, QStringLiteral("comboBox_e%1").arg(QLatin1String(parts[i])));
+    }
+    m_begin[3]->setEditable(false);
+    m_begin[3]->setMaxVisibleItems(10);
+    AddRow(dstRows, {RowLabel(m_dst, QStringLiteral("label_beginTime"), tr("Begin:")), m_begin[0],
+                     m_begin[1], m_begin[2], m_begin[3]});
+    AddRow(dstRows, {RowLabel(m_dst, QStringLiteral("label_endTime"), tr("End:")), m_end[0],
+                     m_end[1], m_end[2], m_end[3]});
+    m_dstOffset = combo(m_dst, QStringLiteral("comboBox_dstOffset"));
+    m_dstOffset->setMinimumWidth(200);
+    auto* minutes = new QLabel(tr("(min)"), m_dst);
+    minutes->setObjectName(QStringLiteral("label_dstOffsetEx"));
+    AddRow(dstRows, {RowLabel(m_dst, QStringLiteral("label_dstOffset"), tr("DST Offset:")),
+                     m_dstOffset, minutes});
+    rows->addWidget(m_dst);
+
+    m_enableNtp = new QCheckBox(tr("Use NTP"), g);
+    m_enableNtp->setObjectName(QStringLiteral("checkBox_enableNtp"));
+    AddRow(rows, {RowLabel(g, QStringLiteral("label_2")), m_enableNtp});
+
+    QVBoxLayout* ntpRows = nullptr;
+    m_ntpWidget = Group(g, QStringLiteral("widget_ntp"), &ntpRows);
+    m_ntpServer = new QLineEdit(m_ntpWidget);
+    m_ntpServer->setObjectName(QStringLiteral("lineEdit_ntpIp"));
+    m_ntpServer->setMinimumWidth(200);
+    AddRow(ntpRows, {RowLabel(m_ntpWidget, QStringLiteral("label_ntpIp"), tr("NTP URL:")),
+                     m_ntpServer});
+    m_refreshCycle = combo(m_ntpWidget, QStringLiteral("comboBox_refreshCycle"));
+    m_refreshCycle->setMinimumWidth(200);
+    auto* refreshMinutes = new QLabel(tr("(min)"), m_ntpWidget);
+    refreshMinutes->setObjectName(QStringLiteral("label_refreshCycleEx"));
+    AddRow(ntpRows, {RowLabel(m_ntpWidget, QStringLiteral("label_refreshCycle"),
+                              tr("Refresh Timer:")),
+                     m_refreshCycle, refreshMinutes});
+    m_port = new QLineEdit(m_ntpWidget);
+    m_port->setObjectName(QStringLiteral("lineEdit_port"));
+    m_port->setMinimumWidth(200);
+    m_port->setMaxLength(5);
+    auto* portTip = new QLabel(QStringLiteral("(1-65535)"), m_ntpWidget);
+    portTip->setObjectName(QStringLiteral("label_portTip"));
+    AddRow(ntpRows, {RowLabel(m_ntpWidget, QStringLiteral("label_port"), tr("Port:")), m_port,
+                     portTip});
+    rows->addWidget(m_ntpWidget);
+
+    auto* save = new QPushButton(tr("Save"), g);
+    save->setObjectName(QStringLiteral("pushButton_save"));
+    auto* refresh = new QPushButton(tr("Refrsh"), g);
+    refresh->setObjectName(QStringLiteral("pushButton_refresh"));
+    auto* tipLabel = new QLabel(g);
+    tipLabel->setObjectName(QStringLiteral("label_tipMessage"));
+    tipLabel->setMinimumWidth(200);
+    tipLabel->setWordWrap(false);
+    AddRow(rows, {RowLabel(g, QStringLiteral("label_3")), save, refresh, tipLabel});
+    m_tip = new TipLabel(tipLabel, this);
+}
+
+void FormParamDate::InitInputRange()
+{
+    m_port->setValidator(
+        new QRegExpValidator(QRegExp(QString::fromLatin1(ntpsettings::kPortPattern)), this));
+}
+
+void FormParamDate::InitNtpCtrl()
+{
+    m_timezone->setStyleSheet(QStringLiteral("QComboBox{combobox-popup:0;}"));
+    m_timezone->setMaxVisibleItems(12);
+    m_timezone->clear();
+    const QVector<ntpsettings::Zone>& zones = ntpsettings::Zones();
+    for (int i = 0; i < zones.size(); ++i) {
+        m_timezone->insertItem(i, QIcon(),
+                               QStringLiteral("%1").arg(QLatin1String(zones[i].text)));
+        // The shortest decimal text of the hours (13, 9.5, 5.75, -3.5).
+        m_timezone->setItemData(i, QString::number(zones[i].hours), Qt::UserRole);
+    }
+    const QVector<Choice> times = ntpsettings::TimesOfDay();
+    for (QComboBox** ends : {m_begin, m_end}) {
+        FillChoices(ends[0], Months());
+        FillChoices(ends[1], WeekIndexes());
+        FillChoices(ends[2], Weekdays());
+        FillChoices(ends[3], times);
+    }
+    FillChoices(m_dstOffset, ntpsettings::DstOffsets());
+    FillChoices(m_refreshCycle, ntpsettings::RefreshPeriods());
+}
+
+void FormParamDate::UpdateNtpInfo()
+{
+    const auto& n = *m_ntp;
+    for (int i = 0; i < m_timezone->count(); ++i) {
+        if (m_timezone->itemData(i, Qt::UserRole).toString().toDouble() == double(n.timezone)) {
+            m_timezone->setCurrentIndex(i);
+            break;
+        }
+    }
+    m_enableDst->setChecked(n.summer_on == 1);
+    m_dst->setVisible(n.summer_on == 1);
+    const _ZVK_SUMMER_TIME_S* rules[2] = {&n.begin, &n.end};
+    QComboBox** controls[2] = {m_begin, m_end};
+    for (int k = 0; k < 2; ++k) {
+        SelectValue(controls[k][0], rules[k]->month);
+        SelectValue(controls[k][1], rules[k]->week_index);
+        SelectValue(controls[k][2], rules[k]->week);
+        SelectValue(controls[k][3], ntpsettings::MinutesOf(*rules[k]));
+    }
+    SelectValue(m_dstOffset, n.advancetime);
+    m_enableNtp->setChecked(n.on == 1);
+    m_ntpWidget->setVisible(n.on == 1);
+    m_ntpServer->setText(fieldtext::Get(n.server));
+    SelectValue(m_refreshCycle, n.reftime);
+    m_port->setText(QString::number(n.ntpport));
+}
+
+bool FormParamDate::VerifyData()
+{
+    const QString server = m_ntpServer->text();
+    if (HasCjk(server)) {
+        m_tip->Show(tr("NTP IP special characters exist!"), false);
+        return false;
+    }
+    if (!CheckWidth(server, sizeof m_ntp->server, tr("NTP URL is too long!"), *m_tip))
+        return false;
+    if (m_port->text().isEmpty()) {
+        m_port->setText(QString::number(m_ntp->ntpport));
+        m_tip->Show(tr("Port is in error!"), false);
+        return false;
+    }
+    if (!Camera()) {
+        m_tip->Failure();
+        return false;
+    }
+    // The camera's own service ports, read afresh; a failed read counts as 0.
+    ParamRecord<ZVK_CFG_NET> net;
+    ParamRecord<ZVK_CFG_RTSP> rtsp;
+    ParamRecord<ZVK_CFG_HIK> hik;
+    ParamRecord<ZVK_CFG_MEARI> meari;
+    ReadQuiet(net);
+    ReadQuiet(rtsp);
+    ReadQuiet(hik);
+    ReadQuiet(meari);
+    const QVector<int> cameraPorts = {net->http, net->listen, net->update,
+                                      rtsp->port, hik->port,  meari->port};
+    if (ntpsettings::PortInUse(m_port->text().toInt(), cameraPorts)) {
+        m_tip->Show(tr("Port in use!"), false);
+        return false;
+    }
+    return true;
+}
+
+void FormParamDate::on_pushButton_save_clicked()
+{
+    if (!VerifyData())
+        return;
+    const Outcome outcome = Save(m_ntp, [this](auto& r) {
+        r.timezone = m_timezone->currentData(Qt::UserRole).toString().toFloat();
+        r.summer_on = m_enableDst->isChecked() ? 1 : 0;
+        _ZVK_SUMMER_TIME_S* rules[2] = {&r.begin, &r.end};
+        QComboBox** controls[2] = {m_begin, m_end};
+        for (int k = 0; k < 2; ++k) {
+            rules[k]->month = uint8_t(CurrentValue(controls[k][0]));
+            rules[k]->week_index = uint8_t(CurrentValue(controls[k][1]));
+            rules[k]->week = uint8_t(CurrentValue(controls[k][2]));
+            // "23:59" (1440) goes out as hour 24, minute 0.
+            ntpsettings::SetMinutes(*rules[k], CurrentValue(controls[k][3]));
+        }
+        r.advancetime = uint16_t(CurrentValue(m_dstOffset));
+        r.on = m_enableNtp->isChecked() ? 1 : 0;
+        fieldtext::Put(r.server, m_ntpServer->text());
+        r.reftime = uint8_t(CurrentValue(m_refreshCycle));
+        r.ntpport = uint16_t(m_port->text().toUInt(nullptr, 10));
+    }, {}, m_tip);
+    if (outcome != Outcome::Refused)
+        ScheduleRead();
+}
+
+void FormParamDate::on_checkBox_enableDst_clicked(bool checked)
+{
+    m_dst->setVisible(checked);
+}
+
+void FormParamDate::on_checkBox_enableNtp_clicked(bool checked)
+{
+    m_ntpWidget->setVisible(checked);
+}

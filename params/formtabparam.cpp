@@ -1,0 +1,469 @@
+#include "formtabparam.h"
+
+#include "formparamplaceholder.h"
+#include "paramform.h"
+#include "paramgates.h"
+
+#include "fennick/fennickapp.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstring>
+
+using params::Group;
+using params::Page;
+
+namespace {
+
+constexpr int kMacRole = Qt::UserRole;
+// Refresh waits this long after stopping discovery before removing the
+// cameras and searching again.
+constexpr int kCleanDelayMs = 100;
+
+static_assert(sizeof(_TABWIDGET_INFO_S) == 13, "thirteen 8-bit tab indexes");
+
+uint8_t& FieldOf(_TABWIDGET_INFO_S& info, int field)
+{
+    return reinterpret_cast<uint8_t*>(&info)[field];
+}
+
+_TABWIDGET_INFO_S PositionsOf(DeviceObject& camera)
+{
+    _TABWIDGET_INFO_S info;
+    std::memset(&info, 0, sizeof info);
+    camera.GetTabWidgetIndexInfo(info);
+    return info;
+}
+
+template <std::size_t N>
+QString FieldText(const char (&field)[N])
+{
+    return QString::fromUtf8(field, int(qstrnlen(field, N)));
+}
+
+// What a group stops before the form of its new page reads: its own pollers,
+// or (Media Setup, PTZ) every live preview.
+struct GroupStops
+{
+    Page pollers[3];
+    int pollerCount;
+    bool closeVideos;
+};
+
+GroupStops StopsOf(Group group)
+{
+    switch (group) {
+    case Group::TimeNetwork:
+        return {{Page::Smtp, Page::WifiAp, Page::Wifi}, 3, false};
+    case Group::Media:
+    case Group::Ptz:
+        return {{}, 0, true};
+    case Group::Platform:
+        return {{Page::MobileView}, 1, false};
+    case Group::Storage:
+        return {{Page::Sd, Page::Nas, Page::Ftp}, 3, false};
+    default:
+        return {{}, 0, false};
+    }
+}
+
+}  // namespace
+
+const QIcon& FormTabParam::deviceIcon(bool online)
+{
+    static const QIcon on(QStringLiteral(":/ico/cam1.ico"));
+    static const QIcon off(QStringLiteral(":/ico/cam2.ico"));
+    return online ? on : off;
+}
+
+FormTabParam::FormTabParam(QWidget* parent, FennickApp* controller, FormMaker maker)
+    : QWidget(parent), m_app(controller ? controller : &theApp)
+{
+    setupUi();
+    m_groups->setCurrentIndex(0);
+    QMetaObject::connectSlotsByName(this);
+    // The page handlers first: adding a group's first page runs its handler.
+    connect(m_groups, &QTabWidget::currentChanged, this, &FormTabParam::on_tabWidget_param_currentChanged);
+    for (int g = 0; g < params::kGroupCount; ++g)
+        connect(m_pageTabs[g], &QTabWidget::currentChanged, this,
+                [this, g](int index) { onPageChanged(Group(g), index); });
+
+    InitTreeValue();
+    InitForm(maker);
+
+    // Then the recorders, which run after the handlers on every change.
+    connect(m_groups, &QTabWidget::currentChanged, this, [this](int index) { recordPosition(0, index); });
+    for (int g = 0; g < params::kGroupCount; ++g) {
+        const int field = params::kGroups[g].remembered;
+        connect(m_pageTabs[g], &QTabWidget::currentChanged, this,
+                [this, field](int index) { recordPosition(field, index); });
+    }
+}
+
+FormTabParam::~FormTabParam()
+{
+    QMutexLocker lock(&m_treeLock);
+    delete m_root;
+    m_root = nullptr;
+}
+
+void FormTabParam::resizeEvent(QResizeEvent* event)
+{
+    Q_UNUSED(event);
+}
+
+void FormTabParam::setupUi()
+{
+    setObjectName(QStringLiteral("FormTabParam"));
+    setWindowTitle(tr("Form"));
+    auto* top = new QGridLayout(this);
+    top->setObjectName(QStringLiteral("gridLayout_13"));
+    top->setSpacing(0);
+    top->setContentsMargins(0, 0, 0, 0);
+
+    auto* treeSide = new QWidget(this);
+    treeSide->setObjectName(QStringLiteral("widget_tree"));
+    treeSide->setMaximumWidth(260);
+    auto* treeLayout = new QGridLayout(treeSide);
+    treeLayout->setObjectName(QStringLiteral("gridLayout"));
+    treeLayout->setSpacing(6);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    m_tree = new QTreeWidget(treeSide);
+    m_tree->setObjectName(QStringLiteral("treeWidget_device"));
+    m_tree->setFrameShape(QFrame::StyledPanel);
+    m_tree->setFrameShadow(QFrame::Sunken);
+    m_tree->setLineWidth(0);
+    treeLayout->addWidget(m_tree, 0, 0);
+    auto* buttons = new QHBoxLayout;
+    buttons->setObjectName(QStringLiteral("horizontalLayout"));
+    buttons->setSpacing(6);
+    buttons->setContentsMargins(9, 9, 0, 9);
+    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    m_refresh = new QPushButton(tr("Refresh"), treeSide);
+    m_refresh->setObjectName(QStringLiteral("pushButton_clean"));
+    buttons->addWidget(m_refresh);
+    treeLayout->addLayout(buttons, 1, 0);
+    top->addWidget(treeSide, 0, 0);
+
+    auto* paramSide = new QWidget(this);
+    paramSide->setObjectName(QStringLiteral("widget_param"));
+    paramSide->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    auto* paramLayout = new QGridLayout(paramSide);
+    paramLayout->setObjectName(QStringLiteral("gridLayout_12"));
+    paramLayout->setContentsMargins(0, 0, 0, 0);
+    m_groups = new QTabWidget(paramSide);
+    m_groups->setObjectName(QStringLiteral("tabWidget_param"));
+    m_groups->setTabPosition(QTabWidget::North);
+    m_groups->setTabShape(QTabWidget::Rounded);
+    m_groups->setDocumentMode(true);
+    m_groups->setTabsClosable(false);
+    m_groups->setMovable(false);
+    m_groups->setTabBarAutoHide(false);
+    paramLayout->addWidget(m_groups, 0, 0);
+    top->addWidget(paramSide, 0, 1);
+
+    for (const params::GroupRow& row : params::kGroups) {
+        auto* page = new QWidget;
+        page->setObjectName(QLatin1String(row.pageName));
+        auto* layout = new QGridLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* tabs = new QTabWidget(page);
+        tabs->setObjectName(QLatin1String(row.tabsName));
+        tabs->setDocumentMode(true);
+        layout->addWidget(tabs, 0, 0);
+        m_pageTabs[int(row.group)] = tabs;
+        m_groups->addTab(page, params::Title(row.title));
+    }
+}
+
+void FormTabParam::InitTreeValue()
+{
+    QMutexLocker lock(&m_treeLock);
+    m_tree->clear();
+    m_tree->setHeaderLabels({tr("Device List")});
+    m_tree->header()->setVisible(false);
+    m_root = new QTreeWidgetItem(m_tree);
+    m_root->setText(0, tr("Device List"));
+    m_root->setIcon(0, QIcon(QStringLiteral(":/ico/group.ico")));
+    m_root->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    m_root->setData(0, kMacRole, QStringLiteral("root"));
+    m_tree->expandAll();
+}
+
+void FormTabParam::InitForm(const FormMaker& maker)
+{
+    for (ParamForm*& form : m_forms)
+        form = nullptr;
+    for (const params::PageRow& row : params::kPages) {
+        ParamForm* form = maker         ? maker(row, this)
+                          : row.factory ? row.factory(this)
+                                        : new FormParamPlaceholder(row.page, params::Title(row.title), this);
+        m_forms[int(row.page)] = form;
+        m_pageTabs[int(row.group)]->addTab(form, params::Title(row.title));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The device tree
+
+QTreeWidgetItem* FormTabParam::itemOf(const QString& mac) const
+{
+    if (!m_root)
+        return nullptr;
+    for (int i = 0; i < m_root->childCount(); ++i) {
+        QTreeWidgetItem* item = m_root->child(i);
+        if (item->data(0, kMacRole).toString() == mac)
+            return item;
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem* FormTabParam::deviceItem(const QString& mac) const
+{
+    QMutexLocker lock(&m_treeLock);
+    return itemOf(mac);
+}
+
+void FormTabParam::OnSearchResult(const QString& szMac)
+{
+    const QSharedPointer<DeviceObject> camera = m_app->QueryObject(szMac);
+    if (!camera)
+        return;
+    _ZVK_EVENT_DEVICE_INFO_EX record;
+    std::memset(&record, 0, sizeof record);
+    camera->GetSearchInfo(&record);
+    const QString ip = FieldText(record.DeviceIp);
+
+    QMutexLocker lock(&m_treeLock);
+    if (QTreeWidgetItem* item = itemOf(szMac)) {
+        // The second card's record does not replace the first card's address.
+        if (!(record.Nic == 1 && camera->ExistDoubleNicInfo()))
+            item->setText(0, ip);
+        return;
+    }
+    auto* item = new QTreeWidgetItem(m_root);
+    item->setText(0, ip);
+    item->setIcon(0, deviceIcon(false));
+    item->setData(0, kMacRole, szMac);
+    m_tree->expandAll();
+}
+
+void FormTabParam::OnNetEvent(const QString& szMac, int nStates)
+{
+    if (!m_app->QueryObject(szMac))
+        return;
+    QMutexLocker lock(&m_treeLock);
+    if (QTreeWidgetItem* item = itemOf(szMac))
+        item->setIcon(0, deviceIcon(nStates != 0));
+}
+
+void FormTabParam::OnRemoveDevice(const QString& szMac)
+{
+    Q_UNUSED(szMac);
+}
+
+void FormTabParam::OnRemoveAllDevice()
+{
+    QMutexLocker lock(&m_treeLock);
+    if (!m_root)
+        return;
+    const QList<QTreeWidgetItem*> items = m_root->takeChildren();
+    qDeleteAll(items);
+}
+
+void FormTabParam::UpdateMac(const QString& mac)
+{
+    for (Page page : params::kKeyOrder) {
+        if (ParamForm* form = m_forms[int(page)])
+            form->UpdateMac(mac);
+    }
+}
+
+void FormTabParam::on_treeWidget_device_itemClicked(QTreeWidgetItem* item, int column)
+{
+    Q_UNUSED(column);
+    if (!item || item == m_root)
+        return;
+    const QString mac = item->data(0, kMacRole).toString();
+    m_app->SetModelFocusMacAddr(mac);
+    const QSharedPointer<DeviceObject> camera = m_app->QueryObject(mac);
+    if (!camera)
+        return;
+    m_app->SetCheckedFlagAll(false);
+    camera->SetCheckedFlag(true);
+    m_mac = mac;
+    UpdateMac(mac);
+    applyGates(mac);
+    restoreGroup(*camera);
+}
+
+void FormTabParam::SetTreeDefaultIndex()
+{
+    QString key = m_app->GetModelFocusMacAddr();
+    {
+        QMutexLocker lock(&m_treeLock);
+        if (!m_root || m_root->childCount() == 0)
+            return;
+        QTreeWidgetItem* taken = nullptr;
+        if (key.isEmpty()) {
+            taken = m_root->child(0);
+            key = taken->data(0, kMacRole).toString();
+        } else {
+            taken = itemOf(key);
+        }
+        if (!taken)
+            return;
+        m_tree->setCurrentItem(taken);
+    }
+    const QSharedPointer<DeviceObject> camera = m_app->QueryObject(key);
+    if (!camera)
+        return;
+    camera->SetCheckedFlag(true);
+    m_mac = key;
+    applyGates(key);
+    UpdateMac(key);
+    restoreGroup(*camera);
+}
+
+void FormTabParam::on_pushButton_clean_clicked()
+{
+    m_refresh->setEnabled(false);
+    // Discovery has stopped on every card when this returns.
+    m_app->UnInitSearch();
+    CloseAllVieo();
+    QTimer::singleShot(kCleanDelayMs, this, &FormTabParam::slot_cleanSearchObj);
+}
+
+void FormTabParam::slot_cleanSearchObj()
+{
+    // Reaches OnRemoveAllDevice through the main window.
+    m_app->RemoveAllObj();
+    m_refresh->setEnabled(true);
+    m_app->StartSearch(false);
+}
+
+// ---------------------------------------------------------------------------
+// Gates
+
+void FormTabParam::applyGates(const QString& mac)
+{
+    const QSharedPointer<DeviceObject> camera = m_app->QueryObject(mac);
+    if (!camera)
+        return;
+    const params::GateInputs inputs = params::GateInputsOf(*camera);
+    for (const params::GateRow& gate : params::kGates) {
+        const params::GateDecision decision = gate.rule(inputs);
+        if (decision == params::GateDecision::Keep)
+            continue;
+        for (int i = 0; i < gate.pageCount; ++i) {
+            const params::GatePage& gated = gate.pages[i];
+            ParamForm* form = m_forms[int(gated.page)];
+            QTabWidget* tabs = m_pageTabs[int(params::RowOf(gated.page).group)];
+            if (!form)
+                continue;
+            const int at = tabs->indexOf(form);
+            // The group's signals stay blocked: no form reads, nothing is
+            // recorded, a removed current page gives way silently.
+            if (decision == params::GateDecision::Show && at < 0) {
+                const bool blocked = tabs->blockSignals(true);
+                tabs->insertTab(gated.position, form, params::ReinsertTitle(gated.page));
+                tabs->blockSignals(blocked);
+            } else if (decision == params::GateDecision::Hide && at >= 0) {
+                const bool blocked = tabs->blockSignals(true);
+                tabs->removeTab(at);
+                tabs->blockSignals(blocked);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Tab changes and remembered positions
+
+void FormTabParam::restoreGroup(DeviceObject& camera)
+{
+    const int group = PositionsOf(camera).tabWidget_param;
+    if (m_groups->currentIndex() == group)
+        on_tabWidget_param_currentChanged(group);
+    else
+        m_groups->setCurrentIndex(group);
+}
+
+void FormTabParam::CloseAllVieo()
+{
+    for (Page page : params::kVideoPages) {
+        if (ParamForm* form = m_forms[int(page)])
+            emit form->CloseVideo();
+    }
+}
+
+void FormTabParam::stopPoller(Page page)
+{
+    if (ParamForm* form = m_forms[int(page)])
+        emit form->StopPoller();
+}
+
+void FormTabParam::stopAllPollers()
+{
+    for (Page page : params::kPollerPages)
+        stopPoller(page);
+}
+
+void FormTabParam::on_tabWidget_param_currentChanged(int index)
+{
+    CloseAllVieo();
+    stopAllPollers();
+    const QSharedPointer<DeviceObject> camera = m_app->QueryObject(m_mac);
+    if (!camera)
+        return;
+    if (index < 0 || index >= params::kGroupCount)
+        return;
+    _TABWIDGET_INFO_S positions = PositionsOf(*camera);
+    const int page = FieldOf(positions, params::kGroups[index].remembered);
+    QTabWidget* tabs = m_pageTabs[index];
+    if (tabs->currentIndex() == page)
+        onPageChanged(Group(index), page);
+    else
+        tabs->setCurrentIndex(page);   // a page the group lacks changes nothing
+}
+
+void FormTabParam::onPageChanged(Group group, int index)
+{
+    const GroupStops stops = StopsOf(group);
+    for (int i = 0; i < stops.pollerCount; ++i)
+        stopPoller(stops.pollers[i]);
+    if (stops.closeVideos)
+        CloseAllVieo();
+    // The form on the page, if it is one of this group's forms.
+    QWidget* shown = m_pageTabs[int(group)]->widget(index);
+    if (!shown)
+        return;
+    for (const params::PageRow& row : params::kPages) {
+        if (row.group == group && m_forms[int(row.page)] == shown) {
+            emit m_forms[int(row.page)]->RequestParam();
+            return;
+        }
+    }
+}
+
+void FormTabParam::recordPosition(int field, int index)
+{
+    QMutexLocker lock(&m_treeLock);
+    if (!itemOf(m_mac))
+        return;
+    const QSharedPointer<DeviceObject> camera = m_app->QueryObject(m_mac);
+    if (!camera)
+        return;
+    _TABWIDGET_INFO_S positions = PositionsOf(*camera);
+    FieldOf(positions, field) = uint8_t(index < 0 ? 0 : index);
+    camera->SetTabWidgetIndexInfo(&positions);
+}

@@ -1,0 +1,133 @@
+// FormTabParam: the main window's "Configurations" tab.
+//
+// On the left a device tree lists every discovered camera by its address
+// under one root item, its icon showing whether the camera is logged in,
+// with a "Refresh" button below; on the right eleven tab groups host the 45
+// parameter forms (params/parampages.h). A click on a camera makes it the
+// camera in focus and the only checked camera, hands its key to every form,
+// shows only the pages its capabilities allow (params/paramgates.h) and
+// returns to the group and page last used with that camera, whose form then
+// reads it.
+//
+// Remembered positions live in each camera object (_TABWIDGET_INFO_S): every
+// change of a tab made while the selected camera is listed in the tree is
+// recorded there; entering a group restores that group's page.
+//
+// A change of group closes every live preview and stops every poller before
+// the group's remembered page is requested; a change of page inside a group
+// stops that group's own pollers (or closes the previews, for "Media Setup"
+// and "PTZ") before the new page's form is asked to read.
+//
+// Everything runs on the GUI thread. The tree lock guards every walk or
+// change of the tree's items; it is taken before the controller's registry
+// lock and that before a camera object's tab lock, and it is never held
+// while a tab changes (the recording handlers take it themselves).
+#pragma once
+
+#include "parampages.h"
+
+#include <QIcon>
+#include <QMutex>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class DeviceObject;
+class FennickApp;
+class ParamForm;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class FormTabParam : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Builds the form of one page row; tests give their own.
+    using FormMaker = std::function<ParamForm*(const params::PageRow& row, QWidget* parent)>;
+
+    // The controller is theApp unless another is given; the forms are
+    // built by the rows' factories (a placeholder where a row has none)
+    // unless a maker is given.
+    explicit FormTabParam(QWidget* parent = nullptr, FennickApp* controller = nullptr,
+                          FormMaker maker = FormMaker());
+    ~FormTabParam() override;
+
+    // Calls of the main window.
+    // Camera szMac logged in (1) or out (0): its tree icon follows.
+    void OnNetEvent(const QString& szMac, int nStates);
+    // A discovery reply of a registered camera: adds its tree item or
+    // updates the address shown (not from the second network card's record
+    // once both cards answered).
+    void OnSearchResult(const QString& szMac);
+    // Leaves the tree unchanged (nothing emits the removal of one camera).
+    void OnRemoveDevice(const QString& szMac);
+    // Every camera was removed: the tree keeps its root alone.
+    void OnRemoveAllDevice();
+    // The six forms with a live preview close it.
+    void CloseAllVieo();
+    // The tab became current: selects the camera in focus (else the first
+    // of the tree, without making it the focus), checks it, applies its
+    // gates and returns to its remembered group and page.
+    void SetTreeDefaultIndex();
+
+    // The shared icons of a camera's tree item.
+    static const QIcon& deviceIcon(bool online);
+
+    // Access for tests and the screenshot tour.
+    QTreeWidget* deviceTree() const { return m_tree; }
+    QTreeWidgetItem* rootItem() const { return m_root; }
+    QPushButton* refreshButton() const { return m_refresh; }
+    QTabWidget* groupTabs() const { return m_groups; }
+    QTabWidget* pageTabs(params::Group group) const { return m_pageTabs[int(group)]; }
+    ParamForm* form(params::Page page) const { return m_forms[int(page)]; }
+    // The key of the camera last selected on this tab.
+    QString currentMac() const { return m_mac; }
+    // The tree item of a camera, null when it has none.
+    QTreeWidgetItem* deviceItem(const QString& mac) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private slots:
+    void on_treeWidget_device_itemClicked(QTreeWidgetItem* item, int column);
+    void on_pushButton_clean_clicked();
+    void slot_cleanSearchObj();
+
+private:
+    void setupUi();
+    void InitTreeValue();
+    void InitForm(const FormMaker& maker);
+    // Hands the key to every form (none reads because of it).
+    void UpdateMac(const QString& mac);
+    // The 25 gates, in order, on camera mac.
+    void applyGates(const QString& mac);
+    // Returns to the remembered group of camera object (field 0).
+    void restoreGroup(DeviceObject& camera);
+
+    // A group became current, or a page of a group.
+    void on_tabWidget_param_currentChanged(int index);
+    void onPageChanged(params::Group group, int index);
+    // Records a tab change in field `field` of the selected camera's
+    // remembered positions.
+    void recordPosition(int field, int index);
+
+    void stopPoller(params::Page page);
+    void stopAllPollers();
+    // Must hold the tree lock.
+    QTreeWidgetItem* itemOf(const QString& mac) const;
+
+    FennickApp* m_app;
+    QTreeWidgetItem* m_root = nullptr;
+    mutable QMutex m_treeLock;
+    ParamForm* m_forms[params::kPageCount] = {};
+    QString m_mac;
+
+    QTreeWidget* m_tree = nullptr;
+    QPushButton* m_refresh = nullptr;
+    QTabWidget* m_groups = nullptr;
+    QTabWidget* m_pageTabs[params::kGroupCount] = {};
+};

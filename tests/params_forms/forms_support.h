@@ -1,0 +1,307 @@
+// The parameter forms' tests: a controller on a scripted device library that
+// keeps one configuration store per camera and records every read, write and
+// command, and a message-box answerer. Nothing reaches the network.
+#pragma once
+
+#include "fennick/fake_sdk.h"
+
+#include "fennick/fennickapp.h"
+#include "params/paramform.h"
+#include "ui/quihelper.h"
+#include "ui/quimessagebox.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+inline bool WaitFor(const std::function<bool()>& cond, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < ms)
+        QTest::qWait(5);
+    return cond();
+}
+
+// The size of type T's record, for any type number.
+inline std::size_t RecordSize(int type)
+{
+    switch (type) {
+#define VANTREL_FORMS_SIZE(cfg, rec, entries, unit, codec, rd, wr, file, req) \
+    case cfg: return sizeof(zvk::ConfigRecordT<cfg>);
+        VANTREL_ZVK_CONFIG_TYPES(VANTREL_FORMS_SIZE)
+#undef VANTREL_FORMS_SIZE
+    default: return 0;
+    }
+}
+
+// The device library of the forms' tests. Each camera (by address) has a
+// store of records by (type, channel, index): a read copies the stored
+// record (zeros when none), a write that succeeds replaces it.
+class FormsSdk : public FakeSdk
+{
+public:
+    struct Read
+    {
+        std::string ip;
+        int type;
+        unsigned long channel, index;
+    };
+    struct Write
+    {
+        std::string ip;
+        int type;
+        std::vector<char> bytes;
+        unsigned long channel, index;
+    };
+    struct Command
+    {
+        std::string ip;
+        int command;
+        std::string input, output;
+        unsigned long value;
+    };
+    using Key = std::tuple<std::string, int, unsigned long, unsigned long>;
+
+    // Stores type T's record for camera ip.
+    template <_ZVK_CONFIG_TYPE_E T>
+    void Put(const std::string& ip, const zvk::ConfigRecordT<T>& record, unsigned long channel = 0,
+             unsigned long index = 0)
+    {
+        QMutexLocker l(&lock);
+        const char* p = reinterpret_cast<const char*>(&record);
+        store[Key{ip, int(T), channel, index}] = std::vector<char>(p, p + sizeof record);
+    }
+    template <_ZVK_CONFIG_TYPE_E T>
+    zvk::ConfigRecordT<T> Get(const std::string& ip, unsigned long channel = 0,
+                              unsigned long index = 0)
+    {
+        zvk::ConfigRecordT<T> r;
+        std::memset(static_cast<void*>(&r), 0, sizeof r);
+        QMutexLocker l(&lock);
+        auto it = store.find(Key{ip, int(T), channel, index});
+        if (it != store.end())
+            std::memcpy(static_cast<void*>(&r), it->second.data(), sizeof r);
+        return r;
+    }
+    // A read of type from camera ip answers result (nothing is copied).
+    void FailRead(const std::string& ip, int type, ZVK_RESULT result)
+    {
+        QMutexLocker l(&lock);
+        readFailures[{ip, type}] = result;
+    }
+
+    std::vector<Read> reads()
+    {
+        QMutexLocker l(&lock);
+        return m_reads;
+    }
+    std::vector<Write> writes()
+    {
+        QMutexLocker l(&lock);
+        return m_writes;
+    }
+    std::vector<Command> commands()
+    {
+        QMutexLocker l(&lock);
+        return m_commands;
+    }
+    void clearLog()
+    {
+        QMutexLocker l(&lock);
+        m_reads.clear();
+        m_writes.clear();
+        m_commands.clear();
+    }
+
+    ZVK_RESULT GetParam(void* handle, ZVK_CONFIG_TYPE type, void* record, unsigned long channel,
+                        unsigned long index) override
+    {
+        ++calls;
+        const std::string ip = moduleOf(handle).ip;
+        QMutexLocker l(&lock);
+        m_reads.push_back(Read{ip, int(type), channel, index});
+        if (type == ZVK_CFG_SYSINFO) {
+            // Enough for the login to succeed.
+            static_cast<_ZVK_SYS_INFO_S*>(record)->streamnum = 2;
+            static_cast<_ZVK_SYS_INFO_S*>(record)->channelnum = 1;
+        }
+        auto failure = readFailures.find({ip, int(type)});
+        if (failure != readFailures.end())
+            return failure->second;
+        auto it = store.find(Key{ip, int(type), channel, index});
+        if (it != store.end())
+            std::memcpy(record, it->second.data(), it->second.size());
+        return ZVK_OK;
+    }
+    ZVK_RESULT SetParam(void* handle, ZVK_CONFIG_TYPE type, void* record, unsigned long channel,
+                        unsigned long index) override
+    {
+        const ZVK_RESULT result = FakeSdk::SetParam(handle, type, record, channel, index);
+        const std::string ip = moduleOf(handle).ip;
+        const char* p = static_cast<const char*>(record);
+        std::vector<char> bytes(p, p + RecordSize(int(type)));
+        QMutexLocker l(&lock);
+        m_writes.push_back(Write{ip, int(type), bytes, channel, index});
+        if (result == ZVK_OK)
+            store[Key{ip, int(type), channel, index}] = bytes;
+        return result;
+    }
+    ZVK_RESULT ProcCmd(void* handle, ZVK_CMD_TYPE command, void* data1, void* data2,
+                       unsigned long, unsigned long number2, unsigned long) override
+    {
+        const ZVK_RESULT result = FakeSdk::SetParam(handle, ZVK_CFG_SYSINFO, nullptr, 0, 0);
+        const std::string ip = moduleOf(handle).ip;
+        QMutexLocker l(&lock);
+        m_commands.push_back(Command{ip, int(command),
+                                     data1 ? static_cast<const char*>(data1) : "<null>",
+                                     data2 ? static_cast<const char*>(data2) : "<null>",
+                                     number2});
+        return result;
+    }
+
+private:
+    std::map<Key, std::vector<char>> store;
+    std::map<std::pair<std::string, int>, ZVK_RESULT> readFailures;
+    std::vector<Read> m_reads;
+    std::vector<Write> m_writes;
+    std::vector<Command> m_commands;
+};
+
+// Answers every message box the code under test opens (OK unless told
+// otherwise) and records its title and text.
+class BoxAnswerer : public QObject
+{
+public:
+    struct Box
+    {
+        QString title;
+        QString text;
+    };
+    BoxAnswerer()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this]() { answer(); });
+        m_timer.start(5);
+    }
+    std::vector<Box> boxes;
+    bool answerOk = true;
+
+    QString texts() const
+    {
+        QStringList all;
+        for (const Box& b : boxes)
+            all << b.title + " / " + b.text;
+        return all.join(QStringLiteral(" | "));
+    }
+    void clear() { boxes.clear(); }
+
+private:
+    void answer()
+    {
+        for (QWidget* w : QApplication::allWidgets()) {
+            auto* dialog = qobject_cast<QUIMessageBoxDialog*>(w);
+            if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
+                continue;
+            dialog->setProperty("answered", true);
+            boxes.push_back(Box{dialog->window()->windowTitle(), dialog->textLabel()->text()});
+            (answerOk ? dialog->okButton() : dialog->cancelButton())->click();
+        }
+    }
+    QTimer m_timer;
+};
+
+// Camera n: MAC 00:1A:00:00:00:n at 10.0.0.n.
+inline QString MacOf(int n)
+{
+    return QStringLiteral("00:1A:00:00:%1:%2")
+        .arg(n >> 8, 2, 16, QLatin1Char('0'))
+        .arg(n & 0xFF, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+inline std::string IpOf(int n)
+{
+    return "10.0." + std::to_string(n >> 8) + "." + std::to_string(n & 0xFF);
+}
+
+// A controller after Init on FormsSdk with n cameras logged in.
+struct FormsFixture
+{
+    FormsSdk sdk;
+    QTemporaryDir documents;
+    FennickApp app;
+    QObject window;
+    BoxAnswerer boxes;
+    int failedReports = 0;
+
+    explicit FormsFixture(int cameras = 2, const std::function<void(FormsSdk&)>& script = {})
+    {
+        vantrelInitResources();
+        if (script)
+            script(sdk);
+        app.Init(FennickApp::kEnglish, documents.path());
+        app.SetMainWnd(&window);
+        app.SetAuth("admin", "secret");
+        QObject::connect(&app, &FennickApp::ShowConfigureStatus, &window,
+                         [this](DeviceObjectList list) { failedReports += list.size(); });
+        for (int i = 1; i <= cameras; ++i) {
+            _ZVK_EVENT_DEVICE_INFO_EX r = FakeReply(i);
+            app.OnSearchEvent(&r, 0);
+        }
+        EXPECT_TRUE(WaitFor([&] {
+            for (const auto& o : app.Objects())
+                if (!o->IsDeviceOpen())
+                    return false;
+            return app.ObjectCount() == cameras;
+        }));
+        sdk.clearLog();
+    }
+    ~FormsFixture() { app.UnInit(); }
+
+    // Checks camera n alone (0: none), as the configuration tab does.
+    void checkOnly(int n)
+    {
+        app.SetCheckedFlagAll(false);
+        if (n > 0)
+            app.QueryObject(MacOf(n))->SetCheckedFlag(true);
+    }
+    // The form shows camera n and reads it, as on a page switch.
+    void show(ParamForm& form, int n)
+    {
+        checkOnly(n);
+        form.UpdateMac(MacOf(n));
+        emit form.RequestParam();
+        settle();
+    }
+    // Lets the deferred reads and the boxes run.
+    static void settle(int ms = 80) { QTest::qWait(ms); }
+};
+
+template <class W>
+W* Find(QWidget& form, const char* name)
+{
+    W* w = form.findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+inline void Click(QWidget& form, const char* button)
+{
+    if (auto* b = Find<QAbstractButton>(form, button))
+        b->click();
+    FormsFixture::settle();
+}
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -1,0 +1,650 @@
+// The configuration tab on a fake device library: the device tree follows
+// discovery, login and Refresh; a click selects and checks one camera,
+// applies its gates and returns to its remembered pages; tab changes stop
+// the pollers and close the previews in their order before a form reads.
+// Pages are recording forms (their log says what the tab asked of each) or
+// the placeholders the program shows until a form exists.
+#include "tabrig.h"
+
+#include "params/formparamplaceholder.h"
+#include "params/paramgates.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using params::Group;
+using params::Page;
+
+namespace {
+
+const char* const kNames[params::kPageCount] = {
+    "DeviceInfo", "Network", "Port",  "Date",   "Ddns",       "Smtp",    "AlarmCenter", "Uart",    "Https",
+    "IpFiltering", "WifiAp", "Wifi",  "Video",  "Img",        "Audio",   "Osd",         "Mask",    "Roi",
+    "Stitch",     "Trigger", "Schedule", "Motion", "IO",       "Smart",   "Lcd",         "Pid",     "Face",
+    "Onvif",      "Rtsp",    "Rtp",   "Rtmp",   "MobileView", "Hik",     "Meari",       "Ptz",     "PtzSetup",
+    "DigitalZoom", "SpecialPreset", "Account", "Sd", "Ftp",   "Nas",     "Reboot",      "Reset",   "AutoMaintain"};
+
+// A form that writes what the tab asks of it into a shared log.
+class RecordingForm : public ParamForm
+{
+public:
+    RecordingForm(Page page, QStringList* log, QStringList* keys, QWidget* parent)
+        : ParamForm(parent), m_name(QLatin1String(kNames[int(page)])), m_keys(keys)
+    {
+        connect(this, &ParamForm::RequestParam, this, [this, log]() { log->append(m_name + " read"); });
+        connect(this, &ParamForm::CloseVideo, this, [this, log]() { log->append(m_name + " close"); });
+        connect(this, &ParamForm::StopPoller, this, [this, log]() { log->append(m_name + " stop"); });
+    }
+    void UpdateMac(const QString& mac) override
+    {
+        ParamForm::UpdateMac(mac);
+        m_keys->append(m_name);
+    }
+
+private:
+    QString m_name;
+    QStringList* m_keys;
+};
+
+// The logs exist before the tab builds its forms.
+struct Logs
+{
+    QStringList log;
+    QStringList keys;
+};
+
+struct RecordingRig : Logs, TabRig
+{
+    RecordingRig()
+        : TabRig([this](const params::PageRow& row, QWidget* parent) -> ParamForm* {
+              return new RecordingForm(row.page, &log, &keys, parent);
+          })
+    {
+    }
+};
+
+QString Join(const QStringList& l) { return l.join(QStringLiteral(", ")); }
+
+const QString kCloseAll =
+    QStringLiteral("Img close, Osd close, Mask close, Roi close, Stitch close, Ptz close");
+const QString kStopAll = QStringLiteral(
+    "Sd stop, Nas stop, Smtp stop, WifiAp stop, Wifi stop, Ftp stop, Trigger stop, MobileView stop");
+
+int Requests(FormTabParam* tab, Page page)
+{
+    auto* form = qobject_cast<FormParamPlaceholder*>(tab->form(page));
+    return form ? form->requestCount() : -1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+TEST(ParamTab, GroupsAndPagesAsBuilt)
+{
+    // The program's own forms.
+    TabRig rig{FormTabParam::FormMaker()};
+    FormTabParam* tab = rig.tab.get();
+    QTabWidget* groups = tab->groupTabs();
+    ASSERT_EQ(groups->count(), 11);
+    QStringList titles;
+    for (int i = 0; i < groups->count(); ++i)
+        titles << groups->tabText(i);
+    EXPECT_EQ(Join(titles), QStringLiteral("Information, Time and Network, Media Setup, Trigger, Schedule Setup, "
+                                           "Alarm Setup, Services Security, PTZ, Account, Storage, Maintenance"));
+    EXPECT_EQ(rig.titles(Group::TimeNetwork),
+              QStringLiteral("IP Address|Ports|Date and Time|DDNS|SMTP|AlarmCenter|RS485|HTTPS|IP Address "
+                             "Filtering|WIFIAP|WIFI"));
+    EXPECT_EQ(rig.titles(Group::Alarm), QStringLiteral("Motion Detection|Digital I/O Alarm|Human Vehicle|Cross "
+                                                       "Line Detection|Perimeter Protection|Face Detection"));
+    EXPECT_EQ(rig.titles(Group::Platform), QStringLiteral("ONVIF|RTSP|RTP|RTMP|P2P Mobile View|HIK|MEARI"));
+    EXPECT_EQ(rig.titles(Group::Ptz), QStringLiteral("PTZ Control|PTZ Setup|Digital Zoom|Special Preset"));
+    EXPECT_EQ(rig.titles(Group::Storage), QStringLiteral("TF Card|FTP|NAS"));
+    EXPECT_EQ(rig.titles(Group::Maintenance), QStringLiteral("Reboot|Reset|Scheduled Restart"));
+    int pages = 0;
+    for (int g = 0; g < params::kGroupCount; ++g) {
+        QTabWidget* w = tab->pageTabs(Group(g));
+        EXPECT_EQ(w->objectName(), QLatin1String(params::kGroups[g].tabsName));
+        EXPECT_TRUE(w->documentMode());
+        EXPECT_EQ(w->currentIndex(), 0);
+        pages += w->count();
+    }
+    EXPECT_EQ(pages, 45);
+    // Every form is a descendant of the tab; a row without a form of its
+    // own shows a placeholder titled like its tab.
+    for (const params::PageRow& row : params::kPages) {
+        ParamForm* form = tab->form(row.page);
+        ASSERT_NE(form, nullptr) << row.title;
+        EXPECT_TRUE(tab->isAncestorOf(form));
+        EXPECT_EQ(tab->pageTabs(row.group)->tabText(tab->pageTabs(row.group)->indexOf(form)),
+                  QLatin1String(row.title));
+        auto* placeholder = qobject_cast<FormParamPlaceholder*>(form);
+        EXPECT_EQ(placeholder == nullptr, row.factory != nullptr) << row.title;
+        if (!placeholder)
+            continue;
+        EXPECT_EQ(placeholder->page(), row.page);
+        EXPECT_EQ(placeholder->findChild<QLabel*>(QStringLiteral("label_title"))->text(), QLatin1String(row.title));
+    }
+    // The tree: the root alone, hidden header, the Refresh button.
+    EXPECT_EQ(tab->deviceTree()->topLevelItemCount(), 1);
+    EXPECT_EQ(tab->rootItem()->text(0), QStringLiteral("Device List"));
+    EXPECT_EQ(tab->rootItem()->data(0, Qt::UserRole).toString(), QStringLiteral("root"));
+    EXPECT_EQ(int(tab->rootItem()->flags()), 33);
+    EXPECT_TRUE(tab->deviceTree()->header()->isHidden());
+    EXPECT_EQ(tab->refreshButton()->text(), QStringLiteral("Refresh"));
+    EXPECT_TRUE(tab->currentMac().isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// The device tree
+
+TEST(ParamTabTree, FollowsDiscoveryAndLogin)
+{
+    TabRig rig;
+    FormTabParam* tab = rig.tab.get();
+    const QString a = rig.add(1, FullProfile());
+    const QString b = rig.add(2, FullProfile());
+    QTreeWidgetItem* root = tab->rootItem();
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(root->child(0)->text(0), QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(root->child(1)->text(0), QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(root->child(0)->data(0, Qt::UserRole).toString(), a);
+    EXPECT_EQ(root->child(0)->icon(0).cacheKey(), FormTabParam::deviceIcon(true).cacheKey());
+    EXPECT_TRUE(root->isExpanded());
+
+    // Logged out and in again: the icon follows.
+    rig.app.OnNetStates(b, 1, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(root->child(1)->icon(0).cacheKey(), FormTabParam::deviceIcon(false).cacheKey());
+    rig.app.OnNetStates(b, 1, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(root->child(1)->icon(0).cacheKey(), FormTabParam::deviceIcon(true).cacheKey());
+
+    // A second reply makes no second item; a new address changes the text.
+    _ZVK_EVENT_DEVICE_INFO_EX r = FakeReply(1);
+    rig.app.OnSearchEvent(&r, 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(root->childCount(), 2);
+    std::snprintf(r.DeviceIp, sizeof r.DeviceIp, "10.0.9.9");
+    rig.app.OnSearchEvent(&r, 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(root->child(0)->text(0), QStringLiteral("10.0.9.9"));
+
+    // The camera's second card does not replace the first card's address.
+    r.Nic = 1;
+    std::snprintf(r.DeviceIp, sizeof r.DeviceIp, "10.1.9.9");
+    rig.app.OnSearchEvent(&r, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rig.app.QueryObject(a)->ExistDoubleNicInfo());
+    EXPECT_EQ(root->child(0)->text(0), QStringLiteral("10.0.9.9"));
+
+    // A camera the controller does not know changes nothing, and nothing
+    // removes one item.
+    tab->OnSearchResult(MacOf(77));
+    tab->OnNetEvent(a, 0);
+    tab->OnNetEvent(MacOf(77), 1);
+    tab->OnRemoveDevice(a);
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(root->child(0)->icon(0).cacheKey(), FormTabParam::deviceIcon(false).cacheKey());
+}
+
+TEST(ParamTabTree, LoginBeforeTheFirstReplyMakesNoItem)
+{
+    TabRig rig;
+    const QString a = rig.add(1, FullProfile());
+    // A second tab that has not heard of the camera yet.
+    FormTabParam other(nullptr, &rig.app);
+    other.OnNetEvent(a, 1);
+    EXPECT_EQ(other.rootItem()->childCount(), 0);
+    other.OnSearchResult(a);
+    ASSERT_EQ(other.rootItem()->childCount(), 1);
+    EXPECT_EQ(other.rootItem()->child(0)->icon(0).cacheKey(), FormTabParam::deviceIcon(false).cacheKey());
+}
+
+TEST(ParamTabTree, RefreshEmptiesTheTreeAndSearchesAgain)
+{
+    TabRig rig;
+    FormTabParam* tab = rig.tab.get();
+    const QString a = rig.add(1, FullProfile());
+    rig.add(2, FullProfile());
+    rig.click(a);
+    const int stops = rig.sdk.searchStops.load();
+    const int searches = rig.sdk.searches.load();
+
+    tab->refreshButton()->click();
+    // Discovery stopped at once; the button waits for the clean-up.
+    EXPECT_EQ(rig.sdk.searchStops.load(), stops + 1);
+    EXPECT_FALSE(tab->refreshButton()->isEnabled());
+    EXPECT_EQ(tab->rootItem()->childCount(), 2);
+    ASSERT_TRUE(WaitFor([&] { return tab->refreshButton()->isEnabled(); }, 2000));
+    EXPECT_EQ(tab->rootItem()->childCount(), 0);
+    EXPECT_EQ(rig.app.ObjectCount(), 0);
+    EXPECT_TRUE(rig.app.GetModelFocusMacAddr().isEmpty());
+    EXPECT_EQ(rig.sdk.searches.load(), searches + 1);
+    EXPECT_TRUE(rig.app.IsSearchStopTimerActive());
+    // The forms keep the key of a camera that is gone.
+    EXPECT_EQ(tab->currentMac(), a);
+    EXPECT_EQ(tab->form(Page::Date)->Mac(), a);
+
+    // The new discovery fills the tree in reply order.
+    rig.add(2, FullProfile());
+    rig.add(1, FullProfile());
+    ASSERT_EQ(tab->rootItem()->childCount(), 2);
+    EXPECT_EQ(tab->rootItem()->child(0)->text(0), QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(tab->rootItem()->child(1)->text(0), QStringLiteral("10.0.0.1"));
+}
+
+// ---------------------------------------------------------------------------
+// Selection
+
+TEST(ParamTabSelect, ClickMakesTheCameraTheFocusAndTheOnlyCheckedOne)
+{
+    RecordingRig rig;
+    FormTabParam* tab = rig.tab.get();
+    const QString a = rig.add(1, FullProfile());
+    const QString b = rig.add(2, FullProfile());
+    rig.app.SetCheckedFlagAll(true);
+    rig.log.clear();
+
+    rig.click(b);
+    EXPECT_EQ(rig.app.GetModelFocusMacAddr(), b);
+    EXPECT_EQ(rig.app.GetCheckedCount(), 1);
+    EXPECT_TRUE(rig.app.QueryObject(b)->IsChecked());
+    EXPECT_EQ(tab->currentMac(), b);
+    // Every form has the key, in the hand-over order; the form on the
+    // remembered page (Information) reads, after the previews and pollers.
+    QStringList order;
+    for (Page p : params::kKeyOrder)
+        order << QLatin1String(kNames[int(p)]);
+    EXPECT_EQ(Join(rig.keys), Join(order));
+    for (const params::PageRow& row : params::kPages)
+        EXPECT_EQ(tab->form(row.page)->Mac(), b);
+    EXPECT_EQ(Join(rig.log), kCloseAll + ", " + kStopAll + ", DeviceInfo read");
+
+    // The root does nothing at all, also not to the focus.
+    rig.log.clear();
+    rig.keys.clear();
+    emit tab->deviceTree()->itemClicked(tab->rootItem(), 0);
+    EXPECT_EQ(rig.app.GetModelFocusMacAddr(), b);
+    EXPECT_TRUE(rig.log.isEmpty());
+    EXPECT_TRUE(rig.keys.isEmpty());
+
+    // A camera whose object is gone changes the focus alone.
+    rig.app.RemoveObj(a);
+    QCoreApplication::processEvents();
+    ASSERT_NE(tab->deviceItem(a), nullptr);
+    rig.click(a);
+    EXPECT_EQ(rig.app.GetModelFocusMacAddr(), a);
+    EXPECT_EQ(tab->currentMac(), b);
+    EXPECT_TRUE(rig.app.QueryObject(b)->IsChecked());
+    EXPECT_TRUE(rig.log.isEmpty());
+}
+
+TEST(ParamTabSelect, TabBecomingCurrentTakesTheFocusElseTheFirstCamera)
+{
+    RecordingRig rig;
+    FormTabParam* tab = rig.tab.get();
+    const QString a = rig.add(1, FullProfile());
+    const QString b = rig.add(2, FullProfile());
+
+    // No focus: the first camera, checked and selected, not made the focus;
+    // and again the next time.
+    for (int round = 0; round < 2; ++round) {
+        rig.app.SetCheckedFlagAll(false);
+        rig.log.clear();
+        tab->SetTreeDefaultIndex();
+        EXPECT_EQ(tab->deviceTree()->currentItem(), tab->deviceItem(a));
+        EXPECT_TRUE(rig.app.QueryObject(a)->IsChecked());
+        EXPECT_EQ(rig.app.GetCheckedCount(), 1);
+        EXPECT_TRUE(rig.app.GetModelFocusMacAddr().isEmpty());
+        EXPECT_EQ(tab->currentMac(), a);
+        EXPECT_EQ(Join(rig.log), kCloseAll + ", " + kStopAll + ", DeviceInfo read");
+    }
+    // The focus.
+    rig.app.SetCheckedFlagAll(false);
+    rig.app.SetModelFocusMacAddr(b);
+    tab->SetTreeDefaultIndex();
+    EXPECT_EQ(tab->deviceTree()->currentItem(), tab->deviceItem(b));
+    EXPECT_TRUE(rig.app.QueryObject(b)->IsChecked());
+    EXPECT_EQ(tab->currentMac(), b);
+    // A focus without an item selects and checks nothing.
+    rig.app.SetCheckedFlagAll(false);
+    rig.app.SetModelFocusMacAddr(MacOf(9));
+    rig.log.clear();
+    tab->SetTreeDefaultIndex();
+    EXPECT_EQ(rig.app.GetCheckedCount(), 0);
+    EXPECT_EQ(tab->currentMac(), b);
+    EXPECT_TRUE(rig.log.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Tab changes: what is stopped and closed, in which order, and who reads
+
+TEST(ParamTabChanges, StopAndCloseOrder)
+{
+    RecordingRig rig;
+    FormTabParam* tab = rig.tab.get();
+    const QString a = rig.add(1, FullProfile());
+    rig.click(a);
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        QString log;
+    };
+    QTabWidget* groups = tab->groupTabs();
+    const std::vector<Step> steps = {
+        {"click on the selected camera again", [&] { rig.click(a); }, kCloseAll + ", " + kStopAll + ", DeviceInfo read"},
+        {"to Time and Network", [&] { groups->setCurrentIndex(1); }, kCloseAll + ", " + kStopAll + ", Smtp stop, WifiAp stop, Wifi stop, Network read"},
+        {"Time and Network: Ports", [&] { rig.pages(Group::TimeNetwork)->setCurrentIndex(1); }, "Smtp stop, WifiAp stop, Wifi stop, Port read"},
+        {"Time and Network: SMTP", [&] { rig.pages(Group::TimeNetwork)->setCurrentIndex(4); }, "Smtp stop, WifiAp stop, Wifi stop, Smtp read"},
+        {"to Media Setup", [&] { groups->setCurrentIndex(2); }, kCloseAll + ", " + kStopAll + ", " + kCloseAll + ", Video read"},
+        {"Media Setup: Audio", [&] { rig.pages(Group::Media)->setCurrentIndex(2); }, kCloseAll + ", Audio read"},
+        {"to PTZ", [&] { groups->setCurrentIndex(7); }, kCloseAll + ", " + kStopAll + ", " + kCloseAll + ", Ptz read"},
+        {"PTZ: Special Preset", [&] { rig.pages(Group::Ptz)->setCurrentIndex(3); }, kCloseAll + ", SpecialPreset read"},
+        {"to Services Security", [&] { groups->setCurrentIndex(6); }, kCloseAll + ", " + kStopAll + ", MobileView stop, Onvif read"},
+        {"Services Security: HIK", [&] { rig.pages(Group::Platform)->setCurrentIndex(5); }, "MobileView stop, Hik read"},
+        {"to Storage", [&] { groups->setCurrentIndex(9); }, kCloseAll + ", " + kStopAll + ", Sd stop, Nas stop, Ftp stop, Sd read"},
+        {"Storage: NAS", [&] { rig.pages(Group::Storage)->setCurrentIndex(2); }, "Sd stop, Nas stop, Ftp stop, Nas read"},
+        {"to Alarm Setup", [&] { groups->setCurrentIndex(5); }, kCloseAll + ", " + kStopAll + ", Motion read"},
+        {"Alarm Setup: Face", [&] { rig.pages(Group::Alarm)->setCurrentIndex(5); }, "Face read"},
+        {"to Maintenance", [&] { groups->setCurrentIndex(10); }, kCloseAll + ", " + kStopAll + ", Reboot read"},
+        {"Maintenance: Scheduled Restart", [&] { rig.pages(Group::Maintenance)->setCurrentIndex(2); }, "AutoMaintain read"},
+        {"to Account", [&] { groups->setCurrentIndex(8); }, kCloseAll + ", " + kStopAll + ", Account read"},
+        {"to Trigger", [&] { groups->setCurrentIndex(3); }, kCloseAll + ", " + kStopAll + ", Trigger read"},
+        {"to Schedule Setup", [&] { groups->setCurrentIndex(4); }, kCloseAll + ", " + kStopAll + ", Schedule read"},
+        // Back to a group: its remembered page reads.
+        {"back to Storage", [&] { groups->setCurrentIndex(9); }, kCloseAll + ", " + kStopAll + ", Sd stop, Nas stop, Ftp stop, Nas read"},
+        {"the same camera again", [&] { rig.click(a); }, kCloseAll + ", " + kStopAll + ", Sd stop, Nas stop, Ftp stop, Nas read"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        rig.log.clear();
+        step.act();
+        EXPECT_EQ(Join(rig.log).toStdString(), step.log.toStdString());
+    }
+    // Nothing read because of the key alone.
+    rig.log.clear();
+    rig.keys.clear();
+    tab->SetTreeDefaultIndex();
+    EXPECT_EQ(rig.keys.size(), 45);
+    EXPECT_EQ(rig.log.count(QStringLiteral("Nas read")), 1);
+    EXPECT_EQ(rig.log.filter(QStringLiteral(" read")).size(), 1);
+}
+
+TEST(ParamTabChanges, WithoutACameraNothingReads)
+{
+    RecordingRig rig;
+    FormTabParam* tab = rig.tab.get();
+    rig.log.clear();
+    tab->groupTabs()->setCurrentIndex(9);
+    // The group's own page change still runs (its first page reads with
+    // no key), the remembered page is not looked up.
+    EXPECT_EQ(Join(rig.log), kCloseAll + ", " + kStopAll);
+    rig.log.clear();
+    tab->CloseAllVieo();
+    EXPECT_EQ(Join(rig.log), kCloseAll);
+}
+
+TEST(ParamTabChanges, FirstPageOfAGroupAfterAGateRemovedItsFirstForm)
+{
+    RecordingRig rig;
+    FormTabParam* tab = rig.tab.get();
+    CameraProfile noMotion = FullProfile();
+    noMotion.cap.sys_cap_vmotion = 0;
+    const QString a = rig.add(1, noMotion);
+    rig.click(a);
+    ASSERT_EQ(rig.titles(Group::Alarm).split('|').first(), QStringLiteral("Digital I/O Alarm"));
+    rig.log.clear();
+    tab->groupTabs()->setCurrentIndex(5);
+    EXPECT_EQ(rig.log.last(), QStringLiteral("IO read"));
+}
+
+// ---------------------------------------------------------------------------
+// Gates on the tab
+
+TEST(ParamTabGates, PagesFollowTheSelectedCamera)
+{
+    TabRig rig;
+    FormTabParam* tab = rig.tab.get();
+    const QString full = rig.add(1, FullProfile());
+    const QString bare = rig.add(2, BareProfile());
+    const QString never = rig.add(3, UnansweredProfile());
+
+    rig.click(full);
+    const QString fullNetwork = QStringLiteral(
+        "IP Address|Ports|Date and Time|DDNS|SMTP|AlarmCenter|RS485|HTTPS|IP Address Filtering|WIFIAP|WIFI");
+    EXPECT_EQ(rig.titles(Group::TimeNetwork), fullNetwork);
+    EXPECT_EQ(rig.titles(Group::Storage), QStringLiteral("TF Card|FTP|NAS"));
+
+    // Answered with nothing set: every gated page goes; the groups that
+    // are never gated keep theirs.
+    rig.click(bare);
+    EXPECT_EQ(rig.titles(Group::TimeNetwork), QStringLiteral("IP Address|Ports|Date and Time|AlarmCenter"));
+    EXPECT_EQ(rig.titles(Group::Media), QStringLiteral("Video Setup|Image Setup|Audio Setup|OSD|Privacy Mask|ROI"));
+    EXPECT_EQ(rig.titles(Group::Alarm), QStringLiteral("Digital I/O Alarm"));
+    EXPECT_EQ(rig.titles(Group::Platform), QString());
+    EXPECT_EQ(rig.titles(Group::Ptz), QStringLiteral("PTZ Control|PTZ Setup"));
+    EXPECT_EQ(rig.titles(Group::Storage), QString());
+    EXPECT_EQ(rig.titles(Group::Maintenance), QStringLiteral("Reboot|Reset|Scheduled Restart"));
+
+    // Never answered: what needs the answer stays as the previous camera
+    // left it; Wi-Fi stays away; NAS, MEARI and mobile view follow model
+    // and platform; the others decide both ways.
+    rig.click(never);
+    EXPECT_EQ(rig.titles(Group::TimeNetwork), QStringLiteral("IP Address|Ports|Date and Time|AlarmCenter"));
+    EXPECT_EQ(rig.titles(Group::Platform), QStringLiteral("Mobile View|MEARI"));
+    EXPECT_EQ(rig.titles(Group::Storage), QStringLiteral("NAS"));
+
+    // Back to the full camera: every page is back, three under other
+    // titles, each at its gate's position in the order the gates run, so
+    // groups can differ from their order at construction.
+    rig.click(full);
+    EXPECT_EQ(rig.titles(Group::TimeNetwork), fullNetwork);
+    EXPECT_EQ(rig.titles(Group::Alarm), QStringLiteral("Motion Detection|Digital I/O Alarm|Human Vehicle "
+                                                       "Detection|Cross Line Detection|Perimeter Protection|Face "
+                                                       "Detection"));
+    EXPECT_EQ(rig.titles(Group::Platform), QStringLiteral("ONVIF|Mobile View|RTSP|MEARI|RTMP|RTP|HIK"));
+    EXPECT_EQ(rig.titles(Group::Ptz), QStringLiteral("PTZ Control|PTZ Setup|Digital Zoom|Special Preset"));
+    EXPECT_EQ(rig.titles(Group::Storage), QStringLiteral("SD|NAS|FTP"));
+    EXPECT_EQ(rig.titles(Group::Media),
+              QStringLiteral("Video Setup|Image Setup|Audio Setup|OSD|Privacy Mask|ROI|Stitch"));
+
+    // The same capabilities twice change no page.
+    QStringList before;
+    for (int g = 0; g < params::kGroupCount; ++g)
+        before << rig.titles(Group(g));
+    rig.click(full);
+    QStringList after;
+    for (int g = 0; g < params::kGroupCount; ++g)
+        after << rig.titles(Group(g));
+    EXPECT_EQ(before, after);
+
+    // A removed page's form lives on and keeps getting the key.
+    rig.click(bare);
+    EXPECT_EQ(tab->pageTabs(Group::Storage)->indexOf(tab->form(Page::Ftp)), -1);
+    EXPECT_EQ(tab->form(Page::Ftp)->Mac(), bare);
+    EXPECT_TRUE(tab->isAncestorOf(tab->form(Page::Ftp)));
+}
+
+TEST(ParamTabGates, StorageWithoutFtpAndSdThenEverything)
+{
+    TabRig rig;
+    CameraProfile noFtpSd = FullProfile();
+    noFtpSd.cap.sys_cap_ftp = 0;
+    noFtpSd.cap.sys_cap_sdcard = 0;
+    const QString a = rig.add(1, noFtpSd);
+    const QString b = rig.add(2, FullProfile());
+    rig.click(a);
+    EXPECT_EQ(rig.titles(Group::Storage), QStringLiteral("NAS"));
+    rig.click(b);
+    EXPECT_EQ(rig.titles(Group::Storage), QStringLiteral("SD|NAS|FTP"));
+}
+
+TEST(ParamTabGates, DigitalZoomGoesBackAfterSpecialPreset)
+{
+    TabRig rig;
+    CameraProfile noZoom = FullProfile();
+    noZoom.cap.sys_cap_digitptz = 0;
+    const QString a = rig.add(1, noZoom);
+    const QString b = rig.add(2, FullProfile());
+    rig.click(a);
+    EXPECT_EQ(rig.titles(Group::Ptz), QStringLiteral("PTZ Control|PTZ Setup|Special Preset"));
+    rig.click(b);
+    EXPECT_EQ(rig.titles(Group::Ptz), QStringLiteral("PTZ Control|PTZ Setup|Special Preset|Digital Zoom"));
+}
+
+TEST(ParamTabGates, MobileViewOfAKxr31Model)
+{
+    TabRig rig;
+    CameraProfile kxr = FullProfile();
+    kxr.machine = "KXR-31";
+    CameraProfile kxrNever = UnansweredProfile();
+    kxrNever.machine = "KXR-31";
+    const QString a = rig.add(1, kxr);
+    const QString b = rig.add(2, kxrNever);
+    rig.click(a);
+    EXPECT_NE(rig.pages(Group::Platform)->indexOf(rig.tab->form(Page::MobileView)), -1);
+    rig.click(b);
+    EXPECT_EQ(rig.pages(Group::Platform)->indexOf(rig.tab->form(Page::MobileView)), -1);
+}
+
+TEST(ParamTabGates, UnansweredKeepsAPageThePreviousCameraLost)
+{
+    TabRig rig;
+    CameraProfile noHttps = FullProfile();
+    noHttps.cap.sys_cap_https = 0;
+    const QString a = rig.add(1, noHttps);
+    const QString b = rig.add(2, UnansweredProfile());
+    rig.click(a);
+    EXPECT_EQ(rig.pages(Group::TimeNetwork)->indexOf(rig.tab->form(Page::Https)), -1);
+    rig.click(b);
+    EXPECT_EQ(rig.pages(Group::TimeNetwork)->indexOf(rig.tab->form(Page::Https)), -1);
+}
+
+TEST(ParamTabGates, RemovingTheCurrentPageMakesNoFormRead)
+{
+    TabRig rig;
+    FormTabParam* tab = rig.tab.get();
+    CameraProfile noFtp = FullProfile();
+    noFtp.cap.sys_cap_ftp = 0;
+    const QString a = rig.add(1, FullProfile());
+    const QString b = rig.add(2, noFtp);
+    rig.click(a);
+    // Storage shows FTP; then Information again.
+    tab->groupTabs()->setCurrentIndex(9);
+    rig.pages(Group::Storage)->setCurrentIndex(1);
+    tab->groupTabs()->setCurrentIndex(0);
+    const int nas = Requests(tab, Page::Nas);
+    const int sd = Requests(tab, Page::Sd);
+    rig.click(b);
+    EXPECT_EQ(rig.pages(Group::Storage)->indexOf(tab->form(Page::Ftp)), -1);
+    EXPECT_EQ(Requests(tab, Page::Nas), nas);
+    EXPECT_EQ(Requests(tab, Page::Sd), sd);
+    // Nothing was recorded either: camera a still remembers FTP.
+    EXPECT_EQ(rig.positions(a).tabWidget_storage, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Remembered positions
+
+TEST(ParamTabPositions, TwoCamerasKeepTheirOwnPages)
+{
+    TabRig rig;
+    FormTabParam* tab = rig.tab.get();
+    const QString a = rig.add(1, FullProfile());
+    const QString b = rig.add(2, FullProfile());
+    QTabWidget* groups = tab->groupTabs();
+
+    // A camera selected for the first time opens on Information.
+    rig.click(a);
+    EXPECT_EQ(groups->currentIndex(), 0);
+    EXPECT_EQ(Requests(tab, Page::DeviceInfo), 1 + 1);   // its first adding, then a
+    groups->setCurrentIndex(6);
+    rig.pages(Group::Platform)->setCurrentIndex(1);   // RTSP
+    const _TABWIDGET_INFO_S aInfo = rig.positions(a);
+    EXPECT_EQ(aInfo.tabWidget_param, 6);
+    EXPECT_EQ(aInfo.tabWidget_platform, 1);
+
+    rig.click(b);
+    // b starts from zero: Information, while Services Security stays on RTSP.
+    EXPECT_EQ(groups->currentIndex(), 0);
+    groups->setCurrentIndex(9);
+    rig.pages(Group::Storage)->setCurrentIndex(2);   // NAS
+    EXPECT_EQ(rig.positions(b).tabWidget_param, 9);
+    EXPECT_EQ(rig.positions(b).tabWidget_storage, 2);
+    // Changing b's pages never touches a's record.
+    const _TABWIDGET_INFO_S aNow = rig.positions(a);
+    EXPECT_EQ(std::memcmp(&aInfo, &aNow, sizeof aInfo), 0) << "a's record changed";
+
+    // Meanwhile the Storage group was moved for a: a's record decides.
+    rig.click(a);
+    EXPECT_EQ(groups->currentIndex(), 6);
+    EXPECT_EQ(rig.pages(Group::Platform)->currentIndex(), 1);
+    const int rtsp = Requests(tab, Page::Rtsp);
+    groups->setCurrentIndex(9);
+    EXPECT_EQ(rig.pages(Group::Storage)->currentIndex(), 0);   // a never chose a Storage page
+    rig.click(b);
+    EXPECT_EQ(groups->currentIndex(), 9);
+    EXPECT_EQ(rig.pages(Group::Storage)->currentIndex(), 2);
+    EXPECT_EQ(Requests(tab, Page::Rtsp), rtsp);
+
+    // Field layout: groups after PTZ skip field 9, the PTZ form's own.
+    groups->setCurrentIndex(10);
+    rig.pages(Group::Maintenance)->setCurrentIndex(2);
+    groups->setCurrentIndex(7);
+    rig.pages(Group::Ptz)->setCurrentIndex(1);
+    const _TABWIDGET_INFO_S bInfo = rig.positions(b);
+    EXPECT_EQ(bInfo.tabWidget_maintenance, 2);
+    EXPECT_EQ(bInfo.tabWidget_ptz, 1);
+    EXPECT_EQ(bInfo.FormParamPtz, 0);
+    EXPECT_EQ(bInfo.tabWidget_param, 7);
+}
+
+TEST(ParamTabPositions, APageTheGroupLostChangesNothing)
+{
+    TabRig rig;
+    FormTabParam* tab = rig.tab.get();
+    CameraProfile bare = BareProfile();
+    const QString a = rig.add(1, FullProfile());
+    const QString b = rig.add(2, bare);
+    rig.click(a);
+    tab->groupTabs()->setCurrentIndex(1);
+    rig.pages(Group::TimeNetwork)->setCurrentIndex(10);   // WIFI
+    tab->groupTabs()->setCurrentIndex(0);
+    rig.click(b);
+    // b has no Wi-Fi pages; give b the same remembered position.
+    _TABWIDGET_INFO_S info = rig.positions(b);
+    info.tabWidget_param = 1;
+    info.tabWidget_deviceManageCfg = 10;
+    rig.app.QueryObject(b)->SetTabWidgetIndexInfo(&info);
+    const int current = rig.pages(Group::TimeNetwork)->currentIndex();
+    const int network = Requests(tab, Page::Network);
+    rig.click(b);
+    EXPECT_EQ(tab->groupTabs()->currentIndex(), 1);
+    EXPECT_EQ(rig.pages(Group::TimeNetwork)->currentIndex(), current);
+    EXPECT_EQ(Requests(tab, Page::Network), network);
+}
+
+TEST(ParamTabPositions, NotRecordedWhileTheCameraIsNotListed)
+{
+    TabRig rig;
+    FormTabParam* tab = rig.tab.get();
+    const QString a = rig.add(1, FullProfile());
+    rig.click(a);
+    tab->groupTabs()->setCurrentIndex(5);
+    tab->refreshButton()->click();
+    ASSERT_TRUE(WaitFor([&] { return tab->refreshButton()->isEnabled(); }, 2000));
+    // Listed again with a new camera object whose record starts at zero;
+    // the changes before that were not recorded anywhere.
+    tab->groupTabs()->setCurrentIndex(2);
+    rig.add(1, FullProfile());
+    EXPECT_EQ(rig.positions(a).tabWidget_param, 0);
+    tab->groupTabs()->setCurrentIndex(3);
+    EXPECT_EQ(rig.positions(a).tabWidget_param, 3);
+}

@@ -1,0 +1,85 @@
+// The page table: one row per form in creation order, the groups with their
+// remembered-position fields, and the orders the tab hands out keys, closes
+// previews and stops pollers in.
+#include "params/parampages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+
+using params::Group;
+using params::Page;
+
+TEST(ParamPages, RowsStandInCreationOrderGroupByGroup)
+{
+    int lastGroup = 0;
+    int perGroup[params::kGroupCount] = {};
+    for (int i = 0; i < params::kPageCount; ++i) {
+        const params::PageRow& row = params::kPages[i];
+        EXPECT_EQ(int(row.page), i) << row.title;
+        EXPECT_GE(int(row.group), lastGroup) << row.title;
+        lastGroup = int(row.group);
+        ++perGroup[int(row.group)];
+        EXPECT_NE(row.title, nullptr);
+    }
+    const int expected[params::kGroupCount] = {1, 11, 7, 1, 1, 6, 7, 4, 1, 3, 3};
+    for (int g = 0; g < params::kGroupCount; ++g)
+        EXPECT_EQ(perGroup[g], expected[g]) << params::kGroups[g].title;
+}
+
+TEST(ParamPages, ReinsertTitles)
+{
+    EXPECT_EQ(params::ReinsertTitle(Page::Sd), QStringLiteral("SD"));
+    EXPECT_EQ(params::ReinsertTitle(Page::MobileView), QStringLiteral("Mobile View"));
+    EXPECT_EQ(params::ReinsertTitle(Page::Smart), QStringLiteral("Human Vehicle Detection"));
+    EXPECT_EQ(params::ReinsertTitle(Page::Ftp), QStringLiteral("FTP"));
+    int renamed = 0;
+    for (const params::PageRow& row : params::kPages)
+        renamed += row.reinsertTitle ? 1 : 0;
+    EXPECT_EQ(renamed, 3);
+}
+
+TEST(ParamPages, RememberedFieldsSkipThePtzFormsOwn)
+{
+    std::set<int> fields;
+    for (int g = 0; g < params::kGroupCount; ++g) {
+        EXPECT_EQ(int(params::kGroups[g].group), g);
+        fields.insert(params::kGroups[g].remembered);
+        EXPECT_EQ(params::kGroups[g].remembered, g <= 7 ? g + 1 : g + 2) << params::kGroups[g].title;
+    }
+    EXPECT_EQ(fields.size(), 11u);
+    EXPECT_EQ(fields.count(0), 0u);
+    EXPECT_EQ(fields.count(9), 0u);
+}
+
+TEST(ParamPages, KeyOrderCoversEveryFormOnce)
+{
+    std::set<Page> seen(std::begin(params::kKeyOrder), std::end(params::kKeyOrder));
+    EXPECT_EQ(seen.size(), size_t(params::kPageCount));
+    // Alarm centre before RS485, the two PTZ extras after Stitch.
+    const auto at = [](Page p) {
+        return std::find(std::begin(params::kKeyOrder), std::end(params::kKeyOrder), p) - std::begin(params::kKeyOrder);
+    };
+    EXPECT_LT(at(Page::AlarmCenter), at(Page::Uart));
+    EXPECT_EQ(at(Page::DigitalZoom), at(Page::Stitch) + 1);
+    EXPECT_EQ(at(Page::SpecialPreset), at(Page::Stitch) + 2);
+    EXPECT_EQ(at(Page::AutoMaintain), params::kPageCount - 1);
+}
+
+TEST(ParamPages, PreviewAndPollerForms)
+{
+    int videos = 0;
+    int pollers = 0;
+    for (const params::PageRow& row : params::kPages) {
+        videos += params::HasVideo(row.page) ? 1 : 0;
+        pollers += params::HasPoller(row.page) ? 1 : 0;
+    }
+    EXPECT_EQ(videos, 6);
+    EXPECT_EQ(pollers, 8);
+    EXPECT_TRUE(params::HasVideo(Page::Ptz));
+    EXPECT_FALSE(params::HasVideo(Page::Video));
+    EXPECT_TRUE(params::HasPoller(Page::Trigger));
+    EXPECT_FALSE(params::HasPoller(Page::Schedule));
+}
