@@ -72,6 +72,30 @@ void DeviceObject::SetAuth(const QString& user, const QString& password)
     m_password = password;
 }
 
+QString DeviceObject::GetUser() const
+{
+    QMutexLocker lock(&m_authLock);
+    return m_user;
+}
+
+QString DeviceObject::GetPassword() const
+{
+    QMutexLocker lock(&m_authLock);
+    return m_password;
+}
+
+void DeviceObject::SetPassword(const QString& password)
+{
+    {
+        QMutexLocker lock(&m_authLock);
+        m_password = password;
+    }
+    // The session held now was opened with the old password (and the SDK's
+    // heartbeat would log in again with it): log out and in again.
+    m_onlineReported.store(false);
+    StartThread();
+}
+
 void DeviceObject::StartThread()
 {
     m_loginPending.store(true);

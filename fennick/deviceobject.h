@@ -86,6 +86,13 @@ public:
 
     // ---- Life and login
     void SetAuth(const QString& user, const QString& password);
+    // The user name and password this camera logs in with.
+    QString GetUser() const;
+    QString GetPassword() const;
+    // A new password for this camera alone (after the camera accepted it):
+    // stored, and the camera logs in again with it (the login reports run as
+    // for any login).
+    void SetPassword(const QString& password);
     void StartThread();
     bool SetRunState(bool run);
     bool IsRunState() const { return m_run.load(); }

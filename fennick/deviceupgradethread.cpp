@@ -8,6 +8,7 @@
 #include <QMutexLocker>
 
 QMutex UpdateThreadCountManager::m_objMutex;
+QWaitCondition UpdateThreadCountManager::m_released;
 int UpdateThreadCountManager::m_nCount = 0;
 
 void UpdateThreadCountManager::request()
@@ -20,6 +21,13 @@ void UpdateThreadCountManager::release()
 {
     QMutexLocker lock(&m_objMutex);
     --m_nCount;
+    m_released.wakeAll();
+}
+
+void UpdateThreadCountManager::waitForRelease(unsigned long ms)
+{
+    QMutexLocker lock(&m_objMutex);
+    m_released.wait(&m_objMutex, ms);
 }
 
 int UpdateThreadCountManager::getCount()
@@ -126,7 +134,9 @@ void DeviceUpgradeThread::run()
             slot = true;
             break;
         }
-        QThread::msleep(kSlotPollMs);
+        // Bounded: the limit may also change (it is read anew) or the
+        // upload be cancelled.
+        UpdateThreadCountManager::waitForRelease(kSlotPollMs);
     }
     if (!slot) {
         report(kUpgradeCancelled);

@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QString>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <string>
@@ -26,8 +27,12 @@ public:
     // Takes a slot when fewer than limit are held (limit 0 or less: no
     // limit). True when a slot was taken.
     static bool tryRequest(int limit);
+    // Waits at most ms for a slot to be released (an upload waiting for a
+    // slot tries again at once instead of at its next poll).
+    static void waitForRelease(unsigned long ms);
 
 private:
+    static QWaitCondition m_released;
     static QMutex m_objMutex;
     static int m_nCount;
 };

@@ -67,7 +67,12 @@ void FennickApp::UnInit()
     m_searchStopTimer.stop();
     m_searchGuardArmed.store(false);
     fennick::Sdk().StopSearchAllDevice();
-    fennick::Sdk().CloseUdpSocket();
+    {
+        // Shut-down closes the sockets whoever still holds them.
+        QMutexLocker lock(&m_udpLock);
+        m_udpUsers = 0;
+        fennick::Sdk().CloseUdpSocket();
+    }
     RemoveAllObj();
     m_disposal.Stop();
     FennickApp* self = this;
@@ -442,14 +447,41 @@ bool FennickApp::IsUpgrading()
     return false;
 }
 
+bool FennickApp::IsBusy()
+{
+    return m_busyJobs.load() > 0 || IsUpgrading();
+}
+
+void FennickApp::BeginBusy()
+{
+    ++m_busyJobs;
+}
+
+void FennickApp::EndBusy()
+{
+    --m_busyJobs;
+}
+
 void FennickApp::OpenUdpSocket()
 {
-    fennick::Sdk().OpenUdpSocket();
+    QMutexLocker lock(&m_udpLock);
+    if (m_udpUsers++ == 0)
+        fennick::Sdk().OpenUdpSocket();
 }
 
 void FennickApp::CloseUdpSocket()
 {
-    fennick::Sdk().CloseUdpSocket();
+    QMutexLocker lock(&m_udpLock);
+    if (m_udpUsers == 0)
+        return;
+    if (--m_udpUsers == 0)
+        fennick::Sdk().CloseUdpSocket();
+}
+
+int FennickApp::UdpSocketUsers()
+{
+    QMutexLocker lock(&m_udpLock);
+    return m_udpUsers;
 }
 
 ZVK_RESULT FennickApp::TryConnect(const char* ip, int port)

@@ -118,8 +118,18 @@ public:
     int OpenUpgrade();
     int CloseUpgrade();
     bool IsUpgrading();
+    // True while an upload runs or a batch job holds a busy mark (see
+    // BeginBusy): what must not be torn down now (a language change waits).
+    bool IsBusy();
+    // A batch job's run marks the controller busy from its start to its end.
+    void BeginBusy();
+    void EndBusy();
+    // The SDK's one set of broadcast sockets, shared by every job that
+    // sends: the first open opens it, the last close closes it, so one job's
+    // end never cuts off another's sends. Every open is matched by one close.
     void OpenUdpSocket();
     void CloseUdpSocket();
+    int UdpSocketUsers();
     ZVK_RESULT TryConnect(const char* ip, int port);
 
     // ---- Result relays (any thread)
@@ -184,6 +194,10 @@ private:
 
     QTranslator m_translator;
     bool m_translatorInstalled = false;
+
+    QMutex m_udpLock;
+    int m_udpUsers = 0;
+    std::atomic<int> m_busyJobs{0};
 
     QMutex m_hookLock;
     std::function<int()> m_upgradeMax;

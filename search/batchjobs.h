@@ -1,41 +1,200 @@
-// The search tab's batch jobs: one worker thread per kind (reset, reboot,
-// all-subnet ONVIF on and off, firmware upgrade). Each reports every
-// camera's progress through the controller's step reports, which reach the
-// tab's Status column.
+// The search tab's batch jobs: each runs on a thread of its own over a list
+// of cameras named by MAC and reports every camera's outcome as a step report
+// (FennickApp::OnFactoryStates).
+//
+// CBatchJob is the one pattern every batch job follows:
+//   - the job keeps MAC keys, never camera objects: each camera is taken
+//     from the controller's registry when its turn comes and held only for
+//     that turn, so a camera removed meanwhile is skipped, never used;
+//   - Stop() ends a run between two cameras; the destructor stops and waits,
+//     so a job is never destroyed while it runs (a subclass that overrides
+//     serve() calls StopAndWait() in its own destructor too: its serve() and
+//     members must outlive the run);
+//   - a run marks the controller busy (FennickApp::BeginBusy), and a job
+//     that sends broadcasts holds the shared broadcast sockets for its run
+//     (reference-counted FennickApp::OpenUdpSocket / CloseUdpSocket);
+//   - a subclass writes only serve() (one camera) and, if it needs them, its
+//     pause (after each camera contacted) and usesBroadcast().
+// StartThread is called on the GUI thread; the list is written only while
+// the job is not running and read only by the job's thread.
 #pragma once
 
+#include "sdk/params/zvkparams.h"
+
+#include <QByteArray>
+#include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <QThread>
+#include <QVector>
+#include <QWaitCondition>
 
-class CResetThread : public QThread
-{
-protected:
-    void run() override {}
-};
+#include <atomic>
 
-class CRebootThread : public QThread
-{
-protected:
-    void run() override {}
-};
+class FennickApp;
 
-class COpenAllSubnetThread : public QThread
+class CBatchJob : public QThread
 {
-protected:
-    void run() override {}
-};
-
-class CCloseAllSubnetThread : public QThread
-{
-protected:
-    void run() override {}
-};
-
-class CUpgradeThread : public QThread
-{
+    Q_OBJECT
 public:
-    QString path;
+    // The controller is theApp unless another is given.
+    explicit CBatchJob(FennickApp* app = nullptr, QObject* parent = nullptr);
+    // Stops between two cameras and waits for the run to end.
+    ~CBatchJob() override;
+
+    // Starts a run over macs (in this order) unless one runs: false then,
+    // and the new list is dropped.
+    bool StartThread(const QStringList& macs);
+    // Asks a run to end before its next camera (also cuts its pause short).
+    void Stop();
+    // Stop() and wait until the run has ended (bounded waits, repeated: each
+    // camera's turn is bounded by the SDK's time-outs).
+    void StopAndWait();
+    QStringList Macs() const { return m_macs; }
 
 protected:
-    void run() override {}
+    void run() final;
+    // One camera's turn: index in the list and its MAC. True when the
+    // camera was contacted (the pause follows), false when it was skipped.
+    virtual bool serve(int index, const QString& mac) = 0;
+    // Pause after each camera contacted, in ms.
+    virtual unsigned long pauseMs() const { return 0; }
+    // Whether the run holds the broadcast sockets.
+    virtual bool usesBroadcast() const { return false; }
+    bool stopping() const { return m_stop.load(); }
+    FennickApp* app() const { return m_app; }
+    // Sleeps ms unless a stop comes first; false when stopped.
+    bool pause(unsigned long ms);
+
+private:
+    FennickApp* const m_app;
+    QStringList m_macs;
+    std::atomic<bool> m_stop{false};
+    QMutex m_pauseLock;
+    QWaitCondition m_pauseWake;
+};
+
+// The four broadcast commands of the search tab, addressed by MAC.
+enum class BroadcastKind
+{
+    Reset,
+    Reboot,
+    AllSubnetOn,
+    AllSubnetOff,
+};
+
+// One broadcast command per camera, in ascending MAC order. A camera that
+// left the registry, or whose broadcast was not sent, is reported with state
+// 0 (the step's failure text); a sent one with state 1.
+class CBroadcastJob : public CBatchJob
+{
+    Q_OBJECT
+public:
+    CBroadcastJob(BroadcastKind kind, FennickApp* app = nullptr, QObject* parent = nullptr);
+    ~CBroadcastJob() override { StopAndWait(); }
+    // Sorts macs ascending (the order in which the cameras are served).
+    bool StartThread(QStringList macs);
+
+    BroadcastKind Kind() const { return m_kind; }
+    // The broadcast command number (27, 26, 32, 32) and step (8, 9, 10, 11).
+    static int Command(BroadcastKind kind);
+    static int Step(BroadcastKind kind);
+    // The XML body for the camera mac: four lines, each ended by a line feed.
+    static QByteArray Body(BroadcastKind kind, const QString& mac);
+    // MAC text as the registry writes it: "%02X:%02X:%02X:%02X:%02X:%02X".
+    static bool IsMacText(const QString& mac);
+
+protected:
+    bool serve(int index, const QString& mac) override;
+    unsigned long pauseMs() const override;
+    bool usesBroadcast() const override { return true; }
+
+private:
+    const BroadcastKind m_kind;
+};
+
+class CResetThread : public CBroadcastJob
+{
+    Q_OBJECT
+public:
+    explicit CResetThread(FennickApp* app = nullptr) : CBroadcastJob(BroadcastKind::Reset, app) {}
+};
+
+class CRebootThread : public CBroadcastJob
+{
+    Q_OBJECT
+public:
+    explicit CRebootThread(FennickApp* app = nullptr) : CBroadcastJob(BroadcastKind::Reboot, app) {}
+};
+
+class COpenAllSubnetThread : public CBroadcastJob
+{
+    Q_OBJECT
+public:
+    explicit COpenAllSubnetThread(FennickApp* app = nullptr)
+        : CBroadcastJob(BroadcastKind::AllSubnetOn, app)
+    {
+    }
+};
+
+class CCloseAllSubnetThread : public CBroadcastJob
+{
+    Q_OBJECT
+public:
+    explicit CCloseAllSubnetThread(FennickApp* app = nullptr)
+        : CBroadcastJob(BroadcastKind::AllSubnetOff, app)
+    {
+    }
+};
+
+// Firmware upload: starts each listed camera's own upload thread (logged-in
+// cameras only; the controller's UpgradeThreadMax limits how many upload at
+// once). The uploads outlive the job.
+class CUpgradeThread : public CBatchJob
+{
+    Q_OBJECT
+public:
+    explicit CUpgradeThread(FennickApp* app = nullptr) : CBatchJob(app) {}
+    ~CUpgradeThread() override { StopAndWait(); }
+    // Unless a run is going on: the package and the cameras (ascending MAC
+    // order), then the run.
+    bool StartThread(const QString& path, QStringList macs);
+    QString Path() const { return m_path; }
+
+protected:
+    bool serve(int index, const QString& mac) override;
+
+private:
+    QString m_path;
+};
+
+// Address assignment by broadcast (command 25): camera i of the list gets
+// address i of a plan computed before the run. Each camera is reported as
+// step 3: 1 sent, -1 failed or skipped (not registered or not logged in);
+// the camera's own step reports are switched off while it is served. A sent
+// camera is replaced in the registry by one at its new address, which logs
+// in there; a camera whose broadcast failed stays registered as it was.
+class CIPConfigThread : public CBatchJob
+{
+    Q_OBJECT
+public:
+    explicit CIPConfigThread(FennickApp* app = nullptr) : CBatchJob(app) {}
+    ~CIPConfigThread() override { StopAndWait(); }
+    // Unless a run is going on: the cameras, their addresses (one per MAC,
+    // host order) and the shared values of eth (mask, gateway, DNS, both
+    // DHCP flags; eth.ip is not used).
+    bool StartThread(const QStringList& macs, const QVector<quint32>& addresses,
+                     const _ZVK_ETH_CFG_S& eth);
+
+    // The XML body of command 25 for one camera.
+    static QByteArray Body(const QString& mac, quint32 address, const _ZVK_ETH_CFG_S& eth);
+
+protected:
+    bool serve(int index, const QString& mac) override;
+    unsigned long pauseMs() const override { return 150; }
+    bool usesBroadcast() const override { return true; }
+
+private:
+    QVector<quint32> m_addresses;
+    _ZVK_ETH_CFG_S m_eth = {};
 };

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class FennickApp;
@@ -42,7 +43,10 @@ class CRebootThread;
 class COpenAllSubnetThread;
 class CCloseAllSubnetThread;
 class CUpgradeThread;
-class FormParamIpConfig;
+class CBatchJob;
+class CBroadcastJob;
+class DeviceObject;
+class FormParamIPConfig;
 class FormParamPassword;
 
 namespace Ui {
@@ -221,7 +225,34 @@ private:
     std::unique_ptr<COpenAllSubnetThread> m_openAllSubnetThread;
     std::unique_ptr<CCloseAllSubnetThread> m_closeAllSubnetThread;
     std::unique_ptr<CUpgradeThread> m_upgradeThread;
-    QPointer<FormParamIpConfig> m_pFormParamIpConfig;
-    QPointer<FormParamPassword> m_pFormParamPassword;
+    QPointer<QWidget> m_pFormParamIPConfig;
+    QPointer<QWidget> m_pFormParamPassword;
     QPointer<QWidget> m_pFormParamTalk;
+
+    // ---- Batch tools: helpers (search/formtabsearch_batch.cpp)
+public:
+    // Copies the check boxes into the camera objects' checked flags and
+    // returns the checked rows that have a camera object (their MACs into
+    // macs, when given); "Please check the device!" when there is none.
+    int CheckedNum(QStringList* macs = nullptr);
+    // The tab's jobs (null until first used) and open pop-ups, for tests.
+    CBatchJob* batchJob(int step) const;
+    FormParamIPConfig* ipConfigPopup() const;
+    FormParamPassword* passwordPopup() const;
+
+private slots:
+    // The "All Subnet" menu's entries.
+    void slot_openAllSbunet();
+    void slot_closeAllSbunet();
+
+private:
+    // The MACs of the rows whose check box is (not) set, in row order.
+    QStringList batchRows(bool checked) const;
+    // Sets the checked flags of the registered cameras of every row (usable:
+    // which checked cameras count; all when empty) and counts them.
+    int copyCheckedFlags(QStringList* counted,
+                         const std::function<bool(const DeviceObject&)>& usable = {});
+    void startBroadcast(CBroadcastJob* job, const QString& question, int emptyBoxType);
+    void singleCommand(bool reboot);
+    void setUpgradePath(const QString& path);
 };

@@ -1,34 +1,395 @@
 // The search tab's batch tools: broadcast reset, reboot and all-subnet ONVIF,
 // firmware upgrade and talk, address assignment, passwords, and the single
 // reboot and reset of the context menu.
+//
+// The jobs are built when first used and live as long as the tab; each tool
+// looks only at its own job ("Last task not completed!" while it runs). The
+// tab's end stops every job between two cameras and waits for it.
 #include "formtabsearch.h"
 #include "ui_formtabsearch.h"
 
 #include "batchjobs.h"
+#include "firmwarepackage.h"
+#include "formparamipconfig.h"
+#include "formparampassword.h"
+#include "ipassign.h"
 
+#include "fennick/appconfig.h"
+#include "fennick/fennickapp.h"
+#include "ui/framelesswindow.h"
+#include "ui/quihelper.h"
+#include "ui/quimessagebox.h"
+
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QStandardItemModel>
+#include <QUrl>
 
-void FormTabSearch::on_pushButton_batchReset_clicked() {}
-void FormTabSearch::on_pushButton_batchReboot_clicked() {}
-void FormTabSearch::on_pushButton_allSubnet_clicked() {}
-void FormTabSearch::on_pushButton_firmwareUpgrade_clicked() {}
-void FormTabSearch::on_toolButton_firmwareUpgrade_clicked() {}
-void FormTabSearch::on_pushButton_ipConfig_clicked() {}
-void FormTabSearch::on_pushButton_batchSetPassword_clicked() {}
-void FormTabSearch::on_pushButton_talk_clicked() {}
-void FormTabSearch::reboot() {}
-void FormTabSearch::reset() {}
+namespace {
 
-void FormTabSearch::dragEnterEvent(QDragEnterEvent* event) { QWidget::dragEnterEvent(event); }
-void FormTabSearch::dropEvent(QDropEvent* event) { QWidget::dropEvent(event); }
+// A pop-up in its frameless host: delete-on-close, application-modal, a
+// dialog, the form fixed at size and the host centred.
+FramelessWindow* HostPopup(QWidget* tab, QWidget* form, const QString& title, const QSize& size)
+{
+    auto* host = qobject_cast<FramelessWindow*>(form->parentWidget());
+    host->setAttribute(Qt::WA_DeleteOnClose);
+    host->setWindowModality(Qt::ApplicationModal);
+    host->setWindowFlags(host->windowFlags() | Qt::Dialog);
+    host->setWindowTitle(title);
+    host->setContent(form);
+    form->setFixedSize(size);
+    host->resize(form->size());
+    QUIHelper::setFormInCenter(host);
+    host->show();
+    host->setOnlyCloseBtn();
+    Q_UNUSED(tab);
+    return host;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Rows
+
+QStringList FormTabSearch::batchRows(bool checked) const
+{
+    QStringList macs;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QStandardItem* index = m_model->item(row, ColIndex);
+        const QStandardItem* mac = m_model->item(row, ColMac);
+        if (!index || !mac)
+            continue;
+        if ((index->data(Qt::CheckStateRole).toInt() == Qt::Checked) == checked)
+            macs.append(mac->text());
+    }
+    return macs;
+}
+
+int FormTabSearch::copyCheckedFlags(QStringList* counted,
+                                    const std::function<bool(const DeviceObject&)>& usable)
+{
+    int count = 0;
+    for (const QString& mac : batchRows(false)) {
+        if (const QSharedPointer<DeviceObject> o = m_app->QueryObject(mac))
+            o->SetCheckedFlag(false);
+    }
+    for (const QString& mac : batchRows(true)) {
+        const QSharedPointer<DeviceObject> o = m_app->QueryObject(mac);
+        if (!o || (usable && !usable(*o)))
+            continue;
+        o->SetCheckedFlag(true);
+        ++count;
+        if (counted)
+            counted->append(mac);
+    }
+    return count;
+}
+
+int FormTabSearch::CheckedNum(QStringList* macs)
+{
+    const int count = copyCheckedFlags(macs);
+    if (count == 0)
+        QUIMessageBox::showMessage(tr("ERROR"), tr("Please check the device!"),
+                                   QUIMessageBox::Information, this);
+    return count;
+}
+
+// ---------------------------------------------------------------------------
+// Broadcast commands
+
+void FormTabSearch::startBroadcast(CBroadcastJob* job, const QString& question, int emptyBoxType)
+{
+    if (QUIMessageBox::showMessage(tr("Warning"), question, QUIMessageBox::Question, this) == 1)
+        return;
+    // Checked rows whose camera is registered, logged in or not; the
+    // cameras' checked flags are left alone.
+    QStringList macs;
+    for (const QString& mac : batchRows(true)) {
+        if (m_app->QueryObject(mac))
+            macs.append(mac);
+    }
+    if (macs.isEmpty()) {
+        QUIMessageBox::showMessage(tr("ERROR"), tr("Please check the device!"), emptyBoxType, this);
+        return;
+    }
+    if (job->isRunning()) {
+        QUIMessageBox::showMessage(tr("Warning"), tr("Last task not completed!"),
+                                   QUIMessageBox::Warning, this);
+        return;
+    }
+    job->StartThread(macs);
+}
+
+template <class Job>
+static Job* Built(std::unique_ptr<Job>& job, FennickApp* app)
+{
+    if (!job)
+        job = std::make_unique<Job>(app);
+    return job.get();
+}
+
+void FormTabSearch::on_pushButton_batchReset_clicked()
+{
+    startBroadcast(Built(m_resetThread, m_app), tr("Do you want to reset?"),
+                   QUIMessageBox::Information);
+}
+
+void FormTabSearch::on_pushButton_batchReboot_clicked()
+{
+    startBroadcast(Built(m_rebootThread, m_app), tr("Do you want to reboot?"),
+                   QUIMessageBox::Information);
+}
+
+void FormTabSearch::on_pushButton_allSubnet_clicked()
+{
+    QMenu menu(this);
+    menu.addAction(tr("Enable"), this, &FormTabSearch::slot_openAllSbunet);
+    menu.addAction(tr("Disable"), this, &FormTabSearch::slot_closeAllSbunet);
+    menu.exec(QCursor::pos());
+}
+
+void FormTabSearch::slot_openAllSbunet()
+{
+    startBroadcast(Built(m_openAllSubnetThread, m_app), tr("Do you want to open all subnet onvif?"),
+                   QUIMessageBox::Information);
+}
+
+void FormTabSearch::slot_closeAllSbunet()
+{
+    startBroadcast(Built(m_closeAllSubnetThread, m_app),
+                   tr("Do you want to close all subnet onvif?"), QUIMessageBox::Warning);
+}
+
+// ---------------------------------------------------------------------------
+// The context menu's single reboot and reset (over the camera's own login)
+
+void FormTabSearch::singleCommand(bool reboot)
+{
+    const QString mac = contextMac();
+    const QSharedPointer<DeviceObject> camera = mac.isEmpty() ? nullptr : m_app->QueryObject(mac);
+    if (!camera || !camera->IsDeviceOpen())
+        return;
+    const QString question = reboot ? tr("Do you want to reboot?") : tr("Do you want to reset?");
+    if (QUIMessageBox::showMessage(tr("Warning"), question, QUIMessageBox::Question, this) == 1)
+        return;
+    ZVK_RESULT r;
+    if (reboot) {
+        r = camera->ProcCmd(ZVK_CMD_REBOOT, nullptr, nullptr, 0, 0, 0);
+    } else {
+        char module[] = "";
+        char filter[] = "";
+        r = camera->ProcCmd(ZVK_CMD_RESET, module, filter, 0, 1, 0);
+    }
+    if (reboot)
+        setStatusText(mac, r == ZVK_OK ? tr("Reboot Successful") : tr("Failure to reboot"));
+    else
+        setStatusText(mac, r == ZVK_OK ? tr("Reset Successful,ready to reboot")
+                                       : tr("Failure to reset"));
+}
+
+void FormTabSearch::reboot()
+{
+    singleCommand(true);
+}
+
+void FormTabSearch::reset()
+{
+    singleCommand(false);
+}
+
+// ---------------------------------------------------------------------------
+// Firmware upgrade and talk
+
+void FormTabSearch::setUpgradePath(const QString& path)
+{
+    ui->lineEdit_update_file->setText(path);
+    AppConfig::UpgradeFilePath = path;
+    AppConfig::writeConfig();
+}
+
+void FormTabSearch::on_toolButton_firmwareUpgrade_clicked()
+{
+    const QString path =
+        firmware::ChooseFile(this, QStringLiteral("Vantrel"), ui->lineEdit_update_file->text(),
+                             tr("Update Files (*.dev);;All File (*.*)"));
+    switch (firmware::CheckFile(path)) {
+    case firmware::HeadCheck::CannotOpen:
+        return;
+    case firmware::HeadCheck::TooShort:
+        QUIMessageBox::showMessage(QStringLiteral("Vantrel"), tr("Failed to parse file!"),
+                                   QUIMessageBox::Warning, this);
+        return;
+    case firmware::HeadCheck::WrongMagic:
+        QUIMessageBox::showMessage(QStringLiteral("Vantrel"), tr("Not upgrade package file!"),
+                                   QUIMessageBox::Warning, this);
+        return;
+    case firmware::HeadCheck::Ok:
+        setUpgradePath(path);
+        return;
+    }
+}
+
+void FormTabSearch::on_pushButton_firmwareUpgrade_clicked()
+{
+    QStringList macs;
+    if (CheckedNum(&macs) == 0)
+        return;
+    const QString path = ui->lineEdit_update_file->text();
+    if (path.isEmpty()) {
+        QUIMessageBox::showMessage(tr("ERROR"), tr("Please select the upgrade package!"),
+                                   QUIMessageBox::Information, this);
+        return;
+    }
+    if (firmware::CheckFile(path) == firmware::HeadCheck::CannotOpen) {
+        QUIMessageBox::showMessage(QStringLiteral("Vantrel"), tr("File opening failed!"),
+                                   QUIMessageBox::Warning, this);
+        return;
+    }
+    CUpgradeThread* job = Built(m_upgradeThread, m_app);
+    if (job->isRunning())
+        return;
+    job->StartThread(path, macs);
+}
+
+void FormTabSearch::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (data && data->hasUrls() && data->urls().size() == 1
+        && QFileInfo(data->urls().first().toLocalFile()).suffix().toLower()
+               == QLatin1String("dev")) {
+        event->acceptProposedAction();
+        return;
+    }
+    event->ignore();
+}
+
+void FormTabSearch::dropEvent(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return;
+    setUpgradePath(data->urls().first().toLocalFile());
+    event->acceptProposedAction();
+}
+
+void FormTabSearch::on_pushButton_talk_clicked()
+{
+    // The talk pop-up comes with the media forms; until then the button is
+    // disabled and this only copies the check boxes.
+    if (copyCheckedFlags(nullptr) == 0) {
+        QUIMessageBox::showMessage(tr("ERROR"), tr("Please check the device!"),
+                                   QUIMessageBox::Information, this);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Address assignment
+
+void FormTabSearch::on_pushButton_ipConfig_clicked()
+{
+    const QStringList batch = batchRows(true);
+    const int count = copyCheckedFlags(nullptr);
+    if (count == 0) {
+        QUIMessageBox::showMessage(tr("ERROR"), tr("Please check the device!"),
+                                   QUIMessageBox::Information, this);
+        return;
+    }
+    if (m_pFormParamIPConfig)
+        return;
+    // The addresses of the table's rows outside the batch.
+    QSet<quint32> others;
+    const QSet<QString> inBatch(batch.begin(), batch.end());
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        quint32 a = 0;
+        if (!inBatch.contains(cellText(row, ColMac))
+            && ipassign::ParseAddress(cellText(row, ColIp), a))
+            others.insert(a);
+    }
+    auto* host = new FramelessWindow(this);
+    auto* form = new FormParamIPConfig(host, m_app);
+    m_pFormParamIPConfig = form;
+    form->UpdateInfo(batch);
+    form->SetOtherDevices(others);
+    HostPopup(this, form, tr("IP Config"), QSize(450, 350));
+}
+
+// ---------------------------------------------------------------------------
+// Passwords
+
+void FormTabSearch::on_pushButton_batchSetPassword_clicked()
+{
+    const QStringList batch = batchRows(true);
+    const int count = copyCheckedFlags(nullptr, [](const DeviceObject& o) {
+        return o.IsDeviceOpen() || o.IsEasyPassword();
+    });
+    if (count == 0) {
+        QUIMessageBox::showMessage(tr("ERROR"), tr("Please check the device!"),
+                                   QUIMessageBox::Information, this);
+        return;
+    }
+    if (m_pFormParamPassword)
+        return;
+    auto* host = new FramelessWindow(this);
+    auto* form = new FormParamPassword(host, m_app);
+    m_pFormParamPassword = form;
+    form->UpdateInfo(batch);
+    HostPopup(this, form, tr("User password settings"), QSize(500, 280));
+}
+
+FormParamIPConfig* FormTabSearch::ipConfigPopup() const
+{
+    return qobject_cast<FormParamIPConfig*>(m_pFormParamIPConfig.data());
+}
+
+FormParamPassword* FormTabSearch::passwordPopup() const
+{
+    return qobject_cast<FormParamPassword*>(m_pFormParamPassword.data());
+}
+
+CBatchJob* FormTabSearch::batchJob(int step) const
+{
+    switch (step) {
+    case 1:
+        return m_upgradeThread.get();
+    case 8:
+        return m_resetThread.get();
+    case 9:
+        return m_rebootThread.get();
+    case 10:
+        return m_openAllSubnetThread.get();
+    case 11:
+        return m_closeAllSubnetThread.get();
+    default:
+        return nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The tab's end
 
 void FormTabSearch::stopBatchJobs()
 {
-    for (QThread* job : std::initializer_list<QThread*>{m_resetThread.get(), m_rebootThread.get(),
-                                                         m_openAllSubnetThread.get(),
-                                                         m_closeAllSubnetThread.get(), m_upgradeThread.get()}) {
+    for (CBatchJob* job : {static_cast<CBatchJob*>(m_resetThread.get()),
+                           static_cast<CBatchJob*>(m_rebootThread.get()),
+                           static_cast<CBatchJob*>(m_openAllSubnetThread.get()),
+                           static_cast<CBatchJob*>(m_closeAllSubnetThread.get()),
+                           static_cast<CBatchJob*>(m_upgradeThread.get())}) {
         if (job)
-            job->wait();
+            job->Stop();
     }
+    for (CBatchJob* job : {static_cast<CBatchJob*>(m_resetThread.get()),
+                           static_cast<CBatchJob*>(m_rebootThread.get()),
+                           static_cast<CBatchJob*>(m_openAllSubnetThread.get()),
+                           static_cast<CBatchJob*>(m_closeAllSubnetThread.get()),
+                           static_cast<CBatchJob*>(m_upgradeThread.get())}) {
+        if (job)
+            job->StopAndWait();
+    }
+    // The address pop-up's worker stops and waits with the pop-up.
+    delete m_pFormParamIPConfig.data();
+    delete m_pFormParamPassword.data();
 }

@@ -17,7 +17,9 @@ QString AppUiHost::documentsPath() const
     return folder.isEmpty() ? QUIHelper::getPublicDocumentsPath() : folder;
 }
 
-bool AppUiHost::isUpgrading() const { return theApp.IsUpgrading(); }
+// A running batch job counts as an upload: a language change would tear
+// down the tab that owns it.
+bool AppUiHost::isUpgrading() const { return theApp.IsBusy(); }
 
 void AppUiHost::reTranslate(int language)
 {

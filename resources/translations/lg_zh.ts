@@ -640,4 +640,237 @@
         <translation>未知错误:0x%1</translation>
     </message>
 </context>
+<context>
+    <name>FormParamIPConfig</name>
+    <message>
+        <source>DHCP</source>
+        <translation>自动获取(DHCP)</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>检测</translation>
+    </message>
+    <message>
+        <source>Start IP:</source>
+        <translation>起始IP:</translation>
+    </message>
+    <message>
+        <source>End IP:</source>
+        <translation>结束IP:</translation>
+    </message>
+    <message>
+        <source>Subnet:</source>
+        <translation>子网掩码:</translation>
+    </message>
+    <message>
+        <source>Gateway:</source>
+        <translation>网关:</translation>
+    </message>
+    <message>
+        <source>DNS1:</source>
+        <translation>首选DNS:</translation>
+    </message>
+    <message>
+        <source>DNS2:</source>
+        <translation>备用DNS:</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Start IP error!</source>
+        <translation>起始IP错误!</translation>
+    </message>
+    <message>
+        <source>There is an IP conflict, please modify it again!</source>
+        <translation>存在IP冲突,请重新修改!</translation>
+    </message>
+    <message>
+        <source>No IP conflicts found!</source>
+        <translation>未发现IP冲突!</translation>
+    </message>
+    <message>
+        <source>The IP conflict check could not run!</source>
+        <translation>无法进行IP冲突检测!</translation>
+    </message>
+    <message>
+        <source>End IP error!</source>
+        <translation>结束IP错误!</translation>
+    </message>
+    <message>
+        <source>Subnet error!</source>
+        <translation>子网掩码错误!</translation>
+    </message>
+    <message>
+        <source>Gateway error!</source>
+        <translation>网关错误!</translation>
+    </message>
+    <message>
+        <source>DNS1 error!</source>
+        <translation>DNS1错误!</translation>
+    </message>
+    <message>
+        <source>DNS2 error!</source>
+        <translation>DNS2错误!</translation>
+    </message>
+    <message>
+        <source>The address %1 is outside the subnet of the start IP!</source>
+        <translation>地址%1超出起始IP所在的子网!</translation>
+    </message>
+    <message>
+        <source>The address %1 is the gateway!</source>
+        <translation>地址%1是网关地址!</translation>
+    </message>
+    <message>
+        <source>The address %1 belongs to this computer!</source>
+        <translation>地址%1属于本机!</translation>
+    </message>
+    <message>
+        <source>The address %1 belongs to a device outside the batch!</source>
+        <translation>地址%1属于本批次之外的设备!</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Last task not completed!</source>
+        <translation>上一个任务尚未完成!</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamPassword</name>
+    <message>
+        <source>Password:</source>
+        <translation>密码:</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>查看</translation>
+    </message>
+    <message>
+        <source>Enter one more time:</source>
+        <translation>再输入一次:</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Password length is 9-16 characters and must include letters,numbers and special characters (~! @ # $ % ^ &amp; *)</source>
+        <translation>密码长度为9-16个字符,必须包含字母、数字和特殊字符(~! @ # $ % ^ &amp; *)</translation>
+    </message>
+    <message>
+        <source>Password inconsistency!</source>
+        <translation>两次输入的密码不一致!</translation>
+    </message>
+    <message>
+        <source>Same as old password!</source>
+        <translation>与旧密码相同!</translation>
+    </message>
+    <message>
+        <source>The user name is too long!</source>
+        <translation>用户名过长!</translation>
+    </message>
+    <message>
+        <source>Configuration success!</source>
+        <translation>配置成功!</translation>
+    </message>
+    <message>
+        <source>Configuration failure!</source>
+        <translation>配置失败!</translation>
+    </message>
+</context>
+<context>
+    <name>FormTabSearch</name>
+    <message>
+        <source>ERROR</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Please check the device!</source>
+        <translation>请勾选设备!</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Last task not completed!</source>
+        <translation>上一个任务尚未完成!</translation>
+    </message>
+    <message>
+        <source>Do you want to reset?</source>
+        <translation>确定要恢复出厂设置吗?</translation>
+    </message>
+    <message>
+        <source>Do you want to reboot?</source>
+        <translation>确定要重启吗?</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>开启</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Do you want to open all subnet onvif?</source>
+        <translation>确定要开启全网段ONVIF吗?</translation>
+    </message>
+    <message>
+        <source>Do you want to close all subnet onvif?</source>
+        <translation>确定要关闭全网段ONVIF吗?</translation>
+    </message>
+    <message>
+        <source>Reboot Successful</source>
+        <translation>重启成功</translation>
+    </message>
+    <message>
+        <source>Failure to reboot</source>
+        <translation>重启失败</translation>
+    </message>
+    <message>
+        <source>Reset Successful,ready to reboot</source>
+        <translation>恢复出厂成功,准备重启</translation>
+    </message>
+    <message>
+        <source>Failure to reset</source>
+        <translation>恢复出厂失败</translation>
+    </message>
+    <message>
+        <source>Update Files (*.dev);;All File (*.*)</source>
+        <translation>升级文件 (*.dev);;所有文件 (*.*)</translation>
+    </message>
+    <message>
+        <source>Failed to parse file!</source>
+        <translation>解析文件失败!</translation>
+    </message>
+    <message>
+        <source>Not upgrade package file!</source>
+        <translation>不是升级包文件!</translation>
+    </message>
+    <message>
+        <source>Please select the upgrade package!</source>
+        <translation>请选择升级包!</translation>
+    </message>
+    <message>
+        <source>File opening failed!</source>
+        <translation>文件打开失败!</translation>
+    </message>
+    <message>
+        <source>IP Config</source>
+        <translation>IP配置</translation>
+    </message>
+    <message>
+        <source>User password settings</source>
+        <translation>用户密码设置</translation>
+    </message>
+</context>
 </TS>

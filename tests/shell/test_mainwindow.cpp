@@ -96,6 +96,9 @@ struct Shell
                     return false;
             return true;
         }));
+        // The login threads' "logging in" reports were posted before their
+        // modules were stored: deliver them before the logins are played.
+        QCoreApplication::processEvents();
         for (const auto& o : app.Objects())
             o->OnLogonEvent(o->ConfigModule(), 0, 1, nullptr);
         EXPECT_TRUE(WaitFor([&] { return search()->onlineCount() == cameras; }));

@@ -1,0 +1,390 @@
+// The IP configuration and password pop-ups: their check tables, the
+// reachability tips, skipping and marking, and each camera's own password.
+#include "batch_support.h"
+
+#include "search/firmwarepackage.h"
+#include "search/formparamipconfig.h"
+#include "search/formparampassword.h"
+#include "search/ipassign.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeProbe : public ipassign::ReachabilityProbe
+{
+public:
+    Result result = Silent;
+    QStringList asked;
+    Result Probe(const QString& address) override
+    {
+        asked << address;
+        return result;
+    }
+};
+
+QLineEdit* Edit(QWidget* form, const char* name)
+{
+    auto* e = form->findChild<QLineEdit*>(QLatin1String(name));
+    EXPECT_TRUE(e) << name;
+    return e;
+}
+
+void Click(QWidget* form, const char* name)
+{
+    auto* b = form->findChild<QPushButton*>(QLatin1String(name));
+    ASSERT_TRUE(b) << name;
+    b->click();
+}
+
+const char* const kRed = "#label_tipMessage{color:rgb(255,0,0);}";
+const char* const kBlue = "#label_tipMessage{color:rgb(0,170,255);}";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// IP configuration
+
+struct IpField
+{
+    const char* start;
+    const char* end;
+    const char* subnet;
+    const char* gateway;
+    const char* dns1;
+    const char* dns2;
+};
+
+TEST(IpConfigPopup, FillsFromTheFirstCamera)
+{
+    Controller c(3);
+    FormParamIPConfig form(nullptr, &c.app);
+    form.UpdateInfo({MacOf(2), MacOf(1), MacOf(3)});
+    EXPECT_EQ(Edit(&form, "lineEdit_startIP")->text(), QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(Edit(&form, "lineEdit_endIP")->text(), QStringLiteral("10.0.0.4"));
+    EXPECT_EQ(Edit(&form, "lineEdit_subnet")->text(), QStringLiteral("255.255.255.0"));
+    EXPECT_EQ(Edit(&form, "lineEdit_gateway")->text(), QStringLiteral("10.0.0.254"));
+    // Empty DNS servers in the record show 8.8.8.8.
+    EXPECT_EQ(Edit(&form, "lineEdit_dns1")->text(), QStringLiteral("8.8.8.8"));
+    EXPECT_EQ(Edit(&form, "lineEdit_dns2")->text(), QStringLiteral("8.8.8.8"));
+    EXPECT_FALSE(form.findChild<QCheckBox*>("checkBox_dhcp")->isChecked());
+
+    // The end address allows for skipped host parts.
+    Edit(&form, "lineEdit_startIP")->setText(QStringLiteral("10.0.0.253"));
+    form.on_lineEdit_startIP_editingFinished();
+    EXPECT_EQ(Edit(&form, "lineEdit_endIP")->text(), QStringLiteral("10.0.1.1"));
+}
+
+TEST(IpConfigPopup, SaveRefusesBadFieldsAndUnusablePlans)
+{
+    Controller c(3);
+    // Camera 5 is in the table but outside the batch.
+    c.add(5, "10.0.0.60");
+    const struct
+    {
+        IpField f;
+        bool dhcp;
+        const char* tip;
+    } cases[] = {
+        {{"10.0.0.010", "10.0.0.12", "255.255.255.0", "10.0.0.254", "8.8.8.8", "8.8.8.8"}, false,
+         "Start IP error!"},
+        {{"10.0.0.10", "10.0.0.12x", "255.255.255.0", "10.0.0.254", "8.8.8.8", "8.8.8.8"}, false,
+         "End IP error!"},
+        {{"10.0.0.10", "10.0.0.12", "255.255.255.00", "10.0.0.254", "8.8.8.8", "8.8.8.8"}, false,
+         "Subnet error!"},
+        {{"10.0.0.10", "10.0.0.12", "255.0.255.0", "10.0.0.254", "8.8.8.8", "8.8.8.8"}, false,
+         "Subnet error!"},
+        {{"10.0.0.10", "10.0.0.12", "255.255.255.0", "10.0.0.0254", "8.8.8.8", "8.8.8.8"}, false,
+         "Gateway error!"},
+        {{"10.0.0.10", "10.0.0.12", "255.255.255.0", "10.0.0.254", "08.8.8.8", "8.8.8.8"}, false,
+         "DNS1 error!"},
+        {{"10.0.0.10", "10.0.0.12", "255.255.255.0", "10.0.0.254", "8.8.8.8", ""}, false,
+         "DNS2 error!"},
+        {{"127.0.0.5", "127.0.0.7", "255.0.0.0", "10.0.0.254", "8.8.8.8", "8.8.8.8"}, false,
+         "Start IP error!"},
+        {{"10.0.0.10", "10.0.0.12", "255.255.255.0", "0.0.0.0", "8.8.8.8", "8.8.8.8"}, false,
+         "Gateway error!"},
+        {{"10.0.0.1", "10.0.0.3", "255.255.255.254", "10.0.0.254", "8.8.8.8", "8.8.8.8"}, false,
+         "Start IP error!"},
+        {{"10.0.0.255", "10.0.0.255", "255.255.255.0", "10.0.0.254", "8.8.8.8", "8.8.8.8"}, false,
+         "Start IP error!"},
+        {{"10.0.0.253", "10.0.1.1", "255.255.255.0", "10.0.0.1", "8.8.8.8", "8.8.8.8"}, false,
+         "The address 10.0.1.1 is outside the subnet of the start IP!"},
+        {{"10.0.0.252", "10.0.0.254", "255.255.255.0", "10.0.0.254", "8.8.8.8", "8.8.8.8"}, false,
+         "The address 10.0.0.254 is the gateway!"},
+        {{"10.0.0.49", "10.0.0.51", "255.255.255.0", "10.0.0.254", "8.8.8.8", "8.8.8.8"}, false,
+         "The address 10.0.0.50 belongs to this computer!"},
+        {{"10.0.0.58", "10.0.0.60", "255.255.255.0", "10.0.0.254", "8.8.8.8", "8.8.8.8"}, false,
+         "The address 10.0.0.60 belongs to a device outside the batch!"},
+    };
+    for (const auto& k : cases) {
+        FormParamIPConfig form(nullptr, &c.app);
+        form.UpdateInfo({MacOf(1), MacOf(2), MacOf(3)});
+        form.SetOtherDevices({0x0A00003Cu});   // 10.0.0.60, the table row of camera 5
+        form.SetLocalAddresses({0x0A000032u}); // 10.0.0.50
+        const char* names[] = {"lineEdit_startIP", "lineEdit_endIP", "lineEdit_subnet",
+                               "lineEdit_gateway", "lineEdit_dns1", "lineEdit_dns2"};
+        const char* values[] = {k.f.start, k.f.end, k.f.subnet, k.f.gateway, k.f.dns1, k.f.dns2};
+        for (int i = 0; i < 6; ++i)
+            Edit(&form, names[i])->setText(QString::fromUtf8(values[i]));
+        form.findChild<QCheckBox*>("checkBox_dhcp")->setChecked(k.dhcp);
+        Click(&form, "pushButton_ipConfig");
+        EXPECT_EQ(form.TipLabel()->text(), QString::fromUtf8(k.tip)) << k.f.start;
+        EXPECT_EQ(form.TipLabel()->styleSheet(), QLatin1String(kRed));
+        EXPECT_FALSE(form.Worker()->isRunning());
+    }
+    EXPECT_TRUE(c.sdk.sent().empty());
+}
+
+TEST(IpConfigPopup, DhcpSkipsTheAddressChecksAndSaveRuns)
+{
+    Controller c(3);
+    FormParamIPConfig form(nullptr, &c.app);
+    form.UpdateInfo({MacOf(1), MacOf(2)});
+    form.SetLocalAddresses({});
+    Edit(&form, "lineEdit_startIP")->setText(QStringLiteral("10.0.0.254"));
+    auto* dhcp = form.findChild<QCheckBox*>("checkBox_dhcp");
+    dhcp->click();
+    EXPECT_TRUE(dhcp->isChecked());
+    EXPECT_FALSE(Edit(&form, "lineEdit_startIP")->isEnabled());
+    Click(&form, "pushButton_ipConfig");
+    ASSERT_TRUE(WaitFor([&] { return c.sdk.sent().size() == 2u && !form.Worker()->isRunning(); }));
+    const std::vector<BatchSdk::Sent> sent = c.sdk.sent();
+    EXPECT_TRUE(sent[0].body.contains("ondhcp='1' ip='10.0.0.254'"));
+    EXPECT_TRUE(sent[1].body.contains("ip='10.0.1.1'"));
+    EXPECT_TRUE(sent[1].body.contains("<dns ondhcp='1'"));
+}
+
+TEST(IpConfigPopup, ReachabilityTips)
+{
+    Controller c(1);
+    FakeProbe probe;
+    ipassign::SetProbe(&probe);
+    const struct
+    {
+        ipassign::ReachabilityProbe::Result result;
+        const char* tip;
+        const char* style;
+    } cases[] = {
+        {ipassign::ReachabilityProbe::Answered, "There is an IP conflict, please modify it again!",
+         kRed},
+        {ipassign::ReachabilityProbe::Silent, "No IP conflicts found!", kBlue},
+        {ipassign::ReachabilityProbe::NotRun, "The IP conflict check could not run!", kRed},
+    };
+    for (const auto& k : cases) {
+        FormParamIPConfig form(nullptr, &c.app);
+        form.UpdateInfo({MacOf(1)});
+        probe.result = k.result;
+        Click(&form, "pushButton_checkIP");
+        EXPECT_EQ(form.TipLabel()->text(), QString::fromLatin1(k.tip));
+        EXPECT_EQ(form.TipLabel()->styleSheet(), QLatin1String(k.style));
+    }
+    EXPECT_EQ(probe.asked, QStringList({"10.0.0.1", "10.0.0.1", "10.0.0.1"}));
+    // A malformed start address is not probed.
+    FormParamIPConfig form(nullptr, &c.app);
+    form.UpdateInfo({MacOf(1)});
+    Edit(&form, "lineEdit_startIP")->setText(QStringLiteral("10.0.0.01"));
+    Click(&form, "pushButton_checkIP");
+    EXPECT_EQ(form.TipLabel()->text(), QStringLiteral("Start IP error!"));
+    EXPECT_EQ(probe.asked.size(), 3);
+    ipassign::SetProbe(nullptr);
+}
+
+TEST(IpConfigPopup, PingProbeRunsAnArgumentListAndReportsNotRun)
+{
+    // No ping reaches anything: the program is looked up in an empty PATH.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "/nonexistent");
+    ipassign::PingProbe probe;
+    EXPECT_EQ(probe.Probe(QStringLiteral("127.0.0.1")), ipassign::ReachabilityProbe::NotRun);
+    qputenv("PATH", path);
+}
+
+// ---------------------------------------------------------------------------
+// Password
+
+namespace {
+
+void Type(FormParamPassword& form, const QString& password, const QString& again)
+{
+    Edit(&form, "lineEdit_password")->setText(password);
+    Edit(&form, "lineEdit_verifyPassword")->setText(again);
+}
+
+}  // namespace
+
+TEST(PasswordPopup, PolicyTable)
+{
+    Controller c;
+    const QString policy = QStringLiteral(
+        "Password length is 9-16 characters and must include letters,numbers and special "
+        "characters (~! @ # $ % ^ & *)");
+    const struct
+    {
+        const char* password;
+        const char* again;
+        bool ok;
+        const char* tip;
+        bool cleared;
+    } cases[] = {
+        {"abcde1234", "abcde1234", false, nullptr, true},        // no special character
+        {"abcde!@#$", "abcde!@#$", false, nullptr, true},        // no digit
+        {"abc1!234", "abc1!234", false, nullptr, true},          // eight characters
+        {"abcdefgh1!abcdefg", "abcdefgh1!abcdefg", false, nullptr, true},   // seventeen
+        {"abc 1!2345", "abc 1!2345", false, nullptr, true},      // a space
+        {"abc_1!2345", "abc_1!2345", false, nullptr, true},      // an underscore
+        {"abcé1!2345", "abcé1!2345", false, nullptr, true},      // non-Latin
+        {"abcde1!23", "abcde1!24", false, "Password inconsistency!", false},
+        {"Old#pass1", "Old#pass1", false, "Same as old password!", false},
+        {"abcde1!23", "abcde1!23", true, nullptr, false},        // nine
+        {"abcdefgh1!abcdef", "abcdefgh1!abcdef", true, nullptr, false},     // sixteen
+    };
+    for (const auto& k : cases) {
+        FormParamPassword form(nullptr, &c.app);
+        Type(form, QString::fromUtf8(k.password), QString::fromUtf8(k.again));
+        EXPECT_EQ(form.VerifyData(), k.ok) << k.password;
+        if (!k.ok) {
+            EXPECT_EQ(form.TipLabel()->text(), k.tip ? QString::fromUtf8(k.tip) : policy)
+                << k.password;
+            EXPECT_EQ(form.TipLabel()->styleSheet(), QLatin1String(kRed));
+            EXPECT_EQ(Edit(&form, "lineEdit_password")->text().isEmpty(), k.cleared) << k.password;
+        }
+    }
+    // A text longer than 16 is kept whole for the policy to refuse.
+    FormParamPassword form(nullptr, &c.app);
+    EXPECT_GT(Edit(&form, "lineEdit_password")->maxLength(), 16);
+    // A user name that does not fit its field (31 bytes and its zero) is
+    // refused, measured in UTF-8 bytes: 11 three-byte characters are 33.
+    c.app.SetAuth(QString(11, QChar(0x4E2D)), QStringLiteral("Old#pass1"));
+    Type(form, QStringLiteral("abcde1!23"), QStringLiteral("abcde1!23"));
+    EXPECT_FALSE(form.VerifyData());
+    EXPECT_EQ(form.TipLabel()->text(), QStringLiteral("The user name is too long!"));
+    c.app.SetAuth(QString(10, QChar(0x4E2D)), QStringLiteral("Old#pass1"));
+    EXPECT_TRUE(form.VerifyData());
+}
+
+TEST(PasswordPopup, EachCameraItsOwnOldPasswordSkipAndMark)
+{
+    Controller c(4);
+    // Camera 2 logs in with a password of its own; camera 3 is offline;
+    // camera 4 answers the change with 0, which is no success.
+    c.app.QueryObject(MacOf(2))->SetAuth(QStringLiteral("admin"), QStringLiteral("Cam2#pass"));
+    c.sdk.loginResult["10.0.0.3"] = ZVK_DEV_RELOGIN;
+    c.app.QueryObject(MacOf(3))->SetPassword(QStringLiteral("x"));
+    ASSERT_TRUE(WaitFor([&] { return !c.app.QueryObject(MacOf(3))->IsDeviceOpen(); }));
+    for (const char* ip : {"10.0.0.1", "10.0.0.2"})
+        c.sdk.writeResult[ip] = ZVK_RESULT(FormParamPassword::kPasswordChanged);
+    ReportLog log(&c.app);
+
+    FormParamPassword form(nullptr, &c.app);
+    form.UpdateInfo({MacOf(1), MacOf(9), MacOf(3), MacOf(2), MacOf(4)});
+    Type(form, QStringLiteral("New#pass2"), QStringLiteral("New#pass2"));
+    Click(&form, "pushButton_confirm");
+
+    std::vector<BatchSdk::UserWrite> writes = c.sdk.userWrites();
+    ASSERT_EQ(writes.size(), 3u);
+    EXPECT_EQ(writes[0].ip, "10.0.0.1");
+    EXPECT_EQ(writes[0].oldpwd, "Old#pass1");
+    EXPECT_EQ(writes[1].ip, "10.0.0.2");
+    EXPECT_EQ(writes[1].oldpwd, "Cam2#pass");
+    EXPECT_EQ(writes[2].ip, "10.0.0.4");
+    for (const BatchSdk::UserWrite& w : writes) {
+        EXPECT_EQ(w.name, "admin");
+        EXPECT_EQ(w.newpwd, "New#pass2");
+    }
+    EXPECT_EQ(form.Changed(), QSet<QString>({MacOf(1), MacOf(2)}));
+    // Not every camera changed: the pop-up stays with the failure tip.
+    EXPECT_EQ(form.TipLabel()->text(), QStringLiteral("Configuration failure!"));
+    // Skipped cameras are marked (step 5, not logged in), written ones carry
+    // their answer.
+    QTest::qWait(20);
+    EXPECT_EQ(log.count(false, 5, FormParamPassword::kSkipped), 2);
+    EXPECT_EQ(log.count(false, 5, FormParamPassword::kPasswordChanged), 2);
+    EXPECT_EQ(log.count(false, 5, 0), 1);
+
+    // The changed cameras log in again with the new password.
+    for (const char* ip : {"10.0.0.1", "10.0.0.2"}) {
+        ASSERT_TRUE(WaitFor([&] {
+            const std::vector<std::string> p = c.sdk.loginPasswords(ip);
+            return !p.empty() && p.back() == "New#pass2";
+        })) << ip;
+    }
+    EXPECT_EQ(c.app.QueryObject(MacOf(1))->GetPassword(), QStringLiteral("New#pass2"));
+    EXPECT_EQ(c.app.QueryObject(MacOf(4))->GetPassword(), QStringLiteral("Old#pass1"));
+    EXPECT_TRUE(WaitFor([&] { return c.app.QueryObject(MacOf(1))->IsDeviceOpen(); }));
+
+    // A second Confirm writes only the cameras not yet changed.
+    c.sdk.writeResult["10.0.0.4"] = ZVK_RESULT(FormParamPassword::kPasswordChanged);
+    Click(&form, "pushButton_confirm");
+    writes = c.sdk.userWrites();
+    ASSERT_EQ(writes.size(), 4u);
+    EXPECT_EQ(writes[3].ip, "10.0.0.4");
+    EXPECT_EQ(writes[3].oldpwd, "Old#pass1");
+}
+
+TEST(PasswordPopup, WeakPasswordCameraIsWrittenAndClosesWhenAllChanged)
+{
+    Controller c;
+    c.sdk.loginResult["10.0.0.1"] = ZVK_DEV_WEAK_PASSWORD;
+    c.add(1);
+    ASSERT_TRUE(WaitFor([&] { return c.app.QueryObject(MacOf(1))->IsEasyPassword(); }));
+    c.sdk.writeResult["10.0.0.1"] = ZVK_RESULT(FormParamPassword::kPasswordChanged);
+    QWidget host;
+    auto* form = new FormParamPassword(&host, &c.app);
+    form->UpdateInfo({MacOf(1)});
+    host.show();
+    form->show();
+    Type(*form, QStringLiteral("New#pass2"), QStringLiteral("New#pass2"));
+    Click(form, "pushButton_confirm");
+    ASSERT_EQ(c.sdk.userWrites().size(), 1u);
+    EXPECT_FALSE(form->isVisible());
+}
+
+// ---------------------------------------------------------------------------
+// Firmware packages
+
+TEST(FirmwarePackage, HeadCheckTable)
+{
+    QTemporaryDir dir;
+    QByteArray good(48, '\0');
+    good[0] = 'A';
+    good[1] = 'B';
+    good[2] = 'U';
+    good[3] = 'F';
+    QByteArray wrong = good;
+    wrong[0] = 'F';
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        firmware::HeadCheck expected;
+    } cases[] = {
+        {"ok.dev", good + QByteArray(1000, '\x5a'), firmware::HeadCheck::Ok},
+        {"exact.dev", good, firmware::HeadCheck::Ok},
+        {"short.dev", good.left(47), firmware::HeadCheck::TooShort},
+        {"empty.dev", QByteArray(), firmware::HeadCheck::TooShort},
+        {"magic.dev", wrong, firmware::HeadCheck::WrongMagic},
+        {"bigendian.dev", QByteArray("FUBA") + QByteArray(44, '\0'), firmware::HeadCheck::WrongMagic},
+    };
+    for (const auto& k : cases) {
+        const QString path = dir.filePath(QLatin1String(k.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(k.bytes);
+        f.close();
+        EXPECT_EQ(int(firmware::CheckFile(path)), int(k.expected)) << k.name;
+        // The package on disk is left as it was.
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), k.bytes);
+    }
+    EXPECT_EQ(int(firmware::CheckFile(dir.filePath("missing.dev"))),
+              int(firmware::HeadCheck::CannotOpen));
+    EXPECT_EQ(int(firmware::CheckFile(QString())), int(firmware::HeadCheck::CannotOpen));
+}

@@ -1,0 +1,349 @@
+// The search tab's batch tools on its real widgets (offscreen, fake device
+// library): the broadcast tools' questions and messages, the Status texts of
+// their reports, the context menu's single reset, the upgrade's package
+// choice, drag and drop, and the pop-ups they open.
+#include "batch_support.h"
+
+#include "search/batchjobs.h"
+#include "search/firmwarepackage.h"
+#include "search/formparamipconfig.h"
+#include "search/formparampassword.h"
+#include "search/formtabsearch.h"
+
+#include "fennick/appconfig.h"
+#include "ui/quimessagebox.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A tab over the controller's cameras, fed its reports as the main window
+// would feed them.
+struct Tab
+{
+    Controller& c;
+    std::unique_ptr<FormTabSearch> tab;
+    QTemporaryDir settings;
+
+    explicit Tab(Controller& controller) : c(controller)
+    {
+        AppConfig::ConfigFile = settings.filePath("config.ini");
+        tab = std::make_unique<FormTabSearch>(nullptr, &c.app);
+        QObject::connect(&c.app, &FennickApp::FactoryResult, tab.get(),
+                         [this](QString mac, int step, int state, QString hex) {
+                             tab->OnFactoryResult(mac, step, state, hex);
+                         });
+    }
+    ~Tab()
+    {
+        tab.reset();
+        AppConfig::ConfigFile.clear();
+    }
+    void rows(std::initializer_list<int> cameras)
+    {
+        for (int n : cameras)
+            tab->OnSearchResult(MacOf(n));
+    }
+    void check(std::initializer_list<int> cameras)
+    {
+        for (int n : cameras) {
+            const int row = tab->rowOfMac(MacOf(n));
+            ASSERT_GE(row, 0) << n;
+            tab->model()->item(row, FormTabSearch::ColIndex)->setCheckState(Qt::Checked);
+        }
+    }
+    QString status(int n) const
+    {
+        const int row = tab->rowOfMac(MacOf(n));
+        return row < 0 ? QString()
+                       : tab->model()->index(row, FormTabSearch::ColStatus).data().toString();
+    }
+    void click(const char* name)
+    {
+        auto* b = tab->findChild<QAbstractButton*>(QLatin1String(name));
+        ASSERT_TRUE(b) << name;
+        b->click();
+    }
+    template <class W>
+    W* widget(const char* name) const
+    {
+        return tab->findChild<W*>(QLatin1String(name));
+    }
+};
+
+}  // namespace
+
+TEST(TabBatch, BroadcastToolsAskThenSendInMacOrderAndShowEachOutcome)
+{
+    Controller c(3);
+    c.sdk.broadcastResult[MacOf(2).toStdString()] = ZVK_ERR_NO_CONNECTION;
+    Tab t(c);
+    t.rows({3, 1, 2});
+    t.check({3, 1, 2});
+    BoxAnswerer answer;
+    t.click("pushButton_batchReboot");
+    ASSERT_TRUE(t.tab->batchJob(9));
+    ASSERT_TRUE(t.tab->batchJob(9)->wait(5000));
+    ASSERT_TRUE(WaitFor([&] { return t.status(3) == QStringLiteral("Rebooting..."); }));
+    EXPECT_EQ(answer.texts(), QStringList({"Warning/Do you want to reboot?"}));
+    EXPECT_EQ(t.status(1), QStringLiteral("Rebooting..."));
+    EXPECT_EQ(t.status(2), QStringLiteral("Reboot failed!"));
+    const std::vector<BatchSdk::Sent> sent = c.sdk.sent();
+    ASSERT_EQ(sent.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(QString::fromStdString(sent[std::size_t(i)].mac), MacOf(i + 1));
+    // The cameras' checked flags were not touched.
+    EXPECT_FALSE(c.app.QueryObject(MacOf(1))->IsChecked());
+}
+
+TEST(TabBatch, NothingCheckedRunningJobAndNoAnswer)
+{
+    Controller c(2);
+    Tab t(c);
+    t.rows({1, 2});
+    {
+        // The question comes first, then "Please check the device!".
+        BoxAnswerer answer;
+        t.click("pushButton_batchReset");
+        QTest::qWait(20);
+        EXPECT_EQ(answer.texts(), QStringList({"Warning/Do you want to reset?",
+                                               "ERROR/Please check the device!"}));
+    }
+    {
+        BoxAnswerer no(false);
+        t.check({1});
+        t.click("pushButton_batchReset");
+        QTest::qWait(20);
+        EXPECT_EQ(no.texts(), QStringList({"Warning/Do you want to reset?"}));
+        EXPECT_TRUE(c.sdk.sent().empty());
+    }
+    {
+        // A second reboot while the first runs is refused; reset starts.
+        c.sdk.broadcastMs = 200;
+        BoxAnswerer answer;
+        t.click("pushButton_batchReboot");
+        t.click("pushButton_batchReboot");
+        t.click("pushButton_batchReset");
+        EXPECT_EQ(answer.texts(),
+                  QStringList({"Warning/Do you want to reboot?", "Warning/Do you want to reboot?",
+                               "Warning/Last task not completed!", "Warning/Do you want to reset?"}));
+        EXPECT_TRUE(t.tab->batchJob(8)->isRunning() || !c.sdk.sent().empty());
+    }
+    // The tab's end stops and waits for its jobs.
+    t.tab.reset();
+    EXPECT_FALSE(c.app.IsBusy());
+    EXPECT_EQ(c.app.UdpSocketUsers(), 0);
+}
+
+TEST(TabBatch, ContextMenuResetOnlyForALoggedInCamera)
+{
+    Controller c(1);
+    c.sdk.loginResult["10.0.0.2"] = ZVK_DEV_RELOGIN;
+    c.add(2);
+    c.sdk.writeResult["10.0.0.1"] = ZVK_ERR_GENERAL;
+    Tab t(c);
+    t.rows({1, 2});
+    t.tab->show();
+    auto chooseFromMenu = [&](int camera, const QString& entry) {
+        QTreeView* view = t.tab->deviceTable();
+        const QModelIndex index = t.tab->model()->index(t.tab->rowOfMac(MacOf(camera)), 1);
+        const QPoint pos = view->visualRect(index).center();
+        QTimer::singleShot(50, [entry] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* a : menu->actions()) {
+                if (a->text() == entry) {
+                    menu->close();
+                    a->trigger();
+                    return;
+                }
+            }
+            menu->close();
+        });
+        QMetaObject::invokeMethod(t.tab.get(), "contextMenu", Q_ARG(QPoint, pos));
+    };
+    BoxAnswerer answer;
+    chooseFromMenu(2, QStringLiteral("Reset"));
+    QTest::qWait(20);
+    EXPECT_TRUE(answer.boxes.isEmpty());
+    // (Its Status cell shows only its own login attempts.)
+    EXPECT_FALSE(t.status(2).contains(QStringLiteral("reset"), Qt::CaseInsensitive));
+    chooseFromMenu(1, QStringLiteral("Reset"));
+    QTest::qWait(20);
+    EXPECT_EQ(answer.texts(), QStringList({"Warning/Do you want to reset?"}));
+    EXPECT_EQ(t.status(1), QStringLiteral("Failure to reset"));
+    EXPECT_FALSE(t.status(2).contains(QStringLiteral("reset"), Qt::CaseInsensitive));
+    c.sdk.writeResult["10.0.0.1"] = ZVK_OK;
+    chooseFromMenu(1, QStringLiteral("Reboot"));
+    QTest::qWait(20);
+    EXPECT_EQ(t.status(1), QStringLiteral("Reboot Successful"));
+}
+
+TEST(TabBatch, UpgradePackageChoiceDropAndStart)
+{
+    Controller c(2);
+    c.sdk.loginResult["10.0.0.3"] = ZVK_DEV_RELOGIN;
+    c.add(3);
+    Tab t(c);
+    t.rows({1, 2, 3});
+    QTemporaryDir dir;
+    auto write = [&](const char* name, QByteArray bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return dir.filePath(name);
+    };
+    QByteArray head(48, '\0');
+    head.replace(0, 4, "ABUF");
+    const QString good = write("good.dev", head + QByteArray(100, 'x'));
+    const QString shortFile = write("short.dev", head.left(47));
+    const QString magic = write("magic.dev", QByteArray(48, 'x'));
+    QString chosen;
+    firmware::SetFileChooser([&](QWidget*, const QString&, const QString&, const QString& filter) {
+        EXPECT_EQ(filter, QStringLiteral("Update Files (*.dev);;All File (*.*)"));
+        return chosen;
+    });
+    QLineEdit* path = t.widget<QLineEdit>("lineEdit_update_file");
+    path->setText(QStringLiteral("/old"));
+    BoxAnswerer answer;
+    const struct
+    {
+        QString file;
+        QString box;
+        QString shown;
+    } cases[] = {
+        {QString(), QString(), "/old"},   // cancelled
+        {shortFile, "Vantrel/Failed to parse file!", "/old"},
+        {magic, "Vantrel/Not upgrade package file!", "/old"},
+        {good, QString(), good},
+    };
+    for (const auto& k : cases) {
+        answer.boxes.clear();
+        chosen = k.file;
+        t.click("toolButton_firmwareUpgrade");
+        QTest::qWait(20);
+        EXPECT_EQ(answer.texts(), k.box.isEmpty() ? QStringList() : QStringList({k.box})) << k.file.toStdString();
+        EXPECT_EQ(path->text(), k.shown);
+    }
+    EXPECT_EQ(AppConfig::UpgradeFilePath, good);
+    firmware::SetFileChooser(nullptr);
+
+    // Drag and drop: one ".dev" file, by name only.
+    const struct
+    {
+        QList<QUrl> urls;
+        bool accepted;
+    } drags[] = {
+        {{QUrl::fromLocalFile("/tmp/firmware.DEV")}, true},
+        {{QUrl::fromLocalFile("/tmp/firmware.bin")}, false},
+        {{QUrl::fromLocalFile("/tmp/a.dev"), QUrl::fromLocalFile("/tmp/b.dev")}, false},
+    };
+    for (const auto& d : drags) {
+        QMimeData data;
+        data.setUrls(d.urls);
+        QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.setAccepted(false);
+        QCoreApplication::sendEvent(t.tab.get(), &enter);
+        EXPECT_EQ(enter.isAccepted(), d.accepted) << d.urls.first().toString().toStdString();
+    }
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(magic)});
+    QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(t.tab.get(), &drop);
+    EXPECT_EQ(path->text(), magic);
+    EXPECT_EQ(AppConfig::UpgradeFilePath, magic);
+
+    // Upgrade: nothing checked, then only an offline camera, then two.
+    answer.boxes.clear();
+    t.click("pushButton_firmwareUpgrade");
+    QTest::qWait(20);
+    EXPECT_EQ(answer.texts(), QStringList({"ERROR/Please check the device!"}));
+    answer.boxes.clear();
+    t.check({3});
+    path->setText(good);
+    t.click("pushButton_firmwareUpgrade");
+    ASSERT_TRUE(t.tab->batchJob(1)->wait(5000));
+    QTest::qWait(50);
+    EXPECT_TRUE(answer.boxes.isEmpty());
+    EXPECT_EQ(c.sdk.uploadsPeak.load(), 0);
+    t.check({1, 2});
+    path->setText(dir.filePath("missing.dev"));
+    t.click("pushButton_firmwareUpgrade");
+    QTest::qWait(20);
+    EXPECT_EQ(answer.texts(), QStringList({"Vantrel/File opening failed!"}));
+    path->setText(good);
+    t.click("pushButton_firmwareUpgrade");
+    ASSERT_TRUE(t.tab->batchJob(1)->wait(5000));
+    ASSERT_TRUE(WaitFor([&] { return t.status(1) == QStringLiteral("Upgrade success")
+                                      && t.status(2) == QStringLiteral("Upgrade success"); }))
+        << t.status(1).toStdString();
+    EXPECT_TRUE(c.app.QueryObject(MacOf(3))->IsChecked());
+    EXPECT_FALSE(t.widget<QPushButton>("pushButton_talk")->isEnabled());
+    EXPECT_TRUE(WaitFor([&] { return !c.app.IsUpgrading(); }));
+}
+
+TEST(TabBatch, IpConfigAndPasswordPopups)
+{
+    Controller c(3);
+    c.sdk.loginResult["10.0.0.4"] = ZVK_DEV_RELOGIN;
+    c.add(4);
+    Tab t(c);
+    t.rows({1, 2, 3, 4});
+    BoxAnswerer answer;
+    t.click("pushButton_ipConfig");
+    t.click("pushButton_batchSetPassword");
+    EXPECT_EQ(answer.texts(), QStringList({"ERROR/Please check the device!",
+                                           "ERROR/Please check the device!"}));
+    // Only an offline camera checked: no password pop-up.
+    answer.boxes.clear();
+    t.check({4});
+    t.click("pushButton_batchSetPassword");
+    EXPECT_EQ(answer.texts(), QStringList({"ERROR/Please check the device!"}));
+    EXPECT_EQ(t.tab->passwordPopup(), nullptr);
+
+    t.check({1, 2});
+    t.click("pushButton_ipConfig");
+    FormParamIPConfig* ip = t.tab->ipConfigPopup();
+    ASSERT_TRUE(ip);
+    EXPECT_EQ(ip->Macs(), QStringList({MacOf(1), MacOf(2), MacOf(4)}));
+    EXPECT_EQ(ip->window()->windowTitle(), QStringLiteral("IP Config"));
+    EXPECT_EQ(ip->size(), QSize(450, 350));
+    // A second click opens no second pop-up.
+    t.click("pushButton_ipConfig");
+    EXPECT_EQ(t.tab->ipConfigPopup(), ip);
+    // Camera 3 (10.0.0.3) is a row outside the batch.
+    ip->SetLocalAddresses({});
+    ip->findChild<QLineEdit*>("lineEdit_startIP")->setText("10.0.0.2");
+    ip->findChild<QPushButton*>("pushButton_ipConfig")->click();
+    EXPECT_EQ(ip->TipLabel()->text(),
+              QStringLiteral("The address 10.0.0.3 belongs to a device outside the batch!"));
+    // Saved: hidden while the worker runs, closed and gone at its end.
+    ip->findChild<QLineEdit*>("lineEdit_startIP")->setText("10.0.0.50");
+    ip->findChild<QPushButton*>("pushButton_ipConfig")->click();
+    EXPECT_FALSE(ip->window()->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return t.tab->ipConfigPopup() == nullptr; }));
+    EXPECT_EQ(c.sdk.sent().size(), 2u);
+
+    t.click("pushButton_batchSetPassword");
+    FormParamPassword* pw = t.tab->passwordPopup();
+    ASSERT_TRUE(pw);
+    EXPECT_EQ(pw->Macs(), QStringList({MacOf(1), MacOf(2), MacOf(4)}));
+    EXPECT_EQ(pw->window()->windowTitle(), QStringLiteral("User password settings"));
+    pw->findChild<QPushButton*>("pushButton_cancel")->click();
+    ASSERT_TRUE(WaitFor([&] { return t.tab->passwordPopup() == nullptr; }));
+}
