@@ -41,36 +41,103 @@ struct Grid
     const char* labels[7][4];
 };
 
-#define L(text) QT_TRANSLATE_NOOP("FormParamInformation", text)
 const Grid kGrids[FormParamInformation::TableCount] = {
     {4, 8,
-     {{L("CPU(real-time)"), L("Memory(real-time)"), L("Chip"), L("Sensor")},
-      {L("Channel num"), L("Stream num"), L("Alarm in"), L("Alarm out")},
-      {L("RS232"), L("RS485"), L("Audio in"), L("Audio out")},
-      {L("SD card"), L("Light"), L("Face"), L("WIFI")}}},
+     {{
+      QT_TRANSLATE_NOOP("FormParamInformation", "CPU(real-time)"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Memory(real-time)"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Chip"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Sensor")},
+      {
+      QT_TRANSLATE_NOOP("FormParamInformation", "Channel num"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Stream num"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Alarm in"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Alarm out")},
+      {
+      QT_TRANSLATE_NOOP("FormParamInformation", "RS232"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "RS485"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Audio in"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Audio out")},
+      {
+      QT_TRANSLATE_NOOP("FormParamInformation", "SD card"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Light"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Face"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "WIFI")}}},
     {2, 8,
-     {{L("DHCP"), L("HTTP port"), L("Listen port"), L("Update port")}, {L("NTP")}}},
+     {{
+      QT_TRANSLATE_NOOP("FormParamInformation", "DHCP"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "HTTP port"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Listen port"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Update port")}, {
+      QT_TRANSLATE_NOOP("FormParamInformation", "NTP")}}},
     {3, 8,
-     {{L("Rotation"), L("Mirror"), L("Main Stream"), L("Sub Stream")},
-      {L("Third Stream"), L("Encode Type"), L("GOP"), L("Frame Rate")},
-      {L("Bitrate Type"), L("Bitrate Value"), L("Quality")}}},
+     {{
+      QT_TRANSLATE_NOOP("FormParamInformation", "Rotation"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Mirror"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Main Stream"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Sub Stream")},
+      {
+      QT_TRANSLATE_NOOP("FormParamInformation", "Third Stream"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Encode Type"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "GOP"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Frame Rate")},
+      {
+      QT_TRANSLATE_NOOP("FormParamInformation", "Bitrate Type"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Bitrate Value"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Quality")}}},
     {2, 6,
-     {{L("Motion Detection"), L("I/O Alarm"), L("Human Vehicle Detection")},
-      {L("Cross Line Detection"), L("Perimeter Protection"), L("Face Detection")}}},
+     {{
+      QT_TRANSLATE_NOOP("FormParamInformation", "Motion Detection"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "I/O Alarm"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Human Vehicle Detection")},
+      {
+      QT_TRANSLATE_NOOP("FormParamInformation", "Cross Line Detection"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Perimeter Protection"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Face Detection")}}},
     {7, 6,
-     {{L("ONVIF"), L("ONVIF Metadata"), L("ONVIF Time sync")},
-      {L("ONVIF Param sync"), L("ONVIF Authentication"), L("IP compatible mode")},
-      {L("RTSP Authentication"), L("RTSP Port")},
-      {L("RTP"), L("IP"), L("Port")},
-      {L("RTMP"), L("Mobile view")},
-      {L("Private1"), L("Authentication"), L("Port")},
-      {L("Meari"), L("Authentication"), L("Port")}}},
+     {{
+      QT_TRANSLATE_NOOP("FormParamInformation", "ONVIF"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "ONVIF Metadata"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "ONVIF Time sync")},
+      {
+      QT_TRANSLATE_NOOP("FormParamInformation", "ONVIF Param sync"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "ONVIF Authentication"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "IP compatible mode")},
+      {
+      QT_TRANSLATE_NOOP("FormParamInformation", "RTSP Authentication"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "RTSP Port")},
+      {
+      QT_TRANSLATE_NOOP("FormParamInformation", "RTP"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "IP"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Port")},
+      {
+      QT_TRANSLATE_NOOP("FormParamInformation", "RTMP"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Mobile view")},
+      {
+      QT_TRANSLATE_NOOP("FormParamInformation", "Private1"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Authentication"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Port")},
+      {
+      QT_TRANSLATE_NOOP("FormParamInformation", "Meari"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Authentication"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Port")}}},
     {2, 8,
-     {{L("SD Total"), L("SD Available"), L("Recording"), L("FTP Url")}, {L("NAS Url")}}},
-    {2, 6, {{L("RTMP"), L("RTSP"), L("NetSdk")}, {L("H5"), L("Meari")}}},
-    {1, 6, {{L("PTZ Type"), L("Custom Info")}}},
+     {{
+      QT_TRANSLATE_NOOP("FormParamInformation", "SD Total"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "SD Available"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Recording"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "FTP Url")}, {
+      QT_TRANSLATE_NOOP("FormParamInformation", "NAS Url")}}},
+    {2, 6, {{
+      QT_TRANSLATE_NOOP("FormParamInformation", "RTMP"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "RTSP"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "NetSdk")}, {
+      QT_TRANSLATE_NOOP("FormParamInformation", "H5"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Meari")}}},
+    {1, 6, {{
+      QT_TRANSLATE_NOOP("FormParamInformation", "PTZ Type"),
+      QT_TRANSLATE_NOOP("FormParamInformation", "Custom Info")}}},
 };
-#undef L
 
 QString Tr(const char* source)
 {
