@@ -9,7 +9,6 @@
 #include "search/formparamcustomer.h"
 #include "search/formparaminformation.h"
 #include "search/formtabsearch.h"
-#include "ui_formtabsearch.h"
 
 #include "fennick/errortext.h"
 
@@ -88,7 +87,7 @@ TEST(TabAdd, OnePopupAddsACameraAtTheTypedAddress)
 {
     TabFixture f;
     f.app.SetAuth("tab-user", "tab-password");
-    QPushButton* add = f.tab->form()->pushButton_add;
+    QPushButton* add = f.tab->findChild<QPushButton*>("pushButton_add");
     ASSERT_TRUE(add->isEnabled());
     add->click();
     FormParamAddDevice* popup = f.tab->addDevicePopup();

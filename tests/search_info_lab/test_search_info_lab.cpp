@@ -17,7 +17,7 @@
 #include "search/formparamcustomertabs.h"
 #include "search/formparaminformation.h"
 #include "search/formtabsearch.h"
-#include "ui_formtabsearch.h"
+#include "search/resourcemonitor.h"
 
 #include "fennick/errortext.h"
 
@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QStandardItemModel>
 #include <QTextEdit>
 #include <QXmlStreamReader>
 
@@ -410,7 +411,7 @@ TEST_F(SearchInfoLab, ACameraSilentToDiscoveryIsAddedThroughThePopup)
     QObject::connect(s_app, &FennickApp::SearchResult, &tab,
                      [&](QString m) { tab.OnSearchResult(m); });
     tab.show();
-    tab.form()->pushButton_add->click();
+    tab.findChild<QPushButton*>("pushButton_add")->click();
     FormParamAddDevice* popup = tab.addDevicePopup();
     ASSERT_TRUE(popup);
     auto type = [&](const char* name, const QString& text) {
