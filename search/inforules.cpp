@@ -100,13 +100,15 @@ bool RotationRefused(const QString& moduleText, int hwplatform, bool capabilityR
     return restricted;
 }
 
+// Angles and PTZ model names read the same in every language: they pass
+// through the translation without a catalogue entry.
 const char* RotationText(int rotate)
 {
     switch (rotate) {
-    case 0: return QT_TRANSLATE_NOOP("FormParamInformation", "0°");
-    case 1: return QT_TRANSLATE_NOOP("FormParamInformation", "90°");
-    case 2: return QT_TRANSLATE_NOOP("FormParamInformation", "180°");
-    case 3: return QT_TRANSLATE_NOOP("FormParamInformation", "270°");
+    case 0: return "0°";
+    case 1: return "90°";
+    case 2: return "180°";
+    case 3: return "270°";
     default: return nullptr;
     }
 }
@@ -197,11 +199,11 @@ struct DomeBit
     const char* name;
 };
 const DomeBit kDomeBits[] = {
-    {0x10000u, QT_TRANSLATE_NOOP("FormParamInformation", "QT71M-WR5")},
-    {0x20000u, QT_TRANSLATE_NOOP("FormParamInformation", "K7-2Z-R")},
-    {0x40000u, QT_TRANSLATE_NOOP("FormParamInformation", "QT-9M")},
-    {0x80000u, QT_TRANSLATE_NOOP("FormParamInformation", "VR71M-V-R")},
-    {0x100000u, QT_TRANSLATE_NOOP("FormParamInformation", "6M-J2-R")},
+    {0x10000u, "QT71M-WR5"},
+    {0x20000u, "K7-2Z-R"},
+    {0x40000u, "QT-9M"},
+    {0x80000u, "VR71M-V-R"},
+    {0x100000u, "6M-J2-R"},
 };
 }  // namespace
 

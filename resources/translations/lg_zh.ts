@@ -952,7 +952,7 @@
     </message>
     <message>
         <source>OEM</source>
-        <translation>OEM</translation>
+        <translation>OEM文件</translation>
     </message>
     <message>
         <source>PtzPreset</source>
@@ -1032,11 +1032,11 @@
     </message>
     <message>
         <source>RS232</source>
-        <translation>RS232</translation>
+        <translation>RS232串口</translation>
     </message>
     <message>
         <source>RS485</source>
-        <translation>RS485</translation>
+        <translation>RS485串口</translation>
     </message>
     <message>
         <source>Audio in</source>
@@ -1060,11 +1060,11 @@
     </message>
     <message>
         <source>WIFI</source>
-        <translation>WIFI</translation>
+        <translation>无线(WIFI)</translation>
     </message>
     <message>
         <source>DHCP</source>
-        <translation>DHCP</translation>
+        <translation>自动获取(DHCP)</translation>
     </message>
     <message>
         <source>HTTP port</source>
@@ -1080,7 +1080,7 @@
     </message>
     <message>
         <source>NTP</source>
-        <translation>NTP</translation>
+        <translation>NTP校时</translation>
     </message>
     <message>
         <source>Rotation</source>
@@ -1108,7 +1108,7 @@
     </message>
     <message>
         <source>GOP</source>
-        <translation>GOP</translation>
+        <translation>关键帧间隔(GOP)</translation>
     </message>
     <message>
         <source>Frame Rate</source>
@@ -1152,7 +1152,7 @@
     </message>
     <message>
         <source>ONVIF</source>
-        <translation>ONVIF</translation>
+        <translation>ONVIF开关</translation>
     </message>
     <message>
         <source>ONVIF Metadata</source>
@@ -1184,11 +1184,11 @@
     </message>
     <message>
         <source>RTP</source>
-        <translation>RTP</translation>
+        <translation>RTP组播</translation>
     </message>
     <message>
         <source>IP</source>
-        <translation>IP</translation>
+        <translation>IP地址</translation>
     </message>
     <message>
         <source>Port</source>
@@ -1196,7 +1196,7 @@
     </message>
     <message>
         <source>RTMP</source>
-        <translation>RTMP</translation>
+        <translation>RTMP推流</translation>
     </message>
     <message>
         <source>Mobile view</source>
@@ -1212,7 +1212,7 @@
     </message>
     <message>
         <source>Meari</source>
-        <translation>Meari</translation>
+        <translation>Meari平台</translation>
     </message>
     <message>
         <source>SD Total</source>
@@ -1236,15 +1236,15 @@
     </message>
     <message>
         <source>RTSP</source>
-        <translation>RTSP</translation>
+        <translation>RTSP连接</translation>
     </message>
     <message>
         <source>NetSdk</source>
-        <translation>NetSdk</translation>
+        <translation>NetSdk连接</translation>
     </message>
     <message>
         <source>H5</source>
-        <translation>H5</translation>
+        <translation>H5连接</translation>
     </message>
     <message>
         <source>PTZ Type</source>
@@ -1355,22 +1355,6 @@
         <translation>智能补光</translation>
     </message>
     <message>
-        <source>0°</source>
-        <translation>0°</translation>
-    </message>
-    <message>
-        <source>90°</source>
-        <translation>90°</translation>
-    </message>
-    <message>
-        <source>180°</source>
-        <translation>180°</translation>
-    </message>
-    <message>
-        <source>270°</source>
-        <translation>270°</translation>
-    </message>
-    <message>
         <source>Close</source>
         <translation>关闭</translation>
     </message>
@@ -1385,26 +1369,6 @@
     <message>
         <source>Horizontal &amp; Vertical</source>
         <translation>水平和垂直</translation>
-    </message>
-    <message>
-        <source>QT71M-WR5</source>
-        <translation>QT71M-WR5</translation>
-    </message>
-    <message>
-        <source>K7-2Z-R</source>
-        <translation>K7-2Z-R</translation>
-    </message>
-    <message>
-        <source>QT-9M</source>
-        <translation>QT-9M</translation>
-    </message>
-    <message>
-        <source>VR71M-V-R</source>
-        <translation>VR71M-V-R</translation>
-    </message>
-    <message>
-        <source>6M-J2-R</source>
-        <translation>6M-J2-R</translation>
     </message>
 </context>
 </TS>

@@ -193,9 +193,9 @@ TEST_F(SearchInfoLab, OneCameraOfEachProfileShowsTheStoredValues)
             QString expected;
         } cells[] = {
             {Info::TableNetwork, "DHCP", 0, FlagText(StoreAttr(c.index, "/cgi/network.cgi?get=eth", "eth", "ondhcp"))},
-            {Info::TableNetwork, "HTTP port", 0, StoreAttr(c.index, net, "net", "http")},
-            {Info::TableNetwork, "Listen port", 0, StoreAttr(c.index, net, "net", "listen")},
-            {Info::TableNetwork, "Update port", 0, StoreAttr(c.index, net, "net", "update")},
+            {Info::TableNetwork, "HTTP port", 0, StoreAttr(c.index, net, "port", "http")},
+            {Info::TableNetwork, "Listen port", 0, StoreAttr(c.index, net, "port", "listen")},
+            {Info::TableNetwork, "Update port", 0, StoreAttr(c.index, net, "port", "update")},
             {Info::TableNetwork, "NTP", 0, FlagText(StoreAttr(c.index, "/cgi/network.cgi?get=ntp", "ntp", "on"))},
             {Info::TableMedia, "Main Stream", 0,
              StoreAttr(c.index, video, "venc", "width", "streamid", "1") + " x "
@@ -233,10 +233,12 @@ TEST_F(SearchInfoLab, OneCameraOfEachProfileShowsTheStoredValues)
             EXPECT_EQ(detectionReads, 0);
             EXPECT_EQ(form->Value(Info::TableAlarm, "Face Detection"), QStringLiteral("Not support"));
         }
-        // The memory card the single profile lacks: one message.
+        // No camera of the simulator supports the Meari platform, and the
+        // single profile has no memory card: one message per failed read.
         const auto failed = std::count(boxes.texts().begin(), boxes.texts().end(),
                                        QStringLiteral("Failed to get parameters!"));
-        EXPECT_EQ(failed, c.sd ? 0 : 1);
+        EXPECT_EQ(failed, c.sd ? 1 : 2);
+        EXPECT_EQ(form->Value(Info::TablePlatform, "Meari"), QStringLiteral("Unknow"));
         std::printf("%s camera: %d detection reads, %d messages\n", c.profile, detectionReads,
                     int(failed));
     }
@@ -373,6 +375,8 @@ TEST_F(SearchInfoLab, CustomizationGatesFilesAndOemNames)
     std::printf("OEM list: %s\n", names.join(QStringLiteral(", ")).toStdString().c_str());
     auto choose = [&](const QString& name) {
         const int before = oemShown.count();
+        if (oem->FileBox()->currentIndex() == names.indexOf(name))
+            return;   // shown when the list came
         oem->FileBox()->setCurrentIndex(names.indexOf(name));
         EXPECT_TRUE(WaitFor([&] { return oemShown.count() > before; }, 30000)) << name.toStdString();
     };
