@@ -12,15 +12,10 @@
 // time to stop every heartbeat. CPU is the process's user + system time
 // (getrusage) over a window, as % of one core; the plain loop's own thread
 // time is given too. Skipped outside the test network.
-#include "bench_util.h"
+#include "lab_util.h"
 #include "sdk/zvknet.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,8 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,37 +33,15 @@ namespace {
 
 using bench::seconds;
 using bench::processCpuS;
-using bench::threadCpuS;
+using bench::cameraIp;
+using bench::inLab;
+using bench::statusField;
+using bench::kKeepAlivePeriodMs;
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kPeriodMs = 3000;   // the heartbeat's check period
 constexpr int kWindowS = 15;      // one measuring window
 constexpr int kLoginThreads = 16;
-
-bool inLab()
-{
-    const char* lab = std::getenv("VANTREL_LAB");
-    const char* sim = std::getenv("VANTREL_LAB_CAMSIM");
-    return lab && *lab && sim && *sim;
-}
-
-// Main-subnet camera i of the lab's address plan.
-std::string cameraIp(int i)
-{
-    return "198.18." + std::to_string(1 + i / 250) + "." + std::to_string(1 + i % 250);
-}
-
-long statusField(const char* name)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t n = std::strlen(name);
-    while (std::getline(status, line))
-        if (line.compare(0, n, name) == 0)
-            return std::atol(line.c_str() + n);
-    return -1;
-}
 
 std::atomic<long> g_online{0}, g_offline{0};
 
@@ -81,105 +52,6 @@ int onEvent(unsigned int code, long)
     else if (code == ZVK_EVENT_OFFLINE)
         ++g_offline;
     return 0;
-}
-
-// ---------------------------------------------------------------------------
-// The plain loop
-
-// One keep-alive on a connection of its own: the GET, the reply read to its
-// Content-Length (or the close), the close. The session id is the loop's
-// own; the camera answers it with a code, an exchange of the same size.
-bool plainKeepAlive(const std::string& ip, std::string& scratch)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
-    int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(80);
-    ::inet_pton(AF_INET, ip.c_str(), &addr.sin_addr);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return false;
-    }
-    char head[512];
-    const int n = std::snprintf(
-        head, sizeof head,
-        "GET /cgi/auth.cgi?set=keep_alive&data=%%3C%%3Fxml%%20version%%3D%%271.0%%27%%3F%%3E"
-        "%%3Croot%%3E%%3Cauthid%%3Ebenchsession0001%%3C%%2Fauthid%%3E%%3C%%2Froot%%3E HTTP/1.1\r\n"
-        "Host: %s:80\r\nAccept: */*\r\ncache-control: no-cache\r\n"
-        "content-type: multipart/form-data\r\n\r\n",
-        ip.c_str());
-    bool ok = ::send(fd, head, std::size_t(n), MSG_NOSIGNAL) == n;
-    scratch.clear();
-    char buffer[4096];
-    std::size_t want = 0;
-    while (ok) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 2000) <= 0) {
-            ok = false;
-            break;
-        }
-        const ssize_t r = ::recv(fd, buffer, sizeof buffer, 0);
-        if (r <= 0)
-            break;  // closed: the reply is what came
-        scratch.append(buffer, std::size_t(r));
-        if (!want) {
-            const std::size_t end = scratch.find("\r\n\r\n");
-            if (end == std::string::npos)
-                continue;
-            const std::size_t cl = scratch.find("Content-Length: ");
-            if (cl == std::string::npos || cl > end)
-                continue;  // read to the close
-            want = end + 4 + std::strtoul(scratch.c_str() + cl + 16, nullptr, 10);
-        }
-        if (scratch.size() >= want)
-            break;
-    }
-    ::close(fd);
-    return ok && !scratch.empty();
-}
-
-struct Window
-{
-    double wallS = 0;
-    double processCpuS = 0;
-    double loopCpuS = 0;  // the plain loop's own thread
-    long exchanges = 0;
-    long failures = 0;
-};
-
-// Every camera once per period, spread evenly over it, for windowS seconds.
-Window plainWindow(int cameras, int windowS)
-{
-    Window w;
-    std::thread loop([&] {
-        std::string scratch;
-        const auto start = Clock::now();
-        const double cpu0 = processCpuS();
-        const double own0 = threadCpuS();
-        const auto end = start + std::chrono::seconds(windowS);
-        const auto step = std::chrono::microseconds(long(kPeriodMs) * 1000 / cameras);
-        auto due = start;
-        for (long k = 0;; ++k) {
-            if (due >= end)
-                break;
-            std::this_thread::sleep_until(due);
-            if (plainKeepAlive(cameraIp(int(k % cameras)), scratch))
-                ++w.exchanges;
-            else
-                ++w.failures;
-            due += step;
-        }
-        std::this_thread::sleep_until(end);
-        w.wallS = seconds(start, Clock::now());
-        w.processCpuS = processCpuS() - cpu0;
-        w.loopCpuS = threadCpuS() - own0;
-    });
-    loop.join();
-    return w;
 }
 
 // ---------------------------------------------------------------------------
@@ -211,7 +83,7 @@ void runCount(int cameras)
     const long threadsLoggedIn = statusField("Threads:");
     const long rssLoggedIn = statusField("VmRSS:");
 
-    const Window plainA = plainWindow(cameras, kWindowS * 2 / 3);
+    const bench::PlainWindow plainA = bench::plainKeepAliveWindow(cameras, kWindowS * 2 / 3);
 
     for (void* h : handles)
         if (h)
@@ -234,7 +106,7 @@ void runCount(int cameras)
             ZVKNET_CloseHeartBeat(h);
     const double stopS = seconds(closeStart, Clock::now());
 
-    const Window plainB = plainWindow(cameras, kWindowS * 2 / 3);
+    const bench::PlainWindow plainB = bench::plainKeepAliveWindow(cameras, kWindowS * 2 / 3);
 
     for (void* h : handles)
         if (h)
@@ -283,7 +155,7 @@ int main(int argc, char** argv)
         // of one do not hide in the next one's figures.
         std::printf("heartbeat cost (window %d s; plain loop: one keep-alive per camera every %d "
                     "ms)\n",
-                    kWindowS, kPeriodMs);
+                    kWindowS, kKeepAlivePeriodMs);
         std::fflush(stdout);
         for (int n : counts) {
             const std::string arg = std::to_string(n);

@@ -34,12 +34,18 @@ bool DestoryObjThread::Stop(unsigned long waitMs)
     return wait(QDeadlineTimer(qint64(waitMs)));
 }
 
-void DestoryObjThread::handOver(const QSharedPointer<DeviceObject>& object)
+void DestoryObjThread::detach(const QSharedPointer<DeviceObject>& object)
 {
     if (!object)
         return;
     object->SetRegistered(false);
     object->SetNeedNotifyUiLogonStatus(false);
+}
+
+void DestoryObjThread::stopAndQueue(const QSharedPointer<DeviceObject>& object)
+{
+    if (!object)
+        return;
     object->SetRunState(false);
     m_queue.append(object);
 }
@@ -48,7 +54,8 @@ void DestoryObjThread::AddDeviceObj(const QSharedPointer<DeviceObject>& object)
 {
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        handOver(object);
+        detach(object);
+        stopAndQueue(object);
     }
     m_wake.notify_all();
 }
@@ -57,8 +64,12 @@ void DestoryObjThread::AddDeviceObj(const QMap<QString, QSharedPointer<DeviceObj
 {
     {
         std::lock_guard<std::mutex> lock(m_lock);
+        // Every camera is reported offline before the first of them stops
+        // its login loop, which logs it out on its own thread at once.
         for (auto it = objects.cbegin(); it != objects.cend(); ++it)
-            handOver(it.value());
+            detach(it.value());
+        for (auto it = objects.cbegin(); it != objects.cend(); ++it)
+            stopAndQueue(it.value());
     }
     m_wake.notify_all();
 }

@@ -31,7 +31,8 @@ public:
     // Switches the object's reports to the user interface off (it is
     // reported offline), stops its login loop and queues it.
     void AddDeviceObj(const QSharedPointer<DeviceObject>& object);
-    // The same for every object of the map, in key order.
+    // The same for every object of the map, in key order, with every
+    // object reported offline before the first login loop is stopped.
     void AddDeviceObj(const QMap<QString, QSharedPointer<DeviceObject>>& objects);
 
     int QueuedCount();
@@ -40,7 +41,10 @@ protected:
     void run() override;
 
 private:
-    void handOver(const QSharedPointer<DeviceObject>& object);
+    // Out of the registry and reported offline (no more reports).
+    void detach(const QSharedPointer<DeviceObject>& object);
+    // Its login loop stopped (it logs out) and queued for closing.
+    void stopAndQueue(const QSharedPointer<DeviceObject>& object);
 
     std::mutex m_lock;
     std::condition_variable m_wake;

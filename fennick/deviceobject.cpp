@@ -808,3 +808,8 @@ void DeviceObject::CloseUpgrade()
 {
     m_upgrade.CloseUpgrade();
 }
+
+void DeviceObject::StopUpgrade()
+{
+    m_upgrade.StopUpgrade();
+}

@@ -192,6 +192,7 @@ public:
     int OpenUpgrade();
     int Upgrade(const QString& path);
     void CloseUpgrade();
+    void StopUpgrade();
     void SetUpgradeStatus(bool on) { m_upgrading.store(on); }
     bool GetUpgradeStatus() const { return m_upgrading.load(); }
 

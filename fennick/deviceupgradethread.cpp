@@ -93,6 +93,11 @@ int DeviceUpgradeThread::CloseUpgrade()
     return 0;
 }
 
+void DeviceUpgradeThread::StopUpgrade()
+{
+    m_running.store(false);
+}
+
 void DeviceUpgradeThread::closeModule()
 {
     if (void* m = m_module.exchange(nullptr))

@@ -63,6 +63,9 @@ public:
     // Cancels an upload that waits for a slot, waits for a running one to
     // end (the SDK bounds its phases) and closes the upload module. 0.
     int CloseUpgrade();
+    // Tells an upload still waiting for its slot to give up, without
+    // waiting; one that has begun runs to its end.
+    void StopUpgrade();
     bool IsActive() const { return m_running.load(); }
 
     // ZVK_EVENT_UPDATE of this thread's upload (raised inside Upload, on

@@ -462,6 +462,10 @@ int FennickApp::OpenUpgrade()
 
 int FennickApp::CloseUpgrade()
 {
+    // Every waiting upload is told to give up before the first wait: waiting
+    // for one camera's upload first would free its slot for an upload that
+    // was meant to be cancelled.
+    walkCheckedOpen([](DeviceObject& o) { o.StopUpgrade(); });
     walkCheckedOpen([](DeviceObject& o) { o.CloseUpgrade(); });
     return 0;
 }

@@ -7,9 +7,9 @@
 //     from the controller's registry when its turn comes and held only for
 //     that turn, so a camera removed meanwhile is skipped, never used;
 //   - Stop() ends a run between two cameras; the destructor stops and waits,
-//     so a job is never destroyed while it runs (a subclass that overrides
-//     serve() calls StopAndWait() in its own destructor too: its serve() and
-//     members must outlive the run);
+//     so a job is never destroyed while it runs: every concrete (final) job
+//     class calls StopAndWait() in its own destructor, before any part of
+//     the object (its serve(), its members, its virtual table) goes;
 //   - a run marks the controller busy (FennickApp::BeginBusy), and a job
 //     that sends broadcasts holds the shared broadcast sockets for its run
 //     (reference-counted FennickApp::OpenUdpSocket / CloseUdpSocket);
@@ -113,21 +113,23 @@ private:
     const BroadcastKind m_kind;
 };
 
-class CResetThread : public CBroadcastJob
+class CResetThread final : public CBroadcastJob
 {
     Q_OBJECT
 public:
     explicit CResetThread(FennickApp* app = nullptr) : CBroadcastJob(BroadcastKind::Reset, app) {}
+    ~CResetThread() override { StopAndWait(); }
 };
 
-class CRebootThread : public CBroadcastJob
+class CRebootThread final : public CBroadcastJob
 {
     Q_OBJECT
 public:
     explicit CRebootThread(FennickApp* app = nullptr) : CBroadcastJob(BroadcastKind::Reboot, app) {}
+    ~CRebootThread() override { StopAndWait(); }
 };
 
-class COpenAllSubnetThread : public CBroadcastJob
+class COpenAllSubnetThread final : public CBroadcastJob
 {
     Q_OBJECT
 public:
@@ -135,9 +137,10 @@ public:
         : CBroadcastJob(BroadcastKind::AllSubnetOn, app)
     {
     }
+    ~COpenAllSubnetThread() override { StopAndWait(); }
 };
 
-class CCloseAllSubnetThread : public CBroadcastJob
+class CCloseAllSubnetThread final : public CBroadcastJob
 {
     Q_OBJECT
 public:
@@ -145,12 +148,13 @@ public:
         : CBroadcastJob(BroadcastKind::AllSubnetOff, app)
     {
     }
+    ~CCloseAllSubnetThread() override { StopAndWait(); }
 };
 
 // Firmware upload: starts each listed camera's own upload thread (logged-in
 // cameras only; the controller's UpgradeThreadMax limits how many upload at
 // once). The uploads outlive the job.
-class CUpgradeThread : public CBatchJob
+class CUpgradeThread final : public CBatchJob
 {
     Q_OBJECT
 public:
@@ -174,7 +178,7 @@ private:
 // the camera's own step reports are switched off while it is served. A sent
 // camera is replaced in the registry by one at its new address, which logs
 // in there; a camera whose broadcast failed stays registered as it was.
-class CIPConfigThread : public CBatchJob
+class CIPConfigThread final : public CBatchJob
 {
     Q_OBJECT
 public:

@@ -31,6 +31,12 @@ FormTabParam::~FormTabParam() = default;
 
 void FormTabParam::record(const QString& line)
 {
+    // A running program reports every discovery reply: the log keeps the
+    // latest calls only.
+    if (m_calls.size() >= kCallLogLimit) {
+        m_calls = m_calls.mid(kCallLogLimit / 2);
+        m_threads = m_threads.mid(kCallLogLimit / 2);
+    }
     m_calls.append(line);
     m_threads.append(QThread::currentThread());
 }
@@ -41,14 +47,7 @@ void FormTabParam::clearCallLog()
     m_threads.clear();
 }
 
-QTreeWidgetItem* FormTabParam::rowOf(const QString& mac) const
-{
-    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
-        if (m_tree->topLevelItem(i)->text(0) == mac)
-            return m_tree->topLevelItem(i);
-    }
-    return nullptr;
-}
+QTreeWidgetItem* FormTabParam::rowOf(const QString& mac) const { return m_rows.value(mac, nullptr); }
 
 void FormTabParam::OnNetEvent(const QString& szMac, int nStates)
 {
@@ -62,6 +61,7 @@ void FormTabParam::OnSearchResult(const QString& szMac)
     record(QStringLiteral("OnSearchResult %1").arg(szMac));
     if (!rowOf(szMac)) {
         auto* row = new QTreeWidgetItem(m_tree, {szMac, QString()});
+        m_rows.insert(szMac, row);
         QSharedPointer<DeviceObject> object = m_app->QueryObject(szMac);
         row->setText(1, object && object->IsDeviceOpen() ? tr("Online") : tr("Logging in"));
     }
@@ -75,6 +75,7 @@ void FormTabParam::OnRemoveDevice(const QString& szMac)
 void FormTabParam::OnRemoveAllDevice()
 {
     record(QStringLiteral("OnRemoveAllDevice"));
+    m_rows.clear();
     m_tree->clear();
 }
 

@@ -4,9 +4,10 @@
 // camera in focus selected and checked alone when the tab becomes current.
 //
 // Every call is also written to a call log (what, with which arguments, on
-// which thread) for the shell's tests.
+// which thread; the latest few thousand) for the shell's tests.
 #pragma once
 
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 
@@ -45,8 +46,12 @@ private:
     void record(const QString& line);
     QTreeWidgetItem* rowOf(const QString& mac) const;
 
+    static constexpr int kCallLogLimit = 4096;
+
     FennickApp* m_app;
     QTreeWidget* m_tree;
+    // MAC -> its row.
+    QHash<QString, QTreeWidgetItem*> m_rows;
     QStringList m_calls;
     QList<QThread*> m_threads;
 };

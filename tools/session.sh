@@ -4,7 +4,9 @@
 # D-Bus session bus and an unlocked Secret Service (gnome-keyring-daemon)
 # holding the camera login that the program reads at start-up (service
 # "Vantrel", key "User/Password", as QtKeychain's libsecret backend stores
-# it: attributes user=<key>, server=<service>, type=plaintext).
+# it: schema org.qt.keychain, attributes user=<key>, server=<service>,
+# type=plaintext; with the same schema, the program's own write of a new
+# password replaces this entry instead of adding a second one beside it).
 #
 #   tools/session.sh [--password TEXT] -- CMD [ARGS...]
 #
@@ -56,7 +58,7 @@ dbus-run-session -- bash -c '
   [ $ready = 1 ] || echo "session: the Secret Service did not start (see the program'"'"'s warning)" >&2
   if [ -n "$VANTREL_SESSION_PASSWORD" ] && [ $ready = 1 ]; then
     printf "%s" "$VANTREL_SESSION_PASSWORD" | secret-tool store --label="Vantrel User/Password" \
-      user User/Password server Vantrel type plaintext \
+      xdg:schema org.qt.keychain user User/Password server Vantrel type plaintext \
       || echo "session: could not seed the login" >&2
   fi
   unset VANTREL_SESSION_PASSWORD

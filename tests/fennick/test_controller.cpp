@@ -252,7 +252,7 @@ TEST(Controller, CloseUpgradeCancelsAWaitingUpload)
     ReportLog reports(&c.app);
     c.app.SetCheckedFlagAll(true);
     c.app.Upgrade("/tmp/none.dev");
-    QTest::qWait(100);
+    ASSERT_TRUE(WaitFor([&] { return c.app.IsUpgrading(); }, 5000));
     c.app.CloseUpgrade();   // the first runs to its end, the second is cancelled
     EXPECT_EQ(reports.count(false, 1, kUpgradeCancelled), 1);
     EXPECT_EQ(reports.count(false, 1, kUpgradeDone), 1);

@@ -2,180 +2,11 @@
 // object per camera over many discovery cycles, every camera open, refused
 // logins, removal of a silent camera, batch results per camera and the
 // upload limit.
-#include "sdk_lab/camsim_control.h"
+#include "fennick_lab/fennick_lab.h"
 
-#include "fennick/deviceupgradethread.h"
-#include "fennick/fennickapp.h"
-
-#include <QCryptographicHash>
-#include <QFile>
-#include <QMutex>
-#include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
 
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <cstring>
-#include <map>
-#include <memory>
-#include <set>
-
-using namespace camsim;
-
-namespace {
-
-int EnvInt(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v ? std::atoi(v) : 0;
-}
-
-QString MacOf(int index)
-{
-    return camera(index).value(QLatin1String("mac")).toString().toUpper();
-}
-
-bool WaitQt(const std::function<bool()>& cond, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms)
-        QTest::qWait(20);
-    return cond();
-}
-
-// Step reports, recorded on the emitting thread.
-struct Steps
-{
-    struct Entry
-    {
-        QString mac;
-        int step;
-        int state;
-    };
-    QObject context;
-    QMutex lock;
-    std::vector<Entry> entries;
-
-    explicit Steps(FennickApp* app)
-    {
-        QObject::connect(app, &FennickApp::FactoryResult, &context,
-                         [this](QString mac, int step, int state, QString) {
-                             QMutexLocker l(&lock);
-                             entries.push_back(Entry{mac, step, state});
-                         },
-                         Qt::DirectConnection);
-    }
-    std::vector<Entry> all()
-    {
-        QMutexLocker l(&lock);
-        return entries;
-    }
-};
-
-class FennickLab : public ::testing::Test
-{
-public:
-    static void SetUpTestSuite()
-    {
-        if (!std::getenv("VANTREL_LAB_CAMSIM"))
-            return;
-        s_documents = new QTemporaryDir;
-        s_window = new QObject;
-        s_app = new FennickApp;
-        s_app->Init(FennickApp::kEnglish, s_documents->path());
-        s_app->SetMainWnd(s_window);
-        s_app->SetAuth("admin", "admin123");
-        // Replies arrive on the discovery threads; counted from before the
-        // first of them starts.
-        QObject::connect(s_app, &FennickApp::SearchResult, s_window, [](QString) { ++s_found; },
-                         Qt::DirectConnection);
-        s_app->StartSearch(true);
-        s_clock.start();
-    }
-    static void TearDownTestSuite()
-    {
-        if (!s_app)
-            return;
-        QElapsedTimer t;
-        t.start();
-        s_app->UnInit();
-        std::printf("shut-down with %d cameras: %lld ms\n", s_cameras, (long long)t.elapsed());
-        delete s_app;
-        delete s_window;
-        delete s_documents;
-        s_app = nullptr;
-    }
-
-protected:
-    void SetUp() override
-    {
-        if (!std::getenv("VANTREL_LAB_CAMSIM"))
-            GTEST_FAIL() << "run inside the test network: tools/lab/lab run --cameras 64 "
-                            "--other-subnet 2 -- " << "test_fennick_lab";
-        // The second subnet's cameras answer discovery, but no route leads
-        // to them: they are registered and keep trying to log in.
-        s_main = EnvInt("VANTREL_LAB_CAMERAS");
-        s_cameras = s_main + EnvInt("VANTREL_LAB_OTHER_CAMERAS");
-        ASSERT_GE(s_main, 15);
-        ASSERT_TRUE(WaitQt([] { return s_app->ObjectCount() == s_cameras && openCount() == s_main; },
-                           60000))
-            << "registered " << s_app->ObjectCount() << ", open " << openCount();
-        if (!s_reported) {
-            s_reported = true;
-            std::printf("%d cameras registered, %d open: %lld ms after the search began\n",
-                        s_cameras, s_main, (long long)s_clock.elapsed());
-        }
-    }
-    void TearDown() override
-    {
-        for (int i : m_faulted)
-            clearFaults(i);
-    }
-    void faults(int index, const QJsonObject& f)
-    {
-        m_faulted.push_back(index);
-        setFaults(index, f);
-    }
-    static int openCount()
-    {
-        int n = 0;
-        for (const auto& o : s_app->Objects())
-            n += o->IsDeviceOpen() ? 1 : 0;
-        return n;
-    }
-    static int loginCount(int index)
-    {
-        int n = 0;
-        for (const QJsonObject& r : requests(index))
-            n += r.value(QLatin1String("op")).toString() == QLatin1String("login") ? 1 : 0;
-        return n;
-    }
-
-    static FennickApp* s_app;
-    static QObject* s_window;
-    static QTemporaryDir* s_documents;
-    static int s_cameras;
-    static int s_main;
-    static bool s_reported;
-    static std::atomic<int> s_found;
-    static QElapsedTimer s_clock;
-    std::vector<int> m_faulted;
-};
-
-FennickApp* FennickLab::s_app = nullptr;
-QObject* FennickLab::s_window = nullptr;
-QTemporaryDir* FennickLab::s_documents = nullptr;
-int FennickLab::s_cameras = 0;
-int FennickLab::s_main = 0;
-bool FennickLab::s_reported = false;
-std::atomic<int> FennickLab::s_found{0};
-QElapsedTimer FennickLab::s_clock;
-
-}  // namespace
+using namespace fennicklab;
 
 TEST_F(FennickLab, OneObjectPerMacOverDiscoveryCycles)
 {
@@ -275,16 +106,9 @@ TEST_F(FennickLab, UpgradeThreadMaxTwoOverFiveCameras)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("fw.dev");
-    {
-        QByteArray data(2 * 1024 * 1024, '\0');
-        for (int i = 0; i < data.size(); ++i)
-            data[i] = char((i * 31 + (i >> 10)) & 0xFF);
-        std::memcpy(data.data(), "ABUF", 4);
-        data[25] = 0;
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(data);
-    }
+    ASSERT_TRUE(WriteFirmware(path, 2 * 1024 * 1024));
+    // The cameras' own count of uploads running at once, from here on.
+    ASSERT_EQ(controlRequest("DELETE", "/uploads").status, 200);
     std::set<QString> macs;
     s_app->SetCheckedFlagAll(false);
     for (int i = 10; i < 15; ++i) {
@@ -345,6 +169,11 @@ TEST_F(FennickLab, UpgradeThreadMaxTwoOverFiveCameras)
     }
     EXPECT_LE(peak, 2);
     EXPECT_EQ(span.size(), macs.size());
+    // As the cameras saw it: never more than two uploads at once, five in all.
+    const QJsonObject uploads = getJson("/uploads").object();
+    EXPECT_EQ(uploads.value(QLatin1String("peak")).toInt(), 2);
+    EXPECT_EQ(uploads.value(QLatin1String("total")).toInt(), 5);
+    EXPECT_EQ(uploads.value(QLatin1String("active")).toInt(), 0);
     for (const QString& mac : macs)
         EXPECT_EQ(last[mac], 0) << mac.toStdString();   // every upload succeeded
     s_app->SetCheckedFlagAll(false);

@@ -202,22 +202,23 @@ TEST_F(CommandLab, ResetRestoresTheAccountsUnlessKept)
     ASSERT_EQ(cmd(handle, kUserAdd, add.c_str()), ZVK_OK);
     ASSERT_TRUE(users(cam.index).contains(QLatin1String("keeper")));
 
-    // The accounts (type 54) kept by the filter: still there.
+    // A reset of every type (empty module list) but the accounts (type 54)
+    // kept by the filter: still there.
     const double before = lastTime(cam.index);
-    ASSERT_EQ(cmd(handle, kReset, "3", "54", 0, 0), ZVK_OK);
+    ASSERT_EQ(cmd(handle, kReset, "", "54", 0, 0), ZVK_OK);
     const std::vector<QJsonObject> resets = actRequests(cam.index, "reset", before);
     ASSERT_EQ(resets.size(), 1u);
     EXPECT_EQ(resets[0].value(QLatin1String("query")).toObject().value(QLatin1String("data"))
                   .toString()
                   .toStdString(),
-              std::string(kDecl) + "<reset filter='54' module='3' reboot='0' />\n</root>\n");
+              std::string(kDecl) + "<reset filter='54' module='' reboot='0' />\n</root>\n");
     EXPECT_TRUE(waitFor([&] { return users(cam.index).contains(QLatin1String("keeper")); }, 3000));
 
-    // A reset without the filter: factory accounts, sessions gone.
+    // A reset of every type without the filter: factory accounts, sessions gone.
     int result = -1;
     void* second = open(cam, &result);
     ASSERT_EQ(result, ZVK_OK);
-    ASSERT_EQ(cmd(second, kReset, "3", "", 0, 0), ZVK_OK);
+    ASSERT_EQ(cmd(second, kReset, "", "", 0, 0), ZVK_OK);
     EXPECT_TRUE(waitFor([&] { return !users(cam.index).contains(QLatin1String("keeper")); }, 3000));
     EXPECT_EQ(cmd(second, kFtpTest), ZVK_DEV_RELOGIN);
 }

@@ -607,7 +607,9 @@ TEST_F(RoundTripLab, UserPassword)
         Rec write = first;
         Put(As<_ZVK_USER_CFG_S>(write).user[0].oldpwd, "admin123");
         Put(As<_ZVK_USER_CFG_S>(write).user[0].newpwd, "Rt&pass'1");
-        ASSERT_EQ(m.set(ZVK_CFG_USER, write, 0, 0, 0), 0u);
+        // A camera answers the logged-in user's own password change with
+        // 0x81F98 ("Change of Permissions").
+        ASSERT_EQ(m.set(ZVK_CFG_USER, write, 0, 0, 0), 0x81F98u);
         ASSERT_EQ(m.get(ZVK_CFG_USER, again, 0, 0), 0u);
         EXPECT_EQ(first, again) << FirstDifference(first, again);
     }
@@ -617,7 +619,7 @@ TEST_F(RoundTripLab, UserPassword)
         Rec back = first;
         Put(As<_ZVK_USER_CFG_S>(back).user[0].oldpwd, "Rt&pass'1");
         Put(As<_ZVK_USER_CFG_S>(back).user[0].newpwd, "admin123");
-        EXPECT_EQ(renewed.set(ZVK_CFG_USER, back, 0, 0, 0), 0u);
+        EXPECT_EQ(renewed.set(ZVK_CFG_USER, back, 0, 0, 0), 0x81F98u);
     }
     LabModule original(kFull2);
     EXPECT_EQ(original.result(), ZVK_OK);

@@ -207,9 +207,10 @@ private:
     {
         for (QWidget* w : QApplication::allWidgets()) {
             auto* dialog = qobject_cast<QUIMessageBoxDialog*>(w);
-            if (!dialog || !dialog->isVisible() || m_answered.contains(dialog))
+            // Marked on the box itself: a later box may reuse the address.
+            if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
                 continue;
-            m_answered.insert(dialog);
+            dialog->setProperty("answered", true);
             boxes.append(Box{dialog->window()->windowTitle(), dialog->textLabel()->text()});
             (m_ok || !dialog->cancelButton()->isVisible() ? dialog->okButton()
                                                           : dialog->cancelButton())
@@ -218,5 +219,4 @@ private:
     }
     bool m_ok;
     QTimer m_timer;
-    QSet<QObject*> m_answered;
 };

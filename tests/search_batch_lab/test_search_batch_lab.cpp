@@ -404,8 +404,11 @@ TEST_F(SearchBatchLab, UpgradeOfFourCamerasWithUpgradeThreadMaxTwo)
     ASSERT_TRUE(done());
     std::printf("four uploads with a limit of 2: %lld ms\n", (long long)t.elapsed());
     EXPECT_EQ(peak, 2);
-    for (const auto& e : steps.all())
-        EXPECT_NE(e.mac, macs[4]);
+    for (const auto& e : steps.all()) {
+        if (e.step == 1) {
+            EXPECT_NE(e.mac, macs[4]);
+        }
+    }
     s_app->SetUpgradeThreadMaxSource(nullptr);
     EXPECT_TRUE(WaitQt([] { return !s_app->IsUpgrading(); }, 10000));
 }

@@ -69,7 +69,16 @@ def parse_args(argv):
                    help="spread discovery replies over this interval (default: "
                         "1 ms per camera, at most 1000)")
     p.add_argument("--media-dir", default=None, help="where the RTSP test clip is kept")
+    p.add_argument("--dual-nic", default="",
+                   help="cameras (indices, comma-separated) with a second network card "
+                        "that answers discovery with Nic 1 from its own address")
     a = p.parse_args(argv)
+    try:
+        a.dual_nic = sorted({int(x) for x in a.dual_nic.split(",") if x.strip()})
+    except ValueError:
+        p.error("--dual-nic takes camera indices separated by commas")
+    if any(i < 0 or i >= a.cameras + a.other_subnet for i in a.dual_nic):
+        p.error("--dual-nic names a camera that does not exist")
     if a.cameras < 0 or a.other_subnet < 0 or a.cameras + a.other_subnet == 0:
         p.error("at least one camera is needed")
     if a.cameras + a.other_subnet > 60000:
@@ -126,7 +135,7 @@ async def run(args):
     sim = model.Simulator(cameras=args.cameras, other=args.other_subnet, seed=args.seed,
                           local=args.local, rtsp=args.rtsp, iface=iface,
                           port_base=args.port_base, media_dir=media_dir,
-                          control_ip=control_ip)
+                          control_ip=control_ip, dual_nic=args.dual_nic)
     sim.loop = loop
 
     stop = asyncio.Event()
@@ -137,8 +146,14 @@ async def run(args):
     try:
         if not args.local:
             netns.promote_secondaries(iface)
-            sim.added_addresses = {c.ip for c in sim.cameras}
-            cmds = ["address add %s/16 dev %s" % (c.ip, iface) for c in sim.cameras]
+            for c in sim.cameras:
+                if c.nic2_ip:
+                    ok, why = sim.check_nic2_address(c, c.nic2_ip)
+                    if not ok:
+                        raise SystemExit("camsim: camera %d: %s" % (c.index, why))
+            addresses = [c.ip for c in sim.cameras] + [c.nic2_ip for c in sim.cameras if c.nic2_ip]
+            sim.added_addresses = set(addresses)
+            cmds = ["address add %s/16 dev %s" % (a, iface) for a in addresses]
             await netns.async_batch(cmds)
             log.info("%d addresses added to %s", len(cmds), iface)
         udp_port = args.udp_port if args.udp_port is not None else (

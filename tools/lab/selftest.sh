@@ -99,6 +99,51 @@ c = socket.create_connection((host, int(port)), timeout=5)
 print(c.makefile().readline().strip())
 '
 
+# In a lab with the real simulator (--cameras 2 --other-subnet 2): cameras
+# 1 (main subnet) and 2 (second subnet) are made silent to discovery; a
+# broadcast discovery must find exactly cameras 0 and 3 (each from its own
+# address), the silent ones must have received it, and the CGI login must
+# work on every camera the PC can reach: all four with "routed", the main
+# subnet's alone without. Arguments: the repository, "routed" or "flat".
+ST_ROUTED_CLIENT='
+import os, sys
+sys.path.insert(0, os.path.join(sys.argv[1], "tools", "camsim", "tests"))
+import test_lab as L
+routed = sys.argv[2] == "routed"
+fails = []
+if os.environ.get("VANTREL_LAB_ROUTED") != ("1" if routed else "0"):
+    fails.append("VANTREL_LAB_ROUTED=%r" % os.environ.get("VANTREL_LAB_ROUTED"))
+cams = L.control("GET", "/cameras")
+silent = {1, 2}
+for i in silent:
+    L.control("POST", "/cameras/%d/faults" % i, {"udp_silent": True})
+found = L.discover("255.255.255.255", expect=len(cams), wait=3.0)
+want = {c["mac"]: c["ip"] for i, c in enumerate(cams) if i not in silent}
+got = {mac: src for mac, (src, _root) in found.items()}
+if got != want:
+    fails.append("discovery answered %r, expected %r" % (got, want))
+for i in silent:
+    if not any(r.get("proto") == "udp" and r.get("valid") for r in
+               L.control("GET", "/cameras/%d/requests" % i)):
+        fails.append("silent camera %d did not receive the discovery request" % i)
+for i, c in enumerate(cams):
+    reachable = routed or c["subnet"] == "main"
+    try:
+        with L.Cgi(c["ip"], c["http_port"], timeout=2.0) as cgi:
+            cgi.login()
+            got_in = cgi.authid is not None
+            what = "logged in" if got_in else "login refused"
+    except OSError as exc:
+        got_in, what = False, "unreachable (%s)" % exc.__class__.__name__
+    print("camera %d %s (%s, %s): %s" % (i, c["ip"], c["subnet"],
+          "silent to discovery" if i in silent else "answers discovery", what))
+    if got_in != reachable:
+        fails.append("camera %d %s: %s" % (i, c["ip"], what))
+for f in fails:
+    print("FAIL " + f)
+sys.exit(1 if fails else 0)
+'
+
 # st_root_state: what of the machine's own namespace this tool must leave alone.
 st_root_state() {
   local k
@@ -219,6 +264,13 @@ st_udp() {
   return 1
 }
 
+# st_routed_source: the camera side still answers the PC from $CAM_IP.
+st_routed_source() {
+  local r
+  r=$(ip -n "$NS_CAM" route get "$PC_IP")
+  [[ $r == *" src $CAM_IP "* ]] || { echo "route to the PC: $r"; return 1; }
+}
+
 # ---------------------------------------------------------------------------
 # Part 2 helpers: "lab" as a user runs it.
 
@@ -320,6 +372,18 @@ st_run_interrupted() {
   st_gone "$name"
 }
 
+# st_run_routed MODE: the real simulator in a lab with ("routed") or without
+# ("flat") --routed; see ST_ROUTED_CLIENT.
+st_run_routed() {
+  local mode=$1 flag=() out rc=0
+  [ "$mode" = routed ] && flag=(--routed)
+  [ -f "$REPO/tools/camsim/camsim.py" ] || { echo "no simulator in $REPO/tools/camsim"; return 1; }
+  out=$(LAB_CAMSIM_SCRIPT=$REPO/tools/camsim/camsim.py st_lab run ${flag[@]+"${flag[@]}"} \
+    --cameras 2 --other-subnet 2 -- "$PYTHON" -c "$ST_ROUTED_CLIENT" "$REPO" "$mode" 2>&1) || rc=$?
+  [ "$rc" = 0 ] || { echo "$out"; return 1; }
+  echo "$out"
+}
+
 st_up_down() {
   local fake out name pid
   fake=$(st_fake_camsim)
@@ -340,7 +404,8 @@ st_up_down() {
 st_usage_errors() {
   local rc
   for args in "run --cameras x -- true" "run --cameras 1" "run --bogus -- true" \
-              "up -- true" "down" "down eth0" "down vtlxyz" "frobnicate"; do
+              "run --routed=1 -- true" "up -- true" "down" "down eth0" "down vtlxyz" \
+              "frobnicate"; do
     rc=0
     # shellcheck disable=SC2086
     st_lab $args >/dev/null 2>&1 || rc=$?
@@ -465,6 +530,13 @@ selftest_main() {
   st_check "198.19.0.1 gets the broadcast and its answer reaches the PC" \
     st_udp bcast 255.255.255.255 $((port++)) 198.19.0.1
   st_check "198.19.0.1 is not reachable by unicast from the PC" st_no_route_to 198.19.0.1
+  # What --routed adds: the camera side answers for the PC's gateway.
+  st_check "routed: the camera side takes the PC's gateway $PC_GATEWAY" route_second_subnet
+  st_check "routed: the PC reaches its gateway" st_ping "$NS_PC" "$PC_GATEWAY"
+  st_check "routed: 198.19.0.1 answers ping from the PC" st_ping "$NS_PC" 198.19.0.1
+  st_check "routed: unicast to 198.19.0.1 reaches it and its answer the PC" \
+    st_udp ucast 198.19.0.1 $((port++)) 198.19.0.1
+  st_check "routed: the camera side still answers the PC from $CAM_IP" st_routed_source
   st_check "a camera in 198.18.1.0 answers ping" \
     sh -c "ip -n '$NS_CAM' addr add 198.18.1.1/16 dev '$IF_CAM' && ip netns exec '$NS_PC' ping -n -c 1 -W 2 198.18.1.1 >/dev/null"
 
@@ -484,6 +556,11 @@ selftest_main() {
   st_check "up keeps the network and simulator; down removes them; down again is fine" st_up_down
   st_check "usage errors exit with $EXIT_USAGE" st_usage_errors
   st_check "four runs in parallel get their own networks" st_parallel
+  echo "# the second subnet behind a router (--routed), with the simulator"
+  st_check "run --routed: both subnets log in by unicast; udp_silent cameras of each stay out of discovery" \
+    st_run_routed routed
+  st_check "run without --routed: the second subnet is out of unicast reach; udp_silent as above" \
+    st_run_routed flat
   echo "# the machine's neighbour table"
   st_check "two labs too big together run one after the other, with a message" \
     st_neigh_big_labs_wait

@@ -81,7 +81,15 @@ everything, answer nothing), ``delay_ms`` (wait before each answer),
 (the device phase fails at 40 % with ``upload_code``, default 0x81FC8),
 ``upload_step_ms`` (pause between progress records, default 30),
 ``prepare_ms`` (preparation time before the 712 answer, default 50),
-``max_firmware`` (flash size in bytes, default 256 MiB).
+``max_firmware`` (flash size in bytes, default 256 MiB),
+``update_login_delay_ms`` (the update port answers a login this late).
+
+Uploads running at the same time: an upload counts from its 704 head until
+the camera has sent its last record for it (403, a failure or a refusal),
+or until its connection ends when the camera hangs in the device phase.
+``BinaryService.upload_counts`` gives the number running now, the largest
+number that ran at once and the number begun, over all cameras, since
+``reset_upload_counts``.
 
 Every packet is logged with ``cam.record("bin", ...)``: the port ("talk" or
 "update"), the command, the body length and the head's result field, plus
@@ -200,6 +208,8 @@ class _Session:
         self.prepared = False
         self.talk_open = False
         self.upgrade_done = False      # camera sent 403, waits for the ack
+        self.uploading = False         # counted among the running uploads
+        self.upload_hangs = False      # the device phase never ends
         self.reboot_after = False
         self.frames = 0
         self.audio_bytes = 0
@@ -288,6 +298,7 @@ class _Session:
             self.finish()
 
     def finish(self):
+        self.service._upload_end(self)
         if self.talk_open:
             self.talk_open = False
             self.event("talk_close", frames=self.frames,
@@ -362,6 +373,10 @@ class _Session:
         self.record(CMD_LOGIN, user=user, password=password, answer=code,
                     **fields)
 
+        if self.kind == "update":
+            late = self.fault("update_login_delay_ms", 0) or 0
+            if late:
+                await asyncio.sleep(float(late) / 1000.0)
         if self.fault("short_login", False):
             await self.send(pack_head(CMD_LOGIN, LOGIN_REPLY_BODY, code)[:4])
             return False
@@ -471,6 +486,20 @@ class _Session:
             await self.refuse_upgrade(CMD_UPGRADE_DATA, ERR_AUTH,
                                       "not logged in", fields)
             return False
+        # An upload runs from its 704 head until the camera has sent its
+        # last record (403 or a failure), or the connection ends; a camera
+        # that hangs in the device phase keeps it running.
+        self.service._upload_begin(self)
+        hangs = False
+        try:
+            keep, hangs = await self._receive_upgrade(length, fields)
+            return keep
+        finally:
+            if not hangs:
+                self.service._upload_end(self)
+
+    async def _receive_upgrade(self, length, fields):
+        """The package and the device phase: (keep the connection, hangs)."""
         max_size = int(self.fault("max_firmware", DEFAULT_MAX_FIRMWARE))
         refusal = None
         if length > max_size:
@@ -490,7 +519,7 @@ class _Session:
             if not chunk:
                 self.event("upgrade_incomplete", received=length - remaining,
                            **fields)
-                return False
+                return False, False
             remaining -= len(chunk)
             if refusal:
                 continue            # drain a refused package
@@ -505,12 +534,12 @@ class _Session:
                         CMD_UPGRADE_DATA, *refusal,
                         dict(fields, package_head=head.hex()))
         if refusal:
-            return True
+            return True, False
         if not head:                # the whole package is shorter than 48
             await self.refuse_upgrade(CMD_UPGRADE_DATA, ERR_FILE,
                                       "shorter than package head",
                                       dict(fields, package_head=start.hex()))
-            return True
+            return True, False
 
         old = getattr(self.cam, "firmware", "")
         version = package_version(start[FIRMWARE_HEAD_SIZE:], old)
@@ -521,7 +550,8 @@ class _Session:
         self.service._uploads[self.cam.index] = dict(
             size=length, sha256=digest.hexdigest(), version=version,
             previous=old)
-        return await self.device_phase(version)
+        keep = await self.device_phase(version)
+        return keep, self.upload_hangs
 
     def check_package_head(self, head):
         if head[:4] != FIRMWARE_MAGIC:
@@ -534,6 +564,7 @@ class _Session:
         """Writes the firmware: progress records, then 403 or a failure."""
         if self.fault("silent", False):
             self.event("upgrade_hangs")     # a silent camera never writes
+            self.upload_hangs = True
             return True
         step = float(self.fault("upload_step_ms", 30) or 0) / 1000.0
         fail = bool(self.fault("upload_fail", False))
@@ -568,6 +599,9 @@ class BinaryService:
         self._sessions = {}     # camera index -> set of _Session
         self._talks = {}        # camera index -> talk statistics
         self._uploads = {}      # camera index -> last upload
+        self._running_uploads = set()   # sessions counted as uploading
+        self._upload_peak = 0
+        self._upload_total = 0
         self._reboots = set()   # pending reboots after an upgrade
         self._stopping = False
 
@@ -584,6 +618,31 @@ class BinaryService:
         """The last firmware package the camera accepted, or None."""
         state = self._uploads.get(cam.index)
         return dict(state) if state else None
+
+    def upload_counts(self):
+        """Uploads of all cameras: {"active": running now, "peak": most
+        running at once since the last reset, "total": begun since then}."""
+        return {"active": len(self._running_uploads), "peak": self._upload_peak,
+                "total": self._upload_total}
+
+    def reset_upload_counts(self):
+        """The peak starts again from the uploads running now."""
+        self._upload_peak = len(self._running_uploads)
+        self._upload_total = 0
+
+    def _upload_begin(self, session):
+        if session.uploading:
+            return
+        session.uploading = True
+        self._running_uploads.add(session)
+        self._upload_total += 1
+        self._upload_peak = max(self._upload_peak, len(self._running_uploads))
+
+    def _upload_end(self, session):
+        if not session.uploading:
+            return
+        session.uploading = False
+        self._running_uploads.discard(session)
 
     def _talk(self, cam):
         state = self._talks.get(cam.index)

@@ -19,10 +19,25 @@
     POST   /cameras/<i>/identity      {"firmware":..,"name":..,"users":{..},
                                       "webtype":..,"nic":..,"origin_mac":..,
                                       "streams":..,"all_subnet_onvif":..}
+                                      ("users": name -> password, or name ->
+                                      {"password":..,"id":..,"group":..})
     POST   /cameras/<i>/files         {"<camera path>": "<text>"} (null removes)
     POST   /cameras/<i>/reboot        {"silence_ms": 1000}
+    POST   /cameras/<i>/power         {"on": false} switches off, {"on": true} on
+    POST   /cameras/<i>/nic2          {"ip": "198.18.250.8"} a second network card
+                                      (same hardware address) answering discovery
+                                      with Nic 1; {} its default address;
+                                      {"ip": null} takes it away
+    POST   /cameras/<i>/discovery     {"MachineInfo":..,"ExternalType":..,
+                                      "PtzTypeName":..,"AFVer":..,"RunningTime":..}
+                                      discovery-only attributes (text or number;
+                                      null: the camera's own; false: left out)
     GET    /requests                  every UDP datagram received, oldest first
+                                      (each with its "type" byte, 0x50 or 0x51)
     DELETE /requests                  clears it
+    GET    /uploads                   firmware uploads of all cameras: "active",
+                                      "peak" (most at once), "total" (begun)
+    DELETE /uploads                   peak from the uploads running now, total 0
     POST   /reset                     every camera back to its initial state
 
 Errors are answered with {"error": "..."} and status 400 or 404.
@@ -120,6 +135,14 @@ class ControlServer:
         if parts == ["reset"] and method == "POST":
             await sim.reset_all()
             return {"ok": True}
+        if parts == ["uploads"]:
+            if sim.binary is None:
+                raise ControlError(404, "no binary service")
+            if method == "GET":
+                return sim.binary.upload_counts()
+            if method == "DELETE":
+                sim.binary.reset_upload_counts()
+                return sim.binary.upload_counts()
         if parts == ["requests"]:
             if method == "GET":
                 with sim._udp_lock:
@@ -154,6 +177,8 @@ class ControlServer:
                 if method == "DELETE":
                     cam.clear_log()
                     return {"ok": True}
+            if method == "POST" and rest == ["nic2"]:
+                return await self._nic2(cam, payload if payload is not None else {})
             if method == "POST":
                 return self._post(cam, rest, payload if payload is not None else {})
         raise ControlError(404, "no such resource: %s %s" % (method, path))
@@ -175,6 +200,21 @@ class ControlServer:
             log.debug("binary state not available: %s", exc)
         return out
 
+    async def _nic2(self, cam, payload):
+        if not isinstance(payload, dict):
+            raise ControlError(400, "body must be a JSON object")
+        if "ip" in payload:
+            ip = payload["ip"]
+            if ip is not None and not isinstance(ip, str):
+                raise ControlError(400, "ip must be an address text or null")
+        else:
+            ip = self.sim.default_nic2(cam)
+        try:
+            await self.sim.set_nic2(cam, ip)
+        except ValueError as exc:
+            raise ControlError(400, str(exc)) from None
+        return {"ok": True, "nic2_ip": cam.nic2_ip}
+
     def _post(self, cam, rest, payload):
         if not isinstance(payload, dict):
             raise ControlError(400, "body must be a JSON object")
@@ -193,8 +233,17 @@ class ControlServer:
                     cam.store.set(k, str(text))
             return {"ok": True}
         if rest == ["identity"]:
-            cam.set_identity(payload)
+            try:
+                cam.set_identity(payload)
+            except (ValueError, TypeError, AttributeError) as exc:
+                raise ControlError(400, str(exc)) from None
             return {"ok": True}
+        if rest == ["discovery"]:
+            try:
+                cam.set_discovery_overrides(payload)
+            except ValueError as exc:
+                raise ControlError(400, str(exc)) from None
+            return {"ok": True, "discovery": dict(cam.discovery_attributes())}
         if rest == ["files"]:
             with cam._lock:
                 for k, v in payload.items():

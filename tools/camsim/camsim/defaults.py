@@ -185,9 +185,48 @@ def documents(cam):
     return d
 
 
+MAX_USERS = 8
+GROUPS = (0, 1, 2)          # Administrator, Operator, Media User
+
+
+def default_group(name):
+    """The group of an account that was not given one: the administrator
+    account is in group 0, every other account in the Operator group 1."""
+    return 0 if name == "admin" else 1
+
+
+def account_rows(cam):
+    """The camera's accounts as [(id, name, group)] in id order.
+
+    ``cam.users`` maps names to passwords; ``cam.accounts`` maps names to
+    {"id", "group"}. Accounts without an entry there (made through the
+    control interface's "users") take the lowest free ids in the order of
+    ``cam.users`` and their default group; the entries of removed accounts
+    are dropped. Call with the camera's lock held."""
+    meta = cam.accounts
+    for name in [n for n in meta if n not in cam.users]:
+        del meta[name]
+    used = {m["id"] for m in meta.values()}
+    for name in cam.users:
+        if name in meta:
+            continue
+        free = next((i for i in range(MAX_USERS) if i not in used), None)
+        if free is None:
+            free = max(used) + 1
+        used.add(free)
+        meta[name] = {"id": free, "group": default_group(name)}
+    return sorted((m["id"], n, m["group"]) for n, m in meta.items())
+
+
+def free_account_id(cam):
+    """The lowest account id no account holds, or None (call under the lock)."""
+    used = {i for i, _n, _g in account_rows(cam)}
+    return next((i for i in range(MAX_USERS) if i not in used), None)
+
+
 def users_doc(cam):
-    rows = "".join("<user%s/>" % attrs(id=i, name=n, groupid=0 if n == "admin" else 1, used=1)
-                   for i, n in enumerate(cam.users))
+    rows = "".join("<user%s/>" % attrs(id=i, name=n, groupid=g, used=1)
+                   for i, n, g in account_rows(cam))
     return _doc(rows)
 
 

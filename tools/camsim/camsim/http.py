@@ -53,6 +53,22 @@ Configuration
   file upload and download, file lists); each answers root/code, the list
   commands answer their list, and ``act=download_file`` answers the file's
   bytes with a Content-Length.
+- ``act=user_edit`` (an account's old and new password, RC4 hexadecimal):
+  the new password replaces the old one, so only it logs in from then on
+  (open sessions stay valid), and a ``groupid`` becomes the account's group
+  (the id stays). The logged-in user's change of their own password is
+  answered ``<root><code>532376</code></root>`` (0x81F98), a change of
+  another account code 0; a wrong old password 532227.
+- ``act=user_add``: a new account with the sent ``id`` (0-7; without one
+  the lowest free id) and ``groupid`` (without one: 1, Operator). A taken
+  name is answered 532375, a ninth account 532425, a taken or malformed id
+  or group 532225. ``act=user_del`` removes an account by name; the account
+  with id 0 is never removed (532225).
+- ``act=reset`` (``<reset filter='..' module='..' reboot='..'/>``): the
+  configuration types listed in ``module`` (every type when it is empty)
+  return to their factory values, except those listed in ``filter``; a
+  ``reboot`` other than 0 restarts the camera afterwards. Its request log
+  record carries ``filter``, ``module`` and ``reboot`` (true or false).
 
 All result codes are decimal.  Replies are plain XML (the client also
 accepts a percent-encoded body for the login family and commands).
@@ -86,6 +102,9 @@ COMMAND_ERROR = 0x81F02      # 532226
 URL_ERROR = 0x81F04          # 532228
 NOT_SUPPORTED = 0x81F05      # 532229
 FILE_ERROR = 0x81FC8         # 532424
+PASSWORD_CHANGED = 0x81F98   # 532376: the logged-in user's own password changed
+USER_EXISTS = 0x81F97        # 532375: an account of that name exists
+USERS_FULL = 0x81FC9         # 532425: every account id is taken
 
 PASSWORD_KEY = b"kqtle"
 
@@ -103,6 +122,40 @@ LIST_ACTS = {"oem_file_list", "alarm_voice_file_list", "https_file_list", "user_
 ADD_ACTS = {"preset_add": "get=preset", "tour_add": "get=tour"}
 DEL_ACTS = {"preset_del": ("get=preset", "preset"), "tour_del": ("get=tour", "tour"),
             "track_del": ("get=track", "track")}
+
+
+def _data_doc(req):
+    data = req.raw_args.get("data")
+    if not data:
+        return None
+    try:
+        return xmlutil.parse_xml(data)
+    except xmlutil.XmlError:
+        return None
+
+
+def reset_request(doc):
+    """{"filter", "module", "reboot"} of a reset document's "reset" element
+    (filter: the types to keep, module: the types to reset, empty for all;
+    reboot: a restart afterwards), or None without one."""
+    el = doc.find("reset") if doc is not None else None
+    if el is None:
+        return None
+    return {"filter": el.get("filter", ""), "module": el.get("module", ""),
+            "reboot": el.get("reboot", "0").strip() not in ("", "0")}
+
+
+def _account_number(text, highest=255):
+    """An account's id or group from a request: None when absent, False
+    when it is not a number from 0 to ``highest``."""
+    if text is None:
+        return None
+    text = text.strip()
+    if not text:
+        return None
+    if not text.isdigit() or int(text) > highest:
+        return False
+    return int(text)
 
 
 class Request:
@@ -186,16 +239,19 @@ class HttpService:
         if cam.has_web2() and cam.web2_port != cam.http_port:
             ports.append(cam.web2_port)
         servers = []
-        for port in ports:
-            try:
-                srv = await asyncio.start_server(
-                    lambda r, w, p=port, c=cam: self._client(c, p, r, w),
-                    host=cam.ip, port=port, reuse_address=True, backlog=128,
-                    limit=MAX_HEAD)
-            except OSError as exc:
-                log.error("camera %d: cannot listen on %s:%d: %s", cam.index, cam.ip, port, exc)
-                continue
-            servers.append(srv)
+        # A second network card serves the same interface on its address.
+        hosts = [cam.ip] + ([cam.nic2_ip] if getattr(cam, "nic2_ip", None) else [])
+        for host in hosts:
+            for port in ports:
+                try:
+                    srv = await asyncio.start_server(
+                        lambda r, w, p=port, c=cam: self._client(c, p, r, w),
+                        host=host, port=port, reuse_address=True, backlog=128,
+                        limit=MAX_HEAD)
+                except OSError as exc:
+                    log.error("camera %d: cannot listen on %s:%d: %s", cam.index, host, port, exc)
+                    continue
+                servers.append(srv)
         self.servers[cam.index] = servers
 
     async def stop_camera(self, cam):
@@ -378,6 +434,9 @@ class HttpService:
         if sess is None:
             return code_reply(AUTH_FAILED)
         rec["user"] = sess["user"]
+        if req.args.get("act") == "reset":
+            # What the reset asks for, logged also when a fault answers it.
+            rec.update(reset_request(_data_doc(req)) or {"reset_error": "no reset element"})
         forced = faults.get("code")
         if forced is not None and forced is not False:
             return code_reply(int(forced))
@@ -644,13 +703,13 @@ class HttpService:
         return code_reply(0, after=lambda: cam.reboot())
 
     def act_reset(self, cam, req, doc, faults):
-        el = doc.find("reset") if doc is not None else None
-        keep = el.get("filter", "") if el is not None else ""
-        reboot = el is not None and el.get("reboot", "0").strip() not in ("", "0")
+        r = reset_request(doc)
+        if r is None:
+            return code_reply(PARAM_ERROR)
 
         def after():
-            cam.factory_reset(keep=keep)
-            if reboot:
+            cam.factory_reset(keep=r["filter"], module=r["module"])
+            if r["reboot"]:
                 cam.reboot()
         return code_reply(0, after=after)
 
@@ -664,20 +723,29 @@ class HttpService:
         name = el.get("username") or el.get("name") or ""
         old = decode_password(el.get("oldpwd", ""))
         new = decode_password(el.get("newpwd", ""))
+        group = _account_number(el.get("groupid"))
+        sess = cam.session(req.args.get("auth", ""))
         with cam._lock:
             if name not in cam.users:
                 return code_reply(PARAM_ERROR)
-            if old is None or new is None or new == "":
+            if old is None or new is None or new == "" or group is False:
                 return code_reply(PARAM_ERROR)
             if cam.users[name] != old:
                 return code_reply(AUTH_FAILED)
+            defaults.account_rows(cam)
             cam.users[name] = new
+            if group is not None:
+                cam.accounts[name]["group"] = group
             cam.store.set("/cgi/devicemanage.cgi?get=user", defaults.users_doc(cam))
             # A changed password is no longer the weak factory one.
             cam.faults.pop("weak_password", None)
             for s in cam.sessions.values():
                 s["weak"] = False
-        return code_reply(0)
+        # From now on only the new password logs in; sessions stay valid.
+        # The logged-in user's own change is answered 0x81F98, another
+        # account's 0.
+        own = sess is not None and sess["user"] == name
+        return code_reply(PASSWORD_CHANGED if own else 0)
 
     def act_user_add(self, cam, req, doc, faults):
         el = self._user_el(doc)
@@ -685,14 +753,24 @@ class HttpService:
             return code_reply(PARAM_ERROR)
         name = el.get("username") or el.get("name") or ""
         pw = decode_password(el.get("newpwd") or el.get("pwd") or el.get("password") or "")
+        ident = _account_number(el.get("id"), defaults.MAX_USERS - 1)
+        group = _account_number(el.get("groupid"))
         with cam._lock:
-            if not name or pw is None:
+            if not name or pw is None or ident is False or group is False:
                 return code_reply(PARAM_ERROR)
             if name in cam.users:
-                return code_reply(0x81F97)
-            if len(cam.users) >= 8:
-                return code_reply(0x81FC9)
+                return code_reply(USER_EXISTS)
+            rows = defaults.account_rows(cam)
+            if len(rows) >= defaults.MAX_USERS:
+                return code_reply(USERS_FULL)
+            if ident is None:
+                ident = defaults.free_account_id(cam)
+            elif any(i == ident for i, _n, _g in rows):
+                return code_reply(PARAM_ERROR)
             cam.users[name] = pw
+            cam.accounts[name] = {"id": ident,
+                                  "group": defaults.default_group(name) if group is None
+                                  else group}
             cam.store.set("/cgi/devicemanage.cgi?get=user", defaults.users_doc(cam))
         return code_reply(0)
 
@@ -700,7 +778,10 @@ class HttpService:
         el = self._user_el(doc)
         name = (el.get("username") or el.get("name") or "") if el is not None else ""
         with cam._lock:
-            if name not in cam.users or name == "admin":
+            if name not in cam.users:
+                return code_reply(PARAM_ERROR)
+            ids = {n: i for i, n, _g in defaults.account_rows(cam)}
+            if ids[name] == 0 or name == "admin":
                 return code_reply(PARAM_ERROR)
             del cam.users[name]
             cam.store.set("/cgi/devicemanage.cgi?get=user", defaults.users_doc(cam))

@@ -36,7 +36,9 @@ log = logging.getLogger("camsim.model")
 
 LAB_NET = ipaddress.ip_network("198.18.0.0/15")
 LOOPBACK_NET = ipaddress.ip_network("127.0.0.0/8")
-RESERVED_LAB = {"198.18.0.1", "198.18.0.2"}
+# The PC, the control address and the PC's gateway (which the camera side
+# holds in a routed lab): no camera or second card may take them.
+RESERVED_LAB = {"198.18.0.1", "198.18.0.2", "198.18.255.254"}
 
 HTTP_PORT = 80
 WEB2_PORT = 65500
@@ -49,6 +51,10 @@ DEFAULT_REBOOT_MS = 2000
 # A switched-off camera is simply one whose restart never ends.
 POWER_OFF_MS = 10 ** 9
 LOG_LIMIT = 20000
+
+# Discovery reply attributes that the control interface may set per camera
+# (values the reply carries and nothing else of the camera depends on).
+DISCOVERY_OVERRIDES = ("MachineInfo", "ExternalType", "PtzTypeName", "AFVer", "RunningTime")
 
 
 def normalize_mac(text):
@@ -141,6 +147,16 @@ class ConfigStore:
             self._docs[key] = xmlutil.to_text(root)
 
 
+def _type_numbers(text):
+    """The configuration type numbers of a list such as "27,35,54,61"."""
+    found = set()
+    for part in str(text or "").split(","):
+        part = part.strip()
+        if part.isdigit():
+            found.add(int(part))
+    return found
+
+
 class Camera:
     """One simulated camera."""
 
@@ -204,11 +220,19 @@ class Camera:
         self.serial = "SN%s%06d" % (h[2:4].hex().upper(), i)
         self.device_id = "D" + self.mac.replace(":", "")
         self.users = dict(defaults.DEFAULT_USERS)
+        # Account ids and groups by name (see defaults.account_rows).
+        self.accounts = {}
         self.channels = 1
         self.streams = self.profile["streams"]
         self.all_subnet_onvif = 0
         self.nic = 0
         self.origin_mac = None
+        # A second network card (same hardware address): its address, or
+        # None. It answers discovery with Nic 1 and serves the CGI interface.
+        self.nic2_ip = self.sim.default_nic2(self) if self.index in self.sim.dual_nic else None
+        # Discovery-only attributes set through the control interface:
+        # attribute name -> text, or False to leave the attribute out.
+        self.discovery_overrides = {}
         self.files = defaults.files(self)
 
     def initial_state(self):
@@ -248,6 +272,38 @@ class Camera:
         with self._lock:
             v = self.faults.get(name)
         return default if v is None or v is False else v
+
+    def _set_users(self, users):
+        """The accounts from the control interface: name -> password, or
+        name -> {"password": .., "id": .., "group": ..} (id and group
+        optional). Accounts without an id take the lowest free ones in the
+        order given; a taken id or one outside 0-7 raises ValueError."""
+        names, ids, groups = {}, {}, {}
+        for k, v in users.items():
+            name = str(k)
+            if isinstance(v, dict):
+                names[name] = str(v.get("password", ""))
+                if v.get("id") is not None:
+                    ident = int(v["id"])
+                    if ident in ids.values() or not 0 <= ident < defaults.MAX_USERS:
+                        raise ValueError("account id %d of %r is taken or outside 0-%d"
+                                         % (ident, name, defaults.MAX_USERS - 1))
+                    ids[name] = ident
+                if v.get("group") is not None:
+                    groups[name] = int(v["group"])
+            else:
+                names[name] = str(v)
+        taken = set(ids.values())
+        accounts = {}
+        for name in names:
+            ident = ids.get(name)
+            if ident is None:
+                ident = next(i for i in range(defaults.MAX_USERS + len(names)) if i not in taken)
+                taken.add(ident)
+            accounts[name] = {"id": ident, "group": groups.get(name, defaults.default_group(name))}
+        self.users = names
+        self.accounts = accounts
+        self.store.set("/cgi/devicemanage.cgi?get=user", defaults.users_doc(self))
 
     def set_faults(self, values):
         with self._lock:
@@ -291,31 +347,53 @@ class Camera:
             self.boot_time = time.time()
         self.sim.call_soon(self.sim.start_camera_services, self)
 
-    def factory_reset(self, keep=""):
-        """Factory settings; configuration types listed in ``keep`` survive."""
-        keep_types = set()
-        for part in str(keep or "").split(","):
-            part = part.strip()
-            if part.isdigit():
-                keep_types.add(int(part))
+    def factory_reset(self, keep="", module=""):
+        """Factory settings for the configuration types of ``module`` (a
+        list of type numbers, "3,4"; empty: every type), except the types
+        listed in ``keep``. Numbers of no known type are ignored.
+
+        Besides the stored documents, the state behind these types returns
+        to its factory values: 1 the device name, 25 the HTTP and HTTPS
+        ports, 54 the accounts, 75 the all-subnet ONVIF mode. A reset of
+        every type also ends the open sessions and restores the camera's
+        files; a reset of listed types leaves both alone."""
+        keep_types = _type_numbers(keep)
+        module_types = _type_numbers(module)
+        every = not str(module or "").strip()
+
+        def resets(t):
+            return (every or t in module_types) and t not in keep_types
+
         keep_keys = {defaults.TYPE_KEYS[t] for t in keep_types if t in defaults.TYPE_KEYS}
+        reset_keys = {k for t, k in defaults.TYPE_KEYS.items() if resets(t)} - keep_keys
         with self._lock:
             old_http = self.http_port
-            if 54 not in keep_types:
+            if resets(54):
                 self.users = dict(defaults.DEFAULT_USERS)
-            if 25 not in keep_types:
+                self.accounts = {}
+            if resets(25):
                 self.http_port = self.sim.factory_http_port(self)
                 self.https_port = HTTPS_PORT
-            if 75 not in keep_types:
+            if resets(75):
                 self.all_subnet_onvif = 0
-            self.name = "Camera %03d" % self.index
-            self.sessions = {}
-            self.authid = None
+            if resets(1):
+                self.name = "Camera %03d" % self.index
             fresh = defaults.documents(self)
-            kept = {k: v for k, v in self.store.snapshot().items() if k in keep_keys}
-            fresh.update(kept)
-            self.store.replace_all(fresh)
-            self.files = defaults.files(self)
+            current = self.store.snapshot()
+            if every:
+                docs = fresh
+                docs.update({k: v for k, v in current.items() if k in keep_keys})
+                self.sessions = {}
+                self.authid = None
+                self.files = defaults.files(self)
+            else:
+                docs = current
+                for k in reset_keys:
+                    if k in fresh:
+                        docs[k] = fresh[k]
+                    else:
+                        docs.pop(k, None)
+            self.store.replace_all(docs)
         if self.http_port != old_http:
             self.sim.call_soon(self.sim.restart_http, self)
 
@@ -371,7 +449,31 @@ class Camera:
             return False
 
     # -- discovery
-    def discovery_attributes(self):
+    def set_discovery_overrides(self, values):
+        """Set discovery-only attributes (see DISCOVERY_OVERRIDES).
+
+        A value is written into the reply as text (numbers in decimal); null
+        restores the camera's own value; false leaves the attribute out.
+        Raises ValueError for another attribute or value type.
+        """
+        for k, v in values.items():
+            if k not in DISCOVERY_OVERRIDES:
+                raise ValueError("%r is not one of %s" % (k, ", ".join(DISCOVERY_OVERRIDES)))
+            if v is not None and v is not False and not isinstance(v, (str, int)):
+                raise ValueError("%s: text, integer, null or false" % k)
+            if isinstance(v, bool) and v:
+                raise ValueError("%s: true is not a value" % k)
+        with self._lock:
+            for k, v in values.items():
+                if v is None:
+                    self.discovery_overrides.pop(k, None)
+                elif v is False:
+                    self.discovery_overrides[k] = False
+                else:
+                    self.discovery_overrides[k] = str(v)
+
+    def discovery_attributes(self, nic=0):
+        """The discovery reply's attributes; nic 1: the second card's reply."""
         with self._lock:
             a = collections.OrderedDict()
             a["DeviceId"] = self.device_id
@@ -405,6 +507,14 @@ class Camera:
             a["ExternalType"] = 0
             a["PtzTypeName"] = "PTZ-20X" if self.profile["ptz"] else ""
             a["Nic"] = self.nic
+            if nic == 1 and self.nic2_ip:
+                a["DeviceIp"] = self.nic2_ip
+                a["Nic"] = 1
+            for k, v in self.discovery_overrides.items():
+                if v is False:
+                    a.pop(k, None)
+                else:
+                    a[k] = v
             return a
 
     # -- JSON views
@@ -417,6 +527,7 @@ class Camera:
                 "talk_port": self.talk_port, "update_port": self.update_port,
                 "rtsp_port": self.rtsp_port, "firmware": self.firmware, "model": self.model,
                 "name": self.name, "profile": self.profile_name, "down": self.is_down(),
+                "nic2_ip": self.nic2_ip,
             }
 
     def state(self):
@@ -424,6 +535,8 @@ class Camera:
         with self._lock:
             s.update({
                 "users": dict(self.users), "faults": copy.deepcopy(self.faults),
+                "accounts": [{"id": i, "name": n, "group": g}
+                             for i, n, g in defaults.account_rows(self)],
                 "store": self.store.snapshot(), "authid": self.authid,
                 "sessions": {k: dict(v) for k, v in self.sessions.items()},
                 "files": {k: len(v) for k, v in self.files.items()},
@@ -434,13 +547,19 @@ class Camera:
                 "streams": self.streams, "uptime": self.uptime(),
                 "counters": dict(self.counters),
                 "discovery": dict(self.discovery_attributes()),
+                "discovery_overrides": dict(self.discovery_overrides),
             })
+            if self.nic2_ip:
+                s["discovery_nic2"] = dict(self.discovery_attributes(nic=1))
         return s
 
     def set_identity(self, values):
         """Change identity fields from the control interface."""
         restart = False
         with self._lock:
+            # The accounts first: a refused account list changes nothing.
+            if "users" in values:
+                self._set_users(values["users"])
             if "firmware" in values:
                 self.firmware = str(values["firmware"])
                 self.store.patch("/cgi/devicemanage.cgi?get=deviceinfo", "deviceinfo",
@@ -450,9 +569,6 @@ class Camera:
                 self.name = str(values["name"])
                 self.store.patch("/cgi/devicemanage.cgi?get=deviceinfo", "deviceinfo",
                                  name=self.name)
-            if "users" in values:
-                self.users = {str(k): str(v) for k, v in values["users"].items()}
-                self.store.set("/cgi/devicemanage.cgi?get=user", defaults.users_doc(self))
             if "webtype" in values:
                 self.webtype = int(values["webtype"])
                 restart = True
@@ -475,8 +591,10 @@ class Simulator:
 
     def __init__(self, cameras=1, other=0, seed=1, local=False, rtsp=0, iface=None,
                  local_ip="127.0.0.1", port_base=0, media_dir=None,
-                 control_ip="198.18.0.2"):
+                 control_ip="198.18.0.2", dual_nic=()):
         self.seed = seed
+        # Cameras that start with a second network card (indices).
+        self.dual_nic = set(int(i) for i in dual_nic)
         self.local = local
         self.local_ip = local_ip
         self.rtsp_count = rtsp
@@ -652,7 +770,76 @@ class Simulator:
             other = self.camera_by_ip(ip)
             if other is not None and other is not cam:
                 return False, "address %s used by camera %d" % (ip, other.index)
+            other = self.camera_by_nic2(ip)
+            if other is not None:
+                return False, "address %s used by the second card of camera %d" % (ip, other.index)
         return True, ""
+
+    # -- second network card
+    def default_nic2(self, cam):
+        """The second card's address unless another is given: in the lab
+        198.18.(250 - i // 250).(1 + i % 250), locally 127.1.(i // 250).(1 + i % 250)."""
+        i = cam.index
+        if self.local:
+            return "127.1.%d.%d" % (i // 250, 1 + i % 250)
+        return "198.18.%d.%d" % (250 - i // 250, 1 + i % 250)
+
+    def camera_by_nic2(self, ip):
+        for c in self.cameras:
+            if c.nic2_ip == ip:
+                return c
+        return None
+
+    def check_nic2_address(self, cam, ip):
+        """(ok, reason) for giving ``cam`` a second card with address ``ip``."""
+        try:
+            addr = ipaddress.ip_address(ip)
+        except ValueError:
+            return False, "malformed address %r" % (ip,)
+        if self.local:
+            if addr not in LOOPBACK_NET or ip == self.local_ip:
+                return False, "address %s: a loopback address other than %s" % (ip, self.local_ip)
+        else:
+            if addr not in LAB_NET:
+                return False, "address %s outside %s" % (ip, LAB_NET)
+            lan = ipaddress.ip_network("%s/16" % ip, strict=False)
+            if ip in RESERVED_LAB or addr in (lan.network_address, lan.broadcast_address):
+                return False, "address %s reserved" % ip
+            other = self.camera_by_ip(ip)
+            if other is not None:
+                return False, "address %s used by camera %d" % (ip, other.index)
+        other = self.camera_by_nic2(ip)
+        if other is not None and other is not cam:
+            return False, "address %s used by the second card of camera %d" % (ip, other.index)
+        return True, ""
+
+    async def set_nic2(self, cam, ip):
+        """Give ``cam`` a second card at ``ip`` (None: take it away); the
+        camera's services restart on both addresses."""
+        if ip is not None:
+            ok, why = self.check_nic2_address(cam, ip)
+            if not ok:
+                raise ValueError(why)
+        old = cam.nic2_ip
+        if ip == old:
+            return
+        await self.stop_camera_services(cam)
+        if not self.local:
+            cmds = []
+            if old:
+                cmds.append("address del %s/16 dev %s" % (old, self.iface))
+            if ip:
+                cmds.append("address add %s/16 dev %s" % (ip, self.iface))
+            await netns.async_batch(cmds)
+            if old:
+                self.added_addresses.discard(old)
+            if ip:
+                self.added_addresses.add(ip)
+        with cam._lock:
+            cam.nic2_ip = ip
+        log.info("camera %d: second card %s", cam.index, ip or "removed")
+        if not cam.is_down():
+            await self.start_camera_services(cam)
 
     async def configure_address(self, cam, ip, mask, gateway, dhcp=None, dns1=None,
                                 dns2=None, dns_dhcp=None):
@@ -702,11 +889,19 @@ class Simulator:
         for cam in self.cameras:
             await self.stop_camera_services(cam)
         current = {cam.index: cam.ip for cam in self.cameras}
+        nic2 = {cam.index: cam.nic2_ip for cam in self.cameras}
         for cam in self.cameras:
             cam.initial_state()
             cam.clear_log()
             cam.counters.clear()
         if not self.local:
+            gone = [nic2[c.index] for c in self.cameras
+                    if nic2[c.index] and nic2[c.index] != c.nic2_ip]
+            new = [c.nic2_ip for c in self.cameras if c.nic2_ip and c.nic2_ip != nic2[c.index]]
+            await netns.async_batch(["address del %s/16 dev %s" % (a, self.iface) for a in gone])
+            await netns.async_batch(["address add %s/16 dev %s" % (a, self.iface) for a in new])
+            self.added_addresses.difference_update(gone)
+            self.added_addresses.update(new)
             moved = [c for c in self.cameras if c.ip != current[c.index]]
             if moved:
                 await netns.async_batch(["address del %s/16 dev %s" % (current[c.index], self.iface)
@@ -721,3 +916,8 @@ class Simulator:
             await self.start_camera_services(cam)
         with self._udp_lock:
             self.udp_log.clear()
+        if self.binary is not None:
+            try:
+                self.binary.reset_upload_counts()
+            except Exception:
+                log.exception("upload counts not reset")

@@ -56,12 +56,19 @@ is dropped without an answer and noted in the request log with the reason.
   RC4-coded (coding 3), older firmware plain (coding 2).  With many cameras
   on one link the replies are spread over a short interval, as a real
   network of cameras answering at slightly different moments would be.
+- A camera with a second network card (``nic2_ip``, see the control
+  interface) answers every discovery request a second time, right after the
+  first card's reply, from the second card's address: the same attributes
+  but ``DeviceIp`` that address and ``Nic`` 1.
+- Every datagram received is logged with its type byte (``type``: 0x50, or
+  0x51 from a client in its special mode), valid or not.
 - Commands 25, 26, 27 and 32 name their camera twice: by the last three
   bytes of its hardware address in the outer head and by the "mac"
   attribute of the body's element.  Only the camera that both name acts:
   25 ("eth" element with "dns" child) moves it to the new address, mask and
-  gateway; 26 ("reboot") restarts it; 27 ("reset") restores its factory
-  settings and restarts it when "reboot" is 1; 32 ("allsubnetonvif")
+  gateway; 26 ("reboot") restarts it; 27 ("reset") restores the factory
+  settings of the types in "module" (all when empty) except those in
+  "filter", and restarts it when "reboot" is 1; 32 ("allsubnetonvif")
   switches its all-subnet ONVIF mode to "mode".  Configuration commands are
   never answered.
 """
@@ -312,16 +319,17 @@ def mac_bytes(text):
 REPLY_ROOT = "MulticastReplyCommand"
 
 
-def reply_body(cam):
-    """The discovery reply document describing ``cam``."""
-    a = cam.discovery_attributes()
+def reply_body(cam, nic=0):
+    """The discovery reply document describing ``cam`` (nic 1: as seen
+    through its second network card)."""
+    a = cam.discovery_attributes(nic=nic) if nic else cam.discovery_attributes()
     return ('<?xml version="1.0" encoding="UTF-8" standalone="yes" ?> <%s%s />'
             % (REPLY_ROOT, xmlutil.attrs(**a))).encode("utf-8")
 
 
-def build_reply(cam, rng=random):
+def build_reply(cam, rng=random, nic=0):
     """The whole reply datagram of ``cam``, with the reply faults applied."""
-    body = reply_body(cam)
+    body = reply_body(cam, nic)
     coding = cam.fault("udp_coding") or (3 if cam.supports_coded_config() else 2)
     kind = cam.fault("udp_corrupt")
     if kind == "no_mac":
@@ -359,6 +367,7 @@ class UdpService:
         self.port = port
         self.listener = None
         self.cam_socks = {}        # camera index -> reply socket (lab mode)
+        self.nic2_socks = {}       # camera index -> second card's socket (lab mode)
         self.rng = random.Random(sim.seed * 7919 + 1)
         n = max(1, len(sim.cameras))
         if reply_spread_ms is None:
@@ -397,37 +406,49 @@ class UdpService:
             self._close_cam_sock(idx)
 
     async def start_camera(self, cam):
-        """Open the camera's own socket (lab mode): replies leave from cam.ip."""
+        """Open the camera's own socket (lab mode): replies leave from cam.ip,
+        and those of a second card from its address."""
         if self.sim.local:
             return
         self._close_cam_sock(cam.index)
+        s = self._open_sock(cam, cam.ip)
+        if s is not None:
+            self.cam_socks[cam.index] = s
+        nic2 = getattr(cam, "nic2_ip", None)
+        if nic2:
+            s = self._open_sock(cam, nic2)
+            if s is not None:
+                self.nic2_socks[cam.index] = s
+
+    def _open_sock(self, cam, ip):
         s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         s.setsockopt(socket.SOL_IP, IP_PKTINFO, 1)
-        s.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_IF, socket.inet_aton(cam.ip))
+        s.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_IF, socket.inet_aton(ip))
         s.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_TTL, 1)
         s.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_LOOP, 0)
         try:
-            s.bind((cam.ip, self.port))
+            s.bind((ip, self.port))
         except OSError as exc:
-            log.warning("camera %d: cannot bind %s:%d (%s)", cam.index, cam.ip, self.port, exc)
+            log.warning("camera %d: cannot bind %s:%d (%s)", cam.index, ip, self.port, exc)
             s.close()
-            return
+            return None
         s.setblocking(False)
-        self.cam_socks[cam.index] = s
         self.sim.loop.add_reader(s.fileno(), self._readable, s, cam)
+        return s
 
     async def stop_camera(self, cam):
         self._close_cam_sock(cam.index)
 
     def _close_cam_sock(self, idx):
-        s = self.cam_socks.pop(idx, None)
-        if s is not None:
-            try:
-                self.sim.loop.remove_reader(s.fileno())
-            except (ValueError, OSError):
-                pass
-            s.close()
+        for socks in (self.cam_socks, self.nic2_socks):
+            s = socks.pop(idx, None)
+            if s is not None:
+                try:
+                    self.sim.loop.remove_reader(s.fileno())
+                except (ValueError, OSError):
+                    pass
+                s.close()
 
     def _readable(self, sock, cam):
         for _ in range(64):
@@ -453,6 +474,9 @@ class UdpService:
         now = time.time()
         rec = {"proto": "udp", "time": now, "src": "%s:%d" % src[:2],
                "dst": dst or "", "size": len(data)}
+        if len(data) >= 2:
+            # The type byte: 0x50, or 0x51 from a client in its special mode.
+            rec["type"] = data[1]
         try:
             dg = parse_datagram(data)
             el = request_element(dg)
@@ -484,19 +508,25 @@ class UdpService:
         if cam.is_down():
             return
         copies = max(1, int(cam.fault("udp_copies") or 1))
-        for _ in range(copies):
-            data = build_reply(cam, self.rng)
-            try:
-                if self.sim.local:
-                    self.listener.sendto(data, src)
-                else:
-                    s = self.cam_socks.get(cam.index)
-                    if s is None:
-                        return
-                    s.sendto(data, (GROUP, REPLY_PORT))
-                cam.counters["discovery_replies"] += 1
-            except OSError as exc:
-                log.debug("camera %d: reply not sent: %s", cam.index, exc)
+        # The first card answers first, then a second card (Nic 1) from its
+        # own address.
+        nics = [0] + ([1] if getattr(cam, "nic2_ip", None) else [])
+        for nic in nics:
+            socks = self.nic2_socks if nic else self.cam_socks
+            for _ in range(copies):
+                data = build_reply(cam, self.rng, nic)
+                try:
+                    if self.sim.local:
+                        self.listener.sendto(data, src)
+                    else:
+                        s = socks.get(cam.index)
+                        if s is None:
+                            break
+                        s.sendto(data, (GROUP, REPLY_PORT))
+                    cam.counters["discovery_replies_nic%d" % nic if nic else
+                                 "discovery_replies"] += 1
+                except OSError as exc:
+                    log.debug("camera %d: reply not sent: %s", cam.index, exc)
 
     def _configure(self, dg, el, rec, src, only):
         mac_text = el.get("mac", "")
@@ -545,7 +575,7 @@ class UdpService:
             rec.update(action="reset", reboot=reboot, filter=el.get("filter", ""),
                        module=el.get("module", ""))
             self.sim.record_udp(rec, [cam])
-            cam.factory_reset(keep=el.get("filter", ""))
+            cam.factory_reset(keep=el.get("filter", ""), module=el.get("module", ""))
             if reboot:
                 cam.reboot()
         elif cmd == CMD_ONVIF:

@@ -434,6 +434,72 @@ class UploadTest(BinaryTestBase):
         self.assertEqual(result, 0)
 
 
+class UploadCountTest(UploadTest):
+    async def finish_upload(self, r):
+        while (await self.read_record(r))[0] != 403:
+            pass
+
+    async def test_peak_of_simultaneous_uploads(self):
+        self.cam.faults["upload_step_ms"] = 20
+        self.assertEqual(self.service.upload_counts(), {"active": 0, "peak": 0, "total": 0})
+        # Three at once, then one alone: the peak stays 3 until a reset.
+        conns = [await self.upload(firmware(3000), pieces=1) for _ in range(3)]
+        await self.wait_for(lambda: self.service.upload_counts()["active"] == 3)
+        await asyncio.gather(*(self.finish_upload(r) for r, _ in conns))
+        self.assertEqual(self.service.upload_counts(), {"active": 0, "peak": 3, "total": 3})
+        r, w = await self.upload(firmware(3000), pieces=1)
+        await self.finish_upload(r)
+        self.assertEqual(self.service.upload_counts(), {"active": 0, "peak": 3, "total": 4})
+        self.service.reset_upload_counts()
+        r, w = await self.upload(firmware(3000), pieces=1)
+        await self.wait_for(lambda: self.service.upload_counts()["active"] == 1)
+        await self.finish_upload(r)
+        self.assertEqual(self.service.upload_counts(), {"active": 0, "peak": 1, "total": 1})
+
+    async def test_an_upload_ends_with_its_last_record(self):
+        cases = [
+            ("refused package", {}, firmware(5000, magic=b"ABUX")),
+            ("device failure", {"upload_fail": True}, firmware(5000)),
+        ]
+        for name, faults, package in cases:
+            with self.subTest(name):
+                self.cam.faults.update(faults)
+                self.service.reset_upload_counts()
+                r, w = await self.upload(package)
+                while True:
+                    cmd, result, _ = await self.read_record(r)
+                    if result:
+                        break
+                # Still connected, no longer uploading once the package is in.
+                await self.wait_for(lambda: self.service.upload_counts()["active"] == 0)
+                self.assertEqual(self.service.upload_counts()["total"], 1)
+                w.close()
+                for k in faults:
+                    del self.cam.faults[k]
+
+    async def test_a_hanging_upload_counts_until_its_connection_ends(self):
+        r, w, _ = await self.login(self.cam.update_port, "@k_tmr_p@", "#k_tmr_p#")
+        self.cam.faults["silent"] = True
+        package = firmware(3000)
+        w.write(head(704, len(package)) + package)
+        await self.wait_for(lambda: self.cam.events("upgrade_hangs"))
+        await asyncio.sleep(0.1)
+        self.assertEqual(self.service.upload_counts()["active"], 1)
+        w.close()
+        await self.wait_for(lambda: self.service.upload_counts()["active"] == 0)
+
+    async def test_update_login_delay(self):
+        self.cam.faults["update_login_delay_ms"] = 300
+        t0 = time.monotonic()
+        _, _, result = await self.login(self.cam.update_port)
+        self.assertEqual(result, 0)
+        self.assertGreaterEqual(time.monotonic() - t0, 0.3)
+        # The talk port answers at once.
+        t0 = time.monotonic()
+        await self.login(self.cam.talk_port)
+        self.assertLess(time.monotonic() - t0, 0.25)
+
+
 class VersionTest(unittest.TestCase):
     def test_bump(self):
         self.assertEqual(binary.bumped_version("V1.0.3.26-build:20250513154401"),

@@ -239,6 +239,17 @@ class XmlTest(unittest.TestCase):
 # --------------------------------------------------------------------------
 # CGI interface and discovery in local mode
 
+def tb_recv(s, n):
+    """Up to n bytes: fewer only when the connection ends."""
+    data = b""
+    while len(data) < n:
+        c = s.recv(n - len(data))
+        if not c:
+            break
+        data += c
+    return data
+
+
 class LocalSimTest(unittest.TestCase):
     sim = None
 
@@ -516,24 +527,225 @@ class LocalSimTest(unittest.TestCase):
         bad = doc.replace(camhttp.encode_password("admin123"), camhttp.encode_password("no"))
         self.assertEqual(self.write("act=user_edit", bad, authid, "/cgi/devicemanage.cgi")
                          .findtext("code"), "532227")
+        # The logged-in user's own password: answered 0x81F98, as a camera
+        # does; the session stays valid, and only the new password logs in.
         self.assertEqual(self.write("act=user_edit", doc, authid, "/cgi/devicemanage.cgi")
-                         .findtext("code"), "0")
+                         .findtext("code"), "532376")
+        self.assertEqual(self.keep_alive(authid).findtext("code"), "0")
         self.assertEqual(self.xml(login_target("admin", "admin123")).findtext("code"), "532227")
         self.login(password="S3cret!x")
         self.assertEqual(self.sim.camera(0)["users"]["admin"], "S3cret!x")
+        # Another account's password, changed by the administrator: code 0.
+        self.sim.post("/cameras/0/identity",
+                      {"users": {"admin": "S3cret!x", "guest": "guest123"}})
+        other = doc.replace("username='admin'", "username='guest'").replace(
+            camhttp.encode_password("admin123"), camhttp.encode_password("guest123"))
+        self.assertEqual(self.write("act=user_edit", other, authid, "/cgi/devicemanage.cgi")
+                         .findtext("code"), "0")
+        self.assertEqual(self.xml(login_target("guest", "guest123")).findtext("code"), "532227")
+        self.login(user="guest", password="S3cret!x")
 
-    def test_reset_command_restores_defaults(self):
+    def test_password_change_ends_weak_state(self):
+        self.faults(weak_password=True)
+        root = self.xml(login_target("admin", "admin123"))
+        authid = root.findtext("authid")
+        self.assertEqual(root.findtext("code"), "532379")
+        doc = ("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<user username='admin' "
+               "oldpwd='%s' newpwd='%s' groupid='0' used='1' />\n</root>\n"
+               % (camhttp.encode_password("admin123"), camhttp.encode_password("N3w!pass9")))
+        self.assertEqual(self.write("act=user_edit", doc, authid, "/cgi/devicemanage.cgi")
+                         .findtext("code"), "532376")
+        self.assertEqual(self.keep_alive(authid).findtext("code"), "0")
+        self.assertNotIn("weak_password", self.sim.camera(0)["faults"])
+
+    # Reset by configuration type: (module, filter, types back at their
+    # factory documents). Every other marked type keeps its mark.
+    RESET_CASES = [
+        ("3", "", {3}),
+        ("6,11,12,13,14", "", {6, 11, 12, 13, 14}),
+        ("54,61", "", {54}),
+        ("27,35", "", {27, 35}),
+        ("25", "", {25}),
+        ("3,4", "4", {3}),
+        ("61", "", set()),
+        ("", "27,35,54,61,25", "all but 27,35,54,25"),
+        ("", "", "all"),
+    ]
+    MARKED = (1, 3, 4, 6, 11, 12, 13, 25, 26, 27, 35, 54, 60, 76)
+
+    def reset(self, authid, module, keep, reboot=0, i=0):
+        doc = ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n<reset filter='%s' "
+               "module='%s' reboot='%d' />\n</root>\n" % (keep, module, reboot))
+        return self.write("act=reset", doc, authid, "/cgi/devicemanage.cgi", i).findtext("code")
+
+    def wait_for(self, check, seconds=3.0):
+        deadline = time.monotonic() + seconds
+        while not check():
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.05)
+        return True
+
+    def test_reset_by_module(self):
+        keys = {t: defaults.TYPE_KEYS[t] for t in self.MARKED}
+        factory = self.sim.camera(0)["store"]
+        marked = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><marked/></root>\n"
+        for module, keep, back in self.RESET_CASES:
+            with self.subTest(module=module, filter=keep):
+                self.sim.post("/reset")
+                self.sim.post("/cameras/0/config", {k: marked for k in keys.values()})
+                authid = self.login()
+                self.assertEqual(self.reset(authid, module, keep), "0")
+                if back == "all":
+                    back = set(self.MARKED)
+                elif isinstance(back, str):
+                    back = set(self.MARKED) - {25, 27, 35, 54}
+                keys_back = {defaults.TYPE_KEYS[t] for t in back}
+
+                def settled():
+                    store = self.sim.camera(0)["store"]
+                    return all(store[k] == factory[k] for k in keys_back)
+                self.assertTrue(self.wait_for(settled), module)
+                store = self.sim.camera(0)["store"]
+                for t, k in keys.items():
+                    self.assertEqual(store[k] == factory[k], k in keys_back, (t, k))
+                # A reset of listed types keeps the session; one of every
+                # type ends it.
+                self.assertEqual(self.keep_alive(authid).findtext("code"),
+                                 "532227" if module == "" else "0")
+                rec = [r for r in self.sim.get("/cameras/0/requests")
+                       if r["proto"] == "http" and r["query"].get("act") == "reset"][-1]
+                self.assertEqual((rec["filter"], rec["module"], rec["reboot"]),
+                                 (keep, module, False))
+
+    def test_reset_state_behind_the_types(self):
+        # Accounts, name and files return with their types only.
+        self.sim.post("/cameras/0/identity", {"name": "Gate", "users": {
+            "admin": "admin123", "op": {"password": "op-pass1", "group": 1}}})
+        self.sim.post("/cameras/0/files", {"/customer/extra.txt": "x"})
+        authid = self.login()
+        self.assertEqual(self.reset(authid, "3", ""), "0")
+        time.sleep(0.2)
+        cam = self.sim.camera(0)
+        self.assertEqual((cam["name"], sorted(cam["users"])), ("Gate", ["admin", "op"]))
+        self.assertIn("/customer/extra.txt", cam["files"])
+        self.assertEqual(self.reset(authid, "54,61", ""), "0")
+        self.assertTrue(self.wait_for(lambda: list(self.sim.camera(0)["users"]) == ["admin"]))
+        self.assertEqual(self.sim.camera(0)["accounts"], [{"id": 0, "name": "admin", "group": 0}])
+        self.assertEqual(self.reset(authid, "1", ""), "0")
+        self.assertTrue(self.wait_for(lambda: self.sim.camera(0)["name"] == "Camera 000"))
+        self.assertIn("/customer/extra.txt", self.sim.camera(0)["files"])
+        self.assertEqual(self.reset(authid, "", ""), "0")
+        self.assertTrue(self.wait_for(
+            lambda: "/customer/extra.txt" not in self.sim.camera(0)["files"]))
+
+    def test_reset_reboot_flag(self):
+        self.faults(reboot_silence_ms=300)
+        for module, reboot in (("3", 0), ("3", 1), ("", 0), ("", 1)):
+            with self.subTest(module=module, reboot=reboot):
+                before = self.sim.camera(0)["counters"].get("reboots", 0)
+                self.assertEqual(self.reset(self.login(), module, "", reboot), "0")
+                if reboot:
+                    self.assertTrue(self.wait_for(
+                        lambda: self.sim.camera(0)["counters"].get("reboots", 0) == before + 1))
+                    self.assertTrue(self.wait_for(lambda: not self.sim.camera(0)["down"]))
+                    time.sleep(0.3)
+                else:
+                    time.sleep(0.5)
+                    self.assertEqual(self.sim.camera(0)["counters"].get("reboots", 0), before)
+                    self.assertFalse(self.sim.camera(0)["down"])
+                rec = [r for r in self.sim.get("/cameras/0/requests")
+                       if r["proto"] == "http" and r["query"].get("act") == "reset"][-1]
+                self.assertEqual((rec["module"], rec["reboot"]), (module, bool(reboot)))
+
+    def test_reset_refused_changes_nothing(self):
         authid = self.login()
         self.write("set=ddns", "<root><ddns on='1'/></root>", authid)
-        self.write("set=rtsp", "<root><rtsp mtu='1000'/></root>", authid)
-        doc = ("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<reset filter='76' "
-               "module='3' reboot='0' />\n</root>\n")
-        self.assertEqual(self.write("act=reset", doc, authid, "/cgi/devicemanage.cgi")
-                         .findtext("code"), "0")
-        time.sleep(0.2)
+        # No reset element: a parameter error, nothing reset.
+        self.assertEqual(self.write("act=reset", "<root><other/></root>", authid,
+                                    "/cgi/devicemanage.cgi").findtext("code"), "532225")
+        # A forced answer code: logged with what was asked, nothing reset.
+        self.faults(code=532226, match="act=reset")
+        self.assertEqual(self.reset(authid, "", "60", 1), "532226")
+        rec = self.sim.get("/cameras/0/requests")[-1]
+        time.sleep(0.3)
+        self.assertEqual(self.read("get=ddns", authid).find("ddns").get("on"), "1")
+        self.assertEqual((rec["filter"], rec["module"], rec["reboot"], rec["reply_code"]),
+                         ("60", "", True, 532226))
+
+    # accounts
+    def user_cmd(self, act, authid, **attrs):
+        doc = ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n<user%s/>\n</root>\n"
+               % "".join(" %s='%s'" % (k, v) for k, v in attrs.items()))
+        return self.write("act=" + act, doc, authid, "/cgi/devicemanage.cgi").findtext("code")
+
+    def accounts(self, authid):
+        return [(u.get("id"), u.get("name"), u.get("groupid"))
+                for u in self.read("get=user", authid, "/cgi/devicemanage.cgi").findall("user")]
+
+    def test_accounts_keep_id_and_group(self):
+        enc = camhttp.encode_password
         authid = self.login()
-        self.assertEqual(self.read("get=ddns", authid).find("ddns").get("on"), "0")
-        self.assertEqual(self.read("get=rtsp", authid).find("rtsp").get("mtu"), "1000")
+        # An add takes the sent id and group.
+        self.assertEqual(self.user_cmd("user_add", authid, id=3, username="media1",
+                                       password=enc("Media#123"), groupid=2, used=1), "0")
+        self.assertEqual(self.user_cmd("user_add", authid, id=5, username="op5",
+                                       password=enc("Oper#1234"), groupid=1, used=1), "0")
+        # Without an id: the lowest free one; without a group: Operator.
+        self.assertEqual(self.user_cmd("user_add", authid, username="plain",
+                                       newpwd=enc("Plain#123")), "0")
+        self.assertEqual(self.accounts(authid), [("0", "admin", "0"), ("1", "plain", "1"),
+                                                 ("3", "media1", "2"), ("5", "op5", "1")])
+        self.login(user="media1", password="Media#123")
+        for attrs, code in [
+            (dict(id=3, username="other", password=enc("Other#123"), groupid=1), "532225"),
+            (dict(id=8, username="other", password=enc("Other#123"), groupid=1), "532225"),
+            (dict(id="x", username="other", password=enc("Other#123"), groupid=1), "532225"),
+            (dict(id=4, username="other", password=enc("Other#123"), groupid="-1"), "532225"),
+            (dict(id=4, username="op5", password=enc("Other#123"), groupid=1), "532375"),
+        ]:
+            with self.subTest(attrs=attrs):
+                self.assertEqual(self.user_cmd("user_add", authid, **attrs), code)
+        self.assertEqual(len(self.accounts(authid)), 4)
+        # An edit changes the group and keeps the id; without a group it
+        # keeps the group too.
+        self.assertEqual(self.user_cmd("user_edit", authid, username="op5",
+                                       oldpwd=enc("Oper#1234"), newpwd=enc("Oper#5678"),
+                                       groupid=0, used=1), "0")
+        self.assertEqual(self.user_cmd("user_edit", authid, username="media1",
+                                       oldpwd=enc("Media#123"), newpwd=enc("Media#456")), "0")
+        self.assertEqual(self.accounts(authid), [("0", "admin", "0"), ("1", "plain", "1"),
+                                                 ("3", "media1", "2"), ("5", "op5", "0")])
+        self.login(user="op5", password="Oper#5678")
+        # A delete frees the id for the next add without one.
+        self.assertEqual(self.user_cmd("user_del", authid, username="plain"), "0")
+        self.assertEqual(self.user_cmd("user_del", authid, username="admin"), "532225")
+        self.assertEqual(self.user_cmd("user_add", authid, username="again",
+                                       password=enc("Again#123"), groupid=2), "0")
+        self.assertEqual(self.accounts(authid)[1], ("1", "again", "2"))
+        # Eight accounts: a ninth is refused, also with id 0 as a full form sends.
+        for i, n in ((2, "u2"), (4, "u4"), (6, "u6"), (7, "u7")):
+            self.assertEqual(self.user_cmd("user_add", authid, id=i, username=n,
+                                           password=enc("User#1234"), groupid=1), "0")
+        self.assertEqual(self.user_cmd("user_add", authid, id=0, username="ninth",
+                                       password=enc("User#1234"), groupid=1), "532425")
+        self.assertEqual([a[0] for a in self.accounts(authid)], [str(i) for i in range(8)])
+        self.assertEqual(self.sim.camera(0)["accounts"][3],
+                         {"id": 3, "name": "media1", "group": 2})
+
+    def test_accounts_from_the_control_interface(self):
+        self.sim.post("/cameras/0/identity", {"users": {
+            "admin": "admin123", "viewer": {"password": "View#1234", "id": 4, "group": 2},
+            "odd": {"password": "Odd#12345", "group": 7}, "plain": "Plain#123"}})
+        self.assertEqual(self.accounts(self.login()),
+                         [("0", "admin", "0"), ("1", "odd", "7"), ("2", "plain", "1"),
+                          ("4", "viewer", "2")])
+        # A taken id is refused and changes nothing.
+        status, _ = self.sim.ctl("POST", "/cameras/0/identity", {"name": "X", "users": {
+            "a": {"password": "p", "id": 1}, "b": {"password": "p", "id": 1}}})
+        self.assertEqual(status, 400)
+        self.assertEqual(sorted(self.sim.camera(0)["users"]), ["admin", "odd", "plain", "viewer"])
+        self.assertEqual(self.sim.camera(0)["name"], "Camera 000")
 
     def test_download_and_upload(self):
         authid = self.login()
@@ -669,6 +881,145 @@ class LocalSimTest(unittest.TestCase):
         time.sleep(0.2)
         self.assertEqual(self.sim.camera(2)["ip"], "127.0.0.7")
         self.assertEqual(self.sim.get("/cameras/2/requests")[-1]["action"], "refused")
+
+    def replies(self, data, expect, wait=1.5):
+        """Every reply to one datagram, in arrival order: (dg, root) each."""
+        out = []
+        for d in self.udp_exchange(data, expect, wait):
+            dg = udp.parse_datagram(d, accept_reply=True)
+            out.append((dg, xmlutil.parse_xml(dg.body)))
+        return out
+
+    def test_second_network_card(self):
+        mac = self.cams[1]["mac"]
+        answer = self.sim.post("/cameras/1/nic2", {})
+        self.assertEqual(answer["nic2_ip"], "127.1.0.2")
+        self.assertEqual(self.sim.camera(1)["nic2_ip"], "127.1.0.2")
+        got = self.replies(udp.build_datagram(udp.CMD_DISCOVER, udp.DISCOVERY_BODY), 4)
+        mine = [root for _, root in got if root.get("MacAddress") == mac]
+        # The first card answers first, then the second from its address.
+        self.assertEqual([(r.get("Nic"), r.get("DeviceIp")) for r in mine],
+                         [("0", "127.0.0.1"), ("1", "127.1.0.2")])
+        self.assertEqual(mine[0].get("HttpPort"), mine[1].get("HttpPort"))
+        self.assertEqual(len(got), 4)
+        self.assertEqual(self.sim.camera(1)["discovery_nic2"]["Nic"], 1)
+        # The second card serves the CGI interface too.
+        reply, _ = http_get("127.1.0.2", self.port(1), login_target("admin", "admin123"))
+        self.assertIsNotNone(ET.fromstring(body_of(reply)).find("authid"))
+        # Addresses that cannot be a second card.
+        self.sim.post("/cameras/2/nic2", {"ip": "127.1.9.9"})
+        for bad in ("10.0.0.1", "127.0.0.1", "127.1.9.9", "x"):
+            with self.subTest(bad):
+                status, result = self.sim.ctl("POST", "/cameras/1/nic2", {"ip": bad})
+                self.assertEqual(status, 400, result)
+        self.assertEqual(self.sim.camera(1)["nic2_ip"], "127.1.0.2")
+        # Taken away: one reply again.
+        self.assertIsNone(self.sim.post("/cameras/1/nic2", {"ip": None})["nic2_ip"])
+        self.sim.post("/cameras/2/nic2", {"ip": None})
+        got = self.replies(udp.build_datagram(udp.CMD_DISCOVER, udp.DISCOVERY_BODY), 4, 1.0)
+        self.assertEqual([r.get("MacAddress") for _, r in got].count(mac), 1)
+        with self.assertRaises(OSError):
+            http_get("127.1.0.2", self.port(1), login_target("admin", "admin123"), timeout=1)
+
+    def test_second_card_from_the_start(self):
+        sim = simclient.LocalSim(cameras=2, extra=("--dual-nic", "0"))
+        try:
+            self.assertEqual(sim.camera(0)["nic2_ip"], "127.1.0.1")
+            self.assertIsNone(sim.camera(1)["nic2_ip"])
+            sim.post("/cameras/0/nic2", {"ip": None})
+            sim.post("/reset")
+            self.assertEqual(sim.camera(0)["nic2_ip"], "127.1.0.1")
+        finally:
+            sim.close()
+
+    def test_discovery_overrides(self):
+        mac = self.cams[2]["mac"]
+        values = {"MachineInfo": "KXN03 board", "ExternalType": 0x20000 | 0x40000,
+                  "PtzTypeName": "", "AFVer": "AF\t2.0 \u00e9", "RunningTime": 3599}
+        answer = self.sim.post("/cameras/2/discovery", values)
+        self.assertEqual(answer["discovery"]["ExternalType"], "393216")
+        time.sleep(1.1)      # a frozen running time does not count on
+        root = self.discover()[mac][1]
+        self.assertEqual(root.get("MachineInfo"), "KXN03 board")
+        self.assertEqual(root.get("ExternalType"), "393216")
+        self.assertEqual(root.get("PtzTypeName"), "")
+        self.assertEqual(root.get("AFVer"), "AF\t2.0 \u00e9")
+        self.assertEqual(root.get("RunningTime"), "3599")
+        # Texts go out as given; false leaves an attribute out; null gives the
+        # camera's own value back.
+        self.sim.post("/cameras/2/discovery", {"RunningTime": "0x10", "PtzTypeName": False,
+                                               "MachineInfo": None})
+        root = self.discover()[mac][1]
+        self.assertEqual(root.get("RunningTime"), "0x10")
+        self.assertIsNone(root.get("PtzTypeName"))
+        self.assertEqual(root.get("MachineInfo"),
+                         self.sim.camera(2)["discovery"]["MachineInfo"])
+        self.assertNotEqual(root.get("MachineInfo"), "KXN03 board")
+        self.assertEqual(self.sim.camera(2)["discovery_overrides"],
+                         {"ExternalType": "393216", "AFVer": "AF\t2.0 \u00e9",
+                          "RunningTime": "0x10", "PtzTypeName": False})
+        # Only these attributes, and only texts and numbers.
+        for bad in ({"DeviceIp": "127.0.0.9"}, {"AFVer": [1]}, {"RunningTime": True},
+                    {"ExternalType": 1.5}):
+            with self.subTest(bad):
+                self.assertEqual(self.sim.ctl("POST", "/cameras/2/discovery", bad)[0], 400)
+        # Other cameras keep their own values; a reset clears the overrides.
+        self.assertEqual(self.discover()[self.cams[0]["mac"]][1].get("ExternalType"), "0")
+        self.sim.post("/reset")
+        self.assertEqual(self.sim.camera(2)["discovery_overrides"], {})
+
+    def test_type_byte_logged(self):
+        self.sim.ctl("DELETE", "/requests")
+        for special in (False, True):
+            self.udp_exchange(udp.build_datagram(udp.CMD_DISCOVER, udp.DISCOVERY_BODY,
+                                                 special=special), 3, wait=1.0)
+        bad = mutate(udp.build_datagram(udp.CMD_DISCOVER, udp.DISCOVERY_BODY, special=True),
+                     28, 0)
+        self.udp_exchange(bad, 0, wait=0.3)
+        log = self.sim.get("/requests")
+        self.assertEqual([(r["type"], r["valid"]) for r in log],
+                         [(0x50, True), (0x51, True), (0x51, False)])
+        self.assertEqual(self.sim.get("/cameras/0/requests")[-1]["type"], 0x51)
+
+    def test_upload_counts(self):
+        import test_binary as tb
+        self.assertEqual(self.sim.ctl("DELETE", "/uploads")[0], 200)
+        self.assertEqual(self.sim.get("/uploads"), {"active": 0, "peak": 0, "total": 0})
+        self.faults(i=0, upload_step_ms=100)
+        self.faults(i=1, upload_step_ms=100)
+        package = tb.firmware(4096)
+
+        def upload(i, results):
+            port = self.cams[i]["update_port"]
+            s = socket.create_connection((HOST, port), timeout=5)
+            try:
+                s.sendall(tb.head(101, 80) + tb.login_body("@k_tmr_p@", "#k_tmr_p#"))
+                self.assertEqual(len(tb_recv(s, 316)), 316)
+                s.sendall(tb.head(704, len(package)) + package)
+                while True:
+                    rec = tb_recv(s, 28)
+                    if len(rec) < 28 or struct.unpack_from("<H", rec, 8)[0] == 403:
+                        break
+                results.append(len(rec) == 28)
+            finally:
+                s.close()
+
+        import threading
+        results = []
+        threads = [threading.Thread(target=upload, args=(i, results)) for i in (0, 1)]
+        for t in threads:
+            t.start()
+        time.sleep(0.5)
+        self.assertEqual(self.sim.get("/uploads")["active"], 2)
+        for t in threads:
+            t.join(10)
+        self.assertEqual(results, [True, True])
+        self.assertEqual(self.sim.get("/uploads"), {"active": 0, "peak": 2, "total": 2})
+        self.assertEqual(self.sim.ctl("DELETE", "/uploads")[1],
+                         {"active": 0, "peak": 0, "total": 0})
+        time.sleep(2.6)      # both cameras restart after their upgrade
+        upload(1, results)
+        self.assertEqual(self.sim.get("/uploads"), {"active": 0, "peak": 1, "total": 1})
 
     def test_reboot_by_broadcast(self):
         mac = self.cams[0]["mac"]

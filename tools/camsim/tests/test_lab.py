@@ -519,13 +519,45 @@ class DiscoveryTest(LabCase):
         log = control("GET", "/requests")
         self.assertTrue(log and not log[-1]["valid"], log[-1:])
 
-    def test_second_subnet_only_by_broadcast(self):
+    def test_a_second_network_card_answers_from_its_address(self):
+        index = min(3, self.main - 1)
+        mac = self.camera(index)["mac"]
+        nic2 = control("POST", "/cameras/%d/nic2" % index, {})["nic2_ip"]
+        self.assertTrue(nic2.startswith("198.18."))
+        replies = []
+        with Listener() as listener:
+            send_datagram(datagram(CMD_DISCOVERY, DISCOVERY_BODY), DISCOVERY_GROUP)
+            deadline = time.monotonic() + 3.0
+            while time.monotonic() < deadline and len(replies) < 2:
+                listener.sock.settimeout(0.3)
+                try:
+                    data, src = listener.sock.recvfrom(65536)
+                except socket.timeout:
+                    continue
+                root = parse_reply(data)
+                if root is not None and root.get("MacAddress") == mac:
+                    replies.append((src[0], root.get("DeviceIp"), root.get("Nic")))
+        self.assertEqual(replies, [(self.cams[index]["ip"], self.cams[index]["ip"], "0"),
+                                   (nic2, nic2, "1")])
+        with Cgi(nic2, 80) as cgi:
+            self.assertTrue(cgi.login().xml().findtext("authid"))
+        # After a reset the camera has one card again.
+        control("POST", "/reset", {})
+        with self.assertRaises(OSError):
+            Cgi(nic2, 80, timeout=1).login()
+
+    def test_second_subnet_by_unicast_only_when_routed(self):
         other = [c for c in self.cams if c["subnet"] == "other"]
         if not other:
             self.skipTest("no camera in the second subnet")
         self.assertTrue(other[0]["ip"].startswith("198.19."))
-        with self.assertRaises(OSError):
-            Cgi(other[0]["ip"], 80, timeout=1).login()
+        if os.environ.get("VANTREL_LAB_ROUTED") == "1":
+            # The camera side answers for the PC's gateway: as through a router.
+            with Cgi(other[0]["ip"], 80, timeout=2) as cgi:
+                self.assertTrue(cgi.login().xml().findtext("authid"))
+        else:
+            with self.assertRaises(OSError):
+                Cgi(other[0]["ip"], 80, timeout=1).login()
 
     def test_port_65500_for_new_firmware(self):
         web2 = [c for c in self.cams[10:40] if c["web2_port"]]
@@ -573,6 +605,40 @@ class BroadcastConfigurationTest(LabCase):
             self.assertTrue(cgi.login().xml().findtext("authid"))
         found = discover(DISCOVERY_GROUP, self.total)
         self.assertEqual(found[cam["mac"]][1].get("DeviceIp"), "198.18.200.7")
+
+    def test_the_pcs_gateway_is_no_camera_address(self):
+        # 198.18.255.254 is the PC's gateway (the camera side's in a routed lab).
+        cam = self.camera(5)
+        send_datagram(address_command(cam["mac"], "198.18.255.254"), "255.255.255.255")
+        self.assertTrue(wait_until(lambda: [r for r in self.requests(cam["index"], "udp")
+                                            if r["cmd"] == CMD_ADDRESS], 3))
+        record = [r for r in self.requests(cam["index"], "udp") if r["cmd"] == CMD_ADDRESS]
+        self.assertEqual((record[-1]["action"], self.state(5)["ip"]), ("refused", cam["ip"]))
+        self.assertIn("reserved", record[-1]["reason"])
+
+    def test_reset_by_broadcast_honours_the_module_list(self):
+        cam = self.camera(6)
+        ddns = "/cgi/network.cgi?get=ddns"
+        marked = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><marked/></root>\n"
+        control("POST", "/cameras/6/identity", {"name": "renamed"})
+        control("POST", "/cameras/6/config", {ddns: marked})
+
+        def reset(module):
+            body = ("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<reset mac='%s' "
+                    "filter='' module='%s' reboot='0' />\n</root>\n" % (cam["mac"], module))
+            send_datagram(datagram(27, body, coding=3, target=mac_target(cam["mac"])),
+                          "255.255.255.255")
+        # Type 1 alone: the name returns, the DDNS settings (26) stay.
+        reset("1")
+        self.assertTrue(wait_until(lambda: self.state(6)["name"] != "renamed", 3))
+        self.assertEqual(self.state(6)["store"][ddns], marked)
+        record = [r for r in self.requests(6, "udp") if r.get("cmd") == 27][-1]
+        self.assertEqual((record["action"], record["module"], record["reboot"]),
+                         ("reset", "1", False))
+        # An empty list: every type.
+        reset("")
+        self.assertTrue(wait_until(lambda: self.state(6)["store"][ddns] != marked, 3))
+        self.assertFalse(self.state(6)["down"])
 
     def test_wrong_target_bytes_are_ignored(self):
         cam = self.other_camera(2)
