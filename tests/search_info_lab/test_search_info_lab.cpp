@@ -514,3 +514,40 @@ TEST_F(SearchInfoLab, ACameraSilentToDiscoveryIsAddedThroughThePopup)
     popup->window()->close();
     clearFaults(kHidden);
 }
+
+TEST_F(SearchInfoLab, AnOtherSubnetCameraIsAddedThroughARouter)
+{
+    const char* routed = std::getenv("VANTREL_LAB_ROUTED");
+    if (!routed || std::string(routed) != "1")
+        GTEST_SKIP() << "needs the routed test network (tools/lab/lab run --routed)";
+    const int main = EnvInt("VANTREL_LAB_CAMERAS");
+    ASSERT_GE(EnvInt("VANTREL_LAB_OTHER_CAMERAS"), 1);
+    const int index = main;   // the first camera of the second subnet
+    const QJsonObject other = camera(index);
+    const QString mac = other.value("mac").toString().toUpper();
+    FormTabSearch tab(nullptr, s_app);
+    QObject::connect(s_app, &FennickApp::SearchResult, &tab,
+                     [&](QString m) { tab.OnSearchResult(m); });
+    tab.show();
+    tab.findChild<QPushButton*>("pushButton_add")->click();
+    FormParamAddDevice* popup = tab.addDevicePopup();
+    ASSERT_TRUE(popup);
+    popup->findChild<QLineEdit*>("lineEdit_startIP")->setText(other.value("ip").toString());
+    popup->findChild<QLineEdit*>("lineEdit_port")->setText(QString::number(other.value("http_port").toInt()));
+    popup->findChild<QLineEdit*>("lineEdit_username")->setText("admin");
+    popup->findChild<QLineEdit*>("lineEdit_password")->setText("admin123");
+    popup->findChild<QPushButton*>("pushButton_add")->click();
+    ASSERT_TRUE(WaitFor([&] { return tab.rowOfMac(mac) >= 0; }, 30000));
+    EXPECT_EQ(tab.model()->index(tab.rowOfMac(mac), FormTabSearch::ColIp).data().toString(),
+              other.value("ip").toString());
+    ASSERT_TRUE(WaitFor([&] { return s_app->QueryObject(mac)->IsDeviceOpen(); }, 30000));
+    // The windows open for it too.
+    auto form = std::make_unique<Info>(nullptr, s_app);
+    QSignalSpy done(form.get(), &Info::LoadFinished);
+    BoxAnswerer boxes;
+    form->UpdateInfo(mac);
+    ASSERT_TRUE(WaitFor([&] { return done.count() >= 1; }, 60000));
+    EXPECT_EQ(form->Value(Info::TableNetwork, "HTTP port"),
+              QString::number(other.value("http_port").toInt()));
+    popup->window()->close();
+}
