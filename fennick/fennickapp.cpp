@@ -142,6 +142,18 @@ QString FennickApp::toStdMacString(const uint8_t* mac)
 
 void FennickApp::OnSearchEvent(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port)
 {
+    searchEvent(record, port, nullptr, nullptr);
+}
+
+void FennickApp::OnSearchEvent(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port,
+                               const QString& user, const QString& password)
+{
+    searchEvent(record, port, &user, &password);
+}
+
+void FennickApp::searchEvent(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port,
+                             const QString* user, const QString* password)
+{
     if (!record)
         return;
     const QString mac = toStdMacString(record->MacAddress);
@@ -149,12 +161,18 @@ void FennickApp::OnSearchEvent(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port
         return;
     if (m_uninit.load())
         return;
-    AddObj(record, port);
+    addObject(record, port, user, password);
     if (hasWindow())
         emit SearchResult(mac);
 }
 
 void FennickApp::AddObj(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port)
+{
+    addObject(record, port, nullptr, nullptr);
+}
+
+void FennickApp::addObject(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port, const QString* user,
+                           const QString* password)
 {
     if (!record)
         return;
@@ -163,11 +181,22 @@ void FennickApp::AddObj(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port)
         return;
     const QString key = toStdMacString(record->MacAddress);
     if (QSharedPointer<DeviceObject> known = QueryObject(key)) {
+        if (user && password) {
+            // The camera's own login, proved by whoever built the record:
+            // its next login uses it (at once when it is not logged in now).
+            known->SetAuth(*user, *password);
+            known->OnChangeSearchInfo(record, port);
+            if (!known->IsDeviceOpen())
+                known->StartThread();
+            return;
+        }
         known->OnChangeSearchInfo(record, port);
         return;
     }
     QSharedPointer<DeviceObject> object(new DeviceObject(this));
-    {
+    if (user && password) {
+        object->SetAuth(*user, *password);
+    } else {
         QMutexLocker auth(&m_authLock);
         object->SetAuth(m_user, m_password);
     }

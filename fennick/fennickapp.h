@@ -63,7 +63,16 @@ public:
     static int NetEvent(unsigned int code, long record);
 
     // ---- Registry
+    // A discovery reply (or a record built for a camera added by address):
+    // registers a new camera or updates the known one, then SearchResult.
+    // port, when not 0, is the camera's login port. A new camera logs in with
+    // the controller's user name and password (SetAuth).
     void OnSearchEvent(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port);
+    // The same for a camera that brings its own user name and password (added
+    // by address): they are kept on that camera alone, for a new camera and
+    // for a known one, and the controller's pair is left as it is.
+    void OnSearchEvent(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port, const QString& user,
+                       const QString& password);
     void AddObj(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port);
     QSharedPointer<DeviceObject> QueryObject(const QString& mac);
     DeviceObjectList Objects();
@@ -164,6 +173,11 @@ private:
     ZVK_RESULT batch(const std::function<ZVK_RESULT(DeviceObject&)>& op);
     void walkCheckedOpen(const std::function<void(DeviceObject&)>& op);
     bool hasWindow() const { return m_hasWindow.load(); }
+    // Registers or updates; own credentials when user is not null.
+    void addObject(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port, const QString* user,
+                   const QString* password);
+    void searchEvent(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port, const QString* user,
+                     const QString* password);
 
     QString m_dataFolder;
     QString m_documentsFolder;

@@ -1,6 +1,7 @@
 #include "formtabsearch.h"
 #include "ui_formtabsearch.h"
 
+#include "addthread.h"
 #include "batchjobs.h"
 #include "qkxsortstandarditem.h"
 #include "searchseams.h"
@@ -129,10 +130,8 @@ void FormTabSearch::InitCtrl()
     ui->checkBox_hwDecode->setChecked(AppConfig::IsHWDecode);
     ui->checkBox_openAudio->setChecked(AppConfig::IsOpenAudio);
     ui->checkBox_originalScale->setChecked(AppConfig::IsOriginalScale);
-    // The live view, adding a camera by address and talk come with their
-    // windows.
+    // The live view and talk come with their windows.
     ui->pushButton_videoWin->setEnabled(false);
-    ui->pushButton_add->setEnabled(false);
     ui->pushButton_talk->setEnabled(false);
     InitNetCardList();
     UpdateSearchTotal();
@@ -646,11 +645,9 @@ void FormTabSearch::contextMenu(const QPoint& pos)
     menu->addAction(tr("Reboot"), this, &FormTabSearch::reboot);
     menu->addAction(tr("Reset"), this, &FormTabSearch::reset);
     menu->addSeparator();
-    // The information and customization windows are not built yet: their
-    // entries are shown disabled.
-    menu->addAction(tr("Information"), this, &FormTabSearch::information)->setEnabled(false);
+    menu->addAction(tr("Information"), this, &FormTabSearch::information);
     if (AppConfig::Administrator)
-        menu->addAction(tr("Customization"), this, &FormTabSearch::customerInformation)->setEnabled(false);
+        menu->addAction(tr("Customization"), this, &FormTabSearch::customerInformation);
     menu->addSeparator();
     QMenu* copy = menu->addMenu(tr("Copy"));
     copy->addAction(tr("Copy OriginMAC"), this, &FormTabSearch::copyOriginMac);
@@ -682,10 +679,6 @@ void FormTabSearch::intoWeb()
     if (url.isValid() && !url.isEmpty())
         search::OpenUrl(url);
 }
-
-// The information window and the customization window are not built yet.
-void FormTabSearch::information() {}
-void FormTabSearch::customerInformation() {}
 
 void FormTabSearch::copyText(const QString& text) { QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard); }
 

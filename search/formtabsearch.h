@@ -49,6 +49,12 @@ class DeviceObject;
 class FormParamIPConfig;
 class FormParamPassword;
 
+// Adding by address, the information and customization windows.
+class CAddThread;
+class FormParamAddDevice;
+class FormParamCustomer;
+class FormParamInformation;
+
 namespace Ui {
 class FormTabSearch;
 }
@@ -255,4 +261,22 @@ private:
     void startBroadcast(CBroadcastJob* job, const QString& question, int emptyBoxType);
     void singleCommand(bool reboot);
     void setUpgradePath(const QString& path);
+
+    // ---- Adding by address, information and customization
+    // (search/formtabsearch_device.cpp)
+public:
+    // The add worker (null until first used) and the open windows, for tests.
+    CAddThread* addThread() const { return m_addThread.get(); }
+    FormParamAddDevice* addDevicePopup() const;
+    FormParamInformation* informationWindow() const;
+    FormParamCustomer* customerWindow() const;
+
+private slots:
+    void on_pushButton_add_clicked();
+    void slot_addDevice(QString szHexParam);
+    // The add worker's outcome, shown in the add pop-up when it is open.
+    void slot_addFinished(QString ip, int result, QString mac);
+
+private:
+    std::unique_ptr<CAddThread> m_addThread;
 };

@@ -2011,4 +2011,502 @@
         <translation>请选择升级包！</translation>
     </message>
 </context>
+<context>
+    <name>FormParamAddDevice</name>
+    <message>
+        <source>check</source>
+        <translation>检测</translation>
+    </message>
+    <message>
+        <source>Start IP:</source>
+        <translation>起始IP：</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>Username:</source>
+        <translation>用户名：</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Start IP error!</source>
+        <translation>起始IP错误！</translation>
+    </message>
+    <message>
+        <source>Port error!</source>
+        <translation>端口错误！</translation>
+    </message>
+    <message>
+        <source>Username special characters exist!</source>
+        <translation>用户名存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>The user name is longer than 32 bytes!</source>
+        <translation>用户名超过32字节！</translation>
+    </message>
+    <message>
+        <source>Passwords special characters exist!</source>
+        <translation>密码存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>The password is longer than 16 bytes!</source>
+        <translation>密码超过16字节！</translation>
+    </message>
+    <message>
+        <source>The IP is online!</source>
+        <translation>该IP在线！</translation>
+    </message>
+    <message>
+        <source>The IP is not online!</source>
+        <translation>该IP不在线！</translation>
+    </message>
+    <message>
+        <source>The IP check could not run!</source>
+        <translation>无法检测该IP！</translation>
+    </message>
+    <message>
+        <source>The device %1 has been added!</source>
+        <translation>设备%1已添加！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamCustomer</name>
+    <message>
+        <source>Sysinfo</source>
+        <translation>系统信息</translation>
+    </message>
+    <message>
+        <source>OEM</source>
+        <translation>OEM文件</translation>
+    </message>
+    <message>
+        <source>PtzPreset</source>
+        <translation>云台预置位</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamCustomerFixedFile</name>
+    <message>
+        <source>Not supported in current version!</source>
+        <translation>当前版本不支持！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamCustomerOem</name>
+    <message>
+        <source>File list:</source>
+        <translation>文件列表：</translation>
+    </message>
+    <message>
+        <source>Total:</source>
+        <translation>总数：</translation>
+    </message>
+    <message>
+        <source>Not supported in current version!</source>
+        <translation>当前版本不支持！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamCustomerTab</name>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Failed to get parameters!</source>
+        <translation>获取参数失败！</translation>
+    </message>
+    <message>
+        <source>File does not exist.</source>
+        <translation>文件不存在。</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamInformation</name>
+    <message>
+        <source>CPU(real-time)</source>
+        <translation>CPU(实时)</translation>
+    </message>
+    <message>
+        <source>Memory(real-time)</source>
+        <translation>内存(实时)</translation>
+    </message>
+    <message>
+        <source>Chip</source>
+        <translation>芯片</translation>
+    </message>
+    <message>
+        <source>Sensor</source>
+        <translation>传感器</translation>
+    </message>
+    <message>
+        <source>Channel num</source>
+        <translation>通道数</translation>
+    </message>
+    <message>
+        <source>Stream num</source>
+        <translation>码流数</translation>
+    </message>
+    <message>
+        <source>Alarm in</source>
+        <translation>报警输入</translation>
+    </message>
+    <message>
+        <source>Alarm out</source>
+        <translation>报警输出</translation>
+    </message>
+    <message>
+        <source>RS232</source>
+        <translation>RS232串口</translation>
+    </message>
+    <message>
+        <source>RS485</source>
+        <translation>RS485串口</translation>
+    </message>
+    <message>
+        <source>Audio in</source>
+        <translation>音频输入</translation>
+    </message>
+    <message>
+        <source>Audio out</source>
+        <translation>音频输出</translation>
+    </message>
+    <message>
+        <source>SD card</source>
+        <translation>SD卡</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>补光灯</translation>
+    </message>
+    <message>
+        <source>Face</source>
+        <translation>人脸</translation>
+    </message>
+    <message>
+        <source>WIFI</source>
+        <translation>无线(WIFI)</translation>
+    </message>
+    <message>
+        <source>DHCP</source>
+        <translation>自动获取(DHCP)</translation>
+    </message>
+    <message>
+        <source>HTTP port</source>
+        <translation>HTTP端口</translation>
+    </message>
+    <message>
+        <source>Listen port</source>
+        <translation>监听端口</translation>
+    </message>
+    <message>
+        <source>Update port</source>
+        <translation>升级端口</translation>
+    </message>
+    <message>
+        <source>NTP</source>
+        <translation>NTP校时</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>旋转</translation>
+    </message>
+    <message>
+        <source>Mirror</source>
+        <translation>镜像</translation>
+    </message>
+    <message>
+        <source>Main Stream</source>
+        <translation>主码流</translation>
+    </message>
+    <message>
+        <source>Sub Stream</source>
+        <translation>子码流</translation>
+    </message>
+    <message>
+        <source>Third Stream</source>
+        <translation>第三码流</translation>
+    </message>
+    <message>
+        <source>Encode Type</source>
+        <translation>编码类型</translation>
+    </message>
+    <message>
+        <source>GOP</source>
+        <translation>关键帧间隔(GOP)</translation>
+    </message>
+    <message>
+        <source>Frame Rate</source>
+        <translation>帧率</translation>
+    </message>
+    <message>
+        <source>Bitrate Type</source>
+        <translation>码率类型</translation>
+    </message>
+    <message>
+        <source>Bitrate Value</source>
+        <translation>码率值</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>画质</translation>
+    </message>
+    <message>
+        <source>Motion Detection</source>
+        <translation>移动侦测</translation>
+    </message>
+    <message>
+        <source>I/O Alarm</source>
+        <translation>I/O报警</translation>
+    </message>
+    <message>
+        <source>Human Vehicle Detection</source>
+        <translation>人车检测</translation>
+    </message>
+    <message>
+        <source>Cross Line Detection</source>
+        <translation>越界检测</translation>
+    </message>
+    <message>
+        <source>Perimeter Protection</source>
+        <translation>周界防范</translation>
+    </message>
+    <message>
+        <source>Face Detection</source>
+        <translation>人脸检测</translation>
+    </message>
+    <message>
+        <source>ONVIF</source>
+        <translation>ONVIF开关</translation>
+    </message>
+    <message>
+        <source>ONVIF Metadata</source>
+        <translation>ONVIF元数据</translation>
+    </message>
+    <message>
+        <source>ONVIF Time sync</source>
+        <translation>ONVIF时间同步</translation>
+    </message>
+    <message>
+        <source>ONVIF Param sync</source>
+        <translation>ONVIF参数同步</translation>
+    </message>
+    <message>
+        <source>ONVIF Authentication</source>
+        <translation>ONVIF认证</translation>
+    </message>
+    <message>
+        <source>IP compatible mode</source>
+        <translation>IP兼容模式</translation>
+    </message>
+    <message>
+        <source>RTSP Authentication</source>
+        <translation>RTSP认证</translation>
+    </message>
+    <message>
+        <source>RTSP Port</source>
+        <translation>RTSP端口</translation>
+    </message>
+    <message>
+        <source>RTP</source>
+        <translation>RTP组播</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP地址</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>RTMP</source>
+        <translation>RTMP推流</translation>
+    </message>
+    <message>
+        <source>Mobile view</source>
+        <translation>手机监看</translation>
+    </message>
+    <message>
+        <source>Private1</source>
+        <translation>私有协议1</translation>
+    </message>
+    <message>
+        <source>Authentication</source>
+        <translation>认证</translation>
+    </message>
+    <message>
+        <source>Meari</source>
+        <translation>Meari平台</translation>
+    </message>
+    <message>
+        <source>SD Total</source>
+        <translation>SD总容量</translation>
+    </message>
+    <message>
+        <source>SD Available</source>
+        <translation>SD可用</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>录像</translation>
+    </message>
+    <message>
+        <source>FTP Url</source>
+        <translation>FTP地址</translation>
+    </message>
+    <message>
+        <source>NAS Url</source>
+        <translation>NAS地址</translation>
+    </message>
+    <message>
+        <source>RTSP</source>
+        <translation>RTSP连接</translation>
+    </message>
+    <message>
+        <source>NetSdk</source>
+        <translation>NetSdk连接</translation>
+    </message>
+    <message>
+        <source>H5</source>
+        <translation>H5连接</translation>
+    </message>
+    <message>
+        <source>PTZ Type</source>
+        <translation>云台类型</translation>
+    </message>
+    <message>
+        <source>Custom Info</source>
+        <translation>定制信息</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>开启</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>NULL</source>
+        <translation>空</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>System Info:</source>
+        <translation>系统信息：</translation>
+    </message>
+    <message>
+        <source>Real-time Resource</source>
+        <translation>实时资源</translation>
+    </message>
+    <message>
+        <source>Net Info:</source>
+        <translation>网络信息：</translation>
+    </message>
+    <message>
+        <source>Media Info:</source>
+        <translation>媒体信息：</translation>
+    </message>
+    <message>
+        <source>Storage:</source>
+        <translation>存储：</translation>
+    </message>
+    <message>
+        <source>Alarm Info:</source>
+        <translation>报警信息：</translation>
+    </message>
+    <message>
+        <source>Platform Info:</source>
+        <translation>平台信息：</translation>
+    </message>
+    <message>
+        <source>UserLink Info:</source>
+        <translation>用户连接信息：</translation>
+    </message>
+    <message>
+        <source>Dome Info:</source>
+        <translation>球机信息：</translation>
+    </message>
+    <message>
+        <source>Unknow</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>Get Parameters</source>
+        <translation>获取参数</translation>
+    </message>
+    <message>
+        <source>Failed to get parameters!</source>
+        <translation>获取参数失败！</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>支持</translation>
+    </message>
+    <message>
+        <source>Not support</source>
+        <translation>不支持</translation>
+    </message>
+    <message>
+        <source>Channel %1</source>
+        <translation>通道%1</translation>
+    </message>
+    <message>
+        <source>Stream%1</source>
+        <translation>码流%1</translation>
+    </message>
+    <message>
+        <source>Wiper</source>
+        <translation>雨刷</translation>
+    </message>
+    <message>
+        <source>Non-Wiper</source>
+        <translation>无雨刷</translation>
+    </message>
+    <message>
+        <source>Infrared</source>
+        <translation>红外</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>白光</translation>
+    </message>
+    <message>
+        <source>Smart Light</source>
+        <translation>智能补光</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>水平</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>垂直</translation>
+    </message>
+    <message>
+        <source>Horizontal &amp; Vertical</source>
+        <translation>水平和垂直</translation>
+    </message>
+</context>
 </TS>

@@ -91,11 +91,11 @@ TEST(SearchMenu, EntriesOutsideAndInsideStaffMode)
     f.discover(1);
     QStringList copies;
     EXPECT_EQ(EntryTexts(OpenMenu(f.tab.get(), 0, QString(), &copies)).toStdString(),
-              "Web|-|Reboot|Reset|-|Information(off)|-|+Copy|-");
+              "Web|-|Reboot|Reset|-|Information|-|+Copy|-");
     EXPECT_EQ(copies, (QStringList{"Copy OriginMAC", "Copy MAC", "Copy Serial", "Copy Version", "Copy All"}));
     AppConfig::Administrator = true;
     EXPECT_EQ(EntryTexts(OpenMenu(f.tab.get(), 0)).toStdString(),
-              "Web|-|Reboot|Reset|-|Information(off)|Customization(off)|-|+Copy|-");
+              "Web|-|Reboot|Reset|-|Information|Customization|-|+Copy|-");
     AppConfig::Administrator = false;
 }
 

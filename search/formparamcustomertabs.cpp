@@ -1,0 +1,372 @@
+#include "formparamcustomertabs.h"
+
+#include "camerafiles.h"
+#include "camerareader.h"
+#include "inforules.h"
+
+#include "fennick/fennickapp.h"
+#include "fennick/hcommon.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int kTipMs = 2000;
+constexpr int kFetchJob = 1;
+const char* const kRed = "#label_tipMessage{color:rgb(255,0,0);}";
+const char* const kSysinfoGate = "V1.0.3.17-build:20241205154401";
+const char* const kOemGate = "V1.0.3.22-build:20250308101721";
+
+QString Version(const _ZVK_EVENT_DEVICE_INFO_EX& record)
+{
+    return inforules::FieldText(record.SoftwareVer);
+}
+
+// Downloads one file into a buffer of its own and keeps what is shown.
+void Download(DeviceObject& camera, const QByteArray& path, quint16 port, CustomerFetch& f)
+{
+    const QByteArray request = camerafiles::FileRequest(path);
+    std::unique_ptr<char[]> buffer(new char[camerafiles::kDownloadRoom]);
+    uint32_t received = 0;
+    f.result = int(camera.DownloadFile(request.constData(), buffer.get(), camerafiles::kDownloadRoom,
+                                       received, port));
+    f.received = received > camerafiles::kDownloadRoom ? 0 : received;
+    f.text = camerafiles::ShownText(buffer.get(), f.received);
+    f.outcome = CustomerFetch::Fetched;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The common tab
+
+FormParamCustomerTab::FormParamCustomerTab(const char* objectName, QWidget* parent,
+                                           FennickApp* app)
+    : QWidget(parent), m_app(app ? app : &theApp), m_tipTimer(new QTimer(this)),
+      m_reader(new CCameraReadThread(m_app))
+{
+    setObjectName(QLatin1String(objectName));
+    setWindowTitle(QStringLiteral("Form"));
+    m_tipTimer->setSingleShot(true);
+    m_tipTimer->setInterval(kTipMs);
+    connect(m_tipTimer, &QTimer::timeout, this, &FormParamCustomerTab::slot_defaultTip);
+
+    auto* outer = new QGridLayout(this);
+    outer->setObjectName(QStringLiteral("gridLayout"));
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* contents = new QWidget;
+    contents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+    auto* grid = new QGridLayout(contents);
+    grid->setObjectName(QStringLiteral("gridLayout_2"));
+    scroll->setWidget(contents);
+    outer->addWidget(scroll, 0, 0);
+
+    m_top = new QHBoxLayout;
+    grid->addLayout(m_top, 0, 0);
+    textEdit = new QTextEdit(contents);
+    textEdit->setObjectName(QStringLiteral("textEdit"));
+    textEdit->setReadOnly(true);
+    grid->addWidget(textEdit, 1, 0);
+
+    pushButton_refresh = new QPushButton(tr("Refresh"), contents);
+    pushButton_refresh->setObjectName(QStringLiteral("pushButton_refresh"));
+    label_tipMessage = new QLabel(contents);
+    label_tipMessage->setObjectName(QStringLiteral("label_tipMessage"));
+    label_tipMessage->setMinimumWidth(200);
+
+    connect(this, &FormParamCustomerTab::RequestParam, this, &FormParamCustomerTab::OnRequestParam);
+    connect(m_reader, &CCameraReadThread::JobDone, this, &FormParamCustomerTab::onJobDone);
+}
+
+FormParamCustomerTab::~FormParamCustomerTab()
+{
+    ReleaseThread(m_reader);
+}
+
+void FormParamCustomerTab::finishTopRow()
+{
+    m_top->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+}
+
+bool FormParamCustomerTab::IsLoading() const
+{
+    return m_reader->Busy();
+}
+
+void FormParamCustomerTab::OnRequestParam()
+{
+    QTimer::singleShot(10, this, &FormParamCustomerTab::Load);
+}
+
+void FormParamCustomerTab::on_pushButton_refresh_clicked()
+{
+    QTimer::singleShot(10, this, &FormParamCustomerTab::Load);
+}
+
+void FormParamCustomerTab::slot_failedTip()
+{
+    label_tipMessage->setStyleSheet(QLatin1String(kRed));
+    label_tipMessage->setText(tr("Failed to get parameters!"));
+    m_tipTimer->start();
+}
+
+void FormParamCustomerTab::slot_failedTipEx()
+{
+    label_tipMessage->setStyleSheet(QLatin1String(kRed));
+    label_tipMessage->setText(tr("File does not exist."));
+    m_tipTimer->start();
+}
+
+void FormParamCustomerTab::slot_defaultTip()
+{
+    label_tipMessage->setText(QString());
+}
+
+bool FormParamCustomerTab::fetch(std::function<void(CustomerFetch&)> job,
+                                 std::function<void(const CustomerFetch&)> done)
+{
+    if (m_reader->Busy())
+        return false;
+    auto result = std::make_shared<CustomerFetch>();
+    m_pending = result;
+    m_done = std::move(done);
+    return m_reader->Start(kFetchJob, [result, job] { job(*result); });
+}
+
+void FormParamCustomerTab::onJobDone(int)
+{
+    const std::shared_ptr<CustomerFetch> f = std::move(m_pending);
+    auto done = std::move(m_done);
+    m_done = nullptr;
+    if (f && done)
+        done(*f);
+    emit Shown();
+}
+
+void FormParamCustomerTab::showDownload(const CustomerFetch& f)
+{
+    if (f.received > 0)
+        textEdit->setPlainText(f.text);
+    if (f.result != 0)
+        slot_failedTipEx();
+}
+
+// ---------------------------------------------------------------------------
+// Sysinfo and PtzPreset
+
+FormParamCustomerFixedFile::FormParamCustomerFixedFile(const char* objectName, const char* path,
+                                                       QWidget* parent, FennickApp* app)
+    : FormParamCustomerTab(objectName, parent, app), m_path(path)
+{
+    TopRow()->setObjectName(QStringLiteral("horizontalLayout"));
+    TopRow()->addWidget(pushButton_refresh);
+    TopRow()->addWidget(label_tipMessage);
+    finishTopRow();
+    QMetaObject::connectSlotsByName(this);
+}
+
+void FormParamCustomerFixedFile::Load()
+{
+    textEdit->clear();
+    FennickApp* app = m_app;
+    const QString mac = m_mac;
+    const QByteArray path(m_path);
+    fetch(
+        [app, mac, path](CustomerFetch& f) {
+            const QSharedPointer<DeviceObject> camera = app->QueryObject(mac);
+            if (!camera || !camera->IsDeviceOpen())
+                return;
+            _ZVK_EVENT_DEVICE_INFO_EX record = {};
+            camera->GetSearchInfo(&record);
+            if (!HCommon::isVersionNewer(Version(record), QLatin1String(kSysinfoGate))) {
+                f.outcome = CustomerFetch::NotSupported;
+                return;
+            }
+            _ZVK_NET_CFG_S net = {};
+            if (camera->GetParam<ZVK_CFG_NET>(net) != ZVK_OK) {
+                f.outcome = CustomerFetch::ReadFailed;
+                return;
+            }
+            f.httpPort = net.http;
+            Download(*camera, path, net.http, f);
+        },
+        [this](const CustomerFetch& f) {
+            switch (f.outcome) {
+            case CustomerFetch::Absent: break;
+            case CustomerFetch::NotSupported:
+                textEdit->setPlainText(tr("Not supported in current version!"));
+                break;
+            case CustomerFetch::ReadFailed: slot_failedTip(); break;
+            case CustomerFetch::Fetched: showDownload(f); break;
+            }
+        });
+}
+
+FormParamCustomerSysinfo::FormParamCustomerSysinfo(QWidget* parent, FennickApp* app)
+    : FormParamCustomerFixedFile("FormParamCustomerSysinfo", camerafiles::kSysinfoPath, parent, app)
+{
+}
+
+bool FormParamCustomerSysinfo::IsSupportDownloadFile(const _ZVK_EVENT_DEVICE_INFO_EX& record)
+{
+    return HCommon::isVersionNewer(Version(record), QLatin1String(kSysinfoGate));
+}
+
+FormParamCustomerPtzPreset::FormParamCustomerPtzPreset(QWidget* parent, FennickApp* app)
+    : FormParamCustomerFixedFile("FormParamCustomerPtzPreset", camerafiles::kPtzPresetPath, parent,
+                                 app)
+{
+}
+
+bool FormParamCustomerPtzPreset::IsSupportDownloadFile(const _ZVK_EVENT_DEVICE_INFO_EX& record)
+{
+    return HCommon::isVersionNewer(Version(record), QLatin1String(kSysinfoGate));
+}
+
+// ---------------------------------------------------------------------------
+// OEM
+
+FormParamCustomerOem::FormParamCustomerOem(QWidget* parent, FennickApp* app)
+    : FormParamCustomerTab("FormParamCustomerOem", parent, app)
+{
+    QWidget* contents = textEdit->parentWidget();
+    auto* files = new QLabel(tr("File list:"), contents);
+    files->setObjectName(QStringLiteral("label_files"));
+    files->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    comboBox_files = new QComboBox(contents);
+    comboBox_files->setObjectName(QStringLiteral("comboBox_files"));
+    comboBox_files->setMinimumWidth(120);
+    comboBox_files->setStyleSheet(QStringLiteral("QComboBox{combobox-popup:0;}"));
+    comboBox_files->setMaxVisibleItems(20);
+    auto* totalTip = new QLabel(tr("Total:"), contents);
+    totalTip->setObjectName(QStringLiteral("label_totalTip"));
+    label_total = new QLabel(QStringLiteral("0"), contents);
+    label_total->setObjectName(QStringLiteral("label_total"));
+    label_total->setMinimumWidth(30);
+    pushButton_refresh->setMinimumWidth(80);
+    TopRow()->setObjectName(QStringLiteral("horizontalLayout_2"));
+    TopRow()->addWidget(files);
+    TopRow()->addWidget(comboBox_files);
+    TopRow()->addWidget(totalTip);
+    TopRow()->addWidget(label_total);
+    TopRow()->addWidget(pushButton_refresh);
+    TopRow()->addWidget(label_tipMessage);
+    finishTopRow();
+    QMetaObject::connectSlotsByName(this);
+}
+
+bool FormParamCustomerOem::IsSupportOemFiles(const _ZVK_EVENT_DEVICE_INFO_EX& record)
+{
+    return HCommon::isVersionNewer(Version(record), QLatin1String(kOemGate));
+}
+
+void FormParamCustomerOem::Load()
+{
+    if (IsLoading())
+        return;
+    textEdit->clear();
+    label_total->setText(QStringLiteral("0"));
+    m_httpPort = 0;
+    FennickApp* app = m_app;
+    const QString mac = m_mac;
+    fetch(
+        [app, mac](CustomerFetch& f) {
+            const QSharedPointer<DeviceObject> camera = app->QueryObject(mac);
+            if (!camera || !camera->IsDeviceOpen())
+                return;
+            _ZVK_EVENT_DEVICE_INFO_EX record = {};
+            camera->GetSearchInfo(&record);
+            if (!IsSupportOemFiles(record)) {
+                f.outcome = CustomerFetch::NotSupported;
+                return;
+            }
+            _ZVK_NET_CFG_S net = {};
+            auto list = std::make_unique<_ZVK_OEMFILES_CFG_S>();
+            std::memset(list.get(), 0, sizeof *list);
+            if (camera->GetParam<ZVK_CFG_NET>(net) != ZVK_OK
+                || camera->GetParam<ZVK_CFG_OEM_FILES>(*list) != ZVK_OK) {
+                f.outcome = CustomerFetch::ReadFailed;
+                return;
+            }
+            f.httpPort = net.http;
+            f.names = camerafiles::OemNames(*list);
+            f.outcome = CustomerFetch::Fetched;
+        },
+        [this](const CustomerFetch& f) { showList(f); });
+}
+
+void FormParamCustomerOem::showList(const CustomerFetch& f)
+{
+    {
+        // Emptying the list requests nothing; a load that did not bring a
+        // list leaves it empty.
+        const QSignalBlocker block(comboBox_files);
+        comboBox_files->clear();
+    }
+    switch (f.outcome) {
+    case CustomerFetch::Absent: return;
+    case CustomerFetch::NotSupported:
+        textEdit->setPlainText(tr("Not supported in current version!"));
+        return;
+    case CustomerFetch::ReadFailed: slot_failedTip(); return;
+    case CustomerFetch::Fetched: break;
+    }
+    m_httpPort = f.httpPort;
+    {
+        const QSignalBlocker block(comboBox_files);
+        for (int n = 0; n < f.names.size(); ++n) {
+            comboBox_files->insertItem(n, f.names[n], n);
+            comboBox_files->setItemData(n, f.names[n], Qt::ToolTipRole);
+        }
+    }
+    label_total->setText(QString::number(f.names.size()));
+    if (comboBox_files->count() > 0) {
+        comboBox_files->setCurrentIndex(0);
+        // The first file is shown as the list's current item.
+        QTimer::singleShot(0, this, [this] {
+            if (comboBox_files->count() > 0)
+                on_comboBox_files_currentIndexChanged(comboBox_files->currentText());
+        });
+    }
+}
+
+void FormParamCustomerOem::on_comboBox_files_currentIndexChanged(const QString& name)
+{
+    if (name.isEmpty())
+        return;
+    textEdit->clear();
+    FennickApp* app = m_app;
+    const QString mac = m_mac;
+    const quint16 port = m_httpPort;
+    const QByteArray bytes = name.toUtf8();
+    // Only names the list accepted are ever requested.
+    if (!camerafiles::IsListableOemName(bytes))
+        return;
+    const QByteArray path = QByteArray(camerafiles::kOemFolder) + bytes;
+    fetch(
+        [app, mac, path, port](CustomerFetch& f) {
+            const QSharedPointer<DeviceObject> camera = app->QueryObject(mac);
+            if (!camera || !camera->IsDeviceOpen())
+                return;
+            Download(*camera, path, port, f);
+        },
+        [this](const CustomerFetch& f) {
+            if (f.outcome == CustomerFetch::Fetched)
+                showDownload(f);
+        });
+}

@@ -1,0 +1,82 @@
+#include "resourcemonitor.h"
+
+#include "fennick/fennickapp.h"
+
+#include <chrono>
+
+CUpdateResourceMonitorThread::CUpdateResourceMonitorThread(FennickApp* app, unsigned long periodMs)
+    : m_app(app ? app : &theApp), m_periodMs(periodMs)
+{
+}
+
+CUpdateResourceMonitorThread::~CUpdateResourceMonitorThread()
+{
+    StopThread();
+    while (!wait(QDeadlineTimer(1000))) {
+    }
+}
+
+int CUpdateResourceMonitorThread::StartThread(const QString& mac)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_mac = mac;
+        m_run = true;
+        if (m_active)
+            return 0;
+        m_active = true;
+    }
+    // A run that has just decided to end only returns from run().
+    wait(QDeadlineTimer(5000));
+    start(QThread::InheritPriority);
+    return 0;
+}
+
+int CUpdateResourceMonitorThread::StopThread()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_run = false;
+    m_wake.notify_all();
+    return 0;
+}
+
+bool CUpdateResourceMonitorThread::IsMonitoring() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_active && m_run;
+}
+
+void CUpdateResourceMonitorThread::run()
+{
+    for (;;) {
+        QString mac;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (!m_run) {
+                m_active = false;
+                return;
+            }
+            mac = m_mac;
+        }
+        {
+            const QSharedPointer<DeviceObject> camera = m_app->QueryObject(mac);
+            if (!camera || !camera->IsDeviceOpen()) {
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_run = false;
+                m_active = false;
+                return;
+            }
+            _ZVK_RESOURCE_MONITOR_INFO_S info = {};
+            const ZVK_RESULT r = camera->GetParam<ZVK_CFG_RESOURCE_MONITOR>(info);
+            bool running;
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                running = m_run;
+            }
+            if (r == ZVK_OK && running)
+                emit UpdateResourceMonitorInfo(info.cpu_occupy, int(info.mem_free));
+        }
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_wake.wait_for(lock, std::chrono::milliseconds(m_periodMs), [this] { return !m_run; });
+    }
+}
