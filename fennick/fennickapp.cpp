@@ -176,10 +176,16 @@ void FennickApp::addObject(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port, co
 {
     if (!record)
         return;
-    QMutexLocker lock(&m_registryLock);
+    const QString key = toStdMacString(record->MacAddress);
+    // Arrivals are taken one at a time and no removal runs while one is, so
+    // a camera's object is registered once and its login thread is started
+    // before anyone can take the object away again. The registry lock itself
+    // is held only to look up and to insert: a reader (the GUI thread asks for
+    // every reply's camera) never waits while an object is built or a login
+    // thread is started.
+    QMutexLocker arrival(&m_arrivalLock);
     if (m_uninit.load())
         return;
-    const QString key = toStdMacString(record->MacAddress);
     if (QSharedPointer<DeviceObject> known = QueryObject(key)) {
         if (user && password) {
             // The camera's own login, proved by whoever built the record:
@@ -203,6 +209,7 @@ void FennickApp::addObject(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port, co
     object->SetSearchInfo(record, port);
     object->SetRegistered(true);
     object->StartThread();
+    QMutexLocker lock(&m_registryLock);
     m_registry.insert(key, object);
 }
 
@@ -229,6 +236,7 @@ int FennickApp::ObjectCount()
 
 void FennickApp::RemoveObjEx(const QString& mac)
 {
+    QMutexLocker arrival(&m_arrivalLock);
     QMutexLocker lock(&m_registryLock);
     QSharedPointer<DeviceObject> object = m_registry.take(mac);
     if (object)
@@ -247,6 +255,7 @@ void FennickApp::RemoveAllObj()
     if (hasWindow())
         emit RemoveAllDevice();
     {
+        QMutexLocker arrival(&m_arrivalLock);
         QMutexLocker lock(&m_registryLock);
         if (!m_registry.isEmpty())
             m_disposal.AddDeviceObj(m_registry);

@@ -183,8 +183,13 @@ private:
     QString m_documentsFolder;
     QString m_programFolder;
 
-    // Lives as long as the controller: every registry operation takes it.
+    // Lives as long as the controller: every registry operation takes it,
+    // for no longer than it reads or changes the map and the objects' flags.
     QRecursiveMutex m_registryLock;
+    // Taken before m_registryLock by the arrival of a camera (AddObj) and by
+    // the removals: an object is built and its login thread started under
+    // this lock alone.
+    QMutex m_arrivalLock;
     QMap<QString, QSharedPointer<DeviceObject>> m_registry;
     DestoryObjThread m_disposal;
 
