@@ -35,6 +35,10 @@ const int kColumnWidths[FormTabSearch::ColumnCount] = {80, 130, 80, 120, 260, 26
 // written (a drag resizes a column many times a second).
 constexpr int kHeaderSaveDelayMs = 500;
 
+// While rows are appended in a burst, the table is repainted at most this
+// often.
+constexpr int kArrivalRepaintMs = 100;
+
 // The two icons of the Index cell, loaded once and shared by every row.
 const QIcon& onlineIcon(bool online)
 {
@@ -77,6 +81,9 @@ FormTabSearch::FormTabSearch(QWidget* parent, FennickApp* controller)
     m_headerSave.setSingleShot(true);
     m_headerSave.setInterval(kHeaderSaveDelayMs);
     connect(&m_headerSave, &QTimer::timeout, this, &FormTabSearch::saveHeaderState);
+    m_arrivalRepaint.setSingleShot(true);
+    m_arrivalRepaint.setInterval(kArrivalRepaintMs);
+    connect(&m_arrivalRepaint, &QTimer::timeout, this, &FormTabSearch::releaseArrivalRepaint);
 
     InitCtrl();
 }
@@ -329,6 +336,35 @@ void FormTabSearch::OnSearchResult(const QString& szMac)
     m_shown.insert(szMac, shown);
     m_model->appendRow(cells);
     UpdateSearchTotal();
+    holdRepaintForArrival();
+}
+
+void FormTabSearch::holdRepaintForArrival()
+{
+    // Every new row lays the table out again and repaints all of its
+    // viewport, and each repaint goes whole to the display server. When
+    // hundreds of cameras answer within a second, one such repaint per turn
+    // of the event loop keeps the GUI thread (and the display server) busy
+    // with pictures that are outdated at once. The first new row is painted
+    // as usual; the rows that follow within kArrivalRepaintMs are painted
+    // together when the period ends, and so on while the burst lasts. The
+    // model takes every row and every reply at once; only the picture waits.
+    QWidget* viewport = ui->treeView->viewport();
+    if (m_arrivalRepaint.isActive())
+        viewport->setUpdatesEnabled(false);
+    else
+        m_arrivalRepaint.start();
+}
+
+void FormTabSearch::releaseArrivalRepaint()
+{
+    QWidget* viewport = ui->treeView->viewport();
+    if (viewport->updatesEnabled())
+        return;
+    // Enabling updates repaints the whole viewport with all rows added
+    // meanwhile; rows arriving in the next period wait for its end.
+    viewport->setUpdatesEnabled(true);
+    m_arrivalRepaint.start();
 }
 
 void FormTabSearch::OnNetEvent(const QString& szMac, int nStates)

@@ -191,6 +191,8 @@ private:
     void InitNetCardList();
     void buildTable();
     void saveHeaderState();
+    void holdRepaintForArrival();
+    void releaseArrivalRepaint();
     QStandardItem* indexItemOf(const QString& mac) const;
     QString cellText(int row, int column) const;
     QString contextCell(int column) const;
@@ -217,6 +219,9 @@ private:
     QString m_netCardIp;
     // The header's state is written once moving or resizing has paused.
     QTimer m_headerSave;
+    // While cameras arrive in a burst, the table is repainted once per
+    // period of this timer (see holdRepaintForArrival).
+    QTimer m_arrivalRepaint;
 
     // Pop-ups; each pointer clears itself when its window goes.
     QPointer<QWidget> m_pFormParamInformation;
