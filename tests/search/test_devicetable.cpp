@@ -481,3 +481,35 @@ TEST(SearchTable, HeaderLayoutIsSavedOnceMovingStops)
     EXPECT_EQ(again.deviceTable()->columnWidth(FormTabSearch::ColIp), 135);
     EXPECT_EQ(again.deviceTable()->header()->visualIndex(1), 3);
 }
+
+TEST(SearchTable, ABurstOfNewRowsIsListedAtOnceAndPaintedTogetherAtTheEndOfThePeriod)
+{
+    SearchFixture f;
+    QWidget* viewport = f.tab->deviceTable()->viewport();
+    // The first new row is painted as usual.
+    f.discover(1);
+    EXPECT_TRUE(viewport->updatesEnabled());
+    // The rows that follow within the period are in the model at once, and
+    // so is every later reply of a listed camera; only the painting waits.
+    for (int n = 2; n <= 20; ++n)
+        f.discover(n);
+    EXPECT_EQ(f.model()->rowCount(), 20);
+    EXPECT_EQ(label(f.tab.get(), "label_totalCount"), QStringLiteral("20"));
+    EXPECT_EQ(f.cell(MacOf(20), FormTabSearch::ColIp), QStringLiteral("127.0.0.1"));
+    f.discover(SearchRecord(5, "127.0.0.9"));
+    EXPECT_EQ(f.cell(MacOf(5), FormTabSearch::ColIp), QStringLiteral("127.0.0.9"));
+    EXPECT_FALSE(viewport->updatesEnabled());
+    // At the end of the period the table is painted with all of them; with
+    // no new row in the next period nothing is held any more.
+    QElapsedTimer clock;
+    clock.start();
+    while (!viewport->updatesEnabled() && clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(viewport->updatesEnabled());
+    while (clock.elapsed() < 400)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(viewport->updatesEnabled());
+    f.discover(21);
+    EXPECT_TRUE(viewport->updatesEnabled());
+    EXPECT_EQ(f.model()->rowCount(), 21);
+}
