@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 bool WaitFor(const std::function<bool()>& cond, int ms = 5000)
@@ -80,6 +84,53 @@ TEST(Controller, OneObjectPerMacAndASearchResultPerReply)
     EXPECT_TRUE(c.app.QueryObject("00:1A:00:00:00:02"));
     EXPECT_FALSE(c.app.QueryObject("00:1A:00:00:00:09"));
     EXPECT_TRUE(WaitFor([&] { return c.sdk.opened.load() == 3; }));
+}
+
+TEST(Controller, ArrivalsFromSeveralThreadsAndARemovalLeaveOneStartedObjectPerMac)
+{
+    // Replies of the same cameras raised by several threads at once, while
+    // the GUI thread reads the registry and, once, removes every camera:
+    // what the removal did not take, and what came after it, is one started
+    // object per MAC.
+    Controller c;
+    constexpr int kCameras = 40;
+    std::atomic<bool> removed{false};
+    std::vector<std::thread> senders;
+    for (int t = 0; t < 4; ++t) {
+        senders.emplace_back([&] {
+            for (int round = 0; round < 3; ++round) {
+                for (int i = 1; i <= kCameras; ++i) {
+                    _ZVK_EVENT_DEVICE_INFO_EX r = FakeReply(i);
+                    FennickApp::NetEvent(ZVK_EVENT_SEARCH, reinterpret_cast<long>(&r));
+                }
+            }
+        });
+    }
+    int reads = 0;
+    while (reads < 2000) {
+        c.app.QueryObject(QStringLiteral("00:1A:00:00:00:07"));
+        if (++reads == 200 && !removed.exchange(true))
+            c.app.RemoveAllObj();
+    }
+    for (std::thread& s : senders)
+        s.join();
+    // After the senders end, every camera answers once more: one object per
+    // MAC, each found under its own MAC and started.
+    for (int i = 1; i <= kCameras; ++i) {
+        _ZVK_EVENT_DEVICE_INFO_EX r = FakeReply(i);
+        c.app.OnSearchEvent(&r, 0);
+    }
+    EXPECT_EQ(c.app.ObjectCount(), kCameras);
+    for (const auto& o : c.app.Objects()) {
+        EXPECT_EQ(c.app.QueryObject(o->GetDeviceID()), o);
+        EXPECT_TRUE(o->IsRegistered());
+    }
+    EXPECT_TRUE(WaitFor([&] {
+        for (const auto& o : c.app.Objects())
+            if (!o->IsDeviceOpen())
+                return false;
+        return true;
+    }));
 }
 
 TEST(Controller, BatchResultsPerCamera)
