@@ -208,9 +208,13 @@ void FennickApp::addObject(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port, co
     }
     object->SetSearchInfo(record, port);
     object->SetRegistered(true);
+    {
+        // Registered before its login thread starts, so the thread's first
+        // reports already find the camera.
+        QMutexLocker lock(&m_registryLock);
+        m_registry.insert(key, object);
+    }
     object->StartThread();
-    QMutexLocker lock(&m_registryLock);
-    m_registry.insert(key, object);
 }
 
 QSharedPointer<DeviceObject> FennickApp::QueryObject(const QString& mac)
