@@ -8,7 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCompleter>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
@@ -20,6 +20,13 @@
 #include <QTimer>
 
 #include <functional>
+#include <ostream>
+
+// QString in test messages as its text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 inline bool WaitFor(const std::function<bool()>& cond, int ms = 5000)
 {
@@ -75,7 +82,9 @@ private:
 
 // Answers the next file dialogs (Qt's own, as the X11 platform shows it
 // without a desktop's native one) as a user does: types the path into the
-// file name field and presses Return. An empty path cancels them.
+// file name field (pasted) and presses Return. An empty path cancels them; a dialog
+// that is still open a second after its answer is cancelled too (and
+// counted in refused), so that a test never hangs in it.
 class FileDialogAnswerer
 {
 public:
@@ -86,32 +95,41 @@ public:
         m_timer.start();
     }
     int answered = 0;
+    int refused = 0;
 
 private:
     void poll()
     {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QFileDialog*>(w);
-            if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
+            if (!dialog || !dialog->isVisible())
                 continue;
+            if (dialog->property("answered").toBool()) {
+                if (m_clock.elapsed() > 1000) {
+                    ++refused;
+                    dialog->reject();
+                }
+                continue;
+            }
             dialog->setProperty("answered", true);
+            m_clock.start();
             ++answered;
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (m_path.isEmpty() || !name) {
                 dialog->reject();
                 continue;
             }
-            name->setFocus();
+            // Pasted whole (typed key by key, the dialog's completion follows
+            // every "/" into its folder and takes the Return for itself).
+            QApplication::clipboard()->setText(m_path);
             QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(name, m_path);
-            // The completion list would take the Return for itself.
-            if (QCompleter* completer = name->completer())
-                completer->popup()->hide();
+            QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
             QTest::keyClick(name, Qt::Key_Return);
         }
     }
     QString m_path;
     QTimer m_timer;
+    QElapsedTimer m_clock;
 };
 
 // Types text over what a line edit holds (select all, then the keys).

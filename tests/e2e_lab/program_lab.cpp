@@ -139,7 +139,10 @@ void ProgramLab::StartProgram(const ProgramOptions& options)
     const bool ready = WaitFor([&] {
         if (listedMs < 0 && tab->rowCount() == s.all)
             listedMs = clock.elapsed();
-        return tab->rowCount() == s.all && theApp.ObjectCount() == s.all && OpenCount() == wantOpen;
+        // The rows show the logins once the queued reports have reached
+        // the table.
+        return tab->rowCount() == s.all && theApp.ObjectCount() == s.all && OpenCount() == wantOpen
+               && tab->onlineCount() >= wantOpen;
     }, options.startMs);
     std::printf("program lab: %d cameras listed after %lld ms, %d logged in after %lld ms\n",
                 tab->rowCount(), (long long)listedMs, OpenCount(), (long long)clock.elapsed());
@@ -147,7 +150,8 @@ void ProgramLab::StartProgram(const ProgramOptions& options)
         return Fail("after " + std::to_string(options.startMs) + " ms the table lists "
                     + std::to_string(tab->rowCount()) + " rows (want " + std::to_string(s.all)
                     + "), " + std::to_string(OpenCount()) + " cameras logged in (want "
-                    + std::to_string(wantOpen) + ")");
+                    + std::to_string(wantOpen) + "), " + std::to_string(tab->onlineCount())
+                    + " rows online");
     s.started = true;
 }
 

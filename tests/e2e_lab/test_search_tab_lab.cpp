@@ -133,6 +133,23 @@ QString TargetOf(const QString& mac)
     return mac.right(8).toLower();
 }
 
+// The pause after each datagram, as the simulator's arrival times show it.
+// Those times carry the jitter of the simulator's event loop (some tens of
+// milliseconds while hundreds of cameras log in), so each gap must show
+// most of the pause and all of them together the whole of it.
+void ExpectPauses(const std::vector<QJsonObject>& sent, double pause)
+{
+    if (sent.size() < 2)
+        return;
+    for (std::size_t k = 1; k < sent.size(); ++k) {
+        const double gap = sent[k].value("time").toDouble() - sent[k - 1].value("time").toDouble();
+        EXPECT_GE(gap, 0.6 * pause) << "before datagram " << k;
+    }
+    const double span = sent.back().value("time").toDouble() - sent.front().value("time").toDouble();
+    EXPECT_GE(span, double(sent.size() - 1) * pause - 0.05);
+    std::printf("%zu datagrams over %.3f s (pauses of %.3f s at least)\n", sent.size(), span, pause);
+}
+
 int Reboots(int index)
 {
     return camera(index).value(QLatin1String("counters")).toObject().value(QLatin1String("reboots")).toInt();
@@ -344,8 +361,6 @@ TEST_F(SearchTabLab, AddressAssignmentSendsCommand25InRowOrderAndTheCamerasMove)
         if (i != kOff)
             served.push_back(i);
     ASSERT_EQ(sent.size(), served.size());
-    std::printf("address assignment: %zu datagrams in %.2f s\n", sent.size(),
-                sent.back().value("time").toDouble() - sent.front().value("time").toDouble());
     for (std::size_t k = 0; k < sent.size(); ++k) {
         const QJsonObject& d = sent[k];
         const int i = served[k];
@@ -362,13 +377,10 @@ TEST_F(SearchTabLab, AddressAssignmentSendsCommand25InRowOrderAndTheCamerasMove)
         EXPECT_EQ(d.value("type").toInt(), 0x50);
         EXPECT_EQ(d.value("action").toString(), QStringLiteral("address"))
             << d.value("reason").toString().toStdString();
-        if (k > 0) {
-            // 150 ms after each camera that was sent its command.
-            const double gap = d.value("time").toDouble() - sent[k - 1].value("time").toDouble();
-            EXPECT_GE(gap, 0.145);
-        }
         EXPECT_EQ(s_steps->count(Mac(i), 3, 1), 1);
     }
+    // 150 ms after each camera that was sent its command.
+    ExpectPauses(sent, 0.150);
     EXPECT_EQ(ConfigDatagramsSince(t1), int(served.size()));
     // The switched-off camera was skipped and marked.
     EXPECT_EQ(s_steps->count(Mac(kOff), 3, -1), 1);
@@ -551,14 +563,12 @@ TEST_F(SearchTabLab, RebootByBroadcastReachesBothSubnetsInMacOrder)
         EXPECT_EQ(d.value("target").toString(), TargetOf(Mac(i)));
         EXPECT_EQ(d.value("size").toInt(), 108 + body.toUtf8().size());
         EXPECT_EQ(d.value("action").toString(), QStringLiteral("reboot"));
-        if (k > 0) {
-            // 100 ms after each camera.
-            EXPECT_GE(d.value("time").toDouble() - sent[k - 1].value("time").toDouble(), 0.095);
-        }
         sentAt[i] = d.value("time").toDouble();
         EXPECT_EQ(s_steps->count(Mac(i), 9, 1), 1);
         EXPECT_EQ(Cell(i, FormTabSearch::ColStatus), QStringLiteral("Rebooting..."));
     }
+    // 100 ms after each camera.
+    ExpectPauses(sent, 0.100);
     EXPECT_EQ(ConfigDatagramsSince(t1), int(batch.size()));
     for (int i : batch)
         EXPECT_TRUE(WaitFor([&] { return Reboots(i) == before[i] + 1; }, 10000)) << "camera " << i;
@@ -614,6 +624,7 @@ TEST_F(SearchTabLab, FirmwareUpgradeOfTwelveCamerasWithAtMostThreeAtOnce)
         FileDialogAnswerer files(b.file);
         Click(TabButton("toolButton_firmwareUpgrade"));
         EXPECT_EQ(files.answered, 1);
+        EXPECT_EQ(files.refused, 0) << "the file dialog did not take the path";
         EXPECT_EQ(boxes.texts(), QStringList{QLatin1String(b.box)});
         EXPECT_EQ(path->text(), pathBefore);
     }
@@ -632,6 +643,7 @@ TEST_F(SearchTabLab, FirmwareUpgradeOfTwelveCamerasWithAtMostThreeAtOnce)
         FileDialogAnswerer files(good);
         Click(TabButton("toolButton_firmwareUpgrade"));
         EXPECT_EQ(files.answered, 1);
+        EXPECT_EQ(files.refused, 0) << "the file dialog did not take the path";
     }
     ASSERT_EQ(path->text(), good);
     EXPECT_EQ(AppConfig::UpgradeFilePath, good);

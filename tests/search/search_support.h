@@ -104,6 +104,3 @@ struct SearchFixture
         return model()->item(row, FormTabSearch::ColIndex)->checkState();
     }
 };
-
-// QString in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
