@@ -22,14 +22,53 @@
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTreeView>
 
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 
 using namespace camsim;
 
 namespace {
+
+// A message box that nobody answers would hold the program (and the test)
+// in its local event loop until ctest's time-out: one left open for two
+// seconds is closed here and reported.
+class StrayBoxCloser
+{
+public:
+    StrayBoxCloser()
+    {
+        m_timer.setInterval(250);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+
+private:
+    void poll()
+    {
+        for (QWidget* w : QApplication::allWidgets()) {
+            auto* box = qobject_cast<QUIMessageBoxDialog*>(w);
+            if (!box || !box->isVisible() || box->property("answered").toBool())
+                continue;
+            const QVariant seen = box->property("strayCheckSince");
+            if (!seen.isValid()) {
+                box->setProperty("strayCheckSince", QDateTime::currentMSecsSinceEpoch());
+                continue;
+            }
+            if (QDateTime::currentMSecsSinceEpoch() - seen.toLongLong() < 2000)
+                continue;
+            box->setProperty("answered", true);
+            ADD_FAILURE() << "a message box nobody answered: "
+                          << box->window()->windowTitle().toStdString() << "/"
+                          << box->textLabel()->text().toStdString();
+            (box->cancelButton()->isVisible() ? box->cancelButton() : box->okButton())->click();
+        }
+    }
+    QTimer m_timer;
+};
 
 struct State
 {
@@ -41,6 +80,7 @@ struct State
     QStringList macs;
     QHash<QString, int> indexOfMac;
     int exitStatus = -1;
+    std::shared_ptr<StrayBoxCloser> strayBoxes;
 };
 
 State& S()
@@ -123,6 +163,7 @@ void ProgramLab::StartProgram(const ProgramOptions& options)
         settings.sync();
     }
 
+    s.strayBoxes = std::make_shared<StrayBoxCloser>();
     // The start-up main() runs; the process end of the close is replaced so
     // that the test program goes on.
     MainWindow::setProcessEnd([](int status) { S().exitStatus = status; });
