@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace camsim {
@@ -146,6 +148,57 @@ inline void clearRequests(int index)
 {
     const HttpReply r = controlRequest("DELETE", "/cameras/" + std::to_string(index) + "/requests");
     EXPECT_EQ(r.status, 200);
+}
+
+// Camera index's hardware address as the program's registry writes it
+// (upper case).
+inline QString macOf(int index)
+{
+    return camera(index).value(QLatin1String("mac")).toString().toUpper();
+}
+
+// The valid configuration datagrams (command 25, 26, 27 or 32) of the
+// simulator's UDP log, oldest first; only those received after since (a
+// record's "time") when it is given.
+inline std::vector<QJsonObject> datagrams(int command, double since = 0)
+{
+    std::vector<QJsonObject> out;
+    for (const QJsonValue& v : getJson("/requests").array()) {
+        const QJsonObject o = v.toObject();
+        if (o.value(QLatin1String("valid")).toBool() && o.value(QLatin1String("cmd")).toInt() == command
+            && o.value(QLatin1String("time")).toDouble() > since)
+            out.push_back(o);
+    }
+    return out;
+}
+
+// RC4 of text under key as lowercase hexadecimal: how a password field
+// travels in a request (written here from the algorithm, not taken from the
+// SDK).
+inline QByteArray rc4Hex(const QByteArray& text, const QByteArray& key)
+{
+    unsigned char s[256];
+    for (int i = 0; i < 256; ++i)
+        s[i] = static_cast<unsigned char>(i);
+    for (int i = 0, j = 0; i < 256; ++i) {
+        j = (j + s[i] + static_cast<unsigned char>(key[i % key.size()])) & 0xFF;
+        std::swap(s[i], s[j]);
+    }
+    QByteArray out;
+    for (int k = 0, i = 0, j = 0; k < text.size(); ++k) {
+        i = (i + 1) & 0xFF;
+        j = (j + s[i]) & 0xFF;
+        std::swap(s[i], s[j]);
+        out.append(char(static_cast<unsigned char>(text[k]) ^ s[(s[i] + s[j]) & 0xFF]));
+    }
+    return out.toHex();
+}
+
+// The login digest a camera is sent: MD5 of "user:password", lowercase
+// hexadecimal.
+inline QByteArray loginDigest(const char* user, const char* password)
+{
+    return QCryptographicHash::hash(QByteArray(user) + ':' + password, QCryptographicHash::Md5).toHex();
 }
 
 // Polls cond every 100 ms for at most ms milliseconds.

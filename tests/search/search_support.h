@@ -11,6 +11,7 @@
 #include "search/formtabsearch.h"
 #include "search/searchseams.h"
 #include "ui/quihelper.h"
+#include "widget_support.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,15 +25,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-
-inline bool WaitFor(const std::function<bool()>& cond, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms)
-        QTest::qWait(5);
-    return cond();
-}
 
 // Camera n: MAC 00:1A:00:00:<n>, at 127.0.0.1 unless another address is
 // given, HTTP port 80.
@@ -112,6 +104,3 @@ struct SearchFixture
         return model()->item(row, FormTabSearch::ColIndex)->checkState();
     }
 };
-
-// QString in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

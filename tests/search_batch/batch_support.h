@@ -1,6 +1,7 @@
 // Support of the batch tools' tests: the fake device library with broadcast
 // sends, password writes and login passwords recorded, and a controller with
-// logged-in cameras. Nothing here reaches the network.
+// logged-in cameras (the waits and the message-box answers are those of
+// tests/widget_support.h). Nothing here reaches the network.
 #pragma once
 
 #include "fennick/fake_sdk.h"
@@ -8,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/quimessagebox.h"
+#include "widget_support.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,15 +24,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-inline bool WaitFor(const std::function<bool()>& cond, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms)
-        QTest::qWait(5);
-    return cond();
-}
 
 class BatchSdk : public FakeSdk
 {
@@ -176,47 +168,4 @@ struct Controller
         app.OnSearchEvent(&r, 0);
     }
     ~Controller() { app.UnInit(); }
-};
-
-// Answers every message box that opens: records it and presses OK (or
-// Cancel).
-class BoxAnswerer
-{
-public:
-    struct Box
-    {
-        QString title, text;
-    };
-    explicit BoxAnswerer(bool ok = true) : m_ok(ok)
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-    QList<Box> boxes;
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const Box& b : boxes)
-            out << b.title + "/" + b.text;
-        return out;
-    }
-
-private:
-    void poll()
-    {
-        for (QWidget* w : QApplication::allWidgets()) {
-            auto* dialog = qobject_cast<QUIMessageBoxDialog*>(w);
-            // Marked on the box itself: a later box may reuse the address.
-            if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
-                continue;
-            dialog->setProperty("answered", true);
-            boxes.append(Box{dialog->window()->windowTitle(), dialog->textLabel()->text()});
-            (m_ok || !dialog->cancelButton()->isVisible() ? dialog->okButton()
-                                                          : dialog->cancelButton())
-                ->click();
-        }
-    }
-    bool m_ok;
-    QTimer m_timer;
 };

@@ -4,6 +4,7 @@
 // password change and a firmware upgrade with UpgradeThreadMax. The
 // simulator's datagram log shows the bytes and the pauses.
 #include "sdk_lab/camsim_control.h"
+#include "step_log.h"
 
 #include "search/batchjobs.h"
 #include "search/formparamipconfig.h"
@@ -40,11 +41,6 @@ int EnvInt(const char* name)
     return v ? std::atoi(v) : 0;
 }
 
-QString MacOf(int index)
-{
-    return camera(index).value(QLatin1String("mac")).toString().toUpper();
-}
-
 bool WaitQt(const std::function<bool()>& cond, int ms)
 {
     QElapsedTimer t;
@@ -52,52 +48,6 @@ bool WaitQt(const std::function<bool()>& cond, int ms)
     while (!cond() && t.elapsed() < ms)
         QTest::qWait(20);
     return cond();
-}
-
-struct Steps
-{
-    struct Entry
-    {
-        QString mac;
-        int step;
-        int state;
-    };
-    QObject context;
-    QMutex lock;
-    std::vector<Entry> entries;
-    explicit Steps(FennickApp* app)
-    {
-        QObject::connect(app, &FennickApp::FactoryResult, &context,
-                         [this](QString mac, int step, int state, QString) {
-                             QMutexLocker l(&lock);
-                             entries.push_back(Entry{mac, step, state});
-                         },
-                         Qt::DirectConnection);
-    }
-    int count(const QString& mac, int step, int state)
-    {
-        QMutexLocker l(&lock);
-        return int(std::count_if(entries.begin(), entries.end(), [&](const Entry& e) {
-            return e.mac == mac && e.step == step && e.state == state;
-        }));
-    }
-    std::vector<Entry> all()
-    {
-        QMutexLocker l(&lock);
-        return entries;
-    }
-};
-
-// The valid configuration datagrams of the simulator's log, oldest first.
-std::vector<QJsonObject> Datagrams(int command)
-{
-    std::vector<QJsonObject> out;
-    for (const QJsonValue& v : getJson("/requests").array()) {
-        const QJsonObject o = v.toObject();
-        if (o.value("valid").toBool() && o.value("cmd").toInt() == command)
-            out.push_back(o);
-    }
-    return out;
 }
 
 }  // namespace
@@ -170,10 +120,10 @@ TEST_F(SearchBatchLab, RebootByBroadcastReachesBothSubnetsInMacOrderWithPauses)
     const std::vector<int> indices{1, 2, s_main, s_main + 1};
     QStringList macs;
     for (int i : indices)
-        macs << MacOf(i);
+        macs << macOf(i);
     ASSERT_FALSE(s_app->QueryObject(macs[2])->IsDeviceOpen());
     controlRequest("DELETE", "/requests");
-    Steps steps(s_app);
+    StepLog steps(s_app);
     CRebootThread job(s_app);
     ASSERT_TRUE(job.StartThread(macs));
     ASSERT_TRUE(job.wait(30000));
@@ -182,7 +132,7 @@ TEST_F(SearchBatchLab, RebootByBroadcastReachesBothSubnetsInMacOrderWithPauses)
     std::sort(sorted.begin(), sorted.end());
     std::vector<QJsonObject> sent;
     ASSERT_TRUE(WaitQt([&] {
-        sent = Datagrams(26);
+        sent = datagrams(26);
         return sent.size() >= 4;
     }, 5000)) << sent.size();
     ASSERT_EQ(sent.size(), 4u);
@@ -205,8 +155,8 @@ TEST_F(SearchBatchLab, RebootByBroadcastReachesBothSubnetsInMacOrderWithPauses)
 
 TEST_F(SearchBatchLab, ResetAndAllSubnetOverlapOnSharedSockets)
 {
-    const QString resetMac = MacOf(s_main + 2);
-    const QStringList onvif{MacOf(3), MacOf(4), MacOf(s_main + 3)};
+    const QString resetMac = macOf(s_main + 2);
+    const QStringList onvif{macOf(3), macOf(4), macOf(s_main + 3)};
     controlRequest("DELETE", "/requests");
     CResetThread reset(s_app);
     COpenAllSubnetThread open(s_app);
@@ -216,8 +166,8 @@ TEST_F(SearchBatchLab, ResetAndAllSubnetOverlapOnSharedSockets)
     ASSERT_TRUE(open.wait(30000));
     std::vector<QJsonObject> resets, switches;
     ASSERT_TRUE(WaitQt([&] {
-        resets = Datagrams(27);
-        switches = Datagrams(32);
+        resets = datagrams(27);
+        switches = datagrams(32);
         return resets.size() >= 1 && switches.size() >= 3;
     }, 5000));
     // The reset job ended first; the switch job's later sends still went out.
@@ -231,10 +181,10 @@ TEST_F(SearchBatchLab, ResetAndAllSubnetOverlapOnSharedSockets)
                 || camera(3).value("identity").toObject().value("all_subnet_onvif").toVariant().toInt() == 1);
 
     CCloseAllSubnetThread close(s_app);
-    ASSERT_TRUE(close.StartThread({MacOf(3)}));
+    ASSERT_TRUE(close.StartThread({macOf(3)}));
     ASSERT_TRUE(close.wait(30000));
-    ASSERT_TRUE(WaitQt([&] { return Datagrams(32).size() == 4; }, 5000));
-    EXPECT_EQ(Datagrams(32).back().value("mode").toInt(), 0);
+    ASSERT_TRUE(WaitQt([&] { return datagrams(32).size() == 4; }, 5000));
+    EXPECT_EQ(datagrams(32).back().value("mode").toInt(), 0);
     EXPECT_EQ(s_app->UdpSocketUsers(), 0);
 }
 
@@ -245,7 +195,7 @@ TEST_F(SearchBatchLab, AddressAssignmentThroughThePopup)
     const std::vector<int> indices{5, 6, 7};
     QStringList macs;
     for (int i : indices)
-        macs << MacOf(i);
+        macs << macOf(i);
     macs.insert(1, QStringLiteral("02:00:00:00:00:01"));
     QSet<quint32> others;
     for (const auto& o : s_app->Objects()) {
@@ -258,7 +208,7 @@ TEST_F(SearchBatchLab, AddressAssignmentThroughThePopup)
             others.insert(a);
     }
     controlRequest("DELETE", "/requests");
-    Steps steps(s_app);
+    StepLog steps(s_app);
     QWidget host;
     auto* form = new FormParamIPConfig(&host, s_app);
     form->UpdateInfo(macs);
@@ -266,7 +216,7 @@ TEST_F(SearchBatchLab, AddressAssignmentThroughThePopup)
     host.show();
     // An address of another camera is refused before anything is sent.
     _ZVK_EVENT_DEVICE_INFO_EX r8;
-    s_app->QueryObject(MacOf(8))->GetSearchInfo(&r8);
+    s_app->QueryObject(macOf(8))->GetSearchInfo(&r8);
     form->findChild<QLineEdit*>("lineEdit_startIP")->setText(QString::fromLatin1(r8.DeviceIp));
     form->findChild<QLineEdit*>("lineEdit_subnet")->setText("255.255.0.0");
     form->findChild<QLineEdit*>("lineEdit_gateway")->setText("198.18.0.254");
@@ -282,7 +232,7 @@ TEST_F(SearchBatchLab, AddressAssignmentThroughThePopup)
     EXPECT_FALSE(host.isVisible());
     ASSERT_TRUE(WaitQt([&] { return !form->Worker()->isRunning(); }, 30000));
 
-    const std::vector<QJsonObject> sent = Datagrams(25);
+    const std::vector<QJsonObject> sent = datagrams(25);
     ASSERT_EQ(sent.size(), 3u);
     const QStringList expected{"198.18.200.1", "198.18.200.3", "198.18.200.4"};
     const QStringList served{macs[0], macs[2], macs[3]};
@@ -330,10 +280,10 @@ TEST_F(SearchBatchLab, AddressAssignmentThroughThePopup)
 TEST_F(SearchBatchLab, PasswordChangeWithEachCamerasOwnPassword)
 {
     const int index = 9;
-    const QString mac = MacOf(index);
+    const QString mac = macOf(index);
     auto camera9 = s_app->QueryObject(mac);
     ASSERT_TRUE(camera9 && camera9->IsDeviceOpen());
-    Steps steps(s_app);
+    StepLog steps(s_app);
     QWidget host;
     auto* form = new FormParamPassword(&host, s_app);
     form->UpdateInfo({mac, QStringLiteral("02:00:00:00:00:02")});
@@ -381,11 +331,11 @@ TEST_F(SearchBatchLab, UpgradeOfFourCamerasWithUpgradeThreadMaxTwo)
     }
     QStringList macs;
     for (int i = 10; i < 14; ++i)
-        macs << MacOf(i);
+        macs << macOf(i);
     // A second-subnet camera (not logged in) gets no upload.
-    macs << MacOf(s_main);
+    macs << macOf(s_main);
     s_app->SetUpgradeThreadMaxSource([] { return 2; });
-    Steps steps(s_app);
+    StepLog steps(s_app);
     CUpgradeThread job(s_app);
     ASSERT_TRUE(job.StartThread(path, macs));
     int peak = 0;

@@ -29,7 +29,6 @@
 #include "fennick/fennickapp.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -73,33 +72,6 @@ int EnvInt(const char* name)
 {
     const char* v = std::getenv(name);
     return v ? std::atoi(v) : 0;
-}
-
-// RC4 of text under key as lowercase hexadecimal: how a password field
-// travels in a request (written here from the algorithm, not taken from the
-// SDK).
-QByteArray Rc4Hex(const QByteArray& text, const QByteArray& key)
-{
-    unsigned char s[256];
-    for (int i = 0; i < 256; ++i)
-        s[i] = static_cast<unsigned char>(i);
-    for (int i = 0, j = 0; i < 256; ++i) {
-        j = (j + s[i] + static_cast<unsigned char>(key[i % key.size()])) & 0xFF;
-        std::swap(s[i], s[j]);
-    }
-    QByteArray out;
-    for (int k = 0, i = 0, j = 0; k < text.size(); ++k) {
-        i = (i + 1) & 0xFF;
-        j = (j + s[i]) & 0xFF;
-        std::swap(s[i], s[j]);
-        out.append(char(static_cast<unsigned char>(text[k]) ^ s[(s[i] + s[j]) & 0xFF]));
-    }
-    return out.toHex();
-}
-
-QByteArray LoginDigest(const char* user, const char* password)
-{
-    return QCryptographicHash::hash(QByteArray(user) + ':' + password, QCryptographicHash::Md5).toHex();
 }
 
 // ---------------------------------------------------------------------------
@@ -426,18 +398,18 @@ TEST(Secrets, NoneInTheDataFolderOrOutputAfterAWholeRun)
     for (const char* p : {kPassword, kNewPassword})
         needles.push_back({QByteArray(p), std::string("login password ") + p});
     for (const char* p : {kPassword, kNewPassword})
-        needles.push_back({LoginDigest(kUser, p), std::string("login digest of ") + p});
+        needles.push_back({loginDigest(kUser, p), std::string("login digest of ") + p});
     for (const char* p : {kFtpPassword, kSmtpPassword, kDdnsPassword}) {
         needles.push_back({QByteArray(p), std::string("password field ") + p});
-        const QByteArray hex = Rc4Hex(p, kFieldKey);
+        const QByteArray hex = rc4Hex(p, kFieldKey);
         EXPECT_TRUE(CameraReceived(0, hex)) << "the field " << p << " never reached camera 0";
         needles.push_back({hex, std::string("enciphered field ") + p});
     }
     for (const char* p : {kPassword, kNewPassword}) {
-        const QByteArray hex = Rc4Hex(p, kFieldKey);
+        const QByteArray hex = rc4Hex(p, kFieldKey);
         needles.push_back({hex, std::string("enciphered account field ") + p});
     }
-    EXPECT_TRUE(CameraReceived(0, Rc4Hex(kNewPassword, kFieldKey)));
+    EXPECT_TRUE(CameraReceived(0, rc4Hex(kNewPassword, kFieldKey)));
     needles.push_back({QByteArray(kUpgradeUser), "upgrade user"});
     needles.push_back({QByteArray(kUpgradePassword), "upgrade password"});
     // The other built-in keys are never written or logged either.

@@ -1,0 +1,169 @@
+// Driving the program's own widgets from a test: waits that keep the event
+// loop running (every one bounded), modal windows answered from a timer
+// while they are open, and the few inputs a user gives (a click on a table
+// row's check box, a text typed over a field's old one).
+#pragma once
+
+#include "ui/quimessagebox.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <ostream>
+
+// QString in test messages as its text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+inline bool WaitFor(const std::function<bool()>& cond, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < ms)
+        QTest::qWait(5);
+    return cond();
+}
+
+// Answers every message box that opens: records it and presses OK (or
+// Cancel).
+class BoxAnswerer
+{
+public:
+    struct Box
+    {
+        QString title, text;
+    };
+    explicit BoxAnswerer(bool ok = true) : m_ok(ok)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+    QList<Box> boxes;
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const Box& b : boxes)
+            out << b.title + "/" + b.text;
+        return out;
+    }
+
+private:
+    void poll()
+    {
+        for (QWidget* w : QApplication::allWidgets()) {
+            auto* dialog = qobject_cast<QUIMessageBoxDialog*>(w);
+            // Marked on the box itself: a later box may reuse the address.
+            if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
+                continue;
+            dialog->setProperty("answered", true);
+            boxes.append(Box{dialog->window()->windowTitle(), dialog->textLabel()->text()});
+            (m_ok || !dialog->cancelButton()->isVisible() ? dialog->okButton()
+                                                          : dialog->cancelButton())
+                ->click();
+        }
+    }
+    bool m_ok;
+    QTimer m_timer;
+};
+
+// Answers the next file dialogs (Qt's own, as the X11 platform shows it
+// without a desktop's native one) as a user does: types the path into the
+// file name field (pasted) and presses Return. An empty path cancels them; a dialog
+// that is still open a second after its answer is cancelled too (and
+// counted in refused), so that a test never hangs in it.
+class FileDialogAnswerer
+{
+public:
+    explicit FileDialogAnswerer(const QString& path) : m_path(path)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+    int answered = 0;
+    int refused = 0;
+
+private:
+    void poll()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            if (dialog->property("answered").toBool()) {
+                if (m_clock.elapsed() > 1000) {
+                    ++refused;
+                    dialog->reject();
+                }
+                continue;
+            }
+            dialog->setProperty("answered", true);
+            m_clock.start();
+            ++answered;
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (m_path.isEmpty() || !name) {
+                dialog->reject();
+                continue;
+            }
+            // Pasted whole (typed key by key, the dialog's completion follows
+            // every "/" into its folder and takes the Return for itself).
+            QApplication::clipboard()->setText(m_path);
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+    }
+    QString m_path;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
+
+// Types text over what a line edit holds (select all, then the keys).
+inline void TypeInto(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
+}
+
+// Clicks the check box of a view's cell with the mouse, as a user does: the
+// row scrolled into view, the click in the middle of the indicator that
+// the view's style draws. True when the cell's check state changed.
+inline bool ClickCheckBox(QAbstractItemView* view, const QModelIndex& index)
+{
+    if (!index.isValid())
+        return false;
+    view->scrollTo(index);
+    QCoreApplication::processEvents();
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.rect = view->visualRect(index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    if (!index.data(Qt::DecorationRole).isNull())
+        option.features |= QStyleOptionViewItem::HasDecoration;
+    option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(16, 16);
+    option.text = index.data(Qt::DisplayRole).toString();
+    option.checkState = Qt::CheckState(index.data(Qt::CheckStateRole).toInt());
+    const QRect box =
+        view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    const QVariant before = index.data(Qt::CheckStateRole);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    return index.data(Qt::CheckStateRole) != before;
+}
