@@ -26,7 +26,11 @@ void ParamForm::UpdateMac(const QString& mac)
 
 void ParamForm::ScheduleRead(int delayMs)
 {
-    QTimer::singleShot(delayMs, this, [this]() { Load(); });
+    ++m_pendingReads;
+    QTimer::singleShot(delayMs, this, [this]() {
+        Load();
+        --m_pendingReads;
+    });
 }
 
 QSharedPointer<DeviceObject> ParamForm::Camera() const

@@ -136,6 +136,10 @@ public:
         Failed,    // sent, and a camera refused or none was reachable
     };
 
+    // A read is scheduled and has not run yet (for tests and callers that
+    // must see the form filled).
+    bool IsReadPending() const { return m_pendingReads > 0; }
+
 signals:
     void RequestParam();
     void CloseVideo();
@@ -258,6 +262,7 @@ private:
 
     FennickApp* m_app;
     QString m_mac;
+    int m_pendingReads = 0;
     int m_loading = 0;
     QSet<const QWidget*> m_changed;
 };

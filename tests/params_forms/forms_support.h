@@ -283,6 +283,7 @@ struct FormsFixture
         checkOnly(n);
         form.UpdateMac(MacOf(n));
         emit form.RequestParam();
+        QTest::qWaitFor([&] { return !form.IsReadPending(); }, 10000);
         settle();
     }
     // Lets the deferred reads and the boxes run.
