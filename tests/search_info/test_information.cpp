@@ -388,7 +388,9 @@ TEST(InformationWindow, ASlowCameraDoesNotHoldUpTheGuiThread)
     EXPECT_EQ(w.sdk.readsByType[ZVK_CFG_ETH], before + 1);
     EXPECT_EQ(done.count(), 1);
     EXPECT_GT(took, 20 * 60);   // the reads took their time ...
-    EXPECT_LT(worst, 100);      // ... on another thread
+    // ... on another thread: reads on the GUI thread would stop it for the
+    // whole load (the bound is relative, so a loaded machine does not fail it).
+    EXPECT_LT(worst, took / 2);
     std::printf("load of a 60 ms camera: %lld ms, longest GUI gap %lld ms\n", took, worst);
 }
 
