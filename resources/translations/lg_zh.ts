@@ -758,6 +758,90 @@
         <source>AF version:</source>
         <translation>AF版本:</translation>
     </message>
+    <message>
+        <source>ERROR</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Please check the device!</source>
+        <translation>请勾选设备!</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Last task not completed!</source>
+        <translation>上一个任务尚未完成!</translation>
+    </message>
+    <message>
+        <source>Do you want to reset?</source>
+        <translation>确定要恢复出厂设置吗?</translation>
+    </message>
+    <message>
+        <source>Do you want to reboot?</source>
+        <translation>确定要重启吗?</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>开启</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Do you want to open all subnet onvif?</source>
+        <translation>确定要开启全网段ONVIF吗?</translation>
+    </message>
+    <message>
+        <source>Do you want to close all subnet onvif?</source>
+        <translation>确定要关闭全网段ONVIF吗?</translation>
+    </message>
+    <message>
+        <source>Reboot Successful</source>
+        <translation>重启成功</translation>
+    </message>
+    <message>
+        <source>Failure to reboot</source>
+        <translation>重启失败</translation>
+    </message>
+    <message>
+        <source>Reset Successful,ready to reboot</source>
+        <translation>恢复出厂成功,准备重启</translation>
+    </message>
+    <message>
+        <source>Failure to reset</source>
+        <translation>恢复出厂失败</translation>
+    </message>
+    <message>
+        <source>Update Files (*.dev);;All File (*.*)</source>
+        <translation>升级文件 (*.dev);;所有文件 (*.*)</translation>
+    </message>
+    <message>
+        <source>Failed to parse file!</source>
+        <translation>解析文件失败!</translation>
+    </message>
+    <message>
+        <source>Not upgrade package file!</source>
+        <translation>不是升级包文件!</translation>
+    </message>
+    <message>
+        <source>Please select the upgrade package!</source>
+        <translation>请选择升级包!</translation>
+    </message>
+    <message>
+        <source>File opening failed!</source>
+        <translation>文件打开失败!</translation>
+    </message>
+    <message>
+        <source>IP Config</source>
+        <translation>IP配置</translation>
+    </message>
+    <message>
+        <source>User password settings</source>
+        <translation>用户密码设置</translation>
+    </message>
 </context>
 <context>
     <name>FormPopConfigure</name>
@@ -1016,441 +1100,6 @@
     <message>
         <source>Configuration failure!</source>
         <translation>配置失败!</translation>
-    </message>
-</context>
-<context>
-    <name>FormTabSearch</name>
-    <message>
-        <source>ERROR</source>
-        <translation>错误</translation>
-    </message>
-    <message>
-        <source>Please check the device!</source>
-        <translation>请勾选设备!</translation>
-    </message>
-    <message>
-        <source>Warning</source>
-        <translation>警告</translation>
-    </message>
-    <message>
-        <source>Last task not completed!</source>
-        <translation>上一个任务尚未完成!</translation>
-    </message>
-    <message>
-        <source>Do you want to reset?</source>
-        <translation>确定要恢复出厂设置吗?</translation>
-    </message>
-    <message>
-        <source>Do you want to reboot?</source>
-        <translation>确定要重启吗?</translation>
-    </message>
-    <message>
-        <source>Enable</source>
-        <translation>开启</translation>
-    </message>
-    <message>
-        <source>Disable</source>
-        <translation>关闭</translation>
-    </message>
-    <message>
-        <source>Do you want to open all subnet onvif?</source>
-        <translation>确定要开启全网段ONVIF吗?</translation>
-    </message>
-    <message>
-        <source>Do you want to close all subnet onvif?</source>
-        <translation>确定要关闭全网段ONVIF吗?</translation>
-    </message>
-    <message>
-        <source>Reboot Successful</source>
-        <translation>重启成功</translation>
-    </message>
-    <message>
-        <source>Failure to reboot</source>
-        <translation>重启失败</translation>
-    </message>
-    <message>
-        <source>Reset Successful,ready to reboot</source>
-        <translation>恢复出厂成功,准备重启</translation>
-    </message>
-    <message>
-        <source>Failure to reset</source>
-        <translation>恢复出厂失败</translation>
-    </message>
-    <message>
-        <source>Update Files (*.dev);;All File (*.*)</source>
-        <translation>升级文件 (*.dev);;所有文件 (*.*)</translation>
-    </message>
-    <message>
-        <source>Failed to parse file!</source>
-        <translation>解析文件失败!</translation>
-    </message>
-    <message>
-        <source>Not upgrade package file!</source>
-        <translation>不是升级包文件!</translation>
-    </message>
-    <message>
-        <source>Please select the upgrade package!</source>
-        <translation>请选择升级包!</translation>
-    </message>
-    <message>
-        <source>File opening failed!</source>
-        <translation>文件打开失败!</translation>
-    </message>
-    <message>
-        <source>IP Config</source>
-        <translation>IP配置</translation>
-    </message>
-    <message>
-        <source>User password settings</source>
-        <translation>用户密码设置</translation>
-    </message>
-    <message>
-        <source>User</source>
-        <translation>用户名</translation>
-    </message>
-    <message>
-        <source>Password</source>
-        <translation>密码</translation>
-    </message>
-    <message>
-        <source>Start Search</source>
-        <translation>开始搜索</translation>
-    </message>
-    <message>
-        <source>Stop Search</source>
-        <translation>停止搜索</translation>
-    </message>
-    <message>
-        <source>Form</source>
-        <translation>窗体</translation>
-    </message>
-    <message>
-        <source>ALL</source>
-        <translation>全选</translation>
-    </message>
-    <message>
-        <source>Total:</source>
-        <translation>总数:</translation>
-    </message>
-    <message>
-        <source>Selected:</source>
-        <translation>已选:</translation>
-    </message>
-    <message>
-        <source>NetCard</source>
-        <translation>网卡</translation>
-    </message>
-    <message>
-        <source>HW Decode</source>
-        <translation>硬件解码</translation>
-    </message>
-    <message>
-        <source>Open Audio</source>
-        <translation>打开音频</translation>
-    </message>
-    <message>
-        <source>Original Scale</source>
-        <translation>原始比例</translation>
-    </message>
-    <message>
-        <source>Add</source>
-        <translation>添加</translation>
-    </message>
-    <message>
-        <source>Clean</source>
-        <translation>清空</translation>
-    </message>
-    <message>
-        <source>Video</source>
-        <translation>视频</translation>
-    </message>
-    <message>
-        <source>Batch Reset</source>
-        <translation>批量恢复出厂</translation>
-    </message>
-    <message>
-        <source>Batch Reboot</source>
-        <translation>批量重启</translation>
-    </message>
-    <message>
-        <source>All Subnet</source>
-        <translation>全网段</translation>
-    </message>
-    <message>
-        <source>Upgrade Firmware</source>
-        <translation>升级固件</translation>
-    </message>
-    <message>
-        <source>Browse...</source>
-        <translation>浏览...</translation>
-    </message>
-    <message>
-        <source>Config IP</source>
-        <translation>配置IP</translation>
-    </message>
-    <message>
-        <source>Batch Set Passwd</source>
-        <translation>批量设置密码</translation>
-    </message>
-    <message>
-        <source>Talk</source>
-        <translation>对讲</translation>
-    </message>
-    <message>
-        <source>Index</source>
-        <translation>序号</translation>
-    </message>
-    <message>
-        <source>IP</source>
-        <translation>IP地址</translation>
-    </message>
-    <message>
-        <source>HTTP port</source>
-        <translation>HTTP端口</translation>
-    </message>
-    <message>
-        <source>Model</source>
-        <translation>型号</translation>
-    </message>
-    <message>
-        <source>Software version</source>
-        <translation>软件版本</translation>
-    </message>
-    <message>
-        <source>Status</source>
-        <translation>状态</translation>
-    </message>
-    <message>
-        <source>MAC</source>
-        <translation>MAC地址</translation>
-    </message>
-    <message>
-        <source>SN</source>
-        <translation>序列号</translation>
-    </message>
-    <message>
-        <source>Device name</source>
-        <translation>设备名称</translation>
-    </message>
-    <message>
-        <source>Running time</source>
-        <translation>运行时间</translation>
-    </message>
-    <message>
-        <source>Machine type</source>
-        <translation>机器类型</translation>
-    </message>
-    <message>
-        <source>PTZ type</source>
-        <translation>云台类型</translation>
-    </message>
-    <message>
-        <source>AF version</source>
-        <translation>AF版本</translation>
-    </message>
-    <message>
-        <source>All NetCards</source>
-        <translation>所有网卡</translation>
-    </message>
-    <message>
-        <source>%1Day %2Hour %3Min %4Sec</source>
-        <translation>%1天 %2时 %3分 %4秒</translation>
-    </message>
-    <message>
-        <source>%1Hour %2Min %3Sec</source>
-        <translation>%1时 %2分 %3秒</translation>
-    </message>
-    <message>
-        <source>%1Min %2Sec</source>
-        <translation>%1分 %2秒</translation>
-    </message>
-    <message>
-        <source>%1Sec</source>
-        <translation>%1秒</translation>
-    </message>
-    <message>
-        <source>Upgrade success</source>
-        <translation>升级成功</translation>
-    </message>
-    <message>
-        <source>Send data: %1%2</source>
-        <translation>发送数据:%1%2</translation>
-    </message>
-    <message>
-        <source>Program installation: %1%2</source>
-        <translation>程序安装:%1%2</translation>
-    </message>
-    <message>
-        <source>Sending failure</source>
-        <translation>发送失败</translation>
-    </message>
-    <message>
-        <source>Preparing to send...</source>
-        <translation>准备发送...</translation>
-    </message>
-    <message>
-        <source>Upgrade failure %1</source>
-        <translation>升级失败 %1</translation>
-    </message>
-    <message>
-        <source>IP being modified...</source>
-        <translation>正在修改IP...</translation>
-    </message>
-    <message>
-        <source>Modify IP successfully</source>
-        <translation>修改IP成功</translation>
-    </message>
-    <message>
-        <source>Failed to modify IP</source>
-        <translation>修改IP失败</translation>
-    </message>
-    <message>
-        <source>Turn on talk</source>
-        <translation>开启对讲</translation>
-    </message>
-    <message>
-        <source>Turn off talk</source>
-        <translation>关闭对讲</translation>
-    </message>
-    <message>
-        <source>Talk exception</source>
-        <translation>对讲异常</translation>
-    </message>
-    <message>
-        <source>Configuration success</source>
-        <translation>配置成功</translation>
-    </message>
-    <message>
-        <source>Login failed!</source>
-        <translation>登录失败!</translation>
-    </message>
-    <message>
-        <source>Login successful!</source>
-        <translation>登录成功!</translation>
-    </message>
-    <message>
-        <source>The password is not secure, please change the password in time!</source>
-        <translation>密码不安全,请及时修改密码!</translation>
-    </message>
-    <message>
-        <source>Reset failed!</source>
-        <translation>恢复出厂失败!</translation>
-    </message>
-    <message>
-        <source>Reset successful,ready to reboot</source>
-        <translation>恢复出厂成功,准备重启</translation>
-    </message>
-    <message>
-        <source>Reboot failed!</source>
-        <translation>重启失败!</translation>
-    </message>
-    <message>
-        <source>Rebooting...</source>
-        <translation>正在重启...</translation>
-    </message>
-    <message>
-        <source>Open all subnet failed!</source>
-        <translation>开启全网段失败!</translation>
-    </message>
-    <message>
-        <source>Open all subnet!</source>
-        <translation>已开启全网段!</translation>
-    </message>
-    <message>
-        <source>Close all subnet failed!</source>
-        <translation>关闭全网段失败!</translation>
-    </message>
-    <message>
-        <source>Close all subnet!</source>
-        <translation>已关闭全网段!</translation>
-    </message>
-    <message>
-        <source>Web</source>
-        <translation>网页</translation>
-    </message>
-    <message>
-        <source>Reboot</source>
-        <translation>重启</translation>
-    </message>
-    <message>
-        <source>Reset</source>
-        <translation>恢复出厂</translation>
-    </message>
-    <message>
-        <source>Information</source>
-        <translation>信息</translation>
-    </message>
-    <message>
-        <source>Customization</source>
-        <translation>定制</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>复制</translation>
-    </message>
-    <message>
-        <source>Copy OriginMAC</source>
-        <translation>复制原始MAC</translation>
-    </message>
-    <message>
-        <source>Copy MAC</source>
-        <translation>复制MAC</translation>
-    </message>
-    <message>
-        <source>Copy Serial</source>
-        <translation>复制序列号</translation>
-    </message>
-    <message>
-        <source>Copy Version</source>
-        <translation>复制版本</translation>
-    </message>
-    <message>
-        <source>Copy All</source>
-        <translation>复制全部</translation>
-    </message>
-    <message>
-        <source>IP:</source>
-        <translation>IP地址:</translation>
-    </message>
-    <message>
-        <source>HTTP Port:</source>
-        <translation>HTTP端口:</translation>
-    </message>
-    <message>
-        <source>Mode:</source>
-        <translation>型号:</translation>
-    </message>
-    <message>
-        <source>Software Version:</source>
-        <translation>软件版本:</translation>
-    </message>
-    <message>
-        <source>Mac:</source>
-        <translation>MAC地址:</translation>
-    </message>
-    <message>
-        <source>SN:</source>
-        <translation>序列号:</translation>
-    </message>
-    <message>
-        <source>Device name:</source>
-        <translation>设备名称:</translation>
-    </message>
-    <message>
-        <source>Running time:</source>
-        <translation>运行时间:</translation>
-    </message>
-    <message>
-        <source>Machine type:</source>
-        <translation>机器类型:</translation>
-    </message>
-    <message>
-        <source>PTZ type:</source>
-        <translation>云台类型:</translation>
-    </message>
-    <message>
-        <source>AF version:</source>
-        <translation>AF版本:</translation>
     </message>
 </context>
 <context>
