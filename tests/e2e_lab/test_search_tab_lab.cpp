@@ -135,18 +135,22 @@ QString TargetOf(const QString& mac)
 
 // The pause after each datagram, as the simulator's arrival times show it.
 // Those times carry the jitter of the simulator's event loop (some tens of
-// milliseconds while hundreds of cameras log in), so each gap must show
-// most of the pause and all of them together the whole of it.
+// milliseconds while hundreds of cameras log in): one arrival noted late
+// makes its gap long and the next one short. So the pauses are checked from
+// the first datagram on: the k-th arrives at least k pauses after it, less
+// the jitter of one arrival; a pause left out anywhere falls short by a whole
+// pause from there on.
 void ExpectPauses(const std::vector<QJsonObject>& sent, double pause)
 {
     if (sent.size() < 2)
         return;
+    constexpr double kJitter = 0.08;
+    const double first = sent.front().value("time").toDouble();
     for (std::size_t k = 1; k < sent.size(); ++k) {
-        const double gap = sent[k].value("time").toDouble() - sent[k - 1].value("time").toDouble();
-        EXPECT_GE(gap, 0.6 * pause) << "before datagram " << k;
+        const double since = sent[k].value("time").toDouble() - first;
+        EXPECT_GE(since, double(k) * pause - kJitter) << "datagram " << k;
     }
-    const double span = sent.back().value("time").toDouble() - sent.front().value("time").toDouble();
-    EXPECT_GE(span, double(sent.size() - 1) * pause - 0.05);
+    const double span = sent.back().value("time").toDouble() - first;
     std::printf("%zu datagrams over %.3f s (pauses of %.3f s at least)\n", sent.size(), span, pause);
 }
 
