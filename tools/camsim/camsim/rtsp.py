@@ -156,6 +156,13 @@ class _CameraServer:
         self.server.set_address(cam.ip)
         self.server.set_service(str(int(getattr(cam, "rtsp_port", 554))))
         self.server.set_backlog(16)
+        # Client connections are served in this thread's main context, not in
+        # threads of the server's pool (by default one extra thread for all
+        # clients).  Hanging up on a client (gst_rtsp_client_close) is only
+        # safe in the thread whose context polls the client's connection:
+        # closed from another thread, a read already under way goes on
+        # polling the closed stream and the pool thread spins.
+        self.server.get_thread_pool().set_max_threads(0)
         self.auth = _Auth(mods, cam)
         self.server.set_auth(self.auth.auth)
         role = Gst.Structure.from_string(
@@ -186,7 +193,8 @@ class _CameraServer:
     def _client_connected(self, _server, client):
         if self._down():
             # A rebooting camera takes no viewers.  The connection is being
-            # set up right now, so it is closed from the next loop turn.
+            # set up right now, so it is closed from the next loop turn of
+            # this thread, the one that also serves the connection.
             GLib = self.service.mods[0]
             idle = GLib.idle_source_new()
             idle.set_callback(lambda *a: client.close() or False)
