@@ -15,6 +15,7 @@
 //     tools/lab/lab run --cameras 256 -- build/bench/bench_sdk_search [rounds]
 // The number of cameras comes from VANTREL_LAB_CAMERAS (+ _OTHER_CAMERAS).
 #include "bench_util.h"
+#include "lab_util.h"
 #include "sdk/zvknet.h"
 
 #include <arpa/inet.h>
@@ -60,47 +61,6 @@ double msSince(Clock::time_point t0)
 int cycleOf(double ms)
 {
     return int(ms / kCycleMs) + 1;
-}
-
-// ---------------------------------------------------------------------------
-// Where we run: only in a lab namespace, whose every non-loopback IPv4
-// address lies in 198.18.0.0/15 and which holds the PC's lab address.
-
-bool insideLab(std::string& why)
-{
-    const char* lab = std::getenv("VANTREL_LAB");
-    const char* pcIp = std::getenv("VANTREL_LAB_PC_IP");
-    if (!lab || std::strcmp(lab, "1") != 0 || !pcIp) {
-        why = "VANTREL_LAB is not set";
-        return false;
-    }
-    ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0) {
-        why = "cannot list the interfaces";
-        return false;
-    }
-    bool havePc = false;
-    bool foreign = false;
-    for (ifaddrs* a = list; a; a = a->ifa_next) {
-        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET)
-            continue;
-        const in_addr addr = reinterpret_cast<sockaddr_in*>(a->ifa_addr)->sin_addr;
-        const std::uint32_t host = ntohl(addr.s_addr);
-        char text[INET_ADDRSTRLEN];
-        ::inet_ntop(AF_INET, &addr, text, sizeof text);
-        if (std::strcmp(text, pcIp) == 0)
-            havePc = true;
-        const bool loopback = (host >> 24) == 127;
-        const bool labNet = (host & 0xFFFE0000u) == 0xC6120000u;  // 198.18.0.0/15
-        if (!loopback && !labNet)
-            foreign = true;
-    }
-    ::freeifaddrs(list);
-    if (!havePc)
-        why = std::string("this network namespace does not hold ") + pcIp;
-    else if (foreign)
-        why = "an interface here has an address outside the test network";
-    return havePc && !foreign;
 }
 
 // ---------------------------------------------------------------------------
@@ -363,7 +323,7 @@ Round runRound(std::size_t expect, PlainListener& plain)
 int main(int argc, char** argv)
 {
     std::string why;
-    if (!insideLab(why)) {
+    if (!bench::insideLabNetwork(why)) {
         std::printf("bench_sdk_search: skipped (%s); it runs only inside the test network:\n"
                     "  tools/lab/lab run --cameras 256 -- build/bench/bench_sdk_search\n",
                     why.c_str());

@@ -14,6 +14,7 @@
 // in are reported as well. Only inside the test network: anywhere else it
 // prints "skipped" and exits 0.
 #include "bench_util.h"
+#include "lab_util.h"
 
 #include "fennick/fennickapp.h"
 #include "search/formtabsearch.h"
@@ -45,43 +46,6 @@
 namespace {
 
 constexpr int kProbeMs = 5;
-
-// Only in a lab namespace: every non-loopback IPv4 address in
-// 198.18.0.0/15, the PC's lab address present.
-bool insideLab(std::string& why)
-{
-    const char* lab = std::getenv("VANTREL_LAB");
-    const char* pcIp = std::getenv("VANTREL_LAB_PC_IP");
-    if (!lab || std::strcmp(lab, "1") != 0 || !pcIp) {
-        why = "VANTREL_LAB is not set";
-        return false;
-    }
-    ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0) {
-        why = "cannot list the interfaces";
-        return false;
-    }
-    bool havePc = false;
-    bool foreign = false;
-    for (ifaddrs* a = list; a; a = a->ifa_next) {
-        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET)
-            continue;
-        const in_addr addr = reinterpret_cast<sockaddr_in*>(a->ifa_addr)->sin_addr;
-        const std::uint32_t host = ntohl(addr.s_addr);
-        char text[INET_ADDRSTRLEN];
-        ::inet_ntop(AF_INET, &addr, text, sizeof text);
-        if (std::strcmp(text, pcIp) == 0)
-            havePc = true;
-        if ((host >> 24) != 127 && (host & 0xFFFE0000u) != 0xC6120000u)
-            foreign = true;
-    }
-    ::freeifaddrs(list);
-    if (!havePc)
-        why = std::string("this network namespace does not hold ") + pcIp;
-    else if (foreign)
-        why = "an interface here has an address outside the test network";
-    return havePc && !foreign;
-}
 
 std::atomic<qint64> g_lastTickMs{0};
 std::atomic<bool> g_watch{false};
@@ -202,7 +166,7 @@ void serve(int ms)
 int main(int argc, char** argv)
 {
     std::string why;
-    if (!insideLab(why)) {
+    if (!bench::insideLabNetwork(why)) {
         std::printf("bench_search_arrival: skipped (%s); it runs only inside the test network:\n"
                     "  tools/lab/lab run --cameras 512 -- tools/session.sh -- xvfb-run -a "
                     "build/bench/bench_search_arrival\n",

@@ -7,6 +7,7 @@
 #include "bench_util.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -32,6 +33,43 @@ inline bool inLab()
     const char* lab = std::getenv("VANTREL_LAB");
     const char* sim = std::getenv("VANTREL_LAB_CAMSIM");
     return lab && *lab && sim && *sim;
+}
+
+// Only in a lab namespace: every non-loopback IPv4 address in
+// 198.18.0.0/15, the PC's lab address present.
+inline bool insideLabNetwork(std::string& why)
+{
+    const char* lab = std::getenv("VANTREL_LAB");
+    const char* pcIp = std::getenv("VANTREL_LAB_PC_IP");
+    if (!lab || std::strcmp(lab, "1") != 0 || !pcIp) {
+        why = "VANTREL_LAB is not set";
+        return false;
+    }
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) {
+        why = "cannot list the interfaces";
+        return false;
+    }
+    bool havePc = false;
+    bool foreign = false;
+    for (ifaddrs* a = list; a; a = a->ifa_next) {
+        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET)
+            continue;
+        const in_addr addr = reinterpret_cast<sockaddr_in*>(a->ifa_addr)->sin_addr;
+        const std::uint32_t host = ntohl(addr.s_addr);
+        char text[INET_ADDRSTRLEN];
+        ::inet_ntop(AF_INET, &addr, text, sizeof text);
+        if (std::strcmp(text, pcIp) == 0)
+            havePc = true;
+        if ((host >> 24) != 127 && (host & 0xFFFE0000u) != 0xC6120000u)
+            foreign = true;
+    }
+    ::freeifaddrs(list);
+    if (!havePc)
+        why = std::string("this network namespace does not hold ") + pcIp;
+    else if (foreign)
+        why = "an interface here has an address outside the test network";
+    return havePc && !foreign;
 }
 
 // Main-subnet camera i of the lab's address plan.
