@@ -23,3 +23,24 @@ function(vantrel_public_include_dir out name)
   endforeach()
   set(${out} ${_root} PARENT_SCOPE)
 endfunction()
+
+# vantrel_folder_library(target folder): the static library of a UI layer
+# folder (search/, params/, shell/): every source, header and designer form of
+# the calling folder, moc and uic on, and its headers public as
+# "<folder>/<name>.h" (the designer forms' generated ui_*.h stay on the
+# library's own include path, where AUTOUIC puts them).
+function(vantrel_folder_library target folder)
+  file(GLOB _sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
+  add_library(${target} STATIC ${_sources})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON)
+  file(GLOB _headers RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(_links)
+  foreach(_h ${_headers})
+    list(APPEND _links ${folder}/${_h}=${CMAKE_CURRENT_SOURCE_DIR}/${_h})
+  endforeach()
+  vantrel_public_include_dir(_public public ${_links})
+  target_include_directories(${target} PUBLIC ${_public} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
