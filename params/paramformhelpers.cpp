@@ -9,6 +9,10 @@
 
 TipLabel::TipLabel(QLabel* label, QObject* parent) : QObject(parent), m_label(label)
 {
+    m_clearTimer = new QTimer(this);
+    m_clearTimer->setSingleShot(true);
+    m_clearTimer->setInterval(kShowMs);
+    connect(m_clearTimer, &QTimer::timeout, this, &TipLabel::Clear);
     m_success = tr("Configuration success!");
     m_failure = tr("Configuration failure!");
 }
@@ -36,7 +40,7 @@ void TipLabel::Show(const QString& text, bool ok)
     const QString colour = ok ? QStringLiteral("rgb(0,170,255)") : QStringLiteral("rgb(255,0,0)");
     m_label->setStyleSheet(QStringLiteral("#%1{color:%2;}").arg(m_label->objectName(), colour));
     m_label->setText(text);
-    QTimer::singleShot(kShowMs, this, &TipLabel::Clear);
+    m_clearTimer->start();
 }
 
 void TipLabel::Clear()

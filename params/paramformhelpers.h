@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <QString>
 #include <QVector>
@@ -43,6 +44,9 @@ public:
 
 private:
     QPointer<QLabel> m_label;
+    // One timer per tip: a new tip restarts it, so an earlier tip's clear
+    // never cuts a later one short.
+    QTimer* m_clearTimer = nullptr;
     QString m_success;
     QString m_failure;
     QVector<TipLabel*> m_alsoClear;

@@ -313,3 +313,25 @@ TEST(FormLifeCycle, TabHostsTheSystemForms)
     EXPECT_NE(qobject_cast<FormParamAutoMaintain*>(tab.form(Page::AutoMaintain)), nullptr);
     EXPECT_NE(qobject_cast<FormParamPlaceholder*>(tab.form(Page::Network)), nullptr);
 }
+
+// A tip stays for its full time even when an earlier tip's time runs out
+// meanwhile, and then clears the labels it was told to clear as well.
+TEST(FormTip, ANewTipRestartsTheClearTime)
+{
+    QLabel label;
+    label.setObjectName(QStringLiteral("label_tipMessage"));
+    QLabel other;
+    TipLabel tip(&label);
+    TipLabel otherTip(&other);
+    tip.AlsoClear(&otherTip);
+    other.setText(QStringLiteral("shown"));
+
+    tip.Show(QStringLiteral("first"), true);
+    QTest::qWait(TipLabel::kShowMs * 3 / 4);
+    tip.Failure();
+    QTest::qWait(TipLabel::kShowMs / 2);   // past the first tip's time
+    EXPECT_EQ(label.text(), "Configuration failure!");
+    EXPECT_EQ(other.text(), "shown");
+    EXPECT_TRUE(WaitFor([&] { return label.text().isEmpty(); }, TipLabel::kShowMs * 2));
+    EXPECT_EQ(other.text(), "");
+}
