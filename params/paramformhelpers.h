@@ -1,13 +1,12 @@
-// Helpers of the parameter forms: the tip label beside the buttons, the
+// Helpers of the parameter forms (their tip label is ui/tiplabel.h): the
 // channel/stream selector, choice lists carrying device values, and the
 // fixed-width text fields of the records.
 #pragma once
 
 #include "paramform.h"
+#include "ui/tiplabel.h"
 
 #include <QObject>
-#include <QPointer>
-#include <QTimer>
 #include <functional>
 #include <QString>
 #include <QVector>
@@ -17,40 +16,6 @@
 
 class QComboBox;
 #include <QLabel>
-
-// The tip beside a form's buttons: blue for success, red for failure, cleared
-// 2000 ms after it was shown. Each tip starts its own clearing and none is
-// cancelled, so an earlier tip's clearing also ends a later one early.
-class TipLabel : public QObject
-{
-    Q_OBJECT
-public:
-    static constexpr int kShowMs = 2000;
-
-    // label: the form's tip label (its object name styles it); clears, when
-    // given, are the labels that a clearing of this tip empties as well.
-    explicit TipLabel(QLabel* label, QObject* parent = nullptr);
-    void AlsoClear(TipLabel* other) { m_alsoClear.append(other); }
-
-    // "Configuration success!" / "Configuration failure!" unless the form
-    // gives its own texts.
-    void SetTexts(const QString& success, const QString& failure);
-    void Success();
-    void Failure();
-    void Show(const QString& text, bool ok);
-    void Clear();
-
-    QLabel* label() const { return m_label; }
-
-private:
-    QPointer<QLabel> m_label;
-    // One timer per tip: a new tip restarts it, so an earlier tip's clear
-    // never cuts a later one short.
-    QTimer* m_clearTimer = nullptr;
-    QString m_success;
-    QString m_failure;
-    QVector<TipLabel*> m_alsoClear;
-};
 
 // One choice list item: its shown text and the device value it stands for.
 struct Choice

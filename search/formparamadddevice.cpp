@@ -4,6 +4,7 @@
 
 #include "fennick/appconfig.h"
 #include "fennick/errortext.h"
+#include "ui/tiplabel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,26 +14,13 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QSpacerItem>
-#include <QTimer>
-
-namespace {
-
-constexpr int kTipMs = 2000;
-const char* const kRed = "#label_configTip{color:rgb(255,0,0);}";
-const char* const kBlue = "#label_configTip{color:rgb(0,170,255);}";
-
-}  // namespace
 
 FormParamAddDevice::FormParamAddDevice(QWidget* parent)
-    : QWidget(parent), m_host(parent), m_tipTimer(new QTimer(this))
+    : QWidget(parent), m_host(parent)
 {
     setObjectName(QStringLiteral("FormParamAddDevice"));
     setWindowTitle(QStringLiteral("Form"));
     resize(619, 404);
-    m_tipTimer->setSingleShot(true);
-    m_tipTimer->setInterval(kTipMs);
-    connect(m_tipTimer, &QTimer::timeout, this, &FormParamAddDevice::slot_defaultTip);
-
     auto* grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));
     int row = 0;
@@ -79,6 +67,7 @@ FormParamAddDevice::FormParamAddDevice(QWidget* parent)
     indent->setMinimumSize(100, 30);
     label_configTip = new QLabel(this);
     label_configTip->setObjectName(QStringLiteral("label_configTip"));
+    m_tip = new ::TipLabel(label_configTip, this);
     label_configTip->setFixedSize(300, 30);
     label_configTip->setWordWrap(true);
     addRow({indent, label_configTip});
@@ -106,9 +95,7 @@ void FormParamAddDevice::InitCtrlValue()
 
 void FormParamAddDevice::tip(const QString& text, bool red)
 {
-    label_configTip->setStyleSheet(QLatin1String(red ? kRed : kBlue));
-    label_configTip->setText(text);
-    m_tipTimer->start();
+    m_tip->Show(text, !red);
 }
 
 bool FormParamAddDevice::VerifyData()
@@ -172,7 +159,7 @@ void FormParamAddDevice::slot_checkNotRunTip()
 
 void FormParamAddDevice::slot_defaultTip()
 {
-    label_configTip->setText(QString());
+    m_tip->Clear();
 }
 
 void FormParamAddDevice::on_pushButton_add_clicked()

@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class TipLabel;
 
 class FormParamAddDevice : public QWidget
 {
@@ -54,7 +55,7 @@ private:
     void tip(const QString& text, bool red);
 
     QWidget* const m_host;
-    QTimer* m_tipTimer;
+    ::TipLabel* m_tip = nullptr;
     QLineEdit* lineEdit_startIP;
     QPushButton* pushButton;
     QLineEdit* lineEdit_port;

@@ -6,6 +6,7 @@
 
 #include "fennick/fennickapp.h"
 #include "fennick/hcommon.h"
+#include "ui/tiplabel.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -22,9 +23,7 @@
 
 namespace {
 
-constexpr int kTipMs = 2000;
 constexpr int kFetchJob = 1;
-const char* const kRed = "#label_tipMessage{color:rgb(255,0,0);}";
 const char* const kSysinfoGate = "V1.0.3.17-build:20241205154401";
 const char* const kOemGate = "V1.0.3.22-build:20250308101721";
 
@@ -53,15 +52,11 @@ void Download(DeviceObject& camera, const QByteArray& path, quint16 port, Custom
 
 FormParamCustomerTab::FormParamCustomerTab(const char* objectName, QWidget* parent,
                                            FennickApp* app)
-    : QWidget(parent), m_app(app ? app : &theApp), m_tipTimer(new QTimer(this)),
+    : QWidget(parent), m_app(app ? app : &theApp),
       m_reader(new CCameraReadThread(m_app))
 {
     setObjectName(QLatin1String(objectName));
     setWindowTitle(QStringLiteral("Form"));
-    m_tipTimer->setSingleShot(true);
-    m_tipTimer->setInterval(kTipMs);
-    connect(m_tipTimer, &QTimer::timeout, this, &FormParamCustomerTab::slot_defaultTip);
-
     auto* outer = new QGridLayout(this);
     outer->setObjectName(QStringLiteral("gridLayout"));
     outer->setContentsMargins(0, 0, 0, 0);
@@ -87,6 +82,7 @@ FormParamCustomerTab::FormParamCustomerTab(const char* objectName, QWidget* pare
     pushButton_refresh->setObjectName(QStringLiteral("pushButton_refresh"));
     label_tipMessage = new QLabel(contents);
     label_tipMessage->setObjectName(QStringLiteral("label_tipMessage"));
+    m_tip = new ::TipLabel(label_tipMessage, this);
     label_tipMessage->setMinimumWidth(200);
 
     connect(this, &FormParamCustomerTab::RequestParam, this, &FormParamCustomerTab::OnRequestParam);
@@ -120,21 +116,17 @@ void FormParamCustomerTab::on_pushButton_refresh_clicked()
 
 void FormParamCustomerTab::slot_failedTip()
 {
-    label_tipMessage->setStyleSheet(QLatin1String(kRed));
-    label_tipMessage->setText(tr("Failed to get parameters!"));
-    m_tipTimer->start();
+    m_tip->Show(tr("Failed to get parameters!"), false);
 }
 
 void FormParamCustomerTab::slot_failedTipEx()
 {
-    label_tipMessage->setStyleSheet(QLatin1String(kRed));
-    label_tipMessage->setText(tr("File does not exist."));
-    m_tipTimer->start();
+    m_tip->Show(tr("File does not exist."), false);
 }
 
 void FormParamCustomerTab::slot_defaultTip()
 {
-    label_tipMessage->setText(QString());
+    m_tip->Clear();
 }
 
 bool FormParamCustomerTab::fetch(std::function<void(CustomerFetch&)> job,

@@ -29,6 +29,7 @@ class QLabel;
 class QPushButton;
 class QTextEdit;
 class QTimer;
+class TipLabel;
 
 // What a tab's read brought.
 struct CustomerFetch
@@ -97,7 +98,7 @@ private slots:
 
 private:
     QHBoxLayout* m_top;
-    QTimer* m_tipTimer;
+    ::TipLabel* m_tip = nullptr;
     CCameraReadThread* m_reader;
     std::shared_ptr<CustomerFetch> m_pending;
     std::function<void(const CustomerFetch&)> m_done;

@@ -5,6 +5,7 @@
 #include "core_base/iphelper.h"
 #include "fennick/fennickapp.h"
 #include "ui/quimessagebox.h"
+#include "ui/tiplabel.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -15,15 +16,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpacerItem>
-#include <QTimer>
 
 #include <cstring>
 
 namespace {
-
-constexpr int kTipMs = 2000;
-const char* const kRed = "#label_tipMessage{color:rgb(255,0,0);}";
-const char* const kBlue = "#label_tipMessage{color:rgb(0,170,255);}";
 
 QString FieldText(const char* field, std::size_t width)
 {
@@ -39,16 +35,11 @@ bool IsAddressText(const QString& text)
 }  // namespace
 
 FormParamIPConfig::FormParamIPConfig(QWidget* parent, FennickApp* app)
-    : QWidget(parent), m_app(app ? app : &theApp), m_host(parent), m_worker(m_app),
-      m_tipTimer(new QTimer(this))
+    : QWidget(parent), m_app(app ? app : &theApp), m_host(parent), m_worker(m_app)
 {
     setObjectName(QStringLiteral("FormParamIPConfig"));
     setWindowTitle(QStringLiteral("Form"));
     resize(640, 439);
-    m_tipTimer->setSingleShot(true);
-    m_tipTimer->setInterval(kTipMs);
-    connect(m_tipTimer, &QTimer::timeout, this, &FormParamIPConfig::slot_defaultTip);
-
     auto* grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));
     int row = 0;
@@ -94,6 +85,7 @@ FormParamIPConfig::FormParamIPConfig(QWidget* parent, FennickApp* app)
     indent->setMinimumSize(100, 30);
     label_tipMessage = new QLabel(this);
     label_tipMessage->setObjectName(QStringLiteral("label_tipMessage"));
+    m_tip = new ::TipLabel(label_tipMessage, this);
     label_tipMessage->setFixedSize(300, 30);
     label_tipMessage->setWordWrap(true);
     addRow({indent, label_tipMessage});
@@ -206,7 +198,7 @@ void FormParamIPConfig::slot_checkNotRunTip()
 
 void FormParamIPConfig::slot_defaultTip()
 {
-    label_tipMessage->setText(QString());
+    m_tip->Clear();
 }
 
 void FormParamIPConfig::redTip(const QString& text)
@@ -221,9 +213,7 @@ void FormParamIPConfig::blueTip(const QString& text)
 
 void FormParamIPConfig::tip(const QString& text, bool red)
 {
-    label_tipMessage->setStyleSheet(QLatin1String(red ? kRed : kBlue));
-    label_tipMessage->setText(text);
-    m_tipTimer->start();
+    m_tip->Show(text, !red);
 }
 
 bool FormParamIPConfig::VerifyData()

@@ -26,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class TipLabel;
 
 class FormParamIPConfig : public QWidget
 {
@@ -89,7 +90,7 @@ private:
     QSet<quint32> m_localAddresses;
     bool m_localAddressesSet = false;
     CIPConfigThread m_worker;
-    QTimer* m_tipTimer;
+    ::TipLabel* m_tip = nullptr;
 
     QCheckBox* checkBox_dhcp;
     QLineEdit* lineEdit_startIP;

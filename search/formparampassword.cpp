@@ -2,6 +2,7 @@
 
 #include "fennick/fennickapp.h"
 #include "ui/framelesswindow.h"
+#include "ui/tiplabel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,15 +11,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpacerItem>
-#include <QTimer>
 
 #include <cstring>
 
 namespace {
-
-constexpr int kTipMs = 2000;
-const char* const kRed = "#label_tipMessage{color:rgb(255,0,0);}";
-const char* const kBlue = "#label_tipMessage{color:rgb(0,170,255);}";
 
 // Copies text into a fixed field of width bytes when it fits with its
 // terminating zero; false (field untouched) otherwise.
@@ -34,15 +30,11 @@ bool FitField(char* field, std::size_t width, const QByteArray& text)
 }  // namespace
 
 FormParamPassword::FormParamPassword(QWidget* parent, FennickApp* app)
-    : QWidget(parent), m_app(app ? app : &theApp), m_host(parent), m_tipTimer(new QTimer(this))
+    : QWidget(parent), m_app(app ? app : &theApp), m_host(parent)
 {
     setObjectName(QStringLiteral("FormParamPassword"));
     setWindowTitle(QStringLiteral("Form"));
     resize(538, 397);
-    m_tipTimer->setSingleShot(true);
-    m_tipTimer->setInterval(kTipMs);
-    connect(m_tipTimer, &QTimer::timeout, this, &FormParamPassword::slot_defaultTip);
-
     auto named = [](QWidget* w, const char* name) {
         w->setObjectName(QLatin1String(name));
         return w;
@@ -98,6 +90,7 @@ FormParamPassword::FormParamPassword(QWidget* parent, FennickApp* app)
 
     label_tipMessage = new QLabel(this);
     named(label_tipMessage, "label_tipMessage");
+    m_tip = new ::TipLabel(label_tipMessage, this);
     label_tipMessage->setMinimumWidth(100);
     label_tipMessage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label_tipMessage->setWordWrap(true);
@@ -130,9 +123,7 @@ void FormParamPassword::UpdateInfo(const QStringList& macs)
 
 void FormParamPassword::tip(const QString& text, bool red)
 {
-    label_tipMessage->setStyleSheet(QLatin1String(red ? kRed : kBlue));
-    label_tipMessage->setText(text);
-    m_tipTimer->start();
+    m_tip->Show(text, !red);
 }
 
 bool FormParamPassword::VerifyData()
@@ -239,7 +230,7 @@ void FormParamPassword::slot_failedTip()
 
 void FormParamPassword::slot_defaultTip()
 {
-    label_tipMessage->setText(QString());
+    m_tip->Clear();
 }
 
 void FormParamPassword::on_lineEdit_password_cursorPositionChanged(int, int)

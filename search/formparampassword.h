@@ -26,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class TipLabel;
 
 class FormParamPassword : public QWidget
 {
@@ -72,7 +73,7 @@ private:
     QWidget* const m_host;
     QStringList m_macs;
     QSet<QString> m_changed;
-    QTimer* m_tipTimer;
+    ::TipLabel* m_tip = nullptr;
 
     QLabel* label_password;
     QLineEdit* lineEdit_password;

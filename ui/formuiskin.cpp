@@ -3,6 +3,7 @@
 #include "quiconfig.h"
 #include "quihelper.h"
 #include "quimessagebox.h"
+#include "tiplabel.h"
 #include "uihost.h"
 
 #include <QCheckBox>
@@ -141,6 +142,7 @@ void FormUiSkin::buildForm()
     pushButton_export->setObjectName("pushButton_export");
     label_tipMessage = new QLabel(widgetColor);
     label_tipMessage->setObjectName("label_tipMessage");
+    m_tip = new TipLabel(label_tipMessage, this);
     label_tipMessage->setMinimumWidth(200);
     label_tipMessage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalLayout_11->addWidget(pushButton_import);
@@ -416,18 +418,14 @@ void FormUiSkin::exportSkin(const QString& fileName)
     slot_successTip();
 }
 
-void FormUiSkin::slot_defaultTip() { label_tipMessage->setText(QString()); }
+void FormUiSkin::slot_defaultTip() { m_tip->Clear(); }
 
 void FormUiSkin::slot_successTip()
 {
-    label_tipMessage->setStyleSheet("#label_tipMessage{color:rgb(0,170,255);}");
-    label_tipMessage->setText(tr("Configuration success!"));
-    QTimer::singleShot(2000, this, SLOT(slot_defaultTip()));
+    m_tip->Show(tr("Configuration success!"), true);
 }
 
 void FormUiSkin::slot_failedTip()
 {
-    label_tipMessage->setStyleSheet("#label_tipMessage{color:rgb(255,0,0);}");
-    label_tipMessage->setText(tr("Configuration failure!"));
-    QTimer::singleShot(2000, this, SLOT(slot_defaultTip()));
+    m_tip->Show(tr("Configuration failure!"), false);
 }

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class TipLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -57,6 +58,7 @@ private:
     QCheckBox* checkBox_customSkin;
     QWidget* widgetColor;
     QLabel* label_tipMessage;
+    TipLabel* m_tip = nullptr;
     QList<QLabel*> labels;
     QList<QPushButton*> colorButtons;
     QList<QLineEdit*> colorEdits;

@@ -425,20 +425,29 @@ TEST(ResourceMonitor, UpdatesStopsAndStartsAgainWithinItsPause)
                      });
     g_cpu = 125;
     monitor.StartThread(mac);
-    // The first read follows at once.
-    ASSERT_TRUE(WaitFor([&] { return seen.size() == 1; }, 150));
+    ASSERT_TRUE(WaitFor([&] { return seen.size() == 1; }, 2000));
     g_cpu = 333;
     ASSERT_TRUE(WaitFor([&] { return seen.size() >= 3; }, 2000));
     EXPECT_FLOAT_EQ(seen.back(), 33.3f);
-    // Stopped: its pause ends at once.
-    QElapsedTimer t;
-    t.start();
     monitor.StopThread();
     EXPECT_TRUE(monitor.wait(QDeadlineTimer(1000)));
-    EXPECT_LT(t.elapsed(), 150);
     const std::size_t stopped = seen.size();
     QTest::qWait(500);
     EXPECT_EQ(seen.size(), stopped);
+
+    // With a pause of 100 s: the first read follows at once, and a stop
+    // ends the pause at once (the bounds are far below the pause, so a
+    // loaded machine does not fail them).
+    {
+        CUpdateResourceMonitorThread paused(&f.app, 100000);
+        int pausedSeen = 0;
+        QObject::connect(&paused, &CUpdateResourceMonitorThread::UpdateResourceMonitorInfo,
+                         [&](float, int) { ++pausedSeen; });
+        paused.StartThread(mac);
+        ASSERT_TRUE(WaitFor([&] { return pausedSeen == 1; }, 5000));
+        paused.StopThread();
+        EXPECT_TRUE(paused.wait(QDeadlineTimer(5000)));
+    }
 
     // Unticked and ticked again within the pause: it keeps running.
     CUpdateResourceMonitorThread slow(&f.app, 100000);
