@@ -37,8 +37,8 @@ inline bool WaitFor(const std::function<bool()>& cond, int ms = 5000)
     return cond();
 }
 
-// Answers every message box that opens: records it and presses OK (or
-// Cancel).
+// Answers every message box that opens: records it and presses OK, or
+// Cancel while answerOk is false (a box without Cancel gets OK).
 class BoxAnswerer
 {
 public:
@@ -46,13 +46,16 @@ public:
     {
         QString title, text;
     };
-    explicit BoxAnswerer(bool ok = true) : m_ok(ok)
+    explicit BoxAnswerer(bool ok = true) : answerOk(ok)
     {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
         m_timer.start();
     }
     QList<Box> boxes;
+    bool answerOk;
+
+    // "title/text" of each box in order.
     QStringList texts() const
     {
         QStringList out;
@@ -60,6 +63,15 @@ public:
             out << b.title + "/" + b.text;
         return out;
     }
+    // All boxes in one line: "title / text | title / text".
+    QString joined() const
+    {
+        QStringList all;
+        for (const Box& b : boxes)
+            all << b.title + " / " + b.text;
+        return all.join(QStringLiteral(" | "));
+    }
+    void clear() { boxes.clear(); }
 
 private:
     void poll()
@@ -71,12 +83,11 @@ private:
                 continue;
             dialog->setProperty("answered", true);
             boxes.append(Box{dialog->window()->windowTitle(), dialog->textLabel()->text()});
-            (m_ok || !dialog->cancelButton()->isVisible() ? dialog->okButton()
-                                                          : dialog->cancelButton())
+            (answerOk || !dialog->cancelButton()->isVisible() ? dialog->okButton()
+                                                              : dialog->cancelButton())
                 ->click();
         }
     }
-    bool m_ok;
     QTimer m_timer;
 };
 

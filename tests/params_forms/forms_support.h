@@ -4,6 +4,7 @@
 #pragma once
 
 #include "fennick/fake_sdk.h"
+#include "widget_support.h"
 
 #include "fennick/fennickapp.h"
 #include "params/paramform.h"
@@ -26,15 +27,6 @@
 #include <string>
 #include <tuple>
 #include <vector>
-
-inline bool WaitFor(const std::function<bool()>& cond, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms)
-        QTest::qWait(5);
-    return cond();
-}
 
 // The size of type T's record, for any type number.
 inline std::size_t RecordSize(int type)
@@ -181,48 +173,6 @@ private:
     std::vector<Command> m_commands;
 };
 
-// Answers every message box the code under test opens (OK unless told
-// otherwise) and records its title and text.
-class BoxAnswerer : public QObject
-{
-public:
-    struct Box
-    {
-        QString title;
-        QString text;
-    };
-    BoxAnswerer()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this]() { answer(); });
-        m_timer.start(5);
-    }
-    std::vector<Box> boxes;
-    bool answerOk = true;
-
-    QString texts() const
-    {
-        QStringList all;
-        for (const Box& b : boxes)
-            all << b.title + " / " + b.text;
-        return all.join(QStringLiteral(" | "));
-    }
-    void clear() { boxes.clear(); }
-
-private:
-    void answer()
-    {
-        for (QWidget* w : QApplication::allWidgets()) {
-            auto* dialog = qobject_cast<QUIMessageBoxDialog*>(w);
-            if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
-                continue;
-            dialog->setProperty("answered", true);
-            boxes.push_back(Box{dialog->window()->windowTitle(), dialog->textLabel()->text()});
-            (answerOk ? dialog->okButton() : dialog->cancelButton())->click();
-        }
-    }
-    QTimer m_timer;
-};
-
 // Camera n: MAC 00:1A:00:00:00:n at 10.0.0.n.
 inline QString MacOf(int n)
 {
@@ -305,4 +255,3 @@ inline void Click(QWidget& form, const char* button)
     FormsFixture::settle();
 }
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -153,7 +153,7 @@ TEST(AccountForm, ListAndAwkwardNames)
     EXPECT_EQ(commands[1].input, "\xe7\xae\xa1\xe7\x90\x86");
     // The rows leave with the reload only (the fake camera still has them).
     EXPECT_EQ(f.form.model()->rowCount(), 3);
-    EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.texts().toStdString();
+    EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
 }
 
 // Modify and delete need the login user's own account in the Administrator
@@ -178,7 +178,7 @@ TEST(AccountForm, RightsRule)
             EXPECT_FALSE(Find<QWidget>(f.form, "widget_account")->isHidden());
         } else {
             EXPECT_TRUE(f.sdk.commands().empty());
-            EXPECT_EQ(f.boxes.texts(),
+            EXPECT_EQ(f.boxes.joined(),
                       "Error / Insufficient Permissions! | Error / Insufficient Permissions!");
             EXPECT_TRUE(Find<QWidget>(f.form, "widget_account")->isHidden());
         }
@@ -221,7 +221,7 @@ TEST(AccountForm, AddPicksTheLowestFreeId)
         Find<QComboBox>(f.form, "comboBox_authority")->setCurrentIndex(2);
         Click(f.form, "pushButton_submit");
         const auto commands = f.sdk.commands();
-        EXPECT_EQ(f.boxes.texts(), c.box);
+        EXPECT_EQ(f.boxes.joined(), c.box);
         if (c.id < 0) {
             EXPECT_TRUE(commands.empty());
             EXPECT_EQ(Find<QLabel>(f.form, "label_tipMessage")->text(), c.tip);

@@ -295,7 +295,7 @@ TEST(DateForm, NtpGroupFollowsCapability)
 TEST(DateForm, FailedReadRefusesSaves)
 {
     DateFixture f([](FormsSdk& sdk) { sdk.FailRead(IpOf(1), ZVK_CFG_TIME, 0x81F04); });
-    EXPECT_EQ(f.boxes.texts(), "Get Parameters / Failed to get parameters!");
+    EXPECT_EQ(f.boxes.joined(), "Get Parameters / Failed to get parameters!");
     for (const auto& r : f.sdk.reads())
         EXPECT_NE(r.type, ZVK_CFG_NTP);
     f.boxes.clear();
@@ -303,7 +303,7 @@ TEST(DateForm, FailedReadRefusesSaves)
     Find<QLineEdit>(f.form, "lineEdit_port")->setText("123");
     Click(f.form, "pushButton_save");
     EXPECT_TRUE(f.sdk.writes().empty());
-    EXPECT_EQ(f.boxes.texts(),
+    EXPECT_EQ(f.boxes.joined(),
               "Setup Parameters / Failed to get parameters! | Setup Parameters / Failed to get "
               "parameters!");
 }

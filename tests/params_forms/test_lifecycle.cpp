@@ -85,7 +85,7 @@ TEST(FormLifeCycle, SaveRuleTable)
         Click(form, "pushButton_save");
 
         const auto writes = f.sdk.writes();
-        EXPECT_EQ(f.boxes.texts(), c.box);
+        EXPECT_EQ(f.boxes.joined(), c.box);
         ASSERT_EQ(writes.size(), c.sent ? 1u : 0u);
         if (c.sent) {
             const auto stored = f.sdk.Get<ZVK_CFG_REBOOT_SCHEME>(IpOf(1));
@@ -264,7 +264,7 @@ TEST(FormLifeCycle, StreamSelectorReadsAndSavesItsStream)
     f.boxes.clear();
     EXPECT_EQ(form.SaveNow(), ParamForm::Outcome::Refused);
     EXPECT_EQ(f.sdk.writes().size(), 1u);
-    EXPECT_EQ(f.boxes.texts(), "Setup Parameters / Failed to get parameters!");
+    EXPECT_EQ(f.boxes.joined(), "Setup Parameters / Failed to get parameters!");
 }
 
 // A record read at one stream is not saved at another (the selector moved

@@ -82,5 +82,5 @@ TEST(FormPictures, EverySystemFormAfterItsRead)
         if (!folder.isEmpty())
             image.save(QDir(folder).filePath(QString::fromLatin1(entry.first) + ".png"));
     }
-    EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.texts().toStdString();
+    EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
 }

@@ -69,7 +69,7 @@ TEST(DeviceInfoForm, NameByteLimits)
             EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "Device name is too long!");
         }
     }
-    EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.texts().toStdString();
+    EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
 }
 
 TEST(DeviceInfoForm, NameIsReadAsUtf8)
@@ -92,7 +92,7 @@ TEST(RebootForm, AsksThenRebootsTheCheckedCameras)
     Click(form, "pushButton_reboot");
     EXPECT_TRUE(f.sdk.commands().empty());
     EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "");
-    EXPECT_EQ(f.boxes.texts(), "Warning / Do you want to reboot?");
+    EXPECT_EQ(f.boxes.joined(), "Warning / Do you want to reboot?");
 
     f.boxes.answerOk = true;
     Click(form, "pushButton_reboot");
@@ -226,7 +226,7 @@ TEST(UpgradeForm, HeadChecks)
         form.chosen = c.path;
         f.boxes.clear();
         Click(form, "toolButton_firmwareUpgrade");
-        EXPECT_EQ(f.boxes.texts(), c.message);
+        EXPECT_EQ(f.boxes.joined(), c.message);
         EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_update_file")->text(),
                   c.message.isEmpty() ? c.path : QString());
     }
@@ -244,7 +244,7 @@ TEST(UpgradeForm, StartChecksCamerasThenPath)
     Click(form, "pushButton_firmwareUpgrade");
     f.checkOnly(1);
     Click(form, "pushButton_firmwareUpgrade");
-    EXPECT_EQ(f.boxes.texts(),
+    EXPECT_EQ(f.boxes.joined(),
               "Setup Parameters / Please check the device! | ERROR / Please select the upgrade "
               "package!");
 }
