@@ -63,6 +63,14 @@ public:
             out << b.title + "/" + b.text;
         return out;
     }
+    // The boxes' texts alone, in order.
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const Box& b : boxes)
+            out << b.text;
+        return out;
+    }
     // All boxes in one line: "title / text | title / text".
     QString joined() const
     {

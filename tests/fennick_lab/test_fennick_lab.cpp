@@ -23,7 +23,7 @@ TEST_F(FennickLab, OneObjectPerMacOverDiscoveryCycles)
     EXPECT_EQ(openCount(), s_main);
     // Every camera of both subnets is there; those of the main subnet open.
     for (int i = 0; i < s_cameras; ++i) {
-        auto o = s_app->QueryObject(MacOf(i));
+        auto o = s_app->QueryObject(macOf(i));
         ASSERT_TRUE(o) << i;
         EXPECT_EQ(o->IsDeviceOpen(), i < s_main) << i;
     }
@@ -32,7 +32,7 @@ TEST_F(FennickLab, OneObjectPerMacOverDiscoveryCycles)
 TEST_F(FennickLab, RefusedLoginRetriesAndNeverOpens)
 {
     const int index = 5;
-    const QString mac = MacOf(index);
+    const QString mac = macOf(index);
     faults(index, QJsonObject{{"refuse_login", true}});
     s_app->RemoveObjEx(mac);
     clearRequests(index);
@@ -53,7 +53,7 @@ TEST_F(FennickLab, RefusedLoginRetriesAndNeverOpens)
 TEST_F(FennickLab, RemovingASilentCameraIsBounded)
 {
     const int index = 6;
-    const QString mac = MacOf(index);
+    const QString mac = macOf(index);
     QWeakPointer<DeviceObject> object = s_app->QueryObject(mac);
     ASSERT_TRUE(object);
     faults(index, QJsonObject{{"silent", true}, {"udp_silent", true}});
@@ -73,9 +73,9 @@ TEST_F(FennickLab, RemovingASilentCameraIsBounded)
 TEST_F(FennickLab, BatchResultsPerCamera)
 {
     const int a = 0, b = 1, c = 2;
-    auto objA = s_app->QueryObject(MacOf(a));
-    auto objB = s_app->QueryObject(MacOf(b));
-    auto objC = s_app->QueryObject(MacOf(c));
+    auto objA = s_app->QueryObject(macOf(a));
+    auto objB = s_app->QueryObject(macOf(b));
+    auto objC = s_app->QueryObject(macOf(c));
     ASSERT_TRUE(objA && objB && objC);
     zvk::ConfigRecordT<ZVK_CFG_TIME> time;
     std::memset(static_cast<void*>(&time), 0, sizeof time);
@@ -112,7 +112,7 @@ TEST_F(FennickLab, UpgradeThreadMaxTwoOverFiveCameras)
     std::set<QString> macs;
     s_app->SetCheckedFlagAll(false);
     for (int i = 10; i < 15; ++i) {
-        auto o = s_app->QueryObject(MacOf(i));
+        auto o = s_app->QueryObject(macOf(i));
         ASSERT_TRUE(o);
         o->SetCheckedFlag(true);
         macs.insert(o->MacText());

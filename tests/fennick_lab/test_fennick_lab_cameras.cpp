@@ -61,7 +61,7 @@ std::vector<int> DiscoveryTypesSince(double since)
 TEST_F(FennickLab, WeakPasswordCameraTakesOnlyWrites)
 {
     const int index = 20;
-    const QString mac = MacOf(index);
+    const QString mac = macOf(index);
     faults(index, QJsonObject{{"weak_password", true}});
     atEnd([this, index, mac] {
         postJson("/cameras/" + std::to_string(index) + "/identity",
@@ -83,14 +83,14 @@ TEST_F(FennickLab, WeakPasswordCameraTakesOnlyWrites)
     EXPECT_FALSE(object->IsDeviceOpen());
 
     // The heartbeat keeps the weak session: keep-alives every 3 s.
-    const double beat = WallSeconds();
+    const double beat = wallSeconds();
     QTest::qWait(3500);
-    EXPECT_GE(OpRecords(index, "keep_alive", beat).size(), 1u);
+    EXPECT_GE(opRecords(index, "keep_alive", beat).size(), 1u);
     EXPECT_TRUE(object->IsEasyPassword());
     EXPECT_FALSE(object->IsDeviceOpen());
 
     // Reads, commands and ability queries send nothing to the camera.
-    const double reads = WallSeconds();
+    const double reads = wallSeconds();
     zvk::ConfigRecordT<ZVK_CFG_TIME> time;
     std::memset(static_cast<void*>(&time), 0, sizeof time);
     EXPECT_NE(object->GetParam<ZVK_CFG_TIME>(time), ZVK_OK);
@@ -108,7 +108,7 @@ TEST_F(FennickLab, WeakPasswordCameraTakesOnlyWrites)
     Put(users.user[0].name, "admin");
     Put(users.user[0].oldpwd, "admin123");
     Put(users.user[0].newpwd, "N3w!pass9x");
-    const double write = WallSeconds();
+    const double write = wallSeconds();
     EXPECT_EQ(object->SetParam<ZVK_CFG_USER>(users), ZVK_RESULT(0x81F98));
     int edits = 0;
     for (const QJsonObject& r : requests(index, write)) {
@@ -130,7 +130,7 @@ TEST_F(FennickLab, WeakPasswordCameraTakesOnlyWrites)
 TEST_F(FennickLab, RestartAndPowerCutReportOfflineOnceThenOnlineOnce)
 {
     const int restarted = 21, cut = 22;
-    const QString macR = MacOf(restarted), macC = MacOf(cut);
+    const QString macR = macOf(restarted), macC = macOf(cut);
     auto objR = s_app->QueryObject(macR);
     auto objC = s_app->QueryObject(macC);
     ASSERT_TRUE(objR && objC);
@@ -169,7 +169,7 @@ TEST_F(FennickLab, RestartAndPowerCutReportOfflineOnceThenOnlineOnce)
 TEST_F(FennickLab, AddressChangeByBroadcastIsFollowed)
 {
     const int index = 23;
-    const QString mac = MacOf(index);
+    const QString mac = macOf(index);
     auto object = s_app->QueryObject(mac);
     ASSERT_TRUE(object);
     const QString home = IpOf(object);
@@ -187,7 +187,7 @@ TEST_F(FennickLab, AddressChangeByBroadcastIsFollowed)
                                    .arg(mac, ip)
                                    .toUtf8();
         QByteArray buffer = xml;
-        const double since = WallSeconds();
+        const double since = wallSeconds();
         QElapsedTimer t;
         t.start();
         ASSERT_EQ(object->SetBroadcastParam(buffer.data(), ZVK_BROADCAST_IPCONFIG, mac.toLatin1().constData(), 0),
@@ -196,7 +196,7 @@ TEST_F(FennickLab, AddressChangeByBroadcastIsFollowed)
         // A login after the move reaches the camera only at its new address.
         EXPECT_TRUE(WaitQt([&] {
             bool loggedIn = false;
-            for (const QJsonObject& r : OpRecords(index, "login", since))
+            for (const QJsonObject& r : opRecords(index, "login", since))
                 loggedIn = loggedIn || r.value(QLatin1String("login")).toString() == QLatin1String("ok");
             return loggedIn && IpOf(object) == ip && object->IsDeviceOpen();
         }, 20000));
@@ -218,7 +218,7 @@ TEST_F(FennickLab, AddressChangeByBroadcastIsFollowed)
 TEST_F(FennickLab, DualNicCameraIsOneObject)
 {
     const int index = 24;
-    const QString mac = MacOf(index);
+    const QString mac = macOf(index);
     const QString ip = camera(index).value(QLatin1String("ip")).toString();
     auto object = s_app->QueryObject(mac);
     ASSERT_TRUE(object);
@@ -269,7 +269,7 @@ TEST_F(FennickLab, StaffModeSendsTypeByte51)
     EXPECT_TRUE(special.administrator);
     EXPECT_EQ(special.sdkResult, 0);
     QTest::qWait(300);   // a request built before the switch has left
-    double since = WallSeconds();
+    double since = wallSeconds();
     ASSERT_TRUE(WaitQt([&] { return DiscoveryTypesSince(since).size() >= 2; }, 6000));
     for (int type : DiscoveryTypesSince(since))
         EXPECT_EQ(type, 0x51);
@@ -278,7 +278,7 @@ TEST_F(FennickLab, StaffModeSendsTypeByte51)
     ASSERT_FALSE(plain.specialMac);
     EXPECT_FALSE(plain.administrator);
     QTest::qWait(300);
-    since = WallSeconds();
+    since = wallSeconds();
     ASSERT_TRUE(WaitQt([&] { return DiscoveryTypesSince(since).size() >= 2; }, 6000));
     for (int type : DiscoveryTypesSince(since))
         EXPECT_EQ(type, 0x50);

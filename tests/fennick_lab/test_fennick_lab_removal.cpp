@@ -19,12 +19,12 @@ TEST_F(FennickLab, RemovingAllReportsOfflineFirstThenOneLogoutEach)
         if (!*searching)
             s_app->StartSearch(true);
     });
-    const double since = WallSeconds();
+    const double since = wallSeconds();
     QElapsedTimer t;
     t.start();
     s_app->RemoveAllObj();
     const qint64 handOver = t.elapsed();
-    const double handedOver = WallSeconds();
+    const double handedOver = wallSeconds();
     EXPECT_EQ(s_app->ObjectCount(), 0);
 
     // One offline report per camera, all made while handing over, and
@@ -58,7 +58,7 @@ TEST_F(FennickLab, RemovingAllReportsOfflineFirstThenOneLogoutEach)
     int early = 0;   // logouts before the last offline report
     double firstLogout = 1e300;
     for (int i = 0; i < s_cameras; ++i) {
-        const std::vector<QJsonObject> logouts = OpRecords(i, "logout", since);
+        const std::vector<QJsonObject> logouts = opRecords(i, "logout", since);
         if (i >= s_main) {
             EXPECT_TRUE(logouts.empty()) << i;
             continue;
@@ -78,7 +78,7 @@ TEST_F(FennickLab, RemovingAllReportsOfflineFirstThenOneLogoutEach)
                 (long long)handOver, (long long)closed);
     // Nothing logged in again while discovery was stopped.
     for (int i = 0; i < s_main; ++i)
-        EXPECT_TRUE(OpRecords(i, "login", since).empty()) << i;
+        EXPECT_TRUE(opRecords(i, "login", since).empty()) << i;
 
     s_app->StartSearch(true);
     *searching = true;

@@ -40,7 +40,7 @@ TEST_F(FennickLab, UpgradeCancelledRemovedAndFailed)
     auto checkOnly = [](std::initializer_list<int> indices) {
         s_app->SetCheckedFlagAll(false);
         for (int i : indices) {
-            auto o = s_app->QueryObject(MacOf(i));
+            auto o = s_app->QueryObject(macOf(i));
             ASSERT_TRUE(o) << i;
             o->SetCheckedFlag(true);
         }
@@ -50,7 +50,7 @@ TEST_F(FennickLab, UpgradeCancelledRemovedAndFailed)
     {
         SCOPED_TRACE("cancelled while waiting");
         const int a = 30, b = 31;
-        const QString macA = MacOf(a), macB = MacOf(b);
+        const QString macA = macOf(a), macB = macOf(b);
         // A device phase of over 3 s keeps the slot taken.
         faults(a, QJsonObject{{"upload_step_ms", 300}});
         faults(b, QJsonObject{{"upload_step_ms", 300}});
@@ -85,7 +85,7 @@ TEST_F(FennickLab, UpgradeCancelledRemovedAndFailed)
     {
         SCOPED_TRACE("camera removed");
         const int c = 32;
-        const QString macC = MacOf(c);
+        const QString macC = macOf(c);
         faults(c, QJsonObject{{"update_login_delay_ms", 2000}});
         s_app->SetUpgradeThreadMaxSource([] { return 0; });
         checkOnly({c});
@@ -108,7 +108,7 @@ TEST_F(FennickLab, UpgradeCancelledRemovedAndFailed)
     {
         SCOPED_TRACE("failure");
         const int d = 33;
-        const QString macD = MacOf(d);
+        const QString macD = macOf(d);
         const QString ip = camera(d).value(QLatin1String("ip")).toString();
         faults(d, QJsonObject{{"upload_fail", true}});
         s_app->SetUpgradeThreadMaxSource([] { return 2; });

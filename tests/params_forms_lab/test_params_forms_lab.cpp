@@ -2,7 +2,8 @@
 // real controller and SDK, the forms offscreen, message boxes answered.
 // What a read shows and what a save or command puts on the wire, in the
 // simulator's request log.
-#include "sdk_lab/camsim_control.h"
+#include "sdk_lab/controller_lab.h"
+#include "widget_support.h"
 
 #include "fennick/fennickapp.h"
 #include "params/formparamaccount.h"
@@ -33,41 +34,6 @@ using namespace camsim;
 
 namespace {
 
-bool WaitQt(const std::function<bool()>& cond, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms)
-        QTest::qWait(20);
-    return cond();
-}
-
-QString MacOf(int index)
-{
-    return camera(index).value(QLatin1String("mac")).toString().toUpper();
-}
-
-// Answers the message boxes (OK) and keeps their texts.
-struct Boxes : QObject
-{
-    QStringList seen;
-    QTimer timer;
-    Boxes()
-    {
-        connect(&timer, &QTimer::timeout, this, [this]() {
-            for (QWidget* w : QApplication::allWidgets()) {
-                auto* d = qobject_cast<QUIMessageBoxDialog*>(w);
-                if (!d || !d->isVisible() || d->property("answered").toBool())
-                    continue;
-                d->setProperty("answered", true);
-                seen << d->textLabel()->text();
-                d->okButton()->click();
-            }
-        });
-        timer.start(10);
-    }
-};
-
 // The data documents of camera index's requests to path (after since).
 QStringList Documents(int index, const char* pathPart, double since)
 {
@@ -87,67 +53,39 @@ QStringList Documents(int index, const char* pathPart, double since)
     return docs;
 }
 
-double Now()
-{
-    return QDateTime::currentMSecsSinceEpoch() / 1000.0;
-}
-
-class FormsLab : public ::testing::Test
+class FormsLab : public ControllerLab
 {
 public:
     static void SetUpTestSuite()
     {
-        if (!std::getenv("VANTREL_LAB_CAMSIM"))
+        if (!InLab())
             return;
         vantrelInitResources();
-        s_documents = new QTemporaryDir;
-        s_app = new FennickApp;
-        s_window = new QObject;
-        s_app->Init(FennickApp::kEnglish, s_documents->path());
-        s_app->SetMainWnd(s_window);
-        s_app->SetAuth("admin", "admin123");
-        s_app->StartSearch(true);
+        StartController();
     }
-    static void TearDownTestSuite()
-    {
-        if (!s_app)
-            return;
-        s_app->UnInit();
-        delete s_app;
-        delete s_window;
-        delete s_documents;
-        s_app = nullptr;
-    }
+    static void TearDownTestSuite() { StopController(); }
 
 protected:
     void SetUp() override
     {
-        if (!std::getenv("VANTREL_LAB_CAMSIM"))
+        if (!InLab())
             GTEST_FAIL() << "run inside the test network: tools/lab/lab run --cameras 4 -- "
                             "test_params_forms_lab";
-        ASSERT_TRUE(WaitQt(
-            [] {
-                for (int i = 0; i < 4; ++i) {
-                    auto o = s_app->QueryObject(MacOf(i));
-                    if (!o || !o->IsDeviceOpen())
-                        return false;
-                }
-                return true;
-            },
-            60000));
+        ASSERT_TRUE(WaitOpen({0, 1, 2, 3}));
     }
     void TearDown() override
     {
         for (int i = 0; i < 4; ++i)
             clearFaults(i);
         s_app->SetAuth("admin", "admin123");
+        ControllerLab::TearDown();
     }
     // Checks camera index alone and shows it in form.
     void Show(ParamForm& form, int index)
     {
         s_app->SetCheckedFlagAll(false);
-        s_app->QueryObject(MacOf(index))->SetCheckedFlag(true);
-        form.UpdateMac(MacOf(index));
+        s_app->QueryObject(macOf(index))->SetCheckedFlag(true);
+        form.UpdateMac(macOf(index));
         emit form.RequestParam();
         QTest::qWait(300);
     }
@@ -157,15 +95,8 @@ protected:
         QTest::qWait(300);
     }
 
-    static FennickApp* s_app;
-    static QObject* s_window;
-    static QTemporaryDir* s_documents;
-    Boxes m_boxes;
+    BoxAnswerer m_boxes;
 };
-
-FennickApp* FormsLab::s_app = nullptr;
-QObject* FormsLab::s_window = nullptr;
-QTemporaryDir* FormsLab::s_documents = nullptr;
 
 }  // namespace
 
@@ -179,7 +110,7 @@ TEST_F(FormsLab, ScheduledRestartRoundTripAndReadFault)
     auto* minute = form.findChild<QLineEdit*>("lineEdit_time2");
     ASSERT_FALSE(minute->text().isEmpty());
     minute->setText("17");
-    double since = Now();
+    double since = wallSeconds();
     Click(form, "pushButton_save");
     QStringList sets = Documents(0, "set=reboot_scheme", since);
     ASSERT_EQ(sets.size(), 1) << sets.join("\n").toStdString();
@@ -190,11 +121,11 @@ TEST_F(FormsLab, ScheduledRestartRoundTripAndReadFault)
 
     setFaults(0, QJsonObject{{"code", 0x81F04}, {"match", "get=reboot_scheme"}});
     Click(form, "pushButton_refresh");
-    EXPECT_EQ(m_boxes.seen.join("|"), "Failed to get parameters!");
-    since = Now();
+    EXPECT_EQ(m_boxes.messages().join("|"), "Failed to get parameters!");
+    since = wallSeconds();
     Click(form, "pushButton_save");
     EXPECT_TRUE(Documents(0, "set=reboot_scheme", since).isEmpty());
-    EXPECT_EQ(m_boxes.seen.size(), 2);
+    EXPECT_EQ(m_boxes.messages().size(), 2);
 }
 
 // Accounts: add and delete round trips; an Operator login may not delete.
@@ -209,7 +140,7 @@ TEST_F(FormsLab, AccountsAddDeleteAndRights)
     form.findChild<QLineEdit*>("lineEdit_password")->setText("Abc123!@#");
     form.findChild<QLineEdit*>("lineEdit_confirm")->setText("Abc123!@#");
     form.findChild<QComboBox*>("comboBox_authority")->setCurrentIndex(1);
-    const double since = Now();
+    const double since = wallSeconds();
     Click(form, "pushButton_submit");
     const QStringList adds = Documents(1, "act=user_add", since);
     ASSERT_EQ(adds.size(), 1);
@@ -223,7 +154,7 @@ TEST_F(FormsLab, AccountsAddDeleteAndRights)
     auto* table = form.findChild<QTableView*>("tableView");
     qobject_cast<QAbstractButton*>(table->indexWidget(form.model()->index(row, 2)))->click();
     QTest::qWait(300);
-    EXPECT_EQ(m_boxes.seen.join("|"), "Insufficient Permissions!");
+    EXPECT_EQ(m_boxes.messages().join("|"), "Insufficient Permissions!");
     EXPECT_TRUE(Documents(1, "act=user_del", since).isEmpty());
 
     s_app->SetAuth("admin", "admin123");
@@ -242,7 +173,7 @@ TEST_F(FormsLab, RebootAndResetByModule)
     Show(reset, 2);
     auto* module = reset.findChild<QComboBox*>("comboBox_module");
     module->setCurrentIndex(module->findText("Image"));
-    double since = Now();
+    double since = wallSeconds();
     Click(reset, "pushButton_reset");
     const QStringList resets = Documents(2, "act=reset", since);
     ASSERT_EQ(resets.size(), 1);
@@ -252,7 +183,7 @@ TEST_F(FormsLab, RebootAndResetByModule)
 
     FormParamReboot reboot(nullptr, s_app);
     Show(reboot, 3);
-    since = Now();
+    since = wallSeconds();
     Click(reboot, "pushButton_reboot");
     EXPECT_EQ(reboot.findChild<QLabel*>("label_tipMessage")->text(), "Reboot success!");
     EXPECT_EQ(Documents(3, "act=reboot", since).size(), 1);
@@ -272,15 +203,15 @@ TEST_F(FormsLab, InformationBatchWithOneRefusingCamera)
     ASSERT_FALSE(name->text().isEmpty());
     const QString utf8 = QString::fromUtf8("\xe5\xa4\xa7\xe9\x97\xa8 1");
     name->setText(utf8);
-    double since = Now();
+    double since = wallSeconds();
     Click(form, "pushButton_save");
     EXPECT_EQ(Documents(0, "set=deviceinfo", since).size(), 1);
     EXPECT_EQ(name->text(), utf8);   // the read after the save
 
     setFaults(1, QJsonObject{{"code", 0x81F03}, {"match", "set=deviceinfo"}});
-    s_app->QueryObject(MacOf(1))->SetCheckedFlag(true);
+    s_app->QueryObject(macOf(1))->SetCheckedFlag(true);
     name->setText("Two");
-    since = Now();
+    since = wallSeconds();
     Click(form, "pushButton_save");
     EXPECT_EQ(Documents(0, "set=deviceinfo", since).size(), 1);
     EXPECT_EQ(Documents(1, "set=deviceinfo", since).size(), 1);
@@ -298,11 +229,11 @@ TEST_F(FormsLab, DateAndTimeReadAndNtpSave)
     EXPECT_FALSE(form.findChild<QLineEdit*>("lineEdit_port")->text().isEmpty());
     form.findChild<QLineEdit*>("lineEdit_ntpIp")->setText("time.lab.example");
     form.findChild<QLineEdit*>("lineEdit_port")->setText("123");
-    const double since = Now();
+    const double since = wallSeconds();
     Click(form, "pushButton_save");
     const QStringList sets = Documents(0, "set=ntp", since);
-    ASSERT_EQ(sets.size(), 1) << m_boxes.seen.join("|").toStdString();
+    ASSERT_EQ(sets.size(), 1) << m_boxes.messages().join("|").toStdString();
     EXPECT_TRUE(sets[0].contains("server='time.lab.example'")) << sets[0].toStdString();
     EXPECT_EQ(form.findChild<QLineEdit*>("lineEdit_ntpIp")->text(), "time.lab.example");
-    EXPECT_TRUE(m_boxes.seen.isEmpty()) << m_boxes.seen.join("|").toStdString();
+    EXPECT_TRUE(m_boxes.boxes.isEmpty()) << m_boxes.messages().join("|").toStdString();
 }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -199,6 +200,38 @@ inline QByteArray rc4Hex(const QByteArray& text, const QByteArray& key)
 inline QByteArray loginDigest(const char* user, const char* password)
 {
     return QCryptographicHash::hash(QByteArray(user) + ':' + password, QCryptographicHash::Md5).toHex();
+}
+
+// The cameras the lab was started with: the main subnet's, and all of them
+// (the second subnet's follow the main subnet's in the simulator's order).
+inline int mainCameras()
+{
+    const char* v = std::getenv("VANTREL_LAB_CAMERAS");
+    return v ? std::atoi(v) : 0;
+}
+
+inline int allCameras()
+{
+    const char* v = std::getenv("VANTREL_LAB_OTHER_CAMERAS");
+    return mainCameras() + (v ? std::atoi(v) : 0);
+}
+
+// Seconds since 1970 on the machine's clock, as the simulator writes the
+// times of its request log.
+inline double wallSeconds()
+{
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+// The records of a camera's request log of one operation ("login",
+// "keep_alive", "logout") since a time.
+inline std::vector<QJsonObject> opRecords(int index, const char* op, double since = 0)
+{
+    std::vector<QJsonObject> out;
+    for (const QJsonObject& r : requests(index, since))
+        if (r.value(QLatin1String("op")).toString() == QLatin1String(op))
+            out.push_back(r);
+    return out;
 }
 
 // Polls cond every 100 ms for at most ms milliseconds.

@@ -3,7 +3,7 @@
 // second subnet included), address assignment through the pop-up, a
 // password change and a firmware upgrade with UpgradeThreadMax. The
 // simulator's datagram log shows the bytes and the pauses.
-#include "sdk_lab/camsim_control.h"
+#include "sdk_lab/controller_lab.h"
 #include "step_log.h"
 
 #include "search/batchjobs.h"
@@ -33,85 +33,28 @@
 
 using namespace camsim;
 
-namespace {
-
-int EnvInt(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v ? std::atoi(v) : 0;
-}
-
-bool WaitQt(const std::function<bool()>& cond, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms)
-        QTest::qWait(20);
-    return cond();
-}
-
-}  // namespace
-
-class SearchBatchLab : public ::testing::Test
+class SearchBatchLab : public ControllerLab
 {
 public:
-    static void SetUpTestSuite()
-    {
-        if (!std::getenv("VANTREL_LAB_CAMSIM"))
-            return;
-        s_documents = new QTemporaryDir;
-        s_window = new QObject;
-        s_app = new FennickApp;
-        s_app->Init(FennickApp::kEnglish, s_documents->path());
-        s_app->SetMainWnd(s_window);
-        s_app->SetAuth("admin", "admin123");
-        s_app->StartSearch(true);
-    }
-    static void TearDownTestSuite()
-    {
-        if (!s_app)
-            return;
-        s_app->UnInit();
-        delete s_app;
-        delete s_window;
-        delete s_documents;
-        s_app = nullptr;
-    }
+    static void SetUpTestSuite() { StartController(); }
+    static void TearDownTestSuite() { StopController(); }
 
 protected:
     void SetUp() override
     {
-        if (!std::getenv("VANTREL_LAB_CAMSIM"))
+        if (!InLab())
             GTEST_FAIL() << "run inside the test network: tools/lab/lab run --cameras 16 "
                             "--other-subnet 4 -- test_search_batch_lab";
-        s_main = EnvInt("VANTREL_LAB_CAMERAS");
-        s_all = s_main + EnvInt("VANTREL_LAB_OTHER_CAMERAS");
+        s_main = MainCameras();
+        s_all = AllCameras();
         ASSERT_GE(s_main, 16);
         ASSERT_GE(s_all - s_main, 2);
-        ASSERT_TRUE(WaitQt([] { return s_app->ObjectCount() == s_all && openCount() == s_main; },
-                           60000))
-            << "registered " << s_app->ObjectCount() << ", open " << openCount();
-    }
-    static int openCount()
-    {
-        int n = 0;
-        for (const auto& o : s_app->Objects())
-            n += o->IsDeviceOpen() ? 1 : 0;
-        return n;
+        ASSERT_TRUE(WaitRegistry(s_all, s_main));
     }
 
-    static QTemporaryDir* s_documents;
-    static QObject* s_window;
-    static FennickApp* s_app;
-    static int s_main;
-    static int s_all;
+    static inline int s_main = 0;
+    static inline int s_all = 0;
 };
-
-QTemporaryDir* SearchBatchLab::s_documents = nullptr;
-QObject* SearchBatchLab::s_window = nullptr;
-FennickApp* SearchBatchLab::s_app = nullptr;
-int SearchBatchLab::s_main = 0;
-int SearchBatchLab::s_all = 0;
 
 TEST_F(SearchBatchLab, RebootByBroadcastReachesBothSubnetsInMacOrderWithPauses)
 {

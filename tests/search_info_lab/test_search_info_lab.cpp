@@ -7,7 +7,7 @@
 // firmware gates, files byte for byte, OEM names that are refused or cut, a
 // file too large; a camera silent to discovery added through the real
 // pop-up, a wrong password giving the red tip and no row.
-#include "sdk_lab/camsim_control.h"
+#include "sdk_lab/controller_lab.h"
 
 #include "search_info/info_support.h"
 
@@ -38,19 +38,8 @@ using Info = FormParamInformation;
 
 namespace {
 
-int EnvInt(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v ? std::atoi(v) : 0;
-}
-
 // The camera index silent to discovery (added by address).
 constexpr int kHidden = 6;
-
-QString MacOf(int index)
-{
-    return camera(index).value(QLatin1String("mac")).toString().toUpper();
-}
 
 // An attribute of the first element named tag (optionally the first with
 // attribute key equal to value) of one of the camera's stored documents.
@@ -90,61 +79,40 @@ int Requests(int index, const char* path, const char* query)
     return n;
 }
 
-void ClearRequests(int index)
-{
-    controlRequest("DELETE", "/cameras/" + std::to_string(index) + "/requests");
-}
-
 }  // namespace
 
-class SearchInfoLab : public ::testing::Test
+class SearchInfoLab : public ControllerLab
 {
 public:
     static void SetUpTestSuite()
     {
-        if (!std::getenv("VANTREL_LAB_CAMSIM"))
+        if (!InLab())
             return;
         vantrelInitResources();
         AppConfig::ResetToDefaults();
         AppConfig::SetCredentialStore(&s_store);
         AppConfig::Administrator = true;
-        s_documents = new QTemporaryDir;
-        s_window = new QObject;
-        s_app = new FennickApp;
-        s_app->Init(FennickApp::kEnglish, s_documents->path());
-        s_app->SetMainWnd(s_window);
-        s_app->SetAuth("admin", "admin123");
-        setFaults(kHidden, QJsonObject{{"udp_silent", true}});
-        s_app->StartSearch(true);
+        ControllerOptions options;
+        options.beforeSearch = [](FennickApp*) {
+            setFaults(kHidden, QJsonObject{{"udp_silent", true}});
+        };
+        StartController(options);
     }
     static void TearDownTestSuite()
     {
-        if (!s_app)
-            return;
-        s_app->UnInit();
-        delete s_app;
-        delete s_window;
-        delete s_documents;
+        StopController();
         AppConfig::SetCredentialStore(nullptr);
-        s_app = nullptr;
     }
 
 protected:
     void SetUp() override
     {
-        if (!std::getenv("VANTREL_LAB_CAMSIM"))
+        if (!InLab())
             GTEST_FAIL() << "run inside the test network: tools/lab/lab run --cameras 8 "
                             "--other-subnet 2 -- test_search_info_lab";
-        const int main = EnvInt("VANTREL_LAB_CAMERAS");
+        const int main = MainCameras();
         ASSERT_GE(main, 8);
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                int open = 0;
-                for (const auto& o : s_app->Objects())
-                    open += o->IsDeviceOpen() ? 1 : 0;
-                return open >= main - 1;
-            },
-            60000));
+        ASSERT_TRUE(WaitQt([&] { return openCount() >= main - 1; }, 60000));
     }
 
     // The information window of camera index, loaded.
@@ -153,22 +121,14 @@ protected:
         auto form = std::make_unique<Info>(nullptr, s_app);
         form->show();
         QSignalSpy done(form.get(), &Info::LoadFinished);
-        form->UpdateInfo(MacOf(index));
+        form->UpdateInfo(macOf(index));
         EXPECT_TRUE(WaitFor([&] { return done.count() >= 1; }, 120000)) << index;
         Q_UNUSED(boxes);
         return form;
     }
 
-    static MemoryCredentialStore s_store;
-    static QTemporaryDir* s_documents;
-    static QObject* s_window;
-    static FennickApp* s_app;
+    static inline MemoryCredentialStore s_store;
 };
-
-MemoryCredentialStore SearchInfoLab::s_store;
-QTemporaryDir* SearchInfoLab::s_documents = nullptr;
-QObject* SearchInfoLab::s_window = nullptr;
-FennickApp* SearchInfoLab::s_app = nullptr;
 
 TEST_F(SearchInfoLab, OneCameraOfEachProfileShowsTheStoredValues)
 {
@@ -183,7 +143,7 @@ TEST_F(SearchInfoLab, OneCameraOfEachProfileShowsTheStoredValues)
     for (const auto& c : cameras) {
         SCOPED_TRACE(c.profile);
         ASSERT_EQ(camera(c.index).value("profile").toString(), QLatin1String(c.profile));
-        ClearRequests(c.index);
+        clearRequests(c.index);
         BoxAnswerer boxes;
         const auto form = load(c.index);
         const char* net = "/cgi/network.cgi?get=net";
@@ -283,7 +243,7 @@ TEST_F(SearchInfoLab, TheMonitorFollowsTheCameraAndStopsWhenUnticked)
     }
     form->MonitorBox()->click();
     ASSERT_TRUE(form->Monitor()->wait(QDeadlineTimer(5000)));
-    ClearRequests(index);
+    clearRequests(index);
     const std::size_t seen = updates.size();
     QTest::qWait(3500);
     EXPECT_EQ(updates.size(), seen);
@@ -334,7 +294,7 @@ TEST_F(SearchInfoLab, ACameraSilentDuringALoadShowsTheMessageWithoutStallingTheG
         }
     });
     QSignalSpy done(form.get(), &Info::LoadFinished);
-    form->UpdateInfo(MacOf(index));
+    form->UpdateInfo(macOf(index));
     clock.restart();
     probe.start(5);
     ASSERT_TRUE(WaitFor([&] { return done.count() >= 1; }, 120000));
@@ -365,7 +325,7 @@ TEST_F(SearchInfoLab, CustomizationGatesFilesAndOemNames)
                  QJsonObject{{"/customer/fixed/sysinfo.ini", QString::fromUtf8(sysinfo)}});
         FormParamCustomer window(nullptr, s_app);
         QSignalSpy shown(window.SysinfoTab(), &FormParamCustomerTab::Shown);
-        window.UpdateInfo(MacOf(index));
+        window.UpdateInfo(macOf(index));
         ASSERT_TRUE(WaitFor([&] { return shown.count() == 1; }, 30000));
         if (index == 4)
             EXPECT_EQ(window.SysinfoTab()->TextEdit()->toPlainText().toUtf8(), sysinfo);
@@ -393,7 +353,7 @@ TEST_F(SearchInfoLab, CustomizationGatesFilesAndOemNames)
                                              {folder + m64, "sixty-four"},
                                              {"/customer/fixed/ptz_preset.xml", QString(600 * 1024, 'x')}});
     FormParamCustomer window(nullptr, s_app);
-    window.UpdateInfo(MacOf(index));
+    window.UpdateInfo(macOf(index));
     FormParamCustomerOem* oem = window.OemTab();
     QSignalSpy oemShown(oem, &FormParamCustomerTab::Shown);
     window.TabWidget()->setCurrentIndex(1);
@@ -460,7 +420,7 @@ TEST_F(SearchInfoLab, ACameraSilentToDiscoveryIsAddedThroughThePopup)
     type("lineEdit_port", QString::number(hidden.value("http_port").toInt()));
     type("lineEdit_username", "admin");
     type("lineEdit_password", "wrong-one");
-    ClearRequests(kHidden);
+    clearRequests(kHidden);
     popup->findChild<QPushButton*>("pushButton_add")->click();
     ASSERT_TRUE(WaitFor([&] { return !popup->TipLabel()->text().isEmpty(); }, 30000));
     EXPECT_TRUE(popup->TipLabel()->styleSheet().contains("255,0,0"));
@@ -470,7 +430,7 @@ TEST_F(SearchInfoLab, ACameraSilentToDiscoveryIsAddedThroughThePopup)
     EXPECT_EQ(s_app->GetPsw(), QStringLiteral("admin123"));
 
     // Bad entries: a message, nothing sent.
-    ClearRequests(kHidden);
+    clearRequests(kHidden);
     type("lineEdit_startIP", "198.18.1.07");
     popup->findChild<QPushButton*>("pushButton_add")->click();
     EXPECT_EQ(popup->TipLabel()->text(), QStringLiteral("Start IP error!"));
@@ -520,8 +480,8 @@ TEST_F(SearchInfoLab, AnOtherSubnetCameraIsAddedThroughARouter)
     const char* routed = std::getenv("VANTREL_LAB_ROUTED");
     if (!routed || std::string(routed) != "1")
         GTEST_SKIP() << "needs the routed test network (tools/lab/lab run --routed)";
-    const int main = EnvInt("VANTREL_LAB_CAMERAS");
-    ASSERT_GE(EnvInt("VANTREL_LAB_OTHER_CAMERAS"), 1);
+    const int main = MainCameras();
+    ASSERT_GE(AllCameras() - main, 1);
     const int index = main;   // the first camera of the second subnet
     const QJsonObject other = camera(index);
     const QString mac = other.value("mac").toString().toUpper();

@@ -68,12 +68,6 @@ const char* const kFieldKey = "kqtle";
 // The camera that refuses the upload.
 constexpr int kUploadCamera = 1;
 
-int EnvInt(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v ? std::atoi(v) : 0;
-}
-
 // ---------------------------------------------------------------------------
 // The run (the child process)
 
@@ -296,8 +290,8 @@ TEST(Secrets, NoneInTheDataFolderOrOutputAfterAWholeRun)
     const QString home = QDir::homePath();
     ASSERT_TRUE(home.startsWith(QLatin1String("/tmp/"))) << "HOME must be a throwaway folder: "
                                                          << home.toStdString();
-    const int cameras = EnvInt("VANTREL_LAB_CAMERAS");
-    const int all = cameras + EnvInt("VANTREL_LAB_OTHER_CAMERAS");
+    const int cameras = camsim::mainCameras();
+    const int all = camsim::allCameras();
     ASSERT_GE(cameras, 2);
     for (int i = 0; i < all; ++i) {
         clearFaults(i);
