@@ -4,6 +4,7 @@
 // row's check box, a text typed over a field's old one).
 #pragma once
 
+#include "qt_wait.h"
 #include "ui/quimessagebox.h"
 
 #include <QAbstractItemView>
@@ -26,15 +27,6 @@
 inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
-}
-
-inline bool WaitFor(const std::function<bool()>& cond, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms)
-        QTest::qWait(5);
-    return cond();
 }
 
 // Answers every message box that opens: records it and presses OK, or

@@ -1,5 +1,6 @@
 // The controller: registry from discovery, batch results per camera, the
 // timed search's stop, removal and shut-down, the upload limit.
+#include "qt_wait.h"
 #include "fake_sdk.h"
 
 #include "fennick/deviceupgradethread.h"
@@ -16,15 +17,6 @@
 #include <vector>
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& cond, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms)
-        QTest::qWait(5);
-    return cond();
-}
 
 void ScriptOpenCamera(FakeSdk& sdk)
 {

@@ -36,7 +36,7 @@ TEST_F(FennickLab, RefusedLoginRetriesAndNeverOpens)
     faults(index, QJsonObject{{"refuse_login", true}});
     s_app->RemoveObjEx(mac);
     clearRequests(index);
-    ASSERT_TRUE(WaitQt([&] { return bool(s_app->QueryObject(mac)); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return bool(s_app->QueryObject(mac)); }, 5000));
     QTest::qWait(3500);
     auto object = s_app->QueryObject(mac);
     ASSERT_TRUE(object);
@@ -47,7 +47,7 @@ TEST_F(FennickLab, RefusedLoginRetriesAndNeverOpens)
     EXPECT_LE(logins, 5);
     // Once the camera takes the login again, the next attempt opens it.
     clearFaults(index);
-    EXPECT_TRUE(WaitQt([&] { return object->IsDeviceOpen(); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return object->IsDeviceOpen(); }, 5000));
 }
 
 TEST_F(FennickLab, RemovingASilentCameraIsBounded)
@@ -61,10 +61,10 @@ TEST_F(FennickLab, RemovingASilentCameraIsBounded)
     t.start();
     s_app->RemoveObjEx(mac);
     EXPECT_LT(t.elapsed(), 500);   // the hand-over itself never waits for the camera
-    EXPECT_TRUE(WaitQt([&] { return object.isNull(); }, 30000));
+    EXPECT_TRUE(WaitFor([&] { return object.isNull(); }, 30000));
     std::printf("silent camera closed and released after %lld ms\n", (long long)t.elapsed());
     clearFaults(index);
-    EXPECT_TRUE(WaitQt([&] {
+    EXPECT_TRUE(WaitFor([&] {
         auto o = s_app->QueryObject(mac);
         return o && o->IsDeviceOpen();
     }, 20000));
@@ -177,5 +177,5 @@ TEST_F(FennickLab, UpgradeThreadMaxTwoOverFiveCameras)
     for (const QString& mac : macs)
         EXPECT_EQ(last[mac], 0) << mac.toStdString();   // every upload succeeded
     s_app->SetCheckedFlagAll(false);
-    EXPECT_TRUE(WaitQt([] { return !s_app->IsUpgrading(); }, 10000));
+    EXPECT_TRUE(WaitFor([] { return !s_app->IsUpgrading(); }, 10000));
 }

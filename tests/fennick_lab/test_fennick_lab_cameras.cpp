@@ -68,13 +68,13 @@ TEST_F(FennickLab, WeakPasswordCameraTakesOnlyWrites)
                  QJsonObject{{"users", QJsonObject{{"admin", "admin123"}}}});
         clearFaults(index);
         s_app->RemoveObjEx(mac);
-        WaitQt([&] {
+        WaitFor([&] {
             auto o = s_app->QueryObject(mac);
             return o && o->IsDeviceOpen();
         }, 20000);
     });
     s_app->RemoveObjEx(mac);
-    ASSERT_TRUE(WaitQt([&] {
+    ASSERT_TRUE(WaitFor([&] {
         auto o = s_app->QueryObject(mac);
         return o && o->IsEasyPassword();
     }, 10000));
@@ -142,18 +142,18 @@ TEST_F(FennickLab, RestartAndPowerCutReportOfflineOnceThenOnlineOnce)
     // keeps the camera silent for longer than that.
     postJson("/cameras/" + std::to_string(restarted) + "/reboot", QJsonObject{{"silence_ms", 12000}});
     postJson("/cameras/" + std::to_string(cut) + "/power", QJsonObject{{"on", false}});
-    ASSERT_TRUE(WaitQt([&] { return !states.of(macR).empty() && !states.of(macC).empty(); }, 15000));
+    ASSERT_TRUE(WaitFor([&] { return !states.of(macR).empty() && !states.of(macC).empty(); }, 15000));
     std::printf("offline reported after %lld ms\n", (long long)t.elapsed());
     EXPECT_FALSE(objR->IsDeviceOpen());
     EXPECT_FALSE(objC->IsDeviceOpen());
-    ASSERT_TRUE(WaitQt([&] { return states.of(macR).size() >= 2; }, 15000));
+    ASSERT_TRUE(WaitFor([&] { return states.of(macR).size() >= 2; }, 15000));
     std::printf("restarted camera online again after %lld ms\n", (long long)t.elapsed());
     EXPECT_TRUE(objR->IsDeviceOpen());
     EXPECT_EQ(states.of(macR), (std::vector<int>{0, 1}));
     EXPECT_EQ(states.of(macC), (std::vector<int>{0}));   // still switched off
 
     postJson("/cameras/" + std::to_string(cut) + "/power", QJsonObject{{"on", true}});
-    ASSERT_TRUE(WaitQt([&] { return states.of(macC).size() >= 2; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return states.of(macC).size() >= 2; }, 10000));
     EXPECT_TRUE(objC->IsDeviceOpen());
     // Further checks succeed quietly.
     QTest::qWait(3500);
@@ -194,7 +194,7 @@ TEST_F(FennickLab, AddressChangeByBroadcastIsFollowed)
                   ZVK_OK);
         ASSERT_TRUE(waitFor([&] { return camera(index).value(QLatin1String("ip")).toString() == ip; }, 5000));
         // A login after the move reaches the camera only at its new address.
-        EXPECT_TRUE(WaitQt([&] {
+        EXPECT_TRUE(WaitFor([&] {
             bool loggedIn = false;
             for (const QJsonObject& r : opRecords(index, "login", since))
                 loggedIn = loggedIn || r.value(QLatin1String("login")).toString() == QLatin1String("ok");
@@ -232,17 +232,17 @@ TEST_F(FennickLab, DualNicCameraIsOneObject)
         QJsonDocument::fromJson(r.body).object().value(QLatin1String("nic2_ip")).toString();
     ASSERT_FALSE(second.isEmpty());
 
-    EXPECT_TRUE(WaitQt([&] { return object->ExistDoubleNicInfo(); }, 8000));
+    EXPECT_TRUE(WaitFor([&] { return object->ExistDoubleNicInfo(); }, 8000));
     EXPECT_EQ(s_app->QueryObject(mac), object);
     EXPECT_EQ(s_app->ObjectCount(), s_cameras);
     EXPECT_EQ(IpOf(object), ip);
     EXPECT_EQ(NicOf(object), 0);
-    EXPECT_TRUE(WaitQt([&] { return object->IsDeviceOpen(); }, 15000));
+    EXPECT_TRUE(WaitFor([&] { return object->IsDeviceOpen(); }, 15000));
 
     // A new object sees both replies too.
     s_app->RemoveObjEx(mac);
     QSharedPointer<DeviceObject> fresh;
-    EXPECT_TRUE(WaitQt([&] {
+    EXPECT_TRUE(WaitFor([&] {
         fresh = s_app->QueryObject(mac);
         return fresh && fresh->ExistDoubleNicInfo() && fresh->IsDeviceOpen();
     }, 20000));
@@ -270,7 +270,7 @@ TEST_F(FennickLab, StaffModeSendsTypeByte51)
     EXPECT_EQ(special.sdkResult, 0);
     QTest::qWait(300);   // a request built before the switch has left
     double since = wallSeconds();
-    ASSERT_TRUE(WaitQt([&] { return DiscoveryTypesSince(since).size() >= 2; }, 6000));
+    ASSERT_TRUE(WaitFor([&] { return DiscoveryTypesSince(since).size() >= 2; }, 6000));
     for (int type : DiscoveryTypesSince(since))
         EXPECT_EQ(type, 0x51);
 
@@ -279,7 +279,7 @@ TEST_F(FennickLab, StaffModeSendsTypeByte51)
     EXPECT_FALSE(plain.administrator);
     QTest::qWait(300);
     since = wallSeconds();
-    ASSERT_TRUE(WaitQt([&] { return DiscoveryTypesSince(since).size() >= 2; }, 6000));
+    ASSERT_TRUE(WaitFor([&] { return DiscoveryTypesSince(since).size() >= 2; }, 6000));
     for (int type : DiscoveryTypesSince(since))
         EXPECT_EQ(type, 0x50);
 }

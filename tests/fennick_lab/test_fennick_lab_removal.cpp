@@ -43,7 +43,7 @@ TEST_F(FennickLab, RemovingAllReportsOfflineFirstThenOneLogoutEach)
     }
     EXPECT_EQ(int(reported.size()), s_cameras);
 
-    EXPECT_TRUE(WaitQt([&] {
+    EXPECT_TRUE(WaitFor([&] {
         for (const auto& o : objects)
             if (!o.isNull())
                 return false;
@@ -84,6 +84,6 @@ TEST_F(FennickLab, RemovingAllReportsOfflineFirstThenOneLogoutEach)
     *searching = true;
     QElapsedTimer again;
     again.start();
-    EXPECT_TRUE(WaitQt([] { return s_app->ObjectCount() == s_cameras && openCount() == s_main; }, 60000));
+    EXPECT_TRUE(WaitFor([] { return s_app->ObjectCount() == s_cameras && openCount() == s_main; }, 60000));
     std::printf("all %d open again %lld ms after the search restarted\n", s_main, (long long)again.elapsed());
 }

@@ -35,7 +35,7 @@ TEST_F(FennickLab, UpgradeCancelledRemovedAndFailed)
     atEnd([] {
         s_app->SetCheckedFlagAll(false);
         s_app->SetUpgradeThreadMaxSource(nullptr);
-        WaitQt([] { return !s_app->IsUpgrading() && UpdateThreadCountManager::getCount() == 0; }, 30000);
+        WaitFor([] { return !s_app->IsUpgrading() && UpdateThreadCountManager::getCount() == 0; }, 30000);
     });
     auto checkOnly = [](std::initializer_list<int> indices) {
         s_app->SetCheckedFlagAll(false);
@@ -57,7 +57,7 @@ TEST_F(FennickLab, UpgradeCancelledRemovedAndFailed)
         s_app->SetUpgradeThreadMaxSource([] { return 1; });
         checkOnly({a, b});
         ASSERT_EQ(s_app->Upgrade(path), 0);
-        ASSERT_TRUE(WaitQt([&] {
+        ASSERT_TRUE(WaitFor([&] {
             return Has(StatesOf(steps, macA), kUpgradePreparing)
                    || Has(StatesOf(steps, macB), kUpgradePreparing);
         }, 10000));
@@ -70,7 +70,7 @@ TEST_F(FennickLab, UpgradeCancelledRemovedAndFailed)
         s_app->QueryObject(waiting)->CloseUpgrade();
         EXPECT_EQ(StatesOf(steps, waiting), (std::vector<int>{kUpgradeCancelled}));
         EXPECT_EQ(UpdateThreadCountManager::getCount(), 1);   // the cancelled one held none
-        ASSERT_TRUE(WaitQt([&] {
+        ASSERT_TRUE(WaitFor([&] {
             const std::vector<int> s = StatesOf(steps, running);
             return s.size() > 2 && s.back() == kUpgradeDone && UpdateThreadCountManager::getCount() == 0;
         }, 30000));
@@ -90,14 +90,14 @@ TEST_F(FennickLab, UpgradeCancelledRemovedAndFailed)
         s_app->SetUpgradeThreadMaxSource([] { return 0; });
         checkOnly({c});
         ASSERT_EQ(s_app->Upgrade(path), 0);
-        ASSERT_TRUE(WaitQt([&] { return Has(StatesOf(steps, macC), kUpgradePreparing); }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return Has(StatesOf(steps, macC), kUpgradePreparing); }, 5000));
         QWeakPointer<DeviceObject> gone = s_app->QueryObject(macC);
         s_app->RemoveObjEx(macC);
-        ASSERT_TRUE(WaitQt([&] { return Has(StatesOf(steps, macC), kUpgradeCameraGone); }, 10000));
+        ASSERT_TRUE(WaitFor([&] { return Has(StatesOf(steps, macC), kUpgradeCameraGone); }, 10000));
         EXPECT_EQ(StatesOf(steps, macC), (std::vector<int>{kUpgradePreparing, kUpgradeCameraGone}));
         // The removed object closes once its upload thread has ended.
-        EXPECT_TRUE(WaitQt([&] { return gone.isNull(); }, 15000));
-        EXPECT_TRUE(WaitQt([] { return UpdateThreadCountManager::getCount() == 0; }, 5000));
+        EXPECT_TRUE(WaitFor([&] { return gone.isNull(); }, 15000));
+        EXPECT_TRUE(WaitFor([] { return UpdateThreadCountManager::getCount() == 0; }, 5000));
         // Nothing was uploaded.
         for (const QJsonObject& r : requests(c))
             EXPECT_NE(r.value(QLatin1String("cmd")).toInt(), 704);
@@ -115,7 +115,7 @@ TEST_F(FennickLab, UpgradeCancelledRemovedAndFailed)
         checkOnly({d});
         ASSERT_EQ(s_app->Upgrade(path), 0);
         const int code = 0x81FC8;   // the camera's file error
-        ASSERT_TRUE(WaitQt([&] {
+        ASSERT_TRUE(WaitFor([&] {
             const std::vector<int> s = StatesOf(steps, macD);
             return !s.empty() && s.back() == code && !s_app->IsUpgrading();
         }, 30000));

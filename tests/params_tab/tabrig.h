@@ -4,6 +4,7 @@
 // chooses per camera.
 #pragma once
 
+#include "qt_wait.h"
 #include "fennick/fake_sdk.h"
 
 #include "fennick/appconfig.h"
@@ -28,15 +29,6 @@
 #include <map>
 #include <memory>
 #include <string>
-
-inline bool WaitFor(const std::function<bool()>& cond, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms)
-        QTest::qWait(5);
-    return cond();
-}
 
 // What one camera answers at login.
 struct CameraProfile

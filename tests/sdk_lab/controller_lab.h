@@ -21,6 +21,7 @@
 //   };
 #pragma once
 
+#include "qt_wait.h"
 #include "sdk_lab/camsim_control.h"
 
 #include "fennick/fennickapp.h"
@@ -34,17 +35,6 @@
 #include <cstdlib>
 #include <functional>
 #include <vector>
-
-// Polls cond every 20 ms for at most ms milliseconds, serving Qt events
-// meanwhile (queued signals, timers).
-inline bool WaitQt(const std::function<bool()>& cond, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms)
-        QTest::qWait(20);
-    return cond();
-}
 
 struct ControllerOptions
 {
@@ -118,7 +108,7 @@ public:
     // logged in.
     static ::testing::AssertionResult WaitRegistry(int registered, int open, int ms = 60000)
     {
-        if (WaitQt([&] { return s_app->ObjectCount() == registered && openCount() == open; }, ms))
+        if (WaitFor([&] { return s_app->ObjectCount() == registered && openCount() == open; }, ms))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
                << "registered " << s_app->ObjectCount() << " of " << registered << ", open "
@@ -127,7 +117,7 @@ public:
     // Waits until each of these cameras is logged in.
     static ::testing::AssertionResult WaitOpen(const std::vector<int>& indices, int ms = 60000)
     {
-        if (WaitQt([&] {
+        if (WaitFor([&] {
                 for (int i : indices)
                     if (!isOpen(i))
                         return false;

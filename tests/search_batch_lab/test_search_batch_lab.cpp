@@ -74,7 +74,7 @@ TEST_F(SearchBatchLab, RebootByBroadcastReachesBothSubnetsInMacOrderWithPauses)
     QStringList sorted = macs;
     std::sort(sorted.begin(), sorted.end());
     std::vector<QJsonObject> sent;
-    ASSERT_TRUE(WaitQt([&] {
+    ASSERT_TRUE(WaitFor([&] {
         sent = datagrams(26);
         return sent.size() >= 4;
     }, 5000)) << sent.size();
@@ -93,7 +93,7 @@ TEST_F(SearchBatchLab, RebootByBroadcastReachesBothSubnetsInMacOrderWithPauses)
     }
     EXPECT_EQ(s_app->UdpSocketUsers(), 0);
     // The rebooted main-subnet cameras come back and log in again.
-    EXPECT_TRUE(WaitQt([] { return openCount() == s_main; }, 60000));
+    EXPECT_TRUE(WaitFor([] { return openCount() == s_main; }, 60000));
 }
 
 TEST_F(SearchBatchLab, ResetAndAllSubnetOverlapOnSharedSockets)
@@ -108,7 +108,7 @@ TEST_F(SearchBatchLab, ResetAndAllSubnetOverlapOnSharedSockets)
     ASSERT_TRUE(reset.wait(30000));
     ASSERT_TRUE(open.wait(30000));
     std::vector<QJsonObject> resets, switches;
-    ASSERT_TRUE(WaitQt([&] {
+    ASSERT_TRUE(WaitFor([&] {
         resets = datagrams(27);
         switches = datagrams(32);
         return resets.size() >= 1 && switches.size() >= 3;
@@ -126,7 +126,7 @@ TEST_F(SearchBatchLab, ResetAndAllSubnetOverlapOnSharedSockets)
     CCloseAllSubnetThread close(s_app);
     ASSERT_TRUE(close.StartThread({macOf(3)}));
     ASSERT_TRUE(close.wait(30000));
-    ASSERT_TRUE(WaitQt([&] { return datagrams(32).size() == 4; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return datagrams(32).size() == 4; }, 5000));
     EXPECT_EQ(datagrams(32).back().value("mode").toInt(), 0);
     EXPECT_EQ(s_app->UdpSocketUsers(), 0);
 }
@@ -173,7 +173,7 @@ TEST_F(SearchBatchLab, AddressAssignmentThroughThePopup)
     form->findChild<QPushButton*>("pushButton_ipConfig")->click();
     ASSERT_TRUE(form->TipLabel()->text().isEmpty()) << form->TipLabel()->text().toStdString();
     EXPECT_FALSE(host.isVisible());
-    ASSERT_TRUE(WaitQt([&] { return !form->Worker()->isRunning(); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return !form->Worker()->isRunning(); }, 30000));
 
     const std::vector<QJsonObject> sent = datagrams(25);
     ASSERT_EQ(sent.size(), 3u);
@@ -199,12 +199,12 @@ TEST_F(SearchBatchLab, AddressAssignmentThroughThePopup)
     for (const QString& mac : served)
         EXPECT_EQ(steps.count(mac, 3, 1), 1);
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(WaitQt([&] {
+        ASSERT_TRUE(WaitFor([&] {
             return camera(indices[std::size_t(i)]).value("ip").toString() == expected[i];
         }, 15000)) << indices[std::size_t(i)];
     }
     // The new camera objects log in at the new addresses.
-    ASSERT_TRUE(WaitQt([&] {
+    ASSERT_TRUE(WaitFor([&] {
         for (const QString& mac : served) {
             auto o = s_app->QueryObject(mac);
             if (!o || !o->IsDeviceOpen())
@@ -245,7 +245,7 @@ TEST_F(SearchBatchLab, PasswordChangeWithEachCamerasOwnPassword)
         EXPECT_EQ(camera9->GetPassword(), QStringLiteral("New#pass12"));
         postJson("/cameras/" + std::to_string(index) + "/reboot", QJsonObject{{"silence_ms", 500}});
         QTest::qWait(1500);
-        EXPECT_TRUE(WaitQt([&] { return s_app->QueryObject(mac)->IsDeviceOpen(); }, 30000));
+        EXPECT_TRUE(WaitFor([&] { return s_app->QueryObject(mac)->IsDeviceOpen(); }, 30000));
     } else {
         // A simulator that answers a change with 0 (not 0x81F98): the pop-up
         // counts it as a failure and keeps the old password.
@@ -303,5 +303,5 @@ TEST_F(SearchBatchLab, UpgradeOfFourCamerasWithUpgradeThreadMaxTwo)
         }
     }
     s_app->SetUpgradeThreadMaxSource(nullptr);
-    EXPECT_TRUE(WaitQt([] { return !s_app->IsUpgrading(); }, 10000));
+    EXPECT_TRUE(WaitFor([] { return !s_app->IsUpgrading(); }, 10000));
 }

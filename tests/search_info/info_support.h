@@ -4,6 +4,7 @@
 // network).
 #pragma once
 
+#include "qt_wait.h"
 #include "fennick/fake_sdk.h"
 
 #include "fennick/appconfig.h"
@@ -28,15 +29,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-inline bool WaitFor(const std::function<bool()>& cond, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms)
-        QTest::qWait(5);
-    return cond();
-}
 
 // The fake library with what the windows need besides reads: logins are
 // recorded with their credentials, downloads answered from a file table.

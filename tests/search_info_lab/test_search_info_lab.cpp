@@ -112,7 +112,7 @@ protected:
                             "--other-subnet 2 -- test_search_info_lab";
         const int main = MainCameras();
         ASSERT_GE(main, 8);
-        ASSERT_TRUE(WaitQt([&] { return openCount() >= main - 1; }, 60000));
+        ASSERT_TRUE(WaitFor([&] { return openCount() >= main - 1; }, 60000));
     }
 
     // The information window of camera index, loaded.

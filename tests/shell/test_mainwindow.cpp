@@ -4,6 +4,7 @@
 // unchecks every camera; a failed batch write opens the failed-device pop-up;
 // a language change rebuilds both tabs. The controller runs on a fake device
 // library.
+#include "qt_wait.h"
 #include "fennick/fake_sdk.h"
 
 #include "fennick/appconfig.h"
@@ -35,15 +36,6 @@
 #include <thread>
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& cond, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms)
-        QTest::qWait(5);
-    return cond();
-}
 
 const QString kMac = QStringLiteral("00:1A:00:00:00:01");
 

@@ -3,6 +3,7 @@
 // skin, the main window inside the frameless window, maximised, registered
 // with the controller and searching; the close button writes the settings
 // and ends the process with status 0.
+#include "qt_wait.h"
 #include "fennick/fake_sdk.h"
 
 #include "vantrelstartup.h"
@@ -34,15 +35,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& cond, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms)
-        QTest::qWait(5);
-    return cond();
-}
 
 void writeSettings(const QString& documents, int language, int skin)
 {
