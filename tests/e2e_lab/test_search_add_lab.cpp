@@ -9,18 +9,20 @@
 // In order (each case builds on the one before):
 //   1. discovery lists every camera but the two silent ones, and both
 //      subnets log in;
-//   2. address assignment moves three second-subnet cameras into the main
-//      subnet: command 25 in row order, the cameras move and log in there;
-//   3. bad entries in the "Add" pop-up (address, leading zeros, empty port,
+//   2. bad entries in the "Add" pop-up (address, leading zeros, empty port,
 //      a CJK or over-long user name, a CJK or over-long password) each get
 //      their red tip, and no camera receives a request;
-//   4. a wrong password gives the red tip of the refused login and no row;
+//   3. a wrong password gives the red tip of the refused login and no row;
 //      a port of "70000" becomes "65535" and the camera is tried there;
-//   5. both silent cameras are added through the pop-up, one with a password
+//   4. both silent cameras are added through the pop-up, one with a password
 //      of its own and port 65500: each row shows the typed address and goes
 //      online; the camera's log shows the add worker's login, its reads of
 //      types 1 and 0 and its logout, then the camera object's own login, all
 //      on the typed port;
+//   5. address assignment moves three second-subnet cameras into the main
+//      subnet: command 25 in row order, the cameras move, and their new
+//      camera objects log in there with the tab's login (not one typed into
+//      the pop-up);
 //   6. the information and customization windows open from the context menu
 //      of an added camera and show what that camera holds;
 //   7. the next search logs every camera in with the tab's login again.
@@ -377,63 +379,6 @@ TEST_F(SearchAddLab, BothSubnetsLogInAndTheSilentCamerasAreNotListed)
     EXPECT_EQ(tab->onlineCount(), AllCameras() - 2);
 }
 
-TEST_F(SearchAddLab, AddressAssignmentMovesSecondSubnetCamerasIntoTheMainSubnet)
-{
-    FormTabSearch* tab = SearchTab();
-    UncheckAll();
-    std::vector<int> batch = Moved();
-    ASSERT_TRUE(CheckRows(batch));
-    std::sort(batch.begin(), batch.end(), [](int a, int b) { return Row(a) < Row(b); });
-    Click(TabButton("pushButton_ipConfig"));
-    FormParamIPConfig* form = tab->ipConfigPopup();
-    ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return form->isVisible(); }));
-    auto edit = [&](const char* name) { return form->findChild<QLineEdit*>(QLatin1String(name)); };
-    EXPECT_EQ(edit("lineEdit_startIP")->text(), AddressOf(batch.front()));
-    TypeInto(edit("lineEdit_subnet"), QLatin1String(kMask));
-    TypeInto(edit("lineEdit_gateway"), QLatin1String(kGateway));
-    TypeInto(edit("lineEdit_dns1"), QLatin1String(kDns1));
-    TypeInto(edit("lineEdit_dns2"), QLatin1String(kDns2));
-    TypeInto(edit("lineEdit_startIP"), QLatin1String(kStart));
-    QTest::keyClick(edit("lineEdit_startIP"), Qt::Key_Return);
-    EXPECT_EQ(edit("lineEdit_endIP")->text(), QStringLiteral("198.18.200.3"));
-    const double t1 = Now();
-    Click(form->findChild<QAbstractButton*>(QStringLiteral("pushButton_ipConfig")));
-    QPointer<FormParamIPConfig> watched(form);
-    ASSERT_TRUE(WaitFor([&] { return watched.isNull(); }, 30000)) << "the pop-up did not close";
-
-    // Command 25 to each camera, in row order, from the second subnet's
-    // addresses to consecutive ones of the main subnet.
-    const std::vector<QJsonObject> sent = datagrams(25, t1);
-    ASSERT_EQ(sent.size(), batch.size());
-    std::map<int, QString> planned;
-    for (std::size_t k = 0; k < batch.size(); ++k) {
-        const int i = batch[k];
-        planned[i] = QStringLiteral("198.18.200.%1").arg(k + 1);
-        SCOPED_TRACE("camera " + std::to_string(i));
-        const QString body = QStringLiteral(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n<eth mac='%1' ondhcp='0' ip='%2' "
-            "submask='%3' gateway='%4'>\n<dns ondhcp='0' dns1='%5' dns2='%6'/>\n</eth>\n</root>\n")
-            .arg(Mac(i), planned[i], QLatin1String(kMask), QLatin1String(kGateway),
-                 QLatin1String(kDns1), QLatin1String(kDns2));
-        EXPECT_EQ(sent[k].value("body").toString(), body);
-        EXPECT_EQ(sent[k].value("mac").toString().toUpper(), Mac(i));
-        EXPECT_EQ(sent[k].value("action").toString(), QStringLiteral("address"))
-            << sent[k].value("reason").toString().toStdString();
-    }
-    // The cameras moved into the main subnet and log in there.
-    for (int i : batch) {
-        SCOPED_TRACE("camera " + std::to_string(i));
-        EXPECT_TRUE(WaitFor([&] { return AddressOf(i) == planned[i]; }, 15000));
-        EXPECT_TRUE(WaitFor([&] { return IsOpen(i) && RowOnline(i) && !Logins(i, t1).empty(); }, 60000));
-        EXPECT_EQ(Cell(i, FormTabSearch::ColIp), planned[i]);
-        const std::vector<QJsonObject> logins = Logins(i, t1);
-        ASSERT_FALSE(logins.empty());
-        EXPECT_TRUE(QueryText(logins.back()).contains(loginDigest("admin", kLogin)));
-    }
-    EXPECT_EQ(tab->rowCount(), AllCameras() - 2);
-}
-
 TEST_F(SearchAddLab, BadEntriesInTheAddPopupGetTheirTipAndSendNothing)
 {
     FormTabSearch* tab = SearchTab();
@@ -617,6 +562,67 @@ TEST_F(SearchAddLab, BothSilentCamerasAreAddedThroughThePopupOnTheTypedPort)
 
     Click(popup->findChild<QPushButton*>(QStringLiteral("pushButton_cancel")));
     EXPECT_TRUE(WaitFor([&] { return tab->addDevicePopup() == nullptr; }, 5000));
+}
+
+TEST_F(SearchAddLab, AddressAssignmentMovesSecondSubnetCamerasIntoTheMainSubnet)
+{
+    FormTabSearch* tab = SearchTab();
+    UncheckAll();
+    std::vector<int> batch = Moved();
+    ASSERT_TRUE(CheckRows(batch));
+    std::sort(batch.begin(), batch.end(), [](int a, int b) { return Row(a) < Row(b); });
+    Click(TabButton("pushButton_ipConfig"));
+    FormParamIPConfig* form = tab->ipConfigPopup();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return form->isVisible(); }));
+    auto edit = [&](const char* name) { return form->findChild<QLineEdit*>(QLatin1String(name)); };
+    EXPECT_EQ(edit("lineEdit_startIP")->text(), AddressOf(batch.front()));
+    TypeInto(edit("lineEdit_subnet"), QLatin1String(kMask));
+    TypeInto(edit("lineEdit_gateway"), QLatin1String(kGateway));
+    TypeInto(edit("lineEdit_dns1"), QLatin1String(kDns1));
+    TypeInto(edit("lineEdit_dns2"), QLatin1String(kDns2));
+    TypeInto(edit("lineEdit_startIP"), QLatin1String(kStart));
+    QTest::keyClick(edit("lineEdit_startIP"), Qt::Key_Return);
+    EXPECT_EQ(edit("lineEdit_endIP")->text(), QStringLiteral("198.18.200.3"));
+    const double t1 = Now();
+    Click(form->findChild<QAbstractButton*>(QStringLiteral("pushButton_ipConfig")));
+    QPointer<FormParamIPConfig> watched(form);
+    ASSERT_TRUE(WaitFor([&] { return watched.isNull(); }, 30000)) << "the pop-up did not close";
+
+    // Command 25 to each camera, in row order, from the second subnet's
+    // addresses to consecutive ones of the main subnet.
+    const std::vector<QJsonObject> sent = datagrams(25, t1);
+    ASSERT_EQ(sent.size(), batch.size());
+    std::map<int, QString> planned;
+    for (std::size_t k = 0; k < batch.size(); ++k) {
+        const int i = batch[k];
+        planned[i] = QStringLiteral("198.18.200.%1").arg(k + 1);
+        SCOPED_TRACE("camera " + std::to_string(i));
+        const QString body = QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n<eth mac='%1' ondhcp='0' ip='%2' "
+            "submask='%3' gateway='%4'>\n<dns ondhcp='0' dns1='%5' dns2='%6'/>\n</eth>\n</root>\n")
+            .arg(Mac(i), planned[i], QLatin1String(kMask), QLatin1String(kGateway),
+                 QLatin1String(kDns1), QLatin1String(kDns2));
+        EXPECT_EQ(sent[k].value("body").toString(), body);
+        EXPECT_EQ(sent[k].value("mac").toString().toUpper(), Mac(i));
+        EXPECT_EQ(sent[k].value("action").toString(), QStringLiteral("address"))
+            << sent[k].value("reason").toString().toStdString();
+    }
+    // The cameras moved into the main subnet; their new camera objects log
+    // in there with the tab's login, whatever was typed into the pop-up.
+    for (int i : batch) {
+        SCOPED_TRACE("camera " + std::to_string(i));
+        EXPECT_TRUE(WaitFor([&] { return AddressOf(i) == planned[i]; }, 15000));
+        EXPECT_TRUE(WaitFor([&] { return IsOpen(i) && RowOnline(i) && !Logins(i, t1).empty(); }, 60000));
+        EXPECT_EQ(Cell(i, FormTabSearch::ColIp), planned[i]);
+        ASSERT_TRUE(Object(i));
+        EXPECT_EQ(Object(i)->GetPassword(), QLatin1String(kLogin));
+        const std::vector<QJsonObject> logins = Logins(i, t1);
+        ASSERT_FALSE(logins.empty());
+        for (const QJsonObject& login : logins)
+            EXPECT_TRUE(QueryText(login).contains(loginDigest("admin", kLogin)));
+    }
+    EXPECT_EQ(tab->rowCount(), AllCameras());
 }
 
 TEST_F(SearchAddLab, InformationAndCustomizationOpenFromTheContextMenuOfAnAddedCamera)
