@@ -132,6 +132,8 @@ void ProgramLab::StartProgram(const ProgramOptions& options)
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return Fail("the program runs on an X server (xvfb-run), not on "
                     + QGuiApplication::platformName().toStdString());
+    if (options.otherSubnetLogsIn && qgetenv("VANTREL_LAB_ROUTED") != "1")
+        return Fail("the second subnet logs in only through a router: tools/lab/lab run --routed");
     s.main = EnvInt("VANTREL_LAB_CAMERAS");
     s.all = s.main + EnvInt("VANTREL_LAB_OTHER_CAMERAS");
 
@@ -175,21 +177,26 @@ void ProgramLab::StartProgram(const ProgramOptions& options)
         return Fail("StartVantrel built no main window");
 
     FormTabSearch* tab = s.windows.main->searchTab();
-    const int wantOpen = s.main - options.notLoggedIn.size();
+    // Cameras that log in: the main subnet (both subnets behind a router),
+    // less those silent to discovery and those named as not logging in.
+    const int listedAll = s.all - options.notListed.size();
+    int wantOpen = 0;
+    for (int i = 0; i < (options.otherSubnetLogsIn ? s.all : s.main); ++i)
+        wantOpen += options.notLoggedIn.contains(i) || options.notListed.contains(i) ? 0 : 1;
     qint64 listedMs = -1;
     const bool ready = WaitFor([&] {
-        if (listedMs < 0 && tab->rowCount() == s.all)
+        if (listedMs < 0 && tab->rowCount() == listedAll)
             listedMs = clock.elapsed();
         // The rows show the logins once the queued reports have reached
         // the table.
-        return tab->rowCount() == s.all && theApp.ObjectCount() == s.all && OpenCount() == wantOpen
-               && tab->onlineCount() >= wantOpen;
+        return tab->rowCount() == listedAll && theApp.ObjectCount() == listedAll
+               && OpenCount() == wantOpen && tab->onlineCount() >= wantOpen;
     }, options.startMs);
     std::printf("program lab: %d cameras listed after %lld ms, %d logged in after %lld ms\n",
                 tab->rowCount(), (long long)listedMs, OpenCount(), (long long)clock.elapsed());
     if (!ready)
         return Fail("after " + std::to_string(options.startMs) + " ms the table lists "
-                    + std::to_string(tab->rowCount()) + " rows (want " + std::to_string(s.all)
+                    + std::to_string(tab->rowCount()) + " rows (want " + std::to_string(listedAll)
                     + "), " + std::to_string(OpenCount()) + " cameras logged in (want "
                     + std::to_string(wantOpen) + "), " + std::to_string(tab->onlineCount())
                     + " rows online");

@@ -70,6 +70,12 @@ struct ProgramOptions
     QSet<int> notLoggedIn;
     // The bound of the wait for the table and the logins.
     int startMs = 180000;
+    // Cameras (simulator indices, either subnet) that do not answer
+    // discovery (e.g. udp_silent): not expected in the table at the start.
+    QSet<int> notListed;
+    // The second subnet is reached by unicast (a lab run with --routed, which
+    // sets VANTREL_LAB_ROUTED=1): its cameras must log in at the start too.
+    bool otherSubnetLogsIn = false;
 };
 
 class ProgramLab : public ::testing::Test
