@@ -125,8 +125,9 @@ bool setDelay(int index, int delayMs)
 }
 
 // The CGI targets ("path?get=..." without data and session) camera index
-// received after since, keep-alives left out.
-QStringList requestsSince(int index, double since)
+// received after since, keep-alives left out; withTimes adds "@ms" after
+// since to each.
+QStringList requestsSince(int index, double since, bool withTimes = false)
 {
     char query[64];
     std::snprintf(query, sizeof query, "?since=%.6f", since - 0.001);
@@ -143,7 +144,11 @@ QStringList requestsSince(int index, double since)
                 args << key + "=" + q.value(key).toString();
         }
         const QString target = r.value(QLatin1String("path")).toString() + "?" + args.join("&");
-        if (!target.contains(QLatin1String("keep_alive")))
+        if (target.contains(QLatin1String("keep_alive")))
+            continue;
+        if (withTimes)
+            out << QStringLiteral("%1@%2").arg(target).arg((r.value(QLatin1String("time")).toDouble() - since) * 1000.0, 0, 'f', 1);
+        else
             out << target;
     }
     return out;
@@ -479,7 +484,8 @@ void BM_Stall(benchmark::State& state)
     if (boxesSeen(state, boxes))
         return;
     const double n = double(state.iterations());
-    const double exchanges = double(requestsSince(0, since).size()) / n;
+    const QStringList received = requestsSince(0, since, true);
+    const double exchanges = double(received.size()) / n;
     state.counters["max_stall_ms"] = bench::maxOf(busy);
     state.counters["p99_ms"] = bench::percentile(busy, 0.99);
     state.counters["idle_max_ms"] = bench::maxOf(idle);
@@ -491,7 +497,8 @@ void BM_Stall(benchmark::State& state)
     std::printf("Stall/%d: longest stalls (ms late @ ms after the start, GUI thread CPU ms in it):", delay);
     for (const auto& w : probe.worst(5))
         std::printf(" %.1f@%.0f(cpu %.1f)", w.late, w.at, w.cpu);
-    std::printf("\n");
+    std::printf("\nStall/%d: requests of camera 0 (@ ms after the start): %s\n", delay,
+                qPrintable(received.join(' ')));
     std::fflush(stdout);
 }
 
@@ -508,18 +515,18 @@ void showRequests()
 {
     double since = epochNow();
     ourPageSwitch(0);
-    const QStringList oursSwitch = requestsSince(0, since);
+    const QStringList oursSwitch = requestsSince(0, since, true);
     since = epochNow();
     refPageSwitch(0);
-    const QStringList refSwitch = requestsSince(0, since);
+    const QStringList refSwitch = requestsSince(0, since, true);
     since = epochNow();
     ourSave();
-    const QStringList oursSave = requestsSince(0, since);
+    const QStringList oursSave = requestsSince(0, since, true);
     showDateOf(0);
     since = epochNow();
     refSave(0);   // its first read (the record to write) is outside the timing
-    const QStringList refSaves = requestsSince(0, since);
-    std::printf("requests of camera 0 (keep-alives left out):\n");
+    const QStringList refSaves = requestsSince(0, since, true);
+    std::printf("requests of camera 0 (keep-alives left out; @ ms after the start):\n");
     std::printf("  page switch, ours (%d): %s\n", oursSwitch.size(), qPrintable(oursSwitch.join(' ')));
     std::printf("  page switch, ref  (%d): %s\n", refSwitch.size(), qPrintable(refSwitch.join(' ')));
     std::printf("  save + reload, ours (%d): %s\n", oursSave.size(), qPrintable(oursSave.join(' ')));
