@@ -26,10 +26,10 @@
 //                      and the two reads of Load;
 //                ref   the same seven calls through the camera object.
 //   Stall/<ms>:  camera 0 answers every HTTP request <ms> late (the
-//                simulator's delay_ms); page switches and saves as above
-//                on it while a 5 ms timer on the GUI thread records how late
-//                it ticks; the reference is the same timer on the idle loop
-//                for 3 s just before.
+//                simulator's delay_ms); a page switch and a save as above
+//                on it per iteration, 100 ms apart, while a 5 ms timer on
+//                the GUI thread records how late it ticks; the reference is
+//                the same timer on the idle loop for 3 s just before.
 //
 // Counters: ours_ms, ref_ms (means), max_ms (ours' slowest), ratio_vs_sdk;
 // for the stall cases max_stall_ms, p99_ms, idle_max_ms, idle_p99_ms,
@@ -56,7 +56,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -74,6 +73,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,10 +88,16 @@ namespace {
 
 // Bound of every wait for the form (the SDK's own time-outs are shorter).
 constexpr int kFillBoundMs = 30000;
+// The pause between a page switch and a save in the stall cases.
+constexpr int kPauseMs = 100;
 
 double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
-double epochNow() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+// Seconds since the epoch, to the microsecond (the simulator's log times).
+double epochNow()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
 
 // ---------------------------------------------------------------------------
 // The simulator
@@ -125,7 +131,7 @@ bool setDelay(int index, int delayMs)
 }
 
 // The CGI targets ("path?get=..." without data and session) camera index
-// received after since, keep-alives left out; withTimes adds "@ms" after
+// received over HTTP after since, keep-alives left out; withTimes adds "@ms" after
 // since to each.
 QStringList requestsSince(int index, double since, bool withTimes = false)
 {
@@ -135,7 +141,8 @@ QStringList requestsSince(int index, double since, bool withTimes = false)
     const QJsonArray all = camsimGet("/cameras/" + std::to_string(index) + "/requests" + query).array();
     for (const QJsonValue& v : all) {
         const QJsonObject r = v.toObject();
-        if (r.value(QLatin1String("time")).toDouble() <= since)
+        if (r.value(QLatin1String("proto")).toString() != QLatin1String("http")
+            || r.value(QLatin1String("time")).toDouble() <= since)
             continue;
         const QJsonObject q = r.value(QLatin1String("query")).toObject();
         QStringList args;
@@ -465,8 +472,12 @@ void BM_Stall(benchmark::State& state)
     bool ok = true;
     probe.start();
     for (auto _ : state) {
+        // A pause after each, as a user makes: the probe ticks between the
+        // two, so that each one's stall is seen on its own.
         const double s = ourPageSwitch(0);
+        bench::serveEvents(kPauseMs);
         const double v = s < 0 ? -1 : ourSave();
+        bench::serveEvents(kPauseMs);
         if (s < 0 || v < 0) {
             ok = false;
             break;
