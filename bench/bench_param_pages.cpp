@@ -130,7 +130,7 @@ bool setDelay(int index, int delayMs)
     return camsimPost(path, QJsonObject{{"delay_ms", delayMs}});
 }
 
-// The CGI targets ("path?get=..." without data and session) camera index
+// The CGI targets ("path?get=..." without data and auth) camera index
 // received over HTTP after since, keep-alives left out; withTimes adds "@ms" after
 // since to each.
 QStringList requestsSince(int index, double since, bool withTimes = false)
