@@ -15,6 +15,7 @@
 // prints "skipped" and exits 0.
 #include "bench_util.h"
 #include "lab_util.h"
+#include "stall_probe.h"
 
 #include "fennick/fennickapp.h"
 #include "search/formtabsearch.h"
@@ -24,144 +25,18 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <execinfo.h>
 #include <ifaddrs.h>
 #include <pthread.h>
-#include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <atomic>
 #include <cstring>
-#include <thread>
-#include <functional>
-#include <utility>
 #include <string>
 #include <vector>
-
-namespace {
-
-constexpr int kProbeMs = 5;
-
-std::atomic<qint64> g_lastTickMs{0};
-std::atomic<bool> g_watch{false};
-
-// A 5 ms timer that records how late each tick came (ms past its due time).
-class Probe
-{
-public:
-    Probe()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(kProbeMs);
-        QObject::connect(&m_timer, &QTimer::timeout, [this]() {
-            const double now = double(m_clock.nsecsElapsed()) / 1e6;
-            m_late.push_back(std::max(0.0, now - m_last - kProbeMs));
-            m_at.push_back(now);
-            const double cpu = bench::threadCpuS() * 1000.0;
-            m_cpu.push_back(cpu - m_lastCpu);
-            m_lastCpu = cpu;
-            m_last = now;
-            g_lastTickMs = m_clock.elapsed();
-        });
-    }
-    void start()
-    {
-        m_late.clear();
-        m_at.clear();
-        m_cpu.clear();
-        m_lastCpu = bench::threadCpuS() * 1000.0;
-        m_clock.start();
-        m_last = 0;
-        m_timer.start();
-    }
-    std::vector<double> stop()
-    {
-        m_timer.stop();
-        return m_late;
-    }
-    const QElapsedTimer& clock() const { return m_clock; }
-    // The longest stalls: lateness, ms since the start when the tick came,
-    // and the GUI thread's own CPU time in that interval (ms).
-    struct Stall
-    {
-        double late;
-        double at;
-        double cpu;
-    };
-    std::vector<Stall> worst(size_t n) const
-    {
-        std::vector<Stall> all;
-        for (size_t i = 0; i < m_late.size(); ++i)
-            all.push_back({m_late[i], m_at[i], m_cpu[i]});
-        std::sort(all.begin(), all.end(), [](const Stall& a, const Stall& b) { return a.late > b.late; });
-        all.resize(std::min(n, all.size()));
-        return all;
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    double m_last = 0;
-    std::vector<double> m_late;
-    std::vector<double> m_at;
-    std::vector<double> m_cpu;
-    double m_lastCpu = 0;
-};
-
-// With VANTREL_BENCH_STALL_TRACE set: a watchdog prints the GUI thread's
-// stack (symbols of the program and its libraries) whenever the probe has
-// not ticked for 200 ms, at most 10 times.
-
-void dumpStack(int)
-{
-    void* frames[64];
-    const int n = ::backtrace(frames, 64);
-    static const char head[] = "---- GUI thread stalled:\n";
-    ::write(2, head, sizeof head - 1);
-    ::backtrace_symbols_fd(frames, n, 2);
-}
-
-void startStallWatch(pthread_t gui, const QElapsedTimer* clock)
-{
-    ::signal(SIGUSR2, dumpStack);
-    g_watch = true;
-    std::thread([gui, clock]() {
-        int dumps = 0;
-        qint64 lastDumped = -1;
-        while (g_watch && dumps < 10) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            const qint64 last = g_lastTickMs.load();
-            if (clock->elapsed() - last > 200 && last != lastDumped) {
-                lastDumped = last;
-                ++dumps;
-                ::pthread_kill(gui, SIGUSR2);
-            }
-        }
-    }).detach();
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[i];
-}
-
-void serve(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -182,9 +57,9 @@ int main(int argc, char** argv)
     QTemporaryDir documents;
 
     // The reference: the same probe on the idle loop, for 5 s.
-    Probe probe;
+    bench::StallProbe probe;
     probe.start();
-    serve(5000);
+    bench::serveEvents(5000);
     const std::vector<double> idle = probe.stop();
 
     // The start-up itself (settings, credential store, windows) runs before
@@ -197,7 +72,7 @@ int main(int argc, char** argv)
     const double startupMs = double(since.nsecsElapsed()) / 1e6;
     probe.start();
     if (qEnvironmentVariableIsSet("VANTREL_BENCH_STALL_TRACE"))
-        startStallWatch(::pthread_self(), &probe.clock());
+        bench::startStallWatch(::pthread_self(), &probe.clock());
     double allListedS = -1;
     double allOnlineS = -1;
     QTimer watch;
@@ -212,7 +87,7 @@ int main(int argc, char** argv)
             allOnlineS = t;
     });
     watch.start(50);
-    serve(seconds * 1000);
+    bench::serveEvents(seconds * 1000);
     const std::vector<double> busy = probe.stop();
     watch.stop();
     FormTabSearch* tab = windows.main ? windows.main->searchTab() : nullptr;
@@ -222,13 +97,13 @@ int main(int argc, char** argv)
                 tab ? tab->rowCount() : -1, tab ? tab->onlineCount() : -1, allListedS, allOnlineS);
     std::printf("  %-28s %8s %8s %8s %8s\n", "5 ms timer lateness (ms)", "ticks", "p50", "p99", "max");
     const auto row = [](const char* name, const std::vector<double>& v) {
-        std::printf("  %-28s %8zu %8.2f %8.2f %8.2f\n", name, v.size(), percentile(v, 0.5), percentile(v, 0.99),
-                    v.empty() ? -1.0 : *std::max_element(v.begin(), v.end()));
+        std::printf("  %-28s %8zu %8.2f %8.2f %8.2f\n", name, v.size(), bench::percentile(v, 0.5), bench::percentile(v, 0.99),
+                    bench::maxOf(v));
     };
     row("idle loop (reference)", idle);
     row("program, cameras arriving", busy);
-    const double idleP99 = std::max(0.01, percentile(idle, 0.99));
-    std::printf("  ratio_p99_vs_idle %.2f\n", percentile(busy, 0.99) / idleP99);
+    const double idleP99 = std::max(0.01, bench::percentile(idle, 0.99));
+    std::printf("  ratio_p99_vs_idle %.2f\n", bench::percentile(busy, 0.99) / idleP99);
     std::printf("  StartVantrel itself: %.1f ms (before the probe)\n", startupMs);
     std::printf("  longest stalls (ms late @ ms after start-up, GUI thread CPU ms in it):");
     for (const auto& w : probe.worst(5))
@@ -236,7 +111,7 @@ int main(int argc, char** argv)
     std::printf("\n");
     std::fflush(stdout);
     // The shut-down as the close button does it, without the window tree.
-    g_watch = false;
+    bench::stopStallWatch();
     theApp.UnInit();
     std::_Exit(0);
 }

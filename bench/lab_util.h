@@ -1,7 +1,7 @@
-// Helpers of the benchmarks that run inside the test network (tools/lab):
+// What the benchmarks that run inside the test network (tools/lab) share:
 // where they are, the cameras' addresses, this process's threads and memory,
-// the simulator's CPU time, and the plain keep-alive loop that the heartbeat
-// figures are compared with.
+// the simulator's CPU time and its control interface, and the plain
+// keep-alive loop that the heartbeat figures are compared with.
 #pragma once
 
 #include "bench_util.h"
@@ -144,6 +144,69 @@ inline double processesCpuS(const std::vector<int>& pids)
             total += (std::atof(v[11].c_str()) + std::atof(v[12].c_str())) / tick;
     }
     return total;
+}
+
+// ---------------------------------------------------------------------------
+// The simulator's control interface
+
+// One request to the simulator's control interface ($VANTREL_LAB_CAMSIM,
+// HTTP/1.0 with JSON, a connection of its own); its status (0: no answer)
+// and, in body, what it answered. Bounded by 10 s.
+inline int camsimControl(const std::string& method, const std::string& path, const std::string& json,
+                         std::string& body)
+{
+    body.clear();
+    const char* control = std::getenv("VANTREL_LAB_CAMSIM");
+    if (!control || !*control)
+        return 0;
+    const std::string hostPort(control);
+    const std::size_t colon = hostPort.rfind(':');
+    if (colon == std::string::npos)
+        return 0;
+    const std::string host = hostPort.substr(0, colon);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(std::uint16_t(std::atoi(hostPort.c_str() + colon + 1)));
+    if (::inet_pton(AF_INET, host.c_str(), &addr.sin_addr) != 1)
+        return 0;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return 0;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return 0;
+    }
+    const std::string request = method + " " + path + " HTTP/1.0\r\nHost: " + host
+                                + "\r\nContent-Type: application/json\r\nContent-Length: "
+                                + std::to_string(json.size()) + "\r\n\r\n" + json;
+    std::size_t sent = 0;
+    while (sent < request.size()) {
+        const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) {
+            ::close(fd);
+            return 0;
+        }
+        sent += std::size_t(n);
+    }
+    std::string all;
+    char buffer[65536];
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 500) <= 0)
+            continue;
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        all.append(buffer, std::size_t(n));
+    }
+    ::close(fd);
+    const std::size_t head = all.find("\r\n\r\n");
+    const std::size_t space = all.find(' ');
+    if (head == std::string::npos || space == std::string::npos || space > head)
+        return 0;
+    body = all.substr(head + 4);
+    return std::atoi(all.c_str() + space + 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,630 @@
+// The configuration tab's "Date and Time" page against the simulator: a page
+// switch and a save with its reload, each against the same SDK calls made
+// directly through the camera object in the same run, and the GUI thread's
+// longest stall while the camera answers late.
+//
+//   flock /tmp/vantrel-lab.lock tools/lab/lab run --cameras 4 --
+//     xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp"
+//     env QT_QPA_PLATFORM=xcb build/bench/bench_param_pages
+//
+// (one command line).
+//
+// The controller (theApp) logs in to the lab's cameras with the real SDK;
+// the tab (FormTabParam, the program's own forms) is shown at 1600 x 900
+// with every camera in its device tree.
+//
+//   PageSwitch:  ours  a click on a camera in the device tree (its remembered
+//                      page is a page that reads nothing), then a click on
+//                      the "Date and Time" tab, until the form's Load has
+//                      filled the fields (10 ms deferral included);
+//                ref   the form's reads alone: GetParam of the time (type 2)
+//                      and NTP (type 28) records through the camera object.
+//   SaveReload:  ours  a click on the NTP group's "Save" until the reload
+//                      after it has filled the fields: the port check's four
+//                      reads (network, RTSP, HIK, MEARI), the write of the
+//                      NTP record to the checked camera, the 10 ms deferral
+//                      and the two reads of Load;
+//                ref   the same seven calls through the camera object.
+//   Stall/<ms>:  camera 0 answers every HTTP request <ms> late (the
+//                simulator's delay_ms); a page switch and a save as above
+//                on it per iteration, 100 ms apart, while a 5 ms timer on
+//                the GUI thread records how late it ticks; the reference is
+//                the same timer on the idle loop for 3 s just before.
+//
+// Counters: ours_ms, ref_ms (means), max_ms (ours' slowest), ratio_vs_sdk;
+// for the stall cases max_stall_ms, p99_ms, idle_max_ms, idle_p99_ms,
+// ratio_max_vs_idle, switch_ms and save_ms (mean wall time of each under
+// the delay) and exchanges (HTTP requests the camera received per switch +
+// save). Once per run the camera's request log shows which requests each
+// side made. Only inside the test network: anywhere else it prints
+// "skipped" and exits 0.
+#include "bench_util.h"
+#include "lab_util.h"
+#include "stall_probe.h"
+
+#include "fennick/appconfig.h"
+#include "fennick/credentialstore.h"
+#include "fennick/deviceobject.h"
+#include "fennick/fennickapp.h"
+#include "params/formparamdate.h"
+#include "params/formparamplaceholder.h"
+#include "params/formtabparam.h"
+#include "ui/quihelper.h"
+#include "ui/quimessagebox.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using params::Group;
+using params::Page;
+
+namespace {
+
+// Bound of every wait for the form (the SDK's own time-outs are shorter).
+constexpr int kFillBoundMs = 30000;
+// The pause between a page switch and a save in the stall cases.
+constexpr int kPauseMs = 100;
+
+double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// Seconds since the epoch, to the microsecond (the simulator's log times).
+double epochNow()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// ---------------------------------------------------------------------------
+// The simulator
+
+QJsonDocument camsimGet(const std::string& path)
+{
+    std::string body;
+    if (bench::camsimControl("GET", path, std::string(), body) != 200)
+        return QJsonDocument();
+    return QJsonDocument::fromJson(QByteArray::fromStdString(body));
+}
+
+bool camsimPost(const std::string& path, const QJsonObject& json)
+{
+    std::string body;
+    const QByteArray text = QJsonDocument(json).toJson(QJsonDocument::Compact);
+    return bench::camsimControl("POST", path, text.toStdString(), body) == 200;
+}
+
+QString macOf(int index)
+{
+    return camsimGet("/cameras/" + std::to_string(index)).object().value(QLatin1String("mac")).toString().toUpper();
+}
+
+bool setDelay(int index, int delayMs)
+{
+    const std::string path = "/cameras/" + std::to_string(index) + "/faults";
+    if (delayMs <= 0)
+        return camsimPost(path + "/clear", QJsonObject());
+    return camsimPost(path, QJsonObject{{"delay_ms", delayMs}});
+}
+
+// The CGI targets ("path?get=..." without data and auth) camera index
+// received over HTTP after since, keep-alives left out; withTimes adds "@ms" after
+// since to each.
+QStringList requestsSince(int index, double since, bool withTimes = false)
+{
+    char query[64];
+    std::snprintf(query, sizeof query, "?since=%.6f", since - 0.001);
+    QStringList out;
+    const QJsonArray all = camsimGet("/cameras/" + std::to_string(index) + "/requests" + query).array();
+    for (const QJsonValue& v : all) {
+        const QJsonObject r = v.toObject();
+        if (r.value(QLatin1String("proto")).toString() != QLatin1String("http")
+            || r.value(QLatin1String("time")).toDouble() <= since)
+            continue;
+        const QJsonObject q = r.value(QLatin1String("query")).toObject();
+        QStringList args;
+        for (const QString& key : q.keys()) {
+            if (key != QLatin1String("data") && key != QLatin1String("auth"))
+                args << key + "=" + q.value(key).toString();
+        }
+        const QString target = r.value(QLatin1String("path")).toString() + "?" + args.join("&");
+        if (target.contains(QLatin1String("keep_alive")))
+            continue;
+        if (withTimes)
+            out << QStringLiteral("%1@%2").arg(target).arg((r.value(QLatin1String("time")).toDouble() - since) * 1000.0, 0, 'f', 1);
+        else
+            out << target;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// The tab with the lab's cameras
+
+// Answers every message box (OK) and counts them: a box means a read or a
+// save failed, and the case is not valid.
+struct BoxAnswerer : QObject
+{
+    int seen = 0;
+    QStringList texts;
+    QTimer timer;
+    BoxAnswerer()
+    {
+        connect(&timer, &QTimer::timeout, this, [this]() {
+            for (QWidget* w : QApplication::allWidgets()) {
+                auto* d = qobject_cast<QUIMessageBoxDialog*>(w);
+                if (!d || !d->isVisible() || d->property("answered").toBool())
+                    continue;
+                d->setProperty("answered", true);
+                ++seen;
+                texts << d->textLabel()->text();
+                d->okButton()->click();
+            }
+        });
+        timer.start(20);
+    }
+};
+
+struct Lab
+{
+    int cameras = 0;
+    QStringList macs;
+    FormTabParam* tab = nullptr;
+    FormParamDate* date = nullptr;
+    QTabWidget* pages = nullptr;   // the "Time and Network" group's pages
+    BoxAnswerer* boxes = nullptr;
+    QString error;
+};
+
+Lab g_lab;
+
+// Serves events until done() holds or boundMs passed; whether it holds.
+template <class Done>
+bool serveUntil(Done done, int boundMs)
+{
+    QElapsedTimer t;
+    t.start();
+    QTimer wake;   // so that the wait below returns at least this often
+    wake.start(50);
+    while (!done() && t.elapsed() < boundMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
+QSharedPointer<DeviceObject> cameraObject(int index)
+{
+    return theApp.QueryObject(g_lab.macs[index]);
+}
+
+QLineEdit* deviceTimeField()
+{
+    return g_lab.date->findChild<QLineEdit*>(QStringLiteral("lineEdit_deviceTime"));
+}
+
+// Index, in the group's pages, of a page of the group whose form reads
+// nothing (a placeholder), -1 when none is shown.
+int restingPage()
+{
+    for (int i = 0; i < g_lab.pages->count(); ++i) {
+        if (qobject_cast<FormParamPlaceholder*>(g_lab.pages->widget(i)))
+            return i;
+    }
+    return -1;
+}
+
+// The camera's remembered place: "Time and Network", on a page that reads
+// nothing, so that a click on it in the tree reads nothing.
+void rememberRestingPage(DeviceObject& camera, int page)
+{
+    _TABWIDGET_INFO_S positions;
+    std::memset(&positions, 0, sizeof positions);
+    camera.GetTabWidgetIndexInfo(positions);
+    positions.tabWidget_param = uint8_t(Group::TimeNetwork);
+    positions.tabWidget_deviceManageCfg = uint8_t(page);
+    camera.SetTabWidgetIndexInfo(&positions);
+}
+
+void clickTreeItem(int index)
+{
+    QTreeWidget* tree = g_lab.tab->deviceTree();
+    QTreeWidgetItem* item = g_lab.tab->deviceItem(g_lab.macs[index]);
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualItemRect(item).center());
+}
+
+void clickDatePage()
+{
+    const int at = g_lab.pages->indexOf(g_lab.date);
+    QTabBar* bar = g_lab.pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(at).center());
+}
+
+bool dateFilled()
+{
+    return !g_lab.date->IsReadPending() && !deviceTimeField()->text().isEmpty();
+}
+
+// Our page switch on camera index, untimed preparation included: the
+// camera remembers a page that reads nothing, the device time field is
+// emptied; then, timed, the two clicks and the wait until Load filled the
+// fields. The time in ms, or -1 when the fields were not filled.
+double ourPageSwitch(int index)
+{
+    const QSharedPointer<DeviceObject> camera = cameraObject(index);
+    const int resting = restingPage();
+    if (!camera || resting < 0)
+        return -1;
+    rememberRestingPage(*camera, resting);
+    deviceTimeField()->clear();
+    QElapsedTimer t;
+    t.start();
+    clickTreeItem(index);
+    clickDatePage();
+    if (!serveUntil(dateFilled, kFillBoundMs))
+        return -1;
+    return ms(t);
+}
+
+// The same reads alone.
+double refPageSwitch(int index)
+{
+    const QSharedPointer<DeviceObject> camera = cameraObject(index);
+    if (!camera)
+        return -1;
+    zvk::ConfigRecordT<ZVK_CFG_TIME> time;
+    zvk::ConfigRecordT<ZVK_CFG_NTP> ntp;
+    std::memset(static_cast<void*>(&time), 0, sizeof time);
+    std::memset(static_cast<void*>(&ntp), 0, sizeof ntp);
+    QElapsedTimer t;
+    t.start();
+    const _ZVK_CAPABILITY_SYS_MODULE_S caps = camera->GetSysCapabilityInfo();
+    benchmark::DoNotOptimize(caps);
+    if (camera->GetParam<ZVK_CFG_TIME>(time) != ZVK_OK || camera->GetParam<ZVK_CFG_NTP>(ntp) != ZVK_OK)
+        return -1;
+    return ms(t);
+}
+
+// Shows the "Date and Time" page of camera index, filled (untimed).
+bool showDateOf(int index)
+{
+    return ourPageSwitch(index) >= 0;
+}
+
+// Our save with its reload: the click on the NTP group's "Save", then the
+// wait until the reload has filled the fields. -1 when it did not.
+double ourSave()
+{
+    auto* save = g_lab.date->findChild<QAbstractButton*>(QStringLiteral("pushButton_save"));
+    auto* tip = g_lab.date->findChild<QLabel*>(QStringLiteral("label_tipMessage"));
+    tip->clear();
+    QElapsedTimer t;
+    t.start();
+    save->click();
+    if (!g_lab.date->IsReadPending() || !serveUntil(dateFilled, kFillBoundMs))
+        return -1;
+    const double took = ms(t);
+    return tip->text() == QLatin1String("Configuration success!") ? took : -1;
+}
+
+// The same calls alone: the port check's four reads, the write of the NTP
+// record as read, the two reads of the reload.
+double refSave(int index)
+{
+    const QSharedPointer<DeviceObject> camera = cameraObject(index);
+    if (!camera)
+        return -1;
+    zvk::ConfigRecordT<ZVK_CFG_NTP> written;
+    std::memset(static_cast<void*>(&written), 0, sizeof written);
+    if (camera->GetParam<ZVK_CFG_NTP>(written) != ZVK_OK)
+        return -1;
+    zvk::ConfigRecordT<ZVK_CFG_NET> net;
+    zvk::ConfigRecordT<ZVK_CFG_RTSP> rtsp;
+    zvk::ConfigRecordT<ZVK_CFG_HIK> hik;
+    zvk::ConfigRecordT<ZVK_CFG_MEARI> meari;
+    zvk::ConfigRecordT<ZVK_CFG_TIME> time;
+    zvk::ConfigRecordT<ZVK_CFG_NTP> ntp;
+    std::memset(static_cast<void*>(&net), 0, sizeof net);
+    std::memset(static_cast<void*>(&rtsp), 0, sizeof rtsp);
+    std::memset(static_cast<void*>(&hik), 0, sizeof hik);
+    std::memset(static_cast<void*>(&meari), 0, sizeof meari);
+    std::memset(static_cast<void*>(&time), 0, sizeof time);
+    std::memset(static_cast<void*>(&ntp), 0, sizeof ntp);
+    QElapsedTimer t;
+    t.start();
+    camera->GetParam<ZVK_CFG_NET>(net);
+    camera->GetParam<ZVK_CFG_RTSP>(rtsp);
+    camera->GetParam<ZVK_CFG_HIK>(hik);
+    camera->GetParam<ZVK_CFG_MEARI>(meari);
+    if (camera->SetParam<ZVK_CFG_NTP>(written) != ZVK_OK)
+        return -1;
+    if (camera->GetParam<ZVK_CFG_TIME>(time) != ZVK_OK || camera->GetParam<ZVK_CFG_NTP>(ntp) != ZVK_OK)
+        return -1;
+    return ms(t);
+}
+
+void report(benchmark::State& state, double ours, double ref, double worst)
+{
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = ours / n;
+    state.counters["ref_ms"] = ref / n;
+    state.counters["max_ms"] = worst;
+    state.counters["ratio_vs_sdk"] = ours / ref;
+}
+
+bool ready(benchmark::State& state)
+{
+    if (!g_lab.error.isEmpty()) {
+        state.SkipWithError(g_lab.error.toUtf8().constData());
+        return false;
+    }
+    return true;
+}
+
+bool boxesSeen(benchmark::State& state, int before)
+{
+    if (g_lab.boxes->seen == before)
+        return false;
+    state.SkipWithError(("a message box came up: " + g_lab.boxes->texts.join(" | ")).toUtf8().constData());
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The cases
+
+void BM_PageSwitch(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    const int boxes = g_lab.boxes->seen;
+    double ours = 0, ref = 0, worst = 0;
+    int k = 0;
+    for (auto _ : state) {
+        const int index = k++ % g_lab.cameras;   // a different camera each time
+        const double o = ourPageSwitch(index);
+        const double r = refPageSwitch(index);
+        if (o < 0 || r < 0) {
+            state.SkipWithError("the page was not filled or a read failed");
+            return;
+        }
+        ours += o;
+        ref += r;
+        worst = std::max(worst, o);
+        state.SetIterationTime(o / 1000.0);
+    }
+    if (!boxesSeen(state, boxes))
+        report(state, ours, ref, worst);
+}
+
+void BM_SaveReload(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    const int boxes = g_lab.boxes->seen;
+    double ours = 0, ref = 0, worst = 0;
+    int k = 0;
+    for (auto _ : state) {
+        const int index = k++ % g_lab.cameras;
+        state.PauseTiming();
+        const bool shown = showDateOf(index);
+        state.ResumeTiming();
+        const double o = shown ? ourSave() : -1;
+        const double r = refSave(index);
+        if (o < 0 || r < 0) {
+            state.SkipWithError("the save or its reload failed");
+            return;
+        }
+        ours += o;
+        ref += r;
+        worst = std::max(worst, o);
+        state.SetIterationTime(o / 1000.0);
+    }
+    if (!boxesSeen(state, boxes))
+        report(state, ours, ref, worst);
+}
+
+void BM_Stall(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    const int delay = int(state.range(0));
+    static bench::StallProbe probe;
+    static bool watching = false;
+    if (!watching && qEnvironmentVariableIsSet("VANTREL_BENCH_STALL_TRACE")) {
+        bench::startStallWatch(::pthread_self(), &probe.clock());
+        watching = true;
+    }
+    // The reference: the same timer on the idle loop.
+    probe.start();
+    bench::serveEvents(3000);
+    const std::vector<double> idle = probe.stop();
+
+    const int boxes = g_lab.boxes->seen;
+    if (!showDateOf(0) || !setDelay(0, delay)) {
+        state.SkipWithError("camera 0 could not be prepared");
+        return;
+    }
+    const double since = epochNow();
+    double switches = 0, saves = 0;
+    bool ok = true;
+    probe.start();
+    for (auto _ : state) {
+        // A pause after each, as a user makes: the probe ticks between the
+        // two, so that each one's stall is seen on its own.
+        const double s = ourPageSwitch(0);
+        bench::serveEvents(kPauseMs);
+        const double v = s < 0 ? -1 : ourSave();
+        bench::serveEvents(kPauseMs);
+        if (s < 0 || v < 0) {
+            ok = false;
+            break;
+        }
+        switches += s;
+        saves += v;
+        state.SetIterationTime((s + v) / 1000.0);
+    }
+    const std::vector<double> busy = probe.stop();
+    setDelay(0, 0);
+    if (!ok) {
+        state.SkipWithError("a page switch or save failed under the delay");
+        return;
+    }
+    if (boxesSeen(state, boxes))
+        return;
+    const double n = double(state.iterations());
+    const QStringList received = requestsSince(0, since, true);
+    const double exchanges = double(received.size()) / n;
+    state.counters["max_stall_ms"] = bench::maxOf(busy);
+    state.counters["p99_ms"] = bench::percentile(busy, 0.99);
+    state.counters["idle_max_ms"] = bench::maxOf(idle);
+    state.counters["idle_p99_ms"] = bench::percentile(idle, 0.99);
+    state.counters["ratio_max_vs_idle"] = bench::maxOf(busy) / std::max(0.01, bench::maxOf(idle));
+    state.counters["switch_ms"] = switches / n;
+    state.counters["save_ms"] = saves / n;
+    state.counters["exchanges"] = exchanges;
+    std::printf("Stall/%d: longest stalls (ms late @ ms after the start, GUI thread CPU ms in it):", delay);
+    for (const auto& w : probe.worst(5))
+        std::printf(" %.1f@%.0f(cpu %.1f)", w.late, w.at, w.cpu);
+    std::printf("\nStall/%d: requests of camera 0 (@ ms after the start): %s\n", delay,
+                qPrintable(received.join(' ')));
+    std::fflush(stdout);
+}
+
+BENCHMARK(BM_PageSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_SaveReload)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_Stall)->Arg(0)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---------------------------------------------------------------------------
+// Set-up
+
+// Once per run: which requests each side made, so that the reference is seen
+// to make the same calls.
+void showRequests()
+{
+    double since = epochNow();
+    ourPageSwitch(0);
+    const QStringList oursSwitch = requestsSince(0, since, true);
+    since = epochNow();
+    refPageSwitch(0);
+    const QStringList refSwitch = requestsSince(0, since, true);
+    since = epochNow();
+    ourSave();
+    const QStringList oursSave = requestsSince(0, since, true);
+    showDateOf(0);
+    since = epochNow();
+    refSave(0);   // its first read (the record to write) is outside the timing
+    const QStringList refSaves = requestsSince(0, since, true);
+    std::printf("requests of camera 0 (keep-alives left out; @ ms after the start):\n");
+    std::printf("  page switch, ours (%d): %s\n", oursSwitch.size(), qPrintable(oursSwitch.join(' ')));
+    std::printf("  page switch, ref  (%d): %s\n", refSwitch.size(), qPrintable(refSwitch.join(' ')));
+    std::printf("  save + reload, ours (%d): %s\n", oursSave.size(), qPrintable(oursSave.join(' ')));
+    std::printf("  save + reload, ref  (%d, the first untimed): %s\n", refSaves.size(),
+                qPrintable(refSaves.join(' ')));
+    std::fflush(stdout);
+}
+
+// Logs in to every camera of the lab and shows the tab with them.
+void setUp(QWidget& window)
+{
+    const char* cams = std::getenv("VANTREL_LAB_CAMERAS");
+    g_lab.cameras = std::min(cams ? std::atoi(cams) : 0, 8);
+    if (g_lab.cameras <= 0) {
+        g_lab.error = QStringLiteral("the lab has no cameras");
+        return;
+    }
+    for (int i = 0; i < g_lab.cameras; ++i)
+        g_lab.macs << macOf(i);
+    theApp.SetMainWnd(&window);
+    theApp.SetAuth(QStringLiteral("admin"), QStringLiteral("admin123"));
+    theApp.StartSearch(true);
+    const bool open = serveUntil(
+        []() {
+            for (const QString& mac : g_lab.macs) {
+                const QSharedPointer<DeviceObject> o = theApp.QueryObject(mac);
+                if (!o || !o->IsDeviceOpen())
+                    return false;
+            }
+            return true;
+        },
+        60000);
+    if (!open) {
+        g_lab.error = QStringLiteral("the cameras did not all log in within 60 s");
+        return;
+    }
+    g_lab.tab = new FormTabParam(&window);
+    window.resize(1600, 900);
+    g_lab.tab->resize(window.size());
+    for (const QString& mac : g_lab.macs) {
+        g_lab.tab->OnSearchResult(mac);
+        g_lab.tab->OnNetEvent(mac, 1);
+    }
+    window.show();
+    g_lab.date = qobject_cast<FormParamDate*>(g_lab.tab->form(Page::Date));
+    g_lab.pages = g_lab.tab->pageTabs(Group::TimeNetwork);
+    g_lab.boxes = new BoxAnswerer;
+    bench::serveEvents(500);
+    // The first switch shows the group and lays the tab out.
+    if (!g_lab.date || !showDateOf(0) || restingPage() < 0) {
+        g_lab.error = QStringLiteral("the \"Date and Time\" page did not fill");
+        return;
+    }
+    showRequests();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string why;
+    if (!bench::insideLabNetwork(why)) {
+        std::printf("bench_param_pages: skipped (%s); it runs only inside the test network:\n"
+                    "  flock /tmp/vantrel-lab.lock tools/lab/lab run --cameras 4 -- xvfb-run -a "
+                    "env QT_QPA_PLATFORM=xcb build/bench/bench_param_pages\n",
+                    why.c_str());
+        return 0;
+    }
+    QUIHelper::initMain(true);
+    QApplication app(argc, argv);
+    vantrelInitResources();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    MemoryCredentialStore store;
+    AppConfig::SetCredentialStore(&store);
+    QTemporaryDir documents;
+    theApp.Init(FennickApp::kEnglish, documents.path());
+    AppConfig::ConfigFile = documents.filePath(QStringLiteral("config.ini"));
+    QWidget window;
+    setUp(window);
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::fflush(stdout);
+    bench::stopStallWatch();
+    theApp.UnInit();
+    std::_Exit(0);
+}
