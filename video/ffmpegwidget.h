@@ -113,7 +113,7 @@ public:
     void setDrawMDFlag(bool on) { drawMDFlag = on; }
     // Null or empty: every cell 0. Otherwise hexadecimal, two characters a
     // cell from cell 0; at most 792 characters are used; cells after the
-    // decoded ones keep their values.
+    // decoded ones keep their values; a lone last character is left out.
     void setMDBlock(const char* text);
     // 792 characters, "00" or "01" per cell.
     QString getMDBlock() const;

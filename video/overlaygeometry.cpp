@@ -56,8 +56,8 @@ void Decode(const char* text, unsigned char (&cells)[kCells])
         return;
     }
     // The grid holds 396 cells: a longer text is decoded only as far as
-    // they go.
-    const int length = int(strnlen(text, kHexLength));
+    // they go. A lone last character is no cell.
+    const int length = int(strnlen(text, kHexLength)) & ~1;
     TARVIK::CHString::HexStrToByte(text, reinterpret_cast<char*>(cells), length, sizeof cells);
 }
 

@@ -46,8 +46,8 @@ constexpr int kHexLength = kCells * 2;    // 792
 
 // Fills cells from a hexadecimal text, two characters a cell from cell 0 on:
 // a null or empty text clears every cell; otherwise at most the first 792
-// characters are decoded and the cells after the decoded ones keep their
-// values.
+// characters are decoded, whole pairs only (a lone last character is left
+// out), and the cells after the decoded ones keep their values.
 void Decode(const char* text, unsigned char (&cells)[kCells]);
 
 // The 396 cells as 792 upper-case hexadecimal characters.

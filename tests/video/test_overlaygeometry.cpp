@@ -59,6 +59,13 @@ TEST(MotionGrid, DecodeAndEncode)
     EXPECT_EQ(cells[2], 0);
     EXPECT_EQ(cells[5], 1);  // kept
 
+    // An odd length: the lone last character is no cell.
+    std::memset(cells, 0, sizeof cells);
+    motiongrid::Decode("01010", cells);
+    EXPECT_EQ(cells[1], 1);
+    EXPECT_EQ(cells[2], 0);
+    EXPECT_TRUE(motiongrid::Encode(cells).startsWith("010100"));
+
     std::memset(cells, 1, sizeof cells);
     motiongrid::Decode(nullptr, cells);
     EXPECT_EQ(cells[395], 0);
