@@ -570,6 +570,11 @@ TEST_F(EditorTest, EveryOverlayPaints)
     w->UpdateOsdParam(&cfg);
     const QImage picture = w->grab().toImage();
     EXPECT_EQ(picture.size(), QSize(440, 360));
+    // For people to look at: the picture into the folder named by
+    // VANTREL_VIDEO_SHOTS.
+    const QString shots = qEnvironmentVariable("VANTREL_VIDEO_SHOTS");
+    if (!shots.isEmpty())
+        picture.save(shots + "/overlays.png");
     int lime = 0, red = 0;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {
