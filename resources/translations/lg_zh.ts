@@ -2158,4 +2158,27 @@
         <translation>水平和垂直</translation>
     </message>
 </context>
+<context>
+    <name>FFmpegWidget</name>
+    <message>
+        <source>[DateTime]</source>
+        <translation>[日期时间]</translation>
+    </message>
+    <message>
+        <source>[Title]</source>
+        <translation>[标题]</translation>
+    </message>
+    <message>
+        <source>[Custom1]</source>
+        <translation>[自定义1]</translation>
+    </message>
+    <message>
+        <source>[Custom2]</source>
+        <translation>[自定义2]</translation>
+    </message>
+    <message>
+        <source>[Alarm]</source>
+        <translation>[报警]</translation>
+    </message>
+</context>
 </TS>
