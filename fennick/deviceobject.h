@@ -59,6 +59,14 @@ struct LoginCache
     fennick::AbilityCache ability;
 };
 
+// Whether a camera has the Meari platform service: not on hardware platform
+// 29, nor when its answered capabilities deny it. The configuration tab's
+// Meari page and the information window's Meari read follow this one rule.
+inline bool HasMeari(const _ZVK_SYS_INFO_S& sys, const _ZVK_CAPABILITY_SYS_MODULE_S& cap)
+{
+    return sys.hwplatform != 29 && !(cap.valid && !cap.sys_cap_meari);
+}
+
 // Result of the login-time reads, besides the SDK's and the camera's codes.
 enum LoginStep
 {

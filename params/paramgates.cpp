@@ -76,7 +76,7 @@ const GateRow kGates[kGateCount] = {
                    && in.sys.hwplatform != 29 && !(in.cap.valid && !in.cap.sys_cap_nas));
      }},
     {"ShowMeari", {{Page::Meari, 6}}, 1,
-     [](const GateInputs& in) { return Of(in.sys.hwplatform != 29 && !(in.cap.valid && !in.cap.sys_cap_meari)); }},
+     [](const GateInputs& in) { return Of(HasMeari(in.sys, in.cap)); }},
     {"ShowMotion", {{Page::Motion, 0}}, 1, ANSWERED(sys_cap_vmotion)},
     {"ShowDdns", {{Page::Ddns, 3}}, 1, ANSWERED(sys_cap_ddns)},
     {"ShowRtp", {{Page::Rtp, 2}}, 1, ANSWERED(sys_cap_rtp)},

@@ -626,6 +626,8 @@ bool FormParamInformation::ShowPlatformInfo(const InfoSnapshot& s)
     setValue(TablePlatform, 5, 0, Flag(s.hik.record.on));
     setValue(TablePlatform, 5, 1, Flag(s.hik.record.authorized));
     setValue(TablePlatform, 5, 2, Num(s.hik.record.port));
+    if (!s.meari.done)
+        return true;   // no Meari service: its cells stay as they are
     if (s.meari.failed())
         return failedMessage();
     setValue(TablePlatform, 6, 0, Flag(s.meari.record.on));

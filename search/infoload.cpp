@@ -79,9 +79,10 @@ void LoadInfoSnapshot(InfoSnapshot& s, FennickApp* app, const QString& mac)
         if (s.ai[2] != 0)
             Read(c, s.face);
     }();
-    // Platform table.
+    // Platform table; a camera without the Meari service is not asked for it
+    // (it would refuse, and the window would end its tables at the refusal).
     (void)(Read(c, s.onvif) && Read(c, s.rtsp) && Read(c, s.rtp) && Read(c, s.rtmp)
-           && Read(c, s.mobile) && Read(c, s.hik) && Read(c, s.meari));
+           && Read(c, s.mobile) && Read(c, s.hik) && (!HasMeari(s.sys, s.cap) || Read(c, s.meari)));
     // Storage table.
     (void)(Read(c, s.storage) && Read(c, s.scheme) && Read(c, s.action) && Read(c, s.ftp)
            && Read(c, s.nas));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "qt_wait.h"
+#include "widget_support.h"
 #include "fennick/fake_sdk.h"
 
 #include "fennick/appconfig.h"
@@ -158,30 +159,3 @@ struct InfoFixture
     }
 };
 
-// Answers every message box shown while it lives (OK) and keeps their texts.
-class BoxAnswerer
-{
-public:
-    BoxAnswerer()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QUIMessageBoxDialog*>(w);
-                if (!box)
-                    box = w->findChild<QUIMessageBoxDialog*>();
-                if (!box || !w->isVisible() || !box->isVisible())
-                    continue;
-                m_texts.push_back(box->textLabel()->text());
-                box->okButton()->click();
-            }
-        });
-        m_timer.start(10);
-    }
-    const std::vector<QString>& texts() const { return m_texts; }
-
-private:
-    QTimer m_timer;
-    std::vector<QString> m_texts;
-};
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

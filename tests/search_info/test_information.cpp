@@ -25,6 +25,8 @@ using Info = FormParamInformation;
 namespace {
 
 std::atomic<int> g_cpu{125};
+// Whether the camera's capability record grants the Meari service.
+std::atomic<bool> g_meari{true};
 
 void FillCamera(int type, void* record)
 {
@@ -48,6 +50,7 @@ void FillCamera(int type, void* record)
     case ZVK_CFG_SYS_CAPABILITY: {
         auto* c = static_cast<_ZVK_CAPABILITY_SYS_MODULE_S*>(record);
         c->valid = 1;
+        c->sys_cap_meari = g_meari ? 1 : 0;
         c->sys_cap_rotate = 1;
         c->sys_cap_webtype = 2;
         break;
@@ -255,7 +258,7 @@ TEST(InformationWindow, EveryValueCellOfALoad)
     for (const auto& c : cells)
         EXPECT_EQ(w.form->Value(c.table, c.label, c.occurrence).toStdString(), c.text)
             << c.label << " #" << c.occurrence;
-    EXPECT_TRUE(boxes.texts().empty());
+    EXPECT_TRUE(boxes.messages().empty());
     // Without the abilities no detection was read.
     for (int type : {101, 102, 105, 106})
         EXPECT_EQ(w.sdk.readsByType[type], 0) << type;
@@ -313,8 +316,8 @@ TEST(InformationWindow, AFailedReadEndsOnlyItsTableWithOneMessage)
     BoxAnswerer boxes;
     w.open();
     w.load();
-    ASSERT_EQ(boxes.texts().size(), 2u);
-    EXPECT_EQ(boxes.texts()[0], QStringLiteral("Failed to get parameters!"));
+    ASSERT_EQ(boxes.messages().size(), 2u);
+    EXPECT_EQ(boxes.messages()[0], QStringLiteral("Failed to get parameters!"));
     EXPECT_EQ(w.form->Value(Info::TableNetwork, "DHCP"), QStringLiteral("Enable"));
     EXPECT_EQ(w.form->Value(Info::TableNetwork, "HTTP port"), QStringLiteral("Unknow"));
     EXPECT_EQ(w.form->Value(Info::TableNetwork, "NTP"), QStringLiteral("Unknow"));
@@ -355,6 +358,26 @@ TEST(InformationWindow, OutsideTheStaffModeTheSystemSectionIsHidden)
     w.load();
     EXPECT_TRUE(w.form->SystemSection()->isHidden());
     EXPECT_EQ(w.form->Value(Info::TableNetwork, "HTTP port"), QStringLiteral("80"));
+}
+
+// A camera whose capabilities deny the Meari service is not asked for it:
+// no refusal, no message, and the tables after the platform table are
+// filled all the same.
+TEST(InformationWindow, NoMeariReadForACameraWithoutTheService)
+{
+    g_meari = false;
+    InfoWindow w;
+    BoxAnswerer boxes;
+    w.open();
+    w.load();
+    g_meari = true;
+    EXPECT_EQ(w.sdk.readsByType[ZVK_CFG_MEARI], 0);
+    EXPECT_TRUE(boxes.messages().empty()) << boxes.joined().toStdString();
+    EXPECT_EQ(w.form->Value(Info::TablePlatform, "Meari", 0), QStringLiteral("Unknow"));
+    EXPECT_EQ(w.form->Value(Info::TablePlatform, "Private1", 0), QStringLiteral("Disable"));
+    EXPECT_EQ(w.form->Value(Info::TableStorage, "SD Total", 0), QStringLiteral("30000 M"));
+    EXPECT_EQ(w.form->Value(Info::TableUserLink, "RTSP", 0), QStringLiteral("2"));
+    EXPECT_EQ(w.form->Value(Info::TableDome, "PTZ Type", 0), QStringLiteral("K7-own"));
 }
 
 TEST(InformationWindow, ASlowCameraDoesNotHoldUpTheGuiThread)
@@ -408,7 +431,7 @@ TEST(InformationWindow, ClosingDuringALoadTouchesNothingAfterwards)
     // The read thread goes on to its end, then deletes itself.
     ASSERT_TRUE(WaitFor([&] { return w.sdk.calls.load() > calls; }));
     QTest::qWait(2500);
-    EXPECT_TRUE(boxes.texts().empty());
+    EXPECT_TRUE(boxes.messages().empty());
 }
 
 TEST(ResourceMonitor, UpdatesStopsAndStartsAgainWithinItsPause)

@@ -196,11 +196,15 @@ TEST_F(SearchInfoLab, OneCameraOfEachProfileShowsTheStoredValues)
             EXPECT_EQ(detectionReads, 0);
             EXPECT_EQ(form->Value(Info::TableAlarm, "Face Detection"), QStringLiteral("Not support"));
         }
-        // No camera of the simulator supports the Meari platform, and the
-        // single profile has no memory card: one message per failed read.
-        const auto failed = std::count(boxes.texts().begin(), boxes.texts().end(),
-                                       QStringLiteral("Failed to get parameters!"));
-        EXPECT_EQ(failed, c.sd ? 1 : 2);
+        // No camera of the simulator offers the Meari platform, so none is
+        // asked for it; the single profile has no memory card: one message
+        // for its failed read.
+        const int failed = boxes.messages().count(QStringLiteral("Failed to get parameters!"));
+        EXPECT_EQ(failed, c.sd ? 0 : 1) << boxes.joined().toStdString();
+        EXPECT_EQ(Requests(c.index, "/cgi/network.cgi", "meari"), 0);
+        // ... and the tables after the platform table are filled.
+        if (c.sd)
+            EXPECT_NE(form->Value(Info::TableStorage, "SD Total"), QStringLiteral("Unknow"));
         EXPECT_EQ(form->Value(Info::TablePlatform, "Meari"), QStringLiteral("Unknow"));
         std::printf("%s camera: %d detection reads, %d messages\n", c.profile, detectionReads,
                     int(failed));
@@ -303,8 +307,8 @@ TEST_F(SearchInfoLab, ACameraSilentDuringALoadShowsTheMessageWithoutStallingTheG
     referenceRun.store(false);
     reference.join();
     clearFaults(index);
-    ASSERT_FALSE(boxes.texts().empty());
-    EXPECT_EQ(boxes.texts().front(), QStringLiteral("Failed to get parameters!"));
+    ASSERT_FALSE(boxes.messages().empty());
+    EXPECT_EQ(boxes.messages().front(), QStringLiteral("Failed to get parameters!"));
     EXPECT_EQ(form->Value(Info::TableNetwork, "NTP"), QStringLiteral("Unknow"));
     EXPECT_NE(form->Value(Info::TableNetwork, "HTTP port"), QStringLiteral("Unknow"));
     EXPECT_NE(form->Value(Info::TablePlatform, "RTSP Port"), QStringLiteral("Unknow"));
