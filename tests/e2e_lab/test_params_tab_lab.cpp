@@ -682,11 +682,26 @@ TEST_F(ParamsTabLab, RebootAndResetByModuleAndInFull)
     ASSERT_TRUE(ParamsTab::ClickCamera(kReboot));
     ParamForm* reboot = ParamsTab::OpenPage("Maintenance", "Reboot");
     ASSERT_TRUE(ParamsTab::WaitRead(reboot));
+    // Refused by the camera: the red tip and the failed-device pop-up.
+    setFaults(kReboot, {{"code", 0x81F03}, {"match", "act=reboot"}});
     double since = Now();
     Press(reboot, "pushButton_reboot");
     EXPECT_EQ(Requests(kReboot, "act=reboot", since).size(), 1u);
-    EXPECT_EQ(Child<QLabel>(reboot, "label_tipMessage")->text(), "Reboot success!");
-    EXPECT_EQ(boxes.texts(), QStringList({"Warning/Do you want to reboot?"}));
+    auto* tip = Child<QLabel>(reboot, "label_tipMessage");
+    EXPECT_EQ(tip->text(), "Reboot failure!");
+    EXPECT_EQ(TipColour(tip), "red");
+    EXPECT_TRUE(WaitFor([] { return !PopupRows().isEmpty(); }, 3000));
+    EXPECT_EQ(PopupRows().size(), 1);
+    EXPECT_TRUE(PopupRows().value(0).startsWith(Ip(kReboot) + "|")) << PopupRows().join("; ").toStdString();
+    ClosePopup();
+    clearFaults(kReboot);
+    // Taken.
+    since = Now();
+    Press(reboot, "pushButton_reboot");
+    EXPECT_EQ(Requests(kReboot, "act=reboot", since).size(), 1u);
+    EXPECT_EQ(tip->text(), "Reboot success!");
+    EXPECT_EQ(TipColour(tip), "blue");
+    EXPECT_EQ(boxes.texts(), QStringList({"Warning/Do you want to reboot?", "Warning/Do you want to reboot?"}));
 
     struct ResetCase
     {
