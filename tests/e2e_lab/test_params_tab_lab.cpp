@@ -216,6 +216,22 @@ TEST_F(ParamsTabLab, TreeFollowsDiscoveryLoginAndRefresh)
                           << AllOpen();
     for (int i = 0; i < kCameras; ++i)
         EXPECT_EQ(ParamsTab::Item(i) ? ParamsTab::Item(i)->text(0) : QString(), Ip(i));
+
+    // Refresh left no camera in focus: coming back to the tab selects the
+    // tree's first camera, checks it alone and its form reads it.
+    QTabWidget* main = Main()->tabWidget();
+    ASSERT_TRUE(ParamsTab::ClickTab(main, main->indexOf(SearchTab())));
+    const QString first = tab->rootItem()->child(0)->data(0, Qt::UserRole).toString();
+    const int firstIndex = IndexOf(first);
+    const double since = Now();
+    ASSERT_TRUE(ParamsTab::Show());
+    EXPECT_EQ(tab->currentMac(), first);
+    EXPECT_EQ(tab->deviceTree()->currentItem(), tab->rootItem()->child(0));
+    EXPECT_EQ(theApp.GetCheckedCount(), 1);
+    EXPECT_TRUE(Object(firstIndex) && Object(firstIndex)->IsChecked());
+    ParamForm* info = tab->form(Page::DeviceInfo);
+    EXPECT_TRUE(ParamsTab::WaitRead(info));
+    EXPECT_EQ(Requests(firstIndex, "get=deviceinfo", since).size(), 1u);
 }
 
 // ---------------------------------------------------------------------------
@@ -290,6 +306,20 @@ TEST_F(ParamsTabLab, GatesFollowEachCamera)
     EXPECT_EQ(ParamsTab::PageTitles(Group::Alarm),
               QStringList({"Motion Detection", "Digital I/O Alarm", "Human Vehicle Detection",
                            "Cross Line Detection", "Perimeter Protection", "Face Detection"}));
+    // Each camera returns to the group and page last used with it.
+    ASSERT_TRUE(ParamsTab::ClickCamera(0));
+    ASSERT_NE(ParamsTab::OpenPage("Maintenance", "Reboot"), nullptr);
+    ASSERT_TRUE(ParamsTab::ClickCamera(1));
+    ASSERT_NE(ParamsTab::OpenPage("Time and Network", "Date and Time"), nullptr);
+    ASSERT_TRUE(ParamsTab::ClickCamera(0));
+    EXPECT_EQ(tab->groupTabs()->currentIndex(), int(Group::Maintenance));
+    EXPECT_EQ(tab->pageTabs(Group::Maintenance)->currentWidget(), tab->form(Page::Reboot));
+    ASSERT_TRUE(ParamsTab::ClickCamera(1));
+    EXPECT_EQ(tab->groupTabs()->currentIndex(), int(Group::TimeNetwork));
+    EXPECT_EQ(tab->pageTabs(Group::TimeNetwork)->currentWidget(), tab->form(Page::Date));
+    EXPECT_TRUE(ParamsTab::WaitRead(tab->form(Page::Date)));
+    ASSERT_TRUE(ParamsTab::ClickCamera(0));
+
     // And the form on a page put back reads the camera when opened.
     const double since = Now();
     ParamForm* sd = ParamsTab::OpenPage("Storage", "SD");
