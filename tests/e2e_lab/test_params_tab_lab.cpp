@@ -5,12 +5,15 @@
 //
 // In order (each case builds on the one before):
 //   1. the tree lists every camera by its address with the logged-in icon;
-//      Refresh empties it and the new discovery fills it again;
+//      a camera switched off and on again changes its icon; Refresh empties
+//      the tree and the new discovery fills it again, and coming back to
+//      the tab then selects the first camera;
 //   2. a click on each camera shows the pages its capabilities allow: one
 //      camera of each profile, one with the old firmware (no capability
 //      list), and stored documents (a capability reply without its answered
 //      flag, hardware platform 29, an excluded machine type); a camera that
-//      allows them puts the pages back at their places;
+//      allows them puts the pages back at their places; each camera returns
+//      to its own last page;
 //   3. the record forms (Information, Scheduled Restart, Date and Time): the
 //      read shows the simulator's values, a save changes exactly the edited
 //      fields in its store;
@@ -22,10 +25,12 @@
 //   7. accounts: add, modify and delete round trips (the passwords arrive
 //      at the simulator in the clear once decoded);
 //   8. an Operator login may neither modify nor delete an account;
-//   9. reboot, reset of one module and reset of everything.
+//   9. reboot (refused, then taken), reset of one module and reset of
+//      everything.
 //
-// To copy for a new form: a row in the tables of cases 3 to 5 (its page, its
-// stored document, what the read shows, what the user edits).
+// A new record form joins cases 3 to 5 with a row of RecordForms(): its
+// page, its stored document, its read fault, what the read shows, what the
+// user edits and which stored fields a save changes.
 #include "params_tab_lab.h"
 
 #include "params/formtabparam.h"
@@ -340,6 +345,7 @@ struct RecordForm
     const char* stored;      // the read key of its record in the simulator
     const char* written;     // the write request's target part
     const char* save;        // the save button
+    QJsonObject readFault;   // fault switches that spoil the form's read
     // What the read shows, compared with the stored fields.
     std::function<void(ParamForm*, const QMap<QString, QString>&)> checkShown;
     // The user's edit: variant 0 in the round trip, 1 (other values) where
@@ -354,6 +360,7 @@ const std::vector<RecordForm>& RecordForms()
 {
     static const std::vector<RecordForm> forms = {
         {"Information", "Information", kDeviceInfo, "set=deviceinfo", "pushButton_save",
+         {{"bad_xml", true}, {"match", "get=deviceinfo"}},
          [](ParamForm* f, const QMap<QString, QString>& s) {
              EXPECT_EQ(Child<QLineEdit>(f, "lineEdit_deviceName")->text(), Field(s, "@name"));
              EXPECT_EQ(Child<QLineEdit>(f, "lineEdit_deviceID")->text(), Field(s, "@id"));
@@ -365,6 +372,7 @@ const std::vector<RecordForm>& RecordForms()
          {"name"},
          [](ParamForm* f) { EXPECT_EQ(Child<QLineEdit>(f, "lineEdit_deviceName")->text(), "Lab Door 7"); }},
         {"Maintenance", "Scheduled Restart", kRebootScheme, "set=reboot_scheme", "pushButton_save",
+         {{"code", 0x81F04}, {"match", "get=reboot_scheme"}},
          [](ParamForm* f, const QMap<QString, QString>& s) {
              EXPECT_EQ(Child<QCheckBox>(f, "checkBox_enable")->isChecked(), Field(s, "@on") == "1");
              EXPECT_EQ(Child<QLineEdit>(f, "lineEdit_time1")->text().toInt(), Field(s, "@hour").toInt());
@@ -385,6 +393,7 @@ const std::vector<RecordForm>& RecordForms()
          {"on", "minute"},
          [](ParamForm* f) { EXPECT_EQ(Child<QLineEdit>(f, "lineEdit_time2")->text(), "17"); }},
         {"Time and Network", "Date and Time", kNtp, "set=ntp", "pushButton_save",
+         {{"bad_xml", true}, {"match", "get=ntp"}},
          [](ParamForm* f, const QMap<QString, QString>& s) {
              EXPECT_EQ(Child<QCheckBox>(f, "checkBox_enableNtp")->isChecked(), Field(s, "ntp[0]@on") == "1");
              EXPECT_EQ(Child<QLineEdit>(f, "lineEdit_ntpIp")->text(), Field(s, "ntp[0]@server"));
@@ -449,24 +458,11 @@ TEST_F(ParamsTabLab, RecordFormsShowTheReadAndSaveOnlyTheEditedFields)
 
 TEST_F(ParamsTabLab, ReadFaultShowsTheBoxAndTheNextSaveSendsNothing)
 {
-    struct Fault
-    {
-        const char* page;
-        QJsonObject faults;
-    };
-    const std::vector<Fault> faults = {
-        {"Information", {{"bad_xml", true}, {"match", "get=deviceinfo"}}},
-        {"Scheduled Restart", {{"code", 0x81F04}, {"match", "get=reboot_scheme"}}},
-        {"Date and Time", {{"bad_xml", true}, {"match", "get=ntp"}}},
-    };
     for (const RecordForm& row : RecordForms()) {
         SCOPED_TRACE(row.page);
         ParamForm* form = OpenForm(kForms, row);
         ASSERT_NE(form, nullptr);
-        for (const Fault& f : faults) {
-            if (QLatin1String(f.page) == QLatin1String(row.page))
-                setFaults(kForms, f.faults);
-        }
+        setFaults(kForms, row.readFault);
         BoxAnswerer boxes;
         // The page is the camera's remembered one: a click reads it again.
         ASSERT_TRUE(ParamsTab::ClickCamera(kForms));
