@@ -167,6 +167,13 @@ ptz 7 !Digital Zoom
 single 5 ^Motion Detection\|Digital I/O Alarm$
 single 9 ^FTP\|NAS$
 PAGES
+  # Every built configuration page was shown after a read that ended well.
+  if grep -q ', not read' "$OUT/index.txt" 2>/dev/null; then
+    echo "screenshots: configuration pages shown without their read:" >&2
+    grep ', not read' "$OUT/index.txt" >&2
+    cat "$OUT/boxes.txt" >&2 2>/dev/null || true
+    rc=1
+  fi
   # The window opened maximised, the title bar offering to restore it.
   if ! grep -qx "maximised 1 restore-button 1" "$OUT/window.txt" 2>/dev/null; then
     echo "screenshots: the window did not open maximised: $(cat "$OUT/window.txt" 2>/dev/null)" >&2
