@@ -3,6 +3,11 @@
 #include "fennick/appconfig.h"
 #include "fennick/fennickapp.h"
 #include "params/formtabparam.h"
+#include "params/paramform.h"
+#include "search/formparamadddevice.h"
+#include "search/formparamcustomer.h"
+#include "search/formparamcustomertabs.h"
+#include "search/formparaminformation.h"
 #include "search/formpopconfigure.h"
 #include "search/formtabsearch.h"
 #include "ui/formuiskin.h"
@@ -19,6 +24,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPalette>
 #include <QPixmap>
@@ -27,6 +35,7 @@
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTextStream>
 #include <QTreeView>
 #include <QTimer>
@@ -59,8 +68,9 @@ bool serveUntil(const std::function<bool()>& condition, int timeoutMs)
 }
 
 // Runs action once the finder returns a widget (polled every 50 ms, at most
-// 10 s), while the caller sits in a modal loop of its own.
-void whenShown(std::function<QWidget*()> finder, std::function<void(QWidget*)> action)
+// 10 s), while the caller sits in a modal loop of its own. Returns the
+// polling timer, which deletes itself once it has run the action.
+QTimer* whenShown(std::function<QWidget*()> finder, std::function<void(QWidget*)> action)
 {
     auto* timer = new QTimer;
     auto started = std::make_shared<QElapsedTimer>();
@@ -75,6 +85,7 @@ void whenShown(std::function<QWidget*()> finder, std::function<void(QWidget*)> a
             action(w);
     });
     timer->start(50);
+    return timer;
 }
 
 QUIMessageBoxDialog* openMessageBox()
@@ -86,6 +97,45 @@ QUIMessageBoxDialog* openMessageBox()
     }
     return nullptr;
 }
+
+// While alive, answers every message box that opens (a read that failed
+// shows one, modal, which would hold the tour up): its text goes to
+// "boxes.txt" beside the pictures with what the tour was doing, and the box
+// is closed.
+class BoxWatch
+{
+public:
+    explicit BoxWatch(const QString& folder) : m_folder(folder)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this]() { answer(); });
+        m_timer.start(100);
+    }
+
+    // What the tour does now, for the record of a box.
+    void setWhat(const QString& what) { m_what = what; }
+    // Boxes answered so far.
+    int count() const { return m_count; }
+
+private:
+    void answer()
+    {
+        QUIMessageBoxDialog* box = openMessageBox();
+        if (!box)
+            return;
+        ++m_count;
+        qWarning("screenshots: a message box opened during %s: %s", qPrintable(m_what),
+                 qPrintable(box->textLabel()->text()));
+        QFile record(m_folder + QStringLiteral("/boxes.txt"));
+        if (record.open(QIODevice::Append | QIODevice::Text))
+            QTextStream(&record) << m_what << '\t' << box->textLabel()->text() << '\n';
+        box->okButton()->click();
+    }
+
+    QString m_folder;
+    QString m_what;
+    int m_count = 0;
+    QTimer m_timer;
+};
 
 // The sample custom sheet: the black sheet in blue and amber.
 bool writeSampleCustomSheet()
@@ -107,6 +157,11 @@ bool writeSampleCustomSheet()
     out.write(sheet.toUtf8());
     return true;
 }
+
+// Bounds of the waits for a configuration page's read and for a window's
+// load (each read is bounded by the SDK's own time-outs as well).
+constexpr int kReadWaitMs = 10000;
+constexpr int kLoadWaitMs = 20000;
 
 class Tour
 {
@@ -226,15 +281,19 @@ private:
         m_index.flush();
     }
 
-    void shootWindows(const QString& tag, bool withPages)
+    // defaultSkin: also the search tab's pop-ups and windows and the
+    // configuration tab's pages for each chosen camera.
+    void shootWindows(const QString& tag, bool defaultSkin)
     {
         QTabWidget* tabs = m_main->tabWidget();
         tabs->setCurrentIndex(0);
         shoot(tag, QStringLiteral("main window, search tab"));
         shootSearchTabWindows(tag);
+        if (defaultSkin)
+            shootCameraWindows(tag);
         tabs->setCurrentIndex(1);
         shoot(tag, QStringLiteral("main window, configurations tab"));
-        if (withPages)
+        if (defaultSkin)
             shootParamPages(tag);
         tabs->setCurrentIndex(0);
 
@@ -303,14 +362,16 @@ private:
 
     // For each chosen camera: a click on it in the configuration tab's
     // device tree, then the first group and every group whose pages depend
-    // on the camera's capabilities.
+    // on the camera's capabilities, then every page whose form is built.
     void shootParamPages(const QString& tag)
     {
         FormTabParam* tab = m_main->paramTab();
         if (!tab)
             return;
+        BoxWatch boxes(m_settings.folder);
         const int groups[] = {0, 1, 2, 5, 6, 7, 9};
         for (const ScreenshotTour::Settings::Camera& camera : m_settings.paramCameras) {
+            boxes.setWhat(QStringLiteral("the configuration groups of %1").arg(camera.address));
             QTreeWidgetItem* item = nullptr;
             QTreeWidgetItem* root = tab->rootItem();
             for (int i = 0; root && i < root->childCount(); ++i) {
@@ -338,8 +399,235 @@ private:
                 shoot(tag, QStringLiteral("configurations tab, %1 camera %2, %3")
                                .arg(camera.label, camera.address, tab->groupTabs()->tabText(group)));
             }
+            shootBuiltPages(tag, camera, boxes);
             tab->groupTabs()->setCurrentIndex(0);
         }
+    }
+
+    // Every page whose form is built (a row of the page table with a
+    // factory), each once its read has ended. Each group's page is put back
+    // afterwards, so that the camera's remembered positions, and with them
+    // the group pictures of the next language, stay as they were.
+    void shootBuiltPages(const QString& tag, const ScreenshotTour::Settings::Camera& camera, BoxWatch& boxes)
+    {
+        FormTabParam* tab = m_main->paramTab();
+        for (const params::PageRow& row : params::kPages) {
+            if (!row.factory)
+                continue;
+            const int group = int(row.group);
+            ParamForm* form = tab->form(row.page);
+            QTabWidget* pages = tab->pageTabs(row.group);
+            tab->groupTabs()->setCurrentIndex(group);
+            const int back = pages->currentIndex();
+            const int at = form ? pages->indexOf(form) : -1;
+            QString title = params::Title(row.title);
+            bool read = false;
+            if (at < 0) {
+                qWarning("screenshots: page %s is not offered for camera %s", row.title,
+                         qPrintable(camera.address));
+                title += QStringLiteral(" (not offered)");
+            } else {
+                const QString what = QStringLiteral("the read of %1 on %2").arg(title, camera.address);
+                boxes.setWhat(what);
+                const int answered = boxes.count();
+                pages->setCurrentIndex(at);
+                // The tab asks the page to read when it becomes current; a
+                // page that already was is asked here.
+                if (!form->IsReadPending())
+                    emit form->RequestParam();
+                read = serveUntil([form]() { return !form->IsReadPending() && !form->IsLoading(); },
+                                  kReadWaitMs);
+                if (!read)
+                    qWarning("screenshots: %s had not ended after %d ms", qPrintable(what), kReadWaitMs);
+                if (boxes.count() != answered)
+                    read = false;
+                title = pages->tabText(at);
+            }
+            shoot(tag, QStringLiteral("configurations tab, %1 camera %2, %3 / %4%5")
+                           .arg(camera.label, camera.address, tab->groupTabs()->tabText(group), title,
+                                read ? QStringLiteral(", read") : QStringLiteral(", not read (boxes.txt)")));
+            if (pages->currentIndex() != back)
+                pages->setCurrentIndex(back);
+        }
+    }
+
+    // Opens the device table's context menu on a row and triggers its entry
+    // of that text; opened() runs right after (before any event is served,
+    // so it sees the window's first signals). False when the entry was not
+    // there.
+    bool fromContextMenu(int row, const QString& entry, const std::function<void()>& opened)
+    {
+        FormTabSearch* tab = m_main->searchTab();
+        QTreeView* view = tab->deviceTable();
+        const QModelIndex index = tab->model()->index(row, FormTabSearch::ColSn);
+        view->scrollTo(index);
+        const QPoint pos = view->visualRect(index).center();
+        auto found = std::make_shared<bool>(false);
+        QPointer<QTimer> waiting = whenShown([]() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+                  [entry, found, opened](QWidget* w) {
+                      auto* menu = static_cast<QMenu*>(w);
+                      QAction* chosen = nullptr;
+                      for (QAction* action : menu->actions()) {
+                          if (action->text() == entry)
+                              chosen = action;
+                      }
+                      menu->close();
+                      if (chosen) {
+                          *found = true;
+                          chosen->trigger();
+                          opened();
+                      }
+                  });
+        QCursor::setPos(view->viewport()->mapToGlobal(pos));
+        QMetaObject::invokeMethod(tab, "contextMenu", Qt::DirectConnection, Q_ARG(QPoint, pos));
+        serve(100);
+        // No menu came: the action must not run on a later one.
+        delete waiting.data();
+        if (!*found)
+            qWarning("screenshots: the context menu had no entry \"%s\"", qPrintable(entry));
+        return *found;
+    }
+
+    // Closes a window of the search tab (its frameless host, deleted on
+    // close) and waits until it is gone.
+    void closeHosted(QWidget* form)
+    {
+        QPointer<QWidget> host = form->window();
+        host->close();
+        serveUntil(
+            [host]() {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return host.isNull();
+            },
+            5000);
+        serve(200);
+    }
+
+    // The row of the first chosen camera (else the first row).
+    int cameraRow() const
+    {
+        FormTabSearch* tab = m_main->searchTab();
+        if (m_settings.paramCameras.isEmpty())
+            return 0;
+        const QString address = m_settings.paramCameras.first().address;
+        for (int row = 0; row < tab->rowCount(); ++row) {
+            if (tab->model()->index(row, FormTabSearch::ColIp).data().toString() == address)
+                return row;
+        }
+        return 0;
+    }
+
+    // The search tab's windows of one camera: the add pop-up (as it opens,
+    // then refusing an address with leading zeros), the information window
+    // after its load (as a user sees it, then in the staff mode with the
+    // system table) and the customization window (staff mode) with each of
+    // its tabs after its load.
+    void shootCameraWindows(const QString& tag)
+    {
+        FormTabSearch* tab = m_main->searchTab();
+        if (!tab)
+            return;
+        BoxWatch boxes(m_settings.folder);
+        boxes.setWhat(QStringLiteral("the add-device pop-up"));
+        QMetaObject::invokeMethod(tab, "on_pushButton_add_clicked", Qt::DirectConnection);
+        if (FormParamAddDevice* add = tab->addDevicePopup()) {
+            shoot(tag, QStringLiteral("add-device pop-up"));
+            if (auto* address = add->findChild<QLineEdit*>(QStringLiteral("lineEdit_startIP")))
+                address->setText(QStringLiteral("192.168.002.100"));
+            if (auto* button = add->findChild<QPushButton*>(QStringLiteral("pushButton_add")))
+                button->click();
+            shoot(tag, QStringLiteral("add-device pop-up, the address 192.168.002.100 refused"));
+            closeHosted(add);
+        } else {
+            qWarning("screenshots: the add-device pop-up did not open");
+        }
+
+        if (tab->rowCount() == 0)
+            return;
+        const int row = cameraRow();
+        const QString camera = tab->model()->index(row, FormTabSearch::ColIp).data().toString();
+        const bool staff = AppConfig::Administrator;
+        for (bool administrator : {false, true}) {
+            AppConfig::Administrator = administrator;
+            const QString what = QStringLiteral("the information window's load of %1%2")
+                                     .arg(camera, administrator ? QStringLiteral(" (staff)") : QString());
+            boxes.setWhat(what);
+            const int answered = boxes.count();
+            auto loaded = std::make_shared<bool>(false);
+            QPointer<FormParamInformation> info;
+            fromContextMenu(row, QApplication::translate("FormTabSearch", "Information"), [&]() {
+                info = tab->informationWindow();
+                if (info)
+                    QObject::connect(info, &FormParamInformation::LoadFinished, [loaded]() { *loaded = true; });
+            });
+            if (!info) {
+                qWarning("screenshots: the information window did not open");
+                continue;
+            }
+            // A load ends with LoadFinished, or at its first failed read with
+            // the box that says so.
+            if (!serveUntil(
+                    [&]() {
+                        return info.isNull() || *loaded || (boxes.count() != answered && !info->IsLoading());
+                    },
+                    kLoadWaitMs))
+                qWarning("screenshots: %s had not ended after %d ms", qPrintable(what), kLoadWaitMs);
+            if (!info)
+                continue;
+            shoot(tag, QStringLiteral("information window, camera %1%2%3")
+                           .arg(camera, administrator ? QStringLiteral(", staff mode") : QString(),
+                                boxes.count() != answered ? QStringLiteral(", a read failed (boxes.txt)")
+                                                          : QString()));
+            closeHosted(info);
+        }
+
+        // The customization window exists in the staff mode only.
+        AppConfig::Administrator = true;
+        boxes.setWhat(QStringLiteral("the customization window of %1").arg(camera));
+        QPointer<FormParamCustomer> custom;
+        auto shown = std::make_shared<QHash<QObject*, int>>();
+        fromContextMenu(row, QApplication::translate("FormTabSearch", "Customization"), [&]() {
+            custom = tab->customerWindow();
+            if (!custom)
+                return;
+            const QList<FormParamCustomerTab*> tabs = {custom->SysinfoTab(), custom->OemTab(),
+                                                       custom->PtzPresetTab()};
+            for (FormParamCustomerTab* page : tabs) {
+                QObject::connect(page, &FormParamCustomerTab::Shown, [shown, page]() { ++(*shown)[page]; });
+            }
+        });
+        if (custom) {
+            const char* const names[] = {"Sysinfo", "OEM", "PtzPreset"};
+            for (int index = 0; index < 3 && custom; ++index) {
+                auto* page = qobject_cast<FormParamCustomerTab*>(custom->TabWidget()->widget(index));
+                custom->TabWidget()->setCurrentIndex(index);
+                const QString what =
+                    QStringLiteral("the customization window's %1 tab of %2").arg(QLatin1String(names[index]), camera);
+                boxes.setWhat(what);
+                // The OEM tab shows its list first, then fetches the first file.
+                auto* oem = qobject_cast<FormParamCustomerOem*>(page);
+                const bool done = serveUntil(
+                    [&]() {
+                        if (!custom || !page)
+                            return true;
+                        if (shown->value(page) == 0 || page->IsLoading())
+                            return false;
+                        return !oem || oem->FileBox()->count() == 0 || !oem->TextEdit()->toPlainText().isEmpty();
+                    },
+                    kLoadWaitMs);
+                if (!done)
+                    qWarning("screenshots: %s had not ended after %d ms", qPrintable(what), kLoadWaitMs);
+                if (!custom)
+                    break;
+                shoot(tag, QStringLiteral("customization window, camera %1, %2")
+                               .arg(camera, custom->TabWidget()->tabText(index)));
+            }
+            if (custom)
+                closeHosted(custom);
+        } else {
+            qWarning("screenshots: the customization window did not open");
+        }
+        AppConfig::Administrator = staff;
     }
 
     // The device table's context menu on the second row, its "Copy"

@@ -1,14 +1,20 @@
 // The screenshot tour: once the cameras are logged in, shows each main tab
-// (in the default skin also the configuration tab's groups for each chosen
-// camera: its first group and those with gated pages), the option menu, the skin window and a message box of each type, for each
-// skin (default, black, gray and a sample custom sheet) and each language,
-// saves the whole screen after each step as a numbered PNG file with a line
+// (in the default skin also the search tab's add-device pop-up, as it opens
+// and refusing an address, the information window as a user and as staff
+// see it and each tab of the customization window, of the first chosen
+// camera after each load; and the configuration tab's groups for each
+// chosen camera: its first group, those with gated pages, and every page
+// whose form is built, after its read), the option menu, the skin window
+// and a message box of each type, for each skin (default, black, gray and
+// a sample custom sheet) and each language, saves the whole screen after each step as a numbered PNG file with a line
 // in "index.txt", and closes the main window the normal way (its close
 // button), which ends the program. "cameras.txt" records, after each wait
 // for the cameras, the language and how many cameras the search tab lists
 // as logged in and in all; "skins.txt" the application palette's window
 // colour of each skin; "window.txt" whether the window opened maximised;
-// "pages.txt" the page titles of each group shown for a chosen camera.
+// "pages.txt" the page titles of each group shown for a chosen camera;
+// "boxes.txt" the text of each message box that opened while a page or
+// window loaded (answered by the tour).
 #pragma once
 
 #include <QList>

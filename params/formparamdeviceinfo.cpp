@@ -7,6 +7,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+constexpr int kFieldWidth = 260;
+
+}  // namespace
+
 FormParamDeviceInfo::FormParamDeviceInfo(QWidget* parent, FennickApp* controller)
     : ParamForm(parent, controller)
 {
@@ -25,7 +31,9 @@ void FormParamDeviceInfo::BuildUi()
     auto edit = [this](const char* name, bool readOnly) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
-        e->setMinimumWidth(180);
+        // Wide enough for a whole version text such as
+        // "V1.0.3.27-build:20250601120000"; the four fields line up.
+        e->setMinimumWidth(kFieldWidth);
         e->setReadOnly(readOnly);
         e->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         return e;

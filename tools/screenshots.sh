@@ -11,15 +11,21 @@
 # search tab's context menu and failed-device pop-up, the option menu, the
 # skin window and a message box of each type, for the default, black, gray
 # and a sample custom skin, in English and in Chinese; in the default skin
-# also the configuration tab's first group and its gated groups for one
-# camera of each simulator profile (full, basic, ptz, single: the main
-# subnet's cameras 0, 1, 2 and 4, those that exist),
+# also the add-device pop-up (as it opens and refusing an address), the
+# information window (as a user and as staff see it) and each tab of the
+# customization window of the first camera, each after its load, and the
+# configuration tab's first group, its gated groups and every page whose
+# form is built (after its read) for one camera of each simulator profile
+# (full, basic, ptz, single: the main subnet's cameras 0, 1, 2 and 4, those
+# that exist),
 # saves the whole screen after each step as DIR/NNN.png with a line in
 # DIR/index.txt, and closes its window the normal way.
 #
 # DIR defaults to <build folder>/screenshots (earlier pictures there are
 # removed). --check CHECKER runs "CHECKER DIR COUNT 1920 1080" afterwards
-# (tests/shell/check: every picture exists and is not blank).
+# (tests/shell/check: every picture exists and is not blank). A message box
+# that opened while a page or window loaded is answered and listed in
+# DIR/boxes.txt.
 # Needs root (network namespaces). Only one test network may run at a time on
 # a shared machine: run it under the machine-wide lock, e.g.
 #   flock /tmp/vantrel-lab.lock tools/screenshots.sh
@@ -37,9 +43,15 @@ CHECKER=""
 # and failed-device pop-up, the option menu, the skin window, four message
 # boxes.
 PER_ROUND=10
+# The search tab's windows of one camera in the default skin, per language:
+# the add-device pop-up twice, the information window twice, the three tabs
+# of the customization window.
+PER_LANGUAGE=7
 # Configuration-tab pictures per profile camera in the default skin: the
-# first group and the six groups with gated pages.
-PER_CAMERA=7
+# first group, the six groups with gated pages, and each page whose form is
+# built (the rows of the page table with a factory).
+BUILT_PAGES=$(grep -c '&MakeForm<' "$ROOT/params/parampages.cpp" || true)
+PER_CAMERA=$((7 + BUILT_PAGES))
 
 while [ $# -gt 0 ]; do
   case $1 in
@@ -48,11 +60,13 @@ while [ $# -gt 0 ]; do
     --no-build) BUILD=0; shift ;;
     --build-dir) BUILD_DIR=${2:?--build-dir needs a folder}; shift 2 ;;
     --check) CHECKER=${2:?--check needs a program}; shift 2 ;;
-    -h|--help) sed -n '2,25p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,31p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "screenshots: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
 done
 [[ $CAMERAS =~ ^[0-9]+$ ]] || { echo "screenshots: '$CAMERAS' is not a number" >&2; exit 2; }
+# Without a camera only the add-device pop-up is shown.
+[ "$CAMERAS" -gt 0 ] || PER_LANGUAGE=2
 case $BUILD_DIR in /*) ;; *) BUILD_DIR=$ROOT/$BUILD_DIR ;; esac
 [ -n "$OUT" ] || OUT=$BUILD_DIR/screenshots
 case $OUT in /*) ;; *) OUT=$PWD/$OUT ;; esac
@@ -82,7 +96,8 @@ done
 PROFILES=$(tr ',' '\n' <<<"$PARAM_CAMERAS" | grep -c . || true)
 
 mkdir -p "$OUT"
-rm -f "$OUT"/[0-9][0-9][0-9].png "$OUT/index.txt" "$OUT/cameras.txt" "$OUT/skins.txt" "$OUT/window.txt" "$OUT/pages.txt"
+rm -f "$OUT"/[0-9][0-9][0-9].png "$OUT/index.txt" "$OUT/cameras.txt" "$OUT/skins.txt" "$OUT/window.txt" "$OUT/pages.txt" \
+  "$OUT/boxes.txt"
 rm -rf "$OUT/documents"
 chmod 755 "$OUT"
 
@@ -106,7 +121,7 @@ fi
 count=$(grep -c . "$OUT/index.txt" 2>/dev/null || true)
 echo "screenshots: ${count:-0} pictures in $OUT (index.txt)"
 if [ -n "$CHECKER" ]; then
-  "$CHECKER" "$OUT" $((PER_ROUND * 4 * 2 + PROFILES * PER_CAMERA * 2)) 1920 1080 || rc=1
+  "$CHECKER" "$OUT" $((PER_ROUND * 4 * 2 + (PER_LANGUAGE + PROFILES * PER_CAMERA) * 2)) 1920 1080 || rc=1
   [ $settings_written = 1 ] || { echo "screenshots: no settings file written at the close" >&2; rc=1; }
   # Each language (English first, then Chinese) listed every camera logged in.
   if ! awk -v want="$CAMERAS" 'BEGIN { n = 0 } { n++; if ($2 != want) bad = 1 }
@@ -152,6 +167,13 @@ ptz 7 !Digital Zoom
 single 5 ^Motion Detection\|Digital I/O Alarm$
 single 9 ^FTP\|NAS$
 PAGES
+  # Every built configuration page was shown after a read that ended well.
+  if grep -q ', not read' "$OUT/index.txt" 2>/dev/null; then
+    echo "screenshots: configuration pages shown without their read:" >&2
+    grep ', not read' "$OUT/index.txt" >&2
+    cat "$OUT/boxes.txt" >&2 2>/dev/null || true
+    rc=1
+  fi
   # The window opened maximised, the title bar offering to restore it.
   if ! grep -qx "maximised 1 restore-button 1" "$OUT/window.txt" 2>/dev/null; then
     echo "screenshots: the window did not open maximised: $(cat "$OUT/window.txt" 2>/dev/null)" >&2
