@@ -240,15 +240,19 @@ class _Bits:
 _HIGH_PROFILES = (100, 110, 122, 244, 44, 83, 86, 118, 128, 138, 139, 134, 135)
 
 
-def strip_vui(nal):
-    """A sequence parameter set NAL unit (header byte first, no start code)
-    rewritten with vui_parameters_present_flag 0 (every other field kept)."""
+def sps_info(nal):
+    """Picture size and VUI presence of a sequence parameter set NAL unit
+    (header byte first, no start code): {"width", "height", "vui",
+    "vui_bit"} (vui_bit: the position of vui_parameters_present_flag in
+    the RBSP)."""
     bits = _Bits(_unescape(nal[1:]))
     profile = bits.u(8)
     bits.u(16)                       # constraint flags, level_idc
     bits.ue()                        # seq_parameter_set_id
+    chroma = 1
     if profile in _HIGH_PROFILES:
-        if bits.ue() == 3:           # chroma_format_idc
+        chroma = bits.ue()
+        if chroma == 3:
             bits.u(1)
         bits.ue()
         bits.ue()
@@ -267,17 +271,30 @@ def strip_vui(nal):
             bits.se()
     bits.ue()                        # max_num_ref_frames
     bits.u(1)
-    bits.ue()                        # pic_width_in_mbs_minus1
-    bits.ue()                        # pic_height_in_map_units_minus1
-    if not bits.u(1):                # frame_mbs_only_flag
+    width = (bits.ue() + 1) * 16
+    map_units = bits.ue() + 1
+    frame_mbs_only = bits.u(1)
+    if not frame_mbs_only:
         bits.u(1)
+    height = (2 - frame_mbs_only) * map_units * 16
     bits.u(1)                        # direct_8x8_inference_flag
     if bits.u(1):                    # frame_cropping_flag
-        for _ in range(4):
-            bits.ue()
-    keep = bits.pos                  # vui_parameters_present_flag follows
-    src = _Bits(bits.data)
-    out = [src.u(1) for _ in range(keep)]
+        crop_x = 2 if chroma in (1, 2) else 1
+        crop_y = (2 if chroma == 1 else 1) * (2 - frame_mbs_only)
+        left, right, top, bottom = (bits.ue() for _ in range(4))
+        width -= crop_x * (left + right)
+        height -= crop_y * (top + bottom)
+    vui_bit = bits.pos
+    return {"width": width, "height": height, "vui": bool(bits.u(1)),
+            "vui_bit": vui_bit, "rbsp": bits.data}
+
+
+def strip_vui(nal):
+    """A sequence parameter set NAL unit (header byte first, no start code)
+    rewritten with vui_parameters_present_flag 0 (every other field kept)."""
+    info = sps_info(nal)
+    src = _Bits(info["rbsp"])
+    out = [src.u(1) for _ in range(info["vui_bit"])]
     out += [0, 1]                    # no VUI, rbsp_stop_one_bit
     out += [0] * (-len(out) % 8)
     rbsp = bytes(int("".join(map(str, out[i:i + 8])), 2)

@@ -163,7 +163,7 @@ class RtspTest(unittest.TestCase):
         cam = self.cams[0]
         result = probe(url(cam))
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(result.stdout.strip(), "h264,Constrained Baseline,640,360")
+        self.assertEqual(result.stdout.strip(), "h264,Constrained Baseline,1920,1080")
         methods = [r["method"] for r in cam.requests]
         self.assertIn("DESCRIBE", methods)
         self.assertIn("PLAY", methods)
