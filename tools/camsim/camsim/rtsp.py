@@ -17,8 +17,10 @@ loop, stream 1 at 1920x1080, stream 2 at 640x360, stream 3 and higher at
 pushes them into its pipeline with continuously increasing time stamps, so the
 pipeline only parses and packetizes, never encodes:
 
-    appsrc (H.264 access units, 25/s) ! h264parse ! rtph264pay pt=96
-    appsrc (AAC frames, ADTS)         ! aacparse  ! rtpmp4gpay pt=97
+    appsrc (H.264 access units, 25/s) ! h264parse ! clocksync ! rtph264pay pt=96
+    appsrc (AAC frames, ADTS)         ! aacparse  ! clocksync ! rtpmp4gpay pt=97
+
+(clocksync paces the feed even while the packets are held back, see _Gate.)
 
 The audio track (AAC, mono, 16 kHz) is there when the camera's
 ``rtsp_audio`` is true (default off); the setting is read when a path's
@@ -85,11 +87,11 @@ def _gst():
 _VIDEO = (
     "appsrc name=src is-live=false format=time do-timestamp=false "
     "caps=\"video/x-h264,stream-format=byte-stream,alignment=au\" "
-    "! h264parse ! rtph264pay name=pay0 pt=96 config-interval=-1")
+    "! h264parse ! clocksync ! rtph264pay name=pay0 pt=96 config-interval=-1")
 _AUDIO = (
     "appsrc name=asrc is-live=false format=time do-timestamp=false "
     "caps=\"audio/mpeg,mpegversion=4,stream-format=adts,rate=%d,channels=1\" "
-    "! aacparse ! rtpmp4gpay name=pay1 pt=97" % media.AUDIO_RATE)
+    "! aacparse ! clocksync ! rtpmp4gpay name=pay1 pt=97" % media.AUDIO_RATE)
 LAUNCH_VIDEO = "( %s )" % _VIDEO
 LAUNCH_AUDIO_VIDEO = "( %s %s )" % (_VIDEO, _AUDIO)
 
@@ -237,6 +239,10 @@ def _number(value):
         return None
 
 
+def _discard(*_args):
+    return True
+
+
 class _Feeder:
     """Pushes a clip's access units into one pipeline, looping forever.
 
@@ -286,8 +292,7 @@ class _AudioFeeder:
 
 
 class _Gate:
-    """Holds back a payloader's RTP packets while rtsp_silent or rtsp_stall
-    says so.  Once open again, a video gate waits for a key frame (time
+    """Holds back a payloader's RTP packets while rtsp_stall says so.  Once open again, a video gate waits for a key frame (time
     stamps on whole seconds: the feeder starts a key frame every FPS
     pictures), so the picture resumes cleanly."""
 
@@ -296,10 +301,9 @@ class _Gate:
         self.cam = cam
         self.video = video
         self.held = False
+        self.first = None
 
     def closed(self, pts):
-        if _fault(self.cam, "rtsp_silent"):
-            return True
         stall = _fault(self.cam, "rtsp_stall")
         if not stall:
             return False
@@ -319,6 +323,13 @@ class _Gate:
         if buf is None:
             return Gst.PadProbeReturn.OK
         pts = buf.pts
+        if self.first is None:
+            self.first = pts
+        if pts == self.first:
+            # The stream's first picture always passes: the media is only
+            # ready for clients (DESCRIBE waits for it) once every sink holds
+            # a buffer.
+            return Gst.PadProbeReturn.OK
         if self.closed(pts):
             self.held = True
             return Gst.PadProbeReturn.DROP
@@ -436,6 +447,7 @@ class _CameraServer:
             client.connect("pre-%s-request" % name, self._request,
                            name.upper())
         client.connect("options-request", self._options)
+        client.connect("play-request", self._played)
         client.connect("closed", self._closed)
 
     def _log(self, ctx, method):
@@ -472,7 +484,33 @@ class _CameraServer:
                 return GstRtsp.RTSPStatusCode(int(code))
         if method == "PLAY":
             self._arm_drop(client)
+            if _fault(self.cam, "rtsp_silent"):
+                self._silence(ctx)
         return GstRtsp.RTSPStatusCode.OK
+
+    def _transports(self, ctx):
+        if ctx.sessmedia is None:
+            return []
+        count = ctx.sessmedia.get_media().n_streams()
+        return [t for t in (ctx.sessmedia.get_transport(i) for i in range(count))
+                if t is not None]
+
+    def _silence(self, ctx):
+        """rtsp_silent, before PLAY is handled: what the session's transports
+        inside the RTSP connection would send is thrown away."""
+        GstRtsp = self.service.mods[2]
+        for transport in self._transports(ctx):
+            lower = transport.get_transport().lower_transport
+            if lower == GstRtsp.RTSPLowerTrans.TCP:
+                transport.set_callbacks(_discard, _discard, None)
+                transport.set_list_callbacks(_discard, _discard, None)
+
+    def _played(self, _client, ctx):
+        """rtsp_silent, PLAY answered as usual: the session's transports are
+        switched off (for RTP over UDP, whose packets no callback sees)."""
+        if _fault(self.cam, "rtsp_silent"):
+            for transport in self._transports(ctx):
+                transport.set_active(False)
 
     def _pause(self, ms):
         """Waits `ms` in this camera's thread: the camera's RTSP service
