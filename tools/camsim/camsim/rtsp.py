@@ -43,7 +43,8 @@ Fault switches (read while streaming, see README.md for the details):
 * ``rtsp_auth`` ("basic", "digest", or anything else for both);
 * ``rtsp_code``: DESCRIBE is answered with that RTSP status code instead of
   the stream, for example 503;
-* ``rtsp_delay_ms``: the answer to DESCRIBE leaves that much later;
+* ``rtsp_delay_ms``: the answer to a DESCRIBE with credentials leaves that
+  much later (only this camera's thread waits);
 * ``rtsp_no_vui``: stream 1 plays its clip without VUI;
 * ``rtsp_resize``: another picture size from the next key frame on (true:
   640x360, on stream 2 1920x1080; or "<W>x<H>" of a clip);
@@ -51,7 +52,7 @@ Fault switches (read while streaming, see README.md for the details):
   every slice are overwritten (start codes and parameter sets stay);
 * ``rtsp_stall``: true, no more RTP packets; a number N, none after N s of
   the stream; the RTSP connection stays; cleared, video resumes at a key frame;
-* ``rtsp_silent``: no RTP packets at all (PLAY is answered as usual);
+* ``rtsp_silent``: PLAY is answered as usual, and the session gets no RTP;
 * ``rtsp_drop``: N, the connection is closed N s after its first PLAY.
 
 Each request is logged as cam.record("rtsp", method=..., path=...,
@@ -292,9 +293,10 @@ class _AudioFeeder:
 
 
 class _Gate:
-    """Holds back a payloader's RTP packets while rtsp_stall says so.  Once open again, a video gate waits for a key frame (time
-    stamps on whole seconds: the feeder starts a key frame every FPS
-    pictures), so the picture resumes cleanly."""
+    """Holds back a payloader's RTP packets while rtsp_stall says so.  Once
+    open again, a video gate waits for a key frame (time stamps on whole
+    seconds: the feeder starts a key frame every FPS pictures), so the
+    picture resumes cleanly.  The stream's first picture always passes."""
 
     def __init__(self, Gst, cam, video):
         self.Gst = Gst
