@@ -18,7 +18,8 @@
                                       means "get=<key>")
     POST   /cameras/<i>/identity      {"firmware":..,"name":..,"users":{..},
                                       "webtype":..,"nic":..,"origin_mac":..,
-                                      "streams":..,"all_subnet_onvif":..}
+                                      "streams":..,"all_subnet_onvif":..,
+                                      "rtsp_audio": true|false}
                                       ("users": name -> password, or name ->
                                       {"password":..,"id":..,"group":..})
     POST   /cameras/<i>/files         {"<camera path>": "<text>"} (null removes)

@@ -224,6 +224,8 @@ class Camera:
         self.accounts = {}
         self.channels = 1
         self.streams = self.profile["streams"]
+        # The RTSP streams carry an AAC audio track (see rtsp.py).
+        self.rtsp_audio = False
         self.all_subnet_onvif = 0
         self.nic = 0
         self.origin_mac = None
@@ -544,7 +546,8 @@ class Camera:
                 "all_subnet_onvif": self.all_subnet_onvif, "nic": self.nic,
                 "origin_mac": self.origin_mac, "webtype": self.webtype,
                 "https_port": self.https_port, "channels": self.channels,
-                "streams": self.streams, "uptime": self.uptime(),
+                "streams": self.streams, "rtsp_audio": self.rtsp_audio,
+                "uptime": self.uptime(),
                 "counters": dict(self.counters),
                 "discovery": dict(self.discovery_attributes()),
                 "discovery_overrides": dict(self.discovery_overrides),
@@ -556,6 +559,8 @@ class Camera:
     def set_identity(self, values):
         """Change identity fields from the control interface."""
         restart = False
+        if not isinstance(values.get("rtsp_audio", False), bool):
+            raise ValueError("rtsp_audio must be true or false")
         with self._lock:
             # The accounts first: a refused account list changes nothing.
             if "users" in values:
@@ -578,6 +583,8 @@ class Camera:
                 self.origin_mac = values["origin_mac"] or None
             if "all_subnet_onvif" in values:
                 self.all_subnet_onvif = int(values["all_subnet_onvif"])
+            if "rtsp_audio" in values:
+                self.rtsp_audio = values["rtsp_audio"]
             if "streams" in values:
                 self.streams = int(values["streams"])
                 self.store.patch("/cgi/devicemanage.cgi?get=sysinfo", "sysinfo",

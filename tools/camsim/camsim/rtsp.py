@@ -12,11 +12,20 @@ answered "401 Unauthorized").  The list of users is read again whenever a
 client connects, so password changes take effect at the next connection.
 
 Each path plays a pre-encoded H.264 test clip (see media.py) in an endless
-loop: the clip is cut into access units once, and each playing path pushes
-them into its pipeline with continuously increasing time stamps, so the
+loop, stream 1 at 1920x1080, stream 2 at 640x360, stream 3 and higher at
+320x180: the clips are cut into access units once, and each playing path
+pushes them into its pipeline with continuously increasing time stamps, so the
 pipeline only parses and packetizes, never encodes:
 
-    appsrc (H.264 access units, 25/s) ! h264parse ! rtph264pay pt=96
+    appsrc (H.264 access units, 25/s) ! h264parse ! clocksync ! rtph264pay pt=96
+    appsrc (AAC frames, ADTS)         ! aacparse  ! clocksync ! rtpmp4gpay pt=97
+
+(clocksync paces the feed even while the packets are held back, see _Gate.)
+
+The audio track (AAC, mono, 16 kHz) is there when the camera's
+``rtsp_audio`` is true (default off); the setting is read when a path's
+media is set up, so a change reaches the next viewer of a path nobody
+watches.
 
 Viewers of one path share one pipeline; a pipeline exists only while
 somebody watches.  RTP goes over UDP or interleaved in the RTSP connection,
@@ -25,14 +34,29 @@ as the client asks.
 While the camera reboots it hangs up on new connections.
 
 One RTSP server per camera listens on that camera's own address, so many
-cameras can share port 554.  All servers run in one thread with its own
-GLib main loop; start(), restart_camera() and stop() may be called from any
-other thread.
+cameras can share port 554.  Each server runs in a thread of its own with
+its own GLib main loop; start(), restart_camera() and stop() may be called
+from any other thread.
 
-Fault switches: ``rtsp_auth`` ("basic", "digest", or anything else for
-both), ``rtsp_code`` (answer DESCRIBE with that RTSP status code instead of
-the stream, for example 503).  Each request is logged as
-cam.record("rtsp", method=..., path=..., auth=<scheme or None>).
+Fault switches (read while streaming, see README.md for the details):
+
+* ``rtsp_auth`` ("basic", "digest", or anything else for both);
+* ``rtsp_code``: DESCRIBE is answered with that RTSP status code instead of
+  the stream, for example 503;
+* ``rtsp_delay_ms``: the answer to a DESCRIBE with credentials leaves that
+  much later (only this camera's thread waits);
+* ``rtsp_no_vui``: stream 1 plays its clip without VUI;
+* ``rtsp_resize``: another picture size from the next key frame on (true:
+  640x360, on stream 2 1920x1080; or "<W>x<H>" of a clip);
+* ``rtsp_garbage``: from the next key frame on, bytes in the middle of
+  every slice are overwritten (start codes and parameter sets stay);
+* ``rtsp_stall``: true, no more RTP packets; a number N, none after N s of
+  the stream; the RTSP connection stays; cleared, video resumes at a key frame;
+* ``rtsp_silent``: PLAY is answered as usual, and the session gets no RTP;
+* ``rtsp_drop``: N, the connection is closed N s after its first PLAY.
+
+Each request is logged as cam.record("rtsp", method=..., path=...,
+auth=<scheme or None>).
 """
 
 import ctypes
@@ -40,6 +64,7 @@ import logging
 import os
 import tempfile
 import threading
+import time
 
 from . import media
 
@@ -60,12 +85,90 @@ def _gst():
     return GLib, Gst, GstRtsp, GstRtspServer
 
 
-_LAUNCH = (
-    "( appsrc name=src is-live=false format=time do-timestamp=false "
-    "caps=\"video/x-h264,stream-format=byte-stream,alignment=au,"
-    "width=%d,height=%d,framerate=%d/1\" "
-    "! h264parse ! rtph264pay name=pay0 pt=96 config-interval=-1 )"
-    % (media.WIDTH, media.HEIGHT, media.FPS))
+_VIDEO = (
+    "appsrc name=src is-live=false format=time do-timestamp=false "
+    "caps=\"video/x-h264,stream-format=byte-stream,alignment=au\" "
+    "! h264parse ! clocksync ! rtph264pay name=pay0 pt=96 config-interval=-1")
+_AUDIO = (
+    "appsrc name=asrc is-live=false format=time do-timestamp=false "
+    "caps=\"audio/mpeg,mpegversion=4,stream-format=adts,rate=%d,channels=1\" "
+    "! aacparse ! clocksync ! rtpmp4gpay name=pay1 pt=97" % media.AUDIO_RATE)
+LAUNCH_VIDEO = "( %s )" % _VIDEO
+LAUNCH_AUDIO_VIDEO = "( %s %s )" % (_VIDEO, _AUDIO)
+
+# Stream number -> picture size of its clip (higher streams: the last).
+STREAM_SIZES = {1: (1920, 1080), 2: (640, 360), 3: (320, 180)}
+NO_VUI = "novui"
+GARBAGE_BYTES = 24
+DELAY_LIMIT_MS = 120000
+
+
+def _stream_size(stream):
+    return STREAM_SIZES.get(stream, STREAM_SIZES[max(STREAM_SIZES)])
+
+
+def corrupt(unit, count=GARBAGE_BYTES):
+    """The access unit with `count` bytes in the middle of every slice's data
+    overwritten.  The bytes written (0xA5) are no start code or emulation
+    prevention pattern, so the NAL units stay where they were; slice
+    headers, parameter sets and SEI are untouched."""
+    out = bytearray(unit)
+    for begin, end in _slices(unit):
+        size = end - begin
+        if size < 4 * count:
+            continue
+        mid = begin + size // 2
+        out[mid:mid + count] = b"\xa5" * count
+    return bytes(out)
+
+
+def _slices(unit):
+    """(begin, end) of the payload of every slice NAL unit of an access unit."""
+    marks = []
+    pos = 0
+    while True:
+        i = unit.find(b"\x00\x00\x01", pos)
+        if i < 0 or i + 3 >= len(unit):
+            break
+        marks.append(i)
+        pos = i + 3
+    out = []
+    for k, i in enumerate(marks):
+        end = marks[k + 1] if k + 1 < len(marks) else len(unit)
+        if k + 1 < len(marks) and unit[end - 1] == 0:
+            end -= 1            # the next start code's leading zero byte
+        if unit[i + 3] & 0x1F in (1, 5):
+            out.append((i + 3, end))
+    return out
+
+
+class Clip:
+    """One clip's access units, plus their corrupted copies once asked for."""
+
+    def __init__(self, units):
+        self.units = units
+        self._garbage = None
+
+    @property
+    def garbage(self):
+        if self._garbage is None:
+            self._garbage = [corrupt(u) for u in self.units]
+        return self._garbage
+
+
+def load_clips(media_dir):
+    """Every clip the streams play, made on first use: picture size (and
+    (1920, 1080, NO_VUI)) -> Clip, "audio" -> the AAC frames."""
+    clips = {}
+    for size in media.SIZES:
+        clips[size] = Clip(media.access_units(media.ensure_annexb(media_dir, size)))
+    clips[STREAM_SIZES[1] + (NO_VUI,)] = Clip(
+        media.access_units(media.ensure_novui(media_dir, STREAM_SIZES[1])))
+    clips["audio"] = media.adts_frames(media.ensure_audio(media_dir))
+    for key, clip in clips.items():
+        if key != "audio" and (not clip.units or len(clip.units) % FPS):
+            raise RuntimeError("the clip %s does not hold whole seconds" % (key,))
+    return clips
 
 
 class _Auth:
@@ -127,31 +230,127 @@ def _fault(cam, name, default=None):
     return default if value is None else value
 
 
-class _Feeder:
-    """Pushes the clip's access units into one pipeline, looping forever."""
+def _number(value):
+    """A switch's value as a number of seconds, or None for true and texts."""
+    if isinstance(value, bool) or not isinstance(value, (int, float, str)):
+        return None
+    try:
+        return float(value)
+    except ValueError:
+        return None
 
-    def __init__(self, Gst, units):
+
+def _discard(*_args):
+    return True
+
+
+class _Feeder:
+    """Pushes a clip's access units into one pipeline, looping forever.
+
+    select(), when given, names the clip to play; it is asked at every key
+    frame (every FPS pictures: each clip holds whole seconds with a key frame
+    at the start of each), and another clip starts from its beginning."""
+
+    def __init__(self, Gst, units, select=None):
         self.Gst = Gst
         self.units = units
+        self.select = select
         self.n = 0
+        self.pos = 0
 
     def need_data(self, appsrc, _length):
         Gst = self.Gst
-        unit = self.units[self.n % len(self.units)]
+        if self.select is not None and self.pos % FPS == 0:
+            units = self.select()
+            if units is not self.units:
+                self.units = units
+                self.pos = 0
+        unit = self.units[self.pos % len(self.units)]
         buf = Gst.Buffer.new_wrapped(unit)
         buf.pts = buf.dts = self.n * Gst.SECOND // FPS
         buf.duration = Gst.SECOND // FPS
         self.n += 1
+        self.pos += 1
         appsrc.emit("push-buffer", buf)
+
+
+class _AudioFeeder:
+    """Pushes the AAC frames into one pipeline, looping forever."""
+
+    def __init__(self, Gst, frames):
+        self.Gst = Gst
+        self.frames = frames
+        self.n = 0
+
+    def need_data(self, appsrc, _length):
+        Gst = self.Gst
+        rate, size = media.AUDIO_RATE, media.AUDIO_FRAME
+        buf = Gst.Buffer.new_wrapped(self.frames[self.n % len(self.frames)])
+        buf.pts = buf.dts = self.n * size * Gst.SECOND // rate
+        buf.duration = (self.n + 1) * size * Gst.SECOND // rate - buf.pts
+        self.n += 1
+        appsrc.emit("push-buffer", buf)
+
+
+class _Gate:
+    """Holds back a payloader's RTP packets while rtsp_stall says so.  Once
+    open again, a video gate waits for a key frame (time stamps on whole
+    seconds: the feeder starts a key frame every FPS pictures), so the
+    picture resumes cleanly.  The stream's first picture always passes."""
+
+    def __init__(self, Gst, cam, video):
+        self.Gst = Gst
+        self.cam = cam
+        self.video = video
+        self.held = False
+        self.first = None
+
+    def closed(self, pts):
+        stall = _fault(self.cam, "rtsp_stall")
+        if not stall:
+            return False
+        after = _number(stall)
+        if after is None:
+            return True
+        return pts != self.Gst.CLOCK_TIME_NONE and pts >= after * self.Gst.SECOND
+
+    def probe(self, _pad, info):
+        Gst = self.Gst
+        buf = None
+        if info.type & Gst.PadProbeType.BUFFER:
+            buf = info.get_buffer()
+        elif info.type & Gst.PadProbeType.BUFFER_LIST:
+            blist = info.get_buffer_list()
+            buf = blist.get(0) if blist is not None and blist.length() else None
+        if buf is None:
+            return Gst.PadProbeReturn.OK
+        pts = buf.pts
+        if self.first is None:
+            self.first = pts
+        if pts == self.first:
+            # The stream's first picture always passes: the media is only
+            # ready for clients (DESCRIBE waits for it) once every sink holds
+            # a buffer.
+            return Gst.PadProbeReturn.OK
+        if self.closed(pts):
+            self.held = True
+            return Gst.PadProbeReturn.DROP
+        if self.held:
+            if self.video and (pts == Gst.CLOCK_TIME_NONE or pts % Gst.SECOND):
+                return Gst.PadProbeReturn.DROP
+            self.held = False
+        return Gst.PadProbeReturn.OK
 
 
 class _CameraServer:
     """The RTSP server of one camera, living in the service's thread."""
 
-    def __init__(self, service, cam):
+    def __init__(self, service, cam, loop):
         GLib, Gst, GstRtsp, S = mods = service.mods
         self.service = service
         self.cam = cam
+        self.loop = loop
+        self.context = loop.context
         self.server = S.RTSPServer()
         self.server.set_address(cam.ip)
         self.server.set_service(str(int(getattr(cam, "rtsp_port", 554))))
@@ -169,22 +368,67 @@ class _CameraServer:
             "viewer, media.factory.access=(boolean)true, "
             "media.factory.construct=(boolean)true")[0]
         mounts = self.server.get_mount_points()
+        self.factories = []
+        self.audio = None
+        self.drops = {}         # client -> its rtsp_drop timer
         for ch in range(1, int(getattr(cam, "channels", 1) or 1) + 1):
             for st in range(1, int(getattr(cam, "streams", 1) or 1) + 1):
                 factory = S.RTSPMediaFactory()
-                factory.set_launch(_LAUNCH)
                 factory.set_shared(True)
                 factory.add_role_from_structure(role)
-                factory.connect("media-configure", self._configure)
+                factory.connect("media-configure", self._configure, st)
                 mounts.add_factory("/media/live/%d/%d" % (ch, st), factory)
+                self.factories.append(factory)
+        self._set_audio()
         self.server.connect("client-connected", self._client_connected)
         self.source = self.server.create_source(None)   # binds; raises on error
-        self.source.attach(service.context)
+        self.source.attach(self.context)
 
-    def _configure(self, _factory, media_obj):
-        appsrc = media_obj.get_element().get_by_name("src")
-        feeder = _Feeder(self.service.mods[1], self.service.units)
-        appsrc.connect("need-data", feeder.need_data)
+    def _set_audio(self):
+        """The launch line of every path, with or without the audio track.
+        Media already set up (somebody watches) keep theirs."""
+        audio = bool(getattr(self.cam, "rtsp_audio", False))
+        if audio != self.audio:
+            for factory in self.factories:
+                factory.set_launch(LAUNCH_AUDIO_VIDEO if audio else LAUNCH_VIDEO)
+            self.audio = audio
+
+    def _select(self, stream):
+        """The units stream `stream` plays now (asked at every key frame)."""
+        clips = self.service.clips
+        size = _stream_size(stream)
+        key = size
+        resize = _fault(self.cam, "rtsp_resize")
+        if resize:
+            key = (1920, 1080) if size == (640, 360) else (640, 360)
+            if isinstance(resize, str) and "x" in resize:
+                try:
+                    wanted = tuple(int(v) for v in resize.lower().split("x"))
+                except ValueError:
+                    wanted = None
+                if wanted in clips:
+                    key = wanted
+        elif stream == 1 and _fault(self.cam, "rtsp_no_vui"):
+            key = size + (NO_VUI,)
+        clip = clips[key]
+        return clip.garbage if _fault(self.cam, "rtsp_garbage") else clip.units
+
+    def _configure(self, _factory, media_obj, stream):
+        Gst = self.service.mods[1]
+        bin_ = media_obj.get_element()
+        select = lambda: self._select(stream)    # noqa: E731
+        feeder = _Feeder(Gst, select(), select)
+        bin_.get_by_name("src").connect("need-data", feeder.need_data)
+        kinds = Gst.PadProbeType.BUFFER | Gst.PadProbeType.BUFFER_LIST
+        for name, video in (("pay0", True), ("pay1", False)):
+            pay = bin_.get_by_name(name)
+            if pay is not None:
+                gate = _Gate(Gst, self.cam, video)
+                pay.get_static_pad("src").add_probe(kinds, gate.probe)
+        asrc = bin_.get_by_name("asrc")
+        if asrc is not None:
+            audio = _AudioFeeder(Gst, self.service.clips["audio"])
+            asrc.connect("need-data", audio.need_data)
 
     def _down(self):
         is_down = getattr(self.cam, "is_down", None)
@@ -198,12 +442,15 @@ class _CameraServer:
             GLib = self.service.mods[0]
             idle = GLib.idle_source_new()
             idle.set_callback(lambda *a: client.close() or False)
-            idle.attach(self.service.context)
+            idle.attach(self.context)
         self.auth.refresh()
+        self._set_audio()
         for name in ("describe", "setup", "play", "teardown"):
             client.connect("pre-%s-request" % name, self._request,
                            name.upper())
         client.connect("options-request", self._options)
+        client.connect("play-request", self._played)
+        client.connect("closed", self._closed)
 
     def _log(self, ctx, method):
         GstRtsp = self.service.mods[2]
@@ -221,17 +468,79 @@ class _CameraServer:
             self.cam.record("rtsp", method=method, path=path, auth=scheme)
         except Exception:
             log.exception("cannot record an RTSP request")
+        return scheme
 
-    def _request(self, _client, ctx, method):
+    def _request(self, client, ctx, method):
         GstRtsp = self.service.mods[2]
         if self._down():
             return GstRtsp.RTSPStatusCode.SERVICE_UNAVAILABLE
-        self._log(ctx, method)
+        scheme = self._log(ctx, method)
         if method == "DESCRIBE":
+            delay = _number(_fault(self.cam, "rtsp_delay_ms", None))
+            if delay and delay > 0 and scheme:
+                self._pause(min(delay, DELAY_LIMIT_MS))
+                if self.source is None or self._down():
+                    return GstRtsp.RTSPStatusCode.SERVICE_UNAVAILABLE
             code = _fault(self.cam, "rtsp_code", None)
             if code:
                 return GstRtsp.RTSPStatusCode(int(code))
+        if method == "PLAY":
+            self._arm_drop(client)
+            if _fault(self.cam, "rtsp_silent"):
+                self._silence(ctx)
         return GstRtsp.RTSPStatusCode.OK
+
+    def _transports(self, ctx):
+        if ctx.sessmedia is None:
+            return []
+        count = ctx.sessmedia.get_media().n_streams()
+        return [t for t in (ctx.sessmedia.get_transport(i) for i in range(count))
+                if t is not None]
+
+    def _silence(self, ctx):
+        """rtsp_silent, before PLAY is handled: what the session's transports
+        inside the RTSP connection would send is thrown away."""
+        GstRtsp = self.service.mods[2]
+        for transport in self._transports(ctx):
+            lower = transport.get_transport().lower_transport
+            if lower == GstRtsp.RTSPLowerTrans.TCP:
+                transport.set_callbacks(_discard, _discard, None)
+                transport.set_list_callbacks(_discard, _discard, None)
+
+    def _played(self, _client, ctx):
+        """rtsp_silent, PLAY answered as usual: the session's transports are
+        switched off (for RTP over UDP, whose packets no callback sees)."""
+        if _fault(self.cam, "rtsp_silent"):
+            for transport in self._transports(ctx):
+                transport.set_active(False)
+
+    def _pause(self, ms):
+        """Waits `ms` in this camera's thread: the camera's RTSP service
+        answers nothing meanwhile, the other cameras' go on."""
+        time.sleep(ms / 1000.0)
+
+    def _arm_drop(self, client):
+        """rtsp_drop N: the connection is closed N s after its first PLAY."""
+        after = _number(_fault(self.cam, "rtsp_drop", None))
+        if after is None or after < 0 or client in self.drops:
+            return
+        GLib = self.service.mods[0]
+
+        def drop(*_args):
+            if self.drops.pop(client, None) is not None:
+                log.info("camera %s: RTSP connection dropped after %g s",
+                         getattr(self.cam, "index", "?"), after)
+                client.close()
+            return False
+        timer = GLib.timeout_source_new(int(after * 1000))
+        timer.set_callback(drop)
+        timer.attach(self.context)
+        self.drops[client] = timer
+
+    def _closed(self, client):
+        timer = self.drops.pop(client, None)
+        if timer is not None:
+            timer.destroy()
 
     def _options(self, _client, ctx):
         if not self._down():
@@ -239,98 +548,48 @@ class _CameraServer:
 
     def close(self):
         S = self.service.mods[3]
+        for timer in self.drops.values():
+            timer.destroy()
+        self.drops.clear()
         self.server.client_filter(
             lambda *args: S.RTSPFilterResult.REMOVE, None)
         self.source.destroy()
         self.source = None
 
 
-class RtspService:
-    """RTSP servers of the first `count` cameras of the simulator."""
+class _Loop:
+    """A thread running a GLib main loop on a context of its own."""
 
-    def __init__(self, sim, count):
-        self.sim = sim
-        self.count = int(count)
-        self.mods = None
-        self.units = None
-        self.context = None
-        self.loop = None
-        self.thread = None
-        self.servers = {}       # camera index -> _CameraServer
-
-    # -- public, any thread --------------------------------------------------
-
-    def start(self):
-        if self.thread is not None or self.count <= 0:
-            return
-        self.mods = _gst()
-        GLib = self.mods[0]
-        media_dir = getattr(self.sim, "media_dir", None) or os.path.join(
-            tempfile.gettempdir(), "camsim-media")
-        self.units = media.access_units(media.ensure_annexb(media_dir))
-        if not self.units:
-            raise RuntimeError("the test clip holds no pictures")
+    def __init__(self, GLib, name):
+        self.GLib = GLib
         self.context = GLib.MainContext()
         self.loop = GLib.MainLoop(self.context)
-        ready = threading.Event()
-        self.thread = threading.Thread(target=self._run, args=(ready,),
-                                       name="camsim-rtsp", daemon=True)
+        self.thread = threading.Thread(target=self._run, name=name, daemon=True)
+        self.ready = threading.Event()
         self.thread.start()
-        ready.wait(CALL_TIMEOUT)
-        failures = []
-        for cam in list(self.sim.cameras)[:self.count]:
-            try:
-                self._call(self._add, cam)
-            except Exception as e:
-                failures.append("camera %s: %s" % (cam.index, e))
-        if failures:
-            log.error("RTSP not served for %s", "; ".join(failures))
+        if not self.ready.wait(CALL_TIMEOUT):
+            raise RuntimeError("the RTSP thread does not start")
 
-    def restart_camera(self, cam):
-        """Serves the camera again at its current address and port."""
-        if self.thread is None or cam.index >= self.count:
-            return
-        self._call(self._remove, cam.index)
-        self._call(self._add, cam)
-
-    def stop(self):
-        if self.thread is None:
-            return
-        for index in list(self.servers):
-            try:
-                self._call(self._remove, index)
-            except Exception:
-                log.exception("stopping RTSP of camera %s", index)
-        self._call(self.loop.quit)
-        self.thread.join(CALL_TIMEOUT)
-        self.thread = None
-
-    # -- the GLib thread -----------------------------------------------------
-
-    def _run(self, ready):
-        GLib = self.mods[0]
+    def _run(self):
+        GLib = self.GLib
         self.context.push_thread_default()
         try:
-            timer = GLib.timeout_source_new(2000)
-            timer.set_callback(self._cleanup)
-            timer.attach(self.context)
             idle = GLib.idle_source_new()
-            idle.set_callback(lambda *a: ready.set() or False)
+            idle.set_callback(lambda *a: self.ready.set() or False)
             idle.attach(self.context)
             self.loop.run()
         finally:
             self.context.pop_thread_default()
 
-    def _cleanup(self, *_args):
-        for entry in list(self.servers.values()):
-            entry.server.get_session_pool().cleanup()
-        return True
+    def every(self, ms, fn):
+        timer = self.GLib.timeout_source_new(ms)
+        timer.set_callback(lambda *a: fn() and False or True)
+        timer.attach(self.context)
 
-    def _call(self, fn, *args):
-        """Runs fn(*args) in the GLib thread and returns its result."""
+    def call(self, fn, *args):
+        """Runs fn(*args) in the loop's thread and returns its result."""
         if threading.current_thread() is self.thread:
             return fn(*args)
-        GLib = self.mods[0]
         done = threading.Event()
         outcome = {}
 
@@ -341,7 +600,7 @@ class RtspService:
                 outcome["error"] = e
             done.set()
             return False
-        source = GLib.idle_source_new()
+        source = self.GLib.idle_source_new()
         source.set_callback(run)
         source.attach(self.context)
         if not done.wait(CALL_TIMEOUT):
@@ -350,10 +609,81 @@ class RtspService:
             raise outcome["error"]
         return outcome.get("value")
 
+    def stop(self):
+        self.call(self.loop.quit)
+        self.thread.join(CALL_TIMEOUT)
+
+
+class RtspService:
+    """RTSP servers of the first `count` cameras of the simulator.
+
+    Each camera's server runs in a thread of its own (a GLib main loop), so a
+    camera that is slow to answer (rtsp_delay_ms) holds up no other."""
+
+    def __init__(self, sim, count):
+        self.sim = sim
+        self.count = int(count)
+        self.mods = None
+        self.clips = None
+        self.started = False
+        self.lock = threading.Lock()
+        self.servers = {}       # camera index -> _CameraServer
+
+    # -- public, any thread --------------------------------------------------
+
+    def start(self):
+        if self.started or self.count <= 0:
+            return
+        self.mods = _gst()
+        media_dir = getattr(self.sim, "media_dir", None) or os.path.join(
+            tempfile.gettempdir(), "camsim-media")
+        self.clips = load_clips(media_dir)
+        self.started = True
+        failures = []
+        for cam in list(self.sim.cameras)[:self.count]:
+            try:
+                self._add(cam)
+            except Exception as e:
+                failures.append("camera %s: %s" % (cam.index, e))
+        if failures:
+            log.error("RTSP not served for %s", "; ".join(failures))
+
+    def restart_camera(self, cam):
+        """Serves the camera again at its current address and port."""
+        if not self.started or cam.index >= self.count:
+            return
+        self._remove(cam.index)
+        self._add(cam)
+
+    def stop(self):
+        if not self.started:
+            return
+        for index in list(self.servers):
+            try:
+                self._remove(index)
+            except Exception:
+                log.exception("stopping RTSP of camera %s", index)
+        self.started = False
+
+    # -- the cameras' threads ------------------------------------------------
+
     def _add(self, cam):
-        self.servers[cam.index] = _CameraServer(self, cam)
+        loop = _Loop(self.mods[0], "camsim-rtsp-%s" % cam.index)
+        try:
+            server = loop.call(_CameraServer, self, cam, loop)
+        except Exception:
+            loop.stop()
+            raise
+        # Sessions of viewers that went away without a TEARDOWN time out.
+        loop.every(2000, server.server.get_session_pool().cleanup)
+        with self.lock:
+            self.servers[cam.index] = server
 
     def _remove(self, index):
-        entry = self.servers.pop(index, None)
-        if entry is not None:
-            entry.close()
+        with self.lock:
+            server = self.servers.pop(index, None)
+        if server is not None:
+            try:
+                server.loop.call(server.close)
+            finally:
+                server.loop.stop()

@@ -747,6 +747,18 @@ class LocalSimTest(unittest.TestCase):
         self.assertEqual(sorted(self.sim.camera(0)["users"]), ["admin", "odd", "plain", "viewer"])
         self.assertEqual(self.sim.camera(0)["name"], "Camera 000")
 
+    def test_rtsp_audio_setting(self):
+        self.assertIs(self.sim.camera(1)["rtsp_audio"], False)
+        self.sim.post("/cameras/1/identity", {"rtsp_audio": True})
+        self.assertIs(self.sim.camera(1)["rtsp_audio"], True)
+        self.assertIs(self.sim.camera(0)["rtsp_audio"], False)
+        status, _ = self.sim.ctl("POST", "/cameras/1/identity",
+                                 {"name": "X", "rtsp_audio": "yes"})
+        self.assertEqual(status, 400)
+        self.assertEqual(self.sim.camera(1)["name"], "Camera 001")
+        self.sim.post("/reset")
+        self.assertIs(self.sim.camera(1)["rtsp_audio"], False)
+
     def test_download_and_upload(self):
         authid = self.login()
 

@@ -52,6 +52,7 @@ class FakeCamera:
         self.faults = {}
         self.requests = []
         self.down = False
+        self.rtsp_audio = False
         self._lock = threading.Lock()
 
     def is_down(self):
@@ -102,6 +103,138 @@ def raw_describe(cam, path="/media/live/1/1"):
         return data.decode("latin-1")
 
 
+class RawRtsp:
+    """A small RTSP client (basic authentication, RTP interleaved in the
+    connection) that sees every packet and every answer as it comes."""
+
+    def __init__(self, cam, path="/media/live/1/1", user="admin",
+                 password="admin123"):
+        import base64
+        self.url = "rtsp://127.0.0.1:%d%s" % (cam.rtsp_port, path)
+        self.sock = socket.create_connection(("127.0.0.1", cam.rtsp_port), 5)
+        self.auth = "Basic " + base64.b64encode(
+            ("%s:%s" % (user, password)).encode()).decode()
+        self.buf = b""
+        self.cseq = 0
+        self.session = None
+        self.packets = []       # (time, channel, payload)
+
+    def close(self):
+        self.sock.close()
+
+    def _fill(self, deadline):
+        left = deadline - time.monotonic()
+        if left <= 0:
+            raise socket.timeout()
+        self.sock.settimeout(left)
+        chunk = self.sock.recv(65536)
+        if not chunk:
+            raise EOFError("connection closed")
+        self.buf += chunk
+
+    def read(self, timeout):
+        """The next answer (status, headers, body) or interleaved packet
+        (None, channel, payload); socket.timeout when none comes in time."""
+        deadline = time.monotonic() + timeout
+        while True:
+            if self.buf[:1] == b"$" and len(self.buf) >= 4:
+                size = int.from_bytes(self.buf[2:4], "big")
+                if len(self.buf) >= 4 + size:
+                    channel, payload = self.buf[1], self.buf[4:4 + size]
+                    self.buf = self.buf[4 + size:]
+                    self.packets.append((time.monotonic(), channel, payload))
+                    return None, channel, payload
+            elif self.buf and self.buf[:1] != b"$" and b"\r\n\r\n" in self.buf:
+                head, rest = self.buf.split(b"\r\n\r\n", 1)
+                lines = head.decode("latin-1").split("\r\n")
+                headers = {}
+                for line in lines[1:]:
+                    k, _, v = line.partition(":")
+                    headers[k.strip().lower()] = v.strip()
+                size = int(headers.get("content-length", 0))
+                if len(rest) >= size:
+                    self.buf = rest[size:]
+                    return (int(lines[0].split()[1]), headers,
+                            rest[:size].decode("latin-1"))
+            self._fill(deadline)
+
+    def request(self, method, url=None, timeout=5, **headers):
+        self.cseq += 1
+        lines = ["%s %s RTSP/1.0" % (method, url or self.url),
+                 "CSeq: %d" % self.cseq, "Authorization: " + self.auth]
+        if self.session:
+            lines.append("Session: " + self.session)
+        lines += ["%s: %s" % (k.replace("_", "-"), v) for k, v in headers.items()]
+        self.sock.sendall(("\r\n".join(lines) + "\r\n\r\n").encode())
+        while True:
+            status, second, third = self.read(timeout)
+            if status is not None:
+                return status, second, third
+
+    def play(self):
+        """DESCRIBE, SETUP of every track (channels 0-1, 2-3), PLAY; the SDP."""
+        status, headers, sdp = self.request("DESCRIBE", Accept="application/sdp")
+        assert status == 200, (status, sdp)
+        base = headers.get("content-base", self.url + "/")
+        controls = [line.split(":", 1)[1] for line in sdp.splitlines()
+                    if line.startswith("a=control:stream=")]
+        for k, control in enumerate(controls):
+            status, headers, _ = self.request(
+                "SETUP", base + control,
+                Transport="RTP/AVP/TCP;unicast;interleaved=%d-%d" % (2 * k, 2 * k + 1))
+            assert status == 200, status
+            self.session = headers["session"].split(";")[0]
+        status, _, _ = self.request("PLAY")
+        assert status == 200, status
+        self.play_time = time.monotonic()
+        return sdp
+
+    def video(self, seconds):
+        """Video RTP packets (channel 0) arriving within `seconds`."""
+        got = []
+        deadline = time.monotonic() + seconds
+        while True:
+            try:
+                status, channel, payload = self.read(deadline - time.monotonic())
+            except socket.timeout:
+                return got
+            if status is None and channel == 0:
+                got.append(payload)
+
+
+def nal_units_of(rtp):
+    """The H.264 NAL units (or the first fragment's header) of an RTP packet."""
+    payload = rtp[12 + 4 * (rtp[0] & 0x0F):]
+    kind = payload[0] & 0x1F
+    if kind == 24:                      # STAP-A
+        out, pos = [], 1
+        while pos + 2 <= len(payload):
+            size = int.from_bytes(payload[pos:pos + 2], "big")
+            out.append(payload[pos + 2:pos + 2 + size])
+            pos += 2 + size
+        return out
+    if kind == 28:                      # FU-A: the fragmented unit's type
+        return [bytes([(payload[0] & 0xE0) | (payload[1] & 0x1F)])
+                + payload[2:]] if payload[1] & 0x80 else []
+    return [payload]
+
+
+def sps_sizes(packets):
+    """(width, height, vui) of every sequence parameter set in the packets."""
+    return [(i["width"], i["height"], i["vui"])
+            for i in (media.sps_info(n) for p in packets
+                      for n in nal_units_of(p) if n and n[0] & 0x1F == 7)]
+
+
+def sdp_sps(sdp):
+    import base64
+    for line in sdp.splitlines():
+        if "sprop-parameter-sets=" in line:
+            value = line.split("sprop-parameter-sets=", 1)[1].split(";")[0]
+            return media.sps_info(base64.b64decode(value.split(",")[0]))
+    return None
+
+
 class ClipTest(unittest.TestCase):
     def test_clip_is_cached_and_cut_into_pictures(self):
         path = media.ensure_annexb(MEDIA_DIR)
@@ -125,6 +258,59 @@ class ClipTest(unittest.TestCase):
         self.assertEqual(out, "h264,Constrained Baseline,640,360,25/1")
 
 
+    def test_clips_by_size_and_without_vui(self):
+        for size in ((1920, 1080), (320, 180)):
+            with self.subTest(size):
+                path = media.ensure_annexb(MEDIA_DIR, size)
+                units = media.access_units(path)
+                self.assertEqual(len(units), 2 * media.FPS)
+                out = subprocess.run(
+                    [FFPROBE, "-v", "error", "-show_entries",
+                     "stream=codec_name,profile,width,height", "-of", "csv=p=0",
+                     media.ensure_clip(MEDIA_DIR, size)],
+                    stdout=subprocess.PIPE, text=True, timeout=20).stdout.strip()
+                self.assertEqual(out, "h264,Constrained Baseline,%d,%d" % size)
+        plain = media.access_units(media.ensure_annexb(MEDIA_DIR, (1920, 1080)))
+        novui = media.access_units(media.ensure_novui(MEDIA_DIR))
+        self.assertEqual(len(novui), len(plain))
+
+        def sps(units):
+            return [media.sps_info(n[n.index(b"\x00\x01") + 2:])
+                    for u in units for n, h in media._nal_units(u) if h & 0x1F == 7]
+        self.assertTrue(all(i["vui"] for i in sps(plain)))
+        self.assertEqual([(i["width"], i["height"], i["vui"]) for i in sps(novui)],
+                         [(1920, 1080, False)] * 2)
+        # only the parameter sets differ; the pictures are the same bytes
+        self.assertEqual([u for u in novui if b"\x00\x00\x01\x67" not in u],
+                         [u for u in plain if b"\x00\x00\x01\x67" not in u])
+        result = subprocess.run(
+            [FFMPEG, "-v", "error", "-i", media.ensure_novui(MEDIA_DIR),
+             "-f", "null", "-"], stderr=subprocess.PIPE, text=True, timeout=30)
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+
+    def test_audio_clip_clicks_once_a_second(self):
+        path = media.ensure_audio(MEDIA_DIR)
+        frames = media.adts_frames(path)
+        self.assertEqual(len(frames) * media.AUDIO_FRAME,
+                         media.AUDIO_RATE * media.AUDIO_SECONDS)
+        out = subprocess.run(
+            [FFPROBE, "-v", "error", "-show_entries",
+             "stream=codec_name,profile,sample_rate,channels", "-of", "csv=p=0",
+             path], stdout=subprocess.PIPE, text=True, timeout=20).stdout.strip()
+        self.assertEqual(out, "aac,LC,16000,1")
+        pcm = subprocess.run(
+            [FFMPEG, "-v", "error", "-i", path, "-f", "s16le", "-ac", "1", "-"],
+            stdout=subprocess.PIPE, timeout=20).stdout
+        import array
+        samples = array.array("h", pcm)
+        loud = [i for i, v in enumerate(samples) if abs(v) > 0.6 * 32767]
+        clicks = [i for k, i in enumerate(loud) if k == 0 or i - loud[k - 1] > 1000]
+        self.assertGreaterEqual(len(clicks), media.AUDIO_SECONDS - 1)
+        gaps = [b - a for a, b in zip(clicks, clicks[1:])]
+        for gap in gaps:
+            self.assertAlmostEqual(gap, media.AUDIO_RATE, delta=200)
+
+
 @unittest.skipUnless(HAVE_GST, "GStreamer RTSP server not available")
 class FeederTest(unittest.TestCase):
     def test_time_stamps_keep_rising_over_the_loop(self):
@@ -141,12 +327,49 @@ class FeederTest(unittest.TestCase):
                          [i * Gst.SECOND // 25 for i in range(7)])
         self.assertEqual(pushed[3].extract_dup(0, 1), b"a")
 
+    def test_clip_changes_at_key_frames_only(self):
+        Gst = rtsp._gst()[1]
+        pushed = []
+
+        class Src:
+            def emit(self, _signal, buf):
+                pushed.append(buf.extract_dup(0, 1))
+        first = [b"a"] * (2 * rtsp.FPS)
+        second = [b"b"] * rtsp.FPS
+        wanted = [first]
+        feeder = rtsp._Feeder(Gst, first, lambda: wanted[0])
+        for _ in range(10):
+            feeder.need_data(Src(), 0)
+        wanted[0] = second
+        for _ in range(3 * rtsp.FPS - 10):
+            feeder.need_data(Src(), 0)
+        self.assertEqual(pushed, [b"a"] * rtsp.FPS + [b"b"] * (2 * rtsp.FPS))
+
+    def test_garbage_keeps_start_codes_and_parameter_sets(self):
+        units = media.access_units(media.ensure_annexb(MEDIA_DIR, (640, 360)))
+        for unit in units[:3]:
+            bad = rtsp.corrupt(unit)
+            self.assertEqual(len(bad), len(unit))
+            nals, bad_nals = media._nal_units(unit), media._nal_units(bad)
+            self.assertEqual([h for _, h in nals], [h for _, h in bad_nals])
+            changed = 0
+            for (nal, header), (bad_nal, _) in zip(nals, bad_nals):
+                self.assertEqual(len(nal), len(bad_nal))
+                if header & 0x1F in (1, 5) and len(nal) >= 4 * rtsp.GARBAGE_BYTES:
+                    self.assertEqual(nal[:16], bad_nal[:16])     # slice header
+                    self.assertNotEqual(nal, bad_nal)
+                    changed += 1
+                else:
+                    self.assertEqual(nal, bad_nal)
+            self.assertGreater(changed, 0)
+
 
 @unittest.skipUnless(HAVE_GST, "GStreamer RTSP server not available")
 class RtspTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.cams = [FakeCamera(0), FakeCamera(1), FakeCamera(2)]
+        cls.cams[0].streams = 3
         cls.service = rtsp.RtspService(FakeSim(cls.cams), 2)
         cls.service.start()
 
@@ -158,12 +381,13 @@ class RtspTest(unittest.TestCase):
         for cam in self.cams:
             cam.faults = {}
             cam.requests = []
+            cam.rtsp_audio = False
 
     def test_play_with_credentials(self):
         cam = self.cams[0]
         result = probe(url(cam))
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(result.stdout.strip(), "h264,Constrained Baseline,640,360")
+        self.assertEqual(result.stdout.strip(), "h264,Constrained Baseline,1920,1080")
         methods = [r["method"] for r in cam.requests]
         self.assertIn("DESCRIBE", methods)
         self.assertIn("PLAY", methods)
@@ -250,6 +474,159 @@ class RtspTest(unittest.TestCase):
             timeout=30)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertGreater(time.monotonic() - start, 1.5)
+
+    # -- streams, audio and fault switches ----------------------------------
+
+    def raw(self, cam=None, path="/media/live/1/1"):
+        client = RawRtsp(cam or self.cams[0], path)
+        self.addCleanup(client.close)
+        return client
+
+    def test_streams_by_number(self):
+        cam = self.cams[0]
+        for stream, size in ((1, "1920,1080"), (2, "640,360"), (3, "320,180")):
+            with self.subTest(stream=stream):
+                result = probe(url(cam, path="/media/live/1/%d" % stream))
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout.strip(),
+                                 "h264,Constrained Baseline," + size)
+
+    def test_audio_track_per_camera(self):
+        cam = self.cams[0]
+        address = url(cam, path="/media/live/1/2")
+        cam.rtsp_audio = True
+        result = subprocess.run(
+            [FFPROBE, "-v", "error", "-rtsp_transport", "tcp",
+             "-analyzeduration", "500000", "-show_entries",
+             "stream=codec_type,codec_name,profile,sample_rate,channels,width",
+             "-of", "csv=p=0", address],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=20)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout.splitlines(),
+                         ["h264,Constrained Baseline,video,640",
+                          "aac,LC,audio,16000,1"])
+        cam.rtsp_audio = False
+        result = probe(address)
+        self.assertEqual(result.stdout.strip(), "h264,Constrained Baseline,640,360")
+
+    def test_no_vui_on_the_main_stream(self):
+        cam = self.cams[0]
+        cam.faults["rtsp_no_vui"] = True
+        client = self.raw()
+        sdp = client.play()
+        self.assertEqual(sdp_sps(sdp)["vui"], False)
+        self.assertEqual(set(sps_sizes(client.video(1.2))), {(1920, 1080, False)})
+        client.close()
+        # stream 2 keeps its VUI; so does stream 1 without the switch
+        for path, faults in (("/media/live/1/2", {"rtsp_no_vui": True}),
+                             ("/media/live/1/1", {})):
+            cam.faults = faults
+            client = self.raw(path=path)
+            self.assertEqual(sdp_sps(client.play())["vui"], True, path)
+            client.close()
+
+    def test_resize_from_a_key_frame(self):
+        cam = self.cams[0]
+        client = self.raw()
+        client.play()
+        self.assertEqual(set(sps_sizes(client.video(1.1))), {(1920, 1080, True)})
+        cam.faults["rtsp_resize"] = True
+        packets = client.video(2.2)
+        sizes = sps_sizes(packets)
+        self.assertEqual(sizes[-1][:2], (640, 360))
+        # the new size begins with a key frame: its parameter sets come first
+        first = next(i for i, p in enumerate(packets)
+                     if any(n[0] & 0x1F == 7 and media.sps_info(n)["width"] == 640
+                            for n in nal_units_of(p)))
+        kinds = [n[0] & 0x1F for p in packets[first:] for n in nal_units_of(p)]
+        self.assertEqual(next(k for k in kinds if k in (1, 5)), 5)
+        cam.faults["rtsp_resize"] = "320x180"
+        self.assertEqual(sps_sizes(client.video(2.2))[-1][:2], (320, 180))
+
+    def test_garbage_is_decoded_with_errors_and_keeps_flowing(self):
+        cam = self.cams[0]
+        cam.faults["rtsp_garbage"] = True
+        result = subprocess.run(
+            [FFMPEG, "-v", "error", "-rtsp_transport", "tcp",
+             "-i", url(cam, path="/media/live/1/2"), "-t", "2",
+             "-f", "framemd5", "-"],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+            timeout=30)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertRegex(result.stderr, r"(?i)error|concealing|corrupt")
+        frames = [l for l in result.stdout.splitlines()
+                  if l and not l.startswith("#")]
+        self.assertGreaterEqual(len(frames), 40)
+
+    def test_stall_keeps_the_connection(self):
+        cam = self.cams[0]
+        client = self.raw()
+        client.play()
+        self.assertTrue(client.video(0.6))
+        cam.faults["rtsp_stall"] = True
+        client.video(0.3)                       # packets already under way
+        self.assertEqual(client.video(1.2), [])
+        status, _, _ = client.request("GET_PARAMETER")
+        self.assertEqual(status, 200)
+        del cam.faults["rtsp_stall"]
+        packets = client.video(1.5)
+        self.assertTrue(packets)
+        # video resumes with a key frame (parameter sets first)
+        self.assertEqual(nal_units_of(packets[0])[0][0] & 0x1F, 7)
+
+    def test_stall_after_seconds_and_silence(self):
+        cam = self.cams[0]
+        cam.faults["rtsp_stall"] = 1
+        client = self.raw()
+        client.play()
+        client.video(2.0)
+        self.assertTrue(client.packets)
+        video = [t for t, ch, _ in client.packets if ch == 0]
+        self.assertAlmostEqual(video[-1] - client.play_time, 1.0, delta=0.4)
+        client.close()
+
+        cam.faults = {"rtsp_silent": True}
+        client = self.raw()
+        client.play()                           # PLAY answered 200
+        self.assertEqual(client.video(1.5), [])
+        status, _, _ = client.request("OPTIONS")
+        self.assertEqual(status, 200)
+
+    def test_drop_after_seconds(self):
+        cam = self.cams[0]
+        cam.faults["rtsp_drop"] = 1.5
+        client = self.raw()
+        client.play()
+        with self.assertRaises(EOFError):
+            client.video(5)
+        took = time.monotonic() - client.play_time
+        self.assertGreater(len(client.packets), 20)
+        self.assertAlmostEqual(took, 1.5, delta=0.5)
+
+    def test_slow_describe(self):
+        cam, other = self.cams[0], self.cams[1]
+
+        def describe(client):
+            start = time.monotonic()
+            status, _, _ = client.request("DESCRIBE", timeout=10,
+                                          Accept="application/sdp")
+            self.assertEqual(status, 200)
+            return time.monotonic() - start
+        self.assertLess(describe(self.raw()), 0.8)
+        cam.faults["rtsp_delay_ms"] = 1200
+        slow = {}
+        thread = threading.Thread(
+            target=lambda: slow.setdefault("took", describe(self.raw())))
+        thread.start()
+        time.sleep(0.2)
+        # another camera answers meanwhile
+        self.assertLess(describe(self.raw(other)), 0.8)
+        thread.join(10)
+        self.assertAlmostEqual(slow["took"], 1.2, delta=0.4)
+        # an unauthenticated request is refused without the wait
+        start = time.monotonic()
+        self.assertTrue(raw_describe(cam).startswith("RTSP/1.0 401"))
+        self.assertLess(time.monotonic() - start, 0.8)
 
 
 if __name__ == "__main__":
