@@ -669,14 +669,7 @@ private:
         emit theApp.ShowConfigureStatus(failed);
         if (FormPopConfigure* popup = m_main->configureStatusPopup()) {
             shoot(tag, QStringLiteral("failed-device pop-up"));
-            QPointer<QWidget> host = popup->window();
-            host->close();
-            serveUntil(
-                [host]() {
-                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                    return host.isNull();
-                },
-                5000);
+            closeHosted(popup);
         } else {
             qWarning("screenshots: the failed-device pop-up did not open");
         }

@@ -85,15 +85,9 @@ const char* const kGateway = "198.18.0.254";
 const char* const kDns1 = "198.18.0.53";
 const char* const kDns2 = "198.18.0.54";
 
-int MainFromLab()
-{
-    const char* v = std::getenv("VANTREL_LAB_CAMERAS");
-    return v ? std::atoi(v) : 0;
-}
-
 int Other(int offset)
 {
-    return MainFromLab() + offset;
+    return mainCameras() + offset;
 }
 
 int HiddenOther()
@@ -107,11 +101,6 @@ std::vector<int> Moved()
     for (int k : kMovedOffsets)
         out.push_back(Other(k));
     return out;
-}
-
-QString AddressOf(int index)
-{
-    return camera(index).value(QLatin1String("ip")).toString();
 }
 
 // The camera's HTTP requests after since, oldest first (its log also holds
@@ -152,37 +141,6 @@ QStringList DescribeAll(const std::vector<QJsonObject>& records)
     for (const QJsonObject& r : records)
         out << Describe(r);
     return out;
-}
-
-QByteArray QueryText(const QJsonObject& request)
-{
-    return QJsonDocument(request.value(QLatin1String("query")).toObject()).toJson(QJsonDocument::Compact)
-           + request.value(QLatin1String("body")).toString().toUtf8();
-}
-
-// Successful logins of camera index after since.
-std::vector<QJsonObject> Logins(int index, double since)
-{
-    std::vector<QJsonObject> out;
-    for (const QJsonObject& r : HttpRequests(index, since)) {
-        if (r.value(QLatin1String("op")).toString() == QLatin1String("login")
-            && r.value(QLatin1String("login")).toString() == QLatin1String("ok"))
-            out.push_back(r);
-    }
-    return out;
-}
-
-// An attribute of the first element named tag of one of the camera's stored
-// documents ("<cgi path>?get=<key>").
-QString StoreAttr(int index, const char* document, const char* tag, const char* attr)
-{
-    const QJsonObject store = camera(index).value(QLatin1String("store")).toObject();
-    QXmlStreamReader xml(store.value(QLatin1String(document)).toString());
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String(tag))
-            return xml.attributes().value(QLatin1String(attr)).toString();
-    }
-    return QStringLiteral("<no %1>").arg(QLatin1String(attr));
 }
 
 // The staff-list entry of the PC's first interface with a hardware address.
@@ -242,7 +200,7 @@ protected:
         ProgramLab::SetUp();
         ASSERT_GT(MainCameras(), kHiddenMain);
         ASSERT_GE(AllCameras() - MainCameras(), 4);
-        ASSERT_EQ(MainCameras(), MainFromLab());
+        ASSERT_EQ(MainCameras(), mainCameras());
     }
 
     // The add pop-up, opened with the tab's "Add" button when none is open.
@@ -370,7 +328,7 @@ TEST_F(SearchAddLab, BothSubnetsLogInAndTheSilentCamerasAreNotListed)
             EXPECT_TRUE(HttpRequests(i, 0).empty());
             continue;
         }
-        const QString ip = AddressOf(i);
+        const QString ip = addressOf(i);
         EXPECT_EQ(ip.startsWith(QLatin1String("198.19.")), i >= MainCameras()) << ip.toStdString();
         EXPECT_EQ(Cell(i, FormTabSearch::ColIp), ip);
         EXPECT_TRUE(IsOpen(i));
@@ -389,7 +347,7 @@ TEST_F(SearchAddLab, BadEntriesInTheAddPopupGetTheirTipAndSendNothing)
     EXPECT_EQ(Field(popup, "lineEdit_port")->text(), QStringLiteral("80"));
     EXPECT_EQ(Field(popup, "lineEdit_username")->text(), QStringLiteral("admin"));
 
-    const QString ip = AddressOf(kHiddenMain);
+    const QString ip = addressOf(kHiddenMain);
     const QStringList parts = ip.split(QLatin1Char('.'));
     ASSERT_EQ(parts.size(), 4);
     const QString leadingZero = QStringLiteral("%1.%2.0%3.%4").arg(parts[0], parts[1], parts[2], parts[3]);
@@ -447,7 +405,7 @@ TEST_F(SearchAddLab, AWrongPasswordGivesARedTipAndNoRowAndPort70000BecomesTheHig
     FormTabSearch* tab = SearchTab();
     FormParamAddDevice* popup = Popup();
     ASSERT_NE(popup, nullptr);
-    const QString ip = AddressOf(kHiddenMain);
+    const QString ip = addressOf(kHiddenMain);
     const int rows = tab->rowCount();
 
     // A wrong password: the camera refuses the login.
@@ -466,7 +424,7 @@ TEST_F(SearchAddLab, AWrongPasswordGivesARedTipAndNoRowAndPort70000BecomesTheHig
     const std::vector<QJsonObject> refused = HttpRequests(kHiddenMain, t);
     EXPECT_EQ(DescribeAll(refused).join(", "), QStringLiteral("login refused:80"));
     if (!refused.empty()) {
-        EXPECT_TRUE(QueryText(refused[0]).contains(loginDigest("admin", kWrongPassword)));
+        EXPECT_TRUE(queryText(refused[0]).contains(loginDigest("admin", kWrongPassword)));
     }
     // The program's own login stays the tab's.
     EXPECT_EQ(theApp.GetPsw(), QLatin1String(kLogin));
@@ -512,7 +470,7 @@ TEST_F(SearchAddLab, BothSilentCamerasAreAddedThroughThePopupOnTheTypedPort)
         const QString firmware = state.value("firmware").toString();
         EXPECT_TRUE(firmware.startsWith(QLatin1String("V1.0.4."))) << firmware.toStdString();
         EXPECT_NE(state.value("profile").toString(), QStringLiteral("ptz"));
-        const QString ip = AddressOf(i);
+        const QString ip = addressOf(i);
         const QString port = QString::number(c.port);
         ASSERT_TRUE(WaitFor(WorkerIdle, 30000));
 
@@ -550,8 +508,8 @@ TEST_F(SearchAddLab, BothSilentCamerasAreAddedThroughThePopupOnTheTypedPort)
         for (const QString& d : described)
             EXPECT_TRUE(d.endsWith(at)) << d.toStdString();
         for (std::size_t k : {std::size_t(0), std::size_t(4)})
-            EXPECT_TRUE(QueryText(seen[k]).contains(loginDigest("admin", c.password)))
-                << QueryText(seen[k]).constData();
+            EXPECT_TRUE(queryText(seen[k]).contains(loginDigest("admin", c.password)))
+                << queryText(seen[k]).constData();
         std::printf("camera %d added on port %s: %d requests, first %s\n", i, qPrintable(port),
                     int(described.size()), qPrintable(described.mid(0, 6).join(", ")));
     }
@@ -576,7 +534,7 @@ TEST_F(SearchAddLab, AddressAssignmentMovesSecondSubnetCamerasIntoTheMainSubnet)
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(WaitFor([&] { return form->isVisible(); }));
     auto edit = [&](const char* name) { return form->findChild<QLineEdit*>(QLatin1String(name)); };
-    EXPECT_EQ(edit("lineEdit_startIP")->text(), AddressOf(batch.front()));
+    EXPECT_EQ(edit("lineEdit_startIP")->text(), addressOf(batch.front()));
     TypeInto(edit("lineEdit_subnet"), QLatin1String(kMask));
     TypeInto(edit("lineEdit_gateway"), QLatin1String(kGateway));
     TypeInto(edit("lineEdit_dns1"), QLatin1String(kDns1));
@@ -612,15 +570,15 @@ TEST_F(SearchAddLab, AddressAssignmentMovesSecondSubnetCamerasIntoTheMainSubnet)
     // in there with the tab's login, whatever was typed into the pop-up.
     for (int i : batch) {
         SCOPED_TRACE("camera " + std::to_string(i));
-        EXPECT_TRUE(WaitFor([&] { return AddressOf(i) == planned[i]; }, 15000));
-        EXPECT_TRUE(WaitFor([&] { return IsOpen(i) && RowOnline(i) && !Logins(i, t1).empty(); }, 60000));
+        EXPECT_TRUE(WaitFor([&] { return addressOf(i) == planned[i]; }, 15000));
+        EXPECT_TRUE(WaitFor([&] { return IsOpen(i) && RowOnline(i) && !logins(i, t1).empty(); }, 60000));
         EXPECT_EQ(Cell(i, FormTabSearch::ColIp), planned[i]);
         ASSERT_TRUE(Object(i));
         EXPECT_EQ(Object(i)->GetPassword(), QLatin1String(kLogin));
-        const std::vector<QJsonObject> logins = Logins(i, t1);
+        const std::vector<QJsonObject> logins = camsim::logins(i, t1);
         ASSERT_FALSE(logins.empty());
         for (const QJsonObject& login : logins)
-            EXPECT_TRUE(QueryText(login).contains(loginDigest("admin", kLogin)));
+            EXPECT_TRUE(queryText(login).contains(loginDigest("admin", kLogin)));
     }
     EXPECT_EQ(tab->rowCount(), AllCameras());
 }
@@ -644,14 +602,14 @@ TEST_F(SearchAddLab, InformationAndCustomizationOpenFromTheContextMenuOfAnAddedC
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(info->Mac(), Mac(i));
         EXPECT_EQ(info->window()->windowTitle(), QStringLiteral("Information"));
-        const QString httpPort = StoreAttr(i, "/cgi/network.cgi?get=net", "port", "http");
+        const QString httpPort = storeAttr(i, "/cgi/network.cgi?get=net", "port", "http");
         EXPECT_TRUE(WaitFor([&] {
             return !info->IsLoading() && info->Value(Info::TableNetwork, "HTTP port") == httpPort;
         }, 60000)) << info->Value(Info::TableNetwork, "HTTP port").toStdString();
         EXPECT_EQ(info->Value(Info::TableSystem, "Channel num"),
-                  StoreAttr(i, "/cgi/devicemanage.cgi?get=sysinfo", "sysinfo", "channelnum"));
+                  storeAttr(i, "/cgi/devicemanage.cgi?get=sysinfo", "sysinfo", "channelnum"));
         EXPECT_EQ(info->Value(Info::TablePlatform, "RTSP Port"),
-                  StoreAttr(i, "/cgi/network.cgi?get=rtsp", "rtsp", "port"));
+                  storeAttr(i, "/cgi/network.cgi?get=rtsp", "rtsp", "port"));
         // The window read through the camera object, on the typed port; a
         // file download goes to the HTTP port of the camera's network record.
         const std::vector<QJsonObject> reads = HttpRequests(i, t);
@@ -674,7 +632,7 @@ TEST_F(SearchAddLab, InformationAndCustomizationOpenFromTheContextMenuOfAnAddedC
         }, 30000)) << customer->SysinfoTab()->TextEdit()->toPlainText().toStdString();
         EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join('\n').toStdString();
         ExpectPorts(HttpRequests(i, t),
-                    StoreAttr(i, "/cgi/network.cgi?get=net", "port", "http").toInt());
+                    storeAttr(i, "/cgi/network.cgi?get=net", "port", "http").toInt());
         CloseHost(customer);
         EXPECT_TRUE(WaitFor([&] { return tab->customerWindow() == nullptr; }, 5000));
     }
@@ -711,9 +669,9 @@ TEST_F(SearchAddLab, TheNextSearchLogsTheCamerasInWithTheTabsLogin)
         ASSERT_TRUE(Object(i));
         EXPECT_TRUE(IsOpen(i));
         EXPECT_EQ(Object(i)->GetPassword(), QLatin1String(kLogin));
-        const std::vector<QJsonObject> logins = Logins(i, t);
+        const std::vector<QJsonObject> logins = camsim::logins(i, t);
         ASSERT_FALSE(logins.empty());
         for (const QJsonObject& login : logins)
-            EXPECT_TRUE(QueryText(login).contains(loginDigest("admin", kLogin)));
+            EXPECT_TRUE(queryText(login).contains(loginDigest("admin", kLogin)));
     }
 }

@@ -82,11 +82,6 @@ std::vector<QJsonObject> Summaries()
     return out;
 }
 
-QString AddressOf(int index)
-{
-    return camera(index).value(QLatin1String("ip")).toString();
-}
-
 // Configuration datagrams of any kind (25, 26, 27, 32) received after since.
 int ConfigDatagramsSince(double since)
 {
@@ -106,24 +101,6 @@ std::vector<QJsonObject> Acts(int index, const char* act, double since)
             out.push_back(r);
     }
     return out;
-}
-
-// Successful logins of camera index after since.
-std::vector<QJsonObject> Logins(int index, double since)
-{
-    std::vector<QJsonObject> out;
-    for (const QJsonObject& r : requests(index, since)) {
-        if (r.value(QLatin1String("op")).toString() == QLatin1String("login")
-            && r.value(QLatin1String("login")).toString() == QLatin1String("ok"))
-            out.push_back(r);
-    }
-    return out;
-}
-
-QByteArray QueryText(const QJsonObject& request)
-{
-    return QJsonDocument(request.value(QLatin1String("query")).toObject()).toJson(QJsonDocument::Compact)
-           + request.value(QLatin1String("body")).toString().toUtf8();
 }
 
 // The three target bytes of a configuration datagram: the camera's last
@@ -295,7 +272,7 @@ TEST_F(SearchTabLab, AddressAssignmentSendsCommand25InRowOrderAndTheCamerasMove)
     ASSERT_TRUE(WaitFor([&] { return form->isVisible(); }));
     // The fields start from the first row's camera.
     auto edit = [&](const char* name) { return form->findChild<QLineEdit*>(QLatin1String(name)); };
-    EXPECT_EQ(edit("lineEdit_startIP")->text(), AddressOf(batch.front()));
+    EXPECT_EQ(edit("lineEdit_startIP")->text(), addressOf(batch.front()));
     auto* save = form->findChild<QAbstractButton*>(QStringLiteral("pushButton_ipConfig"));
     auto* check = form->findChild<QAbstractButton*>(QStringLiteral("pushButton_checkIP"));
     ASSERT_NE(save, nullptr);
@@ -335,7 +312,7 @@ TEST_F(SearchTabLab, AddressAssignmentSendsCommand25InRowOrderAndTheCamerasMove)
         EXPECT_TRUE(form->isVisible());
     }
     // "Check" pings the start address: a camera's answers.
-    TypeInto(edit("lineEdit_startIP"), AddressOf(0));
+    TypeInto(edit("lineEdit_startIP"), addressOf(0));
     Click(check);
     EXPECT_EQ(form->TipLabel()->text(), QStringLiteral("There is an IP conflict, please modify it again!"));
     QTest::qWait(300);
@@ -396,7 +373,7 @@ TEST_F(SearchTabLab, AddressAssignmentSendsCommand25InRowOrderAndTheCamerasMove)
     // again when the new objects have logged in there.
     for (int i : served) {
         SCOPED_TRACE("camera " + std::to_string(i));
-        EXPECT_TRUE(WaitFor([&] { return AddressOf(i) == planned[i]; }, 15000));
+        EXPECT_TRUE(WaitFor([&] { return addressOf(i) == planned[i]; }, 15000));
         EXPECT_TRUE(WaitFor([&] { return IsOpen(i) && RowOnline(i); }, 90000));
         EXPECT_EQ(Cell(i, FormTabSearch::ColIp), planned[i]);
         _ZVK_EVENT_DEVICE_INFO_EX r;
@@ -409,7 +386,7 @@ TEST_F(SearchTabLab, AddressAssignmentSendsCommand25InRowOrderAndTheCamerasMove)
                     || status == QLatin1String("Login successful!"))
             << status.toStdString();
     }
-    EXPECT_EQ(AddressOf(kOff), QStringLiteral("198.18.1.42"));
+    EXPECT_EQ(addressOf(kOff), QStringLiteral("198.18.1.42"));
     EXPECT_EQ(Cell(kOff, FormTabSearch::ColIp), QStringLiteral("198.18.1.42"));
     EXPECT_FALSE(RowOnline(kOff));
     EXPECT_EQ(tab->rowCount(), AllCameras());
@@ -492,7 +469,7 @@ TEST_F(SearchTabLab, PasswordChangeSendsEachCamerasOwnLoginAndLogsInWithTheNewOn
         // The camera's own login went as the old password, the camera took
         // the new one and answered 0x81F98.
         ASSERT_EQ(edits.size(), 1u);
-        const QByteArray sentText = QueryText(edits[0]);
+        const QByteArray sentText = queryText(edits[0]);
         EXPECT_TRUE(sentText.contains(rc4Hex(kLogin, kFieldKey))) << sentText.constData();
         EXPECT_TRUE(sentText.contains(rc4Hex(kNewPassword, kFieldKey))) << sentText.constData();
         EXPECT_EQ(edits[0].value("reply_code").toInt(), 0x81F98);
@@ -501,7 +478,7 @@ TEST_F(SearchTabLab, PasswordChangeSendsEachCamerasOwnLoginAndLogsInWithTheNewOn
         // The camera object logs in again, with the new password.
         ASSERT_TRUE(Object(i));
         EXPECT_EQ(Object(i)->GetPassword(), QLatin1String(kNewPassword));
-        EXPECT_TRUE(WaitFor([&] { return IsOpen(i) && !Logins(i, t1).empty(); }, 60000));
+        EXPECT_TRUE(WaitFor([&] { return IsOpen(i) && !logins(i, t1).empty(); }, 60000));
         EXPECT_TRUE(RowOnline(i));
     }
     // The weak camera left its weak state.
@@ -581,14 +558,14 @@ TEST_F(SearchTabLab, RebootByBroadcastReachesBothSubnetsInMacOrder)
     // with a changed password logs in with it.
     for (int i : kRebootMain) {
         SCOPED_TRACE("camera " + std::to_string(i));
-        EXPECT_TRUE(WaitFor([&] { return IsOpen(i) && !Logins(i, sentAt[i]).empty(); }, 60000));
+        EXPECT_TRUE(WaitFor([&] { return IsOpen(i) && !logins(i, sentAt[i]).empty(); }, 60000));
         EXPECT_TRUE(RowOnline(i));
     }
     for (int i : {42, 43}) {
-        const std::vector<QJsonObject> logins = Logins(i, sentAt[i]);
+        const std::vector<QJsonObject> logins = camsim::logins(i, sentAt[i]);
         ASSERT_FALSE(logins.empty());
-        EXPECT_TRUE(QueryText(logins.back()).contains(loginDigest("admin", kNewPassword)))
-            << QueryText(logins.back()).constData();
+        EXPECT_TRUE(queryText(logins.back()).contains(loginDigest("admin", kNewPassword)))
+            << queryText(logins.back()).constData();
     }
     EXPECT_EQ(theApp.UdpSocketUsers(), 0);
 }

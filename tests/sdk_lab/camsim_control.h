@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QThread>
+#include <QXmlStreamReader>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -156,6 +157,51 @@ inline void clearRequests(int index)
 inline QString macOf(int index)
 {
     return camera(index).value(QLatin1String("mac")).toString().toUpper();
+}
+
+// Camera index's current address.
+inline QString addressOf(int index)
+{
+    return camera(index).value(QLatin1String("ip")).toString();
+}
+
+// A request's query (compact JSON) followed by its body: what a search for
+// a text sent in either should look through.
+inline QByteArray queryText(const QJsonObject& request)
+{
+    return QJsonDocument(request.value(QLatin1String("query")).toObject()).toJson(QJsonDocument::Compact)
+           + request.value(QLatin1String("body")).toString().toUtf8();
+}
+
+// Successful logins of camera index after since.
+inline std::vector<QJsonObject> logins(int index, double since = 0)
+{
+    std::vector<QJsonObject> out;
+    for (const QJsonObject& r : requests(index, since)) {
+        if (r.value(QLatin1String("op")).toString() == QLatin1String("login")
+            && r.value(QLatin1String("login")).toString() == QLatin1String("ok"))
+            out.push_back(r);
+    }
+    return out;
+}
+
+// An attribute of the first element named tag (optionally the first whose
+// attribute key2 equals value2) of one of camera index's stored documents
+// ("<cgi path>?get=<key>"); "<missing attr>" when there is none.
+inline QString storeAttr(int index, const char* document, const char* tag, const char* attr,
+                         const char* key2 = nullptr, const char* value2 = nullptr)
+{
+    const QJsonObject store = camera(index).value(QLatin1String("store")).toObject();
+    QXmlStreamReader xml(store.value(QLatin1String(document)).toString());
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String(tag))
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (key2 && a.value(QLatin1String(key2)) != QLatin1String(value2))
+            continue;
+        return a.value(QLatin1String(attr)).toString();
+    }
+    return QStringLiteral("<missing %1>").arg(QLatin1String(attr));
 }
 
 // The valid configuration datagrams (command 25, 26, 27 or 32) of the

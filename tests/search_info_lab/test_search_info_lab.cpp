@@ -41,24 +41,6 @@ namespace {
 // The camera index silent to discovery (added by address).
 constexpr int kHidden = 6;
 
-// An attribute of the first element named tag (optionally the first with
-// attribute key equal to value) of one of the camera's stored documents.
-QString StoreAttr(int index, const char* key, const char* tag, const char* attr,
-                  const char* key2 = nullptr, const char* value2 = nullptr)
-{
-    const QJsonObject store = camera(index).value("store").toObject();
-    QXmlStreamReader xml(store.value(QLatin1String(key)).toString());
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String(tag))
-            continue;
-        const QXmlStreamAttributes a = xml.attributes();
-        if (key2 && a.value(QLatin1String(key2)) != QLatin1String(value2))
-            continue;
-        return a.value(QLatin1String(attr)).toString();
-    }
-    return QStringLiteral("<missing %1>").arg(QLatin1String(attr));
-}
-
 QString FlagText(const QString& v)
 {
     return v.toInt() != 0 ? QStringLiteral("Enable") : QStringLiteral("Disable");
@@ -155,31 +137,31 @@ TEST_F(SearchInfoLab, OneCameraOfEachProfileShowsTheStoredValues)
             int occurrence;
             QString expected;
         } cells[] = {
-            {Info::TableNetwork, "DHCP", 0, FlagText(StoreAttr(c.index, "/cgi/network.cgi?get=eth", "eth", "ondhcp"))},
-            {Info::TableNetwork, "HTTP port", 0, StoreAttr(c.index, net, "port", "http")},
-            {Info::TableNetwork, "Listen port", 0, StoreAttr(c.index, net, "port", "listen")},
-            {Info::TableNetwork, "Update port", 0, StoreAttr(c.index, net, "port", "update")},
-            {Info::TableNetwork, "NTP", 0, FlagText(StoreAttr(c.index, "/cgi/network.cgi?get=ntp", "ntp", "on"))},
+            {Info::TableNetwork, "DHCP", 0, FlagText(storeAttr(c.index, "/cgi/network.cgi?get=eth", "eth", "ondhcp"))},
+            {Info::TableNetwork, "HTTP port", 0, storeAttr(c.index, net, "port", "http")},
+            {Info::TableNetwork, "Listen port", 0, storeAttr(c.index, net, "port", "listen")},
+            {Info::TableNetwork, "Update port", 0, storeAttr(c.index, net, "port", "update")},
+            {Info::TableNetwork, "NTP", 0, FlagText(storeAttr(c.index, "/cgi/network.cgi?get=ntp", "ntp", "on"))},
             {Info::TableMedia, "Main Stream", 0,
-             StoreAttr(c.index, video, "venc", "width", "streamid", "1") + " x "
-                 + StoreAttr(c.index, video, "venc", "height", "streamid", "1")},
-            {Info::TableMedia, "GOP", 0, StoreAttr(c.index, video, "venc", "keyinterval", "streamid", "1")},
-            {Info::TableMedia, "Frame Rate", 0, StoreAttr(c.index, video, "venc", "fr_numerator", "streamid", "1")},
-            {Info::TableMedia, "Bitrate Value", 0, StoreAttr(c.index, video, "venc", "bitrate", "streamid", "1")},
+             storeAttr(c.index, video, "venc", "width", "streamid", "1") + " x "
+                 + storeAttr(c.index, video, "venc", "height", "streamid", "1")},
+            {Info::TableMedia, "GOP", 0, storeAttr(c.index, video, "venc", "keyinterval", "streamid", "1")},
+            {Info::TableMedia, "Frame Rate", 0, storeAttr(c.index, video, "venc", "fr_numerator", "streamid", "1")},
+            {Info::TableMedia, "Bitrate Value", 0, storeAttr(c.index, video, "venc", "bitrate", "streamid", "1")},
             {Info::TableMedia, "Quality", 0,
-             QString::number(StoreAttr(c.index, video, "venc", "qulity", "streamid", "1").toInt() / 10)},
-            {Info::TableAlarm, "Motion Detection", 0, FlagText(StoreAttr(c.index, "/cgi/event.cgi?get=motion", "motion", "on"))},
-            {Info::TableAlarm, "I/O Alarm", 0, FlagText(StoreAttr(c.index, "/cgi/event.cgi?get=alarm_io", "di", "on"))},
-            {Info::TablePlatform, "ONVIF", 0, FlagText(StoreAttr(c.index, "/cgi/network.cgi?get=onvif", "onvif", "on"))},
-            {Info::TablePlatform, "ONVIF Authentication", 0, FlagText(StoreAttr(c.index, "/cgi/network.cgi?get=onvif", "onvif", "authorized"))},
-            {Info::TablePlatform, "RTSP Port", 0, StoreAttr(c.index, "/cgi/network.cgi?get=rtsp", "rtsp", "port")},
+             QString::number(storeAttr(c.index, video, "venc", "qulity", "streamid", "1").toInt() / 10)},
+            {Info::TableAlarm, "Motion Detection", 0, FlagText(storeAttr(c.index, "/cgi/event.cgi?get=motion", "motion", "on"))},
+            {Info::TableAlarm, "I/O Alarm", 0, FlagText(storeAttr(c.index, "/cgi/event.cgi?get=alarm_io", "di", "on"))},
+            {Info::TablePlatform, "ONVIF", 0, FlagText(storeAttr(c.index, "/cgi/network.cgi?get=onvif", "onvif", "on"))},
+            {Info::TablePlatform, "ONVIF Authentication", 0, FlagText(storeAttr(c.index, "/cgi/network.cgi?get=onvif", "onvif", "authorized"))},
+            {Info::TablePlatform, "RTSP Port", 0, storeAttr(c.index, "/cgi/network.cgi?get=rtsp", "rtsp", "port")},
             {Info::TableStorage, "SD Total", 0,
-             c.sd ? StoreAttr(c.index, "/cgi/storage.cgi?get=sd", "sd", "total") + " M" : QStringLiteral("Unknow")},
+             c.sd ? storeAttr(c.index, "/cgi/storage.cgi?get=sd", "sd", "total") + " M" : QStringLiteral("Unknow")},
             {Info::TableStorage, "SD Available", 0,
-             c.sd ? StoreAttr(c.index, "/cgi/storage.cgi?get=sd", "sd", "free") + " M" : QStringLiteral("Unknow")},
+             c.sd ? storeAttr(c.index, "/cgi/storage.cgi?get=sd", "sd", "free") + " M" : QStringLiteral("Unknow")},
             {Info::TableSystem, "Stream num", 0,
-             QString::number(StoreAttr(c.index, "/cgi/devicemanage.cgi?get=sysinfo", "sysinfo", "streamnum").toInt() - 1)},
-            {Info::TableSystem, "Channel num", 0, StoreAttr(c.index, "/cgi/devicemanage.cgi?get=sysinfo", "sysinfo", "channelnum")},
+             QString::number(storeAttr(c.index, "/cgi/devicemanage.cgi?get=sysinfo", "sysinfo", "streamnum").toInt() - 1)},
+            {Info::TableSystem, "Channel num", 0, storeAttr(c.index, "/cgi/devicemanage.cgi?get=sysinfo", "sysinfo", "channelnum")},
         };
         for (const auto& cell : cells)
             EXPECT_EQ(form->Value(cell.table, cell.label, cell.occurrence).toStdString(),
