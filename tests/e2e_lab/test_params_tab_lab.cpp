@@ -17,6 +17,7 @@
 //   3. the record forms (Information, Scheduled Restart, Date and Time): the
 //      read shows the simulator's values, a save changes exactly the edited
 //      fields in its store;
+//      a form over a per-stream record saves the chosen stream alone;
 //   4. a read fault (a code, cut XML) shows the box, and the next Save sends
 //      nothing;
 //   5. a write fault gives the red tip and the failed-device pop-up;
@@ -32,6 +33,7 @@
 // page, its stored document, its read fault, what the read shows, what the
 // user edits and which stored fields a save changes.
 #include "params_tab_lab.h"
+#include "params_forms/stream_form.h"
 
 #include "params/formtabparam.h"
 #include "search/formpopconfigure.h"
@@ -454,6 +456,40 @@ TEST_F(ParamsTabLab, RecordFormsShowTheReadAndSaveOnlyTheEditedFields)
         row.checkAfter(form);
         EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("; ").toStdString();
     }
+}
+
+// A form over a per-stream record (the test-only StreamForm over the video
+// record): choosing a stream reads that stream's record, and a save changes
+// that stream's bitrate alone in the simulator's store.
+TEST_F(ParamsTabLab, StreamSelectorReadsAndSavesItsStream)
+{
+    const char* const video = "/cgi/media.cgi?get=video";
+    BoxAnswerer boxes;
+    StreamForm form;
+    form.show();
+    theApp.SetCheckedFlagAll(false);
+    Object(kForms)->SetCheckedFlag(true);
+    form.UpdateMac(Mac(kForms));
+    emit form.RequestParam();
+    ASSERT_TRUE(ParamsTab::WaitRead(&form));
+    const QMap<QString, QString> before = StoredFields(kForms, video);
+    const QString mainRate = before.value(QStringLiteral("root[0]/video[0]/venc[0]@bitrate"));
+    const QString subRate = before.value(QStringLiteral("root[0]/video[0]/venc[1]@bitrate"));
+    ASSERT_FALSE(subRate.isEmpty());
+    EXPECT_EQ(form.m_bitrate->text(), mainRate);
+
+    form.m_combo->setCurrentIndex(1);   // "Sub"
+    ASSERT_TRUE(ParamsTab::WaitRead(&form));
+    EXPECT_EQ(form.m_bitrate->text(), subRate);
+    const QString newRate = QString::number(subRate.toInt() + 128);
+    TypeInto(form.m_bitrate, newRate);
+    EXPECT_EQ(form.SaveNow(), ParamForm::Outcome::Written);
+    const QMap<QString, QString> after = StoredFields(kForms, video);
+    EXPECT_EQ(ChangedFields(before, after), std::set<std::string>{"bitrate"});
+    EXPECT_EQ(after.value(QStringLiteral("root[0]/video[0]/venc[1]@bitrate")), newRate);
+    EXPECT_EQ(after.value(QStringLiteral("root[0]/video[0]/venc[0]@bitrate")), mainRate);
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.texts().join("; ").toStdString();
+    theApp.SetCheckedFlagAll(false);
 }
 
 TEST_F(ParamsTabLab, ReadFaultShowsTheBoxAndTheNextSaveSendsNothing)

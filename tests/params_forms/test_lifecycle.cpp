@@ -3,6 +3,7 @@
 // after a good, failed, stale or foreign read; the loading flag and the
 // changed state; the stream selector.
 #include "forms_support.h"
+#include "stream_form.h"
 
 #include "params/formparamaccount.h"
 #include "params/formparamautomaintain.h"
@@ -185,41 +186,6 @@ TEST(FormLifeCycle, ReadsFollowRequestsOnly)
 
 namespace {
 
-// A form over the per-stream video record (type 3): a stream selector and
-// the bit rate of the chosen stream.
-class StreamForm : public ParamForm
-{
-public:
-    explicit StreamForm(FennickApp* app) : ParamForm(nullptr, app)
-    {
-        auto* column = new QVBoxLayout(this);
-        m_combo = new QComboBox(this);
-        m_bitrate = new QLineEdit(this);
-        column->addWidget(m_combo);
-        column->addWidget(m_bitrate);
-        m_stream = new KeySelector(m_combo, this, [this]() { ScheduleRead(); });
-        m_stream->SetItems({{"Main", {0, 0}}, {"Sub", {0, 1}}, {"Third", {0, 2}}});
-        WatchChanges({m_bitrate});
-    }
-    void Load() override
-    {
-        if (!Read(m_video, m_stream->Key()))
-            return;
-        const LoadingScope filling(this);
-        m_bitrate->setText(QString::number(m_video->venc[m_stream->Key().index].bitrate));
-    }
-    Outcome SaveNow()
-    {
-        const ParamKey key = m_stream->Key();
-        return Save(m_video, [&](auto& r) { r.venc[key.index].bitrate = m_bitrate->text().toUInt(); },
-                    key);
-    }
-    QComboBox* m_combo;
-    QLineEdit* m_bitrate;
-    KeySelector* m_stream;
-    ParamRecord<ZVK_CFG_VIDEO> m_video;
-};
-
 _ZVK_VIDEO_CFG_S Video(unsigned stream, uint32_t bitrate)
 {
     _ZVK_VIDEO_CFG_S v{};
@@ -232,8 +198,8 @@ _ZVK_VIDEO_CFG_S Video(unsigned stream, uint32_t bitrate)
 TEST(FormLifeCycle, StreamSelectorReadsAndSavesItsStream)
 {
     FormsFixture f(1, [](FormsSdk& sdk) {
-        sdk.Put<ZVK_CFG_VIDEO>(IpOf(1), Video(0, 4096), 0, 0);
-        sdk.Put<ZVK_CFG_VIDEO>(IpOf(1), Video(1, 1024), 0, 1);
+        sdk.Put<ZVK_CFG_VIDEO>(IpOf(1), Video(1, 4096), 0, 1);
+        sdk.Put<ZVK_CFG_VIDEO>(IpOf(1), Video(2, 1024), 0, 2);
     });
     StreamForm form(&f.app);
     f.show(form, 1);
@@ -246,7 +212,7 @@ TEST(FormLifeCycle, StreamSelectorReadsAndSavesItsStream)
     auto reads = f.sdk.reads();
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(reads[0].type, ZVK_CFG_VIDEO);
-    EXPECT_EQ(reads[0].index, 1u);
+    EXPECT_EQ(reads[0].index, 2u);
     EXPECT_EQ(form.m_bitrate->text(), "1024");
     EXPECT_FALSE(form.IsChanged());
 
@@ -254,8 +220,8 @@ TEST(FormLifeCycle, StreamSelectorReadsAndSavesItsStream)
     EXPECT_EQ(form.SaveNow(), ParamForm::Outcome::Written);
     auto writes = f.sdk.writes();
     ASSERT_EQ(writes.size(), 1u);
-    EXPECT_EQ(writes[0].index, 1u);
-    EXPECT_EQ(f.sdk.Get<ZVK_CFG_VIDEO>(IpOf(1), 0, 1).venc[1].bitrate, 2048u);
+    EXPECT_EQ(writes[0].index, 2u);
+    EXPECT_EQ(f.sdk.Get<ZVK_CFG_VIDEO>(IpOf(1), 0, 2).venc[2].bitrate, 2048u);
 
     // Another stream whose read fails: its save sends nothing.
     f.sdk.FailRead(IpOf(1), ZVK_CFG_VIDEO, 0x81F04);
