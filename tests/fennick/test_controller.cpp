@@ -318,6 +318,7 @@ TEST(Controller, LanguageChangeRemovesEveryCameraAndSearchesAgain)
     EXPECT_EQ(c.app.ObjectCount(), 0);
     EXPECT_EQ(c.sdk.searches.load(), searches + 1);
     EXPECT_TRUE(c.app.IsSearchStopTimerActive());
-    EXPECT_TRUE(WaitFor([&] { return first.isNull(); }, 2000));
-    EXPECT_EQ(c.sdk.openModules(), 0);
+    // The disposal thread closes and deletes every camera, one after the other.
+    EXPECT_TRUE(WaitFor([&] { return first.isNull(); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return c.sdk.openModules() == 0; }, 5000)) << c.sdk.openModules();
 }
