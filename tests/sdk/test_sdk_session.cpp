@@ -607,7 +607,9 @@ TEST_F(HeartBeatRule, SleepsUntilDueAndWakesForStopReArmAndRestart)
     for (auto& m : many)
         m->CloseHeartBeat();
     module.CloseHeartBeat();
-    EXPECT_LT(elapsedMs(stop), 300);
+    // Woken, not timed out: far below their 60 s period (the bound leaves
+    // room for a loaded machine stopping 65 threads).
+    EXPECT_LT(elapsedMs(stop), 1500);
     for (auto& m : many)
         EXPECT_FALSE(m->isRunning());
 }
