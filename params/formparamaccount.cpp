@@ -325,23 +325,7 @@ bool FormParamAccount::VerifyAddData()
             return false;
         }
     }
-    if (HasCjk(m_password->text())) {
-        Refuse(tr("Password special characters exist!"));
-        return false;
-    }
-    if (!PasswordRuleHolds(m_password->text())) {
-        m_password->clear();
-        m_confirm->clear();
-        Refuse(tr("Password length is 9-16 characters and must include letters,numbers and "
-                  "special characters (~! @ # $ % ^ & *)"));
-        return false;
-    }
-    if (m_password->text() != m_confirm->text()) {
-        m_confirm->clear();
-        Refuse(tr("Password inconsistency!"));
-        return false;
-    }
-    return true;
+    return VerifyNewPassword(false);
 }
 
 bool FormParamAccount::VerifyModData()
@@ -355,16 +339,24 @@ bool FormParamAccount::VerifyModData()
                               : tr("OldPassword special characters exist!"));
         return false;
     }
-    if (HasCjk(m_password->text()) || !PasswordRuleHolds(m_password->text())) {
-        const bool cjk = HasCjk(m_password->text());
-        m_password->clear();
-        m_confirm->clear();
+    return VerifyNewPassword(true);
+}
+
+bool FormParamAccount::VerifyNewPassword(bool clearOnCjk)
+{
+    const QString password = m_password->text();
+    const bool cjk = HasCjk(password);
+    if (cjk || !PasswordRuleHolds(password)) {
+        if (!cjk || clearOnCjk) {
+            m_password->clear();
+            m_confirm->clear();
+        }
         Refuse(cjk ? tr("Password special characters exist!")
-                   : tr("Password length is 9-16 characters and must include letters,numbers "
-                        "and special characters (~! @ # $ % ^ & *)"));
+                   : tr("Password length is 9-16 characters and must include letters,numbers and "
+                        "special characters (~! @ # $ % ^ & *)"));
         return false;
     }
-    if (m_password->text() != m_confirm->text()) {
+    if (password != m_confirm->text()) {
         m_confirm->clear();
         Refuse(tr("Password inconsistency!"));
         return false;

@@ -51,6 +51,9 @@ private:
     bool MayChange();
     bool VerifyAddData();
     bool VerifyModData();
+    // The new password and its confirmation, as both checks end; a CJK
+    // password empties the fields only when clearOnCjk.
+    bool VerifyNewPassword(bool clearOnCjk);
     void Refuse(const QString& text);
     int RowOf(QObject* button) const;
 
