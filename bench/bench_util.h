@@ -41,8 +41,9 @@ inline double threadCpuS()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// A TCP connection to 127.0.0.1:port with Nagle off, or -1.
-inline int connectLoopback(int port)
+// A TCP connection to the IPv4 address ip (dotted text) and port with
+// Nagle off, or -1.
+inline int connectTcp(const char* ip, int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
@@ -52,12 +53,18 @@ inline int connectLoopback(int port)
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(std::uint16_t(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    if (::inet_pton(AF_INET, ip, &addr.sin_addr) != 1
+        || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         ::close(fd);
         return -1;
     }
     return fd;
+}
+
+// A TCP connection to 127.0.0.1:port with Nagle off, or -1.
+inline int connectLoopback(int port)
+{
+    return connectTcp("127.0.0.1", port);
 }
 
 // The median of the values (the upper one of an even count), -1 for none.

@@ -217,20 +217,7 @@ constexpr int kKeepAlivePeriodMs = 3000;  // the heartbeat's check period
 // A TCP connection to the camera's port 80 with Nagle off, or -1.
 inline int connectCamera(const std::string& ip)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return -1;
-    int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(80);
-    ::inet_pton(AF_INET, ip.c_str(), &addr.sin_addr);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return connectTcp(ip.c_str(), 80);
 }
 
 // One keep-alive exchange on the open connection fd: the GET, the reply
