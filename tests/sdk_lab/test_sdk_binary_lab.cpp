@@ -5,7 +5,7 @@
 // gives its code. Each test uses cameras of its own.
 //
 // Runs only inside the test network (tools/lab sets VANTREL_LAB).
-#include "camsim_control.h"
+#include "sdk_lab_fixture.h"
 #include "lab_events.h"
 #include "sdk/netapp.h"
 #include "sdk/netbase.h"
@@ -34,25 +34,6 @@ using labevents::log;
 
 namespace {
 
-struct LabCamera
-{
-    int index = -1;
-    std::string ip;
-    std::uint16_t talk = 0;
-    std::uint16_t update = 0;
-};
-
-LabCamera labCamera(int index)
-{
-    const QJsonObject c = camera(index);
-    LabCamera cam;
-    cam.index = index;
-    cam.ip = c.value(QLatin1String("ip")).toString().toStdString();
-    cam.talk = std::uint16_t(c.value(QLatin1String("talk_port")).toInt());
-    cam.update = std::uint16_t(c.value(QLatin1String("update_port")).toInt());
-    return cam;
-}
-
 // Binary records of the camera ("bin"), optionally only those of one command.
 std::vector<QJsonObject> binRecords(int index, int cmd = -1)
 {
@@ -79,30 +60,19 @@ std::string talkFrame(const std::string& audio)
     return frame + audio;
 }
 
-class BinaryLab : public ::testing::Test
+class BinaryLab : public SdkLabTest
 {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("VANTREL_LAB") || qEnvironmentVariableIsEmpty("VANTREL_LAB_CAMSIM"))
-            GTEST_SKIP() << "runs only inside the test network (tools/lab)";
+        SdkLabTest::SetUp();
+        if (IsSkipped())
+            return;
         ZVKNET_SetEventCallback(labevents::labEvent);
         log().clear();
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_EQ(ZVKNET_GetUpgradeLogin(m_user, sizeof m_user, m_password, sizeof m_password),
                   ZVK_OK);
-    }
-    void TearDown() override
-    {
-        for (void* h : m_open)
-            ZVKNET_CloseModule(h);
-        for (int i : m_faulted)
-            clearFaults(i);
-    }
-    void faults(int index, const QJsonObject& f)
-    {
-        m_faulted.push_back(index);
-        setFaults(index, f);
     }
 
     // A ".dev" package: "ABUF" head (prepare flag at 25), then a version
@@ -156,8 +126,6 @@ protected:
     std::string m_sha256;
     char m_user[32] = {};
     char m_password[16] = {};
-    std::vector<void*> m_open;
-    std::vector<int> m_faulted;
 };
 
 TEST_F(BinaryLab, TalkOpenDataAndCloseArrive)

@@ -6,7 +6,7 @@
 // 249 are this file's own.
 //
 // Runs only inside the test network (tools/lab sets VANTREL_LAB).
-#include "camsim_control.h"
+#include "sdk_lab_fixture.h"
 #include "sdk/zvknet.h"
 
 #include <gtest/gtest.h>
@@ -48,25 +48,6 @@ const char kPass2[] = "Op1pass10";
 const char kPass2Hex[] = "163becfbc1ffd716ad";
 const char kPass3Hex[] = "0833eafbc1ffd716";  // "Qx7pass1"
 
-struct LabCamera
-{
-    int index = -1;
-    std::string ip;
-    std::uint16_t http = 0;
-    std::uint16_t web2 = 0;
-};
-
-LabCamera labCamera(int index)
-{
-    const QJsonObject c = camera(index);
-    LabCamera cam;
-    cam.index = index;
-    cam.ip = c.value(QLatin1String("ip")).toString().toStdString();
-    cam.http = std::uint16_t(c.value(QLatin1String("http_port")).toInt());
-    cam.web2 = std::uint16_t(c.value(QLatin1String("web2_port")).toInt());
-    return cam;
-}
-
 // The camera's CGI requests whose path and act match, since a time.
 std::vector<QJsonObject> actRequests(int index, const char* act, double since = 0)
 {
@@ -78,14 +59,6 @@ std::vector<QJsonObject> actRequests(int index, const char* act, double since = 
             out.push_back(r);
     }
     return out;
-}
-
-double lastTime(int index)
-{
-    double t = 0;
-    for (const QJsonObject& r : requests(index))
-        t = std::max(t, r.value(QLatin1String("time")).toDouble());
-    return t;
 }
 
 QJsonObject users(int index)
@@ -110,54 +83,7 @@ std::string fileDoc(const std::string& path)
     return std::string(kDecl) + "<file filename='" + path + "' /></root>";
 }
 
-class CommandLab : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("VANTREL_LAB")
-            || qEnvironmentVariableIsEmpty("VANTREL_LAB_CAMSIM"))
-            GTEST_SKIP() << "runs only inside the test network (tools/lab)";
-    }
-    void TearDown() override
-    {
-        for (void* h : m_open)
-            ZVKNET_CloseModule(h);
-        for (int i : m_faulted)
-            clearFaults(i);
-    }
-
-    void* open(const LabCamera& cam, int* result, const char* user = "admin",
-               const char* password = "admin123", int type = NET_MODULE_PARAM)
-    {
-        void* handle = nullptr;
-        *result = ZVKNET_OpenModule(static_cast<_NET_MODULE_TYPE_E>(type), cam.ip.c_str(),
-                                    cam.http, user, password, nullptr, &handle);
-        if (handle)
-            m_open.push_back(handle);
-        return handle;
-    }
-    void* mustOpen(const LabCamera& cam, int type = NET_MODULE_PARAM)
-    {
-        int result = -1;
-        void* handle = open(cam, &result, "admin", "admin123", type);
-        EXPECT_EQ(result, ZVK_OK);
-        return handle;
-    }
-    void close(void* handle)
-    {
-        m_open.erase(std::remove(m_open.begin(), m_open.end(), handle), m_open.end());
-        ZVKNET_CloseModule(handle);
-    }
-    void faults(int index, const QJsonObject& f)
-    {
-        m_faulted.push_back(index);
-        setFaults(index, f);
-    }
-
-    std::vector<void*> m_open;
-    std::vector<int> m_faulted;
-};
+using CommandLab = SdkLabTest;
 
 TEST_F(CommandLab, RebootSilencesTheCameraUntilItAnswersAgain)
 {

@@ -6,7 +6,7 @@
 //
 // Runs only inside the test network (tools/lab sets VANTREL_LAB; the
 // program fails outside it, see test_sdk_discovery_lab.cpp).
-#include "camsim_control.h"
+#include "sdk_lab_fixture.h"
 #include "sdk/params/zvkparams.h"
 #include "sdk/params/zvkparams_media.h"
 #include "sdk/zvknet.h"
@@ -30,38 +30,10 @@ using namespace camsim;
 
 namespace {
 
-class ParamLab : public ::testing::Test
+class ParamLab : public SdkLabTest
 {
 protected:
-    void TearDown() override
-    {
-        for (int i : m_faulted)
-            clearFaults(i);
-        for (void* h : m_open)
-            ZVKNET_CloseModule(h);
-    }
-
-    void* open(int index)
-    {
-        const QJsonObject c = camera(index);
-        const std::string ip = c.value(QLatin1String("ip")).toString().toStdString();
-        const auto port = std::uint16_t(c.value(QLatin1String("http_port")).toInt());
-        void* handle = nullptr;
-        const int r = ZVKNET_OpenModule(NET_MODULE_PARAM, ip.c_str(), port, "admin", "admin123",
-                                        nullptr, &handle);
-        EXPECT_EQ(r, ZVK_OK);
-        if (handle)
-            m_open.push_back(handle);
-        return handle;
-    }
-    void faults(int index, const QJsonObject& f)
-    {
-        m_faulted.push_back(index);
-        setFaults(index, f);
-    }
-
-    std::vector<void*> m_open;
-    std::vector<int> m_faulted;
+    void* open(int index) { return mustOpen(labCamera(index)); }
 };
 
 TEST_F(ParamLab, ReadWriteReadRoundTrips)

@@ -5,7 +5,7 @@
 // port. Each test uses cameras of its own.
 //
 // Runs only inside the test network (tools/lab sets VANTREL_LAB).
-#include "camsim_control.h"
+#include "sdk_lab_fixture.h"
 #include "lab_events.h"
 #include "sdk/netbase.h"
 #include "sdk/zvknet.h"
@@ -25,25 +25,6 @@ using labevents::log;
 
 namespace {
 
-struct LabCamera
-{
-    int index = -1;
-    std::string ip;
-    std::uint16_t http = 0;
-    std::uint16_t web2 = 0;
-};
-
-LabCamera labCamera(int index)
-{
-    const QJsonObject c = camera(index);
-    LabCamera cam;
-    cam.index = index;
-    cam.ip = c.value(QLatin1String("ip")).toString().toStdString();
-    cam.http = std::uint16_t(c.value(QLatin1String("http_port")).toInt());
-    cam.web2 = std::uint16_t(c.value(QLatin1String("web2_port")).toInt());
-    return cam;
-}
-
 // The camera's CGI records since the given time ("op": login, keep_alive, logout).
 std::vector<QJsonObject> cgiOps(int index, const char* op, double since = 0)
 {
@@ -55,60 +36,27 @@ std::vector<QJsonObject> cgiOps(int index, const char* op, double since = 0)
     return out;
 }
 
-double lastTime(int index)
-{
-    double t = 0;
-    for (const QJsonObject& r : requests(index))
-        t = std::max(t, r.value(QLatin1String("time")).toDouble());
-    return t;
-}
-
 std::string cameraAuthId(int index)
 {
     return camera(index).value(QLatin1String("authid")).toString().toStdString();
 }
 
-class SessionLab : public ::testing::Test
+class SessionLab : public SdkLabTest
 {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("VANTREL_LAB") || qEnvironmentVariableIsEmpty("VANTREL_LAB_CAMSIM"))
-            GTEST_SKIP() << "runs only inside the test network (tools/lab)";
+        SdkLabTest::SetUp();
+        if (IsSkipped())
+            return;
         ZVKNET_SetEventCallback(labevents::labEvent);
         log().clear();
     }
-    void TearDown() override
-    {
-        for (void* h : m_open)
-            ZVKNET_CloseModule(h);
-        for (int i : m_faulted)
-            clearFaults(i);
-    }
-
     void* open(int type, const LabCamera& cam, const char* password, int* result,
                void* context = nullptr)
     {
-        void* handle = nullptr;
-        *result = ZVKNET_OpenModule(static_cast<_NET_MODULE_TYPE_E>(type), cam.ip.c_str(),
-                                    cam.http, "admin", password, context, &handle);
-        if (handle)
-            m_open.push_back(handle);
-        return handle;
+        return SdkLabTest::open(cam, result, "admin", password, type, context);
     }
-    void close(void* handle)
-    {
-        m_open.erase(std::remove(m_open.begin(), m_open.end(), handle), m_open.end());
-        EXPECT_EQ(ZVKNET_CloseModule(handle), ZVK_OK);
-    }
-    void faults(int index, const QJsonObject& f)
-    {
-        m_faulted.push_back(index);
-        setFaults(index, f);
-    }
-
-    std::vector<void*> m_open;
-    std::vector<int> m_faulted;
 };
 
 TEST_F(SessionLab, LoginGoodWrongWeakAndRefused)
