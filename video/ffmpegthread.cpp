@@ -680,14 +680,16 @@ void FFmpegThread::run()
             }
             d->lastTimeMs = QDateTime::currentMSecsSinceEpoch();
             initSave();
-            d->isInit = d->videoIndex >= 0;
-            emit receivePlayStart();
+            d->isInit = d->isInit || d->videoIndex >= 0;
+            // Open before the start is announced, so that a recording started
+            // on receivePlayStart() finds the input open.
+            d->isOpened = true;
+            d->needInit = false;
             if (d->useSync) {
                 audioSync->start();
                 videoSync->start();
             }
-            d->isOpened = true;
-            d->needInit = false;
+            emit receivePlayStart();
             continue;
         }
         if (d->reopenSoftware.exchange(false)) {
