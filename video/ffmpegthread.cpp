@@ -58,6 +58,13 @@ int InterruptCallback(void* opaque)
     return (QDateTime::currentMSecsSinceEpoch() - d->lastTimeMs) > d->readTime ? 1 : 0;
 }
 
+int ReadInput(void* opaque, uint8_t* buffer, int size)
+{
+    auto* reader = static_cast<FFmpegThread::InputReader*>(opaque);
+    const int n = (*reader)(buffer, size);
+    return n == 0 ? AVERROR_EOF : n;
+}
+
 }  // namespace
 
 QString FFmpegThreadErrorText(int code)
@@ -152,6 +159,12 @@ void FFmpegThread::forceDecodeErrors(int n)
 qint64 FFmpegThread::getDecodeErrorCount() const
 {
     return d->decodeErrorCount;
+}
+
+void FFmpegThread::setInputReader(InputReader reader)
+{
+    QMutexLocker locker(&d->textMutex);
+    d->inputReader = std::move(reader);
 }
 
 void FFmpegThread::countDecodeFailure()
@@ -583,6 +596,23 @@ bool FFmpegThread::initInput()
     d->formatCtx->probesize = 50000;
     d->formatCtx->max_analyze_duration = 100000;
 
+    {
+        QMutexLocker locker(&d->textMutex);
+        d->runReader = d->inputReader;
+    }
+    if (d->runReader) {
+        const int size = 4096;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(size));
+        d->ioCtx = buffer ? avio_alloc_context(buffer, size, 0, &d->runReader, ReadInput, nullptr, nullptr) : nullptr;
+        if (!d->ioCtx) {
+            av_free(buffer);
+            d->lastError = AVERROR(ENOMEM);
+            return false;
+        }
+        d->formatCtx->pb = d->ioCtx;
+        d->formatCtx->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
+
     int r = avformat_open_input(&d->formatCtx, url.toUtf8().constData(), inputFormat, &d->options);
     if (r < 0) {
         d->tryOpen = true;
@@ -712,6 +742,9 @@ void FFmpegThread::run()
             msleep(1);
             continue;
         }
+        if (!d->isOpened || !d->formatCtx) {
+            break;  // started without play(): nothing to read
+        }
         if (videoSync->getPacketCount() > 99 || audioSync->getPacketCount() >= 100) {
             msleep(1);
             continue;
@@ -813,6 +846,11 @@ void FFmpegThread::releaseInput()
     d->hwActive = false;
     d->swFrameValid = false;
     avformat_close_input(&d->formatCtx);
+    if (d->ioCtx) {
+        av_freep(&d->ioCtx->buffer);
+        avio_context_free(&d->ioCtx);
+    }
+    d->runReader = nullptr;
     av_dict_free(&d->options);
     d->videoIndex = -1;
     d->audioIndex = -1;
