@@ -11,7 +11,12 @@
 #include <QDir>
 #include <QEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
 
 
 // ---------------------------------------------------------------------------
@@ -44,8 +49,7 @@ void FFmpegWidget::stopThread()
 {
     if (!thread->isRunning())
         return;
-    thread->stop();
-    if (thread->wait(kCloseWaitMs))
+    if (thread->stopWait(kCloseWaitMs))
         return;
     replaceThread();
 }
@@ -56,15 +60,7 @@ void FFmpegWidget::replaceThread()
     // reaches this widget any more, and it is deleted once it has ended.
     FFmpegThread* old = thread;
     disconnect(old, nullptr, this, nullptr);
-    old->setParent(nullptr);
-    auto dispose = [old] {
-        old->wait(1000);  // it has left run(); only its last steps remain
-        old->deleteLater();
-    };
-    connect(old, &QThread::finished, old, dispose, Qt::QueuedConnection);
-    if (old->isFinished())
-        QTimer::singleShot(0, old, dispose);
-
+    old->deleteWhenFinished();
     makeThread();
     for (const QByteArray& key : settingOrder)
         settings.value(key)(thread);
@@ -90,7 +86,27 @@ void FFmpegWidget::makeThread()
     connect(thread, &FFmpegThread::filePositionReceive, this, &FFmpegWidget::filePositionReceive);
     connect(thread, &FFmpegThread::fileVolumeReceive, this, &FFmpegWidget::fileVolumeReceive);
     connect(thread, &FFmpegThread::receiveFrame, this, &FFmpegWidget::receiveFrame);
-    connect(thread, &FFmpegThread::receiveFrame, this, &FFmpegWidget::updateFrame);
+    // A raw frame stays the thread's: it is referenced on the decode thread
+    // and the reference is shown (and released) on the GUI thread.
+    connect(
+        thread, &FFmpegThread::receiveFrame, this,
+        [this](AVFrame* frame) {
+            AVFrame* own = frame ? av_frame_clone(frame) : nullptr;
+            if (!own)
+                return;
+            QMetaObject::invokeMethod(
+                this,
+                [this, own] {
+                    AVFrame* f = own;
+                    updateFrame(f);
+                    av_frame_free(&f);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
+    // The picture size became known or changed: the window frame lays the
+    // widget out again.
+    connect(thread, &FFmpegThread::videoSizeChanged, this, &FFmpegWidget::triggerResizeEvent);
 }
 
 // ---------------------------------------------------------------------------

@@ -26,10 +26,21 @@
 #include <QUrl>
 
 #include <atomic>
+#include <ostream>
 #include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
+
+// Values in test messages as text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QColor& color, std::ostream* os)
+{
+    *os << color.name(QColor::HexArgb).toStdString();
+}
 
 namespace {
 
