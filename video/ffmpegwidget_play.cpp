@@ -139,8 +139,7 @@ void FFmpegWidget::open()
 void FFmpegWidget::close()
 {
     openTimer->stop();
-    if (checkLive)
-        timerCheck->stop();
+    timerCheck->stop();
     stopThread();
     stateText.clear();
     image = QImage();

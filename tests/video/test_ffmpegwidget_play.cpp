@@ -4,6 +4,7 @@
 // the picture path, the state texts, a bounded close, full screen, the
 // floating panel, drops, the decoder change through the window manager and
 // the stream a reconnect continues on.
+#include "video/ffmpegthread.h"
 #include "video/ffmpegwidget.h"
 #include "video/rtspurlconfig.h"
 #include "video/videoffmpeg.h"
@@ -23,6 +24,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <atomic>
@@ -315,6 +317,55 @@ TEST_F(PlayTest, CloseIsBoundedWhileTheInputHangs)
     w->close();
 }
 
+// The liveness check (every 8 s while checkLive is set) reopens the same
+// address once no packet was read for timeout whole seconds.
+TEST_F(PlayTest, LivenessCheckReopensASilentStream)
+{
+    auto checkTimer = [&]() -> QTimer* {
+        for (QTimer* t : w->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+            if (t->interval() == 8000)
+                return t;
+        return nullptr;
+    };
+    ASSERT_NE(checkTimer(), nullptr);
+    struct Case
+    {
+        bool checkLive;
+        int timeout;
+        bool reopens;
+    };
+    // Without checkLive (the default) the check never runs.
+    {
+        RtspPeer silent(true);
+        w->setUrl(silent.url());
+        w->open();
+        EXPECT_FALSE(checkTimer()->isActive());
+        w->close();
+    }
+    const Case cases[] = {{true, 1, true}, {true, 20, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "checkLive " << c.checkLive << ", timeout " << c.timeout);
+        RtspPeer silent(true);
+        w->setCheckLive(c.checkLive);
+        w->setTimeout(c.timeout);
+        w->setUrl(silent.url());
+        w->open();
+        EXPECT_EQ(checkTimer()->isActive(), c.checkLive);
+        ASSERT_TRUE(WaitFor([&] { return silent.connections == 1; }, 5000));
+        QTest::qWait(1200);
+        QMetaObject::invokeMethod(w.get(), "checkVideo");  // a tick of the check
+        if (c.reopens) {
+            EXPECT_TRUE(WaitFor([&] { return silent.connections == 2; }, 5000)) << "reopened after 100 ms";
+            EXPECT_EQ(w->getUrl(), silent.url()) << "on the same address";
+        } else {
+            QTest::qWait(500);
+            EXPECT_EQ(silent.connections, 1);
+        }
+        w->close();
+        EXPECT_FALSE(checkTimer()->isActive());
+    }
+}
+
 // ---- Full screen ----------------------------------------------------------------------
 
 TEST_F(PlayTest, FullScreenByDoubleClickAndKeys)
@@ -465,42 +516,58 @@ void CountThreadWarnings(QtMsgType type, const QMessageLogContext& context, cons
         g_previousHandler(type, context, text);
 }
 
+// A window whose decoding keeps failing is closed on the GUI thread and
+// reopens with software decoding; the other window plays on. The request
+// comes from the failing decode thread itself, or from any other thread.
 TEST_F(PlayTest, DecoderChangeFromAnotherThreadReopensOnlyTheMarkedWindow)
 {
-    QWidget frameA, frameB;
-    auto* a = new FFmpegWidget(&frameA);
-    auto* b = new FFmpegWidget(&frameB);
-    VideoFFmpeg::Instance()->setWidgets(QList<QWidget*>{&frameA, &frameB});
-    QSignalSpy startedA(a, &FFmpegWidget::receivePlayStart), finishedA(a, &FFmpegWidget::receivePlayFinsh);
-    QSignalSpy startedB(b, &FFmpegWidget::receivePlayStart), finishedB(b, &FFmpegWidget::receivePlayFinsh);
-    for (FFmpegWidget* v : {a, b}) {
-        v->setUrl(Media::Get().redClip());
-        v->setPlayRepeat(true);
-        v->setHardware("videotoolbox");
-        v->setCPUDecoder(false);
-        v->open();
+    enum Source { DecodeThread, OtherThread };
+    for (Source source : {DecodeThread, OtherThread}) {
+        SCOPED_TRACE(source == DecodeThread ? "the decode thread's own request" : "a request from another thread");
+        QWidget frameA, frameB;
+        auto* a = new FFmpegWidget(&frameA);
+        auto* b = new FFmpegWidget(&frameB);
+        frameA.show();
+        frameB.show();
+        VideoFFmpeg::Instance()->setWidgets(QList<QWidget*>{&frameA, &frameB});
+        QSignalSpy startedA(a, &FFmpegWidget::receivePlayStart), finishedA(a, &FFmpegWidget::receivePlayFinsh);
+        QSignalSpy startedB(b, &FFmpegWidget::receivePlayStart), finishedB(b, &FFmpegWidget::receivePlayFinsh);
+        for (FFmpegWidget* v : {a, b}) {
+            v->setUrl(Media::Get().redClip());
+            v->setPlayRepeat(true);
+            v->setHardware("videotoolbox");
+            v->setCPUDecoder(false);
+            v->open();
+        }
+        ASSERT_TRUE(WaitFor([&] { return startedA.count() == 1 && startedB.count() == 1; }, 10000));
+
+        g_threadWarnings = 0;
+        g_previousHandler = qInstallMessageHandler(CountThreadWarnings);
+        if (source == DecodeThread) {
+            a->getThread()->forceDecodeErrors(30);
+        } else {
+            a->setChangeHardwareName("none");
+            a->setChangeHardwareFlag(true);
+            std::thread other([] { VideoFFmpeg::Instance()->restart2CPUDecode(); });
+            other.join();
+        }
+        const bool reopened = WaitFor([&] { return startedA.count() == 2; }, 15000);
+        qInstallMessageHandler(g_previousHandler);
+        EXPECT_TRUE(reopened) << "the marked window reopens";
+
+        EXPECT_EQ(finishedA.count(), 1);
+        EXPECT_EQ(a->getHardware(), QString("none"));
+        EXPECT_FALSE(a->getChangeHardwareFlag());
+        EXPECT_TRUE(a->getCPUDecoder());
+        EXPECT_TRUE(a->getIsPlaying());
+        EXPECT_EQ(finishedB.count(), 0) << "an unmarked window plays on";
+        EXPECT_EQ(startedB.count(), 1);
+        EXPECT_FALSE(b->getCPUDecoder()) << "its decoder stays";
+        EXPECT_EQ(g_threadWarnings.load(), 0) << "nothing of a widget is touched off the GUI thread";
+        VideoFFmpeg::Instance()->setWidgets(QList<QWidget*>());
+        a->close();
+        b->close();
     }
-    ASSERT_TRUE(WaitFor([&] { return startedA.count() == 1 && startedB.count() == 1; }, 10000));
-
-    g_threadWarnings = 0;
-    g_previousHandler = qInstallMessageHandler(CountThreadWarnings);
-    a->setChangeHardwareName("none");
-    a->setChangeHardwareFlag(true);
-    std::thread decodeThread([] { VideoFFmpeg::Instance()->restart2CPUDecode(); });
-    decodeThread.join();
-    EXPECT_TRUE(WaitFor([&] { return startedA.count() == 2; }, 10000)) << "the marked window reopens";
-    qInstallMessageHandler(g_previousHandler);
-
-    EXPECT_EQ(finishedA.count(), 1);
-    EXPECT_EQ(a->getHardware(), QString("none"));
-    EXPECT_FALSE(a->getChangeHardwareFlag());
-    EXPECT_TRUE(a->getCPUDecoder());
-    EXPECT_EQ(finishedB.count(), 0) << "an unmarked window plays on";
-    EXPECT_EQ(startedB.count(), 1);
-    EXPECT_FALSE(b->getCPUDecoder()) << "its hardware decoder stays";
-    EXPECT_EQ(g_threadWarnings.load(), 0) << "nothing of a widget is touched off the GUI thread";
-    a->close();
-    b->close();
 }
 
 // ---- Reconnect stream ------------------------------------------------------------------
