@@ -77,6 +77,9 @@ public:
     };
     Q_ENUM(ImageFlag)
 
+    // The state of the thread (defined in the library's sources).
+    struct Private;
+
     explicit FFmpegThread(QObject* parent = nullptr);
     // Stops both timers; a running thread is asked to stop and waited for
     // (bounded, 5 s). Delete a thread that may still be running through
@@ -270,8 +273,6 @@ protected:
     void run() override;
 
 private:
-    struct Private;
-
     // Opening (decode thread)
     bool init();
     bool checkConnection();
