@@ -494,7 +494,9 @@ TEST_F(PlayTest, ADroppedFilePlays)
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(Media::Get().redClip())});
     QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w.get(), &drop);
+    // Delivered as the platform's drop would be (QApplication passes a drop
+    // on only while a drag of its own runs).
+    static_cast<QObject*>(w.get())->event(&drop);
     ASSERT_EQ(dragged.count(), 1);
     EXPECT_EQ(dragged.at(0).at(0).toString(), Media::Get().redClip());
     EXPECT_EQ(w->getUrl(), Media::Get().redClip());
@@ -540,6 +542,9 @@ TEST_F(PlayTest, DecoderChangeFromAnotherThreadReopensOnlyTheMarkedWindow)
             v->open();
         }
         ASSERT_TRUE(WaitFor([&] { return startedA.count() == 1 && startedB.count() == 1; }, 10000));
+        // The platform's hardware decoder, or software where the machine
+        // has none.
+        const QString hardwareB = b->getHardware();
 
         g_threadWarnings = 0;
         g_previousHandler = qInstallMessageHandler(CountThreadWarnings);
@@ -562,7 +567,7 @@ TEST_F(PlayTest, DecoderChangeFromAnotherThreadReopensOnlyTheMarkedWindow)
         EXPECT_TRUE(a->getIsPlaying());
         EXPECT_EQ(finishedB.count(), 0) << "an unmarked window plays on";
         EXPECT_EQ(startedB.count(), 1);
-        EXPECT_FALSE(b->getCPUDecoder()) << "its decoder stays";
+        EXPECT_EQ(b->getHardware(), hardwareB) << "its decoder stays";
         EXPECT_EQ(g_threadWarnings.load(), 0) << "nothing of a widget is touched off the GUI thread";
         VideoFFmpeg::Instance()->setWidgets(QList<QWidget*>());
         a->close();
