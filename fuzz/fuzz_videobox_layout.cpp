@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QMenu>
-#include <QSignalSpy>
 #include <QWidget>
 
 #include <sanitizer/lsan_interface.h>
@@ -118,7 +117,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     VideoBox box;
     box.setLayout(g_grid);
     box.setWidgets(g_all.mid(0, count));
-    QSignalSpy spy(&box, &VideoBox::changeVideo);
+    struct Report
+    {
+        int type;
+        QString text;
+        bool max;
+    };
+    QList<Report> spy;
+    QObject::connect(&box, &VideoBox::changeVideo,
+                     [&spy](int type, const QString& text, bool max) { spy.append({type, text, max}); });
     QMenu menu;
 
     for (int steps = 0; in.more() && steps < 64; ++steps) {
@@ -130,9 +137,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             box.show_video_all();
             if (box.getVideoType() != text && box.getVideoType() != "1_16")
                 std::abort();
+            if (spy.size() == 1 && spy[0].max != box.isShownMaximised())
+                std::abort();
             if (spy.size() > 1)
                 std::abort();
-            if (spy.size() == 1 && spy[0].at(1).toString() != box.getVideoType())
+            if (spy.size() == 1 && spy[0].text != box.getVideoType())
                 std::abort();
             break;
         }
