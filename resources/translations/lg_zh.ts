@@ -2197,4 +2197,98 @@
         <translation>认证失败</translation>
     </message>
 </context>
+<context>
+    <name>VideoBox</name>
+    <message>
+        <source>Screen</source>
+        <translation>画面</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Switch to %1 %2</source>
+        <translation>切换到%1%2</translation>
+    </message>
+</context>
+<context>
+    <name>FFmpegWidgetContainer</name>
+    <message>
+        <source>Loading...</source>
+        <translation>加载中...</translation>
+    </message>
+    <message>
+        <source>SnapShot</source>
+        <translation>抓图</translation>
+    </message>
+    <message>
+        <source>Screenshot current video</source>
+        <translation>当前视频抓图</translation>
+    </message>
+    <message>
+        <source>Screenshot all videos</source>
+        <translation>全部视频抓图</translation>
+    </message>
+    <message>
+        <source>Open screenshot directory</source>
+        <translation>打开抓图目录</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>录像</translation>
+    </message>
+    <message>
+        <source>Start recording MP4</source>
+        <translation>开始录制MP4</translation>
+    </message>
+    <message>
+        <source>Record stop</source>
+        <translation>停止录像</translation>
+    </message>
+    <message>
+        <source>Open video directory</source>
+        <translation>打开录像目录</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>码流</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>主码流</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>子码流</translation>
+    </message>
+    <message>
+        <source>Third stream</source>
+        <translation>第三码流</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Channel_1</source>
+        <translation>通道1</translation>
+    </message>
+    <message>
+        <source>Channel_2</source>
+        <translation>通道2</translation>
+    </message>
+    <message>
+        <source>Decoder</source>
+        <translation>解码</translation>
+    </message>
+    <message>
+        <source>CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>GPU</source>
+        <translation>GPU</translation>
+    </message>
+</context>
 </TS>
