@@ -1,10 +1,8 @@
 // The live view's window manager: schedule, lists and the decoder change.
 #include "videoffmpeg.h"
 
-#if __has_include("ffmpegwidgetcontainer.h")
-#include "ffmpegwidgetcontainer.h"
-#define VANTREL_LIVE_FRAME 1
-#endif
+#include "ffmpegthread.h"
+#include "ffmpegwidget.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -30,44 +28,44 @@ void DeleteInstance()
     delete g_instance.exchange(nullptr);
 }
 
-#ifdef VANTREL_LIVE_FRAME
-// A live-view frame as the manager drives it: every call goes to the frame.
-class ContainerWindow : public LiveWindow
+// A live-view window as the manager drives it: every call goes to the
+// window's video widget (the frame forwards the same calls unchanged).
+class WidgetWindow : public LiveWindow
 {
 public:
-    explicit ContainerWindow(FFmpegWidgetContainer* frame) : m_frame(frame) {}
+    WidgetWindow(QWidget* frame, FFmpegWidget* video) : m_frame(frame), m_video(video) {}
 
-    void setUrl(const QString& url) override { m_frame->setUrl(url); }
-    void setSupportStreamNum(int count) override { m_frame->setSupportStreamNum(count); }
-    void setSupportChannelNum(int count) override { m_frame->setSupportChannelNum(count); }
+    void setUrl(const QString& url) override { m_video->setUrl(url); }
+    void setSupportStreamNum(int count) override { m_video->setSupportStreamNum(count); }
+    void setSupportChannelNum(int count) override { m_video->setSupportChannelNum(count); }
     void setCaption(const QString& text) override
     {
-        m_frame->setOSD1Visible(true);
-        m_frame->setOSD1FontSize(18);
-        m_frame->setOSD1Text(text);
-        m_frame->setOSD1Color(QColor(Qt::yellow));
-        m_frame->setOSD1Format(static_cast<uchar>(0));    // plain text
-        m_frame->setOSD1Position(static_cast<uchar>(2));  // right-top
+        m_video->setOSD1Visible(true);
+        m_video->setOSD1FontSize(18);
+        m_video->setOSD1Text(text);
+        m_video->setOSD1Color(QColor(Qt::yellow));
+        m_video->setOSD1Format(static_cast<unsigned char>(0));    // plain text
+        m_video->setOSD1Position(static_cast<unsigned char>(2));  // right-top
     }
-    void setSaveFile(bool save) override { m_frame->setSaveFile(save); }
-    void setSavePath(const QString& path) override { m_frame->setSavePath(path); }
-    void setSaveInterval(int interval) override { m_frame->setSaveInterval(interval); }
-    void setFileName(const QString& fileName) override { m_frame->setFileName(fileName); }
-    void open() override { m_frame->open(); }
-    void close() override { m_frame->close(); }
-    void restart(const QString& url, int delayMs) override { m_frame->restart(url, delayMs); }
-    QDateTime getLastTime() const override { return m_frame->getLastTime(); }
-    void setBgText(const QString& text) override { m_frame->setBgText(text); }
-    void setLastStreamId(int stream) override { m_frame->setLastStreamId(stream); }
-    void snap(const QString& fileName) override { m_frame->snap(fileName); }
-    bool getChangeHardwareFlag() const override { return m_frame->getChangeHardwareFlag(); }
-    void stopSave() override { m_frame->stopSave(); }
-    QObject* object() const override { return m_frame; }
+    void setSaveFile(bool save) override { m_video->setSaveFile(save); }
+    void setSavePath(const QString& path) override { m_video->setSavePath(path); }
+    void setSaveInterval(int interval) override { m_video->setSaveInterval(interval); }
+    void setFileName(const QString& fileName) override { m_video->setFileName(fileName); }
+    void open() override { m_video->open(); }
+    void close() override { m_video->close(); }
+    void restart(const QString& url, int delayMs) override { m_video->restart(url, delayMs); }
+    QDateTime getLastTime() const override { return m_video->getLastTime(); }
+    void setBgText(const QString& text) override { m_video->setBgText(text); }
+    void setLastStreamId(int stream) override { m_video->setLastStreamId(stream); }
+    void snap(const QString& fileName) override { m_video->snap(fileName); }
+    bool getChangeHardwareFlag() const override { return m_video->getChangeHardwareFlag(); }
+    void stopSave() override { m_video->stopSave(); }
+    QObject* object() const override { return m_video; }
 
 private:
-    FFmpegWidgetContainer* m_frame;
+    QWidget* m_frame;
+    FFmpegWidget* m_video;
 };
-#endif
 
 }  // namespace
 
@@ -86,6 +84,8 @@ VideoFFmpeg* VideoFFmpeg::Instance()
             manager->moveToThread(app->thread());
         qAddPostRoutine(DeleteInstance);
     }
+    // A decode thread whose decoding keeps failing asks for the change here.
+    FFmpegThread::setSoftwareRestartHandler([](FFmpegThread*) { VideoFFmpeg::Instance()->restart2CPUDecode(); });
     g_instance.store(manager, std::memory_order_release);
     return manager;
 }
@@ -157,21 +157,20 @@ void VideoFFmpeg::setSupportStreamNum(const QList<int>& list) { streamNumList = 
 void VideoFFmpeg::setSupportChannelNum(const QList<int>& list) { channelNumList = list; }
 void VideoFFmpeg::setNames(const QList<QString>& names) { videoNames = names; }
 
-void VideoFFmpeg::setWidgets(const QList<FFmpegWidgetContainer*>& frames)
+void VideoFFmpeg::setFrames(const QList<QWidget*>& frames)
 {
     std::vector<std::unique_ptr<LiveWindow>> owned;
     QList<LiveWindow*> windows;
-    for (FFmpegWidgetContainer* frame : frames) {
+    for (QWidget* frame : frames) {
+        FFmpegWidget* video = videoWidgetOf(frame);
         if (!frame)
             owned.push_back(nullptr);
         else if (m_windowMaker)
             owned.push_back(m_windowMaker(frame));
+        else if (video)
+            owned.push_back(std::make_unique<WidgetWindow>(frame, video));
         else
-#ifdef VANTREL_LIVE_FRAME
-            owned.push_back(std::make_unique<ContainerWindow>(frame));
-#else
             owned.push_back(nullptr);
-#endif
         windows.append(owned.back().get());
     }
     setWindows(windows, frames);
@@ -179,9 +178,36 @@ void VideoFFmpeg::setWidgets(const QList<FFmpegWidgetContainer*>& frames)
     std::swap(m_ownedWindows, owned);
 }
 
+QList<QWidget*> VideoFFmpeg::frames() const
+{
+    QMutexLocker lock(&m_windowLock);
+    QList<QWidget*> out;
+    for (const QPointer<QWidget>& frame : m_frames)
+        out.append(frame.data());
+    return out;
+}
+
+FFmpegWidget* VideoFFmpeg::videoWidgetOf(QWidget* frame)
+{
+    if (!frame)
+        return nullptr;
+    if (auto* widget = qobject_cast<FFmpegWidget*>(frame))
+        return widget;
+    return frame->findChild<FFmpegWidget*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QList<FFmpegWidget*> VideoFFmpeg::getVideoWidgets() const
+{
+    QList<FFmpegWidget*> out;
+    for (QWidget* frame : frames())
+        if (FFmpegWidget* widget = videoWidgetOf(frame))
+            out.append(widget);
+    return out;
+}
+
 void VideoFFmpeg::setWindowMaker(WindowMaker maker) { m_windowMaker = std::move(maker); }
 
-void VideoFFmpeg::setWindows(const QList<LiveWindow*>& windows, const QList<FFmpegWidgetContainer*>& frames)
+void VideoFFmpeg::setWindows(const QList<LiveWindow*>& windows, const QList<QWidget*>& frames)
 {
     std::vector<Slot> entries;
     entries.reserve(size_t(windows.size()));
@@ -196,13 +222,9 @@ void VideoFFmpeg::setWindows(const QList<LiveWindow*>& windows, const QList<FFmp
     }
     QMutexLocker lock(&m_windowLock);
     m_slots.swap(entries);
-    m_frames = frames;
-}
-
-QList<FFmpegWidgetContainer*> VideoFFmpeg::getWidgets() const
-{
-    QMutexLocker lock(&m_windowLock);
-    return m_frames;
+    m_frames.clear();
+    for (QWidget* frame : frames)
+        m_frames.append(frame);
 }
 
 QList<LiveWindow*> VideoFFmpeg::windows() const

@@ -25,6 +25,15 @@
 // has ended. So the wait for a decode thread never runs on a decode thread,
 // and no extra thread exists that could outlive the manager. The window list
 // is read and replaced under a lock, so getWidgets() is safe from any thread.
+//
+// The windows are the live view's frames (FFmpegWidgetContainer), each
+// holding one FFmpegWidget as its child, to which it forwards every call the
+// manager makes; a plain FFmpegWidget, or any widget holding one as a direct
+// child, may stand as a window too. The manager drives each window's video
+// widget and keeps the frames as guarded pointers, so a window destroyed
+// meanwhile is skipped. A window that cannot open shows its widget's state
+// text ("Authentication failed", "Connection failed") and is restarted every
+// 10 s like any silent window.
 #pragma once
 
 #include <QDateTime>
@@ -34,12 +43,14 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QWidget>
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class FFmpegWidget;
 class FFmpegWidgetContainer;
 
 // One window as the manager drives it. The live view's windows are
@@ -84,8 +95,9 @@ class VideoFFmpeg : public QObject
 
 public:
     using Clock = std::function<QDateTime()>;
-    // How setWidgets drives a frame (default: every call goes to the frame).
-    using WindowMaker = std::function<std::unique_ptr<LiveWindow>(FFmpegWidgetContainer*)>;
+    // How setWidgets drives a frame (default: every call goes to the frame's
+    // video widget).
+    using WindowMaker = std::function<std::unique_ptr<LiveWindow>(QWidget*)>;
 
     // The one manager; made on the first call. The program makes it on the
     // GUI thread at start-up; a first call from another thread moves the new
@@ -124,7 +136,32 @@ public:
     void setWindowMaker(WindowMaker maker);
     // Replaces the windows with the given ones (not owned); frames, when
     // given, are what getWidgets() returns.
-    void setWindows(const QList<LiveWindow*>& windows, const QList<FFmpegWidgetContainer*>& frames = {});
+    void setWindows(const QList<LiveWindow*>& windows, const QList<QWidget*>& frames = {});
+
+    // Replaces the window list (GUI thread): the live view's frames, or
+    // widgets holding a video widget.
+    template <class Frame>
+    void setWidgets(const QList<Frame*>& videoWidgets)
+    {
+        QList<QWidget*> frames;
+        for (Frame* frame : videoWidgets)
+            frames.append(frame);
+        setFrames(frames);
+    }
+    // A copy of the window list, any thread (windows destroyed meanwhile are
+    // null).
+    template <class Frame = FFmpegWidgetContainer>
+    QList<Frame*> getWidgets() const
+    {
+        QList<Frame*> out;
+        for (QWidget* frame : frames())
+            out.append(static_cast<Frame*>(frame));
+        return out;
+    }
+    // The video widget of each window that still exists, in list order.
+    QList<FFmpegWidget*> getVideoWidgets() const;
+    // The video widget a frame drives (the frame itself or its direct child).
+    static FFmpegWidget* videoWidgetOf(QWidget* frame);
 
 public slots:
     void setTimeout(int timeout);
@@ -140,8 +177,6 @@ public slots:
     void setSupportStreamNum(const QList<int>& streamNumList);
     void setSupportChannelNum(const QList<int>& channelNumList);
     void setNames(const QList<QString>& videoNames);
-    void setWidgets(const QList<FFmpegWidgetContainer*>& videoWidgets);
-    QList<FFmpegWidgetContainer*> getWidgets() const;
 
     // Hands every window its settings, opens them (at once or one per
     // opening interval) and starts the liveness check.
@@ -176,6 +211,8 @@ private:
         bool guarded = false;
     };
 
+    void setFrames(const QList<QWidget*>& frames);
+    QList<QWidget*> frames() const;
     // The window at index when it still exists; null otherwise.
     LiveWindow* windowAt(int index) const;
     QString urlAt(int index) const;
@@ -202,7 +239,7 @@ private:
     // another thread.
     mutable QMutex m_windowLock;
     std::vector<Slot> m_slots;
-    QList<FFmpegWidgetContainer*> m_frames;
+    QList<QPointer<QWidget>> m_frames;
     std::vector<std::unique_ptr<LiveWindow>> m_ownedWindows;
 
     WindowMaker m_windowMaker;

@@ -363,7 +363,7 @@ TEST(VideoFFmpeg, EmptyWindowListLeavesTheManagerWithoutWindows)
     Rig rig(3, {0});
     rig.manager.setWindows({});
     EXPECT_TRUE(rig.manager.windows().isEmpty());
-    EXPECT_TRUE(rig.manager.getWidgets().isEmpty());
+    EXPECT_TRUE(rig.manager.getWidgets<QWidget>().isEmpty());
     rig.manager.setOpenInterval(0);
     rig.manager.start();  // the count no longer matches: nothing opens
     EXPECT_EQ(rig.w(0).opens, 0);
