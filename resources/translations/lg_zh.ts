@@ -2197,4 +2197,19 @@
         <translation>认证失败</translation>
     </message>
 </context>
+<context>
+    <name>VideoBox</name>
+    <message>
+        <source>Screen</source>
+        <translation>画面</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Switch to %1 %2</source>
+        <translation>切换到%1%2</translation>
+    </message>
+</context>
 </TS>

@@ -19,7 +19,8 @@
     POST   /cameras/<i>/identity      {"firmware":..,"name":..,"users":{..},
                                       "webtype":..,"nic":..,"origin_mac":..,
                                       "streams":..,"all_subnet_onvif":..,
-                                      "rtsp_audio": true|false}
+                                      "rtsp_audio": true|false,
+                                      "channels": 1..16}
                                       ("users": name -> password, or name ->
                                       {"password":..,"id":..,"group":..})
     POST   /cameras/<i>/files         {"<camera path>": "<text>"} (null removes)

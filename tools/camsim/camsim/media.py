@@ -12,6 +12,9 @@ several processes may ask for a clip at the same time):
   start codes, parameter sets before every key frame), which the RTSP
   service cuts into access units and feeds to its payloader.  640x360 lasts
   5 s, the others 2 s (quick to encode);
+* the second channel's clips ("...-ch2.mp4", "...-ch2.h264"), the same sizes,
+  lengths and encoder settings over ffmpeg's other test pattern (testsrc2)
+  with "CH2" before the running time, so a viewer tells the channels apart;
 * "camsim-1920x1080-25fps-2s-novui.h264": the 1920x1080 stream with its
   sequence parameter sets rewritten without VUI (so without timing
   information: no frame rate in the stream);
@@ -78,29 +81,41 @@ def _make(media_dir, name, build):
     return path
 
 
-def _base(size):
+def _base(size, channel=1):
     if tuple(size) not in SIZES:
         raise ValueError("no clip of size %sx%s" % tuple(size))
-    return "camsim-%dx%d-%dfps-%ds" % (size[0], size[1], FPS,
-                                       SIZES[tuple(size)][0])
+    if channel not in CHANNELS:
+        raise ValueError("no clip of channel %s" % (channel,))
+    return "camsim-%dx%d-%dfps-%ds%s" % (size[0], size[1], FPS,
+                                         SIZES[tuple(size)][0],
+                                         "" if channel == 1 else "-ch%d" % channel)
 
 
-def ensure_clip(media_dir, size=(WIDTH, HEIGHT)):
-    """Path of the MP4 test clip of this size in media_dir, made on first use."""
+# The channels with clips of their own: channel 1, and channel 2 (which every
+# higher channel plays too).
+CHANNELS = (1, 2)
+
+
+def ensure_clip(media_dir, size=(WIDTH, HEIGHT), channel=1):
+    """Path of the MP4 test clip of this size (and channel) in media_dir,
+    made on first use."""
     width, height = size
     seconds, rate, level, fontsize, preset = SIZES[tuple(size)]
+    name = _base(size, channel) + ".mp4"
+    pattern = "testsrc" if channel == 1 else "testsrc2"
+    label = "" if channel == 1 else "CH%d " % channel
 
     def build(tmp):
-        source = "testsrc=size=%dx%d:rate=%d:duration=%d" % (
-            width, height, FPS, seconds)
+        source = "%s=size=%dx%d:rate=%d:duration=%d" % (
+            pattern, width, height, FPS, seconds)
         args = [_ffmpeg(), "-hide_banner", "-loglevel", "error", "-y",
                 "-f", "lavfi", "-i", source]
         font = next((f for f in _FONTS if os.path.isfile(f)), None)
         if font:
             margin = max(4, fontsize // 3)
-            args += ["-vf", "drawtext=fontfile=%s:text='%%{pts\\:hms}':"
+            args += ["-vf", "drawtext=fontfile=%s:text='%s%%{pts\\:hms}':"
                      "x=%d:y=%d:fontsize=%d:fontcolor=white:box=1:"
-                     "boxcolor=black@0.6" % (font, margin, margin, fontsize)]
+                     "boxcolor=black@0.6" % (font, label, margin, margin, fontsize)]
         args += ["-c:v", "libx264"]
         if preset:
             args += ["-preset", preset]
@@ -109,18 +124,18 @@ def ensure_clip(media_dir, size=(WIDTH, HEIGHT)):
                  "-sc_threshold", "0", "-bf", "0", "-b:v", rate,
                  "-movflags", "+faststart", "-f", "mp4", tmp]
         _run(args)
-    return _make(media_dir, _base(size) + ".mp4", build)
+    return _make(media_dir, name, build)
 
 
-def ensure_annexb(media_dir, size=(WIDTH, HEIGHT)):
+def ensure_annexb(media_dir, size=(WIDTH, HEIGHT), channel=1):
     """Path of the clip as an H.264 Annex-B byte stream, made on first use."""
-    mp4 = ensure_clip(media_dir, size)
+    mp4 = ensure_clip(media_dir, size, channel)
 
     def build(tmp):
         _run([_ffmpeg(), "-hide_banner", "-loglevel", "error", "-y", "-i", mp4,
               "-c:v", "copy", "-bsf:v", "h264_mp4toannexb", "-an",
               "-f", "h264", tmp])
-    return _make(media_dir, _base(size) + ".h264", build)
+    return _make(media_dir, _base(size, channel) + ".h264", build)
 
 
 def ensure_novui(media_dir, size=(1920, 1080)):

@@ -45,6 +45,8 @@ WEB2_PORT = 65500
 TALK_PORT = 60000
 UPDATE_PORT = 60003
 RTSP_PORT = 554
+# Most video channels a camera may be given (identity "channels").
+MAX_CHANNELS = 16
 HTTPS_PORT = 443
 
 DEFAULT_REBOOT_MS = 2000
@@ -561,6 +563,11 @@ class Camera:
         restart = False
         if not isinstance(values.get("rtsp_audio", False), bool):
             raise ValueError("rtsp_audio must be true or false")
+        channels = values.get("channels", None)
+        if "channels" in values and (isinstance(channels, bool) or not isinstance(channels, int)
+                                     or not 1 <= channels <= MAX_CHANNELS):
+            raise ValueError("channels must be a number from 1 to %d" % MAX_CHANNELS)
+        remount = False
         with self._lock:
             # The accounts first: a refused account list changes nothing.
             if "users" in values:
@@ -589,8 +596,17 @@ class Camera:
                 self.streams = int(values["streams"])
                 self.store.patch("/cgi/devicemanage.cgi?get=sysinfo", "sysinfo",
                                  streamnum=defaults.streamnum(self))
+            if "channels" in values and channels != self.channels:
+                self.channels = channels
+                self.store.patch("/cgi/devicemanage.cgi?get=sysinfo", "sysinfo",
+                                 channelnum=self.channels)
+                remount = True
         if restart:
             self.sim.call_soon(self.sim.restart_http, self)
+        if remount:
+            # The RTSP server serves the paths of the channels it was made
+            # with: serve the camera again (its viewers are hung up on).
+            self.sim.restart_rtsp(self)
 
 
 class Simulator:
@@ -897,6 +913,7 @@ class Simulator:
             await self.stop_camera_services(cam)
         current = {cam.index: cam.ip for cam in self.cameras}
         nic2 = {cam.index: cam.nic2_ip for cam in self.cameras}
+        channels = {cam.index: cam.channels for cam in self.cameras}
         for cam in self.cameras:
             cam.initial_state()
             cam.clear_log()
@@ -921,6 +938,8 @@ class Simulator:
                     self.added_addresses.add(c.ip)
         for cam in self.cameras:
             await self.start_camera_services(cam)
+            if cam.channels != channels[cam.index]:
+                self.restart_rtsp(cam)
         with self._udp_lock:
             self.udp_log.clear()
         if self.binary is not None:

@@ -5,7 +5,8 @@ A camera serves its live video on its RTSP port (554) at
     rtsp://<camera address>:<rtsp port>/media/live/<channel>/<stream>
 
 with channel 1 .. the camera's channel count and stream 1 .. its stream count
-(stream 1 is the main stream, 2 the sub stream, ...).  Every request needs
+(stream 1 is the main stream, 2 the sub stream, ...).  Channel 2 and higher
+play clips of their own (another test pattern, "CH2" on the picture).  Every request needs
 the credentials of one of the camera's users: HTTP basic or digest
 authentication (the camera offers both; a wrong or missing password is
 answered "401 Unauthorized").  The list of users is read again whenever a
@@ -99,6 +100,7 @@ LAUNCH_AUDIO_VIDEO = "( %s %s )" % (_VIDEO, _AUDIO)
 # Stream number -> picture size of its clip (higher streams: the last).
 STREAM_SIZES = {1: (1920, 1080), 2: (640, 360), 3: (320, 180)}
 NO_VUI = "novui"
+CHANNEL_2 = "ch2"
 GARBAGE_BYTES = 24
 DELAY_LIMIT_MS = 120000
 
@@ -158,10 +160,13 @@ class Clip:
 
 def load_clips(media_dir):
     """Every clip the streams play, made on first use: picture size (and
-    (1920, 1080, NO_VUI)) -> Clip, "audio" -> the AAC frames."""
+    (1920, 1080, NO_VUI), and size + (CHANNEL_2,) for the second channel)
+    -> Clip, "audio" -> the AAC frames."""
     clips = {}
     for size in media.SIZES:
         clips[size] = Clip(media.access_units(media.ensure_annexb(media_dir, size)))
+        clips[size + (CHANNEL_2,)] = Clip(
+            media.access_units(media.ensure_annexb(media_dir, size, channel=2)))
     clips[STREAM_SIZES[1] + (NO_VUI,)] = Clip(
         media.access_units(media.ensure_novui(media_dir, STREAM_SIZES[1])))
     clips["audio"] = media.adts_frames(media.ensure_audio(media_dir))
@@ -376,7 +381,7 @@ class _CameraServer:
                 factory = S.RTSPMediaFactory()
                 factory.set_shared(True)
                 factory.add_role_from_structure(role)
-                factory.connect("media-configure", self._configure, st)
+                factory.connect("media-configure", self._configure, st, ch)
                 mounts.add_factory("/media/live/%d/%d" % (ch, st), factory)
                 self.factories.append(factory)
         self._set_audio()
@@ -393,8 +398,10 @@ class _CameraServer:
                 factory.set_launch(LAUNCH_AUDIO_VIDEO if audio else LAUNCH_VIDEO)
             self.audio = audio
 
-    def _select(self, stream):
-        """The units stream `stream` plays now (asked at every key frame)."""
+    def _select(self, stream, channel=1):
+        """The units stream `stream` of `channel` plays now (asked at every
+        key frame).  Channel 2 and higher play the second channel's clip of
+        the size; the faults' clips are channel 1's."""
         clips = self.service.clips
         size = _stream_size(stream)
         key = size
@@ -410,13 +417,15 @@ class _CameraServer:
                     key = wanted
         elif stream == 1 and _fault(self.cam, "rtsp_no_vui"):
             key = size + (NO_VUI,)
+        elif channel >= 2 and size + (CHANNEL_2,) in clips:
+            key = size + (CHANNEL_2,)
         clip = clips[key]
         return clip.garbage if _fault(self.cam, "rtsp_garbage") else clip.units
 
-    def _configure(self, _factory, media_obj, stream):
+    def _configure(self, _factory, media_obj, stream, channel=1):
         Gst = self.service.mods[1]
         bin_ = media_obj.get_element()
-        select = lambda: self._select(stream)    # noqa: E731
+        select = lambda: self._select(stream, channel)    # noqa: E731
         feeder = _Feeder(Gst, select(), select)
         bin_.get_by_name("src").connect("need-data", feeder.need_data)
         kinds = Gst.PadProbeType.BUFFER | Gst.PadProbeType.BUFFER_LIST

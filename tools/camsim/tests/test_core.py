@@ -839,6 +839,31 @@ class LocalSimTest(unittest.TestCase):
         rec = self.sim.get("/cameras/2/requests")[-1]
         self.assertEqual((rec["proto"], rec["cmd"], rec["valid"]), ("udp", 24, True))
 
+    def test_channel_count(self):
+        def channelnum(i):
+            authid = self.login(i)
+            return self.read("get=sysinfo", authid, "/cgi/devicemanage.cgi",
+                             i).find("sysinfo").get("channelnum")
+        self.assertEqual((self.sim.camera(1)["channels"], channelnum(1)), (1, "1"))
+        self.assertEqual(self.discover()[self.cams[1]["mac"]][1].get("ChannelNum"), "1")
+        self.sim.post("/cameras/1/identity", {"channels": 2})
+        self.assertEqual((self.sim.camera(1)["channels"], channelnum(1)), (2, "2"))
+        replies = self.discover()
+        self.assertEqual(replies[self.cams[1]["mac"]][1].get("ChannelNum"), "2")
+        self.assertEqual(replies[self.cams[0]["mac"]][1].get("ChannelNum"), "1")
+        self.assertEqual(self.sim.camera(1)["discovery"]["ChannelNum"], 2)
+        for bad in (0, 17, True, "2", 1.5, None):
+            with self.subTest(bad=bad):
+                status, _ = self.sim.ctl("POST", "/cameras/1/identity",
+                                         {"name": "X", "channels": bad})
+                self.assertEqual(status, 400)
+        self.assertEqual(self.sim.camera(1)["name"], "Camera 001")
+        self.assertEqual(self.sim.camera(1)["channels"], 2)
+        self.sim.post("/cameras/1/identity", {"channels": 16})
+        self.assertEqual(channelnum(1), "16")
+        self.sim.post("/reset")
+        self.assertEqual((self.sim.camera(1)["channels"], channelnum(1)), (1, "1"))
+
     def test_invalid_datagram_logged(self):
         bad = mutate(udp.build_datagram(udp.CMD_DISCOVER, udp.DISCOVERY_BODY), 28, 0)
         self.assertEqual(self.udp_exchange(bad, 1, wait=0.6), [])

@@ -12,6 +12,9 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import simclient  # noqa: E402
 from camsim import media  # noqa: E402
 
 try:
@@ -87,6 +90,21 @@ def probe(address, timeout=20):
          "stream=codec_name,profile,width,height", "-of", "csv=p=0", address],
         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
         timeout=timeout)
+
+
+def first_picture(address, timeout=20):
+    """The first decoded picture of a file or stream, 32x18 grey bytes."""
+    args = [FFMPEG, "-v", "error"]
+    if address.startswith("rtsp:"):
+        args += ["-rtsp_transport", "tcp"]
+    args += ["-i", address, "-frames:v", "1", "-vf", "scale=32:18", "-pix_fmt", "gray",
+             "-f", "rawvideo", "-"]
+    result = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            timeout=timeout)
+    if result.returncode != 0 or len(result.stdout) != 32 * 18:
+        raise AssertionError("no picture from %s: %s" % (
+            address, result.stderr.decode("utf-8", "replace")[-500:]))
+    return result.stdout
 
 
 def raw_describe(cam, path="/media/live/1/1"):
@@ -258,6 +276,28 @@ class ClipTest(unittest.TestCase):
         self.assertEqual(out, "h264,Constrained Baseline,640,360,25/1")
 
 
+    def test_second_channel_clips(self):
+        # Same size, length and key frames as channel 1's; other pictures.
+        for size in media.SIZES:
+            with self.subTest(size):
+                one = media.access_units(media.ensure_annexb(MEDIA_DIR, size))
+                two_path = media.ensure_annexb(MEDIA_DIR, size, channel=2)
+                self.assertTrue(two_path.endswith("-ch2.h264"), two_path)
+                two = media.access_units(two_path)
+                self.assertEqual(len(two), len(one))
+                keys = [i for i, u in enumerate(two) if b"\x00\x00\x01\x65" in u]
+                self.assertEqual(keys, list(range(0, len(two), media.FPS)))
+                out = subprocess.run(
+                    [FFPROBE, "-v", "error", "-show_entries",
+                     "stream=codec_name,profile,width,height,r_frame_rate", "-of", "csv=p=0",
+                     media.ensure_clip(MEDIA_DIR, size, channel=2)],
+                    stdout=subprocess.PIPE, text=True, timeout=20).stdout.strip()
+                self.assertEqual(out, "h264,Constrained Baseline,%d,%d,25/1" % size)
+                self.assertNotEqual(first_picture(media.ensure_clip(MEDIA_DIR, size)),
+                                    first_picture(media.ensure_clip(MEDIA_DIR, size, channel=2)))
+        with self.assertRaises(ValueError):
+            media.ensure_annexb(MEDIA_DIR, (640, 360), channel=3)
+
     def test_clips_by_size_and_without_vui(self):
         for size in ((1920, 1080), (320, 180)):
             with self.subTest(size):
@@ -401,6 +441,16 @@ class RtspTest(unittest.TestCase):
             with self.subTest(path):
                 result = probe(url(cam, "guest", "g#st:1", path))
                 self.assertEqual(result.returncode, 0, result.stderr)
+
+    def test_second_channel_shows_its_own_picture(self):
+        cam = self.cams[1]
+        for stream in (1, 2):
+            with self.subTest(stream=stream):
+                one = first_picture(url(cam, path="/media/live/1/%d" % stream))
+                two = first_picture(url(cam, path="/media/live/2/%d" % stream))
+                self.assertNotEqual(one, two)
+                # A clip's first picture is the same every time it is played.
+                self.assertEqual(two, first_picture(url(cam, path="/media/live/2/%d" % stream)))
 
     def test_refusals(self):
         cam = self.cams[0]
@@ -627,6 +677,32 @@ class RtspTest(unittest.TestCase):
         start = time.monotonic()
         self.assertTrue(raw_describe(cam).startswith("RTSP/1.0 401"))
         self.assertLess(time.monotonic() - start, 0.8)
+
+
+@unittest.skipUnless(HAVE_GST, "GStreamer RTSP server not available")
+class ChannelCountTest(unittest.TestCase):
+    """The channel count of the control interface reaches the RTSP paths."""
+
+    def setUp(self):
+        self.sim = simclient.LocalSim(cameras=1, extra=("--rtsp", "1", "--media-dir", MEDIA_DIR))
+        self.addCleanup(self.sim.close)
+
+    def address(self, path):
+        cam = self.sim.camera(0)
+        return "rtsp://admin:admin123@127.0.0.1:%d%s" % (cam["rtsp_port"], path)
+
+    def test_second_channel_served_after_the_change_and_gone_after_reset(self):
+        self.assertIn("404", probe(self.address("/media/live/2/1")).stderr)
+        self.sim.post("/cameras/0/identity", {"channels": 2})
+        for path in ("/media/live/1/1", "/media/live/2/1", "/media/live/2/2"):
+            with self.subTest(path):
+                result = probe(self.address(path))
+                self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotEqual(first_picture(self.address("/media/live/1/2")),
+                            first_picture(self.address("/media/live/2/2")))
+        self.sim.post("/reset")
+        self.assertIn("404", probe(self.address("/media/live/2/1")).stderr)
+        self.assertEqual(probe(self.address("/media/live/1/1")).returncode, 0)
 
 
 if __name__ == "__main__":
