@@ -27,13 +27,24 @@ void FFmpegWidget::initThread()
     isDrag = false;
     makeThread();
 
+    paintWidget = new QWidget(this);
+    paintWidget->installEventFilter(this);
+    parentWindow = nullptr;
+}
+
+void FFmpegWidget::ensureRenderers()
+{
+    // Made when raw frames are first shown: an OpenGL child switches the
+    // whole window to composed painting, which only the raw path needs.
+    if (yuvWidget)
+        return;
     yuvWidget = new YuvWidget(this);
     yuvWidget->hide();
     nv12Widget = new Nv12Widget(this);
     nv12Widget->hide();
-    paintWidget = new QWidget(this);
-    paintWidget->installEventFilter(this);
-    parentWindow = nullptr;
+    paintWidget->raise();
+    flowPanel->raise();
+    placeRenderers();
 }
 
 void FFmpegWidget::keepSetting(const char* name, std::function<void(FFmpegThread*)> apply)
@@ -129,6 +140,7 @@ void FFmpegWidget::open()
     }
     if (thread->isRunning())
         return;
+    runOnlyAudio = false;
     thread->play();
     thread->start();
     if (checkLive)
@@ -397,9 +409,11 @@ void FFmpegWidget::playStart()
                          : 0;
     lastStreamIdSetSince = false;
 
-    if (thread->getOnlyAudio() || thread->getCallback())
+    runOnlyAudio = thread->getOnlyAudio();
+    if (runOnlyAudio || thread->getCallback())
         return;
     // Raw frames: the renderers show them.
+    ensureRenderers();
     timerUpdate->start();
     if (thread->getHardware() == QLatin1String("none"))
         yuvWidget->show();
@@ -424,9 +438,11 @@ void FFmpegWidget::playError()
 
 void FFmpegWidget::playFinsh()
 {
-    if (thread->getOnlyAudio() || isDrag)
+    // (The thread has released its streams by now: whether the run had
+    // video was noted when it started.)
+    if (runOnlyAudio || isDrag)
         return;
-    if (thread->getCallback()) {
+    if (thread->getCallback() || !yuvWidget) {
         image = QImage();
     } else {
         image = QImage();
@@ -461,7 +477,7 @@ void FFmpegWidget::updateImage(const QImage& picture)
 
 void FFmpegWidget::updateFrame(AVFrame* frame)
 {
-    if (!drawImage || property("isPause").toBool() || !frame)
+    if (!drawImage || property("isPause").toBool() || !frame || !yuvWidget)
         return;
     if (!yuvWidget->isVisible() && !nv12Widget->isVisible())
         return;

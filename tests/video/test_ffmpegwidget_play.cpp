@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -214,6 +215,14 @@ TEST_F(PlayTest, OpensAFileAndPaintsItsPicture)
     const QImage shown = w->grab().toImage();
     EXPECT_TRUE(IsRed(Center(shown))) << Center(shown).name().toStdString();
     EXPECT_TRUE(IsRed(shown.pixelColor(5, 5))) << "fillImage: the picture fills the widget";
+    // A snapshot while pictures are shown is the shown picture, saved at once.
+    QTemporaryDir snaps;
+    const QString snapFile = snaps.filePath("snap.jpg");
+    w->snap(snapFile);
+    const QImage saved(snapFile);
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), QSize(320, 240));
+    EXPECT_TRUE(IsRed(Center(saved)));
 
     QElapsedTimer t;
     t.start();
@@ -372,6 +381,7 @@ TEST_F(PlayTest, FullScreenByDoubleClickAndKeys)
 {
     const QString url = BuildStreamUrl("admin", "secret", "127.0.0.1", ClosedPort(), 1, 2);
     enum Leave { ByDoubleClick, ByEscape };
+    enum Editor { NoEditor, Polygon, Grid, Rectangle, EditingOff };
     struct Case
     {
         const char* what;
@@ -381,6 +391,7 @@ TEST_F(PlayTest, FullScreenByDoubleClickAndKeys)
         QString url;
         bool switches;
         Leave leave;
+        Editor editor = NoEditor;
     };
     const Case cases[] = {
         {"double click, back by double click", true, false, Qt::LeftButton, url, true, ByDoubleClick},
@@ -389,6 +400,10 @@ TEST_F(PlayTest, FullScreenByDoubleClickAndKeys)
         {"the frame handles it", true, true, Qt::LeftButton, url, false, ByEscape},
         {"right button", true, false, Qt::RightButton, url, false, ByEscape},
         {"no address", true, false, Qt::LeftButton, QString(), false, ByEscape},
+        {"the polygon editor takes it", true, false, Qt::LeftButton, url, false, ByEscape, Polygon},
+        {"the motion grid takes it", true, false, Qt::LeftButton, url, false, ByEscape, Grid},
+        {"the rectangle editor lets it through", true, false, Qt::LeftButton, url, true, ByDoubleClick, Rectangle},
+        {"editing switched off", true, false, Qt::LeftButton, url, false, ByEscape, EditingOff},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -401,6 +416,10 @@ TEST_F(PlayTest, FullScreenByDoubleClickAndKeys)
         video->setDBClickFullWndFlag(c.dbClick);
         video->setWindowDelegate(c.delegate);
         video->setUrl(c.url);
+        video->setDrawPolygonStatus(c.editor == Polygon);
+        video->setDrawMDFlag(c.editor == Grid);
+        video->setDrawMaskFlag(c.editor == Rectangle);
+        video->SetDrawAreaStatus(c.editor != EditingOff);
         const QRect before = video->geometry();
 
         Key(video, Qt::Key_Escape);
@@ -415,6 +434,7 @@ TEST_F(PlayTest, FullScreenByDoubleClickAndKeys)
             EXPECT_EQ(video->getUrl(), c.url);
             continue;
         }
+        EXPECT_EQ(video->geometry(), video->screen()->geometry());
         EXPECT_EQ(RtspUrlConfig(video->getUrl()).getStream(), 1) << "the main stream";
         EXPECT_EQ(video->getBgText(), FFmpegWidget::tr("Loading..."));
 
@@ -451,6 +471,34 @@ TEST_F(PlayTest, FullScreenPausesTheOtherWindows)
     EXPECT_FALSE(b->property("isPause").toBool());
     a->close();
     b->close();
+}
+
+// A window frame: it lays its video widget out again on this signal.
+class Frame : public QWidget
+{
+    Q_OBJECT
+signals:
+    void TriggerResizeEvent();
+};
+
+TEST_F(PlayTest, PictureSizeReachesTheWindowFrame)
+{
+    Frame frame;
+    auto* video = new FFmpegWidget(&frame);
+    video->setParentWindow(&frame);
+    EXPECT_EQ(video->getParentWindow(), &frame);
+    QSignalSpy resize(&frame, &Frame::TriggerResizeEvent);
+    // From any thread: raised on the frame's thread.
+    std::thread other([video] { video->triggerResizeEvent(); });
+    other.join();
+    EXPECT_TRUE(WaitFor([&] { return resize.count() == 1; }, 2000));
+    // The decode thread reports the picture size when it opens the stream.
+    video->setUrl(Media::Get().redClip());
+    video->open();
+    EXPECT_TRUE(WaitFor([&] { return resize.count() >= 2; }, 10000));
+    EXPECT_EQ(video->getVideoWidth(), 320);
+    EXPECT_EQ(video->getVideoHeight(), 240);
+    video->close();
 }
 
 // ---- Floating panel ----------------------------------------------------------------
@@ -494,7 +542,9 @@ TEST_F(PlayTest, ADroppedFilePlays)
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(Media::Get().redClip())});
     QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w.get(), &drop);
+    // Delivered as the platform's drop would be (QApplication passes a drop
+    // on only while a drag of its own runs).
+    static_cast<QObject*>(w.get())->event(&drop);
     ASSERT_EQ(dragged.count(), 1);
     EXPECT_EQ(dragged.at(0).at(0).toString(), Media::Get().redClip());
     EXPECT_EQ(w->getUrl(), Media::Get().redClip());
@@ -540,6 +590,9 @@ TEST_F(PlayTest, DecoderChangeFromAnotherThreadReopensOnlyTheMarkedWindow)
             v->open();
         }
         ASSERT_TRUE(WaitFor([&] { return startedA.count() == 1 && startedB.count() == 1; }, 10000));
+        // The platform's hardware decoder, or software where the machine
+        // has none.
+        const QString hardwareB = b->getHardware();
 
         g_threadWarnings = 0;
         g_previousHandler = qInstallMessageHandler(CountThreadWarnings);
@@ -562,7 +615,7 @@ TEST_F(PlayTest, DecoderChangeFromAnotherThreadReopensOnlyTheMarkedWindow)
         EXPECT_TRUE(a->getIsPlaying());
         EXPECT_EQ(finishedB.count(), 0) << "an unmarked window plays on";
         EXPECT_EQ(startedB.count(), 1);
-        EXPECT_FALSE(b->getCPUDecoder()) << "its decoder stays";
+        EXPECT_EQ(b->getHardware(), hardwareB) << "its decoder stays";
         EXPECT_EQ(g_threadWarnings.load(), 0) << "nothing of a widget is touched off the GUI thread";
         VideoFFmpeg::Instance()->setWidgets(QList<QWidget*>());
         a->close();
@@ -613,3 +666,5 @@ TEST_F(PlayTest, ReconnectKeepsTheStreamThatPlayed)
 }
 
 }  // namespace
+
+#include "test_ffmpegwidget_play.moc"
