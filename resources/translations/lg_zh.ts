@@ -842,6 +842,34 @@
         <source>User password settings</source>
         <translation>用户密码设置</translation>
     </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>2x2</source>
+        <translation>2x2</translation>
+    </message>
+    <message>
+        <source>3x3</source>
+        <translation>3x3</translation>
+    </message>
+    <message>
+        <source>4x4</source>
+        <translation>4x4</translation>
+    </message>
+    <message>
+        <source>5x5</source>
+        <translation>5x5</translation>
+    </message>
+    <message>
+        <source>Video Window</source>
+        <translation>视频窗口</translation>
+    </message>
 </context>
 <context>
     <name>FormPopConfigure</name>
@@ -2281,6 +2309,96 @@
     <message>
         <source>Decoder</source>
         <translation>解码</translation>
+    </message>
+    <message>
+        <source>CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>GPU</source>
+        <translation>GPU</translation>
+    </message>
+</context>
+<context>
+    <name>VideoFFmpeg</name>
+    <message>
+        <source>CH %1</source>
+        <translation>通道 %1</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamVideoView</name>
+    <message>
+        <source>CH %1</source>
+        <translation>通道 %1</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>加载中...</translation>
+    </message>
+    <message>
+        <source>SnapShot</source>
+        <translation>截图</translation>
+    </message>
+    <message>
+        <source>Screenshot current video</source>
+        <translation>截图当前视频</translation>
+    </message>
+    <message>
+        <source>Screenshot all videos</source>
+        <translation>截图所有视频</translation>
+    </message>
+    <message>
+        <source>Open screenshot directory</source>
+        <translation>打开截图目录</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>录像</translation>
+    </message>
+    <message>
+        <source>Start recording MP4</source>
+        <translation>开始录制MP4</translation>
+    </message>
+    <message>
+        <source>Record stop</source>
+        <translation>停止录像</translation>
+    </message>
+    <message>
+        <source>Open video directory</source>
+        <translation>打开录像目录</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>码流</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>主码流</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>子码流</translation>
+    </message>
+    <message>
+        <source>Third stream</source>
+        <translation>第三码流</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Channel_1</source>
+        <translation>通道1</translation>
+    </message>
+    <message>
+        <source>Channel_2</source>
+        <translation>通道2</translation>
+    </message>
+    <message>
+        <source>Decoder</source>
+        <translation>解码器</translation>
     </message>
     <message>
         <source>CPU</source>
