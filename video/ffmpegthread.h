@@ -1,0 +1,327 @@
+// The reader and decoder behind one video window. The widget hands it a URL
+// or a file path and its settings, calls play() and start(), and shows what
+// it emits; in its own thread it opens the input with FFmpeg, reads packets,
+// decodes the video into images and the audio into the sound output,
+// records, and for inputs that need it hands packets to two pacing threads
+// (FFmpegSync) that release them at their presentation time.
+//
+// Threads:
+// - The object lives on the thread that created it (the GUI thread): every
+//   setter, getter and slot, both timers (seek debounce and recording
+//   segments) and the recording slots run there.
+// - run() and what it calls run on the decode thread; it is the only thread
+//   that calls into the input's format context. A seek is a request that the
+//   read loop carries out between two reads.
+// - The pacing threads decode paced packets (files, rtmp and http inputs
+//   that are not shown in real time); RTSP inputs never use them, and they
+//   run only while an input that uses them plays.
+// - Every call into the recording muxer or its files (open, write, switch,
+//   close) holds one recording lock, whichever thread makes it.
+// - Images leave the thread as QImages that own their pixels.
+//
+// Lifetime: stop() asks the run to end; stopWait() waits with a bound. A
+// thread that is still running (a blocking FFmpeg call is aborted within a
+// few hundred milliseconds, but an unanswered TCP connect may take longer)
+// must not be deleted: deleteWhenFinished() detaches it from its parent and
+// deletes it once run() has returned.
+//
+// Diagnostics go to Qt's debug log as "HH:mm:ss zzz <fileFlag> text...";
+// addresses appear only without their user information.
+#pragma once
+
+#include <QDateTime>
+#include <QFile>
+#include <QImage>
+#include <QList>
+#include <QMutex>
+#include <QPointer>
+#include <QString>
+#include <QThread>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+extern "C" {
+#include <libavcodec/packet.h>
+#include <libavutil/frame.h>
+}
+
+struct AVBSFContext;
+struct AVCodec;
+struct AVCodecContext;
+struct AVCodecParameters;
+struct AVDictionary;
+struct AVFormatContext;
+struct AVStream;
+struct SwrContext;
+struct SwsContext;
+class AudioSink;
+class FFmpegSync;
+class QTimer;
+
+class FFmpegThread : public QThread
+{
+    Q_OBJECT
+    friend class FFmpegSync;
+
+public:
+    // Scaler of the RGB conversion and pacing by presentation time.
+    enum ImageFlag {
+        ImageFlag_Fast = 0,      // fast bilinear, paced
+        ImageFlag_Bicubic = 1,   // bicubic, paced
+        ImageFlag_Bilinear = 2,  // bilinear, paced
+        ImageFlag_RealTime = 3,  // fast bilinear, every packet decoded as soon as read
+    };
+    Q_ENUM(ImageFlag)
+
+    explicit FFmpegThread(QObject* parent = nullptr);
+    // Stops both timers; a running thread is asked to stop and waited for
+    // (bounded, 5 s). Delete a thread that may still be running through
+    // deleteWhenFinished() instead.
+    ~FFmpegThread() override;
+
+    // ---- Hardware decoding
+    // The DRM render node on which a VAAPI device is created when hardware
+    // decoding is asked for ("videotoolbox" or "vaapi"); default
+    // "/dev/dri/renderD128". Read at each opening.
+    static void setRenderNode(QString renderNode);
+    static QString getRenderNode();
+
+    // Called (on the decoding thread) when 30 video decode steps in a row
+    // have failed, after changeHardwareFlag and changeHardwareName ("none")
+    // were set; the live view's window manager installs its restart here.
+    // Empty by default. The signal decodeErrorSwitch() is emitted as well.
+    static void setSoftwareRestartHandler(std::function<void(FFmpegThread*)> handler);
+
+    // ---- Why the last opening failed
+    // The FFmpeg error code of the last failed opening (negative), 0 when the
+    // last opening succeeded or none failed yet. A failed TCP pre-check gives
+    // AVERROR(ECONNREFUSED), an empty URL AVERROR(EINVAL), a missing video
+    // stream AVERROR_STREAM_NOT_FOUND.
+    int getLastError() const;
+    // Whether an error code means the server refused the credentials (HTTP
+    // or RTSP 401 or 403): show "Authentication failed"; any other code:
+    // "Connection failed".
+    static bool isAuthError(int error);
+
+    // ---- Test hooks
+    // The next n video decode steps fail as if the decoder had refused their
+    // packets (for tests of the switch to software decoding).
+    void forceDecodeErrors(int n);
+    // Consecutive failed video decode steps so far.
+    qint64 getDecodeErrorCount() const;
+
+    // ---- Lifetime
+    // stop(), then waits at most timeoutMs for run() to return; true when it
+    // has (or never ran).
+    bool stopWait(int timeoutMs);
+    // Deletes the object once run() has returned (at once when it is not
+    // running), from the object's own thread's event loop; the object is
+    // detached from its parent first so that the parent may go.
+    void deleteWhenFinished();
+
+    // ---- Getters
+    QString getUrl() const;
+    QString getHardware() const;
+    bool getCallback() const;
+    int getReadTime() const;
+    int getCheckTime() const;
+    qint64 getStartTime() const;
+    QDateTime getLastTime() const;
+    bool getTryOpen() const;
+    bool getTryRead() const;
+    bool getTryStop() const;
+    bool getIsRtsp() const;
+    bool getIsUsbCamera() const;
+    int getVideoWidth() const;
+    int getVideoHeight() const;
+    bool IsMjpegFormat() const;
+    bool getChangeHardwareFlag() const;
+    QString getChangeHardwareName() const;
+    // multiMode or the video stream is open.
+    bool getIsInit() const;
+    // true in multiMode, else whether the thread runs.
+    bool getIsPlaying() const;
+    // not multiMode and no video stream.
+    bool getOnlyAudio() const;
+    // Whole seconds of the input × 1000 (-1000 before the first opening).
+    qint64 getLength() const;
+    qint64 getPosition() const;
+    float getRate() const;
+    void setRate(float rate);
+    // Clockwise rotation in degrees from the video stream's "rotate"
+    // metadata (0 = none).
+    int getRotate() const;
+    // Name of FFmpeg's input format of the current input ("rtsp", "mp4", ...).
+    QString getFormatName() const;
+    bool getIsPause() const;
+    // A recording is open (MP4 header written, or raw files started).
+    bool getRecordOpen() const;
+    QString getFileName() const;
+    bool getSaveFile() const;
+    bool getSaveMp4() const;
+    int getSaveInterval() const;
+    bool getPlayAudio() const;
+    bool getPlayRepeat() const;
+    ImageFlag getImageFlag() const;
+    int getInterval() const;
+    double getVideoFps() const;
+
+    // Releases a packet (data and packet); the pacing threads release their
+    // clones with it.
+    void free(AVPacket* packet);
+    // Releases a frame.
+    void free(AVFrame* frame);
+
+    // ---- Volume (GUI thread)
+    int getVolume() const;
+    bool getMuted() const;
+
+public slots:
+    // ---- Settings (GUI thread, before play(); most apply at the next opening)
+    void setUrl(QString url);
+    void setHardware(QString hardware);
+    void setTransport(QString transport);
+    void setImageFlag(FFmpegThread::ImageFlag imageFlag);
+    void setCallback(bool callback);
+    void setReadTime(int readTime);
+    void setCheckTime(int checkTime);
+    void setCheckConn(bool checkConn);
+    void setPlayRepeat(bool playRepeat);
+    void setPlayAudio(bool playAudio);
+    void setMultiMode(bool multiMode, int videoWidth, int videoHeight);
+    void setInterval(int interval);
+    void setVideoFps(double videoFps);
+    void setSleepTime(int sleepTime);
+    void setWidget(QWidget* widget);
+    void setChangeHardwareFlag(bool bFlag);
+    void setChangeHardwareName(QString hardwareName);
+    // Adds one option for the next opening (kept across openings).
+    void setOption(const char* key, const char* value);
+
+    // ---- Control
+    void play();
+    void stop();
+    void pause();
+    void next();
+    // Seek of a file to position ms, 100 ms after the last of a burst.
+    void setPosition(qint64 position);
+    // The debounce timer's end: hands the seek to the read loop.
+    void setPosition();
+
+    // ---- Recording
+    void setSaveFile(bool saveFile);
+    void setSaveMp4(bool saveMp4);
+    void setSaveInterval(int saveInterval);
+    void setSavePath(QString savePath);
+    void setFileFlag(QString fileFlag);
+    void setFileName(QString fileName);
+    void setSaveTime(QDateTime saveTime);
+    void initSaveFileName();
+    void initSave();
+    void startSave();
+    void stopSave();
+    void saveVideo();
+    void saveVideoMp4(QString fileName);
+    void saveVideoH264(QString fileName);
+    void closeVideo();
+    void closeVideoMp4();
+    void closeVideoH264();
+
+    // ---- Snapshots
+    void snap();
+    bool snapEx(QString fileName);
+
+    // ---- Volume
+    void setVolume(int volume);
+    void setMuted(bool muted);
+    void setVolumeEx(int volume);
+
+signals:
+    // Once per playback run, right after the input was opened.
+    void receivePlayStart();
+    // The opening failed (see getLastError()); receivePlayFinsh() follows.
+    void receivePlayError();
+    // Last act of every playback run, after everything was released.
+    void receivePlayFinsh();
+    // Third failed read in a row of a live input; the run then ends.
+    void restartPlay();
+    // Each converted picture, and the cover of an MP3 file.
+    void receiveImage(QImage image);
+    // The picture asked for by snap().
+    void snapImage(QImage image);
+    // Each decoded frame while callback is off (the frame stays the
+    // thread's; read it only in a direct connection).
+    void receiveFrame(AVFrame* frame);
+    void fileLengthReceive(qlonglong length);
+    void filePositionReceive(qlonglong position);
+    void fileVolumeReceive(int volume, bool muted);
+    // Declared; never emitted.
+    void receiveAudioValue(QList<float> leftValue, QList<float> rightValue);
+    // The picture size changed (at opening and mid-stream).
+    void videoSizeChanged(int width, int height);
+    // 30 video decode steps in a row failed; changeHardwareFlag is set.
+    void decodeErrorSwitch();
+
+protected:
+    void run() override;
+
+private:
+    struct Private;
+
+    // Opening (decode thread)
+    bool init();
+    bool checkConnection();
+    void initOption();
+    bool initInput();
+    bool initVideo();
+    bool initSoftwareDecoder(const AVStream* stream);
+    bool initHWDeviceQsv();
+    bool initHWDeviceOther();
+    bool initAudio();
+    bool initAudioDevice(int sampleRate, int sampleBytes, int channels);
+    void freeAudioDevice();
+    void initMp3();
+    bool initOther();
+    void releaseInput();
+    void resetRunState();
+    void log(const QString& text) const;
+
+    // Video (decode or video pacing thread)
+    void decodeVideo(AVPacket* packet);
+    void decodeVideo1(AVPacket* packet);
+    void decodeVideo2(AVPacket* packet, int result);
+    void decodeImage();
+    void countDecodeFailure();
+    void pace(const AVPacket* packet, int streamIndex);
+
+    // Audio (decode or audio pacing thread)
+    void decodeAudio(AVPacket* packet);
+    void decodeAudio1(AVPacket* packet);
+    void decodeAudio2(AVPacket* packet);
+
+    // Recording writers (hold the recording lock)
+    void saveFileMp4(AVPacket* packet);
+    void saveFileH264(AVPacket* packet);
+    void saveFileAac(AVPacket* packet);
+    void writeAdts(const AVPacket* packet);
+    void closeVideoLocked();
+    void openMp4Locked(const QString& fileName);
+    void openH264Locked(const QString& fileName);
+    void captureRecordingParams();
+    void releaseRecordingParams();
+
+    // Seek request carried out by the read loop
+    void runSeek();
+
+    std::unique_ptr<Private> d;
+    FFmpegSync* audioSync = nullptr;
+    FFmpegSync* videoSync = nullptr;
+    QTimer* saveTimer = nullptr;
+    QTimer* seekTimer = nullptr;
+};
+
+Q_DECLARE_METATYPE(AVFrame*)

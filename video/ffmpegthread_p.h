@@ -1,0 +1,147 @@
+// The state of FFmpegThread, shared by its sources and by FFmpegSync.
+// Flags and numbers that one thread writes while another reads are atomics;
+// texts are guarded by textMutex; the recording by recordMutex; the sound
+// output by audioMutex.
+#pragma once
+
+#include "video/audiosink.h"
+#include "video/ffcompat.h"
+#include "video/ffmpegthread.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QMutex>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+
+#include <atomic>
+#include <memory>
+
+struct FFmpegThread::Private {
+    // ---- Control flags
+    std::atomic<bool> tryStop{false};
+    std::atomic<bool> needInit{false};
+    std::atomic<bool> isPause{false};
+    std::atomic<bool> isSnap{false};
+    std::atomic<bool> isRtsp{false};
+    std::atomic<bool> isUsbCamera{false};
+    std::atomic<bool> isInit{false};
+    std::atomic<bool> isSwitching{false};
+    std::atomic<bool> tryOpen{false};
+    std::atomic<bool> tryRead{false};
+
+    // ---- Timing and counters
+    std::atomic<qint64> lastTimeMs{0};   // ms since the epoch
+    std::atomic<int64_t> startTime{0};   // av_gettime() at the start of run()
+    std::atomic<int> readTime{8000};
+    std::atomic<int> checkTime{10000};
+    int readErrorCount = 0;
+    std::atomic<int> frameCount{0};
+    std::atomic<int> lastResult{0};
+    std::atomic<qint64> decodeErrorCount{0};
+    std::atomic<int> forcedErrors{0};
+    std::atomic<int> lastError{0};
+
+    // ---- Settings
+    mutable QMutex textMutex;
+    QString url;
+    QString hardware = QStringLiteral("none");
+    QString transport = QStringLiteral("tcp");
+    QString changeHardwareName = QStringLiteral("none");
+    QString formatName;
+    QString savePath;
+    QString fileFlag = QStringLiteral("Ch1");
+    QString fileName;
+    QDateTime saveTime;
+    QVector<QPair<QByteArray, QByteArray>> extraOptions;
+
+    std::atomic<int> imageFlag{0};
+    std::atomic<bool> callback{false};
+    std::atomic<bool> checkConn{false};
+    std::atomic<bool> playRepeat{false};
+    std::atomic<bool> playAudio{true};
+    std::atomic<bool> multiMode{false};
+    std::atomic<int> videoWidth{640};
+    std::atomic<int> videoHeight{480};
+    std::atomic<int> frameRate{0};
+    std::atomic<double> videoFps{0.0};
+    std::atomic<int> interval{1};
+    std::atomic<int> sleepTime{0};
+    std::atomic<bool> changeHardwareFlag{false};
+    QPointer<QWidget> widget;
+    std::atomic<int> volume{100};
+
+    // ---- Stream state (decode thread)
+    AVFormatContext* formatCtx = nullptr;
+    AVDictionary* options = nullptr;
+    std::atomic<int> videoIndex{-1};
+    std::atomic<int> audioIndex{-1};
+    int64_t videoStartTime = 0;
+    int64_t audioStartTime = 0;
+    AVRational videoTimeBase{0, 1};
+    AVRational audioTimeBase{0, 1};
+    std::atomic<qint64> duration{-1};
+    std::atomic<int> rotate{0};
+    std::atomic<bool> mjpegFormat{false};
+    std::atomic<bool> isOpened{false};
+    AVPacket* packet = nullptr;
+    std::atomic<bool> useSync{true};
+    std::atomic<qint64> position{0};
+    std::atomic<bool> seekRequest{false};
+
+    // ---- Video
+    const AVCodec* videoDecoder = nullptr;
+    AVCodecContext* videoCodecCtx = nullptr;
+    AVBufferRef* hwDeviceRef = nullptr;
+    AVPixelFormat hwPixFmt = AV_PIX_FMT_NONE;
+    bool hwActive = false;
+    AVFrame* hwFrame = nullptr;
+    AVFrame* swFrame = nullptr;
+    bool swFrameValid = false;
+    SwsContext* swsCtx = nullptr;
+    int swsWidth = 0;
+    int swsHeight = 0;
+    int swsFormat = -1;
+    bool rotateRead = false;
+
+    // ---- Audio
+    const AVCodec* audioDecoder = nullptr;
+    AVCodecContext* audioCodecCtx = nullptr;
+    AVFrame* audioFrame = nullptr;
+    SwrContext* swrCtx = nullptr;
+    uint8_t* audioBuffer = nullptr;
+    std::atomic<bool> audioOpen{false};
+    mutable QMutex audioMutex;
+    std::unique_ptr<AudioSink> audioSink;
+
+    // ---- Recording (recordMutex)
+    QMutex recordMutex;
+    std::atomic<bool> saveFile{false};
+    std::atomic<bool> saveMp4{true};
+    std::atomic<int> saveInterval{0};
+    std::atomic<bool> recordOpen{false};
+    AVFormatContext* outputCtx = nullptr;
+    AVStream* outVideoStream = nullptr;
+    AVStream* outAudioStream = nullptr;
+    AVCodecContext* aacCodecCtx = nullptr;
+    int64_t firstVideoPts = 0;
+    int64_t firstAudioPts = 0;
+    bool firstVideoSet = false;
+    bool firstAudioSet = false;
+    QFile videoFile;
+    QFile audioFile;
+    AVBSFContext* annexb = nullptr;
+    // Copies of the input streams' parameters, taken at opening, so that a
+    // recording opened on the GUI thread never reads the input's context.
+    AVCodecParameters* recVideoPar = nullptr;
+    AVCodecParameters* recAudioPar = nullptr;
+    AVRational recVideoTb{0, 1};
+    AVRational recAudioTb{0, 1};
+    int recAudioRate = 0;
+    bool recHttpMp4 = false;
+    int recVideoIndex = -1;
+    int recAudioIndex = -1;
+};
