@@ -163,3 +163,37 @@ TEST_F(VideoLab, HundredReconnectsLeaveThreadsAndDescriptorsAsBefore)
     std::printf("[ info ] 100 reconnects: threads %d -> %d, descriptors %d -> %d, RSS %ld -> %ld KiB\n", threads0,
                 threadCount(), fds0, fdCount(), rss0, rssKiB());
 }
+
+TEST_F(VideoLab, HardwareDecodingOnAMissingRenderNodePlaysInSoftware)
+{
+    const QString node = FFmpegThread::getRenderNode();
+    atEnd([node] { FFmpegThread::setRenderNode(node); });
+    FFmpegThread::setRenderNode(QStringLiteral("/nonexistent/dri/renderD128"));
+    PlayerWindow win(streamUrl(kPlainCamera, 2), 2);
+    win->setHardware(QStringLiteral("videotoolbox"));
+    win->open();
+    ASSERT_TRUE(win.waitPictures(25, 20000))
+        << win.pictures << " pictures, " << win.errors << " failures to open, hardware "
+        << win->getHardware().toStdString();
+    EXPECT_EQ(win.lastSize, QSize(640, 360));
+    EXPECT_EQ(win.errors, 0);
+    EXPECT_TRUE(WaitFor([&] { return showsPicture(win.get()); }, 5000));
+    win->close();
+}
+
+TEST_F(VideoLab, HardwareDecodingOnTheMachinesRenderNode)
+{
+    const QDir dri(QStringLiteral("/dev/dri"));
+    const QStringList nodes = dri.entryList({QStringLiteral("renderD*")}, QDir::System);
+    if (nodes.isEmpty())
+        GTEST_SKIP() << "no DRM render node (/dev/dri/renderD*) on this machine: VAAPI cannot be tried";
+    const QString node = FFmpegThread::getRenderNode();
+    atEnd([node] { FFmpegThread::setRenderNode(node); });
+    FFmpegThread::setRenderNode(dri.filePath(nodes.first()));
+    PlayerWindow win(streamUrl(kPlainCamera, 1), 1);
+    win->setHardware(QStringLiteral("videotoolbox"));
+    win->open();
+    ASSERT_TRUE(win.waitPictures(25, 20000)) << win.pictures << " pictures, " << win.errors << " failures";
+    EXPECT_EQ(win.lastSize, QSize(1920, 1080));
+    win->close();
+}
