@@ -1,6 +1,9 @@
 #include "ffmpegwidget.h"
 
+#include "videoffmpeg.h"
+
 #include <QEvent>
+#include <QTimer>
 #include <QFont>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -55,10 +58,30 @@ void CopyLabel(char (&label)[64], const QString& text)
 FFmpegWidget::FFmpegWidget(QWidget* parent)
     : QWidget(parent)
 {
+    // The window manager belongs to the GUI thread: it is made here, on the
+    // GUI thread, before any decode thread can ask for it.
+    VideoFFmpeg::Instance();
+
     setAttribute(Qt::WA_MouseTracking);
     setFocusPolicy(Qt::StrongFocus);
-    paintWidget = new QWidget(this);
-    paintWidget->installEventFilter(this);
+    setAcceptDrops(true);
+
+    timerCheck = new QTimer(this);
+    timerCheck->setInterval(8000);
+    connect(timerCheck, &QTimer::timeout, this, &FFmpegWidget::checkVideo);
+    timerUpdate = new QTimer(this);
+    timerUpdate->setInterval(1000);
+    connect(timerUpdate, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    openTimer = new QTimer(this);
+    openTimer->setSingleShot(true);
+    connect(openTimer, &QTimer::timeout, this, &FFmpegWidget::open);
+
+    bgText = tr("CH");
+
+    initThread();
+    initFlowPanel();
+    initFlowStyle();
+
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
     lastEditWidth = editWidth();
@@ -69,6 +92,12 @@ FFmpegWidget::~FFmpegWidget()
 {
     if (QWidget::mouseGrabber() == this)
         releaseMouse();
+    timerCheck->stop();
+    timerUpdate->stop();
+    openTimer->stop();
+    close();
+    // A thread that did not end in time was let go by close(); the one left
+    // has ended and goes with the widget.
 }
 
 // ---------------------------------------------------------------------------
@@ -95,9 +124,10 @@ bool FFmpegWidget::anyEditorOn() const
 
 void FFmpegWidget::resizeEvent(QResizeEvent* event)
 {
-    paintWidget->setGeometry(0, 0, width(), height());
+    placeRenderers();
     refreshEditing(lastEditWidth, lastEditHeight);
-    QWidget::resizeEvent(event);
+    if (event)
+        QWidget::resizeEvent(event);
 }
 
 void FFmpegWidget::refreshEditing(double oldWidth, double oldHeight)
@@ -704,12 +734,6 @@ void FFmpegWidget::mouseDoubleClickEvent(QMouseEvent* event)
     QWidget::mouseDoubleClickEvent(event);
 }
 
-bool FFmpegWidget::switchFullScreen(QMouseEvent*)
-{
-    // Without a stream address there is nothing to show full screen.
-    return false;
-}
-
 // ---------------------------------------------------------------------------
 // Painting
 
@@ -725,19 +749,14 @@ void FFmpegWidget::paintEvent(QPaintEvent* event)
     QWidget::paintEvent(event);
 }
 
-bool FFmpegWidget::eventFilter(QObject* watched, QEvent* event)
+void FFmpegWidget::drawOverlays(QPainter& painter) const
 {
-    if (watched == paintWidget && event->type() == QEvent::Paint) {
-        QPainter painter(paintWidget);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        drawFace(painter);
-        drawPolygon(painter);
-        drawMDBlock(painter);
-        drawMaskRect(painter);
-        drawLcdLine(painter);
-        drawOsdDragging(painter);
-    }
-    return QWidget::eventFilter(watched, event);
+    drawFace(painter);
+    drawPolygon(painter);
+    drawMDBlock(painter);
+    drawMaskRect(painter);
+    drawLcdLine(painter);
+    drawOsdDragging(painter);
 }
 
 void FFmpegWidget::drawPolygon(QPainter& painter) const

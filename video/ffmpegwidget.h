@@ -1,6 +1,32 @@
-// FFmpegWidget: the widget that shows a camera's picture and lets the
-// parameter forms draw over it. This file holds its overlay editors:
+// FFmpegWidget: the widget that shows one camera stream (or a file, or a
+// still image) and lets the parameter forms draw over it.
 //
+// Playback: the widget owns one decode thread (FFmpegThread), hands it the
+// address and the settings (the pass-through setters), starts and stops it
+// (open, close, restart) and paints the pictures it delivers. Pictures arrive
+// queued on the GUI thread (updateImage); the paint path draws the picture
+// (stretched with fillImage, else centred at its aspect ratio, inset by
+// borderWidth), then the overlays below. While nothing is shown it draws the
+// background text (bgText, or bgImage), or after a failed opening the state
+// text: "Authentication failed" when the camera refused the login, else
+// "Connection failed", until the next opening or close.
+//
+// close() waits a bounded time for the decode thread; a thread that has not
+// ended by then is let go (disconnected, deleted when it ends) and a fresh one
+// with the same settings takes its place.
+//
+// Reconnects (the decode thread's restartPlay, the liveness check while
+// checkLive is set) continue on the stream that played, unless
+// setLastStreamId was called since it started playing.
+//
+// Full screen, keys, the floating button panel and drops: a left double click
+// (allowed by dbClickFullWnd, not in a window frame that handles it itself)
+// takes the widget full screen on the camera's main stream and pauses the
+// other live-view windows; a second double click or Escape brings it back on
+// stream lastStreamId. With flowEnable a row of buttons shows along the top
+// edge while the mouse is over the widget. A dropped file is played.
+//
+// The overlay editors:
 // - polygon (face, perimeter and smart-detection areas): left clicks add up
 //   to 8 vertices, a point that would make the outline cross itself is
 //   refused, a right click (3 or more vertices), a double click or the 8th
@@ -31,10 +57,11 @@
 // the widget itself (polygon, grid, rectangle, tripwire) and over the
 // picture on paintWidget (face boxes, the same four, OSD items).
 //
-// The widget does not play a stream yet: a double click that no editor
-// takes has no stream to switch to full screen.
+// Overlays are painted over whatever the widget shows (picture, still image
+// or background text); only a stream opened with drawImage clear paints
+// nothing.
 //
-// GUI thread only.
+// GUI thread only, except triggerResizeEvent (any thread).
 #pragma once
 
 #include "overlaygeometry.h"
@@ -43,7 +70,11 @@
 #include "sdk/params/zvkparams_media.h"
 
 #include <QColor>
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
 #include <QList>
+#include <QPixmap>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
@@ -51,6 +82,13 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
+
+class FFmpegThread;
+class QTimer;
+class YuvWidget;
+class Nv12Widget;
+struct AVFrame;
 
 // One draggable OSD item, as the OSD form reads it through the callback: a
 // plain record of fixed layout.
@@ -68,7 +106,55 @@ struct OsdItem
 class FFmpegWidget : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(bool copyImage READ getCopyImage WRITE setCopyImage)
+    Q_PROPERTY(bool checkLive READ getCheckLive WRITE setCheckLive)
+    Q_PROPERTY(bool drawImage READ getDrawImage WRITE setDrawImage)
+    Q_PROPERTY(bool fillImage READ getFillImage WRITE setFillImage)
+    Q_PROPERTY(bool flowEnable READ getFlowEnable WRITE setFlowEnable)
+    Q_PROPERTY(QColor flowBgColor READ getFlowBgColor WRITE setFlowBgColor)
+    Q_PROPERTY(QColor flowPressColor READ getFlowPressColor WRITE setFlowPressColor)
+    Q_PROPERTY(int timeout READ getTimeout WRITE setTimeout)
+    Q_PROPERTY(int borderWidth READ getBorderWidth WRITE setBorderWidth)
+    Q_PROPERTY(QColor borderColor READ getBorderColor WRITE setBorderColor)
+    Q_PROPERTY(QColor focusColor READ getFocusColor WRITE setFocusColor)
+    Q_PROPERTY(QColor bgColor READ getBgColor WRITE setBgColor)
+    Q_PROPERTY(QString bgText READ getBgText WRITE setBgText)
+    Q_PROPERTY(QImage bgImage READ getBgImage WRITE setBgImage)
+    Q_PROPERTY(bool osd1Visible READ getOSD1Visible WRITE setOSD1Visible)
+    Q_PROPERTY(int osd1FontSize READ getOSD1FontSize WRITE setOSD1FontSize)
+    Q_PROPERTY(QString osd1Text READ getOSD1Text WRITE setOSD1Text)
+    Q_PROPERTY(QColor osd1Color READ getOSD1Color WRITE setOSD1Color)
+    Q_PROPERTY(QImage osd1Image READ getOSD1Image WRITE setOSD1Image)
+    Q_PROPERTY(OSDFormat osd1Format READ getOSD1Format WRITE setOSD1Format)
+    Q_PROPERTY(OSDPosition osd1Position READ getOSD1Position WRITE setOSD1Position)
+    Q_PROPERTY(bool osd2Visible READ getOSD2Visible WRITE setOSD2Visible)
+    Q_PROPERTY(int osd2FontSize READ getOSD2FontSize WRITE setOSD2FontSize)
+    Q_PROPERTY(QString osd2Text READ getOSD2Text WRITE setOSD2Text)
+    Q_PROPERTY(QColor osd2Color READ getOSD2Color WRITE setOSD2Color)
+    Q_PROPERTY(QImage osd2Image READ getOSD2Image WRITE setOSD2Image)
+    Q_PROPERTY(OSDFormat osd2Format READ getOSD2Format WRITE setOSD2Format)
+    Q_PROPERTY(OSDPosition osd2Position READ getOSD2Position WRITE setOSD2Position)
+
 public:
+    enum OSDFormat {
+        OSDFormat_Text = 0,
+        OSDFormat_Date = 1,
+        OSDFormat_Time = 2,
+        OSDFormat_DateTime = 3,
+        OSDFormat_Image = 4,
+    };
+    Q_ENUM(OSDFormat)
+    enum OSDPosition {
+        OSDPosition_Left_Top = 0,
+        OSDPosition_Left_Bottom = 1,
+        OSDPosition_Right_Top = 2,
+        OSDPosition_Right_Bottom = 3,
+    };
+    Q_ENUM(OSDPosition)
+
+    // How long close() waits for the decode thread before letting it go.
+    static constexpr int kCloseWaitMs = 3000;
+
     // The callback of the OSD editor: (0, QVector<OsdItem>* items, user);
     // the items are contiguous (items->data(), items->size()). Its result is
     // not used.
@@ -93,8 +179,112 @@ public:
     // A double click may switch to full screen; the window frame handles
     // double clicks itself when it delegates.
     void setDBClickFullWndFlag(bool bDBClickFullWnd) { dbClickFullWnd = bDBClickFullWnd; }
+    bool getDBClickFullWndFlag() const { return dbClickFullWnd; }
     void setWindowDelegate(bool bDelegate) { windowDelegate = bDelegate; }
     bool hasWindowDelegate() const { return windowDelegate; }
+    // The window frame around the widget (not owned); it must have a signal
+    // TriggerResizeEvent(). Set once, before the widget plays.
+    template <class Frame>
+    void setParentWindow(Frame* pWindow)
+    {
+        parentWindow = pWindow;
+    }
+    QWidget* getParentWindow() const { return parentWindow; }
+    bool getFullScreen() const { return fullScreen; }
+    bool getIsDrag() const { return isDrag; }
+
+    // ---- Properties
+    bool getCopyImage() const { return copyImage; }
+    void setCopyImage(bool on) { copyImage = on; }
+    bool getCheckLive() const { return checkLive; }
+    void setCheckLive(bool on) { checkLive = on; }
+    bool getDrawImage() const { return drawImage; }
+    void setDrawImage(bool on) { drawImage = on; }
+    bool getFillImage() const { return fillImage; }
+    void setFillImage(bool on) { fillImage = on; }
+    bool getFlowEnable() const { return flowEnable; }
+    void setFlowEnable(bool on) { flowEnable = on; }
+    QColor getFlowBgColor() const { return flowBgColor; }
+    void setFlowBgColor(const QColor& color);
+    QColor getFlowPressColor() const { return flowPressColor; }
+    void setFlowPressColor(const QColor& color);
+    int getTimeout() const { return timeout; }
+    void setTimeout(int seconds) { timeout = seconds; }
+    int getBorderWidth() const { return borderWidth; }
+    void setBorderWidth(int width);
+    QColor getBorderColor() const { return borderColor; }
+    void setBorderColor(const QColor& color);
+    QColor getFocusColor() const { return focusColor; }
+    void setFocusColor(const QColor& color);
+    QColor getBgColor() const { return bgColor; }
+    void setBgColor(const QColor& color);
+    QString getBgText() const { return bgText; }
+    void setBgText(const QString& text);
+    QImage getBgImage() const { return bgImage; }
+    void setBgImage(const QImage& image);
+    bool getOSD1Visible() const { return osd1Visible; }
+    void setOSD1Visible(bool visible);
+    int getOSD1FontSize() const { return osd1FontSize; }
+    void setOSD1FontSize(int size);
+    QString getOSD1Text() const { return osd1Text; }
+    void setOSD1Text(const QString& text);
+    QColor getOSD1Color() const { return osd1Color; }
+    void setOSD1Color(const QColor& color);
+    QImage getOSD1Image() const { return osd1Image; }
+    void setOSD1Image(const QImage& image) { osd1Image = image; }
+    OSDFormat getOSD1Format() const { return osd1Format; }
+    void setOSD1Format(OSDFormat format);
+    void setOSD1Format(unsigned char format) { setOSD1Format(OSDFormat(format)); }
+    OSDPosition getOSD1Position() const { return osd1Position; }
+    void setOSD1Position(OSDPosition position);
+    void setOSD1Position(unsigned char position) { setOSD1Position(OSDPosition(position)); }
+    bool getOSD2Visible() const { return osd2Visible; }
+    void setOSD2Visible(bool visible);
+    int getOSD2FontSize() const { return osd2FontSize; }
+    void setOSD2FontSize(int size);
+    QString getOSD2Text() const { return osd2Text; }
+    void setOSD2Text(const QString& text);
+    QColor getOSD2Color() const { return osd2Color; }
+    void setOSD2Color(const QColor& color);
+    QImage getOSD2Image() const { return osd2Image; }
+    void setOSD2Image(const QImage& image);
+    OSDFormat getOSD2Format() const { return osd2Format; }
+    void setOSD2Format(OSDFormat format);
+    void setOSD2Format(unsigned char format) { setOSD2Format(OSDFormat(format)); }
+    OSDPosition getOSD2Position() const { return osd2Position; }
+    void setOSD2Position(OSDPosition position);
+    void setOSD2Position(unsigned char position) { setOSD2Position(OSDPosition(position)); }
+
+    // ---- State of the window
+    // The text shown after a failed opening ("Authentication failed" or
+    // "Connection failed", translated); empty while none applies.
+    QString getStateText() const { return stateText; }
+    // The picture shown (null: none).
+    QImage getShownImage() const { return image; }
+
+    // ---- Pass-through getters of the decode thread
+    QString getUrl() const;
+    QDateTime getLastTime() const;
+    bool getCallback() const;
+    bool getIsPlaying() const;
+    bool getIsRtsp() const;
+    bool getIsUsbCamera() const;
+    int getVideoWidth() const;
+    int getVideoHeight() const;
+    qint64 getLength() const;
+    qint64 getPosition() const;
+    double getRate() const;
+    bool getMuted() const;
+    int getVolume() const;
+    QString getHardware() const;
+    bool getChangeHardwareFlag() const;
+    QString getChangeHardwareName() const;
+    FFmpegThread* getThread() const { return thread; }
+
+    // Asks the thread for a snapshot and returns a copy of the shown picture.
+    QImage getImage();
+    // The widget's whole area rendered.
+    QPixmap getPixmap();
 
     // ---- Polygon
     void setDrawPolygonStatus(bool on) { drawPolygonStatus = on; }
@@ -180,10 +370,89 @@ public:
     QColor getFaceColor() const { return faceColor; }
     QList<QRect> getFaceRects() const { return faceRects; }
 
+signals:
+    void receivePlayStart();
+    void receivePlayError();
+    void receivePlayFinsh();
+    void receiveImage(QImage image);
+    void receiveFrame(AVFrame* frame);
+    void fileLengthReceive(qlonglong length);
+    void filePositionReceive(qlonglong position);
+    void fileVolumeReceive(int volume, bool muted);
+    void fileDrag(QString url);
+    void btnClicked(QString btnName);
+
 public slots:
     void setFaceBorder(int border);
     void setFaceColor(const QColor& color);
     void setFaceRects(const QList<QRect>& rects);
+
+    // ---- Playback control
+    // Shows the current address: a still image when it loads as one, else
+    // the decode thread plays it.
+    void open();
+    // Stops the decode thread (waiting at most kCloseWaitMs), clears the
+    // picture and the state text, cancels a delayed opening.
+    void close();
+    // close(), the new address, then open() at once (delayOpen <= 0) or
+    // delayOpen ms later.
+    void restart(const QString& url, int delayOpen = 100);
+    void clear();
+    void pause();
+    void next();
+    void snap(const QString& fileName);
+    void startSave();
+    void stopSave();
+    bool getSaveStatus() const { return saveStatus; }
+    bool setCPUDecoder(bool bCPUDecoder);
+    // True when the thread decodes in software ("none"), else the stored
+    // flag.
+    bool getCPUDecoder() const;
+    void updateWidget() { update(); }
+    // Any thread: asks the window frame to lay the widget out again.
+    void triggerResizeEvent();
+
+    void setSupportStreamNum(int num) { supportStreamNum = num; }
+    int getSupportStreamNum() const { return supportStreamNum; }
+    void setSupportChannelNum(int num) { supportChannelNum = num; }
+    int getSupportChannelNum() const { return supportChannelNum; }
+    // The stream a reconnect or the return from full screen uses; a call
+    // also makes reconnects use it instead of the stream that played.
+    void setLastStreamId(int nStreamId);
+    int getLastSteramId() const { return lastStreamId; }
+    void setLastChannelId(int nChannelId) { lastChannelId = nChannelId; }
+    int getLastChannelId() const { return lastChannelId; }
+
+    // ---- Pass-through to the decode thread (kept for a replacement thread)
+    void setUrl(const QString& url);
+    void setHardware(const QString& hardware);
+    void setTransport(const QString& transport);
+    void setImageFlag(int imageFlag);
+    void setOption(const char* key, const char* value);
+    void setCallback(bool callback);
+    void setReadTime(int readTime);
+    void setCheckTime(int checkTime);
+    void setCheckConn(bool checkConn);
+    void setPlayRepeat(bool playRepeat);
+    void setPlayAudio(bool playAudio);
+    void setMultiMode(bool multiMode, int videoWidth, int videoHeight);
+    void setInterval(int interval);
+    void setVideoFps(int videoFps);
+    void setSleepTime(int sleepTime);
+    void setChangeHardwareFlag(bool bFlag);
+    void setChangeHardwareName(const QString& hardwareName);
+    void setPosition(qlonglong position);
+    void setRate(float rate);
+    void setMuted(bool muted);
+    void setVolume(int volume);
+    void setSaveMp4(bool saveMp4);
+    void setSaveFile(bool saveFile);
+    void setSaveInterval(int saveInterval);
+    void setFileFlag(const QString& fileFlag);
+    void setFileName(const QString& fileName);
+    void setSaveTime(const QDateTime& saveTime);
+    // Creates the folder (one level) when missing, then passes the path on.
+    void setSavePath(const QString& savePath);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -191,10 +460,57 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private slots:
+    void playStart();
+    void playError();
+    void playFinsh();
+    void updateImage(const QImage& image);
+    void updateFrame(AVFrame* frame);
+    void snapImage(const QImage& image);
+    void restartPlay();
+    void checkVideo();
+    void clearDrag() { isDrag = false; }
+    void onFlowButton();
 
 private:
+    void initThread();
+    void initFlowPanel();
+    void initFlowStyle();
+    // Stops the decode thread and waits for it, at most kCloseWaitMs; a
+    // thread still running then is let go and replaced.
+    void stopThread();
+    void replaceThread();
+    void makeThread();
+    // Applies a pass-through setting now and keeps it for a replacement
+    // thread.
+    void keepSetting(const char* name, std::function<void(FFmpegThread*)> apply);
+    // Gives the thread url (emitting fileDrag while isDrag) and opens it
+    // delayOpen ms later.
+    void reopenOn(const QString& url, int delayOpen);
+    // url with its stream replaced, for a camera's stream address; any other
+    // address unchanged.
+    static QString withStream(const QString& url, int stream);
+    // Full screen on the main stream, or back on lastStreamId.
+    void enterFullScreen(const QString& url);
+    void leaveFullScreen(const QString& url);
+    void forOtherWindows(bool pauseThem);
+    void placeRenderers();
+
+    void drawImg(QPainter& painter, const QImage& img) const;
+    void drawBg(QPainter& painter) const;
+    void drawBorder(QPainter& painter) const;
+    void drawOSD(QPainter& painter, bool visible, int fontSize, const QString& text, const QColor& color,
+                 const QImage& osdImage, OSDFormat format, OSDPosition position) const;
+    void drawOverlays(QPainter& painter) const;
+
     // Editing size: unrounded, rounded, truncated.
     double editWidth() const { return width() * screenRatio; }
     double editHeight() const { return height() * screenRatio; }
@@ -235,7 +551,62 @@ private:
     void drawOsdDragging(QPainter& painter) const;
     void drawFace(QPainter& painter) const;
 
+    // ---- Playback
+    FFmpegThread* thread = nullptr;
+    QTimer* timerCheck = nullptr;
+    QTimer* timerUpdate = nullptr;
+    QTimer* openTimer = nullptr;     // a delayed open(); close() cancels it
     QWidget* paintWidget = nullptr;
+    YuvWidget* yuvWidget = nullptr;
+    Nv12Widget* nv12Widget = nullptr;
+    QWidget* flowPanel = nullptr;
+    QWidget* parentWindow = nullptr;
+    QList<QByteArray> settingOrder;
+    QHash<QByteArray, std::function<void(FFmpegThread*)>> settings;
+
+    QImage image;
+    QString stateText;
+    bool isDrag = false;
+    bool saveStatus = false;
+    bool cpuDecoder = true;
+    bool fullScreen = false;
+    int supportStreamNum = 1;
+    int supportChannelNum = 1;
+    int lastStreamId = 2;
+    int lastChannelId = 1;
+    int playedStreamId = 0;           // stream of the address that played; 0 none
+    bool lastStreamIdSetSince = false;
+
+    bool copyImage = false;
+    bool checkLive = false;
+    bool drawImage = true;
+    bool fillImage = true;
+    bool flowEnable = false;
+    QColor flowBgColor = QColor("#000000");
+    QColor flowPressColor = QColor("#5EC7D9");
+    int timeout = 20;
+    int borderWidth = 1;
+    QColor borderColor = QColor("#000000");
+    QColor focusColor = QColor("#FF0000");
+    QColor bgColor = QColor(Qt::transparent);
+    QString bgText;
+    QImage bgImage;
+    bool osd1Visible = false;
+    bool osd2Visible = false;
+    int osd1FontSize = 12;
+    int osd2FontSize = 12;
+    QString osd1Text = QStringLiteral("Channel name");
+    QString osd2Text = QStringLiteral("Channel name");
+    QColor osd1Color = QColor("#FF0000");
+    QColor osd2Color = QColor("#FF0000");
+    QImage osd1Image;
+    QImage osd2Image;
+    OSDFormat osd1Format = OSDFormat_DateTime;
+    OSDFormat osd2Format = OSDFormat_Text;
+    OSDPosition osd1Position = OSDPosition_Right_Top;
+    OSDPosition osd2Position = OSDPosition_Left_Bottom;
+
+    // ---- Editing
 
     double screenRatio = 1.0;
     bool drawAreaStatus = true;

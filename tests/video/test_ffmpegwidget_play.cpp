@@ -1,0 +1,537 @@
+// The video widget's player side, offscreen and without a network: files
+// made with the ffmpeg program in a temporary folder, and small RTSP peers on
+// 127.0.0.1 (one that refuses the login, one that never answers). Opening,
+// the picture path, the state texts, a bounded close, full screen, the
+// floating panel, drops, the decoder change through the window manager and
+// the stream a reconnect continues on.
+#include "video/ffmpegwidget.h"
+#include "video/rtspurlconfig.h"
+#include "video/videoffmpeg.h"
+
+#include "qt_wait.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// ---- Media and peers ----------------------------------------------------------
+
+// A folder of test media for the whole program run, made once.
+class Media
+{
+public:
+    static Media& Get()
+    {
+        static Media media;
+        return media;
+    }
+    // 4 s of solid red, 320 x 240, MPEG-4 part 2 in MP4.
+    QString redClip() const { return dir.filePath("red.mp4"); }
+    // 1920 x 1080 solid blue PNG.
+    QString bluePicture() const { return dir.filePath("blue.png"); }
+    QString missing() const { return dir.filePath("missing.mp4"); }
+    bool ok() const { return made; }
+
+private:
+    Media()
+    {
+        QImage blue(1920, 1080, QImage::Format_RGB32);
+        blue.fill(QColor(0, 0, 255));
+        blue.save(bluePicture());
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=red:size=320x240:rate=25", "-t",
+                                "4", "-c:v", "mpeg4", "-q:v", "2", "-pix_fmt", "yuv420p", redClip()});
+        made = ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0 && QFile::exists(redClip());
+    }
+    QTemporaryDir dir;
+    bool made = false;
+};
+
+// A port on 127.0.0.1 where nothing listens.
+quint16 ClosedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+// An RTSP peer on 127.0.0.1: answers OPTIONS, refuses every DESCRIBE with
+// 401 (asking for a Basic login); or, with silent set, accepts connections
+// and never answers.
+class RtspPeer : public QObject
+{
+public:
+    explicit RtspPeer(bool silentPeer = false) : silent(silentPeer)
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                ++connections;
+                if (silent)
+                    continue;
+                QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+            }
+        });
+    }
+    quint16 port() const { return server.serverPort(); }
+    QString url(int stream = 2) const
+    {
+        return BuildStreamUrl("admin", "secret", "127.0.0.1", port(), 1, stream);
+    }
+    int connections = 0;
+    int refused = 0;
+
+private:
+    void serve(QTcpSocket* socket)
+    {
+        buffer[socket] += socket->readAll();
+        for (;;) {
+            QByteArray& data = buffer[socket];
+            const int end = data.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            const QByteArray head = data.left(end);
+            data.remove(0, end + 4);
+            QByteArray cseq = "0";
+            for (const QByteArray& line : head.split('\n'))
+                if (line.toLower().startsWith("cseq:"))
+                    cseq = line.mid(5).trimmed();
+            QByteArray reply;
+            if (head.startsWith("OPTIONS")) {
+                reply = "RTSP/1.0 200 OK\r\nCSeq: " + cseq +
+                        "\r\nPublic: OPTIONS, DESCRIBE, SETUP, PLAY, TEARDOWN\r\n\r\n";
+            } else if (head.startsWith("DESCRIBE")) {
+                ++refused;
+                reply = "RTSP/1.0 401 Unauthorized\r\nCSeq: " + cseq +
+                        "\r\nWWW-Authenticate: Basic realm=\"camera\"\r\n\r\n";
+            } else {
+                reply = "RTSP/1.0 455 Method Not Valid in This State\r\nCSeq: " + cseq + "\r\n\r\n";
+            }
+            socket->write(reply);
+        }
+    }
+    bool silent;
+    QTcpServer server;
+    QHash<QTcpSocket*, QByteArray> buffer;
+};
+
+QColor Center(const QImage& picture)
+{
+    return picture.pixelColor(picture.width() / 2, picture.height() / 2);
+}
+
+bool IsRed(const QColor& c)
+{
+    return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+}
+
+// ---- Fixture ---------------------------------------------------------------------
+
+class PlayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Media::Get().ok()) << "the ffmpeg program makes the test clip";
+        w = std::make_unique<FFmpegWidget>();
+        w->resize(400, 300);
+        w->show();
+    }
+    void TearDown() override
+    {
+        VideoFFmpeg::Instance()->setWidgets(QList<QWidget*>());
+        w.reset();
+    }
+
+    void Send(FFmpegWidget* target, QEvent::Type type, QPointF at, Qt::MouseButton button)
+    {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent event(type, at, at, QPointF(target->mapToGlobal(QPoint(0, 0))) + at, button, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+    // As Qt delivers one: press, release, double click, release.
+    void DoubleClick(FFmpegWidget* target, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const QPointF at(20, 20);
+        Send(target, QEvent::MouseButtonPress, at, button);
+        Send(target, QEvent::MouseButtonRelease, at, button);
+        Send(target, QEvent::MouseButtonDblClick, at, button);
+        Send(target, QEvent::MouseButtonRelease, at, button);
+    }
+    void Key(FFmpegWidget* target, int key)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+
+    std::unique_ptr<FFmpegWidget> w;
+};
+
+// ---- Opening and the picture --------------------------------------------------
+
+TEST_F(PlayTest, OpensAFileAndPaintsItsPicture)
+{
+    QSignalSpy started(w.get(), &FFmpegWidget::receivePlayStart);
+    w->setUrl(Media::Get().redClip());
+    w->open();
+    ASSERT_TRUE(WaitFor([&] { return started.count() == 1; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return !w->getShownImage().isNull(); }, 10000)) << "a picture arrives";
+    EXPECT_TRUE(w->getIsPlaying());
+    EXPECT_TRUE(w->getStateText().isEmpty());
+    const QImage shown = w->grab().toImage();
+    EXPECT_TRUE(IsRed(Center(shown))) << Center(shown).name().toStdString();
+    EXPECT_TRUE(IsRed(shown.pixelColor(5, 5))) << "fillImage: the picture fills the widget";
+
+    QElapsedTimer t;
+    t.start();
+    w->close();
+    EXPECT_LT(t.elapsed(), FFmpegWidget::kCloseWaitMs);
+    EXPECT_FALSE(w->getIsPlaying());
+    EXPECT_TRUE(w->getShownImage().isNull());
+}
+
+// A 1920 x 1080 picture in a 400 x 300 widget with border 1: filled, it
+// covers (0, 0) to (398, 298); centred, it is 399 x 224 from (0, 37).
+TEST_F(PlayTest, StillImageGeometry)
+{
+    struct Case
+    {
+        bool fill;
+        QRect picture;
+    };
+    const Case cases[] = {{true, QRect(0, 0, 399, 299)}, {false, QRect(0, 37, 399, 224)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fill);
+        w->setFillImage(c.fill);
+        w->setUrl(Media::Get().bluePicture());
+        w->open();
+        EXPECT_FALSE(w->getIsPlaying()) << "a still image needs no decode thread";
+        const QImage shown = w->grab().toImage();
+        const QColor blue(0, 0, 255);
+        EXPECT_EQ(shown.pixelColor(c.picture.topLeft()), blue);
+        EXPECT_EQ(shown.pixelColor(c.picture.bottomRight()), blue);
+        EXPECT_NE(shown.pixelColor(c.picture.bottomRight() + QPoint(1, 1)), blue);
+        if (c.picture.top() > 0)
+            EXPECT_NE(shown.pixelColor(200, c.picture.top() - 1), blue);
+        w->close();
+    }
+}
+
+// ---- State texts ------------------------------------------------------------------
+
+TEST_F(PlayTest, FailedOpeningShowsItsStateTextUntilTheNextAttempt)
+{
+    RtspPeer refusing;
+    struct Case
+    {
+        const char* what;
+        QString url;
+        QString text;
+    };
+    const Case cases[] = {
+        {"missing file", Media::Get().missing(), FFmpegWidget::tr("Connection failed")},
+        {"nothing listens", BuildStreamUrl("admin", "secret", "127.0.0.1", ClosedPort(), 1, 2),
+         FFmpegWidget::tr("Connection failed")},
+        {"login refused", refusing.url(), FFmpegWidget::tr("Authentication failed")},
+    };
+    FFmpegWidget reference;
+    reference.resize(w->size());
+    reference.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QSignalSpy failed(w.get(), &FFmpegWidget::receivePlayError);
+        QSignalSpy finished(w.get(), &FFmpegWidget::receivePlayFinsh);
+        w->setUrl(c.url);
+        w->open();
+        ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 15000));
+        EXPECT_EQ(failed.count(), 1);
+        EXPECT_EQ(w->getStateText(), c.text);
+        // Painted as the background text is.
+        reference.setBgText(c.text);
+        EXPECT_EQ(w->grab().toImage(), reference.grab().toImage());
+        reference.setBgText(w->getBgText());
+        EXPECT_NE(w->grab().toImage(), reference.grab().toImage());
+
+        // The next attempt clears it.
+        w->open();
+        EXPECT_TRUE(w->getStateText().isEmpty());
+        EXPECT_EQ(w->grab().toImage(), reference.grab().toImage()) << "the background text again";
+        ASSERT_TRUE(WaitFor([&] { return finished.count() == 2; }, 15000));
+        EXPECT_EQ(w->getStateText(), c.text);
+        w->close();
+        EXPECT_TRUE(w->getStateText().isEmpty());
+    }
+    EXPECT_GE(refusing.refused, 2);
+}
+
+TEST_F(PlayTest, CloseIsBoundedWhileTheInputHangs)
+{
+    RtspPeer silent(true);
+    w->setUrl(silent.url());
+    w->open();
+    ASSERT_TRUE(WaitFor([&] { return silent.connections > 0; }, 5000));
+    QTest::qWait(300);
+    ASSERT_TRUE(w->getIsPlaying()) << "still opening";
+    QElapsedTimer t;
+    t.start();
+    w->close();
+    EXPECT_LT(t.elapsed(), FFmpegWidget::kCloseWaitMs + 500);
+    EXPECT_FALSE(w->getIsPlaying());
+    // The widget opens again at once.
+    QSignalSpy finished(w.get(), &FFmpegWidget::receivePlayFinsh);
+    w->open();
+    EXPECT_TRUE(w->getIsPlaying());
+    w->close();
+}
+
+// ---- Full screen ----------------------------------------------------------------------
+
+TEST_F(PlayTest, FullScreenByDoubleClickAndKeys)
+{
+    const QString url = BuildStreamUrl("admin", "secret", "127.0.0.1", ClosedPort(), 1, 2);
+    enum Leave { ByDoubleClick, ByEscape };
+    struct Case
+    {
+        const char* what;
+        bool dbClick;
+        bool delegate;
+        Qt::MouseButton button;
+        QString url;
+        bool switches;
+        Leave leave;
+    };
+    const Case cases[] = {
+        {"double click, back by double click", true, false, Qt::LeftButton, url, true, ByDoubleClick},
+        {"double click, back by Escape", true, false, Qt::LeftButton, url, true, ByEscape},
+        {"full screen not allowed", false, false, Qt::LeftButton, url, false, ByEscape},
+        {"the frame handles it", true, true, Qt::LeftButton, url, false, ByEscape},
+        {"right button", true, false, Qt::RightButton, url, false, ByEscape},
+        {"no address", true, false, Qt::LeftButton, QString(), false, ByEscape},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget grand;
+        auto* parent = new QWidget(&grand);
+        auto* video = new FFmpegWidget(parent);
+        video->setGeometry(10, 10, 200, 150);
+        grand.resize(400, 300);
+        grand.show();
+        video->setDBClickFullWndFlag(c.dbClick);
+        video->setWindowDelegate(c.delegate);
+        video->setUrl(c.url);
+        const QRect before = video->geometry();
+
+        Key(video, Qt::Key_Escape);
+        EXPECT_FALSE(video->getFullScreen()) << "Escape in place does nothing";
+
+        DoubleClick(video, c.button);
+        EXPECT_EQ(video->getFullScreen(), c.switches);
+        EXPECT_EQ(video->isWindow(), c.switches);
+        EXPECT_EQ(grand.isHidden(), c.switches);
+        if (!c.switches) {
+            EXPECT_EQ(video->geometry(), before);
+            EXPECT_EQ(video->getUrl(), c.url);
+            continue;
+        }
+        EXPECT_EQ(RtspUrlConfig(video->getUrl()).getStream(), 1) << "the main stream";
+        EXPECT_EQ(video->getBgText(), FFmpegWidget::tr("Loading..."));
+
+        if (c.leave == ByDoubleClick)
+            DoubleClick(video);
+        else
+            Key(video, Qt::Key_Escape);
+        EXPECT_FALSE(video->getFullScreen());
+        EXPECT_FALSE(video->isWindow());
+        EXPECT_FALSE(grand.isHidden());
+        EXPECT_EQ(RtspUrlConfig(video->getUrl()).getStream(), 2) << "back on lastStreamId";
+        video->close();
+    }
+}
+
+TEST_F(PlayTest, FullScreenPausesTheOtherWindows)
+{
+    // Two live-view windows: frames that each hold a video widget.
+    QWidget frameA, frameB;
+    auto* a = new FFmpegWidget(&frameA);
+    auto* b = new FFmpegWidget(&frameB);
+    VideoFFmpeg::Instance()->setWidgets(QList<QWidget*>{&frameA, &frameB});
+    EXPECT_EQ(VideoFFmpeg::Instance()->getVideoWidgets(), (QList<FFmpegWidget*>{a, b}));
+    for (FFmpegWidget* v : {a, b}) {
+        v->setUrl(Media::Get().redClip());
+        v->setPlayRepeat(true);
+    }
+    b->open();
+    a->setUrl(BuildStreamUrl("", "", "127.0.0.1", ClosedPort(), 1, 2));
+    DoubleClick(a);
+    ASSERT_TRUE(a->getFullScreen());
+    EXPECT_TRUE(b->property("isPause").toBool());
+    DoubleClick(a);
+    EXPECT_FALSE(b->property("isPause").toBool());
+    a->close();
+    b->close();
+}
+
+// ---- Floating panel ----------------------------------------------------------------
+
+TEST_F(PlayTest, FlowPanelShowsOnEnterWhenEnabled)
+{
+    auto* panel = w->findChild<QWidget*>("flowPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->styleSheet(), QString("#flowPanel{background:rgba(0,0,0,150);border:none;}"
+                                           "QPushButton{border:none;padding:0px;background:rgba(0,0,0,0);}"
+                                           "QPushButton:pressed{color:#5ec7d9;}"));
+    w->setFlowBgColor(QColor(10, 20, 30));
+    EXPECT_TRUE(panel->styleSheet().startsWith("#flowPanel{background:rgba(10,20,30,150);"));
+    EXPECT_EQ(panel->geometry(), QRect(1, 1, 398, 20));
+
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QApplication::sendEvent(w.get(), &enter);
+    EXPECT_TRUE(panel->isHidden()) << "flowEnable is off by default";
+    w->setFlowEnable(true);
+    QApplication::sendEvent(w.get(), &enter);
+    EXPECT_FALSE(panel->isHidden());
+    QApplication::sendEvent(w.get(), &leave);
+    EXPECT_TRUE(panel->isHidden());
+
+    QStringList names;
+    for (QPushButton* button : panel->findChildren<QPushButton*>())
+        names << button->objectName();
+    EXPECT_EQ(names, (QStringList{"btnFlowVideo", "btnFlowSnap", "btnFlowSound", "btnFlowAlarm", "btnFlowClose"}));
+    QSignalSpy clicked(w.get(), &FFmpegWidget::btnClicked);
+    panel->findChild<QPushButton*>("btnFlowSnap")->click();
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).toString(), QString("btnFlowSnap"));
+}
+
+// ---- Drops -------------------------------------------------------------------------------
+
+TEST_F(PlayTest, ADroppedFilePlays)
+{
+    QSignalSpy dragged(w.get(), &FFmpegWidget::fileDrag);
+    QSignalSpy started(w.get(), &FFmpegWidget::receivePlayStart);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Media::Get().redClip())});
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.get(), &drop);
+    ASSERT_EQ(dragged.count(), 1);
+    EXPECT_EQ(dragged.at(0).at(0).toString(), Media::Get().redClip());
+    EXPECT_EQ(w->getUrl(), Media::Get().redClip());
+    EXPECT_TRUE(w->getIsDrag());
+    EXPECT_TRUE(WaitFor([&] { return started.count() == 1; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return !w->getIsDrag(); }, 3000)) << "cleared a second after the drop";
+    w->close();
+}
+
+// ---- Decoder change ----------------------------------------------------------------------
+
+QtMessageHandler g_previousHandler = nullptr;
+std::atomic<int> g_threadWarnings{0};
+void CountThreadWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.contains("another thread") || text.contains("different thread"))
+        ++g_threadWarnings;
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+TEST_F(PlayTest, DecoderChangeFromAnotherThreadReopensOnlyTheMarkedWindow)
+{
+    QWidget frameA, frameB;
+    auto* a = new FFmpegWidget(&frameA);
+    auto* b = new FFmpegWidget(&frameB);
+    VideoFFmpeg::Instance()->setWidgets(QList<QWidget*>{&frameA, &frameB});
+    QSignalSpy startedA(a, &FFmpegWidget::receivePlayStart), finishedA(a, &FFmpegWidget::receivePlayFinsh);
+    QSignalSpy startedB(b, &FFmpegWidget::receivePlayStart), finishedB(b, &FFmpegWidget::receivePlayFinsh);
+    for (FFmpegWidget* v : {a, b}) {
+        v->setUrl(Media::Get().redClip());
+        v->setPlayRepeat(true);
+        v->setHardware("videotoolbox");
+        v->setCPUDecoder(false);
+        v->open();
+    }
+    ASSERT_TRUE(WaitFor([&] { return startedA.count() == 1 && startedB.count() == 1; }, 10000));
+
+    g_threadWarnings = 0;
+    g_previousHandler = qInstallMessageHandler(CountThreadWarnings);
+    a->setChangeHardwareName("none");
+    a->setChangeHardwareFlag(true);
+    std::thread decodeThread([] { VideoFFmpeg::Instance()->restart2CPUDecode(); });
+    decodeThread.join();
+    EXPECT_TRUE(WaitFor([&] { return startedA.count() == 2; }, 10000)) << "the marked window reopens";
+    qInstallMessageHandler(g_previousHandler);
+
+    EXPECT_EQ(finishedA.count(), 1);
+    EXPECT_EQ(a->getHardware(), QString("none"));
+    EXPECT_FALSE(a->getChangeHardwareFlag());
+    EXPECT_TRUE(a->getCPUDecoder());
+    EXPECT_EQ(finishedB.count(), 0) << "an unmarked window plays on";
+    EXPECT_EQ(startedB.count(), 1);
+    EXPECT_FALSE(b->getCPUDecoder()) << "its hardware decoder stays";
+    EXPECT_EQ(g_threadWarnings.load(), 0) << "nothing of a widget is touched off the GUI thread";
+    a->close();
+    b->close();
+}
+
+// ---- Reconnect stream ------------------------------------------------------------------
+
+// restartPlay (the decode thread's third failed read) continues on the stream
+// that played, unless setLastStreamId was called after it started playing.
+TEST_F(PlayTest, ReconnectKeepsTheStreamThatPlayed)
+{
+    struct Case
+    {
+        const char* what;
+        int playedStream;      // 0: never played
+        int setBefore;         // setLastStreamId before playing; 0 none
+        int setAfter;          // after it started playing; 0 none
+        int expected;
+    };
+    const Case cases[] = {
+        {"main stream played", 1, 0, 0, 1},
+        {"third stream played", 3, 0, 0, 3},
+        {"set before playing", 1, 3, 0, 1},
+        {"set after playing", 1, 0, 3, 3},
+        {"set to the stream played", 2, 0, 2, 2},
+        {"never played: lastStreamId", 0, 0, 0, 2},
+        {"never played, set", 0, 1, 0, 1},
+    };
+    const quint16 port = ClosedPort();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FFmpegWidget video;
+        if (c.setBefore)
+            video.setLastStreamId(c.setBefore);
+        video.setUrl(BuildStreamUrl("admin", "p:w@d", "127.0.0.1", port, 1, c.playedStream ? c.playedStream : 1));
+        if (c.playedStream)
+            QMetaObject::invokeMethod(&video, "playStart");  // as the thread reports a start
+        if (c.setAfter)
+            video.setLastStreamId(c.setAfter);
+        QMetaObject::invokeMethod(&video, "restartPlay");
+        const RtspUrlConfig now(video.getUrl());
+        EXPECT_EQ(now.getStream(), c.expected);
+        EXPECT_EQ(now.getPassword(), QString("p:w@d")) << "the login survives";
+        video.close();
+    }
+}
+
+}  // namespace

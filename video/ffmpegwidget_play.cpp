@@ -1,0 +1,736 @@
+// FFmpegWidget: playback. The decode thread, its signals, opening and
+// closing, reconnects and the liveness check, the picture path of the paint
+// and the geometry of the renderers.
+#include "ffmpegwidget.h"
+
+#include "ffmpegthread.h"
+#include "nv12widget.h"
+#include "rtspurlconfig.h"
+#include "yuvwidget.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QPainter>
+#include <QTimer>
+
+
+// ---------------------------------------------------------------------------
+// The decode thread
+
+void FFmpegWidget::initThread()
+{
+    isDrag = false;
+    makeThread();
+
+    yuvWidget = new YuvWidget(this);
+    yuvWidget->hide();
+    nv12Widget = new Nv12Widget(this);
+    nv12Widget->hide();
+    paintWidget = new QWidget(this);
+    paintWidget->installEventFilter(this);
+    parentWindow = nullptr;
+}
+
+void FFmpegWidget::keepSetting(const char* name, std::function<void(FFmpegThread*)> apply)
+{
+    const QByteArray key(name);
+    if (!settings.contains(key))
+        settingOrder.append(key);
+    settings.insert(key, apply);
+    apply(thread);
+}
+
+void FFmpegWidget::stopThread()
+{
+    if (!thread->isRunning())
+        return;
+    thread->stop();
+    if (thread->wait(kCloseWaitMs))
+        return;
+    replaceThread();
+}
+
+void FFmpegWidget::replaceThread()
+{
+    // The thread is still inside a blocking call: let it go. Nothing of it
+    // reaches this widget any more, and it is deleted once it has ended.
+    FFmpegThread* old = thread;
+    disconnect(old, nullptr, this, nullptr);
+    old->setParent(nullptr);
+    auto dispose = [old] {
+        old->wait(1000);  // it has left run(); only its last steps remain
+        old->deleteLater();
+    };
+    connect(old, &QThread::finished, old, dispose, Qt::QueuedConnection);
+    if (old->isFinished())
+        QTimer::singleShot(0, old, dispose);
+
+    makeThread();
+    for (const QByteArray& key : settingOrder)
+        settings.value(key)(thread);
+}
+
+void FFmpegWidget::makeThread()
+{
+    thread = new FFmpegThread(this);
+    thread->setWidget(this);
+    // Automatic connections: the signals arrive queued on the GUI thread, in
+    // this order. A failed opening sets the state text before the widget
+    // tells its own listeners.
+    connect(thread, &FFmpegThread::receivePlayStart, this, &FFmpegWidget::receivePlayStart);
+    connect(thread, &FFmpegThread::receivePlayError, this, &FFmpegWidget::playError);
+    connect(thread, &FFmpegThread::receivePlayFinsh, this, &FFmpegWidget::receivePlayFinsh);
+    connect(thread, &FFmpegThread::receivePlayStart, this, &FFmpegWidget::playStart);
+    connect(thread, &FFmpegThread::receivePlayFinsh, this, &FFmpegWidget::playFinsh);
+    connect(thread, &FFmpegThread::restartPlay, this, &FFmpegWidget::restartPlay);
+    connect(thread, &FFmpegThread::snapImage, this, &FFmpegWidget::snapImage);
+    connect(thread, &FFmpegThread::receiveImage, this, &FFmpegWidget::receiveImage);
+    connect(thread, &FFmpegThread::receiveImage, this, &FFmpegWidget::updateImage);
+    connect(thread, &FFmpegThread::fileLengthReceive, this, &FFmpegWidget::fileLengthReceive);
+    connect(thread, &FFmpegThread::filePositionReceive, this, &FFmpegWidget::filePositionReceive);
+    connect(thread, &FFmpegThread::fileVolumeReceive, this, &FFmpegWidget::fileVolumeReceive);
+    connect(thread, &FFmpegThread::receiveFrame, this, &FFmpegWidget::receiveFrame);
+    connect(thread, &FFmpegThread::receiveFrame, this, &FFmpegWidget::updateFrame);
+}
+
+// ---------------------------------------------------------------------------
+// Playback control
+
+void FFmpegWidget::open()
+{
+    openTimer->stop();
+    stateText.clear();
+    image = QImage();
+    update();
+
+    // A still image is shown without the decode thread.
+    const QString url = thread->getUrl();
+    QImage still;
+    if (!url.isEmpty() && !url.contains(QStringLiteral("://")) && still.load(url)) {
+        image = still;
+        update();
+        return;
+    }
+    if (thread->isRunning())
+        return;
+    thread->play();
+    thread->start();
+    if (checkLive)
+        timerCheck->start();
+    setProperty("isPause", false);
+}
+
+void FFmpegWidget::close()
+{
+    openTimer->stop();
+    if (checkLive)
+        timerCheck->stop();
+    stopThread();
+    stateText.clear();
+    image = QImage();
+    update();
+}
+
+void FFmpegWidget::reopenOn(const QString& url, int delayOpen)
+{
+    close();
+    setUrl(url);
+    if (isDrag)
+        emit fileDrag(url);
+    if (delayOpen <= 0)
+        open();
+    else
+        openTimer->start(delayOpen);
+}
+
+void FFmpegWidget::restart(const QString& url, int delayOpen)
+{
+    reopenOn(url, delayOpen);
+}
+
+void FFmpegWidget::clear()
+{
+    image = QImage();
+    update();
+}
+
+void FFmpegWidget::pause()
+{
+    if (property("isPause").toBool())
+        return;
+    thread->pause();
+    setProperty("isPause", true);
+}
+
+void FFmpegWidget::next()
+{
+    if (!property("isPause").toBool())
+        return;
+    thread->next();
+    setProperty("isPause", false);
+}
+
+void FFmpegWidget::snap(const QString& fileName)
+{
+    if (thread->getCallback()) {
+        if (!image.isNull())
+            image.save(fileName, "jpg");
+        return;
+    }
+    setProperty("fileName", fileName);
+    thread->snap();
+}
+
+void FFmpegWidget::startSave()
+{
+    saveStatus = true;
+    thread->initSave();
+}
+
+void FFmpegWidget::stopSave()
+{
+    saveStatus = false;
+    thread->stopSave();
+}
+
+bool FFmpegWidget::setCPUDecoder(bool bCPUDecoder)
+{
+    cpuDecoder = bCPUDecoder;
+    return true;
+}
+
+bool FFmpegWidget::getCPUDecoder() const
+{
+    return thread->getHardware() == QLatin1String("none") ? true : cpuDecoder;
+}
+
+void FFmpegWidget::triggerResizeEvent()
+{
+    // Any thread: the frame's signal is raised on the frame's own thread.
+    if (parentWindow)
+        QMetaObject::invokeMethod(parentWindow, "TriggerResizeEvent", Qt::QueuedConnection);
+}
+
+void FFmpegWidget::setLastStreamId(int nStreamId)
+{
+    lastStreamId = nStreamId;
+    lastStreamIdSetSince = true;
+}
+
+QImage FFmpegWidget::getImage()
+{
+    thread->snap();
+    return image.copy();
+}
+
+QPixmap FFmpegWidget::getPixmap()
+{
+    return grab();
+}
+
+// ---------------------------------------------------------------------------
+// Pass-through
+
+void FFmpegWidget::setUrl(const QString& url)
+{
+    keepSetting("url", [url](FFmpegThread* t) { t->setUrl(url); });
+}
+void FFmpegWidget::setHardware(const QString& hardware)
+{
+    keepSetting("hardware", [hardware](FFmpegThread* t) { t->setHardware(hardware); });
+}
+void FFmpegWidget::setTransport(const QString& transport)
+{
+    keepSetting("transport", [transport](FFmpegThread* t) { t->setTransport(transport); });
+}
+void FFmpegWidget::setImageFlag(int imageFlag)
+{
+    keepSetting("imageFlag",
+                [imageFlag](FFmpegThread* t) { t->setImageFlag(FFmpegThread::ImageFlag(imageFlag)); });
+}
+void FFmpegWidget::setOption(const char* key, const char* value)
+{
+    const QByteArray k(key ? key : ""), v(value ? value : "");
+    keepSetting(QByteArray("option:" + k).constData(),
+                [k, v](FFmpegThread* t) { t->setOption(k.constData(), v.constData()); });
+}
+void FFmpegWidget::setCallback(bool callback)
+{
+    keepSetting("callback", [callback](FFmpegThread* t) { t->setCallback(callback); });
+}
+void FFmpegWidget::setReadTime(int readTime)
+{
+    keepSetting("readTime", [readTime](FFmpegThread* t) { t->setReadTime(readTime); });
+}
+void FFmpegWidget::setCheckTime(int checkTime)
+{
+    keepSetting("checkTime", [checkTime](FFmpegThread* t) { t->setCheckTime(checkTime); });
+}
+void FFmpegWidget::setCheckConn(bool checkConn)
+{
+    keepSetting("checkConn", [checkConn](FFmpegThread* t) { t->setCheckConn(checkConn); });
+}
+void FFmpegWidget::setPlayRepeat(bool playRepeat)
+{
+    keepSetting("playRepeat", [playRepeat](FFmpegThread* t) { t->setPlayRepeat(playRepeat); });
+}
+void FFmpegWidget::setPlayAudio(bool playAudio)
+{
+    keepSetting("playAudio", [playAudio](FFmpegThread* t) { t->setPlayAudio(playAudio); });
+}
+void FFmpegWidget::setMultiMode(bool multiMode, int videoWidth, int videoHeight)
+{
+    keepSetting("multiMode", [=](FFmpegThread* t) { t->setMultiMode(multiMode, videoWidth, videoHeight); });
+}
+void FFmpegWidget::setInterval(int interval)
+{
+    keepSetting("interval", [interval](FFmpegThread* t) { t->setInterval(interval); });
+}
+void FFmpegWidget::setVideoFps(int videoFps)
+{
+    keepSetting("videoFps", [videoFps](FFmpegThread* t) { t->setVideoFps(double(videoFps)); });
+}
+void FFmpegWidget::setSleepTime(int sleepTime)
+{
+    keepSetting("sleepTime", [sleepTime](FFmpegThread* t) { t->setSleepTime(sleepTime); });
+}
+void FFmpegWidget::setChangeHardwareFlag(bool bFlag)
+{
+    keepSetting("changeHardwareFlag", [bFlag](FFmpegThread* t) { t->setChangeHardwareFlag(bFlag); });
+}
+void FFmpegWidget::setChangeHardwareName(const QString& hardwareName)
+{
+    keepSetting("changeHardwareName",
+                [hardwareName](FFmpegThread* t) { t->setChangeHardwareName(hardwareName); });
+}
+void FFmpegWidget::setPosition(qlonglong position)
+{
+    thread->setPosition(qint64(position));
+}
+void FFmpegWidget::setRate(float rate)
+{
+    thread->setRate(rate);
+}
+void FFmpegWidget::setMuted(bool muted)
+{
+    keepSetting("muted", [muted](FFmpegThread* t) { t->setMuted(muted); });
+}
+void FFmpegWidget::setVolume(int volume)
+{
+    keepSetting("volume", [volume](FFmpegThread* t) { t->setVolume(volume); });
+}
+void FFmpegWidget::setSaveMp4(bool saveMp4)
+{
+    keepSetting("saveMp4", [saveMp4](FFmpegThread* t) { t->setSaveMp4(saveMp4); });
+}
+void FFmpegWidget::setSaveFile(bool saveFile)
+{
+    keepSetting("saveFile", [saveFile](FFmpegThread* t) { t->setSaveFile(saveFile); });
+}
+void FFmpegWidget::setSaveInterval(int saveInterval)
+{
+    keepSetting("saveInterval", [saveInterval](FFmpegThread* t) { t->setSaveInterval(saveInterval); });
+}
+void FFmpegWidget::setFileFlag(const QString& fileFlag)
+{
+    keepSetting("fileFlag", [fileFlag](FFmpegThread* t) { t->setFileFlag(fileFlag); });
+}
+void FFmpegWidget::setFileName(const QString& fileName)
+{
+    keepSetting("fileName", [fileName](FFmpegThread* t) { t->setFileName(fileName); });
+}
+void FFmpegWidget::setSaveTime(const QDateTime& saveTime)
+{
+    keepSetting("saveTime", [saveTime](FFmpegThread* t) { t->setSaveTime(saveTime); });
+}
+void FFmpegWidget::setSavePath(const QString& savePath)
+{
+    QDir dir(savePath);
+    if (!savePath.isEmpty() && !dir.exists())
+        QDir().mkdir(savePath);
+    keepSetting("savePath", [savePath](FFmpegThread* t) { t->setSavePath(savePath); });
+}
+
+QString FFmpegWidget::getUrl() const { return thread->getUrl(); }
+QDateTime FFmpegWidget::getLastTime() const { return thread->getLastTime(); }
+bool FFmpegWidget::getCallback() const { return thread->getCallback(); }
+bool FFmpegWidget::getIsPlaying() const { return thread->getIsPlaying(); }
+bool FFmpegWidget::getIsRtsp() const { return thread->getIsRtsp(); }
+bool FFmpegWidget::getIsUsbCamera() const { return thread->getIsUsbCamera(); }
+int FFmpegWidget::getVideoWidth() const { return thread->getVideoWidth(); }
+int FFmpegWidget::getVideoHeight() const { return thread->getVideoHeight(); }
+qint64 FFmpegWidget::getLength() const { return thread->getLength(); }
+qint64 FFmpegWidget::getPosition() const { return thread->getPosition(); }
+double FFmpegWidget::getRate() const { return thread->getRate(); }
+bool FFmpegWidget::getMuted() const { return thread->getMuted(); }
+int FFmpegWidget::getVolume() const { return thread->getVolume(); }
+QString FFmpegWidget::getHardware() const { return thread->getHardware(); }
+bool FFmpegWidget::getChangeHardwareFlag() const { return thread->getChangeHardwareFlag(); }
+QString FFmpegWidget::getChangeHardwareName() const { return thread->getChangeHardwareName(); }
+
+// ---------------------------------------------------------------------------
+// The decode thread's signals
+
+void FFmpegWidget::playStart()
+{
+    // The stream that plays: a reconnect continues on it unless a caller
+    // names another stream from now on.
+    const RtspUrlConfig played(thread->getUrl());
+    playedStreamId = thread->getUrl().startsWith(QLatin1String("rtsp://"), Qt::CaseInsensitive) &&
+                             !withStream(thread->getUrl(), played.getStream()).isEmpty()
+                         ? played.getStream()
+                         : 0;
+    lastStreamIdSetSince = false;
+
+    if (thread->getOnlyAudio() || thread->getCallback())
+        return;
+    // Raw frames: the renderers show them.
+    timerUpdate->start();
+    if (thread->getHardware() == QLatin1String("none"))
+        yuvWidget->show();
+    else
+        nv12Widget->show();
+    if (!fillImage) {
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::All, QPalette::Window, Qt::black);
+        setPalette(pal);
+    }
+    resizeEvent(nullptr);
+}
+
+void FFmpegWidget::playError()
+{
+    stateText = FFmpegThread::isAuthError(thread->getLastError()) ? tr("Authentication failed")
+                                                                  : tr("Connection failed");
+    update();
+    emit receivePlayError();
+}
+
+void FFmpegWidget::playFinsh()
+{
+    if (thread->getOnlyAudio() || isDrag)
+        return;
+    if (thread->getCallback()) {
+        image = QImage();
+    } else {
+        image = QImage();
+        update();
+        timerUpdate->stop();
+        if (thread->getHardware() == QLatin1String("none")) {
+            yuvWidget->clear();
+            yuvWidget->hide();
+        } else {
+            nv12Widget->clear();
+            nv12Widget->hide();
+        }
+        if (!fillImage)
+            setAutoFillBackground(false);
+    }
+    // Decoding kept failing (or the live view switched the decoder): reopen
+    // with the decoder asked for.
+    if (thread->getChangeHardwareFlag() && !thread->isRunning()) {
+        setHardware(thread->getChangeHardwareName());
+        open();
+        setChangeHardwareFlag(false);
+    }
+}
+
+void FFmpegWidget::updateImage(const QImage& picture)
+{
+    if (!drawImage || property("isPause").toBool() || !isVisible() || !thread->getIsPlaying())
+        return;
+    image = copyImage ? picture.copy() : picture;
+    update();
+}
+
+void FFmpegWidget::updateFrame(AVFrame* frame)
+{
+    if (!drawImage || property("isPause").toBool() || !frame)
+        return;
+    if (!yuvWidget->isVisible() && !nv12Widget->isVisible())
+        return;
+    if (!thread->getIsPlaying())
+        return;
+    // The renderer takes its own reference to the frame's buffers, so the
+    // frame may be released by the decode thread meanwhile.
+    if (thread->getHardware() == QLatin1String("none"))
+        yuvWidget->showFrame(frame);
+    else
+        nv12Widget->showFrame(frame);
+}
+
+void FFmpegWidget::snapImage(const QImage& picture)
+{
+    if (picture.isNull())
+        return;
+    picture.save(property("fileName").toString(), "jpg");
+}
+
+QString FFmpegWidget::withStream(const QString& url, int stream)
+{
+    if (!url.startsWith(QLatin1String("rtsp://"), Qt::CaseInsensitive))
+        return url;
+    RtspUrlConfig config(url);
+    config.setStream(stream);
+    const QString rebuilt = config.getUrl();
+    // An address that is not a camera's stream address is kept as it is.
+    return rebuilt.isEmpty() ? url : rebuilt;
+}
+
+void FFmpegWidget::restartPlay()
+{
+    const QString url = thread->getUrl();
+    if (url.isEmpty())
+        return;
+    saveStatus = false;
+    thread->stopSave();
+    const int stream = !lastStreamIdSetSince && playedStreamId > 0 ? playedStreamId : lastStreamId;
+    reopenOn(withStream(url, stream), 100);
+}
+
+void FFmpegWidget::checkVideo()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    if (thread->getLastTime().secsTo(now) < timeout)
+        return;
+    reopenOn(thread->getUrl(), 100);
+}
+
+// ---------------------------------------------------------------------------
+// Painting and geometry
+
+bool FFmpegWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == paintWidget && event->type() == QEvent::Paint) {
+        QPainter painter(paintWidget);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        if (thread->getIsInit()) {
+            if (drawImage) {
+                drawImg(painter, image);
+                drawOverlays(painter);
+            }
+        } else {
+            if (image.isNull()) {
+                if (!isDrag)
+                    drawBg(painter);
+            } else {
+                drawImg(painter, image);
+            }
+            drawOverlays(painter);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FFmpegWidget::drawImg(QPainter& painter, const QImage& img) const
+{
+    if (img.isNull())
+        return;
+    const int w = width(), h = height(), b = borderWidth;
+    if (fillImage) {
+        // Scaled to fit, then stretched into the rectangle: the picture
+        // stretched into it, drawn in one smooth step.
+        painter.drawImage(QRect(b / 2, b / 2, w - b, h - b), img);
+        return;
+    }
+    const QSize size = img.size().scaled(w - b, h - b, Qt::KeepAspectRatio);
+    if (size.isEmpty())
+        return;
+    const QImage scaled = img.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    painter.drawImage(QPoint((w - 1) / 2 - scaled.width() / 2, (h - 1) / 2 - scaled.height() / 2), scaled);
+}
+
+void FFmpegWidget::drawBg(QPainter& painter) const
+{
+    painter.save();
+    if (!stateText.isEmpty()) {
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect(), Qt::AlignCenter, stateText);
+    } else if (bgImage.isNull()) {
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect(), Qt::AlignCenter, bgText);
+    } else {
+        const int w = width(), h = height();
+        painter.drawImage(QPoint((w - 1) / 2 - bgImage.width() / 2, (h - 1) / 2 - bgImage.height() / 2), bgImage);
+    }
+    painter.restore();
+}
+
+void FFmpegWidget::drawBorder(QPainter& painter) const
+{
+    painter.save();
+    if (borderWidth > 0)
+        painter.setPen(QPen(hasFocus() ? focusColor : borderColor, borderWidth));
+    else
+        painter.setPen(Qt::NoPen);
+    if (bgColor != QColor(Qt::transparent))
+        painter.setBrush(bgColor);
+    else
+        painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect());
+    painter.restore();
+}
+
+void FFmpegWidget::drawOSD(QPainter& painter, bool visible, int fontSize, const QString& text,
+                           const QColor& color, const QImage& osdImage, OSDFormat format,
+                           OSDPosition position) const
+{
+    if (!visible)
+        return;
+    const int w = width(), h = height(), b = borderWidth;
+    const QRect area(2 * b, 2 * b, w - 5 * b, h - 5 * b);
+    painter.save();
+    if (format == OSDFormat_Image) {
+        const bool left = position == OSDPosition_Left_Top || position == OSDPosition_Left_Bottom;
+        const bool top = position == OSDPosition_Left_Top || position == OSDPosition_Right_Top;
+        const int x = left ? 2 * b : w - 5 * b - osdImage.width();
+        const int y = top ? 2 * b : h - 5 * b - osdImage.height();
+        painter.drawImage(QPoint(x, y), osdImage);
+    } else {
+        QFont f = font();
+        f.setPixelSize(fontSize);
+        painter.setFont(f);
+        painter.setPen(color);
+        Qt::Alignment align;
+        switch (position) {
+        case OSDPosition_Left_Top: align = Qt::AlignLeft | Qt::AlignTop; break;
+        case OSDPosition_Left_Bottom: align = Qt::AlignLeft | Qt::AlignBottom; break;
+        case OSDPosition_Right_Top: align = Qt::AlignRight | Qt::AlignTop; break;
+        default: align = Qt::AlignRight | Qt::AlignBottom; break;
+        }
+        const QDateTime now = QDateTime::currentDateTime();
+        QString shown = text;
+        if (format == OSDFormat_Date)
+            shown = now.toString(QStringLiteral("yyyy-MM-dd"));
+        else if (format == OSDFormat_Time)
+            shown = now.toString(QStringLiteral("HH:mm:ss"));
+        else if (format == OSDFormat_DateTime)
+            shown = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        painter.drawText(area, int(align), shown);
+    }
+    painter.restore();
+}
+
+void FFmpegWidget::placeRenderers()
+{
+    const int w = width(), h = height(), b = borderWidth;
+    if (flowPanel)
+        flowPanel->setGeometry(b, b, w - 2 * b, 20);
+    QRect r(b / 2, b / 2, w - b, h - b);
+    const int vw = thread ? thread->getVideoWidth() : 0;
+    const int vh = thread ? thread->getVideoHeight() : 0;
+    if (!fillImage && vw > 0 && vh > 0) {
+        const QSize s = QSize(vw, vh).scaled(w - 2 * (b / 2), h - 2 * (b / 2), Qt::KeepAspectRatio);
+        r = QRect((w - 1) / 2 - s.width() / 2, (h - 1) / 2 - s.height() / 2, s.width(), s.height());
+    }
+    if (yuvWidget) {
+        yuvWidget->clear();
+        yuvWidget->setGeometry(r);
+        nv12Widget->clear();
+        nv12Widget->setGeometry(r);
+    }
+    if (paintWidget)
+        paintWidget->setGeometry(0, 0, w, h);
+}
+
+// ---------------------------------------------------------------------------
+// Properties that repaint
+
+void FFmpegWidget::setBorderWidth(int width)
+{
+    borderWidth = width;
+    update();
+}
+void FFmpegWidget::setBorderColor(const QColor& color)
+{
+    borderColor = color;
+    update();
+}
+void FFmpegWidget::setFocusColor(const QColor& color)
+{
+    focusColor = color;
+    update();
+}
+void FFmpegWidget::setBgColor(const QColor& color)
+{
+    bgColor = color;
+    update();
+}
+void FFmpegWidget::setBgText(const QString& text)
+{
+    bgText = text;
+    update();
+}
+void FFmpegWidget::setBgImage(const QImage& picture)
+{
+    bgImage = picture;
+    update();
+}
+void FFmpegWidget::setOSD1Visible(bool visible)
+{
+    osd1Visible = visible;
+    update();
+}
+void FFmpegWidget::setOSD1FontSize(int size)
+{
+    osd1FontSize = size;
+    update();
+}
+void FFmpegWidget::setOSD1Text(const QString& text)
+{
+    osd1Text = text;
+    update();
+}
+void FFmpegWidget::setOSD1Color(const QColor& color)
+{
+    osd1Color = color;
+    update();
+}
+void FFmpegWidget::setOSD1Format(OSDFormat format)
+{
+    osd1Format = format;
+    update();
+}
+void FFmpegWidget::setOSD1Position(OSDPosition position)
+{
+    osd1Position = position;
+    update();
+}
+void FFmpegWidget::setOSD2Visible(bool visible)
+{
+    osd2Visible = visible;
+    update();
+}
+void FFmpegWidget::setOSD2FontSize(int size)
+{
+    osd2FontSize = size;
+    update();
+}
+void FFmpegWidget::setOSD2Text(const QString& text)
+{
+    osd2Text = text;
+    update();
+}
+void FFmpegWidget::setOSD2Color(const QColor& color)
+{
+    osd2Color = color;
+    update();
+}
+void FFmpegWidget::setOSD2Image(const QImage& picture)
+{
+    osd2Image = picture;
+    update();
+}
+void FFmpegWidget::setOSD2Format(OSDFormat format)
+{
+    osd2Format = format;
+    update();
+}
+void FFmpegWidget::setOSD2Position(OSDPosition position)
+{
+    osd2Position = position;
+    update();
+}
