@@ -3,11 +3,14 @@
 // a playback run and the reconnections the decode thread asked for.
 #pragma once
 
+#include "qt_wait.h"
+
 #include "video/ffmpegthread.h"
 #include "video/ffmpegwidget.h"
 
 #include <QImage>
 #include <QObject>
+#include <QSet>
 #include <QSize>
 #include <QString>
 

@@ -35,6 +35,7 @@ struct FaultCase
     During during;
     QSize faultSize;            // During::Resized
     const char* password;       // the window's password (null: the camera's)
+    const char* stateText;      // the window's state text (null: not checked)
     int checkTimeMs = 3000;     // longest opening
 };
 
@@ -43,16 +44,17 @@ const char* kWrongPassword = "not-admin123";
 std::vector<FaultCase> Cases()
 {
     return {
-        {"rtsp_stall", 2, {{"rtsp_stall", true}}, false, During::Stops, {}, nullptr},
-        {"rtsp_silent", 2, {{"rtsp_silent", true}}, true, During::NoPicture, {}, nullptr},
-        {"rtsp_garbage", 2, {{"rtsp_garbage", true}}, false, During::PlaysOn, {}, nullptr},
+        {"rtsp_stall", 2, {{"rtsp_stall", true}}, false, During::Stops, {}, nullptr, nullptr},
+        {"rtsp_silent", 2, {{"rtsp_silent", true}}, true, During::NoPicture, {}, nullptr, nullptr},
+        {"rtsp_garbage", 2, {{"rtsp_garbage", true}}, false, During::PlaysOn, {}, nullptr, ""},
         {"rtsp_resize sub to 1920x1080", 2, {{"rtsp_resize", true}}, false, During::Resized, QSize(1920, 1080),
-         nullptr},
+         nullptr, ""},
         {"rtsp_resize main to 640x360", 1, {{"rtsp_resize", true}}, false, During::Resized, QSize(640, 360),
-         nullptr},
-        {"rtsp_drop 2 s", 2, {{"rtsp_drop", 2}}, true, During::Reconnects, {}, nullptr},
-        {"rtsp_delay_ms 6000", 2, {{"rtsp_delay_ms", 6000}}, true, During::OpenFails, {}, nullptr, 2000},
-        {"wrong password", 2, {}, true, During::OpenFails, {}, kWrongPassword},
+         nullptr, ""},
+        {"rtsp_drop 2 s", 2, {{"rtsp_drop", 2}}, true, During::Reconnects, {}, nullptr, nullptr},
+        {"rtsp_delay_ms 6000", 2, {{"rtsp_delay_ms", 6000}}, true, During::OpenFails, {}, nullptr,
+         "Connection failed", 2000},
+        {"wrong password", 2, {}, true, During::OpenFails, {}, kWrongPassword, "Authentication failed"},
     };
 }
 
@@ -155,6 +157,11 @@ TEST_F(VideoLab, EachRtspFaultShowsItsStateAndPlaysAgainWhenCleared)
         EXPECT_TRUE(seen(r)) << "pictures " << w.pictures << " (at the fault " << r.faultPictures << "), size "
                              << w.lastSize.width() << "x" << w.lastSize.height() << ", openings " << w.starts
                              << ", failed openings " << w.errors << ", restarts " << w.restarts;
+        if (r.c.stateText)
+            EXPECT_EQ(w->getStateText(), QString::fromLatin1(r.c.stateText));
+        else
+            std::printf("[ info ] %s: state text \"%s\", %ld pictures, %ld openings, %ld failed, %ld restarts\n",
+                        r.c.name, qPrintable(w->getStateText()), w.pictures, w.starts, w.errors, w.restarts);
         switch (r.c.during) {
         case During::NoPicture:
         case During::OpenFails:
@@ -199,5 +206,6 @@ TEST_F(VideoLab, EachRtspFaultShowsItsStateAndPlaysAgainWhenCleared)
         EXPECT_TRUE(playing(r)) << "pictures since the clearing " << r.win->pictures - r.faultPictures << ", size "
                                 << r.win->lastSize.width() << "x" << r.win->lastSize.height();
         EXPECT_TRUE(showsPicture(r.win->get()));
+        EXPECT_EQ((*r.win)->getStateText(), QString());
     }
 }

@@ -113,10 +113,10 @@ TEST_F(VideoLab, HundredReconnectsLeaveThreadsAndDescriptorsAsBefore)
         int camera;
         int stream;
     };
-    const Slot slots[] = {{kReconnectCameras[0], 1}, {kReconnectCameras[0], 2},
+    const Slot places[] = {{kReconnectCameras[0], 1}, {kReconnectCameras[0], 2},
                           {kReconnectCameras[1], 2}, {kReconnectCameras[1], 3}};
     std::vector<std::unique_ptr<PlayerWindow>> wins;
-    for (const Slot& s : slots)
+    for (const Slot& s : places)
         wins.push_back(std::make_unique<PlayerWindow>(streamUrl(s.camera, s.stream), s.stream));
 
     // One round first: what FFmpeg and Qt set up once per process stays.
