@@ -20,11 +20,14 @@
 // 2. Time to the first picture (median of the rounds, default 10): ours
 //    from open() until the widget painted the first picture (the paint
 //    event of its drawing surface after the first delivered picture);
-//    ffplay `-fflags nobuffer -an -t 0.04 -autoexit` (one frame at 25 fps)
-//    from its start until it exits (it opens, probes, decodes, shows one
-//    frame and quits: its start-up and its ending are included, so it is an
-//    upper bound of its time to the first frame); and `ffmpeg -frames:v 1
-//    -f null -` from start to exit (no display at all).
+//    ffplay `-fflags nobuffer -an -t 0.04 -autoexit -vf showinfo` (-t of
+//    one frame at 25 fps) from its start until its showinfo filter reports
+//    the first picture (the picture has left the decoder and goes to the
+//    display queue; ffplay is then killed: on a live stream -t and
+//    -autoexit never end it, they wait for an end of file that does not
+//    come). Its process start-up is included, ours is not (the widget
+//    exists before open()). And `ffmpeg -frames:v 1 -f null -` from start
+//    to exit (no display at all).
 // 3. Memory: RSS after the first open (playing 3 s) and after the given
 //    reconnects (default 100: open, first picture, close), and the threads
 //    and open descriptors before and after.
@@ -51,6 +54,7 @@ extern "C" {
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -78,36 +82,70 @@ namespace {
 
 struct ChildRun
 {
-    double wallS = -1;  // start to exit
-    double cpuS = -1;   // user + system of the child (and its children)
-    int status = -1;    // exit status, -1 when killed or not started
+    double wallS = -1;    // start to exit
+    double markerS = -1;  // start to the first line of its error output that holds the marker
+    double cpuS = -1;     // user + system of the child (and its children)
+    int status = -1;      // exit status, -1 when killed or not started
     bool timedOut = false;
 };
 
-// Runs argv (found on PATH), output to /dev/null, for at most timeoutS
-// (then SIGKILL); its wall time and CPU time from wait4.
-ChildRun runChild(const std::vector<std::string>& argv, double timeoutS)
+// Runs argv (found on PATH) for at most timeoutS (then SIGKILL); its wall
+// time and CPU time from wait4. With a marker, its error output is read and
+// the child is killed once a line holding the marker came (its time is
+// markerS); other output goes to /dev/null.
+ChildRun runChild(const std::vector<std::string>& argv, double timeoutS, const char* marker = nullptr)
 {
     ChildRun run;
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    int pipeFds[2] = {-1, -1};
+    if (marker && ::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return run;
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (marker)
+        ::posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    else
+        ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     const auto start = bench::Clock::now();
     const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
+    if (marker)
+        ::close(pipeFds[1]);
+    if (rc != 0) {
+        if (marker)
+            ::close(pipeFds[0]);
         return run;
+    }
     const auto deadline = start + std::chrono::duration<double>(timeoutS);
+    std::string text;
     int status = 0;
     rusage usage{};
     for (;;) {
+        if (marker && pipeFds[0] >= 0) {
+            pollfd p{pipeFds[0], POLLIN, 0};
+            if (::poll(&p, 1, 1) > 0) {
+                char buffer[4096];
+                const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+                if (n <= 0) {
+                    ::close(pipeFds[0]);
+                    pipeFds[0] = -1;
+                } else {
+                    text.append(buffer, std::size_t(n));
+                    if (run.markerS < 0 && text.find(marker) != std::string::npos) {
+                        run.markerS = bench::seconds(start, bench::Clock::now());
+                        ::kill(pid, SIGKILL);
+                    }
+                }
+            }
+        } else {
+            ::usleep(500);
+        }
         const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
         if (done == pid)
             break;
@@ -115,8 +153,9 @@ ChildRun runChild(const std::vector<std::string>& argv, double timeoutS)
             run.timedOut = true;
             ::kill(pid, SIGKILL);
         }
-        ::usleep(500);
     }
+    if (marker && pipeFds[0] >= 0)
+        ::close(pipeFds[0]);
     run.wallS = bench::seconds(start, bench::Clock::now());
     run.cpuS = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
                + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
@@ -368,11 +407,16 @@ int main(int argc, char** argv)
                 ours.push_back(bench::seconds(a, watch.paintedAt) * 1000);
             widget.close();
             serveFor(100);
-            const ChildRun p = runChild({"ffplay", "-v", "error", "-nostats", "-fflags", "nobuffer", "-an",
-                                         "-rtsp_transport", "tcp", "-t", "0.04", "-autoexit", urlText},
-                                        30);
-            if (p.status == 0)
-                ffplay.push_back(p.wallS * 1000);
+            // ffplay does not end a live stream by itself (-t and -autoexit
+            // wait for an end of file that never comes): its first picture
+            // is the first line of the showinfo filter, which sees each
+            // picture after decoding, just before it is queued for display.
+            const ChildRun p = runChild({"ffplay", "-v", "info", "-nostats", "-fflags", "nobuffer", "-an",
+                                         "-rtsp_transport", "tcp", "-vf", "showinfo", "-t", "0.04", "-autoexit",
+                                         urlText},
+                                        30, "n:   0");
+            if (p.markerS > 0)
+                ffplay.push_back(p.markerS * 1000);
             const ChildRun m = runChild({"ffmpeg", "-nostdin", "-v", "error", "-fflags", "nobuffer",
                                          "-rtsp_transport", "tcp", "-i", urlText, "-an", "-frames:v", "1", "-f",
                                          "null", "-"},
@@ -383,7 +427,7 @@ int main(int argc, char** argv)
         const double o = bench::median(ours), f = bench::median(ffplay), m = bench::median(ffmpegFirst);
         std::printf("\n2. open() to the first painted picture, median of %d\n", rounds);
         std::printf("   ours:   %.0f ms (%zu of %d rounds showed a picture)\n", o, ours.size(), rounds);
-        std::printf("   ffplay -fflags nobuffer -an -t 0.04 -autoexit, start to exit: %.0f ms (%zu ok)\n", f,
+        std::printf("   ffplay -fflags nobuffer -an -vf showinfo, start to its first picture: %.0f ms (%zu ok)\n", f,
                     ffplay.size());
         std::printf("   ffmpeg -frames:v 1 -f null, start to exit: %.0f ms (%zu ok)\n", m, ffmpegFirst.size());
         std::printf("   ratio ours / ffplay: %.2f, ours / ffmpeg: %.2f\n", f > 0 ? o / f : -1.0, m > 0 ? o / m : -1.0);
