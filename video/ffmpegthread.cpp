@@ -1,118 +1,880 @@
+// The decode thread: settings, opening, the read loop and the release of a
+// playback run. Video decoding is in ffmpegthread_video.cpp, audio in
+// ffmpegthread_audio.cpp, recording in ffmpegthread_save.cpp.
 #include "video/ffmpegthread.h"
 
 #include "video/ffmpegsync.h"
 #include "video/ffmpegthread_p.h"
+#include "video/rtspurlconfig.h"
 
+#include <QCoreApplication>
+#include <QDebug>
+#include <QEventLoop>
+#include <QTcpSocket>
 #include <QTimer>
+#include <QUrl>
+#include <QVariant>
+
+namespace {
+
+QMutex& InitMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+bool g_ffmpegReady = false;
+
+// Serialises the interrupt callbacks of all decode threads.
+QMutex g_interruptMutex;
+
+QMutex g_staticMutex;
+QString g_renderNode = QStringLiteral("/dev/dri/renderD128");
+std::function<void(FFmpegThread*)> g_restartHandler;
+
+QString ErrorText(int code)
+{
+    char buf[256] = {0};
+    av_strerror(code, buf, sizeof(buf));
+    return QString::fromUtf8(buf);
+}
+
+// FFmpeg calls this during every blocking operation on the input; non-zero
+// aborts the operation. Opening and stream probing are bounded by checkTime
+// counted from the start of the run, each read by readTime counted from the
+// last successful read.
+int InterruptCallback(void* opaque)
+{
+    auto* d = static_cast<FFmpegThread::Private*>(opaque);
+    QMutexLocker locker(&g_interruptMutex);
+    if (d->tryStop) {
+        return 1;
+    }
+    if (!d->tryOpen) {
+        return (av_gettime() - d->startTime) > int64_t(d->checkTime) * 1000 ? 1 : 0;
+    }
+    if (d->tryRead) {
+        return 0;
+    }
+    return (QDateTime::currentMSecsSinceEpoch() - d->lastTimeMs) > d->readTime ? 1 : 0;
+}
+
+int ReadInput(void* opaque, uint8_t* buffer, int size)
+{
+    auto* reader = static_cast<FFmpegThread::InputReader*>(opaque);
+    const int n = (*reader)(buffer, size);
+    return n == 0 ? AVERROR_EOF : n;
+}
+
+}  // namespace
+
+QString FFmpegThreadErrorText(int code)
+{
+    return ErrorText(code);
+}
 
 FFmpegThread::FFmpegThread(QObject* parent) : QThread(parent), d(new Private)
 {
     setObjectName(QStringLiteral("FFmpegThread"));
+    qRegisterMetaType<AVFrame*>("AVFrame*");
+    qRegisterMetaType<QList<float>>("QList<float>");
+
+    d->lastTimeMs = QDateTime::currentMSecsSinceEpoch();
+    d->savePath = QCoreApplication::applicationDirPath();
+    d->fileName = QStringLiteral("%1/%2_%3.mp4")
+                      .arg(d->savePath, d->fileFlag,
+                           QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss")));
+    d->saveTime = QDateTime::fromString(QStringLiteral("1970-01-01 00:00:00"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+
     saveTimer = new QTimer(this);
+    saveTimer->setInterval(60000);
+    connect(saveTimer, &QTimer::timeout, this, &FFmpegThread::saveVideo);
     seekTimer = new QTimer(this);
+    seekTimer->setInterval(100);
+    connect(seekTimer, &QTimer::timeout, this, [this]() { setPosition(); });
+
     audioSync = new FFmpegSync;
     videoSync = new FFmpegSync;
+    audioSync->setType(0);
+    videoSync->setType(1);
+    audioSync->setThread(this);
+    videoSync->setThread(this);
+    connect(audioSync, &FFmpegSync::filePositionReceive, this, &FFmpegThread::filePositionReceive);
+    connect(videoSync, &FFmpegSync::filePositionReceive, this, &FFmpegThread::filePositionReceive);
+
+    QMutexLocker locker(&InitMutex());
+    if (!g_ffmpegReady) {
+        ffcompat::RegisterAll();
+        avformat_network_init();
+        av_log_set_level(AV_LOG_QUIET);
+        g_ffmpegReady = true;
+    }
 }
+
 FFmpegThread::~FFmpegThread()
 {
-    stopWait(5000);
+    saveTimer->stop();
+    seekTimer->stop();
+    if (isRunning() && !stopWait(5000)) {
+        qWarning() << "FFmpegThread destroyed while its run has not ended";
+    }
     delete audioSync;
     delete videoSync;
 }
-void FFmpegThread::setRenderNode(QString) {}
-QString FFmpegThread::getRenderNode() { return QString(); }
-void FFmpegThread::setSoftwareRestartHandler(std::function<void(FFmpegThread*)>) {}
-int FFmpegThread::getLastError() const { return d->lastError; }
-bool FFmpegThread::isAuthError(int) { return false; }
-void FFmpegThread::forceDecodeErrors(int) {}
-qint64 FFmpegThread::getDecodeErrorCount() const { return 0; }
-bool FFmpegThread::stopWait(int timeoutMs) { stop(); return wait(timeoutMs); }
-void FFmpegThread::deleteWhenFinished() { deleteLater(); }
-QString FFmpegThread::getUrl() const { return QString(); }
-QString FFmpegThread::getHardware() const { return QString(); }
-bool FFmpegThread::getCallback() const { return false; }
-int FFmpegThread::getReadTime() const { return 0; }
-int FFmpegThread::getCheckTime() const { return 0; }
-qint64 FFmpegThread::getStartTime() const { return 0; }
-QDateTime FFmpegThread::getLastTime() const { return QDateTime(); }
-bool FFmpegThread::getTryOpen() const { return false; }
-bool FFmpegThread::getTryRead() const { return false; }
-bool FFmpegThread::getTryStop() const { return false; }
-bool FFmpegThread::getIsRtsp() const { return false; }
-bool FFmpegThread::getIsUsbCamera() const { return false; }
-int FFmpegThread::getVideoWidth() const { return 0; }
-int FFmpegThread::getVideoHeight() const { return 0; }
-bool FFmpegThread::IsMjpegFormat() const { return false; }
-bool FFmpegThread::getChangeHardwareFlag() const { return false; }
-QString FFmpegThread::getChangeHardwareName() const { return QString(); }
-bool FFmpegThread::getIsInit() const { return false; }
-bool FFmpegThread::getIsPlaying() const { return false; }
-bool FFmpegThread::getOnlyAudio() const { return false; }
-qint64 FFmpegThread::getLength() const { return 0; }
+
+// ---- Statics
+
+void FFmpegThread::setRenderNode(QString renderNode)
+{
+    QMutexLocker locker(&g_staticMutex);
+    g_renderNode = renderNode;
+}
+
+QString FFmpegThread::getRenderNode()
+{
+    QMutexLocker locker(&g_staticMutex);
+    return g_renderNode;
+}
+
+void FFmpegThread::setSoftwareRestartHandler(std::function<void(FFmpegThread*)> handler)
+{
+    QMutexLocker locker(&g_staticMutex);
+    g_restartHandler = std::move(handler);
+}
+
+bool FFmpegThread::isAuthError(int error)
+{
+    return error == AVERROR_HTTP_UNAUTHORIZED || error == AVERROR_HTTP_FORBIDDEN;
+}
+
+int FFmpegThread::getLastError() const
+{
+    return d->lastError;
+}
+
+void FFmpegThread::forceDecodeErrors(int n)
+{
+    d->forcedErrors = n > 0 ? n : 0;
+}
+
+qint64 FFmpegThread::getDecodeErrorCount() const
+{
+    return d->decodeErrorCount;
+}
+
+void FFmpegThread::setInputReader(InputReader reader)
+{
+    QMutexLocker locker(&d->textMutex);
+    d->inputReader = std::move(reader);
+}
+
+void FFmpegThread::countDecodeFailure()
+{
+    const qint64 n = ++d->decodeErrorCount;
+    if (n < 30) {
+        return;
+    }
+    d->decodeErrorCount = 0;
+    d->changeHardwareFlag = true;
+    {
+        QMutexLocker locker(&d->textMutex);
+        d->changeHardwareName = QStringLiteral("none");
+    }
+    std::function<void(FFmpegThread*)> handler;
+    {
+        QMutexLocker locker(&g_staticMutex);
+        handler = g_restartHandler;
+    }
+    if (handler) {
+        handler(this);
+    }
+    // A window decoding with a hardware device reopens in software at once,
+    // so a preview that no window manager watches switches as well.
+    if (d->hwActive) {
+        d->reopenSoftware = true;
+    }
+    emit decodeErrorSwitch();
+}
+
+// ---- Lifetime
+
+bool FFmpegThread::stopWait(int timeoutMs)
+{
+    stop();
+    return wait(timeoutMs > 0 ? unsigned(timeoutMs) : 0u);
+}
+
+void FFmpegThread::deleteWhenFinished()
+{
+    saveTimer->stop();
+    seekTimer->stop();
+    setParent(nullptr);
+    stop();
+    if (!isRunning()) {
+        deleteLater();
+        return;
+    }
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    // finished() may have been emitted between the test and the connection.
+    auto* poll = new QTimer(this);
+    poll->setInterval(100);
+    connect(poll, &QTimer::timeout, this, [this]() {
+        if (isFinished()) {
+            deleteLater();
+        }
+    });
+    poll->start();
+}
+
+// ---- Getters
+
+QString FFmpegThread::getUrl() const
+{
+    QMutexLocker locker(&d->textMutex);
+    return d->url;
+}
+QString FFmpegThread::getHardware() const
+{
+    QMutexLocker locker(&d->textMutex);
+    return d->hardware;
+}
+bool FFmpegThread::getCallback() const { return d->callback; }
+int FFmpegThread::getReadTime() const { return d->readTime; }
+int FFmpegThread::getCheckTime() const { return d->checkTime; }
+qint64 FFmpegThread::getStartTime() const { return d->startTime; }
+QDateTime FFmpegThread::getLastTime() const { return QDateTime::fromMSecsSinceEpoch(d->lastTimeMs); }
+bool FFmpegThread::getTryOpen() const { return d->tryOpen; }
+bool FFmpegThread::getTryRead() const { return d->tryRead; }
+bool FFmpegThread::getTryStop() const { return d->tryStop; }
+bool FFmpegThread::getIsRtsp() const { return d->isRtsp; }
+bool FFmpegThread::getIsUsbCamera() const { return d->isUsbCamera; }
+int FFmpegThread::getVideoWidth() const { return d->videoWidth; }
+int FFmpegThread::getVideoHeight() const { return d->videoHeight; }
+bool FFmpegThread::IsMjpegFormat() const { return d->mjpegFormat; }
+bool FFmpegThread::getChangeHardwareFlag() const { return d->changeHardwareFlag; }
+QString FFmpegThread::getChangeHardwareName() const
+{
+    QMutexLocker locker(&d->textMutex);
+    return d->changeHardwareName;
+}
+bool FFmpegThread::getIsInit() const { return d->multiMode || d->isInit; }
+bool FFmpegThread::getIsPlaying() const { return d->multiMode || isRunning(); }
+bool FFmpegThread::getOnlyAudio() const { return !d->multiMode && d->videoIndex < 0; }
+qint64 FFmpegThread::getLength() const { return d->duration * 1000; }
 qint64 FFmpegThread::getPosition() const { return 0; }
 float FFmpegThread::getRate() const { return 1.0f; }
 void FFmpegThread::setRate(float) {}
-int FFmpegThread::getRotate() const { return 0; }
-QString FFmpegThread::getFormatName() const { return QString(); }
-bool FFmpegThread::getIsPause() const { return false; }
-bool FFmpegThread::getRecordOpen() const { return false; }
-QString FFmpegThread::getFileName() const { return QString(); }
-bool FFmpegThread::getSaveFile() const { return false; }
-bool FFmpegThread::getSaveMp4() const { return false; }
-int FFmpegThread::getSaveInterval() const { return 0; }
-bool FFmpegThread::getPlayAudio() const { return false; }
-bool FFmpegThread::getPlayRepeat() const { return false; }
-FFmpegThread::ImageFlag FFmpegThread::getImageFlag() const { return ImageFlag_Fast; }
-int FFmpegThread::getInterval() const { return 1; }
-double FFmpegThread::getVideoFps() const { return 0; }
-void FFmpegThread::free(AVPacket*) {}
-void FFmpegThread::free(AVFrame*) {}
-int FFmpegThread::getVolume() const { return 0; }
-bool FFmpegThread::getMuted() const { return false; }
-void FFmpegThread::setUrl(QString) {}
-void FFmpegThread::setHardware(QString) {}
-void FFmpegThread::setTransport(QString) {}
-void FFmpegThread::setImageFlag(FFmpegThread::ImageFlag) {}
-void FFmpegThread::setCallback(bool) {}
-void FFmpegThread::setReadTime(int) {}
-void FFmpegThread::setCheckTime(int) {}
-void FFmpegThread::setCheckConn(bool) {}
-void FFmpegThread::setPlayRepeat(bool) {}
-void FFmpegThread::setPlayAudio(bool) {}
-void FFmpegThread::setMultiMode(bool, int, int) {}
-void FFmpegThread::setInterval(int) {}
-void FFmpegThread::setVideoFps(double) {}
-void FFmpegThread::setSleepTime(int) {}
-void FFmpegThread::setWidget(QWidget*) {}
-void FFmpegThread::setChangeHardwareFlag(bool) {}
-void FFmpegThread::setChangeHardwareName(QString) {}
-void FFmpegThread::setOption(const char*, const char*) {}
-void FFmpegThread::play() {}
-void FFmpegThread::stop() { d->tryStop = true; }
-void FFmpegThread::pause() {}
-void FFmpegThread::next() {}
-void FFmpegThread::setPosition(qint64) {}
-void FFmpegThread::setPosition() {}
-void FFmpegThread::setSaveFile(bool) {}
-void FFmpegThread::setSaveMp4(bool) {}
-void FFmpegThread::setSaveInterval(int) {}
-void FFmpegThread::setSavePath(QString) {}
-void FFmpegThread::setFileFlag(QString) {}
-void FFmpegThread::setFileName(QString) {}
-void FFmpegThread::setSaveTime(QDateTime) {}
-void FFmpegThread::initSaveFileName() {}
-void FFmpegThread::initSave() {}
-void FFmpegThread::startSave() {}
-void FFmpegThread::stopSave() {}
-void FFmpegThread::saveVideo() {}
-void FFmpegThread::saveVideoMp4(QString) {}
-void FFmpegThread::saveVideoH264(QString) {}
-void FFmpegThread::closeVideo() {}
-void FFmpegThread::closeVideoMp4() {}
-void FFmpegThread::closeVideoH264() {}
-void FFmpegThread::snap() {}
-bool FFmpegThread::snapEx(QString) { return true; }
-void FFmpegThread::setVolume(int) {}
-void FFmpegThread::setMuted(bool) {}
-void FFmpegThread::setVolumeEx(int) {}
-void FFmpegThread::run() { emit receivePlayError(); emit receivePlayFinsh(); }
+int FFmpegThread::getRotate() const { return d->rotate; }
+QString FFmpegThread::getFormatName() const
+{
+    QMutexLocker locker(&d->textMutex);
+    return d->formatName;
+}
+bool FFmpegThread::getIsPause() const { return d->isPause; }
+bool FFmpegThread::getRecordOpen() const { return d->recordOpen; }
+QString FFmpegThread::getFileName() const
+{
+    QMutexLocker locker(&d->textMutex);
+    return d->fileName;
+}
+bool FFmpegThread::getSaveFile() const { return d->saveFile; }
+bool FFmpegThread::getSaveMp4() const { return d->saveMp4; }
+int FFmpegThread::getSaveInterval() const { return d->saveInterval; }
+bool FFmpegThread::getPlayAudio() const { return d->playAudio; }
+bool FFmpegThread::getPlayRepeat() const { return d->playRepeat; }
+FFmpegThread::ImageFlag FFmpegThread::getImageFlag() const { return ImageFlag(d->imageFlag.load()); }
+int FFmpegThread::getInterval() const { return d->interval; }
+double FFmpegThread::getVideoFps() const { return d->videoFps; }
+
+void FFmpegThread::free(AVPacket* packet)
+{
+    if (packet) {
+        av_packet_free(&packet);
+    }
+}
+
+void FFmpegThread::free(AVFrame* frame)
+{
+    if (frame) {
+        av_frame_free(&frame);
+    }
+}
+
+// ---- Settings
+
+void FFmpegThread::setUrl(QString url)
+{
+    QMutexLocker locker(&d->textMutex);
+    d->url = url;
+    if (url.isEmpty()) {
+        return;
+    }
+    d->isRtsp = url.startsWith(QLatin1String("rtsp"), Qt::CaseInsensitive) ||
+                url.startsWith(QLatin1String("rtmp"), Qt::CaseInsensitive) ||
+                url.startsWith(QLatin1String("http"), Qt::CaseInsensitive);
+    d->isUsbCamera = url.startsWith(QLatin1String("video")) || url.startsWith(QLatin1String("/dev/"));
+    // A device may carry its capture size and rate: "device|WxH|fps".
+    if (url.contains(QLatin1Char('|')) && url.contains(QLatin1Char('x'))) {
+        const QStringList parts = url.split(QLatin1Char('|'));
+        if (parts.size() >= 2) {
+            d->url = parts.at(0);
+            const QStringList size = parts.at(1).split(QLatin1Char('x'));
+            d->videoWidth = size.value(0).toInt();
+            d->videoHeight = size.value(1).toInt();
+            locker.unlock();
+            log(QStringLiteral("调整尺寸 %1").arg(parts.at(1)));
+            if (parts.size() >= 3) {
+                d->frameRate = parts.at(2).toInt();
+                log(QStringLiteral("调整帧率 %1").arg(d->frameRate.load()));
+            }
+        }
+    }
+}
+
+void FFmpegThread::setHardware(QString hardware)
+{
+    QMutexLocker locker(&d->textMutex);
+    d->hardware = hardware;
+}
+void FFmpegThread::setTransport(QString transport)
+{
+    QMutexLocker locker(&d->textMutex);
+    d->transport = transport;
+}
+void FFmpegThread::setImageFlag(FFmpegThread::ImageFlag imageFlag) { d->imageFlag = int(imageFlag); }
+void FFmpegThread::setCallback(bool callback) { d->callback = callback; }
+void FFmpegThread::setReadTime(int readTime) { d->readTime = readTime; }
+void FFmpegThread::setCheckTime(int checkTime) { d->checkTime = checkTime; }
+void FFmpegThread::setCheckConn(bool checkConn) { d->checkConn = checkConn; }
+void FFmpegThread::setPlayRepeat(bool playRepeat) { d->playRepeat = playRepeat; }
+void FFmpegThread::setPlayAudio(bool playAudio) { d->playAudio = playAudio; }
+void FFmpegThread::setMultiMode(bool multiMode, int videoWidth, int videoHeight)
+{
+    d->multiMode = multiMode;
+    d->videoWidth = videoWidth;
+    d->videoHeight = videoHeight;
+}
+void FFmpegThread::setInterval(int interval)
+{
+    if (interval > 0) {
+        d->interval = interval;
+        d->frameCount = 0;
+    }
+}
+void FFmpegThread::setVideoFps(double videoFps)
+{
+    if (videoFps > 0) {
+        d->videoFps = videoFps;
+    }
+}
+void FFmpegThread::setSleepTime(int sleepTime)
+{
+    if (sleepTime > 0) {
+        d->sleepTime = sleepTime;
+    }
+}
+void FFmpegThread::setWidget(QWidget* widget)
+{
+    if (widget) {
+        d->widget = widget;
+    }
+}
+void FFmpegThread::setChangeHardwareFlag(bool bFlag) { d->changeHardwareFlag = bFlag; }
+void FFmpegThread::setChangeHardwareName(QString hardwareName)
+{
+    QMutexLocker locker(&d->textMutex);
+    d->changeHardwareName = hardwareName;
+}
+void FFmpegThread::setOption(const char* key, const char* value)
+{
+    if (!key || !value) {
+        return;
+    }
+    QMutexLocker locker(&d->textMutex);
+    d->extraOptions.append(qMakePair(QByteArray(key), QByteArray(value)));
+}
+
+// ---- Control
+
+void FFmpegThread::play()
+{
+    d->needInit = true;
+    d->isPause = false;
+}
+
+void FFmpegThread::stop()
+{
+    d->tryStop = true;
+}
+
+void FFmpegThread::pause()
+{
+    if (!d->isRtsp && !d->isUsbCamera && !d->isPause) {
+        d->isPause = true;
+    }
+}
+
+void FFmpegThread::next()
+{
+    if (!d->isRtsp && !d->isUsbCamera && d->isPause) {
+        d->isPause = false;
+        audioSync->reset();
+        videoSync->reset();
+    }
+}
+
+void FFmpegThread::setPosition(qint64 position)
+{
+    if (!isRunning() || d->isRtsp || d->isUsbCamera) {
+        return;
+    }
+    d->position = position;
+    seekTimer->stop();
+    seekTimer->start();
+    d->isPause = true;
+    if (parent()) {
+        parent()->setProperty("m_bPause", true);
+    }
+}
+
+void FFmpegThread::setPosition()
+{
+    seekTimer->stop();
+    if (!isRunning() || d->isRtsp || d->isUsbCamera) {
+        return;
+    }
+    // The read loop seeks between two reads (it is paused meanwhile).
+    d->seekRequest = true;
+}
+
+// Decode thread: the seek that setPosition() asked for.
+void FFmpegThread::runSeek()
+{
+    d->seekRequest = false;
+    audioSync->clear();
+    videoSync->clear();
+    if (d->formatCtx) {
+        av_seek_frame(d->formatCtx, -1, d->position * 1000, AVSEEK_FLAG_BACKWARD);
+    }
+    if (d->isPause) {
+        d->isPause = false;
+        audioSync->reset();
+        videoSync->reset();
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            if (parent()) {
+                parent()->setProperty("m_bPause", false);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+// ---- Diagnostics
+
+void FFmpegThread::log(const QString& text) const
+{
+    QString flag;
+    {
+        QMutexLocker locker(&d->textMutex);
+        flag = d->fileFlag;
+    }
+    qDebug().noquote() << QTime::currentTime().toString(QStringLiteral("HH:mm:ss zzz")) << flag << text;
+}
+
+// ---- Opening
+
+bool FFmpegThread::checkConnection()
+{
+    const QString url = getUrl();
+    const QUrl parsed(url);
+    const QString host = parsed.host();
+    const int port = parsed.port(554);
+    QTcpSocket socket;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
+    connect(&socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    socket.connectToHost(host, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+    timer.start(qMax(0, d->checkTime.load()));
+    if (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState) {
+        loop.exec();
+    }
+    const bool ok = socket.state() == QAbstractSocket::ConnectedState;
+    socket.abort();
+    if (!ok) {
+        qDebug().noquote() << QTime::currentTime().toString(QStringLiteral("HH:mm:ss zzz")) << StreamUrlForLog(url)
+                           << "connect error";
+    }
+    return ok;
+}
+
+bool FFmpegThread::init()
+{
+    const QString url = getUrl();
+    if (url.isEmpty()) {
+        d->lastError = AVERROR(EINVAL);
+        return false;
+    }
+    if (d->checkConn && d->isRtsp && !checkConnection()) {
+        d->lastError = AVERROR(ECONNREFUSED);
+        return false;
+    }
+    QElapsedTimer elapsed;
+    elapsed.start();
+    initOption();
+    if (!initInput() || !initVideo() || !initAudio() || !initOther()) {
+        return false;
+    }
+    d->lastError = 0;
+    log(QStringLiteral("初始化完 -> 用时: %1 秒  地址: %2")
+            .arg(QString::number(double(elapsed.elapsed()) / 1000.0, 'f', 3), StreamUrlForLog(url)));
+    return true;
+}
+
+void FFmpegThread::initOption()
+{
+    QString url;
+    QString transport;
+    QVector<QPair<QByteArray, QByteArray>> extra;
+    {
+        QMutexLocker locker(&d->textMutex);
+        url = d->url;
+        transport = d->transport;
+        extra = d->extraOptions;
+    }
+    for (const auto& kv : extra) {
+        av_dict_set(&d->options, kv.first.constData(), kv.second.constData(), 0);
+    }
+    av_dict_set(&d->options, "buffer_size", "12000000", 0);
+    av_dict_set(&d->options, "rtsp_transport", transport.toUtf8().constData(), 0);
+    // The socket time-out in microseconds, only where the protocol reads it
+    // that way (rtmp's "timeout" would mean listening for a connection).
+    if (url.startsWith(QLatin1String("rtsp"), Qt::CaseInsensitive) ||
+        url.startsWith(QLatin1String("http"), Qt::CaseInsensitive)) {
+        av_dict_set(&d->options, ffcompat::kRtspTimeoutOption, "3000000", 0);
+    }
+    av_dict_set(&d->options, "max_delay", "1000000", 0);
+    av_dict_set(&d->options, "threads", "auto", 0);
+    if (d->isUsbCamera) {
+        if (d->videoWidth > 0 && d->videoHeight > 0) {
+            av_dict_set(&d->options, "video_size",
+                        QStringLiteral("%1x%2").arg(d->videoWidth.load()).arg(d->videoHeight.load()).toUtf8().constData(),
+                        0);
+        }
+        if (d->frameRate != 0) {
+            av_dict_set(&d->options, "framerate", QByteArray::number(d->frameRate.load()).constData(), 0);
+        }
+        QMutexLocker locker(&d->textMutex);
+        d->hardware = QStringLiteral("none");
+    }
+    d->callback = true;
+    if (url.startsWith(QLatin1String("rtmp"), Qt::CaseInsensitive)) {
+        d->saveMp4 = false;
+    }
+}
+
+bool FFmpegThread::initInput()
+{
+    const QString url = getUrl();
+    d->formatCtx = avformat_alloc_context();
+    if (!d->formatCtx) {
+        d->lastError = AVERROR(ENOMEM);
+        return false;
+    }
+    d->formatCtx->interrupt_callback.callback = InterruptCallback;
+    d->formatCtx->interrupt_callback.opaque = d.get();
+    d->tryOpen = false;
+    d->tryRead = true;
+
+    const AVInputFormat* inputFormat = nullptr;
+    if (d->isUsbCamera) {
+        inputFormat = av_find_input_format("avfoundation");
+    }
+    d->formatCtx->probesize = 50000;
+    d->formatCtx->max_analyze_duration = 100000;
+
+    {
+        QMutexLocker locker(&d->textMutex);
+        d->runReader = d->inputReader;
+    }
+    if (d->runReader) {
+        const int size = 4096;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(size));
+        d->ioCtx = buffer ? avio_alloc_context(buffer, size, 0, &d->runReader, ReadInput, nullptr, nullptr) : nullptr;
+        if (!d->ioCtx) {
+            av_free(buffer);
+            d->lastError = AVERROR(ENOMEM);
+            return false;
+        }
+        d->formatCtx->pb = d->ioCtx;
+        d->formatCtx->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
+
+    int r = avformat_open_input(&d->formatCtx, url.toUtf8().constData(), inputFormat, &d->options);
+    if (r < 0) {
+        d->tryOpen = true;
+        d->lastError = r;
+        log(QStringLiteral("open input error %1 %2").arg(ErrorText(r), StreamUrlForLog(url)));
+        return false;
+    }
+    av_dict_free(&d->options);
+    // Probing stays bounded by checkTime (tryOpen still false).
+    r = avformat_find_stream_info(d->formatCtx, nullptr);
+    d->tryOpen = true;
+    if (r < 0) {
+        d->lastError = r;
+        log(QStringLiteral("find stream info error %1").arg(ErrorText(r)));
+        return false;
+    }
+    return true;
+}
+
+bool FFmpegThread::initOther()
+{
+    d->packet = av_packet_alloc();
+    if (!d->packet) {
+        d->lastError = AVERROR(ENOMEM);
+        return false;
+    }
+    if (d->audioIndex >= 0) {
+        d->audioFrame = av_frame_alloc();
+    }
+    if (d->videoIndex >= 0) {
+        d->hwFrame = av_frame_alloc();
+        d->swFrame = av_frame_alloc();
+        if (!d->hwFrame || !d->swFrame) {
+            d->lastError = AVERROR(ENOMEM);
+            return false;
+        }
+        const int source = d->hwActive ? int(AV_PIX_FMT_NV12) : int(d->videoCodecCtx->pix_fmt);
+        if (source < 0) {
+            d->lastError = AVERROR_INVALIDDATA;
+            return false;
+        }
+        log(QStringLiteral("格式信息 -> 源头格式: %1  目标格式: %2").arg(source).arg(int(AV_PIX_FMT_BGRA)));
+    }
+
+    const QString url = getUrl();
+    const QString formatName = QString::fromUtf8(d->formatCtx->iformat ? d->formatCtx->iformat->name : "");
+    {
+        QMutexLocker locker(&d->textMutex);
+        d->formatName = formatName;
+    }
+    d->useSync = !(formatName == QLatin1String("rtsp") || url.endsWith(QLatin1String(".sdp")) ||
+                   d->imageFlag == ImageFlag_RealTime);
+    if (formatName == QLatin1String("rm")) {
+        QMutexLocker locker(&d->textMutex);
+        d->hardware = QStringLiteral("none");
+    }
+    const int64_t durationUs = d->formatCtx->duration;
+    d->duration = durationUs / 1000000;
+    if (!d->isUsbCamera) {
+        d->isRtsp = durationUs < 1000000;
+    }
+    if (!d->isRtsp && !d->isUsbCamera) {
+        emit fileLengthReceive(d->duration * 1000);
+    }
+    log(QStringLiteral("文件信息 -> 格式: %1  时长: %2 秒  解码: %3")
+            .arg(formatName)
+            .arg(d->duration.load())
+            .arg(getHardware()));
+    if (formatName == QLatin1String("mp3")) {
+        d->videoIndex = -1;
+        initMp3();
+    }
+    const bool httpMp4 = url.startsWith(QLatin1String("http")) && url.endsWith(QLatin1String("mp4"));
+    if (d->videoIndex < 0 || (!d->isRtsp && !d->isUsbCamera && !httpMp4)) {
+        d->saveFile = false;
+    }
+    if (getHardware() == QLatin1String("none")) {
+        d->changeHardwareFlag = false;
+    }
+    captureRecordingParams();
+    return true;
+}
+
+// ---- The read loop
+
+void FFmpegThread::run()
+{
+    d->isOpened = false;
+    d->startTime = av_gettime();
+    while (!d->tryStop) {
+        if (d->needInit) {
+            if (!init()) {
+                emit receivePlayError();
+                break;
+            }
+            d->lastTimeMs = QDateTime::currentMSecsSinceEpoch();
+            initSave();
+            d->isInit = d->isInit || d->videoIndex >= 0;
+            // Open before the start is announced, so that a recording started
+            // on receivePlayStart() finds the input open.
+            d->isOpened = true;
+            d->needInit = false;
+            if (d->useSync) {
+                audioSync->start();
+                videoSync->start();
+            }
+            emit receivePlayStart();
+            continue;
+        }
+        if (d->reopenSoftware.exchange(false)) {
+            // Hardware decoding kept failing: reopen at once in software.
+            releaseInput();
+            {
+                QMutexLocker locker(&d->textMutex);
+                d->hardware = QStringLiteral("none");
+            }
+            d->needInit = true;
+            d->startTime = av_gettime();
+            continue;
+        }
+        if (d->seekRequest) {
+            runSeek();
+            continue;
+        }
+        if (d->isPause) {
+            d->lastTimeMs = QDateTime::currentMSecsSinceEpoch();
+            msleep(1);
+            continue;
+        }
+        if (!d->isOpened || !d->formatCtx) {
+            break;  // started without play(): nothing to read
+        }
+        if (videoSync->getPacketCount() > 99 || audioSync->getPacketCount() >= 100) {
+            msleep(1);
+            continue;
+        }
+
+        d->tryRead = false;
+        const int r = av_read_frame(d->formatCtx, d->packet);
+        d->lastResult = r;
+        if (r >= 0) {
+            d->tryRead = true;
+            d->readErrorCount = 0;
+            d->lastTimeMs = QDateTime::currentMSecsSinceEpoch();
+            if (d->packet->stream_index == d->videoIndex) {
+                decodeVideo(d->packet);
+            } else if (d->packet->stream_index == d->audioIndex) {
+                decodeAudio(d->packet);
+            }
+        } else if (d->isRtsp) {
+            if (++d->readErrorCount >= 3) {
+                d->readErrorCount = 0;
+                av_packet_unref(d->packet);
+                emit restartPlay();
+                break;
+            }
+        } else if (r == AVERROR_EOF && videoSync->getPacketCount() == 0 && audioSync->getPacketCount() == 0) {
+            if (!d->playRepeat) {
+                av_packet_unref(d->packet);
+                break;
+            }
+            d->position = 0;
+            audioSync->reset();
+            videoSync->reset();
+            if (d->useSync) {
+                audioSync->start();
+                videoSync->start();
+            }
+            d->seekRequest = true;
+            log(QStringLiteral("repeat %1").arg(StreamUrlForLog(getUrl())));
+        } else if (r == AVERROR_EOF) {
+            // Packets still queued: let the pacing threads drain them.
+            msleep(1);
+        }
+        av_packet_unref(d->packet);
+    }
+
+    QMetaObject::invokeMethod(this, "stopSave", Qt::QueuedConnection);
+    msleep(1);
+    releaseInput();
+    resetRunState();
+    {
+        QMutexLocker locker(&d->audioMutex);
+        if (d->audioSink) {
+            d->audioSink->close();
+            d->audioSink.reset();
+        }
+        d->audioOpen = false;
+    }
+    emit receivePlayFinsh();
+}
+
+// Everything the run opened, in the order that keeps other threads safe:
+// the pacing threads end first (they decode with the codec contexts), the
+// recording is closed under its lock, then the decoders and the input go.
+void FFmpegThread::releaseInput()
+{
+    for (FFmpegSync* sync : {audioSync, videoSync}) {
+        if (sync->isRunning()) {
+            sync->stop();
+            sync->quit();
+            if (!sync->wait(5000)) {
+                log(QStringLiteral("pacing thread did not end"));
+            }
+        }
+        sync->clear();
+    }
+    {
+        QMutexLocker locker(&d->recordMutex);
+        d->isOpened = false;
+        closeVideoLocked();
+        releaseRecordingParams();
+    }
+    {
+        QMutexLocker locker(&d->audioMutex);
+        d->audioOpen = false;
+    }
+    sws_freeContext(d->swsCtx);
+    d->swsCtx = nullptr;
+    d->swsWidth = d->swsHeight = 0;
+    d->swsFormat = -1;
+    swr_free(&d->swrCtx);
+    av_packet_free(&d->packet);
+    av_frame_free(&d->hwFrame);
+    av_frame_free(&d->swFrame);
+    av_frame_free(&d->audioFrame);
+    av_freep(&d->audioBuffer);
+    avcodec_free_context(&d->videoCodecCtx);
+    avcodec_free_context(&d->audioCodecCtx);
+    av_buffer_unref(&d->hwDeviceRef);
+    d->hwActive = false;
+    d->swFrameValid = false;
+    avformat_close_input(&d->formatCtx);
+    if (d->ioCtx) {
+        av_freep(&d->ioCtx->buffer);
+        avio_context_free(&d->ioCtx);
+    }
+    d->runReader = nullptr;
+    av_dict_free(&d->options);
+    d->videoIndex = -1;
+    d->audioIndex = -1;
+    d->isInit = false;
+}
+
+void FFmpegThread::resetRunState()
+{
+    d->tryStop = false;
+    d->needInit = false;
+    d->isPause = false;
+    d->isInit = false;
+    d->isSwitching = false;
+    d->recordOpen = false;
+    d->isOpened = false;
+    d->seekRequest = false;
+    d->reopenSoftware = false;
+    d->useSync = true;
+    d->readErrorCount = 0;
+    d->frameCount = 0;
+    d->videoWidth = 640;
+    d->videoHeight = 480;
+    d->frameRate = 0;
+    d->rotate = 0;
+    d->rotateRead = false;
+    d->videoFps = 0.0;
+}

@@ -73,9 +73,13 @@ struct FFmpegThread::Private {
     std::atomic<bool> changeHardwareFlag{false};
     QPointer<QWidget> widget;
     std::atomic<int> volume{100};
+    std::atomic<bool> muted{false};
 
     // ---- Stream state (decode thread)
     AVFormatContext* formatCtx = nullptr;
+    FFmpegThread::InputReader inputReader;  // textMutex
+    AVIOContext* ioCtx = nullptr;
+    FFmpegThread::InputReader runReader;  // the reader of the current run
     AVDictionary* options = nullptr;
     std::atomic<int> videoIndex{-1};
     std::atomic<int> audioIndex{-1};
@@ -91,6 +95,7 @@ struct FFmpegThread::Private {
     std::atomic<bool> useSync{true};
     std::atomic<qint64> position{0};
     std::atomic<bool> seekRequest{false};
+    std::atomic<bool> reopenSoftware{false};
 
     // ---- Video
     const AVCodec* videoDecoder = nullptr;
@@ -142,6 +147,7 @@ struct FFmpegThread::Private {
     AVRational recAudioTb{0, 1};
     int recAudioRate = 0;
     bool recHttpMp4 = false;
+    bool headerWritten = false;
     int recVideoIndex = -1;
     int recAudioIndex = -1;
 };

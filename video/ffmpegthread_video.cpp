@@ -1,0 +1,516 @@
+// Video decoding of the decode thread: the decoder in software or on a
+// hardware device, the conversion of each picture to a 32-bit RGB image and
+// the count of failed decode steps that asks for software decoding.
+#include "video/ffmpegsync.h"
+#include "video/ffmpegthread.h"
+#include "video/ffmpegthread_p.h"
+
+#include <QFile>
+#include <QTransform>
+
+QString FFmpegThreadErrorText(int code);
+
+namespace {
+
+// The generic pixel-format callback: the surface format of the device the
+// thread opened (kept per decoder, in the thread's state).
+AVPixelFormat GetHwFormat(AVCodecContext* ctx, const AVPixelFormat* formats)
+{
+    const auto* d = static_cast<const FFmpegThread::Private*>(ctx->opaque);
+    for (const AVPixelFormat* p = formats; *p != AV_PIX_FMT_NONE; ++p) {
+        if (d && *p == d->hwPixFmt) {
+            return *p;
+        }
+    }
+    return AV_PIX_FMT_NONE;
+}
+
+// The QSV pixel-format callback: a pool of 32 decoder surfaces on the
+// device, sized to the coded picture rounded up to 32.
+AVPixelFormat GetQsvFormat(AVCodecContext* ctx, const AVPixelFormat* formats)
+{
+    auto* d = static_cast<FFmpegThread::Private*>(ctx->opaque);
+    for (const AVPixelFormat* p = formats; *p != AV_PIX_FMT_NONE; ++p) {
+        if (*p != AV_PIX_FMT_QSV) {
+            continue;
+        }
+        if (!d || !d->hwDeviceRef) {
+            return AV_PIX_FMT_NONE;
+        }
+        AVBufferRef* pool = av_hwframe_ctx_alloc(d->hwDeviceRef);
+        if (!pool) {
+            return AV_PIX_FMT_NONE;
+        }
+        auto* frames = reinterpret_cast<AVHWFramesContext*>(pool->data);
+        frames->format = AV_PIX_FMT_QSV;
+        frames->sw_format = ctx->sw_pix_fmt;
+        frames->width = FFALIGN(ctx->coded_width, 32);
+        frames->height = FFALIGN(ctx->coded_height, 32);
+        frames->initial_pool_size = 32;
+        // The QSV frame type (MFX_MEMTYPE_VIDEO_MEMORY_DECODER_TARGET) is set
+        // through the device-specific context, which needs libmfx headers;
+        // FFmpeg's default for a decoder pool is the same type.
+        if (av_hwframe_ctx_init(pool) < 0) {
+            av_buffer_unref(&pool);
+            return AV_PIX_FMT_NONE;
+        }
+        av_buffer_unref(&ctx->hw_frames_ctx);
+        ctx->hw_frames_ctx = pool;
+        return AV_PIX_FMT_QSV;
+    }
+    return AV_PIX_FMT_NONE;
+}
+
+struct HwType {
+    const char* name;
+    AVPixelFormat format;
+};
+const HwType kHwTypes[] = {
+    {"vdpau", AV_PIX_FMT_VDPAU},
+    {"vaapi", AV_PIX_FMT_VAAPI},
+    {"dxva2", AV_PIX_FMT_DXVA2_VLD},
+    {"videotoolbox", AV_PIX_FMT_VIDEOTOOLBOX},
+    {"d3d11va", AV_PIX_FMT_D3D11},
+};
+
+}  // namespace
+
+// The widget learns the picture size on its own thread (its slot
+// triggerResizeEvent(), when it has one).
+void FFmpegThread::notifyWidgetResize()
+{
+    QPointer<QWidget> widget = d->widget;
+    if (widget && widget->metaObject()->indexOfMethod("triggerResizeEvent()") >= 0) {
+        QMetaObject::invokeMethod(widget.data(), "triggerResizeEvent", Qt::QueuedConnection);
+    }
+}
+
+bool FFmpegThread::initSoftwareDecoder(const AVStream* stream)
+{
+    d->videoDecoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!d->videoDecoder) {
+        log(QStringLiteral("video decoder not found"));
+        d->lastError = AVERROR_DECODER_NOT_FOUND;
+        return false;
+    }
+    d->videoCodecCtx = avcodec_alloc_context3(d->videoDecoder);
+    if (!d->videoCodecCtx) {
+        log(QStringLiteral("avcodec_alloc_context3 error"));
+        d->lastError = AVERROR(ENOMEM);
+        return false;
+    }
+    const int r = avcodec_parameters_to_context(d->videoCodecCtx, stream->codecpar);
+    if (r < 0) {
+        log(QStringLiteral("avcodec_parameters_to_context error"));
+        d->lastError = r;
+        return false;
+    }
+    return true;
+}
+
+bool FFmpegThread::initVideo()
+{
+    const AVCodec* decoder = nullptr;
+    const int index = av_find_best_stream(d->formatCtx, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (index < 0) {
+        log(QStringLiteral("find video stream index error"));
+        d->lastError = AVERROR_STREAM_NOT_FOUND;
+        return false;
+    }
+    d->videoIndex = index;
+    d->videoDecoder = decoder;
+    const AVStream* stream = d->formatCtx->streams[index];
+    d->videoTimeBase = stream->time_base;
+    d->mjpegFormat = stream->codecpar->codec_id == AV_CODEC_ID_MJPEG;
+    if (d->mjpegFormat) {
+        QMutexLocker locker(&d->textMutex);
+        d->hardware = QStringLiteral("none");
+    }
+
+    // Hardware decoding; a device that cannot be used falls back to software
+    // at once.
+    const QString hardware = getHardware();
+    bool hwOk = false;
+    if (hardware != QLatin1String("none")) {
+        hwOk = hardware == QLatin1String("qsv") ? initHWDeviceQsv() : initHWDeviceOther();
+        if (hwOk) {
+            d->videoCodecCtx->pkt_timebase = stream->time_base;
+            d->videoCodecCtx->flags |= AV_CODEC_FLAG_LOW_DELAY | AV_CODEC_FLAG_GLOBAL_HEADER;
+            d->videoCodecCtx->flags2 |= AV_CODEC_FLAG2_FAST;
+            const int r = avcodec_open2(d->videoCodecCtx, d->videoDecoder, nullptr);
+            if (r < 0) {
+                log(QStringLiteral("open video codec error %1").arg(FFmpegThreadErrorText(r)));
+                hwOk = false;
+            }
+        }
+        if (!hwOk) {
+            avcodec_free_context(&d->videoCodecCtx);
+            av_buffer_unref(&d->hwDeviceRef);
+            d->hwPixFmt = AV_PIX_FMT_NONE;
+            log(QStringLiteral("hardware decoding unavailable, decoding in software"));
+            QMutexLocker locker(&d->textMutex);
+            d->hardware = QStringLiteral("none");
+        }
+    }
+    d->hwActive = hwOk;
+    if (!hwOk) {
+        if (!initSoftwareDecoder(stream)) {
+            return false;
+        }
+        d->videoCodecCtx->pkt_timebase = stream->time_base;
+        d->videoCodecCtx->flags |= AV_CODEC_FLAG_LOW_DELAY | AV_CODEC_FLAG_GLOBAL_HEADER;
+        d->videoCodecCtx->flags2 |= AV_CODEC_FLAG2_FAST;
+        d->videoCodecCtx->thread_count = 0;
+        const int r = avcodec_open2(d->videoCodecCtx, d->videoDecoder, nullptr);
+        if (r < 0) {
+            log(QStringLiteral("open video codec error %1").arg(FFmpegThreadErrorText(r)));
+            d->lastError = r;
+            return false;
+        }
+    }
+
+    const int width = stream->codecpar->width;
+    const int height = stream->codecpar->height;
+    if (width <= 0 || height <= 0) {
+        log(QStringLiteral("find width height error"));
+        d->lastError = AVERROR_INVALIDDATA;
+        return false;
+    }
+    d->videoWidth = width;
+    d->videoHeight = height;
+    d->videoStartTime = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    log(QStringLiteral("其他信息 -> start_time: %1  r_frame_rate: %2  avg_frame_rate: %3")
+            .arg(d->videoStartTime)
+            .arg(stream->r_frame_rate.den ? stream->r_frame_rate.num / stream->r_frame_rate.den : 0)
+            .arg(stream->avg_frame_rate.den ? stream->avg_frame_rate.num / stream->avg_frame_rate.den : 0));
+    const double fps = stream->r_frame_rate.den ? av_q2d(stream->r_frame_rate) : 0.0;
+    if (d->videoFps == 0.0) {
+        d->videoFps = fps;
+    }
+    log(QStringLiteral("视频信息 -> 索引: %1  解码: %2  fps: %3  分辨率: %4*%5")
+            .arg(index)
+            .arg(QString::fromUtf8(d->videoDecoder->name))
+            .arg(fps)
+            .arg(width)
+            .arg(height));
+    emit videoSizeChanged(width, height);
+    notifyWidgetResize();
+    return true;
+}
+
+bool FFmpegThread::initHWDeviceQsv()
+{
+    int r = av_hwdevice_ctx_create(&d->hwDeviceRef, AV_HWDEVICE_TYPE_QSV, "auto", nullptr, 0);
+    if (r < 0) {
+        log(QStringLiteral("open the m_strHardware device error %1").arg(FFmpegThreadErrorText(r)));
+        return false;
+    }
+    d->videoDecoder = avcodec_find_decoder_by_name("h264_qsv");
+    if (!d->videoDecoder) {
+        log(QStringLiteral("video decoder not found"));
+        return false;
+    }
+    d->videoCodecCtx = avcodec_alloc_context3(d->videoDecoder);
+    if (!d->videoCodecCtx) {
+        log(QStringLiteral("avcodec_alloc_context3 error"));
+        return false;
+    }
+    const AVCodecParameters* par = d->formatCtx->streams[d->videoIndex]->codecpar;
+    d->videoCodecCtx->codec_id = AV_CODEC_ID_H264;
+    if (par->extradata_size > 0) {
+        d->videoCodecCtx->extradata =
+            static_cast<uint8_t*>(av_mallocz(size_t(par->extradata_size) + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (!d->videoCodecCtx->extradata) {
+            return false;
+        }
+        memcpy(d->videoCodecCtx->extradata, par->extradata, size_t(par->extradata_size));
+        d->videoCodecCtx->extradata_size = par->extradata_size;
+    }
+    d->videoCodecCtx->opaque = d.get();
+    d->videoCodecCtx->get_format = GetQsvFormat;
+    d->hwPixFmt = AV_PIX_FMT_QSV;
+    return true;
+}
+
+bool FFmpegThread::initHWDeviceOther()
+{
+    // "videotoolbox" names the platform's hardware decoder: VAAPI on the
+    // configured render node here.
+    QString name = getHardware();
+    QByteArray device;
+    if (name == QLatin1String("videotoolbox") || name == QLatin1String("vaapi")) {
+        name = QStringLiteral("vaapi");
+        const QString node = getRenderNode();
+        if (node.isEmpty() || !QFile::exists(node)) {
+            log(QStringLiteral("open the m_strHardware device error %1").arg(QStringLiteral("no render node")));
+            return false;
+        }
+        device = node.toUtf8();
+    }
+    const AVHWDeviceType type = av_hwdevice_find_type_by_name(name.toUtf8().constData());
+    AVPixelFormat format = AV_PIX_FMT_NONE;
+    for (const HwType& t : kHwTypes) {
+        if (type != AV_HWDEVICE_TYPE_NONE && name == QLatin1String(t.name)) {
+            format = t.format;
+        }
+    }
+    d->hwPixFmt = format;
+    if (format == AV_PIX_FMT_NONE) {
+        log(QStringLiteral("cannot support m_strHardware"));
+        return false;
+    }
+    d->videoCodecCtx = avcodec_alloc_context3(d->videoDecoder);
+    if (!d->videoCodecCtx) {
+        log(QStringLiteral("avcodec_alloc_context3 error"));
+        return false;
+    }
+    if (avcodec_parameters_to_context(d->videoCodecCtx, d->formatCtx->streams[d->videoIndex]->codecpar) < 0) {
+        log(QStringLiteral("avcodec_parameters_to_context error"));
+        return false;
+    }
+    d->videoCodecCtx->opaque = d.get();
+    d->videoCodecCtx->get_format = GetHwFormat;
+    AVBufferRef* ref = nullptr;
+    const int r = av_hwdevice_ctx_create(&ref, type, device.isEmpty() ? nullptr : device.constData(), nullptr, 0);
+    if (r < 0) {
+        log(QStringLiteral("open the m_strHardware device error %1").arg(FFmpegThreadErrorText(r)));
+        return false;
+    }
+    d->videoCodecCtx->hw_device_ctx = av_buffer_ref(ref);
+    av_buffer_unref(&ref);
+    return d->videoCodecCtx->hw_device_ctx != nullptr;
+}
+
+// Decode thread, for each packet of the video stream.
+void FFmpegThread::decodeVideo(AVPacket* packet)
+{
+    if (!packet) {
+        return;
+    }
+    if (d->videoStartTime > 1000000 && packet->pts != AV_NOPTS_VALUE) {
+        packet->pts -= d->videoStartTime;
+        packet->dts = packet->pts;
+    }
+    if (d->useSync) {
+        if (AVPacket* clone = av_packet_clone(packet)) {
+            videoSync->append(clone);
+        }
+        return;
+    }
+    decodeVideo1(packet);
+    if (d->imageFlag != ImageFlag_RealTime) {
+        pace(packet, d->videoIndex);
+    }
+}
+
+// Sleeps until the packet's time counted from the start of the run when
+// that lies 1 µs to 1 s ahead.
+void FFmpegThread::pace(const AVPacket* packet, int streamIndex)
+{
+    int64_t t = packet->dts != AV_NOPTS_VALUE ? packet->dts : (packet->pts != AV_NOPTS_VALUE ? packet->pts : 0);
+    const AVRational tb = streamIndex == d->videoIndex ? d->videoTimeBase : d->audioTimeBase;
+    if (tb.num <= 0 || tb.den <= 0) {
+        return;
+    }
+    t = av_rescale_q(t, tb, AVRational{1, 1000000});
+    const int64_t delay = d->startTime + t - av_gettime();
+    if (delay >= 1 && delay <= 999999) {
+        av_usleep(unsigned(delay));
+    }
+}
+
+// One packet through the decoder (decode thread or video pacing thread).
+void FFmpegThread::decodeVideo1(AVPacket* packet)
+{
+    if (!d->videoCodecCtx || !d->swFrame) {
+        return;
+    }
+    int forced = d->forcedErrors.load();
+    while (forced > 0 && !d->forcedErrors.compare_exchange_weak(forced, forced - 1)) {
+    }
+    if (forced > 0) {
+        decodeVideo2(packet, AVERROR(EINVAL));
+        return;
+    }
+
+    int result = 0;
+    if (!d->hwActive) {
+        result = avcodec_send_packet(d->videoCodecCtx, packet);
+        if (result < 0) {
+            return;
+        }
+        AVFrame* frame = d->hwFrame;  // scratch in software decoding
+        bool got = false;
+        for (;;) {
+            const int r = avcodec_receive_frame(d->videoCodecCtx, frame);
+            if (r < 0) {
+                result = got ? 0 : r;
+                break;
+            }
+            av_frame_unref(d->swFrame);
+            av_frame_move_ref(d->swFrame, frame);
+            got = true;
+        }
+        if (got) {
+            d->swFrameValid = true;
+        }
+    } else {
+        result = avcodec_send_packet(d->videoCodecCtx, packet);
+        if (result < 0) {
+            log(QStringLiteral("Error during decoding"));
+            decodeVideo2(packet, result);
+            return;
+        }
+        for (;;) {
+            const int r = avcodec_receive_frame(d->videoCodecCtx, d->hwFrame);
+            if (r >= 0 && d->hwFrame->data[0] && d->hwFrame->data[1] && d->hwFrame->data[2] &&
+                d->hwFrame->format != d->hwPixFmt) {
+                // Planar pictures in system memory instead of surfaces.
+                av_frame_unref(d->hwFrame);
+                result = -1;
+                break;
+            }
+            if (r == AVERROR_EOF || r == AVERROR(EAGAIN)) {
+                result = 1;
+                break;
+            }
+            if (r < 0) {
+                log(QStringLiteral("Error during decoding"));
+                result = 1;
+                break;
+            }
+            av_frame_unref(d->swFrame);
+            const int t = av_hwframe_transfer_data(d->swFrame, d->hwFrame, 0);
+            av_frame_unref(d->hwFrame);
+            if (t < 0) {
+                log(QStringLiteral("Error transferring the data to system memory"));
+                av_frame_unref(d->swFrame);
+                d->swFrameValid = false;
+                result = t;
+                break;
+            }
+            d->swFrameValid = true;
+        }
+    }
+    d->lastResult = result;
+    decodeVideo2(packet, result);
+}
+
+void FFmpegThread::decodeVideo2(AVPacket* packet, int result)
+{
+    if (result < 0) {
+        msleep(1);
+        countDecodeFailure();
+        return;
+    }
+    d->decodeErrorCount = 0;
+    const int count = ++d->frameCount;
+    if (count != d->interval) {
+        if (count > d->interval) {
+            d->frameCount = 0;
+        }
+        msleep(1);
+        return;
+    }
+    d->frameCount = 0;
+
+    if (d->saveMp4) {
+        saveFileMp4(packet);
+    } else {
+        saveFileH264(packet);
+    }
+
+    if (d->saveFile && d->saveInterval == 0) {
+        bool reached = false;
+        {
+            QMutexLocker locker(&d->textMutex);
+            if (d->saveTime.date().year() != 1970 && d->saveTime < QDateTime::currentDateTime()) {
+                d->saveTime = QDateTime::fromString(QStringLiteral("1970-01-01 00:00:00"),
+                                                    QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                reached = true;
+            }
+        }
+        if (reached) {
+            QMetaObject::invokeMethod(this, "stopSave", Qt::QueuedConnection);
+        }
+    }
+
+    if (d->isSnap || d->callback) {
+        decodeImage();
+    } else if (d->swFrameValid) {
+        emit receiveFrame(d->swFrame);
+    }
+}
+
+// Converts the current picture into a new image of the picture's own size
+// and format (the scaler follows every change) and emits it.
+void FFmpegThread::decodeImage()
+{
+    AVFrame* frame = d->swFrame;
+    if (!d->swFrameValid || !frame || !frame->data[0] || frame->width <= 0 || frame->height <= 0 ||
+        frame->format < 0) {
+        d->isSnap = false;
+        return;
+    }
+    const int width = frame->width;
+    const int height = frame->height;
+    const int imageFlag = d->imageFlag;
+    const int scaler = imageFlag == ImageFlag_Bilinear  ? SWS_BILINEAR
+                       : imageFlag == ImageFlag_Bicubic ? SWS_BICUBIC
+                                                        : SWS_FAST_BILINEAR;
+    d->swsCtx = sws_getCachedContext(d->swsCtx, width, height, AVPixelFormat(frame->format), width, height,
+                                     AV_PIX_FMT_BGRA, scaler, nullptr, nullptr, nullptr);
+    if (!d->swsCtx) {
+        d->isSnap = false;
+        return;
+    }
+    if (width != d->swsWidth || height != d->swsHeight) {
+        const bool first = d->swsWidth == 0;
+        d->swsWidth = width;
+        d->swsHeight = height;
+        if (width != d->videoWidth || height != d->videoHeight) {
+            d->videoWidth = width;
+            d->videoHeight = height;
+            if (!first) {
+                log(QStringLiteral("视频信息 -> 分辨率: %1*%2").arg(width).arg(height));
+            }
+            emit videoSizeChanged(width, height);
+            notifyWidgetResize();
+        }
+    }
+    d->swsFormat = frame->format;
+
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull()) {
+        d->isSnap = false;
+        return;
+    }
+    uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
+    int dstLines[4] = {int(image.bytesPerLine()), 0, 0, 0};
+    if (sws_scale(d->swsCtx, frame->data, frame->linesize, 0, height, dst, dstLines) <= 0) {
+        d->isSnap = false;
+        return;
+    }
+
+    if (!d->rotateRead && d->rotate <= 0 && d->formatCtx && d->videoIndex >= 0) {
+        d->rotateRead = true;
+        const AVDictionaryEntry* e =
+            av_dict_get(d->formatCtx->streams[d->videoIndex]->metadata, "rotate", nullptr, 0);
+        if (e && e->value) {
+            d->rotate = atoi(e->value);
+        }
+    }
+    const int rotate = d->rotate;
+    if (rotate > 0) {
+        QTransform transform;
+        transform.rotate(rotate);
+        image = image.transformed(transform, Qt::SmoothTransformation);
+    }
+
+    if (d->isSnap) {
+        emit snapImage(image);
+    } else {
+        emit receiveImage(image);
+    }
+    d->isSnap = false;
+}
