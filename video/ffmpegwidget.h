@@ -489,6 +489,7 @@ private:
     void stopThread();
     void replaceThread();
     void makeThread();
+    void ensureRenderers();
     // Applies a pass-through setting now and keeps it for a replacement
     // thread.
     void keepSetting(const char* name, std::function<void(FFmpegThread*)> apply);
@@ -557,7 +558,7 @@ private:
     QTimer* timerUpdate = nullptr;
     QTimer* openTimer = nullptr;     // a delayed open(); close() cancels it
     QWidget* paintWidget = nullptr;
-    YuvWidget* yuvWidget = nullptr;
+    YuvWidget* yuvWidget = nullptr;   // made when raw frames are first shown
     Nv12Widget* nv12Widget = nullptr;
     QWidget* flowPanel = nullptr;
     QWidget* parentWindow = nullptr;
@@ -576,6 +577,7 @@ private:
     int lastChannelId = 1;
     int playedStreamId = 0;           // stream of the address that played; 0 none
     bool lastStreamIdSetSince = false;
+    bool runOnlyAudio = false;        // the running input has no video
 
     bool copyImage = false;
     bool checkLive = false;

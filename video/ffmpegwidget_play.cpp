@@ -11,7 +11,12 @@
 #include <QDir>
 #include <QEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
 
 
 // ---------------------------------------------------------------------------
@@ -22,13 +27,24 @@ void FFmpegWidget::initThread()
     isDrag = false;
     makeThread();
 
+    paintWidget = new QWidget(this);
+    paintWidget->installEventFilter(this);
+    parentWindow = nullptr;
+}
+
+void FFmpegWidget::ensureRenderers()
+{
+    // Made when raw frames are first shown: an OpenGL child switches the
+    // whole window to composed painting, which only the raw path needs.
+    if (yuvWidget)
+        return;
     yuvWidget = new YuvWidget(this);
     yuvWidget->hide();
     nv12Widget = new Nv12Widget(this);
     nv12Widget->hide();
-    paintWidget = new QWidget(this);
-    paintWidget->installEventFilter(this);
-    parentWindow = nullptr;
+    paintWidget->raise();
+    flowPanel->raise();
+    placeRenderers();
 }
 
 void FFmpegWidget::keepSetting(const char* name, std::function<void(FFmpegThread*)> apply)
@@ -44,8 +60,7 @@ void FFmpegWidget::stopThread()
 {
     if (!thread->isRunning())
         return;
-    thread->stop();
-    if (thread->wait(kCloseWaitMs))
+    if (thread->stopWait(kCloseWaitMs))
         return;
     replaceThread();
 }
@@ -56,15 +71,7 @@ void FFmpegWidget::replaceThread()
     // reaches this widget any more, and it is deleted once it has ended.
     FFmpegThread* old = thread;
     disconnect(old, nullptr, this, nullptr);
-    old->setParent(nullptr);
-    auto dispose = [old] {
-        old->wait(1000);  // it has left run(); only its last steps remain
-        old->deleteLater();
-    };
-    connect(old, &QThread::finished, old, dispose, Qt::QueuedConnection);
-    if (old->isFinished())
-        QTimer::singleShot(0, old, dispose);
-
+    old->deleteWhenFinished();
     makeThread();
     for (const QByteArray& key : settingOrder)
         settings.value(key)(thread);
@@ -90,7 +97,27 @@ void FFmpegWidget::makeThread()
     connect(thread, &FFmpegThread::filePositionReceive, this, &FFmpegWidget::filePositionReceive);
     connect(thread, &FFmpegThread::fileVolumeReceive, this, &FFmpegWidget::fileVolumeReceive);
     connect(thread, &FFmpegThread::receiveFrame, this, &FFmpegWidget::receiveFrame);
-    connect(thread, &FFmpegThread::receiveFrame, this, &FFmpegWidget::updateFrame);
+    // A raw frame stays the thread's: it is referenced on the decode thread
+    // and the reference is shown (and released) on the GUI thread.
+    connect(
+        thread, &FFmpegThread::receiveFrame, this,
+        [this](AVFrame* frame) {
+            AVFrame* own = frame ? av_frame_clone(frame) : nullptr;
+            if (!own)
+                return;
+            QMetaObject::invokeMethod(
+                this,
+                [this, own] {
+                    AVFrame* f = own;
+                    updateFrame(f);
+                    av_frame_free(&f);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
+    // The picture size became known or changed: the window frame lays the
+    // widget out again.
+    connect(thread, &FFmpegThread::videoSizeChanged, this, &FFmpegWidget::triggerResizeEvent);
 }
 
 // ---------------------------------------------------------------------------
@@ -113,6 +140,7 @@ void FFmpegWidget::open()
     }
     if (thread->isRunning())
         return;
+    runOnlyAudio = false;
     thread->play();
     thread->start();
     if (checkLive)
@@ -123,8 +151,7 @@ void FFmpegWidget::open()
 void FFmpegWidget::close()
 {
     openTimer->stop();
-    if (checkLive)
-        timerCheck->stop();
+    timerCheck->stop();
     stopThread();
     stateText.clear();
     image = QImage();
@@ -382,9 +409,11 @@ void FFmpegWidget::playStart()
                          : 0;
     lastStreamIdSetSince = false;
 
-    if (thread->getOnlyAudio() || thread->getCallback())
+    runOnlyAudio = thread->getOnlyAudio();
+    if (runOnlyAudio || thread->getCallback())
         return;
     // Raw frames: the renderers show them.
+    ensureRenderers();
     timerUpdate->start();
     if (thread->getHardware() == QLatin1String("none"))
         yuvWidget->show();
@@ -409,9 +438,11 @@ void FFmpegWidget::playError()
 
 void FFmpegWidget::playFinsh()
 {
-    if (thread->getOnlyAudio() || isDrag)
+    // (The thread has released its streams by now: whether the run had
+    // video was noted when it started.)
+    if (runOnlyAudio || isDrag)
         return;
-    if (thread->getCallback()) {
+    if (thread->getCallback() || !yuvWidget) {
         image = QImage();
     } else {
         image = QImage();
@@ -446,7 +477,7 @@ void FFmpegWidget::updateImage(const QImage& picture)
 
 void FFmpegWidget::updateFrame(AVFrame* frame)
 {
-    if (!drawImage || property("isPause").toBool() || !frame)
+    if (!drawImage || property("isPause").toBool() || !frame || !yuvWidget)
         return;
     if (!yuvWidget->isVisible() && !nv12Widget->isVisible())
         return;

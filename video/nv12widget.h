@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
 struct AVFrame;
 
 // Draws one decoded NV12 picture: an 8-bit Y plane and one interleaved U/V
@@ -69,6 +71,7 @@ private:
     void initParamete();
     void deleteTextures();
     void releaseHeldFrame();
+    void cleanupGL();
 
     int m_width = 0;
     int m_height = 0;
@@ -79,7 +82,7 @@ private:
     QString m_vertexShader;
     QString m_fragmentShader;
     QOpenGLBuffer m_vertexBuffer;
-    QOpenGLShaderProgram m_program;
+    std::unique_ptr<QOpenGLShaderProgram> m_program;  // one per context
     GLuint m_textureY = 0;
     GLuint m_textureUV = 0;
     QFile m_file;

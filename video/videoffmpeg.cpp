@@ -1,5 +1,6 @@
 #include "videoffmpeg.h"
 
+#include "ffmpegthread.h"
 #include "ffmpegwidget.h"
 
 #include <QCoreApplication>
@@ -34,7 +35,11 @@ VideoFFmpeg* VideoFFmpeg::Instance()
     return g_instance;
 }
 
-VideoFFmpeg::VideoFFmpeg() : QObject(nullptr) {}
+VideoFFmpeg::VideoFFmpeg() : QObject(nullptr)
+{
+    // A decode thread whose decoding keeps failing asks for the change here.
+    FFmpegThread::setSoftwareRestartHandler([](FFmpegThread*) { VideoFFmpeg::Instance()->restart2CPUDecode(); });
+}
 
 void VideoFFmpeg::setFrames(const QList<QPointer<QWidget>>& frames)
 {

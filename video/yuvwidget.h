@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
 struct AVFrame;
 
 // Draws one decoded picture of three separate 8-bit planes Y, U and V: 4:2:0
@@ -83,6 +85,7 @@ private:
     void initParamete();
     void deleteTextures();
     void releaseHeldFrame();
+    void cleanupGL();
 
     bool m_yuyv = false;
     int m_width = 0;
@@ -95,7 +98,7 @@ private:
     uint m_linesizeV = 0;
     QString m_vertexShader;
     QString m_fragmentShader;
-    QOpenGLShaderProgram m_program;
+    std::unique_ptr<QOpenGLShaderProgram> m_program;  // one per context
     GLuint m_textureY = 0;
     GLuint m_textureU = 0;
     GLuint m_textureV = 0;

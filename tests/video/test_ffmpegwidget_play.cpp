@@ -4,6 +4,7 @@
 // the picture path, the state texts, a bounded close, full screen, the
 // floating panel, drops, the decoder change through the window manager and
 // the stream a reconnect continues on.
+#include "video/ffmpegthread.h"
 #include "video/ffmpegwidget.h"
 #include "video/rtspurlconfig.h"
 #include "video/videoffmpeg.h"
@@ -17,19 +18,32 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <atomic>
+#include <ostream>
 #include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
+
+// Values in test messages as text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QColor& color, std::ostream* os)
+{
+    *os << color.name(QColor::HexArgb).toStdString();
+}
 
 namespace {
 
@@ -201,6 +215,14 @@ TEST_F(PlayTest, OpensAFileAndPaintsItsPicture)
     const QImage shown = w->grab().toImage();
     EXPECT_TRUE(IsRed(Center(shown))) << Center(shown).name().toStdString();
     EXPECT_TRUE(IsRed(shown.pixelColor(5, 5))) << "fillImage: the picture fills the widget";
+    // A snapshot while pictures are shown is the shown picture, saved at once.
+    QTemporaryDir snaps;
+    const QString snapFile = snaps.filePath("snap.jpg");
+    w->snap(snapFile);
+    const QImage saved(snapFile);
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), QSize(320, 240));
+    EXPECT_TRUE(IsRed(Center(saved)));
 
     QElapsedTimer t;
     t.start();
@@ -304,12 +326,62 @@ TEST_F(PlayTest, CloseIsBoundedWhileTheInputHangs)
     w->close();
 }
 
+// The liveness check (every 8 s while checkLive is set) reopens the same
+// address once no packet was read for timeout whole seconds.
+TEST_F(PlayTest, LivenessCheckReopensASilentStream)
+{
+    auto checkTimer = [&]() -> QTimer* {
+        for (QTimer* t : w->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+            if (t->interval() == 8000)
+                return t;
+        return nullptr;
+    };
+    ASSERT_NE(checkTimer(), nullptr);
+    struct Case
+    {
+        bool checkLive;
+        int timeout;
+        bool reopens;
+    };
+    // Without checkLive (the default) the check never runs.
+    {
+        RtspPeer silent(true);
+        w->setUrl(silent.url());
+        w->open();
+        EXPECT_FALSE(checkTimer()->isActive());
+        w->close();
+    }
+    const Case cases[] = {{true, 1, true}, {true, 20, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "checkLive " << c.checkLive << ", timeout " << c.timeout);
+        RtspPeer silent(true);
+        w->setCheckLive(c.checkLive);
+        w->setTimeout(c.timeout);
+        w->setUrl(silent.url());
+        w->open();
+        EXPECT_EQ(checkTimer()->isActive(), c.checkLive);
+        ASSERT_TRUE(WaitFor([&] { return silent.connections == 1; }, 5000));
+        QTest::qWait(1200);
+        QMetaObject::invokeMethod(w.get(), "checkVideo");  // a tick of the check
+        if (c.reopens) {
+            EXPECT_TRUE(WaitFor([&] { return silent.connections == 2; }, 5000)) << "reopened after 100 ms";
+            EXPECT_EQ(w->getUrl(), silent.url()) << "on the same address";
+        } else {
+            QTest::qWait(500);
+            EXPECT_EQ(silent.connections, 1);
+        }
+        w->close();
+        EXPECT_FALSE(checkTimer()->isActive());
+    }
+}
+
 // ---- Full screen ----------------------------------------------------------------------
 
 TEST_F(PlayTest, FullScreenByDoubleClickAndKeys)
 {
     const QString url = BuildStreamUrl("admin", "secret", "127.0.0.1", ClosedPort(), 1, 2);
     enum Leave { ByDoubleClick, ByEscape };
+    enum Editor { NoEditor, Polygon, Grid, Rectangle, EditingOff };
     struct Case
     {
         const char* what;
@@ -319,6 +391,7 @@ TEST_F(PlayTest, FullScreenByDoubleClickAndKeys)
         QString url;
         bool switches;
         Leave leave;
+        Editor editor = NoEditor;
     };
     const Case cases[] = {
         {"double click, back by double click", true, false, Qt::LeftButton, url, true, ByDoubleClick},
@@ -327,6 +400,10 @@ TEST_F(PlayTest, FullScreenByDoubleClickAndKeys)
         {"the frame handles it", true, true, Qt::LeftButton, url, false, ByEscape},
         {"right button", true, false, Qt::RightButton, url, false, ByEscape},
         {"no address", true, false, Qt::LeftButton, QString(), false, ByEscape},
+        {"the polygon editor takes it", true, false, Qt::LeftButton, url, false, ByEscape, Polygon},
+        {"the motion grid takes it", true, false, Qt::LeftButton, url, false, ByEscape, Grid},
+        {"the rectangle editor lets it through", true, false, Qt::LeftButton, url, true, ByDoubleClick, Rectangle},
+        {"editing switched off", true, false, Qt::LeftButton, url, false, ByEscape, EditingOff},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -339,6 +416,10 @@ TEST_F(PlayTest, FullScreenByDoubleClickAndKeys)
         video->setDBClickFullWndFlag(c.dbClick);
         video->setWindowDelegate(c.delegate);
         video->setUrl(c.url);
+        video->setDrawPolygonStatus(c.editor == Polygon);
+        video->setDrawMDFlag(c.editor == Grid);
+        video->setDrawMaskFlag(c.editor == Rectangle);
+        video->SetDrawAreaStatus(c.editor != EditingOff);
         const QRect before = video->geometry();
 
         Key(video, Qt::Key_Escape);
@@ -353,6 +434,7 @@ TEST_F(PlayTest, FullScreenByDoubleClickAndKeys)
             EXPECT_EQ(video->getUrl(), c.url);
             continue;
         }
+        EXPECT_EQ(video->geometry(), video->screen()->geometry());
         EXPECT_EQ(RtspUrlConfig(video->getUrl()).getStream(), 1) << "the main stream";
         EXPECT_EQ(video->getBgText(), FFmpegWidget::tr("Loading..."));
 
@@ -389,6 +471,34 @@ TEST_F(PlayTest, FullScreenPausesTheOtherWindows)
     EXPECT_FALSE(b->property("isPause").toBool());
     a->close();
     b->close();
+}
+
+// A window frame: it lays its video widget out again on this signal.
+class Frame : public QWidget
+{
+    Q_OBJECT
+signals:
+    void TriggerResizeEvent();
+};
+
+TEST_F(PlayTest, PictureSizeReachesTheWindowFrame)
+{
+    Frame frame;
+    auto* video = new FFmpegWidget(&frame);
+    video->setParentWindow(&frame);
+    EXPECT_EQ(video->getParentWindow(), &frame);
+    QSignalSpy resize(&frame, &Frame::TriggerResizeEvent);
+    // From any thread: raised on the frame's thread.
+    std::thread other([video] { video->triggerResizeEvent(); });
+    other.join();
+    EXPECT_TRUE(WaitFor([&] { return resize.count() == 1; }, 2000));
+    // The decode thread reports the picture size when it opens the stream.
+    video->setUrl(Media::Get().redClip());
+    video->open();
+    EXPECT_TRUE(WaitFor([&] { return resize.count() >= 2; }, 10000));
+    EXPECT_EQ(video->getVideoWidth(), 320);
+    EXPECT_EQ(video->getVideoHeight(), 240);
+    video->close();
 }
 
 // ---- Floating panel ----------------------------------------------------------------
@@ -432,7 +542,9 @@ TEST_F(PlayTest, ADroppedFilePlays)
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(Media::Get().redClip())});
     QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w.get(), &drop);
+    // Delivered as the platform's drop would be (QApplication passes a drop
+    // on only while a drag of its own runs).
+    static_cast<QObject*>(w.get())->event(&drop);
     ASSERT_EQ(dragged.count(), 1);
     EXPECT_EQ(dragged.at(0).at(0).toString(), Media::Get().redClip());
     EXPECT_EQ(w->getUrl(), Media::Get().redClip());
@@ -454,42 +566,61 @@ void CountThreadWarnings(QtMsgType type, const QMessageLogContext& context, cons
         g_previousHandler(type, context, text);
 }
 
+// A window whose decoding keeps failing is closed on the GUI thread and
+// reopens with software decoding; the other window plays on. The request
+// comes from the failing decode thread itself, or from any other thread.
 TEST_F(PlayTest, DecoderChangeFromAnotherThreadReopensOnlyTheMarkedWindow)
 {
-    QWidget frameA, frameB;
-    auto* a = new FFmpegWidget(&frameA);
-    auto* b = new FFmpegWidget(&frameB);
-    VideoFFmpeg::Instance()->setWidgets(QList<QWidget*>{&frameA, &frameB});
-    QSignalSpy startedA(a, &FFmpegWidget::receivePlayStart), finishedA(a, &FFmpegWidget::receivePlayFinsh);
-    QSignalSpy startedB(b, &FFmpegWidget::receivePlayStart), finishedB(b, &FFmpegWidget::receivePlayFinsh);
-    for (FFmpegWidget* v : {a, b}) {
-        v->setUrl(Media::Get().redClip());
-        v->setPlayRepeat(true);
-        v->setHardware("videotoolbox");
-        v->setCPUDecoder(false);
-        v->open();
+    enum Source { DecodeThread, OtherThread };
+    for (Source source : {DecodeThread, OtherThread}) {
+        SCOPED_TRACE(source == DecodeThread ? "the decode thread's own request" : "a request from another thread");
+        QWidget frameA, frameB;
+        auto* a = new FFmpegWidget(&frameA);
+        auto* b = new FFmpegWidget(&frameB);
+        frameA.show();
+        frameB.show();
+        VideoFFmpeg::Instance()->setWidgets(QList<QWidget*>{&frameA, &frameB});
+        QSignalSpy startedA(a, &FFmpegWidget::receivePlayStart), finishedA(a, &FFmpegWidget::receivePlayFinsh);
+        QSignalSpy startedB(b, &FFmpegWidget::receivePlayStart), finishedB(b, &FFmpegWidget::receivePlayFinsh);
+        for (FFmpegWidget* v : {a, b}) {
+            v->setUrl(Media::Get().redClip());
+            v->setPlayRepeat(true);
+            v->setHardware("videotoolbox");
+            v->setCPUDecoder(false);
+            v->open();
+        }
+        ASSERT_TRUE(WaitFor([&] { return startedA.count() == 1 && startedB.count() == 1; }, 10000));
+        // The platform's hardware decoder, or software where the machine
+        // has none.
+        const QString hardwareB = b->getHardware();
+
+        g_threadWarnings = 0;
+        g_previousHandler = qInstallMessageHandler(CountThreadWarnings);
+        if (source == DecodeThread) {
+            a->getThread()->forceDecodeErrors(30);
+        } else {
+            a->setChangeHardwareName("none");
+            a->setChangeHardwareFlag(true);
+            std::thread other([] { VideoFFmpeg::Instance()->restart2CPUDecode(); });
+            other.join();
+        }
+        const bool reopened = WaitFor([&] { return startedA.count() == 2; }, 15000);
+        qInstallMessageHandler(g_previousHandler);
+        EXPECT_TRUE(reopened) << "the marked window reopens";
+
+        EXPECT_EQ(finishedA.count(), 1);
+        EXPECT_EQ(a->getHardware(), QString("none"));
+        EXPECT_FALSE(a->getChangeHardwareFlag());
+        EXPECT_TRUE(a->getCPUDecoder());
+        EXPECT_TRUE(a->getIsPlaying());
+        EXPECT_EQ(finishedB.count(), 0) << "an unmarked window plays on";
+        EXPECT_EQ(startedB.count(), 1);
+        EXPECT_EQ(b->getHardware(), hardwareB) << "its decoder stays";
+        EXPECT_EQ(g_threadWarnings.load(), 0) << "nothing of a widget is touched off the GUI thread";
+        VideoFFmpeg::Instance()->setWidgets(QList<QWidget*>());
+        a->close();
+        b->close();
     }
-    ASSERT_TRUE(WaitFor([&] { return startedA.count() == 1 && startedB.count() == 1; }, 10000));
-
-    g_threadWarnings = 0;
-    g_previousHandler = qInstallMessageHandler(CountThreadWarnings);
-    a->setChangeHardwareName("none");
-    a->setChangeHardwareFlag(true);
-    std::thread decodeThread([] { VideoFFmpeg::Instance()->restart2CPUDecode(); });
-    decodeThread.join();
-    EXPECT_TRUE(WaitFor([&] { return startedA.count() == 2; }, 10000)) << "the marked window reopens";
-    qInstallMessageHandler(g_previousHandler);
-
-    EXPECT_EQ(finishedA.count(), 1);
-    EXPECT_EQ(a->getHardware(), QString("none"));
-    EXPECT_FALSE(a->getChangeHardwareFlag());
-    EXPECT_TRUE(a->getCPUDecoder());
-    EXPECT_EQ(finishedB.count(), 0) << "an unmarked window plays on";
-    EXPECT_EQ(startedB.count(), 1);
-    EXPECT_FALSE(b->getCPUDecoder()) << "its hardware decoder stays";
-    EXPECT_EQ(g_threadWarnings.load(), 0) << "nothing of a widget is touched off the GUI thread";
-    a->close();
-    b->close();
 }
 
 // ---- Reconnect stream ------------------------------------------------------------------
@@ -535,3 +666,5 @@ TEST_F(PlayTest, ReconnectKeepsTheStreamThatPlayed)
 }
 
 }  // namespace
+
+#include "test_ffmpegwidget_play.moc"
