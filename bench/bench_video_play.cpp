@@ -1,0 +1,463 @@
+// The video player (FFmpegWidget with its decode thread) on a simulated
+// camera's RTSP stream, against FFmpeg's own tools on the same stream in the
+// same run:
+//
+//   flock /tmp/vantrel-lab.lock tools/lab/lab run --cameras 1 --rtsp 1 -- \
+//     xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+//     env QT_QPA_PLATFORM=xcb build/bench/bench_video_play [seconds [rounds [reconnects]]]
+//
+// 1. CPU: one 960x540 window playing the main stream (1920x1080, 25 fps) for
+//    the given seconds (default 30), counted from its first picture: this
+//    process's user + system time (getrusage) as % of one core, and per
+//    thread (/proc/self/task/<id>/stat: the GUI thread paints, the decode
+//    thread reads, decodes and converts, the decoder's own worker threads
+//    decode); against `ffmpeg -threads 1 -rtsp_transport tcp -i <url> -an
+//    -f null -` for as long (its CPU from wait4's rusage of the child).
+//    Where the time goes: the conversion of one picture (sws_scale of a
+//    1920x1080 YUV 4:2:0 picture to BGRA, fast bilinear, as the decode
+//    thread converts) is timed on its own and multiplied by the pictures
+//    shown.
+// 2. Time to the first picture (median of the rounds, default 10): ours
+//    from open() until the widget painted the first picture (the paint
+//    event of its drawing surface after the first delivered picture);
+//    ffplay `-fflags nobuffer -an -t 0.04 -autoexit -vf showinfo` (-t of
+//    one frame at 25 fps) from its start until its showinfo filter reports
+//    the first picture (the picture has left the decoder and goes to the
+//    display queue; ffplay is then killed: on a live stream -t and
+//    -autoexit never end it, they wait for an end of file that does not
+//    come). Its process start-up is included, ours is not (the widget
+//    exists before open()). And `ffmpeg -frames:v 1 -f null -` from start
+//    to exit (no display at all).
+// 3. Memory: RSS after the first open (playing 3 s) and after the given
+//    reconnects (default 100: open, first picture, close), and the threads
+//    and open descriptors before and after.
+//
+// Only inside the test network: anywhere else it prints "skipped" and exits 0.
+#include "bench_util.h"
+#include "lab_util.h"
+
+#include "video/ffmpegwidget.h"
+#include "video/rtspurlconfig.h"
+
+extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/pixfmt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QImage>
+#include <QTest>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Reference processes
+
+struct ChildRun
+{
+    double wallS = -1;    // start to exit
+    double markerS = -1;  // start to the first line of its error output that holds the marker
+    double cpuS = -1;     // user + system of the child (and its children)
+    int status = -1;      // exit status, -1 when killed or not started
+    bool timedOut = false;
+};
+
+// Runs argv (found on PATH) for at most timeoutS (then SIGKILL); its wall
+// time and CPU time from wait4. With a marker, its error output is read and
+// the child is killed once a line holding the marker came (its time is
+// markerS); other output goes to /dev/null.
+ChildRun runChild(const std::vector<std::string>& argv, double timeoutS, const char* marker = nullptr)
+{
+    ChildRun run;
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    int pipeFds[2] = {-1, -1};
+    if (marker && ::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (marker)
+        ::posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    else
+        ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const auto start = bench::Clock::now();
+    const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (marker)
+        ::close(pipeFds[1]);
+    if (rc != 0) {
+        if (marker)
+            ::close(pipeFds[0]);
+        return run;
+    }
+    const auto deadline = start + std::chrono::duration<double>(timeoutS);
+    std::string text;
+    int status = 0;
+    rusage usage{};
+    for (;;) {
+        if (marker && pipeFds[0] >= 0) {
+            pollfd p{pipeFds[0], POLLIN, 0};
+            if (::poll(&p, 1, 1) > 0) {
+                char buffer[4096];
+                const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+                if (n <= 0) {
+                    ::close(pipeFds[0]);
+                    pipeFds[0] = -1;
+                } else {
+                    text.append(buffer, std::size_t(n));
+                    if (run.markerS < 0 && text.find(marker) != std::string::npos) {
+                        run.markerS = bench::seconds(start, bench::Clock::now());
+                        ::kill(pid, SIGKILL);
+                    }
+                }
+            }
+        } else {
+            ::usleep(500);
+        }
+        const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
+        if (done == pid)
+            break;
+        if (bench::Clock::now() > deadline && !run.timedOut) {
+            run.timedOut = true;
+            ::kill(pid, SIGKILL);
+        }
+    }
+    if (marker && pipeFds[0] >= 0)
+        ::close(pipeFds[0]);
+    run.wallS = bench::seconds(start, bench::Clock::now());
+    run.cpuS = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+               + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// ---------------------------------------------------------------------------
+// This process's threads
+
+struct ThreadCpu
+{
+    std::string name;
+    double cpuS = 0;
+};
+
+// CPU seconds (utime + stime) of every thread of this process by id.
+std::map<int, ThreadCpu> threadsCpu()
+{
+    std::map<int, ThreadCpu> out;
+    const double tick = double(::sysconf(_SC_CLK_TCK));
+    DIR* dir = ::opendir("/proc/self/task");
+    if (!dir)
+        return out;
+    while (dirent* e = ::readdir(dir)) {
+        const int tid = std::atoi(e->d_name);
+        if (tid <= 0)
+            continue;
+        std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t open = text.find('(');
+        const std::size_t close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        std::istringstream fields(text.substr(close + 1));
+        std::vector<std::string> v;
+        std::string f;
+        while (fields >> f)
+            v.push_back(f);
+        if (v.size() <= 12)
+            continue;
+        out[tid] = {text.substr(open + 1, close - open - 1),
+                    (std::atof(v[11].c_str()) + std::atof(v[12].c_str())) / tick};
+    }
+    ::closedir(dir);
+    return out;
+}
+
+int entries(const char* folder)
+{
+    return int(QDir(QString::fromLatin1(folder))
+                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                   .size());
+}
+
+// ---------------------------------------------------------------------------
+// The conversion of one picture, alone
+
+double conversionUs(int width, int height, int rounds)
+{
+    SwsContext* sws = ::sws_getContext(width, height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_BGRA,
+                                       SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    if (!sws)
+        return -1;
+    std::vector<uint8_t> yuv(std::size_t(width * height * 3 / 2), 0x80);
+    for (std::size_t i = 0; i < yuv.size(); ++i)
+        yuv[i] = uint8_t((i * 7) ^ (i >> 5));
+    std::vector<uint8_t> bgra(std::size_t(width * height * 4));
+    const uint8_t* src[4] = {yuv.data(), yuv.data() + width * height,
+                             yuv.data() + width * height + width * height / 4, nullptr};
+    const int srcStride[4] = {width, width / 2, width / 2, 0};
+    uint8_t* dst[4] = {bgra.data(), nullptr, nullptr, nullptr};
+    const int dstStride[4] = {width * 4, 0, 0, 0};
+    std::vector<double> times;
+    for (int r = 0; r < rounds; ++r) {
+        const auto a = bench::Clock::now();
+        ::sws_scale(sws, src, srcStride, 0, height, dst, dstStride);
+        times.push_back(bench::seconds(a, bench::Clock::now()) * 1e6);
+    }
+    ::sws_freeContext(sws);
+    return bench::median(times);
+}
+
+// ---------------------------------------------------------------------------
+// Our window
+
+// Counts the pictures the widget received and notes the first paint of its
+// drawing surface after the first picture.
+class Watch : public QObject
+{
+public:
+    explicit Watch(FFmpegWidget* w) : m_widget(w)
+    {
+        QObject::connect(w, &FFmpegWidget::receiveImage, this, [this](const QImage& image) {
+            if (!image.isNull())
+                ++pictures;
+        });
+        QObject::connect(w, &FFmpegWidget::receivePlayStart, this, [this] { ++starts; });
+        // The drawing surface: the child that covers the whole widget.
+        for (QWidget* child : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            child->installEventFilter(this);
+        w->installEventFilter(this);
+    }
+    void reset()
+    {
+        pictures = 0;
+        starts = 0;
+        paintedAfterPicture = false;
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && pictures > 0 && !paintedAfterPicture) {
+            paintedAfterPicture = true;
+            paintedAt = bench::Clock::now();
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+    long pictures = 0;
+    long starts = 0;
+    bool paintedAfterPicture = false;
+    bench::Clock::time_point paintedAt;
+
+private:
+    FFmpegWidget* m_widget;
+};
+
+bool serveUntil(const std::function<bool()>& cond, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < ms)
+        QTest::qWait(1);
+    return cond();
+}
+
+void serveFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QTest::qWait(5);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string why;
+    if (!bench::insideLabNetwork(why)) {
+        std::printf("bench_video_play: skipped (%s); it runs only inside the test network:\n"
+                    "  tools/lab/lab run --cameras 1 --rtsp 1 -- xvfb-run -a env QT_QPA_PLATFORM=xcb "
+                    "build/bench/bench_video_play\n",
+                    why.c_str());
+        return 0;
+    }
+    const int seconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 30;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+    const int reconnects = argc > 3 ? std::max(1, std::atoi(argv[3])) : 100;
+
+    QApplication app(argc, argv);
+    const QString url = BuildStreamUrl(QStringLiteral("admin"), QStringLiteral("admin123"),
+                                       QString::fromStdString(bench::cameraIp(0)), 554, 1, 1);
+    const std::string urlText = url.toStdString();
+    std::printf("stream: camera 0, main stream (1920x1080, 25 fps), RTSP over TCP; %d s, %d rounds, "
+                "%d reconnects\n",
+                seconds, rounds, reconnects);
+
+    const int threads0 = entries("/proc/self/task");
+    const int fds0 = entries("/proc/self/fd");
+
+    FFmpegWidget widget;
+    widget.resize(960, 540);
+    widget.setUrl(url);
+    widget.setHardware(QStringLiteral("none"));
+    widget.setTransport(QStringLiteral("tcp"));
+    widget.setFillImage(true);
+    widget.show();
+    Watch watch(&widget);
+    QTest::qWaitForWindowExposed(&widget, 5000);
+
+    // -- 3 (first part). The first open; memory after 3 s of playing.
+    const long rssBefore = bench::statusField("VmRSS:");
+    widget.open();
+    if (!serveUntil([&] { return watch.paintedAfterPicture; }, 20000)) {
+        std::printf("no picture within 20 s: the player does not play here\n");
+        return 1;
+    }
+    serveFor(3000);
+    const long rssFirst = bench::statusField("VmRSS:");
+    const int threadsPlaying = entries("/proc/self/task");
+    widget.close();
+    serveFor(200);
+    const int threadsClosed = entries("/proc/self/task");
+    const int fdsClosed = entries("/proc/self/fd");
+
+    // -- 1. CPU of one window against ffmpeg, in the same run.
+    {
+        watch.reset();
+        widget.open();
+        serveUntil([&] { return watch.paintedAfterPicture; }, 20000);
+        const long pictures0 = watch.pictures;
+        const auto threadsBefore = threadsCpu();
+        const double cpu0 = bench::processCpuS();
+        const auto t0 = bench::Clock::now();
+        serveFor(seconds * 1000);
+        const double wall = bench::seconds(t0, bench::Clock::now());
+        const double cpu = bench::processCpuS() - cpu0;
+        const auto threadsAfter = threadsCpu();
+        const long shown = watch.pictures - pictures0;
+        widget.close();
+        serveFor(200);
+
+        const ChildRun ref = runChild({"ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-rtsp_transport",
+                                       "tcp", "-i", urlText, "-t", std::to_string(seconds), "-an", "-f", "null",
+                                       "-"},
+                                      seconds + 30.0);
+        const double oursPct = 100.0 * cpu / wall;
+        const double refPct = ref.wallS > 0 ? 100.0 * ref.cpuS / ref.wallS : -1;
+        std::printf("\n1. CPU, one window playing the main stream\n");
+        std::printf("   ours:   %.1f %% of a core (%.2f s CPU in %.1f s), %ld pictures (%.1f/s)\n", oursPct, cpu,
+                    wall, shown, double(shown) / wall);
+        std::printf("   ffmpeg -threads 1 ... -f null: %.1f %% of a core (%.2f s CPU in %.1f s, exit %d%s)\n", refPct,
+                    ref.cpuS, ref.wallS, ref.status, ref.timedOut ? ", killed" : "");
+        std::printf("   ratio ours / ffmpeg: %.2f (target at most 1.2)\n", refPct > 0 ? oursPct / refPct : -1.0);
+        std::printf("   by thread (%% of a core over the window):\n");
+        const pid_t self = ::getpid();
+        for (const auto& [tid, after] : threadsAfter) {
+            const auto before = threadsBefore.find(tid);
+            const double used = after.cpuS - (before == threadsBefore.end() ? 0.0 : before->second.cpuS);
+            if (used < 0.005 * wall)
+                continue;
+            std::printf("     %-16s %s %5.1f %%\n", after.name.c_str(), tid == self ? "(GUI)" : "     ",
+                        100.0 * used / wall);
+        }
+        const double convUs = conversionUs(1920, 1080, 50);
+        std::printf("   conversion alone: %.0f us per 1920x1080 picture, x %.1f pictures/s = %.1f %% of a core\n",
+                    convUs, double(shown) / wall, convUs * double(shown) / wall / 1e4);
+    }
+
+    // -- 2. Time to the first picture.
+    {
+        std::vector<double> ours, ffplay, ffmpegFirst;
+        for (int r = 0; r < rounds; ++r) {
+            watch.reset();
+            const auto a = bench::Clock::now();
+            widget.open();
+            if (serveUntil([&] { return watch.paintedAfterPicture; }, 20000))
+                ours.push_back(bench::seconds(a, watch.paintedAt) * 1000);
+            widget.close();
+            serveFor(100);
+            // ffplay does not end a live stream by itself (-t and -autoexit
+            // wait for an end of file that never comes): its first picture
+            // is the first line of the showinfo filter, which sees each
+            // picture after decoding, just before it is queued for display.
+            const ChildRun p = runChild({"ffplay", "-v", "info", "-nostats", "-fflags", "nobuffer", "-an",
+                                         "-rtsp_transport", "tcp", "-vf", "showinfo", "-t", "0.04", "-autoexit",
+                                         urlText},
+                                        30, "n:   0");
+            if (p.markerS > 0)
+                ffplay.push_back(p.markerS * 1000);
+            const ChildRun m = runChild({"ffmpeg", "-nostdin", "-v", "error", "-fflags", "nobuffer",
+                                         "-rtsp_transport", "tcp", "-i", urlText, "-an", "-frames:v", "1", "-f",
+                                         "null", "-"},
+                                        30);
+            if (m.status == 0)
+                ffmpegFirst.push_back(m.wallS * 1000);
+        }
+        const double o = bench::median(ours), f = bench::median(ffplay), m = bench::median(ffmpegFirst);
+        std::printf("\n2. open() to the first painted picture, median of %d\n", rounds);
+        std::printf("   ours:   %.0f ms (%zu of %d rounds showed a picture)\n", o, ours.size(), rounds);
+        std::printf("   ffplay -fflags nobuffer -an -vf showinfo, start to its first picture: %.0f ms (%zu ok)\n", f,
+                    ffplay.size());
+        std::printf("   ffmpeg -frames:v 1 -f null, start to exit: %.0f ms (%zu ok)\n", m, ffmpegFirst.size());
+        std::printf("   ratio ours / ffplay: %.2f, ours / ffmpeg: %.2f\n", f > 0 ? o / f : -1.0, m > 0 ? o / m : -1.0);
+    }
+
+    // -- 3. Reconnects.
+    {
+        int shown = 0;
+        const auto a = bench::Clock::now();
+        for (int i = 0; i < reconnects; ++i) {
+            watch.reset();
+            widget.open();
+            if (serveUntil([&] { return watch.pictures > 0; }, 20000))
+                ++shown;
+            widget.close();
+        }
+        const double took = bench::seconds(a, bench::Clock::now());
+        serveFor(500);
+        const long rssAfter = bench::statusField("VmRSS:");
+        std::printf("\n3. memory and resources over %d reconnects (open, first picture, close; %d showed a "
+                    "picture; %.1f s)\n",
+                    reconnects, shown, took);
+        std::printf("   RSS before the first open %ld KiB, after it (3 s playing) %ld KiB, after the reconnects "
+                    "%ld KiB: %+ld KiB (%.2f x the first open's)\n",
+                    rssBefore, rssFirst, rssAfter, rssAfter - rssFirst,
+                    rssFirst > 0 ? double(rssAfter) / double(rssFirst) : -1.0);
+        std::printf("   threads: %d at start, %d playing, %d after the first close, %d now\n", threads0,
+                    threadsPlaying, threadsClosed, entries("/proc/self/task"));
+        std::printf("   open descriptors: %d at start, %d after the first close, %d now\n", fds0, fdsClosed,
+                    entries("/proc/self/fd"));
+    }
+    return 0;
+}
