@@ -93,8 +93,9 @@ TEST_F(Chinese, EveryTextIsTranslatedAndHasGlyphs)
     const QRawFont raw = QRawFont::fromFont(font);
     ASSERT_TRUE(raw.isValid());
     int chinese = 0;
-    // Protocol and platform names (RTSP, ONVIF, RS485, ...) stay as they are.
-    const QRegularExpression acronym(QStringLiteral("^[A-Z][A-Z0-9]+$"));
+    // Protocol and platform names (RTSP, ONVIF, RS485, ...) and grid sizes
+    // ("1", "2x2") stay as they are.
+    const QRegularExpression acronym(QStringLiteral("^([A-Z][A-Z0-9]+|[0-9]+(x[0-9]+)?)$"));
     int acronyms = 0;
     for (const Message& m : messages) {
         SCOPED_TRACE(m.source.toStdString());
