@@ -511,23 +511,55 @@ TEST_F(DecodeThread, LiveInputThatEndsAsksForRestart)
     EXPECT_GT(p.images.size(), 10);
 }
 
-// The pacing clock: a packet far ahead moves the clock to 0.1 s past it;
-// the wait limits are 5 ms (video) and 1 ms (audio).
+AVPacket* PacketAt(int64_t microseconds)
+{
+    AVPacket* packet = av_packet_alloc();
+    packet->pts = microseconds;
+    packet->dts = microseconds;
+    return packet;
+}
+
+// The pacing clock: the first packet (10 s) is released at once and moves
+// the clock to 0.1 s past it; then a packet is released when it is due
+// within the type's limit (video 5 ms, audio 1 ms) and waits otherwise.
 TEST(FFmpegSyncClock, WaitLimits)
 {
     EXPECT_EQ(FFmpegSync::kVideoWaitLimit, 5000.0);
     EXPECT_EQ(FFmpegSync::kAudioWaitLimit, 1000.0);
-    FFmpegSync sync;
-    sync.reset();
-    EXPECT_EQ(sync.getClockTime(), -1);
-    EXPECT_EQ(sync.getPacketCount(), 0);
-    for (int i = 0; i < 3; ++i) {
-        AVPacket* packet = av_packet_alloc();
-        sync.append(packet);
+    struct Case {
+        unsigned char type;
+        int64_t releasedAhead;  // µs ahead of the clock
+        int64_t waitsAhead;
+    };
+    const Case cases[] = {{1, 3000, 8000}, {0, 300, 3000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        FFmpegSync sync;
+        sync.setType(c.type);
+        sync.setTimeBase(1, 1000000);
+        sync.reset();
+        EXPECT_EQ(sync.getClockTime(), -1);
+        const int64_t first = 10000000;
+        sync.append(PacketAt(first));
+        EXPECT_TRUE(sync.checkPtsTime());
+        const int64_t clock = sync.getClockTime();
+        EXPECT_GE(clock, first + 100000);
+        EXPECT_LT(clock, first + 100000 + 50000);
+        sync.clear();
+        sync.append(PacketAt(sync.getClockTime() + c.waitsAhead));
+        EXPECT_FALSE(sync.checkPtsTime());
+        sync.clear();
+        sync.append(PacketAt(sync.getClockTime() + c.releasedAhead));
+        EXPECT_TRUE(sync.checkPtsTime());
+        // A packet without a time is released at once.
+        sync.clear();
+        AVPacket* untimed = av_packet_alloc();
+        sync.append(untimed);
+        EXPECT_TRUE(sync.checkPtsTime());
+        EXPECT_EQ(sync.getPacketCount(), 1);
+        sync.clear();
+        EXPECT_EQ(sync.getPacketCount(), 0);
     }
-    EXPECT_EQ(sync.getPacketCount(), 3);
-    sync.clear();
-    EXPECT_EQ(sync.getPacketCount(), 0);
 }
 
 }  // namespace
