@@ -431,13 +431,17 @@ TEST_F(DecodeThread, OpeningFailuresTellWhy)
     struct Case {
         const char* name;
         media::LoopbackServer::Serve serve;  // null: a closed port
+        bool checkConn;                      // TCP pre-check first
         bool auth;
         int maxMs;
+        int error;  // expected code, 0: any
     };
     const Case cases[] = {
-        {"refused login", media::ServeUnauthorized, true, 3000},
-        {"silent server", media::ServeSilence, false, 1000 + 1500},
-        {"closed port", nullptr, false, 3000},
+        {"refused login", media::ServeUnauthorized, false, true, 3000, AVERROR_HTTP_UNAUTHORIZED},
+        {"refused login, pre-checked", media::ServeUnauthorized, true, true, 3000, AVERROR_HTTP_UNAUTHORIZED},
+        {"silent server", media::ServeSilence, false, false, 1000 + 1500, 0},
+        {"closed port", nullptr, false, false, 3000, 0},
+        {"closed port, pre-checked", nullptr, true, false, 3000, AVERROR(ECONNREFUSED)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -453,6 +457,7 @@ TEST_F(DecodeThread, OpeningFailuresTellWhy)
         ASSERT_GT(port, 0);
         Player p;
         p.thread->setCheckTime(1000);
+        p.thread->setCheckConn(c.checkConn);
         QElapsedTimer t;
         t.start();
         p.play(QStringLiteral("rtsp://user:secret@127.0.0.1:%1/media/live/1/1").arg(port));
@@ -461,6 +466,9 @@ TEST_F(DecodeThread, OpeningFailuresTellWhy)
         EXPECT_EQ(p.order, (QList<int>{2, 3}));
         EXPECT_NE(p.thread->getLastError(), 0);
         EXPECT_EQ(FFmpegThread::isAuthError(p.thread->getLastError()), c.auth);
+        if (c.error != 0) {
+            EXPECT_EQ(p.thread->getLastError(), c.error);
+        }
     }
 }
 
@@ -517,6 +525,25 @@ AVPacket* PacketAt(int64_t microseconds)
     packet->pts = microseconds;
     packet->dts = microseconds;
     return packet;
+}
+
+// A live input that stops sending: each read is aborted readTime after the
+// last packet, and the third failure in a row asks for a reconnection.
+TEST_F(DecodeThread, SilentLiveInputAsksForRestartAfterReadTime)
+{
+    media::LoopbackServer server(media::ServeFileSlowly(files.liveTs(), 300, true));
+    Player p;
+    p.thread->setReadTime(700);
+    QElapsedTimer t;
+    t.start();
+    p.play(QStringLiteral("http://127.0.0.1:%1/live.ts").arg(server.port()));
+    ASSERT_TRUE(WaitFor([&]() { return p.restarts > 0; }, 10000));
+    // The stream is sent within 300 ms; the restart follows readTime later.
+    EXPECT_GE(t.elapsed(), 300 + 700 - 100);
+    EXPECT_LE(t.elapsed(), 300 + 700 + 3000);
+    ASSERT_TRUE(p.finished());
+    EXPECT_EQ(p.restarts, 1);
+    EXPECT_GT(p.images.size(), 10);
 }
 
 // The pacing clock: the first packet (10 s) is released at once and moves
