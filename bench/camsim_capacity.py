@@ -12,6 +12,12 @@ It reports
   * CGI over HTTP: exchanges per second with many connections in parallel,
     once on kept connections (one login, then reads) and once with a new
     connection per login and read;
+  * RTSP (when the lab serves video, `--rtsp K`): for growing numbers of
+    viewers, each an ffmpeg client reading one stream over TCP for a fixed
+    media time, whether the streams kept real time (the time each client
+    needed for its seconds of video beyond those seconds), the failures, and
+    the simulator's CPU per stream; viewers go to distinct paths (camera,
+    then channel 1 and 2, then stream) before two share one;
   * the simulator's CPU time over each phase (its process is found through
     the camera namespace), so a figure can be read as "the simulator was
     saturated" (about one CPU second per second) or "the client was".
@@ -21,11 +27,23 @@ with these to know whether the simulator was their bottleneck.  Outside the
 lab it prints why it does nothing and exits 0.
 
 Options: --seconds S (each HTTP phase, default 4), --clients N (parallel
-connections, default 64), --procs P (client processes, default 4).
+connections, default 64), --procs P (client processes, default 4),
+--rtsp-viewers LIST (viewer counts of the RTSP phase, default 1,8,16,32,64),
+--rtsp-streams LIST (streams played, default 2,1: sub stream 640x360 and
+main stream 1920x1080), --rtsp-seconds S (media time per viewer, default 5),
+--rtsp-decode (the clients decode the pictures; by default they only copy the
+packets, so the phase measures the simulator and not the PC's decoders),
+--skip-discovery, --skip-http.
+
+For the RTSP phase the lab runs with video, for example:
+
+    tools/lab/lab run --cameras 16 --rtsp 16 -- \
+        /usr/bin/python3 bench/camsim_capacity.py --skip-discovery --skip-http
 """
 
 import argparse
 import hashlib
+import json
 import multiprocessing
 import os
 import random
@@ -336,11 +354,155 @@ def report_http(cameras, clients, procs, seconds):
               % (label, total / meter.wall, total, meter.wall, errors, meter.text()))
 
 
+# --------------------------------------------------------------------------
+# RTSP
+
+def control(method, path, body=None, timeout=30):
+    """One request to the simulator's control interface (JSON answer)."""
+    host, port = os.environ["VANTREL_LAB_CAMSIM"].rsplit(":", 1)
+    data = json.dumps(body).encode() if body is not None else b""
+    with socket.create_connection((host, int(port)), timeout=timeout) as s:
+        s.settimeout(timeout)
+        s.sendall(("%s %s HTTP/1.0\r\nContent-Length: %d\r\n\r\n"
+                   % (method, path, len(data))).encode() + data)
+        raw = b""
+        while True:
+            chunk = s.recv(1 << 16)
+            if not chunk:
+                break
+            raw += chunk
+    head, _, body = raw.partition(b"\r\n\r\n")
+    if b" 200 " not in head.split(b"\r\n")[0] + b" ":
+        raise RuntimeError("control %s %s: %s" % (method, path, body[:200]))
+    return json.loads(body.decode())
+
+
+def rtsp_paths(cameras, streams):
+    """Distinct paths in the order viewers take them: every camera on the
+    first stream and channel 1, then channel 2, then the next stream."""
+    paths = []
+    for stream in streams:
+        for channel in (1, 2):
+            for cam in cameras:
+                # "streams": the streams the camera has (its profile's).
+                if int(cam.get("streams", 1)) >= stream:
+                    paths.append((cam, channel, stream))
+    return paths
+
+
+def rtsp_viewer(cam, channel, stream, seconds, decode):
+    """Starts one ffmpeg client; it stops after `seconds` of media."""
+    url = "rtsp://admin:admin123@%s:%d/media/live/%d/%d" % (
+        cam["ip"], cam["rtsp_port"], channel, stream)
+    args = ["ffmpeg", "-nostdin", "-hide_banner", "-v", "error", "-rtsp_transport", "tcp",
+            "-timeout", "5000000", "-i", url, "-an", "-t", "%.1f" % seconds]
+    if not decode:
+        args += ["-c:v", "copy"]
+    args += ["-f", "null", "-"]
+    return subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+
+def rtsp_round(cams, viewers, stream, seconds, decode):
+    paths = rtsp_paths(cams, [stream])
+    if not paths:
+        return 0, [], ["no camera has stream %d" % stream] * viewers, CpuMeter(), 0.0
+    chosen = [paths[i % len(paths)] for i in range(viewers)]
+    distinct = len(set((c["index"], ch, st) for c, ch, st in chosen))
+    meter = CpuMeter()
+    children0 = os.times()
+    with meter:
+        t0 = time.monotonic()
+        procs = [(rtsp_viewer(c, ch, st, seconds, decode), t0) for c, ch, st in chosen]
+        took = []
+        failed = []
+        deadline = t0 + seconds + 30
+        for proc, start in procs:
+            try:
+                proc.wait(max(0.1, deadline - time.monotonic()))
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+                failed.append("timed out")
+                continue
+            err = proc.stderr.read().decode("utf-8", "replace").strip()
+            proc.stderr.close()
+            if proc.returncode != 0:
+                failed.append(err.splitlines()[-1] if err else "exit %d" % proc.returncode)
+                continue
+            took.append(time.monotonic() - start)
+    children1 = os.times()
+    client_cpu = (children1.children_user + children1.children_system
+                  - children0.children_user - children0.children_system)
+    return distinct, took, failed, meter, client_cpu
+
+
+def report_rtsp(viewer_counts, streams, seconds, decode):
+    try:
+        state = control("GET", "/")
+    except (OSError, RuntimeError, ValueError) as e:
+        print("RTSP: the control interface does not answer (%s)" % e)
+        return
+    count = int(state.get("rtsp_count") or 0) if state.get("rtsp") else 0
+    if count <= 0:
+        print("RTSP: not measured (start the lab with --rtsp K)")
+        return
+    cams = [control("GET", "/cameras/%d" % i) for i in range(count)]
+    # Every camera gets a second channel for the phase, so viewers find
+    # twice as many distinct paths; the count is put back afterwards.
+    before = {c["index"]: c.get("channels", 1) for c in cams}
+    for c in cams:
+        control("POST", "/cameras/%d/identity" % c["index"], {"channels": 2})
+    time.sleep(0.5)
+    sizes = {1: "1920x1080", 2: "640x360", 3: "320x180"}
+    print("RTSP: ffmpeg clients over TCP, %.0f s of video each, %d cameras with 2 channels, "
+          "clients %s" % (seconds, count, "decoding" if decode else "copying packets"))
+    try:
+        for stream in streams:
+            for viewers in viewer_counts:
+                distinct, took, failed, meter, client_cpu = rtsp_round(
+                    cams, viewers, stream, seconds, decode)
+                ok = len(took)
+                lag = sorted(t - seconds for t in took)
+                if lag:
+                    lag_text = "extra time median %.2f s, max %.2f s" % (
+                        lag[len(lag) // 2], lag[-1])
+                else:
+                    lag_text = "no client finished"
+                per_stream = (100.0 * meter.cpu / max(meter.wall, 1e-9) / viewers
+                              if meter.pids else float("nan"))
+                print("  stream %d (%s) %3d viewers on %3d paths: %3d ok, %d failed; %s; %s; "
+                      "%.1f%% of a core per viewer; clients %.1f CPU s"
+                      % (stream, sizes.get(stream, "?"), viewers, distinct, ok, len(failed),
+                         lag_text, meter.text(), per_stream, client_cpu))
+                for reason in sorted(set(failed))[:3]:
+                    print("      failure: %s" % reason)
+                time.sleep(1.0)
+    finally:
+        for index, channels in before.items():
+            try:
+                control("POST", "/cameras/%d/identity" % index, {"channels": channels})
+            except (OSError, RuntimeError, ValueError):
+                pass
+    print("  (extra time: what a client needed beyond its seconds of video: connection set-up"
+          " plus any lag;\n   a simulator that keeps up holds it near the set-up time"
+          " whatever the viewer count)")
+
+
+def int_list(text):
+    return [int(v) for v in text.split(",") if v.strip()]
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--seconds", type=float, default=4.0)
     ap.add_argument("--clients", type=int, default=64)
     ap.add_argument("--procs", type=int, default=4)
+    ap.add_argument("--rtsp-viewers", type=int_list, default=[1, 8, 16, 32, 64])
+    ap.add_argument("--rtsp-streams", type=int_list, default=[2, 1])
+    ap.add_argument("--rtsp-seconds", type=float, default=5.0)
+    ap.add_argument("--rtsp-decode", action="store_true")
+    ap.add_argument("--skip-discovery", action="store_true")
+    ap.add_argument("--skip-http", action="store_true")
     args = ap.parse_args()
     pc_ip = os.environ.get("VANTREL_LAB_PC_IP", "198.18.0.1")
     if not in_lab(pc_ip):
@@ -350,8 +512,11 @@ def main():
     cameras = int(os.environ.get("VANTREL_LAB_CAMERAS", "1"))
     total = cameras + int(os.environ.get("VANTREL_LAB_OTHER_CAMERAS", "0"))
     print("Simulator capacity (%d cameras, %d in the main subnet)" % (total, cameras))
-    report_discovery(pc_ip, total)
-    report_http(cameras, args.clients, args.procs, args.seconds)
+    if not args.skip_discovery:
+        report_discovery(pc_ip, total)
+    if not args.skip_http:
+        report_http(cameras, args.clients, args.procs, args.seconds)
+    report_rtsp(args.rtsp_viewers, args.rtsp_streams, args.rtsp_seconds, args.rtsp_decode)
     return 0
 
 

@@ -2241,37 +2241,26 @@
     </message>
 </context>
 <context>
-    <name>VideoFFmpeg</name>
-    <message>
-        <source>CH %1</source>
-        <translation>通道 %1</translation>
-    </message>
-</context>
-<context>
-    <name>FormParamVideoView</name>
-    <message>
-        <source>CH %1</source>
-        <translation>通道 %1</translation>
-    </message>
+    <name>FFmpegWidgetContainer</name>
     <message>
         <source>Loading...</source>
         <translation>加载中...</translation>
     </message>
     <message>
         <source>SnapShot</source>
-        <translation>截图</translation>
+        <translation>抓图</translation>
     </message>
     <message>
         <source>Screenshot current video</source>
-        <translation>截图当前视频</translation>
+        <translation>当前视频抓图</translation>
     </message>
     <message>
         <source>Screenshot all videos</source>
-        <translation>截图所有视频</translation>
+        <translation>全部视频抓图</translation>
     </message>
     <message>
         <source>Open screenshot directory</source>
-        <translation>打开截图目录</translation>
+        <translation>打开抓图目录</translation>
     </message>
     <message>
         <source>Record</source>
@@ -2319,7 +2308,7 @@
     </message>
     <message>
         <source>Decoder</source>
-        <translation>解码器</translation>
+        <translation>解码</translation>
     </message>
     <message>
         <source>CPU</source>
@@ -2328,6 +2317,24 @@
     <message>
         <source>GPU</source>
         <translation>GPU</translation>
+    </message>
+</context>
+<context>
+    <name>VideoFFmpeg</name>
+    <message>
+        <source>CH %1</source>
+        <translation>通道 %1</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamVideoView</name>
+    <message>
+        <source>CH %1</source>
+        <translation>通道 %1</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>加载中...</translation>
     </message>
 </context>
 </TS>

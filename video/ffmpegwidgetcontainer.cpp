@@ -1,0 +1,272 @@
+#include "ffmpegwidgetcontainer.h"
+
+#include "rtspurlconfig.h"
+#include "videoffmpeg.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QWindow>
+
+FFmpegWidgetContainer::FFmpegWidgetContainer(QWidget* parent)
+    : QWidget(parent)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    videoWidget = new FFmpegWidget(this);
+    videoWidget->installEventFilter(this);
+    videoWidget->setWindowDelegate(true);
+    videoWidget->setParentWindow(this);
+    connect(this, &FFmpegWidgetContainer::TriggerResizeEvent, this, &FFmpegWidgetContainer::onTriggerResizeEvent,
+            Qt::AutoConnection);
+}
+
+FFmpegWidgetContainer::~FFmpegWidgetContainer()
+{
+    // The decode thread ends (bounded wait) before the widget goes with us.
+    videoWidget->close();
+}
+
+bool FFmpegWidgetContainer::isFocus() const { return hasFocus() || videoWidget->hasFocus(); }
+
+void FFmpegWidgetContainer::onTriggerResizeEvent()
+{
+    QResizeEvent event(size(), size());
+    resizeEvent(&event);
+}
+
+QRect FFmpegWidgetContainer::VideoRect(const QSize& video, const QSize& frame, bool originalScale)
+{
+    const int w = frame.width();
+    const int h = frame.height();
+    if (!originalScale || video.width() <= 0 || video.height() <= 0 || w <= 0 || h <= 0)
+        return QRect(0, 0, w, h);
+    // Single precision, truncated, as the picture's ratio against the
+    // frame's decides which side is filled.
+    const float picture = float(video.width()) / float(video.height());
+    const float cell = float(w) / float(h);
+    int vw = w;
+    int vh = h;
+    if (picture > cell)
+        vh = int(float(w) / picture);
+    else
+        vw = int(picture * float(h));
+    return QRect((w - vw) / 2, (h - vh) / 2, vw, vh);
+}
+
+void FFmpegWidgetContainer::layoutVideo()
+{
+    videoWidget->setGeometry(
+        VideoRect(QSize(videoWidget->getVideoWidth(), videoWidget->getVideoHeight()), size(), originalScale));
+}
+
+void FFmpegWidgetContainer::resizeEvent(QResizeEvent* event)
+{
+    layoutVideo();
+    QWidget::resizeEvent(event);
+}
+
+void FFmpegWidgetContainer::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.fillRect(0, 0, width(), height(), Qt::black);
+        painter.save();
+        painter.setPen(QPen(hasFocus() ? m_focusColor : m_normalColor, borderWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(0, 0, width(), height());
+        painter.restore();
+    }
+    QWidget::paintEvent(event);
+}
+
+void FFmpegWidgetContainer::mousePressEvent(QMouseEvent* event) { QWidget::mousePressEvent(event); }
+void FFmpegWidgetContainer::mouseReleaseEvent(QMouseEvent* event) { QWidget::mouseReleaseEvent(event); }
+void FFmpegWidgetContainer::mouseMoveEvent(QMouseEvent* event) { QWidget::mouseMoveEvent(event); }
+
+void FFmpegWidgetContainer::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && !videoWidget->getUrl().isEmpty())
+        toggleFullScreen();
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+bool FFmpegWidgetContainer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == videoWidget) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton && !videoWidget->getUrl().isEmpty())
+                toggleFullScreen();
+            return false;
+        }
+        if (event->type() == QEvent::FocusIn) {
+            setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString FFmpegWidgetContainer::onStream(int stream) const
+{
+    const QString url = videoWidget->getUrl();
+    if (!url.startsWith(QLatin1String("rtsp://"), Qt::CaseInsensitive))
+        return url;
+    RtspUrlConfig config(url);
+    config.setStream(stream);
+    const QString rebuilt = config.getUrl();
+    return rebuilt.isEmpty() ? url : rebuilt;
+}
+
+void FFmpegWidgetContainer::holdOthers(bool hold)
+{
+    const QList<FFmpegWidgetContainer*> windows = VideoFFmpeg::Instance()->getWidgets<FFmpegWidgetContainer>();
+    for (FFmpegWidgetContainer* window : windows) {
+        if (!window || window == this)
+            continue;
+        if (hold)
+            window->pause();
+        else
+            window->next();
+    }
+}
+
+void FFmpegWidgetContainer::toggleFullScreen()
+{
+    // The screen of the application's active window, taken before the change.
+    QScreen* screen = nullptr;
+    if (QWidget* active = QApplication::activeWindow())
+        screen = active->screen();
+    if (!screen)
+        screen = this->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(screen->geometry());
+
+    const bool wasFullScreen = fullScreen;
+    fullScreen = !fullScreen;
+    if (!wasFullScreen) {
+        holdOthers(true);
+        const QString url = onStream(1);
+        videoWidget->stopSave();
+        videoWidget->close();
+        videoWidget->setBgText(tr("Loading..."));
+        videoWidget->restart(url, 100);
+        QWidget* host = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+        if (host)
+            host->hide();
+        setWindowFlags(Qt::Window);
+        showFullScreen();
+        setFocus(Qt::OtherFocusReason);
+    } else {
+        leaveFullScreen();
+    }
+}
+
+void FFmpegWidgetContainer::leaveFullScreen()
+{
+    holdOthers(false);
+    if (!videoWidget->getUrl().isEmpty()) {
+        const QString url = onStream(videoWidget->getLastSteramId());
+        videoWidget->stopSave();
+        videoWidget->close();
+        videoWidget->restart(url, 100);
+    }
+    setWindowFlags(Qt::SubWindow);
+    showNormal();
+    QWidget* host = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+    if (host)
+        host->show();
+    fullScreen = false;
+    setFocus(Qt::OtherFocusReason);
+}
+
+void FFmpegWidgetContainer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && fullScreen)
+        leaveFullScreen();
+    releaseKeyboard();
+    // Not passed on to the parent.
+    event->accept();
+}
+
+namespace {
+
+QAction* AddEntry(QMenu* menu, const QString& text, const char* slot, bool checkable = false)
+{
+    QAction* action = menu->addAction(text);
+    action->setProperty("slot", QByteArray(slot));
+    action->setCheckable(checkable);
+    return action;
+}
+
+} // namespace
+
+QMenu* FFmpegWidgetContainer::createPopMenu() const
+{
+    auto* menu = new QMenu;
+    menu->setWindowFlags(Qt::Popup | Qt::NoDropShadowWindowHint);
+
+    QMenu* snap = menu->addMenu(tr("SnapShot"));
+    AddEntry(snap, tr("Screenshot current video"), "snapshot_video_one");
+    AddEntry(snap, tr("Screenshot all videos"), "snapshot_video_all");
+    AddEntry(snap, tr("Open screenshot directory"), "slot_openSnapPath");
+    menu->addSeparator();
+
+    QMenu* record = menu->addMenu(tr("Record"));
+    const bool saving = getSaveStatus();
+    AddEntry(record, tr("Start recording MP4"), "slot_startSaveMP4")->setEnabled(!saving);
+    AddEntry(record, tr("Record stop"), "slot_stopSave")->setEnabled(saving);
+    AddEntry(record, tr("Open video directory"), "slot_openSavePath");
+    menu->addSeparator();
+
+    QMenu* stream = menu->addMenu(tr("Stream"));
+    const int streams = getSupportStreamNum();
+    QAction* main = AddEntry(stream, tr("Main stream"), "slot_changeMainStream", true);
+    QAction* sub = streams >= 3 ? AddEntry(stream, tr("Sub stream"), "slot_changeSubStream", true) : nullptr;
+    QAction* third = streams >= 4 ? AddEntry(stream, tr("Third stream"), "slot_changeThirdStream", true) : nullptr;
+    const int last = getLastSteramId();
+    QAction* marked = last == 1 ? main : last == 3 ? third : sub;
+    for (QAction* action : {main, sub, third}) {
+        if (action)
+            action->setChecked(action == marked);
+    }
+
+    if (getSupportChannelNum() >= 2) {
+        QMenu* channel = menu->addMenu(tr("Channel"));
+        QAction* one = AddEntry(channel, tr("Channel_1"), "slot_changeChannel_1", true);
+        QAction* two = AddEntry(channel, tr("Channel_2"), "slot_changeChannel_2", true);
+        const bool first = getLastChannelId() == 1;
+        one->setChecked(first);
+        two->setChecked(!first);
+    }
+    menu->addSeparator();
+
+    QMenu* decoder = menu->addMenu(tr("Decoder"));
+    const bool cpu = getCPUDecoder();
+    AddEntry(decoder, tr("CPU"), "slot_changeCPUDecoder", true)->setChecked(cpu);
+    AddEntry(decoder, tr("GPU"), "slot_changeGPUDecoder", true)->setChecked(!cpu);
+    menu->addSeparator();
+    return menu;
+}
+
+void FFmpegWidgetContainer::connectPopMenu(QMenu* menu, QObject* receiver)
+{
+    if (!menu || !receiver)
+        return;
+    for (QAction* action : menu->findChildren<QAction*>()) {
+        const QByteArray slot = action->property("slot").toByteArray();
+        if (slot.isEmpty())
+            continue;
+        QObject::connect(action, &QAction::triggered, receiver,
+                         [receiver, slot] { QMetaObject::invokeMethod(receiver, slot.constData()); });
+    }
+}

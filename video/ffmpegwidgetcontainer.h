@@ -1,0 +1,198 @@
+// FFmpegWidgetContainer: one cell of the live view, a frame that owns one
+// video widget (FFmpegWidget) and forwards every control of the video to it.
+//
+// Layout: the video widget covers the whole frame; in original-scale mode it
+// is centred at the picture's aspect ratio over the frame's black ground,
+// whose 2-pixel border turns red while the frame has the keyboard focus. The
+// layout follows resizes and the widget's report that the picture size has
+// become known (TriggerResizeEvent, raised from the decode thread, queued
+// here).
+//
+// Full screen: a left double click on a window that has an address (on the
+// frame or on its video widget) takes the frame alone to full screen on the
+// camera's main stream, pauses every other window of the window manager and
+// hides the live view; a second double click, or Escape, brings it back into
+// its cell on stream getLastSteramId() and lets the others play on. An
+// address that is not a camera stream address (no dotted IPv4 host, no
+// "/media/live/<channel>/<stream>" path) is reopened unchanged.
+//
+// The frame takes the focus whenever its video widget gets it, so a click on
+// the picture makes this the window the live view's menu acts on.
+//
+// GUI thread only, except what the video widget allows from other threads
+// (stopSave, close and getChangeHardwareFlag from the window manager's
+// decoder change).
+#pragma once
+
+#include "ffmpegwidget.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+class QMenu;
+
+class FFmpegWidgetContainer : public QWidget
+{
+    Q_OBJECT
+public:
+    // The values of the video widget's own enumerations, passed on unchanged.
+    enum OSDFormat {
+        OSDFormat_Text = FFmpegWidget::OSDFormat_Text,
+        OSDFormat_Date = FFmpegWidget::OSDFormat_Date,
+        OSDFormat_Time = FFmpegWidget::OSDFormat_Time,
+        OSDFormat_DateTime = FFmpegWidget::OSDFormat_DateTime,
+        OSDFormat_Image = FFmpegWidget::OSDFormat_Image,
+    };
+    Q_ENUM(OSDFormat)
+    enum OSDPosition {
+        OSDPosition_Left_Top = FFmpegWidget::OSDPosition_Left_Top,
+        OSDPosition_Left_Bottom = FFmpegWidget::OSDPosition_Left_Bottom,
+        OSDPosition_Right_Top = FFmpegWidget::OSDPosition_Right_Top,
+        OSDPosition_Right_Bottom = FFmpegWidget::OSDPosition_Right_Bottom,
+    };
+    Q_ENUM(OSDPosition)
+
+    explicit FFmpegWidgetContainer(QWidget* parent = nullptr);
+    ~FFmpegWidgetContainer() override;
+
+    // The frame's own border (not the video widget's): width and colours.
+    int frameBorderWidth() const { return borderWidth; }
+    QColor normalColor() const { return m_normalColor; }
+    QColor focusColor() const { return m_focusColor; }
+    bool isFullScreenShown() const { return fullScreen; }
+
+    // Where the video widget lies in a frame of size `frame`: the whole
+    // frame, or with originalScale and a known picture size, centred at the
+    // picture's aspect ratio (1920 x 1080 in 400 x 400: (0, 87, 400, 225)).
+    static QRect VideoRect(const QSize& video, const QSize& frame, bool originalScale);
+
+    // The live view's right-click menu of this window, made fresh (no
+    // parent; the caller runs it and deletes it later): "SnapShot",
+    // "Record", "Stream" (the entries the window's stream count offers),
+    // "Channel" (with two or more channels), "Decoder", with their enabled
+    // states and marks from the window's state. Every entry carries the name
+    // of the view's slot it stands for in its property "slot".
+    QMenu* createPopMenu() const;
+    // Connects every entry of such a menu to the slot of that name of
+    // `receiver` (called without arguments when the entry is chosen).
+    static void connectPopMenu(QMenu* menu, QObject* receiver);
+
+signals:
+    // Asks the frame to lay its video widget out again (any thread; the
+    // connection queues the work to the frame's thread).
+    void TriggerResizeEvent();
+
+public slots:
+    void onTriggerResizeEvent();
+    // Takes effect at the next resize or size report.
+    void setOriginalScale(bool bScale) { originalScale = bScale; }
+    bool isOriginalScale() const { return originalScale; }
+    // The frame or its video widget has the keyboard focus.
+    bool isFocus() const;
+    FFmpegWidget* getVideoWiget() const { return videoWidget; }
+
+    // ---- Caption 1
+    void setOSD1Visible(bool visible) { videoWidget->setOSD1Visible(visible); }
+    void setOSD1FontSize(int size) { videoWidget->setOSD1FontSize(size); }
+    void setOSD1Text(const QString& text) { videoWidget->setOSD1Text(text); }
+    void setOSD1Color(const QColor& color) { videoWidget->setOSD1Color(color); }
+    void setOSD1Image(const QImage& image) { videoWidget->setOSD1Image(image); }
+    void setOSD1Format(OSDFormat format) { videoWidget->setOSD1Format(FFmpegWidget::OSDFormat(format)); }
+    void setOSD1Format(uchar format) { videoWidget->setOSD1Format(format); }
+    void setOSD1Position(OSDPosition position) { videoWidget->setOSD1Position(FFmpegWidget::OSDPosition(position)); }
+    void setOSD1Position(uchar position) { videoWidget->setOSD1Position(position); }
+    // ---- Caption 2
+    void setOSD2Visible(bool visible) { videoWidget->setOSD2Visible(visible); }
+    void setOSD2FontSize(int size) { videoWidget->setOSD2FontSize(size); }
+    void setOSD2Text(const QString& text) { videoWidget->setOSD2Text(text); }
+    void setOSD2Color(const QColor& color) { videoWidget->setOSD2Color(color); }
+    void setOSD2Image(const QImage& image) { videoWidget->setOSD2Image(image); }
+    void setOSD2Format(OSDFormat format) { videoWidget->setOSD2Format(FFmpegWidget::OSDFormat(format)); }
+    void setOSD2Format(uchar format) { videoWidget->setOSD2Format(format); }
+    void setOSD2Position(OSDPosition position) { videoWidget->setOSD2Position(FFmpegWidget::OSDPosition(position)); }
+    void setOSD2Position(uchar position) { videoWidget->setOSD2Position(position); }
+    // ---- Decoding and display
+    void setCallback(bool callback) { videoWidget->setCallback(callback); }
+    void setCopyImage(bool copyImage) { videoWidget->setCopyImage(copyImage); }
+    void setTransport(const QString& transport) { videoWidget->setTransport(transport); }
+    void setImageFlag(int imageFlag) { videoWidget->setImageFlag(imageFlag); }
+    void setCheckTime(int checkTime) { videoWidget->setCheckTime(checkTime); }
+    void setPlayAudio(bool playAudio) { videoWidget->setPlayAudio(playAudio); }
+    void setHardware(const QString& hardware) { videoWidget->setHardware(hardware); }
+    void setFillImage(bool fillImage) { videoWidget->setFillImage(fillImage); }
+    void setDBClickFullWndFlag(bool flag) { videoWidget->setDBClickFullWndFlag(flag); }
+    void setBgText(const QString& text) { videoWidget->setBgText(text); }
+    // The video widget's own border; the frame's stays 2.
+    void setBorderWidth(int width) { videoWidget->setBorderWidth(width); }
+    // ---- Stream and state
+    void setUrl(const QString& url) { videoWidget->setUrl(url); }
+    QString getUrl() const { return videoWidget->getUrl(); }
+    int getVideoWidth() const { return videoWidget->getVideoWidth(); }
+    int getVideoHeight() const { return videoWidget->getVideoHeight(); }
+    QDateTime getLastTime() const { return videoWidget->getLastTime(); }
+    void restart(const QString& url, int delayOpen = 100) { videoWidget->restart(url, delayOpen); }
+    int getSupportStreamNum() const { return videoWidget->getSupportStreamNum(); }
+    void setSupportStreamNum(int num) { videoWidget->setSupportStreamNum(num); }
+    int getSupportChannelNum() const { return videoWidget->getSupportChannelNum(); }
+    void setSupportChannelNum(int num) { videoWidget->setSupportChannelNum(num); }
+    int getLastSteramId() const { return videoWidget->getLastSteramId(); }
+    void setLastStreamId(int id) { videoWidget->setLastStreamId(id); }
+    int getLastChannelId() const { return videoWidget->getLastChannelId(); }
+    void setLastChannelId(int id) { videoWidget->setLastChannelId(id); }
+    bool setCPUDecoder(bool cpu) { return videoWidget->setCPUDecoder(cpu); }
+    bool getCPUDecoder() const { return videoWidget->getCPUDecoder(); }
+    // ---- Control
+    void open() { videoWidget->open(); }
+    void close() { videoWidget->close(); }
+    void pause() { videoWidget->pause(); }
+    void next() { videoWidget->next(); }
+    // ---- Recording and snapshots
+    void setSaveFile(bool saveFile) { videoWidget->setSaveFile(saveFile); }
+    void setSaveInterval(int interval) { videoWidget->setSaveInterval(interval); }
+    void setSavePath(const QString& path) { videoWidget->setSavePath(path); }
+    void setFileName(const QString& fileName) { videoWidget->setFileName(fileName); }
+    bool getSaveStatus() const { return videoWidget->getSaveStatus(); }
+    void startSave() { videoWidget->startSave(); }
+    void stopSave() { videoWidget->stopSave(); }
+    void snap(const QString& fileName) { videoWidget->snap(fileName); }
+    // ---- Decoder change
+    void setChangeHardwareFlag(bool flag) { videoWidget->setChangeHardwareFlag(flag); }
+    bool getChangeHardwareFlag() const { return videoWidget->getChangeHardwareFlag(); }
+    void setChangeHardwareName(const QString& name) { videoWidget->setChangeHardwareName(name); }
+    QString getChangeHardwareName() const { return videoWidget->getChangeHardwareName(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The left double click: into full screen or back into the cell.
+    void toggleFullScreen();
+    // Back into the cell (double click or Escape).
+    void leaveFullScreen();
+    // Pauses (true) or resumes every other window of the window manager.
+    void holdOthers(bool hold);
+    // The window's address on another stream; the address itself when it is
+    // not a camera stream address.
+    QString onStream(int stream) const;
+    void layoutVideo();
+
+    const int borderWidth = 2;
+    QColor m_normalColor{"#000000"};
+    QColor m_focusColor{"#FF0000"};
+    QColor m_bgColor{Qt::transparent};
+    bool fullScreen = false;
+    bool originalScale = false;
+    FFmpegWidget* videoWidget = nullptr;
+};
