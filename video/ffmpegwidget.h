@@ -371,6 +371,9 @@ public:
     QList<QRect> getFaceRects() const { return faceRects; }
 
 signals:
+    // Forwarded from the decode thread, queued to the GUI thread; except
+    // receiveFrame, which is raised on the decode thread (the frame is the
+    // thread's and valid only during the call).
     void receivePlayStart();
     void receivePlayError();
     void receivePlayFinsh();
