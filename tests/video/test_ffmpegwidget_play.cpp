@@ -153,6 +153,15 @@ QColor Center(const QImage& picture)
     return picture.pixelColor(picture.width() / 2, picture.height() / 2);
 }
 
+// For people to look at: the picture into the folder named by
+// VANTREL_VIDEO_SHOTS.
+void Shot(const QImage& picture, const QString& name)
+{
+    const QString shots = qEnvironmentVariable("VANTREL_VIDEO_SHOTS");
+    if (!shots.isEmpty())
+        picture.save(shots + "/" + name + ".png");
+}
+
 bool IsRed(const QColor& c)
 {
     return c.red() > 200 && c.green() < 60 && c.blue() < 60;
@@ -213,6 +222,7 @@ TEST_F(PlayTest, OpensAFileAndPaintsItsPicture)
     EXPECT_TRUE(w->getIsPlaying());
     EXPECT_TRUE(w->getStateText().isEmpty());
     const QImage shown = w->grab().toImage();
+    Shot(shown, "playing");
     EXPECT_TRUE(IsRed(Center(shown))) << Center(shown).name().toStdString();
     EXPECT_TRUE(IsRed(shown.pixelColor(5, 5))) << "fillImage: the picture fills the widget";
     // A snapshot while pictures are shown is the shown picture, saved at once.
@@ -288,6 +298,7 @@ TEST_F(PlayTest, FailedOpeningShowsItsStateTextUntilTheNextAttempt)
         ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 15000));
         EXPECT_EQ(failed.count(), 1);
         EXPECT_EQ(w->getStateText(), c.text);
+        Shot(w->grab().toImage(), QString("state-%1").arg(&c - cases));
         // Painted as the background text is.
         reference.setBgText(c.text);
         EXPECT_EQ(w->grab().toImage(), reference.grab().toImage());
@@ -320,7 +331,6 @@ TEST_F(PlayTest, CloseIsBoundedWhileTheInputHangs)
     EXPECT_LT(t.elapsed(), FFmpegWidget::kCloseWaitMs + 500);
     EXPECT_FALSE(w->getIsPlaying());
     // The widget opens again at once.
-    QSignalSpy finished(w.get(), &FFmpegWidget::receivePlayFinsh);
     w->open();
     EXPECT_TRUE(w->getIsPlaying());
     w->close();
