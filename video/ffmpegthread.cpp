@@ -58,6 +58,13 @@ int InterruptCallback(void* opaque)
     return (QDateTime::currentMSecsSinceEpoch() - d->lastTimeMs) > d->readTime ? 1 : 0;
 }
 
+int ReadInput(void* opaque, uint8_t* buffer, int size)
+{
+    auto* reader = static_cast<FFmpegThread::InputReader*>(opaque);
+    const int n = (*reader)(buffer, size);
+    return n == 0 ? AVERROR_EOF : n;
+}
+
 }  // namespace
 
 QString FFmpegThreadErrorText(int code)
@@ -152,6 +159,12 @@ void FFmpegThread::forceDecodeErrors(int n)
 qint64 FFmpegThread::getDecodeErrorCount() const
 {
     return d->decodeErrorCount;
+}
+
+void FFmpegThread::setInputReader(InputReader reader)
+{
+    QMutexLocker locker(&d->textMutex);
+    d->inputReader = std::move(reader);
 }
 
 void FFmpegThread::countDecodeFailure()
@@ -411,6 +424,11 @@ void FFmpegThread::next()
 
 void FFmpegThread::setPosition(qint64 position)
 {
+    if (QThread::currentThread() != thread()) {
+        // The debounce timer belongs to the object's thread.
+        QMetaObject::invokeMethod(this, [this, position]() { setPosition(position); }, Qt::QueuedConnection);
+        return;
+    }
     if (!isRunning() || d->isRtsp || d->isUsbCamera) {
         return;
     }
@@ -425,6 +443,10 @@ void FFmpegThread::setPosition(qint64 position)
 
 void FFmpegThread::setPosition()
 {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this]() { setPosition(); }, Qt::QueuedConnection);
+        return;
+    }
     seekTimer->stop();
     if (!isRunning() || d->isRtsp || d->isUsbCamera) {
         return;
@@ -583,6 +605,23 @@ bool FFmpegThread::initInput()
     d->formatCtx->probesize = 50000;
     d->formatCtx->max_analyze_duration = 100000;
 
+    {
+        QMutexLocker locker(&d->textMutex);
+        d->runReader = d->inputReader;
+    }
+    if (d->runReader) {
+        const int size = 4096;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(size));
+        d->ioCtx = buffer ? avio_alloc_context(buffer, size, 0, &d->runReader, ReadInput, nullptr, nullptr) : nullptr;
+        if (!d->ioCtx) {
+            av_free(buffer);
+            d->lastError = AVERROR(ENOMEM);
+            return false;
+        }
+        d->formatCtx->pb = d->ioCtx;
+        d->formatCtx->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
+
     int r = avformat_open_input(&d->formatCtx, url.toUtf8().constData(), inputFormat, &d->options);
     if (r < 0) {
         d->tryOpen = true;
@@ -680,14 +719,18 @@ void FFmpegThread::run()
             }
             d->lastTimeMs = QDateTime::currentMSecsSinceEpoch();
             initSave();
-            d->isInit = d->videoIndex >= 0;
-            emit receivePlayStart();
+            d->isInit = d->isInit || d->videoIndex >= 0;
+            // Open before the start is announced, so that a recording started
+            // on receivePlayStart() finds the input open.
+            d->isOpened = true;
+            d->needInit = false;
             if (d->useSync) {
+                audioSync->setTimeBase(d->audioTimeBase.num, d->audioTimeBase.den);
+                videoSync->setTimeBase(d->videoTimeBase.num, d->videoTimeBase.den);
                 audioSync->start();
                 videoSync->start();
             }
-            d->isOpened = true;
-            d->needInit = false;
+            emit receivePlayStart();
             continue;
         }
         if (d->reopenSoftware.exchange(false)) {
@@ -709,6 +752,9 @@ void FFmpegThread::run()
             d->lastTimeMs = QDateTime::currentMSecsSinceEpoch();
             msleep(1);
             continue;
+        }
+        if (!d->isOpened || !d->formatCtx) {
+            break;  // started without play(): nothing to read
         }
         if (videoSync->getPacketCount() > 99 || audioSync->getPacketCount() >= 100) {
             msleep(1);
@@ -811,6 +857,11 @@ void FFmpegThread::releaseInput()
     d->hwActive = false;
     d->swFrameValid = false;
     avformat_close_input(&d->formatCtx);
+    if (d->ioCtx) {
+        av_freep(&d->ioCtx->buffer);
+        avio_context_free(&d->ioCtx);
+    }
+    d->runReader = nullptr;
     av_dict_free(&d->options);
     d->videoIndex = -1;
     d->audioIndex = -1;

@@ -116,6 +116,13 @@ public:
     void forceDecodeErrors(int n);
     // Consecutive failed video decode steps so far.
     qint64 getDecodeErrorCount() const;
+    // For tests and fuzzing: the input is read through this function
+    // instead of being opened by its URL (the URL still classifies it). The
+    // reader fills at most size bytes and returns their number, or
+    // AVERROR_EOF at the end; it is called on the decode thread. An empty
+    // function restores opening by URL. Set before play().
+    using InputReader = std::function<int(uint8_t* buffer, int size)>;
+    void setInputReader(InputReader reader);
 
     // ---- Lifetime
     // stop(), then waits at most timeoutMs for run() to return; true when it
@@ -296,6 +303,7 @@ private:
     void decodeVideo1(AVPacket* packet);
     void decodeVideo2(AVPacket* packet, int result);
     void decodeImage();
+    void notifyWidgetResize();
     void countDecodeFailure();
     void pace(const AVPacket* packet, int streamIndex);
 

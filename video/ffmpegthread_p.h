@@ -77,6 +77,9 @@ struct FFmpegThread::Private {
 
     // ---- Stream state (decode thread)
     AVFormatContext* formatCtx = nullptr;
+    FFmpegThread::InputReader inputReader;  // textMutex
+    AVIOContext* ioCtx = nullptr;
+    FFmpegThread::InputReader runReader;  // the reader of the current run
     AVDictionary* options = nullptr;
     std::atomic<int> videoIndex{-1};
     std::atomic<int> audioIndex{-1};

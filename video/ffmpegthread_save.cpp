@@ -25,6 +25,13 @@ const AVBitStreamFilter* AnnexBFilter()
 // Looked up once at program start.
 [[maybe_unused]] const AVBitStreamFilter* const g_annexbAtStart = AnnexBFilter();
 
+// Whether an AAC packet starts with an ADTS header (sync word 0xFFF,
+// layer 0).
+bool HasAdtsHeader(const AVPacket* packet)
+{
+    return packet->size > 9 && packet->data[0] == 0xFF && (packet->data[1] & 0xF6) == 0xF0;
+}
+
 }  // namespace
 
 // Decode thread, at opening: what a recording needs of the input.
@@ -288,6 +295,22 @@ void FFmpegThread::openMp4Locked(const QString& fileName)
             }
             avcodec_parameters_copy(d->outAudioStream->codecpar, d->recAudioPar);
             d->outAudioStream->codecpar->codec_tag = 0;
+            // AAC carried with ADTS headers (MPEG-TS, raw streams) has no
+            // AudioSpecificConfig: build it from the stream's parameters
+            // (the headers are stripped from the packets).
+            AVCodecParameters* par = d->outAudioStream->codecpar;
+            if (par->codec_id == AV_CODEC_ID_AAC && par->extradata_size == 0) {
+                const int profile = (par->profile >= 0 && par->profile <= 3) ? par->profile : 1;
+                const int freq = ffcompat::AdtsFrequencyIndex(par->sample_rate);
+                const int channels = qBound(0, ffcompat::Channels(par), 7);
+                par->extradata = static_cast<uint8_t*>(av_mallocz(2 + AV_INPUT_BUFFER_PADDING_SIZE));
+                if (par->extradata && freq < 13) {
+                    const int objectType = profile + 1;
+                    par->extradata[0] = uint8_t((objectType << 3) | (freq >> 1));
+                    par->extradata[1] = uint8_t(((freq & 1) << 7) | (channels << 3));
+                    par->extradata_size = 2;
+                }
+            }
             d->outAudioStream->time_base = d->recAudioTb;
             d->aacCodecCtx->sample_rate = d->recAudioRate;
         }
@@ -381,6 +404,15 @@ void FFmpegThread::saveFileMp4(AVPacket* packet)
     pkt->duration = packet->duration > 0 ? av_rescale_q(packet->duration, inTb, out->time_base) : 0;
     pkt->pos = -1;
     pkt->stream_index = out->index;
+    if (isAudio && HasAdtsHeader(pkt)) {
+        const int header = (pkt->data[1] & 0x01) ? 7 : 9;
+        if (pkt->size <= header) {
+            av_packet_free(&pkt);
+            return;
+        }
+        pkt->data += header;
+        pkt->size -= header;
+    }
     av_interleaved_write_frame(d->outputCtx, pkt);
     av_packet_free(&pkt);
 }
@@ -426,6 +458,11 @@ void FFmpegThread::writeAdts(const AVPacket* packet)
     QMutexLocker locker(&d->recordMutex);
     if (!d->audioFile.isOpen() || d->isSwitching || packet->stream_index != d->recAudioIndex || !d->recAudioPar ||
         d->recAudioPar->codec_id != AV_CODEC_ID_AAC) {
+        return;
+    }
+    if (HasAdtsHeader(packet)) {
+        // Already framed (MPEG-TS carries AAC with ADTS headers).
+        d->audioFile.write(reinterpret_cast<const char*>(packet->data), packet->size);
         return;
     }
     const int length = packet->size + 7;

@@ -75,6 +75,16 @@ const HwType kHwTypes[] = {
 
 }  // namespace
 
+// The widget learns the picture size on its own thread (its slot
+// triggerResizeEvent(), when it has one).
+void FFmpegThread::notifyWidgetResize()
+{
+    QPointer<QWidget> widget = d->widget;
+    if (widget && widget->metaObject()->indexOfMethod("triggerResizeEvent()") >= 0) {
+        QMetaObject::invokeMethod(widget.data(), "triggerResizeEvent", Qt::QueuedConnection);
+    }
+}
+
 bool FFmpegThread::initSoftwareDecoder(const AVStream* stream)
 {
     d->videoDecoder = avcodec_find_decoder(stream->codecpar->codec_id);
@@ -184,9 +194,7 @@ bool FFmpegThread::initVideo()
             .arg(width)
             .arg(height));
     emit videoSizeChanged(width, height);
-    if (d->widget) {
-        QMetaObject::invokeMethod(d->widget.data(), "triggerResizeEvent", Qt::QueuedConnection);
-    }
+    notifyWidgetResize();
     return true;
 }
 
@@ -467,9 +475,7 @@ void FFmpegThread::decodeImage()
                 log(QStringLiteral("视频信息 -> 分辨率: %1*%2").arg(width).arg(height));
             }
             emit videoSizeChanged(width, height);
-            if (d->widget) {
-                QMetaObject::invokeMethod(d->widget.data(), "triggerResizeEvent", Qt::QueuedConnection);
-            }
+            notifyWidgetResize();
         }
     }
     d->swsFormat = frame->format;
