@@ -443,15 +443,17 @@ def rtsp_round(cams, viewers, stream, seconds, decode):
                 if proc.poll() is None and now < deadline:
                     continue
                 running.remove(proc)
+                killed = False
                 if proc.poll() is None:
                     proc.kill()
-                    proc.wait()
-                    failed.append("timed out")
+                    killed = True
                 out, err = proc.communicate()
+                if killed and proc.returncode != 0:
+                    failed.append("timed out")
+                    continue
                 if proc.returncode != 0:
-                    if proc.returncode != -9:
-                        text = err.decode("utf-8", "replace").strip()
-                        failed.append(text.splitlines()[-1] if text else "exit %d" % proc.returncode)
+                    text = err.decode("utf-8", "replace").strip()
+                    failed.append(text.splitlines()[-1] if text else "exit %d" % proc.returncode)
                     continue
                 frames, speed = progress_of(out.decode("utf-8", "replace"))
                 results.append((now - t0, frames, speed))

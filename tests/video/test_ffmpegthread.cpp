@@ -19,6 +19,22 @@
 
 namespace {
 
+// The log lines written while a test runs.
+std::mutex g_logMutex;
+QStringList g_logLines;
+QtMessageHandler g_previousHandler = nullptr;
+
+void KeepLogLine(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    {
+        std::lock_guard<std::mutex> l(g_logMutex);
+        g_logLines << text;
+    }
+    if (g_previousHandler) {
+        g_previousHandler(type, context, text);
+    }
+}
+
 // A sound output that keeps the PCM it receives.
 struct SinkLog {
     std::mutex mutex;
@@ -443,6 +459,11 @@ TEST_F(DecodeThread, OpeningFailuresTellWhy)
         {"closed port", nullptr, false, false, 3000, 0},
         {"closed port, pre-checked", nullptr, true, false, 3000, AVERROR(ECONNREFUSED)},
     };
+    {
+        std::lock_guard<std::mutex> l(g_logMutex);
+        g_logLines.clear();
+    }
+    g_previousHandler = qInstallMessageHandler(KeepLogLine);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<media::LoopbackServer> server;
@@ -470,6 +491,17 @@ TEST_F(DecodeThread, OpeningFailuresTellWhy)
             EXPECT_EQ(p.thread->getLastError(), c.error);
         }
     }
+    qInstallMessageHandler(g_previousHandler);
+    // Addresses are logged without their user information.
+    std::lock_guard<std::mutex> l(g_logMutex);
+    EXPECT_FALSE(g_logLines.isEmpty());
+    bool sawAddress = false;
+    for (const QString& line : g_logLines) {
+        EXPECT_FALSE(line.contains(QLatin1String("secret"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QLatin1String("user"))) << line.toStdString();
+        sawAddress = sawAddress || line.contains(QLatin1String("127.0.0.1"));
+    }
+    EXPECT_TRUE(sawAddress);
 }
 
 // A camera that accepts the connection and never answers: stop() ends the

@@ -269,6 +269,58 @@ TEST_F(PlayTest, StillImageGeometry)
     }
 }
 
+// A paused file keeps its last picture; a second pause changes nothing;
+// next() resumes. With drawImage clear pictures are not taken.
+TEST_F(PlayTest, PauseNextAndDrawImage)
+{
+    QSignalSpy started(w.get(), &FFmpegWidget::receivePlayStart);
+    w->setUrl(Media::Get().redClip());
+    w->setPlayRepeat(true);
+    w->open();
+    ASSERT_TRUE(WaitFor([&] { return !w->getShownImage().isNull(); }, 10000));
+    w->pause();
+    EXPECT_TRUE(w->property("isPause").toBool());
+    EXPECT_TRUE(w->getThread()->getIsPause());
+    w->pause();
+    EXPECT_TRUE(w->getThread()->getIsPause());
+    const QImage kept = w->getShownImage();
+    QTest::qWait(300);
+    EXPECT_EQ(w->getShownImage().cacheKey(), kept.cacheKey()) << "pictures are ignored while paused";
+    w->next();
+    EXPECT_FALSE(w->property("isPause").toBool());
+    EXPECT_FALSE(w->getThread()->getIsPause());
+    EXPECT_TRUE(WaitFor([&] { return w->getShownImage().cacheKey() != kept.cacheKey(); }, 5000)) << "resumed";
+    w->close();
+
+    w->setDrawImage(false);
+    started.clear();
+    w->open();
+    ASSERT_TRUE(WaitFor([&] { return started.count() == 1; }, 10000));
+    QTest::qWait(300);
+    EXPECT_TRUE(w->getShownImage().isNull());
+    EXPECT_FALSE(IsRed(Center(w->grab().toImage())));
+    w->close();
+}
+
+// getCPUDecoder: true for the software decoder, else what the caller set.
+TEST_F(PlayTest, CpuDecoderAnswer)
+{
+    struct Case
+    {
+        const char* hardware;
+        bool cpu;
+        bool answer;
+    };
+    const Case cases[] = {{"none", false, true}, {"none", true, true}, {"videotoolbox", false, false},
+                          {"videotoolbox", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hardware << " " << c.cpu);
+        w->setHardware(c.hardware);
+        EXPECT_TRUE(w->setCPUDecoder(c.cpu));
+        EXPECT_EQ(w->getCPUDecoder(), c.answer);
+    }
+}
+
 // ---- State texts ------------------------------------------------------------------
 
 TEST_F(PlayTest, FailedOpeningShowsItsStateTextUntilTheNextAttempt)
