@@ -152,6 +152,7 @@ void Nv12Widget::play(const QString& fileName, int frameRate)
     quint8* start = reinterpret_cast<quint8*>(m_fileBuffer.data());
     m_dataY = start;
     m_dataUV = start + pixels;
+    m_linesizeY = m_linesizeUV = 0;  // file frames are tightly packed
     m_timer.start(1000 / frameRate);
 }
 
@@ -258,6 +259,10 @@ void Nv12Widget::paintGL()
     m_program->setAttributeBuffer("vertexIn", GL_FLOAT, 0, 2, 2 * sizeof(GLfloat));
     m_program->setAttributeBuffer("textureIn", GL_FLOAT, kTexCoordOffset, 2, 2 * sizeof(GLfloat));
 
+    // Rows are exactly their line size (or the plane's width) apart: no
+    // padding to 4 bytes is assumed, so a tightly packed plane of any width
+    // is read right and never past its end.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, m_textureY);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(m_linesizeY));

@@ -178,11 +178,17 @@ void YuvWidget::play(const QString& fileName, int frameRate)
         return;
     }
     releaseHeldFrame();
-    m_fileBuffer = QByteArray(int(pixels * 3 / 2), '\0');
+    // A file frame is 4:2:0 (Y, then U and V of a quarter of its size each),
+    // or 4:2:2 (U and V of half its size each) while the yuyv flag is set, so
+    // that the planes painted always lie inside the buffer. Lines are tightly
+    // packed.
+    const qint64 chroma = m_yuyv ? pixels / 2 : pixels / 4;
+    m_fileBuffer = QByteArray(int(pixels + 2 * chroma), '\0');
     quint8* start = reinterpret_cast<quint8*>(m_fileBuffer.data());
     m_dataY = start;
     m_dataU = start + pixels;
-    m_dataV = m_dataU + pixels / 4;
+    m_dataV = m_dataU + chroma;
+    m_linesizeY = m_linesizeU = m_linesizeV = 0;
     m_timer.start(1000 / frameRate);
 }
 
@@ -314,6 +320,10 @@ void YuvWidget::paintGL()
         {m_textureU, m_dataU, m_linesizeU, chroma.width(), chroma.height(), m_locationU},
         {m_textureV, m_dataV, m_linesizeV, chroma.width(), chroma.height(), m_locationV},
     };
+    // Rows are exactly their line size (or the plane's width) apart: no
+    // padding to 4 bytes is assumed, so a tightly packed plane of any width
+    // is read right and never past its end.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int unit = 0; unit < 3; ++unit) {
         const Plane& plane = planes[unit];
         glActiveTexture(GLenum(GL_TEXTURE0 + unit));

@@ -61,8 +61,10 @@ public slots:
     void setYuyv(bool yuyv);
     // Empties the widget: it shows its palette's window colour.
     void clear();
-    // Plays a file of raw 4:2:0 frames of the size set by setFrameSize, one
-    // frame per 1000 / frameRate ms (frameRate > 0); playFinsh() at its end.
+    // Plays a file of raw frames of the size set by setFrameSize, tightly
+    // packed, 4:2:0 (4:2:2 while the yuyv flag is set), one frame per
+    // 1000 / frameRate ms (frameRate > 0); playFinsh() at its end. A file
+    // that cannot be opened stops the playback and keeps the picture.
     void play(const QString& fileName, int frameRate);
     // Ends file playback and empties the widget; playFinsh().
     void stop();

@@ -326,6 +326,12 @@ TEST_F(Renderers, YuvRawPlanesTightlyPackedAndTheWindowColourWhenEmpty)
     CheckFlat(stage.grab(), kWindowColour, "yuv_zero_width");
     stage->updateFrame(w, h, y, u, v, 0, 0, 0);
     CheckBars(stage.grab(), kYuvMatrix, "yuv_raw_again");
+    // Widths whose rows are no multiple of 4 bytes, tightly packed.
+    const int w2 = 90, h2 = 50;
+    std::vector<quint8> narrow = MakeBarsRaw(w2, h2, false, kYuvMatrix);
+    quint8* y2 = narrow.data();
+    stage->updateFrame(w2, h2, y2, y2 + w2 * h2, y2 + w2 * h2 + (w2 / 2) * (h2 / 2), 0, 0, 0);
+    CheckBars(stage.grab(), kYuvMatrix, "yuv_raw_packed_90x50");
     stage->clear();
     EXPECT_EQ(stage->frameWidth(), 0);
     CheckFlat(stage.grab(), kWindowColour, "yuv_cleared");
@@ -353,6 +359,11 @@ TEST_F(Renderers, Nv12DecodedFramesAndRawPlanes)
     std::vector<quint8> raw = MakeBarsRaw(w, h, true, kNv12Matrix);
     stage->updateFrame(w, h, raw.data(), raw.data() + w * h, 0, 0);
     CheckBars(stage.grab(), kNv12Matrix, "nv12_raw_packed_240x136");
+    // Widths whose rows are no multiple of 4 bytes, tightly packed.
+    const int w2 = 90, h2 = 50;
+    std::vector<quint8> narrow = MakeBarsRaw(w2, h2, true, kNv12Matrix);
+    stage->updateFrame(w2, h2, narrow.data(), narrow.data() + w2 * h2, 0, 0);
+    CheckBars(stage.grab(), kNv12Matrix, "nv12_raw_packed_90x50");
     stage->clear();
     CheckFlat(stage.grab(), kWindowColour, "nv12_cleared");
 }
@@ -395,12 +406,33 @@ TEST_F(Renderers, YuvRawFilePlaysToItsEndAndKeepsTheLastPicture)
     // The half frame overwrote only the upper rows with the same bars.
     CheckBars(stage.grab(), kYuvMatrix, "yuv_file_played");
 
+    // With the yuyv flag a file frame is 4:2:2: full-height chroma planes.
+    FramePtr frame422 = MakeBarsFrame(AV_PIX_FMT_YUV422P, w, h, kYuvMatrix);
+    ASSERT_TRUE(frame422);
+    const QString path422 = dir.filePath("bars422.yuv");
+    {
+        QFile file(path422);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int plane = 0; plane < 3; ++plane) {
+            const int width = plane == 0 ? w : w / 2;
+            for (int row = 0; row < h; ++row)
+                file.write(reinterpret_cast<const char*>(frame422->data[plane] + row * frame422->linesize[plane]),
+                           width);
+        }
+    }
+    stage->setYuyv(true);
+    stage->play(path422, 50);
+    ASSERT_TRUE(finished.wait(3000)) << "playFinsh never came";
+    EXPECT_EQ(finished.count(), 2);
+    CheckBars(stage.grab(), kYuvMatrix, "yuv_file_played_422");
+    stage->setYuyv(false);
+
     // A file that cannot be opened: no signal.
     stage->play(dir.filePath("missing.yuv"), 25);
     QTest::qWait(100);
-    EXPECT_EQ(finished.count(), 1);
-    stage->stop();
     EXPECT_EQ(finished.count(), 2);
+    stage->stop();
+    EXPECT_EQ(finished.count(), 3);
     CheckFlat(stage.grab(), kWindowColour, "yuv_file_stopped");
 }
 
