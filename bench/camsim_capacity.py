@@ -394,12 +394,32 @@ def rtsp_viewer(cam, channel, stream, seconds, decode):
     """Starts one ffmpeg client; it stops after `seconds` of media."""
     url = "rtsp://admin:admin123@%s:%d/media/live/%d/%d" % (
         cam["ip"], cam["rtsp_port"], channel, stream)
-    args = ["ffmpeg", "-nostdin", "-hide_banner", "-v", "error", "-rtsp_transport", "tcp",
-            "-timeout", "5000000", "-i", url, "-an", "-t", "%.1f" % seconds]
+    args = ["ffmpeg", "-nostdin", "-hide_banner", "-v", "error", "-nostats",
+            "-progress", "pipe:1", "-rtsp_transport", "tcp", "-timeout", "5000000",
+            "-analyzeduration", "1000000", "-i", url, "-an", "-t", "%.1f" % seconds]
     if not decode:
         args += ["-c:v", "copy"]
     args += ["-f", "null", "-"]
-    return subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    return subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def progress_of(text):
+    """The last frame count and speed (media time / wall time while
+    writing; 1.0 is real time) of ffmpeg's -progress output."""
+    frames, speed = 0, None
+    for line in text.splitlines():
+        key, _, value = line.partition("=")
+        if key == "frame":
+            try:
+                frames = int(value)
+            except ValueError:
+                pass
+        elif key == "speed" and value.strip().endswith("x"):
+            try:
+                speed = float(value.strip()[:-1])
+            except ValueError:
+                pass
+    return frames, speed
 
 
 def rtsp_round(cams, viewers, stream, seconds, decode):
@@ -412,28 +432,36 @@ def rtsp_round(cams, viewers, stream, seconds, decode):
     children0 = os.times()
     with meter:
         t0 = time.monotonic()
-        procs = [(rtsp_viewer(c, ch, st, seconds, decode), t0) for c, ch, st in chosen]
-        took = []
+        procs = [rtsp_viewer(c, ch, st, seconds, decode) for c, ch, st in chosen]
+        results = []      # (seconds from start to exit, frames, speed)
         failed = []
         deadline = t0 + seconds + 30
-        for proc, start in procs:
-            try:
-                proc.wait(max(0.1, deadline - time.monotonic()))
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait()
-                failed.append("timed out")
-                continue
-            err = proc.stderr.read().decode("utf-8", "replace").strip()
-            proc.stderr.close()
-            if proc.returncode != 0:
-                failed.append(err.splitlines()[-1] if err else "exit %d" % proc.returncode)
-                continue
-            took.append(time.monotonic() - start)
+        running = list(procs)
+        while running:
+            now = time.monotonic()
+            for proc in list(running):
+                if proc.poll() is None and now < deadline:
+                    continue
+                running.remove(proc)
+                killed = False
+                if proc.poll() is None:
+                    proc.kill()
+                    killed = True
+                out, err = proc.communicate()
+                if killed and proc.returncode != 0:
+                    failed.append("timed out")
+                    continue
+                if proc.returncode != 0:
+                    text = err.decode("utf-8", "replace").strip()
+                    failed.append(text.splitlines()[-1] if text else "exit %d" % proc.returncode)
+                    continue
+                frames, speed = progress_of(out.decode("utf-8", "replace"))
+                results.append((now - t0, frames, speed))
+            time.sleep(0.02)
     children1 = os.times()
     client_cpu = (children1.children_user + children1.children_system
                   - children0.children_user - children0.children_system)
-    return distinct, took, failed, meter, client_cpu
+    return distinct, results, failed, meter, client_cpu
 
 
 def report_rtsp(viewer_counts, streams, seconds, decode):
@@ -459,13 +487,19 @@ def report_rtsp(viewer_counts, streams, seconds, decode):
     try:
         for stream in streams:
             for viewers in viewer_counts:
-                distinct, took, failed, meter, client_cpu = rtsp_round(
+                distinct, results, failed, meter, client_cpu = rtsp_round(
                     cams, viewers, stream, seconds, decode)
-                ok = len(took)
-                lag = sorted(t - seconds for t in took)
-                if lag:
-                    lag_text = "extra time median %.2f s, max %.2f s" % (
-                        lag[len(lag) // 2], lag[-1])
+                ok = len(results)
+                extra = sorted(r[0] - seconds for r in results)
+                speeds = sorted(r[2] for r in results if r[2] is not None)
+                frames = sorted(r[1] for r in results)
+                if extra:
+                    lag_text = ("done %.1f-%.1f s after the video's length; speed min %s median %s; "
+                                "frames median %d" % (
+                                    extra[0], extra[-1],
+                                    "%.2fx" % speeds[0] if speeds else "?",
+                                    "%.2fx" % speeds[len(speeds) // 2] if speeds else "?",
+                                    frames[len(frames) // 2]))
                 else:
                     lag_text = "no client finished"
                 per_stream = (100.0 * meter.cpu / max(meter.wall, 1e-9) / viewers
@@ -483,9 +517,9 @@ def report_rtsp(viewer_counts, streams, seconds, decode):
                 control("POST", "/cameras/%d/identity" % index, {"channels": channels})
             except (OSError, RuntimeError, ValueError):
                 pass
-    print("  (extra time: what a client needed beyond its seconds of video: connection set-up"
-          " plus any lag;\n   a simulator that keeps up holds it near the set-up time"
-          " whatever the viewer count)")
+    print("  (speed: ffmpeg's media time over wall time while it received, 1.00x is real"
+          " time;\n   a simulator that keeps up holds every viewer near 1.00x; done: when each"
+          " client ended,\n   after set-up, probing and its seconds of video)")
 
 
 def int_list(text):

@@ -137,8 +137,7 @@ void FormTabSearch::InitCtrl()
     ui->checkBox_hwDecode->setChecked(AppConfig::IsHWDecode);
     ui->checkBox_openAudio->setChecked(AppConfig::IsOpenAudio);
     ui->checkBox_originalScale->setChecked(AppConfig::IsOriginalScale);
-    // The live view and talk come with their windows.
-    ui->pushButton_videoWin->setEnabled(false);
+    // Talk comes with its window.
     ui->pushButton_talk->setEnabled(false);
     InitNetCardList();
     UpdateSearchTotal();

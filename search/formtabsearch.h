@@ -55,6 +55,9 @@ class FormParamAddDevice;
 class FormParamCustomer;
 class FormParamInformation;
 
+// The live view (video/formparamvideoview.h).
+class FormParamVideoView;
+
 namespace Ui {
 class FormTabSearch;
 }
@@ -161,6 +164,12 @@ private slots:
     void on_checkBox_openAudio_clicked(bool checked);
     void on_checkBox_originalScale_clicked(bool checked);
 
+    // ---- The live view (search/formtabsearch_video.cpp)
+    void on_pushButton_videoWin_clicked();
+    void slot_openVideoView();
+    void slot_closeVideoView();
+    void on_treeView_doubleClicked(const QModelIndex& index);
+
     // ---- Context menu, web page and copy
     void contextMenu(const QPoint& pos);
     void intoWeb();
@@ -228,6 +237,7 @@ private:
     QPointer<QWidget> m_pFormParamCustomer;
     QPointer<QWidget> m_pFormParamAddDevice;
     QPointer<QWidget> m_pVideoViewHost;
+    QPointer<FormParamVideoView> m_pVideoView;
 
     // ---- Batch tools: the jobs and pop-ups of search/formtabsearch_batch.cpp.
     // Members the batch tools add go at the end of this block.
@@ -255,6 +265,34 @@ private slots:
     // The "All Subnet" menu's entries.
     void slot_openAllSbunet();
     void slot_closeAllSbunet();
+
+public:
+    // ---- The live view (search/formtabsearch_video.cpp)
+    // The five parallel lists the live view takes, one entry per window.
+    struct LiveViewLists
+    {
+        QList<QString> ips;
+        QList<int> ports;
+        QList<int> streamNums;
+        QList<int> channelNums;
+        QList<int> channels;
+    };
+    // The windows of one table row's camera appended to lists; false (and
+    // nothing appended) unless the row's camera is logged in, its IP cell is
+    // a strict dotted IPv4 address and its RTSP port lies in 1-65535. A
+    // one-channel camera's channel count is its own (fromMenu) or 1.
+    bool appendLiveViewRow(int row, bool fromMenu, LiveViewLists& lists) const;
+    // The lists of the checked rows that qualify, in row order.
+    LiveViewLists checkedLiveViewLists() const;
+    // The open live view and its host (null while none is open).
+    FormParamVideoView* videoView() const;
+    QWidget* videoViewHost() const { return m_pVideoViewHost; }
+    // Opens the live view as the "Video" menu's entry of that window count
+    // and layout text does.
+    void openVideoView(int count, const QString& layout);
+
+private:
+    void createVideoView(const LiveViewLists& lists);
 
 private:
     // The MACs of the rows whose check box is (not) set, in row order.

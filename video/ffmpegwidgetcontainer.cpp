@@ -40,25 +40,29 @@ void FFmpegWidgetContainer::onTriggerResizeEvent()
     resizeEvent(&event);
 }
 
+QRect FFmpegWidgetContainer::VideoRect(const QSize& video, const QSize& frame, bool originalScale)
+{
+    const int w = frame.width();
+    const int h = frame.height();
+    if (!originalScale || video.width() <= 0 || video.height() <= 0 || w <= 0 || h <= 0)
+        return QRect(0, 0, w, h);
+    // Single precision, truncated, as the picture's ratio against the
+    // frame's decides which side is filled.
+    const float picture = float(video.width()) / float(video.height());
+    const float cell = float(w) / float(h);
+    int vw = w;
+    int vh = h;
+    if (picture > cell)
+        vh = int(float(w) / picture);
+    else
+        vw = int(picture * float(h));
+    return QRect((w - vw) / 2, (h - vh) / 2, vw, vh);
+}
+
 void FFmpegWidgetContainer::layoutVideo()
 {
-    const int videoWidth = videoWidget->getVideoWidth();
-    const int videoHeight = videoWidget->getVideoHeight();
-    const int w = width();
-    const int h = height();
-    if (videoWidth > 0 && videoHeight > 0 && originalScale && w > 0 && h > 0) {
-        const float picture = float(videoWidth) / float(videoHeight);
-        const float frame = float(w) / float(h);
-        int vw = w;
-        int vh = h;
-        if (picture > frame)
-            vh = int(float(w) / picture);
-        else
-            vw = int(picture * float(h));
-        videoWidget->setGeometry((w - vw) / 2, (h - vh) / 2, vw, vh);
-    } else {
-        videoWidget->setGeometry(0, 0, w, h);
-    }
+    videoWidget->setGeometry(
+        VideoRect(QSize(videoWidget->getVideoWidth(), videoWidget->getVideoHeight()), size(), originalScale));
 }
 
 void FFmpegWidgetContainer::resizeEvent(QResizeEvent* event)
@@ -113,6 +117,8 @@ bool FFmpegWidgetContainer::eventFilter(QObject* watched, QEvent* event)
 QString FFmpegWidgetContainer::onStream(int stream) const
 {
     const QString url = videoWidget->getUrl();
+    if (!url.startsWith(QLatin1String("rtsp://"), Qt::CaseInsensitive))
+        return url;
     RtspUrlConfig config(url);
     config.setStream(stream);
     const QString rebuilt = config.getUrl();

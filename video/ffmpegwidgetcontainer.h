@@ -29,6 +29,8 @@
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -63,6 +65,11 @@ public:
     QColor normalColor() const { return m_normalColor; }
     QColor focusColor() const { return m_focusColor; }
     bool isFullScreenShown() const { return fullScreen; }
+
+    // Where the video widget lies in a frame of size `frame`: the whole
+    // frame, or with originalScale and a known picture size, centred at the
+    // picture's aspect ratio (1920 x 1080 in 400 x 400: (0, 87, 400, 225)).
+    static QRect VideoRect(const QSize& video, const QSize& frame, bool originalScale);
 
     // The live view's right-click menu of this window, made fresh (no
     // parent; the caller runs it and deletes it later): "SnapShot",

@@ -131,9 +131,10 @@ public slots:
     void change_video_25(int index);
     void change_video_36(int index);
     void change_video_64(int index);
-    // The special layouts with the windows the list names, in list order;
-    // too few entries, an index outside the list or a window named twice
-    // changes nothing.
+    // The special layouts with the windows the list names, in list order
+    // (the first `type` entries); exactly those windows are shown. Too few
+    // entries, an index outside the list or a window named twice changes
+    // nothing.
     void change_video_6(const QList<int>& indexs);
     void change_video_8(const QList<int>& indexs);
     void change_video_13(const QList<int>& indexs);

@@ -25,6 +25,8 @@ QMutex g_instanceLock;
 
 void DeleteInstance()
 {
+    // No decode thread asks a manager that is gone.
+    FFmpegThread::setSoftwareRestartHandler({});
     delete g_instance.exchange(nullptr);
 }
 
@@ -85,7 +87,10 @@ VideoFFmpeg* VideoFFmpeg::Instance()
         qAddPostRoutine(DeleteInstance);
     }
     // A decode thread whose decoding keeps failing asks for the change here.
-    FFmpegThread::setSoftwareRestartHandler([](FFmpegThread*) { VideoFFmpeg::Instance()->restart2CPUDecode(); });
+    FFmpegThread::setSoftwareRestartHandler([](FFmpegThread*) {
+        if (VideoFFmpeg* manager = VideoFFmpeg::Instance())
+            manager->restart2CPUDecode();
+    });
     g_instance.store(manager, std::memory_order_release);
     return manager;
 }

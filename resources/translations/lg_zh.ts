@@ -848,23 +848,23 @@
     </message>
     <message>
         <source>1</source>
-        <translation>1</translation>
+        <translation>1画面</translation>
     </message>
     <message>
         <source>2x2</source>
-        <translation>2x2</translation>
+        <translation>2x2画面</translation>
     </message>
     <message>
         <source>3x3</source>
-        <translation>3x3</translation>
+        <translation>3x3画面</translation>
     </message>
     <message>
         <source>4x4</source>
-        <translation>4x4</translation>
+        <translation>4x4画面</translation>
     </message>
     <message>
         <source>5x5</source>
-        <translation>5x5</translation>
+        <translation>5x5画面</translation>
     </message>
     <message>
         <source>Video Window</source>

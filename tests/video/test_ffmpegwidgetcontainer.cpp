@@ -1,0 +1,504 @@
+// The live view's window frame, offscreen: the video widget's place (whole
+// frame or original scale), every forwarded control reaching the video
+// widget, focus, the right-click menu's entries and marks by stream and
+// channel count, and full screen by double click and Escape with the other
+// windows paused and resumed. Addresses point at 127.0.0.1 ports where
+// nothing listens, or at a small file made with the ffmpeg program.
+#include "video/ffmpegthread.h"
+#include "video/ffmpegwidgetcontainer.h"
+#include "video/videoffmpeg.h"
+
+#include "qt_wait.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << "(" << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << ")";
+}
+
+namespace {
+
+// An RTSP address on a loopback port where nothing listens.
+QString DeadAddress(int stream)
+{
+    static const int port = [] {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return int(probe.serverPort());
+    }();
+    return QString("rtsp://admin:admin123@127.0.0.1:%1/media/live/1/%2").arg(port).arg(stream);
+}
+
+TEST(FFmpegWidgetContainerLayout, VideoRectTable)
+{
+    struct Case
+    {
+        QSize video, frame;
+        bool scale;
+        QRect want;
+    } cases[] = {
+        {{1920, 1080}, {400, 400}, true, {0, 87, 400, 225}},
+        {{1920, 1080}, {800, 300}, true, {133, 0, 533, 300}},
+        {{704, 576}, {500, 300}, true, {67, 0, 366, 300}},
+        {{1920, 1080}, {400, 400}, false, {0, 0, 400, 400}},
+        {{0, 1080}, {400, 400}, true, {0, 0, 400, 400}},      // size not known yet
+        {{1920, 0}, {400, 400}, true, {0, 0, 400, 400}},
+        {{640, 360}, {640, 360}, true, {0, 0, 640, 360}},
+        {{1920, 1080}, {0, 0}, true, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.video.width() << "x" << c.video.height() << " in " << c.frame.width()
+                                        << "x" << c.frame.height());
+        EXPECT_EQ(FFmpegWidgetContainer::VideoRect(c.video, c.frame, c.scale), c.want);
+    }
+}
+
+class ContainerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // As in the live view: the view holds an inner frame that holds the
+        // grid of windows.
+        view = std::make_unique<QWidget>();
+        auto* outer = new QVBoxLayout(view.get());
+        inner = new QWidget(view.get());
+        outer->addWidget(inner);
+        auto* cells = new QVBoxLayout(inner);
+        for (int i = 0; i < 4; ++i) {
+            auto* frame = new FFmpegWidgetContainer(inner);
+            frame->setObjectName(QString("video%1").arg(i));
+            cells->addWidget(frame);
+            frames.append(frame);
+        }
+        view->resize(400, 800);
+        view->show();
+        QApplication::setActiveWindow(view.get());
+        VideoFFmpeg::Instance()->setWidgets(frames);
+    }
+    void TearDown() override
+    {
+        VideoFFmpeg::Instance()->setWidgets(QList<FFmpegWidgetContainer*>());
+        for (FFmpegWidgetContainer* frame : frames)
+            frame->setParent(nullptr);
+        qDeleteAll(frames);
+        frames.clear();
+        view.reset();
+    }
+
+    static void DoubleClick(QWidget* target, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const QPointF at(10, 10);
+        QMouseEvent event(QEvent::MouseButtonDblClick, at, at, target->mapToGlobal(QPoint(10, 10)), button, button,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+    static void Key(QWidget* target, int key)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+    static bool Paused(FFmpegWidgetContainer* frame) { return frame->getVideoWiget()->property("isPause").toBool(); }
+
+    std::unique_ptr<QWidget> view;
+    QWidget* inner = nullptr;
+    QList<FFmpegWidgetContainer*> frames;
+};
+
+TEST_F(ContainerTest, ConstructionHoldsOneDelegatingVideoWidget)
+{
+    FFmpegWidgetContainer* frame = frames[0];
+    FFmpegWidget* video = frame->getVideoWiget();
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->parentWidget(), frame);
+    EXPECT_TRUE(video->hasWindowDelegate());
+    EXPECT_EQ(video->getParentWindow(), frame);
+    EXPECT_EQ(frame->focusPolicy(), Qt::StrongFocus);
+    EXPECT_TRUE(frame->hasMouseTracking());
+    EXPECT_EQ(frame->frameBorderWidth(), 2);
+    EXPECT_EQ(frame->normalColor(), QColor("#000000"));
+    EXPECT_EQ(frame->focusColor(), QColor("#FF0000"));
+    EXPECT_FALSE(frame->isOriginalScale());
+    EXPECT_FALSE(frame->isFullScreenShown());
+    EXPECT_EQ(video->geometry(), frame->rect());
+}
+
+// Every forwarded setter reaches the video widget; the getters read it.
+TEST_F(ContainerTest, ControlsAreForwarded)
+{
+    FFmpegWidgetContainer* f = frames[1];
+    FFmpegWidget* w = f->getVideoWiget();
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+
+    f->setOSD1Visible(true);
+    f->setOSD1FontSize(18);
+    f->setOSD1Text("one");
+    f->setOSD1Color(Qt::yellow);
+    f->setOSD1Image(picture);
+    f->setOSD1Format(FFmpegWidgetContainer::OSDFormat_Date);
+    f->setOSD1Position(FFmpegWidgetContainer::OSDPosition_Right_Top);
+    EXPECT_TRUE(w->getOSD1Visible());
+    EXPECT_EQ(w->getOSD1FontSize(), 18);
+    EXPECT_EQ(w->getOSD1Text(), "one");
+    EXPECT_EQ(w->getOSD1Color(), QColor(Qt::yellow));
+    EXPECT_EQ(w->getOSD1Image(), picture);
+    EXPECT_EQ(w->getOSD1Format(), FFmpegWidget::OSDFormat_Date);
+    EXPECT_EQ(w->getOSD1Position(), FFmpegWidget::OSDPosition_Right_Top);
+    f->setOSD1Format(uchar(4));
+    f->setOSD1Position(uchar(3));
+    EXPECT_EQ(w->getOSD1Format(), FFmpegWidget::OSDFormat_Image);
+    EXPECT_EQ(w->getOSD1Position(), FFmpegWidget::OSDPosition_Right_Bottom);
+
+    f->setOSD2Visible(true);
+    f->setOSD2FontSize(12);
+    f->setOSD2Text("two");
+    f->setOSD2Color(Qt::cyan);
+    f->setOSD2Image(picture);
+    f->setOSD2Format(FFmpegWidgetContainer::OSDFormat_Time);
+    f->setOSD2Position(FFmpegWidgetContainer::OSDPosition_Left_Bottom);
+    EXPECT_TRUE(w->getOSD2Visible());
+    EXPECT_EQ(w->getOSD2FontSize(), 12);
+    EXPECT_EQ(w->getOSD2Text(), "two");
+    EXPECT_EQ(w->getOSD2Color(), QColor(Qt::cyan));
+    EXPECT_EQ(w->getOSD2Image(), picture);
+    EXPECT_EQ(w->getOSD2Format(), FFmpegWidget::OSDFormat_Time);
+    EXPECT_EQ(w->getOSD2Position(), FFmpegWidget::OSDPosition_Left_Bottom);
+    f->setOSD2Format(uchar(3));
+    f->setOSD2Position(uchar(0));
+    EXPECT_EQ(w->getOSD2Format(), FFmpegWidget::OSDFormat_DateTime);
+    EXPECT_EQ(w->getOSD2Position(), FFmpegWidget::OSDPosition_Left_Top);
+
+    f->setCopyImage(true);
+    f->setFillImage(true);
+    f->setDBClickFullWndFlag(false);
+    f->setBgText("CH 2");
+    f->setBorderWidth(5);
+    f->setCallback(true);
+    f->setCheckTime(7000);
+    f->setPlayAudio(true);
+    EXPECT_TRUE(w->getCopyImage());
+    EXPECT_TRUE(w->getFillImage());
+    EXPECT_FALSE(w->getDBClickFullWndFlag());
+    EXPECT_EQ(w->getBgText(), "CH 2");
+    EXPECT_EQ(w->getBorderWidth(), 5);
+    EXPECT_EQ(f->frameBorderWidth(), 2);
+    EXPECT_TRUE(w->getCallback());
+    EXPECT_EQ(w->getThread()->getCheckTime(), 7000);
+    EXPECT_TRUE(w->getThread()->getPlayAudio());
+    f->setHardware("none");
+    EXPECT_EQ(w->getHardware(), "none");
+
+    f->setUrl(DeadAddress(2));
+    EXPECT_EQ(w->getUrl(), DeadAddress(2));
+    EXPECT_EQ(f->getUrl(), DeadAddress(2));
+    f->setSupportStreamNum(4);
+    f->setSupportChannelNum(2);
+    f->setLastStreamId(3);
+    f->setLastChannelId(2);
+    EXPECT_EQ(w->getSupportStreamNum(), 4);
+    EXPECT_EQ(f->getSupportStreamNum(), 4);
+    EXPECT_EQ(w->getSupportChannelNum(), 2);
+    EXPECT_EQ(f->getSupportChannelNum(), 2);
+    EXPECT_EQ(w->getLastSteramId(), 3);
+    EXPECT_EQ(f->getLastSteramId(), 3);
+    EXPECT_EQ(w->getLastChannelId(), 2);
+    EXPECT_EQ(f->getLastChannelId(), 2);
+
+    f->setChangeHardwareFlag(true);
+    f->setChangeHardwareName("none");
+    EXPECT_TRUE(w->getChangeHardwareFlag());
+    EXPECT_TRUE(f->getChangeHardwareFlag());
+    EXPECT_EQ(f->getChangeHardwareName(), "none");
+    f->setChangeHardwareFlag(false);
+    EXPECT_FALSE(f->getChangeHardwareFlag());
+
+    f->setSaveFile(true);
+    f->setSaveInterval(60);
+    f->setFileName("/tmp/x.mp4");
+    EXPECT_TRUE(w->getThread()->getSaveFile());
+    EXPECT_EQ(w->getThread()->getSaveInterval(), 60);
+    EXPECT_EQ(w->getThread()->getFileName(), "/tmp/x.mp4");
+    EXPECT_FALSE(f->getSaveStatus());
+
+    f->pause();
+    EXPECT_TRUE(Paused(f));
+    f->next();
+    EXPECT_FALSE(Paused(f));
+
+    // restart: the new address at once, opened later; close stops it.
+    f->restart(DeadAddress(1), 50);
+    EXPECT_EQ(f->getUrl(), DeadAddress(1));
+    f->close();
+    EXPECT_FALSE(w->getIsPlaying());
+}
+
+TEST_F(ContainerTest, VideoWidgetFocusGoesToTheFrame)
+{
+    FFmpegWidgetContainer* frame = frames[2];
+    frame->getVideoWiget()->setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(frame->hasFocus());
+    EXPECT_TRUE(frame->isFocus());
+    EXPECT_FALSE(frames[0]->isFocus());
+    frames[0]->setFocus();
+    EXPECT_FALSE(frame->isFocus());
+    EXPECT_TRUE(frames[0]->isFocus());
+}
+
+// The menu by stream count (the system information's streamnum: streams + 1),
+// channel count, last stream and channel, decoder and recording state.
+TEST_F(ContainerTest, PopMenuEntriesAndMarks)
+{
+    struct Case
+    {
+        int streams, channels, lastStream, lastChannel;
+        bool cpu;
+        QStringList streamEntries;
+        QString checkedStream;     // empty: none checked
+        bool channelMenu;
+        QString checkedChannel;
+    } cases[] = {
+        {2, 1, 1, 1, false, {"Main stream"}, "Main stream", false, ""},
+        {2, 1, 2, 1, false, {"Main stream"}, "", false, ""},
+        {3, 1, 2, 1, true, {"Main stream", "Sub stream"}, "Sub stream", false, ""},
+        {3, 2, 1, 2, false, {"Main stream", "Sub stream"}, "Main stream", true, "Channel_2"},
+        {4, 2, 3, 1, true, {"Main stream", "Sub stream", "Third stream"}, "Third stream", true, "Channel_1"},
+        {4, 2, 2, 2, false, {"Main stream", "Sub stream", "Third stream"}, "Sub stream", true, "Channel_2"},
+        {4, 1, 5, 1, false, {"Main stream", "Sub stream", "Third stream"}, "Sub stream", false, ""},
+        {0, 0, 2, 1, false, {"Main stream"}, "", false, ""},
+    };
+    FFmpegWidgetContainer* frame = frames[3];
+    // With a hardware decoder named, the software flag is the one set.
+    frame->setHardware("vaapi");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "streams " << c.streams << " channels " << c.channels << " last "
+                                        << c.lastStream << "/" << c.lastChannel);
+        frame->setSupportStreamNum(c.streams);
+        frame->setSupportChannelNum(c.channels);
+        frame->setLastStreamId(c.lastStream);
+        frame->setLastChannelId(c.lastChannel);
+        frame->setCPUDecoder(c.cpu);
+        std::unique_ptr<QMenu> menu(frame->createPopMenu());
+        EXPECT_EQ(menu->parent(), nullptr);
+        EXPECT_TRUE(menu->windowFlags() & Qt::NoDropShadowWindowHint);
+
+        QStringList top;
+        for (QAction* a : menu->actions())
+            top << (a->isSeparator() ? QString("|") : a->text());
+        QStringList want = {"SnapShot", "|", "Record", "|", "Stream"};
+        if (c.channelMenu)
+            want << "Channel";
+        want << "|" << "Decoder" << "|";
+        EXPECT_EQ(top, want);
+
+        auto sub = [&](const QString& title) -> QMenu* {
+            for (QAction* a : menu->actions())
+                if (a->text() == title)
+                    return a->menu();
+            return nullptr;
+        };
+        auto texts = [](QMenu* m) {
+            QStringList out;
+            for (QAction* a : m->actions())
+                out << a->text();
+            return out;
+        };
+        auto checked = [](QMenu* m) {
+            QString out;
+            for (QAction* a : m->actions())
+                if (a->isChecked())
+                    out += a->text();
+            return out;
+        };
+        EXPECT_EQ(texts(sub("SnapShot")),
+                  QStringList({"Screenshot current video", "Screenshot all videos", "Open screenshot directory"}));
+        EXPECT_EQ(texts(sub("Record")), QStringList({"Start recording MP4", "Record stop", "Open video directory"}));
+        EXPECT_TRUE(sub("Record")->actions()[0]->isEnabled());
+        EXPECT_FALSE(sub("Record")->actions()[1]->isEnabled());
+        EXPECT_EQ(texts(sub("Stream")), c.streamEntries);
+        EXPECT_EQ(checked(sub("Stream")), c.checkedStream);
+        for (QAction* a : sub("Stream")->actions())
+            EXPECT_TRUE(a->isCheckable());
+        if (c.channelMenu) {
+            EXPECT_EQ(texts(sub("Channel")), QStringList({"Channel_1", "Channel_2"}));
+            EXPECT_EQ(checked(sub("Channel")), c.checkedChannel);
+        }
+        EXPECT_EQ(texts(sub("Decoder")), QStringList({"CPU", "GPU"}));
+        EXPECT_EQ(checked(sub("Decoder")), c.cpu ? "CPU" : "GPU");
+    }
+}
+
+class MenuReceiver : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList calls;
+public slots:
+    void snapshot_video_one() { calls << "snapshot_video_one"; }
+    void snapshot_video_all() { calls << "snapshot_video_all"; }
+    void slot_openSnapPath() { calls << "slot_openSnapPath"; }
+    void slot_startSaveMP4() { calls << "slot_startSaveMP4"; }
+    void slot_stopSave() { calls << "slot_stopSave"; }
+    void slot_openSavePath() { calls << "slot_openSavePath"; }
+    void slot_changeMainStream() { calls << "slot_changeMainStream"; }
+    void slot_changeSubStream() { calls << "slot_changeSubStream"; }
+    void slot_changeThirdStream() { calls << "slot_changeThirdStream"; }
+    void slot_changeChannel_1() { calls << "slot_changeChannel_1"; }
+    void slot_changeChannel_2() { calls << "slot_changeChannel_2"; }
+    void slot_changeCPUDecoder() { calls << "slot_changeCPUDecoder"; }
+    void slot_changeGPUDecoder() { calls << "slot_changeGPUDecoder"; }
+};
+
+TEST_F(ContainerTest, PopMenuEntriesReachTheViewSlots)
+{
+    FFmpegWidgetContainer* frame = frames[0];
+    frame->setSupportStreamNum(4);
+    frame->setSupportChannelNum(2);
+    std::unique_ptr<QMenu> menu(frame->createPopMenu());
+    MenuReceiver receiver;
+    FFmpegWidgetContainer::connectPopMenu(menu.get(), &receiver);
+    QStringList want;
+    for (QAction* top : menu->actions()) {
+        if (!top->menu())
+            continue;
+        for (QAction* entry : top->menu()->actions()) {
+            want << entry->property("slot").toString();
+            entry->setEnabled(true);
+            entry->trigger();
+        }
+    }
+    EXPECT_EQ(receiver.calls.size(), 13);
+    EXPECT_EQ(receiver.calls, want);
+}
+
+TEST_F(ContainerTest, DoubleClickWithoutAddressOrWithOtherButtonDoesNothing)
+{
+    FFmpegWidgetContainer* frame = frames[1];
+    const QRect before = frame->geometry();
+    DoubleClick(frame);
+    DoubleClick(frame->getVideoWiget());
+    EXPECT_FALSE(frame->isFullScreenShown());
+    frame->setUrl(DeadAddress(2));
+    DoubleClick(frame, Qt::RightButton);
+    DoubleClick(frame->getVideoWiget(), Qt::MiddleButton);
+    EXPECT_FALSE(frame->isFullScreenShown());
+    EXPECT_EQ(frame->geometry(), before);
+    EXPECT_FALSE(frame->isWindow());
+    for (FFmpegWidgetContainer* other : frames)
+        EXPECT_FALSE(Paused(other));
+}
+
+// Double click into full screen on the main stream with the others paused,
+// out again on the last stream with the others resumed; the same by Escape.
+TEST_F(ContainerTest, FullScreenAndBack)
+{
+    for (const bool viaVideoWidget : {false, true}) {
+        for (const bool escape : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (viaVideoWidget ? "on the video widget" : "on the frame")
+                                            << (escape ? ", back by Escape" : ", back by double click"));
+            FFmpegWidgetContainer* frame = frames[2];
+            for (FFmpegWidgetContainer* f : frames) {
+                f->setUrl(DeadAddress(2));
+                f->setLastStreamId(2);
+            }
+            QWidget* target = viaVideoWidget ? static_cast<QWidget*>(frame->getVideoWiget()) : frame;
+            DoubleClick(target);
+            EXPECT_TRUE(frame->isFullScreenShown());
+            EXPECT_TRUE(frame->isWindow());
+            EXPECT_TRUE(view->isHidden());
+            EXPECT_EQ(frame->getUrl(), DeadAddress(1));
+            EXPECT_EQ(frame->getVideoWiget()->getBgText(), "Loading...");
+            for (FFmpegWidgetContainer* other : frames)
+                EXPECT_EQ(Paused(other), other != frame) << other->objectName().toStdString();
+
+            if (escape) {
+                Key(frame, Qt::Key_Escape);
+            } else {
+                DoubleClick(target);
+            }
+            EXPECT_FALSE(frame->isFullScreenShown());
+            EXPECT_FALSE(frame->isWindow());
+            EXPECT_EQ(frame->windowFlags() & Qt::WindowType_Mask, Qt::SubWindow);
+            EXPECT_FALSE(view->isHidden());
+            EXPECT_TRUE(frame->isVisible());
+            EXPECT_EQ(frame->getUrl(), DeadAddress(2));
+            for (FFmpegWidgetContainer* other : frames)
+                EXPECT_FALSE(Paused(other));
+            frame->close();
+        }
+    }
+}
+
+TEST_F(ContainerTest, EscapeOutsideFullScreenAndOtherKeysChangeNothing)
+{
+    FFmpegWidgetContainer* frame = frames[0];
+    frame->setUrl(DeadAddress(2));
+    Key(frame, Qt::Key_Escape);
+    Key(frame, Qt::Key_A);
+    EXPECT_FALSE(frame->isFullScreenShown());
+    EXPECT_EQ(frame->getUrl(), DeadAddress(2));
+    EXPECT_FALSE(frame->isWindow());
+}
+
+// An address that is no camera stream address is reopened unchanged.
+TEST_F(ContainerTest, FullScreenKeepsOtherAddresses)
+{
+    FFmpegWidgetContainer* frame = frames[1];
+    frame->setUrl("/nonexistent/clip.mp4");
+    DoubleClick(frame);
+    EXPECT_TRUE(frame->isFullScreenShown());
+    EXPECT_EQ(frame->getUrl(), "/nonexistent/clip.mp4");
+    DoubleClick(frame);
+    EXPECT_EQ(frame->getUrl(), "/nonexistent/clip.mp4");
+    frame->close();
+}
+
+// Original scale follows the size the decode thread reports.
+TEST_F(ContainerTest, OriginalScaleFollowsThePictureSize)
+{
+    QTemporaryDir dir;
+    const QString clip = dir.filePath("wide.mp4");
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=red:size=1920x1080:rate=25", "-t", "2",
+                            "-c:v", "mpeg4", "-pix_fmt", "yuv420p", clip});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        GTEST_SKIP() << "no ffmpeg program";
+    auto frame = std::make_unique<FFmpegWidgetContainer>();
+    frame->resize(400, 400);
+    frame->show();
+    frame->setOriginalScale(true);
+    EXPECT_EQ(frame->getVideoWiget()->geometry(), QRect(0, 0, 400, 400));
+    frame->setUrl(clip);
+    frame->open();
+    ASSERT_TRUE(WaitFor([&] { return frame->getVideoWiget()->geometry() == QRect(0, 87, 400, 225); }, 10000))
+        << testing::PrintToString(frame->getVideoWiget()->geometry());
+    // Switching original scale off takes effect at the next resize.
+    frame->setOriginalScale(false);
+    EXPECT_EQ(frame->getVideoWiget()->geometry(), QRect(0, 87, 400, 225));
+    frame->resize(500, 300);
+    EXPECT_EQ(frame->getVideoWiget()->geometry(), QRect(0, 0, 500, 300));
+    frame->setOriginalScale(true);
+    emit frame->TriggerResizeEvent();
+    EXPECT_EQ(frame->getVideoWiget()->geometry(), QRect(0, 9, 500, 281));
+    frame->close();
+}
+
+} // namespace
+
+#include "test_ffmpegwidgetcontainer.moc"
