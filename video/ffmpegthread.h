@@ -318,6 +318,8 @@ private:
     void saveFileAac(AVPacket* packet);
     void writeAdts(const AVPacket* packet);
     void closeVideoLocked();
+    void closeRawLocked();
+    void closeMp4Locked();
     void openMp4Locked(const QString& fileName);
     void openH264Locked(const QString& fileName);
     void captureRecordingParams();

@@ -206,40 +206,35 @@ void FFmpegThread::closeVideo()
 void FFmpegThread::closeVideoMp4()
 {
     QMutexLocker locker(&d->recordMutex);
-    if (d->outputCtx) {
-        if (d->headerWritten) {
-            av_write_trailer(d->outputCtx);
-        }
-        if (!(d->outputCtx->oformat->flags & AVFMT_NOFILE)) {
-            avio_closep(&d->outputCtx->pb);
-        }
-        avformat_free_context(d->outputCtx);
-        d->outputCtx = nullptr;
-    }
-    d->headerWritten = false;
-    d->outVideoStream = nullptr;
-    d->outAudioStream = nullptr;
-    avcodec_free_context(&d->aacCodecCtx);
+    closeMp4Locked();
     d->recordOpen = false;
-    d->firstVideoSet = d->firstAudioSet = false;
-    d->firstVideoPts = d->firstAudioPts = 0;
 }
 
 void FFmpegThread::closeVideoH264()
 {
     QMutexLocker locker(&d->recordMutex);
-    d->videoFile.close();
-    d->audioFile.close();
-    av_bsf_free(&d->annexb);
+    closeRawLocked();
 }
 
 // recordMutex held.
 void FFmpegThread::closeVideoLocked()
 {
     d->recordOpen = false;
+    closeRawLocked();
+    closeMp4Locked();
+}
+
+// recordMutex held: the raw H.264 and AAC files and their filter.
+void FFmpegThread::closeRawLocked()
+{
     d->videoFile.close();
     d->audioFile.close();
     av_bsf_free(&d->annexb);
+}
+
+// recordMutex held: the MP4 file (its trailer when the header went out).
+void FFmpegThread::closeMp4Locked()
+{
     if (d->outputCtx) {
         if (d->headerWritten) {
             av_write_trailer(d->outputCtx);

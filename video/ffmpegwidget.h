@@ -84,6 +84,8 @@
 #include <QVector>
 #include <QWidget>
 
+class QScreen;
+
 #include <cstdint>
 #include <functional>
 
@@ -157,6 +159,12 @@ public:
 
     // How long close() waits for the decode thread before letting it go.
     static constexpr int kCloseWaitMs = 3000;
+    // url with its stream replaced, for a camera's stream address; any other
+    // address unchanged.
+    static QString withStream(const QString& url, int stream);
+    // The screen a window going full screen covers: that of the
+    // application's active window, else the widget's own, else the primary.
+    static QScreen* FullScreenTarget(const QWidget* widget);
 
     // The callback of the OSD editor: (0, QVector<OsdItem>* items, user);
     // the items are contiguous (items->data(), items->size()). Its result is
@@ -502,9 +510,6 @@ private:
     // Gives the thread url (emitting fileDrag while isDrag) and opens it
     // delayOpen ms later.
     void reopenOn(const QString& url, int delayOpen);
-    // url with its stream replaced, for a camera's stream address; any other
-    // address unchanged.
-    static QString withStream(const QString& url, int stream);
     // Full screen on the main stream, or back on lastStreamId.
     void enterFullScreen(const QString& url);
     void leaveFullScreen(const QString& url);

@@ -133,20 +133,25 @@ void FFmpegWidget::forOtherWindows(bool pauseThem)
     }
 }
 
+QScreen* FFmpegWidget::FullScreenTarget(const QWidget* widget)
+{
+    QScreen* screen = nullptr;
+    if (QWidget* active = QApplication::activeWindow())
+        screen = active->screen();
+    if (!screen && widget)
+        screen = widget->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen;
+}
+
 bool FFmpegWidget::switchFullScreen(QMouseEvent*)
 {
     const QString url = thread->getUrl();
     if (url.isEmpty())
         return false;
 
-    QScreen* screen = nullptr;
-    if (QWidget* active = QApplication::activeWindow())
-        screen = active->screen();
-    if (!screen)
-        screen = this->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen)
+    if (QScreen* screen = FullScreenTarget(this))
         setGeometry(screen->geometry());
 
     const bool wasFullScreen = fullScreen;

@@ -1,9 +1,7 @@
 #include "ffmpegwidgetcontainer.h"
 
-#include "rtspurlconfig.h"
 #include "videoffmpeg.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -116,13 +114,7 @@ bool FFmpegWidgetContainer::eventFilter(QObject* watched, QEvent* event)
 
 QString FFmpegWidgetContainer::onStream(int stream) const
 {
-    const QString url = videoWidget->getUrl();
-    if (!url.startsWith(QLatin1String("rtsp://"), Qt::CaseInsensitive))
-        return url;
-    RtspUrlConfig config(url);
-    config.setStream(stream);
-    const QString rebuilt = config.getUrl();
-    return rebuilt.isEmpty() ? url : rebuilt;
+    return FFmpegWidget::withStream(videoWidget->getUrl(), stream);
 }
 
 void FFmpegWidgetContainer::holdOthers(bool hold)
@@ -141,14 +133,7 @@ void FFmpegWidgetContainer::holdOthers(bool hold)
 void FFmpegWidgetContainer::toggleFullScreen()
 {
     // The screen of the application's active window, taken before the change.
-    QScreen* screen = nullptr;
-    if (QWidget* active = QApplication::activeWindow())
-        screen = active->screen();
-    if (!screen)
-        screen = this->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen)
+    if (QScreen* screen = FFmpegWidget::FullScreenTarget(this))
         setGeometry(screen->geometry());
 
     const bool wasFullScreen = fullScreen;

@@ -231,6 +231,17 @@ void FormParamVideoView::UpdateInfo(QList<QString> ips, QList<int> ports, QList<
     }
 }
 
+// Every window: recording stopped, back on stream 2, software decoding.
+void FormParamVideoView::resetWindows()
+{
+    for (FFmpegWidgetContainer* window : m_windows)
+        window->stopSave();
+    for (FFmpegWidgetContainer* window : m_windows)
+        window->setLastStreamId(2);
+    for (FFmpegWidgetContainer* window : m_windows)
+        window->setCPUDecoder(true);
+}
+
 void FormParamVideoView::UpdateInfoEx(QList<QString> ips, QList<int> ports, QList<int> streamNums,
                                       QList<int> channelNums, QList<int> channels)
 {
@@ -242,12 +253,7 @@ void FormParamVideoView::UpdateInfoEx(QList<QString> ips, QList<int> ports, QLis
     m_manager->setUrls(emptyUrls());
     m_manager->setSupportStreamNum(m_streamNums);
     m_manager->setSupportChannelNum(m_channelNums);
-    for (FFmpegWidgetContainer* window : m_windows)
-        window->stopSave();
-    for (FFmpegWidgetContainer* window : m_windows)
-        window->setLastStreamId(2);
-    for (FFmpegWidgetContainer* window : m_windows)
-        window->setCPUDecoder(true);
+    resetWindows();
     UpdateInfo(ips, ports, streamNums, channelNums, channels);
 }
 
@@ -428,12 +434,7 @@ void FormParamVideoView::UnInit()
         m_manager->setSupportStreamNum(m_streamNums);
         m_manager->setSupportChannelNum(m_channelNums);
     }
-    for (FFmpegWidgetContainer* window : m_windows)
-        window->stopSave();
-    for (FFmpegWidgetContainer* window : m_windows)
-        window->setLastStreamId(2);
-    for (FFmpegWidgetContainer* window : m_windows)
-        window->setCPUDecoder(true);
+    resetWindows();
     if (ours)
         m_manager->setWidgets(QList<QWidget*>());
     m_detached = true;

@@ -150,6 +150,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void resetWindows();
     enum class Switch
     {
         Stream,
