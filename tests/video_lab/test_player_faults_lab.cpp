@@ -1,13 +1,14 @@
 // The video widget with its liveness check on, against each of the
 // simulator's RTSP faults and a wrong password: what the window shows while
 // the fault holds, and that it plays again once the fault is cleared. The
-// cases run side by side, one window on a camera of its own each (cameras 4
-// to 11), so the whole table takes about as long as its slowest case.
+// cases run side by side, one window on a camera of its own each, so the
+// whole table takes about as long as its slowest case.
 #include "player_window.h"
 #include "video_lab.h"
 
 #include <QElapsedTimer>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -63,7 +64,8 @@ QSize StreamSize(int stream)
     return stream == 1 ? QSize(1920, 1080) : stream == 2 ? QSize(640, 360) : QSize(320, 180);
 }
 
-constexpr int kFirstFaultCamera = 4;
+// Cameras with at least two streams, one per case.
+constexpr int kFaultCameras[] = {5, 7, 8, 10, 11, 12, 13, 15};
 
 struct Running
 {
@@ -80,10 +82,11 @@ TEST_F(VideoLab, EachRtspFaultShowsItsStateAndPlaysAgainWhenCleared)
 {
     std::vector<Running> runs;
     const std::vector<FaultCase> cases = Cases();
-    ASSERT_GE(rtspCameras(), kFirstFaultCamera + int(cases.size())) << "the lab serves RTSP on too few cameras";
+    ASSERT_LE(cases.size(), std::size(kFaultCameras));
+    ASSERT_GT(rtspCameras(), kFaultCameras[cases.size() - 1]) << "the lab serves RTSP on too few cameras";
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const FaultCase& c = cases[i];
-        const int camera = kFirstFaultCamera + int(i);
+        const int camera = kFaultCameras[i];
         const QString url = c.password ? streamUrl(camera, c.stream, QString::fromLatin1(kUser),
                                                    QString::fromLatin1(c.password))
                                        : streamUrl(camera, c.stream);

@@ -3,9 +3,11 @@
 // reconnections that leave nothing behind, and a forced hardware-decoder
 // failure that falls back to software.
 //
-// Cameras (the lab's first 12 serve RTSP): 0 plain playing and the decoder
-// fallback, 1 audio and recording, 2 and 3 the reconnection loop; the fault
-// table (test_player_faults_lab.cpp) uses 4 to 11.
+// Cameras (the lab's first 16 serve RTSP; the simulator gives camera i
+// 3, 2, 3, 3 or 1 streams by i % 5): 0 plain playing and the decoder
+// fallback, 1 recording, 2 and 3 the reconnection loop; 6 the sound
+// (test_player_audio_lab.cpp); the fault table (test_player_faults_lab.cpp)
+// uses 5, 7, 8, 10, 11, 12, 13 and 15.
 #include "player_window.h"
 #include "video_lab.h"
 
@@ -47,7 +49,8 @@ TEST_F(VideoLab, WidgetPlaysTheMainAndTheSubStream)
         EXPECT_TRUE(win->getIsPlaying());
         EXPECT_EQ(win->getVideoWidth(), c.picture.width());
         EXPECT_EQ(win->getVideoHeight(), c.picture.height());
-        EXPECT_TRUE(WaitFor([&] { return showsPicture(win.get()); }, 5000)) << "nothing painted";
+        EXPECT_TRUE(WaitFor([&] { return showsPicture(win.get()); }, 5000))
+            << "nothing painted: " << savedShot(win.get(), QStringLiteral("plays-%1").arg(c.stream)).toStdString();
         win->close();
         EXPECT_FALSE(win->getIsPlaying());
         EXPECT_FALSE(showsPicture(win.get())) << "the picture stays after close()";
@@ -135,13 +138,26 @@ TEST_F(VideoLab, HundredReconnectsLeaveThreadsAndDescriptorsAsBefore)
     int reconnects = 0;
     int shown = 0;
     for (int round = 0; round < 25; ++round) {
-        for (auto& w : wins)
+        std::vector<long> before;
+        for (auto& w : wins) {
+            before.push_back(w->pictures);
             (*w)->open();
+        }
         if (round % 4 == 3) {
             QTest::qWait(20);  // close while opening
         } else {
-            for (auto& w : wins)
-                shown += w->waitPictures(1, 20000) ? 1 : 0;
+            const auto all = [&] {
+                for (std::size_t i = 0; i < wins.size(); ++i)
+                    if (wins[i]->pictures == before[i])
+                        return false;
+                return true;
+            };
+            const bool ok = WaitFor(all, 20000);
+            for (std::size_t i = 0; i < wins.size(); ++i)
+                shown += wins[i]->pictures > before[i] ? 1 : 0;
+            ASSERT_TRUE(ok) << "round " << round << ": a window showed no picture within 20 s ("
+                            << wins[0]->errors + wins[1]->errors + wins[2]->errors + wins[3]->errors
+                            << " failed openings so far)";
         }
         for (auto& w : wins) {
             (*w)->close();
