@@ -26,7 +26,9 @@
 //    then killed. `-t 0.04 -autoexit` (one frame, then exit) cannot be
 //    used on this stream: the camera's time stamps start at 2 s, so ffplay
 //    counts every packet outside the 0.04 s it was asked to play, shows
-//    nothing and never reaches an end of file. Its process start-up is
+//    nothing and never reaches an end of file. Once more with the player's
+//    own probing limits (-probesize 50000 -analyzeduration 100000), since
+//    ffplay's default probing takes seconds. Its process start-up is
 //    included, ours is not (the widget exists before open()). And `ffmpeg
 //    -frames:v 1 -f null -` from start to exit (no display at all; its
 //    default probing of up to 5 s included).
@@ -404,7 +406,7 @@ int main(int argc, char** argv)
 
     // -- 2. Time to the first picture.
     {
-        std::vector<double> ours, ffplay, ffmpegFirst;
+        std::vector<double> ours, ffplay, ffplayProbe, ffmpegFirst;
         for (int r = 0; r < rounds; ++r) {
             watch.reset();
             const auto a = bench::Clock::now();
@@ -421,6 +423,14 @@ int main(int argc, char** argv)
                                         30, "n:   0");
             if (p.markerS > 0)
                 ffplay.push_back(p.markerS * 1000);
+            // The same with the player's own probing limits (50000 bytes,
+            // 0.1 s).
+            const ChildRun q = runChild({"ffplay", "-v", "verbose", "-nostats", "-fflags", "nobuffer", "-an",
+                                         "-probesize", "50000", "-analyzeduration", "100000", "-rtsp_transport",
+                                         "tcp", "-vf", "showinfo", urlText},
+                                        30, "n:   0");
+            if (q.markerS > 0)
+                ffplayProbe.push_back(q.markerS * 1000);
             else
                 std::printf("   ffplay round %d: no first picture (%.1f s, status %d)\n", r, p.wallS, p.status);
             const ChildRun m = runChild({"ffmpeg", "-nostdin", "-v", "error", "-fflags", "nobuffer",
@@ -437,6 +447,10 @@ int main(int argc, char** argv)
         std::printf("   ours:   %.0f ms (%zu of %d rounds showed a picture)\n", o, ours.size(), rounds);
         std::printf("   ffplay -fflags nobuffer -an -vf showinfo, start to its first picture: %.0f ms (%zu ok)\n", f,
                     ffplay.size());
+        const double q = bench::median(ffplayProbe);
+        std::printf("   the same with -probesize 50000 -analyzeduration 100000 (the player's probing): %.0f ms "
+                    "(%zu ok), ours / it: %.2f\n",
+                    q, ffplayProbe.size(), q > 0 ? o / q : -1.0);
         std::printf("   ffmpeg -frames:v 1 -f null, start to exit: %.0f ms (%zu ok)\n", m, ffmpegFirst.size());
         std::printf("   ratio ours / ffplay: %.2f, ours / ffmpeg: %.2f\n", f > 0 ? o / f : -1.0, m > 0 ? o / m : -1.0);
     }

@@ -12,6 +12,7 @@
 #include "video_lab.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -212,4 +213,38 @@ TEST_F(VideoLab, HardwareDecodingOnTheMachinesRenderNode)
     ASSERT_TRUE(win.waitPictures(25, 20000)) << win.pictures << " pictures, " << win.errors << " failures";
     EXPECT_EQ(win.lastSize, QSize(1920, 1080));
     win->close();
+}
+
+TEST_F(VideoLab, CloseAndDeleteAreBoundedWhileTheCameraDoesNotAnswer)
+{
+    // Camera 14 answers DESCRIBE 4 s late: the opening blocks in FFmpeg.
+    constexpr int kSlowCamera = 14;
+    faults(kSlowCamera, {{"rtsp_delay_ms", 4000}});
+    const int threads0 = threadCount();
+    {
+        PlayerWindow win(streamUrl(kSlowCamera, 1), 1);
+        win->setCheckTime(10000);
+        win->open();
+        QTest::qWait(300);
+        QElapsedTimer t;
+        t.start();
+        win->close();
+        const qint64 closeMs = t.elapsed();
+        // The widget waits at most 3 s for its thread, then lets it go.
+        EXPECT_LT(closeMs, 3500) << "close() blocked the GUI thread";
+        EXPECT_FALSE(win->getIsPlaying());
+
+        // The same window opens again and is deleted while it opens.
+        win->open();
+        QTest::qWait(300);
+        t.restart();
+        win.widget.reset();
+        const qint64 deleteMs = t.elapsed();
+        EXPECT_LT(deleteMs, 3500) << "deleting the widget blocked the GUI thread";
+        std::printf("[ info ] while DESCRIBE waits: close() %lld ms, delete %lld ms\n", static_cast<long long>(closeMs),
+                    static_cast<long long>(deleteMs));
+    }
+    // The threads that were let go end once FFmpeg returns.
+    EXPECT_TRUE(WaitFor([&] { return threadCount() <= threads0 + 1; }, 15000))
+        << threads0 << " threads before, " << threadCount() << " after";
 }
