@@ -22,6 +22,11 @@ void FFmpegSync::setThread(FFmpegThread* t)
     thread = t;
 }
 
+void FFmpegSync::setTimeBase(int num, int den)
+{
+    timeBase = AVRational{num, den};
+}
+
 void FFmpegSync::append(AVPacket* packet)
 {
     if (!packet) {
@@ -67,7 +72,7 @@ void FFmpegSync::stop()
 bool FFmpegSync::isDue(const AVPacket* packet)
 {
     int64_t t = packet->dts != AV_NOPTS_VALUE ? packet->dts : (packet->pts != AV_NOPTS_VALUE ? packet->pts : 0);
-    const AVRational tb = type == 1 ? thread->d->videoTimeBase : thread->d->audioTimeBase;
+    const AVRational tb = timeBase;
     if (tb.den == 0) {
         return true;
     }
@@ -93,6 +98,9 @@ bool FFmpegSync::checkPtsTime()
 
 bool FFmpegSync::reportsPosition() const
 {
+    if (!thread) {
+        return false;
+    }
     const auto* d = thread->d.get();
     if (d->isRtsp || d->isUsbCamera) {
         return false;

@@ -39,6 +39,9 @@ public:
     void setType(unsigned char type);
     unsigned char getType() const { return type; }
     void setThread(FFmpegThread* thread);
+    // The time base of the stream's packets; set by the decode thread when
+    // the input opens, before the loop starts.
+    void setTimeBase(int num, int den);
 
     // Appends a packet at the end of the queue, which owns it from then on.
     void append(AVPacket* packet);
@@ -83,6 +86,7 @@ private:
     QList<AVPacket*> packets;
     std::atomic<int> packetCount{0};
     double ptsTime = 0.0;
+    AVRational timeBase{1, 1000000};
     std::atomic<qint64> showTime{0};
     std::atomic<qint64> clockOffset{0};
     std::atomic<qint64> clockTime{-1};

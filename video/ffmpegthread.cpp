@@ -424,6 +424,11 @@ void FFmpegThread::next()
 
 void FFmpegThread::setPosition(qint64 position)
 {
+    if (QThread::currentThread() != thread()) {
+        // The debounce timer belongs to the object's thread.
+        QMetaObject::invokeMethod(this, [this, position]() { setPosition(position); }, Qt::QueuedConnection);
+        return;
+    }
     if (!isRunning() || d->isRtsp || d->isUsbCamera) {
         return;
     }
@@ -438,6 +443,10 @@ void FFmpegThread::setPosition(qint64 position)
 
 void FFmpegThread::setPosition()
 {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this]() { setPosition(); }, Qt::QueuedConnection);
+        return;
+    }
     seekTimer->stop();
     if (!isRunning() || d->isRtsp || d->isUsbCamera) {
         return;
@@ -716,6 +725,8 @@ void FFmpegThread::run()
             d->isOpened = true;
             d->needInit = false;
             if (d->useSync) {
+                audioSync->setTimeBase(d->audioTimeBase.num, d->audioTimeBase.den);
+                videoSync->setTimeBase(d->videoTimeBase.num, d->videoTimeBase.den);
                 audioSync->start();
                 videoSync->start();
             }

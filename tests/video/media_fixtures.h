@@ -336,10 +336,11 @@ inline void ServeUnauthorized(int fd, const std::atomic<bool>& stop)
 }
 
 // Streams a file as an HTTP answer without a length, spread over spreadMs,
-// then closes: a live input without a duration.
-inline LoopbackServer::Serve ServeFileSlowly(const QString& file, int spreadMs)
+// then closes (or, with thenSilence, keeps the connection open and sends
+// nothing more): a live input without a duration.
+inline LoopbackServer::Serve ServeFileSlowly(const QString& file, int spreadMs, bool thenSilence = false)
 {
-    return [file, spreadMs](int fd, const std::atomic<bool>& stop) {
+    return [file, spreadMs, thenSilence](int fd, const std::atomic<bool>& stop) {
         if (ReadHead(fd, stop).empty()) {
             return;
         }
@@ -359,6 +360,9 @@ inline LoopbackServer::Serve ServeFileSlowly(const QString& file, int spreadMs)
             }
             SendAll(fd, data.constData() + from, size_t(qMin(chunk, data.size() - from)));
             std::this_thread::sleep_for(std::chrono::milliseconds(spreadMs / chunks));
+        }
+        if (thenSilence) {
+            ServeSilence(fd, stop);
         }
     };
 }

@@ -19,6 +19,22 @@
 
 namespace {
 
+// The log lines written while a test runs.
+std::mutex g_logMutex;
+QStringList g_logLines;
+QtMessageHandler g_previousHandler = nullptr;
+
+void KeepLogLine(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    {
+        std::lock_guard<std::mutex> l(g_logMutex);
+        g_logLines << text;
+    }
+    if (g_previousHandler) {
+        g_previousHandler(type, context, text);
+    }
+}
+
 // A sound output that keeps the PCM it receives.
 struct SinkLog {
     std::mutex mutex;
@@ -431,14 +447,23 @@ TEST_F(DecodeThread, OpeningFailuresTellWhy)
     struct Case {
         const char* name;
         media::LoopbackServer::Serve serve;  // null: a closed port
+        bool checkConn;                      // TCP pre-check first
         bool auth;
         int maxMs;
+        int error;  // expected code, 0: any
     };
     const Case cases[] = {
-        {"refused login", media::ServeUnauthorized, true, 3000},
-        {"silent server", media::ServeSilence, false, 1000 + 1500},
-        {"closed port", nullptr, false, 3000},
+        {"refused login", media::ServeUnauthorized, false, true, 3000, AVERROR_HTTP_UNAUTHORIZED},
+        {"refused login, pre-checked", media::ServeUnauthorized, true, true, 3000, AVERROR_HTTP_UNAUTHORIZED},
+        {"silent server", media::ServeSilence, false, false, 1000 + 1500, 0},
+        {"closed port", nullptr, false, false, 3000, 0},
+        {"closed port, pre-checked", nullptr, true, false, 3000, AVERROR(ECONNREFUSED)},
     };
+    {
+        std::lock_guard<std::mutex> l(g_logMutex);
+        g_logLines.clear();
+    }
+    g_previousHandler = qInstallMessageHandler(KeepLogLine);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<media::LoopbackServer> server;
@@ -453,6 +478,7 @@ TEST_F(DecodeThread, OpeningFailuresTellWhy)
         ASSERT_GT(port, 0);
         Player p;
         p.thread->setCheckTime(1000);
+        p.thread->setCheckConn(c.checkConn);
         QElapsedTimer t;
         t.start();
         p.play(QStringLiteral("rtsp://user:secret@127.0.0.1:%1/media/live/1/1").arg(port));
@@ -461,7 +487,21 @@ TEST_F(DecodeThread, OpeningFailuresTellWhy)
         EXPECT_EQ(p.order, (QList<int>{2, 3}));
         EXPECT_NE(p.thread->getLastError(), 0);
         EXPECT_EQ(FFmpegThread::isAuthError(p.thread->getLastError()), c.auth);
+        if (c.error != 0) {
+            EXPECT_EQ(p.thread->getLastError(), c.error);
+        }
     }
+    qInstallMessageHandler(g_previousHandler);
+    // Addresses are logged without their user information.
+    std::lock_guard<std::mutex> l(g_logMutex);
+    EXPECT_FALSE(g_logLines.isEmpty());
+    bool sawAddress = false;
+    for (const QString& line : g_logLines) {
+        EXPECT_FALSE(line.contains(QLatin1String("secret"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QLatin1String("user"))) << line.toStdString();
+        sawAddress = sawAddress || line.contains(QLatin1String("127.0.0.1"));
+    }
+    EXPECT_TRUE(sawAddress);
 }
 
 // A camera that accepts the connection and never answers: stop() ends the
@@ -511,23 +551,74 @@ TEST_F(DecodeThread, LiveInputThatEndsAsksForRestart)
     EXPECT_GT(p.images.size(), 10);
 }
 
-// The pacing clock: a packet far ahead moves the clock to 0.1 s past it;
-// the wait limits are 5 ms (video) and 1 ms (audio).
+AVPacket* PacketAt(int64_t microseconds)
+{
+    AVPacket* packet = av_packet_alloc();
+    packet->pts = microseconds;
+    packet->dts = microseconds;
+    return packet;
+}
+
+// A live input that stops sending: each read is aborted readTime after the
+// last packet, and the third failure in a row asks for a reconnection.
+TEST_F(DecodeThread, SilentLiveInputAsksForRestartAfterReadTime)
+{
+    media::LoopbackServer server(media::ServeFileSlowly(files.liveTs(), 300, true));
+    Player p;
+    p.thread->setReadTime(700);
+    QElapsedTimer t;
+    t.start();
+    p.play(QStringLiteral("http://127.0.0.1:%1/live.ts").arg(server.port()));
+    ASSERT_TRUE(WaitFor([&]() { return p.restarts > 0; }, 10000));
+    // The stream is sent within 300 ms; the restart follows readTime later.
+    EXPECT_GE(t.elapsed(), 300 + 700 - 100);
+    EXPECT_LE(t.elapsed(), 300 + 700 + 3000);
+    ASSERT_TRUE(p.finished());
+    EXPECT_EQ(p.restarts, 1);
+    EXPECT_GT(p.images.size(), 10);
+}
+
+// The pacing clock: the first packet (10 s) is released at once and moves
+// the clock to 0.1 s past it; then a packet is released when it is due
+// within the type's limit (video 5 ms, audio 1 ms) and waits otherwise.
 TEST(FFmpegSyncClock, WaitLimits)
 {
     EXPECT_EQ(FFmpegSync::kVideoWaitLimit, 5000.0);
     EXPECT_EQ(FFmpegSync::kAudioWaitLimit, 1000.0);
-    FFmpegSync sync;
-    sync.reset();
-    EXPECT_EQ(sync.getClockTime(), -1);
-    EXPECT_EQ(sync.getPacketCount(), 0);
-    for (int i = 0; i < 3; ++i) {
-        AVPacket* packet = av_packet_alloc();
-        sync.append(packet);
+    struct Case {
+        unsigned char type;
+        int64_t releasedAhead;  // µs ahead of the clock
+        int64_t waitsAhead;
+    };
+    const Case cases[] = {{1, 3000, 8000}, {0, 300, 3000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        FFmpegSync sync;
+        sync.setType(c.type);
+        sync.setTimeBase(1, 1000000);
+        sync.reset();
+        EXPECT_EQ(sync.getClockTime(), -1);
+        const int64_t first = 10000000;
+        sync.append(PacketAt(first));
+        EXPECT_TRUE(sync.checkPtsTime());
+        const int64_t clock = sync.getClockTime();
+        EXPECT_GE(clock, first + 100000);
+        EXPECT_LT(clock, first + 100000 + 50000);
+        sync.clear();
+        sync.append(PacketAt(sync.getClockTime() + c.waitsAhead));
+        EXPECT_FALSE(sync.checkPtsTime());
+        sync.clear();
+        sync.append(PacketAt(sync.getClockTime() + c.releasedAhead));
+        EXPECT_TRUE(sync.checkPtsTime());
+        // A packet without a time is released at once.
+        sync.clear();
+        AVPacket* untimed = av_packet_alloc();
+        sync.append(untimed);
+        EXPECT_TRUE(sync.checkPtsTime());
+        EXPECT_EQ(sync.getPacketCount(), 1);
+        sync.clear();
+        EXPECT_EQ(sync.getPacketCount(), 0);
     }
-    EXPECT_EQ(sync.getPacketCount(), 3);
-    sync.clear();
-    EXPECT_EQ(sync.getPacketCount(), 0);
 }
 
 }  // namespace
