@@ -1,15 +1,21 @@
 // Texts from outside that the video layer reads: stream addresses (a URL
 // list, a window's address) parsed by RtspUrlConfig and rebuilt on another
-// stream, and the camera's motion-area text handed to the video widget's
-// motion grid (setMDBlock).
+// stream, the camera's motion-area text handed to the video widget's
+// motion grid (setMDBlock), and the same bytes as a URL list file
+// (VideoUrl::readUrls).
 //
 // Checks: a rebuilt address is empty or names the same host, port and login
-// when parsed again; the motion grid always reads back as 792 characters.
+// when parsed again; the motion grid always reads back as 792 characters; a
+// URL list read keeps the list's length, and written and read again gives
+// back every non-empty entry at its index and leaves the others alone.
 #include "video/ffmpegwidget.h"
 #include "video/rtspurlconfig.h"
+#include "video/videourl.h"
 
 #include <QApplication>
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <sanitizer/lsan_interface.h>
@@ -21,6 +27,7 @@
 namespace {
 
 FFmpegWidget* g_widget = nullptr;
+QTemporaryDir* g_dir = nullptr;
 
 void setUp()
 {
@@ -31,6 +38,37 @@ void setUp()
     new QApplication(argc, argv);
     g_widget = new FFmpegWidget;
     g_widget->resize(440, 360);
+    g_dir = new QTemporaryDir;
+}
+
+void CheckUrlList(const QByteArray& bytes, int length)
+{
+    const QString input = g_dir->filePath("input.txt");
+    const QString output = g_dir->filePath("output.txt");
+    {
+        QFile file(input);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            std::abort();
+    }
+    QStringList urls;
+    for (int i = 0; i < length; ++i)
+        urls << QStringLiteral("before%1").arg(i);
+    if (!VideoUrl::readUrls(input, urls) || urls.size() != length)
+        std::abort();
+    for (const QString& url : urls)
+        if (url.contains(QLatin1Char(',')) || url.contains(QLatin1Char('\n')) || url.contains(QLatin1Char('\r')))
+            std::abort();
+
+    if (!VideoUrl::writeUrls(output, urls))
+        std::abort();
+    QStringList again;
+    for (int i = 0; i < length; ++i)
+        again << QStringLiteral("kept%1").arg(i);
+    if (!VideoUrl::readUrls(output, again) || again.size() != length)
+        std::abort();
+    for (int i = 0; i < length; ++i)
+        if (again[i] != (urls[i].isEmpty() ? QStringLiteral("kept%1").arg(i) : urls[i]))
+            std::abort();
 }
 
 void CheckAddress(const QString& text, int stream)
@@ -77,5 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_widget->setMDBlock(bytes.constData());
     if (g_widget->getMDBlock().size() != 792)
         std::abort();
+
+    // The same bytes as a URL list file, read into a list of 0 to 15 entries.
+    CheckUrlList(bytes, data[0] >> 4);
     return 0;
 }

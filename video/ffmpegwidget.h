@@ -15,9 +15,12 @@
 // ended by then is let go (disconnected, deleted when it ends) and a fresh one
 // with the same settings takes its place.
 //
-// Reconnects (the decode thread's restartPlay, the liveness check while
-// checkLive is set) continue on the stream that played, unless
-// setLastStreamId was called since it started playing.
+// Reconnects: after the decode thread gave up on a live input (restartPlay)
+// the widget reopens 100 ms later on the stream that played, unless
+// setLastStreamId was called since it started playing; the liveness check
+// (every 8 s while checkLive is set) reopens the same address when nothing
+// was read for timeout seconds. Raw frames, when the thread delivers them,
+// go to the OpenGL renderers (YuvWidget, Nv12Widget), made when first needed.
 //
 // Full screen, keys, the floating button panel and drops: a left double click
 // (allowed by dbClickFullWnd, not in a window frame that handles it itself)
@@ -371,6 +374,9 @@ public:
     QList<QRect> getFaceRects() const { return faceRects; }
 
 signals:
+    // Forwarded from the decode thread, queued to the GUI thread; except
+    // receiveFrame, which is raised on the decode thread (the frame is the
+    // thread's and valid only during the call).
     void receivePlayStart();
     void receivePlayError();
     void receivePlayFinsh();

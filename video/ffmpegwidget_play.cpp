@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QTimer>
 
 extern "C" {
@@ -96,7 +95,9 @@ void FFmpegWidget::makeThread()
     connect(thread, &FFmpegThread::fileLengthReceive, this, &FFmpegWidget::fileLengthReceive);
     connect(thread, &FFmpegThread::filePositionReceive, this, &FFmpegWidget::filePositionReceive);
     connect(thread, &FFmpegThread::fileVolumeReceive, this, &FFmpegWidget::fileVolumeReceive);
-    connect(thread, &FFmpegThread::receiveFrame, this, &FFmpegWidget::receiveFrame);
+    // The frame is the thread's, valid only while the signal is emitted: the
+    // widget's signal is raised on the decode thread too.
+    connect(thread, &FFmpegThread::receiveFrame, this, &FFmpegWidget::receiveFrame, Qt::DirectConnection);
     // A raw frame stays the thread's: it is referenced on the decode thread
     // and the reference is shown (and released) on the GUI thread.
     connect(

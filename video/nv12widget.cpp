@@ -65,6 +65,10 @@ Nv12Widget::~Nv12Widget()
 {
     m_timer.stop();
     cleanupGL();
+    // The base class destroys the context later and announces it: this part
+    // of the object is gone by then.
+    if (QOpenGLContext* own = context())
+        disconnect(own, nullptr, this, nullptr);
     releaseHeldFrame();
 }
 

@@ -39,6 +39,10 @@ RgbWidget::RgbWidget(QWidget* parent) : QOpenGLWidget(parent)
 RgbWidget::~RgbWidget()
 {
     cleanupGL();
+    // The base class destroys the context later and announces it: this part
+    // of the object is gone by then.
+    if (QOpenGLContext* own = context())
+        disconnect(own, nullptr, this, nullptr);
 }
 
 void RgbWidget::setFrameSize(int width, int height)

@@ -16,6 +16,7 @@ std::once_flag g_once;
 
 void DeleteInstance()
 {
+    FFmpegThread::setSoftwareRestartHandler({});
     delete g_instance;
     g_instance = nullptr;
 }
@@ -38,7 +39,10 @@ VideoFFmpeg* VideoFFmpeg::Instance()
 VideoFFmpeg::VideoFFmpeg() : QObject(nullptr)
 {
     // A decode thread whose decoding keeps failing asks for the change here.
-    FFmpegThread::setSoftwareRestartHandler([](FFmpegThread*) { VideoFFmpeg::Instance()->restart2CPUDecode(); });
+    FFmpegThread::setSoftwareRestartHandler([](FFmpegThread*) {
+        if (VideoFFmpeg* manager = VideoFFmpeg::Instance())
+            manager->restart2CPUDecode();
+    });
 }
 
 void VideoFFmpeg::setFrames(const QList<QPointer<QWidget>>& frames)

@@ -67,6 +67,10 @@ YuvWidget::~YuvWidget()
 {
     m_timer.stop();
     cleanupGL();
+    // The base class destroys the context later and announces it: this part
+    // of the object is gone by then.
+    if (QOpenGLContext* own = context())
+        disconnect(own, nullptr, this, nullptr);
     releaseHeldFrame();
 }
 

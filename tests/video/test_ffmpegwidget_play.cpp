@@ -153,6 +153,15 @@ QColor Center(const QImage& picture)
     return picture.pixelColor(picture.width() / 2, picture.height() / 2);
 }
 
+// For people to look at: the picture into the folder named by
+// VANTREL_VIDEO_SHOTS.
+void Shot(const QImage& picture, const QString& name)
+{
+    const QString shots = qEnvironmentVariable("VANTREL_VIDEO_SHOTS");
+    if (!shots.isEmpty())
+        picture.save(shots + "/" + name + ".png");
+}
+
 bool IsRed(const QColor& c)
 {
     return c.red() > 200 && c.green() < 60 && c.blue() < 60;
@@ -213,6 +222,7 @@ TEST_F(PlayTest, OpensAFileAndPaintsItsPicture)
     EXPECT_TRUE(w->getIsPlaying());
     EXPECT_TRUE(w->getStateText().isEmpty());
     const QImage shown = w->grab().toImage();
+    Shot(shown, "playing");
     EXPECT_TRUE(IsRed(Center(shown))) << Center(shown).name().toStdString();
     EXPECT_TRUE(IsRed(shown.pixelColor(5, 5))) << "fillImage: the picture fills the widget";
     // A snapshot while pictures are shown is the shown picture, saved at once.
@@ -259,6 +269,58 @@ TEST_F(PlayTest, StillImageGeometry)
     }
 }
 
+// A paused file keeps its last picture; a second pause changes nothing;
+// next() resumes. With drawImage clear pictures are not taken.
+TEST_F(PlayTest, PauseNextAndDrawImage)
+{
+    QSignalSpy started(w.get(), &FFmpegWidget::receivePlayStart);
+    w->setUrl(Media::Get().redClip());
+    w->setPlayRepeat(true);
+    w->open();
+    ASSERT_TRUE(WaitFor([&] { return !w->getShownImage().isNull(); }, 10000));
+    w->pause();
+    EXPECT_TRUE(w->property("isPause").toBool());
+    EXPECT_TRUE(w->getThread()->getIsPause());
+    w->pause();
+    EXPECT_TRUE(w->getThread()->getIsPause());
+    const QImage kept = w->getShownImage();
+    QTest::qWait(300);
+    EXPECT_EQ(w->getShownImage().cacheKey(), kept.cacheKey()) << "pictures are ignored while paused";
+    w->next();
+    EXPECT_FALSE(w->property("isPause").toBool());
+    EXPECT_FALSE(w->getThread()->getIsPause());
+    EXPECT_TRUE(WaitFor([&] { return w->getShownImage().cacheKey() != kept.cacheKey(); }, 5000)) << "resumed";
+    w->close();
+
+    w->setDrawImage(false);
+    started.clear();
+    w->open();
+    ASSERT_TRUE(WaitFor([&] { return started.count() == 1; }, 10000));
+    QTest::qWait(300);
+    EXPECT_TRUE(w->getShownImage().isNull());
+    EXPECT_FALSE(IsRed(Center(w->grab().toImage())));
+    w->close();
+}
+
+// getCPUDecoder: true for the software decoder, else what the caller set.
+TEST_F(PlayTest, CpuDecoderAnswer)
+{
+    struct Case
+    {
+        const char* hardware;
+        bool cpu;
+        bool answer;
+    };
+    const Case cases[] = {{"none", false, true}, {"none", true, true}, {"videotoolbox", false, false},
+                          {"videotoolbox", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hardware << " " << c.cpu);
+        w->setHardware(c.hardware);
+        EXPECT_TRUE(w->setCPUDecoder(c.cpu));
+        EXPECT_EQ(w->getCPUDecoder(), c.answer);
+    }
+}
+
 // ---- State texts ------------------------------------------------------------------
 
 TEST_F(PlayTest, FailedOpeningShowsItsStateTextUntilTheNextAttempt)
@@ -288,6 +350,7 @@ TEST_F(PlayTest, FailedOpeningShowsItsStateTextUntilTheNextAttempt)
         ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 15000));
         EXPECT_EQ(failed.count(), 1);
         EXPECT_EQ(w->getStateText(), c.text);
+        Shot(w->grab().toImage(), QString("state-%1").arg(&c - cases));
         // Painted as the background text is.
         reference.setBgText(c.text);
         EXPECT_EQ(w->grab().toImage(), reference.grab().toImage());
@@ -320,7 +383,6 @@ TEST_F(PlayTest, CloseIsBoundedWhileTheInputHangs)
     EXPECT_LT(t.elapsed(), FFmpegWidget::kCloseWaitMs + 500);
     EXPECT_FALSE(w->getIsPlaying());
     // The widget opens again at once.
-    QSignalSpy finished(w.get(), &FFmpegWidget::receivePlayFinsh);
     w->open();
     EXPECT_TRUE(w->getIsPlaying());
     w->close();

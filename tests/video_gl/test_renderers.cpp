@@ -404,6 +404,55 @@ TEST_F(Renderers, YuvRawFilePlaysToItsEndAndKeepsTheLastPicture)
     CheckFlat(stage.grab(), kWindowColour, "yuv_file_stopped");
 }
 
+// A renderer moved into another top-level window (as a video window going to
+// full screen) gets a new context: what belonged to the old one goes with it,
+// and the renderer sets itself up again and draws the frame it holds.
+template <class Renderer>
+void MoveToNewWindowAndDraw(Stage<Renderer>& stage, const Matrix& matrix, const QString& name)
+{
+    const QImage before = stage.grab();
+    CheckBars(before, matrix, name + "_before_move");
+    QWidget other;
+    QPalette palette = other.palette();
+    palette.setColor(QPalette::Window, kWindowColour);
+    other.setPalette(palette);
+    other.resize(480, 270);
+    Renderer* renderer = stage.renderer();
+    QSignalSpy oldContextGoes(renderer->context(), &QOpenGLContext::aboutToBeDestroyed);
+    renderer->setParent(&other);
+    renderer->setGeometry(0, 0, 480, 270);
+    renderer->show();
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, 5000));
+    QApplication::processEvents();
+    ASSERT_TRUE(renderer->context() && renderer->context()->isValid());
+    EXPECT_EQ(oldContextGoes.count(), 1) << "the move gave the renderer a new context";
+    const QImage after = renderer->grabFramebuffer();
+    EXPECT_EQ(after.size(), QSize(480, 270));
+    CheckBars(after, matrix, name + "_after_move");
+    renderer->clear();
+    CheckFlat(renderer->grabFramebuffer(), kWindowColour, name + "_after_move_cleared");
+    // The renderer ends with `other`, its new parent.
+}
+
+TEST_F(Renderers, RenderersDrawOnInANewTopLevelWindow)
+{
+    {
+        Stage<YuvWidget> stage;
+        RequireContext(stage);
+        FramePtr frame = MakeBarsFrame(AV_PIX_FMT_YUV420P, 320, 180, kYuvMatrix);
+        ASSERT_TRUE(stage->showFrame(frame.get()));
+        MoveToNewWindowAndDraw(stage, kYuvMatrix, "yuv");
+    }
+    {
+        Stage<Nv12Widget> stage;
+        RequireContext(stage);
+        FramePtr frame = MakeBarsFrame(AV_PIX_FMT_NV12, 320, 180, kNv12Matrix);
+        ASSERT_TRUE(stage->showFrame(frame.get()));
+        MoveToNewWindowAndDraw(stage, kNv12Matrix, "nv12");
+    }
+}
+
 TEST_F(Renderers, RgbImageAndRawPicture)
 {
     Stage<RgbWidget> stage;
