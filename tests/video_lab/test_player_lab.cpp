@@ -122,6 +122,24 @@ TEST_F(VideoLab, HundredReconnectsLeaveThreadsAndDescriptorsAsBefore)
     std::vector<std::unique_ptr<PlayerWindow>> wins;
     for (const Slot& s : places)
         wins.push_back(std::make_unique<PlayerWindow>(streamUrl(s.camera, s.stream), s.stream));
+    // Each path keeps one more viewer for the whole loop (ffmpeg copying
+    // the stream to nowhere): when the last viewer of a path leaves, the
+    // simulator tears the path's media down, and a viewer that arrives
+    // meanwhile, at this pace over and over, has crashed it (a segmentation
+    // fault of its RTSP service after about ten rounds).
+    std::vector<std::unique_ptr<QProcess>> anchors;  // killed with the case
+    for (const Slot& s : places) {
+        auto a = std::make_unique<QProcess>();
+        a->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        a->setStandardOutputFile(QProcess::nullDevice());
+        a->start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+                  QStringLiteral("-rtsp_transport"), QStringLiteral("tcp"), QStringLiteral("-i"),
+                  streamUrl(s.camera, s.stream), QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-f"),
+                  QStringLiteral("null"), QStringLiteral("-")});
+        ASSERT_TRUE(a->waitForStarted(5000));
+        anchors.push_back(std::move(a));
+    }
 
     // One round first: what FFmpeg and Qt set up once per process stays.
     for (auto& w : wins)
