@@ -15,8 +15,9 @@
 //    -f null -` for as long (its CPU from wait4's rusage of the child).
 //    Where the time goes: the conversion of one picture (sws_scale of a
 //    1920x1080 YUV 4:2:0 picture to BGRA, fast bilinear, as the decode
-//    thread converts) is timed on its own and multiplied by the pictures
-//    shown.
+//    thread converts) and the paint's smooth scaling of one picture to the
+//    window (QImage::scaled) are timed on their own and multiplied by the
+//    pictures shown.
 // 2. Time to the first picture (median of the rounds, default 10): ours
 //    from open() until the widget painted the first picture (the paint
 //    event of its drawing surface after the first delivered picture);
@@ -399,6 +400,25 @@ int main(int argc, char** argv)
         for (const auto& [name, use] : byName)
             if (use.first >= 0.002 * wall)
                 std::printf("     %-24s %5.1f %%  (%d)\n", name.c_str(), 100.0 * use.first / wall, use.second);
+        // The widget's paint scales each picture to its size with smooth
+        // transformation; the same alone.
+        QImage picture(1920, 1080, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb((x * 7) & 0xFF, (y * 3) & 0xFF, (x ^ y) & 0xFF));
+        std::vector<double> scaleTimes;
+        const QSize target = picture.size().scaled(widget.width() - 1, widget.height() - 1, Qt::KeepAspectRatio);
+        for (int r = 0; r < 50; ++r) {
+            const auto a = bench::Clock::now();
+            const QImage scaled = picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scaleTimes.push_back(bench::seconds(a, bench::Clock::now()) * 1e6);
+            if (scaled.isNull())
+                break;
+        }
+        const double scaleUs = bench::median(scaleTimes);
+        std::printf("   smooth scaling alone (QImage::scaled to %dx%d): %.0f us per picture, x %.1f pictures/s = "
+                    "%.1f %% of a core\n",
+                    target.width(), target.height(), scaleUs, double(shown) / wall, scaleUs * double(shown) / wall / 1e4);
         const double convUs = conversionUs(1920, 1080, 50);
         std::printf("   conversion alone: %.0f us per 1920x1080 picture, x %.1f pictures/s = %.1f %% of a core\n",
                     convUs, double(shown) / wall, convUs * double(shown) / wall / 1e4);
