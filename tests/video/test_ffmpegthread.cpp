@@ -551,6 +551,29 @@ TEST_F(DecodeThread, LiveInputThatEndsAsksForRestart)
     EXPECT_GT(p.images.size(), 10);
 }
 
+// The Qt sound output: works with or without a sound card (build machines
+// have none: open() then refuses and the stream plays silently), and its
+// own thread ends with it.
+TEST(QtAudioSinkTest, OpensOrRefusesAndCloses)
+{
+    for (int i = 0; i < 2; ++i) {
+        QtAudioSink sink;
+        const char pcm[16] = {0};
+        EXPECT_EQ(sink.write(pcm, sizeof(pcm)), -1) << "not open";
+        sink.setVolume(0.5);
+        sink.setMuted(true);
+        EXPECT_DOUBLE_EQ(sink.volume(), 0.5);
+        EXPECT_TRUE(sink.isMuted());
+        if (sink.open(44100, 2, 2)) {
+            EXPECT_EQ(sink.write(pcm, sizeof(pcm)), qint64(sizeof(pcm)));
+        } else {
+            EXPECT_EQ(sink.write(pcm, sizeof(pcm)), -1);
+        }
+        sink.close();
+        EXPECT_EQ(sink.write(pcm, sizeof(pcm)), -1);
+    }
+}
+
 AVPacket* PacketAt(int64_t microseconds)
 {
     AVPacket* packet = av_packet_alloc();
