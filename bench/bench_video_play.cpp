@@ -15,19 +15,24 @@
 //    -f null -` for as long (its CPU from wait4's rusage of the child).
 //    Where the time goes: the conversion of one picture (sws_scale of a
 //    1920x1080 YUV 4:2:0 picture to BGRA, fast bilinear, as the decode
-//    thread converts) is timed on its own and multiplied by the pictures
-//    shown.
+//    thread converts) and the paint's smooth scaling of one picture to the
+//    window (QImage::scaled) are timed on their own and multiplied by the
+//    pictures shown.
 // 2. Time to the first picture (median of the rounds, default 10): ours
 //    from open() until the widget painted the first picture (the paint
 //    event of its drawing surface after the first delivered picture);
-//    ffplay `-fflags nobuffer -an -t 0.04 -autoexit -vf showinfo` (-t of
-//    one frame at 25 fps) from its start until its showinfo filter reports
-//    the first picture (the picture has left the decoder and goes to the
-//    display queue; ffplay is then killed: on a live stream -t and
-//    -autoexit never end it, they wait for an end of file that does not
-//    come). Its process start-up is included, ours is not (the widget
-//    exists before open()). And `ffmpeg -frames:v 1 -f null -` from start
-//    to exit (no display at all).
+//    ffplay `-fflags nobuffer -an -rtsp_transport tcp -vf showinfo` from
+//    its start until its showinfo filter reports the first picture (the
+//    picture has left the decoder and goes to the display queue); ffplay is
+//    then killed. `-t 0.04 -autoexit` (one frame, then exit) cannot be
+//    used on this stream: the camera's time stamps start at 2 s, so ffplay
+//    counts every packet outside the 0.04 s it was asked to play, shows
+//    nothing and never reaches an end of file. Once more with the player's
+//    own probing limits (-probesize 50000 -analyzeduration 100000), since
+//    ffplay's default probing takes seconds. Its process start-up is
+//    included, ours is not (the widget exists before open()). And `ffmpeg
+//    -frames:v 1 -f null -` from start to exit (no display at all; its
+//    default probing of up to 5 s included).
 // 3. Memory: RSS after the first open (playing 3 s) and after the given
 //    reconnects (default 100: open, first picture, close), and the threads
 //    and open descriptors before and after.
@@ -312,6 +317,7 @@ int main(int argc, char** argv)
                     why.c_str());
         return 0;
     }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int seconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 30;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
     const int reconnects = argc > 3 ? std::max(1, std::atoi(argv[3])) : 100;
@@ -381,16 +387,38 @@ int main(int argc, char** argv)
         std::printf("   ffmpeg -threads 1 ... -f null: %.1f %% of a core (%.2f s CPU in %.1f s, exit %d%s)\n", refPct,
                     ref.cpuS, ref.wallS, ref.status, ref.timedOut ? ", killed" : "");
         std::printf("   ratio ours / ffmpeg: %.2f (target at most 1.2)\n", refPct > 0 ? oursPct / refPct : -1.0);
-        std::printf("   by thread (%% of a core over the window):\n");
+        std::printf("   by thread name (%% of a core over the window; threads):\n");
         const pid_t self = ::getpid();
+        std::map<std::string, std::pair<double, int>> byName;
         for (const auto& [tid, after] : threadsAfter) {
             const auto before = threadsBefore.find(tid);
             const double used = after.cpuS - (before == threadsBefore.end() ? 0.0 : before->second.cpuS);
-            if (used < 0.005 * wall)
-                continue;
-            std::printf("     %-16s %s %5.1f %%\n", after.name.c_str(), tid == self ? "(GUI)" : "     ",
-                        100.0 * used / wall);
+            auto& slot = byName[tid == self ? "(GUI) " + after.name : after.name];
+            slot.first += used;
+            slot.second += 1;
         }
+        for (const auto& [name, use] : byName)
+            if (use.first >= 0.002 * wall)
+                std::printf("     %-24s %5.1f %%  (%d)\n", name.c_str(), 100.0 * use.first / wall, use.second);
+        // The widget's paint scales each picture to its size with smooth
+        // transformation; the same alone.
+        QImage picture(1920, 1080, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb((x * 7) & 0xFF, (y * 3) & 0xFF, (x ^ y) & 0xFF));
+        std::vector<double> scaleTimes;
+        const QSize target = picture.size().scaled(widget.width() - 1, widget.height() - 1, Qt::KeepAspectRatio);
+        for (int r = 0; r < 50; ++r) {
+            const auto a = bench::Clock::now();
+            const QImage scaled = picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scaleTimes.push_back(bench::seconds(a, bench::Clock::now()) * 1e6);
+            if (scaled.isNull())
+                break;
+        }
+        const double scaleUs = bench::median(scaleTimes);
+        std::printf("   smooth scaling alone (QImage::scaled to %dx%d): %.0f us per picture, x %.1f pictures/s = "
+                    "%.1f %% of a core\n",
+                    target.width(), target.height(), scaleUs, double(shown) / wall, scaleUs * double(shown) / wall / 1e4);
         const double convUs = conversionUs(1920, 1080, 50);
         std::printf("   conversion alone: %.0f us per 1920x1080 picture, x %.1f pictures/s = %.1f %% of a core\n",
                     convUs, double(shown) / wall, convUs * double(shown) / wall / 1e4);
@@ -398,7 +426,7 @@ int main(int argc, char** argv)
 
     // -- 2. Time to the first picture.
     {
-        std::vector<double> ours, ffplay, ffmpegFirst;
+        std::vector<double> ours, ffplay, ffplayProbe, ffmpegFirst;
         for (int r = 0; r < rounds; ++r) {
             watch.reset();
             const auto a = bench::Clock::now();
@@ -407,28 +435,42 @@ int main(int argc, char** argv)
                 ours.push_back(bench::seconds(a, watch.paintedAt) * 1000);
             widget.close();
             serveFor(100);
-            // ffplay does not end a live stream by itself (-t and -autoexit
-            // wait for an end of file that never comes): its first picture
-            // is the first line of the showinfo filter, which sees each
-            // picture after decoding, just before it is queued for display.
-            const ChildRun p = runChild({"ffplay", "-v", "info", "-nostats", "-fflags", "nobuffer", "-an",
-                                         "-rtsp_transport", "tcp", "-vf", "showinfo", "-t", "0.04", "-autoexit",
-                                         urlText},
+            // ffplay's first picture is the first line of the showinfo
+            // filter, which sees each picture after decoding, just before
+            // it is queued for display; then it is killed (see the top).
+            const ChildRun p = runChild({"ffplay", "-v", "verbose", "-nostats", "-fflags", "nobuffer", "-an",
+                                         "-rtsp_transport", "tcp", "-vf", "showinfo", urlText},
                                         30, "n:   0");
             if (p.markerS > 0)
                 ffplay.push_back(p.markerS * 1000);
+            // The same with the player's own probing limits (50000 bytes,
+            // 0.1 s).
+            const ChildRun q = runChild({"ffplay", "-v", "verbose", "-nostats", "-fflags", "nobuffer", "-an",
+                                         "-probesize", "50000", "-analyzeduration", "100000", "-rtsp_transport",
+                                         "tcp", "-vf", "showinfo", urlText},
+                                        30, "n:   0");
+            if (q.markerS > 0)
+                ffplayProbe.push_back(q.markerS * 1000);
+            else
+                std::printf("   ffplay round %d: no first picture (%.1f s, status %d)\n", r, p.wallS, p.status);
             const ChildRun m = runChild({"ffmpeg", "-nostdin", "-v", "error", "-fflags", "nobuffer",
                                          "-rtsp_transport", "tcp", "-i", urlText, "-an", "-frames:v", "1", "-f",
                                          "null", "-"},
                                         30);
             if (m.status == 0)
                 ffmpegFirst.push_back(m.wallS * 1000);
+            else
+                std::printf("   ffmpeg round %d: status %d after %.1f s\n", r, m.status, m.wallS);
         }
         const double o = bench::median(ours), f = bench::median(ffplay), m = bench::median(ffmpegFirst);
         std::printf("\n2. open() to the first painted picture, median of %d\n", rounds);
         std::printf("   ours:   %.0f ms (%zu of %d rounds showed a picture)\n", o, ours.size(), rounds);
         std::printf("   ffplay -fflags nobuffer -an -vf showinfo, start to its first picture: %.0f ms (%zu ok)\n", f,
                     ffplay.size());
+        const double q = bench::median(ffplayProbe);
+        std::printf("   the same with -probesize 50000 -analyzeduration 100000 (the player's probing): %.0f ms "
+                    "(%zu ok), ours / it: %.2f\n",
+                    q, ffplayProbe.size(), q > 0 ? o / q : -1.0);
         std::printf("   ffmpeg -frames:v 1 -f null, start to exit: %.0f ms (%zu ok)\n", m, ffmpegFirst.size());
         std::printf("   ratio ours / ffplay: %.2f, ours / ffmpeg: %.2f\n", f > 0 ? o / f : -1.0, m > 0 ? o / m : -1.0);
     }

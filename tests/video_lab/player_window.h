@@ -8,12 +8,14 @@
 #include "video/ffmpegthread.h"
 #include "video/ffmpegwidget.h"
 
+#include <QDir>
 #include <QImage>
 #include <QObject>
-#include <QSet>
+#include <QHash>
 #include <QSize>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 
 namespace videolab {
@@ -71,21 +73,33 @@ public:
     QSize lastSize;
 };
 
-// Whether the widget's drawing shows a picture: its rendering has more than
-// a handful of distinct colours in its middle (the background and the
-// centred "CH" text have two or three).
+// Whether the widget's drawing shows a picture: no one colour covers most
+// of it (the background with the centred "CH" or state text is nearly all
+// one colour; the simulator's test pattern has bars of many colours).
 inline bool showsPicture(QWidget* w)
 {
     const QImage shot = w->grab().toImage();
     if (shot.isNull())
         return false;
-    QSet<QRgb> colours;
-    const int x0 = shot.width() / 4, x1 = shot.width() * 3 / 4;
-    const int y0 = shot.height() / 4, y1 = shot.height() * 3 / 4;
-    for (int y = y0; y < y1; y += 3)
-        for (int x = x0; x < x1; x += 3)
-            colours.insert(shot.pixel(x, y));
-    return colours.size() > 16;
+    QHash<QRgb, int> counts;
+    int all = 0;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2) {
+            ++counts[shot.pixel(x, y)];
+            ++all;
+        }
+    int most = 0;
+    for (int n : counts)
+        most = std::max(most, n);
+    return all > 0 && most * 10 < all * 6;
+}
+
+// Saves the widget's rendering for a failure message; returns where.
+inline QString savedShot(QWidget* w, const QString& name)
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("video_lab-%1.png").arg(name));
+    w->grab().save(path);
+    return path;
 }
 
 }  // namespace videolab

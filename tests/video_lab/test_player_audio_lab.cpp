@@ -24,7 +24,7 @@ public:
 
 const auto* const kSinkEnvironment = ::testing::AddGlobalTestEnvironment(new SinkEnvironment);
 
-constexpr int kAudioCamera = 1;
+constexpr int kAudioCamera = 6;
 
 }  // namespace
 
@@ -32,7 +32,7 @@ TEST_F(VideoLab, AudioOfTheStreamReachesTheSoundOutput)
 {
     audio(kAudioCamera);
     SinkLog::instance().reset();
-    PlayerWindow win(streamUrl(kAudioCamera, 3), 3);
+    PlayerWindow win(streamUrl(kAudioCamera, 2), 2);
     win->setPlayAudio(true);
     win->open();
     ASSERT_TRUE(win.waitPictures(5, 20000)) << win.pictures << " pictures";

@@ -1,13 +1,15 @@
 // The video widget with its liveness check on, against each of the
 // simulator's RTSP faults and a wrong password: what the window shows while
 // the fault holds, and that it plays again once the fault is cleared. The
-// cases run side by side, one window on a camera of its own each (cameras 4
-// to 11), so the whole table takes about as long as its slowest case.
+// cases run side by side, one window on a camera of its own each, so the
+// whole table takes about as long as its slowest case.
 #include "player_window.h"
 #include "video_lab.h"
 
 #include <QElapsedTimer>
+#include <QStringList>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -55,6 +57,7 @@ std::vector<FaultCase> Cases()
         {"rtsp_delay_ms 6000", 2, {{"rtsp_delay_ms", 6000}}, true, During::OpenFails, {}, nullptr,
          "Connection failed", 2000},
         {"wrong password", 2, {}, true, During::OpenFails, {}, kWrongPassword, "Authentication failed"},
+        {"rtsp_code 503", 1, {{"rtsp_code", 503}}, true, During::OpenFails, {}, nullptr, "Connection failed"},
     };
 }
 
@@ -63,7 +66,9 @@ QSize StreamSize(int stream)
     return stream == 1 ? QSize(1920, 1080) : stream == 2 ? QSize(640, 360) : QSize(320, 180);
 }
 
-constexpr int kFirstFaultCamera = 4;
+// A camera of its own per case (the first eight have at least two streams;
+// 9 has one).
+constexpr int kFaultCameras[] = {5, 7, 8, 10, 11, 12, 13, 15, 9};
 
 struct Running
 {
@@ -72,7 +77,18 @@ struct Running
     std::unique_ptr<PlayerWindow> win;
     long faultPictures = 0;  // pictures when the fault was switched on
     long settledPictures = 0;  // pictures once a stopped stream had time to stop
+    // State texts seen while the fault held (the liveness check's reopening
+    // clears the text for as long as the new opening takes).
+    QStringList texts;
 };
+
+// Notes the window's state text when it is new.
+void NoteText(Running& r)
+{
+    const QString text = (*r.win)->getStateText();
+    if (!text.isEmpty() && !r.texts.contains(text))
+        r.texts << text;
+}
 
 }  // namespace
 
@@ -80,10 +96,12 @@ TEST_F(VideoLab, EachRtspFaultShowsItsStateAndPlaysAgainWhenCleared)
 {
     std::vector<Running> runs;
     const std::vector<FaultCase> cases = Cases();
-    ASSERT_GE(rtspCameras(), kFirstFaultCamera + int(cases.size())) << "the lab serves RTSP on too few cameras";
+    ASSERT_LE(cases.size(), std::size(kFaultCameras));
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        ASSERT_GT(rtspCameras(), kFaultCameras[i]) << "the lab serves RTSP on too few cameras";
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const FaultCase& c = cases[i];
-        const int camera = kFirstFaultCamera + int(i);
+        const int camera = kFaultCameras[i];
         const QString url = c.password ? streamUrl(camera, c.stream, QString::fromLatin1(kUser),
                                                    QString::fromLatin1(c.password))
                                        : streamUrl(camera, c.stream);
@@ -141,10 +159,12 @@ TEST_F(VideoLab, EachRtspFaultShowsItsStateAndPlaysAgainWhenCleared)
         r.settledPictures = r.win->pictures;
     WaitFor(
         [&] {
+            for (Running& r : runs)
+                NoteText(r);
             if (clock.elapsed() < 8000)
                 return false;
             for (const Running& r : runs)
-                if (!seen(r))
+                if (!seen(r) || (r.c.stateText && *r.c.stateText && r.texts.isEmpty()))
                     return false;
             return true;
         },
@@ -157,11 +177,14 @@ TEST_F(VideoLab, EachRtspFaultShowsItsStateAndPlaysAgainWhenCleared)
         EXPECT_TRUE(seen(r)) << "pictures " << w.pictures << " (at the fault " << r.faultPictures << "), size "
                              << w.lastSize.width() << "x" << w.lastSize.height() << ", openings " << w.starts
                              << ", failed openings " << w.errors << ", restarts " << w.restarts;
-        if (r.c.stateText)
-            EXPECT_EQ(w->getStateText(), QString::fromLatin1(r.c.stateText));
+        if (r.c.stateText && *r.c.stateText)
+            EXPECT_EQ(r.texts, QStringList{QString::fromLatin1(r.c.stateText)});
+        else if (r.c.stateText)
+            EXPECT_EQ(r.texts, QStringList());
         else
-            std::printf("[ info ] %s: state text \"%s\", %ld pictures, %ld openings, %ld failed, %ld restarts\n",
-                        r.c.name, qPrintable(w->getStateText()), w.pictures, w.starts, w.errors, w.restarts);
+            std::printf("[ info ] %s: state texts \"%s\", %ld pictures, %ld openings, %ld failed, %ld restarts\n",
+                        r.c.name, qPrintable(r.texts.join(QLatin1String("\", \""))), w.pictures, w.starts, w.errors,
+                        w.restarts);
         switch (r.c.during) {
         case During::NoPicture:
         case During::OpenFails:

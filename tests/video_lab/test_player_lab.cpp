@@ -3,13 +3,16 @@
 // reconnections that leave nothing behind, and a forced hardware-decoder
 // failure that falls back to software.
 //
-// Cameras (the lab's first 12 serve RTSP): 0 plain playing and the decoder
-// fallback, 1 audio and recording, 2 and 3 the reconnection loop; the fault
-// table (test_player_faults_lab.cpp) uses 4 to 11.
+// Cameras (the lab's first 16 serve RTSP; the simulator gives camera i
+// 3, 2, 3, 3 or 1 streams by i % 5): 0 plain playing and the decoder
+// fallback, 1 recording, 2 and 3 the reconnection loop; 6 the sound
+// (test_player_audio_lab.cpp); the fault table (test_player_faults_lab.cpp)
+// uses 5, 7, 8, 10, 11, 12, 13 and 15.
 #include "player_window.h"
 #include "video_lab.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -47,7 +50,8 @@ TEST_F(VideoLab, WidgetPlaysTheMainAndTheSubStream)
         EXPECT_TRUE(win->getIsPlaying());
         EXPECT_EQ(win->getVideoWidth(), c.picture.width());
         EXPECT_EQ(win->getVideoHeight(), c.picture.height());
-        EXPECT_TRUE(WaitFor([&] { return showsPicture(win.get()); }, 5000)) << "nothing painted";
+        EXPECT_TRUE(WaitFor([&] { return showsPicture(win.get()); }, 5000))
+            << "nothing painted: " << savedShot(win.get(), QStringLiteral("plays-%1").arg(c.stream)).toStdString();
         win->close();
         EXPECT_FALSE(win->getIsPlaying());
         EXPECT_FALSE(showsPicture(win.get())) << "the picture stays after close()";
@@ -118,6 +122,24 @@ TEST_F(VideoLab, HundredReconnectsLeaveThreadsAndDescriptorsAsBefore)
     std::vector<std::unique_ptr<PlayerWindow>> wins;
     for (const Slot& s : places)
         wins.push_back(std::make_unique<PlayerWindow>(streamUrl(s.camera, s.stream), s.stream));
+    // Each path keeps one more viewer for the whole loop (ffmpeg copying
+    // the stream to nowhere): when the last viewer of a path leaves, the
+    // simulator tears the path's media down, and a viewer that arrives
+    // meanwhile, at this pace over and over, has crashed it (a segmentation
+    // fault of its RTSP service after about ten rounds).
+    std::vector<std::unique_ptr<QProcess>> anchors;  // killed with the case
+    for (const Slot& s : places) {
+        auto a = std::make_unique<QProcess>();
+        a->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        a->setStandardOutputFile(QProcess::nullDevice());
+        a->start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+                  QStringLiteral("-rtsp_transport"), QStringLiteral("tcp"), QStringLiteral("-i"),
+                  streamUrl(s.camera, s.stream), QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-f"),
+                  QStringLiteral("null"), QStringLiteral("-")});
+        ASSERT_TRUE(a->waitForStarted(5000));
+        anchors.push_back(std::move(a));
+    }
 
     // One round first: what FFmpeg and Qt set up once per process stays.
     for (auto& w : wins)
@@ -135,13 +157,26 @@ TEST_F(VideoLab, HundredReconnectsLeaveThreadsAndDescriptorsAsBefore)
     int reconnects = 0;
     int shown = 0;
     for (int round = 0; round < 25; ++round) {
-        for (auto& w : wins)
+        std::vector<long> before;
+        for (auto& w : wins) {
+            before.push_back(w->pictures);
             (*w)->open();
+        }
         if (round % 4 == 3) {
             QTest::qWait(20);  // close while opening
         } else {
-            for (auto& w : wins)
-                shown += w->waitPictures(1, 20000) ? 1 : 0;
+            const auto all = [&] {
+                for (std::size_t i = 0; i < wins.size(); ++i)
+                    if (wins[i]->pictures == before[i])
+                        return false;
+                return true;
+            };
+            const bool ok = WaitFor(all, 20000);
+            for (std::size_t i = 0; i < wins.size(); ++i)
+                shown += wins[i]->pictures > before[i] ? 1 : 0;
+            ASSERT_TRUE(ok) << "round " << round << ": a window showed no picture within 20 s ("
+                            << wins[0]->errors + wins[1]->errors + wins[2]->errors + wins[3]->errors
+                            << " failed openings so far)";
         }
         for (auto& w : wins) {
             (*w)->close();
@@ -196,4 +231,38 @@ TEST_F(VideoLab, HardwareDecodingOnTheMachinesRenderNode)
     ASSERT_TRUE(win.waitPictures(25, 20000)) << win.pictures << " pictures, " << win.errors << " failures";
     EXPECT_EQ(win.lastSize, QSize(1920, 1080));
     win->close();
+}
+
+TEST_F(VideoLab, CloseAndDeleteAreBoundedWhileTheCameraDoesNotAnswer)
+{
+    // Camera 14 answers DESCRIBE 4 s late: the opening blocks in FFmpeg.
+    constexpr int kSlowCamera = 14;
+    faults(kSlowCamera, {{"rtsp_delay_ms", 4000}});
+    const int threads0 = threadCount();
+    {
+        PlayerWindow win(streamUrl(kSlowCamera, 1), 1);
+        win->setCheckTime(10000);
+        win->open();
+        QTest::qWait(300);
+        QElapsedTimer t;
+        t.start();
+        win->close();
+        const qint64 closeMs = t.elapsed();
+        // The widget waits at most 3 s for its thread, then lets it go.
+        EXPECT_LT(closeMs, 3500) << "close() blocked the GUI thread";
+        EXPECT_FALSE(win->getIsPlaying());
+
+        // The same window opens again and is deleted while it opens.
+        win->open();
+        QTest::qWait(300);
+        t.restart();
+        win.widget.reset();
+        const qint64 deleteMs = t.elapsed();
+        EXPECT_LT(deleteMs, 3500) << "deleting the widget blocked the GUI thread";
+        std::printf("[ info ] while DESCRIBE waits: close() %lld ms, delete %lld ms\n", static_cast<long long>(closeMs),
+                    static_cast<long long>(deleteMs));
+    }
+    // The threads that were let go end once FFmpeg returns.
+    EXPECT_TRUE(WaitFor([&] { return threadCount() <= threads0 + 1; }, 15000))
+        << threads0 << " threads before, " << threadCount() << " after";
 }
