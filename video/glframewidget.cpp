@@ -10,6 +10,9 @@ extern "C" {
 
 namespace {
 
+#ifndef GL_UNPACK_ROW_LENGTH
+#define GL_UNPACK_ROW_LENGTH 0x0CF2
+#endif
 constexpr GLenum kGlQuads = 0x0007;  // GL_QUADS (compatibility profile)
 
 // The strip in client memory: positions, then texture coordinates whose row
@@ -54,6 +57,19 @@ bool GlFrameWidget::UsesOpenGLES()
 QString GlFrameWidget::FragmentPrecision()
 {
     return UsesOpenGLES() ? QStringLiteral("precision mediump int;precision mediump float;") : QString();
+}
+
+QString GlFrameWidget::QuadVertexShader(const char* textureType)
+{
+    const QString type = QLatin1String(textureType);
+    return QStringLiteral("attribute vec4 vertexIn;") + QStringLiteral("attribute %1 textureIn;").arg(type) +
+           QStringLiteral("varying %1 textureOut;").arg(type) +
+           QStringLiteral(
+               "void main(void)"
+               "{"
+               "  gl_Position = vertexIn;"
+               "  textureOut = textureIn;"
+               "}");
 }
 
 qint64 GlFrameWidget::fileFrameBytes(qint64) const
@@ -200,6 +216,12 @@ void GlFrameWidget::setTextureParameters(GLint filter, GLint wrap)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+void GlFrameWidget::uploadPlane(GLenum format, int width, int height, GLint rowLength, const quint8* data)
+{
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), width, height, 0, format, GL_UNSIGNED_BYTE, data);
 }
 
 void GlFrameWidget::initColor()

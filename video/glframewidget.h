@@ -68,6 +68,13 @@ protected:
     // uses OpenGL ES, else empty: the start of a fragment shader.
     static QString FragmentPrecision();
     static bool UsesOpenGLES();
+    // The vertex shader that passes the quad on: position to gl_Position,
+    // textureIn (of textureType, "vec2" or "vec4") to textureOut.
+    static QString QuadVertexShader(const char* textureType);
+
+    // Texture formats that a desktop OpenGL 1.x header may lack.
+    static constexpr GLenum kGlRed = 0x1903;  // GL_RED
+    static constexpr GLenum kGlRg = 0x8227;   // GL_RG
 
     // The renderer's pixel format. None of these is called while the object
     // is destroyed.
@@ -93,6 +100,10 @@ protected:
     GLuint texture(int index) const { return m_textures[index]; }
     // Filters and wrap mode of the bound GL_TEXTURE_2D.
     void setTextureParameters(GLint filter, GLint wrap);
+    // Uploads one plane of 8-bit components in format (as the internal
+    // format too) to the bound GL_TEXTURE_2D; rowLength is
+    // GL_UNPACK_ROW_LENGTH in pixels (0: rows of the width).
+    void uploadPlane(GLenum format, int width, int height, GLint rowLength, const quint8* data);
 
     // Takes a reference to the frame's buffers, dropping the previous one
     // only then (the new reference may share its buffers): the held frame,

@@ -5,20 +5,6 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
-namespace {
-
-#ifndef GL_UNPACK_ROW_LENGTH
-#define GL_UNPACK_ROW_LENGTH 0x0CF2
-#endif
-#ifndef GL_RED
-#define GL_RED 0x1903
-#endif
-#ifndef GL_RG
-#define GL_RG 0x8227
-#endif
-
-}  // namespace
-
 // Rows are exactly their line size (or the plane's width) apart: no padding
 // to 4 bytes is assumed (unpack alignment 1), so a tightly packed plane of any
 // width is read right and never past its end.
@@ -26,15 +12,7 @@ Nv12Widget::Nv12Widget(QWidget* parent) : GlFrameWidget(Quad::BufferQuads, 2, 1,
 
 QString Nv12Widget::vertexShaderSource() const
 {
-    return QStringLiteral(
-        "attribute vec4 vertexIn;"
-        "attribute vec4 textureIn;"
-        "varying vec4 textureOut;"
-        "void main(void)"
-        "{"
-        "  gl_Position = vertexIn;"
-        "  textureOut = textureIn;"
-        "}");
+    return QuadVertexShader("vec4");
 }
 
 QString Nv12Widget::fragmentShaderSource() const
@@ -113,14 +91,12 @@ void Nv12Widget::uploadPlanes()
     const int height = frameHeight();
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, texture(0));
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(m_linesizeY));
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, m_dataY);
+    uploadPlane(kGlRed, width, height, GLint(m_linesizeY), m_dataY);
     setTextureParameters(GL_LINEAR, GL_CLAMP_TO_EDGE);
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture(1));
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, UvRowLength(m_linesizeUV));
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG, width / 2, height / 2, 0, GL_RG, GL_UNSIGNED_BYTE, m_dataUV);
+    uploadPlane(kGlRg, width / 2, height / 2, UvRowLength(m_linesizeUV), m_dataUV);
     setTextureParameters(GL_LINEAR, GL_CLAMP_TO_EDGE);
 
     program()->setUniformValue("textureY", 1);

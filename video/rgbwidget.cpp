@@ -5,16 +5,7 @@ RgbWidget::RgbWidget(QWidget* parent) : GlFrameWidget(Quad::BufferQuads, 1, 4, p
 
 QString RgbWidget::vertexShaderSource() const
 {
-    return QStringLiteral(
-        "#version 330 \n"
-        "attribute vec4 vertexIn;"
-        "attribute vec2 textureIn;"
-        "varying vec2 textureOut;"
-        "void main(void)"
-        "{"
-        "  gl_Position = vertexIn;"
-        "  textureOut = textureIn;"
-        "}");
+    return QStringLiteral("#version 330 \n") + QuadVertexShader("vec2");
 }
 
 QString RgbWidget::fragmentShaderSource() const
@@ -75,10 +66,11 @@ void RgbWidget::uploadPlanes()
 {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture(0));
+    // Rows of the picture's width, each padded to a multiple of 4 bytes.
     if (m_type == 1)
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, frameWidth(), frameHeight(), 0, GL_RGB, GL_UNSIGNED_BYTE, m_dataRGB);
+        uploadPlane(GL_RGB, frameWidth(), frameHeight(), 0, m_dataRGB);
     else if (m_type == 2)
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, frameWidth(), frameHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE, m_dataRGB);
+        uploadPlane(GL_RGBA, frameWidth(), frameHeight(), 0, m_dataRGB);
     setTextureParameters(GL_LINEAR, GL_CLAMP_TO_EDGE);
     program()->setUniformValue("textureRgb", 0);
 }

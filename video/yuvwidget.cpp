@@ -7,14 +7,8 @@ extern "C" {
 
 namespace {
 
-// Desktop OpenGL compatibility names that a core header may lack.
+// A desktop OpenGL compatibility name that a core header may lack.
 constexpr GLint kGlClamp = 0x2900;  // GL_CLAMP
-#ifndef GL_UNPACK_ROW_LENGTH
-#define GL_UNPACK_ROW_LENGTH 0x0CF2
-#endif
-#ifndef GL_RED
-#define GL_RED 0x1903
-#endif
 
 }  // namespace
 
@@ -25,15 +19,7 @@ YuvWidget::YuvWidget(QWidget* parent) : GlFrameWidget(Quad::ClientStrip, 3, 1, p
 
 QString YuvWidget::vertexShaderSource() const
 {
-    return QStringLiteral(
-        "attribute vec4 vertexIn;"
-        "attribute vec2 textureIn;"
-        "varying vec2 textureOut;"
-        "void main(void)"
-        "{"
-        "  gl_Position = vertexIn;"
-        "  textureOut = textureIn;"
-        "}");
+    return QuadVertexShader("vec2");
 }
 
 QString YuvWidget::fragmentShaderSource() const
@@ -170,8 +156,7 @@ void YuvWidget::uploadPlanes()
         const Plane& plane = planes[unit];
         glActiveTexture(GLenum(GL_TEXTURE0 + unit));
         glBindTexture(GL_TEXTURE_2D, texture(unit));
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(plane.linesize));
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, plane.width, plane.height, 0, GL_RED, GL_UNSIGNED_BYTE, plane.data);
+        uploadPlane(kGlRed, plane.width, plane.height, GLint(plane.linesize), plane.data);
         glUniform1i(plane.location, unit);
     }
 }
