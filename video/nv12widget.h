@@ -1,17 +1,6 @@
 #pragma once
 
-#include <QByteArray>
-#include <QFile>
-#include <QOpenGLBuffer>
-#include <QOpenGLFunctions>
-#include <QOpenGLShaderProgram>
-#include <QOpenGLWidget>
-#include <QString>
-#include <QTimer>
-
-#include <memory>
-
-struct AVFrame;
+#include "video/glframewidget.h"
 
 // Draws one decoded NV12 picture: an 8-bit Y plane and one interleaved U/V
 // plane (U first in each pair) at half width and half height, uploaded as a
@@ -23,16 +12,15 @@ struct AVFrame;
 // read at every paint until the next update, clear() or stop(), and must stay
 // valid that long. showFrame() takes a reference to a decoded frame instead.
 //
+// From GlFrameWidget: frameWidth(), frameHeight(), setFrameSize(), clear(),
+// stop(), playFinsh(), and play(), whose file frames are raw NV12.
+//
 // Lives on the GUI thread; takes no locks.
-class Nv12Widget : public QOpenGLWidget, protected QOpenGLFunctions
+class Nv12Widget : public GlFrameWidget
 {
     Q_OBJECT
 public:
     explicit Nv12Widget(QWidget* parent = nullptr);
-    ~Nv12Widget() override;
-
-    int frameWidth() const { return m_width; }
-    int frameHeight() const { return m_height; }
 
     // GL_UNPACK_ROW_LENGTH of the U/V texture for a U/V line size: the row
     // counts two-byte pixels (0 stays 0: rows of the texture width).
@@ -45,49 +33,21 @@ public:
     bool showFrame(const AVFrame* frame);
 
 public slots:
-    void setFrameSize(int width, int height);
     void updateTextures(quint8* dataY, quint8* dataUV, uint linesizeY, uint linesizeUV);
     void updateFrame(int width, int height, quint8* dataY, quint8* dataUV, uint linesizeY, uint linesizeUV);
-    void clear();
-    // Plays a file of raw NV12 frames of the size set by setFrameSize.
-    void play(const QString& fileName, int frameRate);
-    void stop();
-
-signals:
-    void playFinsh();
 
 protected:
-    void initializeGL() override;
-    void paintGL() override;
-
-private slots:
-    void read();
+    QString vertexShaderSource() const override;
+    QString fragmentShaderSource() const override;
+    bool hasPlanes() const override;
+    void clearPlanes() override;
+    void uploadPlanes() override;
+    qint64 fileFrameBytes(qint64 pixels) const override;
+    void setFilePlanes(quint8* start, qint64 pixels) override;
 
 private:
-    void initData();
-    void initShader();
-    void initTextures();
-    void initColor();
-    void initParamete();
-    void deleteTextures();
-    void releaseHeldFrame();
-    void cleanupGL();
-
-    int m_width = 0;
-    int m_height = 0;
     quint8* m_dataY = nullptr;
     quint8* m_dataUV = nullptr;
     uint m_linesizeY = 0;
     uint m_linesizeUV = 0;
-    QString m_vertexShader;
-    QString m_fragmentShader;
-    QOpenGLBuffer m_vertexBuffer;
-    std::unique_ptr<QOpenGLShaderProgram> m_program;  // one per context
-    GLuint m_textureY = 0;
-    GLuint m_textureUV = 0;
-    QFile m_file;
-    QTimer m_timer;
-    QByteArray m_fileBuffer;
-    AVFrame* m_heldFrame = nullptr;
-    bool m_glReady = false;
 };

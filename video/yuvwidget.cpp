@@ -1,9 +1,5 @@
 #include "video/yuvwidget.h"
 
-#include <QCoreApplication>
-#include <QOpenGLContext>
-#include <QPalette>
-
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
@@ -11,67 +7,39 @@ extern "C" {
 
 namespace {
 
-// Desktop OpenGL compatibility names that a core header may lack.
+// A desktop OpenGL compatibility name that a core header may lack.
 constexpr GLint kGlClamp = 0x2900;  // GL_CLAMP
-#ifndef GL_UNPACK_ROW_LENGTH
-#define GL_UNPACK_ROW_LENGTH 0x0CF2
-#endif
-#ifndef GL_RED
-#define GL_RED 0x1903
-#endif
-
-// The quad as a triangle strip, in client memory: positions, then texture
-// coordinates whose row 0 (the frame's first line) lies at the top.
-const GLfloat kVertices[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
-const GLfloat kTexCoords[] = {0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f};
-
-bool UsesOpenGLES()
-{
-    return QCoreApplication::testAttribute(Qt::AA_UseOpenGLES);
-}
 
 }  // namespace
 
-YuvWidget::YuvWidget(QWidget* parent) : QOpenGLWidget(parent)
+// Rows are exactly their line size (or the plane's width) apart: no padding
+// to 4 bytes is assumed (unpack alignment 1), so a tightly packed plane of any
+// width is read right and never past its end.
+YuvWidget::YuvWidget(QWidget* parent) : GlFrameWidget(Quad::ClientStrip, 3, 1, parent) {}
+
+QString YuvWidget::vertexShaderSource() const
 {
-    m_vertexShader = QStringLiteral(
-        "attribute vec4 vertexIn;"
-        "attribute vec2 textureIn;"
-        "varying vec2 textureOut;"
-        "void main(void)"
-        "{"
-        "  gl_Position = vertexIn;"
-        "  textureOut = textureIn;"
-        "}");
-    if (UsesOpenGLES())
-        m_fragmentShader = QStringLiteral("precision mediump int;precision mediump float;");
-    m_fragmentShader += QStringLiteral(
-        "varying mediump vec2 textureOut;"
-        "uniform sampler2D textureY;"
-        "uniform sampler2D textureU;"
-        "uniform sampler2D textureV;"
-        "void main(void)"
-        "{"
-        "  vec3 yuv;"
-        "  vec3 rgb;"
-        "  yuv.r = texture2D(textureY, textureOut).r;"
-        "  yuv.g = texture2D(textureU, textureOut).r - 0.5;"
-        "  yuv.b = texture2D(textureV, textureOut).r - 0.5;"
-        "  rgb = mat3(1.0, 1.0, 1.0, 0.0, -0.138, 1.816, 1.540, -0.459, 0.0) * yuv;"
-        "  gl_FragColor = vec4(rgb, 1.0);"
-        "}");
-    connect(&m_timer, &QTimer::timeout, this, &YuvWidget::read);
+    return QuadVertexShader("vec2");
 }
 
-YuvWidget::~YuvWidget()
+QString YuvWidget::fragmentShaderSource() const
 {
-    m_timer.stop();
-    cleanupGL();
-    // The base class destroys the context later and announces it: this part
-    // of the object is gone by then.
-    if (QOpenGLContext* own = context())
-        disconnect(own, nullptr, this, nullptr);
-    releaseHeldFrame();
+    return FragmentPrecision() +
+           QStringLiteral(
+               "varying mediump vec2 textureOut;"
+               "uniform sampler2D textureY;"
+               "uniform sampler2D textureU;"
+               "uniform sampler2D textureV;"
+               "void main(void)"
+               "{"
+               "  vec3 yuv;"
+               "  vec3 rgb;"
+               "  yuv.r = texture2D(textureY, textureOut).r;"
+               "  yuv.g = texture2D(textureU, textureOut).r - 0.5;"
+               "  yuv.b = texture2D(textureV, textureOut).r - 0.5;"
+               "  rgb = mat3(1.0, 1.0, 1.0, 0.0, -0.138, 1.816, 1.540, -0.459, 0.0) * yuv;"
+               "  gl_FragColor = vec4(rgb, 1.0);"
+               "}");
 }
 
 QSize YuvWidget::ChromaSize(int width, int height, bool yuyv)
@@ -96,32 +64,13 @@ bool YuvWidget::showFrame(const AVFrame* frame)
     default:
         return false;
     }
-    AVFrame* held = av_frame_alloc();
+    const AVFrame* held = holdFrame(frame);
     if (!held)
         return false;
-    if (av_frame_ref(held, frame) < 0) {
-        av_frame_free(&held);
-        return false;
-    }
-    // The previous frame goes only now: the new reference may share its buffers.
-    releaseHeldFrame();
-    m_heldFrame = held;
     m_yuyv = yuyv;
     updateFrame(held->width, held->height, held->data[0], held->data[1], held->data[2], uint(held->linesize[0]),
                 uint(held->linesize[1]), uint(held->linesize[2]));
     return true;
-}
-
-void YuvWidget::releaseHeldFrame()
-{
-    if (m_heldFrame)
-        av_frame_free(&m_heldFrame);
-}
-
-void YuvWidget::setFrameSize(int width, int height)
-{
-    m_width = width;
-    m_height = height;
 }
 
 void YuvWidget::updateTextures(quint8* dataY, quint8* dataU, quint8* dataV, uint linesizeY, uint linesizeU,
@@ -148,167 +97,50 @@ void YuvWidget::setYuyv(bool yuyv)
     m_yuyv = yuyv;
 }
 
-void YuvWidget::clear()
+bool YuvWidget::hasPlanes() const
 {
-    initData();
-    releaseHeldFrame();
-    update();
+    return m_dataY && m_dataU && m_dataV;
 }
 
-void YuvWidget::initData()
+void YuvWidget::clearPlanes()
 {
-    m_width = 0;
-    m_height = 0;
     m_dataY = m_dataU = m_dataV = nullptr;
     m_linesizeY = m_linesizeU = m_linesizeV = 0;
 }
 
-void YuvWidget::play(const QString& fileName, int frameRate)
+qint64 YuvWidget::fileFrameBytes(qint64 pixels) const
 {
-    if (m_timer.isActive())
-        m_timer.stop();
-    if (m_file.isOpen())
-        m_file.close();
-    m_file.setFileName(fileName);
-    if (frameRate <= 0 || !m_file.open(QIODevice::ReadOnly))
-        return;
-    const qint64 pixels = qint64(m_width) * m_height;
-    if (pixels <= 0) {
-        m_file.close();
-        return;
-    }
-    releaseHeldFrame();
-    // A file frame is 4:2:0 (Y, then U and V of a quarter of its size each),
-    // or 4:2:2 (U and V of half its size each) while the yuyv flag is set, so
-    // that the planes painted always lie inside the buffer. Lines are tightly
-    // packed.
+    return pixels + 2 * (m_yuyv ? pixels / 2 : pixels / 4);
+}
+
+void YuvWidget::setFilePlanes(quint8* start, qint64 pixels)
+{
     const qint64 chroma = m_yuyv ? pixels / 2 : pixels / 4;
-    m_fileBuffer = QByteArray(int(pixels + 2 * chroma), '\0');
-    quint8* start = reinterpret_cast<quint8*>(m_fileBuffer.data());
     m_dataY = start;
     m_dataU = start + pixels;
     m_dataV = m_dataU + chroma;
     m_linesizeY = m_linesizeU = m_linesizeV = 0;
-    m_timer.start(1000 / frameRate);
 }
 
-void YuvWidget::read()
+void YuvWidget::initFormat()
 {
-    const qint64 got = m_file.read(m_fileBuffer.data(), m_fileBuffer.size());
-    if (got <= 0) {
-        m_timer.stop();
-        emit playFinsh();
-        return;
-    }
-    update();
-}
-
-void YuvWidget::stop()
-{
-    if (m_timer.isActive())
-        m_timer.stop();
-    if (m_file.isOpen())
-        m_file.close();
-    initData();
-    releaseHeldFrame();
-    update();
-    emit playFinsh();
-}
-
-void YuvWidget::initializeGL()
-{
-    // A new top-level window (full screen) gives the widget a new context:
-    // what belongs to the old one goes with it.
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &YuvWidget::cleanupGL, Qt::UniqueConnection);
-    initializeOpenGLFunctions();
-    glDisable(GL_DEPTH_TEST);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, kVertices);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, kTexCoords);
-    glEnableVertexAttribArray(1);
-    initShader();
-    initTextures();
-    initColor();
-    m_glReady = true;
-}
-
-void YuvWidget::initShader()
-{
-    m_program = std::make_unique<QOpenGLShaderProgram>();
-    m_program->addShaderFromSourceCode(QOpenGLShader::Vertex, m_vertexShader);
-    m_program->addShaderFromSourceCode(QOpenGLShader::Fragment, m_fragmentShader);
-    m_program->bindAttributeLocation("vertexIn", 0);
-    m_program->bindAttributeLocation("textureIn", 1);
-    m_program->link();
-    m_program->bind();
-    m_locationY = m_program->uniformLocation("textureY");
-    m_locationU = m_program->uniformLocation("textureU");
-    m_locationV = m_program->uniformLocation("textureV");
-}
-
-void YuvWidget::initTextures()
-{
-    for (GLuint* texture : {&m_textureY, &m_textureU, &m_textureV}) {
-        glGenTextures(1, texture);
-        glBindTexture(GL_TEXTURE_2D, *texture);
-        initParamete();
-    }
-}
-
-void YuvWidget::initParamete()
-{
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Nearest texels; GL_CLAMP is not part of OpenGL ES.
     const GLint wrap = UsesOpenGLES() ? GLint(GL_CLAMP_TO_EDGE) : kGlClamp;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-}
-
-void YuvWidget::initColor()
-{
-    const QColor colour = palette().color(QPalette::Window);
-    glClearColor(GLfloat(colour.redF()), GLfloat(colour.greenF()), GLfloat(colour.blueF()), 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-}
-
-void YuvWidget::cleanupGL()
-{
-    if (!m_glReady)
-        return;
-    makeCurrent();
-    deleteTextures();
-    m_program.reset();
-    doneCurrent();
-    m_glReady = false;
-}
-
-void YuvWidget::deleteTextures()
-{
-    for (GLuint* texture : {&m_textureY, &m_textureU, &m_textureV}) {
-        if (*texture)
-            glDeleteTextures(1, texture);
-        *texture = 0;
+    for (int index = 0; index < 3; ++index) {
+        glBindTexture(GL_TEXTURE_2D, texture(index));
+        setTextureParameters(GL_NEAREST, wrap);
     }
+    m_locationY = program()->uniformLocation("textureY");
+    m_locationU = program()->uniformLocation("textureU");
+    m_locationV = program()->uniformLocation("textureV");
 }
 
-void YuvWidget::paintGL()
+void YuvWidget::uploadPlanes()
 {
-    if (!m_dataY || !m_dataU || !m_dataV || m_width <= 0 || m_height <= 0) {
-        initColor();
-        return;
-    }
-    // The program and the client-memory arrays are set at initialisation;
-    // they are set again here because the toolkit may have used the context
-    // in between (a grab, a re-parenting).
-    m_program->bind();
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, kVertices);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, kTexCoords);
-    glEnableVertexAttribArray(1);
-
-    const QSize chroma = ChromaSize(m_width, m_height, m_yuyv);
+    const int width = frameWidth();
+    const int height = frameHeight();
+    const QSize chroma = ChromaSize(width, height, m_yuyv);
     struct Plane {
-        GLuint texture;
         const quint8* data;
         uint linesize;
         int width;
@@ -316,21 +148,15 @@ void YuvWidget::paintGL()
         int location;
     };
     const Plane planes[] = {
-        {m_textureY, m_dataY, m_linesizeY, m_width, m_height, m_locationY},
-        {m_textureU, m_dataU, m_linesizeU, chroma.width(), chroma.height(), m_locationU},
-        {m_textureV, m_dataV, m_linesizeV, chroma.width(), chroma.height(), m_locationV},
+        {m_dataY, m_linesizeY, width, height, m_locationY},
+        {m_dataU, m_linesizeU, chroma.width(), chroma.height(), m_locationU},
+        {m_dataV, m_linesizeV, chroma.width(), chroma.height(), m_locationV},
     };
-    // Rows are exactly their line size (or the plane's width) apart: no
-    // padding to 4 bytes is assumed, so a tightly packed plane of any width
-    // is read right and never past its end.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int unit = 0; unit < 3; ++unit) {
         const Plane& plane = planes[unit];
         glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-        glBindTexture(GL_TEXTURE_2D, plane.texture);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(plane.linesize));
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, plane.width, plane.height, 0, GL_RED, GL_UNSIGNED_BYTE, plane.data);
+        glBindTexture(GL_TEXTURE_2D, texture(unit));
+        uploadPlane(kGlRed, plane.width, plane.height, GLint(plane.linesize), plane.data);
         glUniform1i(plane.location, unit);
     }
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }

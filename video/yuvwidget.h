@@ -1,17 +1,8 @@
 #pragma once
 
-#include <QByteArray>
-#include <QFile>
-#include <QOpenGLFunctions>
-#include <QOpenGLShaderProgram>
-#include <QOpenGLWidget>
+#include "video/glframewidget.h"
+
 #include <QSize>
-#include <QString>
-#include <QTimer>
-
-#include <memory>
-
-struct AVFrame;
 
 // Draws one decoded picture of three separate 8-bit planes Y, U and V: 4:2:0
 // (chroma half width, half height) or, with the yuyv flag, 4:2:2 (chroma half
@@ -25,16 +16,13 @@ struct AVFrame;
 // so the caller may release its own frame at once.
 //
 // Lives on the GUI thread; takes no locks.
-class YuvWidget : public QOpenGLWidget, protected QOpenGLFunctions
+class YuvWidget : public GlFrameWidget
 {
     Q_OBJECT
 public:
     explicit YuvWidget(QWidget* parent = nullptr);
-    ~YuvWidget() override;
 
     bool isYuyv() const { return m_yuyv; }
-    int frameWidth() const { return m_width; }
-    int frameHeight() const { return m_height; }
 
     // Size of each chroma plane for a frame of this size: the integer half of
     // the width, and of the height unless yuyv (4:2:2) is set.
@@ -47,9 +35,12 @@ public:
     // nothing changes.
     bool showFrame(const AVFrame* frame);
 
+    // From GlFrameWidget: frameWidth(), frameHeight(), setFrameSize(),
+    // clear(), stop(), playFinsh(), and play(), whose file frames are 4:2:0
+    // (Y, then U and V of a quarter of its size each), or 4:2:2 (U and V of
+    // half its size each) while the yuyv flag is set.
+
 public slots:
-    // Stores the size; no repaint.
-    void setFrameSize(int width, int height);
     // Stores plane pointers and line sizes (bytes from one line to the next,
     // 0 = tightly packed) and schedules a repaint.
     void updateTextures(quint8* dataY, quint8* dataU, quint8* dataV, uint linesizeY, uint linesizeU,
@@ -59,57 +50,26 @@ public slots:
                      uint linesizeU, uint linesizeV);
     // Sets the 4:2:2 flag; no repaint.
     void setYuyv(bool yuyv);
-    // Empties the widget: it shows its palette's window colour.
-    void clear();
-    // Plays a file of raw frames of the size set by setFrameSize, tightly
-    // packed, 4:2:0 (4:2:2 while the yuyv flag is set), one frame per
-    // 1000 / frameRate ms (frameRate > 0); playFinsh() at its end. A file
-    // that cannot be opened stops the playback and keeps the picture.
-    void play(const QString& fileName, int frameRate);
-    // Ends file playback and empties the widget; playFinsh().
-    void stop();
-
-signals:
-    void playFinsh();
 
 protected:
-    void initializeGL() override;
-    void paintGL() override;
-
-private slots:
-    void read();
+    QString vertexShaderSource() const override;
+    QString fragmentShaderSource() const override;
+    void initFormat() override;
+    bool hasPlanes() const override;
+    void clearPlanes() override;
+    void uploadPlanes() override;
+    qint64 fileFrameBytes(qint64 pixels) const override;
+    void setFilePlanes(quint8* start, qint64 pixels) override;
 
 private:
-    void initData();
-    void initShader();
-    void initTextures();
-    void initColor();
-    void initParamete();
-    void deleteTextures();
-    void releaseHeldFrame();
-    void cleanupGL();
-
     bool m_yuyv = false;
-    int m_width = 0;
-    int m_height = 0;
     quint8* m_dataY = nullptr;
     quint8* m_dataU = nullptr;
     quint8* m_dataV = nullptr;
     uint m_linesizeY = 0;
     uint m_linesizeU = 0;
     uint m_linesizeV = 0;
-    QString m_vertexShader;
-    QString m_fragmentShader;
-    std::unique_ptr<QOpenGLShaderProgram> m_program;  // one per context
-    GLuint m_textureY = 0;
-    GLuint m_textureU = 0;
-    GLuint m_textureV = 0;
     int m_locationY = -1;
     int m_locationU = -1;
     int m_locationV = -1;
-    QFile m_file;
-    QTimer m_timer;
-    QByteArray m_fileBuffer;     // the frame of file playback, owned
-    AVFrame* m_heldFrame = nullptr;  // reference taken by showFrame()
-    bool m_glReady = false;
 };
