@@ -736,7 +736,10 @@ private:
         if (openVideoLayout(tag, 4, true)) {
             FormParamVideoView* view = tab->videoView();
             waitForPictures(view, 4);
-            view->windows().first()->getVideoWiget()->setFocus(Qt::OtherFocusReason);
+            // The focus frame shows in the active window only.
+            view->window()->activateWindow();
+            serveUntil([view]() { return view->window()->isActiveWindow(); }, 2000);
+            view->windows().first()->setFocus(Qt::OtherFocusReason);
             shoot(tag, QStringLiteral("live view 2x2, %1 RTSP cameras playing, the first focused")
                            .arg(m_settings.rtspCameras));
             closeHosted(view);
