@@ -17,6 +17,10 @@
 #include "ui/quimessagebox.h"
 #include "ui/titlebar.h"
 #include "ui/uihost.h"
+#include "video/ffmpegwidget.h"
+#include "video/ffmpegwidgetcontainer.h"
+#include "video/formparamvideoview.h"
+#include "video/videoffmpeg.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -38,6 +42,7 @@
 #include <QTextEdit>
 #include <QTextStream>
 #include <QTreeView>
+#include <QUrl>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -162,6 +167,8 @@ bool writeSampleCustomSheet()
 // load (each read is bounded by the SDK's own time-outs as well).
 constexpr int kReadWaitMs = 10000;
 constexpr int kLoadWaitMs = 20000;
+// Bound of the wait for the live view's pictures and failed openings.
+constexpr int kVideoWaitMs = 15000;
 
 class Tour
 {
@@ -289,8 +296,10 @@ private:
         tabs->setCurrentIndex(0);
         shoot(tag, QStringLiteral("main window, search tab"));
         shootSearchTabWindows(tag);
-        if (defaultSkin)
+        if (defaultSkin) {
             shootCameraWindows(tag);
+            shootLiveView(tag);
+        }
         tabs->setCurrentIndex(1);
         shoot(tag, QStringLiteral("main window, configurations tab"));
         if (defaultSkin)
@@ -628,6 +637,144 @@ private:
             qWarning("screenshots: the customization window did not open");
         }
         AppConfig::Administrator = staff;
+    }
+
+    // Checks the rows whose camera serves RTSP (the simulator's first
+    // cameras, main-subnet addresses 198.18.1.1 to 198.18.1.<rtspCameras>),
+    // or every row with all; unchecks the others.
+    void checkRows(bool all)
+    {
+        FormTabSearch* tab = m_main->searchTab();
+        for (int row = 0; row < tab->rowCount(); ++row) {
+            QStandardItem* check = tab->model()->item(row, FormTabSearch::ColIndex);
+            if (!check)
+                continue;
+            const QString ip = tab->model()->index(row, FormTabSearch::ColIp).data().toString();
+            bool rtsp = false;
+            for (int i = 0; i < m_settings.rtspCameras; ++i)
+                rtsp = rtsp || ip == QStringLiteral("198.18.1.%1").arg(i + 1);
+            check->setCheckState(all || rtsp ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+
+    // Opens the "Video" button's layout menu, shoots it when shoot is set and
+    // picks the entry of that layout size. False when the view did not open.
+    bool openVideoLayout(const QString& tag, int count, bool shootMenu)
+    {
+        FormTabSearch* tab = m_main->searchTab();
+        auto found = std::make_shared<bool>(false);
+        QPointer<QTimer> waiting =
+            whenShown([]() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+                      [this, tag, count, shootMenu, found](QWidget* w) {
+                          auto* menu = static_cast<QMenu*>(w);
+                          QAction* chosen = nullptr;
+                          for (QAction* action : menu->actions()) {
+                              if (action->property("id").toInt() == count)
+                                  chosen = action;
+                          }
+                          if (shootMenu) {
+                              menu->setActiveAction(chosen);
+                              shoot(tag, QStringLiteral("search tab, the Video menu"));
+                          }
+                          menu->close();
+                          if (chosen) {
+                              *found = true;
+                              chosen->trigger();
+                          }
+                      });
+        if (auto* button = tab->findChild<QPushButton*>(QStringLiteral("pushButton_videoWin")))
+            QCursor::setPos(button->mapToGlobal(button->rect().center()));
+        QMetaObject::invokeMethod(tab, "on_pushButton_videoWin_clicked", Qt::DirectConnection);
+        serve(100);
+        delete waiting.data();
+        if (!*found || !tab->videoView()) {
+            qWarning("screenshots: the live view did not open with %d windows", count);
+            return false;
+        }
+        return true;
+    }
+
+    // Waits (bounded) until every window given an address shows a picture
+    // or the state text of a failed opening, then a moment for the paint.
+    void waitForPictures(FormParamVideoView* view, int windows)
+    {
+        const QPointer<FormParamVideoView> guard(view);
+        const bool all = serveUntil(
+            [guard, windows]() {
+                if (!guard)
+                    return true;
+                const QList<FFmpegWidgetContainer*> list = guard->windows();
+                for (int i = 0; i < windows && i < list.size(); ++i) {
+                    FFmpegWidget* video = list.at(i)->getVideoWiget();
+                    if (video->getUrl().isEmpty())
+                        continue;
+                    if (video->getVideoWidth() <= 0 && video->getStateText().isEmpty())
+                        return false;
+                }
+                return true;
+            },
+            kVideoWaitMs);
+        if (!all)
+            qWarning("screenshots: not every live-view window showed a picture or a state after %d ms", kVideoWaitMs);
+        serve(1000);
+    }
+
+    // The live view: the "Video" menu, 2x2 with the RTSP cameras playing
+    // (the first window focused), then 5x5 with every camera, where those
+    // without RTSP show "Connection failed" and one RTSP camera, given a
+    // wrong password, "Authentication failed".
+    void shootLiveView(const QString& tag)
+    {
+        FormTabSearch* tab = m_main->searchTab();
+        if (!tab || tab->rowCount() == 0 || m_settings.rtspCameras <= 0)
+            return;
+        BoxWatch boxes(m_settings.folder);
+        boxes.setWhat(QStringLiteral("the live view"));
+        const QString videoType = AppConfig::VideoType;
+
+        checkRows(false);
+        if (openVideoLayout(tag, 4, true)) {
+            FormParamVideoView* view = tab->videoView();
+            waitForPictures(view, 4);
+            // The focus frame shows in the active window only.
+            view->window()->activateWindow();
+            serveUntil([view]() { return view->window()->isActiveWindow(); }, 2000);
+            view->windows().first()->setFocus(Qt::OtherFocusReason);
+            shoot(tag, QStringLiteral("live view 2x2, %1 RTSP cameras playing, the first focused")
+                           .arg(m_settings.rtspCameras));
+            closeHosted(view);
+        }
+
+        checkRows(true);
+        if (openVideoLayout(tag, 25, false)) {
+            FormParamVideoView* view = tab->videoView();
+            // The last RTSP camera's window asks with a wrong password.
+            VideoFFmpeg* manager = VideoFFmpeg::Instance();
+            QList<QString> urls = manager->getUrls();
+            const QString host = QStringLiteral("198.18.1.%1").arg(m_settings.rtspCameras);
+            QString wrongAt;
+            for (int i = 0; i < urls.size() && i < view->windows().size(); ++i) {
+                QUrl url(urls.at(i));
+                if (urls.at(i).isEmpty() || url.host() != host)
+                    continue;
+                url.setPassword(QStringLiteral("wrong-password"));
+                urls[i] = url.toString();
+                manager->setUrls(urls);
+                view->windows().at(i)->restart(urls.at(i), 0);
+                wrongAt = QString::number(i + 1);
+                break;
+            }
+            waitForPictures(view, FormParamVideoView::kWindowCount);
+            shoot(tag, QStringLiteral("live view 5x5, every camera; those without RTSP fail to connect, window %1 "
+                                      "has a wrong password")
+                           .arg(wrongAt.isEmpty() ? QStringLiteral("(none)") : wrongAt));
+            closeHosted(view);
+        }
+        for (int row = 0; row < tab->rowCount(); ++row) {
+            if (QStandardItem* check = tab->model()->item(row, FormTabSearch::ColIndex))
+                check->setCheckState(Qt::Unchecked);
+        }
+        AppConfig::VideoType = videoType;
     }
 
     // The device table's context menu on the second row, its "Copy"

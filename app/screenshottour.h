@@ -13,6 +13,9 @@
 // as logged in and in all; "skins.txt" the application palette's window
 // colour of each skin; "window.txt" whether the window opened maximised;
 // "pages.txt" the page titles of each group shown for a chosen camera;
+// In the default skin the live view as well: the search tab's "Video" menu,
+// 2x2 with the RTSP cameras playing, and 5x5 with every camera (the ones
+// without RTSP failing to connect, one RTSP camera with a wrong password).
 // "boxes.txt" the text of each message box that opened while a page or
 // window loaded (answered by the tour).
 #pragma once
@@ -31,6 +34,9 @@ public:
         QString folder;
         int cameras = 0;           // logged-in cameras to wait for
         int cameraWaitMs = 90000;  // bound of each wait for them
+        // The first K cameras (198.18.1.1 to 198.18.1.K) serve RTSP: the live
+        // view is shown with them (0: not shown).
+        int rtspCameras = 0;
         // Cameras whose configuration pages are shown: a label and the
         // address the device tree lists.
         struct Camera

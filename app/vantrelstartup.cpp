@@ -42,6 +42,11 @@ VantrelOptions ParseVantrelOptions(const QStringList& arguments, QString* error)
             if (!value(&text) || (options.screenshotCameras = text.toInt(&ok), !ok)
                 || options.screenshotCameras < 0)
                 return fail(QStringLiteral("--screenshot-cameras needs a number"));
+        } else if (arg == QLatin1String("--screenshot-rtsp-cameras")) {
+            bool ok = false;
+            if (!value(&text) || (options.screenshotRtspCameras = text.toInt(&ok), !ok)
+                || options.screenshotRtspCameras < 0 || options.screenshotRtspCameras > 250)
+                return fail(QStringLiteral("--screenshot-rtsp-cameras needs a number from 0 to 250"));
         } else if (arg == QLatin1String("--screenshot-param-cameras")) {
             if (!value(&text))
                 return fail(QStringLiteral("--screenshot-param-cameras needs a list"));
@@ -95,6 +100,7 @@ VantrelWindows StartVantrel(const VantrelOptions& options)
         ScreenshotTour::Settings tour;
         tour.folder = options.screenshotDir;
         tour.cameras = options.screenshotCameras;
+        tour.rtspCameras = options.screenshotRtspCameras;
         for (const auto& camera : options.screenshotParamCameras)
             tour.paramCameras.append({camera.first, camera.second});
         ScreenshotTour::start(windows.frame, windows.main, tour);

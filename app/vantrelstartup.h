@@ -30,6 +30,10 @@ struct VantrelOptions
     // configuration pages the pictures show, by the address the device
     // tree lists.
     QList<QPair<QString, QString>> screenshotParamCameras;
+    // --screenshot-rtsp-cameras K: the first K cameras (main-subnet addresses
+    // 198.18.1.1 to 198.18.1.K) serve RTSP; the pictures show them in the
+    // live view. 0: no live-view pictures.
+    int screenshotRtspCameras = 0;
     // Show the main window (tests may build it hidden).
     bool show = true;
     // The interfaces' hardware addresses for the staff-mode check (tests);

@@ -13,7 +13,10 @@
 # and a sample custom skin, in English and in Chinese; in the default skin
 # also the add-device pop-up (as it opens and refusing an address), the
 # information window (as a user and as staff see it) and each tab of the
-# customization window of the first camera, each after its load, and the
+# customization window of the first camera, each after its load, the live
+# view (the search tab's "Video" menu, 2x2 with the RTSP cameras playing, 5x5
+# with every camera: those without RTSP fail to connect, one RTSP camera is
+# asked with a wrong password), and the
 # configuration tab's first group, its gated groups and every page whose
 # form is built (after its read) for one camera of each simulator profile
 # (full, basic, ptz, single: the main subnet's cameras 0, 1, 2 and 4, those
@@ -47,6 +50,8 @@ PER_ROUND=10
 # the add-device pop-up twice, the information window twice, the three tabs
 # of the customization window.
 PER_LANGUAGE=7
+# The live view's pictures per language: the "Video" menu, 2x2 and 5x5.
+PER_LIVE_VIEW=3
 # Configuration-tab pictures per profile camera in the default skin: the
 # first group, the six groups with gated pages, and each page whose form is
 # built (the rows of the page table with a factory).
@@ -60,13 +65,17 @@ while [ $# -gt 0 ]; do
     --no-build) BUILD=0; shift ;;
     --build-dir) BUILD_DIR=${2:?--build-dir needs a folder}; shift 2 ;;
     --check) CHECKER=${2:?--check needs a program}; shift 2 ;;
-    -h|--help) sed -n '2,31p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,34p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "screenshots: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
 done
 [[ $CAMERAS =~ ^[0-9]+$ ]] || { echo "screenshots: '$CAMERAS' is not a number" >&2; exit 2; }
 # Without a camera only the add-device pop-up is shown.
 [ "$CAMERAS" -gt 0 ] || PER_LANGUAGE=2
+# The simulator's first RTSP cameras (at most 4) play in the live view.
+RTSP=$((CAMERAS < 4 ? CAMERAS : 4))
+[ "$RTSP" -gt 0 ] || PER_LIVE_VIEW=0
+PER_LANGUAGE=$((PER_LANGUAGE + PER_LIVE_VIEW))
 case $BUILD_DIR in /*) ;; *) BUILD_DIR=$ROOT/$BUILD_DIR ;; esac
 [ -n "$OUT" ] || OUT=$BUILD_DIR/screenshots
 case $OUT in /*) ;; *) OUT=$PWD/$OUT ;; esac
@@ -104,12 +113,12 @@ chmod 755 "$OUT"
 # Inside the lab: the session, then Xvfb, then the program. The program ends
 # itself after the last picture; the time-out only bounds a hang.
 rc=0
-"$ROOT/tools/lab/lab" run --cameras "$CAMERAS" --other-subnet 2 --rtsp 4 -- \
+"$ROOT/tools/lab/lab" run --cameras "$CAMERAS" --other-subnet 2 --rtsp "$RTSP" -- \
   "$ROOT/tools/session.sh" -- \
   timeout --kill-after=10 600 \
   xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
   env QT_QPA_PLATFORM=xcb "$PROGRAM" --documents "$OUT/documents" \
-      --screenshots "$OUT" --screenshot-cameras "$CAMERAS" \
+      --screenshots "$OUT" --screenshot-cameras "$CAMERAS" --screenshot-rtsp-cameras "$RTSP" \
       ${PARAM_CAMERAS:+--screenshot-param-cameras "$PARAM_CAMERAS"} || rc=$?
 # The close button wrote the settings before the program ended.
 settings_written=0

@@ -576,13 +576,16 @@ void FFmpegWidget::drawImg(QPainter& painter, const QImage& img) const
 void FFmpegWidget::drawBg(QPainter& painter) const
 {
     painter.save();
+    // In a window frame the text stands on the frame's black fill, whatever
+    // text colour the skin gives.
+    const QColor text = windowDelegate ? QColor(Qt::white) : palette().color(QPalette::WindowText);
     if (!stateText.isEmpty()) {
         painter.setFont(font());
-        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setPen(text);
         painter.drawText(rect(), Qt::AlignCenter, stateText);
     } else if (bgImage.isNull()) {
         painter.setFont(font());
-        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setPen(text);
         painter.drawText(rect(), Qt::AlignCenter, bgText);
     } else {
         const int w = width(), h = height();

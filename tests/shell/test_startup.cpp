@@ -166,18 +166,22 @@ TEST(Startup, Options)
     QString error;
     VantrelOptions o = ParseVantrelOptions(
         {"vantrel", "--documents", "/d", "--screenshots", "/s", "--screenshot-cameras", "8",
-         "--screenshot-param-cameras", "full=10.0.0.1,ptz=10.0.0.3"},
+         "--screenshot-rtsp-cameras", "4", "--screenshot-param-cameras", "full=10.0.0.1,ptz=10.0.0.3"},
         &error);
     EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(o.documentsPath, QStringLiteral("/d"));
     EXPECT_EQ(o.screenshotDir, QStringLiteral("/s"));
     EXPECT_EQ(o.screenshotCameras, 8);
+    EXPECT_EQ(o.screenshotRtspCameras, 4);
     ASSERT_EQ(o.screenshotParamCameras.size(), 2);
     EXPECT_EQ(o.screenshotParamCameras[1].first, QStringLiteral("ptz"));
     EXPECT_EQ(o.screenshotParamCameras[1].second, QStringLiteral("10.0.0.3"));
     for (const QStringList& bad : {QStringList{"vantrel", "--documents"}, QStringList{"vantrel", "--lan"},
                                    QStringList{"vantrel", "--screenshot-cameras", "x"},
                                    QStringList{"vantrel", "--screenshot-cameras", "-1"},
+                                   QStringList{"vantrel", "--screenshot-rtsp-cameras", "-1"},
+                                   QStringList{"vantrel", "--screenshot-rtsp-cameras", "251"},
+                                   QStringList{"vantrel", "--screenshot-rtsp-cameras"},
                                    QStringList{"vantrel", "--screenshot-param-cameras"},
                                    QStringList{"vantrel", "--screenshot-param-cameras", "full"},
                                    QStringList{"vantrel", "--screenshot-param-cameras", "=10.0.0.1"}}) {

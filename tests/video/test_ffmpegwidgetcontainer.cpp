@@ -139,6 +139,41 @@ TEST_F(ContainerTest, ConstructionHoldsOneDelegatingVideoWidget)
     EXPECT_EQ(video->geometry(), frame->rect());
 }
 
+// The background text and the state text of a failed opening stand in white
+// on the frame's black fill, also when the skin gives dark text.
+TEST_F(ContainerTest, TextsAreWhiteOnTheBlackFill)
+{
+    FFmpegWidgetContainer* frame = frames[1];
+    FFmpegWidget* video = frame->getVideoWiget();
+    QPalette dark = video->palette();
+    dark.setColor(QPalette::WindowText, Qt::black);
+    dark.setColor(QPalette::Window, Qt::black);
+    dark.setColor(QPalette::Base, Qt::black);
+    video->setPalette(dark);
+    const auto brightest = [video]() {
+        // What the widget paints (its background black as well).
+        QImage picture(video->size(), QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        video->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        int best = 0;
+        for (int y = picture.height() / 4; y < picture.height() * 3 / 4; ++y)
+            for (int x = picture.width() / 4; x < picture.width() * 3 / 4; ++x)
+                best = qMax(best, qGray(picture.pixel(x, y)));
+        return best;
+    };
+    frame->setBgText(QString());
+    EXPECT_LT(brightest(), 40) << "no text: the black fill only";
+    frame->setBgText("CH 2");
+    EXPECT_GT(brightest(), 200) << "background text";
+    frame->setUrl(DeadAddress(1));
+    frame->open();
+    ASSERT_TRUE(WaitFor([video] { return !video->getStateText().isEmpty(); }, 15000));
+    EXPECT_GT(brightest(), 200) << "state text";
+    frame->setBgText(QString());
+    video->close();
+    EXPECT_LT(brightest(), 40) << "closed, no text: the black fill only";
+}
+
 // Every forwarded setter reaches the video widget; the getters read it.
 TEST_F(ContainerTest, ControlsAreForwarded)
 {
