@@ -40,6 +40,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,10 +64,21 @@ using namespace camsim;
 
 namespace {
 
-// Cameras (simulator indices): 0-24 for the 5x5 grid, 25-29 and the
-// two-channel camera 31 for the 3x3 grid.
+// Cameras (simulator indices). The simulator's profile by index (i % 5):
+// streams 3, 2, 3, 3, 1 (streamnum 4, 3, 4, 4, 2). The 5x5 grid: the 25
+// cameras of three streams or two below 31 (each plays stream 2); the 3x3
+// grid: the five one-stream cameras below 25 and the two-channel camera 31.
 constexpr int kTwoChannel = 31;
-const std::vector<int> kSingles = {25, 26, 27, 28, 29};
+const std::vector<int> kSingles = {4, 9, 14, 19, 24};
+
+std::vector<int> GridCameras()
+{
+    std::vector<int> out;
+    for (int i = 0; i < 31; ++i)
+        if (i % 5 != 4)
+            out.push_back(i);
+    return out;
+}
 
 // The bound of a first picture: 25 decoders starting at once on a loaded
 // machine.
@@ -237,6 +249,20 @@ Probe ProbeFile(const QString& file)
 
 QString Documents() { return theApp.GetPublicDocumentsPath(); }
 
+// The window (list index) that plays camera index; -1 when none does. The
+// windows follow the table's row order, not the simulator's.
+int WindowOf(int camera)
+{
+    FormParamVideoView* view = View();
+    if (!view)
+        return -1;
+    const QString host = addressOf(camera);
+    for (int i = 0; i < view->windows().size(); ++i)
+        if (QUrl(view->windows().at(i)->getUrl()).host() == host)
+            return i;
+    return -1;
+}
+
 std::vector<int> Range(int from, int to)
 {
     std::vector<int> out;
@@ -269,7 +295,7 @@ protected:
 TEST_F(LiveViewLab, FiveByFiveShowsEveryCamerasStreamTwo)
 {
     UncheckAll();
-    ASSERT_TRUE(CheckRows(Range(0, 25)));
+    ASSERT_TRUE(CheckRows(GridCameras()));
     QElapsedTimer t;
     t.start();
     ChooseVideoMenu("5x5");
@@ -282,7 +308,7 @@ TEST_F(LiveViewLab, FiveByFiveShowsEveryCamerasStreamTwo)
         const QString url = view->windows().at(i)->getUrl();
         EXPECT_TRUE(url.endsWith(QLatin1String("/media/live/1/2"))) << i << ": " << url.toStdString();
         hosts.insert(QUrl(url).host());
-        EXPECT_EQ(view->streamCounts().value(i), 3) << i;
+        EXPECT_GE(view->streamCounts().value(i), 3) << i;
     }
     EXPECT_EQ(hosts.size(), 25);
     const bool all = WaitFor([] {
@@ -350,7 +376,10 @@ TEST_F(LiveViewLab, ThreeByThreeWithTwoChannelsAndDoubleClickOnARow)
     const QModelIndex cell = SearchTab()->model()->index(Row(kSingles[2]), FormTabSearch::ColIp);
     table->scrollTo(cell);
     const QPoint at = table->visualRect(cell).center();
+    QTest::mousePress(table->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
     ASSERT_TRUE(WaitFor([] { return View() != nullptr; }, 5000));
     view = View();
     ASSERT_TRUE(WaitFor([view] { return view->GetVideoBox()->shownIndexes().size() == 1; }, 5000));
@@ -367,18 +396,24 @@ TEST_F(LiveViewLab, FaultedWindowsStopAndPlayAgainTheOthersNeverStop)
 {
     CloseView();
     UncheckAll();
-    ASSERT_TRUE(CheckRows(Range(0, 25)));
+    ASSERT_TRUE(CheckRows(GridCameras()));
     // Before the view opens: the drop acts on sessions that PLAY while it is
     // set.
     setFaults(1, {{"rtsp_drop", 4}});
     ChooseVideoMenu("5x5");
     ASSERT_TRUE(WaitFor([] { return View() != nullptr; }, 5000));
-    for (int i = 0; i < 5; ++i)
-        ASSERT_EQ(QUrl(View()->windows().at(i)->getUrl()).host(), addressOf(i)) << "window " << i + 1;
+    // The windows of cameras 0 to 3 and 5: stall, drop, password, resize,
+    // garbage.
+    std::vector<int> w;
+    for (int camera : {0, 1, 2, 3, 5}) {
+        w.push_back(WindowOf(camera));
+        ASSERT_GE(w.back(), 0) << "camera " << camera;
+    }
+    const auto faulted = [&w](int window) { return std::find(w.begin(), w.end(), window) != w.end(); };
     PictureWatch watch(25);
-    ASSERT_TRUE(WaitFor([] {
+    ASSERT_TRUE(WaitFor([&w] {
         for (int i = 0; i < 25; ++i)
-            if (i != 1 && !ShowsPicture(i))
+            if (i != w[1] && !ShowsPicture(i))
                 return false;
         return true;
     }, kFirstPictureMs));
@@ -390,43 +425,44 @@ TEST_F(LiveViewLab, FaultedWindowsStopAndPlayAgainTheOthersNeverStop)
     setFaults(2, {{"rtsp_stall", true}});
     postJson("/cameras/2/identity", {{"users", QJsonObject{{"admin", "Other#pass77"}}}});
     setFaults(3, {{"rtsp_resize", true}});
-    setFaults(4, {{"rtsp_garbage", true}});
+    setFaults(5, {{"rtsp_garbage", true}});
     watch.resetGaps();
-    QElapsedTimer faulted;
-    faulted.start();
+    QElapsedTimer since;
+    since.start();
     // The stalled window gets no fresh picture; the dropped one loses its
     // connection 4 s after PLAY.
-    EXPECT_TRUE(WaitFor([&watch] { return watch.sinceFresh(0) > 4000; }, 15000)) << "window 1 kept playing";
-    EXPECT_TRUE(WaitFor([&watch] { return watch.longestGap(1) > 1500 || !VideoOf(1)->getStateText().isEmpty(); },
+    EXPECT_TRUE(WaitFor([&watch, &w] { return watch.sinceFresh(w[0]) > 4000; }, 15000)) << "window 1 kept playing";
+    EXPECT_TRUE(WaitFor([&watch, &w] { return watch.longestGap(w[1]) > 1500 || !VideoOf(w[1])->getStateText().isEmpty(); },
                         20000))
         << "window 2 never stopped after the drop";
     // The resized stream shows the new size (stream 2 becomes 1920x1080).
-    const bool resized = WaitFor([] { return VideoOf(3)->getShownImage().size() == QSize(1920, 1080); }, 15000);
+    const bool resized = WaitFor([&w] { return VideoOf(w[3])->getShownImage().size() == QSize(1920, 1080); }, 15000);
     std::printf("faults: resize shown %s, garbage window 5 longest gap %lld ms, state '%s'\n",
-                resized ? "yes" : "no", (long long)watch.longestGap(4),
-                VideoOf(4)->getStateText().toStdString().c_str());
-    EXPECT_TRUE(WaitFor([] { return VideoOf(2)->getStateText() == QLatin1String("Authentication failed"); }, 30000))
-        << "window 3: state '" << VideoOf(2)->getStateText().toStdString() << "'";
-    while (faulted.elapsed() < 12000)
+                resized ? "yes" : "no", (long long)watch.longestGap(w[4]),
+                VideoOf(w[4])->getStateText().toStdString().c_str());
+    EXPECT_TRUE(WaitFor([&w] { return VideoOf(w[2])->getStateText() == QLatin1String("Authentication failed"); }, 30000))
+        << "window 3: state '" << VideoOf(w[2])->getStateText().toStdString() << "'";
+    while (since.elapsed() < 12000)
         QTest::qWait(100);
 
     // Cleared: every faulted window plays again within the restarts.
-    for (int i : {0, 1, 2, 3, 4})
-        clearFaults(i);
+    for (int camera : {0, 1, 2, 3, 5})
+        clearFaults(camera);
     postJson("/cameras/2/identity", {{"users", users}});
     QElapsedTimer back;
     back.start();
-    for (int i : {0, 1, 2, 3, 4}) {
+    for (int i : w) {
         EXPECT_TRUE(WaitFor([&watch, i] { return ShowsPicture(i) && watch.sinceFresh(i) < 500; }, 40000))
             << "window " << i + 1 << " does not play again, state '" << VideoOf(i)->getStateText().toStdString()
             << "'";
     }
     std::printf("faulted windows played again within %lld ms of the clear\n", (long long)back.elapsed());
-    EXPECT_TRUE(VideoOf(2)->getStateText().isEmpty()) << VideoOf(2)->getStateText().toStdString();
-    EXPECT_TRUE(WaitFor([] { return VideoOf(3)->getShownImage().size() == QSize(640, 360); }, 15000));
+    EXPECT_TRUE(VideoOf(w[2])->getStateText().isEmpty()) << VideoOf(w[2])->getStateText().toStdString();
+    EXPECT_TRUE(WaitFor([&w] { return VideoOf(w[3])->getShownImage().size() == QSize(640, 360); }, 15000));
     // The others never stopped.
-    for (int i = 5; i < 25; ++i)
-        EXPECT_LT(watch.longestGap(i), 5000) << "window " << i + 1 << " stopped";
+    for (int i = 0; i < 25; ++i)
+        if (!faulted(i))
+            EXPECT_LT(watch.longestGap(i), 5000) << "window " << i + 1 << " stopped";
 }
 
 TEST_F(LiveViewLab, ScreenshotsAfterADragSwapAndTwoRecordings)
@@ -443,8 +479,14 @@ TEST_F(LiveViewLab, ScreenshotsAfterADragSwapAndTwoRecordings)
     QTest::mouseMove(view, to);
     QTest::mouseRelease(view, Qt::LeftButton, {}, to);
     QTest::qWait(200);
-    EXPECT_EQ(view->GetVideoBox()->shownIndexes().value(0), 6);
-    EXPECT_EQ(view->GetVideoBox()->shownIndexes().value(6), 0);
+    // Window 1 sits in window 7's cell (row 1, column 1) and back.
+    const auto cell = [view](FFmpegWidgetContainer* window) {
+        int row = -1, column = -1, rs = 0, cs = 0;
+        view->gridLayout()->getItemPosition(view->gridLayout()->indexOf(window), &row, &column, &rs, &cs);
+        return QPoint(column, row);
+    };
+    EXPECT_EQ(cell(w1), QPoint(1, 1));
+    EXPECT_EQ(cell(w7), QPoint(0, 0));
 
     const QString folder = video::LiveSnapFolder(Documents());
     QDir(folder).removeRecursively();
@@ -453,7 +495,9 @@ TEST_F(LiveViewLab, ScreenshotsAfterADragSwapAndTwoRecordings)
     const auto snaps = [folder] {
         return QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
     };
-    EXPECT_TRUE(WaitFor([&] { return snaps().size() >= 25; }, 20000)) << snaps().join(' ').toStdString();
+    EXPECT_TRUE(WaitFor([&] { return snaps().size() >= 25; }, 20000))
+        << snaps().join(' ').toStdString() << " in " << folder.toStdString() << " (exists: " << QDir(folder).exists()
+        << ")";
     QTest::qWait(500);
     const QStringList files = snaps();
     for (int n = 1; n <= 25; ++n) {
