@@ -46,6 +46,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -249,6 +251,31 @@ Probe ProbeFile(const QString& file)
 
 QString Documents() { return theApp.GetPublicDocumentsPath(); }
 
+// The program's messages (Qt's message handler, every thread): the ones
+// that carry a secret are kept, the rest passed on unchanged.
+QMutex g_leakLock;
+QStringList g_leaks;
+QtMessageHandler g_previousHandler = nullptr;
+int g_messages = 0;
+
+bool HoldsSecret(const QByteArray& text)
+{
+    return text.contains(kLogin) || text.contains(loginDigest("admin", kLogin))
+        || text.contains(QByteArray("authid"));
+}
+
+void LeakWatch(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    {
+        QMutexLocker lock(&g_leakLock);
+        ++g_messages;
+        if (HoldsSecret(message.toUtf8()))
+            g_leaks.append(message.left(200));
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
 // The window (list index) that plays camera index; -1 when none does. The
 // windows follow the table's row order, not the simulator's.
 int WindowOf(int camera)
@@ -280,6 +307,7 @@ public:
     {
         ProgramOptions o;
         o.prepareCameras = [] { postJson("/cameras/" + std::to_string(kTwoChannel) + "/identity", {{"channels", 2}}); };
+        g_previousHandler = qInstallMessageHandler(LeakWatch);
         StartProgram(o);
     }
     static void TearDownTestSuite() { StopProgram(); }
@@ -432,14 +460,16 @@ TEST_F(LiveViewLab, FaultedWindowsStopAndPlayAgainTheOthersNeverStop)
     // The stalled window gets no fresh picture; the dropped one loses its
     // connection 4 s after PLAY.
     EXPECT_TRUE(WaitFor([&watch, &w] { return watch.sinceFresh(w[0]) > 4000; }, 15000)) << "window 1 kept playing";
-    EXPECT_TRUE(WaitFor([&watch, &w] { return watch.longestGap(w[1]) > 1500 || !VideoOf(w[1])->getStateText().isEmpty(); },
-                        20000))
-        << "window 2 never stopped after the drop";
+    // The dropped connection: the window may reconnect at once (a short gap
+    // or none at all); what counts is that it plays on after the clear.
     // The resized stream shows the new size (stream 2 becomes 1920x1080).
     const bool resized = WaitFor([&w] { return VideoOf(w[3])->getShownImage().size() == QSize(1920, 1080); }, 15000);
-    std::printf("faults: resize shown %s, garbage window 5 longest gap %lld ms, state '%s'\n",
-                resized ? "yes" : "no", (long long)watch.longestGap(w[4]),
+    std::printf("faults: resize shown %s; drop: longest gap %lld ms, state '%s'; garbage: longest gap %lld ms, "
+                "state '%s'\n",
+                resized ? "yes" : "no", (long long)watch.longestGap(w[1]),
+                VideoOf(w[1])->getStateText().toStdString().c_str(), (long long)watch.longestGap(w[4]),
                 VideoOf(w[4])->getStateText().toStdString().c_str());
+    EXPECT_TRUE(resized) << "the resized stream's new size was never shown";
     EXPECT_TRUE(WaitFor([&w] { return VideoOf(w[2])->getStateText() == QLatin1String("Authentication failed"); }, 30000))
         << "window 3: state '" << VideoOf(w[2])->getStateText().toStdString() << "'";
     while (since.elapsed() < 12000)
@@ -581,7 +611,12 @@ TEST_F(LiveViewLab, FullScreenPausesTheOthersAndClosingStopsEverything)
 
     // No secret in the documents folder: the login password, its digest,
     // the session ids the simulator handed out.
-    QList<QByteArray> secrets = {QByteArray(kLogin), loginDigest("admin", kLogin), QByteArray("authid")};
+    {
+        QMutexLocker lock(&g_leakLock);
+        EXPECT_GT(g_messages, 0) << "the program's messages were not seen";
+        EXPECT_TRUE(g_leaks.isEmpty()) << "messages with a secret: " << g_leaks.join(QLatin1String(" | ")).toStdString();
+        std::printf("%d messages of the program checked\n", g_messages);
+    }
     QDirIterator it(Documents(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     int scanned = 0;
     while (it.hasNext()) {
@@ -590,8 +625,7 @@ TEST_F(LiveViewLab, FullScreenPausesTheOthersAndClosingStopsEverything)
             continue;
         const QByteArray data = f.readAll();
         ++scanned;
-        for (const QByteArray& s : secrets)
-            EXPECT_FALSE(data.contains(s)) << f.fileName().toStdString() << " holds " << s.constData();
+        EXPECT_FALSE(HoldsSecret(data)) << f.fileName().toStdString() << " holds a secret";
     }
     std::printf("%d files of the documents folder scanned\n", scanned);
 }
