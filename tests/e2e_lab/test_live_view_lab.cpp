@@ -592,7 +592,9 @@ TEST_F(LiveViewLab, FullScreenPausesTheOthersAndClosingStopsEverything)
     // A recording running when the view closes is finished.
     ASSERT_TRUE(TriggerWindowEntry(3, QStringLiteral("Start recording MP4")));
     const QString record = view->recordFiles().last();
-    QTest::qWait(3000);
+    // Long enough for a key frame or two (the simulator's clips carry one
+    // a second or so).
+    QTest::qWait(4000);
     QPointer<FormParamVideoView> guard(view);
     QList<QPointer<FFmpegWidgetContainer>> frames;
     for (FFmpegWidgetContainer* w : view->windows())
