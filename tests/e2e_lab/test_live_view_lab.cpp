@@ -438,6 +438,10 @@ TEST_F(LiveViewLab, FaultedWindowsStopAndPlayAgainTheOthersNeverStop)
         ASSERT_GE(w.back(), 0) << "camera " << camera;
     }
     const auto faulted = [&w](int window) { return std::find(w.begin(), w.end(), window) != w.end(); };
+    // The dropped window's openings (the first one and each reconnection).
+    int dropStarts = 0;
+    QObject counter;
+    QObject::connect(VideoOf(w[1]), &FFmpegWidget::receivePlayStart, &counter, [&dropStarts] { ++dropStarts; });
     PictureWatch watch(25);
     ASSERT_TRUE(WaitFor([&w] {
         for (int i = 0; i < 25; ++i)
@@ -460,13 +464,16 @@ TEST_F(LiveViewLab, FaultedWindowsStopAndPlayAgainTheOthersNeverStop)
     // The stalled window gets no fresh picture; the dropped one loses its
     // connection 4 s after PLAY.
     EXPECT_TRUE(WaitFor([&watch, &w] { return watch.sinceFresh(w[0]) > 4000; }, 15000)) << "window 1 kept playing";
-    // The dropped connection: the window may reconnect at once (a short gap
-    // or none at all); what counts is that it plays on after the clear.
+    // The dropped connection: the camera hangs up 4 s after each PLAY and
+    // the window reconnects at once (a gap of some 0.4 s), so it opens
+    // again and again while the fault is set.
+    EXPECT_TRUE(WaitFor([&dropStarts] { return dropStarts >= 3; }, 20000))
+        << "the dropped window opened " << dropStarts << " times";
     // The resized stream shows the new size (stream 2 becomes 1920x1080).
     const bool resized = WaitFor([&w] { return VideoOf(w[3])->getShownImage().size() == QSize(1920, 1080); }, 15000);
-    std::printf("faults: resize shown %s; drop: longest gap %lld ms, state '%s'; garbage: longest gap %lld ms, "
+    std::printf("faults: resize shown %s; drop: %d openings, longest gap %lld ms, state '%s'; garbage: longest gap %lld ms, "
                 "state '%s'\n",
-                resized ? "yes" : "no", (long long)watch.longestGap(w[1]),
+                resized ? "yes" : "no", dropStarts, (long long)watch.longestGap(w[1]),
                 VideoOf(w[1])->getStateText().toStdString().c_str(), (long long)watch.longestGap(w[4]),
                 VideoOf(w[4])->getStateText().toStdString().c_str());
     EXPECT_TRUE(resized) << "the resized stream's new size was never shown";
