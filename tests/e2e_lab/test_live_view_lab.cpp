@@ -9,11 +9,13 @@
 //   2. "3x3" with five one-channel cameras and one two-channel camera: seven
 //      windows, the two channels side by side, all playing; a double click
 //      on a row shows that camera alone;
-//   3. stream faults on five windows' cameras (stall, drop, wrong password,
-//      resize, garbage): those windows stop showing fresh pictures or show
-//      their state text, and play again once the fault is cleared (the
-//      window manager restarts a silent window every 10 s), while the other
-//      windows never stop;
+//   3. stream faults on five windows' cameras: the stalled window shows no
+//      fresh picture, the window whose camera no longer takes the password
+//      shows "Authentication failed" after the manager's restart, the
+//      dropped window reconnects after each hang-up, the resized stream
+//      shows its new size, the garbled one plays on (the decoder conceals);
+//      all five play again once the faults are cleared, and the other 20
+//      windows never stop (no gap of 5 s);
 //   4. "Screenshot all videos" after a drag swap: one picture per window,
 //      named by window number; two windows recording within one second
 //      write two playable MP4 files;
