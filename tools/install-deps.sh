@@ -9,12 +9,12 @@ PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
   clang-14 libclang-rt-14-dev
   # libraries
-  qtbase5-dev qtbase5-dev-tools qtmultimedia5-dev libqt5opengl5-dev
+  qtbase5-dev qtbase5-dev-tools qtmultimedia5-dev libqt5multimedia5-plugins libqt5opengl5-dev
   qttools5-dev qttools5-dev-tools libqt5svg5-dev qttranslations5-l10n
   libtinyxml-dev libhttp-parser-dev libssl-dev libqrencode-dev qtkeychain-qt5-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth nginx-light wrk
+  libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth libgl1-mesa-dri nginx-light wrk
   # credential store: QtKeychain loads libsecret at run time; the keychain
   # tests run their own D-Bus session and Secret Service
   libsecret-1-0 gnome-keyring libsecret-tools dbus
