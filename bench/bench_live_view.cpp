@@ -162,6 +162,8 @@ void printPhase(const char* title, const PhaseResult& r, int seconds)
     std::printf("  %-46s %10s %12s\n", "", "ours", "25x ffmpeg");
     std::printf("  %-46s %9.1f%% %11.1f%%\n", "CPU, % of one core (target ours < 100 %)", r.oursPct, r.refPct);
     std::printf("  %-46s %10.2f\n", "ratio ours / ffmpeg", r.refPct > 0 ? r.oursPct / r.refPct : -1.0);
+    std::printf("  %-46s %10s %11.1f%%\n", "ffmpeg's CPU over its wall (start and probing in)", "",
+                r.refWallS > 0 ? 100.0 * r.refCpuS / r.refWallS : -1.0);
     std::printf("  %-46s %9.1f%% %11.1f%%\n", "simulator's CPU over the phase", r.camsimOursPct, r.camsimRefPct);
     std::printf("  %-46s %10.1f %12.1f\n", "measured seconds (ffmpeg: wall incl. start)", r.oursWallS, r.refWallS);
     std::printf("  %-46s %10.2f %12.2f\n", "CPU seconds", r.oursPct * r.oursWallS / 100.0, r.refCpuS);
