@@ -1,0 +1,293 @@
+// Helpers of the video player's benchmarks: reference processes (FFmpeg's
+// tools) with their CPU time, this process's threads and their CPU time, and
+// a watch on a player window's pictures.
+#pragma once
+
+#include "bench_util.h"
+
+#include "video/ffmpegwidget.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QImage>
+#include <QTest>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace bench {
+
+// ---------------------------------------------------------------------------
+// Reference processes
+
+struct ChildRun
+{
+    double wallS = -1;    // start to exit
+    double markerS = -1;  // start to the first line of its error output that holds the marker
+    double cpuS = -1;     // user + system of the child (and its children)
+    int status = -1;      // exit status, -1 when killed or not started
+    bool timedOut = false;
+};
+
+// Runs argv (found on PATH) for at most timeoutS (then SIGKILL); its wall
+// time and CPU time from wait4. With a marker, its error output is read and
+// the child is killed once a line holding the marker came (its time is
+// markerS); other output goes to /dev/null.
+inline ChildRun runChild(const std::vector<std::string>& argv, double timeoutS, const char* marker = nullptr)
+{
+    ChildRun run;
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    int pipeFds[2] = {-1, -1};
+    if (marker && ::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (marker)
+        ::posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    else
+        ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const auto start = bench::Clock::now();
+    const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (marker)
+        ::close(pipeFds[1]);
+    if (rc != 0) {
+        if (marker)
+            ::close(pipeFds[0]);
+        return run;
+    }
+    const auto deadline = start + std::chrono::duration<double>(timeoutS);
+    std::string text;
+    int status = 0;
+    rusage usage{};
+    for (;;) {
+        if (marker && pipeFds[0] >= 0) {
+            pollfd p{pipeFds[0], POLLIN, 0};
+            if (::poll(&p, 1, 1) > 0) {
+                char buffer[4096];
+                const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+                if (n <= 0) {
+                    ::close(pipeFds[0]);
+                    pipeFds[0] = -1;
+                } else {
+                    text.append(buffer, std::size_t(n));
+                    if (run.markerS < 0 && text.find(marker) != std::string::npos) {
+                        run.markerS = bench::seconds(start, bench::Clock::now());
+                        ::kill(pid, SIGKILL);
+                    }
+                }
+            }
+        } else {
+            ::usleep(500);
+        }
+        const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
+        if (done == pid)
+            break;
+        if (bench::Clock::now() > deadline && !run.timedOut) {
+            run.timedOut = true;
+            ::kill(pid, SIGKILL);
+        }
+    }
+    if (marker && pipeFds[0] >= 0)
+        ::close(pipeFds[0]);
+    run.wallS = bench::seconds(start, bench::Clock::now());
+    run.cpuS = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+               + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+
+// Starts argv (found on PATH) with its input and output on /dev/null; its
+// process id, -1 when it could not be started.
+inline pid_t spawnQuiet(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// Waits for the children until timeoutS (then SIGKILL for the rest); their
+// summed user + system CPU seconds from wait4, and how many exited with 0.
+inline double waitChildren(const std::vector<pid_t>& pids, double timeoutS, int* exitedOk = nullptr)
+{
+    const auto deadline = Clock::now() + std::chrono::duration<double>(timeoutS);
+    std::vector<bool> done(pids.size(), false);
+    std::size_t left = 0;
+    for (pid_t p : pids)
+        left += p > 0 ? 1 : 0;
+    double cpu = 0;
+    int ok = 0;
+    bool killed = false;
+    while (left > 0) {
+        for (std::size_t i = 0; i < pids.size(); ++i) {
+            if (pids[i] <= 0 || done[i])
+                continue;
+            int status = 0;
+            rusage usage{};
+            if (::wait4(pids[i], &status, WNOHANG, &usage) == pids[i]) {
+                done[i] = true;
+                --left;
+                cpu += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                       + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+                if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                    ++ok;
+            }
+        }
+        if (!killed && Clock::now() > deadline) {
+            killed = true;
+            for (std::size_t i = 0; i < pids.size(); ++i)
+                if (pids[i] > 0 && !done[i])
+                    ::kill(pids[i], SIGKILL);
+        }
+        ::usleep(2000);
+    }
+    if (exitedOk)
+        *exitedOk = ok;
+    return cpu;
+}
+
+// ---------------------------------------------------------------------------
+// This process's threads
+
+struct ThreadCpu
+{
+    std::string name;
+    double cpuS = 0;
+};
+
+// CPU seconds (utime + stime) of every thread of this process by id.
+inline std::map<int, ThreadCpu> threadsCpu()
+{
+    std::map<int, ThreadCpu> out;
+    const double tick = double(::sysconf(_SC_CLK_TCK));
+    DIR* dir = ::opendir("/proc/self/task");
+    if (!dir)
+        return out;
+    while (dirent* e = ::readdir(dir)) {
+        const int tid = std::atoi(e->d_name);
+        if (tid <= 0)
+            continue;
+        std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t open = text.find('(');
+        const std::size_t close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        std::istringstream fields(text.substr(close + 1));
+        std::vector<std::string> v;
+        std::string f;
+        while (fields >> f)
+            v.push_back(f);
+        if (v.size() <= 12)
+            continue;
+        out[tid] = {text.substr(open + 1, close - open - 1),
+                    (std::atof(v[11].c_str()) + std::atof(v[12].c_str())) / tick};
+    }
+    ::closedir(dir);
+    return out;
+}
+
+inline int entries(const char* folder)
+{
+    return int(QDir(QString::fromLatin1(folder))
+                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                   .size());
+}
+
+// ---------------------------------------------------------------------------
+// Our window
+
+// Counts the pictures the widget received and notes the first paint of its
+// drawing surface after the first picture.
+class Watch : public QObject
+{
+public:
+    explicit Watch(FFmpegWidget* w) : m_widget(w)
+    {
+        QObject::connect(w, &FFmpegWidget::receiveImage, this, [this](const QImage& image) {
+            if (!image.isNull())
+                ++pictures;
+        });
+        QObject::connect(w, &FFmpegWidget::receivePlayStart, this, [this] { ++starts; });
+        // The drawing surface: the child that covers the whole widget.
+        for (QWidget* child : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            child->installEventFilter(this);
+        w->installEventFilter(this);
+    }
+    void reset()
+    {
+        pictures = 0;
+        starts = 0;
+        paintedAfterPicture = false;
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && pictures > 0 && !paintedAfterPicture) {
+            paintedAfterPicture = true;
+            paintedAt = bench::Clock::now();
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+    long pictures = 0;
+    long starts = 0;
+    bool paintedAfterPicture = false;
+    bench::Clock::time_point paintedAt;
+
+private:
+    FFmpegWidget* m_widget;
+};
+
+inline bool serveUntil(const std::function<bool()>& cond, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < ms)
+        QTest::qWait(1);
+    return cond();
+}
+
+inline void serveFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QTest::qWait(5);
+}
+
+}  // namespace bench
