@@ -160,7 +160,12 @@ bool FFmpegThread::initVideo()
         d->videoCodecCtx->pkt_timebase = stream->time_base;
         d->videoCodecCtx->flags |= AV_CODEC_FLAG_LOW_DELAY | AV_CODEC_FLAG_GLOBAL_HEADER;
         d->videoCodecCtx->flags2 |= AV_CODEC_FLAG2_FAST;
-        d->videoCodecCtx->thread_count = 0;
+        // One decoder thread per window up to 1080p: frame threading is off
+        // (low delay) and a camera's pictures are mostly one slice, so FFmpeg's
+        // automatic count (one per core) only adds idle threads: 25 windows
+        // would start 200 of them. Larger pictures keep the automatic count.
+        const AVCodecParameters* par = stream->codecpar;
+        d->videoCodecCtx->thread_count = qint64(par->width) * par->height > 1920 * 1088 ? 0 : 1;
         const int r = avcodec_open2(d->videoCodecCtx, d->videoDecoder, nullptr);
         if (r < 0) {
             log(QStringLiteral("open video codec error %1").arg(FFmpegThreadErrorText(r)));
