@@ -28,6 +28,7 @@
 #include "qt_wait.h"
 
 #include "search/formtabsearch.h"
+#include "video/ffmpegthread.h"
 #include "video/ffmpegwidget.h"
 #include "video/ffmpegwidgetcontainer.h"
 #include "video/formparamvideoview.h"
@@ -571,6 +572,41 @@ TEST_F(LiveViewLab, ScreenshotsAfterADragSwapAndTwoRecordings)
         EXPECT_TRUE(p.ok) << file.toStdString();
         EXPECT_EQ(p.codec, QLatin1String("h264")) << file.toStdString();
         EXPECT_GT(p.duration, 1.0) << file.toStdString();
+    }
+}
+
+// 30 failed decode steps in a row (forced through the decode thread's test
+// hook) move that one window to software decoding: the window manager closes
+// it on the GUI thread and it plays again; the others play on.
+TEST_F(LiveViewLab, AForcedDecodeFailureMovesOnlyThatWindowToSoftware)
+{
+    FormParamVideoView* view = View();
+    ASSERT_NE(view, nullptr);
+    const int marked = 9;
+    FFmpegWidgetContainer* frame = view->windows().at(marked);
+    PictureWatch watch(25);
+    ASSERT_TRUE(watch.freshWithin(marked, 15000)) << "window " << marked + 1 << " does not play";
+    QList<int> closed;
+    bool done = false;
+    const QMetaObject::Connection connection =
+        QObject::connect(VideoFFmpeg::Instance(), &VideoFFmpeg::decoderChangeDone, [&](const QList<int>& windows) {
+            closed = windows;
+            done = true;
+        });
+    watch.resetGaps();
+    frame->getVideoWiget()->getThread()->forceDecodeErrors(30);
+    const bool changed = WaitFor([&] { return done; }, 20000);
+    QObject::disconnect(connection);
+    ASSERT_TRUE(changed) << "no decoder change after 30 failed decode steps";
+    ASSERT_EQ(closed.size(), 1);
+    const QList<FFmpegWidgetContainer*> windows = VideoFFmpeg::Instance()->getWidgets<FFmpegWidgetContainer>();
+    ASSERT_LT(closed.first(), windows.size());
+    EXPECT_EQ(windows.at(closed.first()), frame) << "another window was moved";
+    EXPECT_TRUE(frame->getVideoWiget()->getCPUDecoder());
+    EXPECT_TRUE(watch.freshWithin(marked, 30000)) << "the window did not play again in software";
+    for (int i = 0; i < 25; ++i) {
+        if (i != marked)
+            EXPECT_LT(watch.longestGap(i), 5000) << "window " << i + 1 << " stopped";
     }
 }
 
