@@ -1,5 +1,7 @@
 #include "fennickapp.h"
 
+#include "cameralanes.h"
+
 #include "appconfig.h"
 #include "applog.h"
 #include "apppaths.h"
@@ -14,6 +16,9 @@ FennickApp theApp;
 
 namespace {
 
+// The longest a shut-down waits for the windows' camera exchanges that are
+// running: more than one exchange's own time-out in the SDK.
+constexpr int kCallsShutdownMs = 30000;
 constexpr unsigned long kTimedSearchMs = 10000;
 constexpr qint64 kSearchGuardMs = 8000;
 const char* const kAllCards = "0.0.0.0";
@@ -28,7 +33,7 @@ FennickApp::FennickApp(QObject* parent) : QObject(parent), m_netCardIp(QLatin1St
     qRegisterMetaType<DeviceObjectList>("DeviceObjectList");
     m_searchStopTimer.setSingleShot(true);
     m_searchStopTimer.setInterval(int(kTimedSearchMs));
-    connect(&m_searchStopTimer, &QTimer::timeout, this, &FennickApp::StopSearch);
+    connect(&m_searchStopTimer, &QTimer::timeout, this, &FennickApp::timedStop);
 }
 
 FennickApp::~FennickApp()
@@ -73,6 +78,10 @@ void FennickApp::UnInit()
         m_udpUsers = 0;
         fennick::Sdk().CloseUdpSocket();
     }
+    // The windows' camera exchanges still queued are dropped; those running
+    // end within the SDK's own time-outs, and none may outlive the cameras.
+    fennick::DropWaitingCalls();
+    fennick::WaitCallsIdle(kCallsShutdownMs);
     RemoveAllObj();
     m_disposal.Stop();
     FennickApp* self = this;
@@ -277,6 +286,8 @@ void FennickApp::StartSearch(bool untilStopped)
     if (m_uninit.load())
         return;
     const QByteArray ip = GetNetCardIp().toUtf8();
+    ++m_searchRun;
+    QMutexLocker calls(&m_searchCallLock);
     if (untilStopped) {
         fennick::Sdk().SearchAllDevice(~0ul, this, ip.constData());
         m_searchGuardArmed.store(false);
@@ -298,9 +309,29 @@ void FennickApp::StopSearch()
         return;
     m_searchGuardArmed.store(false);
     m_searchStopTimer.stop();
+    ++m_searchRun;
+    QMutexLocker calls(&m_searchCallLock);
     fennick::Sdk().StopSearchAllDevice();
     if (hasWindow())
         emit SearchStopped();
+}
+
+void FennickApp::timedStop()
+{
+    // The timed search's end: the SDK's stop (which closes its receive
+    // threads and takes a while) runs on a worker. A search started
+    // meanwhile is not stopped by it.
+    m_searchGuardArmed.store(false);
+    m_searchStopTimer.stop();
+    const quint64 run = m_searchRun.load();
+    fennick::PostCall(QStringLiteral("search"), [this, run]() {
+        QMutexLocker calls(&m_searchCallLock);
+        if (m_searchRun.load() != run || m_uninit.load())
+            return;
+        fennick::Sdk().StopSearchAllDevice();
+        if (hasWindow())
+            emit SearchStopped();
+    });
 }
 
 void FennickApp::UnInitSearch()
@@ -404,23 +435,42 @@ void FennickApp::SetCheckedFlagAll(bool on)
         o->SetCheckedFlag(on);
 }
 
-ZVK_RESULT FennickApp::batch(const std::function<ZVK_RESULT(DeviceObject&)>& op)
+DeviceObjectList FennickApp::CheckedOpenObjects()
 {
     QMutexLocker lock(&m_registryLock);
-    bool written = false;
-    DeviceObjectList failed;
+    DeviceObjectList cameras;
     for (const auto& o : m_registry) {
-        if (!o->IsChecked() || !o->IsDeviceOpen())
-            continue;
-        written = true;
+        if (o->IsChecked() && o->IsDeviceOpen())
+            cameras.append(o);
+    }
+    return cameras;
+}
+
+ZVK_RESULT FennickApp::RunBatch(const DeviceObjectList& cameras,
+                                const std::function<ZVK_RESULT(DeviceObject&)>& op,
+                                const std::function<void(int done, int total)>& progress)
+{
+    // The cameras were taken under the registry lock; the exchanges run
+    // without it, so the GUI thread's registry look-ups never wait behind a
+    // slow camera. Each camera holds its own reference meanwhile.
+    DeviceObjectList failed;
+    int done = 0;
+    for (const auto& o : cameras) {
         const ZVK_RESULT code = op(*o);
         o->SetConfigStatusInfo(code);
         if (code != ZVK_OK)
             failed.append(o);
+        if (progress)
+            progress(++done, cameras.size());
     }
     if (!failed.isEmpty() && hasWindow())
         emit ShowConfigureStatus(failed);
-    return written && failed.isEmpty() ? ZVK_OK : ZVK_ERR_GENERAL;
+    return !cameras.isEmpty() && failed.isEmpty() ? ZVK_OK : ZVK_ERR_GENERAL;
+}
+
+ZVK_RESULT FennickApp::batch(const std::function<ZVK_RESULT(DeviceObject&)>& op)
+{
+    return RunBatch(CheckedOpenObjects(), op);
 }
 
 ZVK_RESULT FennickApp::ProcCmd(ZVK_CMD_TYPE command, void* data1, void* data2,
@@ -433,11 +483,8 @@ ZVK_RESULT FennickApp::ProcCmd(ZVK_CMD_TYPE command, void* data1, void* data2,
 
 void FennickApp::walkCheckedOpen(const std::function<void(DeviceObject&)>& op)
 {
-    QMutexLocker lock(&m_registryLock);
-    for (const auto& o : m_registry) {
-        if (o->IsChecked() && o->IsDeviceOpen())
-            op(*o);
-    }
+    for (const auto& o : CheckedOpenObjects())
+        op(*o);
 }
 
 int FennickApp::OpenTalk()

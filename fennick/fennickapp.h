@@ -117,6 +117,16 @@ public:
     {
         return batch([&](DeviceObject& o) { return o.SetParam<T>(record, channel, index); });
     }
+    // The checked and logged-in cameras, in MAC order, taken under the
+    // registry lock (which is released when this returns).
+    DeviceObjectList CheckedOpenObjects();
+    // Runs op on each of cameras in order, without the registry lock, with
+    // SaveParam's rules for the result and the failure report; progress (any
+    // thread: the caller's) after each camera. Used by the forms' batch
+    // writes, which take the cameras on the GUI thread and write on a worker.
+    ZVK_RESULT RunBatch(const DeviceObjectList& cameras,
+                        const std::function<ZVK_RESULT(DeviceObject&)>& op,
+                        const std::function<void(int done, int total)>& progress = {});
     // A command on every checked and open camera, with SaveParam's rules.
     ZVK_RESULT ProcCmd(ZVK_CMD_TYPE command, void* data1, void* data2, unsigned long number1,
                        unsigned long number2, unsigned long port);
@@ -170,6 +180,8 @@ public slots:
     void StopSearch();
 
 private:
+    // The timed search's stop (the timer's), off the GUI thread.
+    void timedStop();
     ZVK_RESULT batch(const std::function<ZVK_RESULT(DeviceObject&)>& op);
     void walkCheckedOpen(const std::function<void(DeviceObject&)>& op);
     bool hasWindow() const { return m_hasWindow.load(); }
@@ -202,6 +214,10 @@ private:
     QElapsedTimer m_searchGuard;
     std::atomic<bool> m_searchGuardArmed{false};
     QTimer m_searchStopTimer;
+    // Counts starts and stops: a timed stop still queued when a new search
+    // starts leaves it running. The SDK's start and stop never overlap.
+    std::atomic<quint64> m_searchRun{0};
+    QMutex m_searchCallLock;
 
     QMutex m_authLock;
     QString m_user;

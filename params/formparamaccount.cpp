@@ -180,11 +180,21 @@ void FormParamAccount::BuildUi()
 
 void FormParamAccount::Load()
 {
-    if (!Read(m_users))
-        return;
-    const LoadingScope filling(this);
-    UpdateAccountList();
-    m_panel->hide();
+    Read(m_users).Then([this]() {
+        const LoadingScope filling(this);
+        UpdateAccountList();
+        m_panel->hide();
+    });
+}
+
+void FormParamAccount::CommandThenRead(ZVK_CMD_TYPE command, const QByteArray& request)
+{
+    // The list shows what the camera did: it is read again after the
+    // command, whatever its outcome (unless nothing was sent).
+    Command(command, request).Done([this](Outcome outcome) {
+        if (outcome != Outcome::Refused)
+            ScheduleRead();
+    });
 }
 
 void FormParamAccount::UpdateAccountList()
@@ -301,8 +311,7 @@ void FormParamAccount::slot_pushButton_delete_clicked()
         return;
     // The SDK escapes the name into the delete request; the row leaves the
     // table with the reload that follows the command.
-    if (Command(ZVK_CMD_USER_DEL, name.toUtf8()) != Outcome::Refused)
-        ScheduleRead();
+    CommandThenRead(ZVK_CMD_USER_DEL, name.toUtf8());
 }
 
 void FormParamAccount::Refuse(const QString& text)
@@ -385,8 +394,7 @@ void FormParamAccount::on_pushButton_submit_clicked()
     }
     const QByteArray request =
         AddRequest(id, m_account->text(), m_password->text(), CurrentValue(m_authority));
-    if (Command(ZVK_CMD_USER_ADD, request) != Outcome::Refused)
-        ScheduleRead();
+    CommandThenRead(ZVK_CMD_USER_ADD, request);
 }
 
 void FormParamAccount::on_pushButton_mod_clicked()
@@ -395,8 +403,7 @@ void FormParamAccount::on_pushButton_mod_clicked()
         return;
     const QByteArray request = EditRequest(m_account->text(), m_oldPassword->text(),
                                            m_password->text(), CurrentValue(m_authority));
-    if (Command(ZVK_CMD_USER_EDIT, request) != Outcome::Refused)
-        ScheduleRead();
+    CommandThenRead(ZVK_CMD_USER_EDIT, request);
 }
 
 void FormParamAccount::on_pushButton_cancel_clicked()

@@ -48,6 +48,7 @@ private slots:
 private:
     void BuildUi();
     void UpdateAccountList();
+    void CommandThenRead(ZVK_CMD_TYPE command, const QByteArray& request);
     bool MayChange();
     bool VerifyAddData();
     bool VerifyModData();

@@ -134,11 +134,11 @@ void FormParamDate::Load()
         if (caps.valid)
             m_ntpGroup->setVisible(caps.sys_cap_ntp != 0);
     }
-    if (!Read(m_time) || !Read(m_ntp))
-        return;
-    const LoadingScope filling(this);
-    UpdateDevTime();
-    UpdateNtpInfo();
+    Read(m_time).Read(m_ntp).Then([this]() {
+        const LoadingScope filling(this);
+        UpdateDevTime();
+        UpdateNtpInfo();
+    });
 }
 
 void FormParamDate::UpdateDevTime()
@@ -164,16 +164,17 @@ void FormParamDate::SaveTime(const QString& text, TipLabel* tip)
         tip->Show(tr("Wrong date format!"), false);
         return;
     }
-    const Outcome outcome = Save(m_time, [&time](auto& r) {
+    Save(m_time, [time](auto& r) {
         r.year = uint8_t(time.date().year() - 1900);
         r.month = uint8_t(time.date().month());
         r.day = uint8_t(time.date().day());
         r.hour = uint8_t(time.time().hour());
         r.minute = uint8_t(time.time().minute());
         r.second = uint16_t(time.time().second()) & 0x3F;
-    }, {}, tip);
-    if (outcome != Outcome::Refused)
-        ScheduleRead();
+    }, {}, tip).Done([this](Outcome outcome) {
+        if (outcome != Outcome::Refused)
+            ScheduleRead();
+    });
 }
 
 void FormParamDate::on_pushButton_pcTimeSave_clicked()
@@ -186,7 +187,3 @@ void FormParamDate::on_pushButton_manuallySave_clicked()
     SaveTime(m_manually->text(), m_tipManually);
 }
 
-void FormParamDate::on_pushButton_refresh_clicked()
-{
-    ScheduleRead();
-}

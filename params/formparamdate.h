@@ -44,7 +44,7 @@ private slots:
     void on_pushButton_pcTimeSave_clicked();
     void on_pushButton_manuallySave_clicked();
     void on_pushButton_save_clicked();
-    void on_pushButton_refresh_clicked();
+    void on_pushButton_refresh_clicked() { ScheduleRead(); }
     void on_checkBox_enableDst_clicked(bool checked);
     void on_checkBox_enableNtp_clicked(bool checked);
 
@@ -56,10 +56,17 @@ private:
     void UpdateDevTime();
     void UpdateNtpInfo();
     bool VerifyData();
+    bool PortFree();
+    void SaveNtp();
     void SaveTime(const QString& text, TipLabel* tip);
 
     ParamRecord<ZVK_CFG_TIME> m_time;
     ParamRecord<ZVK_CFG_NTP> m_ntp;
+    // The camera's service ports, read for the NTP port's check.
+    ParamRecord<ZVK_CFG_NET> m_portNet;
+    ParamRecord<ZVK_CFG_RTSP> m_portRtsp;
+    ParamRecord<ZVK_CFG_HIK> m_portHik;
+    ParamRecord<ZVK_CFG_MEARI> m_portMeari;
     QTimer* m_clock = nullptr;
 
     QLineEdit* m_deviceTime = nullptr;

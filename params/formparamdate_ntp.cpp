@@ -209,17 +209,14 @@ bool FormParamDate::VerifyData()
         m_tip->Failure();
         return false;
     }
+    return true;
+}
+
+bool FormParamDate::PortFree()
+{
     // The camera's own service ports, read afresh; a failed read counts as 0.
-    ParamRecord<ZVK_CFG_NET> net;
-    ParamRecord<ZVK_CFG_RTSP> rtsp;
-    ParamRecord<ZVK_CFG_HIK> hik;
-    ParamRecord<ZVK_CFG_MEARI> meari;
-    ReadQuiet(net);
-    ReadQuiet(rtsp);
-    ReadQuiet(hik);
-    ReadQuiet(meari);
-    const QVector<int> cameraPorts = {net->http, net->listen, net->update,
-                                      rtsp->port, hik->port,  meari->port};
+    const QVector<int> cameraPorts = {m_portNet->http,  m_portNet->listen, m_portNet->update,
+                                      m_portRtsp->port, m_portHik->port,   m_portMeari->port};
     if (ntpsettings::PortInUse(m_port->text().toInt(), cameraPorts)) {
         m_tip->Show(tr("Port in use!"), false);
         return false;
@@ -231,7 +228,20 @@ void FormParamDate::on_pushButton_save_clicked()
 {
     if (!VerifyData())
         return;
-    const Outcome outcome = Save(m_ntp, [this](auto& r) {
+    // The port check reads the camera's ports on its lane, then the save
+    // goes out (or the tip says why not).
+    Job()
+        .ReadQuiet(m_portNet)
+        .ReadQuiet(m_portRtsp)
+        .ReadQuiet(m_portHik)
+        .ReadQuiet(m_portMeari)
+        .Check([this]() { return PortFree(); })
+        .Then([this]() { SaveNtp(); });
+}
+
+void FormParamDate::SaveNtp()
+{
+    Save(m_ntp, [this](auto& r) {
         r.timezone = m_timezone->currentData(Qt::UserRole).toString().toFloat();
         r.summer_on = m_enableDst->isChecked() ? 1 : 0;
         _ZVK_SUMMER_TIME_S* rules[2] = {&r.begin, &r.end};
@@ -248,9 +258,10 @@ void FormParamDate::on_pushButton_save_clicked()
         fieldtext::Put(r.server, m_ntpServer->text());
         r.reftime = uint8_t(CurrentValue(m_refreshCycle));
         r.ntpport = uint16_t(m_port->text().toUInt(nullptr, 10));
-    }, {}, m_tip);
-    if (outcome != Outcome::Refused)
-        ScheduleRead();
+    }, {}, m_tip).Done([this](Outcome outcome) {
+        if (outcome != Outcome::Refused)
+            ScheduleRead();
+    });
 }
 
 void FormParamDate::on_checkBox_enableDst_clicked(bool checked)

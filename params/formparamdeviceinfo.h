@@ -5,7 +5,6 @@
 
 #include "paramform.h"
 
-class QLabel;
 class QLineEdit;
 class TipLabel;
 
@@ -26,14 +25,8 @@ private slots:
     void on_pushButton_save_clicked();
 
 private:
-    void BuildUi();
-    bool VerifyData();
-
     ParamRecord<ZVK_CFG_DEVICEINFO> m_device;
 
     QLineEdit* m_name = nullptr;
-    QLineEdit* m_id = nullptr;
-    QLineEdit* m_version = nullptr;
-    QLineEdit* m_sn = nullptr;
     TipLabel* m_tip = nullptr;
 };

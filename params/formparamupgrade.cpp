@@ -25,7 +25,7 @@ FormParamUpgrade::Head FormParamUpgrade::CheckHead(const QString& path)
 }
 
 FormParamUpgrade::FormParamUpgrade(QWidget* parent, FennickApp* controller)
-    : QWidget(parent), m_app(controller ? controller : &theApp)
+    : CameraForm(parent, controller)
 {
     using namespace formlayout;
     setObjectName(QStringLiteral("FormParamUpgrade"));
@@ -54,7 +54,7 @@ FormParamUpgrade::~FormParamUpgrade() = default;
 
 QString FormParamUpgrade::ChooseFile()
 {
-    return QFileDialog::getOpenFileName(this, tr("Vantrel"), m_app->GetPublicDocumentsPath(),
+    return QFileDialog::getOpenFileName(this, tr("Vantrel"), App().GetPublicDocumentsPath(),
                                         tr("Update Files (*.dev);;All File (*.*)"));
 }
 
@@ -73,7 +73,7 @@ void FormParamUpgrade::on_toolButton_firmwareUpgrade_clicked()
 
 void FormParamUpgrade::on_pushButton_firmwareUpgrade_clicked()
 {
-    if (m_app->GetCheckedCount() <= 0) {
+    if (App().GetCheckedCount() <= 0) {
         QUIMessageBox::showMessage(tr("Setup Parameters"), tr("Please check the device!"),
                                    QUIMessageBox::Information, this);
         return;
@@ -83,8 +83,16 @@ void FormParamUpgrade::on_pushButton_firmwareUpgrade_clicked()
                                    QUIMessageBox::Error, this);
         return;
     }
-    if (m_app->Upgrade(m_path->text()) == 0)
-        m_tip->Success();
-    else
-        m_tip->Failure();
+    // The uploads start on a worker; each camera's progress reaches the
+    // window through the controller's signals.
+    FennickApp* app = &App();
+    const QString path = m_path->text();
+    Job().Work<int>([app, path]() { return app->Upgrade(path); },
+                    [this](const int& result) {
+                        if (result == 0)
+                            m_tip->Success();
+                        else
+                            m_tip->Failure();
+                        return true;
+                    });
 }

@@ -1,15 +1,15 @@
 // A small firmware upgrade form: choose a package (".dev"), check its head,
 // and start the upload to every checked and logged-in camera through the
-// controller. No window hosts it yet; it never writes to the chosen file.
+// controller (on a worker: the window never waits for the cameras). No window
+// hosts it yet; it never writes to the chosen file.
 #pragma once
 
-#include <QWidget>
+#include "forms/cameraform.h"
 
-class FennickApp;
 class QLineEdit;
 class TipLabel;
 
-class FormParamUpgrade : public QWidget
+class FormParamUpgrade : public CameraForm
 {
     Q_OBJECT
 public:
@@ -36,7 +36,6 @@ private slots:
     void on_pushButton_firmwareUpgrade_clicked();
 
 private:
-    FennickApp* m_app;
     QLineEdit* m_path = nullptr;
     TipLabel* m_tip = nullptr;
 };

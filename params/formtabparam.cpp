@@ -449,7 +449,12 @@ void FormTabParam::onPageChanged(Group group, int index)
         return;
     for (const params::PageRow& row : params::kPages) {
         if (row.group == group && m_forms[int(row.page)] == shown) {
-            emit m_forms[int(row.page)]->RequestParam();
+            ParamForm* form = m_forms[int(row.page)];
+            // The page that was shown before drops what it still waits for.
+            if (m_currentForm && m_currentForm != form)
+                m_currentForm->Leave();
+            m_currentForm = form;
+            emit form->RequestParam();
             return;
         }
     }

@@ -28,6 +28,7 @@
 
 #include <QIcon>
 #include <QMutex>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -124,6 +125,9 @@ private:
     QTreeWidgetItem* m_root = nullptr;
     mutable QMutex m_treeLock;
     ParamForm* m_forms[params::kPageCount] = {};
+    // The form of the page last shown (its answers are dropped when another
+    // page shows).
+    QPointer<ParamForm> m_currentForm;
     QString m_mac;
 
     QTreeWidget* m_tree = nullptr;

@@ -233,7 +233,8 @@ struct FormsFixture
         checkOnly(n);
         form.UpdateMac(MacOf(n));
         emit form.RequestParam();
-        QTest::qWaitFor([&] { return !form.IsReadPending(); }, 10000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form.IsReadPending(); }, 20000))
+            << "the form's read";
         settle();
     }
     // Lets the deferred reads and the boxes run.
@@ -248,10 +249,22 @@ W* Find(QWidget& form, const char* name)
     return w;
 }
 
+// Waits until form has no job scheduled or running (its camera calls run on
+// workers and their results come back through the event loop).
+inline bool WaitIdle(QWidget& form, int timeoutMs = 20000)
+{
+    auto* camera = qobject_cast<CameraForm*>(&form);
+    if (!camera)
+        return true;
+    return QTest::qWaitFor([camera] { return !camera->IsBusy(); }, timeoutMs);
+}
+
 inline void Click(QWidget& form, const char* button)
 {
     if (auto* b = Find<QAbstractButton>(form, button))
         b->click();
+    FormsFixture::settle();
+    EXPECT_TRUE(WaitIdle(form)) << "the form's jobs after a click on " << button;
     FormsFixture::settle();
 }
 

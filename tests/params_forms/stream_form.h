@@ -1,7 +1,8 @@
 // A form over a per-stream record, for tests: the video record (type 3)
 // with a stream selector (main, sub, third) and one field, the selected
 // stream's bitrate. It proves that the selector reads and saves the chosen
-// stream's record and nothing else.
+// stream's record and nothing else. The bitrate is bound through a field
+// function that names the selected stream.
 #pragma once
 
 #include "params/paramform.h"
@@ -9,11 +10,16 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QVBoxLayout>
+
+#include <memory>
 
 class StreamForm : public ParamForm
 {
 public:
+    using R = zvk::ConfigRecordT<ZVK_CFG_VIDEO>;
+
     explicit StreamForm(FennickApp* app = nullptr) : ParamForm(nullptr, app)
     {
         auto* column = new QVBoxLayout(this);
@@ -25,20 +31,22 @@ public:
         // The record holds each stream at its stream id (1 main, 2 sub, 3 third),
         // and a write names the stream by that id.
         m_stream->SetItems({{"Main", {0, 1}}, {"Sub", {0, 2}}, {"Third", {0, 3}}});
-        WatchChanges({m_bitrate});
+        Bind(m_video).UInt(
+            m_bitrate, [this](R& r) -> auto& { return r.venc[m_stream->Key().index].bitrate; }, 0,
+            0xFFFFFFFFu);
     }
-    void Load() override
-    {
-        if (!Read(m_video, m_stream->Key()))
-            return;
-        const LoadingScope filling(this);
-        m_bitrate->setText(QString::number(m_video->venc[m_stream->Key().index].bitrate));
-    }
+    void Load() override { Read(m_video, m_stream->Key()); }
+    // Saves and waits for the outcome (the test's own wait).
     Outcome SaveNow()
     {
-        const ParamKey key = m_stream->Key();
-        return Save(m_video, [&](auto& r) { r.venc[key.index].bitrate = m_bitrate->text().toUInt(); },
-                    key);
+        auto outcome = std::make_shared<Outcome>(Outcome::Refused);
+        auto done = std::make_shared<bool>(false);
+        Save(m_video, SaveTo::At(m_stream->Key())).Done([outcome, done](Outcome o) {
+            *outcome = o;
+            *done = true;
+        });
+        QTest::qWaitFor([&] { return *done || !IsBusy(); }, 20000);
+        return *outcome;
     }
     QComboBox* m_combo;
     QLineEdit* m_bitrate;

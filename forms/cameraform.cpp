@@ -1,0 +1,602 @@
+#include "cameraform.h"
+
+#include "ui/formrows.h"
+#include "ui/quimessagebox.h"
+#include "ui/tiplabel.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+
+namespace {
+
+// A read that ends within this time shows no loading label (no flicker on a
+// quick camera).
+constexpr int kLoadingLabelDelayMs = 150;
+
+// Runs fn on the GUI thread (the application object's thread), later.
+template <class Fn>
+void OnGuiThread(Fn&& fn)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::forward<Fn>(fn), Qt::QueuedConnection);
+}
+
+// Lives in a posted job: when the job is destroyed without having run (a
+// newer value replaced it, or shut-down dropped it), the job's chain hears
+// that nothing was sent.
+struct RunGuard
+{
+    bool ran = false;
+    std::function<void()> onDropped;
+    ~RunGuard()
+    {
+        if (!ran && onDropped)
+            onDropped();
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// FormChain
+
+FormChain::FormChain(CameraForm* form, Kind kind) : m_form(form), m_kind(kind)
+{
+    if (form) {
+        m_epoch = form->m_epoch;
+        m_readEpoch = form->m_readEpoch;
+    }
+}
+
+bool FormChain::IsCurrent() const
+{
+    const CameraForm* form = m_form.data();
+    if (!form || form->m_epoch != m_epoch)
+        return false;
+    return m_kind != Kind::Read || form->m_readEpoch == m_readEpoch;
+}
+
+void FormChain::Append(const QSharedPointer<FormChain>& self, StepFn step)
+{
+    if (m_ended)
+        return;
+    m_steps.push_back(std::move(step));
+    if (!m_running)
+        RunNext(self);
+}
+
+void FormChain::AppendDone(std::function<void(FormOutcome)> done)
+{
+    if (!m_ended) {
+        m_done.push_back(std::move(done));
+        return;
+    }
+    // Ended already (a refusal): the outcome is known now.
+    if (m_form && done)
+        done(m_outcome);
+}
+
+void FormChain::End(FormOutcome outcome)
+{
+    if (!m_ended)
+        Finish(outcome);
+}
+
+void FormChain::Seal(const QSharedPointer<FormChain>& self)
+{
+    m_building = false;
+    if (!m_ended && !m_running)
+        RunNext(self);
+}
+
+void FormChain::RunNext(const QSharedPointer<FormChain>& self)
+{
+    while (!m_ended) {
+        if (!IsCurrent()) {
+            Drop();
+            return;
+        }
+        if (m_steps.empty()) {
+            // While the job is being built more steps may follow; it ends
+            // when the event loop has run once (Seal) or at its last result.
+            if (!m_building)
+                Finish(m_outcome);
+            return;
+        }
+        StepFn step = std::move(m_steps.front());
+        m_steps.pop_front();
+        m_running = true;
+        // A step answers at once (a GUI step) or later, from the GUI thread
+        // (a camera step). An answer given inside the call is taken here, so
+        // long jobs do not recurse.
+        auto inside = std::make_shared<bool>(true);
+        auto syncStep = std::make_shared<Step>(Step::Go);
+        auto answered = std::make_shared<bool>(false);
+        step(self, [self, inside, syncStep, answered](Step s) {
+            if (*answered)
+                return;   // one answer per step
+            *answered = true;
+            if (*inside) {
+                *syncStep = s;
+                return;
+            }
+            self->Resume(self, s);
+        });
+        *inside = false;
+        if (!*answered)
+            return;   // waiting for the camera
+        m_running = false;
+        if (*syncStep == Step::Fail) {
+            Finish(FormOutcome::Failed);
+            return;
+        }
+        if (*syncStep == Step::Refuse) {
+            Finish(m_sent ? FormOutcome::Failed : FormOutcome::Refused);
+            return;
+        }
+    }
+}
+
+void FormChain::Resume(const QSharedPointer<FormChain>& self, Step step)
+{
+    m_running = false;
+    if (m_ended)
+        return;
+    if (!IsCurrent()) {
+        Drop();
+        return;
+    }
+    switch (step) {
+    case Step::Go:
+        RunNext(self);
+        break;
+    case Step::Fail:
+        Finish(FormOutcome::Failed);
+        break;
+    case Step::Refuse:
+        Finish(m_sent ? FormOutcome::Failed : FormOutcome::Refused);
+        break;
+    }
+}
+
+void FormChain::Finish(FormOutcome outcome)
+{
+    m_ended = true;
+    m_outcome = outcome;
+    m_steps.clear();
+    CameraForm* form = m_form.data();
+    if (!form)
+        return;
+    const bool current = IsCurrent();
+    if (current)
+        form->JobFinished(*this);
+    auto done = std::move(m_done);
+    m_done.clear();
+    if (current) {
+        for (auto& d : done) {
+            if (d && m_form)
+                d(outcome);
+        }
+    }
+    if (m_form)
+        emit m_form->JobEnded();
+}
+
+void FormChain::Drop()
+{
+    m_ended = true;
+    m_steps.clear();
+    m_done.clear();
+    if (CameraForm* form = m_form.data())
+        emit form->JobEnded();
+}
+
+// ---------------------------------------------------------------------------
+// FormJob's GUI steps
+
+FormJob& FormJob::Then(std::function<void()> step)
+{
+    if (m_chain) {
+        m_chain->Append(m_chain, [step](const QSharedPointer<FormChain>&, FormChain::Continue next) {
+            if (step)
+                step();
+            next(FormChain::Step::Go);
+        });
+    }
+    return *this;
+}
+
+FormJob& FormJob::Check(std::function<bool()> step)
+{
+    if (m_chain) {
+        m_chain->Append(m_chain, [step](const QSharedPointer<FormChain>&, FormChain::Continue next) {
+            next(!step || step() ? FormChain::Step::Go : FormChain::Step::Refuse);
+        });
+    }
+    return *this;
+}
+
+FormJob& FormJob::Done(std::function<void(FormOutcome)> step)
+{
+    if (m_chain)
+        m_chain->AppendDone(std::move(step));
+    return *this;
+}
+
+// ---------------------------------------------------------------------------
+// CameraForm
+
+CameraForm::CameraForm(QWidget* parent, FennickApp* controller)
+    : QWidget(parent), m_app(controller ? controller : &theApp)
+{
+    m_loadingLabel = new QLabel(tr("Loading parameters..."), this);
+    m_loadingLabel->setObjectName(QStringLiteral("label_loading"));
+    m_loadingLabel->setAlignment(Qt::AlignCenter);
+    m_loadingLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_loadingLabel->setStyleSheet(QStringLiteral(
+        "QLabel#label_loading { background: rgba(0, 0, 0, 150); color: white;"
+        " border-radius: 4px; padding: 4px 10px; }"));
+    m_loadingLabel->hide();
+    m_loadingDelay = new QTimer(this);
+    m_loadingDelay->setSingleShot(true);
+    m_loadingDelay->setInterval(kLoadingLabelDelayMs);
+    connect(m_loadingDelay, &QTimer::timeout, this, [this]() {
+        if (!IsReadPending())
+            return;
+        m_loadingLabel->adjustSize();
+        m_loadingLabel->move(width() - m_loadingLabel->width() - 8, 6);
+        m_loadingLabel->raise();
+        m_loadingLabel->show();
+    });
+}
+
+CameraForm::~CameraForm()
+{
+    // Every job's result is dropped from here on (their QPointer is null).
+    ++m_epoch;
+}
+
+void CameraForm::UpdateMac(const QString& mac)
+{
+    if (mac != m_mac)
+        NewEpoch(false);
+    m_mac = mac;
+}
+
+void CameraForm::Leave()
+{
+    NewEpoch(false);
+}
+
+void CameraForm::NewEpoch(bool readsOnly)
+{
+    ++m_readEpoch;
+    m_running[kRead] = 0;
+    if (!readsOnly) {
+        ++m_epoch;
+        m_running[kWrite] = 0;
+        m_running[kOther] = 0;
+    }
+    UpdateLoadingLabel();
+}
+
+void CameraForm::ScheduleRead(int delayMs)
+{
+    ++m_pendingReads;
+    UpdateLoadingLabel();
+    QTimer::singleShot(delayMs, this, [this]() {
+        // A newer read ends the older ones: their answers fill nothing.
+        NewEpoch(true);
+        Load();
+        --m_pendingReads;
+        UpdateLoadingLabel();
+        if (!IsBusy())
+            emit JobEnded();
+    });
+}
+
+QSharedPointer<FormChain> CameraForm::NewChain(FormChain::Kind kind)
+{
+    QSharedPointer<FormChain> chain(new FormChain(this, kind));
+    JobStarted(*chain);
+    // The job is built by the caller now; it may end once the event loop
+    // has run.
+    QPointer<CameraForm> self(this);
+    QTimer::singleShot(0, this, [chain]() { chain->Seal(chain); });
+    return chain;
+}
+
+void CameraForm::JobStarted(FormChain& chain)
+{
+    chain.m_counted = true;
+    ++m_running[int(chain.kind())];
+    UpdateLoadingLabel();
+}
+
+void CameraForm::JobFinished(FormChain& chain)
+{
+    if (!chain.m_counted)
+        return;
+    chain.m_counted = false;
+    int& running = m_running[int(chain.kind())];
+    if (running > 0)
+        --running;
+    UpdateLoadingLabel();
+}
+
+void CameraForm::UpdateLoadingLabel()
+{
+    if (IsReadPending()) {
+        if (!m_loadingLabel->isVisible() && !m_loadingDelay->isActive())
+            m_loadingDelay->start();
+    } else {
+        m_loadingDelay->stop();
+        m_loadingLabel->hide();
+    }
+}
+
+QSharedPointer<DeviceObject> CameraForm::Camera() const
+{
+    if (m_mac.isEmpty())
+        return {};
+    QSharedPointer<DeviceObject> camera = m_app->QueryObject(m_mac);
+    if (!camera || !camera->IsDeviceOpen())
+        return {};
+    return camera;
+}
+
+void CameraForm::PostStep(const QSharedPointer<FormChain>& chain, FormChain::Continue next,
+                          std::function<std::function<FormChain::Step()>()> work,
+                          const QString& coalesceKey)
+{
+    auto guard = std::make_shared<RunGuard>();
+    guard->onDropped = [chain, next]() {
+        OnGuiThread([chain, next]() { next(FormChain::Step::Refuse); });
+    };
+    auto job = [guard, chain, next, work]() {
+        guard->ran = true;
+        std::function<FormChain::Step()> apply = work();
+        OnGuiThread([chain, next, apply]() {
+            // Dropped results never reach apply: the form may be gone.
+            if (!chain->IsCurrent()) {
+                next(FormChain::Step::Fail);
+                return;
+            }
+            next(apply ? apply() : FormChain::Step::Go);
+        });
+    };
+    if (coalesceKey.isEmpty())
+        fennick::PostCall(Lane(), std::move(job));
+    else
+        fennick::PostLatestCall(Lane(), coalesceKey, std::move(job));
+}
+
+void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveTo& to,
+                             const QString& coalesceKey,
+                             std::function<ZVK_RESULT(DeviceObject&)> op)
+{
+    QPointer<CameraForm> self(this);
+    QPointer<TipLabel> tip(to.tip);
+    const bool batch = to.target == Target::Checked;
+    chain->Append(chain, [self, tip, batch, coalesceKey, op](const QSharedPointer<FormChain>& c,
+                                                             FormChain::Continue next) {
+        DeviceObjectList cameras;
+        if (batch) {
+            // Taken under the registry lock now; written without it.
+            cameras = self->App().CheckedOpenObjects();
+        } else if (const auto camera = self->Camera()) {
+            cameras.append(camera);
+        }
+        c->m_sent = true;
+        FennickApp* app = &self->App();
+        std::function<void(int, int)> progress;
+        if (batch && cameras.size() > 1 && tip) {
+            progress = [tip, c](int done, int total) {
+                if (done >= total)
+                    return;
+                OnGuiThread([tip, c, done, total]() {
+                    if (tip && c->IsCurrent())
+                        tip->Show(CameraForm::tr("Saving %1 of %2...").arg(done + 1).arg(total),
+                                  true);
+                });
+            };
+            tip->Show(CameraForm::tr("Saving %1 of %2...").arg(1).arg(cameras.size()), true);
+        }
+        self->PostStep(c, next, [self, tip, batch, cameras, app, op, progress]() {
+            ZVK_RESULT result = ZVK_ERR_GENERAL;
+            if (batch)
+                result = app->RunBatch(cameras, op, progress);
+            else if (!cameras.isEmpty())
+                result = op(*cameras.first());
+            const bool ok = result == ZVK_OK;
+            return std::function<FormChain::Step()>([self, tip, ok]() {
+                if (ok)
+                    self->m_changed.clear();
+                self->ShowTip(tip, ok);
+                return ok ? FormChain::Step::Go : FormChain::Step::Fail;
+            });
+        }, coalesceKey);
+    });
+}
+
+void CameraForm::ShowTip(TipLabel* tip, bool ok)
+{
+    if (!tip)
+        return;
+    if (ok)
+        tip->Success();
+    else
+        tip->Failure();
+}
+
+FormJob CameraForm::Command(ZVK_CMD_TYPE command, const QByteArray& input,
+                            const QByteArray& output, unsigned long value, TipLabel* tip)
+{
+    const auto chain = NewChain(FormChain::Kind::Write);
+    FormJob job(chain);
+    if (!Camera() || m_running[kWrite] > 1) {
+        chain->End(Outcome::Refused);
+        return job;
+    }
+    SaveTo to = SaveTo::At({}).Tip(tip);
+    AppendWrite(chain, to, QString(), [command, input, output, value](DeviceObject& o) {
+        // The SDK reads both texts up to their terminator and writes neither.
+        QByteArray in = input;
+        QByteArray out = output;
+        return o.ProcCmd(command, in.data(), out.data(), 0, value, 0);
+    });
+    return job;
+}
+
+void CameraForm::Send(std::function<void(DeviceObject&)> work)
+{
+    const QSharedPointer<DeviceObject> camera = Camera();
+    if (!camera || !work)
+        return;
+    fennick::PostCall(Lane(), [camera, work]() { work(*camera); });
+}
+
+void CameraForm::ReportReadFailure()
+{
+    Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
+}
+
+void CameraForm::Inform(const QString& title, const QString& text)
+{
+    QUIMessageBox::showMessage(title, text, QUIMessageBox::Information, this);
+}
+
+bool CameraForm::Ask(const QString& title, const QString& text)
+{
+    return QUIMessageBox::showMessage(title, text, QUIMessageBox::Question, this) == 0;
+}
+
+bool CameraForm::CheckedOrSay()
+{
+    if (m_app->GetCheckedCount() >= 1)
+        return true;
+    Inform(tr("Setup Parameters"), tr("Please check the device!"));
+    return false;
+}
+
+RecordBindingBase* CameraForm::BindingOf(const void* record) const
+{
+    auto it = m_bindings.find(record);
+    return it == m_bindings.end() ? nullptr : it->second.get();
+}
+
+void CameraForm::FillBound(const void* record, const void* data)
+{
+    if (RecordBindingBase* bound = BindingOf(record)) {
+        const LoadingScope filling(this);
+        bound->Load(data);
+    }
+}
+
+bool CameraForm::MaySave(bool read, const ReadTag& tag, int type, const SaveTo& to,
+                         RecordBindingBase* bound, bool latest)
+{
+    // The save being built is counted already: another one runs when more
+    // than this one is.
+    if (!latest && m_running[kWrite] > 1)
+        return false;   // one click, one write
+    if (IsReadPending()) {
+        if (!latest)
+            Inform(tr("Setup Parameters"), tr("The parameters are still being read. Please wait!"));
+        return false;
+    }
+    if (to.target == Target::Checked && !CheckedOrSay())
+        return false;
+    // Only a record read from this camera, of this type and at this key goes
+    // back: anything else would write zeros or another camera's settings.
+    if (!read || !(tag == ReadTag{m_mac, type, to.read})) {
+        Inform(tr("Setup Parameters"), tr("Failed to get parameters!"));
+        return false;
+    }
+    if (bound) {
+        QWidget* where = nullptr;
+        const QString why = bound->Verify(&where);
+        if (!why.isEmpty()) {
+            if (to.tip)
+                to.tip->Show(why, false);
+            else
+                Inform(tr("Setup Parameters"), why);
+            if (where)
+                where->setFocus();
+            return false;
+        }
+        if (!latest && bound->CutAndUnedited() > 0
+            && !Ask(tr("Setup Parameters"),
+                    tr("A text the camera sent did not fit its field and is shown cut. "
+                       "Save it as shown?")))
+            return false;
+    }
+    return true;
+}
+
+void CameraForm::WatchChanges(std::initializer_list<QWidget*> controls)
+{
+    for (QWidget* control : controls)
+        WatchChange(control);
+}
+
+void CameraForm::WatchChange(QWidget* control)
+{
+    const QWidget* key = control;
+    auto mark = [this, key]() { MarkChanged(key); };
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        connect(edit, &QLineEdit::textChanged, this, mark);
+    else if (auto* combo = qobject_cast<QComboBox*>(control))
+        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, mark);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        connect(button, &QAbstractButton::toggled, this, mark);
+    else if (auto* spin = qobject_cast<QSpinBox*>(control))
+        connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, mark);
+    else if (auto* slider = qobject_cast<QSlider*>(control))
+        connect(slider, &QSlider::valueChanged, this, mark);
+    else if (auto* text = qobject_cast<QPlainTextEdit*>(control))
+        connect(text, &QPlainTextEdit::textChanged, this, mark);
+}
+
+void CameraForm::MarkChanged(const QWidget* control)
+{
+    if (!IsLoading())
+        m_changed.insert(control);
+}
+
+CameraForm::SaveRow CameraForm::AddSaveRow(FormRows& rows, bool refresh,
+                                           std::initializer_list<QWidget*> extra,
+                                           const char* labelName)
+{
+    SaveRow row{};
+    row.save = rows.MakeButton("pushButton_save", tr("Save"));
+    QList<QWidget*> widgets{row.save};
+    if (refresh) {
+        row.refresh = rows.MakeButton("pushButton_refresh", tr("Refresh"));
+        connect(row.refresh, &QPushButton::clicked, this, [this]() { ScheduleRead(); });
+        widgets << row.refresh;
+    }
+    for (QWidget* w : extra)
+        widgets << w;
+    row.label = rows.MakeTip();
+    widgets << row.label;
+    auto* layout = new QHBoxLayout;
+    layout->addWidget(formlayout::RowLabel(rows.parent(), QString::fromLatin1(labelName),
+                                           QString(), rows.labelWidth()));
+    for (QWidget* w : widgets)
+        layout->addWidget(w);
+    layout->addStretch(1);
+    rows.column()->addLayout(layout);
+    row.tip = new TipLabel(row.label, this);
+    return row;
+}

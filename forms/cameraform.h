@@ -1,0 +1,513 @@
+// CameraForm: the base of every window that reads and writes a camera's
+// configuration: the pages of the configuration tab (ParamForm) and the
+// pop-ups they and the search tab open (CameraPopup).
+//
+// No camera call runs on the GUI thread. Read, ReadQuiet, Save, SaveLatest,
+// Command and Call post their exchange to the camera's lane
+// (fennick/cameralanes.h: one serial queue per camera, run by a shared pool
+// of workers) and return a FormJob at once; the result comes back on the GUI
+// thread, where the job's next step runs (forms/formjob.h). The life cycle:
+//
+//   - Load() is the form's read: Read(record, key).Then(fill) or a chain of
+//     reads, in the order the page gives; the first read that fails ends it.
+//     ScheduleRead() runs Load() 10 ms later (the tab's page switch, Refresh,
+//     the read after a save), so the page switch is handled first.
+//   - A record is a ParamRecord<T>: T's record plus the tag of the read that
+//     filled it (camera key, type, read key). Read clears both when it is
+//     sent; only a good answer fills and tags it. Bound fields (Bind) are
+//     filled then, under the loading flag.
+//   - Save writes a record only when its tag matches this camera, type and
+//     read key; otherwise nothing is sent and "Failed to get parameters!"
+//     shows. It goes to every checked camera (the controller's batch, taken
+//     under the registry lock on the GUI thread and written on the worker
+//     without it; failures reach the failed-device pop-up) or to the camera
+//     in focus alone. A write key may differ from the read key.
+//   - While a read runs, the form shows that it is loading and a save is
+//     refused ("The parameters are still being read. Please wait!"); while
+//     a save or command runs, another is refused without sending.
+//   - A result that arrives after the camera or the page changed, or after a
+//     newer read started, is dropped (FormJob). A form destroyed meanwhile is
+//     never touched.
+#pragma once
+
+#include "fieldbinding.h"
+#include "formjob.h"
+#include "formrecord.h"
+
+#include "fennick/cameralanes.h"
+#include "fennick/deviceobject.h"
+#include "fennick/fennickapp.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QSet>
+#include <QSharedPointer>
+#include <QString>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+class FormRows;
+class QLabel;
+class QPushButton;
+class QTimer;
+class TipLabel;
+
+// Where a save or command goes, and at which key it writes.
+struct SaveTo
+{
+    enum class Target
+    {
+        Checked,   // the controller's batch: every checked and logged-in camera
+        Focus,     // the camera of Mac() alone
+    };
+
+    ParamKey read;          // the key the record was read at (its tag)
+    ParamKey write;         // the key written (the read key unless Writing)
+    bool ownWrite = false;
+    int entry = -1;         // list types: the entry of the read list written
+    Target target = Target::Checked;
+    TipLabel* tip = nullptr;
+
+    static SaveTo At(ParamKey key) { SaveTo s; s.read = key; return s; }
+    SaveTo& Writing(ParamKey key) { write = key; ownWrite = true; return *this; }
+    SaveTo& Entry(int n) { entry = n; return *this; }
+    SaveTo& Focus() { target = Target::Focus; return *this; }
+    SaveTo& Tip(TipLabel* t) { tip = t; return *this; }
+    ParamKey WriteKey() const { return ownWrite ? write : read; }
+};
+
+class CameraForm : public QWidget
+{
+    Q_OBJECT
+
+    // A save's fill function (anything but the SaveTo of the bound-only form).
+    template <class Fill>
+    using IsFill = std::enable_if_t<!std::is_same<std::decay_t<Fill>, SaveTo>::value>;
+
+public:
+    using Outcome = FormOutcome;
+    using Target = SaveTo::Target;
+
+    // The controller is theApp unless another is given (tests).
+    explicit CameraForm(QWidget* parent = nullptr, FennickApp* controller = nullptr);
+    ~CameraForm() override;
+
+    // The camera this form shows from now on; never reads by itself. A
+    // change ends every job of the form (their results are dropped).
+    virtual void UpdateMac(const QString& mac);
+    QString Mac() const { return m_mac; }
+
+    // The page is no longer shown: every job's result is dropped from now
+    // on (the exchanges already sent still finish on the camera).
+    void Leave();
+
+    // Edited since the last good read or save (all watched controls, or one).
+    bool IsChanged() const { return !m_changed.isEmpty(); }
+    bool IsChanged(const QWidget* control) const { return m_changed.contains(control); }
+    // True while bound fields or Load() fill the controls.
+    bool IsLoading() const { return m_loading > 0; }
+
+    // A read is scheduled or running (tests, and callers that must see the
+    // form filled).
+    bool IsReadPending() const { return m_pendingReads > 0 || m_running[kRead] > 0; }
+    // A save or command is running.
+    bool IsWritePending() const { return m_running[kWrite] > 0; }
+    // Anything of this form's is scheduled or running.
+    bool IsBusy() const
+    {
+        return IsReadPending() || m_running[kWrite] > 0 || m_running[kOther] > 0;
+    }
+
+    // Runs Load() delayMs from now (RequestParam, Refresh, after a save).
+    void ScheduleRead(int delayMs = 10);
+
+    // The label the form shows while it reads (tests and the screenshots).
+    QLabel* LoadingLabel() const { return m_loadingLabel; }
+
+signals:
+    // A job of this form ended (any outcome); tests wait on it.
+    void JobEnded();
+
+protected:
+    // The read of the form; the base reads nothing.
+    virtual void Load() {}
+
+    FennickApp& App() const { return *m_app; }
+    // The camera object of Mac() when it is logged in, else null. For the
+    // GUI thread's own checks: never call the camera through it here.
+    QSharedPointer<DeviceObject> Camera() const;
+
+    // Reads T at key into record on the camera's lane. The record is
+    // zero-filled and its tag cleared now; a result of 0 fills it, tags it,
+    // fills its bound fields and clears the changed state. No camera or a
+    // camera not logged in: the job ends silently. Another result: the box
+    // "Get Parameters" / "Failed to get parameters!", and the job ends.
+    template <_ZVK_CONFIG_TYPE_E T>
+    FormJob Read(ParamRecord<T>& record, ParamKey key = {})
+    {
+        FormJob job(NewChain(FormChain::Kind::Read));
+        job.Read(record, key);
+        return job;
+    }
+    // The same without the box and without touching the changed state; the
+    // job goes on after a failure (record.IsRead() says how it went): reads
+    // that only inform a check.
+    template <_ZVK_CONFIG_TYPE_E T>
+    FormJob ReadQuiet(ParamRecord<T>& record, ParamKey key = {})
+    {
+        FormJob job(NewChain(FormChain::Kind::Read));
+        job.ReadQuiet(record, key);
+        return job;
+    }
+
+    // Saves record, in this order: a save or command of this form running:
+    // refused; a read running: box, refused; no camera checked (batch): box
+    // "Please check the device!"; record not read from this camera at this
+    // key: box "Failed to get parameters!"; a bound field that cannot be
+    // saved: its text on the tip (or a box); a bound text cut on reading and
+    // not edited: a question. Then the bound fields and fill(record) copy the
+    // controls in and the record (or its entry) is written on the worker.
+    // The outcome shows on the tip, when one is given; a batch over several
+    // cameras shows its progress there ("Saving 3 of 12...").
+    template <_ZVK_CONFIG_TYPE_E T, class Fill, class = IsFill<Fill>>
+    FormJob Save(ParamRecord<T>& record, Fill&& fill, const SaveTo& to)
+    {
+        return SaveWith(record, std::forward<Fill>(fill), to, false);
+    }
+    template <_ZVK_CONFIG_TYPE_E T, class Fill, class = IsFill<Fill>>
+    FormJob Save(ParamRecord<T>& record, Fill&& fill, ParamKey key = {}, TipLabel* tip = nullptr,
+                 Target target = Target::Checked)
+    {
+        SaveTo to = SaveTo::At(key).Tip(tip);
+        to.target = target;
+        return SaveWith(record, std::forward<Fill>(fill), to, false);
+    }
+    // A save of the bound fields alone.
+    template <_ZVK_CONFIG_TYPE_E T>
+    FormJob Save(ParamRecord<T>& record, const SaveTo& to)
+    {
+        return SaveWith(record, [](auto&) {}, to, false);
+    }
+    // A save applied while the user drags or picks: the same checks (but no
+    // question and no refusal while another write runs); at most one write
+    // per type and write key waits on the camera's lane, and a newer value
+    // replaces it, so the last value always reaches the camera.
+    template <_ZVK_CONFIG_TYPE_E T, class Fill>
+    FormJob SaveLatest(ParamRecord<T>& record, Fill&& fill, const SaveTo& to)
+    {
+        return SaveWith(record, std::forward<Fill>(fill), to, true);
+    }
+
+    // A device command on every checked and logged-in camera (the batch
+    // ProcCmd: failures reach the failed-device pop-up). Refused, with
+    // nothing sent, when the camera of Mac() is missing or not logged in, or
+    // while another save or command of the form runs.
+    FormJob Command(ZVK_CMD_TYPE command, const QByteArray& input = QByteArray(),
+                    const QByteArray& output = QByteArray(), unsigned long value = 0,
+                    TipLabel* tip = nullptr);
+
+    // A call on the form's camera (work on its lane, apply on the GUI
+    // thread; see FormJob::Call), as a job of its own.
+    template <class R>
+    FormJob Call(std::function<R(DeviceObject&)> work, std::function<bool(const R&)> apply)
+    {
+        FormJob job(NewChain(FormChain::Kind::Other));
+        job.Call<R>(std::move(work), std::move(apply));
+        return job;
+    }
+    // An empty job of the form (not a read: a save may follow inside it):
+    // for flows of several steps, e.g. Job().ReadQuiet(a).Check(...).Then(...).
+    FormJob Job() { return FormJob(NewChain(FormChain::Kind::Other)); }
+    // Sends work on the camera's lane and forgets its result (PTZ press and
+    // release: they keep their order on the lane and are never dropped).
+    void Send(std::function<void(DeviceObject&)> work);
+
+    // Whether at least one camera is checked; when not, the box
+    // "Setup Parameters" / "Please check the device!".
+    bool CheckedOrSay();
+
+    // The bindings of record's fields (fieldbinding.h); the first call makes
+    // them. Bound fields are filled by every good read of record and copied
+    // back by every save of it.
+    template <_ZVK_CONFIG_TYPE_E T>
+    RecordBinding<typename ParamRecord<T>::Record>& Bind(ParamRecord<T>& record)
+    {
+        using B = RecordBinding<typename ParamRecord<T>::Record>;
+        auto& slot = m_bindings[static_cast<const void*>(&record)];
+        if (!slot)
+            slot = std::make_unique<B>(this);
+        return static_cast<B&>(*slot);
+    }
+
+    // The changed state follows these controls: a change outside the
+    // loading flag marks the control (and the form) changed.
+    void WatchChanges(std::initializer_list<QWidget*> controls);
+    void WatchChange(QWidget* control);
+    void MarkChanged(const QWidget* control);
+
+    // While alive, the form is loading: fill controls inside one.
+    class LoadingScope
+    {
+    public:
+        explicit LoadingScope(CameraForm* form) : m_form(form) { ++m_form->m_loading; }
+        ~LoadingScope() { --m_form->m_loading; }
+        LoadingScope(const LoadingScope&) = delete;
+        LoadingScope& operator=(const LoadingScope&) = delete;
+
+    private:
+        CameraForm* m_form;
+    };
+
+    // The standard row under a form: Save ("pushButton_save"), Refresh
+    // ("pushButton_refresh", when refresh; it reads again), the extra
+    // widgets, then the tip label ("label_tipMessage") and its TipLabel.
+    struct SaveRow
+    {
+        QPushButton* save;
+        QPushButton* refresh;
+        QLabel* label;
+        TipLabel* tip;
+    };
+    SaveRow AddSaveRow(FormRows& rows, bool refresh = true,
+                       std::initializer_list<QWidget*> extra = {},
+                       const char* labelName = "label_2");
+
+    // The form's information box (modal, the form as parent).
+    void Inform(const QString& title, const QString& text);
+    // A question box; true for "yes".
+    bool Ask(const QString& title, const QString& text);
+
+    // The lane of this form's camera.
+    QString Lane() const { return m_mac.isEmpty() ? QStringLiteral("-") : m_mac; }
+
+    // For FormJob's steps: a new job of this form.
+    QSharedPointer<FormChain> NewChain(FormChain::Kind kind);
+
+private:
+    friend class FormChain;
+    friend class FormJob;
+    friend class CameraPoller;
+    template <class R>
+    friend class RecordBinding;
+
+    enum
+    {
+        kRead = 0,
+        kWrite = 1,
+        kOther = 2,
+    };
+
+    // Posts work on lane; its result closure runs on the GUI thread while
+    // chain is current, and says how the chain goes on.
+    void PostStep(const QSharedPointer<FormChain>& chain, FormChain::Continue next,
+                  std::function<std::function<FormChain::Step()>()> work,
+                  const QString& coalesceKey = QString());
+
+    template <_ZVK_CONFIG_TYPE_E T>
+    void AppendRead(const QSharedPointer<FormChain>& chain, ParamRecord<T>& record, ParamKey key,
+                    bool formRead)
+    {
+        QPointer<CameraForm> self(this);
+        ParamRecord<T>* target = &record;
+        chain->Append(chain, [self, target, key, formRead](const QSharedPointer<FormChain>& c,
+                                                           FormChain::Continue next) {
+            target->Clear();
+            const QSharedPointer<DeviceObject> camera = self->Camera();
+            if (!camera)
+                return next(formRead ? FormChain::Step::Refuse : FormChain::Step::Go);
+            const QString mac = self->m_mac;
+            self->PostStep(c, next, [self, camera, target, key, formRead, mac]() {
+                auto read = std::make_shared<typename ParamRecord<T>::Record>();
+                std::memset(static_cast<void*>(read.get()), 0, sizeof *read);
+                const ZVK_RESULT result =
+                    camera->template GetParam<T>(*read, key.channel, key.index);
+                return std::function<FormChain::Step()>(
+                    [self, target, key, formRead, mac, read, result]() {
+                        return self->ApplyRead(*target, *read, result, key, formRead, mac);
+                    });
+            });
+        });
+    }
+
+    template <_ZVK_CONFIG_TYPE_E T>
+    FormChain::Step ApplyRead(ParamRecord<T>& record, const typename ParamRecord<T>::Record& read,
+                              ZVK_RESULT result, ParamKey key, bool formRead, const QString& mac)
+    {
+        record.Clear();
+        if (result != ZVK_OK) {
+            if (!formRead)
+                return FormChain::Step::Go;
+            ReportReadFailure();
+            return FormChain::Step::Fail;
+        }
+        std::memcpy(static_cast<void*>(&*record), &read, sizeof read);
+        record.m_read = true;
+        record.m_tag = ReadTag{mac, int(T), key};
+        if (formRead)
+            m_changed.clear();
+        FillBound(&record, &*record);
+        return FormChain::Step::Go;
+    }
+
+    template <_ZVK_CONFIG_TYPE_E T, class Fill>
+    FormJob SaveWith(ParamRecord<T>& record, Fill&& fill, const SaveTo& to, bool latest)
+    {
+        const auto chain = NewChain(latest ? FormChain::Kind::Other : FormChain::Kind::Write);
+        FormJob job(chain);
+        RecordBindingBase* bound = BindingOf(&record);
+        if (!MaySave(record.m_read, record.m_tag, T, to, bound, latest)) {
+            chain->End(Outcome::Refused);
+            return job;
+        }
+        if (bound)
+            bound->Store(&*record);
+        fill(*record);
+        using Written = typename ParamRecord<T>::Written;
+        std::shared_ptr<Written> value;
+        if constexpr (ParamRecord<T>::kEntries) {
+            const int n = to.entry < 0 ? 0 : to.entry;
+            if (std::size_t(n) >= record->size()) {
+                chain->End(Outcome::Refused);
+                return job;
+            }
+            value = std::make_shared<Written>((*record)[std::size_t(n)]);
+        } else {
+            value = std::make_shared<Written>(*record);
+        }
+        const ParamKey key = to.WriteKey();
+        AppendWrite(chain, to, latest ? QStringLiteral("%1:%2:%3").arg(int(T)).arg(key.channel).arg(key.index) : QString(),
+                    [value, key](DeviceObject& o) {
+                        return o.template SetParam<T>(*value, key.channel, key.index);
+                    });
+        return job;
+    }
+
+    // The write step of a save or command: on the batch of checked cameras
+    // (taken now) or the camera in focus, then the outcome on the tip.
+    void AppendWrite(const QSharedPointer<FormChain>& chain, const SaveTo& to,
+                     const QString& coalesceKey, std::function<ZVK_RESULT(DeviceObject&)> op);
+
+    bool MaySave(bool read, const ReadTag& tag, int type, const SaveTo& to,
+                 RecordBindingBase* bound, bool latest);
+    RecordBindingBase* BindingOf(const void* record) const;
+    void FillBound(const void* record, const void* data);
+    void ReportReadFailure();
+    void ShowTip(TipLabel* tip, bool ok);
+    void NewEpoch(bool readsOnly);
+    void JobStarted(FormChain& chain);
+    void JobFinished(FormChain& chain);
+    void UpdateLoadingLabel();
+
+    FennickApp* m_app;
+    QString m_mac;
+    quint64 m_epoch = 1;
+    quint64 m_readEpoch = 1;
+    int m_pendingReads = 0;
+    int m_running[3] = {0, 0, 0};
+    int m_loading = 0;
+    QSet<const QWidget*> m_changed;
+    std::map<const void*, std::unique_ptr<RecordBindingBase>> m_bindings;
+    QLabel* m_loadingLabel = nullptr;
+    QTimer* m_loadingDelay = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// FormJob's camera steps
+
+template <_ZVK_CONFIG_TYPE_E T>
+FormJob& FormJob::Read(ParamRecord<T>& record, ParamKey key)
+{
+    if (m_chain && m_chain->form())
+        m_chain->form()->AppendRead(m_chain, record, key, true);
+    return *this;
+}
+
+template <_ZVK_CONFIG_TYPE_E T>
+FormJob& FormJob::ReadQuiet(ParamRecord<T>& record, ParamKey key)
+{
+    if (m_chain && m_chain->form())
+        m_chain->form()->AppendRead(m_chain, record, key, false);
+    return *this;
+}
+
+template <class R>
+FormJob& FormJob::Call(std::function<R(DeviceObject&)> work, std::function<bool(const R&)> apply)
+{
+    if (!m_chain || !m_chain->form())
+        return *this;
+    QPointer<CameraForm> self(m_chain->form());
+    m_chain->Append(m_chain, [self, work, apply](const QSharedPointer<FormChain>& c,
+                                                 FormChain::Continue next) {
+        const QSharedPointer<DeviceObject> camera = self->Camera();
+        if (!camera)
+            return next(FormChain::Step::Fail);
+        c->m_sent = true;
+        self->PostStep(c, next, [camera, work, apply]() {
+            auto result = std::make_shared<R>(work(*camera));
+            return std::function<FormChain::Step()>([apply, result]() {
+                return apply(*result) ? FormChain::Step::Go : FormChain::Step::Fail;
+            });
+        });
+    });
+    return *this;
+}
+
+template <class R>
+FormJob& FormJob::Work(std::function<R()> work, std::function<bool(const R&)> apply)
+{
+    if (!m_chain || !m_chain->form())
+        return *this;
+    QPointer<CameraForm> self(m_chain->form());
+    m_chain->Append(m_chain, [self, work, apply](const QSharedPointer<FormChain>& c,
+                                                 FormChain::Continue next) {
+        c->m_sent = true;
+        self->PostStep(c, next, [work, apply]() {
+            auto result = std::make_shared<R>(work());
+            return std::function<FormChain::Step()>([apply, result]() {
+                return !apply || apply(*result) ? FormChain::Step::Go : FormChain::Step::Fail;
+            });
+        });
+    });
+    return *this;
+}
+
+// ---------------------------------------------------------------------------
+// RecordBinding's members that need the form
+
+template <class R>
+RecordBinding<R>& RecordBinding<R>::Field(QWidget* control, Loader load, Storer store,
+                                          Verifier verify)
+{
+    m_rows.push_back(Row{control, std::move(load), std::move(store), std::move(verify)});
+    if (control)
+        m_form->WatchChange(control);
+    return *this;
+}
+
+template <class R>
+RecordBinding<R>& RecordBinding<R>::ShowWhen(QWidget* shown, QAbstractButton* box)
+{
+    m_shows.push_back([shown, box]() { shown->setVisible(box->isChecked()); });
+    QObject::connect(box, &QAbstractButton::toggled, shown,
+                     [shown](bool on) { shown->setVisible(on); });
+    return *this;
+}
+
+template <class R>
+bool RecordBinding<R>::IsEdited(const QWidget* control) const
+{
+    return m_form->IsChanged(control);
+}
+
+template <class R>
+int RecordBinding<R>::CutAndUnedited() const
+{
+    int n = 0;
+    for (const Cut& c : m_cuts) {
+        if (*c.cut && !m_form->IsChanged(c.control))
+            ++n;
+    }
+    return n;
+}

@@ -1,0 +1,96 @@
+#include "fieldbinding.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QRegExpValidator>
+
+// ---------------------------------------------------------------------------
+// Choice lists
+
+void FillChoices(QComboBox* combo, const QVector<Choice>& choices)
+{
+    combo->clear();
+    for (int i = 0; i < choices.size(); ++i) {
+        combo->insertItem(i, QIcon(), QStringLiteral("%1").arg(choices[i].text));
+        combo->setItemData(i, choices[i].value, Qt::UserRole);
+    }
+}
+
+bool SelectValue(QComboBox* combo, int value)
+{
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemData(i, Qt::UserRole).toInt() == value) {
+            combo->setCurrentIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+int CurrentValue(const QComboBox* combo)
+{
+    return combo->currentData(Qt::UserRole).toInt();
+}
+
+// ---------------------------------------------------------------------------
+// Text fields
+
+namespace fieldtext {
+
+bool Fits(const QString& text, std::size_t width)
+{
+    return width > 0 && std::size_t(text.toUtf8().size()) <= width - 1;
+}
+
+bool LooksCut(const char* field, std::size_t width)
+{
+    if (width < 2)
+        return false;
+    const std::size_t length = strnlen(field, width);
+    if (length + 1 >= width)
+        return true;   // no room was left (or no terminator at all)
+    // A reader that cuts on a character boundary leaves up to three bytes
+    // of a longer text unused: a field that ends that close to full, on a
+    // multi-byte character, was most likely cut.
+    if (length + 4 < width || length == 0)
+        return false;
+    const auto last = static_cast<unsigned char>(field[length - 1]);
+    return last >= 0x80;
+}
+
+}  // namespace fieldtext
+
+// ---------------------------------------------------------------------------
+// Binding helpers
+
+namespace fieldbinding {
+
+void MarkCut(QLineEdit* edit, bool cut)
+{
+    edit->setProperty("textCut", cut);
+    edit->setToolTip(cut ? QCoreApplication::translate(
+                               "CameraForm",
+                               "The camera's text is longer than this field and is shown cut.")
+                         : QString());
+}
+
+QString RangeText(qint64 min, qint64 max)
+{
+    return QCoreApplication::translate("CameraForm", "Please enter a number from %1 to %2!")
+        .arg(min)
+        .arg(max);
+}
+
+void InstallNumberValidator(QLineEdit* edit, qint64 min, qint64 max)
+{
+    if (edit->validator())
+        return;
+    const int digits = QString::number(qMax(qAbs(min), qAbs(max))).size();
+    const QString sign = min < 0 ? QStringLiteral("-?") : QString();
+    edit->setValidator(new QRegExpValidator(
+        QRegExp(QStringLiteral("^%1[0-9]{0,%2}$").arg(sign).arg(digits)), edit));
+    edit->setMaxLength(digits + (min < 0 ? 1 : 0));
+}
+
+}  // namespace fieldbinding

@@ -1,0 +1,331 @@
+// Field bindings: one row per field of a record, from which a form gets the
+// control's filling on a read, the record's filling on a save, the change
+// watch, the validator and range check, and the width check of texts.
+//
+//   auto& b = Bind(m_scheme);                              // in the constructor
+//   b.Check(m_enable, &R::on);
+//   b.Choice(m_date, &R::week, {{tr("Sunday"), 7}, ...});
+//   b.UInt(m_hour, &R::hour, 0, 23).Pad(2);
+//   b.Text(m_name, &R::name, tr("Device name is too long!"));
+//   b.Field(m_custom, load, store);                        // anything else
+//
+// A field is a member pointer of the record or a function giving a
+// reference into it ([key](R& r) -> auto& { return r.venc[key].bitrate; }).
+// Fields no control shows go back as the camera sent them.
+#pragma once
+
+#include "formrecord.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSpinBox>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+#include <cstring>
+#include <functional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+class CameraForm;
+
+// One choice list item: its shown text and the device value it stands for.
+struct Choice
+{
+    QString text;
+    int value;
+};
+
+// Fills combo with the choices, each value as item data (Qt::UserRole).
+void FillChoices(QComboBox* combo, const QVector<Choice>& choices);
+// Selects the first item whose data is value; keeps the current item when
+// none is. Returns whether one was found.
+bool SelectValue(QComboBox* combo, int value);
+// The current item's data as an integer (0 when there is no item).
+int CurrentValue(const QComboBox* combo);
+
+// Text fields of records are fixed-width byte arrays holding UTF-8 and a
+// terminating zero.
+namespace fieldtext {
+
+// Whether text fits a field of width bytes with its terminator.
+bool Fits(const QString& text, std::size_t width);
+
+// The field's text: its bytes up to the first zero or the field's end, as
+// UTF-8.
+template <std::size_t N>
+QString Get(const char (&field)[N])
+{
+    return QString::fromUtf8(field, int(strnlen(field, N)));
+}
+
+// Whether the field is full to its last byte (its terminator's place
+// included, or all but a cut multi-byte character): the camera's text may
+// have been longer and was cut to fit.
+bool LooksCut(const char* field, std::size_t width);
+
+// Writes text into the field, zero-filling the rest; false (field unchanged)
+// when it does not fit. Forms check with Fits first and say why.
+template <std::size_t N>
+bool Put(char (&field)[N], const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (!Fits(text, N))
+        return false;
+    std::memset(field, 0, N);
+    std::memcpy(field, bytes.constData(), std::size_t(bytes.size()));
+    return true;
+}
+
+}  // namespace fieldtext
+
+namespace fieldbinding {
+
+// The field acc names in record r, as a reference.
+template <class R, class Acc>
+decltype(auto) Ref(R& r, const Acc& acc)
+{
+    if constexpr (std::is_member_object_pointer<Acc>::value)
+        return (r.*acc);
+    else
+        return acc(r);
+}
+
+// Marks edit as holding a text that was cut on reading (tooltip), or clears
+// the mark.
+void MarkCut(QLineEdit* edit, bool cut);
+// "Please enter a number from min to max!"
+QString RangeText(qint64 min, qint64 max);
+// Digits only (a leading minus when min < 0), at most as many as max needs;
+// an edit that has its own validator keeps it.
+void InstallNumberValidator(QLineEdit* edit, qint64 min, qint64 max);
+
+template <class R, class Acc>
+using FieldType = std::remove_reference_t<decltype(Ref(std::declval<R&>(), std::declval<const Acc&>()))>;
+
+}  // namespace fieldbinding
+
+// What a form asks of the bindings of one record; RecordBinding<R> is the
+// typed side.
+class RecordBindingBase
+{
+public:
+    virtual ~RecordBindingBase() = default;
+    // Fills the controls from a record just read (under the loading flag).
+    virtual void Load(const void* record) = 0;
+    // The first control whose value cannot be saved, with the text that
+    // says why (empty: all can).
+    virtual QString Verify(QWidget** where) const = 0;
+    // Copies the controls into the record.
+    virtual void Store(void* record) const = 0;
+    // Bound texts that were cut on reading and that the user did not edit.
+    virtual int CutAndUnedited() const = 0;
+};
+
+template <class R>
+class RecordBinding final : public RecordBindingBase
+{
+public:
+    using Record = R;
+    using Loader = std::function<void(const R&)>;
+    using Storer = std::function<void(R&)>;
+    using Verifier = std::function<QString()>;
+
+    explicit RecordBinding(CameraForm* form) : m_form(form) {}
+
+    // The general row: how control shows the record, how its value goes
+    // back, and what refuses it (an empty text: nothing).
+    RecordBinding& Field(QWidget* control, Loader load, Storer store, Verifier verify = {});
+
+    // A check box: checked when the field is on; on/off written back.
+    template <class Acc>
+    RecordBinding& Check(QAbstractButton* box, Acc field, int on = 1, int off = 0)
+    {
+        return Field(
+            box,
+            [box, field, on](const R& r) { box->setChecked(int(Get(r, field)) == on); },
+            [box, field, on, off](R& r) {
+                fieldbinding::Ref(r, field) = Value<R, Acc>(box->isChecked() ? on : off);
+            });
+    }
+
+    // A combo box over device values; choices, when given, fill it now. A
+    // value the list lacks keeps the current item and goes back as read.
+    template <class Acc>
+    RecordBinding& Choice(QComboBox* combo, Acc field, const QVector<::Choice>& choices = {})
+    {
+        if (!choices.isEmpty())
+            FillChoices(combo, choices);
+        auto matched = std::make_shared<bool>(false);
+        return Field(
+            combo,
+            [combo, field, matched](const R& r) { *matched = SelectValue(combo, int(Get(r, field))); },
+            [this, combo, field, matched](R& r) {
+                if (*matched || IsEdited(combo))
+                    fieldbinding::Ref(r, field) = Value<R, Acc>(CurrentValue(combo));
+            });
+    }
+
+    // A whole number in a line edit, from min to max; message says so when
+    // it is not (default: "Please enter a number from min to max!"). The
+    // edit takes digits only (and a leading minus when min < 0).
+    template <class Acc>
+    RecordBinding& UInt(QLineEdit* edit, Acc field, qint64 min, qint64 max,
+                        const QString& message = QString())
+    {
+        fieldbinding::InstallNumberValidator(edit, min, max);
+        const QString why = message.isEmpty() ? fieldbinding::RangeText(min, max) : message;
+        auto pad = std::make_shared<int>(0);
+        m_pads.push_back(pad);
+        return Field(
+            edit,
+            [edit, field, pad](const R& r) {
+                edit->setText(QStringLiteral("%1").arg(qint64(Get(r, field)), *pad, 10,
+                                                       QLatin1Char('0')));
+            },
+            [edit, field](R& r) {
+                fieldbinding::Ref(r, field) = Value<R, Acc>(edit->text().toLongLong(nullptr, 10));
+            },
+            [edit, min, max, why]() {
+                bool ok = false;
+                const qint64 v = edit->text().toLongLong(&ok, 10);
+                return ok && v >= min && v <= max ? QString() : why;
+            });
+    }
+    // Zero-pads the last UInt's text to digits (07).
+    RecordBinding& Pad(int digits)
+    {
+        if (!m_pads.empty())
+            *m_pads.back() = digits;
+        return *this;
+    }
+
+    // A number in a spin box, whose range is set to min..max.
+    template <class Acc>
+    RecordBinding& Spin(QSpinBox* spin, Acc field, int min, int max)
+    {
+        spin->setRange(min, max);
+        return Field(
+            spin, [spin, field](const R& r) { spin->setValue(int(Get(r, field))); },
+            [spin, field](R& r) { fieldbinding::Ref(r, field) = Value<R, Acc>(spin->value()); });
+    }
+
+    // A text field of the record (a fixed char array): shown as UTF-8 plain
+    // text; a save refuses a text that does not fit with tooLong, and an
+    // empty one with empty when that is given. A text that filled its whole
+    // field on reading is marked as cut (tooltip); a save asks before it
+    // sends such a text back unedited.
+    template <class Acc>
+    RecordBinding& Text(QLineEdit* edit, Acc field, const QString& tooLong,
+                        const QString& empty = QString())
+    {
+        using F = fieldbinding::FieldType<R, Acc>;
+        static_assert(std::is_array<F>::value, "a text field is a char array");
+        constexpr std::size_t N = std::extent<F>::value;
+        auto cut = std::make_shared<bool>(false);
+        m_cuts.push_back({edit, cut});
+        return Field(
+            edit,
+            [edit, field, cut](const R& r) {
+                const auto& f = fieldbinding::Ref(const_cast<R&>(r), field);
+                edit->setText(fieldtext::Get(f));
+                edit->setCursorPosition(0);
+                *cut = fieldtext::LooksCut(f, N);
+                fieldbinding::MarkCut(edit, *cut);
+            },
+            [edit, field](R& r) { fieldtext::Put(fieldbinding::Ref(r, field), edit->text()); },
+            [edit, tooLong, empty]() {
+                if (!empty.isEmpty() && edit->text().isEmpty())
+                    return empty;
+                return fieldtext::Fits(edit->text(), N) ? QString() : tooLong;
+            });
+    }
+
+    // A text field shown read-only: filled on reading, never written.
+    template <class Acc>
+    RecordBinding& Shown(QLineEdit* edit, Acc field)
+    {
+        edit->setReadOnly(true);
+        m_rows.push_back(Row{edit,
+                             [edit, field](const R& r) {
+                                 edit->setText(fieldtext::Get(
+                                     fieldbinding::Ref(const_cast<R&>(r), field)));
+                                 edit->setCursorPosition(0);
+                             },
+                             {}, {}});
+        return *this;
+    }
+
+    // Shows shown while box is checked: on every read and on every change.
+    RecordBinding& ShowWhen(QWidget* shown, QAbstractButton* box);
+
+    void Load(const void* record) override
+    {
+        const R& r = *static_cast<const R*>(record);
+        for (const Row& row : m_rows) {
+            if (row.load)
+                row.load(r);
+        }
+        for (const auto& s : m_shows)
+            s();
+    }
+    QString Verify(QWidget** where) const override
+    {
+        for (const Row& row : m_rows) {
+            if (!row.verify)
+                continue;
+            const QString why = row.verify();
+            if (!why.isEmpty()) {
+                if (where)
+                    *where = row.control;
+                return why;
+            }
+        }
+        return QString();
+    }
+    void Store(void* record) const override
+    {
+        R& r = *static_cast<R*>(record);
+        for (const Row& row : m_rows) {
+            if (row.store)
+                row.store(r);
+        }
+    }
+    int CutAndUnedited() const override;
+
+private:
+    struct Row
+    {
+        QWidget* control;
+        Loader load;
+        Storer store;
+        Verifier verify;
+    };
+    struct Cut
+    {
+        QWidget* control;
+        std::shared_ptr<bool> cut;
+    };
+
+    template <class Acc>
+    static auto Get(const R& r, const Acc& acc)
+    {
+        return fieldbinding::Ref(const_cast<R&>(r), acc);
+    }
+    template <class RR, class Acc, class V>
+    static fieldbinding::FieldType<RR, Acc> Value(V v)
+    {
+        return static_cast<fieldbinding::FieldType<RR, Acc>>(v);
+    }
+    bool IsEdited(const QWidget* control) const;
+
+    CameraForm* m_form;
+    std::vector<Row> m_rows;
+    std::vector<std::function<void()>> m_shows;
+    std::vector<std::shared_ptr<int>> m_pads;
+    std::vector<Cut> m_cuts;
+};

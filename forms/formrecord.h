@@ -1,0 +1,71 @@
+// The records a camera form edits, and where they live on the camera.
+#pragma once
+
+#include "sdk/zvkconfig.hpp"
+
+#include <QString>
+
+#include <cstring>
+
+// Where a record lives on the camera: the channel and the index (stream,
+// entry) of ZVKNET_GetParam / SetParam.
+struct ParamKey
+{
+    unsigned long channel = 0;
+    unsigned long index = 0;
+
+    bool operator==(const ParamKey& o) const { return channel == o.channel && index == o.index; }
+    bool operator!=(const ParamKey& o) const { return !(*this == o); }
+};
+
+// The tag of a successful read: which camera, type and key filled a record.
+struct ReadTag
+{
+    QString mac;
+    int type = -1;
+    ParamKey key;
+
+    bool operator==(const ReadTag& o) const
+    {
+        return mac == o.mac && type == o.type && key == o.key;
+    }
+};
+
+// One configuration record of type T as a form holds it: the record that the
+// controls show and a save sends, and the tag of the read that filled it.
+// For the types whose read fills a list (actions, presets, tours...), the
+// record is the whole list (a std::array) and a save writes one entry.
+template <_ZVK_CONFIG_TYPE_E T>
+class ParamRecord
+{
+public:
+    using Record = zvk::ConfigRecordT<T>;
+    using Written = typename zvk::ConfigRecord<T>::write_type;
+    static constexpr _ZVK_CONFIG_TYPE_E kType = T;
+    // Whether a save writes one entry of the list the read fills.
+    static constexpr bool kEntries = !std::is_same<Record, Written>::value;
+
+    ParamRecord() { Clear(); }
+
+    Record& operator*() { return m_record; }
+    const Record& operator*() const { return m_record; }
+    Record* operator->() { return &m_record; }
+    const Record* operator->() const { return &m_record; }
+
+    // Whether the record holds a successful read, and of what.
+    bool IsRead() const { return m_read; }
+    const ReadTag& Tag() const { return m_tag; }
+
+private:
+    friend class CameraForm;
+    void Clear()
+    {
+        std::memset(static_cast<void*>(&m_record), 0, sizeof m_record);
+        m_read = false;
+        m_tag = ReadTag();
+    }
+
+    Record m_record;
+    bool m_read = false;
+    ReadTag m_tag;
+};

@@ -1,0 +1,187 @@
+#include "formrows.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+
+namespace formlayout {
+
+QVBoxLayout* ScrollColumn(QWidget* form)
+{
+    auto* outer = new QVBoxLayout(form);
+    outer->setObjectName(QStringLiteral("gridLayout"));
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(form);
+    scroll->setObjectName(QStringLiteral("scrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    return column;
+}
+
+QLabel* RowLabel(QWidget* parent, const QString& name, const QString& text, int minWidth)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setMinimumWidth(minWidth);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setProperty("rowLabel", true);
+    return label;
+}
+
+void AlignRowLabels(QWidget* root)
+{
+    const QList<QLabel*> labels = root->findChildren<QLabel*>();
+    int width = 0;
+    for (QLabel* label : labels) {
+        if (label->property("rowLabel").toBool())
+            width = qMax(width, qMax(label->minimumWidth(), label->sizeHint().width()));
+    }
+    for (QLabel* label : labels) {
+        if (label->property("rowLabel").toBool())
+            label->setMinimumWidth(width);
+    }
+}
+
+QHBoxLayout* AddRow(QBoxLayout* into, std::initializer_list<QWidget*> widgets)
+{
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : widgets)
+        row->addWidget(w);
+    row->addStretch(1);
+    into->addLayout(row);
+    return row;
+}
+
+QWidget* Group(QWidget* parent, const QString& name, QVBoxLayout** column)
+{
+    auto* group = new QWidget(parent);
+    group->setObjectName(name);
+    *column = new QVBoxLayout(group);
+    (*column)->setContentsMargins(0, 0, 0, 0);
+    return group;
+}
+
+}  // namespace formlayout
+
+FormRows::FormRows(QWidget* parent, QBoxLayout* column, int labelWidth)
+    : m_parent(parent), m_column(column), m_labelWidth(labelWidth)
+{
+}
+
+FormRows FormRows::Scrolling(QWidget* form, int labelWidth)
+{
+    QVBoxLayout* column = formlayout::ScrollColumn(form);
+    return FormRows(column->parentWidget(), column, labelWidth);
+}
+
+FormRows FormRows::Plain(QWidget* window, int labelWidth)
+{
+    return FormRows(window, new QVBoxLayout(window), labelWidth);
+}
+
+QLineEdit* FormRows::MakeEdit(const char* name, int minWidth) const
+{
+    auto* edit = new QLineEdit(m_parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    if (minWidth > 0)
+        edit->setMinimumWidth(minWidth);
+    return edit;
+}
+
+QPushButton* FormRows::MakeButton(const char* name, const QString& text) const
+{
+    auto* button = new QPushButton(text, m_parent);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+QLabel* FormRows::MakeLabel(const char* name, const QString& text) const
+{
+    auto* label = new QLabel(text, m_parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QLabel* FormRows::MakeTip(const char* name) const
+{
+    QLabel* tip = MakeLabel(name);
+    tip->setMinimumWidth(200);
+    return tip;
+}
+
+QHBoxLayout* FormRows::Row(const char* labelName, const QString& label,
+                           std::initializer_list<QWidget*> widgets)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(formlayout::RowLabel(m_parent, QString::fromLatin1(labelName), label,
+                                        m_labelWidth));
+    for (QWidget* w : widgets)
+        row->addWidget(w);
+    row->addStretch(1);
+    m_column->addLayout(row);
+    return row;
+}
+
+QLineEdit* FormRows::Edit(const char* labelName, const QString& label, const char* name,
+                          int minWidth)
+{
+    QLineEdit* edit = MakeEdit(name, minWidth);
+    Row(labelName, label, {edit});
+    return edit;
+}
+
+QComboBox* FormRows::Combo(const char* labelName, const QString& label, const char* name,
+                           int minWidth)
+{
+    auto* combo = new QComboBox(m_parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    if (minWidth > 0)
+        combo->setMinimumWidth(minWidth);
+    Row(labelName, label, {combo});
+    return combo;
+}
+
+QCheckBox* FormRows::Check(const char* labelName, const QString& label, const char* name,
+                           const QString& text)
+{
+    auto* box = new QCheckBox(text, m_parent);
+    box->setObjectName(QString::fromLatin1(name));
+    Row(labelName, label, {box});
+    return box;
+}
+
+QSpinBox* FormRows::Spin(const char* labelName, const QString& label, const char* name, int min,
+                         int max)
+{
+    auto* spin = new QSpinBox(m_parent);
+    spin->setObjectName(QString::fromLatin1(name));
+    spin->setRange(min, max);
+    Row(labelName, label, {spin});
+    return spin;
+}
+
+FormRows FormRows::Group(const char* name, QWidget** group)
+{
+    QVBoxLayout* column = nullptr;
+    QWidget* g = formlayout::Group(m_parent, QString::fromLatin1(name), &column);
+    m_column->addWidget(g);
+    if (group)
+        *group = g;
+    return FormRows(g, column, m_labelWidth);
+}
+
+void FormRows::Stretch()
+{
+    m_column->addStretch(1);
+}
