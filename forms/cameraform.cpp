@@ -316,6 +316,14 @@ QSharedPointer<FormChain> CameraForm::NewChain(FormChain::Kind kind)
     return chain;
 }
 
+FormJob CameraForm::RefusedJob()
+{
+    QSharedPointer<FormChain> chain(new FormChain(this, FormChain::Kind::Other));
+    chain->m_building = false;
+    chain->Finish(Outcome::Refused);
+    return FormJob(chain);
+}
+
 void CameraForm::JobStarted(FormChain& chain)
 {
     chain.m_counted = true;
@@ -442,12 +450,10 @@ void CameraForm::ShowTip(TipLabel* tip, bool ok)
 FormJob CameraForm::Command(ZVK_CMD_TYPE command, const QByteArray& input,
                             const QByteArray& output, unsigned long value, TipLabel* tip)
 {
+    if (!Camera() || m_running[kWrite] > 0)
+        return RefusedJob();
     const auto chain = NewChain(FormChain::Kind::Write);
     FormJob job(chain);
-    if (!Camera() || m_running[kWrite] > 1) {
-        chain->End(Outcome::Refused);
-        return job;
-    }
     SaveTo to = SaveTo::At({}).Tip(tip);
     AppendWrite(chain, to, QString(), [command, input, output, value](DeviceObject& o) {
         // The SDK reads both texts up to their terminator and writes neither.
@@ -506,9 +512,7 @@ void CameraForm::FillBound(const void* record, const void* data)
 bool CameraForm::MaySave(bool read, const ReadTag& tag, int type, const SaveTo& to,
                          RecordBindingBase* bound, bool latest)
 {
-    // The save being built is counted already: another one runs when more
-    // than this one is.
-    if (!latest && m_running[kWrite] > 1)
+    if (!latest && m_running[kWrite] > 0)
         return false;   // one click, one write
     if (IsReadPending()) {
         if (!latest)

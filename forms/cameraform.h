@@ -284,6 +284,8 @@ protected:
 
     // For FormJob's steps: a new job of this form.
     QSharedPointer<FormChain> NewChain(FormChain::Kind kind);
+    // A job that ended refused (nothing was sent).
+    FormJob RefusedJob();
 
 private:
     friend class FormChain;
@@ -354,13 +356,13 @@ private:
     template <_ZVK_CONFIG_TYPE_E T, class Fill>
     FormJob SaveWith(ParamRecord<T>& record, Fill&& fill, const SaveTo& to, bool latest)
     {
+        // The checks come first: their boxes run the event loop, and the
+        // job must not exist (and end) meanwhile.
+        RecordBindingBase* bound = BindingOf(&record);
+        if (!MaySave(record.m_read, record.m_tag, T, to, bound, latest))
+            return RefusedJob();
         const auto chain = NewChain(latest ? FormChain::Kind::Other : FormChain::Kind::Write);
         FormJob job(chain);
-        RecordBindingBase* bound = BindingOf(&record);
-        if (!MaySave(record.m_read, record.m_tag, T, to, bound, latest)) {
-            chain->End(Outcome::Refused);
-            return job;
-        }
         if (bound)
             bound->Store(&*record);
         fill(*record);
