@@ -439,11 +439,31 @@ private:
                 const QString what = QStringLiteral("the read of %1 on %2").arg(title, camera.address);
                 boxes.setWhat(what);
                 const int answered = boxes.count();
+                // The first page of the tour is also shown while it reads:
+                // the label then shows at once instead of after 150 ms.
+                static bool loadingShown = false;
+                const bool showLoading = !loadingShown;
+                if (showLoading)
+                    CameraForm::SetLoadingLabelDelay(0);
                 pages->setCurrentIndex(at);
                 // The tab asks the page to read when it becomes current; a
                 // page that already was is asked here.
                 if (!form->IsReadPending())
                     emit form->RequestParam();
+                if (showLoading) {
+                    loadingShown = true;
+                    QLabel* loading = form->LoadingLabel();
+                    const bool caught = serveUntil([loading]() { return loading->isVisible(); }, 2000);
+                    if (!caught)
+                        qWarning("screenshots: the read of %s ended before its loading label showed",
+                                 row.title);
+                    shoot(tag, QStringLiteral("configurations tab, %1 camera %2, %3 / %4, %5")
+                                   .arg(camera.label, camera.address,
+                                        tab->groupTabs()->tabText(group), pages->tabText(at),
+                                        caught ? QStringLiteral("loading")
+                                               : QStringLiteral("loading (ended before it showed)")));
+                    CameraForm::SetLoadingLabelDelay(150);
+                }
                 read = serveUntil([form]() { return !form->IsReadPending() && !form->IsLoading(); },
                                   kReadWaitMs);
                 if (!read)

@@ -324,7 +324,12 @@ double ourSave()
     QElapsedTimer t;
     t.start();
     save->click();
-    if (!g_lab.date->IsReadPending() || !serveUntil(dateFilled, kFillBoundMs))
+    // The save runs on the camera's lane; the reload after it fills the
+    // emptied field again.
+    if (!g_lab.date->IsBusy())
+        return -1;
+    deviceTimeField()->clear();
+    if (!serveUntil(dateFilled, kFillBoundMs))
         return -1;
     const double took = ms(t);
     return tip->text() == QLatin1String("Configuration success!") ? took : -1;
@@ -515,7 +520,7 @@ void BM_Stall(benchmark::State& state)
 
 BENCHMARK(BM_PageSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_SaveReload)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_Stall)->Arg(0)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Stall)->Arg(0)->Arg(200)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---------------------------------------------------------------------------
 // Set-up

@@ -17,11 +17,13 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <atomic>
+
 namespace {
 
 // A read that ends within this time shows no loading label (no flicker on a
 // quick camera).
-constexpr int kLoadingLabelDelayMs = 150;
+std::atomic<int> g_loadingLabelDelayMs{150};
 
 // Runs fn on the GUI thread (the application object's thread), later.
 template <class Fn>
@@ -249,7 +251,7 @@ CameraForm::CameraForm(QWidget* parent, FennickApp* controller)
     m_loadingLabel->hide();
     m_loadingDelay = new QTimer(this);
     m_loadingDelay->setSingleShot(true);
-    m_loadingDelay->setInterval(kLoadingLabelDelayMs);
+    m_loadingDelay->setInterval(g_loadingLabelDelayMs.load());
     connect(m_loadingDelay, &QTimer::timeout, this, [this]() {
         if (!IsReadPending())
             return;
@@ -342,8 +344,14 @@ void CameraForm::JobFinished(FormChain& chain)
     UpdateLoadingLabel();
 }
 
+void CameraForm::SetLoadingLabelDelay(int ms)
+{
+    g_loadingLabelDelayMs.store(ms < 0 ? 0 : ms);
+}
+
 void CameraForm::UpdateLoadingLabel()
 {
+    m_loadingDelay->setInterval(g_loadingLabelDelayMs.load());
     if (IsReadPending()) {
         if (!m_loadingLabel->isVisible() && !m_loadingDelay->isActive())
             m_loadingDelay->start();

@@ -125,6 +125,9 @@ public:
 
     // The label the form shows while it reads (tests and the screenshots).
     QLabel* LoadingLabel() const { return m_loadingLabel; }
+    // How long a read runs before the label shows (150 ms; the screenshot
+    // tour sets 0 to catch it once), from the next read on.
+    static void SetLoadingLabelDelay(int ms);
 
 signals:
     // A job of this form ended (any outcome); tests wait on it.
@@ -361,6 +364,11 @@ private:
         RecordBindingBase* bound = BindingOf(&record);
         if (!MaySave(record.m_read, record.m_tag, T, to, bound, latest))
             return RefusedJob();
+        // A list type writes one entry: one the list has.
+        if constexpr (ParamRecord<T>::kEntries) {
+            if (to.entry < 0 || std::size_t(to.entry) >= record->size())
+                return RefusedJob();
+        }
         const auto chain = NewChain(latest ? FormChain::Kind::Other : FormChain::Kind::Write);
         FormJob job(chain);
         if (bound)
@@ -369,12 +377,7 @@ private:
         using Written = typename ParamRecord<T>::Written;
         std::shared_ptr<Written> value;
         if constexpr (ParamRecord<T>::kEntries) {
-            const int n = to.entry < 0 ? 0 : to.entry;
-            if (std::size_t(n) >= record->size()) {
-                chain->End(Outcome::Refused);
-                return job;
-            }
-            value = std::make_shared<Written>((*record)[std::size_t(n)]);
+            value = std::make_shared<Written>((*record)[std::size_t(to.entry)]);
         } else {
             value = std::make_shared<Written>(*record);
         }

@@ -112,7 +112,8 @@ public:
     FormJob& Then(std::function<void()> step);
     // A GUI step that decides whether the job goes on (a question, a check
     // of what an earlier step read). false ends the job as refused when
-    // nothing was sent yet, else as failed; silently either way.
+    // nothing was written or called yet (reads do not count), else as
+    // failed; silently either way.
     FormJob& Check(std::function<bool()> step);
     // Runs once at the end, whatever the outcome, while the job is current
     // (a job that is over because its page or camera changed runs nothing).

@@ -18,9 +18,8 @@ FormParamDate::FormParamDate(QWidget* parent, FennickApp* controller)
     BuildUi();
     InitInputRange();
     InitNtpCtrl();
-    WatchChanges({m_manually, m_timezone, m_enableDst, m_begin[0], m_begin[1], m_begin[2],
-                  m_begin[3], m_end[0], m_end[1], m_end[2], m_end[3], m_dstOffset, m_enableNtp,
-                  m_ntpServer, m_refreshCycle, m_port});
+    BindNtp();
+    WatchChanges({m_manually});
     QMetaObject::connectSlotsByName(this);
 
     m_clock = new QTimer(this);
@@ -137,7 +136,6 @@ void FormParamDate::Load()
     Read(m_time).Read(m_ntp).Then([this]() {
         const LoadingScope filling(this);
         UpdateDevTime();
-        UpdateNtpInfo();
     });
 }
 

@@ -45,8 +45,6 @@ private slots:
     void on_pushButton_manuallySave_clicked();
     void on_pushButton_save_clicked();
     void on_pushButton_refresh_clicked() { ScheduleRead(); }
-    void on_checkBox_enableDst_clicked(bool checked);
-    void on_checkBox_enableNtp_clicked(bool checked);
 
 private:
     void BuildUi();
@@ -54,7 +52,7 @@ private:
     void InitInputRange();
     void InitNtpCtrl();
     void UpdateDevTime();
-    void UpdateNtpInfo();
+    void BindNtp();
     bool VerifyData();
     bool PortFree();
     void SaveNtp();

@@ -164,31 +164,43 @@ void FormParamDate::InitNtpCtrl()
     FillChoices(m_refreshCycle, ntpsettings::RefreshPeriods());
 }
 
-void FormParamDate::UpdateNtpInfo()
+void FormParamDate::BindNtp()
 {
-    const auto& n = *m_ntp;
-    for (int i = 0; i < m_timezone->count(); ++i) {
-        if (m_timezone->itemData(i, Qt::UserRole).toString().toDouble() == double(n.timezone)) {
-            m_timezone->setCurrentIndex(i);
-            break;
-        }
-    }
-    m_enableDst->setChecked(n.summer_on == 1);
-    m_dst->setVisible(n.summer_on == 1);
-    const _ZVK_SUMMER_TIME_S* rules[2] = {&n.begin, &n.end};
-    QComboBox** controls[2] = {m_begin, m_end};
+    using R = zvk::ConfigRecordT<ZVK_CFG_NTP>;
+    auto& b = Bind(m_ntp);
+    // The zone list carries each zone's hours as text ("-3.5"); the record
+    // keeps them as a number.
+    b.Field(
+        m_timezone,
+        [this](const R& n) {
+            for (int i = 0; i < m_timezone->count(); ++i) {
+                if (m_timezone->itemData(i, Qt::UserRole).toString().toDouble()
+                    == double(n.timezone)) {
+                    m_timezone->setCurrentIndex(i);
+                    break;
+                }
+            }
+        },
+        [this](R& r) { r.timezone = m_timezone->currentData(Qt::UserRole).toString().toFloat(); });
+    b.Check(m_enableDst, &R::summer_on).ShowWhen(m_dst, m_enableDst);
+    // Each daylight-saving rule: month, week of the month, weekday and time
+    // of day; "23:59" (1440) goes out as hour 24, minute 0.
     for (int k = 0; k < 2; ++k) {
-        SelectValue(controls[k][0], rules[k]->month);
-        SelectValue(controls[k][1], rules[k]->week_index);
-        SelectValue(controls[k][2], rules[k]->week);
-        SelectValue(controls[k][3], ntpsettings::MinutesOf(*rules[k]));
+        QComboBox** controls = k == 0 ? m_begin : m_end;
+        auto rule = [k](R& r) -> _ZVK_SUMMER_TIME_S& { return k == 0 ? r.begin : r.end; };
+        b.Choice(controls[0], [rule](R& r) -> auto& { return rule(r).month; });
+        b.Choice(controls[1], [rule](R& r) -> auto& { return rule(r).week_index; });
+        b.Choice(controls[2], [rule](R& r) -> auto& { return rule(r).week; });
+        QComboBox* time = controls[3];
+        b.Field(
+            time, [time, rule](const R& n) { SelectValue(time, ntpsettings::MinutesOf(rule(const_cast<R&>(n)))); },
+            [time, rule](R& r) { ntpsettings::SetMinutes(rule(r), CurrentValue(time)); });
     }
-    SelectValue(m_dstOffset, n.advancetime);
-    m_enableNtp->setChecked(n.on == 1);
-    m_ntpWidget->setVisible(n.on == 1);
-    m_ntpServer->setText(fieldtext::Get(n.server));
-    SelectValue(m_refreshCycle, n.reftime);
-    m_port->setText(QString::number(n.ntpport));
+    b.Choice(m_dstOffset, &R::advancetime);
+    b.Check(m_enableNtp, &R::on).ShowWhen(m_ntpWidget, m_enableNtp);
+    b.Text(m_ntpServer, &R::server, tr("NTP URL is too long!"));
+    b.Choice(m_refreshCycle, &R::reftime);
+    b.UInt(m_port, &R::ntpport, 0, 65535, tr("Port is in error!"));
 }
 
 bool FormParamDate::VerifyData()
@@ -198,6 +210,7 @@ bool FormParamDate::VerifyData()
         m_tip->Show(tr("NTP IP special characters exist!"), false);
         return false;
     }
+    // Before the camera's ports are read (the save checks it again).
     if (!CheckWidth(server, sizeof m_ntp->server, tr("NTP URL is too long!"), *m_tip))
         return false;
     if (m_port->text().isEmpty()) {
@@ -241,35 +254,9 @@ void FormParamDate::on_pushButton_save_clicked()
 
 void FormParamDate::SaveNtp()
 {
-    Save(m_ntp, [this](auto& r) {
-        r.timezone = m_timezone->currentData(Qt::UserRole).toString().toFloat();
-        r.summer_on = m_enableDst->isChecked() ? 1 : 0;
-        _ZVK_SUMMER_TIME_S* rules[2] = {&r.begin, &r.end};
-        QComboBox** controls[2] = {m_begin, m_end};
-        for (int k = 0; k < 2; ++k) {
-            rules[k]->month = uint8_t(CurrentValue(controls[k][0]));
-            rules[k]->week_index = uint8_t(CurrentValue(controls[k][1]));
-            rules[k]->week = uint8_t(CurrentValue(controls[k][2]));
-            // "23:59" (1440) goes out as hour 24, minute 0.
-            ntpsettings::SetMinutes(*rules[k], CurrentValue(controls[k][3]));
-        }
-        r.advancetime = uint16_t(CurrentValue(m_dstOffset));
-        r.on = m_enableNtp->isChecked() ? 1 : 0;
-        fieldtext::Put(r.server, m_ntpServer->text());
-        r.reftime = uint8_t(CurrentValue(m_refreshCycle));
-        r.ntpport = uint16_t(m_port->text().toUInt(nullptr, 10));
-    }, {}, m_tip).Done([this](Outcome outcome) {
+    Save(m_ntp, SaveTo::At({}).Tip(m_tip)).Done([this](Outcome outcome) {
         if (outcome != Outcome::Refused)
             ScheduleRead();
     });
 }
 
-void FormParamDate::on_checkBox_enableDst_clicked(bool checked)
-{
-    m_dst->setVisible(checked);
-}
-
-void FormParamDate::on_checkBox_enableNtp_clicked(bool checked)
-{
-    m_ntpWidget->setVisible(checked);
-}

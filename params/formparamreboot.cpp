@@ -11,17 +11,13 @@
 FormParamReboot::FormParamReboot(QWidget* parent, FennickApp* controller)
     : ParamForm(parent, controller)
 {
-    using namespace formlayout;
     setObjectName(QStringLiteral("FormParamReboot"));
-    auto* column = new QVBoxLayout(this);
-    auto* reboot = new QPushButton(tr("reboot"), this);
-    reboot->setObjectName(QStringLiteral("pushButton_reboot"));
-    auto* tipLabel = new QLabel(this);
-    tipLabel->setObjectName(QStringLiteral("label_tipMessage"));
-    tipLabel->setMinimumWidth(200);
+    FormRows rows = FormRows::Plain(this);
+    QPushButton* reboot = rows.MakeButton("pushButton_reboot", tr("reboot"));
+    QLabel* tipLabel = rows.MakeTip();
     tipLabel->setWordWrap(true);
-    AddRow(column, {RowLabel(this, QStringLiteral("label")), reboot, tipLabel});
-    column->addStretch(1);
+    rows.Row("label", QString(), {reboot, tipLabel});
+    rows.Stretch();
     m_tip = new TipLabel(tipLabel, this);
     m_tip->SetTexts(tr("Reboot success!"), tr("Reboot failure!"));
     QMetaObject::connectSlotsByName(this);

@@ -42,40 +42,26 @@ QByteArray FormParamReset::RetainList(bool ip, bool account, bool port, bool ptz
 FormParamReset::FormParamReset(QWidget* parent, FennickApp* controller)
     : ParamForm(parent, controller), m_modules(Modules())
 {
-    using namespace formlayout;
     setObjectName(QStringLiteral("FormParamReset"));
     auto* outer = new QVBoxLayout(this);
     auto* group = new QGroupBox(tr("Device Reset"), this);
     group->setObjectName(QStringLiteral("groupBox_deviceReset"));
-    auto* column = new QVBoxLayout(group);
-
-    m_module = new QComboBox(group);
-    m_module->setObjectName(QStringLiteral("comboBox_module"));
-    m_module->setMinimumWidth(200);
-    AddRow(column, {RowLabel(group, QStringLiteral("label_module"), tr("Module:")), m_module});
-
-    QVBoxLayout* retain = nullptr;
-    m_resetAll = Group(group, QStringLiteral("widget_resetAll"), &retain);
+    FormRows rows = FormRows::Plain(group);
+    m_module = rows.Combo("label_module", tr("Module:"), "comboBox_module", 200);
+    FormRows retain = rows.Group("widget_resetAll", &m_resetAll);
     auto option = [&](const char* name, const QString& text) {
-        auto* box = new QCheckBox(text, m_resetAll);
-        box->setObjectName(QString::fromLatin1(name));
+        QCheckBox* box = retain.Check("label", QString(), name, text);
         box->setMinimumWidth(200);
-        AddRow(retain, {RowLabel(m_resetAll, QStringLiteral("label")), box});
         return box;
     };
     m_retainIp = option("checkBox_retainIP", tr("Retain IP"));
     m_retainAccount = option("checkBox_retainAccount", tr("Retain Accout"));
     m_retainPort = option("checkBox_retainPort", tr("Retain Port"));
     m_retainPtz = option("checkBox_retainPtz", tr("Retain PTZ"));
-    column->addWidget(m_resetAll);
-
-    auto* reset = new QPushButton(tr("Reset"), group);
-    reset->setObjectName(QStringLiteral("pushButton_reset"));
-    auto* tipLabel = new QLabel(group);
-    tipLabel->setObjectName(QStringLiteral("label_tipMessage"));
-    tipLabel->setMinimumWidth(200);
+    QPushButton* reset = rows.MakeButton("pushButton_reset", tr("Reset"));
+    QLabel* tipLabel = rows.MakeTip();
     tipLabel->setWordWrap(true);
-    AddRow(column, {RowLabel(group, QStringLiteral("label_4")), reset, tipLabel});
+    rows.Row("label_4", QString(), {reset, tipLabel});
     outer->addWidget(group);
     outer->addStretch(1);
     m_tip = new TipLabel(tipLabel, this);

@@ -130,7 +130,9 @@ fi
 count=$(grep -c . "$OUT/index.txt" 2>/dev/null || true)
 echo "screenshots: ${count:-0} pictures in $OUT (index.txt)"
 if [ -n "$CHECKER" ]; then
-  "$CHECKER" "$OUT" $((PER_ROUND * 4 * 2 + (PER_LANGUAGE + PROFILES * PER_CAMERA) * 2)) 1920 1080 || rc=1
+  # One more: the first configuration page while it reads.
+  LOADING=$(( PROFILES > 0 ? 1 : 0 ))
+  "$CHECKER" "$OUT" $((PER_ROUND * 4 * 2 + (PER_LANGUAGE + PROFILES * PER_CAMERA) * 2 + LOADING)) 1920 1080 || rc=1
   [ $settings_written = 1 ] || { echo "screenshots: no settings file written at the close" >&2; rc=1; }
   # Each language (English first, then Chinese) listed every camera logged in.
   if ! awk -v want="$CAMERAS" 'BEGIN { n = 0 } { n++; if ($2 != want) bad = 1 }

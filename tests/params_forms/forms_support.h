@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWaitCondition>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,73 @@ inline std::size_t RecordSize(int type)
     default: return 0;
     }
 }
+
+// The size a write of type T sends: the record, or one entry of a list.
+inline std::size_t WriteSize(int type)
+{
+    switch (type) {
+#define VANTREL_FORMS_WSIZE(cfg, rec, entries, unit, codec, rd, wr, file, req) \
+    case cfg: return sizeof(zvk::ConfigRecord<cfg>::write_type);
+        VANTREL_ZVK_CONFIG_TYPES(VANTREL_FORMS_WSIZE)
+#undef VANTREL_FORMS_WSIZE
+    default: return 0;
+    }
+}
+
+// Holds the camera calls of one kind where they are (on their worker) until
+// the test opens it: a slow camera whose answer comes exactly when the test
+// says. A call waits at most 20 s, and then counts as having timed out (the
+// test fails on that, so a call held by mistake shows).
+class CallGate
+{
+public:
+    void Close()
+    {
+        QMutexLocker l(&m_lock);
+        m_open = false;
+    }
+    void Open()
+    {
+        QMutexLocker l(&m_lock);
+        m_open = true;
+        m_changed.wakeAll();
+    }
+    // Called by the fake camera: waits while the gate is closed.
+    void Pass()
+    {
+        QMutexLocker l(&m_lock);
+        if (m_open)
+            return;
+        ++m_waiting;
+        m_changed.wakeAll();
+        QDeadlineTimer deadline(20000);
+        while (!m_open) {
+            if (!m_changed.wait(&m_lock, deadline)) {
+                m_timedOut = true;
+                break;
+            }
+        }
+        --m_waiting;
+    }
+    // Calls waiting at the gate now.
+    int Waiting()
+    {
+        QMutexLocker l(&m_lock);
+        return m_waiting;
+    }
+    bool TimedOut()
+    {
+        QMutexLocker l(&m_lock);
+        return m_timedOut;
+    }
+
+private:
+    QMutex m_lock;
+    QWaitCondition m_changed;
+    bool m_open = true;
+    int m_waiting = 0;
+    bool m_timedOut = false;
+};
 
 // The device library of the forms' tests. Each camera (by address) has a
 // store of records by (type, channel, index): a read copies the stored
@@ -119,9 +187,18 @@ public:
         m_commands.clear();
     }
 
+    // Reads and writes (and commands) pass these gates first.
+    CallGate readGate;
+    CallGate writeGate;
+    // Runs after a read has copied the stored record (any worker thread):
+    // n counts the reads of this library from 0.
+    std::function<void(int n, int type, void* record)> afterRead;
+
     ZVK_RESULT GetParam(void* handle, ZVK_CONFIG_TYPE type, void* record, unsigned long channel,
                         unsigned long index) override
     {
+        if (type != ZVK_CFG_SYSINFO)
+            readGate.Pass();
         ++calls;
         const std::string ip = moduleOf(handle).ip;
         QMutexLocker l(&lock);
@@ -137,15 +214,18 @@ public:
         auto it = store.find(Key{ip, int(type), channel, index});
         if (it != store.end())
             std::memcpy(record, it->second.data(), it->second.size());
+        if (afterRead && type != ZVK_CFG_SYSINFO)
+            afterRead(m_readCount++, int(type), record);
         return ZVK_OK;
     }
     ZVK_RESULT SetParam(void* handle, ZVK_CONFIG_TYPE type, void* record, unsigned long channel,
                         unsigned long index) override
     {
+        writeGate.Pass();
         const ZVK_RESULT result = FakeSdk::SetParam(handle, type, record, channel, index);
         const std::string ip = moduleOf(handle).ip;
         const char* p = static_cast<const char*>(record);
-        std::vector<char> bytes(p, p + RecordSize(int(type)));
+        std::vector<char> bytes(p, p + WriteSize(int(type)));
         QMutexLocker l(&lock);
         m_writes.push_back(Write{ip, int(type), bytes, channel, index});
         if (result == ZVK_OK)
@@ -155,6 +235,7 @@ public:
     ZVK_RESULT ProcCmd(void* handle, ZVK_CMD_TYPE command, void* data1, void* data2,
                        unsigned long, unsigned long number2, unsigned long) override
     {
+        writeGate.Pass();
         const ZVK_RESULT result = FakeSdk::SetParam(handle, ZVK_CFG_SYSINFO, nullptr, 0, 0);
         const std::string ip = moduleOf(handle).ip;
         QMutexLocker l(&lock);
@@ -171,6 +252,7 @@ private:
     std::vector<Read> m_reads;
     std::vector<Write> m_writes;
     std::vector<Command> m_commands;
+    int m_readCount = 0;
 };
 
 // Camera n: MAC 00:1A:00:00:00:n at 10.0.0.n.
