@@ -1138,7 +1138,7 @@
     </message>
 </context>
 <context>
-    <name>ParamForm</name>
+    <name>CameraForm</name>
     <message>
         <source>Get Parameters</source>
         <translation>获取参数</translation>
@@ -1154,6 +1154,38 @@
     <message>
         <source>Please check the device!</source>
         <translation>请勾选设备！</translation>
+    </message>
+    <message>
+        <source>Loading parameters...</source>
+        <translation>正在读取参数...</translation>
+    </message>
+    <message>
+        <source>Saving %1 of %2...</source>
+        <translation>正在保存第 %1 台，共 %2 台...</translation>
+    </message>
+    <message>
+        <source>The parameters are still being read. Please wait!</source>
+        <translation>参数仍在读取中，请稍候！</translation>
+    </message>
+    <message>
+        <source>A text the camera sent did not fit its field and is shown cut. Save it as shown?</source>
+        <translation>设备发送的文本超出字段长度，显示为截断后的内容。是否按显示内容保存？</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s text is longer than this field and is shown cut.</source>
+        <translation>设备的文本超出此字段长度，显示为截断后的内容。</translation>
+    </message>
+    <message>
+        <source>Please enter a number from %1 to %2!</source>
+        <translation>请输入 %1 到 %2 之间的数字！</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
     </message>
 </context>
 <context>
