@@ -1,0 +1,181 @@
+// Field bindings: what a read shows and what a save sends for each kind of
+// bound field, the checks that refuse with their texts, a camera text cut
+// to its field, and a choice the list lacks.
+#include "forms_support.h"
+
+#include "params/formparamautomaintain.h"
+#include "params/formparamdate.h"
+#include "params/formparamdeviceinfo.h"
+#include "params/paramformhelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+_ZVK_DEVICE_S DeviceNamed(const std::string& name)
+{
+    _ZVK_DEVICE_S d{};
+    std::memcpy(d.name, name.data(), std::min(name.size(), sizeof d.name - 1));
+    std::strcpy(d.version, "V1.0.4.4-build:20250801000000");
+    return d;
+}
+
+}  // namespace
+
+// The bound time fields of Scheduled Restart: shown padded, checked against
+// their range on saving.
+TEST(FieldBindings, NumbersShowPaddedAndRefuseOutOfRange)
+{
+    struct Case
+    {
+        const char* hour;
+        const char* minute;
+        bool sent;
+        QString tip;
+    };
+    const Case cases[] = {
+        {"9", "05", true, "Configuration success!"},
+        {"23", "59", true, "Configuration success!"},
+        {"", "05", false, "Please enter a number from 0 to 23!"},
+        {"9", "", false, "Please enter a number from 0 to 59!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hour + std::string("/") + c.minute);
+        FormsFixture f(1, [](FormsSdk& sdk) {
+            _ZVK_REBOOT_SCHEME_CFG_S s{};
+            s.on = 1;
+            s.week = 2;
+            s.hour = 3;
+            s.minute = 4;
+            s.second = 5;
+            sdk.Put<ZVK_CFG_REBOOT_SCHEME>(IpOf(1), s);
+        });
+        FormParamAutoMaintain form(nullptr, &f.app);
+        f.show(form, 1);
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_time1")->text(), "03");
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_time3")->text(), "05");
+        EXPECT_FALSE(Find<QWidget>(form, "widget_datetime")->isHidden());
+        Find<QLineEdit>(form, "lineEdit_time1")->setText(c.hour);
+        Find<QLineEdit>(form, "lineEdit_time2")->setText(c.minute);
+        Click(form, "pushButton_save");
+        EXPECT_EQ(f.sdk.writes().size(), c.sent ? 1u : 0u);
+        EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), c.tip);
+        if (c.sent) {
+            const auto s = f.sdk.Get<ZVK_CFG_REBOOT_SCHEME>(IpOf(1));
+            EXPECT_EQ(s.hour, QString(c.hour).toUInt());
+            EXPECT_EQ(s.second, 5);   // unedited: as read
+            EXPECT_EQ(s.week, 2);
+        }
+        EXPECT_TRUE(f.boxes.boxes.empty());
+    }
+}
+
+// The check box and the group it shows.
+TEST(FieldBindings, CheckShowsItsGroupOnReadAndOnClick)
+{
+    FormsFixture f(1);   // the stored schedule is all zeros: off
+    FormParamAutoMaintain form(nullptr, &f.app);
+    f.show(form, 1);
+    auto* enable = Find<QCheckBox>(form, "checkBox_enable");
+    auto* group = Find<QWidget>(form, "widget_datetime");
+    EXPECT_FALSE(enable->isChecked());
+    EXPECT_TRUE(group->isHidden());
+    EXPECT_FALSE(form.IsChanged());
+    enable->click();
+    EXPECT_FALSE(group->isHidden());
+    EXPECT_TRUE(form.IsChanged(enable));
+    Find<QLineEdit>(form, "lineEdit_time1")->setText("1");
+    Find<QLineEdit>(form, "lineEdit_time2")->setText("2");
+    Find<QLineEdit>(form, "lineEdit_time3")->setText("3");
+    Click(form, "pushButton_save");
+    EXPECT_EQ(f.sdk.Get<ZVK_CFG_REBOOT_SCHEME>(IpOf(1)).on, 1);
+}
+
+// A camera name that filled its whole field (the camera's was longer and
+// was cut) is marked; a save asks before sending it back unedited, and an
+// edited one goes out without asking. A name that fits is not marked.
+TEST(FieldBindings, CutTextIsMarkedAndAskedAbout)
+{
+    struct Case
+    {
+        const char* name;
+        std::string camera;
+        bool cut;
+        bool edit;
+        bool yes;
+        bool sent;
+    };
+    const std::string full(31, 'n');
+    const std::string utf8 = std::string(28, 'a') + "\xE6\x91\x84";   // 31 bytes
+    const Case cases[] = {
+        {"short, unedited", "Lobby", false, false, true, true},
+        {"cut, unedited, yes", full, true, false, true, true},
+        {"cut, unedited, no", full, true, false, false, false},
+        {"cut at a character, no", utf8, true, false, false, false},
+        {"cut, edited", full, true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormsFixture f(1, [&](FormsSdk& sdk) {
+            sdk.Put<ZVK_CFG_DEVICEINFO>(IpOf(1), DeviceNamed(c.camera));
+        });
+        f.boxes.answerOk = c.yes;
+        FormParamDeviceInfo form(nullptr, &f.app);
+        f.show(form, 1);
+        auto* name = Find<QLineEdit>(form, "lineEdit_deviceName");
+        EXPECT_EQ(name->text().toStdString(), c.camera);
+        EXPECT_EQ(name->property("textCut").toBool(), c.cut);
+        EXPECT_EQ(name->toolTip().isEmpty(), !c.cut);
+        if (c.edit)
+            name->setText("Gate");
+        Click(form, "pushButton_save");
+        EXPECT_EQ(f.boxes.boxes.size(), c.cut && !c.edit ? 1 : 0) << f.boxes.joined().toStdString();
+        EXPECT_EQ(f.sdk.writes().size(), c.sent ? 1u : 0u);
+    }
+}
+
+// A typed name that does not fit its 32 bytes (with the terminator) is
+// refused with the form's text; nothing is cut or sent.
+TEST(FieldBindings, OverlongTextIsRefused)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        sdk.Put<ZVK_CFG_DEVICEINFO>(IpOf(1), DeviceNamed("Lobby"));
+    });
+    FormParamDeviceInfo form(nullptr, &f.app);
+    f.show(form, 1);
+    // 11 characters of 3 bytes: 33 bytes.
+    Find<QLineEdit>(form, "lineEdit_deviceName")->setText(QString(11, QChar(0x6444)));
+    Click(form, "pushButton_save");
+    EXPECT_TRUE(f.sdk.writes().empty());
+    EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "Device name is too long!");
+}
+
+// A choice the list lacks keeps the current item, and goes back as the
+// camera sent it unless the user picks another.
+TEST(FieldBindings, ChoiceTheListLacksGoesBackAsRead)
+{
+    for (bool pick : {false, true}) {
+        SCOPED_TRACE(pick);
+        FormsFixture f(1, [](FormsSdk& sdk) {
+            _ZVK_NTP_CFG_S n{};
+            n.on = 1;
+            n.ntpport = 123;
+            n.reftime = 77;   // no such period in the list
+            std::strcpy(n.server, "pool.example");
+            sdk.Put<ZVK_CFG_NTP>(IpOf(1), n);
+        });
+        FormParamDate form(nullptr, &f.app);
+        f.show(form, 1);
+        auto* cycle = Find<QComboBox>(form, "comboBox_refreshCycle");
+        if (pick)
+            cycle->setCurrentIndex(cycle->count() - 1);
+        const int picked = CurrentValue(cycle);
+        Click(form, "pushButton_save");
+        ASSERT_FALSE(f.sdk.writes().empty());
+        const auto n = f.sdk.Get<ZVK_CFG_NTP>(IpOf(1));
+        EXPECT_EQ(n.reftime, pick ? picked : 77);
+        EXPECT_STREQ(n.server, "pool.example");
+    }
+}
