@@ -296,10 +296,15 @@ void CameraForm::ScheduleRead(int delayMs)
 {
     ++m_pendingReads;
     UpdateLoadingLabel();
-    QTimer::singleShot(delayMs, this, [this]() {
-        // A newer read ends the older ones: their answers fill nothing.
-        NewEpoch(true);
-        Load();
+    const quint64 epoch = m_epoch;
+    QTimer::singleShot(delayMs, this, [this, epoch]() {
+        // A read asked for before the camera changed or the page was left
+        // does not run; a newer read ends the older ones: their answers fill
+        // nothing.
+        if (epoch == m_epoch) {
+            NewEpoch(true);
+            Load();
+        }
         --m_pendingReads;
         UpdateLoadingLabel();
         if (!IsBusy())

@@ -205,7 +205,7 @@ void FormTabParam::InitForm(const FormMaker& maker)
         form = nullptr;
     for (const params::PageRow& row : params::kPages) {
         ParamForm* form = maker         ? maker(row, this)
-                          : row.factory ? row.factory(this)
+                          : row.factory ? row.factory(this, m_app)
                                         : new FormParamPlaceholder(row.page, params::Title(row.title), this);
         m_forms[int(row.page)] = form;
         m_pageTabs[int(row.group)]->addTab(form, params::Title(row.title));

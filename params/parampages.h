@@ -17,6 +17,7 @@
 
 #include <QString>
 
+class FennickApp;
 class ParamForm;
 class QWidget;
 
@@ -90,13 +91,13 @@ enum class Page
 };
 constexpr int kPageCount = 45;
 
-// Builds one form with the given parent.
-using FormFactory = ParamForm* (*)(QWidget* parent);
+// Builds one form with the given parent, on the tab's controller.
+using FormFactory = ParamForm* (*)(QWidget* parent, FennickApp* controller);
 
 template <class Form>
-ParamForm* MakeForm(QWidget* parent)
+ParamForm* MakeForm(QWidget* parent, FennickApp* controller)
 {
-    return new Form(parent);
+    return new Form(parent, controller);
 }
 
 struct PageRow

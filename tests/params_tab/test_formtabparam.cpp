@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -647,4 +648,36 @@ TEST(ParamTabPositions, NotRecordedWhileTheCameraIsNotListed)
     EXPECT_EQ(rig.positions(a).tabWidget_param, 0);
     tab->groupTabs()->setCurrentIndex(3);
     EXPECT_EQ(rig.positions(a).tabWidget_param, 3);
+}
+
+// The program's own forms: a page whose read is still on its way when the
+// user moves to another group drops the answer (the tab tells it it was
+// left); staying on the page, the same answer fills it.
+TEST(ParamTabChanges, APageLeftDropsItsLateAnswer)
+{
+    for (bool leave : {false, true}) {
+        SCOPED_TRACE(leave);
+        TabRig rig{FormTabParam::FormMaker()};
+        const QString a = rig.add(1, FullProfile());
+        const auto profileFill = rig.sdk.fillFor;
+        rig.sdk.fillFor = [profileFill](const std::string& ip, int type, void* record) {
+            if (profileFill)
+                profileFill(ip, type, record);
+            if (type == ZVK_CFG_DEVICEINFO)
+                std::strcpy(static_cast<_ZVK_DEVICE_S*>(record)->name, "Late answer");
+        };
+        rig.sdk.readDelayMs = 400;
+        rig.click(a);   // Information: the device information page reads
+        auto* name = rig.tab->findChild<QLineEdit*>(QStringLiteral("lineEdit_deviceName"));
+        ASSERT_NE(name, nullptr);
+        if (leave)
+            rig.tab->groupTabs()->setCurrentIndex(10);   // Maintenance, before the answer
+        auto* form = qobject_cast<ParamForm*>(name->window()->findChild<ParamForm*>(
+            QStringLiteral("FormParamDeviceInfo")));
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(WaitFor([&] { return !form->IsBusy(); }, 20000));
+        rig.sdk.readDelayMs = 0;
+        QTest::qWait(600);   // the delayed answer has arrived by now either way
+        EXPECT_EQ(name->text(), leave ? QString() : QStringLiteral("Late answer"));
+    }
 }
