@@ -161,12 +161,20 @@ W* Child(QWidget* form, const char* name)
     return w;
 }
 
-// Presses a form's button with the mouse, then lets the queued reports of
+// Presses a form's button with the mouse, waits until the form's camera
+// calls have ended (they run on workers), then lets the queued reports of
 // the call (results, failed-device news) arrive.
 inline void Press(QWidget* form, const char* name)
 {
     QAbstractButton* button = Child<QAbstractButton>(form, name);
     ProgramLab::Click(button);
+    QTest::qWait(20);
+    CameraForm* owner = nullptr;
+    for (QWidget* w = button; w && !owner; w = w->parentWidget())
+        owner = qobject_cast<CameraForm*>(w);
+    if (owner && !WaitFor([owner] { return !owner->IsBusy(); }, 20000))
+        ADD_FAILURE() << owner->objectName().toStdString() << ": the call after " << name
+                      << " did not end";
     QTest::qWait(50);
 }
 

@@ -601,6 +601,9 @@ void PressRowButton(ParamForm* form, int row, int column)
     ASSERT_NE(button, nullptr) << "row " << row << " column " << column;
     table->scrollTo(table->model()->index(row, column));
     ProgramLab::Click(button);
+    // The command runs on the camera's lane; wait until it has ended.
+    QTest::qWait(20);
+    EXPECT_TRUE(WaitFor([form] { return !form->IsBusy(); }, 20000)) << "the row's command";
 }
 
 // The simulator's account of a name: {"id", "name", "group"}, empty when none.
