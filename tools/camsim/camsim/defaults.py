@@ -281,9 +281,52 @@ RANGES = {
 ELEMENT_NAME = {"quality": "qulity"}
 
 
-def ability_fragment(cam, name, ch, stream):
-    """The elements answering ability ``name``, or None when not offered."""
+# Encoder types: 1 H.264, 2 MJPEG, 6 H.265.  MJPEG encodes pictures of at
+# most 1280x720; H.264 and H.265 every size of the stream.
+MJPEG = 2
+MJPEG_MAX_PIXELS = 1280 * 720
+
+
+def resolutions(stream, enc_type=None):
+    """The resolutions stream ``stream`` offers for encoder type ``enc_type``
+    (None: every encoder type)."""
+    sizes = RES_BY_STREAM.get(stream, [])
+    if enc_type == MJPEG:
+        sizes = [r for r in sizes if r[0] * r[1] <= MJPEG_MAX_PIXELS]
+    return sizes
+
+
+def frame_rates(width, height):
+    """The frame-rate range (frames per second) of a picture size: the
+    sensor gives 20 pictures a second above 1920x1080, 25 up to it, and
+    small pictures (up to 640x360) up to 30."""
+    pixels = width * height
+    if pixels > 1920 * 1080:
+        return 1, 20
+    if pixels > 640 * 360:
+        return 1, 25
+    return 1, 30
+
+
+def recommended_bitrate(width, height):
+    """The bit-rate range (kbit/s) the camera recommends for a picture size;
+    its maximum is the recommended rate."""
+    pixels = width * height
+    for limit, rate in ((1920 * 1080, 4096), (1280 * 720, 2048), (640 * 480, 1024)):
+        if pixels > limit:
+            return rate // 4, rate
+    return 128, 512
+
+
+def ability_fragment(cam, name, ch, stream, request=None):
+    """The elements answering ability ``name``, or None when not offered.
+
+    ``request`` is what the request document asks about ({} or None: the
+    answer for the whole stream): "enc_type" narrows the resolution list to
+    that encoder type's, "width" and "height" give the frame-rate range and
+    the recommended bit rate of that picture size."""
     p = cam.profile
+    request = request or {}
     if name == "sys_cap_all":
         if not version_newer(cam.firmware, SYS_CAP_GATE):
             return None
@@ -298,14 +341,22 @@ def ability_fragment(cam, name, ch, stream):
             for t, profiles in ((1, (1, 2, 3)), (6, (2,)), (2, ())))
     streams = range(1, min(configdocs.stream_count(cam), ABILITY_STREAMS) + 1)
     if name == "res":
+        enc = request.get("enc_type")
         return "".join(
             "<reslist stream=\"%d\">%s</reslist>" % (
-                s, "".join("<res width=\"%d\" height=\"%d\"/>" % r for r in RES_BY_STREAM[s]))
+                s, "".join("<res width=\"%d\" height=\"%d\"/>" % r
+                           for r in resolutions(s, enc)))
             for s in streams)
+    if name == "framerate" and "width" in request:
+        return "<framerate min=\"%d\" max=\"%d\"/>" % frame_rates(request["width"],
+                                                                  request["height"])
     if name == "vbitrate":
         return "".join("<vbitrate stream=\"%d\" min=\"%d\" max=\"%d\"/>"
                        % ((s,) + VBITRATE_BY_STREAM[s]) for s in streams)
     if name == "recommend_vbitrate":
+        if "width" in request:
+            return "<recommend_vbitrate min=\"%d\" max=\"%d\"/>" % recommended_bitrate(
+                request["width"], request["height"])
         return "<recommend_vbitrate min=\"1024\" max=\"4096\"/>"
     if name == "color":
         return "".join("<colorlist profile=\"%d\">%s</colorlist>" % (

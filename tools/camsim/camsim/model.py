@@ -30,7 +30,7 @@ import logging
 import threading
 import time
 
-from . import defaults, netns, xmlutil
+from . import defaults, netns, states, xmlutil
 
 log = logging.getLogger("camsim.model")
 
@@ -177,6 +177,11 @@ class Camera:
         self.generation = 0
         self._set_identity(ordinal)
         self.store = ConfigStore(defaults.documents(self))
+        # Replies of progress reads (tests, format...), the PTZ head and the
+        # relay test (see states.py).
+        self.sequences = states.Sequences(self)
+        self.ptz = states.PtzHead()
+        self.relay = states.Relay()
 
     # -- identity
     def _set_identity(self, ordinal):
@@ -245,6 +250,9 @@ class Camera:
             ordinal = self.sim.ordinal(self)
             self._set_identity(ordinal)
             self.store.replace_all(defaults.documents(self))
+            self.sequences.reset(self)
+            self.ptz.reset()
+            self.relay.reset()
             self.faults = {}
             self.sessions = {}
             self.authid = None
@@ -553,6 +561,8 @@ class Camera:
                 "counters": dict(self.counters),
                 "discovery": dict(self.discovery_attributes()),
                 "discovery_overrides": dict(self.discovery_overrides),
+                "sequences": self.sequences.state(),
+                "ptz": self.ptz.state(), "relay": self.relay.state(),
             })
             if self.nic2_ip:
                 s["discovery_nic2"] = dict(self.discovery_attributes(nic=1))
