@@ -572,10 +572,14 @@ class _CameraServer:
         # connection's watch with the client's watch lock held: when the watch
         # held the last reference, the client is finalized right there, with
         # that lock held, and GLib aborts (g_mutex_clear on a locked mutex).
-        # This set holds one more reference, dropped on the next loop turn,
-        # once the close has returned.
+        # This set holds one more reference, dropped as soon as the close has
+        # returned: at high priority, so the client is gone (and the media it
+        # set up released) before this thread serves anything else, the
+        # next viewer's DESCRIBE included, as when the library frees it
+        # within the close.
         GLib = self.service.mods[0]
         idle = GLib.idle_source_new()
+        idle.set_priority(GLib.PRIORITY_HIGH)
         idle.set_callback(lambda *a: self.clients.discard(client) or False)
         idle.attach(self.context)
 
