@@ -21,8 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 
 #include <cstdint>
@@ -425,9 +427,14 @@ const NETSDK::ConfigTypeEntry* FuzzedEntry(uint8_t selector)
 // The codecs the seeds of the codec fuzz target's corpus run.
 std::set<std::string> SeededCodecs()
 {
-    std::string file = __FILE__;
-    const std::string root = file.substr(0, file.rfind("/tests/sdk_lab/"));
-    QDir corpus(QString::fromStdString(root + "/fuzz/corpus/fuzz_sdk_codecs"));
+    // The source's name as the compiler saw it: absolute, or (with ccache's
+    // base_dir) relative to the build directory the compiler ran in, the
+    // parent of this program's folder.
+    QString file = QString::fromUtf8(__FILE__);
+    if (QFileInfo(file).isRelative())
+        file = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).filePath(file);
+    const QString root = file.left(file.lastIndexOf(QStringLiteral("/tests/sdk_lab/")));
+    QDir corpus(root + QStringLiteral("/fuzz/corpus/fuzz_sdk_codecs"));
     std::set<std::string> codecs;
     for (const QString& name : corpus.entryList(QDir::Files)) {
         QFile seed(corpus.filePath(name));
