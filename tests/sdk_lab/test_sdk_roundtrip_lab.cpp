@@ -187,6 +187,9 @@ std::vector<Row> Rows()
           [](Rec& r) { Put(As<_ZVK_PLATFORM_RTMP_S>(r).url[0][1].url, "rtmp://198.18.9.9:1936/live/b"); }),
         R(ZVK_CFG_HIK, kFull, 0, 0, _ZVK_PLATFORM_HIK_S, true,
           [](Rec& r) { As<_ZVK_PLATFORM_HIK_S>(r).dataport = 8010; }),
+        // Only the basic profile has the Meari platform.
+        R(ZVK_CFG_MEARI, kBasic, 0, 0, _ZVK_PLATFORM_MEARI_S, true,
+          [](Rec& r) { As<_ZVK_PLATFORM_MEARI_S>(r).port = 8123; }),
         R(ZVK_CFG_PERIMETER, kFull, 0, 0, _ZVK_AI_PERIMETER_S, true,
           [](Rec& r) { As<_ZVK_AI_PERIMETER_S>(r).sensitivity = 3; }),
         R(ZVK_CFG_LINECROSSING, kFull, 0, 0, _ZVK_AI_LINE_CROSSING_S, true,
@@ -397,9 +400,9 @@ TEST(RoundTripTable, CoversEveryCodecType)
     std::set<int32_t> proven;
     for (const Row& r : Rows())
         proven.insert(r.type);
-    // Tested on their own below: the clock, the accounts, the write-only
-    // perimeter type and the platform no camera supports.
-    for (int32_t t : {ZVK_CFG_TIME, ZVK_CFG_USER, ZVK_CFG_PERIMETER_100, ZVK_CFG_MEARI})
+    // Tested on their own below: the clock, the accounts and the write-only
+    // perimeter type.
+    for (int32_t t : {ZVK_CFG_TIME, ZVK_CFG_USER, ZVK_CFG_PERIMETER_100})
         proven.insert(t);
     std::size_t count = 0;
     const NETSDK::ConfigTypeEntry* all = NETSDK::ConfigTypeEntries(count);

@@ -555,6 +555,10 @@ def rtmp_doc(cam):
     return _doc(_el("rtmp", urls, on=0))
 
 
+def meari_doc(cam):
+    return _doc(_el("meari", on=0, authorized=1, port=8100))
+
+
 def reboot_scheme_doc(cam):
     return _doc(_el("rebootscheme", on=0, everyday=0, week=7, hour=3, minute=0, second=0))
 
@@ -628,7 +632,7 @@ def documents(cam):
     put(NET + "wifi_scan", wifi, wifi_scan_doc)
     put(NET + "wifi_apconnect", wifi, wifi_apconnect_doc)
     put(NET + "rtmp", True, rtmp_doc)
-    put(NET + "meari", False, None)
+    put(NET + "meari", p.get("meari", False), meari_doc)
     # No test has run: the idle state 0x81F9A (see states.py for a test).
     put(NET + "ftp_test", True, lambda c: _doc(_el("ftptest", status=0x81F9A)))
     put(NET + "smtp_test", True, lambda c: _doc(_el("smtptest", status=0x81F9A)))

@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import simclient  # noqa: E402
 from simclient import body_of, http_get, login_target, pct  # noqa: E402
 
-from camsim import states  # noqa: E402
+from camsim import configdocs, states  # noqa: E402
 
 HOST = "127.0.0.1"
 DECL = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
@@ -289,6 +289,30 @@ class StatesTest(unittest.TestCase):
         self.assertEqual(self.sim.camera(FULL)["relay"]["tests"],
                          [{"ch": 0, "state": 0, "duration": 5000},
                           {"ch": 0, "state": 1, "duration": 0}])
+
+    def test_faults_apply_to_every_read_and_command(self):
+        # Every configuration type's read, and the commands of the forms: an
+        # error code and a cut document reach each of them.
+        reads = sorted({read for read, _w in configdocs.TYPES.values() if read})
+        acts = ["/cgi/network.cgi?act=smtp_test", "/cgi/network.cgi?act=ftp_test",
+                "/cgi/storage.cgi?act=sd_format", "/cgi/ptz.cgi?act=ptz_ctrl",
+                "/cgi/ptz.cgi?act=preset_del", "/cgi/ptz.cgi?act=tour_del",
+                "/cgi/ptz.cgi?act=track_del", "/cgi/event.cgi?act=alarm_voice_file_test",
+                "/cgi/event.cgi?act=alarm_voice_file_del",
+                "/cgi/event.cgi?act=https_file_del", "/cgi/event.cgi?act=relay_output_test",
+                "/cgi/devicemanage.cgi?act=reset"]
+        for i in (FULL, PTZ):
+            for target in reads + acts:
+                with self.subTest(camera=i, target=target):
+                    sep = "&" if "?" in target else "?"
+                    full = "%s%sdata=1&auth=%s" % (target, sep, self.authid(i))
+                    self.sim.post("/cameras/%d/faults" % i, {"code": 532226, "match": target,
+                                                             "bad_xml": None})
+                    self.assertEqual(self.xml(full, i).findtext("code"), "532226")
+                    self.sim.post("/cameras/%d/faults" % i, {"code": None, "bad_xml": True})
+                    with self.assertRaises(ET.ParseError):
+                        ET.fromstring(body_of(self.reply(full, i)))
+            self.sim.post("/cameras/%d/faults/clear" % i)
 
     def test_faults_apply_to_the_new_answers(self):
         self.sim.post("/cameras/0/faults", {"bad_xml": True, "match": "smtp_test"})
