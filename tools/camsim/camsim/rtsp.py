@@ -381,8 +381,8 @@ class _CameraServer:
         self.handlers = []
         self.audio = None
         self.drops = {}         # client -> its rtsp_drop timer
-        # Every connected client, held until a loop turn after its "closed"
-        # signal (see _closed).
+        # Every connected client, held until its close has returned (see
+        # _closed).
         self.clients = set()
         self.timers = []        # sources of this server attached to the context
         for ch in range(1, int(getattr(cam, "channels", 1) or 1) + 1):
