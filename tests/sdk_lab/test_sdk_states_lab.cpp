@@ -415,6 +415,30 @@ TEST_F(StatesLab, VoiceFileServedForTestPlayback)
               404);
 }
 
+// The HTTPS files are listed by kind (the read's index): certificates,
+// private keys, key passwords, by their suffix in any case.
+TEST_F(StatesLab, HttpsFilesListedByKind)
+{
+    const LabCamera cam = labCamera(kFull2);
+    void* handle = mustOpen(cam);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_EQ(cmd(handle, ZVK_CMD_HTTPS_FILE_ADD, "3082", "lab.CRT", 0, 4, cam.http), ZVK_OK);
+    auto names = [&](unsigned long kind) {
+        std::vector<std::string> out;
+        _ZVK_HTTPSFILE_CFG_S list;
+        EXPECT_EQ(get(handle, ZVK_CFG_HTTPS_FILE, list, 0, kind), 0u);
+        for (const auto& f : list.file)
+            if (f.valid)
+                out.emplace_back(f.name);
+        return out;
+    };
+    EXPECT_EQ(names(0), (std::vector<std::string>{"lab.CRT", "server.crt"}));
+    EXPECT_EQ(names(1), (std::vector<std::string>{"server.key"}));
+    EXPECT_EQ(names(2), (std::vector<std::string>{}));
+    EXPECT_EQ(cmd(handle, ZVK_CMD_HTTPS_FILE_DEL, "lab.CRT"), ZVK_OK);
+    EXPECT_EQ(names(0), (std::vector<std::string>{"server.crt"}));
+}
+
 // "Activate" drives the output for the time asked, "Deactivate" releases it.
 TEST_F(StatesLab, RelayTestReachesTheOutput)
 {

@@ -247,6 +247,11 @@ FILES = {
             "".join("<preset id=\"%d\" name=\"preset%d\"/>" % (i, i) for i in range(1, 5)),
             "<brushstart id=\"95\"/>" if cam.profile["ptz"] else "")).encode(),
     "/customer/config/OEM/000/oem.ini": lambda cam: b"[oem]\nvendor=Vantrel Lab\n",
+    # The HTTPS service's own certificate and key (the names type 36 names).
+    "/customer/https/server.crt": lambda cam: (
+        "-----BEGIN CERTIFICATE-----\nLAB %s\n-----END CERTIFICATE-----\n" % cam.mac).encode(),
+    "/customer/https/server.key": lambda cam: (
+        "-----BEGIN PRIVATE KEY-----\nLAB %s\n-----END PRIVATE KEY-----\n" % cam.mac).encode(),
     "/customer/config/OEM/000/logo.txt": lambda cam: b"VANTREL LAB CAMERA\n",
 }
 

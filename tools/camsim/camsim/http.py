@@ -122,6 +122,8 @@ VOICE_FOLDER = "/customer_audio/"
 # "/customer_audio/<name>.mp3" (uploaded files; "<name>" is the listed name,
 # with or without its ".mp3").
 PLAYBACK_FOLDERS = ("/audio/", VOICE_FOLDER)
+# The kinds of HTTPS files a list asks for, by their suffix.
+HTTPS_KINDS = {0: ".crt", 1: ".key", 2: ".pwd"}
 
 LIST_ACTS = {"oem_file_list", "alarm_voice_file_list", "https_file_list", "user_links",
              "download_file"}
@@ -956,8 +958,10 @@ class HttpService:
         with cam._lock:
             return sorted(k[len(folder):] for k in cam.files if k.startswith(folder))
 
-    def _list(self, cam, folder, with_id=False):
+    def _list(self, cam, folder, with_id=False, suffix=None):
         names = self._names(cam, folder)
+        if suffix is not None:
+            names = [n for n in names if n.lower().endswith(suffix)]
         rows = "".join("<file%s/>" % (xmlutil.attrs(id=i, name=n) if with_id else
                                       xmlutil.attrs(name=n)) for i, n in enumerate(names))
         return xml_reply("%s<root>%s</root>" % (DECLARATION, rows))
@@ -969,7 +973,17 @@ class HttpService:
         return self._list(cam, VOICE_FOLDER, with_id=True)
 
     def act_https_file_list(self, cam, req, doc, faults):
-        return self._list(cam, "/customer/https/")
+        """<file type='N'/>: the HTTPS files of one kind, by suffix (any
+        case): 0 certificates (.crt), 1 private keys (.key), 2 key passwords
+        (.pwd); without a kind every file."""
+        el = doc.find("file") if doc is not None else None
+        kind = _account_number(el.get("type")) if el is not None else None
+        if kind is False:
+            return code_reply(PARAM_ERROR)
+        suffix = HTTPS_KINDS.get(kind) if kind is not None else None
+        if kind is not None and suffix is None:
+            return code_reply(PARAM_ERROR)
+        return self._list(cam, "/customer/https/", suffix=suffix)
 
     def act_user_links(self, cam, req, doc, faults):
         return xml_reply("%s<root><rtmplink><av>0</av></rtmplink><rtsplink><av>%d</av></rtsplink>"

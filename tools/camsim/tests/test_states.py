@@ -276,6 +276,25 @@ class StatesTest(unittest.TestCase):
         self.assertEqual(code, "532225")
         self.assertNotIn("/customer_audio/bad.mp3", self.sim.camera(FULL)["files"])
 
+    def test_https_files_listed_by_kind(self):
+        def names(kind):
+            doc = "" if kind is None else "&data=" + pct(
+                "<?xml version=\"1.0\"?><root><file type='%d' /></root>" % kind)
+            root = self.xml("/cgi/event.cgi?act=https_file_list&auth=%s%s"
+                            % (self.authid(FULL), doc), FULL)
+            return [f.get("name") for f in root.findall("file")], root.findtext("code")
+        self.assertEqual(names(0), (["server.crt"], None))
+        self.assertEqual(names(1), (["server.key"], None))
+        self.assertEqual(names(2), ([], None))
+        self.assertEqual(self.post_hex("/cgi/event.cgi", "https_file_add", "Lab.CRT", b"\x30\x82",
+                                       FULL), "0")
+        self.assertEqual(self.post_hex("/cgi/event.cgi", "https_file_add", "lab.pwd", b"secret",
+                                       FULL), "0")
+        self.assertEqual(names(0), (["Lab.CRT", "server.crt"], None))
+        self.assertEqual(names(2), (["lab.pwd"], None))
+        self.assertEqual(names(None)[0], ["Lab.CRT", "lab.pwd", "server.crt", "server.key"])
+        self.assertEqual(names(3), ([], "532225"))
+
     def test_relay_output_test(self):
         path = "/cgi/event.cgi"
         self.assertEqual(self.act(path, "relay_output_test", FULL,
