@@ -48,6 +48,8 @@ constexpr int kBasic = 151;
 constexpr int kPtz = 152;
 constexpr int kFull2 = 153;
 constexpr int kSingle = 154;
+// The camera given the Meari platform.
+constexpr int kMeari = 155;
 // The numbering checks' own cameras.
 constexpr int kNumberingFull = 158;
 constexpr int kNumberingBasic = 156;
@@ -187,8 +189,8 @@ std::vector<Row> Rows()
           [](Rec& r) { Put(As<_ZVK_PLATFORM_RTMP_S>(r).url[0][1].url, "rtmp://198.18.9.9:1936/live/b"); }),
         R(ZVK_CFG_HIK, kFull, 0, 0, _ZVK_PLATFORM_HIK_S, true,
           [](Rec& r) { As<_ZVK_PLATFORM_HIK_S>(r).dataport = 8010; }),
-        // Only the basic profile has the Meari platform.
-        R(ZVK_CFG_MEARI, kBasic, 0, 0, _ZVK_PLATFORM_MEARI_S, true,
+        // No camera has the Meari platform until it is given one (below).
+        R(ZVK_CFG_MEARI, kMeari, 0, 0, _ZVK_PLATFORM_MEARI_S, true,
           [](Rec& r) { As<_ZVK_PLATFORM_MEARI_S>(r).port = 8123; }),
         R(ZVK_CFG_PERIMETER, kFull, 0, 0, _ZVK_AI_PERIMETER_S, true,
           [](Rec& r) { As<_ZVK_AI_PERIMETER_S>(r).sensitivity = 3; }),
@@ -244,6 +246,11 @@ std::vector<Row> Rows()
                 postJson("/cameras/" + std::to_string(kFull) + "/files",
                          QJsonObject{{"/customer_audio/doorbell.wav", "RIFF"},
                                      {"/customer_audio/warning.wav", "RIFF"}});
+            };
+        if (r.type == ZVK_CFG_MEARI)
+            r.prepare = [] {
+                postJson("/cameras/" + std::to_string(kMeari) + "/identity",
+                         QJsonObject{{"meari", true}});
             };
         if (r.type == ZVK_CFG_HTTPS_FILE)
             r.prepare = [] {

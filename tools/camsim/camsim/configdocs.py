@@ -632,7 +632,8 @@ def documents(cam):
     put(NET + "wifi_scan", wifi, wifi_scan_doc)
     put(NET + "wifi_apconnect", wifi, wifi_apconnect_doc)
     put(NET + "rtmp", True, rtmp_doc)
-    put(NET + "meari", p.get("meari", False), meari_doc)
+    # The Meari platform: off unless the control interface switches it on.
+    put(NET + "meari", getattr(cam, "meari", False), meari_doc)
     # No test has run: the idle state 0x81F9A (see states.py for a test).
     put(NET + "ftp_test", True, lambda c: _doc(_el("ftptest", status=0x81F9A)))
     put(NET + "smtp_test", True, lambda c: _doc(_el("smtptest", status=0x81F9A)))

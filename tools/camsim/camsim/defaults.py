@@ -46,13 +46,12 @@ PROFILES = {
     # streams: sysinfo streamnum; ai: AI detections; face_new: answers the
     # extended face settings; webtype: sys_cap_webtype; wifi: Wi-Fi access
     # point and client; sd: memory card; stitch_cfg: stitching settings
-    # (sys_cap_stitchcfg); stitch: reported in stitch mode by discovery;
-    # meari: the Meari platform access service (sys_cap_meari).
+    # (sys_cap_stitchcfg); stitch: reported in stitch mode by discovery.
     "full":   dict(streams=3, ai=True, face_new=True, ptz=False, stitch=False, webtype=1,
                    wifi=True, sd=True, stitch_cfg=False,
                    model="IPC-A400", machine="IPC-A400-4MP", sensor=1),
     "basic":  dict(streams=2, ai=False, face_new=False, ptz=False, stitch=False, webtype=1,
-                   wifi=False, sd=True, stitch_cfg=True, meari=True,
+                   wifi=False, sd=True, stitch_cfg=True,
                    model="IPC-B200", machine="IPC-B200-2MP", sensor=2),
     "ptz":    dict(streams=3, ai=True, face_new=False, ptz=True, stitch=False, webtype=2,
                    wifi=False, sd=True, stitch_cfg=False,
@@ -116,7 +115,7 @@ def sys_caps(cam):
         "sys_cap_bluetooth": 0, "sys_cap_gps": 0,
         "sys_cap_wiegand": 0, "sys_cap_vpn": 0, "sys_cap_security": 1, "sys_cap_ftp": 1,
         "sys_cap_nas": 1, "sys_cap_smtp": 1, "sys_cap_snmp": 0, "sys_cap_rtsp": 1,
-        "sys_cap_rtmp": 1, "sys_cap_ntp": 1, "sys_cap_https": 1, "sys_cap_meari": 1 if p.get("meari") else 0,
+        "sys_cap_rtmp": 1, "sys_cap_ntp": 1, "sys_cap_https": 1, "sys_cap_meari": 1 if getattr(cam, "meari", False) else 0,
         "sys_cap_hik": 1, "sys_cap_gb28181": 0, "sys_cap_gb1400": 0, "sys_cap_onvif": 1,
         "sys_cap_mobile": 1, "sys_cap_mqtt": 0, "sys_cap_stitchcfg": 1 if p["stitch_cfg"] else 0,
         "sys_cap_sdcard": 1 if p["sd"] else 0, "sys_cap_audioaec": 1, "sys_cap_video_pal_ntsc": 1,

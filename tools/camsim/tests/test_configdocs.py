@@ -191,13 +191,13 @@ READS[171] = []          # the voice file list of a fresh camera is empty
 NEEDS = {
     "ai": {101, 102, 105, 106, 183, 184, 185, 186, 187},
     "face_new": {182}, "ptz": {125, 126, 127, 128, 190, 31}, "wifi": {38, 39, 191, 192},
-    "sd": {170}, "stitch_cfg": {17}, "no_ptz": {136}, "meari": {82},
+    "sd": {170}, "stitch_cfg": {17}, "no_ptz": {136}, "never": {82},
 }
 
 # Camera index -> its profile's features (see the module text).
 FEATURES = {
     0: {"ai", "face_new", "wifi", "sd", "no_ptz"},
-    1: {"sd", "stitch_cfg", "no_ptz", "meari"},
+    1: {"sd", "stitch_cfg", "no_ptz"},
     2: {"ai", "ptz", "sd"},
     4: {"no_ptz"},
 }

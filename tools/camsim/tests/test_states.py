@@ -295,6 +295,28 @@ class StatesTest(unittest.TestCase):
         self.assertEqual(names(None)[0], ["Lab.CRT", "lab.pwd", "server.crt", "server.key"])
         self.assertEqual(names(3), ([], "532225"))
 
+    def test_meari_platform_given_through_the_control_interface(self):
+        def caps():
+            return self.xml("/cgi/ability.cgi?ability=sys_cap_all&data=1&auth=%s"
+                            % self.authid(BASIC), BASIC).findtext("sys_cap_meari")
+        self.assertEqual(self.read("/cgi/network.cgi", "get=meari", BASIC).findtext("code"),
+                         "532229")
+        self.assertEqual(caps(), "0")
+        self.sim.post("/cameras/1/identity", {"meari": True})
+        self.assertEqual(caps(), "1")
+        self.assertEqual(self.read("/cgi/network.cgi", "get=meari", BASIC).find("meari")
+                         .get("port"), "8100")
+        doc = pct(DECL + "<meari on='1' authorized='0' port='8200' /></root>")
+        self.assertEqual(self.xml("/cgi/network.cgi?set=meari&auth=%s&data=%s"
+                                  % (self.authid(BASIC), doc), BASIC).findtext("code"), "0")
+        self.assertEqual(self.read("/cgi/network.cgi", "get=meari", BASIC).find("meari")
+                         .get("port"), "8200")
+        self.assertTrue(self.sim.camera(BASIC)["meari"])
+        self.assertEqual(self.sim.ctl("POST", "/cameras/1/identity", {"meari": 1})[0], 400)
+        self.sim.post("/reset")
+        self.auth = {}
+        self.assertEqual(caps(), "0")
+
     def test_relay_output_test(self):
         path = "/cgi/event.cgi"
         self.assertEqual(self.act(path, "relay_output_test", FULL,
