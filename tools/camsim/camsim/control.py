@@ -20,6 +20,7 @@
                                       "webtype":..,"nic":..,"origin_mac":..,
                                       "streams":..,"all_subnet_onvif":..,
                                       "rtsp_audio": true|false,
+                                      "meari": true|false,
                                       "channels": 1..16}
                                       ("users": name -> password, or name ->
                                       {"password":..,"id":..,"group":..})
