@@ -37,18 +37,14 @@ struct HttpReply
     QByteArray body;
 };
 
-inline HttpReply controlRequest(const std::string& method, const std::string& path,
-                                const QByteArray& body = QByteArray())
+// One HTTP request to host:port (one connection, closed after the reply):
+// the reply's status and body, read up to its Content-Length or the end of
+// the connection, within 30 s. Status 0: no reply.
+inline HttpReply httpRequest(const std::string& host, int port, const std::string& method,
+                             const std::string& path, const QByteArray& body = QByteArray(),
+                             const std::string& headers = std::string())
 {
     HttpReply reply;
-    const char* control = std::getenv("VANTREL_LAB_CAMSIM");
-    if (!control || !*control)
-        return reply;
-    const std::string hostPort(control);
-    const std::size_t colon = hostPort.rfind(':');
-    const std::string host = hostPort.substr(0, colon);
-    const int port = std::atoi(hostPort.substr(colon + 1).c_str());
-
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
         return reply;
@@ -60,9 +56,9 @@ inline HttpReply controlRequest(const std::string& method, const std::string& pa
         ::close(fd);
         return reply;
     }
-    std::string request = method + " " + path + " HTTP/1.0\r\nHost: " + host
-                          + "\r\nContent-Type: application/json\r\nContent-Length: "
-                          + std::to_string(body.size()) + "\r\n\r\n";
+    std::string request = method + " " + path + " HTTP/1.0\r\nHost: " + host + "\r\n" + headers
+                          + "Connection: close\r\nContent-Length: " + std::to_string(body.size())
+                          + "\r\n\r\n";
     request.append(body.constData(), std::size_t(body.size()));
     std::size_t sent = 0;
     while (sent < request.size()) {
@@ -77,7 +73,22 @@ inline HttpReply controlRequest(const std::string& method, const std::string& pa
     QElapsedTimer clock;
     clock.start();
     char buffer[65536];
+    // The body's length once the head is in (-1: up to the end).
+    auto expected = [&all]() -> int {
+        const int end = all.indexOf("\r\n\r\n");
+        if (end < 0)
+            return -1;
+        for (const QByteArray& line : all.left(end).split('\n')) {
+            const int sep = line.indexOf(':');
+            if (sep > 0 && line.left(sep).trimmed().toLower() == "content-length")
+                return end + 4 + line.mid(sep + 1).trimmed().toInt();
+        }
+        return -1;
+    };
     while (clock.elapsed() < 30000) {
+        const int whole = expected();
+        if (whole >= 0 && all.size() >= whole)
+            break;
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 1000) <= 0)
             continue;
@@ -94,6 +105,19 @@ inline HttpReply controlRequest(const std::string& method, const std::string& pa
     reply.status = statusLine.size() > 1 ? statusLine[1].toInt() : 0;
     reply.body = all.mid(headEnd + 4);
     return reply;
+}
+
+// A request to the simulator's control interface ($VANTREL_LAB_CAMSIM).
+inline HttpReply controlRequest(const std::string& method, const std::string& path,
+                                const QByteArray& body = QByteArray())
+{
+    const char* control = std::getenv("VANTREL_LAB_CAMSIM");
+    if (!control || !*control)
+        return HttpReply();
+    const std::string hostPort(control);
+    const std::size_t colon = hostPort.rfind(':');
+    return httpRequest(hostPort.substr(0, colon), std::atoi(hostPort.substr(colon + 1).c_str()),
+                       method, path, body, "Content-Type: application/json\r\n");
 }
 
 inline QJsonDocument getJson(const std::string& path)

@@ -238,12 +238,14 @@ TEST_F(CommandLab, VoiceAndHttpsFilesAddedAndDeleted)
     const LabCamera cam = labCamera(234);
     void* handle = mustOpen(cam);
     ASSERT_NE(handle, nullptr);
+    // The files travel as hexadecimal text, two digits a byte; the camera
+    // stores the bytes.
     const std::string hex(70000, 'a');  // longer than any fixed request buffer
     ASSERT_EQ(cmd(handle, kVoiceAdd, hex.c_str(), "door.wav", 0, hex.size()), ZVK_OK);
     EXPECT_EQ(files(cam.index).value(QLatin1String("/customer_audio/door.wav")).toInt(),
-              int(hex.size()));
+              int(hex.size() / 2));
     ASSERT_EQ(cmd(handle, kHttpsAdd, "3082ab", "ca.pem", 0, 6), ZVK_OK);
-    EXPECT_EQ(files(cam.index).value(QLatin1String("/customer/https/ca.pem")).toInt(), 6);
+    EXPECT_EQ(files(cam.index).value(QLatin1String("/customer/https/ca.pem")).toInt(), 3);
 
     // The added file comes back by download.
     std::vector<char> buffer(524288);
@@ -252,7 +254,10 @@ TEST_F(CommandLab, VoiceAndHttpsFilesAddedAndDeleted)
     ASSERT_EQ(ZVKNET_DownloadFile(handle, doc.c_str(), buffer.data(), uint32_t(buffer.size()),
                                   &received, 0),
               ZVK_OK);
-    EXPECT_EQ(std::string(buffer.data(), received), "3082ab");
+    EXPECT_EQ(std::string(buffer.data(), received), "\x30\x82\xab");
+    // Text that is not hexadecimal is refused and stores nothing.
+    EXPECT_EQ(cmd(handle, kHttpsAdd, "30zz", "bad.pem", 0, 4), 0x81F01);
+    EXPECT_FALSE(files(cam.index).contains(QLatin1String("/customer/https/bad.pem")));
 
     EXPECT_EQ(cmd(handle, kVoiceDel, "door.wav", nullptr, 0), ZVK_OK);
     EXPECT_FALSE(files(cam.index).contains(QLatin1String("/customer_audio/door.wav")));

@@ -21,8 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 
 #include <cstdint>
@@ -46,6 +48,8 @@ constexpr int kBasic = 151;
 constexpr int kPtz = 152;
 constexpr int kFull2 = 153;
 constexpr int kSingle = 154;
+// The camera given the Meari platform.
+constexpr int kMeari = 155;
 // The numbering checks' own cameras.
 constexpr int kNumberingFull = 158;
 constexpr int kNumberingBasic = 156;
@@ -185,6 +189,9 @@ std::vector<Row> Rows()
           [](Rec& r) { Put(As<_ZVK_PLATFORM_RTMP_S>(r).url[0][1].url, "rtmp://198.18.9.9:1936/live/b"); }),
         R(ZVK_CFG_HIK, kFull, 0, 0, _ZVK_PLATFORM_HIK_S, true,
           [](Rec& r) { As<_ZVK_PLATFORM_HIK_S>(r).dataport = 8010; }),
+        // No camera has the Meari platform until it is given one (below).
+        R(ZVK_CFG_MEARI, kMeari, 0, 0, _ZVK_PLATFORM_MEARI_S, true,
+          [](Rec& r) { As<_ZVK_PLATFORM_MEARI_S>(r).port = 8123; }),
         R(ZVK_CFG_PERIMETER, kFull, 0, 0, _ZVK_AI_PERIMETER_S, true,
           [](Rec& r) { As<_ZVK_AI_PERIMETER_S>(r).sensitivity = 3; }),
         R(ZVK_CFG_LINECROSSING, kFull, 0, 0, _ZVK_AI_LINE_CROSSING_S, true,
@@ -239,6 +246,11 @@ std::vector<Row> Rows()
                 postJson("/cameras/" + std::to_string(kFull) + "/files",
                          QJsonObject{{"/customer_audio/doorbell.wav", "RIFF"},
                                      {"/customer_audio/warning.wav", "RIFF"}});
+            };
+        if (r.type == ZVK_CFG_MEARI)
+            r.prepare = [] {
+                postJson("/cameras/" + std::to_string(kMeari) + "/identity",
+                         QJsonObject{{"meari", true}});
             };
         if (r.type == ZVK_CFG_HTTPS_FILE)
             r.prepare = [] {
@@ -395,9 +407,9 @@ TEST(RoundTripTable, CoversEveryCodecType)
     std::set<int32_t> proven;
     for (const Row& r : Rows())
         proven.insert(r.type);
-    // Tested on their own below: the clock, the accounts, the write-only
-    // perimeter type and the platform no camera supports.
-    for (int32_t t : {ZVK_CFG_TIME, ZVK_CFG_USER, ZVK_CFG_PERIMETER_100, ZVK_CFG_MEARI})
+    // Tested on their own below: the clock, the accounts and the write-only
+    // perimeter type.
+    for (int32_t t : {ZVK_CFG_TIME, ZVK_CFG_USER, ZVK_CFG_PERIMETER_100})
         proven.insert(t);
     std::size_t count = 0;
     const NETSDK::ConfigTypeEntry* all = NETSDK::ConfigTypeEntries(count);
@@ -425,9 +437,14 @@ const NETSDK::ConfigTypeEntry* FuzzedEntry(uint8_t selector)
 // The codecs the seeds of the codec fuzz target's corpus run.
 std::set<std::string> SeededCodecs()
 {
-    std::string file = __FILE__;
-    const std::string root = file.substr(0, file.rfind("/tests/sdk_lab/"));
-    QDir corpus(QString::fromStdString(root + "/fuzz/corpus/fuzz_sdk_codecs"));
+    // The source's name as the compiler saw it: absolute, or (with ccache's
+    // base_dir) relative to the build directory the compiler ran in, the
+    // parent of this program's folder.
+    QString file = QString::fromUtf8(__FILE__);
+    if (QFileInfo(file).isRelative())
+        file = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).filePath(file);
+    const QString root = file.left(file.lastIndexOf(QStringLiteral("/tests/sdk_lab/")));
+    QDir corpus(root + QStringLiteral("/fuzz/corpus/fuzz_sdk_codecs"));
     std::set<std::string> codecs;
     for (const QString& name : corpus.entryList(QDir::Files)) {
         QFile seed(corpus.filePath(name));

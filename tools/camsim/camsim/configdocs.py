@@ -555,6 +555,10 @@ def rtmp_doc(cam):
     return _doc(_el("rtmp", urls, on=0))
 
 
+def meari_doc(cam):
+    return _doc(_el("meari", on=0, authorized=1, port=8100))
+
+
 def reboot_scheme_doc(cam):
     return _doc(_el("rebootscheme", on=0, everyday=0, week=7, hour=3, minute=0, second=0))
 
@@ -628,9 +632,11 @@ def documents(cam):
     put(NET + "wifi_scan", wifi, wifi_scan_doc)
     put(NET + "wifi_apconnect", wifi, wifi_apconnect_doc)
     put(NET + "rtmp", True, rtmp_doc)
-    put(NET + "meari", False, None)
-    put(NET + "ftp_test", True, lambda c: _doc(_el("ftptest", status=0)))
-    put(NET + "smtp_test", True, lambda c: _doc(_el("smtptest", status=0)))
+    # The Meari platform: off unless the control interface switches it on.
+    put(NET + "meari", getattr(cam, "meari", False), meari_doc)
+    # No test has run: the idle state 0x81F9A (see states.py for a test).
+    put(NET + "ftp_test", True, lambda c: _doc(_el("ftptest", status=0x81F9A)))
+    put(NET + "smtp_test", True, lambda c: _doc(_el("smtptest", status=0x81F9A)))
     put(DM + "reboot_scheme", True, reboot_scheme_doc)
     put(STORAGE + "sd", p.get("sd", True), lambda c: _doc(_el("sd", total=30436, free=12288,
                                                                formate=0)))
@@ -686,11 +692,16 @@ IDENTITY = {
 # The top-level "action" elements are the alarm actions (by "ch"); "action"
 # children of detections and schedules are lists of action numbers.
 TOP_IDENTITY = dict(IDENTITY, action=("ch",))
-# Lists a written element replaces as a whole: a schedule is always written
-# whole (switched-off segments are left out), so its segment list is
-# replaced even when the written element carries none.
-SCHEDULED = {"face", "linecrossing", "perimeter", "perimeterintrusion", "motion", "di",
-             "scheme"}
+# Lists a written element replaces as a whole: a detection's weekly schedule
+# is always written whole (switched-off segments are left out), so its
+# segment list is replaced even when the written element carries none.
+#
+# The alarm schedules ("scheme") are the exception: the schedule list writes
+# all eight with their names, switches and actions but without any weekly
+# times, and the schedule editor writes the week of the one schedule it edits
+# and no segment of the seven others.  A "scheme" written without segments
+# keeps its stored week; one written with segments gets exactly those.
+SCHEDULED = {"face", "linecrossing", "perimeter", "perimeterintrusion", "motion", "di"}
 REPLACED = {"action", "area", "point", "segment"}
 
 

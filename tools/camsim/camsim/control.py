@@ -20,10 +20,15 @@
                                       "webtype":..,"nic":..,"origin_mac":..,
                                       "streams":..,"all_subnet_onvif":..,
                                       "rtsp_audio": true|false,
+                                      "meari": true|false,
                                       "channels": 1..16}
                                       ("users": name -> password, or name ->
                                       {"password":..,"id":..,"group":..})
-    POST   /cameras/<i>/files         {"<camera path>": "<text>"} (null removes)
+    POST   /cameras/<i>/files         {"<camera path>": "<text>"} (null removes;
+                                      {"hex": ".."} gives the bytes in hex)
+    POST   /cameras/<i>/sequence      {"read": "<cgi path>?get=<key>" or a type
+                                      number, "replies": [..], "after": "<act>"}
+                                      the replies of a progress read (states.py)
     POST   /cameras/<i>/reboot        {"silence_ms": 1000}
     POST   /cameras/<i>/power         {"on": false} switches off, {"on": true} on
     POST   /cameras/<i>/nic2          {"ip": "198.18.250.8"} a second network card
@@ -49,6 +54,8 @@ import asyncio
 import json
 import logging
 import urllib.parse
+
+from . import configdocs
 
 log = logging.getLogger("camsim.control")
 
@@ -217,6 +224,38 @@ class ControlServer:
             raise ControlError(400, str(exc)) from None
         return {"ok": True, "nic2_ip": cam.nic2_ip}
 
+    def _sequence(self, cam, payload):
+        """POST /cameras/<i>/sequence: the replies of a progress read.
+
+        {"read": "<cgi path>?get=<key>" or a configuration type number,
+         "replies": [...], "after": "<cgi path>?act=<command>" or "<command>"}
+        (see states.py for the replies); "replies" null or [] takes the
+        script away."""
+        read = payload.get("read")
+        if isinstance(read, int) and not isinstance(read, bool):
+            entry = configdocs.TYPES.get(read)
+            if entry is None or entry[0] is None or "?get=" not in entry[0]:
+                raise ControlError(400, "type %d has no get= read" % read)
+            key = entry[0]
+        elif isinstance(read, str):
+            key = normalize_config_key(read)
+        else:
+            raise ControlError(400, "read: a '<cgi path>?get=<key>' text or a type number")
+        after = payload.get("after")
+        if after is not None:
+            if not isinstance(after, str) or not after:
+                raise ControlError(400, "after: a command name or '<cgi path>?act=<name>'")
+            if "?" not in after:
+                after = "%s?act=%s" % (key.split("?", 1)[0], after)
+        replies = payload.get("replies")
+        if replies is not None and not isinstance(replies, list):
+            raise ControlError(400, "replies: a list")
+        try:
+            cam.sequences.script(key, replies, after)
+        except ValueError as exc:
+            raise ControlError(400, str(exc)) from None
+        return {"ok": True, "read": key, "after": after}
+
     def _post(self, cam, rest, payload):
         if not isinstance(payload, dict):
             raise ControlError(400, "body must be a JSON object")
@@ -247,13 +286,24 @@ class ControlServer:
                 raise ControlError(400, str(exc)) from None
             return {"ok": True, "discovery": dict(cam.discovery_attributes())}
         if rest == ["files"]:
+            files = {}
+            for k, v in payload.items():
+                if isinstance(v, dict):
+                    try:
+                        files[k] = bytes.fromhex(str(v.get("hex", "")))
+                    except ValueError:
+                        raise ControlError(400, "file %s: hex is not hexadecimal" % k) from None
+                else:
+                    files[k] = None if v is None else str(v).encode("utf-8")
             with cam._lock:
-                for k, v in payload.items():
+                for k, v in files.items():
                     if v is None:
                         cam.files.pop(k, None)
                     else:
-                        cam.files[k] = str(v).encode("utf-8")
+                        cam.files[k] = v
             return {"ok": True}
+        if rest == ["sequence"]:
+            return self._sequence(cam, payload)
         if rest == ["power"]:
             if payload.get("on", True):
                 cam.power_on()

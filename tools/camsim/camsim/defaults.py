@@ -115,7 +115,7 @@ def sys_caps(cam):
         "sys_cap_bluetooth": 0, "sys_cap_gps": 0,
         "sys_cap_wiegand": 0, "sys_cap_vpn": 0, "sys_cap_security": 1, "sys_cap_ftp": 1,
         "sys_cap_nas": 1, "sys_cap_smtp": 1, "sys_cap_snmp": 0, "sys_cap_rtsp": 1,
-        "sys_cap_rtmp": 1, "sys_cap_ntp": 1, "sys_cap_https": 1, "sys_cap_meari": 0,
+        "sys_cap_rtmp": 1, "sys_cap_ntp": 1, "sys_cap_https": 1, "sys_cap_meari": 1 if getattr(cam, "meari", False) else 0,
         "sys_cap_hik": 1, "sys_cap_gb28181": 0, "sys_cap_gb1400": 0, "sys_cap_onvif": 1,
         "sys_cap_mobile": 1, "sys_cap_mqtt": 0, "sys_cap_stitchcfg": 1 if p["stitch_cfg"] else 0,
         "sys_cap_sdcard": 1 if p["sd"] else 0, "sys_cap_audioaec": 1, "sys_cap_video_pal_ntsc": 1,
@@ -246,6 +246,11 @@ FILES = {
             "".join("<preset id=\"%d\" name=\"preset%d\"/>" % (i, i) for i in range(1, 5)),
             "<brushstart id=\"95\"/>" if cam.profile["ptz"] else "")).encode(),
     "/customer/config/OEM/000/oem.ini": lambda cam: b"[oem]\nvendor=Vantrel Lab\n",
+    # The HTTPS service's own certificate and key (the names type 36 names).
+    "/customer/https/server.crt": lambda cam: (
+        "-----BEGIN CERTIFICATE-----\nLAB %s\n-----END CERTIFICATE-----\n" % cam.mac).encode(),
+    "/customer/https/server.key": lambda cam: (
+        "-----BEGIN PRIVATE KEY-----\nLAB %s\n-----END PRIVATE KEY-----\n" % cam.mac).encode(),
     "/customer/config/OEM/000/logo.txt": lambda cam: b"VANTREL LAB CAMERA\n",
 }
 
@@ -281,9 +286,52 @@ RANGES = {
 ELEMENT_NAME = {"quality": "qulity"}
 
 
-def ability_fragment(cam, name, ch, stream):
-    """The elements answering ability ``name``, or None when not offered."""
+# Encoder types: 1 H.264, 2 MJPEG, 6 H.265.  MJPEG encodes pictures of at
+# most 1280x720; H.264 and H.265 every size of the stream.
+MJPEG = 2
+MJPEG_MAX_PIXELS = 1280 * 720
+
+
+def resolutions(stream, enc_type=None):
+    """The resolutions stream ``stream`` offers for encoder type ``enc_type``
+    (None: every encoder type)."""
+    sizes = RES_BY_STREAM.get(stream, [])
+    if enc_type == MJPEG:
+        sizes = [r for r in sizes if r[0] * r[1] <= MJPEG_MAX_PIXELS]
+    return sizes
+
+
+def frame_rates(width, height):
+    """The frame-rate range (frames per second) of a picture size: the
+    sensor gives 20 pictures a second above 1920x1080, 25 up to it, and
+    small pictures (up to 640x360) up to 30."""
+    pixels = width * height
+    if pixels > 1920 * 1080:
+        return 1, 20
+    if pixels > 640 * 360:
+        return 1, 25
+    return 1, 30
+
+
+def recommended_bitrate(width, height):
+    """The bit-rate range (kbit/s) the camera recommends for a picture size;
+    its maximum is the recommended rate."""
+    pixels = width * height
+    for limit, rate in ((1920 * 1080, 4096), (1280 * 720, 2048), (640 * 480, 1024)):
+        if pixels > limit:
+            return rate // 4, rate
+    return 128, 512
+
+
+def ability_fragment(cam, name, ch, stream, request=None):
+    """The elements answering ability ``name``, or None when not offered.
+
+    ``request`` is what the request document asks about ({} or None: the
+    answer for the whole stream): "enc_type" narrows the resolution list to
+    that encoder type's, "width" and "height" give the frame-rate range and
+    the recommended bit rate of that picture size."""
     p = cam.profile
+    request = request or {}
     if name == "sys_cap_all":
         if not version_newer(cam.firmware, SYS_CAP_GATE):
             return None
@@ -298,14 +346,22 @@ def ability_fragment(cam, name, ch, stream):
             for t, profiles in ((1, (1, 2, 3)), (6, (2,)), (2, ())))
     streams = range(1, min(configdocs.stream_count(cam), ABILITY_STREAMS) + 1)
     if name == "res":
+        enc = request.get("enc_type")
         return "".join(
             "<reslist stream=\"%d\">%s</reslist>" % (
-                s, "".join("<res width=\"%d\" height=\"%d\"/>" % r for r in RES_BY_STREAM[s]))
+                s, "".join("<res width=\"%d\" height=\"%d\"/>" % r
+                           for r in resolutions(s, enc)))
             for s in streams)
+    if name == "framerate" and "width" in request:
+        return "<framerate min=\"%d\" max=\"%d\"/>" % frame_rates(request["width"],
+                                                                  request["height"])
     if name == "vbitrate":
         return "".join("<vbitrate stream=\"%d\" min=\"%d\" max=\"%d\"/>"
                        % ((s,) + VBITRATE_BY_STREAM[s]) for s in streams)
     if name == "recommend_vbitrate":
+        if "width" in request:
+            return "<recommend_vbitrate min=\"%d\" max=\"%d\"/>" % recommended_bitrate(
+                request["width"], request["height"])
         return "<recommend_vbitrate min=\"1024\" max=\"4096\"/>"
     if name == "color":
         return "".join("<colorlist profile=\"%d\">%s</colorlist>" % (

@@ -90,7 +90,7 @@ import secrets
 import socket
 import urllib.parse
 
-from . import configdocs, defaults, udp, xmlutil
+from . import configdocs, defaults, states, udp, xmlutil
 from .xmlutil import code_doc, DECLARATION
 
 log = logging.getLogger("camsim.http")
@@ -114,6 +114,16 @@ MAX_HEAD = 256 * 1024
 MAX_BODY = 64 * 1024 * 1024
 LOG_BODY = 64 * 1024
 OVERSIZE = 30000
+
+# Uploaded alarm voice files (listed, played by index, deleted by name).
+VOICE_FOLDER = "/customer_audio/"
+# Folders whose MP3 files are served without login for playback:
+# "/audio/<name>.mp3" (the camera's own sounds) and
+# "/customer_audio/<name>.mp3" (uploaded files; "<name>" is the listed name,
+# with or without its ".mp3").
+PLAYBACK_FOLDERS = ("/audio/", VOICE_FOLDER)
+# The kinds of HTTPS files a list asks for, by their suffix.
+HTTPS_KINDS = {0: ".crt", 1: ".key", 2: ".pwd"}
 
 LIST_ACTS = {"oem_file_list", "alarm_voice_file_list", "https_file_list", "user_links",
              "download_file"}
@@ -143,6 +153,24 @@ def reset_request(doc):
         return None
     return {"filter": el.get("filter", ""), "module": el.get("module", ""),
             "reboot": el.get("reboot", "0").strip() not in ("", "0")}
+
+
+def _ability_request(doc):
+    """What an ability request document asks about: {"enc_type": n} and/or
+    {"width": w, "height": h} from its "venc" element (decimal attributes;
+    malformed ones are left out), or {} without a document."""
+    el = doc.find("venc") if doc is not None else None
+    out = {}
+    if el is None:
+        return out
+    for name in ("enc_type", "width", "height"):
+        text = (el.get(name) or "").strip()
+        if text.isdigit():
+            out[name] = int(text)
+    if ("width" in out) != ("height" in out):
+        out.pop("width", None)
+        out.pop("height", None)
+    return out
 
 
 def _account_number(text, highest=255):
@@ -425,6 +453,8 @@ class HttpService:
     # -- dispatch
     def dispatch(self, cam, req, faults, rec):
         path = req.path
+        if req.method == "GET" and path.startswith(PLAYBACK_FOLDERS):
+            return self.playback_file(cam, path)
         if not path.startswith("/cgi/"):
             return Response(code_doc(URL_ERROR), status=404, code=URL_ERROR)
         if path == "/cgi/auth.cgi":
@@ -450,6 +480,21 @@ class HttpService:
         if "act" in args:
             return self.command(cam, req, faults)
         return code_reply(COMMAND_ERROR)
+
+    def playback_file(self, cam, path):
+        """GET /audio/<name>.mp3 or /customer_audio/<name>.mp3: the sound file
+        for a player (no login; 404 when the camera has no such file)."""
+        folder = next(f for f in PLAYBACK_FOLDERS if path.startswith(f))
+        name = urllib.parse.unquote(path[len(folder):])
+        content = None
+        if name.lower().endswith(".mp3") and "/" not in name:
+            with cam._lock:
+                content = cam.files.get(folder + name)
+                if content is None:
+                    content = cam.files.get(folder + name[:-4])
+        if content is None:
+            return Response(b"", ctype="text/plain", status=404, xml=False)
+        return Response(content, ctype="audio/mpeg", xml=False)
 
     def _pct(self, resp, faults):
         if faults.get("percent_reply") and resp.xml:
@@ -521,6 +566,10 @@ class HttpService:
     def read(self, cam, req):
         key = "%s?get=%s" % (req.path, req.args["get"])
         text = cam.store.get(key)
+        # A progress read (tests, format...) answers its sequence's reply.
+        scripted = cam.sequences.reply(key, text)
+        if scripted is not None:
+            return xml_reply(scripted)
         if text is None:
             return code_reply(0)
         return xml_reply(text)
@@ -535,6 +584,11 @@ class HttpService:
             stream = int(req.args.get("stream", "0") or 0)
         except ValueError:
             return code_reply(PARAM_ERROR)
+        # A request document narrows some answers: "<venc enc_type='N'>" the
+        # resolutions to those of that encoder type, "<venc width='W'
+        # height='H'>" the frame rates and the recommended bit rate to those
+        # of that picture size.
+        request = _ability_request(_data_doc(req))
         parts = []
         missing = 0
         for name in [n for n in names.split(",") if n]:
@@ -547,7 +601,7 @@ class HttpService:
                     continue
                 except xmlutil.XmlError:
                     pass
-            frag = defaults.ability_fragment(cam, name, ch, stream)
+            frag = defaults.ability_fragment(cam, name, ch, stream, request)
             if frag is None:
                 missing += 1
             else:
@@ -663,6 +717,13 @@ class HttpService:
 
     # commands
     def command(self, cam, req, faults):
+        resp = self._command(cam, req, faults)
+        if resp.code == 0:
+            # Progress reads waiting for this command start their sequences.
+            cam.sequences.command("%s?act=%s" % (req.path, req.args["act"]))
+        return resp
+
+    def _command(self, cam, req, faults):
         act = req.args["act"]
         path = req.path
         override = cam.store.get("%s?act=%s" % (path, act))
@@ -696,8 +757,58 @@ class HttpService:
                 return code_reply(PARAM_ERROR)
             _remove(cam.store, "%s?%s" % (path, key_sel), tag, el.get("id"))
             return self._pct(code_reply(0), faults)
-        # PTZ moves, storage format, tests, relay and voice tests: accepted.
+        # The e-mail and FTP tests and any other command: accepted.
         return self._pct(code_reply(0), faults)
+
+    def _lacks(self, cam, key):
+        stored = cam.store.get(key)
+        return stored is not None and "<code>%d</code>" % NOT_SUPPORTED in stored
+
+    def act_ptz_ctrl(self, cam, req, doc, faults):
+        """<ptz_ctrl cmd data1 data2>: see states.ptz_command."""
+        if self._lacks(cam, "/cgi/ptz.cgi?get=ptz"):
+            return code_reply(NOT_SUPPORTED)
+        el = doc.find("ptz_ctrl") if doc is not None else None
+        values = [_account_number(el.get(n)) if el is not None else None
+                  for n in ("cmd", "data1", "data2")]
+        if el is None or any(v is None or v is False for v in values):
+            return code_reply(PARAM_ERROR)
+        with cam._lock:
+            why = states.ptz_command(cam.ptz, cam.store, *values)
+        if why:
+            log.warning("camera %d: PTZ command %s refused: %s", cam.index, values, why)
+            return code_reply(PARAM_ERROR)
+        return code_reply(0)
+
+    def act_sd_format(self, cam, req, doc, faults):
+        """Formats the memory card; its read shows the progress (states.py)."""
+        if self._lacks(cam, "/cgi/storage.cgi?get=sd"):
+            return code_reply(NOT_SUPPORTED)
+        return code_reply(0)
+
+    def act_relay_output_test(self, cam, req, doc, faults):
+        """<relay ch state duration>: drives alarm output ch for the test."""
+        el = doc.find("relay") if doc is not None else None
+        sysinfo = cam.store.element("/cgi/devicemanage.cgi?get=sysinfo", "sysinfo")
+        outputs = _account_number(sysinfo.get("alarmout") if sysinfo is not None else None) or 0
+        values = {n: _account_number(el.get(n), 0x7FFFFFFF) if el is not None else None
+                  for n in ("ch", "state", "duration")}
+        if el is None or any(v is None or v is False for v in values.values()) \
+                or values["ch"] >= outputs or values["state"] not in (0, 1):
+            return code_reply(PARAM_ERROR)
+        with cam._lock:
+            cam.relay.tests = (cam.relay.tests + [values])[-100:]
+        return code_reply(0)
+
+    def act_alarm_voice_file_test(self, cam, req, doc, faults):
+        """<file id='n'/>: plays the n-th file of the voice file list."""
+        el = doc.find("file") if doc is not None else None
+        ident = _account_number(el.get("id"), 0x7FFFFFFF) if el is not None else None
+        names = self._names(cam, VOICE_FOLDER)
+        if ident is None or ident is False or ident >= len(names):
+            return code_reply(FILE_ERROR)
+        cam.counters["voice_tests"] += 1
+        return code_reply(0)
 
     def act_reboot(self, cam, req, doc, faults):
         return code_reply(0, after=lambda: cam.reboot())
@@ -814,12 +925,17 @@ class HttpService:
             return code_reply(FILE_ERROR)
         if not _body_complete(req):
             return code_reply(PARAM_ERROR)
+        # The file travels as hexadecimal text, two digits a byte.
+        try:
+            content = bytes.fromhex(req.body.decode("ascii"))
+        except (UnicodeDecodeError, ValueError):
+            return code_reply(PARAM_ERROR)
         with cam._lock:
-            cam.files[folder + name] = bytes(req.body)
+            cam.files[folder + name] = content
         return code_reply(0)
 
     def act_alarm_voice_file_add(self, cam, req, doc, faults):
-        return self._add_listed(cam, req, doc, faults, "/customer_audio/")
+        return self._add_listed(cam, req, doc, faults, VOICE_FOLDER)
 
     def act_https_file_add(self, cam, req, doc, faults):
         return self._add_listed(cam, req, doc, faults, "/customer/https/")
@@ -833,14 +949,19 @@ class HttpService:
         return code_reply(0)
 
     def act_alarm_voice_file_del(self, cam, req, doc, faults):
-        return self._del_listed(cam, doc, "/customer_audio/")
+        return self._del_listed(cam, doc, VOICE_FOLDER)
 
     def act_https_file_del(self, cam, req, doc, faults):
         return self._del_listed(cam, doc, "/customer/https/")
 
-    def _list(self, cam, folder, with_id=False):
+    def _names(self, cam, folder):
         with cam._lock:
-            names = sorted(k[len(folder):] for k in cam.files if k.startswith(folder))
+            return sorted(k[len(folder):] for k in cam.files if k.startswith(folder))
+
+    def _list(self, cam, folder, with_id=False, suffix=None):
+        names = self._names(cam, folder)
+        if suffix is not None:
+            names = [n for n in names if n.lower().endswith(suffix)]
         rows = "".join("<file%s/>" % (xmlutil.attrs(id=i, name=n) if with_id else
                                       xmlutil.attrs(name=n)) for i, n in enumerate(names))
         return xml_reply("%s<root>%s</root>" % (DECLARATION, rows))
@@ -849,10 +970,20 @@ class HttpService:
         return self._list(cam, "/customer/config/OEM/000/")
 
     def act_alarm_voice_file_list(self, cam, req, doc, faults):
-        return self._list(cam, "/customer_audio/", with_id=True)
+        return self._list(cam, VOICE_FOLDER, with_id=True)
 
     def act_https_file_list(self, cam, req, doc, faults):
-        return self._list(cam, "/customer/https/")
+        """<file type='N'/>: the HTTPS files of one kind, by suffix (any
+        case): 0 certificates (.crt), 1 private keys (.key), 2 key passwords
+        (.pwd); without a kind every file."""
+        el = doc.find("file") if doc is not None else None
+        kind = _account_number(el.get("type")) if el is not None else None
+        if kind is False:
+            return code_reply(PARAM_ERROR)
+        suffix = HTTPS_KINDS.get(kind) if kind is not None else None
+        if kind is not None and suffix is None:
+            return code_reply(PARAM_ERROR)
+        return self._list(cam, "/customer/https/", suffix=suffix)
 
     def act_user_links(self, cam, req, doc, faults):
         return xml_reply("%s<root><rtmplink><av>0</av></rtmplink><rtsplink><av>%d</av></rtsplink>"

@@ -30,7 +30,7 @@ import logging
 import threading
 import time
 
-from . import defaults, netns, xmlutil
+from . import configdocs, defaults, netns, states, xmlutil
 
 log = logging.getLogger("camsim.model")
 
@@ -177,6 +177,11 @@ class Camera:
         self.generation = 0
         self._set_identity(ordinal)
         self.store = ConfigStore(defaults.documents(self))
+        # Replies of progress reads (tests, format...), the PTZ head and the
+        # relay test (see states.py).
+        self.sequences = states.Sequences(self)
+        self.ptz = states.PtzHead()
+        self.relay = states.Relay()
 
     # -- identity
     def _set_identity(self, ordinal):
@@ -228,6 +233,9 @@ class Camera:
         self.streams = self.profile["streams"]
         # The RTSP streams carry an AAC audio track (see rtsp.py).
         self.rtsp_audio = False
+        # The Meari platform access service (type 82, sys_cap_meari): no
+        # camera has it until the control interface gives it one.
+        self.meari = False
         self.all_subnet_onvif = 0
         self.nic = 0
         self.origin_mac = None
@@ -245,6 +253,9 @@ class Camera:
             ordinal = self.sim.ordinal(self)
             self._set_identity(ordinal)
             self.store.replace_all(defaults.documents(self))
+            self.sequences.reset(self)
+            self.ptz.reset()
+            self.relay.reset()
             self.faults = {}
             self.sessions = {}
             self.authid = None
@@ -549,10 +560,13 @@ class Camera:
                 "origin_mac": self.origin_mac, "webtype": self.webtype,
                 "https_port": self.https_port, "channels": self.channels,
                 "streams": self.streams, "rtsp_audio": self.rtsp_audio,
+                "meari": self.meari,
                 "uptime": self.uptime(),
                 "counters": dict(self.counters),
                 "discovery": dict(self.discovery_attributes()),
                 "discovery_overrides": dict(self.discovery_overrides),
+                "sequences": self.sequences.state(),
+                "ptz": self.ptz.state(), "relay": self.relay.state(),
             })
             if self.nic2_ip:
                 s["discovery_nic2"] = dict(self.discovery_attributes(nic=1))
@@ -563,6 +577,8 @@ class Camera:
         restart = False
         if not isinstance(values.get("rtsp_audio", False), bool):
             raise ValueError("rtsp_audio must be true or false")
+        if not isinstance(values.get("meari", False), bool):
+            raise ValueError("meari must be true or false")
         channels = values.get("channels", None)
         if "channels" in values and (isinstance(channels, bool) or not isinstance(channels, int)
                                      or not 1 <= channels <= MAX_CHANNELS):
@@ -592,6 +608,11 @@ class Camera:
                 self.all_subnet_onvif = int(values["all_subnet_onvif"])
             if "rtsp_audio" in values:
                 self.rtsp_audio = values["rtsp_audio"]
+            if "meari" in values and values["meari"] != self.meari:
+                self.meari = values["meari"]
+                self.store.set("/cgi/network.cgi?get=meari",
+                               configdocs.meari_doc(self) if self.meari
+                               else configdocs.not_supported())
             if "streams" in values:
                 self.streams = int(values["streams"])
                 self.store.patch("/cgi/devicemanage.cgi?get=sysinfo", "sysinfo",

@@ -374,20 +374,36 @@ class _CameraServer:
             "media.factory.construct=(boolean)true")[0]
         mounts = self.server.get_mount_points()
         self.factories = []
+        self.paths = []
+        # Signal handlers of the server and its factories: they hold this
+        # object, so close() disconnects them (no reference cycle is left for
+        # Python's collector to break later, in whatever thread it runs).
+        self.handlers = []
         self.audio = None
         self.drops = {}         # client -> its rtsp_drop timer
+        # Every connected client, held until its close has returned (see
+        # _closed).
+        self.clients = set()
+        self.timers = []        # sources of this server attached to the context
         for ch in range(1, int(getattr(cam, "channels", 1) or 1) + 1):
             for st in range(1, int(getattr(cam, "streams", 1) or 1) + 1):
                 factory = S.RTSPMediaFactory()
                 factory.set_shared(True)
                 factory.add_role_from_structure(role)
-                factory.connect("media-configure", self._configure, st, ch)
-                mounts.add_factory("/media/live/%d/%d" % (ch, st), factory)
+                self.handlers.append((factory, factory.connect(
+                    "media-configure", self._configure, st, ch)))
+                path = "/media/live/%d/%d" % (ch, st)
+                mounts.add_factory(path, factory)
                 self.factories.append(factory)
+                self.paths.append(path)
         self._set_audio()
-        self.server.connect("client-connected", self._client_connected)
+        self.handlers.append((self.server, self.server.connect(
+            "client-connected", self._client_connected)))
         self.source = self.server.create_source(None)   # binds; raises on error
         self.source.attach(self.context)
+        # Sessions of viewers that went away without a TEARDOWN time out.
+        pool = self.server.get_session_pool()
+        self.timers.append(loop.every(2000, pool.cleanup))
 
     def _set_audio(self):
         """The launch line of every path, with or without the audio track.
@@ -452,6 +468,7 @@ class _CameraServer:
             idle = GLib.idle_source_new()
             idle.set_callback(lambda *a: client.close() or False)
             idle.attach(self.context)
+        self.clients.add(client)
         self.auth.refresh()
         self._set_audio()
         for name in ("describe", "setup", "play", "teardown"):
@@ -550,20 +567,69 @@ class _CameraServer:
         timer = self.drops.pop(client, None)
         if timer is not None:
             timer.destroy()
+        # The server library closes a client from an idle callback that holds
+        # no reference of its own, and gst_rtsp_client_close() destroys the
+        # connection's watch with the client's watch lock held: when the watch
+        # held the last reference, the client is finalized right there, with
+        # that lock held, and GLib aborts (g_mutex_clear on a locked mutex).
+        # This set holds one more reference, dropped as soon as the close has
+        # returned: at high priority, so the client is gone (and the media it
+        # set up released) before this thread serves anything else, the
+        # next viewer's DESCRIBE included, as when the library frees it
+        # within the close.
+        GLib = self.service.mods[0]
+        idle = GLib.idle_source_new()
+        idle.set_priority(GLib.PRIORITY_HIGH)
+        idle.set_callback(lambda *a: self.clients.discard(client) or False)
+        idle.attach(self.context)
 
     def _options(self, _client, ctx):
         if not self._down():
             self._log(ctx, "OPTIONS")
 
     def close(self):
+        """Ends everything of this server.  Runs in the server's own thread:
+        the clients, sessions and media are served by this thread's context,
+        and a pipeline or session freed by another thread while this one
+        still works on it crashes the process (a mutex freed while held).
+
+        In order: no new connections, no more timers, every viewer hung up,
+        every session ended (which stops and frees its pipeline here), the
+        paths taken away, the signal handlers disconnected, and the last
+        references to the server, its pool, mounts and factories dropped, so
+        that they are finalized in this thread too."""
         S = self.service.mods[3]
-        for timer in self.drops.values():
+        if self.source is not None:
+            self.source.destroy()
+            self.source = None
+        for timer in list(self.drops.values()) + self.timers:
             timer.destroy()
         self.drops.clear()
-        self.server.client_filter(
-            lambda *args: S.RTSPFilterResult.REMOVE, None)
-        self.source.destroy()
-        self.source = None
+        self.timers = []
+        server = self.server
+        if server is None:
+            return
+        server.client_filter(lambda *args: S.RTSPFilterResult.REMOVE, None)
+        pool = server.get_session_pool()
+        pool.filter(lambda *args: S.RTSPFilterResult.REMOVE, None)
+        mounts = server.get_mount_points()
+        for path in self.paths:
+            mounts.remove_factory(path)
+        for obj, handler in self.handlers:
+            if obj.handler_is_connected(handler):
+                obj.disconnect(handler)
+        self.handlers = []
+        # What the hang-ups and unprepared media left for this context
+        # (watch removals, bus messages) runs now, while the objects live.
+        for _ in range(1000):
+            if not self.context.iteration(False):
+                break
+        self.clients.clear()
+        self.factories = []
+        self.paths = []
+        self.auth = None
+        del pool, mounts, server
+        self.server = None
 
 
 class _Loop:
@@ -591,9 +657,12 @@ class _Loop:
             self.context.pop_thread_default()
 
     def every(self, ms, fn):
+        """Runs fn every `ms` in the loop's thread; the source (destroy() it
+        in the loop's thread to stop)."""
         timer = self.GLib.timeout_source_new(ms)
         timer.set_callback(lambda *a: fn() and False or True)
         timer.attach(self.context)
+        return timer
 
     def call(self, fn, *args):
         """Runs fn(*args) in the loop's thread and returns its result."""
@@ -683,8 +752,6 @@ class RtspService:
         except Exception:
             loop.stop()
             raise
-        # Sessions of viewers that went away without a TEARDOWN time out.
-        loop.every(2000, server.server.get_session_pool().cleanup)
         with self.lock:
             self.servers[cam.index] = server
 

@@ -390,7 +390,9 @@ class DocumentTest(unittest.TestCase):
                 root = self.write(stored, written)
                 self.assertEqual([e.get(attr) for e in root.findall(path)], expected)
 
-    def test_schedule_replaced_whole(self):
+    def test_schedule_without_segments_keeps_its_week(self):
+        # The schedule list writes names, switches and actions without weekly
+        # times; the editor writes the week of one schedule only.
         stored = ("<root><scheme ch='0' on='1'><action>1</action><segment id='0' on='1'/>"
                   "<segment id='1' on='1'/></scheme><scheme ch='1'><segment id='0' on='1'/>"
                   "</scheme></root>")
@@ -400,8 +402,16 @@ class DocumentTest(unittest.TestCase):
                                   "<segment id='4' on='1' /></scheme></root>")
         s0, s1 = root.findall("scheme")
         self.assertEqual([a.text for a in s0.findall("action")], ["3", "-1"])
-        self.assertEqual(s0.findall("segment"), [])
+        self.assertEqual(s0.get("name"), "A")
+        self.assertEqual([s.get("id") for s in s0.findall("segment")], ["0", "1"])
         self.assertEqual([s.get("id") for s in s1.findall("segment")], ["4"])
+
+    def test_detection_schedule_replaced_whole(self):
+        # A detection is written whole: no segment left means no week left.
+        root = self.write("<root><motion ch='0' on='1'><segment id='0' on='1'/>"
+                          "<segment id='1' on='1'/></motion></root>",
+                          "<root><motion ch='0' on='1'><action>-1</action></motion></root>")
+        self.assertEqual(root.findall("motion/segment"), [])
 
     def test_text_items(self):
         root = self.write("<root><osd ch='0'><title on='1'><![CDATA[Old]]></title>"
@@ -593,7 +603,9 @@ class ConfigCgiTest(unittest.TestCase):
             s = {e.get("ch"): e for e in root.findall("scheme")}
             self.assertEqual(len(s), 8)
             self.assertEqual([g.get("begin_day") for g in s["0"].findall("segment")], ["3"])
-            self.assertEqual(s["1"].findall("segment"), [])
+            # Written without segments: the factory week (Monday to Friday) stays.
+            self.assertEqual([g.get("begin_day") for g in s["1"].findall("segment")],
+                             ["1", "2", "3", "4", "5"])
             self.assertEqual((s["0"].get("name"), s["0"].findtext("action")), ("Night", "5"))
         self.check_write(51, head + "".join(
             "<scheme ch='%d' on='%d' name='%s' type='0'>\n%s%s</scheme>\n"

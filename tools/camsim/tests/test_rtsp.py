@@ -32,6 +32,11 @@ MEDIA_DIR = None
 def setUpModule():
     global MEDIA_DIR
     MEDIA_DIR = tempfile.mkdtemp(prefix="camsim-media-")
+    if HAVE_GST:
+        # Encode the clips once, before any test: a simulator started on an
+        # empty media folder spends its start-up encoding them (long on a
+        # loaded machine), and its tests wait a bounded time for the start.
+        rtsp.load_clips(MEDIA_DIR)
 
 
 def tearDownModule():
@@ -680,6 +685,70 @@ class RtspTest(unittest.TestCase):
 
 
 @unittest.skipUnless(HAVE_GST, "GStreamer RTSP server not available")
+class ViewerStressTest(unittest.TestCase):
+    """Many main-stream viewers that reconnect fast, while the camera's RTSP
+    server is served again several times under them (as a change of the
+    address, port or channel count does).  The process must survive it: the
+    server library's clients, sessions and pipelines are freed in the
+    server's own thread, never in another one while it still uses them.
+
+    Bounded: 48 viewers, 6 restarts half a second apart, on loopback."""
+
+    VIEWERS = 48
+    RESTARTS = 6
+
+    def setUp(self):
+        self.cam = FakeCamera(5)
+        self.cam.channels = 1
+        self.cam.streams = 1
+        self.service = rtsp.RtspService(FakeSim([self.cam]), 1)
+        self.service.start()
+        self.addCleanup(self.service.stop)
+
+    def viewer(self, k, stop, plays):
+        while not stop.is_set():
+            client = None
+            try:
+                client = RawRtsp(self.cam)
+                client.play()
+                if client.video(0.2 + 0.1 * (k % 4)):
+                    plays[k] += 1
+            except (OSError, EOFError, AssertionError, KeyError, ValueError):
+                time.sleep(0.05)        # hung up on by a restart: again
+            finally:
+                if client is not None:
+                    client.close()      # no TEARDOWN: the viewer just goes
+
+    def test_restarts_under_reconnecting_viewers(self):
+        stop = threading.Event()
+        plays = [0] * self.VIEWERS
+        threads = [threading.Thread(target=self.viewer, args=(k, stop, plays), daemon=True)
+                   for k in range(self.VIEWERS)]
+        for t in threads:
+            t.start()
+        try:
+            # Wait until the viewers play (at most 30 s), then restart.
+            deadline = time.monotonic() + 30
+            while sum(plays) < self.VIEWERS // 2 and time.monotonic() < deadline:
+                time.sleep(0.1)
+            self.assertGreaterEqual(sum(plays), self.VIEWERS // 2, "the viewers never played")
+            for _ in range(self.RESTARTS):
+                self.service.restart_camera(self.cam)
+                time.sleep(0.5)
+        finally:
+            stop.set()
+            for t in threads:
+                t.join(20)
+        self.assertFalse(any(t.is_alive() for t in threads), "a viewer hangs")
+        # The camera serves as before: a new viewer gets pictures.
+        client = RawRtsp(self.cam)
+        try:
+            client.play()
+            self.assertTrue(client.video(2), "no video after the restarts")
+        finally:
+            client.close()
+
+
 class ChannelCountTest(unittest.TestCase):
     """The channel count of the control interface reaches the RTSP paths."""
 
