@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,7 +80,13 @@ std::string printable(const std::string& s)
 // The seeds of the discovery fuzz target, next to this source.
 std::vector<std::vector<std::uint8_t>> corpus()
 {
-    const QFileInfo self(QString::fromUtf8(__FILE__));
+    // The source's name as the compiler saw it: absolute, or (with ccache's
+    // base_dir) relative to the build directory the compiler ran in, the
+    // parent of this program's folder.
+    QString file = QString::fromUtf8(__FILE__);
+    if (QFileInfo(file).isRelative())
+        file = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).filePath(file);
+    const QFileInfo self(file);
     const QDir dir(self.absolutePath() + QStringLiteral("/../../fuzz/corpus/fuzz_sdk_discovery"));
     std::vector<std::vector<std::uint8_t>> out;
     for (const QString& name : dir.entryList(QDir::Files)) {
