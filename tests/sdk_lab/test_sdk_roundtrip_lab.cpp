@@ -21,8 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 
 #include <cstdint>
@@ -425,7 +427,14 @@ const NETSDK::ConfigTypeEntry* FuzzedEntry(uint8_t selector)
 // The codecs the seeds of the codec fuzz target's corpus run.
 std::set<std::string> SeededCodecs()
 {
+    // __FILE__ is relative to the build folder (the program's folder's
+    // parent) when the compiler was given a relative path, as ccache's
+    // base_dir does.
     std::string file = __FILE__;
+    if (!QFileInfo(QString::fromStdString(file)).isAbsolute())
+        file = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/.."))
+                   .absoluteFilePath(QString::fromStdString(file))
+                   .toStdString();
     const std::string root = file.substr(0, file.rfind("/tests/sdk_lab/"));
     QDir corpus(QString::fromStdString(root + "/fuzz/corpus/fuzz_sdk_codecs"));
     std::set<std::string> codecs;
