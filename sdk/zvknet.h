@@ -435,9 +435,14 @@ ZVK_RESULT ZVKNET_GetUpgradeLogin(char* user, uint32_t userSize, char* password,
 // protocol constants, not secrets.
 ZVK_RESULT ZVKNET_SetPacketKeys(const char* tagKey, const char* bodyKeyKey);
 
+// The built-in key of password fields, the one every camera was built with.
+// The one definition of it: the SDK starts with it and the application's
+// setting defaults to it.
+#define ZVK_DEFAULT_FIELD_KEY "kqtle"
+
 // Replaces the key under which the password fields of configuration records
 // (accounts, DDNS, FTP, SMTP, Wi-Fi) are coded for the camera. A null
-// argument restores the built-in key; an empty text or one longer than 256
+// argument restores the built-in key (ZVK_DEFAULT_FIELD_KEY); an empty text or one longer than 256
 // bytes is refused with ZVK_ERR_GENERAL and nothing changes. Like the packet
 // keys it is a protocol constant the cameras were built with.
 ZVK_RESULT ZVKNET_SetFieldKey(const char* key);
