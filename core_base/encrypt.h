@@ -80,10 +80,6 @@ public:
 class Encrypt
 {
 public:
-    // The built-in key of password fields in configuration records. A higher
-    // layer reads the setting that overrides it and passes it in.
-    static constexpr char kDefaultFieldKey[] = "kqtle";
-
     // Largest input of RC4Encode and RC4Decode, in bytes; longer input is cut.
     static constexpr int kMaxRc4Input = 256;
 
@@ -98,13 +94,13 @@ public:
     // terminating zero: out must hold 2 x min(strlen(text), 256) bytes.
     // Returns the number of characters written, or -1 (nothing written) when
     // text, out or key is null or the key is empty.
-    static int RC4Encode(const char* text, char* out, const char* key = kDefaultFieldKey);
+    static int RC4Encode(const char* text, char* out, const char* key);
 
     // RC4 of len raw bytes (at most kMaxRc4Input; not hexadecimal text) under
     // key; the result up to its first zero byte goes into out, without a
     // terminating zero. Returns the number of bytes written, or -1 (nothing
     // written) when data, out or key is null or the key is empty.
-    static int RC4Decode(const char* data, int len, char* out, const char* key = kDefaultFieldKey);
+    static int RC4Decode(const char* data, int len, char* out, const char* key);
 
     // RC4 through OpenSSL's EVP interface (the "legacy" provider, loaded into
     // a library context of its own). When that provider cannot be loaded the

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -131,6 +132,7 @@ hSocket::~hSocket() { close(); }
 hSocket::hSocket(hSocket&& other) noexcept
     : m_socket(other.m_socket),
       m_tcpDestAddr(other.m_tcpDestAddr),
+      m_peer(other.m_peer),
       m_ipVer(other.m_ipVer),
       m_family(other.m_family),
       m_type(other.m_type),
@@ -145,6 +147,7 @@ hSocket& hSocket::operator=(hSocket&& other) noexcept
         close();
         m_socket = other.m_socket;
         m_tcpDestAddr = other.m_tcpDestAddr;
+        m_peer = other.m_peer;
         m_ipVer = other.m_ipVer;
         m_family = other.m_family;
         m_type = other.m_type;
@@ -217,6 +220,32 @@ bool hSocket::getSocketAddr(NetAddr& out)
 // Error report and guarded calls
 // ======================================================================
 
+namespace {
+
+std::atomic<SocketErrorSink> g_socketErrorSink{nullptr};
+
+void PrintSocketError(const SocketErrorReport& r)
+{
+    std::printf("socket error!! errorno=%d(%s),func=%s,pid=%d,socket=%d\n", r.error, r.message,
+                r.call, static_cast<int>(::getpid()), r.socket);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+void SetSocketErrorSink(SocketErrorSink sink)
+{
+    g_socketErrorSink.store(sink);
+}
+
+void hSocket::notePeer(const char* host, unsigned short port)
+{
+    if (!m_peer.setIP(host))
+        m_peer.setIP("");
+    m_peer.setPORT(port);
+    m_peer.setIPProtoVer(m_ipVer);
+}
+
 void hSocket::handError(const std::string& func)
 {
     const int err = errno;
@@ -225,9 +254,17 @@ void hSocket::handError(const std::string& func)
     char text[256];
     // GNU strerror_r: thread-safe, returns the message text.
     const char* msg = ::strerror_r(err, text, sizeof text);
-    std::printf("socket error!! errorno=%d(%s),func=%s,pid=%d,socket=%d\n", err, msg,
-                func.c_str(), static_cast<int>(::getpid()), m_socket);
-    std::fflush(stdout);
+    // The peer: the one being connected to, else the connected one;
+    // datagram sockets have none.
+    const NetAddr& peer = m_peer.getIP()[0] != '\0' ? m_peer : m_tcpDestAddr;
+    const bool stream = m_type == SOCK_STREAM;
+    const SocketErrorReport report{err, msg, func.c_str(), stream ? peer.getIP() : "",
+                                   stream ? peer.getPORT() : static_cast<unsigned short>(0),
+                                   m_socket};
+    if (const SocketErrorSink sink = g_socketErrorSink.load())
+        sink(report);
+    else
+        PrintSocketError(report);
     if (m_type == SOCK_STREAM)
         m_error = err;
     errno = err;
@@ -458,6 +495,7 @@ bool hSocket::connect(const char* host, unsigned short port)
 {
     if (m_error != 0)
         return false;
+    notePeer(host, port);
     AddrInfoList res;
     if (!Resolve(*this, m_family, m_type, AI_NUMERICHOST, host, port, res))
         return false;
@@ -475,6 +513,7 @@ bool hSocket::connect(const char* host, unsigned short port, int timeoutMs)
 {
     if (m_error != 0)
         return false;
+    notePeer(host, port);
     // 1. Non-blocking, so that the connection can be waited for with a bound.
     if (!setNonBlocking(true))
         return false;
@@ -535,6 +574,7 @@ int hSocket::connectStart(const NetAddr& addr)
 {
     if (m_error != 0 || m_socket < 0)
         return -1;
+    notePeer(addr.getIP(), addr.getPORT());
     sockaddr_storage ss;
     std::memset(&ss, 0, sizeof ss);
     socklen_t len = 0;

@@ -65,6 +65,27 @@ private:
     char m_multicastIP[kTextSize];
 };
 
+// A socket failure as handError reports it: the failed call, the error
+// number with its text, and the peer a stream socket was connected or
+// connecting to (an empty IP text when it has none).
+struct SocketErrorReport
+{
+    int error;
+    const char* message;
+    const char* call;
+    const char* peerIp;
+    unsigned short peerPort;
+    int socket;
+};
+
+// Where handError's reports go. By default each is one line on standard
+// output ("socket error!! errorno=..."); a program that keeps a log of its
+// own installs its sink at start-up (the base library knows no log). The
+// sink may be called from any thread, for every failed try: it decides
+// what to keep. Null restores the default.
+using SocketErrorSink = void (*)(const SocketErrorReport& report);
+void SetSocketErrorSink(SocketErrorSink sink);
+
 class hSocket
 {
 public:
@@ -158,8 +179,8 @@ public:
     bool setTOS(int tos);
     bool setNonBlocking(bool on);
 
-    // ---- error report: one line on standard output, sticky error on stream
-    // sockets; the numbers ENOENT, EPIPE, EADDRINUSE, ECONNRESET (and EINTR,
+    // ---- error report: to the sink (SetSocketErrorSink; by default one line
+    // on standard output), sticky error on stream sockets; the numbers ENOENT, EPIPE, EADDRINUSE, ECONNRESET (and EINTR,
     // which is always retried) are neither reported nor stored.
     void handError(const std::string& func);
 
@@ -196,8 +217,12 @@ private:
     bool setIntOption(int level, int name, int value);
     bool getIntOption(int level, int name, int& value);
 
+    // Records the peer a connection is being made to, for error reports.
+    void notePeer(const char* host, unsigned short port);
+
     int m_socket;
     NetAddr m_tcpDestAddr;
+    NetAddr m_peer;  // the peer of the last connection attempt
     int m_ipVer;
     int m_family;
     int m_type;

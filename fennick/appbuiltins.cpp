@@ -40,7 +40,7 @@ AppBuiltins AppBuiltins::Defaults()
     v.packetBodyKeyKey = QStringLiteral("mo_bilten_faq");
     v.upgradeUser = QStringLiteral("@k_tmr_p@");
     v.upgradePassword = QStringLiteral("#k_tmr_p#");
-    v.fieldKey = QStringLiteral("kqtle");
+    v.fieldKey = QStringLiteral(ZVK_DEFAULT_FIELD_KEY);
     v.factoryPassword = QStringLiteral("907580");
     for (const char* entry : kStaffEntries)
         v.staffList << QLatin1String(entry);

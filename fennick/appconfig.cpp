@@ -8,40 +8,41 @@
 #include <QTemporaryFile>
 #include <QVariant>
 
-#include <functional>
 
 const char* const AppConfig::kKeychainService = "Vantrel";
 const char* const AppConfig::kPasswordKey = "User/Password";
 
 QString AppConfig::ConfigFile = QStringLiteral("config.ini");
 
+// The members start empty; the table below gives them their defaults (at the
+// end of this file, before main).
 VideoConfig AppConfig::VideoConfig0;
-int AppConfig::TabIndex = 0;
-int AppConfig::TabIndex1 = 0;
-int AppConfig::TabIndex2 = 0;
-bool AppConfig::IsMax = false;
-bool AppConfig::IsFull = false;
-QString AppConfig::VideoType = QStringLiteral("1_16");
-int AppConfig::BufferWidth = 1280;
-int AppConfig::BufferHeight = 720;
-bool AppConfig::IsHWDecode = true;
-bool AppConfig::IsOpenAudio = false;
-bool AppConfig::IsOriginalScale = false;
+int AppConfig::TabIndex;
+int AppConfig::TabIndex1;
+int AppConfig::TabIndex2;
+bool AppConfig::IsMax;
+bool AppConfig::IsFull;
+QString AppConfig::VideoType;
+int AppConfig::BufferWidth;
+int AppConfig::BufferHeight;
+bool AppConfig::IsHWDecode;
+bool AppConfig::IsOpenAudio;
+bool AppConfig::IsOriginalScale;
 QByteArray AppConfig::TreeState;
-int AppConfig::Language = AppConfig::kEnglish;
-QString AppConfig::User = QStringLiteral("admin");
-QString AppConfig::Password = AppBuiltins::Defaults().factoryPassword;
+int AppConfig::Language;
+QString AppConfig::User;
+QString AppConfig::Password;
 QString AppConfig::UpgradeFilePath;
 QString AppConfig::UploadMp3Path;
 QString AppConfig::UploadHttpsFilePath;
 QString AppConfig::CustomerVoiceFilePath;
 QString AppConfig::CustomerDomeXmlFilePath;
 QString AppConfig::CustomerLanguageFilePath;
-int AppConfig::UpgradeThreadMax = 0;
-int AppConfig::SkinType = 0;
-bool AppConfig::Administrator = false;
-bool AppConfig::SpecialMac = false;
-AppBuiltins AppConfig::Builtins = AppBuiltins::Defaults();
+int AppConfig::UpgradeThreadMax;
+int AppConfig::SkinType;
+bool AppConfig::Administrator;
+bool AppConfig::SpecialMac;
+AppBuiltins AppConfig::Builtins;
 
 namespace {
 
@@ -86,53 +87,81 @@ QString TextOf(const QVariant& value)
     return value.toString();
 }
 
-// An integer setting: missing keeps the member; no number, or a number the
-// check refuses, gives the table's default.
-void ReadInt(QSettings& s, const char* key, int& member, int fallback, const std::function<bool(int)>& valid)
+template <class... F>
+struct Overloaded : F...
 {
-    if (!s.contains(QLatin1String(key)))
-        return;
-    bool ok = false;
-    const int value = TextOf(s.value(QLatin1String(key))).trimmed().toInt(&ok, 10);
-    member = (ok && valid(value)) ? value : fallback;
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+// One row read from the file. Numbers, flags and texts: a missing key keeps
+// the member, a value the row does not take gives its default. The tree
+// state and the video record: as stored, else the default.
+void ReadSetting(QSettings& s, const AppSetting& row)
+{
+    const QString key = QString::fromLatin1(row.group) + QLatin1Char('/') + QLatin1String(row.key);
+    const bool present = s.contains(key);
+    std::visit(Overloaded{
+                   [&](int* member) {
+                       if (!present)
+                           return;
+                       bool ok = false;
+                       const int value = TextOf(s.value(key)).trimmed().toInt(&ok, 10);
+                       *member = (ok && AppConfig::Accepts(row, value)) ? value : row.fallback.toInt();
+                   },
+                   [&](bool* member) {
+                       if (!present)
+                           return;
+                       const QString text = TextOf(s.value(key)).trimmed().toLower();
+                       if (text == QLatin1String("true") || text == QLatin1String("1"))
+                           *member = true;
+                       else if (text == QLatin1String("false") || text == QLatin1String("0"))
+                           *member = false;
+                       else
+                           *member = row.fallback.toBool();
+                   },
+                   [&](QString* member) {
+                       if (present)
+                           *member = TextOf(s.value(key));
+                   },
+                   [&](QByteArray* member) {
+                       *member = present ? s.value(key).toByteArray() : row.fallback.toByteArray();
+                   },
+                   [&](VideoConfig* member) {
+                       const QVariant value = s.value(key);
+                       *member = value.userType() == qMetaTypeId<VideoConfig>() ? value.value<VideoConfig>()
+                                                                                : VideoConfig();
+                   },
+               },
+               row.member);
 }
 
-bool NotNegative(int v)
+// One row written to the file, as its member's type.
+void WriteSetting(QSettings& s, const AppSetting& row)
 {
-    return v >= 0;
+    const QString key = QString::fromLatin1(row.group) + QLatin1Char('/') + QLatin1String(row.key);
+    std::visit(Overloaded{
+                   [&](int* member) { s.setValue(key, *member); },
+                   [&](bool* member) { s.setValue(key, *member); },
+                   [&](QString* member) { s.setValue(key, *member); },
+                   [&](QByteArray* member) { s.setValue(key, *member); },
+                   [&](VideoConfig* member) { s.setValue(key, QVariant::fromValue(*member)); },
+               },
+               row.member);
 }
 
-void ReadBool(QSettings& s, const char* key, bool& member, bool fallback)
+// One row back to its default.
+void ResetSetting(const AppSetting& row)
 {
-    if (!s.contains(QLatin1String(key)))
-        return;
-    const QString text = TextOf(s.value(QLatin1String(key))).trimmed().toLower();
-    if (text == QLatin1String("true") || text == QLatin1String("1"))
-        member = true;
-    else if (text == QLatin1String("false") || text == QLatin1String("0"))
-        member = false;
-    else
-        member = fallback;
-}
-
-void ReadText(QSettings& s, const char* key, QString& member)
-{
-    if (s.contains(QLatin1String(key)))
-        member = TextOf(s.value(QLatin1String(key)));
-}
-
-void ReadPathGroup(QSettings& s, const char* name, QString& member)
-{
-    s.beginGroup(QLatin1String(name));
-    ReadText(s, name, member);
-    s.endGroup();
-}
-
-void WritePathGroup(QSettings& s, const char* name, const QString& member)
-{
-    s.beginGroup(QLatin1String(name));
-    s.setValue(QLatin1String(name), member);
-    s.endGroup();
+    std::visit(Overloaded{
+                   [&](int* member) { *member = row.fallback.toInt(); },
+                   [&](bool* member) { *member = row.fallback.toBool(); },
+                   [&](QString* member) { *member = row.fallback.toString(); },
+                   [&](QByteArray* member) { *member = row.fallback.toByteArray(); },
+                   [&](VideoConfig* member) { *member = VideoConfig(); },
+               },
+               row.member);
 }
 
 void OpenSettings(QSettings& s)
@@ -160,30 +189,60 @@ bool IniParses(const QString& path)
 
 }  // namespace
 
+namespace {
+
+AppSetting Row(const char* group, const char* key, AppSetting::Member member, QVariant fallback, int min = 0,
+               int max = INT_MAX, QVector<int> only = {})
+{
+    return AppSetting{group, key, member, std::move(fallback), min, max, std::move(only)};
+}
+
+}  // namespace
+
+const QVector<AppSetting>& AppConfig::Settings()
+{
+    // group, key, member, default, range (numbers), only these (numbers)
+    static const QVector<AppSetting> table = {
+        Row("VideoConfig", "VideoConfig0", &VideoConfig0, QVariant()),
+        Row("BaseConfig", "TabIndex", &TabIndex, 0),
+        Row("BaseConfig", "TabIndex1", &TabIndex1, 0),
+        Row("BaseConfig", "TabIndex2", &TabIndex2, 0),
+        Row("BaseConfig", "IsMax", &IsMax, false),
+        Row("BaseConfig", "IsFull", &IsFull, false),
+        Row("BaseConfig", "VideoType", &VideoType, QStringLiteral("1_16")),
+        Row("BaseConfig", "BufferWidth", &BufferWidth, 1280, 1, kMaxBufferSide),
+        Row("BaseConfig", "BufferHeight", &BufferHeight, 720, 1, kMaxBufferSide),
+        Row("BaseConfig", "IsHWDecode", &IsHWDecode, true),
+        Row("BaseConfig", "IsOpenAudio", &IsOpenAudio, false),
+        Row("BaseConfig", "IsOriginalScale", &IsOriginalScale, false),
+        Row("BaseConfig", "TreeState", &TreeState, QByteArray()),
+        Row("Language", "Language", &Language, kEnglish, kChinese, kEnglish, {kChinese, kEnglish}),
+        Row("User", "User", &User, QStringLiteral("admin")),
+        Row("UpgradeFilePath", "UpgradeFilePath", &UpgradeFilePath, QString()),
+        Row("UploadMp3Path", "UploadMp3Path", &UploadMp3Path, QString()),
+        Row("UploadHttpsFilePath", "UploadHttpsFilePath", &UploadHttpsFilePath, QString()),
+        Row("CustomerVoiceFilePath", "CustomerVoiceFilePath", &CustomerVoiceFilePath, QString()),
+        Row("CustomerDomeXmlFilePath", "CustomerDomeXmlFilePath", &CustomerDomeXmlFilePath, QString()),
+        Row("CustomerLanguageFilePath", "CustomerLanguageFilePath", &CustomerLanguageFilePath, QString()),
+        Row("UpgradeThreadMax", "UpgradeThreadMax", &UpgradeThreadMax, 0),
+        Row("Skin", "SkinType", &SkinType, 0, 0, 3),
+    };
+    return table;
+}
+
+bool AppConfig::Accepts(const AppSetting& row, int value)
+{
+    if (value < row.min || value > row.max)
+        return false;
+    return row.only.isEmpty() || row.only.contains(value);
+}
+
 void AppConfig::ResetToDefaults()
 {
-    VideoConfig0 = VideoConfig();
-    TabIndex = TabIndex1 = TabIndex2 = 0;
-    IsMax = IsFull = false;
-    VideoType = QStringLiteral("1_16");
-    BufferWidth = 1280;
-    BufferHeight = 720;
-    IsHWDecode = true;
-    IsOpenAudio = false;
-    IsOriginalScale = false;
-    TreeState.clear();
-    Language = kEnglish;
-    User = QStringLiteral("admin");
+    for (const AppSetting& row : Settings())
+        ResetSetting(row);
     Builtins = AppBuiltins::Defaults();
     Password = Builtins.factoryPassword;
-    UpgradeFilePath.clear();
-    UploadMp3Path.clear();
-    UploadHttpsFilePath.clear();
-    CustomerVoiceFilePath.clear();
-    CustomerDomeXmlFilePath.clear();
-    CustomerLanguageFilePath.clear();
-    UpgradeThreadMax = 0;
-    SkinType = 0;
     Administrator = false;
     SpecialMac = false;
     g_storeKnown = false;
@@ -201,52 +260,14 @@ void AppConfig::readConfig()
         QSettings s(ConfigFile, QSettings::IniFormat);
         OpenSettings(s);
 
-        s.beginGroup(QStringLiteral("VideoConfig"));
-        const QVariant video = s.value(QStringLiteral("VideoConfig0"));
-        VideoConfig0 = video.userType() == qMetaTypeId<VideoConfig>() ? video.value<VideoConfig>() : VideoConfig();
-        s.endGroup();
-
-        s.beginGroup(QStringLiteral("BaseConfig"));
-        ReadInt(s, "TabIndex", TabIndex, 0, NotNegative);
-        ReadInt(s, "TabIndex1", TabIndex1, 0, NotNegative);
-        ReadInt(s, "TabIndex2", TabIndex2, 0, NotNegative);
-        ReadBool(s, "IsMax", IsMax, false);
-        ReadBool(s, "IsFull", IsFull, false);
-        ReadText(s, "VideoType", VideoType);
-        auto side = [](int v) { return v > 0 && v <= kMaxBufferSide; };
-        ReadInt(s, "BufferWidth", BufferWidth, 1280, side);
-        ReadInt(s, "BufferHeight", BufferHeight, 720, side);
-        ReadBool(s, "IsHWDecode", IsHWDecode, true);
-        ReadBool(s, "IsOpenAudio", IsOpenAudio, false);
-        ReadBool(s, "IsOriginalScale", IsOriginalScale, false);
-        TreeState = s.value(QStringLiteral("TreeState")).toByteArray();
-        s.endGroup();
-
-        s.beginGroup(QStringLiteral("Language"));
-        ReadInt(s, "Language", Language, kEnglish, [](int v) { return v == kEnglish || v == kChinese; });
-        s.endGroup();
-
-        s.beginGroup(QStringLiteral("User"));
-        ReadText(s, "User", User);
-        if (s.contains(QStringLiteral("Password"))) {
+        for (const AppSetting& row : Settings())
+            ReadSetting(s, row);
+        // A password in the file is a legacy of earlier versions: used only
+        // when the store holds none, and never written again.
+        if (s.contains(QLatin1String(kPasswordKey))) {
             haveLegacy = true;
-            legacy = TextOf(s.value(QStringLiteral("Password")));
+            legacy = TextOf(s.value(QLatin1String(kPasswordKey)));
         }
-        s.endGroup();
-
-        ReadPathGroup(s, "UpgradeFilePath", UpgradeFilePath);
-        ReadPathGroup(s, "UploadMp3Path", UploadMp3Path);
-        ReadPathGroup(s, "UploadHttpsFilePath", UploadHttpsFilePath);
-        ReadPathGroup(s, "CustomerVoiceFilePath", CustomerVoiceFilePath);
-        ReadPathGroup(s, "CustomerDomeXmlFilePath", CustomerDomeXmlFilePath);
-        ReadPathGroup(s, "CustomerLanguageFilePath", CustomerLanguageFilePath);
-
-        s.beginGroup(QStringLiteral("UpgradeThreadMax"));
-        ReadInt(s, "UpgradeThreadMax", UpgradeThreadMax, 0, NotNegative);
-        s.endGroup();
-        s.beginGroup(QStringLiteral("Skin"));
-        ReadInt(s, "SkinType", SkinType, 0, [](int v) { return v >= 0 && v <= 3; });
-        s.endGroup();
 
         Builtins = AppBuiltins::Read(s);
     }
@@ -276,46 +297,8 @@ void AppConfig::writeConfig()
     QSettings s(ConfigFile, QSettings::IniFormat);
     OpenSettings(s);
 
-    s.beginGroup(QStringLiteral("VideoConfig"));
-    s.setValue(QStringLiteral("VideoConfig0"), QVariant::fromValue(VideoConfig0));
-    s.endGroup();
-
-    s.beginGroup(QStringLiteral("BaseConfig"));
-    s.setValue(QStringLiteral("TabIndex"), TabIndex);
-    s.setValue(QStringLiteral("TabIndex1"), TabIndex1);
-    s.setValue(QStringLiteral("TabIndex2"), TabIndex2);
-    s.setValue(QStringLiteral("IsMax"), IsMax);
-    s.setValue(QStringLiteral("IsFull"), IsFull);
-    s.setValue(QStringLiteral("VideoType"), VideoType);
-    s.setValue(QStringLiteral("BufferWidth"), BufferWidth);
-    s.setValue(QStringLiteral("BufferHeight"), BufferHeight);
-    s.setValue(QStringLiteral("IsHWDecode"), IsHWDecode);
-    s.setValue(QStringLiteral("IsOpenAudio"), IsOpenAudio);
-    s.setValue(QStringLiteral("IsOriginalScale"), IsOriginalScale);
-    s.setValue(QStringLiteral("TreeState"), TreeState);
-    s.endGroup();
-
-    s.beginGroup(QStringLiteral("Language"));
-    s.setValue(QStringLiteral("Language"), Language);
-    s.endGroup();
-
-    s.beginGroup(QStringLiteral("User"));
-    s.setValue(QStringLiteral("User"), User);
-    s.endGroup();
-
-    WritePathGroup(s, "UpgradeFilePath", UpgradeFilePath);
-    WritePathGroup(s, "UploadMp3Path", UploadMp3Path);
-    WritePathGroup(s, "UploadHttpsFilePath", UploadHttpsFilePath);
-    WritePathGroup(s, "CustomerVoiceFilePath", CustomerVoiceFilePath);
-    WritePathGroup(s, "CustomerDomeXmlFilePath", CustomerDomeXmlFilePath);
-    WritePathGroup(s, "CustomerLanguageFilePath", CustomerLanguageFilePath);
-
-    s.beginGroup(QStringLiteral("UpgradeThreadMax"));
-    s.setValue(QStringLiteral("UpgradeThreadMax"), UpgradeThreadMax);
-    s.endGroup();
-    s.beginGroup(QStringLiteral("Skin"));
-    s.setValue(QStringLiteral("SkinType"), SkinType);
-    s.endGroup();
+    for (const AppSetting& row : Settings())
+        WriteSetting(s, row);
 
     // The password goes to the store. A legacy key in the file is removed
     // only when the store has confirmed holding the password: written, then
@@ -386,3 +369,10 @@ void AppConfig::ResetCredentialStoreWarning()
     g_storeMissing = false;
     g_storeError.clear();
 }
+
+namespace {
+
+// The members' start values are the table's defaults.
+const bool g_defaultsApplied = (AppConfig::ResetToDefaults(), true);
+
+}  // namespace

@@ -3,12 +3,20 @@
 // password is kept in the system credential store (service "Vantrel", key
 // "User/Password"), never in the file.
 //
+// Every stored setting is one row of one table (AppConfig::Settings(),
+// in appconfig.cpp): its group and key in the file, the member it fills,
+// its default and the values it takes. Reading, writing and
+// ResetToDefaults walk that table, so a new setting is one row there plus
+// its member here.
+//
 // Reading: a missing file or key leaves the member as it is (the default at
 // start); a value that is no number or bool, or lies outside its range
 // (Language not 25 or 31, SkinType not 0 to 3, negative counts), reads as
-// the table's default. Writing sets every key of the table and keeps every
-// other key of the file. A file Qt cannot parse is copied to
-// "config.ini.bad" beside it before it is first written.
+// the row's default. The tree state and the video record read as stored,
+// and as their default when the key is missing or not of their type.
+// Writing sets every key of the table and keeps every other key of the
+// file. A file Qt cannot parse is copied to "config.ini.bad" beside it
+// before it is first written.
 //
 // Members are plain statics: read and written on the GUI thread; the few
 // that worker threads read (UpgradeThreadMax, SpecialMac) are set before
@@ -20,8 +28,29 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <climits>
+#include <variant>
 
 class CredentialStore;
+
+// One stored setting: where it lives in the settings file, the member it
+// fills (its type decides how the value is read and written), its default
+// and, for numbers, the values it takes.
+struct AppSetting
+{
+    using Member = std::variant<int*, bool*, QString*, QByteArray*, VideoConfig*>;
+
+    const char* group;
+    const char* key;
+    Member member;
+    QVariant fallback;   // the default; for the video record, VideoConfig()
+    int min = 0;         // numbers: the range taken, inclusive
+    int max = INT_MAX;
+    QVector<int> only;   // numbers: when not empty, the only values taken
+};
 
 class AppConfig
 {
@@ -79,8 +108,14 @@ public:
     static void writeConfig();
 
     // Every member back to the table's default (ConfigFile and the store
-    // stay). For tests and a fresh start.
+    // stay). For tests and a fresh start; the members start with these
+    // values too.
     static void ResetToDefaults();
+
+    // The table of stored settings, in the order they are written.
+    static const QVector<AppSetting>& Settings();
+    // Whether a number is one the row takes (its range, its list).
+    static bool Accepts(const AppSetting& row, int value);
 
     // The store used for the password; null restores the system store. Not
     // owned.

@@ -1,9 +1,12 @@
 #include "applog.h"
 
+#include "sdk/zvknet.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 #include <QUrlQuery>
 
 #include <cstdarg>
@@ -116,4 +119,76 @@ void AppLog::writeLog(const char* file, const char* function, int line, _ENUM_WX
         return;
     out.write(bytes);
     out.close();
+}
+
+namespace {
+
+QMutex& SocketErrorMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QSet<QByteArray>& SocketErrorKeys()
+{
+    static QSet<QByteArray> keys;
+    return keys;
+}
+
+void OnSocketError(const _ZVK_SOCKET_ERROR_S* report)
+{
+    if (report)
+        AppLog::LogSocketError(report->error, report->message, report->call, report->peerIp,
+                               report->peerPort);
+}
+
+}  // namespace
+
+void AppLog::RouteSocketErrors()
+{
+    ZVKNET_SetSocketErrorCallback(&OnSocketError);
+}
+
+bool AppLog::LogSocketError(int error, const char* message, const char* call, const char* peerIp,
+                            unsigned peerPort)
+{
+    const bool hasPeer = peerIp && peerIp[0] != '\0';
+    const QByteArray key = (hasPeer ? QByteArray(peerIp) : QByteArray("call ") + (call ? call : ""))
+                         + '|' + QByteArray::number(error);
+    bool full = false;
+    {
+        QMutexLocker lock(&SocketErrorMutex());
+        QSet<QByteArray>& keys = SocketErrorKeys();
+        if (keys.contains(key))
+            return false;
+        if (keys.size() >= kMaxSocketErrorKeys) {
+            // One line says that the log stops taking new ones.
+            if (keys.contains(QByteArrayLiteral("(full)")))
+                return false;
+            full = true;
+            keys.insert(QByteArrayLiteral("(full)"));
+        } else {
+            keys.insert(key);
+        }
+    }
+    if (full) {
+        VANTREL_LOG(WX_DEBUG_ERROR, "Network errors: %d cameras and causes logged, further ones are not",
+                    kMaxSocketErrorKeys);
+        return false;
+    }
+    const char* text = message ? message : "";
+    const char* what = call ? call : "?";
+    if (hasPeer)
+        VANTREL_LOG(WX_DEBUG_ERROR, "Network error with %s:%u: %s failed: %s (%d); not logged again for this camera and cause",
+                    peerIp, peerPort, what, text, error);
+    else
+        VANTREL_LOG(WX_DEBUG_ERROR, "Network error: %s failed: %s (%d); not logged again for this cause", what,
+                    text, error);
+    return true;
+}
+
+void AppLog::ResetSocketErrors()
+{
+    QMutexLocker lock(&SocketErrorMutex());
+    SocketErrorKeys().clear();
 }

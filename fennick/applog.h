@@ -49,6 +49,22 @@ public:
     // AppPaths::InitFolders. Empty: file lines are lost.
     static void SetDataFolder(const QString& dataFolder);
     static QString LogFilePath();
+
+    // Failed socket calls of the device library go to the log file instead
+    // of standard output: one line for each camera (its address) and cause
+    // (the error number) the first time it happens, not one per try; a
+    // failure without a camera (a datagram socket) is keyed by its call.
+    // The start-up installs it before the first discovery.
+    static void RouteSocketErrors();
+    // One failed call, as the device library reports it: true when it was
+    // written, false when its camera and cause are in the log already.
+    static bool LogSocketError(int error, const char* message, const char* call, const char* peerIp,
+                               unsigned peerPort);
+    // Forgets which camera and cause were logged (tests).
+    static void ResetSocketErrors();
+    // Most distinct camera-and-cause pairs logged; later new ones are
+    // dropped, after one line that says so.
+    static constexpr int kMaxSocketErrorKeys = 4096;
 };
 
 // Logs with the caller's file, function and line.

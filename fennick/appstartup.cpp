@@ -2,6 +2,7 @@
 
 #include "appbuiltins.h"
 #include "appconfig.h"
+#include "applog.h"
 #include "apppaths.h"
 #include "staffmode.h"
 #include "videoconfig.h"
@@ -27,6 +28,8 @@ CoreStartResult RunCoreStartup(const CoreStartOptions& options)
     // The data folder (and its log folder) exist before the controller
     // starts; its Init caches the same folders again.
     result.dataFolder = AppPaths::InitFolders(documents);
+    // Socket failures go to the log from now on, once per camera and cause.
+    AppLog::RouteSocketErrors();
     result.sdkResult = HandBuiltinsToSdk(AppConfig::Builtins, result.dataFolder, AppConfig::SpecialMac);
 
     if (options.initController)

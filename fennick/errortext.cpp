@@ -31,6 +31,22 @@ const CodeText kTexts[] = {
     {0x81F9A, QT_TRANSLATE_NOOP("FennickApp", "Idle status")},
     {0x81FC8, QT_TRANSLATE_NOOP("FennickApp", "File error")},
     {0x81FC9, QT_TRANSLATE_NOOP("FennickApp", "Out of capacity")},
+    // Login accepted, but the camera calls its password weak.
+    {0x81F9B, QT_TRANSLATE_NOOP("FennickApp", "Weak password")},
+    // The device library's own codes (sdk/zvknet.h). ZVK_ERR_TRANSPORT's
+    // value is also the core's "camera not logged in" (kNotLoggedIn).
+    {0xFFFFFFFFu, QT_TRANSLATE_NOOP("FennickApp", "Device not connected")},
+    {0xFFFFFFFEu, QT_TRANSLATE_NOOP("FennickApp", "Device response timed out")},
+    {0x80008F01u, QT_TRANSLATE_NOOP("FennickApp", "Operation failed")},
+    {0x80008F04u, QT_TRANSLATE_NOOP("FennickApp", "Device unreachable or not answering")},
+    {0x80008F05u, QT_TRANSLATE_NOOP("FennickApp", "Failed to send the upgrade file")},
+    {0x80008F06u, QT_TRANSLATE_NOOP("FennickApp", "No valid search reply")},
+    {0x80008F08u, QT_TRANSLATE_NOOP("FennickApp", "No local address to search from")},
+    {0x80008F0Eu, QT_TRANSLATE_NOOP("FennickApp", "Internal error")},
+    {0x80008F10u, QT_TRANSLATE_NOOP("FennickApp", "Cannot open the upgrade file")},
+    {0x80008F12u, QT_TRANSLATE_NOOP("FennickApp", "The upgrade file is too short")},
+    {0x80008F14u, QT_TRANSLATE_NOOP("FennickApp", "Not an upgrade file")},
+    {0x80008F6Au, QT_TRANSLATE_NOOP("FennickApp", "Operation not supported")},
 };
 
 const char* const kUnknown = QT_TRANSLATE_NOOP("FennickApp", "Unknown error:0x%1");

@@ -4,10 +4,12 @@
 
 #include <QString>
 
-// The translated text of a camera result code (the first argument is not
-// used). Codes without a text of their own, 0, the weak-password answer and
-// every library code give "Unknown error:0x%1" with the code as eight
-// lower-case hexadecimal digits.
+// The translated text of a result code (the first argument is not used):
+// the camera's own answers, every code the device library returns
+// (ZVK_RESULT_CODES of sdk/zvknet.h but ZVK_OK) and the codes of the
+// application core (kNotLoggedIn shares ZVK_ERR_TRANSPORT's value) each have
+// a text. Any other code, and 0, gives "Unknown error:0x%1" with the code as
+// eight lower-case hexadecimal digits.
 QString GetZvkErrorInfo(int unused, quint32 code);
 
 // The source (untranslated) text of a code; null for codes without one.

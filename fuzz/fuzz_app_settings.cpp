@@ -10,24 +10,30 @@
 //  - a file Qt cannot parse is kept as "config.ini.bad" with the input's
 //    bytes.
 #include "fennick/appconfig.h"
+#include "fuzz_cheap_inputs.h"
 #include "fennick/credentialstore.h"
 #include "fennick/videoconfig.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-void Check(bool condition)
+void CheckAt(bool condition, int line)
 {
-    if (!condition)
+    if (!condition) {
+        std::fprintf(stderr, "fuzz_app_settings.cpp:%d: check failed\n", line);
         std::abort();
+    }
 }
+#define Check(condition) CheckAt((condition), __LINE__)
 
 void CheckRanges()
 {
@@ -65,7 +71,26 @@ struct Snapshot
     }
 };
 
+// Qt keeps the contents of a settings file it has read and reads it again
+// only when the file's size or modification time changed. Every write here
+// gets a modification time of its own, so one file name serves every input
+// and each read parses what the file holds now.
+void Stamp(const QString& path)
+{
+    static qint64 stamp = 1000000000000;  // 2001, ms
+    stamp += 1000;
+    QFile f(path);
+    Check(f.open(QIODevice::ReadWrite));
+    Check(f.setFileTime(QDateTime::fromMSecsSinceEpoch(stamp), QFileDevice::FileModificationTime));
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    FuzzCheapInputs(argc, argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -75,10 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                  ? QStringLiteral("/dev/shm/fuzz_app_settings-XXXXXX")
                                  : QDir::tempPath() + QStringLiteral("/fuzz_app_settings-XXXXXX"));
     static MemoryCredentialStore store;
-    static int serial = 0;
+    static const QString file = dir.path() + QStringLiteral("/config.ini");
+    static const QString bad = file + QStringLiteral(".bad");
     static bool ready = [] {
         RegisterVideoConfig();
         AppConfig::SetCredentialStore(&store);
+        AppConfig::ConfigFile = file;
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         return true;
     }();
@@ -86,17 +113,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 64 * 1024)
         return 0;
 
-    // Qt keeps files it has read by name: a fresh name for every input.
-    AppConfig::ConfigFile = dir.path() + QStringLiteral("/config%1.ini").arg(++serial);
-    const QByteArray input(reinterpret_cast<const char*>(data), static_cast<int>(size));
+    const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<int>(size));
     {
-        QFile f(AppConfig::ConfigFile);
-        Check(f.open(QIODevice::WriteOnly));
+        QFile f(file);
+        Check(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(input);
     }
+    Stamp(file);
+    QFile::remove(bad);
     bool parses;
     {
-        QSettings probe(AppConfig::ConfigFile, QSettings::IniFormat);
+        QSettings probe(file, QSettings::IniFormat);
         probe.setIniCodec("UTF-8");
         parses = probe.status() != QSettings::FormatError;
     }
@@ -107,14 +134,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Snapshot first = Snapshot::Take();
 
     AppConfig::writeConfig();
-    const QString bad = AppConfig::ConfigFile + QStringLiteral(".bad");
     if (!parses) {
         QFile kept(bad);
         Check(kept.open(QIODevice::ReadOnly));
         Check(kept.readAll() == input);
     }
+    // The reads below see the settings as Qt keeps them after the write
+    // (the file's time is Qt's own now).
     {
-        QSettings written(AppConfig::ConfigFile, QSettings::IniFormat);
+        QSettings written(file, QSettings::IniFormat);
         Check(!written.contains(QStringLiteral("User/Password")));
     }
 
@@ -122,8 +150,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     AppConfig::readConfig();
     CheckRanges();
     Check(Snapshot::Take() == first);
-
-    QFile::remove(AppConfig::ConfigFile);
-    QFile::remove(bad);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Skin sheets from outside (an imported or hand-edited custom.css): the
 // validity test, reading the eight role colours, a role replaced as the skin
 // window does it, and the sheet applied to a small widget tree offscreen.
+#include "fuzz_cheap_inputs.h"
 #include "ui/quiconfig.h"
 
 #include <QApplication>
@@ -56,8 +57,9 @@ void setUp()
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    FuzzCheapInputs(argc, argv);
     // What Qt and fontconfig allocate and keep (or drop) while starting up
     // is theirs, not an input's: leak checks ignore it.
     __lsan_disable();

@@ -10,8 +10,13 @@
 // Pictures are decoded as soon as read (real time: no pacing).
 // Checks: the run ends by itself, every image has a positive size, no
 // sanitizer report.
+#include "fuzz_cheap_inputs.h"
 #include "video/audiosink.h"
 #include "video/ffmpegthread.h"
+
+extern "C" {
+#include <libavutil/cpu.h>
+}
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,11 +59,24 @@ void SetUp()
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     qInstallMessageHandler(DropMessages);
+    // One decoding thread: the decoder's "auto" thread count would give
+    // every input a context per core to allocate, clear and join, and the
+    // fuzzer runs one input at a time anyway.
+    av_cpu_force_count(1);
     SetAudioSinkFactory([]() { return std::make_unique<NullSink>(); });
-    g_dir = new QTemporaryDir;
+    // Recordings on a memory file system where there is one.
+    g_dir = QDir(QStringLiteral("/dev/shm")).exists()
+                ? new QTemporaryDir(QStringLiteral("/dev/shm/fuzz_video_decode-XXXXXX"))
+                : new QTemporaryDir;
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    FuzzCheapInputs(argc, argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

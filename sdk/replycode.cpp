@@ -12,23 +12,9 @@ const char* ResultName(int32_t code)
         ZVK_RESULT code;
         const char* name;
     } kNames[] = {
-        {ZVK_OK, "ZVK_OK"},
-        {ZVK_ERR_TRANSPORT, "ZVK_ERR_TRANSPORT"},
-        {ZVK_ERR_TRANSPORT_TIMEOUT, "ZVK_ERR_TRANSPORT_TIMEOUT"},
-        {ZVK_ERR_GENERAL, "ZVK_ERR_GENERAL"},
-        {ZVK_ERR_NO_CONNECTION, "ZVK_ERR_NO_CONNECTION"},
-        {ZVK_ERR_UPLOAD_SEND, "ZVK_ERR_UPLOAD_SEND"},
-        {ZVK_ERR_SEARCH_RECV, "ZVK_ERR_SEARCH_RECV"},
-        {ZVK_ERR_SEARCH_ADDRESS, "ZVK_ERR_SEARCH_ADDRESS"},
-        {ZVK_ERR_EXCEPTION, "ZVK_ERR_EXCEPTION"},
-        {ZVK_ERR_FILE_OPEN, "ZVK_ERR_FILE_OPEN"},
-        {ZVK_ERR_FILE_SHORT, "ZVK_ERR_FILE_SHORT"},
-        {ZVK_ERR_FILE_MAGIC, "ZVK_ERR_FILE_MAGIC"},
-        {ZVK_ERR_NOT_PROVIDED, "ZVK_ERR_NOT_PROVIDED"},
-        {ZVK_DEV_RELOGIN, "ZVK_DEV_RELOGIN"},
-        {ZVK_DEV_NOT_SUPPORTED, "ZVK_DEV_NOT_SUPPORTED"},
-        {ZVK_DEV_RELOGIN_LATER, "ZVK_DEV_RELOGIN_LATER"},
-        {ZVK_DEV_WEAK_PASSWORD, "ZVK_DEV_WEAK_PASSWORD"},
+#define VANTREL_RESULT_NAME(code) {code, #code},
+        ZVK_RESULT_CODES(VANTREL_RESULT_NAME)
+#undef VANTREL_RESULT_NAME
     };
     for (const auto& entry : kNames)
         if (entry.code == code)

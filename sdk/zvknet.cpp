@@ -18,6 +18,9 @@
 #include "uploadobj.h"
 #include "xmlescape.h"
 
+#include "hsocket.h"
+
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -92,6 +95,28 @@ ZVK_RESULT ZVKNET_SetEventCallback(ZVKNET_EVENT_CALLBACK callback)
     return Guarded(ZVK_ERR_GENERAL, [&]() -> ZVK_RESULT {
         return theNetApp.SetEventCallback(callback);
     });
+}
+
+namespace {
+
+std::atomic<ZVKNET_SOCKET_ERROR_CALLBACK> g_socketErrorCallback{nullptr};
+
+void ForwardSocketError(const TARVIK::SocketErrorReport& r)
+{
+    const ZVKNET_SOCKET_ERROR_CALLBACK callback = g_socketErrorCallback.load();
+    if (!callback)
+        return;
+    const _ZVK_SOCKET_ERROR_S report{r.error, r.message, r.call, r.peerIp, r.peerPort};
+    callback(&report);
+}
+
+}  // namespace
+
+ZVK_RESULT ZVKNET_SetSocketErrorCallback(ZVKNET_SOCKET_ERROR_CALLBACK callback)
+{
+    g_socketErrorCallback.store(callback);
+    TARVIK::SetSocketErrorSink(callback ? &ForwardSocketError : nullptr);
+    return ZVK_OK;
 }
 
 ZVK_RESULT ZVKNET_SearchAllDevice(unsigned long durationMs, void* context, const char* localIp)

@@ -78,6 +78,16 @@ typedef int32_t ZVK_RESULT;
 #define ZVK_DEV_RELOGIN_LATER     ((ZVK_RESULT)0x81F06)  // log in again if failures persist
 #define ZVK_DEV_WEAK_PASSWORD     ((ZVK_RESULT)0x81F9B)  // login valid, password weak
 
+// Every named result above, for tables that must cover them all (names,
+// user texts): X(constant) once per constant, in the order above.
+#define ZVK_RESULT_CODES(X)                                                         \
+    X(ZVK_OK) X(ZVK_ERR_TRANSPORT) X(ZVK_ERR_TRANSPORT_TIMEOUT) X(ZVK_ERR_GENERAL) \
+    X(ZVK_ERR_NO_CONNECTION) X(ZVK_ERR_UPLOAD_SEND) X(ZVK_ERR_SEARCH_RECV)         \
+    X(ZVK_ERR_SEARCH_ADDRESS) X(ZVK_ERR_EXCEPTION) X(ZVK_ERR_FILE_OPEN)            \
+    X(ZVK_ERR_FILE_SHORT) X(ZVK_ERR_FILE_MAGIC) X(ZVK_ERR_NOT_PROVIDED)            \
+    X(ZVK_DEV_RELOGIN) X(ZVK_DEV_NOT_SUPPORTED) X(ZVK_DEV_RELOGIN_LATER)           \
+    X(ZVK_DEV_WEAK_PASSWORD)
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -279,6 +289,20 @@ typedef struct _ZVK_EVENT_DEVICE_INFO_EX
     char Reserved2[123];
 } _ZVK_EVENT_DEVICE_INFO_EX;
 
+// A failed socket call of the SDK's network layer, for the program's log:
+// the call ("connect", "send", ...), the error number and its text, and the
+// camera's address and port when the socket had one (else the empty text and
+// 0). The texts are valid only while the callback runs.
+typedef struct _ZVK_SOCKET_ERROR_S
+{
+    int32_t error;
+    const char* message;
+    const char* call;
+    const char* peerIp;
+    uint16_t peerPort;
+} _ZVK_SOCKET_ERROR_S;
+typedef void (*ZVKNET_SOCKET_ERROR_CALLBACK)(const struct _ZVK_SOCKET_ERROR_S* report);
+
 // ---------------------------------------------------------------------------
 // Functions
 
@@ -288,6 +312,12 @@ extern "C" {
 
 // Stores the event callback; a null callback is ignored (the old one stays).
 ZVK_RESULT ZVKNET_SetEventCallback(ZVKNET_EVENT_CALLBACK callback);
+
+// Where failed socket calls are reported: the callback gets every failed
+// try, on the thread that made it, and decides what to keep (a program logs
+// each camera and cause once). A null callback restores the default, one
+// line on standard output per failure ("socket error!! errorno=...").
+ZVK_RESULT ZVKNET_SetSocketErrorCallback(ZVKNET_SOCKET_ERROR_CALLBACK callback);
 
 // Starts discovery for durationMs (at least 500) on the local IPv4 address
 // localIp, or on every local IPv4 address when it is "0.0.0.0": a request
@@ -435,9 +465,14 @@ ZVK_RESULT ZVKNET_GetUpgradeLogin(char* user, uint32_t userSize, char* password,
 // protocol constants, not secrets.
 ZVK_RESULT ZVKNET_SetPacketKeys(const char* tagKey, const char* bodyKeyKey);
 
+// The built-in key of password fields, the one every camera was built with.
+// The one definition of it: the SDK starts with it and the application's
+// setting defaults to it.
+#define ZVK_DEFAULT_FIELD_KEY "kqtle"
+
 // Replaces the key under which the password fields of configuration records
 // (accounts, DDNS, FTP, SMTP, Wi-Fi) are coded for the camera. A null
-// argument restores the built-in key; an empty text or one longer than 256
+// argument restores the built-in key (ZVK_DEFAULT_FIELD_KEY); an empty text or one longer than 256
 // bytes is refused with ZVK_ERR_GENERAL and nothing changes. Like the packet
 // keys it is a protocol constant the cameras were built with.
 ZVK_RESULT ZVKNET_SetFieldKey(const char* key);

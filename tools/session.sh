@@ -8,16 +8,26 @@
 # type=plaintext; with the same schema, the program's own write of a new
 # password replaces this entry instead of adding a second one beside it).
 #
-#   tools/session.sh [--password TEXT] -- CMD [ARGS...]
+#   tools/session.sh [--password TEXT | --password-file FILE] -- CMD [ARGS...]
 #
 # --password: the login to seed (default: the simulated cameras' admin123;
-# empty: seed nothing). The exit status is CMD's.
+# empty: seed nothing); it shows in the process list while this script
+# runs, so for anything but a test login use --password-file (a file, or
+# "-" for standard input). The exit status is CMD's.
+#
+# The login reaches the keyring in a file only the session's user can read
+# (inside the session's private folder), read once by secret-tool and
+# removed before CMD starts: it is never in an environment variable, so it
+# does not show in /proc/<pid>/environ of the D-Bus daemon, the keyring
+# daemon or CMD.
 set -euo pipefail
 
 PASSWORD=admin123
+PASSWORD_FILE=
 while [ $# -gt 0 ]; do
   case $1 in
-    --password) PASSWORD=${2?--password needs a value}; shift 2 ;;
+    --password) PASSWORD=${2?--password needs a value}; PASSWORD_FILE=; shift 2 ;;
+    --password-file) PASSWORD_FILE=${2?--password-file needs a file}; shift 2 ;;
     --) shift; break ;;
     *) echo "session: unknown option $1" >&2; exit 2 ;;
   esac
@@ -35,10 +45,23 @@ trap cleanup EXIT
 mkdir -p "$work/home/Documents" "$work/run"
 chmod 700 "$work/run"
 
+# The login, for the keyring only: mode 600 in the session's private runtime
+# folder (mode 700).
+login=$work/run/login
+(
+  umask 077
+  if [ -n "$PASSWORD_FILE" ]; then
+    if [ "$PASSWORD_FILE" = - ]; then cat; else cat -- "$PASSWORD_FILE"; fi
+  else
+    printf "%s" "$PASSWORD"
+  fi >"$login"
+)
+PASSWORD=
+
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run
 export XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache
 unset DBUS_SESSION_BUS_ADDRESS
-export VANTREL_SESSION_PASSWORD=$PASSWORD VANTREL_SESSION_ROOT=$work
+export VANTREL_SESSION_ROOT=$work
 
 # The inner half runs on the new bus: keyring first, then the login, then CMD.
 rc=0
@@ -56,12 +79,13 @@ dbus-run-session -- bash -c '
     sleep 0.1
   done
   [ $ready = 1 ] || echo "session: the Secret Service did not start (see the program'"'"'s warning)" >&2
-  if [ -n "$VANTREL_SESSION_PASSWORD" ] && [ $ready = 1 ]; then
-    printf "%s" "$VANTREL_SESSION_PASSWORD" | secret-tool store --label="Vantrel User/Password" \
-      xdg:schema org.qt.keychain user User/Password server Vantrel type plaintext \
+  login=$VANTREL_SESSION_ROOT/run/login
+  if [ -s "$login" ] && [ $ready = 1 ]; then
+    secret-tool store --label="Vantrel User/Password" \
+      xdg:schema org.qt.keychain user User/Password server Vantrel type plaintext <"$login" \
       || echo "session: could not seed the login" >&2
   fi
-  unset VANTREL_SESSION_PASSWORD
+  rm -f "$login"
   rc=0
   "$@" || rc=$?
   kill "$keyring" 2>/dev/null || true

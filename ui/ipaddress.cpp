@@ -11,7 +11,7 @@
 
 namespace {
 
-// One field: 0 to 255 without leading zeros (ENGINEERING 4.9).
+// One field: 0 to 255 without leading zeros (docs/DECISIONS.md 9).
 const char* const kFieldPattern = "(25[0-5]|2[0-4][0-9]|1[0-9]{2}|[1-9]?[0-9])";
 // The whole address: four such fields joined by dots.
 const char* const kAddressPattern =

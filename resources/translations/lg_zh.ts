@@ -980,6 +980,58 @@
         <translation>容量不足</translation>
     </message>
     <message>
+        <source>Weak password</source>
+        <translation>密码强度弱</translation>
+    </message>
+    <message>
+        <source>Device not connected</source>
+        <translation>设备未连接</translation>
+    </message>
+    <message>
+        <source>Device response timed out</source>
+        <translation>设备响应超时</translation>
+    </message>
+    <message>
+        <source>Operation failed</source>
+        <translation>操作失败</translation>
+    </message>
+    <message>
+        <source>Device unreachable or not answering</source>
+        <translation>设备无法连接或无应答</translation>
+    </message>
+    <message>
+        <source>Failed to send the upgrade file</source>
+        <translation>升级文件发送失败</translation>
+    </message>
+    <message>
+        <source>No valid search reply</source>
+        <translation>未收到有效的搜索应答</translation>
+    </message>
+    <message>
+        <source>No local address to search from</source>
+        <translation>没有可用于搜索的本机地址</translation>
+    </message>
+    <message>
+        <source>Internal error</source>
+        <translation>内部错误</translation>
+    </message>
+    <message>
+        <source>Cannot open the upgrade file</source>
+        <translation>无法打开升级文件</translation>
+    </message>
+    <message>
+        <source>The upgrade file is too short</source>
+        <translation>升级文件过短</translation>
+    </message>
+    <message>
+        <source>Not an upgrade file</source>
+        <translation>不是升级文件</translation>
+    </message>
+    <message>
+        <source>Operation not supported</source>
+        <translation>不支持该操作</translation>
+    </message>
+    <message>
         <source>Unknown error:0x%1</source>
         <translation>未知错误:0x%1</translation>
     </message>

@@ -1,11 +1,11 @@
 #include "paramsettings.h"
 
+#include "sdk/zvknet.h"
+
 #include <cstring>
 #include <mutex>
 
 namespace NETSDK {
-
-const char ParamSettings::kDefaultFieldKey[] = "kqtle";
 
 namespace {
 
@@ -17,7 +17,7 @@ std::mutex& KeyMutex()
 
 std::string& KeyValue()
 {
-    static std::string key = ParamSettings::kDefaultFieldKey;
+    static std::string key = ZVK_DEFAULT_FIELD_KEY;
     return key;
 }
 
@@ -44,7 +44,7 @@ bool ParamSettings::SetFieldKey(const char* key)
 void ParamSettings::ResetFieldKey()
 {
     std::lock_guard<std::mutex> lock(KeyMutex());
-    KeyValue() = kDefaultFieldKey;
+    KeyValue() = ZVK_DEFAULT_FIELD_KEY;
 }
 
 }  // namespace NETSDK

@@ -4,7 +4,8 @@
 // configuration records (accounts, DDNS, FTP, SMTP, Wi-Fi) as the hexadecimal
 // text of their RC4 encipherment under one short key shared by all cameras.
 // The key is obfuscation, not protection. The program may override the
-// built-in value at start-up; every codec reads it through FieldKey().
+// built-in value (ZVK_DEFAULT_FIELD_KEY of sdk/zvknet.h) at start-up; every
+// codec reads it through FieldKey().
 //
 // Every accessor may be called from any thread.
 #pragma once
@@ -19,8 +20,6 @@ class ParamSettings
 public:
     ParamSettings() = delete;
 
-    // The built-in key of password fields.
-    static const char kDefaultFieldKey[];
     // Longest key accepted (RC4's key schedule reads at most 256 bytes).
     static constexpr std::size_t kMaxFieldKeyLength = 256;
 

@@ -14,6 +14,10 @@ using TARVIK::CHtRC4;
 
 namespace {
 
+// The cameras' key of password fields (the base library takes a key from
+// its caller and knows none itself).
+const char* const kFieldKey = "kqtle";
+
 std::string rc4Hex(const std::string& key, const std::string& plain)
 {
     std::vector<char> out(plain.size());
@@ -162,9 +166,9 @@ TEST(CHRc4Test, RC4HexRoundTrip)
     EXPECT_EQ(CHRc4::RC4Decode("BBF316E8D940AF0AD3", "Key"), "Plaintext");
     EXPECT_EQ(CHRc4::RC4Decode("bbf316e8d940af0ad3", "Key"), "Plaintext");
     for (const char* text : {"a", "admin", "\xE5\xAF\x86\xE7\xA0\x81 password"}) {
-        const std::string hex = CHRc4::RC4Encode(text, "kqtle");
+        const std::string hex = CHRc4::RC4Encode(text, kFieldKey);
         EXPECT_EQ(hex.size(), 2 * std::strlen(text));
-        EXPECT_EQ(CHRc4::RC4Decode(hex.c_str(), "kqtle"), text);
+        EXPECT_EQ(CHRc4::RC4Decode(hex.c_str(), kFieldKey), text);
     }
     // Reading stops at the first pair that is not hexadecimal, or a lone digit.
     EXPECT_EQ(CHRc4::RC4Decode("BBF316zz40AF", "Key"), "Pla");
@@ -179,7 +183,7 @@ TEST(CHRc4Test, RC4HexRoundTrip)
 
 TEST(EncryptRC4, MatchesCHtRC4ForTheSameKey)
 {
-    const char* keys[] = {Encrypt::kDefaultFieldKey, "Key", "Secret", "a"};
+    const char* keys[] = {kFieldKey, "Key", "Secret", "a"};
     const char* texts[] = {"admin123", "Plaintext", "Attack at dawn", "x"};
     for (const char* key : keys) {
         for (const char* text : texts) {
@@ -195,7 +199,7 @@ TEST(EncryptRC4, MatchesCHtRC4ForTheSameKey)
         }
     }
     char out[32] = {};
-    ASSERT_EQ(Encrypt::RC4Encode("admin123", out), 16); // the default key
+    ASSERT_EQ(Encrypt::RC4Encode("admin123", out, kFieldKey), 16); // the cameras' key
     EXPECT_STREQ(out, "382fb0e2cebd9614");
 }
 
@@ -203,27 +207,28 @@ TEST(EncryptRC4, DecodeTakesRawBytesUpToTheFirstZero)
 {
     char secret[16] = {};
     CHtRC4 cipher;
-    ASSERT_TRUE(cipher.rc4("admin123", 9, secret, Encrypt::kDefaultFieldKey)); // with its zero
+    ASSERT_TRUE(cipher.rc4("admin123", 9, secret, kFieldKey)); // with its zero
     char out[16];
     std::memset(out, 0x5A, sizeof out);
-    EXPECT_EQ(Encrypt::RC4Decode(secret, 9, out), 8);
+    EXPECT_EQ(Encrypt::RC4Decode(secret, 9, out, kFieldKey), 8);
     EXPECT_EQ(std::string(out, 8), "admin123");
     EXPECT_EQ(out[8], 0x5A);
 
-    EXPECT_EQ(Encrypt::RC4Decode(secret, 0, out), 0);
-    EXPECT_EQ(Encrypt::RC4Decode(nullptr, 9, out), -1);
+    EXPECT_EQ(Encrypt::RC4Decode(secret, 0, out, kFieldKey), 0);
+    EXPECT_EQ(Encrypt::RC4Decode(nullptr, 9, out, kFieldKey), -1);
     EXPECT_EQ(Encrypt::RC4Decode(secret, 9, out, ""), -1);
     EXPECT_EQ(Encrypt::RC4Encode("x", out, ""), -1);
-    EXPECT_EQ(Encrypt::RC4Encode(nullptr, out), -1);
+    EXPECT_EQ(Encrypt::RC4Encode("x", out, nullptr), -1);
+    EXPECT_EQ(Encrypt::RC4Encode(nullptr, out, kFieldKey), -1);
 }
 
 TEST(EncryptRC4, InputIsCutAt256Bytes)
 {
     const std::string text(300, 'p');
     std::vector<char> out(700, 0x5A);
-    EXPECT_EQ(Encrypt::RC4Encode(text.c_str(), out.data()), 512);
+    EXPECT_EQ(Encrypt::RC4Encode(text.c_str(), out.data(), kFieldKey), 512);
     EXPECT_EQ(out[512], 0x5A);
-    std::string expected = rc4Hex(Encrypt::kDefaultFieldKey, text.substr(0, 256));
+    std::string expected = rc4Hex(kFieldKey, text.substr(0, 256));
     for (char& c : expected)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_EQ(std::string(out.data(), 512), expected);

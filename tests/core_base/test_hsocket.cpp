@@ -308,6 +308,69 @@ TEST(HSocketErrorTest, ReportLineAndStickyOnlyForStreamSockets)
     }
 }
 
+// A program's sink takes the reports instead of standard output: the call,
+// the error with its text, and the peer of a stream socket (the one being
+// connected to, also when the connection fails); datagram sockets have none.
+struct SinkRecord
+{
+    int error;
+    std::string message, call, peerIp;
+    unsigned short peerPort;
+};
+std::vector<SinkRecord> g_sinkRecords;
+
+void RecordingSink(const TARVIK::SocketErrorReport& r)
+{
+    g_sinkRecords.push_back({r.error, r.message, r.call, r.peerIp, r.peerPort});
+}
+
+TEST(HSocketErrorTest, AnInstalledSinkTakesTheReportsWithTheirPeer)
+{
+    const unsigned short port = closedLoopbackPort();
+    g_sinkRecords.clear();
+    TARVIK::SetSocketErrorSink(&RecordingSink);
+    {
+        StdoutCapture out;
+        hSocket stream(1, 1);
+        ASSERT_TRUE(stream.open());
+        EXPECT_FALSE(stream.connect("127.0.0.1", port));
+        hSocket timed(1, 1);
+        ASSERT_TRUE(timed.open());
+        EXPECT_FALSE(timed.connect("127.0.0.1", port, 5000));
+        hSocket datagram(1, 2);
+        ASSERT_TRUE(datagram.open());
+        errno = ENETUNREACH;
+        datagram.handError("sendto");
+        EXPECT_EQ(out.text(), "") << "nothing on standard output";
+    }
+    TARVIK::SetSocketErrorSink(nullptr);
+
+    ASSERT_GE(g_sinkRecords.size(), 2u);
+    const SinkRecord& first = g_sinkRecords.front();
+    EXPECT_EQ(first.error, ECONNREFUSED);
+    EXPECT_EQ(first.message, std::strerror(ECONNREFUSED));
+    EXPECT_EQ(first.call, "connect");
+    EXPECT_EQ(first.peerIp, "127.0.0.1");
+    EXPECT_EQ(first.peerPort, port);
+    const SinkRecord& last = g_sinkRecords.back();
+    EXPECT_EQ(last.error, ENETUNREACH);
+    EXPECT_EQ(last.call, "sendto");
+    EXPECT_EQ(last.peerIp, "");
+    EXPECT_EQ(last.peerPort, 0);
+    // The timed connection's failure names its peer too (the refusal comes
+    // from the wait or from the send after it, whichever reports it).
+    for (std::size_t i = 1; i + 1 < g_sinkRecords.size(); ++i)
+        EXPECT_EQ(g_sinkRecords[i].peerIp, "127.0.0.1") << g_sinkRecords[i].call;
+
+    // Without the sink, standard output again.
+    StdoutCapture out;
+    hSocket s(1, 1);
+    ASSERT_TRUE(s.open());
+    errno = ECONNREFUSED;
+    s.handError("connect");
+    EXPECT_NE(out.text().find("socket error!! errorno="), std::string::npos);
+}
+
 TEST(HSocketErrorTest, RefusedConnectIsStickyAndBlocksDescriptorUntilOpen)
 {
     const unsigned short port = closedLoopbackPort();

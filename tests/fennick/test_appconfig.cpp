@@ -12,7 +12,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
+#include <type_traits>
+#include <variant>
 
 namespace {
 
@@ -206,6 +209,110 @@ TEST_F(ConfigTest, RoundTrip)
     EXPECT_TRUE(AppConfig::IsMax);
     EXPECT_EQ(AppConfig::User, QStringLiteral("operator"));
     EXPECT_EQ(AppConfig::Password, QStringLiteral("s3cret:pw"));
+}
+
+// The one table: every row starts at its default, goes through a write
+// and a read unchanged with a value of its own, keeps its member when its
+// key is missing (numbers, flags, texts) and reads a refused number as its
+// default.
+QString RowName(const AppSetting& row)
+{
+    return QString::fromLatin1(row.group) + QLatin1Char('/') + QLatin1String(row.key);
+}
+
+QVariant MemberValue(const AppSetting& row)
+{
+    return std::visit([](auto* member) { return QVariant::fromValue(*member); }, row.member);
+}
+
+// A value of the member's type that differs from the row's default and
+// that the row takes.
+void SetOtherValue(const AppSetting& row)
+{
+    std::visit(
+        [&row](auto* member) {
+            using T = std::decay_t<decltype(*member)>;
+            if constexpr (std::is_same_v<T, int>) {
+                *member = row.only.isEmpty() ? row.fallback.toInt() + 1
+                                             : (row.only.first() == row.fallback.toInt() ? row.only.last()
+                                                                                         : row.only.first());
+            } else if constexpr (std::is_same_v<T, bool>) {
+                *member = !row.fallback.toBool();
+            } else if constexpr (std::is_same_v<T, QString>) {
+                *member = QString::fromUtf8("\xE5\x80\xBC ") + QLatin1String(row.key);
+            } else if constexpr (std::is_same_v<T, QByteArray>) {
+                *member = QByteArray("\x00\x7F\xFF", 3) + row.key;
+            } else {
+                member->checkTime = 4321;
+                member->transport = QStringLiteral("udp");
+            }
+        },
+        row.member);
+}
+
+TEST_F(ConfigTest, EveryRowOfTheTable)
+{
+    const QVector<AppSetting>& table = AppConfig::Settings();
+    ASSERT_EQ(table.size(), 23);
+    for (const AppSetting& row : table) {
+        SCOPED_TRACE(RowName(row).toStdString());
+        AppConfig::ResetToDefaults();
+        if (std::holds_alternative<VideoConfig*>(row.member))
+            EXPECT_EQ(*std::get<VideoConfig*>(row.member), VideoConfig());
+        else
+            EXPECT_EQ(MemberValue(row), row.fallback);
+
+        // A value of its own survives a write and a read.
+        static int serial = 0;
+        AppConfig::ConfigFile = m_dir.path() + QStringLiteral("/row%1.ini").arg(++serial);
+        SetOtherValue(row);
+        const QVariant written = MemberValue(row);
+        AppConfig::writeConfig();
+        {
+            QSettings file(AppConfig::ConfigFile, QSettings::IniFormat);
+            EXPECT_TRUE(file.contains(RowName(row)));
+        }
+        AppConfig::ResetToDefaults();
+        AppConfig::readConfig();
+        if (std::holds_alternative<VideoConfig*>(row.member)) {
+            EXPECT_EQ(std::get<VideoConfig*>(row.member)->checkTime, 4321);
+        } else {
+            EXPECT_EQ(MemberValue(row), written);
+        }
+
+        // Without its key: numbers, flags and texts keep the member, the
+        // tree state and the video record read as their default.
+        AppConfig::ConfigFile = m_dir.path() + QStringLiteral("/row%1.ini").arg(++serial);
+        WriteFile("[Other]\nKey=1\n");
+        SetOtherValue(row);
+        AppConfig::readConfig();
+        const bool keeps = std::holds_alternative<int*>(row.member) || std::holds_alternative<bool*>(row.member)
+            || std::holds_alternative<QString*>(row.member);
+        if (keeps)
+            EXPECT_EQ(MemberValue(row), written);
+        else if (std::holds_alternative<QByteArray*>(row.member))
+            EXPECT_EQ(MemberValue(row), row.fallback);
+        else
+            EXPECT_EQ(*std::get<VideoConfig*>(row.member), VideoConfig());
+
+        // Numbers the row does not take read as its default.
+        if (auto* member = std::get_if<int*>(&row.member)) {
+            for (const int refused : {row.min - 1, row.max == INT_MAX ? row.min - 2 : row.max + 1}) {
+                AppConfig::ConfigFile = m_dir.path() + QStringLiteral("/row%1.ini").arg(++serial);
+                WriteFile(QStringLiteral("[%1]\n%2=%3\n")
+                              .arg(QLatin1String(row.group), QLatin1String(row.key))
+                              .arg(refused)
+                              .toUtf8());
+                SetOtherValue(row);
+                AppConfig::readConfig();
+                EXPECT_EQ(**member, row.fallback.toInt()) << refused;
+            }
+            if (!row.only.isEmpty()) {
+                for (int v = row.min; v <= row.max; ++v)
+                    EXPECT_EQ(AppConfig::Accepts(row, v), row.only.contains(v)) << v;
+            }
+        }
+    }
 }
 
 TEST(VideoConfigStream, ByteForm)

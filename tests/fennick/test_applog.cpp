@@ -184,3 +184,59 @@ TEST(LogLine, AddressesLoseTheirSecrets)
 }
 
 }  // namespace
+
+namespace {
+
+// Socket failures from the device library: one line per camera and cause,
+// however many tries fail the same way.
+TEST_F(LogTest, SocketErrorsOncePerCameraAndCause)
+{
+    AppLog::ResetSocketErrors();
+    struct Report
+    {
+        int error;
+        const char* call;
+        const char* peer;
+        unsigned port;
+        bool written;
+    };
+    const Report reports[] = {
+        {113, "connect", "198.19.0.5", 80, true},
+        {113, "connect", "198.19.0.5", 80, false},   // the next try
+        {113, "send", "198.19.0.5", 80, false},      // same camera, same cause
+        {111, "connect", "198.19.0.5", 80, true},    // another cause
+        {113, "connect", "198.19.0.6", 80, true},    // another camera
+        {101, "sendto", "", 0, true},                // no camera: keyed by the call
+        {101, "sendto", "", 0, false},
+        {101, "recvfrom", "", 0, true},
+    };
+    for (const Report& r : reports)
+        EXPECT_EQ(AppLog::LogSocketError(r.error, "No route to host", r.call, r.peer, r.port), r.written)
+            << r.call << " " << r.peer << " " << r.error;
+    const QList<QByteArray> lines = LinesOf(m_file);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[0].endsWith(
+        "Network error with 198.19.0.5:80: connect failed: No route to host (113); not logged again for this "
+        "camera and cause"))
+        << lines[0].constData();
+    EXPECT_TRUE(lines[3].endsWith("Network error: sendto failed: No route to host (101); not logged again for this cause"))
+        << lines[3].constData();
+    AppLog::ResetSocketErrors();
+    EXPECT_TRUE(AppLog::LogSocketError(113, "No route to host", "connect", "198.19.0.5", 80));
+    AppLog::ResetSocketErrors();
+}
+
+TEST_F(LogTest, SocketErrorsStopAtTheLimitWithOneLine)
+{
+    AppLog::ResetSocketErrors();
+    for (int i = 0; i < AppLog::kMaxSocketErrorKeys; ++i)
+        ASSERT_TRUE(AppLog::LogSocketError(i, "x", "connect", "198.18.0.9", 80));
+    EXPECT_FALSE(AppLog::LogSocketError(-1, "x", "connect", "198.18.0.9", 80));
+    EXPECT_FALSE(AppLog::LogSocketError(-2, "x", "connect", "198.18.0.9", 80));
+    const QList<QByteArray> lines = LinesOf(m_file);
+    ASSERT_EQ(lines.size(), AppLog::kMaxSocketErrorKeys + 1);
+    EXPECT_TRUE(lines.last().contains("further ones are not")) << lines.last().constData();
+    AppLog::ResetSocketErrors();
+}
+
+}  // namespace

@@ -1,9 +1,14 @@
 // Texts of camera result codes, and their road through the translator.
+#include "fennick/deviceobject.h"
 #include "fennick/errortext.h"
+#include "sdk/zvknet.h"
 
 #include <QCoreApplication>
 #include <QTranslator>
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -31,15 +36,64 @@ const TextCase kTexts[] = {
     {0x81F9A, "Idle status"},
     {0x81FC8, "File error"},
     {0x81FC9, "Out of capacity"},
+    {0x81F9B, "Weak password"},
+    // The device library's codes and the core's.
+    {0xFFFFFFFF, "Device not connected"},
+    {0xFFFFFFFE, "Device response timed out"},
+    {0x80008F01, "Operation failed"},
+    {0x80008F04, "Device unreachable or not answering"},
+    {0x80008F05, "Failed to send the upgrade file"},
+    {0x80008F06, "No valid search reply"},
+    {0x80008F08, "No local address to search from"},
+    {0x80008F0E, "Internal error"},
+    {0x80008F10, "Cannot open the upgrade file"},
+    {0x80008F12, "The upgrade file is too short"},
+    {0x80008F14, "Not an upgrade file"},
+    {0x80008F6A, "Operation not supported"},
     // Everything else: the fallback with eight lower-case digits.
     {0x81F07, "Unknown error:0x00081f07"},
     {0, "Unknown error:0x00000000"},
-    {0x81F9B, "Unknown error:0x00081f9b"},
-    {0x80008F04, "Unknown error:0x80008f04"},
-    {0x80008F6A, "Unknown error:0x80008f6a"},
-    {0xFFFFFFFF, "Unknown error:0xffffffff"},
+    {0x80008F02, "Unknown error:0x80008f02"},
+    {0xFFFFFFFD, "Unknown error:0xfffffffd"},
     {0x81F00, "Unknown error:0x00081f00"},
 };
+
+// Every code the device library names and every code of the application
+// core: the library's list itself (sdk/zvknet.h), so a new code without a
+// text fails here.
+struct NamedCode
+{
+    ZVK_RESULT code;
+    const char* name;
+};
+#define VANTREL_TEST_CODE(code) {code, #code},
+const NamedCode kLibraryCodes[] = {ZVK_RESULT_CODES(VANTREL_TEST_CODE)};
+#undef VANTREL_TEST_CODE
+const NamedCode kCoreCodes[] = {{kNotLoggedIn, "kNotLoggedIn"}};
+
+std::vector<NamedCode> ErrorCodes()
+{
+    std::vector<NamedCode> codes;
+    for (const NamedCode& c : kLibraryCodes)
+        if (c.code != ZVK_OK)  // not an error: the callers show their own success text
+            codes.push_back(c);
+    codes.insert(codes.end(), std::begin(kCoreCodes), std::end(kCoreCodes));
+    return codes;
+}
+
+TEST(ErrorText, EveryCodeOfTheLibraryAndTheCoreHasAText)
+{
+    ASSERT_EQ(std::size(kLibraryCodes), 17u);
+    for (const NamedCode& c : ErrorCodes()) {
+        EXPECT_NE(ZvkErrorSourceText(quint32(c.code)), nullptr) << c.name;
+        EXPECT_FALSE(GetZvkErrorInfo(0, quint32(c.code)).startsWith(QStringLiteral("Unknown error")))
+            << c.name;
+        // The library names each of them too.
+        if (c.code != kNotLoggedIn) {
+            EXPECT_STREQ(ZVKNET_GetResultName(c.code), c.name);
+        }
+    }
+}
 
 TEST(ErrorText, EnglishTable)
 {
@@ -103,14 +157,23 @@ TEST(ErrorText, ChineseFromTheProgramsTranslation)
         {0x81F96, "Insufficient Permissions", "权限不足"},
         {0x81FC9, "Out of capacity", "容量不足"},
         {0x81F07, "Unknown error:0x00081f07", "未知错误:0x00081f07"},
-        {0x81F9B, "Unknown error:0x00081f9b", "未知错误:0x00081f9b"},
-        {0x80008F04, "Unknown error:0x80008f04", "未知错误:0x80008f04"},
+        {0x81F9B, "Weak password", "密码强度弱"},
+        {0x80008F04, "Device unreachable or not answering", "设备无法连接或无应答"},
+        {0xFFFFFFFF, "Device not connected", "设备未连接"},
+        {0x80008F02, "Unknown error:0x80008f02", "未知错误:0x80008f02"},
     };
     QTranslator translator;
     ASSERT_TRUE(translator.load(QStringLiteral(VANTREL_LG_ZH_QM))) << VANTREL_LG_ZH_QM;
     ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
     for (const ChineseCase& c : cases)
         EXPECT_EQ(GetZvkErrorInfo(0, c.code), QString::fromUtf8(c.chinese)) << std::hex << c.code;
+    // Every code of the library and the core has its own Chinese text.
+    for (const NamedCode& c : ErrorCodes()) {
+        const QString text = GetZvkErrorInfo(0, quint32(c.code));
+        EXPECT_NE(text, QString::fromLatin1(ZvkErrorSourceText(quint32(c.code)))) << c.name;
+        EXPECT_FALSE(text.isEmpty()) << c.name;
+        EXPECT_FALSE(text.contains(QStringLiteral("0x"))) << c.name;
+    }
     // Every listed code has its own Chinese text, none left in English.
     for (const TextCase& c : kTexts) {
         if (ZvkErrorSourceText(c.code)) {

@@ -80,13 +80,13 @@ std::string printable(const std::string& s)
 // The seeds of the discovery fuzz target, next to this source.
 std::vector<std::vector<std::uint8_t>> corpus()
 {
-    // The source's name as the compiler saw it: absolute, or (with ccache's
-    // base_dir) relative to the build directory the compiler ran in, the
-    // parent of this program's folder.
-    QString file = QString::fromUtf8(__FILE__);
-    if (QFileInfo(file).isRelative())
-        file = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).filePath(file);
-    const QFileInfo self(file);
+    // __FILE__ is relative to the build folder (the program's folder's
+    // parent) when the compiler was given a relative path, as ccache's
+    // base_dir does.
+    const QString file = QString::fromUtf8(__FILE__);
+    const QFileInfo self(QFileInfo(file).isAbsolute()
+                             ? file
+                             : QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).filePath(file));
     const QDir dir(self.absolutePath() + QStringLiteral("/../../fuzz/corpus/fuzz_sdk_discovery"));
     std::vector<std::vector<std::uint8_t>> out;
     for (const QString& name : dir.entryList(QDir::Files)) {

@@ -6,6 +6,8 @@
 #include "sdk/searchobj.h"
 #include "sdk/zvknet.h"
 
+#include "hsocket.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -15,10 +17,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 using namespace NETSDK;
@@ -406,4 +411,51 @@ TEST_F(InterfaceTest, ExceptionsInsideTheSdkEndAsFailureCodes)
     // With the list back, the socket set opens (empty here) as before.
     SdkSettings::SetAddressSource([] { return std::vector<LocalAddress>{}; });
     EXPECT_EQ(ZVKNET_OpenUdpSocket(), ZVK_OK);
+}
+
+namespace {
+
+std::vector<std::string> g_socketReports;
+
+void RecordSocketError(const _ZVK_SOCKET_ERROR_S* r)
+{
+    g_socketReports.push_back(std::string(r->call) + " " + std::to_string(r->error) + " " + r->peerIp + ":"
+                              + std::to_string(r->peerPort) + " " + r->message);
+}
+
+}  // namespace
+
+// Failed socket calls reach the program's callback with their peer; a null
+// callback gives them back to standard output.
+TEST(SocketErrorCallback, ForwardsEveryReportWithItsPeer)
+{
+    // A port on loopback where nothing listens.
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(probe, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    const unsigned short port = ntohs(addr.sin_port);
+    ::close(probe);
+
+    g_socketReports.clear();
+    ASSERT_EQ(ZVKNET_SetSocketErrorCallback(&RecordSocketError), ZVK_OK);
+    for (int i = 0; i < 2; ++i) {
+        TARVIK::hSocket s(1, 1);
+        ASSERT_TRUE(s.open());
+        EXPECT_FALSE(s.connect("127.0.0.1", port));
+    }
+    ASSERT_EQ(ZVKNET_SetSocketErrorCallback(nullptr), ZVK_OK);
+    const std::string expected = "connect " + std::to_string(ECONNREFUSED) + " 127.0.0.1:" + std::to_string(port)
+                                 + " " + std::strerror(ECONNREFUSED);
+    // Every try reaches the callback: keeping one per camera is the program's choice.
+    EXPECT_EQ(g_socketReports, (std::vector<std::string>{expected, expected}));
+
+    TARVIK::hSocket after(1, 1);
+    ASSERT_TRUE(after.open());
+    EXPECT_FALSE(after.connect("127.0.0.1", port));
+    EXPECT_EQ(g_socketReports.size(), 2u) << "the callback was removed";
 }

@@ -97,3 +97,23 @@ TEST(ResultName, OneNamePerCode)
         }
     }
 }
+
+// The list of every named result is the one the names come from: each
+// entry is named after itself, and no two share a value.
+TEST(ResultCodes, TheListNamesEveryCodeOnce)
+{
+    struct Named
+    {
+        ZVK_RESULT code;
+        const char* name;
+    };
+#define VANTREL_TEST_CODE(code) {code, #code},
+    const Named list[] = {ZVK_RESULT_CODES(VANTREL_TEST_CODE)};
+#undef VANTREL_TEST_CODE
+    std::set<ZVK_RESULT> values;
+    for (const Named& n : list) {
+        EXPECT_STREQ(ZVKNET_GetResultName(n.code), n.name);
+        EXPECT_TRUE(values.insert(n.code).second) << n.name;
+    }
+    EXPECT_EQ(values.size(), 17u);
+}

@@ -52,7 +52,7 @@ TEST(SearchStatus, TextOfEveryStepAndState)
         {4, 2, "", unchanged},
         {5, 0, "", "Configuration success"},
         {5, 0x81F03, "", "Authentication failure"},
-        {5, int(0x80008F04u), "", "Unknown error:0x80008f04"},
+        {5, int(0x80008F04u), "", "Device unreachable or not answering"},
         {7, 0, "", "Login failed!"},
         {7, 1, "", "Login successful!"},
         {7, 2, "", "The password is not secure, please change the password in time!"},

@@ -206,7 +206,7 @@ TEST(MainWindowRouting, FailedCamerasAreListedInOnePopup)
     const auto cell = [rows](int r, int c) { return rows->index(r, c).data().toString(); };
     EXPECT_EQ(cell(0, 0), QStringLiteral("1"));
     EXPECT_EQ(cell(0, 1), QStringLiteral("10.0.0.2"));
-    EXPECT_EQ(cell(0, 2), QStringLiteral("Unknown error:0x80008f01"));
+    EXPECT_EQ(cell(0, 2), QStringLiteral("Operation failed"));
     EXPECT_EQ(cell(1, 0), QStringLiteral("2"));
     EXPECT_EQ(cell(1, 1), QStringLiteral("10.0.0.3"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("URL path error"));

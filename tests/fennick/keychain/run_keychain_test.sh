@@ -8,12 +8,16 @@
 #             unlocked collection (and no display for a prompt);
 #   silent    its own D-Bus session with a Secret Service that never
 #             answers (silent_secret_service, beside the program);
-#   nobus     no session bus at all.
+#   nobus     no session bus at all;
+#   session   tools/session.sh with a login handed over in a file: the
+#             program's store reads it, and no process has it in its
+#             environment.
 # Usage: run_keychain_test.sh PROGRAM [gtest arguments...]
 set -euo pipefail
 
 program=$1
 shift
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)
 
 for tool in dbus-run-session gnome-keyring-daemon secret-tool; do
   if ! command -v "$tool" >/dev/null; then
@@ -37,6 +41,14 @@ run_case() {
   )
   echo "== credential store: $name"
   case $name in
+    session)
+      # A login of its own, so that finding it anywhere means it leaked.
+      local login=$root/login
+      (umask 077; printf "vantrel-session-%s-%s-%s" "$RANDOM" "$RANDOM" "$$" >"$login")
+      env -u DISPLAY -u WAYLAND_DISPLAY VANTREL_KEYCHAIN_ENV=session VANTREL_KEYCHAIN_LOGIN_FILE="$login" \
+        bash "$repo/tools/session.sh" --password-file "$login" -- \
+        "$program" --gtest_filter='Session.*' "$@"
+      ;;
     nobus)
       env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY -u WAYLAND_DISPLAY "${envs[@]}" \
         "$program" --gtest_filter='NoBus.*' "$@"
@@ -81,7 +93,7 @@ run_case() {
 }
 
 status=0
-for name in unlocked locked silent nobus; do
+for name in unlocked locked silent nobus session; do
   run_case "$name" "$@" || status=1
 done
 exit $status

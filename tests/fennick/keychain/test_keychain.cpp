@@ -254,3 +254,44 @@ TEST_F(Silent, StoreThatDoesNotAnswer)
 }
 
 }  // namespace
+
+namespace {
+
+// Under tools/session.sh (run_keychain_test.sh's "session" case): the login
+// the session seeded is what the program's store reads, the file it came
+// in is gone, and no process shows it in its environment
+// (/proc/<pid>/environ of the D-Bus daemon, the keyring daemon, this test).
+TEST(Session, SeededLoginIsInTheStoreAndInNoEnvironment)
+{
+    const QString root = qEnvironmentVariable("VANTREL_SESSION_ROOT");
+    if (qEnvironmentVariable("VANTREL_KEYCHAIN_ENV") != QLatin1String("session") || root.isEmpty()
+        || !QDir::homePath().startsWith(root))
+        GTEST_SKIP() << "runs only inside run_keychain_test.sh (session case)";
+    QFile loginFile(qEnvironmentVariable("VANTREL_KEYCHAIN_LOGIN_FILE"));
+    ASSERT_TRUE(loginFile.open(QIODevice::ReadOnly)) << "the runner's copy of the login";
+    const QByteArray login = loginFile.readAll();
+    ASSERT_GE(login.size(), 16);
+
+    const CredentialResult read = KeychainCredentialStore(kService).Read(kKey);
+    ASSERT_EQ(read.status, CredentialResult::Ok) << read.error.toStdString();
+    EXPECT_EQ(read.value.toUtf8(), login);
+    EXPECT_FALSE(QFile::exists(root + QStringLiteral("/run/login"))) << "removed once seeded";
+
+    int environments = 0;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : entries) {
+        bool number = false;
+        pid.toInt(&number);
+        if (!number)
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (!environ.open(QIODevice::ReadOnly))
+            continue;  // gone meanwhile
+        ++environments;
+        EXPECT_FALSE(environ.readAll().contains(login)) << "in the environment of process " << pid.toStdString();
+    }
+    // At least the D-Bus daemon, the keyring daemon and this program.
+    EXPECT_GE(environments, 3);
+}
+
+}  // namespace
