@@ -146,6 +146,11 @@ bool FFmpegThread::isAuthError(int error)
     return error == AVERROR_HTTP_UNAUTHORIZED || error == AVERROR_HTTP_FORBIDDEN;
 }
 
+PictureMailbox* FFmpegThread::mailbox() const
+{
+    return &d->mailbox;
+}
+
 int FFmpegThread::getLastError() const
 {
     return d->lastError;
@@ -844,6 +849,9 @@ void FFmpegThread::releaseInput()
     sws_freeContext(d->swsCtx);
     d->swsCtx = nullptr;
     d->swsWidth = d->swsHeight = 0;
+    for (QImage& image : d->pool) {
+        image = QImage();
+    }
     d->swsFormat = -1;
     swr_free(&d->swrCtx);
     av_packet_free(&d->packet);

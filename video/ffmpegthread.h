@@ -59,6 +59,7 @@ struct AVStream;
 struct SwrContext;
 struct SwsContext;
 class AudioSink;
+class PictureMailbox;
 class FFmpegSync;
 class QTimer;
 
@@ -123,6 +124,13 @@ public:
     // function restores opening by URL. Set before play().
     using InputReader = std::function<int(uint8_t* buffer, int size)>;
     void setInputReader(InputReader reader);
+
+    // ---- Pictures for a window
+    // The window that shows this thread's pictures attaches itself here and
+    // says the size it paints at; while one is attached, pictures are
+    // converted to that size and wait in the mailbox (receiveImage is still
+    // emitted). Without one, pictures keep their own size.
+    PictureMailbox* mailbox() const;
 
     // ---- Lifetime
     // stop(), then waits at most timeoutMs for run() to return; true when it
@@ -303,6 +311,8 @@ private:
     void decodeVideo1(AVPacket* packet);
     void decodeVideo2(AVPacket* packet, int result);
     void decodeImage();
+    QImage pooledImage(const QSize& size, int* slot);
+    void deliverPicture(const QImage& image, const QSize& source);
     void notifyWidgetResize();
     void countDecodeFailure();
     void pace(const AVPacket* packet, int streamIndex);

@@ -120,7 +120,7 @@ void FFmpegThread::initMp3()
         const AVPacket& pic = stream->attached_pic;
         if (pic.data && pic.size > 0) {
             const QImage image = QImage::fromData(pic.data, pic.size);
-            emit receiveImage(image);
+            deliverPicture(image, image.size());
         }
         break;
     }

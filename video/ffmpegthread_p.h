@@ -7,6 +7,7 @@
 #include "video/audiosink.h"
 #include "video/ffcompat.h"
 #include "video/ffmpegthread.h"
+#include "video/picturemailbox.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -111,6 +112,11 @@ struct FFmpegThread::Private {
     int swsHeight = 0;
     int swsFormat = -1;
     bool rotateRead = false;
+    // Pictures for the window: its mailbox, and the images converted into
+    // (reused once nobody else holds them).
+    PictureMailbox mailbox;
+    QImage pool[3];
+    int poolNext = 0;
 
     // ---- Audio
     const AVCodec* audioDecoder = nullptr;

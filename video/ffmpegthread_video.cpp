@@ -447,8 +447,35 @@ void FFmpegThread::decodeVideo2(AVPacket* packet, int result)
     }
 }
 
-// Converts the current picture into a new image of the picture's own size
-// and format (the scaler follows every change) and emits it.
+// An image of this size from the pool whose pixels nobody else holds any
+// more (the window dropped it and none waits in the mailbox), moved out of
+// its slot so that writing to it copies nothing; else a new one for the
+// slot of the oldest. The caller puts it back (*slot). Reusing the pixels
+// spares a fresh allocation (and its page faults) per picture.
+QImage FFmpegThread::pooledImage(const QSize& size, int* slot)
+{
+    const int count = int(std::size(d->pool));
+    for (int i = 0; i < count; ++i) {
+        QImage& candidate = d->pool[i];
+        if (candidate.size() == size && candidate.isDetached()) {
+            // The other owner's reads happened before its release of the
+            // pixels: order them before the writes that follow.
+            std::atomic_thread_fence(std::memory_order_acquire);
+            *slot = i;
+            return std::move(candidate);
+        }
+    }
+    *slot = d->poolNext;
+    d->poolNext = (d->poolNext + 1) % count;
+    d->pool[*slot] = QImage();
+    return QImage(size, QImage::Format_RGB32);
+}
+
+// Converts the current picture and hands it on. The window's mailbox says
+// the size it paints at: the picture is converted straight to that size
+// into a reused image. A snapshot asked for by snap(), or a thread without a
+// window, gets the picture at its own size in a new image. The scaler
+// follows every change of size or format.
 void FFmpegThread::decodeImage()
 {
     AVFrame* frame = d->swFrame;
@@ -459,16 +486,6 @@ void FFmpegThread::decodeImage()
     }
     const int width = frame->width;
     const int height = frame->height;
-    const int imageFlag = d->imageFlag;
-    const int scaler = imageFlag == ImageFlag_Bilinear  ? SWS_BILINEAR
-                       : imageFlag == ImageFlag_Bicubic ? SWS_BICUBIC
-                                                        : SWS_FAST_BILINEAR;
-    d->swsCtx = sws_getCachedContext(d->swsCtx, width, height, AVPixelFormat(frame->format), width, height,
-                                     AV_PIX_FMT_BGRA, scaler, nullptr, nullptr, nullptr);
-    if (!d->swsCtx) {
-        d->isSnap = false;
-        return;
-    }
     if (width != d->swsWidth || height != d->swsHeight) {
         const bool first = d->swsWidth == 0;
         d->swsWidth = width;
@@ -485,18 +502,6 @@ void FFmpegThread::decodeImage()
     }
     d->swsFormat = frame->format;
 
-    QImage image(width, height, QImage::Format_RGB32);
-    if (image.isNull()) {
-        d->isSnap = false;
-        return;
-    }
-    uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
-    int dstLines[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    if (sws_scale(d->swsCtx, frame->data, frame->linesize, 0, height, dst, dstLines) <= 0) {
-        d->isSnap = false;
-        return;
-    }
-
     if (!d->rotateRead && d->rotate <= 0 && d->formatCtx && d->videoIndex >= 0) {
         d->rotateRead = true;
         const AVDictionaryEntry* e =
@@ -506,16 +511,91 @@ void FFmpegThread::decodeImage()
         }
     }
     const int rotate = d->rotate;
+    const bool quarter = rotate == 90 || rotate == 270;
+
+    const bool snapshot = d->isSnap;
+    const bool toWindow = d->mailbox.attached() && !snapshot;
+    PictureMailbox::Target target;
+    if (toWindow) {
+        target = d->mailbox.target();
+        d->mailbox.keepFrame(frame, rotate);
+    }
+    // The size the picture is shown at (after its rotation), and the size
+    // it is converted at (before it).
+    const QSize natural = quarter ? QSize(height, width) : QSize(width, height);
+
+    // A window that shows frames with OpenGL gets a reference to the frame
+    // itself: the renderer converts and scales it while drawing. Formats
+    // and rotations it cannot draw are converted here as for any window.
+    if (toWindow && target.wantFrame && rotate == 0 && PictureMailbox::FrameDrawable(frame->format)) {
+        PictureMailbox::Picture picture;
+        picture.source = natural;
+        picture.frame = av_frame_clone(frame);
+        if (picture.frame) {
+            d->mailbox.post(std::move(picture));
+            return;
+        }
+    }
+
+    const QSize shown = toWindow ? PictureMailbox::PictureSize(natural, target) : natural;
+    const QSize converted = quarter ? shown.transposed() : shown;
+
+    const int imageFlag = d->imageFlag;
+    const int scaler = imageFlag == ImageFlag_Bilinear  ? SWS_BILINEAR
+                       : imageFlag == ImageFlag_Bicubic ? SWS_BICUBIC
+                                                        : SWS_FAST_BILINEAR;
+    d->swsCtx = sws_getCachedContext(d->swsCtx, width, height, AVPixelFormat(frame->format), converted.width(),
+                                     converted.height(), AV_PIX_FMT_BGRA, scaler, nullptr, nullptr, nullptr);
+    if (!d->swsCtx) {
+        d->isSnap = false;
+        return;
+    }
+
+    int slot = -1;
+    QImage image = toWindow ? pooledImage(converted, &slot) : QImage(converted, QImage::Format_RGB32);
+    if (image.isNull()) {
+        d->isSnap = false;
+        return;
+    }
+    // bits() of an image held only here copies nothing (and gives it a new
+    // cache key, so nothing shows stale pixels).
+    uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
+    int dstLines[4] = {int(image.bytesPerLine()), 0, 0, 0};
+    const bool ok = sws_scale(d->swsCtx, frame->data, frame->linesize, 0, height, dst, dstLines) > 0;
+    if (toWindow) {
+        image.setDevicePixelRatio(target.ratio);
+        d->pool[slot] = image;
+    }
+    if (!ok) {
+        d->isSnap = false;
+        return;
+    }
     if (rotate > 0) {
         QTransform transform;
         transform.rotate(rotate);
         image = image.transformed(transform, Qt::SmoothTransformation);
+        if (toWindow) {
+            image.setDevicePixelRatio(target.ratio);
+        }
     }
 
-    if (d->isSnap) {
+    if (snapshot) {
         emit snapImage(image);
     } else {
-        emit receiveImage(image);
+        deliverPicture(image, natural);
     }
     d->isSnap = false;
+}
+
+// A picture for the window (through its mailbox) and for whoever listens to
+// receiveImage.
+void FFmpegThread::deliverPicture(const QImage& image, const QSize& source)
+{
+    if (d->mailbox.attached()) {
+        PictureMailbox::Picture picture;
+        picture.image = image;
+        picture.source = source;
+        d->mailbox.post(std::move(picture));
+    }
+    emit receiveImage(image);
 }

@@ -212,7 +212,7 @@ public:
     bool getDrawImage() const { return drawImage; }
     void setDrawImage(bool on) { drawImage = on; }
     bool getFillImage() const { return fillImage; }
-    void setFillImage(bool on) { fillImage = on; }
+    void setFillImage(bool on);
     bool getFlowEnable() const { return flowEnable; }
     void setFlowEnable(bool on) { flowEnable = on; }
     QColor getFlowBgColor() const { return flowBgColor; }
@@ -270,8 +270,27 @@ public:
     // The text shown after a failed opening ("Authentication failed" or
     // "Connection failed", translated); empty while none applies.
     QString getStateText() const { return stateText; }
-    // The picture shown (null: none).
+    // The picture shown (null: none). A picture of the decode thread is made
+    // at the size it is painted at (device pixels); getPictureSize() is the
+    // size of the decoded picture it was made from.
     QImage getShownImage() const { return image; }
+    QSize getPictureSize() const { return pictureSize; }
+
+    // ---- How pictures are drawn
+    // RenderImage: the decode thread converts each picture to the painted
+    // size and the widget paints the image. RenderOpenGL: the decode thread
+    // hands over the decoded frame itself and an OpenGL renderer (YuvWidget,
+    // Nv12Widget) converts and scales it while drawing; formats or rotations
+    // it cannot draw come as images. RenderAuto (the default): OpenGL where
+    // a hardware OpenGL context can be made, else images. Read at open().
+    enum RenderMode { RenderAuto = 0, RenderImage = 1, RenderOpenGL = 2 };
+    void setRenderMode(int mode) { renderMode = mode; }
+    int getRenderMode() const { return renderMode; }
+    // The current run shows frames with the OpenGL renderers.
+    bool getOpenGLPictures() const { return glPictures; }
+    // Whether this display gives a hardware OpenGL context (not a software
+    // rasteriser); asked once, on the GUI thread.
+    static bool HardwareOpenGL();
 
     // ---- Pass-through getters of the decode thread
     QString getUrl() const;
@@ -390,6 +409,9 @@ signals:
     void receivePlayFinsh();
     void receiveImage(QImage image);
     void receiveFrame(AVFrame* frame);
+    // Each picture of the decode thread the widget took (an image or, on
+    // the OpenGL path, a frame), on the GUI thread.
+    void pictureArrived();
     void fileLengthReceive(qlonglong length);
     void filePositionReceive(qlonglong position);
     void fileVolumeReceive(int volume, bool muted);
@@ -486,6 +508,8 @@ private slots:
     void playStart();
     void playError();
     void playFinsh();
+    // A picture waits in the thread's mailbox.
+    void takePicture();
     void updateImage(const QImage& image);
     void updateFrame(AVFrame* frame);
     void snapImage(const QImage& image);
@@ -515,6 +539,14 @@ private:
     void leaveFullScreen(const QString& url);
     void forOtherWindows(bool pauseThem);
     void placeRenderers();
+    // The OpenGL path: shows a frame (a reference the renderer takes), or
+    // empties and hides both renderers.
+    void showGlFrame(AVFrame* frame);
+    void hideRenderers();
+    // Where pictures are painted, in device pixels (the widget less its
+    // border), and the thread told so.
+    QSize paintBox() const;
+    void updatePictureTarget();
 
     void drawImg(QPainter& painter, const QImage& img) const;
     void drawBg(QPainter& painter) const;
@@ -577,6 +609,9 @@ private:
     QHash<QByteArray, std::function<void(FFmpegThread*)>> settings;
 
     QImage image;
+    QSize pictureSize;                // decoded size of the picture shown
+    int renderMode = RenderAuto;
+    bool glPictures = false;          // this run's pictures are frames for OpenGL
     QString stateText;
     bool isDrag = false;
     bool saveStatus = false;

@@ -5,11 +5,16 @@
 
 #include "ffmpegthread.h"
 #include "nv12widget.h"
+#include "picturemailbox.h"
 #include "rtspurlconfig.h"
 #include "yuvwidget.h"
 
 #include <QDir>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPainter>
 #include <QTimer>
 
@@ -70,6 +75,7 @@ void FFmpegWidget::replaceThread()
     // reaches this widget any more, and it is deleted once it has ended.
     FFmpegThread* old = thread;
     disconnect(old, nullptr, this, nullptr);
+    old->mailbox()->detach();
     old->deleteWhenFinished();
     makeThread();
     for (const QByteArray& key : settingOrder)
@@ -90,8 +96,10 @@ void FFmpegWidget::makeThread()
     connect(thread, &FFmpegThread::receivePlayFinsh, this, &FFmpegWidget::playFinsh);
     connect(thread, &FFmpegThread::restartPlay, this, &FFmpegWidget::restartPlay);
     connect(thread, &FFmpegThread::snapImage, this, &FFmpegWidget::snapImage);
-    connect(thread, &FFmpegThread::receiveImage, this, &FFmpegWidget::receiveImage);
-    connect(thread, &FFmpegThread::receiveImage, this, &FFmpegWidget::updateImage);
+    // Pictures wait in the thread's mailbox, converted to the size this
+    // widget paints at; the widget is told when one waits.
+    thread->mailbox()->attach(this, "takePicture");
+    updatePictureTarget();
     connect(thread, &FFmpegThread::fileLengthReceive, this, &FFmpegWidget::fileLengthReceive);
     connect(thread, &FFmpegThread::filePositionReceive, this, &FFmpegWidget::filePositionReceive);
     connect(thread, &FFmpegThread::fileVolumeReceive, this, &FFmpegWidget::fileVolumeReceive);
@@ -142,6 +150,8 @@ void FFmpegWidget::open()
     if (thread->isRunning())
         return;
     runOnlyAudio = false;
+    glPictures = renderMode == RenderOpenGL || (renderMode == RenderAuto && HardwareOpenGL());
+    updatePictureTarget();
     thread->play();
     thread->start();
     if (checkLive)
@@ -154,8 +164,12 @@ void FFmpegWidget::close()
     openTimer->stop();
     timerCheck->stop();
     stopThread();
+    thread->mailbox()->clear();
+    if (glPictures)
+        hideRenderers();
     stateText.clear();
     image = QImage();
+    pictureSize = QSize();
     update();
 }
 
@@ -201,8 +215,13 @@ void FFmpegWidget::next()
 void FFmpegWidget::snap(const QString& fileName)
 {
     if (thread->getCallback()) {
-        if (!image.isNull())
-            image.save(fileName, "jpg");
+        // The picture at the stream's own size, from the latest decoded
+        // frame; the shown picture when there is none (a still image).
+        QImage full = thread->mailbox()->fullPicture();
+        if (full.isNull())
+            full = image;
+        if (!full.isNull())
+            full.save(fileName, "jpg");
         return;
     }
     setProperty("fileName", fileName);
@@ -445,6 +464,8 @@ void FFmpegWidget::playFinsh()
         return;
     if (thread->getCallback() || !yuvWidget) {
         image = QImage();
+        if (glPictures)
+            hideRenderers();
     } else {
         image = QImage();
         update();
@@ -466,6 +487,107 @@ void FFmpegWidget::playFinsh()
         open();
         setChangeHardwareFlag(false);
     }
+}
+
+void FFmpegWidget::takePicture()
+{
+    PictureMailbox::Picture picture;
+    if (!thread->mailbox()->take(&picture))
+        return;
+    if (picture.frame) {
+        pictureSize = picture.source;
+        emit pictureArrived();
+        showGlFrame(picture.frame);
+        av_frame_free(&picture.frame);
+        return;
+    }
+    if (picture.image.isNull())
+        return;
+    pictureSize = picture.source;
+    emit pictureArrived();
+    emit receiveImage(picture.image);
+    // A picture the renderers cannot draw comes as an image: it is painted
+    // instead of them.
+    if (glPictures && yuvWidget && (yuvWidget->isVisible() || nv12Widget->isVisible()))
+        hideRenderers();
+    updateImage(picture.image);
+}
+
+void FFmpegWidget::showGlFrame(AVFrame* frame)
+{
+    if (!drawImage || property("isPause").toBool() || !isVisible() || !thread->getIsPlaying())
+        return;
+    ensureRenderers();
+    const bool nv12 = frame->format == AV_PIX_FMT_NV12;
+    GlFrameWidget* shown = nv12 ? static_cast<GlFrameWidget*>(nv12Widget) : yuvWidget;
+    GlFrameWidget* other = nv12 ? static_cast<GlFrameWidget*>(yuvWidget) : nv12Widget;
+    if (other->isVisible()) {
+        other->clear();
+        other->hide();
+    }
+    const bool ok = nv12 ? nv12Widget->showFrame(frame) : yuvWidget->showFrame(frame);
+    if (!ok)
+        return;
+    if (!shown->isVisible()) {
+        placeRenderers();
+        shown->show();
+    }
+    image = QImage();
+}
+
+void FFmpegWidget::hideRenderers()
+{
+    if (!yuvWidget)
+        return;
+    yuvWidget->clear();
+    yuvWidget->hide();
+    nv12Widget->clear();
+    nv12Widget->hide();
+}
+
+bool FFmpegWidget::HardwareOpenGL()
+{
+    static const bool hardware = [] {
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal") ||
+            platform == QLatin1String("vnc"))
+            return false;
+        QOpenGLContext context;
+        if (!context.create() || context.format().profile() == QSurfaceFormat::CoreProfile)
+            return false;
+        QOffscreenSurface surface;
+        surface.setFormat(context.format());
+        surface.create();
+        if (!surface.isValid() || !context.makeCurrent(&surface))
+            return false;
+        const auto* text = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+        const QString renderer = QString::fromLatin1(text ? text : "").toLower();
+        context.doneCurrent();
+        // Mesa's rasterisers draw on the processor: images are cheaper then.
+        return !renderer.isEmpty() && !renderer.contains(QLatin1String("llvmpipe")) &&
+               !renderer.contains(QLatin1String("softpipe")) && !renderer.contains(QLatin1String("swrast")) &&
+               !renderer.contains(QLatin1String("software"));
+    }();
+    return hardware;
+}
+
+QSize FFmpegWidget::paintBox() const
+{
+    const qreal ratio = paintWidget ? paintWidget->devicePixelRatioF() : devicePixelRatioF();
+    const int b = borderWidth;
+    return QSize(qRound(qMax(0, width() - b) * ratio), qRound(qMax(0, height() - b) * ratio));
+}
+
+void FFmpegWidget::updatePictureTarget()
+{
+    if (!thread)
+        return;
+    PictureMailbox::Target target;
+    target.box = paintBox();
+    target.keepAspect = !fillImage;
+    target.wantFrame = glPictures;
+    target.ratio = paintWidget ? paintWidget->devicePixelRatioF() : devicePixelRatioF();
+    thread->mailbox()->setTarget(target);
 }
 
 void FFmpegWidget::updateImage(const QImage& picture)
@@ -560,17 +682,35 @@ void FFmpegWidget::drawImg(QPainter& painter, const QImage& img) const
     if (img.isNull())
         return;
     const int w = width(), h = height(), b = borderWidth;
+    const qreal ratio = paintWidget ? paintWidget->devicePixelRatioF() : devicePixelRatioF();
+    // A picture the decode thread made at the size painted is drawn pixel
+    // for pixel; any other (a still image, or a picture made before a
+    // resize) is scaled here.
+    const auto exact = [ratio](const QImage& picture, const QSize& logical) {
+        return qAbs(picture.width() - qRound(logical.width() * ratio)) <= 1 &&
+               qAbs(picture.height() - qRound(logical.height() * ratio)) <= 1;
+    };
     if (fillImage) {
         // Scaled to fit, then stretched into the rectangle: the picture
         // stretched into it, drawn in one smooth step.
-        painter.drawImage(QRect(b / 2, b / 2, w - b, h - b), img);
+        const QRect target(b / 2, b / 2, w - b, h - b);
+        if (exact(img, target.size()) && img.devicePixelRatio() == ratio) {
+            painter.drawImage(target.topLeft(), img);
+            return;
+        }
+        painter.drawImage(target, img);
         return;
     }
     const QSize size = img.size().scaled(w - b, h - b, Qt::KeepAspectRatio);
     if (size.isEmpty())
         return;
+    const QPoint at((w - 1) / 2 - size.width() / 2, (h - 1) / 2 - size.height() / 2);
+    if (exact(img, size) && img.devicePixelRatio() == ratio) {
+        painter.drawImage(at, img);
+        return;
+    }
     const QImage scaled = img.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    painter.drawImage(QPoint((w - 1) / 2 - scaled.width() / 2, (h - 1) / 2 - scaled.height() / 2), scaled);
+    painter.drawImage(at, scaled);
 }
 
 void FFmpegWidget::drawBg(QPainter& painter) const
@@ -677,7 +817,13 @@ void FFmpegWidget::placeRenderers()
 void FFmpegWidget::setBorderWidth(int width)
 {
     borderWidth = width;
+    updatePictureTarget();
     update();
+}
+void FFmpegWidget::setFillImage(bool on)
+{
+    fillImage = on;
+    updatePictureTarget();
 }
 void FFmpegWidget::setBorderColor(const QColor& color)
 {

@@ -6,6 +6,7 @@
 // the stream a reconnect continues on.
 #include "video/ffmpegthread.h"
 #include "video/ffmpegwidget.h"
+#include "video/picturemailbox.h"
 #include "video/rtspurlconfig.h"
 #include "video/videoffmpeg.h"
 
@@ -240,6 +241,61 @@ TEST_F(PlayTest, OpensAFileAndPaintsItsPicture)
     EXPECT_LT(t.elapsed(), FFmpegWidget::kCloseWaitMs);
     EXPECT_FALSE(w->getIsPlaying());
     EXPECT_TRUE(w->getShownImage().isNull());
+}
+
+// Pictures are made by the decode thread at the size the widget paints
+// them (the widget less its border; at the picture's ratio unless filled),
+// follow a resize, and keep the decoded size apart; a snapshot is at the
+// stream's own size whatever the widget's.
+TEST_F(PlayTest, PicturesAreMadeAtThePaintedSize)
+{
+    struct Case
+    {
+        bool fill;
+        QSize widget;
+    };
+    const Case cases[] = {{true, {400, 300}}, {false, {400, 300}}, {true, {161, 97}}, {false, {161, 97}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.fill ? "filled " : "fitted ") << c.widget.width() << "x"
+                                        << c.widget.height());
+        w->resize(c.widget);
+        w->setFillImage(c.fill);
+        w->setUrl(Media::Get().redClip());
+        w->setPlayRepeat(true);
+        w->open();
+        const QSize box = c.widget - QSize(1, 1);  // border 1
+        const QSize expected = c.fill ? box : QSize(320, 240).scaled(box, Qt::KeepAspectRatio);
+        ASSERT_TRUE(WaitFor([&] { return w->getShownImage().size() == expected; }, 10000))
+            << "shown " << w->getShownImage().width() << "x" << w->getShownImage().height();
+        EXPECT_EQ(w->getPictureSize(), QSize(320, 240));
+        EXPECT_TRUE(IsRed(Center(w->getShownImage())));
+        EXPECT_TRUE(IsRed(Center(w->grab().toImage())));
+
+        QTemporaryDir snaps;
+        const QString snapFile = snaps.filePath("snap.jpg");
+        w->snap(snapFile);
+        EXPECT_EQ(QImage(snapFile).size(), QSize(320, 240)) << "a snapshot is at the stream's size";
+        w->close();
+    }
+}
+
+// The window takes the latest picture: every picture the thread made was
+// either shown or counted as dropped, and no more than one waits.
+TEST_F(PlayTest, PicturesTakenOrCountedAsDropped)
+{
+    long taken = 0;
+    QObject::connect(w.get(), &FFmpegWidget::receiveImage, w.get(), [&taken](const QImage&) { ++taken; });
+    w->setUrl(Media::Get().redClip());
+    w->setPlayRepeat(true);
+    w->open();
+    ASSERT_TRUE(WaitFor([&] { return taken >= 10; }, 10000)) << "pictures arrive";
+    // The GUI thread is held up: pictures pile up in nothing but one slot.
+    QThread::msleep(500);
+    const PictureMailbox* box = w->getThread()->mailbox();
+    EXPECT_GT(box->dropped(), 0) << "pictures made while the window was busy replace each other";
+    w->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(taken + box->dropped(), box->posted()) << "taken or dropped, nothing queued";
 }
 
 // A 1920 x 1080 picture in a 400 x 300 widget with border 1: filled, it
