@@ -73,6 +73,31 @@ const HwType kHwTypes[] = {
     {"d3d11va", AV_PIX_FMT_D3D11},
 };
 
+// Every step-th line of a picture of this format read as a picture of
+// height / step lines (each plane's line size times step): 1, 2, 4 or 8, the
+// largest that still leaves at least as many lines as are shown. Only for
+// planar formats whose planes are subsampled at most by two vertically.
+int LineStep(int format, int height, int shownHeight)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUV420P:
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUV422P:
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_YUV444P:
+    case AV_PIX_FMT_YUVJ444P:
+    case AV_PIX_FMT_NV12:
+        break;
+    default:
+        return 1;
+    }
+    int step = 1;
+    while (step < 8 && shownHeight > 0 && height / (step * 2) >= shownHeight) {
+        step *= 2;
+    }
+    return step;
+}
+
 }  // namespace
 
 // The widget learns the picture size on its own thread (its slot
@@ -544,7 +569,17 @@ void FFmpegThread::decodeImage()
     const int scaler = imageFlag == ImageFlag_Bilinear  ? SWS_BILINEAR
                        : imageFlag == ImageFlag_Bicubic ? SWS_BICUBIC
                                                         : SWS_FAST_BILINEAR;
-    d->swsCtx = sws_getCachedContext(d->swsCtx, width, height, AVPixelFormat(frame->format), converted.width(),
+    // A picture shown at half its height or less: the scaler reads every
+    // second (fourth, eighth) line only, as if the picture had that many
+    // lines, by passing each plane's line size times the step. That halves
+    // (and more) the scaler's work; it still filters what remains.
+    const int step = LineStep(frame->format, height, converted.height());
+    const int srcHeight = height / step;
+    int srcLines[AV_NUM_DATA_POINTERS] = {};
+    for (int i = 0; i < AV_NUM_DATA_POINTERS; ++i) {
+        srcLines[i] = frame->linesize[i] * step;
+    }
+    d->swsCtx = sws_getCachedContext(d->swsCtx, width, srcHeight, AVPixelFormat(frame->format), converted.width(),
                                      converted.height(), AV_PIX_FMT_BGRA, scaler, nullptr, nullptr, nullptr);
     if (!d->swsCtx) {
         d->isSnap = false;
@@ -561,7 +596,7 @@ void FFmpegThread::decodeImage()
     // cache key, so nothing shows stale pixels).
     uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
     int dstLines[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    const bool ok = sws_scale(d->swsCtx, frame->data, frame->linesize, 0, height, dst, dstLines) > 0;
+    const bool ok = sws_scale(d->swsCtx, frame->data, srcLines, 0, srcHeight, dst, dstLines) > 0;
     if (toWindow) {
         image.setDevicePixelRatio(target.ratio);
         d->pool[slot] = image;
