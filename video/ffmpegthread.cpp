@@ -306,6 +306,86 @@ void FFmpegThread::free(AVFrame* frame)
 
 // ---- Settings
 
+PlayerSettings FFmpegThread::settings() const
+{
+    PlayerSettings s;
+    {
+        QMutexLocker locker(&d->textMutex);
+        s.url = d->url;
+        s.transport = d->transport;
+        s.options = d->extraOptions;
+        s.hardware = d->hardware;
+        s.changeHardwareName = d->changeHardwareName;
+        s.savePath = d->savePath;
+        s.fileFlag = d->fileFlag;
+        s.fileName = d->fileName;
+        s.saveTime = d->saveTime;
+    }
+    s.readTime = d->readTime;
+    s.checkTime = d->checkTime;
+    s.checkConn = d->checkConn;
+    s.playRepeat = d->playRepeat;
+    s.imageFlag = d->imageFlag;
+    s.callback = d->callback;
+    s.multiMode = d->multiMode;
+    s.multiWidth = d->videoWidth;
+    s.multiHeight = d->videoHeight;
+    s.interval = d->interval;
+    s.videoFps = d->videoFps;
+    s.sleepTime = d->sleepTime;
+    s.changeHardwareFlag = d->changeHardwareFlag;
+    s.playAudio = d->playAudio;
+    s.volume = d->volume;
+    s.muted = d->muted;
+    s.saveFile = d->saveFile;
+    s.saveMp4 = d->saveMp4;
+    s.saveInterval = d->saveInterval;
+    return s;
+}
+
+void FFmpegThread::setSettings(const PlayerSettings& s)
+{
+    setUrl(s.url);
+    setTransport(s.transport);
+    setReadTime(s.readTime);
+    setCheckTime(s.checkTime);
+    setCheckConn(s.checkConn);
+    setPlayRepeat(s.playRepeat);
+    {
+        QMutexLocker locker(&d->textMutex);
+        d->extraOptions = s.options;
+    }
+    setHardware(s.hardware);
+    setImageFlag(ImageFlag(s.imageFlag));
+    setCallback(s.callback);
+    if (s.multiMode) {
+        setMultiMode(true, s.multiWidth, s.multiHeight);
+    } else {
+        d->multiMode = false;
+    }
+    setInterval(s.interval);
+    setVideoFps(s.videoFps);
+    setSleepTime(s.sleepTime);
+    setChangeHardwareFlag(s.changeHardwareFlag);
+    setChangeHardwareName(s.changeHardwareName);
+    setPlayAudio(s.playAudio);
+    setVolume(s.volume);
+    setMuted(s.muted);
+    setSaveFile(s.saveFile);
+    setSaveMp4(s.saveMp4);
+    setSaveInterval(s.saveInterval);
+    if (!s.savePath.isEmpty()) {
+        setSavePath(s.savePath);
+    }
+    setFileFlag(s.fileFlag);
+    if (!s.fileName.isEmpty()) {
+        setFileName(s.fileName);
+    }
+    if (s.saveTime.isValid()) {
+        setSaveTime(s.saveTime);
+    }
+}
+
 void FFmpegThread::setUrl(QString url)
 {
     QMutexLocker locker(&d->textMutex);

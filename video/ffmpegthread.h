@@ -39,6 +39,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include "video/playersettings.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -124,6 +126,16 @@ public:
     // function restores opening by URL. Set before play().
     using InputReader = std::function<int(uint8_t* buffer, int size)>;
     void setInputReader(InputReader reader);
+
+    // ---- Settings as one value
+    // What the setters below set, read back as one value (the thread may
+    // have changed some of it while playing: hardware after a failed device,
+    // callback at every opening).
+    PlayerSettings settings() const;
+    // Every setter with the value's fields (GUI thread, before play()); an
+    // empty savePath or fileName and an invalid saveTime keep the thread's
+    // own; options replace those added before.
+    void setSettings(const PlayerSettings& settings);
 
     // ---- Pictures for a window
     // The window that shows this thread's pictures attaches itself here and

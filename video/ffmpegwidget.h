@@ -2,7 +2,8 @@
 // still image) and lets the parameter forms draw over it.
 //
 // Playback: the widget owns one decode thread (FFmpegThread), hands it the
-// address and the settings (the pass-through setters), starts and stops it
+// address and the settings (one PlayerSettings value, or the one-field
+// setters that change it), starts and stops it
 // (open, close, restart) and paints the pictures it delivers. Pictures arrive
 // queued on the GUI thread (updateImage); the paint path draws the picture
 // (stretched with fillImage, else centred at its aspect ratio, inset by
@@ -68,6 +69,7 @@
 #pragma once
 
 #include "overlaygeometry.h"
+#include "playersettings.h"
 
 #include "sdk/params/zvkparams.h"
 #include "sdk/params/zvkparams_media.h"
@@ -310,6 +312,8 @@ public:
     bool getChangeHardwareFlag() const;
     QString getChangeHardwareName() const;
     FFmpegThread* getThread() const { return thread; }
+    // The settings the widget gives its decode thread (as last set here).
+    const PlayerSettings& getPlayerSettings() const { return playerSettings; }
 
     // Asks the thread for a snapshot and returns a copy of the shown picture.
     QImage getImage();
@@ -459,7 +463,9 @@ public slots:
     void setLastChannelId(int nChannelId) { lastChannelId = nChannelId; }
     int getLastChannelId() const { return lastChannelId; }
 
-    // ---- Pass-through to the decode thread (kept for a replacement thread)
+    // ---- Settings of the decode thread, kept for a replacement thread
+    // All of them as one value (see PlayerSettings), or one field each.
+    void setPlayerSettings(const PlayerSettings& settings);
     void setUrl(const QString& url);
     void setHardware(const QString& hardware);
     void setTransport(const QString& transport);
@@ -528,9 +534,6 @@ private:
     void replaceThread();
     void makeThread();
     void ensureRenderers();
-    // Applies a pass-through setting now and keeps it for a replacement
-    // thread.
-    void keepSetting(const char* name, std::function<void(FFmpegThread*)> apply);
     // Gives the thread url (emitting fileDrag while isDrag) and opens it
     // delayOpen ms later.
     void reopenOn(const QString& url, int delayOpen);
@@ -605,8 +608,7 @@ private:
     Nv12Widget* nv12Widget = nullptr;
     QWidget* flowPanel = nullptr;
     QWidget* parentWindow = nullptr;
-    QList<QByteArray> settingOrder;
-    QHash<QByteArray, std::function<void(FFmpegThread*)>> settings;
+    PlayerSettings playerSettings;    // what every decode thread is given
 
     QImage image;
     QSize pictureSize;                // decoded size of the picture shown

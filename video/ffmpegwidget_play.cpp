@@ -51,15 +51,6 @@ void FFmpegWidget::ensureRenderers()
     placeRenderers();
 }
 
-void FFmpegWidget::keepSetting(const char* name, std::function<void(FFmpegThread*)> apply)
-{
-    const QByteArray key(name);
-    if (!settings.contains(key))
-        settingOrder.append(key);
-    settings.insert(key, apply);
-    apply(thread);
-}
-
 void FFmpegWidget::stopThread()
 {
     if (!thread->isRunning())
@@ -78,13 +69,15 @@ void FFmpegWidget::replaceThread()
     old->mailbox()->detach();
     old->deleteWhenFinished();
     makeThread();
-    for (const QByteArray& key : settingOrder)
-        settings.value(key)(thread);
+    thread->setSettings(playerSettings);
 }
 
 void FFmpegWidget::makeThread()
 {
+    const bool first = thread == nullptr;
     thread = new FFmpegThread(this);
+    if (first)
+        playerSettings = thread->settings();
     thread->setWidget(this);
     // Automatic connections: the signals arrive queued on the GUI thread, in
     // this order. A failed opening sets the state text before the widget
@@ -278,77 +271,104 @@ QPixmap FFmpegWidget::getPixmap()
 // ---------------------------------------------------------------------------
 // Pass-through
 
+void FFmpegWidget::setPlayerSettings(const PlayerSettings& settings)
+{
+    playerSettings = settings;
+    thread->setSettings(settings);
+}
+
+// The one-value setters: the field of the kept settings, then the thread.
 void FFmpegWidget::setUrl(const QString& url)
 {
-    keepSetting("url", [url](FFmpegThread* t) { t->setUrl(url); });
+    playerSettings.url = url;
+    thread->setUrl(url);
 }
 void FFmpegWidget::setHardware(const QString& hardware)
 {
-    keepSetting("hardware", [hardware](FFmpegThread* t) { t->setHardware(hardware); });
+    playerSettings.hardware = hardware;
+    thread->setHardware(hardware);
 }
 void FFmpegWidget::setTransport(const QString& transport)
 {
-    keepSetting("transport", [transport](FFmpegThread* t) { t->setTransport(transport); });
+    playerSettings.transport = transport;
+    thread->setTransport(transport);
 }
 void FFmpegWidget::setImageFlag(int imageFlag)
 {
-    keepSetting("imageFlag",
-                [imageFlag](FFmpegThread* t) { t->setImageFlag(FFmpegThread::ImageFlag(imageFlag)); });
+    playerSettings.imageFlag = imageFlag;
+    thread->setImageFlag(FFmpegThread::ImageFlag(imageFlag));
 }
 void FFmpegWidget::setOption(const char* key, const char* value)
 {
-    const QByteArray k(key ? key : ""), v(value ? value : "");
-    keepSetting(QByteArray("option:" + k).constData(),
-                [k, v](FFmpegThread* t) { t->setOption(k.constData(), v.constData()); });
+    if (!key || !value)
+        return;
+    playerSettings.options.append(qMakePair(QByteArray(key), QByteArray(value)));
+    thread->setOption(key, value);
 }
 void FFmpegWidget::setCallback(bool callback)
 {
-    keepSetting("callback", [callback](FFmpegThread* t) { t->setCallback(callback); });
+    playerSettings.callback = callback;
+    thread->setCallback(callback);
 }
 void FFmpegWidget::setReadTime(int readTime)
 {
-    keepSetting("readTime", [readTime](FFmpegThread* t) { t->setReadTime(readTime); });
+    playerSettings.readTime = readTime;
+    thread->setReadTime(readTime);
 }
 void FFmpegWidget::setCheckTime(int checkTime)
 {
-    keepSetting("checkTime", [checkTime](FFmpegThread* t) { t->setCheckTime(checkTime); });
+    playerSettings.checkTime = checkTime;
+    thread->setCheckTime(checkTime);
 }
 void FFmpegWidget::setCheckConn(bool checkConn)
 {
-    keepSetting("checkConn", [checkConn](FFmpegThread* t) { t->setCheckConn(checkConn); });
+    playerSettings.checkConn = checkConn;
+    thread->setCheckConn(checkConn);
 }
 void FFmpegWidget::setPlayRepeat(bool playRepeat)
 {
-    keepSetting("playRepeat", [playRepeat](FFmpegThread* t) { t->setPlayRepeat(playRepeat); });
+    playerSettings.playRepeat = playRepeat;
+    thread->setPlayRepeat(playRepeat);
 }
 void FFmpegWidget::setPlayAudio(bool playAudio)
 {
-    keepSetting("playAudio", [playAudio](FFmpegThread* t) { t->setPlayAudio(playAudio); });
+    playerSettings.playAudio = playAudio;
+    thread->setPlayAudio(playAudio);
 }
 void FFmpegWidget::setMultiMode(bool multiMode, int videoWidth, int videoHeight)
 {
-    keepSetting("multiMode", [=](FFmpegThread* t) { t->setMultiMode(multiMode, videoWidth, videoHeight); });
+    playerSettings.multiMode = multiMode;
+    playerSettings.multiWidth = videoWidth;
+    playerSettings.multiHeight = videoHeight;
+    thread->setMultiMode(multiMode, videoWidth, videoHeight);
 }
 void FFmpegWidget::setInterval(int interval)
 {
-    keepSetting("interval", [interval](FFmpegThread* t) { t->setInterval(interval); });
+    if (interval > 0)
+        playerSettings.interval = interval;
+    thread->setInterval(interval);
 }
 void FFmpegWidget::setVideoFps(int videoFps)
 {
-    keepSetting("videoFps", [videoFps](FFmpegThread* t) { t->setVideoFps(double(videoFps)); });
+    if (videoFps > 0)
+        playerSettings.videoFps = double(videoFps);
+    thread->setVideoFps(double(videoFps));
 }
 void FFmpegWidget::setSleepTime(int sleepTime)
 {
-    keepSetting("sleepTime", [sleepTime](FFmpegThread* t) { t->setSleepTime(sleepTime); });
+    if (sleepTime > 0)
+        playerSettings.sleepTime = sleepTime;
+    thread->setSleepTime(sleepTime);
 }
 void FFmpegWidget::setChangeHardwareFlag(bool bFlag)
 {
-    keepSetting("changeHardwareFlag", [bFlag](FFmpegThread* t) { t->setChangeHardwareFlag(bFlag); });
+    playerSettings.changeHardwareFlag = bFlag;
+    thread->setChangeHardwareFlag(bFlag);
 }
 void FFmpegWidget::setChangeHardwareName(const QString& hardwareName)
 {
-    keepSetting("changeHardwareName",
-                [hardwareName](FFmpegThread* t) { t->setChangeHardwareName(hardwareName); });
+    playerSettings.changeHardwareName = hardwareName;
+    thread->setChangeHardwareName(hardwareName);
 }
 void FFmpegWidget::setPosition(qlonglong position)
 {
@@ -360,42 +380,51 @@ void FFmpegWidget::setRate(float rate)
 }
 void FFmpegWidget::setMuted(bool muted)
 {
-    keepSetting("muted", [muted](FFmpegThread* t) { t->setMuted(muted); });
+    playerSettings.muted = muted;
+    thread->setMuted(muted);
 }
 void FFmpegWidget::setVolume(int volume)
 {
-    keepSetting("volume", [volume](FFmpegThread* t) { t->setVolume(volume); });
+    playerSettings.volume = qBound(0, volume, 100);
+    thread->setVolume(volume);
 }
 void FFmpegWidget::setSaveMp4(bool saveMp4)
 {
-    keepSetting("saveMp4", [saveMp4](FFmpegThread* t) { t->setSaveMp4(saveMp4); });
+    playerSettings.saveMp4 = saveMp4;
+    thread->setSaveMp4(saveMp4);
 }
 void FFmpegWidget::setSaveFile(bool saveFile)
 {
-    keepSetting("saveFile", [saveFile](FFmpegThread* t) { t->setSaveFile(saveFile); });
+    playerSettings.saveFile = saveFile;
+    thread->setSaveFile(saveFile);
 }
 void FFmpegWidget::setSaveInterval(int saveInterval)
 {
-    keepSetting("saveInterval", [saveInterval](FFmpegThread* t) { t->setSaveInterval(saveInterval); });
+    playerSettings.saveInterval = saveInterval;
+    thread->setSaveInterval(saveInterval);
 }
 void FFmpegWidget::setFileFlag(const QString& fileFlag)
 {
-    keepSetting("fileFlag", [fileFlag](FFmpegThread* t) { t->setFileFlag(fileFlag); });
+    playerSettings.fileFlag = fileFlag;
+    thread->setFileFlag(fileFlag);
 }
 void FFmpegWidget::setFileName(const QString& fileName)
 {
-    keepSetting("fileName", [fileName](FFmpegThread* t) { t->setFileName(fileName); });
+    playerSettings.fileName = fileName;
+    thread->setFileName(fileName);
 }
 void FFmpegWidget::setSaveTime(const QDateTime& saveTime)
 {
-    keepSetting("saveTime", [saveTime](FFmpegThread* t) { t->setSaveTime(saveTime); });
+    playerSettings.saveTime = saveTime;
+    thread->setSaveTime(saveTime);
 }
 void FFmpegWidget::setSavePath(const QString& savePath)
 {
     QDir dir(savePath);
     if (!savePath.isEmpty() && !dir.exists())
         QDir().mkdir(savePath);
-    keepSetting("savePath", [savePath](FFmpegThread* t) { t->setSavePath(savePath); });
+    playerSettings.savePath = savePath;
+    thread->setSavePath(savePath);
 }
 
 QString FFmpegWidget::getUrl() const { return thread->getUrl(); }

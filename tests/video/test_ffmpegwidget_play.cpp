@@ -425,6 +425,66 @@ TEST_F(PlayTest, FailedOpeningShowsItsStateTextUntilTheNextAttempt)
     EXPECT_GE(refusing.refused, 2);
 }
 
+// The decode thread's settings travel as one value: what the widget is
+// given (whole or one field at a time) is what its thread holds, and what
+// a thread made after a close holds too.
+TEST_F(PlayTest, SettingsReachTheDecodeThreadAsOneValue)
+{
+    PlayerSettings s = w->getPlayerSettings();
+    s.url = QStringLiteral("rtsp://198.51.100.7:554/media/live/1/2");
+    s.transport = QStringLiteral("udp");
+    s.hardware = QStringLiteral("videotoolbox");
+    s.imageFlag = FFmpegThread::ImageFlag_Bicubic;
+    s.readTime = 1234;
+    s.checkTime = 4321;
+    s.playAudio = false;
+    s.playRepeat = true;
+    s.interval = 3;
+    s.volume = 42;
+    s.muted = true;
+    s.saveMp4 = false;
+    s.saveInterval = 5;
+    s.fileFlag = QStringLiteral("Ch7");
+    s.options = {{"stimeout", "1"}};
+    w->setPlayerSettings(s);
+    // One field through its own setter.
+    w->setCheckTime(999);
+    s.checkTime = 999;
+
+    const auto same = [](const PlayerSettings& a, const PlayerSettings& b) {
+        EXPECT_EQ(a.url, b.url);
+        EXPECT_EQ(a.transport, b.transport);
+        EXPECT_EQ(a.hardware, b.hardware);
+        EXPECT_EQ(a.imageFlag, b.imageFlag);
+        EXPECT_EQ(a.readTime, b.readTime);
+        EXPECT_EQ(a.checkTime, b.checkTime);
+        EXPECT_EQ(a.playAudio, b.playAudio);
+        EXPECT_EQ(a.playRepeat, b.playRepeat);
+        EXPECT_EQ(a.interval, b.interval);
+        EXPECT_EQ(a.volume, b.volume);
+        EXPECT_EQ(a.muted, b.muted);
+        EXPECT_EQ(a.saveMp4, b.saveMp4);
+        EXPECT_EQ(a.saveInterval, b.saveInterval);
+        EXPECT_EQ(a.fileFlag, b.fileFlag);
+        EXPECT_EQ(a.options, b.options);
+    };
+    {
+        SCOPED_TRACE("the widget's value");
+        same(w->getPlayerSettings(), s);
+    }
+    {
+        SCOPED_TRACE("the thread's value");
+        same(w->getThread()->settings(), s);
+    }
+    // A thread given the value alone holds the same.
+    FFmpegThread fresh;
+    fresh.setSettings(w->getPlayerSettings());
+    {
+        SCOPED_TRACE("a fresh thread");
+        same(fresh.settings(), s);
+    }
+}
+
 TEST_F(PlayTest, CloseIsBoundedWhileTheInputHangs)
 {
     RtspPeer silent(true);
