@@ -17,7 +17,11 @@
 //   run only while an input that uses them plays.
 // - Every call into the recording muxer or its files (open, write, switch,
 //   close) holds one recording lock, whichever thread makes it.
-// - Images leave the thread as QImages that own their pixels.
+// - Pictures for a window leave the thread through its mailbox
+//   (PictureMailbox): converted to the window's painted size into a few
+//   reused images, or, for an OpenGL window, as references to the decoded
+//   frames; at most one waits. receiveImage still carries each converted
+//   picture (at its own size when no window is attached).
 //
 // Lifetime: stop() asks the run to end; stopWait() waits with a bound. A
 // thread that is still running (a blocking FFmpeg call is aborted within a

@@ -4,8 +4,9 @@
 // Playback: the widget owns one decode thread (FFmpegThread), hands it the
 // address and the settings (one PlayerSettings value, or the one-field
 // setters that change it), starts and stops it
-// (open, close, restart) and paints the pictures it delivers. Pictures arrive
-// queued on the GUI thread (updateImage); the paint path draws the picture
+// (open, close, restart) and paints the pictures it delivers. Pictures wait
+// in the thread's mailbox, made at the size the widget paints them, and are
+// taken on the GUI thread (takePicture); the paint path draws the picture
 // (stretched with fillImage, else centred at its aspect ratio, inset by
 // borderWidth), then the overlays below. While nothing is shown it draws the
 // background text (bgText, or bgImage), or after a failed opening the state
