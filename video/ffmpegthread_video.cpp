@@ -98,6 +98,31 @@ int LineStep(int format, int height, int shownHeight)
     return step;
 }
 
+// An RGB32 image of this size whose lines have room for an even number of
+// pixels: the scaler writes even widths with its fast routines, odd ones
+// pixel by pixel (several times slower), so an odd-width picture is
+// converted one pixel wider into the spare column of each line.
+QImage EvenStrideImage(const QSize& size)
+{
+    if (size.width() <= 0 || size.height() <= 0) {
+        return QImage();
+    }
+    const qsizetype stride = qsizetype((size.width() + 1) & ~1) * 4;
+    void* pixels = av_malloc(size_t(stride) * size_t(size.height()));
+    if (!pixels) {
+        return QImage();
+    }
+    return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), stride, QImage::Format_RGB32,
+                  [](void* p) { av_free(p); }, pixels);
+}
+
+// The width the scaler writes for an image of this width (see
+// EvenStrideImage).
+int EvenWidth(int width)
+{
+    return (width + 1) & ~1;
+}
+
 }  // namespace
 
 // The widget learns the picture size on its own thread (its slot
@@ -493,7 +518,7 @@ QImage FFmpegThread::pooledImage(const QSize& size, int* slot)
     *slot = d->video.poolNext;
     d->video.poolNext = (d->video.poolNext + 1) % count;
     d->video.pool[*slot] = QImage();
-    return QImage(size, QImage::Format_RGB32);
+    return EvenStrideImage(size);
 }
 
 // Converts the current picture and hands it on. The window's mailbox says
@@ -579,7 +604,7 @@ void FFmpegThread::decodeImage()
     for (int i = 0; i < AV_NUM_DATA_POINTERS; ++i) {
         srcLines[i] = frame->linesize[i] * step;
     }
-    d->video.swsCtx = sws_getCachedContext(d->video.swsCtx, width, srcHeight, AVPixelFormat(frame->format), converted.width(),
+    d->video.swsCtx = sws_getCachedContext(d->video.swsCtx, width, srcHeight, AVPixelFormat(frame->format), EvenWidth(converted.width()),
                                      converted.height(), AV_PIX_FMT_BGRA, scaler, nullptr, nullptr, nullptr);
     if (!d->video.swsCtx) {
         d->isSnap = false;
@@ -587,7 +612,7 @@ void FFmpegThread::decodeImage()
     }
 
     int slot = -1;
-    QImage image = toWindow ? pooledImage(converted, &slot) : QImage(converted, QImage::Format_RGB32);
+    QImage image = toWindow ? pooledImage(converted, &slot) : EvenStrideImage(converted);
     if (image.isNull()) {
         d->isSnap = false;
         return;
