@@ -94,10 +94,17 @@ namespace {
 // ---------------------------------------------------------------------------
 // The conversion of one picture, alone
 
+// As the decode thread converts: an even width written (an odd picture
+// gets a spare column), every step-th line read when the picture is shown
+// at 1/step of its height or less.
 double conversionUs(int width, int height, int outWidth, int outHeight, int rounds)
 {
-    SwsContext* sws = ::sws_getContext(width, height, AV_PIX_FMT_YUV420P, outWidth, outHeight, AV_PIX_FMT_BGRA,
-                                       SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    outWidth = (outWidth + 1) & ~1;
+    int step = 1;
+    while (step < 8 && height / (step * 2) >= outHeight)
+        step *= 2;
+    SwsContext* sws = ::sws_getContext(width, height / step, AV_PIX_FMT_YUV420P, outWidth, outHeight,
+                                       AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     if (!sws)
         return -1;
     std::vector<uint8_t> yuv(std::size_t(width * height * 3 / 2), 0x80);
@@ -106,13 +113,13 @@ double conversionUs(int width, int height, int outWidth, int outHeight, int roun
     std::vector<uint8_t> bgra(std::size_t(outWidth * outHeight * 4));
     const uint8_t* src[4] = {yuv.data(), yuv.data() + width * height,
                              yuv.data() + width * height + width * height / 4, nullptr};
-    const int srcStride[4] = {width, width / 2, width / 2, 0};
+    const int srcStride[4] = {width * step, width / 2 * step, width / 2 * step, 0};
     uint8_t* dst[4] = {bgra.data(), nullptr, nullptr, nullptr};
     const int dstStride[4] = {outWidth * 4, 0, 0, 0};
     std::vector<double> times;
     for (int r = 0; r < rounds; ++r) {
         const auto a = bench::Clock::now();
-        ::sws_scale(sws, src, srcStride, 0, height, dst, dstStride);
+        ::sws_scale(sws, src, srcStride, 0, height / step, dst, dstStride);
         times.push_back(bench::seconds(a, bench::Clock::now()) * 1e6);
     }
     ::sws_freeContext(sws);

@@ -316,7 +316,8 @@ public:
     // The settings the widget gives its decode thread (as last set here).
     const PlayerSettings& getPlayerSettings() const { return playerSettings; }
 
-    // Asks the thread for a snapshot and returns a copy of the shown picture.
+    // Asks the thread for a snapshot and returns a copy of the shown picture
+    // (on the OpenGL path, the latest decoded frame at its own size).
     QImage getImage();
     // The widget's whole area rendered.
     QPixmap getPixmap();

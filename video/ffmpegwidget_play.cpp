@@ -260,7 +260,8 @@ void FFmpegWidget::setLastStreamId(int nStreamId)
 QImage FFmpegWidget::getImage()
 {
     thread->snap();
-    return image.copy();
+    // On the OpenGL path no image is shown: the latest frame converted.
+    return image.isNull() ? thread->mailbox()->fullPicture() : image.copy();
 }
 
 QPixmap FFmpegWidget::getPixmap()

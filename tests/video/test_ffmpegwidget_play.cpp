@@ -268,7 +268,12 @@ TEST_F(PlayTest, PicturesAreMadeAtThePaintedSize)
         ASSERT_TRUE(WaitFor([&] { return w->getShownImage().size() == expected; }, 10000))
             << "shown " << w->getShownImage().width() << "x" << w->getShownImage().height();
         EXPECT_EQ(w->getPictureSize(), QSize(320, 240));
-        EXPECT_TRUE(IsRed(Center(w->getShownImage())));
+        const QImage shown = w->getShownImage();
+        EXPECT_TRUE(IsRed(Center(shown)));
+        // Odd widths are converted one pixel wider into spare room: the last
+        // column is picture too.
+        EXPECT_TRUE(IsRed(shown.pixelColor(shown.width() - 1, shown.height() / 2)));
+        EXPECT_TRUE(IsRed(shown.pixelColor(0, shown.height() - 1)));
         EXPECT_TRUE(IsRed(Center(w->grab().toImage())));
 
         QTemporaryDir snaps;
