@@ -555,13 +555,14 @@ void FFmpegWidget::showGlFrame(AVFrame* frame)
         other->clear();
         other->hide();
     }
-    const bool ok = nv12 ? nv12Widget->showFrame(frame) : yuvWidget->showFrame(frame);
-    if (!ok)
-        return;
+    // Placed first: placing empties the renderers.
     if (!shown->isVisible()) {
         placeRenderers();
         shown->show();
     }
+    const bool ok = nv12 ? nv12Widget->showFrame(frame) : yuvWidget->showFrame(frame);
+    if (!ok)
+        return;
     image = QImage();
 }
 
