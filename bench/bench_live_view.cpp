@@ -5,7 +5,7 @@
 //
 //   flock /tmp/vantrel-lab.lock tools/lab/lab run --cameras 32 --rtsp 32 -- \
 //     xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
-//     env QT_QPA_PLATFORM=xcb build/bench/bench_live_view [seconds [--main]]
+//     env QT_QPA_PLATFORM=xcb build/bench/bench_live_view [seconds [--main] [--main-only] [--gl]]
 //
 // For each phase (default 60 s, at least 5):
 // - ours: the 25 windows are opened at once; the time until every window
@@ -19,7 +19,13 @@
 //   core over the same seconds of video;
 // - the simulator's CPU (its processes' utime + stime from /proc) over each
 //   phase, since it serves all streams on the same machine.
-// With --main the same once more with the 25 main streams (1920x1080).
+// With --main the same once more with the 25 main streams (1920x1080);
+// --main-only runs that phase alone. Pictures are converted by each decode
+// thread to its window's size (the image path); --gl draws the decoded
+// frames with the OpenGL renderers instead (Mesa's software rasteriser
+// under Xvfb). Each phase also gives the pictures replaced in the windows'
+// mailboxes before the GUI took them, and the machine's load average at its
+// start and end (the machine may be shared).
 //
 // Cameras by profile (index % 5) have 3, 2, 3, 3 or 1 streams; stream 2
 // exists on every camera but the single-stream ones, so of 32 cameras the
@@ -30,7 +36,9 @@
 #include "lab_util.h"
 #include "video_bench_util.h"
 
+#include "video/ffmpegthread.h"
 #include "video/ffmpegwidget.h"
+#include "video/picturemailbox.h"
 #include "video/rtspurlconfig.h"
 
 #include <QApplication>
@@ -44,6 +52,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -70,7 +79,18 @@ struct PhaseResult
     double refWallS = 0;
     int refOk = 0;
     double camsimRefPct = -1;
+    double minWindowRate = 0; // pictures per second of the slowest window
+    long dropped = 0;         // pictures replaced in the mailboxes over the window
+    std::string loadBefore, loadAfter;
 };
+
+std::string LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string a, b, c;
+    in >> a >> b >> c;
+    return a + " " + b + " " + c;
+}
 
 PhaseResult runPhase(std::vector<FFmpegWidget*>& widgets, std::vector<std::unique_ptr<bench::Watch>>& watches,
                      const std::vector<int>& cameras, int stream, int seconds)
@@ -109,8 +129,15 @@ PhaseResult runPhase(std::vector<FFmpegWidget*>& widgets, std::vector<std::uniqu
         r.medianShownMs = bench::median(firsts);
     }
     long pictures0 = 0;
-    for (const auto& w : watches)
+    std::vector<long> perWindow0;
+    for (const auto& w : watches) {
         pictures0 += w->pictures;
+        perWindow0.push_back(w->pictures);
+    }
+    long dropped0 = 0;
+    for (FFmpegWidget* w : widgets)
+        dropped0 += long(w->getThread()->mailbox()->dropped());
+    r.loadBefore = LoadAverage();
     const auto threadsBefore = bench::threadsCpu();
     const double camsim0 = bench::processesCpuS(camsim);
     const double cpu0 = bench::processCpuS();
@@ -122,9 +149,16 @@ PhaseResult runPhase(std::vector<FFmpegWidget*>& widgets, std::vector<std::uniqu
     const auto threadsAfter = bench::threadsCpu();
     r.threads = int(threadsAfter.size());
     r.rssKiB = bench::statusField("VmRSS:");
-    for (const auto& w : watches)
-        r.pictures += w->pictures;
+    r.minWindowRate = 1e9;
+    for (std::size_t i = 0; i < watches.size(); ++i) {
+        r.pictures += watches[i]->pictures;
+        r.minWindowRate = std::min(r.minWindowRate, double(watches[i]->pictures - perWindow0[i]) / r.oursWallS);
+    }
     r.pictures -= pictures0;
+    for (FFmpegWidget* w : widgets)
+        r.dropped += long(w->getThread()->mailbox()->dropped());
+    r.dropped -= dropped0;
+    r.loadAfter = LoadAverage();
     r.oursPct = 100.0 * cpu / r.oursWallS;
     r.camsimOursPct = camsim.empty() ? -1 : 100.0 * camsimUsed / r.oursWallS;
     const pid_t self = ::getpid();
@@ -160,7 +194,7 @@ void printPhase(const char* title, const PhaseResult& r, int seconds)
 {
     std::printf("\n%s\n", title);
     std::printf("  %-46s %10s %12s\n", "", "ours", "25x ffmpeg");
-    std::printf("  %-46s %9.1f%% %11.1f%%\n", "CPU, % of one core (target ours < 100 %)", r.oursPct, r.refPct);
+    std::printf("  %-46s %9.1f%% %11.1f%%\n", "CPU, % of one core (sub < 60 %, main <= 1.3x)", r.oursPct, r.refPct);
     std::printf("  %-46s %10.2f\n", "ratio ours / ffmpeg", r.refPct > 0 ? r.oursPct / r.refPct : -1.0);
     std::printf("  %-46s %10s %11.1f%%\n", "ffmpeg's CPU over its wall (start and probing in)", "",
                 r.refWallS > 0 ? 100.0 * r.refCpuS / r.refWallS : -1.0);
@@ -172,6 +206,10 @@ void printPhase(const char* title, const PhaseResult& r, int seconds)
     std::printf("  %-46s %10.0f\n", "open() to first paint, median of windows, ms", r.medianShownMs);
     std::printf("  %-46s %10.1f  (%.1f per window, %d s)\n", "pictures delivered per second",
                 double(r.pictures) / r.oursWallS, double(r.pictures) / r.oursWallS / kWindows, seconds);
+    std::printf("  %-46s %10.1f  (min window %.1f)\n", "pictures replaced in mailboxes per second",
+                double(r.dropped) / r.oursWallS, r.minWindowRate);
+    std::printf("  %-46s %s -> %s\n", "load average (1, 5, 15 min) start -> end", r.loadBefore.c_str(),
+                r.loadAfter.c_str());
     std::printf("  %-46s %10d\n", "threads while playing", r.threads);
     std::printf("  %-46s %10ld\n", "RSS while playing, KiB", r.rssKiB);
     std::printf("  ours by thread name (%% of a core; threads):\n");
@@ -200,9 +238,15 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int seconds = 60;
     bool mainToo = false;
+    bool subToo = true;
+    bool gl = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--main") == 0)
             mainToo = true;
+        else if (std::strcmp(argv[i], "--main-only") == 0)
+            mainToo = true, subToo = false;
+        else if (std::strcmp(argv[i], "--gl") == 0)
+            gl = true;
         else if (std::atoi(argv[i]) > 0)
             seconds = std::max(5, std::atoi(argv[i]));
     }
@@ -227,6 +271,7 @@ int main(int argc, char** argv)
         w->setHardware(QStringLiteral("none"));
         w->setTransport(QStringLiteral("tcp"));
         w->setFillImage(true);
+        w->setRenderMode(gl ? FFmpegWidget::RenderOpenGL : FFmpegWidget::RenderImage);
         grid->addWidget(w, i / 5, i % 5);
         widgets.push_back(w);
     }
@@ -239,11 +284,13 @@ int main(int argc, char** argv)
     std::printf("live view: 25 windows of %dx%d in a 5x5 grid, cameras", widgets[0]->width(), widgets[0]->height());
     for (int c : cameras)
         std::printf(" %d", c);
-    std::printf("; RTSP over TCP; %d s per phase; before opening: %d threads, RSS %ld KiB\n", seconds, threads0,
-                rss0);
+    std::printf("; RTSP over TCP; %d s per phase; %s; before opening: %d threads, RSS %ld KiB\n", seconds,
+                gl ? "OpenGL renderers" : "pictures converted to the window's size", threads0, rss0);
 
-    const PhaseResult sub = runPhase(widgets, watches, cameras, 2, seconds);
-    printPhase("25 sub-streams (640x360, 25 fps)", sub, seconds);
+    if (subToo) {
+        const PhaseResult sub = runPhase(widgets, watches, cameras, 2, seconds);
+        printPhase("25 sub-streams (640x360, 25 fps)", sub, seconds);
+    }
     if (mainToo) {
         const PhaseResult main = runPhase(widgets, watches, cameras, 1, seconds);
         printPhase("25 main streams (1920x1080, 25 fps)", main, seconds);

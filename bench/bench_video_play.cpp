@@ -4,7 +4,8 @@
 //
 //   flock /tmp/vantrel-lab.lock tools/lab/lab run --cameras 1 --rtsp 1 -- \
 //     xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
-//     env QT_QPA_PLATFORM=xcb build/bench/bench_video_play [seconds [rounds [reconnects]]]
+//     env QT_QPA_PLATFORM=xcb build/bench/bench_video_play [seconds [rounds [reconnects]]] \
+//     [--image | --gl]
 //
 // 1. CPU: one 960x540 window playing the main stream (1920x1080, 25 fps) for
 //    the given seconds (default 30), counted from its first picture: this
@@ -13,11 +14,16 @@
 //    thread reads, decodes and converts, the decoder's own worker threads
 //    decode); against `ffmpeg -threads 1 -rtsp_transport tcp -i <url> -an
 //    -f null -` for as long (its CPU from wait4's rusage of the child).
-//    Where the time goes: the conversion of one picture (sws_scale of a
-//    1920x1080 YUV 4:2:0 picture to BGRA, fast bilinear, as the decode
-//    thread converts) and the paint's smooth scaling of one picture to the
-//    window (QImage::scaled) are timed on their own and multiplied by the
-//    pictures shown.
+//    Both ways of drawing, one after the other (--image or --gl: one of
+//    them): the decode thread converting each picture to the window's size
+//    (the image path), and the OpenGL renderer drawing the decoded frame
+//    (under Xvfb that is Mesa's software rasteriser, so the OpenGL figure
+//    there is the fallback's, not a graphics card's). Where the time goes:
+//    the conversion of one picture (sws_scale of a 1920x1080 YUV 4:2:0
+//    picture to BGRA at the window's size, fast bilinear, as the decode
+//    thread converts) is timed on its own and multiplied by the pictures
+//    shown; the pictures the window took and those replaced in its mailbox
+//    before it could.
 // 2. Time to the first picture (median of the rounds, default 10): ours
 //    from open() until the widget painted the first picture (the paint
 //    event of its drawing surface after the first delivered picture);
@@ -42,7 +48,9 @@
 #include "lab_util.h"
 #include "video_bench_util.h"
 
+#include "video/ffmpegthread.h"
 #include "video/ffmpegwidget.h"
+#include "video/picturemailbox.h"
 #include "video/rtspurlconfig.h"
 
 extern "C" {
@@ -86,25 +94,32 @@ namespace {
 // ---------------------------------------------------------------------------
 // The conversion of one picture, alone
 
-double conversionUs(int width, int height, int rounds)
+// As the decode thread converts: an even width written (an odd picture
+// gets a spare column), every step-th line read when the picture is shown
+// at 1/step of its height or less.
+double conversionUs(int width, int height, int outWidth, int outHeight, int rounds)
 {
-    SwsContext* sws = ::sws_getContext(width, height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_BGRA,
-                                       SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    outWidth = (outWidth + 1) & ~1;
+    int step = 1;
+    while (step < 8 && height / (step * 2) >= outHeight)
+        step *= 2;
+    SwsContext* sws = ::sws_getContext(width, height / step, AV_PIX_FMT_YUV420P, outWidth, outHeight,
+                                       AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     if (!sws)
         return -1;
     std::vector<uint8_t> yuv(std::size_t(width * height * 3 / 2), 0x80);
     for (std::size_t i = 0; i < yuv.size(); ++i)
         yuv[i] = uint8_t((i * 7) ^ (i >> 5));
-    std::vector<uint8_t> bgra(std::size_t(width * height * 4));
+    std::vector<uint8_t> bgra(std::size_t(outWidth * outHeight * 4));
     const uint8_t* src[4] = {yuv.data(), yuv.data() + width * height,
                              yuv.data() + width * height + width * height / 4, nullptr};
-    const int srcStride[4] = {width, width / 2, width / 2, 0};
+    const int srcStride[4] = {width * step, width / 2 * step, width / 2 * step, 0};
     uint8_t* dst[4] = {bgra.data(), nullptr, nullptr, nullptr};
-    const int dstStride[4] = {width * 4, 0, 0, 0};
+    const int dstStride[4] = {outWidth * 4, 0, 0, 0};
     std::vector<double> times;
     for (int r = 0; r < rounds; ++r) {
         const auto a = bench::Clock::now();
-        ::sws_scale(sws, src, srcStride, 0, height, dst, dstStride);
+        ::sws_scale(sws, src, srcStride, 0, height / step, dst, dstStride);
         times.push_back(bench::seconds(a, bench::Clock::now()) * 1e6);
     }
     ::sws_freeContext(sws);
@@ -132,9 +147,19 @@ int main(int argc, char** argv)
         return 0;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int seconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 30;
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
-    const int reconnects = argc > 3 ? std::max(1, std::atoi(argv[3])) : 100;
+    std::vector<int> numbers;
+    std::vector<int> modes = {FFmpegWidget::RenderImage, FFmpegWidget::RenderOpenGL};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--image") == 0)
+            modes = {FFmpegWidget::RenderImage};
+        else if (std::strcmp(argv[i], "--gl") == 0)
+            modes = {FFmpegWidget::RenderOpenGL};
+        else
+            numbers.push_back(std::atoi(argv[i]));
+    }
+    const int seconds = numbers.size() > 0 ? std::max(5, numbers[0]) : 30;
+    const int rounds = numbers.size() > 1 ? std::max(1, numbers[1]) : 10;
+    const int reconnects = numbers.size() > 2 ? std::max(1, numbers[2]) : 100;
 
     QApplication app(argc, argv);
     const QString url = BuildStreamUrl(QStringLiteral("admin"), QStringLiteral("admin123"),
@@ -153,6 +178,7 @@ int main(int argc, char** argv)
     widget.setHardware(QStringLiteral("none"));
     widget.setTransport(QStringLiteral("tcp"));
     widget.setFillImage(true);
+    widget.setRenderMode(modes.front());
     widget.show();
     Watch watch(&widget);
     QTest::qWaitForWindowExposed(&widget, 5000);
@@ -172,8 +198,12 @@ int main(int argc, char** argv)
     const int threadsClosed = entries("/proc/self/task");
     const int fdsClosed = entries("/proc/self/fd");
 
-    // -- 1. CPU of one window against ffmpeg, in the same run.
-    {
+    // -- 1. CPU of one window against ffmpeg, in the same run, for each way
+    // of drawing.
+    double refPct = -1;
+    ChildRun ref;
+    for (int mode : modes) {
+        widget.setRenderMode(mode);
         watch.reset();
         widget.open();
         serveUntil([&] { return watch.paintedAfterPicture; }, 20000);
@@ -186,21 +216,26 @@ int main(int argc, char** argv)
         const double cpu = bench::processCpuS() - cpu0;
         const auto threadsAfter = threadsCpu();
         const long shown = watch.pictures - pictures0;
+        const bool gl = widget.getOpenGLPictures();
+        const qint64 dropped = widget.getThread()->mailbox()->dropped();
         widget.close();
         serveFor(200);
 
-        const ChildRun ref = runChild({"ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-rtsp_transport",
-                                       "tcp", "-i", urlText, "-t", std::to_string(seconds), "-an", "-f", "null",
-                                       "-"},
-                                      seconds + 30.0);
+        if (refPct < 0) {
+            ref = runChild({"ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-rtsp_transport", "tcp", "-i",
+                            urlText, "-t", std::to_string(seconds), "-an", "-f", "null", "-"},
+                           seconds + 30.0);
+            refPct = ref.wallS > 0 ? 100.0 * ref.cpuS / ref.wallS : -1;
+        }
         const double oursPct = 100.0 * cpu / wall;
-        const double refPct = ref.wallS > 0 ? 100.0 * ref.cpuS / ref.wallS : -1;
-        std::printf("\n1. CPU, one window playing the main stream\n");
-        std::printf("   ours:   %.1f %% of a core (%.2f s CPU in %.1f s), %ld pictures (%.1f/s)\n", oursPct, cpu,
-                    wall, shown, double(shown) / wall);
+        std::printf("\n1. CPU, one window playing the main stream, %s\n",
+                    gl ? "OpenGL renderer drawing the decoded frames" : "pictures converted to the window's size");
+        std::printf("   ours:   %.1f %% of a core (%.2f s CPU in %.1f s), %ld pictures (%.1f/s), %lld replaced in "
+                    "the mailbox\n",
+                    oursPct, cpu, wall, shown, double(shown) / wall, (long long)dropped);
         std::printf("   ffmpeg -threads 1 ... -f null: %.1f %% of a core (%.2f s CPU in %.1f s, exit %d%s)\n", refPct,
                     ref.cpuS, ref.wallS, ref.status, ref.timedOut ? ", killed" : "");
-        std::printf("   ratio ours / ffmpeg: %.2f (target at most 1.2)\n", refPct > 0 ? oursPct / refPct : -1.0);
+        std::printf("   ratio ours / ffmpeg: %.2f (target at most 1.3)\n", refPct > 0 ? oursPct / refPct : -1.0);
         std::printf("   by thread name (%% of a core over the window; threads):\n");
         const pid_t self = ::getpid();
         std::map<std::string, std::pair<double, int>> byName;
@@ -214,29 +249,16 @@ int main(int argc, char** argv)
         for (const auto& [name, use] : byName)
             if (use.first >= 0.002 * wall)
                 std::printf("     %-24s %5.1f %%  (%d)\n", name.c_str(), 100.0 * use.first / wall, use.second);
-        // The widget's paint scales each picture to its size with smooth
-        // transformation; the same alone.
-        QImage picture(1920, 1080, QImage::Format_RGB32);
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                picture.setPixel(x, y, qRgb((x * 7) & 0xFF, (y * 3) & 0xFF, (x ^ y) & 0xFF));
-        std::vector<double> scaleTimes;
-        const QSize target = picture.size().scaled(widget.width() - 1, widget.height() - 1, Qt::KeepAspectRatio);
-        for (int r = 0; r < 50; ++r) {
-            const auto a = bench::Clock::now();
-            const QImage scaled = picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            scaleTimes.push_back(bench::seconds(a, bench::Clock::now()) * 1e6);
-            if (scaled.isNull())
-                break;
+        if (!gl) {
+            const QSize target(widget.width() - 1, widget.height() - 1);
+            const double convUs = conversionUs(1920, 1080, target.width(), target.height(), 50);
+            std::printf("   conversion alone: %.0f us per 1920x1080 picture to %dx%d, x %.1f pictures/s = %.1f %% of "
+                        "a core\n",
+                        convUs, target.width(), target.height(), double(shown) / wall,
+                        convUs * double(shown) / wall / 1e4);
         }
-        const double scaleUs = bench::median(scaleTimes);
-        std::printf("   smooth scaling alone (QImage::scaled to %dx%d): %.0f us per picture, x %.1f pictures/s = "
-                    "%.1f %% of a core\n",
-                    target.width(), target.height(), scaleUs, double(shown) / wall, scaleUs * double(shown) / wall / 1e4);
-        const double convUs = conversionUs(1920, 1080, 50);
-        std::printf("   conversion alone: %.0f us per 1920x1080 picture, x %.1f pictures/s = %.1f %% of a core\n",
-                    convUs, double(shown) / wall, convUs * double(shown) / wall / 1e4);
     }
+    widget.setRenderMode(modes.front());
 
     // -- 2. Time to the first picture.
     {

@@ -232,17 +232,16 @@ inline int entries(const char* folder)
 // ---------------------------------------------------------------------------
 // Our window
 
-// Counts the pictures the widget received and notes the first paint of its
+// Counts the pictures the widget took and notes the first paint of its
 // drawing surface after the first picture.
 class Watch : public QObject
 {
 public:
     explicit Watch(FFmpegWidget* w) : m_widget(w)
     {
-        QObject::connect(w, &FFmpegWidget::receiveImage, this, [this](const QImage& image) {
-            if (!image.isNull())
-                ++pictures;
-        });
+        // Every picture the widget took from its decode thread: an image, or
+        // a frame on the OpenGL path.
+        QObject::connect(w, &FFmpegWidget::pictureArrived, this, [this] { ++pictures; });
         QObject::connect(w, &FFmpegWidget::receivePlayStart, this, [this] { ++starts; });
         // The drawing surface: the child that covers the whole widget.
         for (QWidget* child : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))

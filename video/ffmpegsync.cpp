@@ -105,7 +105,7 @@ bool FFmpegSync::reportsPosition() const
     if (d->isRtsp || d->isUsbCamera) {
         return false;
     }
-    return d->videoIndex >= 0 ? type == 1 : type == 0;
+    return d->input.videoIndex >= 0 ? type == 1 : type == 0;
 }
 
 void FFmpegSync::checkShowTime()

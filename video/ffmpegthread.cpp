@@ -146,6 +146,11 @@ bool FFmpegThread::isAuthError(int error)
     return error == AVERROR_HTTP_UNAUTHORIZED || error == AVERROR_HTTP_FORBIDDEN;
 }
 
+PictureMailbox* FFmpegThread::mailbox() const
+{
+    return &d->video.mailbox;
+}
+
 int FFmpegThread::getLastError() const
 {
     return d->lastError;
@@ -153,27 +158,27 @@ int FFmpegThread::getLastError() const
 
 void FFmpegThread::forceDecodeErrors(int n)
 {
-    d->forcedErrors = n > 0 ? n : 0;
+    d->video.forcedErrors = n > 0 ? n : 0;
 }
 
 qint64 FFmpegThread::getDecodeErrorCount() const
 {
-    return d->decodeErrorCount;
+    return d->video.decodeErrorCount;
 }
 
 void FFmpegThread::setInputReader(InputReader reader)
 {
     QMutexLocker locker(&d->textMutex);
-    d->inputReader = std::move(reader);
+    d->input.inputReader = std::move(reader);
 }
 
 void FFmpegThread::countDecodeFailure()
 {
-    const qint64 n = ++d->decodeErrorCount;
+    const qint64 n = ++d->video.decodeErrorCount;
     if (n < 30) {
         return;
     }
-    d->decodeErrorCount = 0;
+    d->video.decodeErrorCount = 0;
     d->changeHardwareFlag = true;
     {
         QMutexLocker locker(&d->textMutex);
@@ -189,8 +194,8 @@ void FFmpegThread::countDecodeFailure()
     }
     // A window decoding with a hardware device reopens in software at once,
     // so a preview that no window manager watches switches as well.
-    if (d->hwActive) {
-        d->reopenSoftware = true;
+    if (d->video.hwActive) {
+        d->input.reopenSoftware = true;
     }
     emit decodeErrorSwitch();
 }
@@ -249,7 +254,7 @@ bool FFmpegThread::getIsRtsp() const { return d->isRtsp; }
 bool FFmpegThread::getIsUsbCamera() const { return d->isUsbCamera; }
 int FFmpegThread::getVideoWidth() const { return d->videoWidth; }
 int FFmpegThread::getVideoHeight() const { return d->videoHeight; }
-bool FFmpegThread::IsMjpegFormat() const { return d->mjpegFormat; }
+bool FFmpegThread::IsMjpegFormat() const { return d->input.mjpegFormat; }
 bool FFmpegThread::getChangeHardwareFlag() const { return d->changeHardwareFlag; }
 QString FFmpegThread::getChangeHardwareName() const
 {
@@ -258,19 +263,19 @@ QString FFmpegThread::getChangeHardwareName() const
 }
 bool FFmpegThread::getIsInit() const { return d->multiMode || d->isInit; }
 bool FFmpegThread::getIsPlaying() const { return d->multiMode || isRunning(); }
-bool FFmpegThread::getOnlyAudio() const { return !d->multiMode && d->videoIndex < 0; }
-qint64 FFmpegThread::getLength() const { return d->duration * 1000; }
+bool FFmpegThread::getOnlyAudio() const { return !d->multiMode && d->input.videoIndex < 0; }
+qint64 FFmpegThread::getLength() const { return d->input.duration * 1000; }
 qint64 FFmpegThread::getPosition() const { return 0; }
 float FFmpegThread::getRate() const { return 1.0f; }
 void FFmpegThread::setRate(float) {}
-int FFmpegThread::getRotate() const { return d->rotate; }
+int FFmpegThread::getRotate() const { return d->input.rotate; }
 QString FFmpegThread::getFormatName() const
 {
     QMutexLocker locker(&d->textMutex);
     return d->formatName;
 }
 bool FFmpegThread::getIsPause() const { return d->isPause; }
-bool FFmpegThread::getRecordOpen() const { return d->recordOpen; }
+bool FFmpegThread::getRecordOpen() const { return d->record.recordOpen; }
 QString FFmpegThread::getFileName() const
 {
     QMutexLocker locker(&d->textMutex);
@@ -300,6 +305,86 @@ void FFmpegThread::free(AVFrame* frame)
 }
 
 // ---- Settings
+
+PlayerSettings FFmpegThread::settings() const
+{
+    PlayerSettings s;
+    {
+        QMutexLocker locker(&d->textMutex);
+        s.url = d->url;
+        s.transport = d->transport;
+        s.options = d->extraOptions;
+        s.hardware = d->hardware;
+        s.changeHardwareName = d->changeHardwareName;
+        s.savePath = d->savePath;
+        s.fileFlag = d->fileFlag;
+        s.fileName = d->fileName;
+        s.saveTime = d->saveTime;
+    }
+    s.readTime = d->readTime;
+    s.checkTime = d->checkTime;
+    s.checkConn = d->checkConn;
+    s.playRepeat = d->playRepeat;
+    s.imageFlag = d->imageFlag;
+    s.callback = d->callback;
+    s.multiMode = d->multiMode;
+    s.multiWidth = d->videoWidth;
+    s.multiHeight = d->videoHeight;
+    s.interval = d->interval;
+    s.videoFps = d->videoFps;
+    s.sleepTime = d->sleepTime;
+    s.changeHardwareFlag = d->changeHardwareFlag;
+    s.playAudio = d->playAudio;
+    s.volume = d->volume;
+    s.muted = d->muted;
+    s.saveFile = d->saveFile;
+    s.saveMp4 = d->saveMp4;
+    s.saveInterval = d->saveInterval;
+    return s;
+}
+
+void FFmpegThread::setSettings(const PlayerSettings& s)
+{
+    setUrl(s.url);
+    setTransport(s.transport);
+    setReadTime(s.readTime);
+    setCheckTime(s.checkTime);
+    setCheckConn(s.checkConn);
+    setPlayRepeat(s.playRepeat);
+    {
+        QMutexLocker locker(&d->textMutex);
+        d->extraOptions = s.options;
+    }
+    setHardware(s.hardware);
+    setImageFlag(ImageFlag(s.imageFlag));
+    setCallback(s.callback);
+    if (s.multiMode) {
+        setMultiMode(true, s.multiWidth, s.multiHeight);
+    } else {
+        d->multiMode = false;
+    }
+    setInterval(s.interval);
+    setVideoFps(s.videoFps);
+    setSleepTime(s.sleepTime);
+    setChangeHardwareFlag(s.changeHardwareFlag);
+    setChangeHardwareName(s.changeHardwareName);
+    setPlayAudio(s.playAudio);
+    setVolume(s.volume);
+    setMuted(s.muted);
+    setSaveFile(s.saveFile);
+    setSaveMp4(s.saveMp4);
+    setSaveInterval(s.saveInterval);
+    if (!s.savePath.isEmpty()) {
+        setSavePath(s.savePath);
+    }
+    setFileFlag(s.fileFlag);
+    if (!s.fileName.isEmpty()) {
+        setFileName(s.fileName);
+    }
+    if (s.saveTime.isValid()) {
+        setSaveTime(s.saveTime);
+    }
+}
 
 void FFmpegThread::setUrl(QString url)
 {
@@ -357,7 +442,7 @@ void FFmpegThread::setInterval(int interval)
 {
     if (interval > 0) {
         d->interval = interval;
-        d->frameCount = 0;
+        d->video.frameCount = 0;
     }
 }
 void FFmpegThread::setVideoFps(double videoFps)
@@ -432,7 +517,7 @@ void FFmpegThread::setPosition(qint64 position)
     if (!isRunning() || d->isRtsp || d->isUsbCamera) {
         return;
     }
-    d->position = position;
+    d->input.position = position;
     seekTimer->stop();
     seekTimer->start();
     d->isPause = true;
@@ -452,17 +537,17 @@ void FFmpegThread::setPosition()
         return;
     }
     // The read loop seeks between two reads (it is paused meanwhile).
-    d->seekRequest = true;
+    d->input.seekRequest = true;
 }
 
 // Decode thread: the seek that setPosition() asked for.
 void FFmpegThread::runSeek()
 {
-    d->seekRequest = false;
+    d->input.seekRequest = false;
     audioSync->clear();
     videoSync->clear();
-    if (d->formatCtx) {
-        av_seek_frame(d->formatCtx, -1, d->position * 1000, AVSEEK_FLAG_BACKWARD);
+    if (d->input.formatCtx) {
+        av_seek_frame(d->input.formatCtx, -1, d->input.position * 1000, AVSEEK_FLAG_BACKWARD);
     }
     if (d->isPause) {
         d->isPause = false;
@@ -555,26 +640,26 @@ void FFmpegThread::initOption()
         extra = d->extraOptions;
     }
     for (const auto& kv : extra) {
-        av_dict_set(&d->options, kv.first.constData(), kv.second.constData(), 0);
+        av_dict_set(&d->input.options, kv.first.constData(), kv.second.constData(), 0);
     }
-    av_dict_set(&d->options, "buffer_size", "12000000", 0);
-    av_dict_set(&d->options, "rtsp_transport", transport.toUtf8().constData(), 0);
+    av_dict_set(&d->input.options, "buffer_size", "12000000", 0);
+    av_dict_set(&d->input.options, "rtsp_transport", transport.toUtf8().constData(), 0);
     // The socket time-out in microseconds, only where the protocol reads it
     // that way (rtmp's "timeout" would mean listening for a connection).
     if (url.startsWith(QLatin1String("rtsp"), Qt::CaseInsensitive) ||
         url.startsWith(QLatin1String("http"), Qt::CaseInsensitive)) {
-        av_dict_set(&d->options, ffcompat::kRtspTimeoutOption, "3000000", 0);
+        av_dict_set(&d->input.options, ffcompat::kRtspTimeoutOption, "3000000", 0);
     }
-    av_dict_set(&d->options, "max_delay", "1000000", 0);
-    av_dict_set(&d->options, "threads", "auto", 0);
+    av_dict_set(&d->input.options, "max_delay", "1000000", 0);
+    av_dict_set(&d->input.options, "threads", "auto", 0);
     if (d->isUsbCamera) {
         if (d->videoWidth > 0 && d->videoHeight > 0) {
-            av_dict_set(&d->options, "video_size",
+            av_dict_set(&d->input.options, "video_size",
                         QStringLiteral("%1x%2").arg(d->videoWidth.load()).arg(d->videoHeight.load()).toUtf8().constData(),
                         0);
         }
         if (d->frameRate != 0) {
-            av_dict_set(&d->options, "framerate", QByteArray::number(d->frameRate.load()).constData(), 0);
+            av_dict_set(&d->input.options, "framerate", QByteArray::number(d->frameRate.load()).constData(), 0);
         }
         QMutexLocker locker(&d->textMutex);
         d->hardware = QStringLiteral("none");
@@ -588,13 +673,13 @@ void FFmpegThread::initOption()
 bool FFmpegThread::initInput()
 {
     const QString url = getUrl();
-    d->formatCtx = avformat_alloc_context();
-    if (!d->formatCtx) {
+    d->input.formatCtx = avformat_alloc_context();
+    if (!d->input.formatCtx) {
         d->lastError = AVERROR(ENOMEM);
         return false;
     }
-    d->formatCtx->interrupt_callback.callback = InterruptCallback;
-    d->formatCtx->interrupt_callback.opaque = d.get();
+    d->input.formatCtx->interrupt_callback.callback = InterruptCallback;
+    d->input.formatCtx->interrupt_callback.opaque = d.get();
     d->tryOpen = false;
     d->tryRead = true;
 
@@ -602,36 +687,36 @@ bool FFmpegThread::initInput()
     if (d->isUsbCamera) {
         inputFormat = av_find_input_format("avfoundation");
     }
-    d->formatCtx->probesize = 50000;
-    d->formatCtx->max_analyze_duration = 100000;
+    d->input.formatCtx->probesize = 50000;
+    d->input.formatCtx->max_analyze_duration = 100000;
 
     {
         QMutexLocker locker(&d->textMutex);
-        d->runReader = d->inputReader;
+        d->input.runReader = d->input.inputReader;
     }
-    if (d->runReader) {
+    if (d->input.runReader) {
         const int size = 4096;
         auto* buffer = static_cast<unsigned char*>(av_malloc(size));
-        d->ioCtx = buffer ? avio_alloc_context(buffer, size, 0, &d->runReader, ReadInput, nullptr, nullptr) : nullptr;
-        if (!d->ioCtx) {
+        d->input.ioCtx = buffer ? avio_alloc_context(buffer, size, 0, &d->input.runReader, ReadInput, nullptr, nullptr) : nullptr;
+        if (!d->input.ioCtx) {
             av_free(buffer);
             d->lastError = AVERROR(ENOMEM);
             return false;
         }
-        d->formatCtx->pb = d->ioCtx;
-        d->formatCtx->flags |= AVFMT_FLAG_CUSTOM_IO;
+        d->input.formatCtx->pb = d->input.ioCtx;
+        d->input.formatCtx->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
 
-    int r = avformat_open_input(&d->formatCtx, url.toUtf8().constData(), inputFormat, &d->options);
+    int r = avformat_open_input(&d->input.formatCtx, url.toUtf8().constData(), inputFormat, &d->input.options);
     if (r < 0) {
         d->tryOpen = true;
         d->lastError = r;
         log(QStringLiteral("open input error %1 %2").arg(ErrorText(r), StreamUrlForLog(url)));
         return false;
     }
-    av_dict_free(&d->options);
+    av_dict_free(&d->input.options);
     // Probing stays bounded by checkTime (tryOpen still false).
-    r = avformat_find_stream_info(d->formatCtx, nullptr);
+    r = avformat_find_stream_info(d->input.formatCtx, nullptr);
     d->tryOpen = true;
     if (r < 0) {
         d->lastError = r;
@@ -643,22 +728,22 @@ bool FFmpegThread::initInput()
 
 bool FFmpegThread::initOther()
 {
-    d->packet = av_packet_alloc();
-    if (!d->packet) {
+    d->input.packet = av_packet_alloc();
+    if (!d->input.packet) {
         d->lastError = AVERROR(ENOMEM);
         return false;
     }
-    if (d->audioIndex >= 0) {
-        d->audioFrame = av_frame_alloc();
+    if (d->input.audioIndex >= 0) {
+        d->audio.audioFrame = av_frame_alloc();
     }
-    if (d->videoIndex >= 0) {
-        d->hwFrame = av_frame_alloc();
-        d->swFrame = av_frame_alloc();
-        if (!d->hwFrame || !d->swFrame) {
+    if (d->input.videoIndex >= 0) {
+        d->video.hwFrame = av_frame_alloc();
+        d->video.swFrame = av_frame_alloc();
+        if (!d->video.hwFrame || !d->video.swFrame) {
             d->lastError = AVERROR(ENOMEM);
             return false;
         }
-        const int source = d->hwActive ? int(AV_PIX_FMT_NV12) : int(d->videoCodecCtx->pix_fmt);
+        const int source = d->video.hwActive ? int(AV_PIX_FMT_NV12) : int(d->video.videoCodecCtx->pix_fmt);
         if (source < 0) {
             d->lastError = AVERROR_INVALIDDATA;
             return false;
@@ -667,35 +752,35 @@ bool FFmpegThread::initOther()
     }
 
     const QString url = getUrl();
-    const QString formatName = QString::fromUtf8(d->formatCtx->iformat ? d->formatCtx->iformat->name : "");
+    const QString formatName = QString::fromUtf8(d->input.formatCtx->iformat ? d->input.formatCtx->iformat->name : "");
     {
         QMutexLocker locker(&d->textMutex);
         d->formatName = formatName;
     }
-    d->useSync = !(formatName == QLatin1String("rtsp") || url.endsWith(QLatin1String(".sdp")) ||
+    d->input.useSync = !(formatName == QLatin1String("rtsp") || url.endsWith(QLatin1String(".sdp")) ||
                    d->imageFlag == ImageFlag_RealTime);
     if (formatName == QLatin1String("rm")) {
         QMutexLocker locker(&d->textMutex);
         d->hardware = QStringLiteral("none");
     }
-    const int64_t durationUs = d->formatCtx->duration;
-    d->duration = durationUs / 1000000;
+    const int64_t durationUs = d->input.formatCtx->duration;
+    d->input.duration = durationUs / 1000000;
     if (!d->isUsbCamera) {
         d->isRtsp = durationUs < 1000000;
     }
     if (!d->isRtsp && !d->isUsbCamera) {
-        emit fileLengthReceive(d->duration * 1000);
+        emit fileLengthReceive(d->input.duration * 1000);
     }
     log(QStringLiteral("文件信息 -> 格式: %1  时长: %2 秒  解码: %3")
             .arg(formatName)
-            .arg(d->duration.load())
+            .arg(d->input.duration.load())
             .arg(getHardware()));
     if (formatName == QLatin1String("mp3")) {
-        d->videoIndex = -1;
+        d->input.videoIndex = -1;
         initMp3();
     }
     const bool httpMp4 = url.startsWith(QLatin1String("http")) && url.endsWith(QLatin1String("mp4"));
-    if (d->videoIndex < 0 || (!d->isRtsp && !d->isUsbCamera && !httpMp4)) {
+    if (d->input.videoIndex < 0 || (!d->isRtsp && !d->isUsbCamera && !httpMp4)) {
         d->saveFile = false;
     }
     if (getHardware() == QLatin1String("none")) {
@@ -709,7 +794,7 @@ bool FFmpegThread::initOther()
 
 void FFmpegThread::run()
 {
-    d->isOpened = false;
+    d->input.isOpened = false;
     d->startTime = av_gettime();
     while (!d->tryStop) {
         if (d->needInit) {
@@ -719,21 +804,21 @@ void FFmpegThread::run()
             }
             d->lastTimeMs = QDateTime::currentMSecsSinceEpoch();
             initSave();
-            d->isInit = d->isInit || d->videoIndex >= 0;
+            d->isInit = d->isInit || d->input.videoIndex >= 0;
             // Open before the start is announced, so that a recording started
             // on receivePlayStart() finds the input open.
-            d->isOpened = true;
+            d->input.isOpened = true;
             d->needInit = false;
-            if (d->useSync) {
-                audioSync->setTimeBase(d->audioTimeBase.num, d->audioTimeBase.den);
-                videoSync->setTimeBase(d->videoTimeBase.num, d->videoTimeBase.den);
+            if (d->input.useSync) {
+                audioSync->setTimeBase(d->input.audioTimeBase.num, d->input.audioTimeBase.den);
+                videoSync->setTimeBase(d->input.videoTimeBase.num, d->input.videoTimeBase.den);
                 audioSync->start();
                 videoSync->start();
             }
             emit receivePlayStart();
             continue;
         }
-        if (d->reopenSoftware.exchange(false)) {
+        if (d->input.reopenSoftware.exchange(false)) {
             // Hardware decoding kept failing: reopen at once in software.
             releaseInput();
             {
@@ -744,7 +829,7 @@ void FFmpegThread::run()
             d->startTime = av_gettime();
             continue;
         }
-        if (d->seekRequest) {
+        if (d->input.seekRequest) {
             runSeek();
             continue;
         }
@@ -753,7 +838,7 @@ void FFmpegThread::run()
             msleep(1);
             continue;
         }
-        if (!d->isOpened || !d->formatCtx) {
+        if (!d->input.isOpened || !d->input.formatCtx) {
             break;  // started without play(): nothing to read
         }
         if (videoSync->getPacketCount() > 99 || audioSync->getPacketCount() >= 100) {
@@ -762,43 +847,43 @@ void FFmpegThread::run()
         }
 
         d->tryRead = false;
-        const int r = av_read_frame(d->formatCtx, d->packet);
+        const int r = av_read_frame(d->input.formatCtx, d->input.packet);
         d->lastResult = r;
         if (r >= 0) {
             d->tryRead = true;
-            d->readErrorCount = 0;
+            d->input.readErrorCount = 0;
             d->lastTimeMs = QDateTime::currentMSecsSinceEpoch();
-            if (d->packet->stream_index == d->videoIndex) {
-                decodeVideo(d->packet);
-            } else if (d->packet->stream_index == d->audioIndex) {
-                decodeAudio(d->packet);
+            if (d->input.packet->stream_index == d->input.videoIndex) {
+                decodeVideo(d->input.packet);
+            } else if (d->input.packet->stream_index == d->input.audioIndex) {
+                decodeAudio(d->input.packet);
             }
         } else if (d->isRtsp) {
-            if (++d->readErrorCount >= 3) {
-                d->readErrorCount = 0;
-                av_packet_unref(d->packet);
+            if (++d->input.readErrorCount >= 3) {
+                d->input.readErrorCount = 0;
+                av_packet_unref(d->input.packet);
                 emit restartPlay();
                 break;
             }
         } else if (r == AVERROR_EOF && videoSync->getPacketCount() == 0 && audioSync->getPacketCount() == 0) {
             if (!d->playRepeat) {
-                av_packet_unref(d->packet);
+                av_packet_unref(d->input.packet);
                 break;
             }
-            d->position = 0;
+            d->input.position = 0;
             audioSync->reset();
             videoSync->reset();
-            if (d->useSync) {
+            if (d->input.useSync) {
                 audioSync->start();
                 videoSync->start();
             }
-            d->seekRequest = true;
+            d->input.seekRequest = true;
             log(QStringLiteral("repeat %1").arg(StreamUrlForLog(getUrl())));
         } else if (r == AVERROR_EOF) {
             // Packets still queued: let the pacing threads drain them.
             msleep(1);
         }
-        av_packet_unref(d->packet);
+        av_packet_unref(d->input.packet);
     }
 
     QMetaObject::invokeMethod(this, "stopSave", Qt::QueuedConnection);
@@ -806,12 +891,12 @@ void FFmpegThread::run()
     releaseInput();
     resetRunState();
     {
-        QMutexLocker locker(&d->audioMutex);
-        if (d->audioSink) {
-            d->audioSink->close();
-            d->audioSink.reset();
+        QMutexLocker locker(&d->audio.audioMutex);
+        if (d->audio.audioSink) {
+            d->audio.audioSink->close();
+            d->audio.audioSink.reset();
         }
-        d->audioOpen = false;
+        d->audio.audioOpen = false;
     }
     emit receivePlayFinsh();
 }
@@ -832,39 +917,42 @@ void FFmpegThread::releaseInput()
         sync->clear();
     }
     {
-        QMutexLocker locker(&d->recordMutex);
-        d->isOpened = false;
+        QMutexLocker locker(&d->record.recordMutex);
+        d->input.isOpened = false;
         closeVideoLocked();
         releaseRecordingParams();
     }
     {
-        QMutexLocker locker(&d->audioMutex);
-        d->audioOpen = false;
+        QMutexLocker locker(&d->audio.audioMutex);
+        d->audio.audioOpen = false;
     }
-    sws_freeContext(d->swsCtx);
-    d->swsCtx = nullptr;
-    d->swsWidth = d->swsHeight = 0;
-    d->swsFormat = -1;
-    swr_free(&d->swrCtx);
-    av_packet_free(&d->packet);
-    av_frame_free(&d->hwFrame);
-    av_frame_free(&d->swFrame);
-    av_frame_free(&d->audioFrame);
-    av_freep(&d->audioBuffer);
-    avcodec_free_context(&d->videoCodecCtx);
-    avcodec_free_context(&d->audioCodecCtx);
-    av_buffer_unref(&d->hwDeviceRef);
-    d->hwActive = false;
-    d->swFrameValid = false;
-    avformat_close_input(&d->formatCtx);
-    if (d->ioCtx) {
-        av_freep(&d->ioCtx->buffer);
-        avio_context_free(&d->ioCtx);
+    sws_freeContext(d->video.swsCtx);
+    d->video.swsCtx = nullptr;
+    d->video.swsWidth = d->video.swsHeight = 0;
+    for (QImage& image : d->video.pool) {
+        image = QImage();
     }
-    d->runReader = nullptr;
-    av_dict_free(&d->options);
-    d->videoIndex = -1;
-    d->audioIndex = -1;
+    d->video.swsFormat = -1;
+    swr_free(&d->audio.swrCtx);
+    av_packet_free(&d->input.packet);
+    av_frame_free(&d->video.hwFrame);
+    av_frame_free(&d->video.swFrame);
+    av_frame_free(&d->audio.audioFrame);
+    av_freep(&d->audio.audioBuffer);
+    avcodec_free_context(&d->video.videoCodecCtx);
+    avcodec_free_context(&d->audio.audioCodecCtx);
+    av_buffer_unref(&d->video.hwDeviceRef);
+    d->video.hwActive = false;
+    d->video.swFrameValid = false;
+    avformat_close_input(&d->input.formatCtx);
+    if (d->input.ioCtx) {
+        av_freep(&d->input.ioCtx->buffer);
+        avio_context_free(&d->input.ioCtx);
+    }
+    d->input.runReader = nullptr;
+    av_dict_free(&d->input.options);
+    d->input.videoIndex = -1;
+    d->input.audioIndex = -1;
     d->isInit = false;
 }
 
@@ -875,17 +963,17 @@ void FFmpegThread::resetRunState()
     d->isPause = false;
     d->isInit = false;
     d->isSwitching = false;
-    d->recordOpen = false;
-    d->isOpened = false;
-    d->seekRequest = false;
-    d->reopenSoftware = false;
-    d->useSync = true;
-    d->readErrorCount = 0;
-    d->frameCount = 0;
+    d->record.recordOpen = false;
+    d->input.isOpened = false;
+    d->input.seekRequest = false;
+    d->input.reopenSoftware = false;
+    d->input.useSync = true;
+    d->input.readErrorCount = 0;
+    d->video.frameCount = 0;
     d->videoWidth = 640;
     d->videoHeight = 480;
     d->frameRate = 0;
-    d->rotate = 0;
-    d->rotateRead = false;
+    d->input.rotate = 0;
+    d->video.rotateRead = false;
     d->videoFps = 0.0;
 }

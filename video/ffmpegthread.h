@@ -17,7 +17,11 @@
 //   run only while an input that uses them plays.
 // - Every call into the recording muxer or its files (open, write, switch,
 //   close) holds one recording lock, whichever thread makes it.
-// - Images leave the thread as QImages that own their pixels.
+// - Pictures for a window leave the thread through its mailbox
+//   (PictureMailbox): converted to the window's painted size into a few
+//   reused images, or, for an OpenGL window, as references to the decoded
+//   frames; at most one waits. receiveImage still carries each converted
+//   picture (at its own size when no window is attached).
 //
 // Lifetime: stop() asks the run to end; stopWait() waits with a bound. A
 // thread that is still running (a blocking FFmpeg call is aborted within a
@@ -39,6 +43,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include "video/playersettings.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -59,6 +65,7 @@ struct AVStream;
 struct SwrContext;
 struct SwsContext;
 class AudioSink;
+class PictureMailbox;
 class FFmpegSync;
 class QTimer;
 
@@ -123,6 +130,23 @@ public:
     // function restores opening by URL. Set before play().
     using InputReader = std::function<int(uint8_t* buffer, int size)>;
     void setInputReader(InputReader reader);
+
+    // ---- Settings as one value
+    // What the setters below set, read back as one value (the thread may
+    // have changed some of it while playing: hardware after a failed device,
+    // callback at every opening).
+    PlayerSettings settings() const;
+    // Every setter with the value's fields (GUI thread, before play()); an
+    // empty savePath or fileName and an invalid saveTime keep the thread's
+    // own; options replace those added before.
+    void setSettings(const PlayerSettings& settings);
+
+    // ---- Pictures for a window
+    // The window that shows this thread's pictures attaches itself here and
+    // says the size it paints at; while one is attached, pictures are
+    // converted to that size and wait in the mailbox (receiveImage is still
+    // emitted). Without one, pictures keep their own size.
+    PictureMailbox* mailbox() const;
 
     // ---- Lifetime
     // stop(), then waits at most timeoutMs for run() to return; true when it
@@ -303,6 +327,8 @@ private:
     void decodeVideo1(AVPacket* packet);
     void decodeVideo2(AVPacket* packet, int result);
     void decodeImage();
+    QImage pooledImage(const QSize& size, int* slot);
+    void deliverPicture(const QImage& image, const QSize& source);
     void notifyWidgetResize();
     void countDecodeFailure();
     void pace(const AVPacket* packet, int streamIndex);

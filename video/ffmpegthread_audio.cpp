@@ -15,56 +15,56 @@ constexpr int kStereoS16Bytes = 4;  // bytes per converted sample frame
 bool FFmpegThread::initAudio()
 {
     const AVCodec* decoder = nullptr;
-    const int index = av_find_best_stream(d->formatCtx, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    const int index = av_find_best_stream(d->input.formatCtx, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (index < 0) {
         log(QStringLiteral("find audio stream index error"));
-        d->audioIndex = -1;
+        d->input.audioIndex = -1;
         return true;
     }
-    d->audioIndex = index;
-    const AVStream* stream = d->formatCtx->streams[index];
-    d->audioTimeBase = stream->time_base;
-    d->audioDecoder = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!d->audioDecoder) {
+    d->input.audioIndex = index;
+    const AVStream* stream = d->input.formatCtx->streams[index];
+    d->input.audioTimeBase = stream->time_base;
+    d->audio.audioDecoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!d->audio.audioDecoder) {
         log(QStringLiteral("audio codec not found"));
         d->lastError = AVERROR_DECODER_NOT_FOUND;
         return false;
     }
-    d->audioCodecCtx = avcodec_alloc_context3(d->audioDecoder);
-    if (!d->audioCodecCtx || avcodec_parameters_to_context(d->audioCodecCtx, stream->codecpar) < 0) {
+    d->audio.audioCodecCtx = avcodec_alloc_context3(d->audio.audioDecoder);
+    if (!d->audio.audioCodecCtx || avcodec_parameters_to_context(d->audio.audioCodecCtx, stream->codecpar) < 0) {
         log(QStringLiteral("audio codec not found"));
         d->lastError = AVERROR(ENOMEM);
         return false;
     }
-    d->audioCodecCtx->pkt_timebase = stream->time_base;
-    int r = avcodec_open2(d->audioCodecCtx, d->audioDecoder, nullptr);
+    d->audio.audioCodecCtx->pkt_timebase = stream->time_base;
+    int r = avcodec_open2(d->audio.audioCodecCtx, d->audio.audioDecoder, nullptr);
     if (r < 0) {
         log(QStringLiteral("open audio codec error %1").arg(FFmpegThreadErrorText(r)));
         d->lastError = r;
         return false;
     }
-    d->audioStartTime = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    d->input.audioStartTime = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
 
-    d->audioOpen = false;
-    const int sampleRate = d->audioCodecCtx->sample_rate;
+    d->audio.audioOpen = false;
+    const int sampleRate = d->audio.audioCodecCtx->sample_rate;
     if (d->playAudio && sampleRate > 0) {
         if (initAudioDevice(sampleRate, 2, 2)) {
-            d->swrCtx = ffcompat::AllocStereoS16Resampler(d->audioCodecCtx, sampleRate);
-            const bool ok = d->swrCtx && swr_init(d->swrCtx) >= 0;
+            d->audio.swrCtx = ffcompat::AllocStereoS16Resampler(d->audio.audioCodecCtx, sampleRate);
+            const bool ok = d->audio.swrCtx && swr_init(d->audio.swrCtx) >= 0;
             if (ok) {
-                d->audioBuffer = static_cast<uint8_t*>(av_malloc(kAudioBufferBytes));
-                if (!d->audioBuffer) {
+                d->audio.audioBuffer = static_cast<uint8_t*>(av_malloc(kAudioBufferBytes));
+                if (!d->audio.audioBuffer) {
                     d->lastError = AVERROR(ENOMEM);
                     return false;
                 }
             }
-            d->audioOpen = ok;
+            d->audio.audioOpen = ok;
         }
     }
     log(QStringLiteral("音频信息 -> 索引: %1  解码: %2  比特率: %3  声道数: %4  采样: %5")
             .arg(index)
-            .arg(QString::fromUtf8(d->audioDecoder->name))
-            .arg(d->formatCtx->bit_rate)
+            .arg(QString::fromUtf8(d->audio.audioDecoder->name))
+            .arg(d->input.formatCtx->bit_rate)
             .arg(2)
             .arg(sampleRate));
     return true;
@@ -86,8 +86,8 @@ bool FFmpegThread::initAudioDevice(int sampleRate, int sampleBytes, int channels
         return false;
     }
     {
-        QMutexLocker locker(&d->audioMutex);
-        d->audioSink = std::move(sink);
+        QMutexLocker locker(&d->audio.audioMutex);
+        d->audio.audioSink = std::move(sink);
     }
     emit fileVolumeReceive(volume, muted);
     return true;
@@ -95,12 +95,12 @@ bool FFmpegThread::initAudioDevice(int sampleRate, int sampleBytes, int channels
 
 void FFmpegThread::freeAudioDevice()
 {
-    QMutexLocker locker(&d->audioMutex);
-    if (d->audioSink) {
-        d->audioSink->close();
-        d->audioSink.reset();
+    QMutexLocker locker(&d->audio.audioMutex);
+    if (d->audio.audioSink) {
+        d->audio.audioSink->close();
+        d->audio.audioSink.reset();
     }
-    d->audioOpen = false;
+    d->audio.audioOpen = false;
 }
 
 // The cover of an MP3 file: its attached picture, already read with the
@@ -108,11 +108,11 @@ void FFmpegThread::freeAudioDevice()
 void FFmpegThread::initMp3()
 {
     const AVDictionaryEntry* e = nullptr;
-    while ((e = av_dict_get(d->formatCtx->metadata, "", e, AV_DICT_IGNORE_SUFFIX))) {
+    while ((e = av_dict_get(d->input.formatCtx->metadata, "", e, AV_DICT_IGNORE_SUFFIX))) {
         log(QStringLiteral("%1 %2").arg(QString::fromUtf8(e->key), QString::fromUtf8(e->value)));
     }
-    for (unsigned i = 0; i < d->formatCtx->nb_streams; ++i) {
-        const AVStream* stream = d->formatCtx->streams[i];
+    for (unsigned i = 0; i < d->input.formatCtx->nb_streams; ++i) {
+        const AVStream* stream = d->input.formatCtx->streams[i];
         if (!(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
             continue;
         }
@@ -120,7 +120,7 @@ void FFmpegThread::initMp3()
         const AVPacket& pic = stream->attached_pic;
         if (pic.data && pic.size > 0) {
             const QImage image = QImage::fromData(pic.data, pic.size);
-            emit receiveImage(image);
+            deliverPicture(image, image.size());
         }
         break;
     }
@@ -132,22 +132,22 @@ void FFmpegThread::decodeAudio(AVPacket* packet)
     if (!packet) {
         return;
     }
-    if (d->audioStartTime > 1000000 && packet->pts != AV_NOPTS_VALUE) {
-        packet->pts -= d->audioStartTime;
+    if (d->input.audioStartTime > 1000000 && packet->pts != AV_NOPTS_VALUE) {
+        packet->pts -= d->input.audioStartTime;
         packet->dts = packet->pts;
     }
-    if (d->useSync) {
+    if (d->input.useSync) {
         if (AVPacket* clone = av_packet_clone(packet)) {
             audioSync->append(clone);
         }
         return;
     }
     decodeAudio1(packet);
-    if (d->saveFile && d->recordOpen && !d->isSwitching) {
+    if (d->saveFile && d->record.recordOpen && !d->isSwitching) {
         saveFileMp4(packet);
     }
     if (d->imageFlag != ImageFlag_RealTime) {
-        pace(packet, d->audioIndex);
+        pace(packet, d->input.audioIndex);
     }
 }
 
@@ -160,36 +160,36 @@ void FFmpegThread::decodeAudio1(AVPacket* packet)
         return;
     }
     writeAdts(packet);
-    if (!d->audioOpen || !d->audioCodecCtx || !d->audioFrame) {
+    if (!d->audio.audioOpen || !d->audio.audioCodecCtx || !d->audio.audioFrame) {
         return;
     }
-    if (avcodec_send_packet(d->audioCodecCtx, packet) < 0) {
+    if (avcodec_send_packet(d->audio.audioCodecCtx, packet) < 0) {
         return;
     }
-    while (avcodec_receive_frame(d->audioCodecCtx, d->audioFrame) >= 0) {
+    while (avcodec_receive_frame(d->audio.audioCodecCtx, d->audio.audioFrame) >= 0) {
         decodeAudio2(packet);
-        av_frame_unref(d->audioFrame);
+        av_frame_unref(d->audio.audioFrame);
     }
 }
 
 // Converts the current audio frame and writes what the resampler returned.
 void FFmpegThread::decodeAudio2(AVPacket*)
 {
-    AVFrame* frame = d->audioFrame;
-    if (!frame || frame->nb_samples <= 0 || !d->swrCtx || !d->audioBuffer) {
+    AVFrame* frame = d->audio.audioFrame;
+    if (!frame || frame->nb_samples <= 0 || !d->audio.swrCtx || !d->audio.audioBuffer) {
         return;
     }
-    uint8_t* out[1] = {d->audioBuffer};
+    uint8_t* out[1] = {d->audio.audioBuffer};
     // Capacity in samples per channel, not bytes.
     const int capacity = kAudioBufferBytes / kStereoS16Bytes;
-    const int samples = swr_convert(d->swrCtx, out, capacity, const_cast<const uint8_t**>(frame->extended_data),
+    const int samples = swr_convert(d->audio.swrCtx, out, capacity, const_cast<const uint8_t**>(frame->extended_data),
                                     frame->nb_samples);
     if (samples <= 0) {
         return;
     }
-    QMutexLocker locker(&d->audioMutex);
-    if (d->audioSink) {
-        d->audioSink->write(reinterpret_cast<const char*>(d->audioBuffer), qint64(samples) * kStereoS16Bytes);
+    QMutexLocker locker(&d->audio.audioMutex);
+    if (d->audio.audioSink) {
+        d->audio.audioSink->write(reinterpret_cast<const char*>(d->audio.audioBuffer), qint64(samples) * kStereoS16Bytes);
     }
 }
 
@@ -209,18 +209,18 @@ bool FFmpegThread::getMuted() const
 void FFmpegThread::setVolume(int volume)
 {
     d->volume = qBound(0, volume, 100);
-    QMutexLocker locker(&d->audioMutex);
-    if (d->audioSink) {
-        d->audioSink->setVolume(d->volume / 100.0);
+    QMutexLocker locker(&d->audio.audioMutex);
+    if (d->audio.audioSink) {
+        d->audio.audioSink->setVolume(d->volume / 100.0);
     }
 }
 
 void FFmpegThread::setMuted(bool muted)
 {
     d->muted = muted;
-    QMutexLocker locker(&d->audioMutex);
-    if (d->audioSink) {
-        d->audioSink->setMuted(muted);
+    QMutexLocker locker(&d->audio.audioMutex);
+    if (d->audio.audioSink) {
+        d->audio.audioSink->setMuted(muted);
     }
 }
 

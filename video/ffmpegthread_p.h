@@ -1,4 +1,6 @@
-// The state of FFmpegThread, shared by its sources and by FFmpegSync.
+// The state of FFmpegThread, shared by its sources and by FFmpegSync: the
+// control flags and the settings, then one part each for the input, video
+// decoding, audio and the recording.
 // Flags and numbers that one thread writes while another reads are atomics;
 // texts are guarded by textMutex; the recording by recordMutex; the sound
 // output by audioMutex.
@@ -7,6 +9,7 @@
 #include "video/audiosink.h"
 #include "video/ffcompat.h"
 #include "video/ffmpegthread.h"
+#include "video/picturemailbox.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -38,11 +41,7 @@ struct FFmpegThread::Private {
     std::atomic<int64_t> startTime{0};   // av_gettime() at the start of run()
     std::atomic<int> readTime{8000};
     std::atomic<int> checkTime{10000};
-    int readErrorCount = 0;
-    std::atomic<int> frameCount{0};
     std::atomic<int> lastResult{0};
-    std::atomic<qint64> decodeErrorCount{0};
-    std::atomic<int> forcedErrors{0};
     std::atomic<int> lastError{0};
 
     // ---- Settings
@@ -74,80 +73,98 @@ struct FFmpegThread::Private {
     QPointer<QWidget> widget;
     std::atomic<int> volume{100};
     std::atomic<bool> muted{false};
-
-    // ---- Stream state (decode thread)
-    AVFormatContext* formatCtx = nullptr;
-    FFmpegThread::InputReader inputReader;  // textMutex
-    AVIOContext* ioCtx = nullptr;
-    FFmpegThread::InputReader runReader;  // the reader of the current run
-    AVDictionary* options = nullptr;
-    std::atomic<int> videoIndex{-1};
-    std::atomic<int> audioIndex{-1};
-    int64_t videoStartTime = 0;
-    int64_t audioStartTime = 0;
-    AVRational videoTimeBase{0, 1};
-    AVRational audioTimeBase{0, 1};
-    std::atomic<qint64> duration{-1};
-    std::atomic<int> rotate{0};
-    std::atomic<bool> mjpegFormat{false};
-    std::atomic<bool> isOpened{false};
-    AVPacket* packet = nullptr;
-    std::atomic<bool> useSync{true};
-    std::atomic<qint64> position{0};
-    std::atomic<bool> seekRequest{false};
-    std::atomic<bool> reopenSoftware{false};
-
-    // ---- Video
-    const AVCodec* videoDecoder = nullptr;
-    AVCodecContext* videoCodecCtx = nullptr;
-    AVBufferRef* hwDeviceRef = nullptr;
-    AVPixelFormat hwPixFmt = AV_PIX_FMT_NONE;
-    bool hwActive = false;
-    AVFrame* hwFrame = nullptr;
-    AVFrame* swFrame = nullptr;
-    bool swFrameValid = false;
-    SwsContext* swsCtx = nullptr;
-    int swsWidth = 0;
-    int swsHeight = 0;
-    int swsFormat = -1;
-    bool rotateRead = false;
-
-    // ---- Audio
-    const AVCodec* audioDecoder = nullptr;
-    AVCodecContext* audioCodecCtx = nullptr;
-    AVFrame* audioFrame = nullptr;
-    SwrContext* swrCtx = nullptr;
-    uint8_t* audioBuffer = nullptr;
-    std::atomic<bool> audioOpen{false};
-    mutable QMutex audioMutex;
-    std::unique_ptr<AudioSink> audioSink;
-
-    // ---- Recording (recordMutex)
-    QMutex recordMutex;
     std::atomic<bool> saveFile{false};
     std::atomic<bool> saveMp4{true};
     std::atomic<int> saveInterval{0};
-    std::atomic<bool> recordOpen{false};
-    AVFormatContext* outputCtx = nullptr;
-    AVStream* outVideoStream = nullptr;
-    AVStream* outAudioStream = nullptr;
-    AVCodecContext* aacCodecCtx = nullptr;
-    int64_t firstVideoPts = 0;
-    int64_t firstAudioPts = 0;
-    bool firstVideoSet = false;
-    bool firstAudioSet = false;
-    QFile videoFile;
-    QFile audioFile;
-    AVBSFContext* annexb = nullptr;
-    // Copies of the input streams' parameters, taken at opening, so that a
-    // recording opened on the GUI thread never reads the input's context.
-    AVCodecParameters* recVideoPar = nullptr;
-    AVCodecParameters* recAudioPar = nullptr;
-    AVRational recVideoTb{0, 1};
-    AVRational recAudioTb{0, 1};
-    int recAudioRate = 0;
-    bool recHttpMp4 = false;
-    bool headerWritten = false;
-    int recVideoIndex = -1;
-    int recAudioIndex = -1;
+
+    // The input of the current run (decode thread): the format context, its
+    // streams and the read loop's own state.
+    struct Input {
+        int readErrorCount = 0;
+        AVFormatContext* formatCtx = nullptr;
+        FFmpegThread::InputReader inputReader;  // textMutex
+        AVIOContext* ioCtx = nullptr;
+        FFmpegThread::InputReader runReader;  // the reader of the current run
+        AVDictionary* options = nullptr;
+        std::atomic<int> videoIndex{-1};
+        std::atomic<int> audioIndex{-1};
+        int64_t videoStartTime = 0;
+        int64_t audioStartTime = 0;
+        AVRational videoTimeBase{0, 1};
+        AVRational audioTimeBase{0, 1};
+        std::atomic<qint64> duration{-1};
+        std::atomic<int> rotate{0};
+        std::atomic<bool> mjpegFormat{false};
+        std::atomic<bool> isOpened{false};
+        AVPacket* packet = nullptr;
+        std::atomic<bool> useSync{true};
+        std::atomic<qint64> position{0};
+        std::atomic<bool> seekRequest{false};
+        std::atomic<bool> reopenSoftware{false};
+    } input;
+
+    // Video decoding and pictures (decode or video pacing thread).
+    struct Video {
+        std::atomic<int> frameCount{0};
+        std::atomic<qint64> decodeErrorCount{0};
+        std::atomic<int> forcedErrors{0};
+        const AVCodec* videoDecoder = nullptr;
+        AVCodecContext* videoCodecCtx = nullptr;
+        AVBufferRef* hwDeviceRef = nullptr;
+        AVPixelFormat hwPixFmt = AV_PIX_FMT_NONE;
+        bool hwActive = false;
+        AVFrame* hwFrame = nullptr;
+        AVFrame* swFrame = nullptr;
+        bool swFrameValid = false;
+        SwsContext* swsCtx = nullptr;
+        int swsWidth = 0;
+        int swsHeight = 0;
+        int swsFormat = -1;
+        bool rotateRead = false;
+        // Pictures for the window: its mailbox, and the images converted into
+        // (reused once nobody else holds them).
+        PictureMailbox mailbox;
+        QImage pool[3];
+        int poolNext = 0;
+    } video;
+
+    // Audio decoding and the sound output (audioMutex guards the output).
+    struct Audio {
+        const AVCodec* audioDecoder = nullptr;
+        AVCodecContext* audioCodecCtx = nullptr;
+        AVFrame* audioFrame = nullptr;
+        SwrContext* swrCtx = nullptr;
+        uint8_t* audioBuffer = nullptr;
+        std::atomic<bool> audioOpen{false};
+        mutable QMutex audioMutex;
+        std::unique_ptr<AudioSink> audioSink;
+    } audio;
+
+    // The recording: every call into the muxer or its files holds recordMutex.
+    struct Recording {
+        QMutex recordMutex;
+        std::atomic<bool> recordOpen{false};
+        AVFormatContext* outputCtx = nullptr;
+        AVStream* outVideoStream = nullptr;
+        AVStream* outAudioStream = nullptr;
+        AVCodecContext* aacCodecCtx = nullptr;
+        int64_t firstVideoPts = 0;
+        int64_t firstAudioPts = 0;
+        bool firstVideoSet = false;
+        bool firstAudioSet = false;
+        QFile videoFile;
+        QFile audioFile;
+        AVBSFContext* annexb = nullptr;
+        // Copies of the input streams' parameters, taken at opening, so that a
+        // recording opened on the GUI thread never reads the input's context.
+        AVCodecParameters* recVideoPar = nullptr;
+        AVCodecParameters* recAudioPar = nullptr;
+        AVRational recVideoTb{0, 1};
+        AVRational recAudioTb{0, 1};
+        int recAudioRate = 0;
+        bool recHttpMp4 = false;
+        bool headerWritten = false;
+        int recVideoIndex = -1;
+        int recAudioIndex = -1;
+    } record;
 };

@@ -37,41 +37,41 @@ bool HasAdtsHeader(const AVPacket* packet)
 // Decode thread, at opening: what a recording needs of the input.
 void FFmpegThread::captureRecordingParams()
 {
-    QMutexLocker locker(&d->recordMutex);
+    QMutexLocker locker(&d->record.recordMutex);
     releaseRecordingParams();
     const QString url = getUrl();
-    d->recHttpMp4 = url.startsWith(QLatin1String("http")) && url.endsWith(QLatin1String("mp4"));
-    d->recVideoIndex = d->videoIndex;
-    d->recAudioIndex = d->audioIndex;
-    if (d->recVideoIndex >= 0) {
-        const AVStream* s = d->formatCtx->streams[d->recVideoIndex];
-        d->recVideoPar = avcodec_parameters_alloc();
-        if (d->recVideoPar) {
-            avcodec_parameters_copy(d->recVideoPar, s->codecpar);
+    d->record.recHttpMp4 = url.startsWith(QLatin1String("http")) && url.endsWith(QLatin1String("mp4"));
+    d->record.recVideoIndex = d->input.videoIndex;
+    d->record.recAudioIndex = d->input.audioIndex;
+    if (d->record.recVideoIndex >= 0) {
+        const AVStream* s = d->input.formatCtx->streams[d->record.recVideoIndex];
+        d->record.recVideoPar = avcodec_parameters_alloc();
+        if (d->record.recVideoPar) {
+            avcodec_parameters_copy(d->record.recVideoPar, s->codecpar);
         }
-        d->recVideoTb = s->time_base;
+        d->record.recVideoTb = s->time_base;
     }
-    if (d->recAudioIndex >= 0) {
-        const AVStream* s = d->formatCtx->streams[d->recAudioIndex];
-        d->recAudioPar = avcodec_parameters_alloc();
-        if (d->recAudioPar) {
-            avcodec_parameters_copy(d->recAudioPar, s->codecpar);
+    if (d->record.recAudioIndex >= 0) {
+        const AVStream* s = d->input.formatCtx->streams[d->record.recAudioIndex];
+        d->record.recAudioPar = avcodec_parameters_alloc();
+        if (d->record.recAudioPar) {
+            avcodec_parameters_copy(d->record.recAudioPar, s->codecpar);
         }
-        d->recAudioTb = s->time_base;
-        d->recAudioRate = d->audioCodecCtx ? d->audioCodecCtx->sample_rate : s->codecpar->sample_rate;
+        d->record.recAudioTb = s->time_base;
+        d->record.recAudioRate = d->audio.audioCodecCtx ? d->audio.audioCodecCtx->sample_rate : s->codecpar->sample_rate;
     }
 }
 
 // recordMutex held.
 void FFmpegThread::releaseRecordingParams()
 {
-    avcodec_parameters_free(&d->recVideoPar);
-    avcodec_parameters_free(&d->recAudioPar);
-    d->recVideoIndex = -1;
-    d->recAudioIndex = -1;
-    d->recVideoTb = AVRational{0, 1};
-    d->recAudioTb = AVRational{0, 1};
-    d->recAudioRate = 0;
+    avcodec_parameters_free(&d->record.recVideoPar);
+    avcodec_parameters_free(&d->record.recAudioPar);
+    d->record.recVideoIndex = -1;
+    d->record.recAudioIndex = -1;
+    d->record.recVideoTb = AVRational{0, 1};
+    d->record.recAudioTb = AVRational{0, 1};
+    d->record.recAudioRate = 0;
 }
 
 // ---- Settings
@@ -169,11 +169,11 @@ void FFmpegThread::stopSave()
 // The segment switch: the next file opens while the writers wait.
 void FFmpegThread::saveVideo()
 {
-    QMutexLocker locker(&d->recordMutex);
+    QMutexLocker locker(&d->record.recordMutex);
     d->isSwitching = true;
     initSaveFileName();
     if (d->saveMp4) {
-        if (d->isOpened) {
+        if (d->input.isOpened) {
             openMp4Locked(getFileName());
         }
     } else {
@@ -184,8 +184,8 @@ void FFmpegThread::saveVideo()
 
 void FFmpegThread::saveVideoMp4(QString fileName)
 {
-    QMutexLocker locker(&d->recordMutex);
-    if (!d->isOpened) {
+    QMutexLocker locker(&d->record.recordMutex);
+    if (!d->input.isOpened) {
         return;
     }
     openMp4Locked(fileName);
@@ -193,33 +193,33 @@ void FFmpegThread::saveVideoMp4(QString fileName)
 
 void FFmpegThread::saveVideoH264(QString fileName)
 {
-    QMutexLocker locker(&d->recordMutex);
+    QMutexLocker locker(&d->record.recordMutex);
     openH264Locked(fileName);
 }
 
 void FFmpegThread::closeVideo()
 {
-    QMutexLocker locker(&d->recordMutex);
+    QMutexLocker locker(&d->record.recordMutex);
     closeVideoLocked();
 }
 
 void FFmpegThread::closeVideoMp4()
 {
-    QMutexLocker locker(&d->recordMutex);
+    QMutexLocker locker(&d->record.recordMutex);
     closeMp4Locked();
-    d->recordOpen = false;
+    d->record.recordOpen = false;
 }
 
 void FFmpegThread::closeVideoH264()
 {
-    QMutexLocker locker(&d->recordMutex);
+    QMutexLocker locker(&d->record.recordMutex);
     closeRawLocked();
 }
 
 // recordMutex held.
 void FFmpegThread::closeVideoLocked()
 {
-    d->recordOpen = false;
+    d->record.recordOpen = false;
     closeRawLocked();
     closeMp4Locked();
 }
@@ -227,73 +227,73 @@ void FFmpegThread::closeVideoLocked()
 // recordMutex held: the raw H.264 and AAC files and their filter.
 void FFmpegThread::closeRawLocked()
 {
-    d->videoFile.close();
-    d->audioFile.close();
-    av_bsf_free(&d->annexb);
+    d->record.videoFile.close();
+    d->record.audioFile.close();
+    av_bsf_free(&d->record.annexb);
 }
 
 // recordMutex held: the MP4 file (its trailer when the header went out).
 void FFmpegThread::closeMp4Locked()
 {
-    if (d->outputCtx) {
-        if (d->headerWritten) {
-            av_write_trailer(d->outputCtx);
+    if (d->record.outputCtx) {
+        if (d->record.headerWritten) {
+            av_write_trailer(d->record.outputCtx);
         }
-        if (!(d->outputCtx->oformat->flags & AVFMT_NOFILE)) {
-            avio_closep(&d->outputCtx->pb);
+        if (!(d->record.outputCtx->oformat->flags & AVFMT_NOFILE)) {
+            avio_closep(&d->record.outputCtx->pb);
         }
-        avformat_free_context(d->outputCtx);
-        d->outputCtx = nullptr;
+        avformat_free_context(d->record.outputCtx);
+        d->record.outputCtx = nullptr;
     }
-    d->headerWritten = false;
-    d->outVideoStream = nullptr;
-    d->outAudioStream = nullptr;
-    avcodec_free_context(&d->aacCodecCtx);
-    d->firstVideoSet = d->firstAudioSet = false;
-    d->firstVideoPts = d->firstAudioPts = 0;
+    d->record.headerWritten = false;
+    d->record.outVideoStream = nullptr;
+    d->record.outAudioStream = nullptr;
+    avcodec_free_context(&d->record.aacCodecCtx);
+    d->record.firstVideoSet = d->record.firstAudioSet = false;
+    d->record.firstVideoPts = d->record.firstAudioPts = 0;
 }
 
 // recordMutex held; the input is open.
 void FFmpegThread::openMp4Locked(const QString& fileName)
 {
     closeVideoLocked();
-    if (d->recVideoIndex < 0 || !d->recVideoPar) {
+    if (d->record.recVideoIndex < 0 || !d->record.recVideoPar) {
         return;
     }
     const QByteArray name = fileName.toUtf8();
-    if (avformat_alloc_output_context2(&d->outputCtx, nullptr, "mov", name.constData()) < 0 || !d->outputCtx) {
-        d->outputCtx = nullptr;
+    if (avformat_alloc_output_context2(&d->record.outputCtx, nullptr, "mov", name.constData()) < 0 || !d->record.outputCtx) {
+        d->record.outputCtx = nullptr;
         return;
     }
-    d->outVideoStream = avformat_new_stream(d->outputCtx, nullptr);
-    if (!d->outVideoStream || d->recVideoTb.num == 0) {
+    d->record.outVideoStream = avformat_new_stream(d->record.outputCtx, nullptr);
+    if (!d->record.outVideoStream || d->record.recVideoTb.num == 0) {
         closeVideoLocked();
         return;
     }
-    avcodec_parameters_copy(d->outVideoStream->codecpar, d->recVideoPar);
-    d->outVideoStream->codecpar->codec_tag = 0;
-    d->outVideoStream->time_base = d->recVideoTb;
-    if (!d->recHttpMp4) {
+    avcodec_parameters_copy(d->record.outVideoStream->codecpar, d->record.recVideoPar);
+    d->record.outVideoStream->codecpar->codec_tag = 0;
+    d->record.outVideoStream->time_base = d->record.recVideoTb;
+    if (!d->record.recHttpMp4) {
         const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
-        d->aacCodecCtx = aac ? avcodec_alloc_context3(aac) : nullptr;
-        if (!d->aacCodecCtx) {
+        d->record.aacCodecCtx = aac ? avcodec_alloc_context3(aac) : nullptr;
+        if (!d->record.aacCodecCtx) {
             closeVideoLocked();
             return;
         }
         // Audio that the container can carry.
-        if (d->recAudioIndex >= 0 && d->recAudioPar &&
-            avformat_query_codec(d->outputCtx->oformat, d->recAudioPar->codec_id, FF_COMPLIANCE_NORMAL) == 1) {
-            d->outAudioStream = avformat_new_stream(d->outputCtx, nullptr);
-            if (!d->outAudioStream) {
+        if (d->record.recAudioIndex >= 0 && d->record.recAudioPar &&
+            avformat_query_codec(d->record.outputCtx->oformat, d->record.recAudioPar->codec_id, FF_COMPLIANCE_NORMAL) == 1) {
+            d->record.outAudioStream = avformat_new_stream(d->record.outputCtx, nullptr);
+            if (!d->record.outAudioStream) {
                 closeVideoLocked();
                 return;
             }
-            avcodec_parameters_copy(d->outAudioStream->codecpar, d->recAudioPar);
-            d->outAudioStream->codecpar->codec_tag = 0;
+            avcodec_parameters_copy(d->record.outAudioStream->codecpar, d->record.recAudioPar);
+            d->record.outAudioStream->codecpar->codec_tag = 0;
             // AAC carried with ADTS headers (MPEG-TS, raw streams) has no
             // AudioSpecificConfig: build it from the stream's parameters
             // (the headers are stripped from the packets).
-            AVCodecParameters* par = d->outAudioStream->codecpar;
+            AVCodecParameters* par = d->record.outAudioStream->codecpar;
             if (par->codec_id == AV_CODEC_ID_AAC && par->extradata_size == 0) {
                 const int profile = (par->profile >= 0 && par->profile <= 3) ? par->profile : 1;
                 const int freq = ffcompat::AdtsFrequencyIndex(par->sample_rate);
@@ -306,41 +306,41 @@ void FFmpegThread::openMp4Locked(const QString& fileName)
                     par->extradata_size = 2;
                 }
             }
-            d->outAudioStream->time_base = d->recAudioTb;
-            d->aacCodecCtx->sample_rate = d->recAudioRate;
+            d->record.outAudioStream->time_base = d->record.recAudioTb;
+            d->record.aacCodecCtx->sample_rate = d->record.recAudioRate;
         }
     }
-    if (avio_open2(&d->outputCtx->pb, name.constData(), AVIO_FLAG_WRITE, nullptr, nullptr) < 0) {
+    if (avio_open2(&d->record.outputCtx->pb, name.constData(), AVIO_FLAG_WRITE, nullptr, nullptr) < 0) {
         closeVideoLocked();
         return;
     }
-    if (avformat_write_header(d->outputCtx, nullptr) < 0) {
+    if (avformat_write_header(d->record.outputCtx, nullptr) < 0) {
         closeVideoLocked();
         return;
     }
-    d->headerWritten = true;
-    d->recordOpen = true;
+    d->record.headerWritten = true;
+    d->record.recordOpen = true;
 }
 
 // recordMutex held.
 void FFmpegThread::openH264Locked(const QString& fileName)
 {
     closeVideoLocked();
-    d->recordOpen = true;
-    if (d->recVideoIndex >= 0) {
-        d->videoFile.setFileName(fileName);
-        d->videoFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    d->record.recordOpen = true;
+    if (d->record.recVideoIndex >= 0) {
+        d->record.videoFile.setFileName(fileName);
+        d->record.videoFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
         const AVBitStreamFilter* filter = AnnexBFilter();
-        if (filter && d->recVideoPar && d->recVideoPar->codec_id == AV_CODEC_ID_H264 &&
-            av_bsf_alloc(filter, &d->annexb) >= 0) {
-            avcodec_parameters_copy(d->annexb->par_in, d->recVideoPar);
-            d->annexb->time_base_in = d->recVideoTb;
-            if (av_bsf_init(d->annexb) < 0) {
-                av_bsf_free(&d->annexb);
+        if (filter && d->record.recVideoPar && d->record.recVideoPar->codec_id == AV_CODEC_ID_H264 &&
+            av_bsf_alloc(filter, &d->record.annexb) >= 0) {
+            avcodec_parameters_copy(d->record.annexb->par_in, d->record.recVideoPar);
+            d->record.annexb->time_base_in = d->record.recVideoTb;
+            if (av_bsf_init(d->record.annexb) < 0) {
+                av_bsf_free(&d->record.annexb);
             }
         }
     }
-    if (d->recAudioIndex >= 0 && d->playAudio) {
+    if (d->record.recAudioIndex >= 0 && d->playAudio) {
         const QFileInfo info(fileName);
         QString audioName = fileName;
         const QString suffix = info.suffix();
@@ -350,8 +350,8 @@ void FFmpegThread::openH264Locked(const QString& fileName)
         } else {
             audioName += QStringLiteral(".aac");
         }
-        d->audioFile.setFileName(audioName);
-        d->audioFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        d->record.audioFile.setFileName(audioName);
+        d->record.audioFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
     }
 }
 
@@ -362,13 +362,13 @@ void FFmpegThread::saveFileMp4(AVPacket* packet)
     if (!packet || !d->saveFile) {
         return;
     }
-    QMutexLocker locker(&d->recordMutex);
-    if (!d->recordOpen || d->isSwitching || !d->outputCtx || !d->headerWritten) {
+    QMutexLocker locker(&d->record.recordMutex);
+    if (!d->record.recordOpen || d->isSwitching || !d->record.outputCtx || !d->record.headerWritten) {
         return;
     }
-    const bool isVideo = packet->stream_index == d->recVideoIndex;
-    const bool isAudio = packet->stream_index == d->recAudioIndex;
-    AVStream* out = isVideo ? d->outVideoStream : (isAudio ? d->outAudioStream : nullptr);
+    const bool isVideo = packet->stream_index == d->record.recVideoIndex;
+    const bool isAudio = packet->stream_index == d->record.recAudioIndex;
+    AVStream* out = isVideo ? d->record.outVideoStream : (isAudio ? d->record.outAudioStream : nullptr);
     if (!out) {
         return;
     }
@@ -377,13 +377,13 @@ void FFmpegThread::saveFileMp4(AVPacket* packet)
     if (packet->pts == AV_NOPTS_VALUE) {
         return;
     }
-    int64_t& first = isVideo ? d->firstVideoPts : d->firstAudioPts;
-    bool& firstSet = isVideo ? d->firstVideoSet : d->firstAudioSet;
+    int64_t& first = isVideo ? d->record.firstVideoPts : d->record.firstAudioPts;
+    bool& firstSet = isVideo ? d->record.firstVideoSet : d->record.firstAudioSet;
     if (!firstSet) {
         first = packet->pts;
         firstSet = true;
     }
-    const AVRational inTb = isVideo ? d->recVideoTb : d->recAudioTb;
+    const AVRational inTb = isVideo ? d->record.recVideoTb : d->record.recAudioTb;
     AVPacket* pkt = av_packet_alloc();
     if (!pkt || av_packet_ref(pkt, packet) < 0) {
         av_packet_free(&pkt);
@@ -408,7 +408,7 @@ void FFmpegThread::saveFileMp4(AVPacket* packet)
         pkt->data += header;
         pkt->size -= header;
     }
-    av_interleaved_write_frame(d->outputCtx, pkt);
+    av_interleaved_write_frame(d->record.outputCtx, pkt);
     av_packet_free(&pkt);
 }
 
@@ -417,17 +417,17 @@ void FFmpegThread::saveFileH264(AVPacket* packet)
     if (!packet) {
         return;
     }
-    QMutexLocker locker(&d->recordMutex);
-    if (!d->videoFile.isOpen() || d->isSwitching || packet->stream_index != d->recVideoIndex) {
+    QMutexLocker locker(&d->record.recordMutex);
+    if (!d->record.videoFile.isOpen() || d->isSwitching || packet->stream_index != d->record.recVideoIndex) {
         return;
     }
-    if (d->annexb) {
+    if (d->record.annexb) {
         AVPacket* in = av_packet_alloc();
-        if (in && av_packet_ref(in, packet) >= 0 && av_bsf_send_packet(d->annexb, in) >= 0) {
+        if (in && av_packet_ref(in, packet) >= 0 && av_bsf_send_packet(d->record.annexb, in) >= 0) {
             av_packet_free(&in);
             AVPacket* out = av_packet_alloc();
-            while (out && av_bsf_receive_packet(d->annexb, out) >= 0) {
-                d->videoFile.write(reinterpret_cast<const char*>(out->data), out->size);
+            while (out && av_bsf_receive_packet(d->record.annexb, out) >= 0) {
+                d->record.videoFile.write(reinterpret_cast<const char*>(out->data), out->size);
                 av_packet_unref(out);
             }
             av_packet_free(&out);
@@ -435,7 +435,7 @@ void FFmpegThread::saveFileH264(AVPacket* packet)
         }
         av_packet_free(&in);
     }
-    d->videoFile.write(reinterpret_cast<const char*>(packet->data), packet->size);
+    d->record.videoFile.write(reinterpret_cast<const char*>(packet->data), packet->size);
 }
 
 void FFmpegThread::saveFileAac(AVPacket* packet)
@@ -450,24 +450,24 @@ void FFmpegThread::writeAdts(const AVPacket* packet)
     if (!packet || packet->size <= 0) {
         return;
     }
-    QMutexLocker locker(&d->recordMutex);
-    if (!d->audioFile.isOpen() || d->isSwitching || packet->stream_index != d->recAudioIndex || !d->recAudioPar ||
-        d->recAudioPar->codec_id != AV_CODEC_ID_AAC) {
+    QMutexLocker locker(&d->record.recordMutex);
+    if (!d->record.audioFile.isOpen() || d->isSwitching || packet->stream_index != d->record.recAudioIndex || !d->record.recAudioPar ||
+        d->record.recAudioPar->codec_id != AV_CODEC_ID_AAC) {
         return;
     }
     if (HasAdtsHeader(packet)) {
         // Already framed (MPEG-TS carries AAC with ADTS headers).
-        d->audioFile.write(reinterpret_cast<const char*>(packet->data), packet->size);
+        d->record.audioFile.write(reinterpret_cast<const char*>(packet->data), packet->size);
         return;
     }
     const int length = packet->size + 7;
     if (length > 0x1FFF) {
         return;  // does not fit the 13-bit frame length
     }
-    const int rate = d->recAudioPar->sample_rate > 0 ? d->recAudioPar->sample_rate : d->recAudioRate;
+    const int rate = d->record.recAudioPar->sample_rate > 0 ? d->record.recAudioPar->sample_rate : d->record.recAudioRate;
     const int freq = ffcompat::AdtsFrequencyIndex(rate);
-    const int channels = qBound(0, ffcompat::Channels(d->recAudioPar), 7);
-    const int profile = (d->recAudioPar->profile >= 0 && d->recAudioPar->profile <= 3) ? d->recAudioPar->profile : 1;
+    const int channels = qBound(0, ffcompat::Channels(d->record.recAudioPar), 7);
+    const int profile = (d->record.recAudioPar->profile >= 0 && d->record.recAudioPar->profile <= 3) ? d->record.recAudioPar->profile : 1;
     uint8_t h[7];
     h[0] = 0xFF;
     h[1] = 0xF1;
@@ -476,8 +476,8 @@ void FFmpegThread::writeAdts(const AVPacket* packet)
     h[4] = uint8_t((length >> 3) & 0xFF);
     h[5] = uint8_t(((length & 0x07) << 5) | 0x1F);
     h[6] = 0xFC;
-    d->audioFile.write(reinterpret_cast<const char*>(h), 7);
-    d->audioFile.write(reinterpret_cast<const char*>(packet->data), packet->size);
+    d->record.audioFile.write(reinterpret_cast<const char*>(h), 7);
+    d->record.audioFile.write(reinterpret_cast<const char*>(packet->data), packet->size);
 }
 
 // ---- Snapshots

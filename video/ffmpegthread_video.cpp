@@ -18,7 +18,7 @@ AVPixelFormat GetHwFormat(AVCodecContext* ctx, const AVPixelFormat* formats)
 {
     const auto* d = static_cast<const FFmpegThread::Private*>(ctx->opaque);
     for (const AVPixelFormat* p = formats; *p != AV_PIX_FMT_NONE; ++p) {
-        if (d && *p == d->hwPixFmt) {
+        if (d && *p == d->video.hwPixFmt) {
             return *p;
         }
     }
@@ -34,10 +34,10 @@ AVPixelFormat GetQsvFormat(AVCodecContext* ctx, const AVPixelFormat* formats)
         if (*p != AV_PIX_FMT_QSV) {
             continue;
         }
-        if (!d || !d->hwDeviceRef) {
+        if (!d || !d->video.hwDeviceRef) {
             return AV_PIX_FMT_NONE;
         }
-        AVBufferRef* pool = av_hwframe_ctx_alloc(d->hwDeviceRef);
+        AVBufferRef* pool = av_hwframe_ctx_alloc(d->video.hwDeviceRef);
         if (!pool) {
             return AV_PIX_FMT_NONE;
         }
@@ -73,6 +73,56 @@ const HwType kHwTypes[] = {
     {"d3d11va", AV_PIX_FMT_D3D11},
 };
 
+// Every step-th line of a picture of this format read as a picture of
+// height / step lines (each plane's line size times step): 1, 2, 4 or 8, the
+// largest that still leaves at least as many lines as are shown. Only for
+// planar formats whose planes are subsampled at most by two vertically.
+int LineStep(int format, int height, int shownHeight)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUV420P:
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUV422P:
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_YUV444P:
+    case AV_PIX_FMT_YUVJ444P:
+    case AV_PIX_FMT_NV12:
+        break;
+    default:
+        return 1;
+    }
+    int step = 1;
+    while (step < 8 && shownHeight > 0 && height / (step * 2) >= shownHeight) {
+        step *= 2;
+    }
+    return step;
+}
+
+// An RGB32 image of this size whose lines have room for an even number of
+// pixels: the scaler writes even widths with its fast routines, odd ones
+// pixel by pixel (several times slower), so an odd-width picture is
+// converted one pixel wider into the spare column of each line.
+QImage EvenStrideImage(const QSize& size)
+{
+    if (size.width() <= 0 || size.height() <= 0) {
+        return QImage();
+    }
+    const qsizetype stride = qsizetype((size.width() + 1) & ~1) * 4;
+    void* pixels = av_malloc(size_t(stride) * size_t(size.height()));
+    if (!pixels) {
+        return QImage();
+    }
+    return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), stride, QImage::Format_RGB32,
+                  [](void* p) { av_free(p); }, pixels);
+}
+
+// The width the scaler writes for an image of this width (see
+// EvenStrideImage).
+int EvenWidth(int width)
+{
+    return (width + 1) & ~1;
+}
+
 }  // namespace
 
 // The widget learns the picture size on its own thread (its slot
@@ -87,19 +137,19 @@ void FFmpegThread::notifyWidgetResize()
 
 bool FFmpegThread::initSoftwareDecoder(const AVStream* stream)
 {
-    d->videoDecoder = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!d->videoDecoder) {
+    d->video.videoDecoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!d->video.videoDecoder) {
         log(QStringLiteral("video decoder not found"));
         d->lastError = AVERROR_DECODER_NOT_FOUND;
         return false;
     }
-    d->videoCodecCtx = avcodec_alloc_context3(d->videoDecoder);
-    if (!d->videoCodecCtx) {
+    d->video.videoCodecCtx = avcodec_alloc_context3(d->video.videoDecoder);
+    if (!d->video.videoCodecCtx) {
         log(QStringLiteral("avcodec_alloc_context3 error"));
         d->lastError = AVERROR(ENOMEM);
         return false;
     }
-    const int r = avcodec_parameters_to_context(d->videoCodecCtx, stream->codecpar);
+    const int r = avcodec_parameters_to_context(d->video.videoCodecCtx, stream->codecpar);
     if (r < 0) {
         log(QStringLiteral("avcodec_parameters_to_context error"));
         d->lastError = r;
@@ -111,18 +161,18 @@ bool FFmpegThread::initSoftwareDecoder(const AVStream* stream)
 bool FFmpegThread::initVideo()
 {
     const AVCodec* decoder = nullptr;
-    const int index = av_find_best_stream(d->formatCtx, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    const int index = av_find_best_stream(d->input.formatCtx, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (index < 0) {
         log(QStringLiteral("find video stream index error"));
         d->lastError = AVERROR_STREAM_NOT_FOUND;
         return false;
     }
-    d->videoIndex = index;
-    d->videoDecoder = decoder;
-    const AVStream* stream = d->formatCtx->streams[index];
-    d->videoTimeBase = stream->time_base;
-    d->mjpegFormat = stream->codecpar->codec_id == AV_CODEC_ID_MJPEG;
-    if (d->mjpegFormat) {
+    d->input.videoIndex = index;
+    d->video.videoDecoder = decoder;
+    const AVStream* stream = d->input.formatCtx->streams[index];
+    d->input.videoTimeBase = stream->time_base;
+    d->input.mjpegFormat = stream->codecpar->codec_id == AV_CODEC_ID_MJPEG;
+    if (d->input.mjpegFormat) {
         QMutexLocker locker(&d->textMutex);
         d->hardware = QStringLiteral("none");
     }
@@ -134,39 +184,39 @@ bool FFmpegThread::initVideo()
     if (hardware != QLatin1String("none")) {
         hwOk = hardware == QLatin1String("qsv") ? initHWDeviceQsv() : initHWDeviceOther();
         if (hwOk) {
-            d->videoCodecCtx->pkt_timebase = stream->time_base;
-            d->videoCodecCtx->flags |= AV_CODEC_FLAG_LOW_DELAY | AV_CODEC_FLAG_GLOBAL_HEADER;
-            d->videoCodecCtx->flags2 |= AV_CODEC_FLAG2_FAST;
-            const int r = avcodec_open2(d->videoCodecCtx, d->videoDecoder, nullptr);
+            d->video.videoCodecCtx->pkt_timebase = stream->time_base;
+            d->video.videoCodecCtx->flags |= AV_CODEC_FLAG_LOW_DELAY | AV_CODEC_FLAG_GLOBAL_HEADER;
+            d->video.videoCodecCtx->flags2 |= AV_CODEC_FLAG2_FAST;
+            const int r = avcodec_open2(d->video.videoCodecCtx, d->video.videoDecoder, nullptr);
             if (r < 0) {
                 log(QStringLiteral("open video codec error %1").arg(FFmpegThreadErrorText(r)));
                 hwOk = false;
             }
         }
         if (!hwOk) {
-            avcodec_free_context(&d->videoCodecCtx);
-            av_buffer_unref(&d->hwDeviceRef);
-            d->hwPixFmt = AV_PIX_FMT_NONE;
+            avcodec_free_context(&d->video.videoCodecCtx);
+            av_buffer_unref(&d->video.hwDeviceRef);
+            d->video.hwPixFmt = AV_PIX_FMT_NONE;
             log(QStringLiteral("hardware decoding unavailable, decoding in software"));
             QMutexLocker locker(&d->textMutex);
             d->hardware = QStringLiteral("none");
         }
     }
-    d->hwActive = hwOk;
+    d->video.hwActive = hwOk;
     if (!hwOk) {
         if (!initSoftwareDecoder(stream)) {
             return false;
         }
-        d->videoCodecCtx->pkt_timebase = stream->time_base;
-        d->videoCodecCtx->flags |= AV_CODEC_FLAG_LOW_DELAY | AV_CODEC_FLAG_GLOBAL_HEADER;
-        d->videoCodecCtx->flags2 |= AV_CODEC_FLAG2_FAST;
+        d->video.videoCodecCtx->pkt_timebase = stream->time_base;
+        d->video.videoCodecCtx->flags |= AV_CODEC_FLAG_LOW_DELAY | AV_CODEC_FLAG_GLOBAL_HEADER;
+        d->video.videoCodecCtx->flags2 |= AV_CODEC_FLAG2_FAST;
         // One decoder thread per window up to 1080p: frame threading is off
         // (low delay) and a camera's pictures are mostly one slice, so FFmpeg's
         // automatic count (one per core) only adds idle threads: 25 windows
         // would start 200 of them. Larger pictures keep the automatic count.
         const AVCodecParameters* par = stream->codecpar;
-        d->videoCodecCtx->thread_count = qint64(par->width) * par->height > 1920 * 1088 ? 0 : 1;
-        const int r = avcodec_open2(d->videoCodecCtx, d->videoDecoder, nullptr);
+        d->video.videoCodecCtx->thread_count = qint64(par->width) * par->height > 1920 * 1088 ? 0 : 1;
+        const int r = avcodec_open2(d->video.videoCodecCtx, d->video.videoDecoder, nullptr);
         if (r < 0) {
             log(QStringLiteral("open video codec error %1").arg(FFmpegThreadErrorText(r)));
             d->lastError = r;
@@ -183,9 +233,9 @@ bool FFmpegThread::initVideo()
     }
     d->videoWidth = width;
     d->videoHeight = height;
-    d->videoStartTime = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    d->input.videoStartTime = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
     log(QStringLiteral("其他信息 -> start_time: %1  r_frame_rate: %2  avg_frame_rate: %3")
-            .arg(d->videoStartTime)
+            .arg(d->input.videoStartTime)
             .arg(stream->r_frame_rate.den ? stream->r_frame_rate.num / stream->r_frame_rate.den : 0)
             .arg(stream->avg_frame_rate.den ? stream->avg_frame_rate.num / stream->avg_frame_rate.den : 0));
     const double fps = stream->r_frame_rate.den ? av_q2d(stream->r_frame_rate) : 0.0;
@@ -194,7 +244,7 @@ bool FFmpegThread::initVideo()
     }
     log(QStringLiteral("视频信息 -> 索引: %1  解码: %2  fps: %3  分辨率: %4*%5")
             .arg(index)
-            .arg(QString::fromUtf8(d->videoDecoder->name))
+            .arg(QString::fromUtf8(d->video.videoDecoder->name))
             .arg(fps)
             .arg(width)
             .arg(height));
@@ -205,35 +255,35 @@ bool FFmpegThread::initVideo()
 
 bool FFmpegThread::initHWDeviceQsv()
 {
-    int r = av_hwdevice_ctx_create(&d->hwDeviceRef, AV_HWDEVICE_TYPE_QSV, "auto", nullptr, 0);
+    int r = av_hwdevice_ctx_create(&d->video.hwDeviceRef, AV_HWDEVICE_TYPE_QSV, "auto", nullptr, 0);
     if (r < 0) {
         log(QStringLiteral("open the m_strHardware device error %1").arg(FFmpegThreadErrorText(r)));
         return false;
     }
-    d->videoDecoder = avcodec_find_decoder_by_name("h264_qsv");
-    if (!d->videoDecoder) {
+    d->video.videoDecoder = avcodec_find_decoder_by_name("h264_qsv");
+    if (!d->video.videoDecoder) {
         log(QStringLiteral("video decoder not found"));
         return false;
     }
-    d->videoCodecCtx = avcodec_alloc_context3(d->videoDecoder);
-    if (!d->videoCodecCtx) {
+    d->video.videoCodecCtx = avcodec_alloc_context3(d->video.videoDecoder);
+    if (!d->video.videoCodecCtx) {
         log(QStringLiteral("avcodec_alloc_context3 error"));
         return false;
     }
-    const AVCodecParameters* par = d->formatCtx->streams[d->videoIndex]->codecpar;
-    d->videoCodecCtx->codec_id = AV_CODEC_ID_H264;
+    const AVCodecParameters* par = d->input.formatCtx->streams[d->input.videoIndex]->codecpar;
+    d->video.videoCodecCtx->codec_id = AV_CODEC_ID_H264;
     if (par->extradata_size > 0) {
-        d->videoCodecCtx->extradata =
+        d->video.videoCodecCtx->extradata =
             static_cast<uint8_t*>(av_mallocz(size_t(par->extradata_size) + AV_INPUT_BUFFER_PADDING_SIZE));
-        if (!d->videoCodecCtx->extradata) {
+        if (!d->video.videoCodecCtx->extradata) {
             return false;
         }
-        memcpy(d->videoCodecCtx->extradata, par->extradata, size_t(par->extradata_size));
-        d->videoCodecCtx->extradata_size = par->extradata_size;
+        memcpy(d->video.videoCodecCtx->extradata, par->extradata, size_t(par->extradata_size));
+        d->video.videoCodecCtx->extradata_size = par->extradata_size;
     }
-    d->videoCodecCtx->opaque = d.get();
-    d->videoCodecCtx->get_format = GetQsvFormat;
-    d->hwPixFmt = AV_PIX_FMT_QSV;
+    d->video.videoCodecCtx->opaque = d.get();
+    d->video.videoCodecCtx->get_format = GetQsvFormat;
+    d->video.hwPixFmt = AV_PIX_FMT_QSV;
     return true;
 }
 
@@ -259,31 +309,31 @@ bool FFmpegThread::initHWDeviceOther()
             format = t.format;
         }
     }
-    d->hwPixFmt = format;
+    d->video.hwPixFmt = format;
     if (format == AV_PIX_FMT_NONE) {
         log(QStringLiteral("cannot support m_strHardware"));
         return false;
     }
-    d->videoCodecCtx = avcodec_alloc_context3(d->videoDecoder);
-    if (!d->videoCodecCtx) {
+    d->video.videoCodecCtx = avcodec_alloc_context3(d->video.videoDecoder);
+    if (!d->video.videoCodecCtx) {
         log(QStringLiteral("avcodec_alloc_context3 error"));
         return false;
     }
-    if (avcodec_parameters_to_context(d->videoCodecCtx, d->formatCtx->streams[d->videoIndex]->codecpar) < 0) {
+    if (avcodec_parameters_to_context(d->video.videoCodecCtx, d->input.formatCtx->streams[d->input.videoIndex]->codecpar) < 0) {
         log(QStringLiteral("avcodec_parameters_to_context error"));
         return false;
     }
-    d->videoCodecCtx->opaque = d.get();
-    d->videoCodecCtx->get_format = GetHwFormat;
+    d->video.videoCodecCtx->opaque = d.get();
+    d->video.videoCodecCtx->get_format = GetHwFormat;
     AVBufferRef* ref = nullptr;
     const int r = av_hwdevice_ctx_create(&ref, type, device.isEmpty() ? nullptr : device.constData(), nullptr, 0);
     if (r < 0) {
         log(QStringLiteral("open the m_strHardware device error %1").arg(FFmpegThreadErrorText(r)));
         return false;
     }
-    d->videoCodecCtx->hw_device_ctx = av_buffer_ref(ref);
+    d->video.videoCodecCtx->hw_device_ctx = av_buffer_ref(ref);
     av_buffer_unref(&ref);
-    return d->videoCodecCtx->hw_device_ctx != nullptr;
+    return d->video.videoCodecCtx->hw_device_ctx != nullptr;
 }
 
 // Decode thread, for each packet of the video stream.
@@ -292,11 +342,11 @@ void FFmpegThread::decodeVideo(AVPacket* packet)
     if (!packet) {
         return;
     }
-    if (d->videoStartTime > 1000000 && packet->pts != AV_NOPTS_VALUE) {
-        packet->pts -= d->videoStartTime;
+    if (d->input.videoStartTime > 1000000 && packet->pts != AV_NOPTS_VALUE) {
+        packet->pts -= d->input.videoStartTime;
         packet->dts = packet->pts;
     }
-    if (d->useSync) {
+    if (d->input.useSync) {
         if (AVPacket* clone = av_packet_clone(packet)) {
             videoSync->append(clone);
         }
@@ -304,7 +354,7 @@ void FFmpegThread::decodeVideo(AVPacket* packet)
     }
     decodeVideo1(packet);
     if (d->imageFlag != ImageFlag_RealTime) {
-        pace(packet, d->videoIndex);
+        pace(packet, d->input.videoIndex);
     }
 }
 
@@ -313,7 +363,7 @@ void FFmpegThread::decodeVideo(AVPacket* packet)
 void FFmpegThread::pace(const AVPacket* packet, int streamIndex)
 {
     int64_t t = packet->dts != AV_NOPTS_VALUE ? packet->dts : (packet->pts != AV_NOPTS_VALUE ? packet->pts : 0);
-    const AVRational tb = streamIndex == d->videoIndex ? d->videoTimeBase : d->audioTimeBase;
+    const AVRational tb = streamIndex == d->input.videoIndex ? d->input.videoTimeBase : d->input.audioTimeBase;
     if (tb.num <= 0 || tb.den <= 0) {
         return;
     }
@@ -327,11 +377,11 @@ void FFmpegThread::pace(const AVPacket* packet, int streamIndex)
 // One packet through the decoder (decode thread or video pacing thread).
 void FFmpegThread::decodeVideo1(AVPacket* packet)
 {
-    if (!d->videoCodecCtx || !d->swFrame) {
+    if (!d->video.videoCodecCtx || !d->video.swFrame) {
         return;
     }
-    int forced = d->forcedErrors.load();
-    while (forced > 0 && !d->forcedErrors.compare_exchange_weak(forced, forced - 1)) {
+    int forced = d->video.forcedErrors.load();
+    while (forced > 0 && !d->video.forcedErrors.compare_exchange_weak(forced, forced - 1)) {
     }
     if (forced > 0) {
         decodeVideo2(packet, AVERROR(EINVAL));
@@ -339,39 +389,39 @@ void FFmpegThread::decodeVideo1(AVPacket* packet)
     }
 
     int result = 0;
-    if (!d->hwActive) {
-        result = avcodec_send_packet(d->videoCodecCtx, packet);
+    if (!d->video.hwActive) {
+        result = avcodec_send_packet(d->video.videoCodecCtx, packet);
         if (result < 0) {
             return;
         }
-        AVFrame* frame = d->hwFrame;  // scratch in software decoding
+        AVFrame* frame = d->video.hwFrame;  // scratch in software decoding
         bool got = false;
         for (;;) {
-            const int r = avcodec_receive_frame(d->videoCodecCtx, frame);
+            const int r = avcodec_receive_frame(d->video.videoCodecCtx, frame);
             if (r < 0) {
                 result = got ? 0 : r;
                 break;
             }
-            av_frame_unref(d->swFrame);
-            av_frame_move_ref(d->swFrame, frame);
+            av_frame_unref(d->video.swFrame);
+            av_frame_move_ref(d->video.swFrame, frame);
             got = true;
         }
         if (got) {
-            d->swFrameValid = true;
+            d->video.swFrameValid = true;
         }
     } else {
-        result = avcodec_send_packet(d->videoCodecCtx, packet);
+        result = avcodec_send_packet(d->video.videoCodecCtx, packet);
         if (result < 0) {
             log(QStringLiteral("Error during decoding"));
             decodeVideo2(packet, result);
             return;
         }
         for (;;) {
-            const int r = avcodec_receive_frame(d->videoCodecCtx, d->hwFrame);
-            if (r >= 0 && d->hwFrame->data[0] && d->hwFrame->data[1] && d->hwFrame->data[2] &&
-                d->hwFrame->format != d->hwPixFmt) {
+            const int r = avcodec_receive_frame(d->video.videoCodecCtx, d->video.hwFrame);
+            if (r >= 0 && d->video.hwFrame->data[0] && d->video.hwFrame->data[1] && d->video.hwFrame->data[2] &&
+                d->video.hwFrame->format != d->video.hwPixFmt) {
                 // Planar pictures in system memory instead of surfaces.
-                av_frame_unref(d->hwFrame);
+                av_frame_unref(d->video.hwFrame);
                 result = -1;
                 break;
             }
@@ -384,17 +434,17 @@ void FFmpegThread::decodeVideo1(AVPacket* packet)
                 result = 1;
                 break;
             }
-            av_frame_unref(d->swFrame);
-            const int t = av_hwframe_transfer_data(d->swFrame, d->hwFrame, 0);
-            av_frame_unref(d->hwFrame);
+            av_frame_unref(d->video.swFrame);
+            const int t = av_hwframe_transfer_data(d->video.swFrame, d->video.hwFrame, 0);
+            av_frame_unref(d->video.hwFrame);
             if (t < 0) {
                 log(QStringLiteral("Error transferring the data to system memory"));
-                av_frame_unref(d->swFrame);
-                d->swFrameValid = false;
+                av_frame_unref(d->video.swFrame);
+                d->video.swFrameValid = false;
                 result = t;
                 break;
             }
-            d->swFrameValid = true;
+            d->video.swFrameValid = true;
         }
     }
     d->lastResult = result;
@@ -408,16 +458,16 @@ void FFmpegThread::decodeVideo2(AVPacket* packet, int result)
         countDecodeFailure();
         return;
     }
-    d->decodeErrorCount = 0;
-    const int count = ++d->frameCount;
+    d->video.decodeErrorCount = 0;
+    const int count = ++d->video.frameCount;
     if (count != d->interval) {
         if (count > d->interval) {
-            d->frameCount = 0;
+            d->video.frameCount = 0;
         }
         msleep(1);
         return;
     }
-    d->frameCount = 0;
+    d->video.frameCount = 0;
 
     if (d->saveMp4) {
         saveFileMp4(packet);
@@ -442,37 +492,54 @@ void FFmpegThread::decodeVideo2(AVPacket* packet, int result)
 
     if (d->isSnap || d->callback) {
         decodeImage();
-    } else if (d->swFrameValid) {
-        emit receiveFrame(d->swFrame);
+    } else if (d->video.swFrameValid) {
+        emit receiveFrame(d->video.swFrame);
     }
 }
 
-// Converts the current picture into a new image of the picture's own size
-// and format (the scaler follows every change) and emits it.
+// An image of this size from the pool whose pixels nobody else holds any
+// more (the window dropped it and none waits in the mailbox), moved out of
+// its slot so that writing to it copies nothing; else a new one for the
+// slot of the oldest. The caller puts it back (*slot). Reusing the pixels
+// spares a fresh allocation (and its page faults) per picture.
+QImage FFmpegThread::pooledImage(const QSize& size, int* slot)
+{
+    const int count = int(std::size(d->video.pool));
+    for (int i = 0; i < count; ++i) {
+        QImage& candidate = d->video.pool[i];
+        if (candidate.size() == size && candidate.isDetached()) {
+            // The other owner's reads happened before its release of the
+            // pixels: order them before the writes that follow.
+            std::atomic_thread_fence(std::memory_order_acquire);
+            *slot = i;
+            return std::move(candidate);
+        }
+    }
+    *slot = d->video.poolNext;
+    d->video.poolNext = (d->video.poolNext + 1) % count;
+    d->video.pool[*slot] = QImage();
+    return EvenStrideImage(size);
+}
+
+// Converts the current picture and hands it on. The window's mailbox says
+// the size it paints at: the picture is converted straight to that size
+// into a reused image. A snapshot asked for by snap(), or a thread without a
+// window, gets the picture at its own size in a new image. The scaler
+// follows every change of size or format.
 void FFmpegThread::decodeImage()
 {
-    AVFrame* frame = d->swFrame;
-    if (!d->swFrameValid || !frame || !frame->data[0] || frame->width <= 0 || frame->height <= 0 ||
+    AVFrame* frame = d->video.swFrame;
+    if (!d->video.swFrameValid || !frame || !frame->data[0] || frame->width <= 0 || frame->height <= 0 ||
         frame->format < 0) {
         d->isSnap = false;
         return;
     }
     const int width = frame->width;
     const int height = frame->height;
-    const int imageFlag = d->imageFlag;
-    const int scaler = imageFlag == ImageFlag_Bilinear  ? SWS_BILINEAR
-                       : imageFlag == ImageFlag_Bicubic ? SWS_BICUBIC
-                                                        : SWS_FAST_BILINEAR;
-    d->swsCtx = sws_getCachedContext(d->swsCtx, width, height, AVPixelFormat(frame->format), width, height,
-                                     AV_PIX_FMT_BGRA, scaler, nullptr, nullptr, nullptr);
-    if (!d->swsCtx) {
-        d->isSnap = false;
-        return;
-    }
-    if (width != d->swsWidth || height != d->swsHeight) {
-        const bool first = d->swsWidth == 0;
-        d->swsWidth = width;
-        d->swsHeight = height;
+    if (width != d->video.swsWidth || height != d->video.swsHeight) {
+        const bool first = d->video.swsWidth == 0;
+        d->video.swsWidth = width;
+        d->video.swsHeight = height;
         if (width != d->videoWidth || height != d->videoHeight) {
             d->videoWidth = width;
             d->videoHeight = height;
@@ -483,39 +550,112 @@ void FFmpegThread::decodeImage()
             notifyWidgetResize();
         }
     }
-    d->swsFormat = frame->format;
+    d->video.swsFormat = frame->format;
 
-    QImage image(width, height, QImage::Format_RGB32);
+    if (!d->video.rotateRead && d->input.rotate <= 0 && d->input.formatCtx && d->input.videoIndex >= 0) {
+        d->video.rotateRead = true;
+        const AVDictionaryEntry* e =
+            av_dict_get(d->input.formatCtx->streams[d->input.videoIndex]->metadata, "rotate", nullptr, 0);
+        if (e && e->value) {
+            d->input.rotate = atoi(e->value);
+        }
+    }
+    const int rotate = d->input.rotate;
+    const bool quarter = rotate == 90 || rotate == 270;
+
+    const bool snapshot = d->isSnap;
+    const bool toWindow = d->video.mailbox.attached() && !snapshot;
+    PictureMailbox::Target target;
+    if (toWindow) {
+        target = d->video.mailbox.target();
+        d->video.mailbox.keepFrame(frame, rotate);
+    }
+    // The size the picture is shown at (after its rotation), and the size
+    // it is converted at (before it).
+    const QSize natural = quarter ? QSize(height, width) : QSize(width, height);
+
+    // A window that shows frames with OpenGL gets a reference to the frame
+    // itself: the renderer converts and scales it while drawing. Formats
+    // and rotations it cannot draw are converted here as for any window.
+    if (toWindow && target.wantFrame && rotate == 0 && PictureMailbox::FrameDrawable(frame->format)) {
+        PictureMailbox::Picture picture;
+        picture.source = natural;
+        picture.frame = av_frame_clone(frame);
+        if (picture.frame) {
+            d->video.mailbox.post(std::move(picture));
+            return;
+        }
+    }
+
+    const QSize shown = toWindow ? PictureMailbox::PictureSize(natural, target) : natural;
+    const QSize converted = quarter ? shown.transposed() : shown;
+
+    const int imageFlag = d->imageFlag;
+    const int scaler = imageFlag == ImageFlag_Bilinear  ? SWS_BILINEAR
+                       : imageFlag == ImageFlag_Bicubic ? SWS_BICUBIC
+                                                        : SWS_FAST_BILINEAR;
+    // A picture shown at half its height or less: the scaler reads every
+    // second (fourth, eighth) line only, as if the picture had that many
+    // lines, by passing each plane's line size times the step. That halves
+    // (and more) the scaler's work; it still filters what remains.
+    const int step = LineStep(frame->format, height, converted.height());
+    const int srcHeight = height / step;
+    int srcLines[AV_NUM_DATA_POINTERS] = {};
+    for (int i = 0; i < AV_NUM_DATA_POINTERS; ++i) {
+        srcLines[i] = frame->linesize[i] * step;
+    }
+    d->video.swsCtx = sws_getCachedContext(d->video.swsCtx, width, srcHeight, AVPixelFormat(frame->format), EvenWidth(converted.width()),
+                                     converted.height(), AV_PIX_FMT_BGRA, scaler, nullptr, nullptr, nullptr);
+    if (!d->video.swsCtx) {
+        d->isSnap = false;
+        return;
+    }
+
+    int slot = -1;
+    QImage image = toWindow ? pooledImage(converted, &slot) : EvenStrideImage(converted);
     if (image.isNull()) {
         d->isSnap = false;
         return;
     }
+    // bits() of an image held only here copies nothing (and gives it a new
+    // cache key, so nothing shows stale pixels).
     uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
     int dstLines[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    if (sws_scale(d->swsCtx, frame->data, frame->linesize, 0, height, dst, dstLines) <= 0) {
+    const bool ok = sws_scale(d->video.swsCtx, frame->data, srcLines, 0, srcHeight, dst, dstLines) > 0;
+    if (toWindow) {
+        image.setDevicePixelRatio(target.ratio);
+        d->video.pool[slot] = image;
+    }
+    if (!ok) {
         d->isSnap = false;
         return;
     }
-
-    if (!d->rotateRead && d->rotate <= 0 && d->formatCtx && d->videoIndex >= 0) {
-        d->rotateRead = true;
-        const AVDictionaryEntry* e =
-            av_dict_get(d->formatCtx->streams[d->videoIndex]->metadata, "rotate", nullptr, 0);
-        if (e && e->value) {
-            d->rotate = atoi(e->value);
-        }
-    }
-    const int rotate = d->rotate;
     if (rotate > 0) {
         QTransform transform;
         transform.rotate(rotate);
         image = image.transformed(transform, Qt::SmoothTransformation);
+        if (toWindow) {
+            image.setDevicePixelRatio(target.ratio);
+        }
     }
 
-    if (d->isSnap) {
+    if (snapshot) {
         emit snapImage(image);
     } else {
-        emit receiveImage(image);
+        deliverPicture(image, natural);
     }
     d->isSnap = false;
+}
+
+// A picture for the window (through its mailbox) and for whoever listens to
+// receiveImage.
+void FFmpegThread::deliverPicture(const QImage& image, const QSize& source)
+{
+    if (d->video.mailbox.attached()) {
+        PictureMailbox::Picture picture;
+        picture.image = image;
+        picture.source = source;
+        d->video.mailbox.post(std::move(picture));
+    }
+    emit receiveImage(image);
 }

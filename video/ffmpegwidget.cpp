@@ -125,6 +125,7 @@ bool FFmpegWidget::anyEditorOn() const
 void FFmpegWidget::resizeEvent(QResizeEvent* event)
 {
     placeRenderers();
+    updatePictureTarget();
     refreshEditing(lastEditWidth, lastEditHeight);
     if (event)
         QWidget::resizeEvent(event);

@@ -2,9 +2,11 @@
 // still image) and lets the parameter forms draw over it.
 //
 // Playback: the widget owns one decode thread (FFmpegThread), hands it the
-// address and the settings (the pass-through setters), starts and stops it
-// (open, close, restart) and paints the pictures it delivers. Pictures arrive
-// queued on the GUI thread (updateImage); the paint path draws the picture
+// address and the settings (one PlayerSettings value, or the one-field
+// setters that change it), starts and stops it
+// (open, close, restart) and paints the pictures it delivers. Pictures wait
+// in the thread's mailbox, made at the size the widget paints them, and are
+// taken on the GUI thread (takePicture); the paint path draws the picture
 // (stretched with fillImage, else centred at its aspect ratio, inset by
 // borderWidth), then the overlays below. While nothing is shown it draws the
 // background text (bgText, or bgImage), or after a failed opening the state
@@ -68,6 +70,7 @@
 #pragma once
 
 #include "overlaygeometry.h"
+#include "playersettings.h"
 
 #include "sdk/params/zvkparams.h"
 #include "sdk/params/zvkparams_media.h"
@@ -212,7 +215,7 @@ public:
     bool getDrawImage() const { return drawImage; }
     void setDrawImage(bool on) { drawImage = on; }
     bool getFillImage() const { return fillImage; }
-    void setFillImage(bool on) { fillImage = on; }
+    void setFillImage(bool on);
     bool getFlowEnable() const { return flowEnable; }
     void setFlowEnable(bool on) { flowEnable = on; }
     QColor getFlowBgColor() const { return flowBgColor; }
@@ -270,8 +273,27 @@ public:
     // The text shown after a failed opening ("Authentication failed" or
     // "Connection failed", translated); empty while none applies.
     QString getStateText() const { return stateText; }
-    // The picture shown (null: none).
+    // The picture shown (null: none). A picture of the decode thread is made
+    // at the size it is painted at (device pixels); getPictureSize() is the
+    // size of the decoded picture it was made from.
     QImage getShownImage() const { return image; }
+    QSize getPictureSize() const { return pictureSize; }
+
+    // ---- How pictures are drawn
+    // RenderImage: the decode thread converts each picture to the painted
+    // size and the widget paints the image. RenderOpenGL: the decode thread
+    // hands over the decoded frame itself and an OpenGL renderer (YuvWidget,
+    // Nv12Widget) converts and scales it while drawing; formats or rotations
+    // it cannot draw come as images. RenderAuto (the default): OpenGL where
+    // a hardware OpenGL context can be made, else images. Read at open().
+    enum RenderMode { RenderAuto = 0, RenderImage = 1, RenderOpenGL = 2 };
+    void setRenderMode(int mode) { renderMode = mode; }
+    int getRenderMode() const { return renderMode; }
+    // The current run shows frames with the OpenGL renderers.
+    bool getOpenGLPictures() const { return glPictures; }
+    // Whether this display gives a hardware OpenGL context (not a software
+    // rasteriser); asked once, on the GUI thread.
+    static bool HardwareOpenGL();
 
     // ---- Pass-through getters of the decode thread
     QString getUrl() const;
@@ -291,8 +313,11 @@ public:
     bool getChangeHardwareFlag() const;
     QString getChangeHardwareName() const;
     FFmpegThread* getThread() const { return thread; }
+    // The settings the widget gives its decode thread (as last set here).
+    const PlayerSettings& getPlayerSettings() const { return playerSettings; }
 
-    // Asks the thread for a snapshot and returns a copy of the shown picture.
+    // Asks the thread for a snapshot and returns a copy of the shown picture
+    // (on the OpenGL path, the latest decoded frame at its own size).
     QImage getImage();
     // The widget's whole area rendered.
     QPixmap getPixmap();
@@ -390,6 +415,9 @@ signals:
     void receivePlayFinsh();
     void receiveImage(QImage image);
     void receiveFrame(AVFrame* frame);
+    // Each picture of the decode thread the widget took (an image or, on
+    // the OpenGL path, a frame), on the GUI thread.
+    void pictureArrived();
     void fileLengthReceive(qlonglong length);
     void filePositionReceive(qlonglong position);
     void fileVolumeReceive(int volume, bool muted);
@@ -437,7 +465,9 @@ public slots:
     void setLastChannelId(int nChannelId) { lastChannelId = nChannelId; }
     int getLastChannelId() const { return lastChannelId; }
 
-    // ---- Pass-through to the decode thread (kept for a replacement thread)
+    // ---- Settings of the decode thread, kept for a replacement thread
+    // All of them as one value (see PlayerSettings), or one field each.
+    void setPlayerSettings(const PlayerSettings& settings);
     void setUrl(const QString& url);
     void setHardware(const QString& hardware);
     void setTransport(const QString& transport);
@@ -486,6 +516,8 @@ private slots:
     void playStart();
     void playError();
     void playFinsh();
+    // A picture waits in the thread's mailbox.
+    void takePicture();
     void updateImage(const QImage& image);
     void updateFrame(AVFrame* frame);
     void snapImage(const QImage& image);
@@ -504,9 +536,6 @@ private:
     void replaceThread();
     void makeThread();
     void ensureRenderers();
-    // Applies a pass-through setting now and keeps it for a replacement
-    // thread.
-    void keepSetting(const char* name, std::function<void(FFmpegThread*)> apply);
     // Gives the thread url (emitting fileDrag while isDrag) and opens it
     // delayOpen ms later.
     void reopenOn(const QString& url, int delayOpen);
@@ -515,6 +544,14 @@ private:
     void leaveFullScreen(const QString& url);
     void forOtherWindows(bool pauseThem);
     void placeRenderers();
+    // The OpenGL path: shows a frame (a reference the renderer takes), or
+    // empties and hides both renderers.
+    void showGlFrame(AVFrame* frame);
+    void hideRenderers();
+    // Where pictures are painted, in device pixels (the widget less its
+    // border), and the thread told so.
+    QSize paintBox() const;
+    void updatePictureTarget();
 
     void drawImg(QPainter& painter, const QImage& img) const;
     void drawBg(QPainter& painter) const;
@@ -573,10 +610,12 @@ private:
     Nv12Widget* nv12Widget = nullptr;
     QWidget* flowPanel = nullptr;
     QWidget* parentWindow = nullptr;
-    QList<QByteArray> settingOrder;
-    QHash<QByteArray, std::function<void(FFmpegThread*)>> settings;
+    PlayerSettings playerSettings;    // what every decode thread is given
 
     QImage image;
+    QSize pictureSize;                // decoded size of the picture shown
+    int renderMode = RenderAuto;
+    bool glPictures = false;          // this run's pictures are frames for OpenGL
     QString stateText;
     bool isDrag = false;
     bool saveStatus = false;

@@ -5,11 +5,16 @@
 
 #include "ffmpegthread.h"
 #include "nv12widget.h"
+#include "picturemailbox.h"
 #include "rtspurlconfig.h"
 #include "yuvwidget.h"
 
 #include <QDir>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPainter>
 #include <QTimer>
 
@@ -46,15 +51,6 @@ void FFmpegWidget::ensureRenderers()
     placeRenderers();
 }
 
-void FFmpegWidget::keepSetting(const char* name, std::function<void(FFmpegThread*)> apply)
-{
-    const QByteArray key(name);
-    if (!settings.contains(key))
-        settingOrder.append(key);
-    settings.insert(key, apply);
-    apply(thread);
-}
-
 void FFmpegWidget::stopThread()
 {
     if (!thread->isRunning())
@@ -70,15 +66,18 @@ void FFmpegWidget::replaceThread()
     // reaches this widget any more, and it is deleted once it has ended.
     FFmpegThread* old = thread;
     disconnect(old, nullptr, this, nullptr);
+    old->mailbox()->detach();
     old->deleteWhenFinished();
     makeThread();
-    for (const QByteArray& key : settingOrder)
-        settings.value(key)(thread);
+    thread->setSettings(playerSettings);
 }
 
 void FFmpegWidget::makeThread()
 {
+    const bool first = thread == nullptr;
     thread = new FFmpegThread(this);
+    if (first)
+        playerSettings = thread->settings();
     thread->setWidget(this);
     // Automatic connections: the signals arrive queued on the GUI thread, in
     // this order. A failed opening sets the state text before the widget
@@ -90,8 +89,10 @@ void FFmpegWidget::makeThread()
     connect(thread, &FFmpegThread::receivePlayFinsh, this, &FFmpegWidget::playFinsh);
     connect(thread, &FFmpegThread::restartPlay, this, &FFmpegWidget::restartPlay);
     connect(thread, &FFmpegThread::snapImage, this, &FFmpegWidget::snapImage);
-    connect(thread, &FFmpegThread::receiveImage, this, &FFmpegWidget::receiveImage);
-    connect(thread, &FFmpegThread::receiveImage, this, &FFmpegWidget::updateImage);
+    // Pictures wait in the thread's mailbox, converted to the size this
+    // widget paints at; the widget is told when one waits.
+    thread->mailbox()->attach(this, "takePicture");
+    updatePictureTarget();
     connect(thread, &FFmpegThread::fileLengthReceive, this, &FFmpegWidget::fileLengthReceive);
     connect(thread, &FFmpegThread::filePositionReceive, this, &FFmpegWidget::filePositionReceive);
     connect(thread, &FFmpegThread::fileVolumeReceive, this, &FFmpegWidget::fileVolumeReceive);
@@ -142,6 +143,8 @@ void FFmpegWidget::open()
     if (thread->isRunning())
         return;
     runOnlyAudio = false;
+    glPictures = renderMode == RenderOpenGL || (renderMode == RenderAuto && HardwareOpenGL());
+    updatePictureTarget();
     thread->play();
     thread->start();
     if (checkLive)
@@ -154,8 +157,12 @@ void FFmpegWidget::close()
     openTimer->stop();
     timerCheck->stop();
     stopThread();
+    thread->mailbox()->clear();
+    if (glPictures)
+        hideRenderers();
     stateText.clear();
     image = QImage();
+    pictureSize = QSize();
     update();
 }
 
@@ -201,8 +208,13 @@ void FFmpegWidget::next()
 void FFmpegWidget::snap(const QString& fileName)
 {
     if (thread->getCallback()) {
-        if (!image.isNull())
-            image.save(fileName, "jpg");
+        // The picture at the stream's own size, from the latest decoded
+        // frame; the shown picture when there is none (a still image).
+        QImage full = thread->mailbox()->fullPicture();
+        if (full.isNull())
+            full = image;
+        if (!full.isNull())
+            full.save(fileName, "jpg");
         return;
     }
     setProperty("fileName", fileName);
@@ -248,7 +260,8 @@ void FFmpegWidget::setLastStreamId(int nStreamId)
 QImage FFmpegWidget::getImage()
 {
     thread->snap();
-    return image.copy();
+    // On the OpenGL path no image is shown: the latest frame converted.
+    return image.isNull() ? thread->mailbox()->fullPicture() : image.copy();
 }
 
 QPixmap FFmpegWidget::getPixmap()
@@ -259,77 +272,104 @@ QPixmap FFmpegWidget::getPixmap()
 // ---------------------------------------------------------------------------
 // Pass-through
 
+void FFmpegWidget::setPlayerSettings(const PlayerSettings& settings)
+{
+    playerSettings = settings;
+    thread->setSettings(settings);
+}
+
+// The one-value setters: the field of the kept settings, then the thread.
 void FFmpegWidget::setUrl(const QString& url)
 {
-    keepSetting("url", [url](FFmpegThread* t) { t->setUrl(url); });
+    playerSettings.url = url;
+    thread->setUrl(url);
 }
 void FFmpegWidget::setHardware(const QString& hardware)
 {
-    keepSetting("hardware", [hardware](FFmpegThread* t) { t->setHardware(hardware); });
+    playerSettings.hardware = hardware;
+    thread->setHardware(hardware);
 }
 void FFmpegWidget::setTransport(const QString& transport)
 {
-    keepSetting("transport", [transport](FFmpegThread* t) { t->setTransport(transport); });
+    playerSettings.transport = transport;
+    thread->setTransport(transport);
 }
 void FFmpegWidget::setImageFlag(int imageFlag)
 {
-    keepSetting("imageFlag",
-                [imageFlag](FFmpegThread* t) { t->setImageFlag(FFmpegThread::ImageFlag(imageFlag)); });
+    playerSettings.imageFlag = imageFlag;
+    thread->setImageFlag(FFmpegThread::ImageFlag(imageFlag));
 }
 void FFmpegWidget::setOption(const char* key, const char* value)
 {
-    const QByteArray k(key ? key : ""), v(value ? value : "");
-    keepSetting(QByteArray("option:" + k).constData(),
-                [k, v](FFmpegThread* t) { t->setOption(k.constData(), v.constData()); });
+    if (!key || !value)
+        return;
+    playerSettings.options.append(qMakePair(QByteArray(key), QByteArray(value)));
+    thread->setOption(key, value);
 }
 void FFmpegWidget::setCallback(bool callback)
 {
-    keepSetting("callback", [callback](FFmpegThread* t) { t->setCallback(callback); });
+    playerSettings.callback = callback;
+    thread->setCallback(callback);
 }
 void FFmpegWidget::setReadTime(int readTime)
 {
-    keepSetting("readTime", [readTime](FFmpegThread* t) { t->setReadTime(readTime); });
+    playerSettings.readTime = readTime;
+    thread->setReadTime(readTime);
 }
 void FFmpegWidget::setCheckTime(int checkTime)
 {
-    keepSetting("checkTime", [checkTime](FFmpegThread* t) { t->setCheckTime(checkTime); });
+    playerSettings.checkTime = checkTime;
+    thread->setCheckTime(checkTime);
 }
 void FFmpegWidget::setCheckConn(bool checkConn)
 {
-    keepSetting("checkConn", [checkConn](FFmpegThread* t) { t->setCheckConn(checkConn); });
+    playerSettings.checkConn = checkConn;
+    thread->setCheckConn(checkConn);
 }
 void FFmpegWidget::setPlayRepeat(bool playRepeat)
 {
-    keepSetting("playRepeat", [playRepeat](FFmpegThread* t) { t->setPlayRepeat(playRepeat); });
+    playerSettings.playRepeat = playRepeat;
+    thread->setPlayRepeat(playRepeat);
 }
 void FFmpegWidget::setPlayAudio(bool playAudio)
 {
-    keepSetting("playAudio", [playAudio](FFmpegThread* t) { t->setPlayAudio(playAudio); });
+    playerSettings.playAudio = playAudio;
+    thread->setPlayAudio(playAudio);
 }
 void FFmpegWidget::setMultiMode(bool multiMode, int videoWidth, int videoHeight)
 {
-    keepSetting("multiMode", [=](FFmpegThread* t) { t->setMultiMode(multiMode, videoWidth, videoHeight); });
+    playerSettings.multiMode = multiMode;
+    playerSettings.multiWidth = videoWidth;
+    playerSettings.multiHeight = videoHeight;
+    thread->setMultiMode(multiMode, videoWidth, videoHeight);
 }
 void FFmpegWidget::setInterval(int interval)
 {
-    keepSetting("interval", [interval](FFmpegThread* t) { t->setInterval(interval); });
+    if (interval > 0)
+        playerSettings.interval = interval;
+    thread->setInterval(interval);
 }
 void FFmpegWidget::setVideoFps(int videoFps)
 {
-    keepSetting("videoFps", [videoFps](FFmpegThread* t) { t->setVideoFps(double(videoFps)); });
+    if (videoFps > 0)
+        playerSettings.videoFps = double(videoFps);
+    thread->setVideoFps(double(videoFps));
 }
 void FFmpegWidget::setSleepTime(int sleepTime)
 {
-    keepSetting("sleepTime", [sleepTime](FFmpegThread* t) { t->setSleepTime(sleepTime); });
+    if (sleepTime > 0)
+        playerSettings.sleepTime = sleepTime;
+    thread->setSleepTime(sleepTime);
 }
 void FFmpegWidget::setChangeHardwareFlag(bool bFlag)
 {
-    keepSetting("changeHardwareFlag", [bFlag](FFmpegThread* t) { t->setChangeHardwareFlag(bFlag); });
+    playerSettings.changeHardwareFlag = bFlag;
+    thread->setChangeHardwareFlag(bFlag);
 }
 void FFmpegWidget::setChangeHardwareName(const QString& hardwareName)
 {
-    keepSetting("changeHardwareName",
-                [hardwareName](FFmpegThread* t) { t->setChangeHardwareName(hardwareName); });
+    playerSettings.changeHardwareName = hardwareName;
+    thread->setChangeHardwareName(hardwareName);
 }
 void FFmpegWidget::setPosition(qlonglong position)
 {
@@ -341,42 +381,51 @@ void FFmpegWidget::setRate(float rate)
 }
 void FFmpegWidget::setMuted(bool muted)
 {
-    keepSetting("muted", [muted](FFmpegThread* t) { t->setMuted(muted); });
+    playerSettings.muted = muted;
+    thread->setMuted(muted);
 }
 void FFmpegWidget::setVolume(int volume)
 {
-    keepSetting("volume", [volume](FFmpegThread* t) { t->setVolume(volume); });
+    playerSettings.volume = qBound(0, volume, 100);
+    thread->setVolume(volume);
 }
 void FFmpegWidget::setSaveMp4(bool saveMp4)
 {
-    keepSetting("saveMp4", [saveMp4](FFmpegThread* t) { t->setSaveMp4(saveMp4); });
+    playerSettings.saveMp4 = saveMp4;
+    thread->setSaveMp4(saveMp4);
 }
 void FFmpegWidget::setSaveFile(bool saveFile)
 {
-    keepSetting("saveFile", [saveFile](FFmpegThread* t) { t->setSaveFile(saveFile); });
+    playerSettings.saveFile = saveFile;
+    thread->setSaveFile(saveFile);
 }
 void FFmpegWidget::setSaveInterval(int saveInterval)
 {
-    keepSetting("saveInterval", [saveInterval](FFmpegThread* t) { t->setSaveInterval(saveInterval); });
+    playerSettings.saveInterval = saveInterval;
+    thread->setSaveInterval(saveInterval);
 }
 void FFmpegWidget::setFileFlag(const QString& fileFlag)
 {
-    keepSetting("fileFlag", [fileFlag](FFmpegThread* t) { t->setFileFlag(fileFlag); });
+    playerSettings.fileFlag = fileFlag;
+    thread->setFileFlag(fileFlag);
 }
 void FFmpegWidget::setFileName(const QString& fileName)
 {
-    keepSetting("fileName", [fileName](FFmpegThread* t) { t->setFileName(fileName); });
+    playerSettings.fileName = fileName;
+    thread->setFileName(fileName);
 }
 void FFmpegWidget::setSaveTime(const QDateTime& saveTime)
 {
-    keepSetting("saveTime", [saveTime](FFmpegThread* t) { t->setSaveTime(saveTime); });
+    playerSettings.saveTime = saveTime;
+    thread->setSaveTime(saveTime);
 }
 void FFmpegWidget::setSavePath(const QString& savePath)
 {
     QDir dir(savePath);
     if (!savePath.isEmpty() && !dir.exists())
         QDir().mkdir(savePath);
-    keepSetting("savePath", [savePath](FFmpegThread* t) { t->setSavePath(savePath); });
+    playerSettings.savePath = savePath;
+    thread->setSavePath(savePath);
 }
 
 QString FFmpegWidget::getUrl() const { return thread->getUrl(); }
@@ -445,6 +494,8 @@ void FFmpegWidget::playFinsh()
         return;
     if (thread->getCallback() || !yuvWidget) {
         image = QImage();
+        if (glPictures)
+            hideRenderers();
     } else {
         image = QImage();
         update();
@@ -466,6 +517,108 @@ void FFmpegWidget::playFinsh()
         open();
         setChangeHardwareFlag(false);
     }
+}
+
+void FFmpegWidget::takePicture()
+{
+    PictureMailbox::Picture picture;
+    if (!thread->mailbox()->take(&picture))
+        return;
+    if (picture.frame) {
+        pictureSize = picture.source;
+        emit pictureArrived();
+        showGlFrame(picture.frame);
+        av_frame_free(&picture.frame);
+        return;
+    }
+    if (picture.image.isNull())
+        return;
+    pictureSize = picture.source;
+    emit pictureArrived();
+    emit receiveImage(picture.image);
+    // A picture the renderers cannot draw comes as an image: it is painted
+    // instead of them.
+    if (glPictures && yuvWidget && (yuvWidget->isVisible() || nv12Widget->isVisible()))
+        hideRenderers();
+    updateImage(picture.image);
+}
+
+void FFmpegWidget::showGlFrame(AVFrame* frame)
+{
+    if (!drawImage || property("isPause").toBool() || !isVisible() || !thread->getIsPlaying())
+        return;
+    ensureRenderers();
+    const bool nv12 = frame->format == AV_PIX_FMT_NV12;
+    GlFrameWidget* shown = nv12 ? static_cast<GlFrameWidget*>(nv12Widget) : yuvWidget;
+    GlFrameWidget* other = nv12 ? static_cast<GlFrameWidget*>(yuvWidget) : nv12Widget;
+    if (other->isVisible()) {
+        other->clear();
+        other->hide();
+    }
+    // Placed first: placing empties the renderers.
+    if (!shown->isVisible()) {
+        placeRenderers();
+        shown->show();
+    }
+    const bool ok = nv12 ? nv12Widget->showFrame(frame) : yuvWidget->showFrame(frame);
+    if (!ok)
+        return;
+    image = QImage();
+}
+
+void FFmpegWidget::hideRenderers()
+{
+    if (!yuvWidget)
+        return;
+    yuvWidget->clear();
+    yuvWidget->hide();
+    nv12Widget->clear();
+    nv12Widget->hide();
+}
+
+bool FFmpegWidget::HardwareOpenGL()
+{
+    static const bool hardware = [] {
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal") ||
+            platform == QLatin1String("vnc"))
+            return false;
+        QOpenGLContext context;
+        if (!context.create() || context.format().profile() == QSurfaceFormat::CoreProfile)
+            return false;
+        QOffscreenSurface surface;
+        surface.setFormat(context.format());
+        surface.create();
+        if (!surface.isValid() || !context.makeCurrent(&surface))
+            return false;
+        const auto* text = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+        const QString renderer = QString::fromLatin1(text ? text : "").toLower();
+        context.doneCurrent();
+        // Mesa's rasterisers draw on the processor: images are cheaper then.
+        return !renderer.isEmpty() && !renderer.contains(QLatin1String("llvmpipe")) &&
+               !renderer.contains(QLatin1String("softpipe")) && !renderer.contains(QLatin1String("swrast")) &&
+               !renderer.contains(QLatin1String("software"));
+    }();
+    return hardware;
+}
+
+QSize FFmpegWidget::paintBox() const
+{
+    const qreal ratio = paintWidget ? paintWidget->devicePixelRatioF() : devicePixelRatioF();
+    const int b = borderWidth;
+    return QSize(qRound(qMax(0, width() - b) * ratio), qRound(qMax(0, height() - b) * ratio));
+}
+
+void FFmpegWidget::updatePictureTarget()
+{
+    if (!thread)
+        return;
+    PictureMailbox::Target target;
+    target.box = paintBox();
+    target.keepAspect = !fillImage;
+    target.wantFrame = glPictures;
+    target.ratio = paintWidget ? paintWidget->devicePixelRatioF() : devicePixelRatioF();
+    thread->mailbox()->setTarget(target);
 }
 
 void FFmpegWidget::updateImage(const QImage& picture)
@@ -560,17 +713,35 @@ void FFmpegWidget::drawImg(QPainter& painter, const QImage& img) const
     if (img.isNull())
         return;
     const int w = width(), h = height(), b = borderWidth;
+    const qreal ratio = paintWidget ? paintWidget->devicePixelRatioF() : devicePixelRatioF();
+    // A picture the decode thread made at the size painted is drawn pixel
+    // for pixel; any other (a still image, or a picture made before a
+    // resize) is scaled here.
+    const auto exact = [ratio](const QImage& picture, const QSize& logical) {
+        return qAbs(picture.width() - qRound(logical.width() * ratio)) <= 1 &&
+               qAbs(picture.height() - qRound(logical.height() * ratio)) <= 1;
+    };
     if (fillImage) {
         // Scaled to fit, then stretched into the rectangle: the picture
         // stretched into it, drawn in one smooth step.
-        painter.drawImage(QRect(b / 2, b / 2, w - b, h - b), img);
+        const QRect target(b / 2, b / 2, w - b, h - b);
+        if (exact(img, target.size()) && img.devicePixelRatio() == ratio) {
+            painter.drawImage(target.topLeft(), img);
+            return;
+        }
+        painter.drawImage(target, img);
         return;
     }
     const QSize size = img.size().scaled(w - b, h - b, Qt::KeepAspectRatio);
     if (size.isEmpty())
         return;
+    const QPoint at((w - 1) / 2 - size.width() / 2, (h - 1) / 2 - size.height() / 2);
+    if (exact(img, size) && img.devicePixelRatio() == ratio) {
+        painter.drawImage(at, img);
+        return;
+    }
     const QImage scaled = img.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    painter.drawImage(QPoint((w - 1) / 2 - scaled.width() / 2, (h - 1) / 2 - scaled.height() / 2), scaled);
+    painter.drawImage(at, scaled);
 }
 
 void FFmpegWidget::drawBg(QPainter& painter) const
@@ -677,7 +848,13 @@ void FFmpegWidget::placeRenderers()
 void FFmpegWidget::setBorderWidth(int width)
 {
     borderWidth = width;
+    updatePictureTarget();
     update();
+}
+void FFmpegWidget::setFillImage(bool on)
+{
+    fillImage = on;
+    updatePictureTarget();
 }
 void FFmpegWidget::setBorderColor(const QColor& color)
 {

@@ -117,6 +117,10 @@ public slots:
     void setOSD2Position(OSDPosition position) { videoWidget->setOSD2Position(FFmpegWidget::OSDPosition(position)); }
     void setOSD2Position(uchar position) { videoWidget->setOSD2Position(position); }
     // ---- Decoding and display
+    // Every setting of the decode thread as one value (PlayerSettings); the
+    // one-field forwards below change one field of it.
+    void setPlayerSettings(const PlayerSettings& settings) { videoWidget->setPlayerSettings(settings); }
+    const PlayerSettings& playerSettings() const { return videoWidget->getPlayerSettings(); }
     void setCallback(bool callback) { videoWidget->setCallback(callback); }
     void setCopyImage(bool copyImage) { videoWidget->setCopyImage(copyImage); }
     void setTransport(const QString& transport) { videoWidget->setTransport(transport); }

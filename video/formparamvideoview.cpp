@@ -164,14 +164,17 @@ void FormParamVideoView::InitForm()
         window->setObjectName(QStringLiteral("video%1").arg(i));
         window->setCopyImage(false);
         window->setFillImage(config.fillImage);
-        window->setCallback(config.callback);
-        window->setHardware(DecoderName());
         window->setOriginalScale(AppConfig::IsOriginalScale);
         window->setCPUDecoder(false);
-        window->setTransport(config.transport);
-        window->setImageFlag(config.imageFlag);
-        window->setCheckTime(config.checkTime);
-        window->setPlayAudio(false);
+        // The decode thread's settings, as one value.
+        PlayerSettings settings = window->playerSettings();
+        settings.callback = config.callback;
+        settings.hardware = DecoderName();
+        settings.transport = config.transport;
+        settings.imageFlag = config.imageFlag;
+        settings.checkTime = config.checkTime;
+        settings.playAudio = false;
+        window->setPlayerSettings(settings);
         m_windows.append(window);
     }
     m_manager->setUrls(emptyUrls());

@@ -353,9 +353,24 @@ TEST_F(LiveViewLab, FiveByFiveShowsEveryCamerasStreamTwo)
                                      << VideoOf(i)->getStateText().toStdString() << "'";
     ASSERT_TRUE(all);
     std::printf("25 windows showed their first picture after %lld ms\n", (long long)t.elapsed());
-    // Stream 2 is 640x360.
-    for (int i = 0; i < 25; ++i)
-        EXPECT_EQ(VideoOf(i)->getShownImage().size(), QSize(640, 360)) << i;
+    // Stream 2 is 640x360; each picture is made at the size its window
+    // paints it (the widget less its border of 2; a picture made before the
+    // last layout change is followed by one of the new size).
+    const auto painted = [](FFmpegWidget* w) {
+        const qreal ratio = w->devicePixelRatioF();
+        return QSize(qRound((w->width() - 2) * ratio), qRound((w->height() - 2) * ratio));
+    };
+    WaitFor([&painted] {
+        for (int i = 0; i < 25; ++i)
+            if (VideoOf(i)->getShownImage().size() != painted(VideoOf(i)))
+                return false;
+        return true;
+    }, 10000);
+    for (int i = 0; i < 25; ++i) {
+        FFmpegWidget* w = VideoOf(i);
+        EXPECT_EQ(w->getPictureSize(), QSize(640, 360)) << i;
+        EXPECT_EQ(w->getShownImage().size(), painted(w)) << i;
+    }
 }
 
 TEST_F(LiveViewLab, ThreeByThreeWithTwoChannelsAndDoubleClickOnARow)
@@ -473,7 +488,7 @@ TEST_F(LiveViewLab, FaultedWindowsStopAndPlayAgainTheOthersNeverStop)
     EXPECT_TRUE(WaitFor([&dropStarts] { return dropStarts >= 3; }, 20000))
         << "the dropped window opened " << dropStarts << " times";
     // The resized stream shows the new size (stream 2 becomes 1920x1080).
-    const bool resized = WaitFor([&w] { return VideoOf(w[3])->getShownImage().size() == QSize(1920, 1080); }, 15000);
+    const bool resized = WaitFor([&w] { return VideoOf(w[3])->getPictureSize() == QSize(1920, 1080); }, 15000);
     std::printf("faults: resize shown %s; drop: %d openings, longest gap %lld ms, state '%s'; garbage: longest gap %lld ms, "
                 "state '%s'\n",
                 resized ? "yes" : "no", dropStarts, (long long)watch.longestGap(w[1]),
@@ -498,7 +513,7 @@ TEST_F(LiveViewLab, FaultedWindowsStopAndPlayAgainTheOthersNeverStop)
     }
     std::printf("faulted windows played again within %lld ms of the clear\n", (long long)back.elapsed());
     EXPECT_TRUE(VideoOf(w[2])->getStateText().isEmpty()) << VideoOf(w[2])->getStateText().toStdString();
-    EXPECT_TRUE(WaitFor([&w] { return VideoOf(w[3])->getShownImage().size() == QSize(640, 360); }, 15000));
+    EXPECT_TRUE(WaitFor([&w] { return VideoOf(w[3])->getPictureSize() == QSize(640, 360); }, 15000));
     // The others never stopped.
     for (int i = 0; i < 25; ++i)
         if (!faulted(i))

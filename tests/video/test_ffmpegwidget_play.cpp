@@ -6,6 +6,7 @@
 // the stream a reconnect continues on.
 #include "video/ffmpegthread.h"
 #include "video/ffmpegwidget.h"
+#include "video/picturemailbox.h"
 #include "video/rtspurlconfig.h"
 #include "video/videoffmpeg.h"
 
@@ -242,6 +243,66 @@ TEST_F(PlayTest, OpensAFileAndPaintsItsPicture)
     EXPECT_TRUE(w->getShownImage().isNull());
 }
 
+// Pictures are made by the decode thread at the size the widget paints
+// them (the widget less its border; at the picture's ratio unless filled),
+// follow a resize, and keep the decoded size apart; a snapshot is at the
+// stream's own size whatever the widget's.
+TEST_F(PlayTest, PicturesAreMadeAtThePaintedSize)
+{
+    struct Case
+    {
+        bool fill;
+        QSize widget;
+    };
+    const Case cases[] = {{true, {400, 300}}, {false, {400, 300}}, {true, {161, 97}}, {false, {161, 97}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.fill ? "filled " : "fitted ") << c.widget.width() << "x"
+                                        << c.widget.height());
+        w->resize(c.widget);
+        w->setFillImage(c.fill);
+        w->setUrl(Media::Get().redClip());
+        w->setPlayRepeat(true);
+        w->open();
+        const QSize box = c.widget - QSize(1, 1);  // border 1
+        const QSize expected = c.fill ? box : QSize(320, 240).scaled(box, Qt::KeepAspectRatio);
+        ASSERT_TRUE(WaitFor([&] { return w->getShownImage().size() == expected; }, 10000))
+            << "shown " << w->getShownImage().width() << "x" << w->getShownImage().height();
+        EXPECT_EQ(w->getPictureSize(), QSize(320, 240));
+        const QImage shown = w->getShownImage();
+        EXPECT_TRUE(IsRed(Center(shown)));
+        // Odd widths are converted one pixel wider into spare room: the last
+        // column is picture too.
+        EXPECT_TRUE(IsRed(shown.pixelColor(shown.width() - 1, shown.height() / 2)));
+        EXPECT_TRUE(IsRed(shown.pixelColor(0, shown.height() - 1)));
+        EXPECT_TRUE(IsRed(Center(w->grab().toImage())));
+
+        QTemporaryDir snaps;
+        const QString snapFile = snaps.filePath("snap.jpg");
+        w->snap(snapFile);
+        EXPECT_EQ(QImage(snapFile).size(), QSize(320, 240)) << "a snapshot is at the stream's size";
+        w->close();
+    }
+}
+
+// The window takes the latest picture: every picture the thread made was
+// either shown or counted as dropped, and no more than one waits.
+TEST_F(PlayTest, PicturesTakenOrCountedAsDropped)
+{
+    long taken = 0;
+    QObject::connect(w.get(), &FFmpegWidget::receiveImage, w.get(), [&taken](const QImage&) { ++taken; });
+    w->setUrl(Media::Get().redClip());
+    w->setPlayRepeat(true);
+    w->open();
+    ASSERT_TRUE(WaitFor([&] { return taken >= 10; }, 10000)) << "pictures arrive";
+    // The GUI thread is held up: pictures pile up in nothing but one slot.
+    QThread::msleep(500);
+    const PictureMailbox* box = w->getThread()->mailbox();
+    EXPECT_GT(box->dropped(), 0) << "pictures made while the window was busy replace each other";
+    w->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(taken + box->dropped(), box->posted()) << "taken or dropped, nothing queued";
+}
+
 // A 1920 x 1080 picture in a 400 x 300 widget with border 1: filled, it
 // covers (0, 0) to (398, 298); centred, it is 399 x 224 from (0, 37).
 TEST_F(PlayTest, StillImageGeometry)
@@ -367,6 +428,66 @@ TEST_F(PlayTest, FailedOpeningShowsItsStateTextUntilTheNextAttempt)
         EXPECT_TRUE(w->getStateText().isEmpty());
     }
     EXPECT_GE(refusing.refused, 2);
+}
+
+// The decode thread's settings travel as one value: what the widget is
+// given (whole or one field at a time) is what its thread holds, and what
+// a thread made after a close holds too.
+TEST_F(PlayTest, SettingsReachTheDecodeThreadAsOneValue)
+{
+    PlayerSettings s = w->getPlayerSettings();
+    s.url = QStringLiteral("rtsp://198.51.100.7:554/media/live/1/2");
+    s.transport = QStringLiteral("udp");
+    s.hardware = QStringLiteral("videotoolbox");
+    s.imageFlag = FFmpegThread::ImageFlag_Bicubic;
+    s.readTime = 1234;
+    s.checkTime = 4321;
+    s.playAudio = false;
+    s.playRepeat = true;
+    s.interval = 3;
+    s.volume = 42;
+    s.muted = true;
+    s.saveMp4 = false;
+    s.saveInterval = 5;
+    s.fileFlag = QStringLiteral("Ch7");
+    s.options = {{"stimeout", "1"}};
+    w->setPlayerSettings(s);
+    // One field through its own setter.
+    w->setCheckTime(999);
+    s.checkTime = 999;
+
+    const auto same = [](const PlayerSettings& a, const PlayerSettings& b) {
+        EXPECT_EQ(a.url, b.url);
+        EXPECT_EQ(a.transport, b.transport);
+        EXPECT_EQ(a.hardware, b.hardware);
+        EXPECT_EQ(a.imageFlag, b.imageFlag);
+        EXPECT_EQ(a.readTime, b.readTime);
+        EXPECT_EQ(a.checkTime, b.checkTime);
+        EXPECT_EQ(a.playAudio, b.playAudio);
+        EXPECT_EQ(a.playRepeat, b.playRepeat);
+        EXPECT_EQ(a.interval, b.interval);
+        EXPECT_EQ(a.volume, b.volume);
+        EXPECT_EQ(a.muted, b.muted);
+        EXPECT_EQ(a.saveMp4, b.saveMp4);
+        EXPECT_EQ(a.saveInterval, b.saveInterval);
+        EXPECT_EQ(a.fileFlag, b.fileFlag);
+        EXPECT_EQ(a.options, b.options);
+    };
+    {
+        SCOPED_TRACE("the widget's value");
+        same(w->getPlayerSettings(), s);
+    }
+    {
+        SCOPED_TRACE("the thread's value");
+        same(w->getThread()->settings(), s);
+    }
+    // A thread given the value alone holds the same.
+    FFmpegThread fresh;
+    fresh.setSettings(w->getPlayerSettings());
+    {
+        SCOPED_TRACE("a fresh thread");
+        same(fresh.settings(), s);
+    }
 }
 
 TEST_F(PlayTest, CloseIsBoundedWhileTheInputHangs)

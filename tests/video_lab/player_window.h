@@ -39,7 +39,9 @@ public:
             if (image.isNull())
                 return;
             ++pictures;
-            lastSize = image.size();
+            // The decoded size; the image itself is made at the painted size.
+            lastSize = widget->getPictureSize();
+            shownSize = image.size();
         });
         QObject::connect(w, &FFmpegWidget::receivePlayStart, w, [this] { ++starts; });
         QObject::connect(w, &FFmpegWidget::receivePlayError, w, [this] { ++errors; });
@@ -70,7 +72,8 @@ public:
     long errors = 0;
     long finishes = 0;
     long restarts = 0;
-    QSize lastSize;
+    QSize lastSize;   // decoded size of the latest picture
+    QSize shownSize;  // the size it was made at (the painted size)
 };
 
 // Whether the widget's drawing shows a picture: no one colour covers most

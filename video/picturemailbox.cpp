@@ -1,0 +1,198 @@
+#include "video/picturemailbox.h"
+
+#include <QMutexLocker>
+#include <QTransform>
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
+PictureMailbox::~PictureMailbox()
+{
+    freeFrame(m_waiting.frame);
+    freeFrame(m_kept);
+}
+
+void PictureMailbox::freeFrame(AVFrame*& frame)
+{
+    if (frame)
+        av_frame_free(&frame);
+}
+
+QSize PictureMailbox::PictureSize(const QSize& natural, const Target& target)
+{
+    if (natural.width() <= 0 || natural.height() <= 0)
+        return QSize();
+    QSize size = natural;
+    const QSize box = target.box;
+    if (box.width() > 0 && box.height() > 0) {
+        size = target.keepAspect ? natural.scaled(box, Qt::KeepAspectRatio) : box;
+        size = size.expandedTo(QSize(1, 1));
+    }
+    return size.boundedTo(QSize(kMaxSide, kMaxSide));
+}
+
+bool PictureMailbox::FrameDrawable(int format)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUV420P:
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUV422P:
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_NV12:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PictureMailbox::attach(QObject* receiver, const char* slot)
+{
+    QMutexLocker locker(&m_mutex);
+    m_receiver = receiver;
+    m_slot = QByteArray(slot ? slot : "");
+    m_notified = false;
+    m_attached = receiver != nullptr;
+}
+
+void PictureMailbox::detach()
+{
+    Picture dropped;
+    {
+        QMutexLocker locker(&m_mutex);
+        m_receiver = nullptr;
+        m_attached = false;
+        m_slot.clear();
+        if (m_hasWaiting)
+            ++m_dropped;
+        dropped = m_waiting;
+        m_waiting = Picture();
+        m_hasWaiting = false;
+        m_notified = false;
+        freeFrame(m_kept);
+    }
+    freeFrame(dropped.frame);
+}
+
+void PictureMailbox::setTarget(const Target& target)
+{
+    QMutexLocker locker(&m_mutex);
+    m_target = target;
+}
+
+PictureMailbox::Target PictureMailbox::target() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_target;
+}
+
+bool PictureMailbox::take(Picture* out)
+{
+    QMutexLocker locker(&m_mutex);
+    m_notified = false;
+    if (!m_hasWaiting)
+        return false;
+    *out = m_waiting;
+    m_waiting = Picture();
+    m_hasWaiting = false;
+    return true;
+}
+
+void PictureMailbox::clear()
+{
+    Picture dropped;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_hasWaiting)
+            ++m_dropped;
+        dropped = m_waiting;
+        m_waiting = Picture();
+        m_hasWaiting = false;
+        freeFrame(m_kept);
+    }
+    freeFrame(dropped.frame);
+}
+
+void PictureMailbox::post(Picture picture)
+{
+    Picture replaced;
+    bool wasWaiting = false;
+    {
+        QMutexLocker locker(&m_mutex);
+        ++m_posted;
+        if (m_hasWaiting) {
+            replaced = m_waiting;
+            wasWaiting = true;
+            ++m_dropped;
+        }
+        m_waiting = picture;
+        m_hasWaiting = true;
+        if (m_receiver && !m_notified) {
+            m_notified = true;
+            QMetaObject::invokeMethod(m_receiver, m_slot.constData(), Qt::QueuedConnection);
+        }
+    }
+    // The replaced picture's pixels go back to the converter's pool once
+    // released here, outside the lock.
+    if (wasWaiting)
+        freeFrame(replaced.frame);
+}
+
+void PictureMailbox::keepFrame(const AVFrame* frame, int rotate)
+{
+    AVFrame* fresh = nullptr;
+    if (frame) {
+        fresh = av_frame_alloc();
+        if (fresh && av_frame_ref(fresh, frame) < 0)
+            av_frame_free(&fresh);
+    }
+    AVFrame* old = nullptr;
+    {
+        QMutexLocker locker(&m_mutex);
+        old = m_kept;
+        m_kept = fresh;
+        m_keptRotate = rotate;
+    }
+    freeFrame(old);
+}
+
+QImage PictureMailbox::fullPicture() const
+{
+    AVFrame* frame = nullptr;
+    int rotate = 0;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (!m_kept)
+            return QImage();
+        frame = av_frame_alloc();
+        if (!frame || av_frame_ref(frame, m_kept) < 0) {
+            av_frame_free(&frame);
+            return QImage();
+        }
+        rotate = m_keptRotate;
+    }
+    QImage image;
+    const int w = frame->width, h = frame->height;
+    SwsContext* sws = w > 0 && h > 0 && frame->format >= 0
+                          ? sws_getContext(w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_BGRA,
+                                           SWS_BILINEAR, nullptr, nullptr, nullptr)
+                          : nullptr;
+    if (sws) {
+        image = QImage(w, h, QImage::Format_RGB32);
+        if (!image.isNull()) {
+            uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
+            int dstLines[4] = {int(image.bytesPerLine()), 0, 0, 0};
+            if (sws_scale(sws, frame->data, frame->linesize, 0, h, dst, dstLines) <= 0)
+                image = QImage();
+        }
+        sws_freeContext(sws);
+    }
+    av_frame_free(&frame);
+    if (!image.isNull() && rotate > 0) {
+        QTransform transform;
+        transform.rotate(rotate);
+        image = image.transformed(transform, Qt::SmoothTransformation);
+    }
+    return image;
+}

@@ -1,0 +1,111 @@
+// PictureMailbox: how the pictures of one decode thread reach the window
+// that shows them.
+//
+// The window tells the mailbox the box it paints pictures into, in device
+// pixels, and whether a picture keeps its aspect ratio inside that box; the
+// decode thread converts each decoded picture straight to that size
+// (PictureSize), so the window paints it without scaling. At most one
+// picture waits: a newer one replaces the waiting one (counted as dropped),
+// and the window is told once per waiting picture (a queued call of its
+// slot), never once per picture. Memory stays bounded whatever the window's
+// pace: the picture shown, the one waiting and the one being converted.
+//
+// The mailbox also keeps a reference to the latest decoded frame (not a
+// copy: the decoder's own buffers), from which fullPicture() converts a
+// picture at the stream's own size for snapshots, and which the OpenGL
+// renderers show directly.
+//
+// Threads: post(), keepFrame() and target() on the decode thread; the rest
+// on the window's (GUI) thread. One mutex guards everything; it is held only
+// to move values in and out.
+#pragma once
+
+#include <QImage>
+#include <QMutex>
+#include <QObject>
+#include <QSize>
+
+#include <atomic>
+
+struct AVFrame;
+
+class PictureMailbox
+{
+public:
+    struct Picture
+    {
+        QImage image;     // converted picture (null: the frame alone)
+        QSize source;     // the decoded picture's own size
+        AVFrame* frame = nullptr;  // a reference of the decoded frame (owned), or null
+    };
+
+    // What the window paints into: the box in device pixels (empty: pictures
+    // at their own size) and whether the picture keeps its aspect ratio.
+    struct Target
+    {
+        QSize box;
+        bool keepAspect = false;
+        qreal ratio = 1.0;        // device pixels per pixel of the window
+        bool wantFrame = false;   // the window shows frames (OpenGL), not images
+    };
+
+    PictureMailbox() = default;
+    ~PictureMailbox();
+    PictureMailbox(const PictureMailbox&) = delete;
+    PictureMailbox& operator=(const PictureMailbox&) = delete;
+
+    // The size a picture of size `natural` is converted to for `target`:
+    // natural when the box is empty; the box itself; or, keeping the aspect
+    // ratio, the largest size of natural's ratio inside the box (at least
+    // 1 x 1). Sides are capped at kMaxSide.
+    static QSize PictureSize(const QSize& natural, const Target& target);
+    static constexpr int kMaxSide = 8192;
+    // Whether the OpenGL renderers draw frames of this pixel format (planar
+    // YUV 4:2:0 and 4:2:2, NV12).
+    static bool FrameDrawable(int format);
+
+    // ---- Window side
+    // The slot `slot` (no arguments) of `receiver` is called, queued, when a
+    // picture starts waiting. detach() stops that; a waiting picture (counted
+    // as dropped) and the kept frame are let go.
+    void attach(QObject* receiver, const char* slot);
+    void detach();
+    // A window is attached (any thread).
+    bool attached() const { return m_attached.load(std::memory_order_relaxed); }
+    void setTarget(const Target& target);
+    Target target() const;
+    // Moves the waiting picture out; false when none waits. The caller owns
+    // out->frame (av_frame_free).
+    bool take(Picture* out);
+    // The latest decoded frame converted at its own size (rotated as the
+    // stream says), null when there is none.
+    QImage fullPicture() const;
+    // Drops the waiting picture (counted as dropped) and the kept frame.
+    void clear();
+    qint64 posted() const { return m_posted.load(); }
+    qint64 dropped() const { return m_dropped.load(); }
+
+    // ---- Decode thread
+    // Leaves the picture waiting (replacing one that waits) and tells the
+    // window when none waited. Takes ownership of picture.frame.
+    void post(Picture picture);
+    // Keeps a reference to the frame (and the rotation in degrees) for
+    // fullPicture(); null releases it.
+    void keepFrame(const AVFrame* frame, int rotate);
+
+private:
+    static void freeFrame(AVFrame*& frame);
+
+    mutable QMutex m_mutex;
+    QObject* m_receiver = nullptr;
+    QByteArray m_slot;
+    Target m_target;
+    Picture m_waiting;
+    bool m_hasWaiting = false;
+    bool m_notified = false;
+    AVFrame* m_kept = nullptr;
+    int m_keptRotate = 0;
+    std::atomic<bool> m_attached{false};
+    std::atomic<qint64> m_posted{0};
+    std::atomic<qint64> m_dropped{0};
+};
