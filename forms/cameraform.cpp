@@ -24,6 +24,8 @@ namespace {
 // A read that ends within this time shows no loading label (no flicker on a
 // quick camera).
 std::atomic<int> g_loadingLabelDelayMs{150};
+// Once shown, the label stays at least this long.
+constexpr qint64 kLoadingLabelMinMs = 400;
 
 // Runs fn on the GUI thread (the application object's thread), later.
 template <class Fn>
@@ -259,7 +261,12 @@ CameraForm::CameraForm(QWidget* parent, FennickApp* controller)
         m_loadingLabel->move(width() - m_loadingLabel->width() - 8, 6);
         m_loadingLabel->raise();
         m_loadingLabel->show();
+        m_loadingShown.start();
     });
+    // Once shown, the label stays long enough to be read (no flash).
+    m_loadingHide = new QTimer(this);
+    m_loadingHide->setSingleShot(true);
+    connect(m_loadingHide, &QTimer::timeout, this, [this]() { UpdateLoadingLabel(); });
 }
 
 CameraForm::~CameraForm()
@@ -358,11 +365,18 @@ void CameraForm::UpdateLoadingLabel()
 {
     m_loadingDelay->setInterval(g_loadingLabelDelayMs.load());
     if (IsReadPending()) {
+        m_loadingHide->stop();
         if (!m_loadingLabel->isVisible() && !m_loadingDelay->isActive())
             m_loadingDelay->start();
     } else {
         m_loadingDelay->stop();
-        m_loadingLabel->hide();
+        if (!m_loadingLabel->isVisible())
+            return;
+        const qint64 shown = m_loadingShown.isValid() ? m_loadingShown.elapsed() : kLoadingLabelMinMs;
+        if (shown < kLoadingLabelMinMs)
+            m_loadingHide->start(int(kLoadingLabelMinMs - shown));
+        else
+            m_loadingLabel->hide();
     }
 }
 

@@ -38,6 +38,7 @@
 #include "fennick/deviceobject.h"
 #include "fennick/fennickapp.h"
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSet>
@@ -416,6 +417,8 @@ private:
     std::map<const void*, std::unique_ptr<RecordBindingBase>> m_bindings;
     QLabel* m_loadingLabel = nullptr;
     QTimer* m_loadingDelay = nullptr;
+    QTimer* m_loadingHide = nullptr;
+    QElapsedTimer m_loadingShown;
 };
 
 // ---------------------------------------------------------------------------

@@ -442,5 +442,6 @@ TEST(FormJobs, LoadingLabelWhileReading)
     EXPECT_EQ(form.LoadingLabel()->text(), "Loading parameters...");
     f.sdk.readGate.Open();
     Drain();
-    EXPECT_FALSE(form.LoadingLabel()->isVisible());
+    // It stays a moment (no flash), then goes.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.LoadingLabel()->isVisible(); }, 20000));
 }
