@@ -399,3 +399,54 @@ TEST(SearchReplyScanner, ShapesOutsideTheFlatGrammarGoToTheTree)
         EXPECT_EQ(o.flat, c.flat);
     }
 }
+
+#include "sdk/searchobj.h"
+
+#include <QtGlobal>
+
+namespace {
+
+std::vector<std::string> g_warnings;
+
+void CollectWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        g_warnings.push_back(text.toStdString());
+}
+
+}  // namespace
+
+TEST(SearchReplyReceive, BufferHoldsTheLargestDatagram)
+{
+    // A reply longer than 2 KiB is received whole; its fields are bounded
+    // when it is read.
+    EXPECT_GE(kSearchRecvSize, 65507);
+}
+
+TEST(SearchReplyReceive, UnreadableRepliesAreLoggedOncePerSender)
+{
+    ForgetUnreadableRepliesForTest();
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(CollectWarning);
+    const struct
+    {
+        const char* from;
+        bool logged;
+    } cases[] = {
+        {"198.18.0.5", true}, {"198.18.0.5", false}, {"198.18.0.6", true},
+        {"198.18.0.5", false}, {"198.18.0.6", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NoteUnreadableReply(c.from, 3000), c.logged) << c.from;
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(g_warnings.size(), 2u);
+    EXPECT_NE(g_warnings[0].find("198.18.0.5 (3000 bytes)"), std::string::npos) << g_warnings[0];
+    // Bounded: past the limit of senders nothing more is remembered.
+    ForgetUnreadableRepliesForTest();
+    qInstallMessageHandler(CollectWarning);
+    for (std::size_t i = 0; i < kUnreadableLogLimit; ++i)
+        NoteUnreadableReply(std::to_string(i).c_str(), 1);
+    EXPECT_FALSE(NoteUnreadableReply("one more", 1));
+    qInstallMessageHandler(previous);
+    ForgetUnreadableRepliesForTest();
+}
