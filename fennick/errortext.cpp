@@ -1,5 +1,7 @@
 #include "errortext.h"
 
+#include "sdk/zvknet.h"
+
 #include <QCoreApplication>
 
 const char* const kZvkErrorContext = "FennickApp";
@@ -31,6 +33,15 @@ const CodeText kTexts[] = {
     {0x81F9A, QT_TRANSLATE_NOOP("FennickApp", "Idle status")},
     {0x81FC8, QT_TRANSLATE_NOOP("FennickApp", "File error")},
     {0x81FC9, QT_TRANSLATE_NOOP("FennickApp", "Out of capacity")},
+    // The library's: nothing came back from the camera before the request's
+    // deadline (also a connection that was never made), or the binary
+    // channel's wait ran out.
+    {quint32(ZVK_ERR_NO_CONNECTION), QT_TRANSLATE_NOOP("FennickApp", "The device did not answer in time")},
+    {quint32(ZVK_ERR_TRANSPORT_TIMEOUT), QT_TRANSLATE_NOOP("FennickApp", "The device did not answer in time")},
+    // The application's: the camera answered a change with a code that does
+    // not confirm it (0 to a password change, whose only success is
+    // 0x81F98).
+    {kZvkNotConfirmed, QT_TRANSLATE_NOOP("FennickApp", "The device did not confirm the change")},
 };
 
 const char* const kUnknown = QT_TRANSLATE_NOOP("FennickApp", "Unknown error:0x%1");

@@ -4,10 +4,16 @@
 
 #include <QString>
 
+// A write whose answer does not confirm it (a password change answered 0):
+// the application's own code, outside the camera's and the library's ranges.
+constexpr quint32 kZvkNotConfirmed = 0x8000A001u;
+
 // The translated text of a camera result code (the first argument is not
-// used). Codes without a text of their own, 0, the weak-password answer and
-// every library code give "Unknown error:0x%1" with the code as eight
-// lower-case hexadecimal digits.
+// used). A time-out (ZVK_ERR_NO_CONNECTION, ZVK_ERR_TRANSPORT_TIMEOUT) says
+// that the device did not answer in time, kZvkNotConfirmed that it did not
+// confirm the change. Other codes without a text of their own, 0, the
+// weak-password answer and every other library code give
+// "Unknown error:0x%1" with the code as eight lower-case hexadecimal digits.
 QString GetZvkErrorInfo(int unused, quint32 code);
 
 // The source (untranslated) text of a code; null for codes without one.

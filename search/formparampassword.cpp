@@ -163,6 +163,15 @@ bool FormParamPassword::change(const QString& mac, const QString& password)
         m_app->OnFactoryStates(mac, 5, kSkipped, nullptr, 0);
         return false;
     }
+    // A change sent before whose answer never came is not sent again: the
+    // camera's next login tells whether it took it (then it is changed) or
+    // not (then a later Confirm sends it again).
+    if (camera->GetPassword() == password)
+        return true;
+    if (camera->UnconfirmedPassword() == password) {
+        m_app->OnFactoryStates(mac, 5, int(ZVK_ERR_NO_CONNECTION), nullptr, 0);
+        return false;
+    }
     _ZVK_USER_CFG_S record;
     std::memset(&record, 0, sizeof record);
     _ZVK_USER_INFO_S& user = record.user[0];
@@ -175,7 +184,14 @@ bool FormParamPassword::change(const QString& mac, const QString& password)
         m_app->OnFactoryStates(mac, 5, kSkipped, nullptr, 0);
         return false;
     }
-    const ZVK_RESULT r = camera->SetParam<ZVK_CFG_USER>(record, 0, 0);
+    const ZVK_RESULT r =
+        camera->SetParamConfirmed<ZVK_CFG_USER>(record, ZVK_RESULT(kPasswordChanged), 0, 0);
+    if (r == ZVK_ERR_NO_CONNECTION || r == ZVK_ERR_TRANSPORT_TIMEOUT) {
+        // No answer in time: the camera may have taken the new password.
+        // Its next login tries it when the old one is refused.
+        camera->SetPasswordUnconfirmed(password);
+        return false;
+    }
     if (r != ZVK_RESULT(kPasswordChanged))
         return false;
     camera->SetPassword(password);

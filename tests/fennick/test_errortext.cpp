@@ -35,7 +35,11 @@ const TextCase kTexts[] = {
     {0x81F07, "Unknown error:0x00081f07"},
     {0, "Unknown error:0x00000000"},
     {0x81F9B, "Unknown error:0x00081f9b"},
-    {0x80008F04, "Unknown error:0x80008f04"},
+    // A time-out, and a change the camera did not confirm.
+    {0x80008F04, "The device did not answer in time"},
+    {0xFFFFFFFE, "The device did not answer in time"},
+    {0x8000A001, "The device did not confirm the change"},
+    {0x80008F01, "Unknown error:0x80008f01"},
     {0x80008F6A, "Unknown error:0x80008f6a"},
     {0xFFFFFFFF, "Unknown error:0xffffffff"},
     {0x81F00, "Unknown error:0x00081f00"},
@@ -104,7 +108,9 @@ TEST(ErrorText, ChineseFromTheProgramsTranslation)
         {0x81FC9, "Out of capacity", "容量不足"},
         {0x81F07, "Unknown error:0x00081f07", "未知错误:0x00081f07"},
         {0x81F9B, "Unknown error:0x00081f9b", "未知错误:0x00081f9b"},
-        {0x80008F04, "Unknown error:0x80008f04", "未知错误:0x80008f04"},
+        {0x80008F01, "Unknown error:0x80008f01", "未知错误:0x80008f01"},
+        {0x80008F04, "The device did not answer in time", "设备未及时应答"},
+        {0x8000A001, "The device did not confirm the change", "设备未确认此更改"},
     };
     QTranslator translator;
     ASSERT_TRUE(translator.load(QStringLiteral(VANTREL_LG_ZH_QM))) << VANTREL_LG_ZH_QM;
