@@ -159,17 +159,17 @@ bool FormParamPassword::VerifyData()
 bool FormParamPassword::change(const QString& mac, const QString& password)
 {
     const QSharedPointer<DeviceObject> camera = m_app->QueryObject(mac);
-    if (!camera || !(camera->IsDeviceOpen() || camera->IsEasyPassword())) {
-        m_app->OnFactoryStates(mac, 5, kSkipped, nullptr, 0);
+    // A change sent before whose answer never came is not sent again: the
+    // camera's next login (running now) tells whether it took it (then it
+    // is changed) or not (then a later Confirm sends it again).
+    if (camera && camera->UnconfirmedPassword() == password) {
+        m_app->OnFactoryStates(mac, 5, int(ZVK_ERR_NO_CONNECTION), nullptr, 0);
         return false;
     }
-    // A change sent before whose answer never came is not sent again: the
-    // camera's next login tells whether it took it (then it is changed) or
-    // not (then a later Confirm sends it again).
-    if (camera->GetPassword() == password)
+    if (camera && camera->GetPassword() == password)
         return true;
-    if (camera->UnconfirmedPassword() == password) {
-        m_app->OnFactoryStates(mac, 5, int(ZVK_ERR_NO_CONNECTION), nullptr, 0);
+    if (!camera || !(camera->IsDeviceOpen() || camera->IsEasyPassword())) {
+        m_app->OnFactoryStates(mac, 5, kSkipped, nullptr, 0);
         return false;
     }
     _ZVK_USER_CFG_S record;

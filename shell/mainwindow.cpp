@@ -260,7 +260,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
                tr("Warning"),
                tr("%1 is running. Cancel it and close the program?").arg(work.join(QStringLiteral(", "))),
                QUIMessageBox::Question, this)
-               != 1) {
+               != 0) {   // 0: OK, 1: Cancel or the box closed
         event->ignore();
         return;
     }

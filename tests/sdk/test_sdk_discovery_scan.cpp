@@ -79,8 +79,14 @@ std::string printable(const std::string& s)
 // The seeds of the discovery fuzz target, next to this source.
 std::vector<std::vector<std::uint8_t>> corpus()
 {
+#ifdef VANTREL_SOURCE_DIR
+    // Wherever the test runs from (the source path in __FILE__ may be
+    // relative to the build folder).
+    const QDir dir(QStringLiteral(VANTREL_SOURCE_DIR "/fuzz/corpus/fuzz_sdk_discovery"));
+#else
     const QFileInfo self(QString::fromUtf8(__FILE__));
     const QDir dir(self.absolutePath() + QStringLiteral("/../../fuzz/corpus/fuzz_sdk_discovery"));
+#endif
     std::vector<std::vector<std::uint8_t>> out;
     for (const QString& name : dir.entryList(QDir::Files)) {
         QFile f(dir.filePath(name));

@@ -403,11 +403,14 @@ class PasswordSdk : public BatchSdk
 public:
     std::map<std::string, std::string> passwords;   // by address
     bool takeTimedOutChange = true;
+    std::atomic<int> loginDelayMs{0};
 
     ZVK_RESULT OpenModule(ZVK_MODULE_TYPE type, const char* ip, uint16_t port, const char* user,
                           const char* password, void* context, void** handle) override
     {
         if (type == NET_MODULE_PARAM) {
+            if (const int ms = loginDelayMs.load())
+                QThread::msleep(ms);
             QMutexLocker l(&lock);
             auto it = passwords.find(ip);
             if (it != passwords.end() && it->second != (password ? password : ""))
@@ -460,7 +463,7 @@ TEST(PasswordPopup, TimedOutChangeLetsTheNextLoginTryTheNewPassword)
         form.UpdateInfo({MacOf(1)});
         // Slow logins: a second Confirm comes before the camera's next login
         // has told whether it took the change.
-        sdk.readDelayMs = 100;
+        sdk.loginDelayMs = 300;
         Type(form, QStringLiteral("New#pass2"), QStringLiteral("New#pass2"));
         Click(&form, "pushButton_confirm");
         Type(form, QStringLiteral("New#pass2"), QStringLiteral("New#pass2"));
@@ -481,7 +484,7 @@ TEST(PasswordPopup, TimedOutChangeLetsTheNextLoginTryTheNewPassword)
         EXPECT_EQ(log.count(false, 5, int(ZVK_ERR_NO_CONNECTION)), 2);
         // Once the login has told: a taken change counts as changed without
         // a write; one not taken is sent again.
-        sdk.readDelayMs = 0;
+        sdk.loginDelayMs = 0;
         Type(form, QStringLiteral("New#pass2"), QStringLiteral("New#pass2"));
         Click(&form, "pushButton_confirm");
         EXPECT_EQ(sdk.userWrites().size(), k.taken ? 1u : 2u);
