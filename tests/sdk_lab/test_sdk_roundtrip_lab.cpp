@@ -425,8 +425,14 @@ const NETSDK::ConfigTypeEntry* FuzzedEntry(uint8_t selector)
 // The codecs the seeds of the codec fuzz target's corpus run.
 std::set<std::string> SeededCodecs()
 {
+#ifdef VANTREL_SOURCE_DIR
+    // Wherever the test runs from (the source path in __FILE__ may be
+    // relative to the build folder).
+    const std::string root = VANTREL_SOURCE_DIR;
+#else
     std::string file = __FILE__;
     const std::string root = file.substr(0, file.rfind("/tests/sdk_lab/"));
+#endif
     QDir corpus(QString::fromStdString(root + "/fuzz/corpus/fuzz_sdk_codecs"));
     std::set<std::string> codecs;
     for (const QString& name : corpus.entryList(QDir::Files)) {
