@@ -360,8 +360,10 @@ private:
                       });
             // Texts the program shows in boxes of that kind.
             const QString text =
-                type == 1 ? QApplication::translate(
-                                "TitleBar", "The device is upgrading. The changes will take effect after the next restart!")
+                type == 1 ? QApplication::translate("TitleBar",
+                                                    "The language was not changed: %1 is running. Choose "
+                                                    "the language again when it has finished.")
+                                .arg(QApplication::translate("FennickApp", "Firmware upgrade"))
                 : type == 2 ? QApplication::translate("FormUiSkin", "Configuration failure!")
                             : QApplication::translate("FormUiSkin", "Configuration success!");
             QUIMessageBox::showMessage(QApplication::translate("FormUiSkin", "Vantrel"), text, type, m_main);

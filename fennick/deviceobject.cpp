@@ -1,5 +1,6 @@
 #include "deviceobject.h"
 
+#include "errortext.h"
 #include "fennickapp.h"
 #include "hcommon.h"
 
@@ -89,6 +90,7 @@ void DeviceObject::SetPassword(const QString& password)
     {
         QMutexLocker lock(&m_authLock);
         m_password = password;
+        m_unconfirmedPassword.clear();
     }
     // The session held now was opened with the old password (and the SDK's
     // heartbeat would log in again with it): log out and in again.
@@ -96,8 +98,25 @@ void DeviceObject::SetPassword(const QString& password)
     StartThread();
 }
 
+void DeviceObject::SetPasswordUnconfirmed(const QString& password)
+{
+    {
+        QMutexLocker lock(&m_authLock);
+        m_unconfirmedPassword = password;
+    }
+    m_onlineReported.store(false);
+    StartThread();
+}
+
+QString DeviceObject::UnconfirmedPassword() const
+{
+    QMutexLocker lock(&m_authLock);
+    return m_unconfirmedPassword;
+}
+
 void DeviceObject::StartThread()
 {
+    m_attemptFailed.store(false);
     m_loginPending.store(true);
     m_run.store(true);
     m_loginWanted.store(true);
@@ -159,12 +178,23 @@ void DeviceObject::loop()
         m_loginPending.store(false);
         return;
     }
-    if (notify())
-        m_app->OnFactoryStates(MacText(), 7, 0, nullptr, 0);
-    if (Open() == ZVK_OK) {
+    // The first attempt of a login run says that it is logging in; a
+    // failure is said only after an attempt failed, and the attempts that
+    // follow it leave "failed" standing until one succeeds.
+    if (notify() && !m_attemptFailed.load())
+        m_app->OnFactoryStates(MacText(), 7, kLoginStateLoggingIn, nullptr, 0);
+    const ZVK_RESULT r = Open();
+    if (r == ZVK_OK) {
+        m_attemptFailed.store(false);
         m_loginWanted.store(false);
         m_loginPending.store(false);
+        return;
     }
+    if (r == kLoginStopped || !m_run.load())
+        return;
+    m_attemptFailed.store(true);
+    if (notify())
+        m_app->OnFactoryStates(MacText(), 7, kLoginStateFailed, nullptr, 0);
 }
 
 void DeviceObject::logout()
@@ -192,7 +222,10 @@ bool DeviceObject::Close(unsigned long waitMs)
         std::lock_guard<std::mutex> lock(m_threadLock);
         m_wake.notify_all();
     }
-    m_upgrade.CloseUpgrade();
+    // Neither thread may be destroyed running: false when one of them did
+    // not end in time.
+    if (!m_upgrade.CloseUpgrade(waitMs))
+        return false;
     if (!wait(QDeadlineTimer(qint64(waitMs))))
         return false;
     logout();
@@ -230,19 +263,43 @@ ZVK_RESULT DeviceObject::Open()
         override = m_portOverride;
     }
     const uint16_t port = uint16_t(override ? override : record.HttpPort);
-    QByteArray user, password;
+    QByteArray user, password, unconfirmed;
     {
         QMutexLocker lock(&m_authLock);
         user = m_user.toUtf8();
         password = m_password.toUtf8();
+        unconfirmed = m_unconfirmedPassword.toUtf8();
     }
     char ip[sizeof record.DeviceIp + 1] = {};
     std::memcpy(ip, record.DeviceIp, sizeof record.DeviceIp);
 
     fennick::SdkBackend& sdk = fennick::Sdk();
     void* module = nullptr;
-    const ZVK_RESULT login = sdk.OpenModule(NET_MODULE_PARAM, ip, port, user.constData(),
-                                            password.constData(), this, &module);
+    ZVK_RESULT login = sdk.OpenModule(NET_MODULE_PARAM, ip, port, user.constData(),
+                                      password.constData(), this, &module);
+    if (!unconfirmed.isEmpty()) {
+        const bool opened = login == ZVK_OK || login == ZVK_DEV_WEAK_PASSWORD;
+        if (!opened && login == ZVK_DEV_RELOGIN) {
+            // The camera refused the password it had: it took the change
+            // whose answer never came.
+            module = nullptr;
+            login = sdk.OpenModule(NET_MODULE_PARAM, ip, port, user.constData(),
+                                   unconfirmed.constData(), this, &module);
+            if (login == ZVK_OK || login == ZVK_DEV_WEAK_PASSWORD) {
+                QMutexLocker lock(&m_authLock);
+                if (m_unconfirmedPassword.toUtf8() == unconfirmed) {
+                    m_password = m_unconfirmedPassword;
+                    m_unconfirmedPassword.clear();
+                }
+            }
+        } else if (opened) {
+            // The old password still opens the camera: the change was not
+            // taken.
+            QMutexLocker lock(&m_authLock);
+            if (m_unconfirmedPassword.toUtf8() == unconfirmed)
+                m_unconfirmedPassword.clear();
+        }
+    }
     if (login == ZVK_DEV_WEAK_PASSWORD) {
         m_module.store(module);
         sdk.OpenHeartBeat(module);
@@ -559,15 +616,19 @@ ZVK_RESULT DeviceObject::whenOpen(const std::function<ZVK_RESULT(void*)>& op)
     return op(module);
 }
 
-ZVK_RESULT DeviceObject::writeReported(bool weakToo, const std::function<ZVK_RESULT(void*)>& op)
+ZVK_RESULT DeviceObject::writeReported(bool weakToo, const std::function<ZVK_RESULT(void*)>& op,
+                                       ZVK_RESULT confirmed)
 {
     void* module = m_module.load();
     const bool allowed = m_open.load() || (weakToo && m_weak.load());
     if (!allowed || !module)
         return kNotLoggedIn;
     const ZVK_RESULT r = op(module);
+    // Where only another answer confirms the write, a plain 0 is no success
+    // and must not read as one.
+    const int shown = (r == ZVK_OK && confirmed != ZVK_OK) ? int(kZvkNotConfirmed) : int(r);
     if (notify())
-        m_app->OnFactoryStates(MacText(), 5, r, nullptr, 0);
+        m_app->OnFactoryStates(MacText(), 5, shown, nullptr, 0);
     return r;
 }
 
@@ -621,16 +682,16 @@ void DeviceObject::OnLogonEvent(void* module, unsigned short port, int type, voi
         m_app->OnNetStates(mac, 1, 1);
     if (type == 1) {
         if (!m_onlineReported.exchange(true))
-            m_app->OnFactoryStates(mac, 7, 1, nullptr, 0);
+            m_app->OnFactoryStates(mac, 7, kLoginStateOnline, nullptr, 0);
         m_open.store(true);
     } else if (type == 2) {
         if (!m_onlineReported.exchange(true))
-            m_app->OnFactoryStates(mac, 7, 2, nullptr, 0);
+            m_app->OnFactoryStates(mac, 7, kLoginStateWeak, nullptr, 0);
         m_open.store(false);
     } else {
         if (!upgrading && m_onlineReported.exchange(false)) {
             m_app->OnNetStates(mac, 1, 0);
-            m_app->OnFactoryStates(mac, 7, 0, nullptr, 0);
+            m_app->OnFactoryStates(mac, 7, kLoginStateFailed, nullptr, 0);
         }
         m_open.store(false);
     }
@@ -812,4 +873,9 @@ void DeviceObject::CloseUpgrade()
 void DeviceObject::StopUpgrade()
 {
     m_upgrade.StopUpgrade();
+}
+
+void DeviceObject::CancelUpgrade()
+{
+    m_upgrade.CancelUpload();
 }

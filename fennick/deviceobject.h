@@ -82,6 +82,17 @@ enum LoginStep
     kLoginStopped = -10,   // the run flag went off between two reads
 };
 
+// States of the login's step reports (step 7): failed (after an attempt
+// failed, or the camera went offline), logged in, logged in with a weak
+// password, and logging in (before the first attempt of a login run).
+enum LoginState
+{
+    kLoginStateFailed = 0,
+    kLoginStateOnline = 1,
+    kLoginStateWeak = 2,
+    kLoginStateLoggingIn = 3,
+};
+
 // Result of an operation on a camera that is not in the state it needs.
 constexpr ZVK_RESULT kNotLoggedIn = ZVK_RESULT(0xFFFFFFFFu);
 
@@ -101,6 +112,13 @@ public:
     // stored, and the camera logs in again with it (the login reports run as
     // for any login).
     void SetPassword(const QString& password);
+    // A password change whose answer never came (a time-out): the camera may
+    // have taken it. The camera logs in again; each login tries the password
+    // it logs in with first and, when the camera refuses that one, this new
+    // one, which then becomes the camera's password. A login that the old
+    // password opens drops it.
+    void SetPasswordUnconfirmed(const QString& password);
+    QString UnconfirmedPassword() const;
     void StartThread();
     bool SetRunState(bool run);
     bool IsRunState() const { return m_run.load(); }
@@ -154,6 +172,19 @@ public:
             return fennick::WriteConfig<T>(m, record, channel, index);
         });
     }
+    // A write whose only success is the camera's answer confirmed (a
+    // password change: 0x81F98), as SetParam otherwise. Its step-5 report
+    // carries the answer, and kZvkNotConfirmed for an answer 0, so that the
+    // Status never calls such an answer a success.
+    template <_ZVK_CONFIG_TYPE_E T>
+    ZVK_RESULT SetParamConfirmed(const typename zvk::ConfigRecord<T>::write_type& record,
+                                 ZVK_RESULT confirmed, unsigned long channel = 0,
+                                 unsigned long index = 0)
+    {
+        return writeReported(true, [&](void* m) {
+            return fennick::WriteConfig<T>(m, record, channel, index);
+        }, confirmed);
+    }
     template <_ZVK_CONFIG_TYPE_E T>
     ZVK_RESULT SetPasswordParam(const typename zvk::ConfigRecord<T>::write_type& record,
                                 unsigned long channel = 0, unsigned long index = 0)
@@ -201,8 +232,13 @@ public:
     int Upgrade(const QString& path);
     void CloseUpgrade();
     void StopUpgrade();
+    // Ends this camera's upload now (DeviceUpgradeThread::CancelUpload).
+    void CancelUpgrade();
     void SetUpgradeStatus(bool on) { m_upgrading.store(on); }
     bool GetUpgradeStatus() const { return m_upgrading.load(); }
+    // An upload thread runs: waiting for its slot, sending, or following the
+    // camera.
+    bool IsUploadRunning() const { return m_upgrade.isRunning(); }
 
     // Whether the controller's registry still holds the object (cleared when
     // it is handed to the disposal thread).
@@ -228,7 +264,8 @@ private:
     bool notify() const { return m_notify.load(); }
     bool takeRecord(const _ZVK_EVENT_DEVICE_INFO_EX* record);
     ZVK_RESULT whenOpen(const std::function<ZVK_RESULT(void*)>& op);
-    ZVK_RESULT writeReported(bool weakToo, const std::function<ZVK_RESULT(void*)>& op);
+    ZVK_RESULT writeReported(bool weakToo, const std::function<ZVK_RESULT(void*)>& op,
+                             ZVK_RESULT confirmed = ZVK_OK);
     ZVK_RESULT fetchAi(void* module, LoginCache& cache);
     ZVK_RESULT fetchVideo(void* module, LoginCache& cache);
     ZVK_RESULT fetchImage(void* module, LoginCache& cache);
@@ -243,6 +280,9 @@ private:
     std::atomic<bool> m_open{false};
     std::atomic<bool> m_loginPending{false};
     std::atomic<bool> m_onlineReported{false};
+    // An attempt of the current login run failed: the attempts that follow
+    // do not say "logging in" again.
+    std::atomic<bool> m_attemptFailed{false};
     std::atomic<bool> m_upgrading{false};
     std::atomic<bool> m_weak{false};
     std::atomic<bool> m_notify{true};
@@ -250,6 +290,7 @@ private:
     mutable QMutex m_authLock;
     QString m_user;
     QString m_password;
+    QString m_unconfirmedPassword;
 
     // The login thread's start and end, and its pause between passes.
     std::mutex m_threadLock;

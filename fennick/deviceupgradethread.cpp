@@ -56,7 +56,12 @@ DeviceUpgradeThread::DeviceUpgradeThread(DeviceObject* owner, FennickApp* app, Q
 
 DeviceUpgradeThread::~DeviceUpgradeThread()
 {
-    CloseUpgrade();
+    // The owner's Close has waited already; a thread that still runs is cut
+    // off and waited for, never destroyed running.
+    if (!CloseUpgrade()) {
+        CancelUpload();
+        wait();
+    }
 }
 
 int DeviceUpgradeThread::OpenUpgrade(const QString& mac, const char* ip, unsigned short port,
@@ -77,25 +82,37 @@ int DeviceUpgradeThread::UpgradeInfo(const QString& path)
     if (isRunning())
         return 0;
     m_path = path;
+    m_cancelled.store(false);
     m_running.store(true);
     start(QThread::InheritPriority);
     return 0;
 }
 
-int DeviceUpgradeThread::CloseUpgrade()
+bool DeviceUpgradeThread::CloseUpgrade(unsigned long waitMs)
 {
     m_running.store(false);
-    // An upload that has begun runs to its end; the SDK bounds each of its
-    // phases.
-    while (isRunning() && !wait(QDeadlineTimer(600000))) {
-    }
+    // An upload that has begun runs to its end; the library bounds each of
+    // its phases, and a cancelled one ends at its next send or receive.
+    if (isRunning() && !wait(QDeadlineTimer(qint64(waitMs))))
+        return false;
     closeModule();
-    return 0;
+    return true;
 }
 
 void DeviceUpgradeThread::StopUpgrade()
 {
     m_running.store(false);
+}
+
+void DeviceUpgradeThread::CancelUpload()
+{
+    m_cancelled.store(true);
+    m_running.store(false);
+    // The upload thread finds its connection gone at its next send or
+    // receive (the library keeps the module alive while the upload uses
+    // it).
+    if (isRunning())
+        closeModule();
 }
 
 void DeviceUpgradeThread::closeModule()
@@ -161,7 +178,10 @@ void DeviceUpgradeThread::run()
             fennick::Sdk().CloseModule(module);
     } else {
         m_module.store(module);
-        if (!m_owner->IsRegistered()) {
+        if (m_cancelled.load()) {
+            report(kUpgradeCancelled);
+            closeModule();
+        } else if (!m_owner->IsRegistered()) {
             report(kUpgradeCameraGone);
             closeModule();
         } else {
@@ -169,9 +189,14 @@ void DeviceUpgradeThread::run()
             m_owner->CloseHeartBeat();
             report(kUpgradeSending);
             const ZVK_RESULT r = onNetUpdate(m_path);
-            if (r != ZVK_OK)
-                m_app->writeUpgradeFailure(QString::fromStdString(m_ip), m_mac, r);
-            report(r);
+            if (m_cancelled.load() && r != ZVK_OK) {
+                // Cut off on purpose: no failure of the camera.
+                report(kUpgradeCancelled);
+            } else {
+                if (r != ZVK_OK)
+                    m_app->writeUpgradeFailure(QString::fromStdString(m_ip), m_mac, r);
+                report(r);
+            }
             closeModule();
             m_owner->SetUpgradeStatus(false);
             m_owner->OpenHeartBeat();

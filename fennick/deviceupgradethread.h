@@ -60,12 +60,24 @@ public:
                     const char* password);
     // Starts the upload of path unless one runs. Always 0.
     int UpgradeInfo(const QString& path);
-    // Cancels an upload that waits for a slot, waits for a running one to
-    // end (the SDK bounds its phases) and closes the upload module. 0.
-    int CloseUpgrade();
+    // The longest wait for an upload that has begun: the library bounds each
+    // of its phases (the camera's own phase at 300 s, the others by their
+    // time-outs); a cancelled upload ends within one send or receive wait.
+    static constexpr unsigned long kUploadEndWaitMs = 360000;
+
+    // Cancels an upload that waits for a slot, waits at most waitMs for a
+    // running one to end and closes the upload module. True when no upload
+    // runs any more (the thread may then be destroyed).
+    bool CloseUpgrade(unsigned long waitMs = kUploadEndWaitMs);
     // Tells an upload still waiting for its slot to give up, without
     // waiting; one that has begun runs to its end.
     void StopUpgrade();
+    // Ends the upload now, without waiting: one waiting for its slot gives
+    // up, one that has begun is cut off by closing its connection (the
+    // camera drops a package it did not receive whole; one that is already
+    // writing its flash finishes on its own, which the protocol cannot
+    // stop). It reports 101 (cancelled).
+    void CancelUpload();
     bool IsActive() const { return m_running.load(); }
 
     // ZVK_EVENT_UPDATE of this thread's upload (raised inside Upload, on
@@ -90,4 +102,5 @@ private:
     std::string m_user;
     std::string m_password;
     std::atomic<bool> m_running{false};
+    std::atomic<bool> m_cancelled{false};
 };

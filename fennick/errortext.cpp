@@ -1,5 +1,7 @@
 #include "errortext.h"
 
+#include "sdk/zvknet.h"
+
 #include <QCoreApplication>
 
 const char* const kZvkErrorContext = "FennickApp";
@@ -36,9 +38,11 @@ const CodeText kTexts[] = {
     // The device library's own codes (sdk/zvknet.h). ZVK_ERR_TRANSPORT's
     // value is also the core's "camera not logged in" (kNotLoggedIn).
     {0xFFFFFFFFu, QT_TRANSLATE_NOOP("FennickApp", "Device not connected")},
-    {0xFFFFFFFEu, QT_TRANSLATE_NOOP("FennickApp", "Device response timed out")},
+    // Nothing came back before the deadline (also a connection that was
+    // never made), or the binary channel's wait ran out.
+    {0xFFFFFFFEu, QT_TRANSLATE_NOOP("FennickApp", "The device did not answer in time")},
     {0x80008F01u, QT_TRANSLATE_NOOP("FennickApp", "Operation failed")},
-    {0x80008F04u, QT_TRANSLATE_NOOP("FennickApp", "Device unreachable or not answering")},
+    {0x80008F04u, QT_TRANSLATE_NOOP("FennickApp", "The device did not answer in time")},
     {0x80008F05u, QT_TRANSLATE_NOOP("FennickApp", "Failed to send the upgrade file")},
     {0x80008F06u, QT_TRANSLATE_NOOP("FennickApp", "No valid search reply")},
     {0x80008F08u, QT_TRANSLATE_NOOP("FennickApp", "No local address to search from")},
@@ -47,6 +51,10 @@ const CodeText kTexts[] = {
     {0x80008F12u, QT_TRANSLATE_NOOP("FennickApp", "The upgrade file is too short")},
     {0x80008F14u, QT_TRANSLATE_NOOP("FennickApp", "Not an upgrade file")},
     {0x80008F6Au, QT_TRANSLATE_NOOP("FennickApp", "Operation not supported")},
+    // The application's: the camera answered a change with a code that does
+    // not confirm it (0 to a password change, whose only success is
+    // 0x81F98).
+    {kZvkNotConfirmed, QT_TRANSLATE_NOOP("FennickApp", "The device did not confirm the change")},
 };
 
 const char* const kUnknown = QT_TRANSLATE_NOOP("FennickApp", "Unknown error:0x%1");

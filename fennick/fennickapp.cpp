@@ -42,8 +42,12 @@ FennickApp::~FennickApp()
     g_eventTarget.compare_exchange_strong(self, nullptr);
     // After UnInit the registry is empty and the disposal thread has ended;
     // without UnInit (a controller of a test) the disposal thread still
-    // closes what it was given.
-    m_disposal.Stop();
+    // closes what it was given, within the shut-down bound. A thread that has
+    // not ended then is left alive, never destroyed running.
+    if (!m_disposal.Stop(kShutdownWaitMs)) {
+        qWarning("the disposal thread did not end within %lu ms; left running", kShutdownWaitMs);
+        m_disposalThread.release();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -65,10 +69,10 @@ void FennickApp::Init(int language, const QString& documentsFolder)
     m_initDone.store(true);
 }
 
-void FennickApp::UnInit()
+bool FennickApp::UnInit(unsigned long waitMs)
 {
     if (m_uninit.exchange(true))
-        return;
+        return !m_disposal.isRunning();
     m_searchStopTimer.stop();
     m_searchGuardArmed.store(false);
     fennick::Sdk().StopSearchAllDevice();
@@ -83,9 +87,10 @@ void FennickApp::UnInit()
     fennick::DropWaitingCalls();
     fennick::WaitCallsIdle(kCallsShutdownMs);
     RemoveAllObj();
-    m_disposal.Stop();
+    const bool ended = m_disposal.Stop(waitMs);
     FennickApp* self = this;
     g_eventTarget.compare_exchange_strong(self, nullptr);
+    return ended;
 }
 
 int FennickApp::NetEvent(unsigned int code, long record)
@@ -530,6 +535,13 @@ int FennickApp::CloseUpgrade()
     return 0;
 }
 
+void FennickApp::CancelUploads()
+{
+    // Taken under the lock, cancelled without it.
+    for (const QSharedPointer<DeviceObject>& o : Objects())
+        o->CancelUpgrade();
+}
+
 bool FennickApp::IsUpgrading()
 {
     QMutexLocker lock(&m_registryLock);
@@ -545,14 +557,37 @@ bool FennickApp::IsBusy()
     return m_busyJobs.load() > 0 || IsUpgrading();
 }
 
-void FennickApp::BeginBusy()
+void FennickApp::BeginBusy(const QString& what)
 {
+    {
+        QMutexLocker lock(&m_busyLock);
+        m_busyWork.append(what.isEmpty() ? tr("A task of the devices") : what);
+    }
     ++m_busyJobs;
 }
 
-void FennickApp::EndBusy()
+void FennickApp::EndBusy(const QString& what)
 {
+    {
+        QMutexLocker lock(&m_busyLock);
+        m_busyWork.removeOne(what.isEmpty() ? tr("A task of the devices") : what);
+    }
     --m_busyJobs;
+}
+
+QStringList FennickApp::BusyWork()
+{
+    QStringList work;
+    bool uploads = false;
+    for (const QSharedPointer<DeviceObject>& o : Objects())
+        uploads = uploads || o->GetUpgradeStatus() || o->IsUploadRunning();
+    if (uploads)
+        work.append(tr("Firmware upgrade"));
+    QMutexLocker lock(&m_busyLock);
+    for (const QString& w : m_busyWork)
+        if (!work.contains(w))
+            work.append(w);
+    return work;
 }
 
 void FennickApp::OpenUdpSocket()

@@ -21,12 +21,14 @@
 #include <QRecursiveMutex>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QTranslator>
 #include <QVector>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 using DeviceObjectList = QVector<QSharedPointer<DeviceObject>>;
 Q_DECLARE_METATYPE(DeviceObjectList)
@@ -52,11 +54,16 @@ public:
     // discovery, the translation of language (negative: the settings'
     // AppConfig::Language).
     void Init(int language = -1, const QString& documentsFolder = QString());
+    // The longest shut-down waits for the disposal thread: every camera's
+    // login thread logs out on its own (the library's 5 s time-out, all at
+    // once), a cancelled upload ends at its next send or receive.
+    static constexpr unsigned long kShutdownWaitMs = 30000;
+
     // Shut-down: stops discovery and its timer, closes the UDP sockets,
-    // removes every camera and waits until the disposal thread has closed
-    // all of them. Afterwards no thread of the controller runs and discovery
-    // replies create nothing.
-    void UnInit();
+    // removes every camera and waits (at most waitMs) until the disposal
+    // thread has closed all of them. True when it has: no thread of the
+    // controller runs any more. Discovery replies create nothing afterwards.
+    bool UnInit(unsigned long waitMs = kShutdownWaitMs);
     bool IsUnInit() const { return m_uninit.load(); }
 
     // The SDK's event callback (routes to the controller that ran Init).
@@ -136,13 +143,22 @@ public:
     int Upgrade(const QString& path);
     int OpenUpgrade();
     int CloseUpgrade();
+    // Ends every camera's upload now, checked or not (the program closes):
+    // DeviceUpgradeThread::CancelUpload, without waiting.
+    void CancelUploads();
     bool IsUpgrading();
     // True while an upload runs or a batch job holds a busy mark (see
     // BeginBusy): what must not be torn down now (a language change waits).
     bool IsBusy();
-    // A batch job's run marks the controller busy from its start to its end.
-    void BeginBusy();
-    void EndBusy();
+    // A batch job's run marks the controller busy from its start to its end;
+    // what names the work for the user (translated; empty: a task of the
+    // devices). Every BeginBusy is matched by one EndBusy with the same name.
+    void BeginBusy(const QString& what = QString());
+    void EndBusy(const QString& what = QString());
+    // What runs now, for the user: "Firmware upgrade" while an upload runs
+    // or waits for its slot, then the name of each busy job (each once, in
+    // order of start).
+    QStringList BusyWork();
     // The SDK's one set of broadcast sockets, shared by every job that
     // sends: the first open opens it, the last close closes it, so one job's
     // end never cuts off another's sends. Every open is matched by one close.
@@ -203,7 +219,10 @@ private:
     // this lock alone.
     QMutex m_arrivalLock;
     QMap<QString, QSharedPointer<DeviceObject>> m_registry;
-    DestoryObjThread m_disposal;
+    // Left alive at the controller's end when it has not ended then (a
+    // thread is never destroyed while it runs).
+    std::unique_ptr<DestoryObjThread> m_disposalThread{new DestoryObjThread};
+    DestoryObjThread& m_disposal = *m_disposalThread;
 
     std::atomic<bool> m_hasWindow{false};
     std::atomic<bool> m_uninit{false};
@@ -233,6 +252,8 @@ private:
     QMutex m_udpLock;
     int m_udpUsers = 0;
     std::atomic<int> m_busyJobs{0};
+    QMutex m_busyLock;
+    QStringList m_busyWork;
 
     QMutex m_hookLock;
     std::function<int()> m_upgradeMax;

@@ -583,9 +583,9 @@ ReplyStatus ParseSearchReply(const std::uint8_t* data, long length, const Packet
     if (bodyLength > received - kPacketHeadSize)
         return ReplyStatus::Invalid;
 
-    // The body (it is read as text up to its first zero). Replies fit in the
-    // receive buffer, so the copy lives on the stack.
-    char small[kSearchRecvSize];
+    // The body (it is read as text up to its first zero). Usual replies are
+    // decoded on the stack, long ones on the heap.
+    char small[kSearchBodyStackSize];
     std::vector<char> large;
     char* body = small;
     if (bodyLength > std::int64_t(sizeof(small))) {

@@ -46,8 +46,13 @@ constexpr std::uint8_t kCodingRc4 = 3;
 constexpr int kMaxBroadcastDatagram = 1024;
 constexpr int kMaxBroadcastXml = kMaxBroadcastDatagram - kPacketHeadSize;
 
-// Discovery replies are received into this many bytes.
-constexpr int kSearchRecvSize = 2048;
+// Discovery replies are received whole: a buffer of the largest UDP payload
+// (a camera with long texts answers with more than 2 KiB). Each field of
+// the record is bounded by its own width when the reply is read.
+constexpr int kSearchRecvSize = 65536;
+// Reply bodies up to this size are decoded on the stack, longer ones on the
+// heap.
+constexpr int kSearchBodyStackSize = 2048;
 
 // Ports and group.
 constexpr unsigned short kSearchRequestPort = 60005;  // requests and broadcasts go here

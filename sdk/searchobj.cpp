@@ -6,6 +6,11 @@
 #include "sdksettings.h"
 
 #include <QElapsedTimer>
+#include <QtGlobal>
+
+#include <mutex>
+#include <set>
+#include <string>
 
 namespace NETSDK {
 
@@ -16,6 +21,37 @@ std::atomic<unsigned long> g_recvStartDelayMs{0};
 void SetRecvStartDelayForTest(unsigned long ms)
 {
     g_recvStartDelayMs = ms;
+}
+
+namespace {
+
+// Senders whose unreadable reply was logged (shared by every receive thread).
+std::mutex g_unreadableLock;
+std::set<std::string> g_unreadableFrom;
+
+}  // namespace
+
+bool NoteUnreadableReply(const char* fromIp, int length)
+{
+    const std::string from = fromIp ? std::string(fromIp) : std::string();
+    {
+        std::lock_guard<std::mutex> guard(g_unreadableLock);
+        // Once per sender; the set is bounded, a flood of senders is not
+        // logged beyond it.
+        if (g_unreadableFrom.count(from) || g_unreadableFrom.size() >= kUnreadableLogLimit)
+            return false;
+        g_unreadableFrom.insert(from);
+    }
+    qWarning("discovery: a reply from %s (%d bytes) could not be read; further replies from "
+             "this address that cannot be read are not logged",
+             from.c_str(), length);
+    return true;
+}
+
+void ForgetUnreadableRepliesForTest()
+{
+    std::lock_guard<std::mutex> guard(g_unreadableLock);
+    g_unreadableFrom.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -145,15 +181,20 @@ int CRecvThread::recv()
 {
     if (!m_socket)
         return ZVK_ERR_SEARCH_RECV;
-    char buffer[kSearchRecvSize];
+    // The whole datagram, up to the largest UDP payload.
+    if (m_buffer.size() != std::size_t(kSearchRecvSize))
+        m_buffer.assign(std::size_t(kSearchRecvSize), 0);
     TARVIK::NetAddr from;
-    const int n = m_socket->recvFrom(buffer, sizeof(buffer), from, kSearchRecvWaitMs);
+    const int n = m_socket->recvFrom(m_buffer.data(), unsigned(m_buffer.size()), from,
+                                     kSearchRecvWaitMs);
     if (n <= 0)
         return ZVK_ERR_SEARCH_RECV;
 
     _ZVK_EVENT_DEVICE_INFO_EX record;
-    const ReplyStatus status = ParseSearchReply(reinterpret_cast<const std::uint8_t*>(buffer), n,
-                                                SdkSettings::Keys(), &record);
+    const ReplyStatus status = ParseSearchReply(
+        reinterpret_cast<const std::uint8_t*>(m_buffer.data()), n, SdkSettings::Keys(), &record);
+    if (status != ReplyStatus::Record && m_running)
+        NoteUnreadableReply(from.getIP(), n);
     if (status == ReplyStatus::Invalid)
         return ZVK_ERR_SEARCH_RECV;
     // A stopped search raises nothing more.

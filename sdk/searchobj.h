@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstddef>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -38,6 +39,13 @@ constexpr unsigned long kSearchRecvReadyWaitMs = 500;
 // socket, as a thread started late on a loaded machine would. 0 (the
 // default): no delay.
 void SetRecvStartDelayForTest(unsigned long ms);
+
+// A discovery reply that cannot be read (bad heads, undecodable or without
+// a camera's record) is logged once per sender address, for at most this
+// many addresses. True when this call logged it.
+constexpr std::size_t kUnreadableLogLimit = 4096;
+bool NoteUnreadableReply(const char* fromIp, int length);
+void ForgetUnreadableRepliesForTest();
 
 class CSendThread : public QThread
 {
@@ -95,10 +103,12 @@ private:
     };
     void setReadiness(Readiness state);
 
-    // One receive (at most 2048 bytes); a valid reply raises ZVK_EVENT_SEARCH
-    // on this thread while the running flag is set. 0 when the heads were
-    // valid, ZVK_ERR_SEARCH_RECV otherwise.
+    // One receive (the whole datagram, up to kSearchRecvSize bytes); a valid
+    // reply raises ZVK_EVENT_SEARCH on this thread while the running flag is
+    // set, one that cannot be read is logged once per sender. 0 when the
+    // heads were valid, ZVK_ERR_SEARCH_RECV otherwise.
     int recv();
+    std::vector<char> m_buffer;
 
     std::string m_localIp;
     TARVIK::hSocket* m_socket = nullptr;  // the thread's own socket while it runs

@@ -1,8 +1,11 @@
 #include "addthread.h"
 
 #include "core_base/chstring.h"
+#include "fennick/threadend.h"
 #include "fennick/fennickapp.h"
 #include "fennick/sdkseam.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cstring>
@@ -38,9 +41,9 @@ CAddThread::CAddThread(FennickApp* app, QObject* parent)
 
 CAddThread::~CAddThread()
 {
-    // Each step of a run is bounded by the SDK's time-outs.
-    while (!wait(QDeadlineTimer(1000))) {
-    }
+    // Each step of a run (a login, two reads) is bounded by the library's
+    // time-outs.
+    fennick::WaitThreadEnd(*this, kEndWaitMs, "the add worker");
 }
 
 int CAddThread::StartThread(const _ZVK_ADDDEVICE_CFG_S* record)
@@ -74,9 +77,15 @@ _ZVK_EVENT_DEVICE_INFO_EX CAddThread::BuildRecord(const QString& ip, quint16 por
     return r;
 }
 
+QString CAddThread::busyName()
+{
+    // The search tab's button text of the tool.
+    return QCoreApplication::translate("FormTabSearch", "Add");
+}
+
 void CAddThread::run()
 {
-    m_app->BeginBusy();
+    m_app->BeginBusy(busyName());
     const _ZVK_ADDDEVICE_CFG_S record = m_record;
     const QString ip = QString::fromStdString(TARVIK::CHString::IP2String(record.ip));
     const QString user = adddevice::RecordUser(record);
@@ -94,7 +103,7 @@ void CAddThread::run()
         // A weak-password answer leaves the module open: close it.
         if (result == ZVK_DEV_WEAK_PASSWORD && module)
             sdk.CloseModule(module);
-        m_app->EndBusy();
+        m_app->EndBusy(busyName());
         emit AddFinished(ip, int(result), QString());
         return;
     }
@@ -107,13 +116,14 @@ void CAddThread::run()
         result = fennick::ReadConfig<ZVK_CFG_SYSINFO>(module, system);
     if (result != ZVK_OK) {
         sdk.CloseModule(module);
-        m_app->EndBusy();
+        m_app->EndBusy(busyName());
         emit AddFinished(ip, int(result), QString());
         return;
     }
     const _ZVK_EVENT_DEVICE_INFO_EX found = BuildRecord(ip, record.port, device, system);
     sdk.CloseModule(module);
     m_app->OnSearchEvent(&found, int(record.port), user, password);
-    m_app->EndBusy();
+    m_app->EndBusy(busyName());
     emit AddFinished(ip, 0, FennickApp::toStdMacString(found.MacAddress));
 }
+

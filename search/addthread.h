@@ -27,7 +27,10 @@ class CAddThread : public QThread
 public:
     // The controller is theApp unless another is given.
     explicit CAddThread(FennickApp* app = nullptr, QObject* parent = nullptr);
+    // Waits for a run (a login and two reads, bounded by the library's
+    // time-outs): at most kEndWaitMs before an overrun is logged.
     ~CAddThread() override;
+    static constexpr unsigned long kEndWaitMs = 30000;
 
     // When no run is going on: copies the record and starts a run with the
     // inherited priority. Returns 0 either way (Accepted() says which).
@@ -50,6 +53,11 @@ signals:
 
 protected:
     void run() override;
+
+private:
+    // What the run is, for the user (a language change refused meanwhile
+    // names it).
+    static QString busyName();
 
 private:
     FennickApp* const m_app;

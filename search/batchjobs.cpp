@@ -1,8 +1,10 @@
 #include "batchjobs.h"
 
 #include "core_base/chstring.h"
+#include "fennick/threadend.h"
 #include "fennick/fennickapp.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -65,8 +67,7 @@ void CBatchJob::Stop()
 void CBatchJob::StopAndWait()
 {
     Stop();
-    while (!wait(QDeadlineTimer(10000))) {
-    }
+    fennick::WaitThreadEnd(*this, kEndWaitMs, "a batch job");
 }
 
 bool CBatchJob::pause(unsigned long ms)
@@ -82,7 +83,8 @@ bool CBatchJob::pause(unsigned long ms)
 
 void CBatchJob::run()
 {
-    m_app->BeginBusy();
+    const QString name = busyName();
+    m_app->BeginBusy(name);
     const bool broadcast = usesBroadcast();
     if (broadcast)
         m_app->OpenUdpSocket();
@@ -92,8 +94,18 @@ void CBatchJob::run()
     }
     if (broadcast)
         m_app->CloseUdpSocket();
-    m_app->EndBusy();
+    m_app->EndBusy(name);
 }
+
+namespace {
+
+// The search tab's button text of a tool, in the tab's translation.
+QString ToolName(const char* buttonText)
+{
+    return QCoreApplication::translate("FormTabSearch", buttonText);
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Broadcast commands
@@ -171,6 +183,20 @@ QByteArray CBroadcastJob::Body(BroadcastKind kind, const QString& mac)
     return body;
 }
 
+QString CBroadcastJob::busyName() const
+{
+    switch (m_kind) {
+    case BroadcastKind::Reset:
+        return ToolName("Batch Reset");
+    case BroadcastKind::Reboot:
+        return ToolName("Batch Reboot");
+    case BroadcastKind::AllSubnetOn:
+    case BroadcastKind::AllSubnetOff:
+        return ToolName("All Subnet");
+    }
+    return QString();
+}
+
 unsigned long CBroadcastJob::pauseMs() const
 {
     return m_kind == BroadcastKind::Reset || m_kind == BroadcastKind::Reboot ? 100 : 150;
@@ -203,6 +229,11 @@ bool CUpgradeThread::StartThread(const QString& path, QStringList macs)
     return CBatchJob::StartThread(macs);
 }
 
+QString CUpgradeThread::busyName() const
+{
+    return ToolName("Upgrade Firmware");
+}
+
 bool CUpgradeThread::serve(int, const QString& mac)
 {
     const QSharedPointer<DeviceObject> camera = app()->QueryObject(mac);
@@ -224,6 +255,11 @@ bool CIPConfigThread::StartThread(const QStringList& macs, const QVector<quint32
     m_addresses = addresses;
     m_eth = eth;
     return CBatchJob::StartThread(macs);
+}
+
+QString CIPConfigThread::busyName() const
+{
+    return ToolName("Config IP");
 }
 
 QByteArray CIPConfigThread::Body(const QString& mac, quint32 address, const _ZVK_ETH_CFG_S& eth)
@@ -275,9 +311,15 @@ bool CIPConfigThread::serve(int index, const QString& mac)
     std::memcpy(moved.DeviceIp, ip.data(), std::min(ip.size(), sizeof moved.DeviceIp - 1));
     moved.DHCP1 = m_eth.ondhcp;
     camera->SetSearchInfo(&moved, 0);
+    // The camera's own login goes with it: a camera added by address with
+    // its own user, password and port, or whose password was changed, logs
+    // in at its new address as it did at the old one.
+    const QString user = camera->GetUser();
+    const QString password = camera->GetPassword();
+    const int port = int(camera->LoginPortOverride());
     camera.reset();
     // A new camera object logs in at the new address and updates the row.
     a->RemoveObjEx(mac);
-    a->OnSearchEvent(&moved, 0);
+    a->OnSearchEvent(&moved, port, user, password);
     return true;
 }

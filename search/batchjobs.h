@@ -47,9 +47,11 @@ public:
     bool StartThread(const QStringList& macs);
     // Asks a run to end before its next camera (also cuts its pause short).
     void Stop();
-    // Stop() and wait until the run has ended (bounded waits, repeated: each
-    // camera's turn is bounded by the SDK's time-outs).
+    // Stop() and wait until the run has ended: at most kEndWaitMs, which
+    // covers one camera's turn (bounded by the SDK's time-outs), before an
+    // overrun is logged (fennick::WaitThreadEnd).
     void StopAndWait();
+    static constexpr unsigned long kEndWaitMs = 30000;
     QStringList Macs() const { return m_macs; }
 
 protected:
@@ -61,6 +63,9 @@ protected:
     virtual unsigned long pauseMs() const { return 0; }
     // Whether the run holds the broadcast sockets.
     virtual bool usesBroadcast() const { return false; }
+    // What the run is, for the user (the tool's own button text): a
+    // language change refused meanwhile names it.
+    virtual QString busyName() const = 0;
     bool stopping() const { return m_stop.load(); }
     FennickApp* app() const { return m_app; }
     // Sleeps ms unless a stop comes first; false when stopped.
@@ -108,6 +113,7 @@ protected:
     bool serve(int index, const QString& mac) override;
     unsigned long pauseMs() const override;
     bool usesBroadcast() const override { return true; }
+    QString busyName() const override;
 
 private:
     const BroadcastKind m_kind;
@@ -167,6 +173,7 @@ public:
 
 protected:
     bool serve(int index, const QString& mac) override;
+    QString busyName() const override;
 
 private:
     QString m_path;
@@ -177,7 +184,8 @@ private:
 // step 3: 1 sent, -1 failed or skipped (not registered or not logged in);
 // the camera's own step reports are switched off while it is served. A sent
 // camera is replaced in the registry by one at its new address, which logs
-// in there; a camera whose broadcast failed stays registered as it was.
+// in there with the old object's user, password and login port; a camera
+// whose broadcast failed stays registered as it was.
 class CIPConfigThread final : public CBatchJob
 {
     Q_OBJECT
@@ -197,6 +205,7 @@ protected:
     bool serve(int index, const QString& mac) override;
     unsigned long pauseMs() const override { return 150; }
     bool usesBroadcast() const override { return true; }
+    QString busyName() const override;
 
 private:
     QVector<quint32> m_addresses;

@@ -1,13 +1,14 @@
 #include "camerareader.h"
 
+#include "fennick/threadend.h"
 #include "fennick/fennickapp.h"
 
 CCameraReadThread::CCameraReadThread(FennickApp* app) : m_app(app ? app : &theApp) {}
 
 CCameraReadThread::~CCameraReadThread()
 {
-    while (!wait(QDeadlineTimer(1000))) {
-    }
+    // Each read of a job is bounded by the library's time-out.
+    fennick::WaitThreadEnd(*this, kEndWaitMs, "a camera reader");
 }
 
 bool CCameraReadThread::Start(int kind, Job job)

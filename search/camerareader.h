@@ -26,8 +26,10 @@ public:
 
     // The controller is theApp unless another is given.
     explicit CCameraReadThread(FennickApp* app = nullptr);
-    // Waits for a running job (each read is bounded by the SDK's time-outs).
+    // Waits for a running job (each read is bounded by the SDK's time-outs):
+    // at most kEndWaitMs before an overrun is logged.
     ~CCameraReadThread() override;
+    static constexpr unsigned long kEndWaitMs = 120000;
 
     // Starts job, named by kind, unless one runs (false then; job is dropped).
     bool Start(int kind, Job job);

@@ -4,6 +4,7 @@
 #include "camerareader.h"
 #include "inforules.h"
 
+#include "fennick/cameratext.h"
 #include "fennick/fennickapp.h"
 #include "fennick/hcommon.h"
 #include "ui/tiplabel.h"
@@ -44,6 +45,9 @@ void Download(DeviceObject& camera, const QByteArray& path, quint16 port, Custom
     f.text = camerafiles::ShownText(buffer.get(), f.received);
     f.outcome = CustomerFetch::Fetched;
 }
+
+// The camera's own file name behind a shown list entry.
+constexpr int kCameraNameRole = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -321,9 +325,14 @@ void FormParamCustomerOem::showList(const CustomerFetch& f)
     m_httpPort = f.httpPort;
     {
         const QSignalBlocker block(comboBox_files);
+        // The list shows each name by the rule for camera text, its tooltip
+        // (rich text) the same escaped as plain text; the camera's own name
+        // is what a selection asks for.
         for (int n = 0; n < f.names.size(); ++n) {
-            comboBox_files->insertItem(n, f.names[n], n);
-            comboBox_files->setItemData(n, f.names[n], Qt::ToolTipRole);
+            comboBox_files->insertItem(n, fennick::ShownCameraText(f.names[n]), n);
+            comboBox_files->setItemData(n, fennick::ShownCameraTextRich(f.names[n]),
+                                        Qt::ToolTipRole);
+            comboBox_files->setItemData(n, f.names[n], kCameraNameRole);
         }
     }
     label_total->setText(QString::number(f.names.size()));
@@ -337,10 +346,14 @@ void FormParamCustomerOem::showList(const CustomerFetch& f)
     }
 }
 
-void FormParamCustomerOem::on_comboBox_files_currentIndexChanged(const QString& name)
+void FormParamCustomerOem::on_comboBox_files_currentIndexChanged(const QString& shown)
 {
-    if (name.isEmpty())
+    if (shown.isEmpty())
         return;
+    // The camera's own name behind the shown one.
+    const int index = comboBox_files->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const QVariant own = index >= 0 ? comboBox_files->itemData(index, kCameraNameRole) : QVariant();
+    const QString name = own.isValid() ? own.toString() : shown;
     textEdit->clear();
     FennickApp* app = m_app;
     const QString mac = m_mac;

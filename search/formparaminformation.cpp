@@ -4,6 +4,7 @@
 #include "delegateinfo.h"
 #include "resourcemonitor.h"
 
+#include "fennick/cameratext.h"
 #include "fennick/appconfig.h"
 #include "fennick/fennickapp.h"
 #include "ui/quimessagebox.h"
@@ -318,7 +319,7 @@ void FormParamInformation::setValue(Table table, int row, int labelIndex, const 
 {
     if (QStandardItemModel* model = m_models[table])
         if (QStandardItem* item = model->item(row, 2 * labelIndex + 1))
-            item->setText(text);
+            item->setText(fennick::ShownCameraText(text));
 }
 
 QString FormParamInformation::Value(Table table, const char* label, int occurrence) const

@@ -159,6 +159,15 @@ bool FormParamPassword::VerifyData()
 bool FormParamPassword::change(const QString& mac, const QString& password)
 {
     const QSharedPointer<DeviceObject> camera = m_app->QueryObject(mac);
+    // A change sent before whose answer never came is not sent again: the
+    // camera's next login (running now) tells whether it took it (then it
+    // is changed) or not (then a later Confirm sends it again).
+    if (camera && camera->UnconfirmedPassword() == password) {
+        m_app->OnFactoryStates(mac, 5, int(ZVK_ERR_NO_CONNECTION), nullptr, 0);
+        return false;
+    }
+    if (camera && camera->GetPassword() == password)
+        return true;
     if (!camera || !(camera->IsDeviceOpen() || camera->IsEasyPassword())) {
         m_app->OnFactoryStates(mac, 5, kSkipped, nullptr, 0);
         return false;
@@ -175,7 +184,14 @@ bool FormParamPassword::change(const QString& mac, const QString& password)
         m_app->OnFactoryStates(mac, 5, kSkipped, nullptr, 0);
         return false;
     }
-    const ZVK_RESULT r = camera->SetParam<ZVK_CFG_USER>(record, 0, 0);
+    const ZVK_RESULT r =
+        camera->SetParamConfirmed<ZVK_CFG_USER>(record, ZVK_RESULT(kPasswordChanged), 0, 0);
+    if (r == ZVK_ERR_NO_CONNECTION || r == ZVK_ERR_TRANSPORT_TIMEOUT) {
+        // No answer in time: the camera may have taken the new password.
+        // Its next login tries it when the old one is refused.
+        camera->SetPasswordUnconfirmed(password);
+        return false;
+    }
     if (r != ZVK_RESULT(kPasswordChanged))
         return false;
     camera->SetPassword(password);

@@ -5,7 +5,9 @@
 //
 // Each camera is sent the password it logs in with as the old one. The
 // camera answers a change with 0x81F98; only that counts as success, and the
-// camera object then logs in again with the new password. A camera that has
+// camera object then logs in again with the new password. A change whose
+// answer did not come in time may have been taken: the camera's next login
+// tries the new password when the old one is refused. A camera that has
 // left the registry, is neither logged in nor in the weak-password state, or
 // whose texts do not fit the record is skipped and marked in its Status cell
 // (step 5); the run goes on. Cameras already changed are not written again

@@ -1,6 +1,7 @@
 #include "formpopconfigure.h"
 #include "ui_formpopconfigure.h"
 
+#include "fennick/cameratext.h"
 #include "fennick/errortext.h"
 
 #include <QHeaderView>
@@ -51,6 +52,6 @@ void FormPopConfigure::UpdateDeviceList(const DeviceObject* device)
     device->GetSearchInfo(&info);
     const int row = m_model->rowCount();
     m_model->appendRow({new QStandardItem(QString::number(row + 1)),
-                        new QStandardItem(QString::fromLatin1(info.DeviceIp, int(qstrnlen(info.DeviceIp, sizeof info.DeviceIp)))),
+                        new QStandardItem(fennick::ShownCameraText(info.DeviceIp)),
                         new QStandardItem(GetZvkErrorInfo(0, quint32(device->GetConfigStatusInfo())))});
 }

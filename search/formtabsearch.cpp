@@ -9,6 +9,7 @@
 #include "core_base/chstring.h"
 #include "core_base/iphelper.h"
 #include "fennick/appconfig.h"
+#include "fennick/cameratext.h"
 #include "fennick/errortext.h"
 #include "fennick/fennickapp.h"
 #include "fennick/sdkseam.h"
@@ -47,11 +48,12 @@ const QIcon& onlineIcon(bool online)
     return online ? on : off;
 }
 
-// A text field of the discovery record: bounded by its width, UTF-8.
+// A text field of the discovery record as it is shown: bounded by its
+// width, UTF-8, control and bidirectional characters neutralised.
 template <std::size_t N>
 QString fieldText(const char (&field)[N])
 {
-    return QString::fromUtf8(field, int(qstrnlen(field, N)));
+    return fennick::ShownCameraText(field);
 }
 
 // Sets a cell's text only when it differs, so an unchanged value touches
@@ -387,6 +389,7 @@ void FormTabSearch::OnRemoveAllDevice()
     QMutexLocker lock(&m_mutex);
     m_rows.clear();
     m_shown.clear();
+    m_heldResults.clear();
     m_checked.clear();
     m_online.clear();
     m_model->removeRows(0, m_model->rowCount());
@@ -466,12 +469,19 @@ void FormTabSearch::OnFactoryResult(const QString& szMac, int nStep, int nStates
         text = nStates == 0 ? tr("Configuration success") : GetZvkErrorInfo(0, quint32(nStates));
         break;
     case 7:
-        if (nStates == 0)
+        // A configuration result stays visible until the next user action
+        // on the camera: a write that makes the camera log in again (a
+        // password change) must not see its result replaced by the login's.
+        if (m_heldResults.contains(szMac))
+            return;
+        if (nStates == kLoginStateFailed)
             text = tr("Login failed!");
-        else if (nStates == 1)
+        else if (nStates == kLoginStateOnline)
             text = tr("Login successful!");
-        else if (nStates == 2)
+        else if (nStates == kLoginStateWeak)
             text = tr("The password is not secure, please change the password in time!");
+        else if (nStates == kLoginStateLoggingIn)
+            text = tr("Logging in...");
         else
             return;
         break;
@@ -493,7 +503,18 @@ void FormTabSearch::OnFactoryResult(const QString& szMac, int nStep, int nStates
     default:  // step 2: nobody reports it
         return;
     }
+    // Every step but the login's comes from an action of the user; a
+    // configuration result is held against the login's reports.
+    if (nStep == 5)
+        m_heldResults.insert(szMac);
+    else if (nStep != 7)
+        m_heldResults.remove(szMac);
     setStatusText(szMac, text);
+}
+
+void FormTabSearch::releaseHeldResult(const QString& mac)
+{
+    m_heldResults.remove(mac);
 }
 
 // ---------------------------------------------------------------------------
@@ -517,6 +538,7 @@ void FormTabSearch::onItemChanged(QStandardItem* item)
         m_checked.insert(item);
     else
         m_checked.remove(item);
+    releaseHeldResult(cellText(item->row(), ColMac));
     UpdateSelectedTotal(m_checked.size());
 }
 
@@ -552,7 +574,9 @@ void FormTabSearch::on_treeView_clicked(const QModelIndex& index)
     QMutexLocker lock(&m_mutex);
     if (!index.isValid())
         return;
-    m_app->SetModelFocusMacAddr(cellText(index.row(), ColMac));
+    const QString mac = cellText(index.row(), ColMac);
+    releaseHeldResult(mac);
+    m_app->SetModelFocusMacAddr(mac);
 }
 
 void FormTabSearch::SetTreeDefaultIndex()

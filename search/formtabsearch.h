@@ -139,8 +139,13 @@ public:
     QStringList checkedMacs() const;
     // The MAC of the row the context menu was opened on (empty when none).
     QString contextMac() const;
+    // The batch jobs' end (the tab goes, the program closes): asks them to
+    // stop between two cameras and waits for them, and closes the pop-ups
+    // with their workers (search/formtabsearch_batch.cpp).
+    void stopBatchJobs();
     // Writes a text into a row's Status cell (nothing for a MAC without row).
     void setStatusText(const QString& mac, const QString& text);
+    void releaseHeldResult(const QString& mac);
 
 public slots:
     void slot_showStartSearchButton();
@@ -206,9 +211,6 @@ private:
     QString cellText(int row, int column) const;
     QString contextCell(int column) const;
     void copyText(const QString& text);
-    // The batch jobs' end with the tab: asks them to stop between two
-    // cameras and waits for them (search/formtabsearch_batch.cpp).
-    void stopBatchJobs();
 
     std::unique_ptr<Ui::FormTabSearch> ui;
     FennickApp* m_app;
@@ -224,6 +226,11 @@ private:
     // Index cells whose check box is set; MACs shown online.
     QSet<const QStandardItem*> m_checked;
     QSet<QString> m_online;
+    // MACs whose Status cell holds a configuration result (step 5) that the
+    // login's reports (step 7) do not replace: released by the next user
+    // action on the camera (another step's report, a click on its row, its
+    // check box).
+    QSet<QString> m_heldResults;
     // The chosen network card ("0.0.0.0": all).
     QString m_netCardIp;
     // The header's state is written once moving or resizing has paused.

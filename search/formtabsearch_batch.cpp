@@ -8,12 +8,14 @@
 #include "formtabsearch.h"
 #include "ui_formtabsearch.h"
 
+#include "addthread.h"
 #include "batchjobs.h"
 #include "firmwarepackage.h"
 #include "formparamipconfig.h"
 #include "formparampassword.h"
 #include "ipassign.h"
 
+#include "fennick/threadend.h"
 #include "fennick/appconfig.h"
 #include "fennick/fennickapp.h"
 #include "ui/framelesswindow.h"
@@ -392,4 +394,7 @@ void FormTabSearch::stopBatchJobs()
     // The address pop-up's worker stops and waits with the pop-up.
     delete m_pFormParamIPConfig.data();
     delete m_pFormParamPassword.data();
+    // A camera being added by address: its run is a login and two reads.
+    if (m_addThread)
+        fennick::WaitThreadEnd(*m_addThread, CAddThread::kEndWaitMs, "the add worker");
 }

@@ -1,5 +1,6 @@
 #include "resourcemonitor.h"
 
+#include "fennick/threadend.h"
 #include "fennick/fennickapp.h"
 
 #include <chrono>
@@ -12,8 +13,9 @@ CUpdateResourceMonitorThread::CUpdateResourceMonitorThread(FennickApp* app, unsi
 CUpdateResourceMonitorThread::~CUpdateResourceMonitorThread()
 {
     StopThread();
-    while (!wait(QDeadlineTimer(1000))) {
-    }
+    // A stop ends its pause at once; a read in progress is bounded by the
+    // library's time-out.
+    fennick::WaitThreadEnd(*this, kEndWaitMs, "the resource monitor");
 }
 
 int CUpdateResourceMonitorThread::StartThread(const QString& mac)

@@ -24,8 +24,10 @@ class CUpdateResourceMonitorThread : public QThread
 public:
     // The controller is theApp unless another is given.
     explicit CUpdateResourceMonitorThread(FennickApp* app = nullptr, unsigned long periodMs = 1500);
-    // Stops and waits (a read in progress is bounded by the SDK's time-outs).
+    // Stops and waits (a read in progress is bounded by the SDK's time-outs):
+    // at most kEndWaitMs before an overrun is logged.
     ~CUpdateResourceMonitorThread() override;
+    static constexpr unsigned long kEndWaitMs = 30000;
 
     // Runs the monitor for the camera of mac. Returns 0.
     int StartThread(const QString& mac);

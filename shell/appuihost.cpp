@@ -20,6 +20,7 @@ QString AppUiHost::documentsPath() const
 // A running batch job counts as an upload: a language change would tear
 // down the tab that owns it.
 bool AppUiHost::isUpgrading() const { return theApp.IsBusy(); }
+QStringList AppUiHost::busyWork() const { return theApp.BusyWork(); }
 
 void AppUiHost::reTranslate(int language)
 {

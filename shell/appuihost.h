@@ -20,5 +20,6 @@ public:
     void writeConfig() override;
     QString documentsPath() const override;
     bool isUpgrading() const override;
+    QStringList busyWork() const override;
     void reTranslate(int language) override;
 };

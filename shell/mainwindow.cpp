@@ -5,6 +5,7 @@
 #include "search/formtabsearch.h"
 #include "ui/framelesswindow.h"
 #include "ui/quihelper.h"
+#include "ui/quimessagebox.h"
 
 #include "fennick/appconfig.h"
 
@@ -67,11 +68,11 @@ MainWindow::~MainWindow()
     m_tabWidget->blockSignals(true);
     delete std::exchange(m_pFormTabSearch, nullptr);
     delete std::exchange(m_pFormTabParam, nullptr);
-    if (m_pFormPopConfigure) {
-        QWidget* host = m_pFormPopConfigure->window();
-        host->close();
-        delete host;
-    }
+    // The pop-up goes with its host, without a close: the window above this
+    // one may be going away already (this window is its content), and a
+    // closing window's handlers must not run on it.
+    if (m_pFormPopConfigure)
+        delete m_pFormPopConfigure->window();
 }
 
 void MainWindow::setupUi()
@@ -251,12 +252,31 @@ void MainWindow::OnReInitForm()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // Uploads and batch jobs that run now are named and the user decides:
+    // cancel them and close, or keep working.
+    const QStringList work = m_app->BusyWork();
+    if (!work.isEmpty()
+        && QUIMessageBox::showMessage(
+               tr("Warning"),
+               tr("%1 is running. Cancel it and close the program?").arg(work.join(QStringLiteral(", "))),
+               QUIMessageBox::Question, this)
+               != 0) {   // 0: OK, 1: Cancel or the box closed
+        event->ignore();
+        return;
+    }
     hide();
     // The host window is the one maximised.
     AppConfig::IsMax = window() != this ? window()->isMaximized() : isMaximized();
     AppConfig::writeConfig();
-    if (m_pFormTabSearch)
+    // The end is bounded: uploads are cut off (each ends at its next send
+    // or receive), the tab's jobs stop between two cameras (a turn is
+    // bounded by the library's time-outs), then the controller closes every
+    // camera within FennickApp::kShutdownWaitMs.
+    m_app->CancelUploads();
+    if (m_pFormTabSearch) {
+        m_pFormTabSearch->stopBatchJobs();
         m_pFormTabSearch->OnUninit();
+    }
     if (m_pFormTabParam)
         m_pFormTabParam->CloseAllVieo();
     m_app->UnInit();

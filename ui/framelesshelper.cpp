@@ -60,7 +60,8 @@ WidgetData::WidgetData(FramelessHelperPrivate* d, QWidget* pTopLevelWidget)
 WidgetData::~WidgetData()
 {
     m_pWidget->setMouseTracking(false);
-    m_pWidget->setWindowFlags(m_windowFlags);
+    if (m_restoreFlags)
+        m_pWidget->setWindowFlags(m_windowFlags);
     m_pWidget->setAttribute(Qt::WA_Hover, false);
     delete m_pRubberBand;
     m_pRubberBand = nullptr;
@@ -274,9 +275,14 @@ FramelessHelper::FramelessHelper(QObject* parent)
 
 FramelessHelper::~FramelessHelper()
 {
+    // The windows still served are usually the helper's parents, which are
+    // being destroyed: their flags are left alone.
     const QList<QWidget*> keys = d->m_widgetDataHash.keys();
-    for (QWidget* widget : keys)
-        delete d->m_widgetDataHash.take(widget);
+    for (QWidget* widget : keys) {
+        WidgetData* data = d->m_widgetDataHash.take(widget);
+        data->keepWindowFlags();
+        delete data;
+    }
     delete d;
 }
 
@@ -315,6 +321,16 @@ void FramelessHelper::removeFrom(QWidget* topLevelWidget)
     if (!data)
         return;
     topLevelWidget->removeEventFilter(this);
+    delete data;
+}
+
+void FramelessHelper::detachFrom(QWidget* topLevelWidget)
+{
+    WidgetData* data = d->m_widgetDataHash.take(topLevelWidget);
+    if (!data)
+        return;
+    topLevelWidget->removeEventFilter(this);
+    data->keepWindowFlags();
     delete data;
 }
 

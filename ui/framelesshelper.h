@@ -43,6 +43,8 @@ class WidgetData
 public:
     WidgetData(FramelessHelperPrivate* d, QWidget* pTopLevelWidget);
     ~WidgetData();
+    // The destructor leaves the window flags as they are.
+    void keepWindowFlags() { m_restoreFlags = false; }
     QWidget* widget();
     void handleWidgetEvent(QEvent* event);
     void updateRubberBandStatus();
@@ -68,6 +70,7 @@ private:
     bool m_bLeftButtonPressed = false;
     bool m_bCursorShapeChanged = false;
     Qt::WindowFlags m_windowFlags;
+    bool m_restoreFlags = true;
 };
 
 class FramelessHelperPrivate
@@ -89,7 +92,14 @@ public:
     ~FramelessHelper() override;
 
     void activateOn(QWidget* topLevelWidget);
+    // Ends the helper's work on the window and gives it back the window
+    // flags it had at activateOn (the window is re-created).
     void removeFrom(QWidget* topLevelWidget);
+    // Ends the helper's work on a window that is closing or being destroyed,
+    // leaving its window flags: re-creating a window whose parents may be
+    // going away (a main window deleted with its pop-ups open) is never
+    // safe, and a window that goes needs no flags back.
+    void detachFrom(QWidget* topLevelWidget);
     void setWidgetMovable(bool movable);
     void setWidgetResizable(bool resizable);
     void setRubberBandOnMove(bool movable);

@@ -62,7 +62,12 @@ FramelessWindow::FramelessWindow(QWidget* parent)
     installEventFilter(this);
 }
 
-FramelessWindow::~FramelessWindow() = default;
+FramelessWindow::~FramelessWindow()
+{
+    // Before the widget part goes: the helper (a child) would otherwise give
+    // the window its flags back from inside its destruction.
+    m_pHelper->detachFrom(this);
+}
 
 void FramelessWindow::setContent(QWidget* w)
 {
@@ -118,7 +123,9 @@ void FramelessWindow::paintEvent(QPaintEvent*)
 
 void FramelessWindow::closeEvent(QCloseEvent* event)
 {
-    m_pHelper->removeFrom(this);
+    // A closing window keeps its flags: giving them back re-creates the
+    // native window, which is unsafe while the windows above it go.
+    m_pHelper->detachFrom(this);
     m_pTitleBar->close();
     event->accept();
 }

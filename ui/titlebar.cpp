@@ -199,9 +199,11 @@ void TitleBar::onClicked()
         m_pRestoreButton->setVisible(false);
         window->showNormal();
     } else if (button == m_pCloseButton) {
+        // A content that refuses to close (it asked the user, who chose to
+        // go on) keeps its window open.
+        if (m_pMainWnd && !m_pMainWnd->close())
+            return;
         window->hide();
-        if (m_pMainWnd)
-            m_pMainWnd->close();
         window->close();
     }
 }
@@ -250,17 +252,24 @@ void TitleBar::changeLanguage(QAction* action)
     if (language != UiHost::LanguageEnglish && language != UiHost::LanguageChinese)
         return;
     UiHost* host = UiHost::instance();
-    const int old = host->language();
-    host->setLanguage(language);
-    host->writeConfig();
-    if (old == language)
+    if (host->language() == language)
         return;
+    // A change would tear down the forms whose jobs run now: it is refused,
+    // naming what runs, and nothing is stored, so choosing the language
+    // again once the work has ended switches it.
     if (host->isUpgrading()) {
-        QUIMessageBox::showMessage(tr("Warning"),
-                                   tr("The device is upgrading. The changes will take effect after the next restart!"),
-                                   QUIMessageBox::Warning, this);
+        QStringList work = host->busyWork();
+        if (work.isEmpty())
+            work.append(tr("A task of the devices"));
+        QUIMessageBox::showMessage(
+            tr("Warning"),
+            tr("The language was not changed: %1 is running. Choose the language again when it has finished.")
+                .arg(work.join(QStringLiteral(", "))),
+            QUIMessageBox::Warning, this);
         return;
     }
+    host->setLanguage(language);
+    host->writeConfig();
     host->reTranslate(language);
 }
 

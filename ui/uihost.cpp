@@ -16,6 +16,7 @@ void UiHost::setSkinType(int skinType) { m_skinType = skinType; }
 void UiHost::writeConfig() {}
 QString UiHost::documentsPath() const { return QUIHelper::getPublicDocumentsPath(); }
 bool UiHost::isUpgrading() const { return false; }
+QStringList UiHost::busyWork() const { return QStringList(); }
 
 void UiHost::reTranslate(int language)
 {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class UiHost
 {
@@ -24,8 +25,11 @@ public:
     virtual void writeConfig();
     // The user's documents folder; the data folder is "<it>/Vantrel".
     virtual QString documentsPath() const;
-    // True while a firmware upload runs on any camera.
+    // True while a firmware upload or another job on the cameras runs (what
+    // a language change must not tear down).
     virtual bool isUpgrading() const;
+    // What runs now, named for the user (translated; empty when nothing).
+    virtual QStringList busyWork() const;
     // Switches the interface language at run time (the controller drops its
     // cameras, swaps the translation, rebuilds the forms and searches again).
     // The built-in version swaps the program's and Qt's translators only.

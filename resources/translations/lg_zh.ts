@@ -145,8 +145,12 @@
         <translation>警告</translation>
     </message>
     <message>
-        <source>The device is upgrading. The changes will take effect after the next restart!</source>
-        <translation>设备正在升级,更改将在下次启动后生效!</translation>
+        <source>The language was not changed: %1 is running. Choose the language again when it has finished.</source>
+        <translation>语言未更改：%1 正在进行。完成后请重新选择语言。</translation>
+    </message>
+    <message>
+        <source>A task of the devices</source>
+        <translation>设备任务</translation>
     </message>
 </context>
 <context>
@@ -870,6 +874,10 @@
         <source>Video Window</source>
         <translation>视频窗口</translation>
     </message>
+    <message>
+        <source>Logging in...</source>
+        <translation>正在登录...</translation>
+    </message>
 </context>
 <context>
     <name>FormPopConfigure</name>
@@ -907,6 +915,14 @@
     <message>
         <source>ERROR</source>
         <translation>错误</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>%1 is running. Cancel it and close the program?</source>
+        <translation>%1 正在进行。是否取消并关闭程序？</translation>
     </message>
 </context>
 <context>
@@ -988,16 +1004,8 @@
         <translation>设备未连接</translation>
     </message>
     <message>
-        <source>Device response timed out</source>
-        <translation>设备响应超时</translation>
-    </message>
-    <message>
         <source>Operation failed</source>
         <translation>操作失败</translation>
-    </message>
-    <message>
-        <source>Device unreachable or not answering</source>
-        <translation>设备无法连接或无应答</translation>
     </message>
     <message>
         <source>Failed to send the upgrade file</source>
@@ -1034,6 +1042,22 @@
     <message>
         <source>Unknown error:0x%1</source>
         <translation>未知错误:0x%1</translation>
+    </message>
+    <message>
+        <source>The device did not answer in time</source>
+        <translation>设备未及时应答</translation>
+    </message>
+    <message>
+        <source>The device did not confirm the change</source>
+        <translation>设备未确认此更改</translation>
+    </message>
+    <message>
+        <source>A task of the devices</source>
+        <translation>设备任务</translation>
+    </message>
+    <message>
+        <source>Firmware upgrade</source>
+        <translation>固件升级</translation>
     </message>
 </context>
 <context>

@@ -663,7 +663,7 @@ TEST_F(SearchTabLab, FirmwareUpgradeOfTwelveCamerasWithAtMostThreeAtOnce)
         // of the restarted camera has replaced it.
         const QString status = Cell(i, FormTabSearch::ColStatus);
         EXPECT_TRUE(status == QLatin1String("Upgrade success")
-                    || status.startsWith(QLatin1String("Login")))
+                    || status.startsWith(QLatin1String("Log")))
             << status.toStdString();
     }
     // Nobody else was sent a package.

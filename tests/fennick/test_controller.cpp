@@ -303,6 +303,78 @@ TEST(Controller, CloseUpgradeCancelsAWaitingUpload)
     EXPECT_EQ(UpdateThreadCountManager::getCount(), 0);
 }
 
+namespace {
+
+// An upload that runs until its module is closed (the library's upload
+// fails at its next send or receive once its connection is gone).
+class EndlessUploadSdk : public FakeSdk
+{
+public:
+    ZVK_RESULT Upload(void* handle, const char*, void*) override
+    {
+        ++uploadsNow;
+        while (moduleOf(handle).type == NET_MODULE_UPLOAD)
+            QThread::msleep(5);
+        --uploadsNow;
+        return ZVK_ERR_UPLOAD_SEND;
+    }
+};
+
+}  // namespace
+
+TEST(Controller, CancelUploadsCutsRunningAndWaitingUploadsAndShutDownEnds)
+{
+    EndlessUploadSdk sdk;   // outlives the controller, whose library it replaces
+    Controller c(3);
+    fennick::SetSdkBackend(&sdk);
+    c.app.SetUpgradeThreadMaxSource([] { return 2; });
+    QStringList log;
+    QMutex logLock;
+    c.app.SetLogWriter([&](const QString& line) {
+        QMutexLocker l(&logLock);
+        log << line;
+    });
+    ReportLog reports(&c.app);
+    c.app.SetCheckedFlagAll(true);
+    c.app.Upgrade("/tmp/none.dev");
+    ASSERT_TRUE(WaitFor([&] { return sdk.uploadsNow.load() == 2; }, 5000)) << "waiting for two uploads";
+    EXPECT_EQ(c.app.BusyWork(), QStringList({"Firmware upgrade"}));
+    // Two running, one waiting for its slot: all three end as cancelled,
+    // none as a failure of its camera.
+    c.app.CancelUploads();
+    ASSERT_TRUE(WaitFor([&] { return reports.count(false, 1, kUpgradeCancelled) == 3; }, 5000))
+        << "waiting for the three uploads to end";
+    EXPECT_EQ(sdk.uploadsNow.load(), 0);
+    EXPECT_TRUE(WaitFor([&] { return UpdateThreadCountManager::getCount() == 0; }, 2000));
+    EXPECT_TRUE(WaitFor([&] { return c.app.BusyWork().isEmpty(); }, 2000));
+    {
+        QMutexLocker l(&logLock);
+        EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+    }
+    EXPECT_TRUE(c.app.UnInit());
+    EXPECT_EQ(sdk.openModules(), 0);
+}
+
+TEST(Controller, BusyWorkNamesEachJobOnce)
+{
+    Controller c;
+    EXPECT_TRUE(c.app.BusyWork().isEmpty());
+    EXPECT_FALSE(c.app.IsBusy());
+    c.app.BeginBusy("Batch Reboot");
+    c.app.BeginBusy("Config IP");
+    c.app.BeginBusy("Batch Reboot");
+    c.app.BeginBusy();
+    EXPECT_TRUE(c.app.IsBusy());
+    EXPECT_EQ(c.app.BusyWork(), QStringList({"Batch Reboot", "Config IP", "A task of the devices"}));
+    c.app.EndBusy("Batch Reboot");
+    c.app.EndBusy();
+    EXPECT_EQ(c.app.BusyWork(), QStringList({"Config IP", "Batch Reboot"}));
+    c.app.EndBusy("Config IP");
+    c.app.EndBusy("Batch Reboot");
+    EXPECT_TRUE(c.app.BusyWork().isEmpty());
+    EXPECT_FALSE(c.app.IsBusy());
+}
+
 TEST(Controller, LanguageChangeRemovesEveryCameraAndSearchesAgain)
 {
     Controller c(2);

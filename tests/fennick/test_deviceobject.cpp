@@ -256,6 +256,46 @@ TEST(DeviceObjectLogin, SequenceResultsAndGates)
     }
 }
 
+TEST(DeviceObjectLogin, FailureIsReportedOnlyAfterAnAttemptFailed)
+{
+    // The login's step-7 reports of a run: "logging in" (3) before the
+    // first attempt, "failed" (0) after each failed one, never before.
+    const struct
+    {
+        const char* name;
+        ZVK_RESULT login;
+        int attempts;               // at least this many attempts seen
+        const char* reports;        // the first reports, in order
+    } cases[] = {
+        {"first attempt succeeds", ZVK_OK, 1, "F7.3 "},
+        {"refused twice", ZVK_RESULT(0x81F03), 2, "F7.3 F7.0 F7.0 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSdk sdk;
+        ScriptCamera(sdk, 2);
+        sdk.loginResult["10.0.0.1"] = c.login;
+        Reports r;
+        auto object = QSharedPointer<DeviceObject>::create(&r.app);
+        _ZVK_EVENT_DEVICE_INFO_EX reply = FakeReply(1);
+        object->SetSearchInfo(&reply, 0);
+        object->StartThread();
+        ASSERT_TRUE(WaitUntil([&] { return r.log.entries().size() >= std::strlen(c.reports) / 5; }, 5000))
+            << "waiting for the login's reports";
+        if (c.login == ZVK_OK)
+            ASSERT_TRUE(WaitUntil([&] { return object->IsDeviceOpen(); }));
+        object->SetRunState(false);
+        EXPECT_TRUE(object->Close(5000));
+        const std::string all = r.take();
+        EXPECT_EQ(all.substr(0, std::strlen(c.reports)), c.reports) << all;
+        if (c.login == ZVK_OK) {
+            EXPECT_EQ(all.find("F7.0"), std::string::npos) << all;
+        }
+        // "Logging in" once per run, however many attempts.
+        EXPECT_EQ(all.find("F7.3", 1), std::string::npos) << all;
+    }
+}
+
 TEST(DeviceObjectLogin, RemovalStopsTheLoginBetweenReads)
 {
     FakeSdk sdk;

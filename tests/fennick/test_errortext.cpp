@@ -39,9 +39,7 @@ const TextCase kTexts[] = {
     {0x81F9B, "Weak password"},
     // The device library's codes and the core's.
     {0xFFFFFFFF, "Device not connected"},
-    {0xFFFFFFFE, "Device response timed out"},
     {0x80008F01, "Operation failed"},
-    {0x80008F04, "Device unreachable or not answering"},
     {0x80008F05, "Failed to send the upgrade file"},
     {0x80008F06, "No valid search reply"},
     {0x80008F08, "No local address to search from"},
@@ -55,6 +53,10 @@ const TextCase kTexts[] = {
     {0, "Unknown error:0x00000000"},
     {0x80008F02, "Unknown error:0x80008f02"},
     {0xFFFFFFFD, "Unknown error:0xfffffffd"},
+    // A time-out, and a change the camera did not confirm.
+    {0x80008F04, "The device did not answer in time"},
+    {0xFFFFFFFE, "The device did not answer in time"},
+    {0x8000A001, "The device did not confirm the change"},
     {0x81F00, "Unknown error:0x00081f00"},
 };
 
@@ -158,9 +160,10 @@ TEST(ErrorText, ChineseFromTheProgramsTranslation)
         {0x81FC9, "Out of capacity", "容量不足"},
         {0x81F07, "Unknown error:0x00081f07", "未知错误:0x00081f07"},
         {0x81F9B, "Weak password", "密码强度弱"},
-        {0x80008F04, "Device unreachable or not answering", "设备无法连接或无应答"},
+        {0x80008F04, "The device did not answer in time", "设备未及时应答"},
         {0xFFFFFFFF, "Device not connected", "设备未连接"},
         {0x80008F02, "Unknown error:0x80008f02", "未知错误:0x80008f02"},
+        {0x8000A001, "The device did not confirm the change", "设备未确认此更改"},
     };
     QTranslator translator;
     ASSERT_TRUE(translator.load(QStringLiteral(VANTREL_LG_ZH_QM))) << VANTREL_LG_ZH_QM;

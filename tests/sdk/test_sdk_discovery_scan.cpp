@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -80,14 +79,14 @@ std::string printable(const std::string& s)
 // The seeds of the discovery fuzz target, next to this source.
 std::vector<std::vector<std::uint8_t>> corpus()
 {
-    // __FILE__ is relative to the build folder (the program's folder's
-    // parent) when the compiler was given a relative path, as ccache's
-    // base_dir does.
-    const QString file = QString::fromUtf8(__FILE__);
-    const QFileInfo self(QFileInfo(file).isAbsolute()
-                             ? file
-                             : QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).filePath(file));
+#ifdef VANTREL_SOURCE_DIR
+    // Wherever the test runs from (the source path in __FILE__ may be
+    // relative to the build folder).
+    const QDir dir(QStringLiteral(VANTREL_SOURCE_DIR "/fuzz/corpus/fuzz_sdk_discovery"));
+#else
+    const QFileInfo self(QString::fromUtf8(__FILE__));
     const QDir dir(self.absolutePath() + QStringLiteral("/../../fuzz/corpus/fuzz_sdk_discovery"));
+#endif
     std::vector<std::vector<std::uint8_t>> out;
     for (const QString& name : dir.entryList(QDir::Files)) {
         QFile f(dir.filePath(name));
@@ -405,4 +404,55 @@ TEST(SearchReplyScanner, ShapesOutsideTheFlatGrammarGoToTheTree)
         EXPECT_TRUE(o.same);
         EXPECT_EQ(o.flat, c.flat);
     }
+}
+
+#include "sdk/searchobj.h"
+
+#include <QtGlobal>
+
+namespace {
+
+std::vector<std::string> g_warnings;
+
+void CollectWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        g_warnings.push_back(text.toStdString());
+}
+
+}  // namespace
+
+TEST(SearchReplyReceive, BufferHoldsTheLargestDatagram)
+{
+    // A reply longer than 2 KiB is received whole; its fields are bounded
+    // when it is read.
+    EXPECT_GE(kSearchRecvSize, 65507);
+}
+
+TEST(SearchReplyReceive, UnreadableRepliesAreLoggedOncePerSender)
+{
+    ForgetUnreadableRepliesForTest();
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(CollectWarning);
+    const struct
+    {
+        const char* from;
+        bool logged;
+    } cases[] = {
+        {"198.18.0.5", true}, {"198.18.0.5", false}, {"198.18.0.6", true},
+        {"198.18.0.5", false}, {"198.18.0.6", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NoteUnreadableReply(c.from, 3000), c.logged) << c.from;
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(g_warnings.size(), 2u);
+    EXPECT_NE(g_warnings[0].find("198.18.0.5 (3000 bytes)"), std::string::npos) << g_warnings[0];
+    // Bounded: past the limit of senders nothing more is remembered.
+    ForgetUnreadableRepliesForTest();
+    qInstallMessageHandler(CollectWarning);
+    for (std::size_t i = 0; i < kUnreadableLogLimit; ++i)
+        NoteUnreadableReply(std::to_string(i).c_str(), 1);
+    EXPECT_FALSE(NoteUnreadableReply("one more", 1));
+    qInstallMessageHandler(previous);
+    ForgetUnreadableRepliesForTest();
 }

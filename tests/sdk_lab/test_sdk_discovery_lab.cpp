@@ -338,6 +338,33 @@ TEST_F(SdkLab, PlainAndCodedRepliesBothParse)
     postJson("/cameras/1/faults/clear", QJsonObject{});
 }
 
+TEST_F(SdkLab, RepliesLongerThanTwoKilobytesAreReceivedWhole)
+{
+    // Cameras 0 to 3 answer with a machine text of 3,000 characters, so
+    // their replies (plain and coded) are longer than 2 KiB: each is
+    // reported, its field bounded by the record's width.
+    const std::string longText(3000, 'M');
+    std::vector<std::string> macs;
+    for (int i = 0; i < 4; ++i) {
+        postJson("/cameras/" + std::to_string(i) + "/faults",
+                 QJsonObject{{"udp_coding", i % 2 == 0 ? 2 : 3}});
+        postJson("/cameras/" + std::to_string(i) + "/discovery",
+                 QJsonObject{{"MachineInfo", QString::fromStdString(longText)}});
+        macs.push_back(text(camera(i), "mac"));
+    }
+    g_events.clear();
+    searchFor(macs, 8000);
+    for (int i = 0; i < 4; ++i) {
+        _ZVK_EVENT_DEVICE_INFO_EX record;
+        EXPECT_TRUE(g_events.get(macs[std::size_t(i)], record)) << "camera " << i << " was not reported";
+        EXPECT_EQ(std::string(record.MachineInfo, strnlen(record.MachineInfo, sizeof record.MachineInfo)),
+                  longText.substr(0, sizeof record.MachineInfo - 1))
+            << "camera " << i;
+        postJson("/cameras/" + std::to_string(i) + "/discovery", QJsonObject{{"MachineInfo", QJsonValue()}});
+        postJson("/cameras/" + std::to_string(i) + "/faults/clear", QJsonObject{});
+    }
+}
+
 TEST_F(SdkLab, RequestsAreValidAndCarryTheStaffModeByte)
 {
     for (int special : {0, 1}) {

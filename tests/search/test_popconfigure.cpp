@@ -43,7 +43,7 @@ TEST(FailedDevicePopup, RowsOfTheFailedCameras)
     EXPECT_EQ(cell(0, 2), QStringLiteral("URL path error"));
     EXPECT_EQ(cell(1, 0), QStringLiteral("2"));
     EXPECT_EQ(cell(1, 1), QStringLiteral("127.0.0.2"));
-    EXPECT_EQ(cell(1, 2), QStringLiteral("Device unreachable or not answering"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("The device did not answer in time"));
     // A second list numbers on; an empty address shows an empty cell.
     popup.UpdateInfo({f.app.QueryObject(MacOf(3))});
     popup.UpdateDeviceList(nullptr);

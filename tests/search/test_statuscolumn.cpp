@@ -4,6 +4,11 @@
 
 #include "fennick/errortext.h"
 
+#include <QStandardItem>
+#include <QTreeView>
+
+#include <functional>
+
 namespace {
 
 const char* const kBefore = "before";
@@ -52,11 +57,13 @@ TEST(SearchStatus, TextOfEveryStepAndState)
         {4, 2, "", unchanged},
         {5, 0, "", "Configuration success"},
         {5, 0x81F03, "", "Authentication failure"},
-        {5, int(0x80008F04u), "", "Device unreachable or not answering"},
+        {5, int(0x80008F04u), "", "The device did not answer in time"},
+        {5, int(0x8000A001u), "", "The device did not confirm the change"},
         {7, 0, "", "Login failed!"},
         {7, 1, "", "Login successful!"},
         {7, 2, "", "The password is not secure, please change the password in time!"},
-        {7, 3, "", unchanged},
+        {7, 3, "", "Logging in..."},
+        {7, 4, "", unchanged},
         {8, 0, "", "Reset failed!"},
         {8, 1, "", "Reset successful,ready to reboot"},
         {8, 2, "", unchanged},
@@ -76,6 +83,7 @@ TEST(SearchStatus, TextOfEveryStepAndState)
     f.discover(1);
     const QString mac = MacOf(1);
     for (const auto& c : cases) {
+        f.tab->releaseHeldResult(mac);
         f.tab->setStatusText(mac, unchanged);
         f.tab->OnFactoryResult(mac, c.step, c.state, c.hex);
         EXPECT_EQ(f.cell(mac, FormTabSearch::ColStatus), c.text)
@@ -99,6 +107,53 @@ TEST(SearchStatus, ReportsForOtherRowsOrNoRowChangeNothing)
     f.tab->OnFactoryResult(MacOf(2), 9, 0, QString());
     f.discover(SearchRecord(2, "127.0.0.5"));
     EXPECT_EQ(f.cell(MacOf(2), FormTabSearch::ColStatus), QStringLiteral("Reboot failed!"));
+}
+
+TEST(SearchStatus, ConfigurationResultStaysUntilTheNextUserAction)
+{
+    SearchFixture f;
+    f.discover(1);
+    f.discover(2);
+    const QString mac = MacOf(1);
+    const QString changed = GetZvkErrorInfo(0, 0x81F98);
+    // A password change makes the camera log in again: the login's reports
+    // leave the change's result in the cell.
+    f.tab->OnFactoryResult(mac, 5, 0x81F98, QString());
+    for (int state : {3, 0, 1, 2})
+        f.tab->OnFactoryResult(mac, 7, state, QString());
+    EXPECT_EQ(f.cell(mac, FormTabSearch::ColStatus), changed);
+    // Another camera's cell is not held.
+    f.tab->OnFactoryResult(MacOf(2), 7, 3, QString());
+    EXPECT_EQ(f.cell(MacOf(2), FormTabSearch::ColStatus), QStringLiteral("Logging in..."));
+
+    // Each user action on the camera releases it: a click on its row, its
+    // check box, another tool's report.
+    const struct
+    {
+        const char* action;
+        std::function<void()> act;
+    } actions[] = {
+        {"row click",
+         [&] {
+             auto* view = f.tab->findChild<QTreeView*>(QStringLiteral("treeView"));
+             ASSERT_TRUE(view);
+             emit view->clicked(f.tab->model()->index(f.tab->rowOfMac(mac), 3));
+         }},
+        {"check box",
+         [&] {
+             QStandardItem* index = f.tab->model()->item(f.tab->rowOfMac(mac), FormTabSearch::ColIndex);
+             index->setCheckState(index->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+         }},
+        {"reboot report", [&] { f.tab->OnFactoryResult(mac, 9, 1, QString()); }},
+    };
+    for (const auto& a : actions) {
+        f.tab->OnFactoryResult(mac, 5, 0x81F98, QString());
+        f.tab->OnFactoryResult(mac, 7, 1, QString());
+        EXPECT_EQ(f.cell(mac, FormTabSearch::ColStatus), changed) << a.action;
+        a.act();
+        f.tab->OnFactoryResult(mac, 7, 0, QString());
+        EXPECT_EQ(f.cell(mac, FormTabSearch::ColStatus), QStringLiteral("Login failed!")) << a.action;
+    }
 }
 
 TEST(SearchStatus, RunningTimeReport)
@@ -132,4 +187,17 @@ TEST(SearchStatus, RunningTimeReport)
     f.tab->OnFactoryResult(mac, 6, 0, QStringLiteral("00000000010205"));
     f.tab->OnFactoryResult(mac, 6, 3, QString());
     EXPECT_EQ(f.cell(mac, FormTabSearch::ColRunningTime), QStringLiteral("255Day 255Hour 255Min 59Sec"));
+}
+
+TEST(SearchTable, CameraTextIsShownNeutralised)
+{
+    // A name with a right-to-left override and a model with a control
+    // character: shown by the one rule for camera text.
+    SearchFixture f;
+    _ZVK_EVENT_DEVICE_INFO_EX r = SearchRecord(1);
+    std::snprintf(r.DeviceName, sizeof r.DeviceName, "%s", "\xE2\x80\xAEgnp.exe");
+    std::snprintf(r.MachineType, sizeof r.MachineType, "%s", "IPC\x07" "A");
+    f.discover(r);
+    EXPECT_EQ(f.cell(MacOf(1), FormTabSearch::ColDeviceName), QStringLiteral("\\u202Egnp.exe"));
+    EXPECT_EQ(f.cell(MacOf(1), FormTabSearch::ColModel), QStringLiteral("IPC\\u0007A"));
 }

@@ -267,3 +267,54 @@ TEST(IpConfigJob, DestroyedWhileRunningStopsBetweenTwoCameras)
     c.app.QueryObject(MacOf(6))->GetSearchInfo(&r);
     EXPECT_STREQ(r.DeviceIp, "10.0.0.6");
 }
+
+TEST(IpConfigJob, MovedCameraKeepsItsOwnLoginAndPort)
+{
+    // A camera added by address with its own password and login port, and
+    // one whose password was changed: both log in at their new addresses
+    // with their own login, never with the tab's.
+    Controller c(2);
+    _ZVK_EVENT_DEVICE_INFO_EX own = FakeReply(3);
+    c.app.OnSearchEvent(&own, 8080, QStringLiteral("owner"), QStringLiteral("Own#pass3"));
+    ASSERT_TRUE(WaitFor([&] { return c.app.QueryObject(MacOf(3))->IsDeviceOpen(); }));
+    c.app.QueryObject(MacOf(2))->SetPassword(QStringLiteral("New#pass2"));
+    ASSERT_TRUE(WaitFor([&] {
+        const auto logins = c.sdk.loginPasswords("10.0.0.2");
+        return !logins.empty() && logins.back() == "New#pass2"
+               && c.app.QueryObject(MacOf(2))->IsDeviceOpen();
+    }));
+    _ZVK_ETH_CFG_S eth;
+    std::memset(&eth, 0, sizeof eth);
+    eth.submask = 0xFFFFFF00u;
+    eth.gateway = 0x0A0000FEu;
+    const QStringList macs{MacOf(2), MacOf(3)};
+    CIPConfigThread job(&c.app);
+    ASSERT_TRUE(job.StartThread(macs, ipassign::PlanAddresses(0x0A000064u, eth.submask, 2), eth));
+    ASSERT_TRUE(job.wait(5000));
+
+    const struct
+    {
+        int camera;
+        std::string ip;
+        QString user, password;
+        unsigned port;
+    } cases[] = {
+        {2, "10.0.0.100", "admin", "New#pass2", 0},
+        {3, "10.0.0.101", "owner", "Own#pass3", 8080},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.camera);
+        ASSERT_TRUE(WaitFor([&] {
+            const auto o = c.app.QueryObject(MacOf(k.camera));
+            return o && o->IsDeviceOpen();
+        })) << "waiting for the moved camera's login at " << k.ip;
+        const auto o = c.app.QueryObject(MacOf(k.camera));
+        EXPECT_EQ(o->GetUser(), k.user);
+        EXPECT_EQ(o->GetPassword(), k.password);
+        EXPECT_EQ(o->LoginPortOverride(), k.port);
+        const auto logins = c.sdk.loginPasswords(k.ip);
+        ASSERT_FALSE(logins.empty());
+        for (const std::string& p : logins)
+            EXPECT_EQ(p, k.password.toStdString());
+    }
+}

@@ -7,6 +7,8 @@
 #include "search/formparampassword.h"
 #include "search/ipassign.h"
 
+#include "fennick/errortext.h"
+
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -307,7 +309,10 @@ TEST(PasswordPopup, EachCameraItsOwnOldPasswordSkipAndMark)
     QTest::qWait(20);
     EXPECT_EQ(log.count(false, 5, FormParamPassword::kSkipped), 2);
     EXPECT_EQ(log.count(false, 5, FormParamPassword::kPasswordChanged), 2);
-    EXPECT_EQ(log.count(false, 5, 0), 1);
+    // Camera 4 answered 0: its Status says the change was not confirmed,
+    // never "Configuration success".
+    EXPECT_EQ(log.count(false, 5, 0), 0);
+    EXPECT_EQ(log.count(false, 5, int(kZvkNotConfirmed)), 1);
 
     // The changed cameras log in again with the new password.
     for (const char* ip : {"10.0.0.1", "10.0.0.2"}) {
@@ -387,4 +392,102 @@ TEST(FirmwarePackage, HeadCheckTable)
     EXPECT_EQ(int(firmware::CheckFile(dir.filePath("missing.dev"))),
               int(firmware::HeadCheck::CannotOpen));
     EXPECT_EQ(int(firmware::CheckFile(QString())), int(firmware::HeadCheck::CannotOpen));
+}
+
+namespace {
+
+// Cameras that keep their own password: a login with another is refused
+// (0x81F03); a password write that times out may still be taken.
+class PasswordSdk : public BatchSdk
+{
+public:
+    std::map<std::string, std::string> passwords;   // by address
+    bool takeTimedOutChange = true;
+    std::atomic<int> loginDelayMs{0};
+
+    ZVK_RESULT OpenModule(ZVK_MODULE_TYPE type, const char* ip, uint16_t port, const char* user,
+                          const char* password, void* context, void** handle) override
+    {
+        if (type == NET_MODULE_PARAM) {
+            if (const int ms = loginDelayMs.load())
+                QThread::msleep(ms);
+            QMutexLocker l(&lock);
+            auto it = passwords.find(ip);
+            if (it != passwords.end() && it->second != (password ? password : ""))
+                loginResult[ip] = ZVK_DEV_RELOGIN;
+            else
+                loginResult.erase(ip);
+        }
+        return BatchSdk::OpenModule(type, ip, port, user, password, context, handle);
+    }
+    ZVK_RESULT SetParam(void* handle, ZVK_CONFIG_TYPE type, void* record, unsigned long channel,
+                        unsigned long index) override
+    {
+        const ZVK_RESULT r = BatchSdk::SetParam(handle, type, record, channel, index);
+        if (type == ZVK_CFG_USER && takeTimedOutChange) {
+            const auto* u = &static_cast<const _ZVK_USER_CFG_S*>(record)->user[0];
+            const std::string ip = moduleOf(handle).ip;
+            QMutexLocker l(&lock);
+            passwords[ip] = std::string(u->newpwd, strnlen(u->newpwd, sizeof u->newpwd));
+        }
+        return r;
+    }
+};
+
+}  // namespace
+
+TEST(PasswordPopup, TimedOutChangeLetsTheNextLoginTryTheNewPassword)
+{
+    const struct
+    {
+        const char* name;
+        bool taken;              // the camera took the change it never answered
+        const char* password;    // the camera object's password afterwards
+    } cases[] = {
+        {"taken", true, "New#pass2"},
+        {"not taken", false, "Old#pass1"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        PasswordSdk sdk;   // outlives the controller, whose library it replaces
+        Controller c;
+        fennick::SetSdkBackend(&sdk);
+        sdk.fill = c.sdk.fill;
+        sdk.passwords["10.0.0.1"] = "Old#pass1";
+        sdk.takeTimedOutChange = k.taken;
+        sdk.writeResult["10.0.0.1"] = ZVK_ERR_NO_CONNECTION;
+        c.add(1);
+        ASSERT_TRUE(WaitFor([&] { return c.app.QueryObject(MacOf(1))->IsDeviceOpen(); }));
+        ReportLog log(&c.app);
+        FormParamPassword form(nullptr, &c.app);
+        form.UpdateInfo({MacOf(1)});
+        // Slow logins: a second Confirm comes before the camera's next login
+        // has told whether it took the change.
+        sdk.loginDelayMs = 300;
+        Type(form, QStringLiteral("New#pass2"), QStringLiteral("New#pass2"));
+        Click(&form, "pushButton_confirm");
+        Type(form, QStringLiteral("New#pass2"), QStringLiteral("New#pass2"));
+        Click(&form, "pushButton_confirm");
+        // One click's write, not one per click: the unanswered change is not
+        // sent again.
+        ASSERT_EQ(sdk.userWrites().size(), 1u);
+        EXPECT_TRUE(form.Changed().isEmpty());
+        EXPECT_EQ(form.TipLabel()->text(), QStringLiteral("Configuration failure!"));
+        const auto o = c.app.QueryObject(MacOf(1));
+        ASSERT_TRUE(WaitFor([&] { return o->IsDeviceOpen() && o->UnconfirmedPassword().isEmpty(); }))
+            << "waiting for the login after the unanswered change";
+        EXPECT_EQ(o->GetPassword(), QString::fromLatin1(k.password));
+        const std::vector<std::string> logins = sdk.loginPasswords("10.0.0.1");
+        ASSERT_GE(logins.size(), 2u);
+        EXPECT_EQ(logins.back(), k.password);
+        QTest::qWait(20);
+        EXPECT_EQ(log.count(false, 5, int(ZVK_ERR_NO_CONNECTION)), 2);
+        // Once the login has told: a taken change counts as changed without
+        // a write; one not taken is sent again.
+        sdk.loginDelayMs = 0;
+        Type(form, QStringLiteral("New#pass2"), QStringLiteral("New#pass2"));
+        Click(&form, "pushButton_confirm");
+        EXPECT_EQ(sdk.userWrites().size(), k.taken ? 1u : 2u);
+        EXPECT_EQ(form.Changed().size(), k.taken ? 1 : 0);
+    }
 }

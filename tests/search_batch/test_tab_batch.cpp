@@ -347,3 +347,28 @@ TEST(TabBatch, IpConfigAndPasswordPopups)
     pw->findChild<QPushButton*>("pushButton_cancel")->click();
     ASSERT_TRUE(WaitFor([&] { return t.tab->passwordPopup() == nullptr; }));
 }
+
+TEST(TabBatch, PasswordResultStaysVisibleThroughTheNewLogin)
+{
+    // Camera 1 takes the change (0x81F98) and logs in again with the new
+    // password; camera 2 answers 0, which is no success.
+    Controller c(2);
+    c.sdk.writeResult["10.0.0.1"] = ZVK_RESULT(FormParamPassword::kPasswordChanged);
+    Tab t(c);
+    t.rows({1, 2});
+    t.check({1, 2});
+    t.click("pushButton_batchSetPassword");
+    FormParamPassword* pw = t.tab->passwordPopup();
+    ASSERT_TRUE(pw);
+    pw->findChild<QLineEdit*>("lineEdit_password")->setText("New#pass2");
+    pw->findChild<QLineEdit*>("lineEdit_verifyPassword")->setText("New#pass2");
+    pw->findChild<QPushButton*>("pushButton_confirm")->click();
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<std::string> p = c.sdk.loginPasswords("10.0.0.1");
+        return !p.empty() && p.back() == "New#pass2" && c.app.QueryObject(MacOf(1))->IsDeviceOpen();
+    })) << "waiting for camera 1's login with the new password";
+    // The login's reports have reached the tab.
+    QTest::qWait(100);
+    EXPECT_EQ(t.status(1), QStringLiteral("Change of Permissions"));
+    EXPECT_EQ(t.status(2), QStringLiteral("The device did not confirm the change"));
+}

@@ -136,6 +136,31 @@ TEST(CustomerWindow, OldFirmwareIsRefusedWithoutARequest)
     EXPECT_TRUE(window.OemTab()->TipLabel()->text().isEmpty());
 }
 
+TEST(CustomerWindow, OemNamesAreShownNeutralisedAndAskedForAsTheCameraNamesThem)
+{
+    InfoFixture f;
+    f.sdk.fill = FillOem;
+    const QByteArray rlo("\xE2\x80\xAEgnp.exe");
+    g_oemNames = {{0, "a.txt"}, {1, rlo}};
+    f.sdk.files[std::string(kOem) + "a.txt"] = "A";
+    f.sdk.files[std::string(kOem) + rlo.toStdString()] = "override";
+    const QString mac = f.addCamera(7);
+    FormParamCustomerOem tab(nullptr, &f.app);
+    tab.UpdateInfo(mac);
+    QSignalSpy shown(&tab, &FormParamCustomerTab::Shown);
+    tab.Load();
+    ASSERT_TRUE(WaitFor([&] { return shown.count() == 2; })) << "waiting for the list and its first file";
+    QComboBox* box = tab.FileBox();
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->itemText(1), QStringLiteral("\\u202Egnp.exe"));
+    EXPECT_EQ(box->itemData(1, Qt::ToolTipRole).toString(),
+              QStringLiteral("<p style='white-space:pre'>\\u202Egnp.exe</p>"));
+    box->setCurrentIndex(1);
+    ASSERT_TRUE(WaitFor([&] { return shown.count() == 3; })) << "waiting for the second file";
+    EXPECT_EQ(tab.TextEdit()->toPlainText(), QStringLiteral("override"));
+    EXPECT_NE(f.sdk.requests().back().find(rlo.toStdString()), std::string::npos);
+}
+
 TEST(CustomerWindow, OemListWithGapsRefusedNamesAndEscapedRequests)
 {
     InfoFixture f;
@@ -160,7 +185,11 @@ TEST(CustomerWindow, OemListWithGapsRefusedNamesAndEscapedRequests)
     EXPECT_EQ(box->itemText(1), QStringLiteral("it's <1>.txt"));
     EXPECT_EQ(box->itemText(2), QStringLiteral("logo.txt"));
     EXPECT_EQ(box->itemData(2).toInt(), 2);
-    EXPECT_EQ(box->itemData(2, Qt::ToolTipRole).toString(), QStringLiteral("logo.txt"));
+    // Tooltips render rich text: the names go in escaped as plain text.
+    EXPECT_EQ(box->itemData(2, Qt::ToolTipRole).toString(),
+              QStringLiteral("<p style='white-space:pre'>logo.txt</p>"));
+    EXPECT_EQ(box->itemData(1, Qt::ToolTipRole).toString(),
+              QStringLiteral("<p style='white-space:pre'>it's &lt;1&gt;.txt</p>"));
     EXPECT_EQ(box->itemText(3), QString(63, 'n'));
     EXPECT_EQ(tab.TotalLabel()->text(), QStringLiteral("4"));
     EXPECT_EQ(tab.TextEdit()->toPlainText(), QStringLiteral("[oem]\nvendor=Lab\n"));

@@ -15,7 +15,12 @@
 #include "params/formtabparam.h"
 #include "search/formtabsearch.h"
 #include "shell/mainwindow.h"
+#include "search/formparamadddevice.h"
+#include "search/formparamipconfig.h"
+#include "search/formparampassword.h"
+#include "ui/framelesswindow.h"
 #include "ui/quihelper.h"
+#include "ui/titlebar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -342,4 +347,47 @@ TEST(MainWindowTabs, LanguageChangeRebuildsBothTabs)
     QCoreApplication::processEvents();
     EXPECT_EQ(shell.window->tabWidget()->tabText(0), QStringLiteral("Search"));
     EXPECT_EQ(shell.window->tabWidget()->tabText(1), QStringLiteral("Configurations"));
+}
+
+TEST(MainWindowLife, DestroyedWithEveryPopupOpen)
+{
+    // The program's shape: the main window is the content of a frameless
+    // host. Every pop-up is opened, then the host goes with the main window
+    // inside it: nothing may run on a window that is going away.
+    Shell shell(2);
+    MainWindow* main = shell.window.release();
+    auto* frame = new FramelessWindow;
+    frame->setContent(main);
+    frame->show();
+    FormTabSearch* tab = main->searchTab();
+    for (int n : {1, 2}) {
+        const int row = tab->rowOfMac(QStringLiteral("00:1A:00:00:00:0%1").arg(n));
+        ASSERT_GE(row, 0);
+        tab->model()->item(row, FormTabSearch::ColIndex)->setCheckState(Qt::Checked);
+    }
+    // The failed-device pop-up.
+    ASSERT_TRUE(QMetaObject::invokeMethod(main, "OnShowConfigureStatus", Qt::DirectConnection,
+                                          Q_ARG(DeviceObjectList, shell.app.Objects())));
+    ASSERT_TRUE(main->configureStatusPopup());
+    // The search tab's pop-ups and windows.
+    for (const char* button : {"pushButton_ipConfig", "pushButton_batchSetPassword", "pushButton_add"}) {
+        auto* b = tab->findChild<QPushButton*>(QLatin1String(button));
+        ASSERT_TRUE(b) << button;
+        b->click();
+    }
+    ASSERT_TRUE(tab->ipConfigPopup());
+    ASSERT_TRUE(tab->passwordPopup());
+    ASSERT_TRUE(tab->addDevicePopup());
+    ASSERT_TRUE(QMetaObject::invokeMethod(tab, "information", Qt::DirectConnection));
+    ASSERT_TRUE(QMetaObject::invokeMethod(tab, "customerInformation", Qt::DirectConnection));
+    // The skin window of the title bar.
+    ASSERT_TRUE(QMetaObject::invokeMethod(frame->titleBar(), "changeSkin", Qt::DirectConnection));
+    QCoreApplication::processEvents();
+
+    QPointer<MainWindow> gone = main;
+    delete frame;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
+    // The controller goes on without the window.
+    shell.app.RemoveAllObj();
 }

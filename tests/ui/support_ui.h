@@ -32,12 +32,14 @@ public:
         storedLanguage = lang;
     }
     bool isUpgrading() const override { return upgrading; }
+    QStringList busyWork() const override { return work; }
     void reTranslate(int l) override
     {
         ++retranslations;
         UiHost::reTranslate(l);
     }
 
+    QStringList work;
     int lang = UiHost::LanguageEnglish;
     int skin = 0;
     int writes = 0;

@@ -165,29 +165,48 @@ TEST(Language, SwitchFromTheTitleBar)
     chinese.setData(25);
     other.setData(7);
     TitleBar* bar = window.titleBar();
-    // The same language: stored, nothing else.
+    // The same language: nothing changes.
     QMetaObject::invokeMethod(bar, "changeLanguage", Q_ARG(QAction*, &english));
-    EXPECT_EQ(host.writes, 1);
+    EXPECT_EQ(host.writes, 0);
     EXPECT_EQ(host.retranslations, 0);
     // Another value than 31 or 25: ignored.
     QMetaObject::invokeMethod(bar, "changeLanguage", Q_ARG(QAction*, &other));
-    EXPECT_EQ(host.writes, 1);
-    // During an upgrade: stored, a warning, no switch now.
+    EXPECT_EQ(host.writes, 0);
+    // While work runs: a warning naming it, nothing stored, no switch.
+    const struct
+    {
+        QStringList work;
+        const char* named;
+    } busy[] = {
+        {{"Upgrade Firmware"}, "Upgrade Firmware"},
+        {{"Batch Reboot", "Config IP"}, "Batch Reboot, Config IP"},
+        {{}, "A task of the devices"},
+    };
     host.upgrading = true;
-    QString warning;
-    answerMessageBox([&](QUIMessageBoxDialog* box) {
-        warning = box->textLabel()->text();
-        QTest::mouseClick(box->okButton(), Qt::LeftButton);
-    });
-    QMetaObject::invokeMethod(bar, "changeLanguage", Q_ARG(QAction*, &chinese));
-    EXPECT_EQ(warning, "The device is upgrading. The changes will take effect after the next restart!");
-    EXPECT_EQ(host.storedLanguage, 25);
-    EXPECT_EQ(host.retranslations, 0);
-    // Otherwise the switch runs.
+    for (const auto& b : busy) {
+        host.work = b.work;
+        QString warning;
+        answerMessageBox([&](QUIMessageBoxDialog* box) {
+            warning = box->textLabel()->text();
+            QTest::mouseClick(box->okButton(), Qt::LeftButton);
+        });
+        QMetaObject::invokeMethod(bar, "changeLanguage", Q_ARG(QAction*, &chinese));
+        EXPECT_EQ(warning, QStringLiteral("The language was not changed: %1 is running. Choose the "
+                                          "language again when it has finished.")
+                               .arg(QLatin1String(b.named)));
+        EXPECT_EQ(host.lang, 31);
+        EXPECT_EQ(host.writes, 0);
+        EXPECT_EQ(host.retranslations, 0);
+    }
+    // Once it has ended, choosing the language again switches it.
     host.upgrading = false;
+    host.work.clear();
+    QMetaObject::invokeMethod(bar, "changeLanguage", Q_ARG(QAction*, &chinese));
+    EXPECT_EQ(host.storedLanguage, 25);
+    EXPECT_EQ(host.retranslations, 1);
     QMetaObject::invokeMethod(bar, "changeLanguage", Q_ARG(QAction*, &english));
     EXPECT_EQ(host.storedLanguage, 31);
-    EXPECT_EQ(host.retranslations, 1);
+    EXPECT_EQ(host.retranslations, 2);
 }
 
 TEST(Language, OptionMenuEntries)
