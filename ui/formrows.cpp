@@ -210,10 +210,11 @@ FormRows FormRows::Group(const char* name, QWidget** group)
     return FormRows(g, column, m_labelWidth, m_ends);
 }
 
-void FormRows::Stretch()
+void FormRows::Stretch(int height)
 {
     if (m_ends == Ends::Spacers)
-        m_column->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+        m_column->addItem(
+            new QSpacerItem(20, height, QSizePolicy::Minimum, QSizePolicy::Expanding));
     else
         m_column->addStretch(1);
 }

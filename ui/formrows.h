@@ -54,7 +54,7 @@ public:
     // natural width. Pop-ups: fixed-size windows laid out with spacers, a
     // 40x20 one closing each row (it shares the width with the row's
     // expanding fields and keeps the row at least 20 pixels high) and a
-    // 20x40 one for Stretch() (asked for first when the window is short).
+    // 20x40 one for Stretch() (given up first when the window is short).
     enum class Ends { Stretch, Spacers };
 
     // Rows added to column, widgets made as children of parent.
@@ -101,7 +101,9 @@ public:
     // A group of rows (a widget named name that shows or hides as one),
     // added to this column.
     FormRows Group(const char* name, QWidget** group);
-    void Stretch();
+    // The column's stretch (with pop-up ends, a spacer asking for height
+    // pixels).
+    void Stretch(int height = 40);
 
 private:
     QHBoxLayout* AddRow(const char* labelName, const QString& label,
