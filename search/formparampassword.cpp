@@ -48,7 +48,8 @@ FormParamPassword::FormParamPassword(QWidget* parent, FennickApp* app)
     label_passwordTip->setWordWrap(true);
     tipRows.WideRow("label_passwordTip_h", QString(), {label_passwordTip})
         ->setStretchFactor(label_passwordTip, 1);
-    label_passwordTip_h = widget_passwordTip->findChild<QLabel*>(QStringLiteral("label_passwordTip_h"));
+    label_passwordTip_h =
+        widget_passwordTip->findChild<QLabel*>(QStringLiteral("label_passwordTip_h"));
     label_passwordTip_h->setMinimumHeight(30);
 
     lineEdit_verifyPassword = fields.MakeEdit("lineEdit_verifyPassword", 200);
