@@ -4,16 +4,15 @@
 
 #include "fennick/appconfig.h"
 #include "fennick/errortext.h"
+#include "ui/formrows.h"
 #include "ui/tiplabel.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
-#include <QSpacerItem>
 
 FormParamAddDevice::FormParamAddDevice(QWidget* parent)
     : QWidget(parent), m_host(parent)
@@ -21,57 +20,25 @@ FormParamAddDevice::FormParamAddDevice(QWidget* parent)
     setObjectName(QStringLiteral("FormParamAddDevice"));
     setWindowTitle(QStringLiteral("Form"));
     resize(619, 404);
-    auto* grid = new QGridLayout(this);
-    grid->setObjectName(QStringLiteral("gridLayout"));
-    int row = 0;
-    auto label = [this](const char* name, const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QLatin1String(name));
-        l->setMinimumWidth(100);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
-    };
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setMinimumSize(200, 30);
-        return e;
-    };
-    auto button = [this](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
-    auto addRow = [&](QList<QWidget*> widgets) {
-        auto* h = new QHBoxLayout;
-        for (QWidget* w : widgets)
-            h->addWidget(w);
-        h->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        grid->addLayout(h, row++, 0);
-    };
-
-    lineEdit_startIP = edit("lineEdit_startIP");
-    pushButton = button("pushButton", tr("check"));
-    addRow({label("label_startIP", tr("Start IP:")), lineEdit_startIP, pushButton});
-    lineEdit_port = edit("lineEdit_port");
-    addRow({label("label_port", tr("Port:")), lineEdit_port});
-    lineEdit_username = edit("lineEdit_username");
-    addRow({label("label_username", tr("Username:")), lineEdit_username});
-    lineEdit_password = edit("lineEdit_password");
+    FormRows rows = FormRows::Popup(this, 100);
+    rows.column()->setObjectName(QStringLiteral("gridLayout"));
+    lineEdit_startIP = rows.MakeEdit("lineEdit_startIP", 200, 30);
+    pushButton = rows.MakeButton("pushButton", tr("check"));
+    rows.Row("label_startIP", tr("Start IP:"), {lineEdit_startIP, pushButton});
+    lineEdit_port = rows.Edit("label_port", tr("Port:"), "lineEdit_port", 200, 30);
+    lineEdit_username = rows.Edit("label_username", tr("Username:"), "lineEdit_username", 200, 30);
+    lineEdit_password = rows.MakeEdit("lineEdit_password", 200, 30);
     lineEdit_password->setEchoMode(QLineEdit::Password);
-    addRow({label("label_password", tr("Password:")), lineEdit_password});
-    pushButton_add = button("pushButton_add", tr("Add"));
-    pushButton_cancel = button("pushButton_cancel", tr("Cancel"));
-    addRow({label("label", QString()), pushButton_add, pushButton_cancel});
-    QLabel* indent = label("label_3", QString());
-    indent->setMinimumSize(100, 30);
-    label_configTip = new QLabel(this);
-    label_configTip->setObjectName(QStringLiteral("label_configTip"));
+    rows.Row("label_password", tr("Password:"), {lineEdit_password});
+    pushButton_add = rows.MakeButton("pushButton_add", tr("Add"));
+    pushButton_cancel = rows.MakeButton("pushButton_cancel", tr("Cancel"));
+    rows.Row("label", QString(), {pushButton_add, pushButton_cancel});
+    label_configTip = rows.MakeTip("label_configTip");
     m_tip = new ::TipLabel(label_configTip, this);
     label_configTip->setFixedSize(300, 30);
     label_configTip->setWordWrap(true);
-    addRow({indent, label_configTip});
-    grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), row, 0);
+    rows.Row("label_3", QString(), {label_configTip});
+    rows.Stretch();
 
     InitInputRange();
     InitCtrlValue();

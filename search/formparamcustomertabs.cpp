@@ -10,12 +10,9 @@
 #include "ui/tiplabel.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QSpacerItem>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -57,37 +54,18 @@ constexpr int kCameraNameRole = Qt::UserRole + 1;
 FormParamCustomerTab::FormParamCustomerTab(const char* objectName, QWidget* parent,
                                            FennickApp* app)
     : QWidget(parent), m_app(app ? app : &theApp),
+      m_rows(FormRows::Scrolling(this, 120, FormRows::Ends::Spacers)),
       m_reader(new CCameraReadThread(m_app))
 {
     setObjectName(QLatin1String(objectName));
     setWindowTitle(QStringLiteral("Form"));
-    auto* outer = new QGridLayout(this);
-    outer->setObjectName(QStringLiteral("gridLayout"));
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("scrollArea"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* contents = new QWidget;
-    contents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
-    auto* grid = new QGridLayout(contents);
-    grid->setObjectName(QStringLiteral("gridLayout_2"));
-    scroll->setWidget(contents);
-    outer->addWidget(scroll, 0, 0);
-
-    m_top = new QHBoxLayout;
-    grid->addLayout(m_top, 0, 0);
-    textEdit = new QTextEdit(contents);
+    m_rows.column()->setObjectName(QStringLiteral("gridLayout_2"));
+    textEdit = new QTextEdit(m_rows.parent());
     textEdit->setObjectName(QStringLiteral("textEdit"));
     textEdit->setReadOnly(true);
-    grid->addWidget(textEdit, 1, 0);
-
-    pushButton_refresh = new QPushButton(tr("Refresh"), contents);
-    pushButton_refresh->setObjectName(QStringLiteral("pushButton_refresh"));
-    label_tipMessage = new QLabel(contents);
-    label_tipMessage->setObjectName(QStringLiteral("label_tipMessage"));
+    pushButton_refresh = m_rows.MakeButton("pushButton_refresh", tr("Refresh"));
+    label_tipMessage = m_rows.MakeTip();
     m_tip = new ::TipLabel(label_tipMessage, this);
-    label_tipMessage->setMinimumWidth(200);
 
     connect(this, &FormParamCustomerTab::RequestParam, this, &FormParamCustomerTab::OnRequestParam);
     connect(m_reader, &CCameraReadThread::JobDone, this, &FormParamCustomerTab::onJobDone);
@@ -98,9 +76,10 @@ FormParamCustomerTab::~FormParamCustomerTab()
     ReleaseThread(m_reader);
 }
 
-void FormParamCustomerTab::finishTopRow()
+void FormParamCustomerTab::layOut(const char* rowName, std::initializer_list<QWidget*> top)
 {
-    m_top->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    m_rows.Line(top)->setObjectName(QLatin1String(rowName));
+    m_rows.column()->addWidget(textEdit);
 }
 
 bool FormParamCustomerTab::IsLoading() const
@@ -169,10 +148,7 @@ FormParamCustomerFixedFile::FormParamCustomerFixedFile(const char* objectName, c
                                                        QWidget* parent, FennickApp* app)
     : FormParamCustomerTab(objectName, parent, app), m_path(path)
 {
-    TopRow()->setObjectName(QStringLiteral("horizontalLayout"));
-    TopRow()->addWidget(pushButton_refresh);
-    TopRow()->addWidget(label_tipMessage);
-    finishTopRow();
+    layOut("horizontalLayout", {pushButton_refresh, label_tipMessage});
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -240,29 +216,18 @@ bool FormParamCustomerPtzPreset::IsSupportDownloadFile(const _ZVK_EVENT_DEVICE_I
 FormParamCustomerOem::FormParamCustomerOem(QWidget* parent, FennickApp* app)
     : FormParamCustomerTab("FormParamCustomerOem", parent, app)
 {
-    QWidget* contents = textEdit->parentWidget();
-    auto* files = new QLabel(tr("File list:"), contents);
-    files->setObjectName(QStringLiteral("label_files"));
-    files->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    comboBox_files = new QComboBox(contents);
+    QLabel* files = rows().MakeLabel("label_files", tr("File list:"));
+    comboBox_files = new QComboBox(rows().parent());
     comboBox_files->setObjectName(QStringLiteral("comboBox_files"));
     comboBox_files->setMinimumWidth(120);
     comboBox_files->setStyleSheet(QStringLiteral("QComboBox{combobox-popup:0;}"));
     comboBox_files->setMaxVisibleItems(20);
-    auto* totalTip = new QLabel(tr("Total:"), contents);
-    totalTip->setObjectName(QStringLiteral("label_totalTip"));
-    label_total = new QLabel(QStringLiteral("0"), contents);
-    label_total->setObjectName(QStringLiteral("label_total"));
+    QLabel* totalTip = rows().MakeLabel("label_totalTip", tr("Total:"));
+    label_total = rows().MakeLabel("label_total", QStringLiteral("0"));
     label_total->setMinimumWidth(30);
     pushButton_refresh->setMinimumWidth(80);
-    TopRow()->setObjectName(QStringLiteral("horizontalLayout_2"));
-    TopRow()->addWidget(files);
-    TopRow()->addWidget(comboBox_files);
-    TopRow()->addWidget(totalTip);
-    TopRow()->addWidget(label_total);
-    TopRow()->addWidget(pushButton_refresh);
-    TopRow()->addWidget(label_tipMessage);
-    finishTopRow();
+    layOut("horizontalLayout_2",
+           {files, comboBox_files, totalTip, label_total, pushButton_refresh, label_tipMessage});
     QMetaObject::connectSlotsByName(this);
 }
 

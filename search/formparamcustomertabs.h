@@ -14,6 +14,7 @@
 #pragma once
 
 #include "sdk/params/zvkparams.h"
+#include "ui/formrows.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,6 @@
 class CCameraReadThread;
 class FennickApp;
 class QComboBox;
-class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTextEdit;
@@ -76,9 +76,10 @@ public slots:
 
 protected:
     FormParamCustomerTab(const char* objectName, QWidget* parent, FennickApp* app);
-    // The row above the text area, for the subclass's widgets.
-    QHBoxLayout* TopRow() const { return m_top; }
-    void finishTopRow();
+    // The tab's rows: the subclass makes its widgets here, then lays out
+    // the row above the text area (rowName, its widgets) and the text area.
+    FormRows& rows() { return m_rows; }
+    void layOut(const char* rowName, std::initializer_list<QWidget*> top);
     // Runs a fetch on the read thread; done(fetch) follows on this thread.
     // False when a read already runs.
     bool fetch(std::function<void(CustomerFetch&)> job,
@@ -97,7 +98,7 @@ private slots:
     void onJobDone(int kind);
 
 private:
-    QHBoxLayout* m_top;
+    FormRows m_rows;
     ::TipLabel* m_tip = nullptr;
     CCameraReadThread* m_reader;
     std::shared_ptr<CustomerFetch> m_pending;

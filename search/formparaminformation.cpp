@@ -7,19 +7,18 @@
 #include "fennick/cameratext.h"
 #include "fennick/appconfig.h"
 #include "fennick/fennickapp.h"
+#include "ui/formrows.h"
 #include "ui/quimessagebox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QGridLayout>
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSpacerItem>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
@@ -192,86 +191,64 @@ void FormParamInformation::buildForm()
     setWindowTitle(QStringLiteral("Form"));
     resize(1097, 1080);
     setMinimumSize(640, 480);
-    auto* outer = new QGridLayout(this);
-    outer->setObjectName(QStringLiteral("gridLayout"));
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("scrollArea"));
-    scroll->setWidgetResizable(true);
-    auto* contents = new QWidget;
-    contents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
-    auto* grid = new QGridLayout(contents);
-    grid->setObjectName(QStringLiteral("gridLayout_2"));
-    scroll->setWidget(contents);
-    outer->addWidget(scroll, 0, 0);
+    FormRows rows = FormRows::Scrolling(this, 100, FormRows::Ends::Spacers);
+    // This window's scroll area keeps its frame.
+    findChild<QScrollArea*>(QStringLiteral("scrollArea"))->setFrameShape(QFrame::StyledPanel);
+    rows.column()->setObjectName(QStringLiteral("gridLayout_2"));
 
-    auto spacer = [] { return new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum); };
-    auto sectionLabel = [contents](const char* name, const QString& text, bool wide) {
-        auto* l = new QLabel(text, contents);
-        l->setObjectName(QLatin1String(name));
-        if (wide)
-            l->setMinimumWidth(100);
-        return l;
-    };
-    auto view = [this, contents](Table t, const char* name) {
-        auto* v = new QTableView(contents);
-        v->setObjectName(QLatin1String(name));
-        m_views[t] = v;
-        return v;
-    };
+    pushButton_refresh = rows.MakeButton("pushButton_refresh", tr("Refresh"));
+    rows.Line({pushButton_refresh});
 
-    int row = 0;
-    auto* top = new QHBoxLayout;
-    pushButton_refresh = new QPushButton(tr("Refresh"), contents);
-    pushButton_refresh->setObjectName(QStringLiteral("pushButton_refresh"));
-    top->addWidget(pushButton_refresh);
-    top->addItem(spacer());
-    grid->addLayout(top, row++, 0);
-
-    widget_sysInfo = new QWidget(contents);
-    widget_sysInfo->setObjectName(QStringLiteral("widget_sysInfo"));
-    auto* sysGrid = new QGridLayout(widget_sysInfo);
-    sysGrid->setSpacing(0);
-    sysGrid->setContentsMargins(0, 0, 0, 0);
-    auto* sysHead = new QHBoxLayout;
-    sysHead->addWidget(sectionLabel("label_systemInfo", tr("System Info:"), true));
+    FormRows sys = rows.Group("widget_sysInfo", &widget_sysInfo);
+    sys.column()->setSpacing(0);
+    QLabel* systemInfo = rows.MakeLabel("label_systemInfo", tr("System Info:"));
+    systemInfo->setMinimumWidth(100);
     checkBox_resourceMonitor = new QCheckBox(tr("Real-time Resource"), widget_sysInfo);
     checkBox_resourceMonitor->setObjectName(QStringLiteral("checkBox_resourceMonitor"));
-    sysHead->addWidget(checkBox_resourceMonitor);
-    sysHead->addItem(spacer());
-    sysGrid->addLayout(sysHead, 0, 0);
-    sysGrid->addWidget(view(TableSystem, "tableView_systemInfo"), 1, 0);
-    grid->addWidget(widget_sysInfo, row++, 0);
+    sys.Line({systemInfo, checkBox_resourceMonitor});
+    m_views[TableSystem] = new QTableView(rows.parent());
+    m_views[TableSystem]->setObjectName(QStringLiteral("tableView_systemInfo"));
+    sys.column()->addWidget(m_views[TableSystem]);
 
-    auto section = [&](QLabel* label, QList<QWidget*> extra, Table t, const char* viewName) {
-        auto* h = new QHBoxLayout;
-        h->addWidget(label);
-        for (QWidget* w : extra)
-            h->addWidget(w);
-        h->addItem(spacer());
-        grid->addLayout(h, row++, 0);
-        grid->addWidget(view(t, viewName), row++, 0);
+    // The other sections: a heading (the media's with its channel and stream
+    // choice), then the section's table.
+    const struct
+    {
+        const char* name;
+        QString text;
+        int minWidth;
+        Table table;
+        const char* view;
+    } sections[] = {
+        {"label_netInfo", tr("Net Info:"), 100, TableNetwork, "tableView_netInfo"},
+        {"label_mediaInfo", tr("Media Info:"), 100, TableMedia, "tableView_mediaInfo"},
+        {"label_storageInfo", tr("Storage:"), 100, TableStorage, "tableView_storageInfo"},
+        {"label", tr("Alarm Info:"), 100, TableAlarm, "tableView_alarmInfo"},
+        {"label_platformInfo", tr("Platform Info:"), 100, TablePlatform, "tableView_platformInfo"},
+        {"label_userLinkinfo", tr("UserLink Info:"), 100, TableUserLink, "tableView_userLinkInfo"},
+        {"label_domeInfo", tr("Dome Info:"), 0, TableDome, "tableView_domeInfo"},
     };
-    section(sectionLabel("label_netInfo", tr("Net Info:"), true), {}, TableNetwork,
-            "tableView_netInfo");
-    comboBox_chn = new QComboBox(contents);
-    comboBox_chn->setObjectName(QStringLiteral("comboBox_chn"));
-    comboBox_chn->setMinimumWidth(100);
-    comboBox_stream = new QComboBox(contents);
-    comboBox_stream->setObjectName(QStringLiteral("comboBox_stream"));
-    comboBox_stream->setMinimumWidth(100);
-    section(sectionLabel("label_mediaInfo", tr("Media Info:"), true), {comboBox_chn, comboBox_stream},
-            TableMedia, "tableView_mediaInfo");
-    section(sectionLabel("label_storageInfo", tr("Storage:"), true), {}, TableStorage,
-            "tableView_storageInfo");
-    section(sectionLabel("label", tr("Alarm Info:"), true), {}, TableAlarm, "tableView_alarmInfo");
-    section(sectionLabel("label_platformInfo", tr("Platform Info:"), true), {}, TablePlatform,
-            "tableView_platformInfo");
-    section(sectionLabel("label_userLinkinfo", tr("UserLink Info:"), true), {}, TableUserLink,
-            "tableView_userLinkInfo");
-    section(sectionLabel("label_domeInfo", tr("Dome Info:"), false), {}, TableDome,
-            "tableView_domeInfo");
-    grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), row, 0);
+    for (const auto& section : sections) {
+        QLabel* heading = rows.MakeLabel(section.name, section.text);
+        if (section.minWidth > 0)
+            heading->setMinimumWidth(section.minWidth);
+        if (section.table == TableMedia) {
+            comboBox_chn = new QComboBox(rows.parent());
+            comboBox_chn->setObjectName(QStringLiteral("comboBox_chn"));
+            comboBox_chn->setMinimumWidth(100);
+            comboBox_stream = new QComboBox(rows.parent());
+            comboBox_stream->setObjectName(QStringLiteral("comboBox_stream"));
+            comboBox_stream->setMinimumWidth(100);
+            rows.Line({heading, comboBox_chn, comboBox_stream});
+        } else {
+            rows.Line({heading});
+        }
+        auto* view = new QTableView(rows.parent());
+        view->setObjectName(QLatin1String(section.view));
+        m_views[section.table] = view;
+        rows.column()->addWidget(view);
+    }
+    rows.Stretch();
 }
 
 void FormParamInformation::InitCtrl()

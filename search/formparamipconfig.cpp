@@ -4,18 +4,17 @@
 
 #include "core_base/iphelper.h"
 #include "fennick/fennickapp.h"
+#include "ui/formrows.h"
 #include "ui/quimessagebox.h"
 #include "ui/tiplabel.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSpacerItem>
 
 #include <cstring>
 
@@ -40,59 +39,25 @@ FormParamIPConfig::FormParamIPConfig(QWidget* parent, FennickApp* app)
     setObjectName(QStringLiteral("FormParamIPConfig"));
     setWindowTitle(QStringLiteral("Form"));
     resize(640, 439);
-    auto* grid = new QGridLayout(this);
-    grid->setObjectName(QStringLiteral("gridLayout"));
-    int row = 0;
-    auto label = [this](const char* name, const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QLatin1String(name));
-        l->setMinimumWidth(100);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
-    };
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setMinimumSize(200, 30);
-        return e;
-    };
-    auto addRow = [&](QList<QWidget*> widgets) {
-        auto* h = new QHBoxLayout;
-        for (QWidget* w : widgets)
-            h->addWidget(w);
-        h->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        grid->addLayout(h, row++, 0);
-    };
-
-    checkBox_dhcp = new QCheckBox(tr("DHCP"), this);
-    checkBox_dhcp->setObjectName(QStringLiteral("checkBox_dhcp"));
-    addRow({label("label_2", QString()), checkBox_dhcp});
-    lineEdit_startIP = edit("lineEdit_startIP");
-    pushButton_checkIP = new QPushButton(tr("Check"), this);
-    pushButton_checkIP->setObjectName(QStringLiteral("pushButton_checkIP"));
-    addRow({label("label_startIP", tr("Start IP:")), lineEdit_startIP, pushButton_checkIP});
-    lineEdit_endIP = edit("lineEdit_endIP");
-    addRow({label("label_endIP", tr("End IP:")), lineEdit_endIP});
-    lineEdit_subnet = edit("lineEdit_subnet");
-    addRow({label("label_subnet", tr("Subnet:")), lineEdit_subnet});
-    lineEdit_gateway = edit("lineEdit_gateway");
-    addRow({label("label_gataway", tr("Gateway:")), lineEdit_gateway});
-    lineEdit_dns1 = edit("lineEdit_dns1");
-    addRow({label("label_dns1", tr("DNS1:")), lineEdit_dns1});
-    lineEdit_dns2 = edit("lineEdit_dns2");
-    addRow({label("label_dns2", tr("DNS2:")), lineEdit_dns2});
-    QLabel* indent = label("label_3", QString());
-    indent->setMinimumSize(100, 30);
-    label_tipMessage = new QLabel(this);
-    label_tipMessage->setObjectName(QStringLiteral("label_tipMessage"));
+    FormRows rows = FormRows::Popup(this, 100);
+    rows.column()->setObjectName(QStringLiteral("gridLayout"));
+    checkBox_dhcp = rows.Check("label_2", QString(), "checkBox_dhcp", tr("DHCP"));
+    lineEdit_startIP = rows.MakeEdit("lineEdit_startIP", 200, 30);
+    pushButton_checkIP = rows.MakeButton("pushButton_checkIP", tr("Check"));
+    rows.Row("label_startIP", tr("Start IP:"), {lineEdit_startIP, pushButton_checkIP});
+    lineEdit_endIP = rows.Edit("label_endIP", tr("End IP:"), "lineEdit_endIP", 200, 30);
+    lineEdit_subnet = rows.Edit("label_subnet", tr("Subnet:"), "lineEdit_subnet", 200, 30);
+    lineEdit_gateway = rows.Edit("label_gataway", tr("Gateway:"), "lineEdit_gateway", 200, 30);
+    lineEdit_dns1 = rows.Edit("label_dns1", tr("DNS1:"), "lineEdit_dns1", 200, 30);
+    lineEdit_dns2 = rows.Edit("label_dns2", tr("DNS2:"), "lineEdit_dns2", 200, 30);
+    label_tipMessage = rows.MakeTip();
     m_tip = new ::TipLabel(label_tipMessage, this);
     label_tipMessage->setFixedSize(300, 30);
     label_tipMessage->setWordWrap(true);
-    addRow({indent, label_tipMessage});
-    pushButton_ipConfig = new QPushButton(tr("Save"), this);
-    pushButton_ipConfig->setObjectName(QStringLiteral("pushButton_ipConfig"));
-    addRow({label("label", QString()), pushButton_ipConfig});
-    grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), row, 0);
+    rows.Row("label_3", QString(), {label_tipMessage});
+    pushButton_ipConfig = rows.MakeButton("pushButton_ipConfig", tr("Save"));
+    rows.Row("label", QString(), {pushButton_ipConfig});
+    rows.Stretch();
 
     // The run's end arrives queued on the GUI thread.
     connect(&m_worker, &QThread::finished, this, &FormParamIPConfig::OnConfigIPFinish);

@@ -1,16 +1,15 @@
 #include "formparampassword.h"
 
 #include "fennick/fennickapp.h"
+#include "ui/formrows.h"
 #include "ui/framelesswindow.h"
 #include "ui/tiplabel.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSpacerItem>
 
 #include <cstring>
 
@@ -35,82 +34,44 @@ FormParamPassword::FormParamPassword(QWidget* parent, FennickApp* app)
     setObjectName(QStringLiteral("FormParamPassword"));
     setWindowTitle(QStringLiteral("Form"));
     resize(538, 397);
-    auto named = [](QWidget* w, const char* name) {
-        w->setObjectName(QLatin1String(name));
-        return w;
-    };
-    auto* grid = new QGridLayout(this);
-    auto* widget = named(new QWidget(this), "widget");
-    auto* inner = new QGridLayout(widget);
-    inner->setContentsMargins(0, 0, 0, 0);
+    FormRows rows = FormRows::Popup(this, 140);
+    QWidget* widget = nullptr;
+    FormRows fields = rows.Group("widget", &widget);
+    lineEdit_password = fields.MakeEdit("lineEdit_password", 200);
+    pushButton_vewPassword = fields.MakeButton("pushButton_vewPassword", tr("View"));
+    fields.WideRow("label_password", tr("Password:"), {lineEdit_password, pushButton_vewPassword});
+    label_password = widget->findChild<QLabel*>(QStringLiteral("label_password"));
 
-    label_password = new QLabel(tr("Password:"), widget);
-    named(label_password, "label_password");
-    label_password->setMinimumWidth(140);
-    label_password->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lineEdit_password = new QLineEdit(widget);
-    named(lineEdit_password, "lineEdit_password");
-    pushButton_vewPassword = new QPushButton(tr("View"), widget);
-    named(pushButton_vewPassword, "pushButton_vewPassword");
-    inner->addWidget(label_password, 0, 0);
-    inner->addWidget(lineEdit_password, 0, 1);
-    inner->addWidget(pushButton_vewPassword, 0, 2);
-
-    widget_passwordTip = named(new QWidget(widget), "widget_passwordTip");
-    auto* tipRow = new QHBoxLayout(widget_passwordTip);
-    tipRow->setContentsMargins(0, 0, 0, 0);
-    label_passwordTip_h = new QLabel(widget_passwordTip);
-    named(label_passwordTip_h, "label_passwordTip_h");
-    label_passwordTip_h->setMinimumSize(140, 30);
-    label_passwordTip = new QLabel(widget_passwordTip);
-    named(label_passwordTip, "label_passwordTip");
+    FormRows tipRows = fields.Group("widget_passwordTip", &widget_passwordTip);
+    label_passwordTip = tipRows.MakeLabel("label_passwordTip");
     label_passwordTip->setMinimumSize(200, 30);
     label_passwordTip->setWordWrap(true);
-    tipRow->addWidget(label_passwordTip_h);
-    tipRow->addWidget(label_passwordTip, 1);
-    inner->addWidget(widget_passwordTip, 1, 0, 1, 3);
+    tipRows.WideRow("label_passwordTip_h", QString(), {label_passwordTip})
+        ->setStretchFactor(label_passwordTip, 1);
+    label_passwordTip_h =
+        widget_passwordTip->findChild<QLabel*>(QStringLiteral("label_passwordTip_h"));
+    label_passwordTip_h->setMinimumHeight(30);
 
-    label_verifyPassword = new QLabel(tr("Enter one more time:"), widget);
-    named(label_verifyPassword, "label_verifyPassword");
-    label_verifyPassword->setMinimumWidth(140);
-    label_verifyPassword->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lineEdit_verifyPassword = new QLineEdit(widget);
-    named(lineEdit_verifyPassword, "lineEdit_verifyPassword");
-    pushButton_vewVerifyPassword = new QPushButton(tr("View"), widget);
-    named(pushButton_vewVerifyPassword, "pushButton_vewVerifyPassword");
-    inner->addWidget(label_verifyPassword, 2, 0);
-    inner->addWidget(lineEdit_verifyPassword, 2, 1);
-    inner->addWidget(pushButton_vewVerifyPassword, 2, 2);
+    lineEdit_verifyPassword = fields.MakeEdit("lineEdit_verifyPassword", 200);
+    pushButton_vewVerifyPassword = fields.MakeButton("pushButton_vewVerifyPassword", tr("View"));
+    fields.WideRow("label_verifyPassword", tr("Enter one more time:"),
+                   {lineEdit_verifyPassword, pushButton_vewVerifyPassword});
+    label_verifyPassword = widget->findChild<QLabel*>(QStringLiteral("label_verifyPassword"));
     for (QLineEdit* e : {lineEdit_password, lineEdit_verifyPassword}) {
-        e->setMinimumWidth(200);
         e->setMaxLength(kFieldMaxLength);
         e->setEchoMode(QLineEdit::Password);
     }
-    grid->addWidget(widget, 1, 0, 1, 3);
 
-    label_tipMessage = new QLabel(this);
-    named(label_tipMessage, "label_tipMessage");
+    label_tipMessage = rows.MakeLabel("label_tipMessage");
     m_tip = new ::TipLabel(label_tipMessage, this);
     label_tipMessage->setMinimumWidth(100);
-    label_tipMessage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label_tipMessage->setWordWrap(true);
-    grid->addWidget(label_tipMessage, 2, 0, 1, 3);
-
-    auto* buttons = new QHBoxLayout;
-    auto* indent = new QLabel(this);
-    named(indent, "label");
-    indent->setMinimumWidth(140);
-    pushButton_confirm = new QPushButton(tr("Confirm"), this);
-    named(pushButton_confirm, "pushButton_confirm");
-    pushButton_cancel = new QPushButton(tr("Cancel"), this);
-    named(pushButton_cancel, "pushButton_cancel");
-    buttons->addWidget(indent);
-    buttons->addWidget(pushButton_confirm);
-    buttons->addWidget(pushButton_cancel);
-    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    grid->addLayout(buttons, 4, 0, 1, 3);
-    grid->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Expanding), 3, 0);
-    grid->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Expanding), 5, 0);
+    rows.column()->addWidget(label_tipMessage);
+    rows.Stretch(20);
+    pushButton_confirm = rows.MakeButton("pushButton_confirm", tr("Confirm"));
+    pushButton_cancel = rows.MakeButton("pushButton_cancel", tr("Cancel"));
+    rows.Row("label", QString(), {pushButton_confirm, pushButton_cancel});
+    rows.Stretch(20);
 
     widget_passwordTip->hide();
     QMetaObject::connectSlotsByName(this);

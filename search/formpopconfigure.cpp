@@ -1,30 +1,41 @@
 #include "formpopconfigure.h"
-#include "ui_formpopconfigure.h"
 
 #include "fennick/cameratext.h"
 #include "fennick/errortext.h"
+#include "ui/formrows.h"
 
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QTableView>
 
 #include <cstring>
 
 FormPopConfigure::FormPopConfigure(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::FormPopConfigure>())
+    : QWidget(parent)
 {
-    ui->setupUi(this);
+    setObjectName(QStringLiteral("FormPopConfigure"));
+    resize(600, 400);
+    FormRows rows = FormRows::Plain(this);
+    rows.column()->setObjectName(QStringLiteral("gridLayout"));
+    rows.column()->setContentsMargins(0, 0, 0, 0);
+    rows.column()->setSpacing(0);
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("tableView"));
+    m_table->setFrameShape(QFrame::NoFrame);
+    rows.column()->addWidget(m_table);
+    setWindowTitle(tr("Form"));
+    QMetaObject::connectSlotsByName(this);
     InitCtrl();
 }
 
-FormPopConfigure::~FormPopConfigure() = default;
-
-QTableView* FormPopConfigure::tableView() const { return ui->tableView; }
+QTableView* FormPopConfigure::tableView() const { return m_table; }
 
 void FormPopConfigure::InitCtrl()
 {
     m_model = new QStandardItemModel(0, 3, this);
     m_model->setHorizontalHeaderLabels({tr("Index"), tr("IP"), tr("Status")});
-    QTableView* table = ui->tableView;
+    QTableView* table = m_table;
     table->setModel(m_model);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);

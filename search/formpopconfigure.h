@@ -8,14 +8,8 @@
 
 #include <QWidget>
 
-#include <memory>
-
 class QStandardItemModel;
 class QTableView;
-
-namespace Ui {
-class FormPopConfigure;
-}
 
 class FormPopConfigure : public QWidget
 {
@@ -23,7 +17,6 @@ class FormPopConfigure : public QWidget
 
 public:
     explicit FormPopConfigure(QWidget* parent = nullptr);
-    ~FormPopConfigure() override;
 
     // Appends one row per non-null camera, in the list's order; rows are
     // numbered on from those already shown.
@@ -37,6 +30,6 @@ public:
 private:
     void InitCtrl();
 
-    std::unique_ptr<Ui::FormPopConfigure> ui;
+    QTableView* m_table = nullptr;
     QStandardItemModel* m_model = nullptr;
 };

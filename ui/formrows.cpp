@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpacerItem>
 #include <QSpinBox>
 
 namespace formlayout {
@@ -74,15 +75,15 @@ QWidget* Group(QWidget* parent, const QString& name, QVBoxLayout** column)
 
 }  // namespace formlayout
 
-FormRows::FormRows(QWidget* parent, QBoxLayout* column, int labelWidth)
-    : m_parent(parent), m_column(column), m_labelWidth(labelWidth)
+FormRows::FormRows(QWidget* parent, QBoxLayout* column, int labelWidth, Ends ends)
+    : m_parent(parent), m_column(column), m_labelWidth(labelWidth), m_ends(ends)
 {
 }
 
-FormRows FormRows::Scrolling(QWidget* form, int labelWidth)
+FormRows FormRows::Scrolling(QWidget* form, int labelWidth, Ends ends)
 {
     QVBoxLayout* column = formlayout::ScrollColumn(form);
-    return FormRows(column->parentWidget(), column, labelWidth);
+    return FormRows(column->parentWidget(), column, labelWidth, ends);
 }
 
 FormRows FormRows::Plain(QWidget* window, int labelWidth)
@@ -90,12 +91,19 @@ FormRows FormRows::Plain(QWidget* window, int labelWidth)
     return FormRows(window, new QVBoxLayout(window), labelWidth);
 }
 
-QLineEdit* FormRows::MakeEdit(const char* name, int minWidth) const
+FormRows FormRows::Popup(QWidget* window, int labelWidth)
+{
+    return FormRows(window, new QVBoxLayout(window), labelWidth, Ends::Spacers);
+}
+
+QLineEdit* FormRows::MakeEdit(const char* name, int minWidth, int minHeight) const
 {
     auto* edit = new QLineEdit(m_parent);
     edit->setObjectName(QString::fromLatin1(name));
     if (minWidth > 0)
         edit->setMinimumWidth(minWidth);
+    if (minHeight > 0)
+        edit->setMinimumHeight(minHeight);
     return edit;
 }
 
@@ -120,23 +128,44 @@ QLabel* FormRows::MakeTip(const char* name) const
     return tip;
 }
 
-QHBoxLayout* FormRows::Row(const char* labelName, const QString& label,
-                           std::initializer_list<QWidget*> widgets)
+QHBoxLayout* FormRows::AddRow(const char* labelName, const QString& label,
+                              std::initializer_list<QWidget*> widgets, bool closed)
 {
     auto* row = new QHBoxLayout;
-    row->addWidget(formlayout::RowLabel(m_parent, QString::fromLatin1(labelName), label,
-                                        m_labelWidth));
+    if (labelName)
+        row->addWidget(formlayout::RowLabel(m_parent, QString::fromLatin1(labelName), label,
+                                            m_labelWidth));
     for (QWidget* w : widgets)
         row->addWidget(w);
-    row->addStretch(1);
+    if (closed && m_ends == Ends::Spacers)
+        row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    else if (closed)
+        row->addStretch(1);
     m_column->addLayout(row);
     return row;
 }
 
-QLineEdit* FormRows::Edit(const char* labelName, const QString& label, const char* name,
-                          int minWidth)
+QHBoxLayout* FormRows::Row(const char* labelName, const QString& label,
+                           std::initializer_list<QWidget*> widgets)
 {
-    QLineEdit* edit = MakeEdit(name, minWidth);
+    return AddRow(labelName, label, widgets, true);
+}
+
+QHBoxLayout* FormRows::WideRow(const char* labelName, const QString& label,
+                               std::initializer_list<QWidget*> widgets)
+{
+    return AddRow(labelName, label, widgets, false);
+}
+
+QHBoxLayout* FormRows::Line(std::initializer_list<QWidget*> widgets)
+{
+    return AddRow(nullptr, QString(), widgets, true);
+}
+
+QLineEdit* FormRows::Edit(const char* labelName, const QString& label, const char* name,
+                          int minWidth, int minHeight)
+{
+    QLineEdit* edit = MakeEdit(name, minWidth, minHeight);
     Row(labelName, label, {edit});
     return edit;
 }
@@ -178,10 +207,14 @@ FormRows FormRows::Group(const char* name, QWidget** group)
     m_column->addWidget(g);
     if (group)
         *group = g;
-    return FormRows(g, column, m_labelWidth);
+    return FormRows(g, column, m_labelWidth, m_ends);
 }
 
-void FormRows::Stretch()
+void FormRows::Stretch(int height)
 {
-    m_column->addStretch(1);
+    if (m_ends == Ends::Spacers)
+        m_column->addItem(
+            new QSpacerItem(20, height, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    else
+        m_column->addStretch(1);
 }
