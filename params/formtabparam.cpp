@@ -4,6 +4,7 @@
 #include "paramform.h"
 #include "paramgates.h"
 
+#include "fennick/cameratext.h"
 #include "fennick/fennickapp.h"
 
 #include <QFrame>
@@ -44,11 +45,6 @@ _TABWIDGET_INFO_S PositionsOf(DeviceObject& camera)
     return info;
 }
 
-template <std::size_t N>
-QString FieldText(const char (&field)[N])
-{
-    return QString::fromUtf8(field, int(qstrnlen(field, N)));
-}
 
 // What a group stops before the form of its new page reads: its own pollers,
 // or (Media Setup, PTZ) every live preview.
@@ -241,7 +237,8 @@ void FormTabParam::OnSearchResult(const QString& szMac)
     _ZVK_EVENT_DEVICE_INFO_EX record;
     std::memset(&record, 0, sizeof record);
     camera->GetSearchInfo(&record);
-    const QString ip = FieldText(record.DeviceIp);
+    // The camera's own text, shown by the one rule for camera text.
+    const QString ip = fennick::ShownCameraText(record.DeviceIp);
 
     QMutexLocker lock(&m_treeLock);
     if (QTreeWidgetItem* item = itemOf(szMac)) {
