@@ -469,9 +469,10 @@ void FormTabSearch::OnFactoryResult(const QString& szMac, int nStep, int nStates
         text = nStates == 0 ? tr("Configuration success") : GetZvkErrorInfo(0, quint32(nStates));
         break;
     case 7:
-        // A configuration result stays visible until the next user action
+        // A user action's result stays visible until the next user action
         // on the camera: a write that makes the camera log in again (a
-        // password change) must not see its result replaced by the login's.
+        // password change, a reboot) must not see its result replaced by the
+        // login's.
         if (m_heldResults.contains(szMac))
             return;
         if (nStates == kLoginStateFailed)
@@ -503,9 +504,12 @@ void FormTabSearch::OnFactoryResult(const QString& szMac, int nStep, int nStates
     default:  // step 2: nobody reports it
         return;
     }
-    // Every step but the login's comes from an action of the user; a
-    // configuration result is held against the login's reports.
-    if (nStep == 5)
+    // Every step but the login's comes from an action of the user; its
+    // result (a configuration, or a reset, reboot or subnet switch sent by
+    // broadcast) is held against the login's reports: a camera that
+    // reboots, or cannot be logged in to at all, must not see "Rebooting..."
+    // replaced by the login's next attempt.
+    if (nStep == 5 || (nStep >= 8 && nStep <= 11))
         m_heldResults.insert(szMac);
     else if (nStep != 7)
         m_heldResults.remove(szMac);

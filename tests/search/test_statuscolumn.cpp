@@ -127,24 +127,28 @@ TEST(SearchStatus, ConfigurationResultStaysUntilTheNextUserAction)
     EXPECT_EQ(f.cell(MacOf(2), FormTabSearch::ColStatus), QStringLiteral("Logging in..."));
 
     // Each user action on the camera releases it: a click on its row, its
-    // check box, another tool's report.
+    // check box, another tool's report (which holds its own result: a
+    // reboot's "Rebooting..." stays through the camera's logins).
     const struct
     {
         const char* action;
         std::function<void()> act;
+        const char* after;
     } actions[] = {
         {"row click",
          [&] {
              auto* view = f.tab->findChild<QTreeView*>(QStringLiteral("treeView"));
              ASSERT_TRUE(view);
              emit view->clicked(f.tab->model()->index(f.tab->rowOfMac(mac), 3));
-         }},
+         },
+         "Login failed!"},
         {"check box",
          [&] {
              QStandardItem* index = f.tab->model()->item(f.tab->rowOfMac(mac), FormTabSearch::ColIndex);
              index->setCheckState(index->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-         }},
-        {"reboot report", [&] { f.tab->OnFactoryResult(mac, 9, 1, QString()); }},
+         },
+         "Login failed!"},
+        {"reboot report", [&] { f.tab->OnFactoryResult(mac, 9, 1, QString()); }, "Rebooting..."},
     };
     for (const auto& a : actions) {
         f.tab->OnFactoryResult(mac, 5, 0x81F98, QString());
@@ -152,7 +156,7 @@ TEST(SearchStatus, ConfigurationResultStaysUntilTheNextUserAction)
         EXPECT_EQ(f.cell(mac, FormTabSearch::ColStatus), changed) << a.action;
         a.act();
         f.tab->OnFactoryResult(mac, 7, 0, QString());
-        EXPECT_EQ(f.cell(mac, FormTabSearch::ColStatus), QStringLiteral("Login failed!")) << a.action;
+        EXPECT_EQ(f.cell(mac, FormTabSearch::ColStatus), QString::fromLatin1(a.after)) << a.action;
     }
 }
 
