@@ -253,7 +253,6 @@ CameraForm::CameraForm(QWidget* parent, FennickApp* controller)
     m_loadingLabel->hide();
     m_loadingDelay = new QTimer(this);
     m_loadingDelay->setSingleShot(true);
-    m_loadingDelay->setInterval(g_loadingLabelDelayMs.load());
     connect(m_loadingDelay, &QTimer::timeout, this, [this]() {
         if (!IsReadPending())
             return;
@@ -325,7 +324,6 @@ QSharedPointer<FormChain> CameraForm::NewChain(FormChain::Kind kind)
     JobStarted(*chain);
     // The job is built by the caller now; it may end once the event loop
     // has run.
-    QPointer<CameraForm> self(this);
     QTimer::singleShot(0, this, [chain]() { chain->Seal(chain); });
     return chain;
 }
