@@ -13,18 +13,47 @@ cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(nproc)}
 FUZZ_SECONDS=${FUZZ_SECONDS:-15}
 
+# Each stage's wall time, printed together at the end (and on a failure,
+# up to the stage that failed), so the cost of each part is known.
+STAGE_NAMES=()
+STAGE_TIMES=()
+STAGE_NAME=""
+STAGE_START=$SECONDS
+TOTAL_START=$SECONDS
+stage() {
+  if [ -n "$STAGE_NAME" ]; then
+    STAGE_NAMES+=("$STAGE_NAME")
+    STAGE_TIMES+=($((SECONDS - STAGE_START)))
+  fi
+  STAGE_NAME="$1"
+  STAGE_START=$SECONDS
+  [ -z "$1" ] || echo "== $1"
+}
+report_times() {
+  local rc=$?
+  stage ""
+  echo "== stage times"
+  local i
+  for i in "${!STAGE_NAMES[@]}"; do
+    printf '%6ds  %s\n' "${STAGE_TIMES[$i]}" "${STAGE_NAMES[$i]}"
+  done
+  printf '%6ds  total%s\n' $((SECONDS - TOTAL_START)) "$([ "$rc" -eq 0 ] || echo " (failed)")"
+}
+trap report_times EXIT
+
+stage "packages"
 bash tools/install-deps.sh
 
-echo "== build (gcc)"
+stage "build (gcc)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$JOBS"
 
-echo "== build (clang: fuzz targets and sanitized tests)"
+stage "build (clang: fuzz targets and sanitized tests)"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_FUZZ=ON -DVANTREL_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$JOBS"
 
-echo "== fuzz targets (${FUZZ_SECONDS}s each)"
+stage "fuzz targets (${FUZZ_SECONDS}s each)"
 for f in build-fuzz/fuzz/fuzz_*; do
   [ -f "$f" ] && [ -x "$f" ] || continue
   name=$(basename "$f")
@@ -37,15 +66,15 @@ for f in build-fuzz/fuzz/fuzz_*; do
   rm -rf "$work"
 done
 
-echo "== tests under AddressSanitizer and UBSan"
+stage "tests under AddressSanitizer and UBSan"
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
   LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
   ctest --test-dir build-fuzz --output-on-failure -j "$JOBS" -LE 'lab|sim'
 
-echo "== tests"
+stage "tests"
 ctest --test-dir build --output-on-failure -j "$JOBS"
 
-echo "== SDK tests under ThreadSanitizer"
+stage "SDK tests under ThreadSanitizer"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-tsan -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TSAN=ON -DVANTREL_BENCH=OFF >/dev/null
 cmake --build build-tsan -j "$JOBS" --target test_sdk test_sdk_lab
