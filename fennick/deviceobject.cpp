@@ -193,8 +193,12 @@ void DeviceObject::loop()
     if (r == kLoginStopped || !m_run.load())
         return;
     m_attemptFailed.store(true);
-    if (notify())
-        m_app->OnFactoryStates(MacText(), 7, kLoginStateFailed, nullptr, 0);
+    if (notify()) {
+        // The cause travels with the report (its code, 4 bytes in memory
+        // order), so the search table can say why the login failed.
+        const quint32 code = quint32(r);
+        m_app->OnFactoryStates(MacText(), 7, kLoginStateFailed, &code, int(sizeof code));
+    }
 }
 
 void DeviceObject::logout()

@@ -36,6 +36,10 @@ const int kColumnWidths[FormTabSearch::ColumnCount] = {80, 130, 80, 120, 260, 26
 // written (a drag resizes a column many times a second).
 constexpr int kHeaderSaveDelayMs = 500;
 
+// How long after the first camera of a search the columns are sized to
+// their contents: the replies of one search come within about a second.
+constexpr int kFirstFillDelayMs = 800;
+
 // While rows are appended in a burst, the table is repainted at most this
 // often.
 constexpr int kArrivalRepaintMs = 100;
@@ -86,6 +90,11 @@ FormTabSearch::FormTabSearch(QWidget* parent, FennickApp* controller)
     m_arrivalRepaint.setSingleShot(true);
     m_arrivalRepaint.setInterval(kArrivalRepaintMs);
     connect(&m_arrivalRepaint, &QTimer::timeout, this, &FormTabSearch::releaseArrivalRepaint);
+    m_firstFill.setSingleShot(true);
+    m_firstFill.setInterval(kFirstFillDelayMs);
+    connect(&m_firstFill, &QTimer::timeout, this, &FormTabSearch::fitColumnsToContents);
+    // A saved layout is the user's: it is never resized for them.
+    m_columnsFitted = !AppConfig::TreeState.isEmpty();
 
     InitCtrl();
 }
@@ -254,7 +263,7 @@ QStringList FormTabSearch::checkedMacs() const
     return macs;
 }
 
-void FormTabSearch::setStatusText(const QString& mac, const QString& text)
+void FormTabSearch::setStatusText(const QString& mac, const QString& text, const QString& cause)
 {
     const int row = rowOfMac(mac);
     if (row < 0)
@@ -265,6 +274,8 @@ void FormTabSearch::setStatusText(const QString& mac, const QString& text)
         m_model->setItem(row, ColStatus, status);
     }
     setTextIfChanged(status, text);
+    if (status->toolTip() != cause)
+        status->setToolTip(cause);
 }
 
 void FormTabSearch::OnSearchResult(const QString& szMac)
@@ -338,6 +349,27 @@ void FormTabSearch::OnSearchResult(const QString& szMac)
     m_model->appendRow(cells);
     UpdateSearchTotal();
     holdRepaintForArrival();
+    if (!m_columnsFitted && !m_firstFill.isActive())
+        m_firstFill.start();
+}
+
+void FormTabSearch::fitColumnsToContents()
+{
+    if (m_columnsFitted)
+        return;
+    m_columnsFitted = true;
+    // Each column as wide as its widest text or its title. The index
+    // column keeps its width (its cells span the row), and the Status
+    // column never goes below its default: its texts change all the time.
+    // The resize is saved as the user's own would be.
+    QTreeView* view = ui->treeView;
+    for (int c = 0; c < ColumnCount; ++c) {
+        if (c == ColIndex)
+            continue;
+        view->resizeColumnToContents(c);
+        if (c == ColStatus && view->columnWidth(c) < kColumnWidths[c])
+            view->setColumnWidth(c, kColumnWidths[c]);
+    }
 }
 
 void FormTabSearch::holdRepaintForArrival()
@@ -434,6 +466,7 @@ void FormTabSearch::OnFactoryResult(const QString& szMac, int nStep, int nStates
     }
 
     QString text;
+    QString cause;
     switch (nStep) {
     case 1:
         switch (nStates) {
@@ -475,8 +508,12 @@ void FormTabSearch::OnFactoryResult(const QString& szMac, int nStep, int nStates
         // login's.
         if (m_heldResults.contains(szMac))
             return;
-        if (nStates == kLoginStateFailed)
+        if (nStates == kLoginStateFailed) {
             text = tr("Login failed!");
+            // A failed attempt names its cause (a connection lost names none).
+            if (bytes.size() >= 4 && raw != 0)
+                cause = GetZvkErrorInfo(0, raw);
+        }
         else if (nStates == kLoginStateOnline)
             text = tr("Login successful!");
         else if (nStates == kLoginStateWeak)
@@ -513,7 +550,7 @@ void FormTabSearch::OnFactoryResult(const QString& szMac, int nStep, int nStates
         m_heldResults.insert(szMac);
     else if (nStep != 7)
         m_heldResults.remove(szMac);
-    setStatusText(szMac, text);
+    setStatusText(szMac, text, cause);
 }
 
 void FormTabSearch::releaseHeldResult(const QString& mac)

@@ -144,7 +144,9 @@ public:
     // with their workers (search/formtabsearch_batch.cpp).
     void stopBatchJobs();
     // Writes a text into a row's Status cell (nothing for a MAC without row).
-    void setStatusText(const QString& mac, const QString& text);
+    // The Status cell's text and tooltip (the cause of a failure, if the
+    // report carried one; else none).
+    void setStatusText(const QString& mac, const QString& text, const QString& cause = QString());
     void releaseHeldResult(const QString& mac);
 
 public slots:
@@ -205,6 +207,7 @@ private:
     void InitNetCardList();
     void buildTable();
     void saveHeaderState();
+    void fitColumnsToContents();
     void holdRepaintForArrival();
     void releaseArrivalRepaint();
     QStandardItem* indexItemOf(const QString& mac) const;
@@ -238,6 +241,10 @@ private:
     // While cameras arrive in a burst, the table is repainted once per
     // period of this timer (see holdRepaintForArrival).
     QTimer m_arrivalRepaint;
+    // Without a saved layout, the columns are sized to their contents once
+    // the first burst of cameras has arrived (fitColumnsToContents).
+    QTimer m_firstFill;
+    bool m_columnsFitted = false;
 
     // Pop-ups; each pointer clears itself when its window goes.
     QPointer<QWidget> m_pFormParamInformation;

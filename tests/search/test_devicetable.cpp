@@ -482,6 +482,46 @@ TEST(SearchTable, HeaderLayoutIsSavedOnceMovingStops)
     EXPECT_EQ(again.deviceTable()->header()->visualIndex(1), 3);
 }
 
+TEST(SearchTable, TheFirstFillSizesTheColumnsToTheirContentsUnlessALayoutIsSaved)
+{
+    QTreeView* view = nullptr;
+    // A long name and a short one.
+    const auto discoverLongName = [](SearchFixture& f) {
+        _ZVK_EVENT_DEVICE_INFO_EX r = SearchRecord(1);
+        std::snprintf(r.DeviceName, sizeof r.DeviceName, "North gate, warehouse camera 1");
+        f.discover(r);
+        f.discover(2);
+    };
+    {
+        SearchFixture f;
+        view = f.tab->deviceTable();
+        discoverLongName(f);
+        ASSERT_TRUE(WaitFor([&] { return !AppConfig::TreeState.isEmpty(); }, 5000));
+        // Wide enough for the longest text; the index column keeps its width.
+        const QFontMetrics metrics(view->font());
+        EXPECT_GT(view->columnWidth(FormTabSearch::ColDeviceName),
+                  metrics.horizontalAdvance(QStringLiteral("North gate, warehouse camera 1")));
+        EXPECT_GT(view->columnWidth(FormTabSearch::ColSoftwareVersion),
+                  metrics.horizontalAdvance(QStringLiteral("V1.0.3.26-build:20250513154401")));
+        // Every title shows whole ("AF version" was cut at its default).
+        for (int c = 1; c < FormTabSearch::ColumnCount; ++c)
+            EXPECT_GE(view->columnWidth(c), view->header()->sectionSizeHint(c)) << c;
+        EXPECT_EQ(view->columnWidth(FormTabSearch::ColIndex), 80);
+    }
+    {
+        // The user's saved layout stays as it is.
+        SearchFixture f;
+        view = f.tab->deviceTable();
+        view->header()->resizeSection(FormTabSearch::ColDeviceName, 150);
+        ASSERT_TRUE(WaitFor([] { return !AppConfig::TreeState.isEmpty(); }, 3000));
+        f.tab = std::make_unique<FormTabSearch>(nullptr, &f.app);
+        discoverLongName(f);
+        // Past the time the first fill would have waited.
+        QTest::qWait(1500);
+        EXPECT_EQ(f.tab->deviceTable()->columnWidth(FormTabSearch::ColDeviceName), 150);
+    }
+}
+
 TEST(SearchTable, ABurstOfNewRowsIsListedAtOnceAndPaintedTogetherAtTheEndOfThePeriod)
 {
     SearchFixture f;

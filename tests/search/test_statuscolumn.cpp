@@ -109,6 +109,30 @@ TEST(SearchStatus, ReportsForOtherRowsOrNoRowChangeNothing)
     EXPECT_EQ(f.cell(MacOf(2), FormTabSearch::ColStatus), QStringLiteral("Reboot failed!"));
 }
 
+TEST(SearchStatus, AFailedLoginNamesItsCauseInTheTooltip)
+{
+    SearchFixture f;
+    f.discover(1);
+    const QString mac = MacOf(1);
+    QStandardItem* status = nullptr;
+    const auto tip = [&] {
+        status = f.tab->model()->item(f.tab->rowOfMac(mac), FormTabSearch::ColStatus);
+        return status ? status->toolTip() : QStringLiteral("<no cell>");
+    };
+    // The text stays the login's own; the tooltip says why.
+    f.tab->OnFactoryResult(mac, 7, 0, Le32(0x80008F04u));
+    EXPECT_EQ(f.cell(mac, FormTabSearch::ColStatus), QStringLiteral("Login failed!"));
+    EXPECT_EQ(tip(), GetZvkErrorInfo(0, 0x80008F04u));
+    // A lost connection names no cause; success clears the last one.
+    f.tab->OnFactoryResult(mac, 7, 0, QString());
+    EXPECT_EQ(tip(), QString());
+    f.tab->OnFactoryResult(mac, 7, 0, Le32(0x81F03));
+    EXPECT_EQ(tip(), GetZvkErrorInfo(0, 0x81F03));
+    f.tab->OnFactoryResult(mac, 7, 1, QString());
+    EXPECT_EQ(f.cell(mac, FormTabSearch::ColStatus), QStringLiteral("Login successful!"));
+    EXPECT_EQ(tip(), QString());
+}
+
 TEST(SearchStatus, ConfigurationResultStaysUntilTheNextUserAction)
 {
     SearchFixture f;
