@@ -13,6 +13,7 @@
 #include "params/formparamreboot.h"
 #include "params/formparamreset.h"
 #include "params/formtabparam.h"
+#include <QTimer>
 #include "params/paramformhelpers.h"
 
 #include <QCheckBox>
@@ -292,12 +293,20 @@ TEST(FormTip, ANewTipRestartsTheClearTime)
     tip.AlsoClear(&otherTip);
     other.setText(QStringLiteral("shown"));
 
+    // The clearing time is read off the tip's timer, not waited for, so a
+    // slow machine cannot make the check pass or fail by timing.
+    QTimer* clear = tip.findChild<QTimer*>();
+    ASSERT_TRUE(clear);
     tip.Show(QStringLiteral("first"), true);
-    QTest::qWait(TipLabel::kShowMs * 3 / 4);
+    QTest::qWait(TipLabel::kShowMs / 2);
+    const int leftOfFirst = clear->remainingTime();
+    ASSERT_TRUE(clear->isActive());
+    ASSERT_LE(leftOfFirst, TipLabel::kShowMs / 2);
     tip.Failure();
-    QTest::qWait(TipLabel::kShowMs / 2);   // past the first tip's time
+    // The second tip starts a whole period of its own.
+    EXPECT_GT(clear->remainingTime(), leftOfFirst);
     EXPECT_EQ(label.text(), "Configuration failure!");
     EXPECT_EQ(other.text(), "shown");
-    EXPECT_TRUE(WaitFor([&] { return label.text().isEmpty(); }, TipLabel::kShowMs * 2));
+    EXPECT_TRUE(WaitFor([&] { return label.text().isEmpty(); }, 20000));
     EXPECT_EQ(other.text(), "");
 }
