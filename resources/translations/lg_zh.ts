@@ -2525,7 +2525,7 @@
     </message>
     <message>
         <source>UID:</source>
-        <translation>UID：</translation>
+        <translation>设备UID：</translation>
     </message>
     <message>
         <source>Scan The QR Code To Add Device</source>
@@ -2649,7 +2649,7 @@
     </message>
     <message>
         <source>IP:</source>
-        <translation>IP：</translation>
+        <translation>IP地址：</translation>
     </message>
     <message>
         <source>Port:</source>
@@ -2657,7 +2657,7 @@
     </message>
     <message>
         <source>MTU:</source>
-        <translation>MTU：</translation>
+        <translation>MTU值：</translation>
     </message>
     <message>
         <source>Stream%1</source>
@@ -2712,7 +2712,7 @@
     </message>
     <message>
         <source>MTU:</source>
-        <translation>MTU：</translation>
+        <translation>MTU值：</translation>
     </message>
     <message>
         <source>The port in error!</source>
