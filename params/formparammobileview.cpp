@@ -91,7 +91,7 @@ void FormParamMobileView::Load()
 void FormParamMobileView::StartPolling()
 {
     // The cloud id at once, then every second until one arrives.
-    m_poller->Start(kPollMs, [this, self = QPointer<FormParamMobileView>(this)](DeviceObject& camera) {
+    m_poller->Start(kPollMs, [self = QPointer<FormParamMobileView>(this)](DeviceObject& camera) {
         auto id = std::make_shared<zvk::ConfigRecordT<ZVK_CFG_MOBILE_CUID>>();
         std::memset(static_cast<void*>(id.get()), 0, sizeof *id);
         const ZVK_RESULT result = camera.GetParam<ZVK_CFG_MOBILE_CUID>(*id, 0, 0);

@@ -783,3 +783,59 @@ TEST(PlatformForms, AFailedReadRefusesTheSave)
     EXPECT_EQ(f.boxes.texts(), QStringList({"Get Parameters/Failed to get parameters!",
                                             "Setup Parameters/Failed to get parameters!"}));
 }
+
+// The stream lists follow the camera's stream count, bounded by the record:
+// the push addresses hold stream types 0 to 5 only.
+TEST(StreamLists, FollowTheStreamCountWithinTheRecord)
+{
+    struct Case
+    {
+        uint8_t streams;
+        int rtp;    // entries of the RTP page
+        int rtmp;   // entries of the RTMP page
+    };
+    const Case cases[] = {{0, 0, 0}, {1, 0, 0}, {3, 2, 2}, {7, 6, 5}, {255, 254, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.streams));
+        FormsFixture f(1, [&](FormsSdk& sdk) {
+            auto sys = Zero<ZVK_CFG_SYSINFO>();
+            sys.streamnum = c.streams;
+            sys.channelnum = 1;
+            sdk.Put<ZVK_CFG_SYSINFO>(IpOf(1), sys);
+            auto rtmp = Zero<ZVK_CFG_RTMP>();
+            std::strcpy(rtmp.url[0][2].url, "rtmp://10.0.0.6:1936/app/sub");
+            sdk.Put<ZVK_CFG_RTMP>(IpOf(1), rtmp);
+            auto rtp = Zero<ZVK_CFG_RTP>();
+            rtp.streamid = 2;
+            rtp.mtu = 1400;
+            rtp.rtpport = 5004;
+            std::strcpy(rtp.url, "10.1.1.1");
+            sdk.Put<ZVK_CFG_RTP>(IpOf(1), rtp);
+        });
+        FormParamRtp rtp(nullptr, &f.app);
+        FormParamRtmp rtmp(nullptr, &f.app);
+        f.show(rtp, 1);
+        f.show(rtmp, 1);
+        auto* streams = Find<QComboBox>(rtp, "comboBox_streamId");
+        auto* types = Find<QComboBox>(rtmp, "comboBox_streamType");
+        ASSERT_EQ(streams->count(), c.rtp);
+        ASSERT_EQ(types->count(), c.rtmp);
+        if (c.rtp > 0)
+            EXPECT_EQ(streams->itemText(c.rtp - 1), QStringLiteral("Stream%1").arg(c.rtp));
+        // The RTMP page shows the first stream type with a server.
+        if (c.rtmp >= 2) {
+            EXPECT_EQ(types->currentData().toInt(), 2);
+            EXPECT_EQ(Find<QLineEdit>(rtmp, "lineEdit_server")->text(), "10.0.0.6");
+        }
+        // Saves: the RTP stream goes back as read; with no stream type the
+        // push addresses go back as read.
+        f.sdk.clearLog();
+        Click(rtp, "pushButton_save");
+        Click(rtmp, "pushButton_save");
+        ASSERT_EQ(Sent<ZVK_CFG_RTP>(f.sdk).size(), 1u);
+        EXPECT_EQ(Sent<ZVK_CFG_RTP>(f.sdk)[0].second.streamid, 2);
+        ASSERT_EQ(Sent<ZVK_CFG_RTMP>(f.sdk).size(), 1u);
+        EXPECT_STREQ(Sent<ZVK_CFG_RTMP>(f.sdk)[0].second.url[0][2].url, "rtmp://10.0.0.6:1936/app/sub");
+        EXPECT_STREQ(Sent<ZVK_CFG_RTMP>(f.sdk)[0].second.url[0][1].url, "");
+    }
+}
