@@ -70,15 +70,14 @@ FormParamRtsp::FormParamRtsp(QWidget* parent, FennickApp* controller)
 
     // InitInputRange: ports and the MTU 1 to 65535 as typed; the RTSPS port
     // takes anything of 5 characters (what does not convert is saved as 0);
-    // the identifiers letters and digits, at most their field's 31 bytes.
+    // the identifiers letters and digits (a save refuses one longer than
+    // its field's 31 bytes; a camera's longer text is shown whole).
     serviceforms::InstallPortValidator(m_port);
     serviceforms::InstallPortValidator(m_mtu);
     m_rtspsPort->setMaxLength(5);
     auto* identifier = new QRegExpValidator(QRegExp(QStringLiteral("[a-zA-Z0-9]+$")), this);
-    for (QLineEdit* e : m_flags) {
+    for (QLineEdit* e : m_flags)
         e->setValidator(identifier);
-        e->setMaxLength(int(sizeof(R::videoflag)) - 1);
-    }
     InitPathTips(QLatin1String(kDefaultAddress), kDefaultRtsp, kDefaultRtsps, kDefaultHttp);
 
     auto& b = Bind(m_rtsp);

@@ -309,7 +309,6 @@ TEST(RtspForm, FieldsSavedAsTypedAndRefusals)
         Find<QLineEdit>(form, "lineEdit_rtsps_port")->setText(QString::fromLatin1(c.rtsps));
         Find<QLineEdit>(form, "lineEdit_mtu")->setText(QString::fromLatin1(c.mtu));
         auto* flag = Find<QLineEdit>(form, "lineEdit_videoFlag");
-        flag->setMaxLength(64);   // pasted or set beyond the typing limit
         flag->setText(QString::fromLatin1(c.flag));
         Click(form, "pushButton_save");
         const auto sent = Sent<ZVK_CFG_RTSP>(f.sdk);
@@ -838,4 +837,49 @@ TEST(StreamLists, FollowTheStreamCountWithinTheRecord)
         EXPECT_STREQ(Sent<ZVK_CFG_RTMP>(f.sdk)[0].second.url[0][2].url, "rtmp://10.0.0.6:1936/app/sub");
         EXPECT_STREQ(Sent<ZVK_CFG_RTMP>(f.sdk)[0].second.url[0][1].url, "");
     }
+}
+
+// Texts from the camera that fill their whole field (no terminator) are
+// shown bounded by the field, as plain text, and never sent back cut.
+TEST(CameraTexts, BoundedPlainAndNotSavedBackCut)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        PutServicePorts(sdk, IpOf(1));
+        auto rtsp = sdk.Get<ZVK_CFG_RTSP>(IpOf(1));
+        std::memset(rtsp.videoflag, 'v', sizeof rtsp.videoflag);   // 32 bytes, no zero
+        sdk.Put<ZVK_CFG_RTSP>(IpOf(1), rtsp);
+        auto rtmp = Zero<ZVK_CFG_RTMP>();
+        std::memset(rtmp.url[0][1].url, 'x', sizeof rtmp.url[0][1].url);
+        std::memcpy(rtmp.url[0][1].url, "rtmp://<b>srv:1/a/", 18);
+        sdk.Put<ZVK_CFG_RTMP>(IpOf(1), rtmp);
+        auto mobile = Zero<ZVK_CFG_MOBILE>();
+        mobile.on = 1;
+        std::memset(mobile.cuid, 'c', sizeof mobile.cuid);
+        mobile.cuid[0] = '\x01';
+        sdk.Put<ZVK_CFG_MOBILE>(IpOf(1), mobile);
+        auto id = Zero<ZVK_CFG_MOBILE_CUID>();
+        std::strcpy(id.cuid, "YWJj");
+        sdk.Put<ZVK_CFG_MOBILE_CUID>(IpOf(1), id);
+    });
+
+    FormParamRtsp rtsp(nullptr, &f.app);
+    f.show(rtsp, 1);
+    EXPECT_EQ(Find<QLineEdit>(rtsp, "lineEdit_videoFlag")->text(), QString(32, QLatin1Char('v')));
+    Click(rtsp, "pushButton_save");
+    EXPECT_TRUE(f.sdk.writes().empty());
+    EXPECT_EQ(Tip(rtsp), "The control identifier is too long!");
+
+    FormParamRtmp rtmp(nullptr, &f.app);
+    f.show(rtmp, 1);
+    auto* server = Find<QLineEdit>(rtmp, "lineEdit_server");
+    EXPECT_EQ(server->text(), "<b>srv");   // a line edit: never markup
+    EXPECT_EQ(Find<QLineEdit>(rtmp, "lineEdit_streamID")->text(), QString(256 - 18, QLatin1Char('x')));
+
+    FormParamMobileView mobile(nullptr, &f.app);
+    f.show(mobile, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Find<QWidget>(mobile, "widget_qrcode")->isHidden(); }, 20000));
+    const QString uid = Find<QLineEdit>(mobile, "lineEdit_uid")->text();
+    EXPECT_TRUE(uid.startsWith("\\u0001")) << uid.toStdString();   // shown visibly
+    EXPECT_TRUE(uid.endsWith(QString(63, QLatin1Char('c'))));
+    EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
 }
