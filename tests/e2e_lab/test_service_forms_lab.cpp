@@ -245,9 +245,7 @@ TEST_F(ServiceFormsLab, MobileViewShowsTheCloudIdOnceItArrives)
     ASSERT_TRUE(WaitFor([&] { return area->isVisible(); }, 10000));
     EXPECT_FALSE(form->Poller()->IsRunning());
     EXPECT_EQ(Child<QLineEdit>(form, "lineEdit_uid")->text(), Field(StoredFields(kCamera, kMobile), "@cuid"));
-    const QPixmap* code = Child<QLabel>(form, "label_qrcode")->pixmap();
-    ASSERT_NE(code, nullptr);
-    EXPECT_EQ(code->size(), QSize(200, 200));
+    EXPECT_EQ(Child<QLabel>(form, "label_qrcode")->pixmap(Qt::ReturnByValue).size(), QSize(200, 200));
 
     // Switched off and saved: "on" alone changes, the read after it hides
     // the code.

@@ -661,8 +661,7 @@ TEST(MobileViewForm, PollsUntilTheIdArrivesAndShowsOnlyTheCurrentCamera)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !area->isHidden(); }, 20000));
     EXPECT_TRUE(Find<QCheckBox>(form, "checkBox_open")->isChecked());
     EXPECT_EQ(uid->text(), "CU-ONE");
-    ASSERT_NE(picture->pixmap(), nullptr);
-    EXPECT_EQ(picture->pixmap()->size(), QSize(200, 200));
+    EXPECT_EQ(picture->pixmap(Qt::ReturnByValue).size(), QSize(200, 200));
     EXPECT_FALSE(form.Poller()->IsRunning());   // one id, then the poll ends
 
     // Another camera: the code is gone at once and does not come back while
@@ -819,8 +818,9 @@ TEST(StreamLists, FollowTheStreamCountWithinTheRecord)
         auto* types = Find<QComboBox>(rtmp, "comboBox_streamType");
         ASSERT_EQ(streams->count(), c.rtp);
         ASSERT_EQ(types->count(), c.rtmp);
-        if (c.rtp > 0)
+        if (c.rtp > 0) {
             EXPECT_EQ(streams->itemText(c.rtp - 1), QStringLiteral("Stream%1").arg(c.rtp));
+        }
         // The RTMP page shows the first stream type with a server.
         if (c.rtmp >= 2) {
             EXPECT_EQ(types->currentData().toInt(), 2);
