@@ -4,8 +4,14 @@
 #include "formparamautomaintain.h"
 #include "formparamdate.h"
 #include "formparamdeviceinfo.h"
+#include "formparammobileview.h"
+#include "formparamonvif.h"
+#include "formparamplatform.h"
 #include "formparamreboot.h"
 #include "formparamreset.h"
+#include "formparamrtmp.h"
+#include "formparamrtp.h"
+#include "formparamrtsp.h"
 
 #include <QCoreApplication>
 
@@ -49,13 +55,13 @@ const PageRow kPages[kPageCount] = {
     {Page::Pid, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Perimeter Protection"), nullptr, nullptr},
     {Page::Face, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Face Detection"), nullptr, nullptr},
 
-    {Page::Onvif, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "ONVIF"), nullptr, nullptr},
-    {Page::Rtsp, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "RTSP"), nullptr, nullptr},
-    {Page::Rtp, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "RTP"), nullptr, nullptr},
-    {Page::Rtmp, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "RTMP"), nullptr, nullptr},
-    {Page::MobileView, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "P2P Mobile View"), QT_TRANSLATE_NOOP("FormTabParam", "Mobile View"), nullptr},
-    {Page::Hik, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "HIK"), nullptr, nullptr},
-    {Page::Meari, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "MEARI"), nullptr, nullptr},
+    {Page::Onvif, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "ONVIF"), nullptr, &MakeForm<FormParamOnvif>},
+    {Page::Rtsp, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "RTSP"), nullptr, &MakeForm<FormParamRtsp>},
+    {Page::Rtp, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "RTP"), nullptr, &MakeForm<FormParamRtp>},
+    {Page::Rtmp, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "RTMP"), nullptr, &MakeForm<FormParamRtmp>},
+    {Page::MobileView, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "P2P Mobile View"), QT_TRANSLATE_NOOP("FormTabParam", "Mobile View"), &MakeForm<FormParamMobileView>},
+    {Page::Hik, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "HIK"), nullptr, &MakeForm<FormParamHik>},
+    {Page::Meari, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "MEARI"), nullptr, &MakeForm<FormParamMeari>},
 
     {Page::Ptz, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "PTZ Control"), nullptr, nullptr},
     {Page::PtzSetup, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "PTZ Setup"), nullptr, nullptr},

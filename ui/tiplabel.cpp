@@ -19,6 +19,16 @@ void TipLabel::SetTexts(const QString& success, const QString& failure)
     m_failure = failure;
 }
 
+void TipLabel::SetShowMs(int ms)
+{
+    m_clearTimer->setInterval(ms);
+}
+
+int TipLabel::ShowMs() const
+{
+    return m_clearTimer->interval();
+}
+
 void TipLabel::Success()
 {
     Show(m_success, true);

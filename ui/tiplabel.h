@@ -29,6 +29,9 @@ public:
     // ok: blue, else red.
     void Show(const QString& text, bool ok);
     void Clear();
+    // How long a tip stays (kShowMs unless the window says otherwise).
+    void SetShowMs(int ms);
+    int ShowMs() const;
 
     QLabel* label() const { return m_label; }
 

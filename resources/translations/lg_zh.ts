@@ -2517,4 +2517,242 @@
         <translation>GPU</translation>
     </message>
 </context>
+<context>
+    <name>FormParamMobileView</name>
+    <message>
+        <source>Enable Mobile Monitoring</source>
+        <translation>启用手机监控</translation>
+    </message>
+    <message>
+        <source>UID:</source>
+        <translation>设备UID：</translation>
+    </message>
+    <message>
+        <source>Scan The QR Code To Add Device</source>
+        <translation>扫描二维码添加设备</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>QR code generation failure!</source>
+        <translation>二维码生成失败！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamOnvif</name>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Time Synchronization</source>
+        <translation>时间同步</translation>
+    </message>
+    <message>
+        <source>Parameter Synchronization</source>
+        <translation>参数同步</translation>
+    </message>
+    <message>
+        <source>Identity Authentication</source>
+        <translation>身份认证</translation>
+    </message>
+    <message>
+        <source>IP compatible mode</source>
+        <translation>IP兼容模式</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamPlatform</name>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Identity Authentication</source>
+        <translation>身份认证</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>The port in error!</source>
+        <translation>端口错误！</translation>
+    </message>
+    <message>
+        <source>Port in use!</source>
+        <translation>端口已被占用！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamRtmp</name>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Stream Type:</source>
+        <translation>码流类型：</translation>
+    </message>
+    <message>
+        <source>Server:</source>
+        <translation>服务器：</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>App Name:</source>
+        <translation>应用名称：</translation>
+    </message>
+    <message>
+        <source>Stream ID:</source>
+        <translation>流ID：</translation>
+    </message>
+    <message>
+        <source>Stream%1</source>
+        <translation>码流%1</translation>
+    </message>
+    <message>
+        <source>Server special characters exist!</source>
+        <translation>服务器存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>The app name special characters exist!</source>
+        <translation>应用名称存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>The stream ID special characters exist!</source>
+        <translation>流ID存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>Port in error!</source>
+        <translation>端口错误！</translation>
+    </message>
+    <message>
+        <source>The push address is too long!</source>
+        <translation>推流地址过长！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamRtp</name>
+    <message>
+        <source>Send Stream:</source>
+        <translation>发送码流：</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>IP:</source>
+        <translation>IP地址：</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>MTU:</source>
+        <translation>MTU值：</translation>
+    </message>
+    <message>
+        <source>Stream%1</source>
+        <translation>码流%1</translation>
+    </message>
+    <message>
+        <source>IP address error!</source>
+        <translation>IP地址错误！</translation>
+    </message>
+    <message>
+        <source>The port in error!</source>
+        <translation>端口错误！</translation>
+    </message>
+    <message>
+        <source>The mtu in error!</source>
+        <translation>MTU错误！</translation>
+    </message>
+    <message>
+        <source>Port in use!</source>
+        <translation>端口已被占用！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamRtsp</name>
+    <message>
+        <source>Identity Authentication</source>
+        <translation>身份认证</translation>
+    </message>
+    <message>
+        <source>RTSP Port:</source>
+        <translation>RTSP端口：</translation>
+    </message>
+    <message>
+        <source>RTSPS Port:</source>
+        <translation>RTSPS端口：</translation>
+    </message>
+    <message>
+        <source>Video Control Identifier:</source>
+        <translation>视频控制标识符：</translation>
+    </message>
+    <message>
+        <source>Audio Control Identifier:</source>
+        <translation>音频控制标识符：</translation>
+    </message>
+    <message>
+        <source>Talkback Control indentifier:</source>
+        <translation>对讲控制标识符：</translation>
+    </message>
+    <message>
+        <source>(Empty string represents default value)</source>
+        <translation>（空字符串表示默认值）</translation>
+    </message>
+    <message>
+        <source>MTU:</source>
+        <translation>MTU值：</translation>
+    </message>
+    <message>
+        <source>The port in error!</source>
+        <translation>端口错误！</translation>
+    </message>
+    <message>
+        <source>The control identifier is too long!</source>
+        <translation>控制标识符过长！</translation>
+    </message>
+    <message>
+        <source>The mtu in error!</source>
+        <translation>MTU错误！</translation>
+    </message>
+    <message>
+        <source>RTSP main stream path:</source>
+        <translation>RTSP主码流路径：</translation>
+    </message>
+    <message>
+        <source>RTSP sub stream path:</source>
+        <translation>RTSP子码流路径：</translation>
+    </message>
+    <message>
+        <source>RTSPS main stream path:</source>
+        <translation>RTSPS主码流路径：</translation>
+    </message>
+    <message>
+        <source>RTSPS sub stream path:</source>
+        <translation>RTSPS子码流路径：</translation>
+    </message>
+    <message>
+        <source>CGI main stream snapshot path:</source>
+        <translation>CGI主码流抓图路径：</translation>
+    </message>
+    <message>
+        <source>CGI sub stream snapshot path:</source>
+        <translation>CGI子码流抓图路径：</translation>
+    </message>
+    <message>
+        <source>Port in use!</source>
+        <translation>端口已被占用！</translation>
+    </message>
+</context>
 </TS>

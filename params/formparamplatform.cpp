@@ -1,0 +1,143 @@
+#include "formparamplatform.h"
+
+#include "paramformhelpers.h"
+#include "serviceforms.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+FormParamPlatform::FormParamPlatform(QWidget* parent, FennickApp* controller)
+    : ParamForm(parent, controller)
+{
+    FormRows rows = FormRows::Scrolling(this);
+    m_enable = rows.Check("label", QString(), "checkBox_enable", tr("Enable"));
+    m_authorized =
+        rows.Check("label_2", QString(), "checkBox_authorized", tr("Identity Authentication"));
+    m_port = rows.MakeEdit("lineEdit_port", 200);
+    rows.Row("label_port", tr("Port:"), {m_port, rows.MakeLabel("label_portTip", QStringLiteral("(1-65535)"))});
+    SaveRow save = AddSaveRow(rows, true, {}, "label_3");
+    m_tip = save.tip;
+    save.label->setWordWrap(true);
+    rows.Stretch();
+    // InitInputRange.
+    serviceforms::InstallPortValidator(m_port);
+}
+
+FormParamPlatform::~FormParamPlatform() = default;
+
+bool FormParamPlatform::VerifyFields()
+{
+    if (m_port->text().isEmpty()) {
+        m_port->setText(QString::number(PortRead()));
+        m_tip->Show(tr("The port in error!"), false);
+        return false;
+    }
+    if (!Camera()) {
+        m_tip->Failure();
+        return false;
+    }
+    return true;
+}
+
+bool FormParamPlatform::PortFree()
+{
+    if (serviceforms::ServicePortInUse(m_port->text().toInt(nullptr, 10), Reserved(),
+                                       CameraPorts())) {
+        m_tip->Show(tr("Port in use!"), false);
+        return false;
+    }
+    return true;
+}
+
+void FormParamPlatform::on_pushButton_save_clicked()
+{
+    if (!VerifyFields())
+        return;
+    ReadPorts(Job()).Check([this]() { return PortFree(); }).Then([this]() { SaveRecord(); });
+}
+
+// ---------------------------------------------------------------------------
+
+FormParamHik::FormParamHik(QWidget* parent, FennickApp* controller)
+    : FormParamPlatform(parent, controller)
+{
+    setObjectName(QStringLiteral("FormParamHik"));
+    using R = zvk::ConfigRecordT<ZVK_CFG_HIK>;
+    BindControls(Bind(m_hik), &R::on, &R::authorized, &R::port);
+    QMetaObject::connectSlotsByName(this);
+}
+
+void FormParamHik::Load()
+{
+    Read(m_hik);
+}
+
+unsigned FormParamHik::PortRead() const
+{
+    return m_hik->port;
+}
+
+FormJob FormParamHik::ReadPorts(FormJob job)
+{
+    job.ReadQuiet(m_checkNet).ReadQuiet(m_checkRtsp).ReadQuiet(m_checkOther);
+    return job;
+}
+
+QVector<int> FormParamHik::CameraPorts() const
+{
+    return {m_checkNet->http,  m_checkNet->https,     m_checkNet->listen, m_checkNet->update,
+            m_checkRtsp->port, m_checkRtsp->rtspsport, m_checkOther->port};
+}
+
+const QVector<int>& FormParamHik::Reserved() const
+{
+    return serviceforms::ReservedHik();
+}
+
+void FormParamHik::SaveRecord()
+{
+    Save(m_hik, SaveTo::At({}).Tip(m_tip));
+}
+
+// ---------------------------------------------------------------------------
+
+FormParamMeari::FormParamMeari(QWidget* parent, FennickApp* controller)
+    : FormParamPlatform(parent, controller)
+{
+    setObjectName(QStringLiteral("FormParamMeari"));
+    using R = zvk::ConfigRecordT<ZVK_CFG_MEARI>;
+    BindControls(Bind(m_meari), &R::on, &R::authorized, &R::port);
+    QMetaObject::connectSlotsByName(this);
+}
+
+void FormParamMeari::Load()
+{
+    Read(m_meari);
+}
+
+unsigned FormParamMeari::PortRead() const
+{
+    return m_meari->port;
+}
+
+FormJob FormParamMeari::ReadPorts(FormJob job)
+{
+    job.ReadQuiet(m_checkNet).ReadQuiet(m_checkRtsp).ReadQuiet(m_checkOther);
+    return job;
+}
+
+QVector<int> FormParamMeari::CameraPorts() const
+{
+    return {m_checkNet->http,  m_checkNet->https,     m_checkNet->listen, m_checkNet->update,
+            m_checkRtsp->port, m_checkRtsp->rtspsport, m_checkOther->port};
+}
+
+const QVector<int>& FormParamMeari::Reserved() const
+{
+    return serviceforms::ReservedRtsp();
+}
+
+void FormParamMeari::SaveRecord()
+{
+    Save(m_meari, SaveTo::At({}).Tip(m_tip));
+}

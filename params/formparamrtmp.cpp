@@ -1,0 +1,239 @@
+#include "formparamrtmp.h"
+
+#include "paramformhelpers.h"
+#include "rtmpaddress.h"
+#include "serviceforms.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace {
+
+using R = zvk::ConfigRecordT<ZVK_CFG_RTMP>;
+
+// The typing limits of the parts.
+constexpr int kServerChars = 32;
+constexpr int kAppChars = 32;
+constexpr int kStreamChars = 64;
+
+// The sample stream key of the help text.
+const char* const kSampleKey = "samplid-5678.7wwq-3p85-6tn2-wxyz";
+
+// A part of an address as the camera takes it apart again: printable ASCII
+// (the document is declared GBK, so nothing else survives the trip), no "/"
+// (it separates the parts) and, in the server, no ":" (it separates the
+// port).
+bool GoodPart(const QString& text, bool server)
+{
+    if (serviceforms::HasCjk(text))
+        return false;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u <= 0x20 || u >= 0x7F || u == '/' || (server && u == ':'))
+            return false;
+    }
+    return true;
+}
+
+// Shows a part of a stored address without cutting it (the camera's may be
+// longer than what typing allows).
+void ShowPart(QLineEdit* edit, const std::string& text, int limit)
+{
+    const QString shown = QString::fromStdString(text);
+    edit->setMaxLength(std::max(limit, shown.size()));
+    edit->setText(shown);
+    edit->setCursorPosition(0);
+}
+
+}  // namespace
+
+FormParamRtmp::FormParamRtmp(QWidget* parent, FennickApp* controller)
+    : ParamForm(parent, controller)
+{
+    setObjectName(QStringLiteral("FormParamRtmp"));
+    FormRows rows = FormRows::Scrolling(this);
+    m_enable = rows.Check("label", QString(), "checkBox_enable", tr("Enable"));
+    m_streamType = rows.Combo("label_streamType", tr("Stream Type:"), "comboBox_streamType", 200);
+    m_server = rows.Edit("label_server", tr("Server:"), "lineEdit_server", 200);
+    m_port = rows.MakeEdit("lineEdit_port", 200);
+    rows.Row("label_port", tr("Port:"), {m_port, rows.MakeLabel("label_portTip", QStringLiteral("(1-65535)"))});
+    m_app = rows.Edit("label_appName", tr("App Name:"), "lineEdit_appName", 200);
+    m_streamId = rows.Edit("label_streamID", tr("Stream ID:"), "lineEdit_streamID", 200);
+    m_tip = AddSaveRow(rows).tip;
+
+    auto* help = new QWidget(rows.parent());
+    help->setObjectName(QStringLiteral("widget_inputTip"));
+    auto* helpRow = new QHBoxLayout(help);
+    helpRow->setContentsMargins(0, 0, 0, 0);
+    const char* names[3] = {"label_inputTips", "label_inputTips2", "label_inputTips3"};
+    for (int i = 0; i < 3; ++i) {
+        m_inputTips[i] = new QLabel(help);
+        m_inputTips[i]->setObjectName(QLatin1String(names[i]));
+        helpRow->addWidget(m_inputTips[i]);
+    }
+    helpRow->addStretch();
+    rows.column()->addWidget(help);
+    rows.Stretch();
+
+    // InitInputRange.
+    serviceforms::InstallPortValidator(m_port);
+    m_server->setMaxLength(kServerChars);
+    m_app->setMaxLength(kAppChars);
+    m_streamId->setMaxLength(kStreamChars);
+    InitInputTips();
+
+    auto& b = Bind(m_rtmp);
+    b.Check(m_enable, &R::on);
+    // The parts and the stream type are one field: the address of channel
+    // 0 at the chosen stream type. The other addresses go back as read.
+    b.Field(
+        m_streamType, [this](const R& r) { ShowAddress(r); },
+        [this](R& r) {
+            // Parts the user did not touch leave the address as the camera
+            // sent it (the defaults shown for a missing part are not sent).
+            if (!IsChanged(m_server) && !IsChanged(m_port) && !IsChanged(m_app) &&
+                !IsChanged(m_streamId) && !IsChanged(m_streamType))
+                return;
+            const std::string address = rtmpaddress::BuildRtmpUrl(
+                m_server->text().toStdString(), m_port->text().toUShort(nullptr, 10),
+                m_app->text().toStdString(), m_streamId->text().toStdString());
+            fieldtext::Put(r.url[0][StreamType()].url, QString::fromStdString(address));
+        });
+    WatchChanges({m_server, m_port, m_app, m_streamId});
+    QMetaObject::connectSlotsByName(this);
+}
+
+FormParamRtmp::~FormParamRtmp() = default;
+
+void FormParamRtmp::InitInputTips()
+{
+    const QString link = QStringLiteral("<a style='color:#46A9FF;' href='%1'>%2</a>");
+    const QString helpUrl = QStringLiteral("https://help.example.com/live-streaming");
+    const QString dashboardUrl = QStringLiteral("https://studio.example.com/live");
+    const QString ingest = QStringLiteral("rtmp://%1/%2/").arg(QLatin1String(kDefaultServer),
+                                                              QLatin1String(kDefaultApp));
+    // The worked example is in English only.
+    QString text = QStringLiteral("<br><br><br>");
+    text += QStringLiteral(
+        "There is an example to forward your video stream to YouTube-Live, do the following "
+        "steps:<br>");
+    text += QStringLiteral("1. The premise is that you registered at YouTube to use the live service.<br>");
+    text += QStringLiteral("2. Live streaming has to be activated in your YouTube account ") +
+            link.arg(helpUrl, QStringLiteral("(Help)")) + QStringLiteral(".<br>");
+    text += QStringLiteral("3. The URL to your live dashboard on YouTube is: ") +
+            link.arg(dashboardUrl, dashboardUrl) + QStringLiteral("<br>");
+    text += QStringLiteral("4. Find out your RTMP-URL and the unique streaming ID.<br>");
+    text += ingest + QStringLiteral("[your_channel/ID] e.g. ") + ingest +
+            QLatin1String(kSampleKey) + QStringLiteral("<br>");
+    text += QStringLiteral("5. Enable and save<br>");
+    text += QStringLiteral("Note: Please try to use H264/AAC encoding.<br>");
+
+    const QString names = QStringLiteral("<br><br><br>") + QStringLiteral("1)") + tr("Server:") +
+                          QStringLiteral("<br>2)") + tr("Port:") + QStringLiteral("<br>3)") +
+                          tr("App Name:") + QStringLiteral("<br>4)") + tr("Stream ID:");
+    const QString values = QStringLiteral("<br><br><br>") + QLatin1String(kDefaultServer) +
+                           QStringLiteral("<br>The default is 1935<br>") +
+                           QLatin1String(kDefaultApp) + QStringLiteral("<br>") +
+                           QLatin1String(kSampleKey);
+    const QString texts[3] = {text, names, values};
+    for (int i = 0; i < 3; ++i) {
+        QLabel* l = m_inputTips[i];
+        l->setTextFormat(Qt::RichText);
+        l->setText(texts[i]);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse |
+                                   Qt::LinksAccessibleByKeyboard);
+    }
+    m_inputTips[0]->setOpenExternalLinks(true);
+}
+
+int FormParamRtmp::StreamType() const
+{
+    return CurrentValue(m_streamType);
+}
+
+void FormParamRtmp::ShowAddress(const R& r)
+{
+    // Stream types 1 to n - 1 of the camera's n streams, at most the
+    // record's.
+    const QSharedPointer<DeviceObject> camera = Camera();
+    const int n = camera ? camera->GetSysInfo().streamnum : 0;
+    const int last = std::min(n - 1, kMaxStreamType);
+    QVector<Choice> types;
+    for (int t = 1; t <= last; ++t)
+        types.push_back({tr("Stream%1").arg(t), t});
+    FillChoices(m_streamType, types);
+    // The first stream type that has a server is shown.
+    for (int t = 1; t <= last; ++t) {
+        std::string server, app, stream;
+        int port = 0;
+        rtmpaddress::ParseRtmpUrl(fieldtext::Get(r.url[0][t].url).toStdString(), server, port,
+                                  app, stream);
+        if (!server.empty()) {
+            SelectValue(m_streamType, t);
+            break;
+        }
+    }
+    std::string server, app, stream;
+    int port = 0;
+    rtmpaddress::ParseRtmpUrl(fieldtext::Get(r.url[0][StreamType()].url).toStdString(), server,
+                              port, app, stream);
+    if (port == 0)
+        port = kDefaultPort;
+    if (server.empty())
+        server = kDefaultServer;
+    if (app.empty())
+        app = kDefaultApp;
+    ShowPart(m_server, server, kServerChars);
+    m_port->setText(QString::number(port));
+    ShowPart(m_app, app, kAppChars);
+    ShowPart(m_streamId, stream, kStreamChars);
+}
+
+void FormParamRtmp::Load()
+{
+    Read(m_rtmp);
+}
+
+bool FormParamRtmp::VerifyData()
+{
+    if (!GoodPart(m_server->text(), true)) {
+        m_tip->Show(tr("Server special characters exist!"), false);
+        return false;
+    }
+    if (!GoodPart(m_app->text(), false)) {
+        m_tip->Show(tr("The app name special characters exist!"), false);
+        return false;
+    }
+    if (!GoodPart(m_streamId->text(), false)) {
+        m_tip->Show(tr("The stream ID special characters exist!"), false);
+        return false;
+    }
+    if (m_port->text().isEmpty()) {
+        m_tip->Show(tr("Port in error!"), false);
+        return false;
+    }
+    const std::string address = rtmpaddress::BuildRtmpUrl(
+        m_server->text().toStdString(), m_port->text().toUShort(nullptr, 10),
+        m_app->text().toStdString(), m_streamId->text().toStdString());
+    if (!fieldtext::Fits(QString::fromStdString(address), sizeof(m_rtmp->url[0][0].url))) {
+        m_tip->Show(tr("The push address is too long!"), false);
+        return false;
+    }
+    if (!Camera()) {
+        m_tip->Failure();
+        return false;
+    }
+    return true;
+}
+
+void FormParamRtmp::on_pushButton_save_clicked()
+{
+    if (!VerifyData())
+        return;
+    Save(m_rtmp, SaveTo::At({}).Tip(m_tip));
+}

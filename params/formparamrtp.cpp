@@ -1,0 +1,118 @@
+#include "formparamrtp.h"
+
+#include "paramformhelpers.h"
+#include "serviceforms.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace {
+
+using R = zvk::ConfigRecordT<ZVK_CFG_RTP>;
+
+}  // namespace
+
+FormParamRtp::FormParamRtp(QWidget* parent, FennickApp* controller)
+    : ParamForm(parent, controller)
+{
+    setObjectName(QStringLiteral("FormParamRtp"));
+    FormRows rows = FormRows::Scrolling(this);
+    m_streamId = rows.Combo("label_streamId", tr("Send Stream:"), "comboBox_streamId", 200);
+    m_enable = rows.Check("label", QString(), "checkBox_enable", tr("Enable"));
+    m_url = rows.Edit("label_url", tr("IP:"), "lineEdit_url", 200);
+    m_port = rows.MakeEdit("lineEdit_port", 200);
+    rows.Row("label_port", tr("Port:"), {m_port, rows.MakeLabel("label_portTip", QStringLiteral("(1-65535)"))});
+    m_mtu = rows.Edit("label_mtu", tr("MTU:"), "lineEdit_mtu", 200);
+    m_tip = AddSaveRow(rows).tip;
+    rows.Stretch();
+
+    // InitInputRange.
+    serviceforms::InstallPortValidator(m_port);
+    serviceforms::InstallPortValidator(m_mtu);
+    m_mtu->setReadOnly(true);
+
+    auto& b = Bind(m_rtp);
+    // Stream1 to Stream(n - 1) of the camera's n streams. A stream the list
+    // lacks keeps the first entry shown and goes back as read unless the
+    // user picks one.
+    b.Field(m_streamId, [this](const R&) {
+        const QSharedPointer<DeviceObject> camera = Camera();
+        const int n = camera ? camera->GetSysInfo().streamnum : 0;
+        QVector<Choice> streams;
+        for (int s = 1; s < n; ++s)
+            streams.push_back({tr("Stream%1").arg(s), s});
+        FillChoices(m_streamId, streams);
+    }, {});
+    b.Choice(m_streamId, &R::streamid);
+    b.Check(m_enable, &R::enable);
+    b.Text(m_url, &R::url, tr("IP address error!"));
+    b.UInt(m_port, &R::rtpport, 1, 65535, tr("The port in error!"));
+    b.Field(m_mtu, [this](const R& r) { m_mtu->setText(QString::number(r.mtu)); }, {},
+            [this]() {
+                const int mtu = m_mtu->text().toInt(nullptr, 10);
+                return mtu >= 1 && mtu <= 65535 ? QString() : tr("The mtu in error!");
+            });
+    QMetaObject::connectSlotsByName(this);
+}
+
+FormParamRtp::~FormParamRtp() = default;
+
+void FormParamRtp::Load()
+{
+    Read(m_rtp);
+}
+
+bool FormParamRtp::VerifyFields()
+{
+    // A destination typed as four decimal numbers without leading zeros:
+    // the camera reads "010" as octal.
+    if (!serviceforms::IsDottedIPv4(m_url->text())) {
+        m_tip->Show(tr("IP address error!"), false);
+        return false;
+    }
+    if (m_port->text().isEmpty()) {
+        m_port->setText(QString::number(m_rtp->rtpport));
+        m_tip->Show(tr("The port in error!"), false);
+        return false;
+    }
+    const int mtu = m_mtu->text().toInt(nullptr, 10);
+    if (mtu < 1 || mtu > 65535) {
+        m_mtu->setText(QString::number(m_rtp->mtu));
+        m_tip->Show(tr("The mtu in error!"), false);
+        return false;
+    }
+    if (!Camera()) {
+        m_tip->Failure();
+        return false;
+    }
+    return true;
+}
+
+bool FormParamRtp::PortFree()
+{
+    const QVector<int> cameraPorts = {m_checkNet->http,   m_checkNet->https,  m_checkNet->listen,
+                                      m_checkNet->update, m_checkMeari->port, m_checkHik->port,
+                                      m_checkRtsp->port,  m_checkRtsp->rtspsport};
+    if (serviceforms::ServicePortInUse(m_port->text().toInt(nullptr, 10),
+                                       serviceforms::ReservedRtp(), cameraPorts)) {
+        m_tip->Show(tr("Port in use!"), false);
+        return false;
+    }
+    return true;
+}
+
+void FormParamRtp::on_pushButton_save_clicked()
+{
+    if (!VerifyFields())
+        return;
+    Job()
+        .ReadQuiet(m_checkNet)
+        .ReadQuiet(m_checkMeari)
+        .ReadQuiet(m_checkHik)
+        .ReadQuiet(m_checkRtsp)
+        .Check([this]() { return PortFree(); })
+        .Then([this]() { Save(m_rtp, SaveTo::At({}).Tip(m_tip)); });
+}

@@ -1,0 +1,44 @@
+// "RTP" (Services Security group): the camera's RTP sending, configuration
+// type 78: on or off, the stream sent, the destination address and port;
+// the MTU is shown, not edited. Saved to every checked camera after a check
+// of the port against the camera's service ports.
+#pragma once
+
+#include "paramform.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class TipLabel;
+
+class FormParamRtp : public ParamForm
+{
+    Q_OBJECT
+public:
+    explicit FormParamRtp(QWidget* parent = nullptr, FennickApp* controller = nullptr);
+    ~FormParamRtp() override;
+
+protected:
+    void Load() override;
+
+private slots:
+    void on_pushButton_save_clicked();
+
+private:
+    bool VerifyFields();
+    bool PortFree();
+
+    ParamRecord<ZVK_CFG_RTP> m_rtp;
+    // Read fresh by each save's port check.
+    ParamRecord<ZVK_CFG_NET> m_checkNet;
+    ParamRecord<ZVK_CFG_MEARI> m_checkMeari;
+    ParamRecord<ZVK_CFG_HIK> m_checkHik;
+    ParamRecord<ZVK_CFG_RTSP> m_checkRtsp;
+
+    QComboBox* m_streamId = nullptr;
+    QCheckBox* m_enable = nullptr;
+    QLineEdit* m_url = nullptr;
+    QLineEdit* m_port = nullptr;
+    QLineEdit* m_mtu = nullptr;
+    TipLabel* m_tip = nullptr;
+};

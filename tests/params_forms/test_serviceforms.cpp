@@ -1,0 +1,885 @@
+// The stream-service and platform-access pages: ONVIF, RTSP, RTP, RTMP,
+// mobile view, HIK and MEARI. What a read shows, what a save sends (the
+// edited fields, the rest as read) and each refusal with its text.
+#include "forms_support.h"
+
+#include "forms/camerapoller.h"
+#include "params/formparammobileview.h"
+#include "params/formparamonvif.h"
+#include "params/formparamplatform.h"
+#include "params/formparamrtmp.h"
+#include "params/formparamrtp.h"
+#include "params/formparamrtsp.h"
+#include "params/rtmpaddress.h"
+#include "params/serviceforms.h"
+#include "ui/tiplabel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+template <_ZVK_CONFIG_TYPE_E T>
+zvk::ConfigRecordT<T> Zero()
+{
+    zvk::ConfigRecordT<T> r;
+    std::memset(static_cast<void*>(&r), 0, sizeof r);
+    return r;
+}
+
+// The writes of type T, as records.
+template <_ZVK_CONFIG_TYPE_E T>
+std::vector<std::pair<std::string, zvk::ConfigRecordT<T>>> Sent(FormsSdk& sdk)
+{
+    std::vector<std::pair<std::string, zvk::ConfigRecordT<T>>> out;
+    for (const auto& w : sdk.writes()) {
+        if (w.type != int(T))
+            continue;
+        auto r = Zero<T>();
+        std::memcpy(static_cast<void*>(&r), w.bytes.data(), std::min(w.bytes.size(), sizeof r));
+        out.emplace_back(w.ip, r);
+    }
+    return out;
+}
+
+QString Tip(QWidget& form)
+{
+    return Find<QLabel>(form, "label_tipMessage")->text();
+}
+
+// The camera's other service ports, as the port checks read them.
+void PutServicePorts(FormsSdk& sdk, const std::string& ip)
+{
+    auto net = Zero<ZVK_CFG_NET>();
+    net.http = 80;
+    net.https = 443;
+    net.listen = 60000;
+    net.update = 60010;
+    sdk.Put<ZVK_CFG_NET>(ip, net);
+    auto rtsp = Zero<ZVK_CFG_RTSP>();
+    rtsp.port = 554;
+    rtsp.rtspsport = 322;
+    rtsp.mtu = 1400;
+    std::strcpy(rtsp.videoflag, "video0");
+    sdk.Put<ZVK_CFG_RTSP>(ip, rtsp);
+    auto hik = Zero<ZVK_CFG_HIK>();
+    hik.on = 1;
+    hik.authorized = 1;
+    hik.port = 8000;
+    hik.dataport = 8001;
+    sdk.Put<ZVK_CFG_HIK>(ip, hik);
+    auto meari = Zero<ZVK_CFG_MEARI>();
+    meari.port = 8100;
+    sdk.Put<ZVK_CFG_MEARI>(ip, meari);
+}
+
+// A port typed into edit and saved: whether a write went out, else the tip.
+struct PortCase
+{
+    const char* port;
+    const char* refusal;   // null: saved
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// ONVIF
+
+TEST(OnvifForm, ReadShowsTheSwitchesAndSaveKeepsTheHiddenFields)
+{
+    FormsFixture f(2, [](FormsSdk& sdk) {
+        auto r = Zero<ZVK_CFG_ONVIF>();
+        r.on = 1;
+        r.enabletalk = 1;
+        r.synctime = 0;
+        r.syncparam = 1;
+        r.enablemeta = 1;
+        r.authorized = 2;   // not 1: unchecked
+        r.compatiblemode = 1;
+        std::strcpy(r.companyname, "Vantrel");
+        std::strcpy(r.hostname, "door-7");
+        std::strcpy(r.location, "gate");
+        r.wlanip = 0xC0A80105;
+        sdk.Put<ZVK_CFG_ONVIF>(IpOf(1), r);
+    });
+    FormParamOnvif form(nullptr, &f.app);
+    f.show(form, 1);
+    struct Box
+    {
+        const char* name;
+        bool checked;
+    };
+    const Box shown[] = {{"checkBox_enable", true},      {"checkBox_syncTime", false},
+                         {"checkBox_syncParam", true},   {"checkBox_authorized", false},
+                         {"checkBox_compatibleMode", true}};
+    for (const Box& b : shown)
+        EXPECT_EQ(Find<QCheckBox>(form, b.name)->isChecked(), b.checked) << b.name;
+    // The identity was read after the service record.
+    const auto reads = f.sdk.reads();
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[0].type, ZVK_CFG_ONVIF);
+    EXPECT_EQ(reads[1].type, ZVK_CFG_ONVIFEX);
+
+    // Both checked cameras receive the hidden fields of the camera in focus.
+    f.app.SetCheckedFlagAll(true);
+    Find<QCheckBox>(form, "checkBox_syncTime")->setChecked(true);
+    Find<QCheckBox>(form, "checkBox_enable")->setChecked(false);
+    Click(form, "pushButton_save");
+    const auto sent = Sent<ZVK_CFG_ONVIF>(f.sdk);
+    ASSERT_EQ(sent.size(), 2u);
+    for (const auto& s : sent) {
+        const auto& r = s.second;
+        EXPECT_EQ(r.on, 0);
+        EXPECT_EQ(r.synctime, 1);
+        EXPECT_EQ(r.syncparam, 1);
+        EXPECT_EQ(r.authorized, 0);
+        EXPECT_EQ(r.compatiblemode, 1);
+        EXPECT_EQ(r.enabletalk, 1);
+        EXPECT_EQ(r.enablemeta, 1);
+        EXPECT_STREQ(r.companyname, "Vantrel");
+        EXPECT_STREQ(r.hostname, "door-7");
+        EXPECT_STREQ(r.location, "gate");
+        EXPECT_EQ(r.wlanip, 0xC0A80105u);
+    }
+    EXPECT_EQ(Tip(form), "Configuration success!");
+    // The result stays 4 seconds on this page.
+    const auto tips = form.findChildren<TipLabel*>();
+    ASSERT_EQ(tips.size(), 1);
+    EXPECT_EQ(tips[0]->ShowMs(), FormParamOnvif::kTipMs);
+    EXPECT_EQ(FormParamOnvif::kTipMs, 4000);
+    EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
+}
+
+TEST(OnvifForm, MissingIdentityStillFillsAndAFailedReadRefusesTheSave)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        auto r = Zero<ZVK_CFG_ONVIF>();
+        r.on = 1;
+        std::strcpy(r.companyname, "Kept");
+        sdk.Put<ZVK_CFG_ONVIF>(IpOf(1), r);
+        sdk.FailRead(IpOf(1), ZVK_CFG_ONVIFEX, 0x81F05);
+    });
+    FormParamOnvif form(nullptr, &f.app);
+    f.show(form, 1);
+    EXPECT_TRUE(Find<QCheckBox>(form, "checkBox_enable")->isChecked());
+    EXPECT_EQ(f.boxes.joined(), "Get Parameters / Failed to get parameters!");
+    // The service record was read: a save goes out.
+    Click(form, "pushButton_save");
+    ASSERT_EQ(Sent<ZVK_CFG_ONVIF>(f.sdk).size(), 1u);
+    EXPECT_STREQ(Sent<ZVK_CFG_ONVIF>(f.sdk)[0].second.companyname, "Kept");
+
+    // A failed service read: no save of zeros over the names.
+    f.sdk.clearLog();
+    f.boxes.boxes.clear();
+    f.sdk.FailRead(IpOf(1), ZVK_CFG_ONVIF, 0x81F04);
+    f.show(form, 1);
+    Click(form, "pushButton_save");
+    EXPECT_TRUE(f.sdk.writes().empty());
+    EXPECT_EQ(f.boxes.texts(), QStringList({"Get Parameters/Failed to get parameters!",
+                                            "Setup Parameters/Failed to get parameters!"}));
+}
+
+// ---------------------------------------------------------------------------
+// RTSP
+
+TEST(RtspForm, TipsBeforeAndAfterTheRead)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        PutServicePorts(sdk, IpOf(1));
+        auto rtsp = Zero<ZVK_CFG_RTSP>();
+        rtsp.port = 8554;
+        rtsp.rtspsport = 0;   // shown as 0, addressed as 322
+        rtsp.mtu = 1200;
+        rtsp.authorized = 1;
+        std::strcpy(rtsp.audioflag, "track2");
+        sdk.Put<ZVK_CFG_RTSP>(IpOf(1), rtsp);
+        auto net = sdk.Get<ZVK_CFG_NET>(IpOf(1));
+        net.http = 8080;
+        sdk.Put<ZVK_CFG_NET>(IpOf(1), net);
+    });
+    FormParamRtsp form(nullptr, &f.app);
+    auto* left = Find<QLabel>(form, "label_left_pathTips");
+    auto* right = Find<QLabel>(form, "label_right_pathTips");
+    EXPECT_EQ(left->textFormat(), Qt::PlainText);
+    EXPECT_EQ(right->textFormat(), Qt::PlainText);
+    EXPECT_EQ(left->text(), "\n\n\n1.RTSP main stream path:\n2.RTSP sub stream path:\n"
+                            "3.RTSPS main stream path:\n4.RTSPS sub stream path:\n"
+                            "5.CGI main stream snapshot path:\n6.CGI sub stream snapshot path:");
+    EXPECT_EQ(right->text(), "\n\n\nrtsp://192.168.0.103:554/media/live/1/1\n"
+                             "rtsp://192.168.0.103:554/media/live/1/2\n"
+                             "rtsps://192.168.0.103:322/media/live/1/1\n"
+                             "rtsps://192.168.0.103:322/media/live/1/2\n"
+                             "http://192.168.0.103:80/cgi/special.cgi?act=snapshot&stream=0\n"
+                             "http://192.168.0.103:80/cgi/special.cgi?act=snapshot&stream=1");
+    f.show(form, 1);
+    EXPECT_TRUE(Find<QCheckBox>(form, "checkBox_authorized")->isChecked());
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_port")->text(), "8554");
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_rtsps_port")->text(), "0");
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_mtu")->text(), "1200");
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_audioFlag")->text(), "track2");
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_videoFlag")->text(), "");
+    EXPECT_EQ(right->text(), "\n\n\nrtsp://10.0.0.1:8554/media/live/1/1\n"
+                             "rtsp://10.0.0.1:8554/media/live/1/2\n"
+                             "rtsps://10.0.0.1:322/media/live/1/1\n"
+                             "rtsps://10.0.0.1:322/media/live/1/2\n"
+                             "http://10.0.0.1:8080/cgi/special.cgi?act=snapshot&stream=0\n"
+                             "http://10.0.0.1:8080/cgi/special.cgi?act=snapshot&stream=1");
+    EXPECT_FALSE(right->text().contains("admin"));
+    EXPECT_FALSE(right->text().contains("secret"));
+
+    // An address that is not dotted IPv4 puts no address into the tips.
+    const char* bad[] = {"<b>10.0.0.1</b>", "10.0.0.01", "10.0.0", "10.0.0.1 ", ""};
+    for (const char* address : bad) {
+        form.InitPathTips(QString::fromLatin1(address), 554, 322, 80);
+        EXPECT_FALSE(right->text().contains("rtsp")) << address;
+        EXPECT_EQ(right->textFormat(), Qt::PlainText);
+    }
+}
+
+TEST(RtspForm, PortCheckTable)
+{
+    // Camera ports: HTTP 80, HTTPS 443, listen 60000, update 60010, HIK 8000,
+    // MEARI 8100; its own RTSP port 554 and RTSPS 322 are not compared.
+    const PortCase cases[] = {
+        {"80", "Port in use!"},    {"443", "Port in use!"},  {"60000", "Port in use!"},
+        {"60010", "Port in use!"}, {"8000", "Port in use!"}, {"8100", "Port in use!"},
+        {"8200", "Port in use!"},  {"65500", "Port in use!"}, {"22", "Port in use!"},
+        {"8045", "Port in use!"},  {"554", nullptr},          {"322", nullptr},
+        {"8554", nullptr},         {"", "The port in error!"},
+    };
+    FormsFixture f(2, [](FormsSdk& sdk) {
+        PutServicePorts(sdk, IpOf(1));
+        PutServicePorts(sdk, IpOf(2));
+    });
+    FormParamRtsp form(nullptr, &f.app);
+    f.show(form, 1);
+    for (const PortCase& c : cases) {
+        SCOPED_TRACE(c.port);
+        f.app.SetCheckedFlagAll(true);   // the write goes to the camera in focus alone
+        f.sdk.clearLog();
+        auto* port = Find<QLineEdit>(form, "lineEdit_port");
+        port->setText(QString::fromLatin1(c.port));
+        Click(form, "pushButton_save");
+        const auto sent = Sent<ZVK_CFG_RTSP>(f.sdk);
+        if (c.refusal) {
+            EXPECT_TRUE(sent.empty());
+            EXPECT_EQ(Tip(form), c.refusal);
+        } else {
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].first, IpOf(1));
+            EXPECT_EQ(sent[0].second.port, QString::fromLatin1(c.port).toUInt());
+            EXPECT_EQ(sent[0].second.mtu, 1400);                // the rest as read
+            EXPECT_STREQ(sent[0].second.videoflag, "video0");
+            EXPECT_EQ(sent[0].second.rtspsport, 322);
+            EXPECT_EQ(Tip(form), "Configuration success!");
+        }
+    }
+    // The emptied port got the last saved value back, without a camera call.
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_port")->text(), "8554");
+    EXPECT_TRUE(f.sdk.reads().empty());
+    EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
+}
+
+TEST(RtspForm, FieldsSavedAsTypedAndRefusals)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) { PutServicePorts(sdk, IpOf(1)); });
+    FormParamRtsp form(nullptr, &f.app);
+    f.show(form, 1);
+    struct Case
+    {
+        const char* rtsps;
+        const char* mtu;
+        const char* flag;
+        uint16_t sentRtsps;   // when saved
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"80", "1500", "v1", 80, nullptr},    // only the RTSP port is compared
+        {"abc", "1500", "", 0, nullptr},      // no number: 0
+        {"", "1500", "", 0, nullptr},
+        {"99999", "1500", "", 0, nullptr},    // past 16 bits: 0
+        {"322", "", "", 0, "The mtu in error!"},
+        {"322", "1500", "abcdefghijklmnopqrstuvwxyz0123456", 0,
+         "The control identifier is too long!"},   // 33 > 31 bytes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rtsps) + "/" + c.mtu + "/" + c.flag);
+        f.sdk.clearLog();
+        Find<QLineEdit>(form, "lineEdit_rtsps_port")->setText(QString::fromLatin1(c.rtsps));
+        Find<QLineEdit>(form, "lineEdit_mtu")->setText(QString::fromLatin1(c.mtu));
+        auto* flag = Find<QLineEdit>(form, "lineEdit_videoFlag");
+        flag->setText(QString::fromLatin1(c.flag));
+        Click(form, "pushButton_save");
+        const auto sent = Sent<ZVK_CFG_RTSP>(f.sdk);
+        if (c.refusal) {
+            EXPECT_TRUE(sent.empty());
+            EXPECT_EQ(Tip(form), c.refusal);
+        } else {
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].second.rtspsport, c.sentRtsps);
+            EXPECT_EQ(sent[0].second.mtu, 1500);
+            EXPECT_STREQ(sent[0].second.videoflag, c.flag);
+        }
+    }
+    // The emptied MTU got the last saved value back.
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_mtu")->text(), "1500");
+
+    // No camera checked: the box, nothing sent.
+    f.sdk.clearLog();
+    f.checkOnly(0);
+    Find<QLineEdit>(form, "lineEdit_videoFlag")->setText("v2");
+    Click(form, "pushButton_save");
+    EXPECT_TRUE(Sent<ZVK_CFG_RTSP>(f.sdk).empty());
+    EXPECT_EQ(f.boxes.joined(), "Setup Parameters / Please check the device!");
+}
+
+// ---------------------------------------------------------------------------
+// RTP
+
+TEST(RtpForm, ReadAddressChecksAndPortTable)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        PutServicePorts(sdk, IpOf(1));
+        auto r = Zero<ZVK_CFG_RTP>();
+        r.enable = 1;
+        r.streamid = 1;
+        r.rtpport = 5004;
+        std::strcpy(r.url, "239.0.0.1");
+        r.mtu = 1400;
+        sdk.Put<ZVK_CFG_RTP>(IpOf(1), r);
+    });
+    FormParamRtp form(nullptr, &f.app);
+    f.show(form, 1);
+    // Two streams: Stream1 alone.
+    auto* streams = Find<QComboBox>(form, "comboBox_streamId");
+    ASSERT_EQ(streams->count(), 1);
+    EXPECT_EQ(streams->itemText(0), "Stream1");
+    EXPECT_TRUE(Find<QCheckBox>(form, "checkBox_enable")->isChecked());
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_url")->text(), "239.0.0.1");
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_port")->text(), "5004");
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_mtu")->text(), "1400");
+    EXPECT_TRUE(Find<QLineEdit>(form, "lineEdit_mtu")->isReadOnly());
+
+    struct Case
+    {
+        const char* url;
+        const char* port;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"192.168.1.10", "6000", nullptr},
+        {"192.168.001.010", "6000", "IP address error!"},   // no octal reading
+        {"192.168.1", "6000", "IP address error!"},
+        {"192.168.1.256", "6000", "IP address error!"},
+        {" 192.168.1.10", "6000", "IP address error!"},
+        {"192.168.1.10 ", "6000", "IP address error!"},
+        {"1.2.3.4.5", "6000", "IP address error!"},
+        {"192.168.1.10", "", "The port in error!"},
+        {"192.168.1.10", "554", "Port in use!"},    // the camera's RTSP port
+        {"192.168.1.10", "322", "Port in use!"},    // RTSPS
+        {"192.168.1.10", "80", "Port in use!"},
+        {"192.168.1.10", "443", "Port in use!"},
+        {"192.168.1.10", "60000", "Port in use!"},
+        {"192.168.1.10", "60010", "Port in use!"},
+        {"192.168.1.10", "8000", "Port in use!"},
+        {"192.168.1.10", "8100", "Port in use!"},
+        {"192.168.1.10", "3702", "Port in use!"},
+        {"192.168.1.10", "8200", nullptr},          // not in this page's table
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.url) + ":" + c.port);
+        f.sdk.clearLog();
+        Find<QLineEdit>(form, "lineEdit_url")->setText(QString::fromLatin1(c.url));
+        Find<QLineEdit>(form, "lineEdit_port")->setText(QString::fromLatin1(c.port));
+        Click(form, "pushButton_save");
+        const auto sent = Sent<ZVK_CFG_RTP>(f.sdk);
+        if (c.refusal) {
+            EXPECT_TRUE(sent.empty());
+            EXPECT_EQ(Tip(form), c.refusal);
+        } else {
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_STREQ(sent[0].second.url, c.url);
+            EXPECT_EQ(sent[0].second.rtpport, QString::fromLatin1(c.port).toUInt());
+            EXPECT_EQ(sent[0].second.streamid, 1);
+            EXPECT_EQ(sent[0].second.enable, 1);
+            EXPECT_EQ(sent[0].second.mtu, 1400);
+        }
+    }
+    // The emptied port got the last saved value back.
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_port")->text(), "8200");
+}
+
+TEST(RtpForm, MtuZeroAndAStreamTheListLacks)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        auto r = Zero<ZVK_CFG_RTP>();
+        r.streamid = 4;   // the camera has two streams
+        r.rtpport = 5004;
+        std::strcpy(r.url, "10.1.1.1");
+        sdk.Put<ZVK_CFG_RTP>(IpOf(1), r);
+    });
+    FormParamRtp form(nullptr, &f.app);
+    f.show(form, 1);
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_mtu")->text(), "0");
+    Click(form, "pushButton_save");
+    EXPECT_TRUE(f.sdk.writes().empty());
+    EXPECT_EQ(Tip(form), "The mtu in error!");
+
+    // With an MTU the save sends the stream the camera named, untouched.
+    auto r = f.sdk.Get<ZVK_CFG_RTP>(IpOf(1));
+    r.mtu = 1400;
+    f.sdk.Put<ZVK_CFG_RTP>(IpOf(1), r);
+    f.show(form, 1);
+    f.sdk.clearLog();
+    Click(form, "pushButton_save");
+    ASSERT_EQ(Sent<ZVK_CFG_RTP>(f.sdk).size(), 1u);
+    EXPECT_EQ(Sent<ZVK_CFG_RTP>(f.sdk)[0].second.streamid, 4);
+}
+
+// ---------------------------------------------------------------------------
+// RTMP
+
+TEST(RtmpAddress, SplitAndParseTables)
+{
+    struct Split
+    {
+        const char* text;
+        const char* delimiter;
+        std::vector<std::string> pieces;
+    };
+    const Split splits[] = {
+        {"a//b/", "/", {"a", "", "b", ""}},
+        {"", "/", {}},
+        {"abc", "/", {"abc"}},
+        {"a::b", "::", {"a", "b"}},
+        {"/", "/", {"", ""}},
+    };
+    for (const Split& s : splits) {
+        std::vector<std::string> pieces;
+        rtmpaddress::SplitString(s.text, pieces, s.delimiter);
+        EXPECT_EQ(pieces, s.pieces) << s.text;
+    }
+
+    struct Parse
+    {
+        const char* address;
+        bool written;
+        const char* server;
+        int port;
+        const char* app;
+        const char* stream;
+    };
+    const Parse parses[] = {
+        {"rtmp://10.0.0.5:1935/live/cam1", true, "10.0.0.5", 1935, "live", "cam1"},
+        {"rtmp://10.0.0.5/live/cam1", true, "10.0.0.5", 1935, "live", "cam1"},
+        {"rtmp://10.0.0.5:/live/cam1", true, "10.0.0.5", 0, "live", "cam1"},
+        {"rtmp://10.0.0.5:80x/live/cam1", true, "10.0.0.5", 80, "live", "cam1"},
+        {"rtmp://a:1:2/live/cam1", true, "a:1:2", 1935, "live", "cam1"},
+        {"rtmp://10.0.0.5:1935//cam1", true, "10.0.0.5", 1935, "", "cam1"},
+        {"rtmp://10.0.0.5:1935/live/", true, "10.0.0.5", 1935, "live", ""},
+        {"rtmp://:1935/live/cam1", true, "", 1935, "live", "cam1"},
+        {"rtmp://h:-5/live/cam1", true, "h", -5, "live", "cam1"},
+        {"rtmp://h:99999999999/a/b", true, "h", 2147483647, "a", "b"},
+        {"rtmp://10.0.0.5:1935/live", false, "", 0, "", ""},
+        {"rtmp://10.0.0.5:1935/live/cam/1", false, "", 0, "", ""},
+        {"rtmps://10.0.0.5/live/cam1", false, "", 0, "", ""},
+        {"rtmp://", false, "", 0, "", ""},
+        {"rtmp:", false, "", 0, "", ""},
+        {"", false, "", 0, "", ""},
+    };
+    for (const Parse& p : parses) {
+        std::string server = "-", app = "-", stream = "-";
+        int port = -1;
+        rtmpaddress::ParseRtmpUrl(p.address, server, port, app, stream);
+        if (!p.written) {
+            EXPECT_EQ(server, "-") << p.address;
+            EXPECT_EQ(port, -1) << p.address;
+            continue;
+        }
+        EXPECT_EQ(server, p.server) << p.address;
+        EXPECT_EQ(port, p.port) << p.address;
+        EXPECT_EQ(app, p.app) << p.address;
+        EXPECT_EQ(stream, p.stream) << p.address;
+    }
+}
+
+TEST(RtmpForm, ReadShowsTheFirstPushAndSaveKeepsTheOther)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        auto r = Zero<ZVK_CFG_RTMP>();
+        r.on = 1;
+        std::strcpy(r.url[0][1].url, "rtmp://10.0.0.5:1935/live/main");
+        std::strcpy(r.url[0][2].url, "rtmp://10.0.0.6:1936/app/sub");
+        sdk.Put<ZVK_CFG_RTMP>(IpOf(1), r);
+    });
+    FormParamRtmp form(nullptr, &f.app);
+    f.show(form, 1);
+    EXPECT_TRUE(Find<QCheckBox>(form, "checkBox_enable")->isChecked());
+    EXPECT_EQ(Find<QComboBox>(form, "comboBox_streamType")->count(), 1);   // two streams
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_server")->text(), "10.0.0.5");
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_port")->text(), "1935");
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_appName")->text(), "live");
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_streamID")->text(), "main");
+
+    Find<QLineEdit>(form, "lineEdit_streamID")->setText("cam9");
+    Click(form, "pushButton_save");
+    auto sent = Sent<ZVK_CFG_RTMP>(f.sdk);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_STREQ(sent[0].second.url[0][1].url, "rtmp://10.0.0.5:1935/live/cam9");
+    EXPECT_STREQ(sent[0].second.url[0][2].url, "rtmp://10.0.0.6:1936/app/sub");   // kept
+    EXPECT_EQ(sent[0].second.on, 1);
+
+    // Unedited parts go back as read, even those shown by default.
+    auto r = Zero<ZVK_CFG_RTMP>();
+    std::strcpy(r.url[0][1].url, "rtmp://:0//x");
+    f.sdk.Put<ZVK_CFG_RTMP>(IpOf(1), r);
+    f.show(form, 1);
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_server")->text(), FormParamRtmp::kDefaultServer);
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_port")->text(), "1935");
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_appName")->text(), "live2");
+    f.sdk.clearLog();
+    Find<QCheckBox>(form, "checkBox_enable")->setChecked(true);
+    Click(form, "pushButton_save");
+    sent = Sent<ZVK_CFG_RTMP>(f.sdk);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_STREQ(sent[0].second.url[0][1].url, "rtmp://:0//x");
+    EXPECT_EQ(sent[0].second.on, 1);
+}
+
+TEST(RtmpForm, Refusals)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        auto r = Zero<ZVK_CFG_RTMP>();
+        std::strcpy(r.url[0][1].url, "rtmp://10.0.0.5:1935/live/main");
+        sdk.Put<ZVK_CFG_RTMP>(IpOf(1), r);
+    });
+    FormParamRtmp form(nullptr, &f.app);
+    f.show(form, 1);
+    struct Case
+    {
+        QString server, port, app, stream;
+        const char* refusal;
+        const char* address;   // when saved
+    };
+    const QString cjk = QString::fromUtf8("\xe6\xb5\x8b");
+    const Case cases[] = {
+        {"srv" + cjk, "1935", "live", "s", "Server special characters exist!", nullptr},
+        {"a/b", "1935", "live", "s", "Server special characters exist!", nullptr},
+        {"a:1", "1935", "live", "s", "Server special characters exist!", nullptr},
+        {QString::fromUtf8("caf\xc3\xa9"), "1935", "live", "s", "Server special characters exist!", nullptr},
+        {"srv", "1935", "li" + cjk, "s", "The app name special characters exist!", nullptr},
+        {"srv", "1935", "a/b", "s", "The app name special characters exist!", nullptr},
+        {"srv", "1935", "live", cjk, "The stream ID special characters exist!", nullptr},
+        {"srv", "1935", "live", "s t", "The stream ID special characters exist!", nullptr},
+        {"srv", "", "live", "s", "Port in error!", nullptr},
+        // The push server's port is not the camera's: 80, 443 and 554 pass.
+        {"srv", "443", "live", "s", nullptr, "rtmp://srv:443/live/s"},
+        {"", "1935", "live", "cam1", nullptr, "rtmp://:1935/live/cam1"},
+        {"live.example.net", "1935", "live", "", nullptr, "rtmp://live.example.net:1935/live/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.server + "|" + c.port + "|" + c.app + "|" + c.stream).toStdString());
+        f.sdk.clearLog();
+        Find<QLineEdit>(form, "lineEdit_server")->setText(c.server);
+        Find<QLineEdit>(form, "lineEdit_port")->setText(c.port);
+        Find<QLineEdit>(form, "lineEdit_appName")->setText(c.app);
+        Find<QLineEdit>(form, "lineEdit_streamID")->setText(c.stream);
+        Click(form, "pushButton_save");
+        const auto sent = Sent<ZVK_CFG_RTMP>(f.sdk);
+        if (c.refusal) {
+            EXPECT_TRUE(sent.empty());
+            EXPECT_EQ(Tip(form), c.refusal);
+        } else {
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_STREQ(sent[0].second.url[0][1].url, c.address);
+        }
+    }
+    EXPECT_TRUE(f.sdk.reads().empty());   // no port check reads
+}
+
+// ---------------------------------------------------------------------------
+// Mobile view
+
+TEST(MobileViewForm, CuidContentAndPicture)
+{
+    struct Case
+    {
+        const char* cuid;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"YWJj", "abc"},
+        {"YWJjAGRlZg==", "abc"},   // up to the first zero byte
+        {"AGFi", ""},
+        {"", ""},
+        {"!!!", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormParamMobileView::CuidContent(QString::fromLatin1(c.cuid)), c.content) << c.cuid;
+
+    const QImage empty = FormParamMobileView::QrImage(QByteArray(), QSize(200, 200));
+    EXPECT_TRUE(empty.isNull());
+    const QImage image = FormParamMobileView::QrImage("abc", QSize(200, 200));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(200, 200));
+    // A white quiet zone around a symbol with dark modules.
+    EXPECT_EQ(image.pixel(2, 2), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(197, 197), qRgb(255, 255, 255));
+    int dark = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            dark += image.pixel(x, y) == qRgb(0, 0, 0);
+    EXPECT_GT(dark, 1000);
+    // A 256-byte id still fits.
+    EXPECT_FALSE(FormParamMobileView::QrImage(QByteArray(256, 'x'), QSize(200, 200)).isNull());
+}
+
+TEST(MobileViewForm, PollsUntilTheIdArrivesAndShowsOnlyTheCurrentCamera)
+{
+    auto mobile = [](uint8_t on, const char* cuid) {
+        auto r = Zero<ZVK_CFG_MOBILE>();
+        r.on = on;
+        r.sendalarm = 1;
+        std::strcpy(r.cuid, cuid);
+        return r;
+    };
+    FormsFixture f(2, [&](FormsSdk& sdk) {
+        sdk.Put<ZVK_CFG_MOBILE>(IpOf(1), mobile(1, "CU-ONE"));
+        sdk.Put<ZVK_CFG_MOBILE>(IpOf(2), mobile(1, "CU-TWO"));
+        auto id = Zero<ZVK_CFG_MOBILE_CUID>();
+        std::strcpy(id.cuid, "YWJj");
+        sdk.Put<ZVK_CFG_MOBILE_CUID>(IpOf(1), id);
+        // Camera 2 has no id yet.
+    });
+    FormParamMobileView form(nullptr, &f.app);
+    auto* area = Find<QWidget>(form, "widget_qrcode");
+    auto* uid = Find<QLineEdit>(form, "lineEdit_uid");
+    auto* picture = Find<QLabel>(form, "label_qrcode");
+    EXPECT_TRUE(area->isHidden());
+    f.show(form, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !area->isHidden(); }, 20000));
+    EXPECT_TRUE(Find<QCheckBox>(form, "checkBox_open")->isChecked());
+    EXPECT_EQ(uid->text(), "CU-ONE");
+    EXPECT_EQ(picture->pixmap(Qt::ReturnByValue).size(), QSize(200, 200));
+    EXPECT_FALSE(form.Poller()->IsRunning());   // one id, then the poll ends
+
+    // Another camera: the code is gone at once and does not come back while
+    // that camera has no id; the poll keeps asking.
+    f.show(form, 2);
+    EXPECT_TRUE(area->isHidden());
+    EXPECT_TRUE(uid->text().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Poller()->Rounds() >= 2; }, 20000));
+    EXPECT_TRUE(form.Poller()->IsRunning());
+    EXPECT_TRUE(area->isHidden());
+    // The tab's stop ends it.
+    emit form.StopPoller();
+    EXPECT_FALSE(form.Poller()->IsRunning());
+
+    // Saving unchecked writes "on" 0 (the rest as read) and the read after
+    // it hides the area.
+    f.show(form, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !area->isHidden(); }, 20000));
+    f.sdk.clearLog();
+    Find<QCheckBox>(form, "checkBox_open")->click();
+    EXPECT_TRUE(area->isHidden());   // the box hides the code it has
+    Click(form, "pushButton_save");
+    const auto sent = Sent<ZVK_CFG_MOBILE>(f.sdk);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].second.on, 0);
+    EXPECT_EQ(sent[0].second.sendalarm, 1);
+    ASSERT_TRUE(WaitIdle(form));
+    EXPECT_FALSE(Find<QCheckBox>(form, "checkBox_open")->isChecked());
+    EXPECT_TRUE(area->isHidden());
+    EXPECT_FALSE(form.Poller()->IsRunning());
+    EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// HIK and MEARI
+
+TEST(PlatformForms, PortTablesOfTheTwins)
+{
+    struct Case
+    {
+        bool hik;
+        const char* port;
+        const char* refusal;
+    };
+    // Camera ports: HTTP 80, HTTPS 443, listen 60000, update 60010, RTSP 554,
+    // RTSPS 322, HIK 8000, MEARI 8100.
+    const Case cases[] = {
+        {true, "443", "Port in use!"},  {false, "443", "Port in use!"},   // the camera's HTTPS
+        {true, "554", "Port in use!"},  {false, "322", "Port in use!"},
+        {true, "8100", "Port in use!"}, {false, "8000", "Port in use!"},  // the other platform
+        {true, "8000", nullptr},        {false, "8100", nullptr},         // its own port
+        {true, "8045", "Port in use!"}, {false, "8045", "Port in use!"},
+        {true, "9000", nullptr},        {false, "9001", nullptr},
+        {true, "9001", "Port in use!"},   // MEARI holds it now
+        {true, "", "The port in error!"}, {false, "", "The port in error!"},
+    };
+    FormsFixture f(1, [](FormsSdk& sdk) { PutServicePorts(sdk, IpOf(1)); });
+    FormParamHik hik(nullptr, &f.app);
+    FormParamMeari meari(nullptr, &f.app);
+    f.show(hik, 1);
+    f.show(meari, 1);
+    EXPECT_TRUE(Find<QCheckBox>(hik, "checkBox_enable")->isChecked());
+    EXPECT_EQ(Find<QLineEdit>(hik, "lineEdit_port")->text(), "8000");
+    EXPECT_EQ(Find<QLineEdit>(meari, "lineEdit_port")->text(), "8100");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.hik ? "HIK " : "MEARI ") + c.port);
+        ParamForm& form = c.hik ? static_cast<ParamForm&>(hik) : meari;
+        f.sdk.clearLog();
+        Find<QLineEdit>(form, "lineEdit_port")->setText(QString::fromLatin1(c.port));
+        Click(form, "pushButton_save");
+        const auto writes = f.sdk.writes();
+        if (c.refusal) {
+            EXPECT_TRUE(writes.empty());
+            EXPECT_EQ(Tip(form), c.refusal);
+        } else {
+            ASSERT_EQ(writes.size(), 1u);
+            EXPECT_EQ(Tip(form), "Configuration success!");
+            if (c.hik) {
+                const auto sent = Sent<ZVK_CFG_HIK>(f.sdk);
+                ASSERT_EQ(sent.size(), 1u);
+                EXPECT_EQ(sent[0].second.port, QString::fromLatin1(c.port).toUInt());
+                EXPECT_EQ(sent[0].second.dataport, 8001);   // as read
+                EXPECT_EQ(sent[0].second.on, 1);
+            } else {
+                const auto sent = Sent<ZVK_CFG_MEARI>(f.sdk);
+                ASSERT_EQ(sent.size(), 1u);
+                EXPECT_EQ(sent[0].second.port, QString::fromLatin1(c.port).toUInt());
+            }
+        }
+    }
+    // The emptied field got the last read or saved port back.
+    EXPECT_EQ(Find<QLineEdit>(hik, "lineEdit_port")->text(), "9000");
+    // The port check comes before the checked-camera test.
+    f.checkOnly(0);
+    f.sdk.clearLog();
+    Find<QLineEdit>(hik, "lineEdit_port")->setText("22");
+    Click(hik, "pushButton_save");
+    EXPECT_EQ(Tip(hik), "Port in use!");
+    EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
+    Find<QLineEdit>(hik, "lineEdit_port")->setText("9100");
+    Click(hik, "pushButton_save");
+    EXPECT_TRUE(f.sdk.writes().empty());
+    EXPECT_EQ(f.boxes.joined(), "Setup Parameters / Please check the device!");
+}
+
+TEST(PlatformForms, AFailedReadRefusesTheSave)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        PutServicePorts(sdk, IpOf(1));
+        sdk.FailRead(IpOf(1), ZVK_CFG_HIK, 0x81F04);
+    });
+    FormParamHik hik(nullptr, &f.app);
+    f.show(hik, 1);
+    Find<QLineEdit>(hik, "lineEdit_port")->setText("9000");
+    Click(hik, "pushButton_save");
+    EXPECT_TRUE(f.sdk.writes().empty());   // no dataport of 0 sent
+    EXPECT_EQ(f.boxes.texts(), QStringList({"Get Parameters/Failed to get parameters!",
+                                            "Setup Parameters/Failed to get parameters!"}));
+}
+
+// The stream lists follow the camera's stream count, bounded by the record:
+// the push addresses hold stream types 0 to 5 only.
+TEST(StreamLists, FollowTheStreamCountWithinTheRecord)
+{
+    struct Case
+    {
+        uint8_t streams;
+        int rtp;    // entries of the RTP page
+        int rtmp;   // entries of the RTMP page
+    };
+    const Case cases[] = {{0, 0, 0}, {1, 0, 0}, {3, 2, 2}, {7, 6, 5}, {255, 254, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.streams));
+        FormsFixture f(1, [&](FormsSdk& sdk) {
+            auto sys = Zero<ZVK_CFG_SYSINFO>();
+            sys.streamnum = c.streams;
+            sys.channelnum = 1;
+            sdk.Put<ZVK_CFG_SYSINFO>(IpOf(1), sys);
+            auto rtmp = Zero<ZVK_CFG_RTMP>();
+            std::strcpy(rtmp.url[0][2].url, "rtmp://10.0.0.6:1936/app/sub");
+            sdk.Put<ZVK_CFG_RTMP>(IpOf(1), rtmp);
+            auto rtp = Zero<ZVK_CFG_RTP>();
+            rtp.streamid = 2;
+            rtp.mtu = 1400;
+            rtp.rtpport = 5004;
+            std::strcpy(rtp.url, "10.1.1.1");
+            sdk.Put<ZVK_CFG_RTP>(IpOf(1), rtp);
+        });
+        FormParamRtp rtp(nullptr, &f.app);
+        FormParamRtmp rtmp(nullptr, &f.app);
+        f.show(rtp, 1);
+        f.show(rtmp, 1);
+        auto* streams = Find<QComboBox>(rtp, "comboBox_streamId");
+        auto* types = Find<QComboBox>(rtmp, "comboBox_streamType");
+        ASSERT_EQ(streams->count(), c.rtp);
+        ASSERT_EQ(types->count(), c.rtmp);
+        if (c.rtp > 0) {
+            EXPECT_EQ(streams->itemText(c.rtp - 1), QStringLiteral("Stream%1").arg(c.rtp));
+        }
+        // The RTMP page shows the first stream type with a server.
+        if (c.rtmp >= 2) {
+            EXPECT_EQ(types->currentData().toInt(), 2);
+            EXPECT_EQ(Find<QLineEdit>(rtmp, "lineEdit_server")->text(), "10.0.0.6");
+        }
+        // Saves: the RTP stream goes back as read; with no stream type the
+        // push addresses go back as read.
+        f.sdk.clearLog();
+        Click(rtp, "pushButton_save");
+        Click(rtmp, "pushButton_save");
+        ASSERT_EQ(Sent<ZVK_CFG_RTP>(f.sdk).size(), 1u);
+        EXPECT_EQ(Sent<ZVK_CFG_RTP>(f.sdk)[0].second.streamid, 2);
+        ASSERT_EQ(Sent<ZVK_CFG_RTMP>(f.sdk).size(), 1u);
+        EXPECT_STREQ(Sent<ZVK_CFG_RTMP>(f.sdk)[0].second.url[0][2].url, "rtmp://10.0.0.6:1936/app/sub");
+        EXPECT_STREQ(Sent<ZVK_CFG_RTMP>(f.sdk)[0].second.url[0][1].url, "");
+    }
+}
+
+// Texts from the camera that fill their whole field (no terminator) are
+// shown bounded by the field, as plain text, and never sent back cut.
+TEST(CameraTexts, BoundedPlainAndNotSavedBackCut)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        PutServicePorts(sdk, IpOf(1));
+        auto rtsp = sdk.Get<ZVK_CFG_RTSP>(IpOf(1));
+        std::memset(rtsp.videoflag, 'v', sizeof rtsp.videoflag);   // 32 bytes, no zero
+        sdk.Put<ZVK_CFG_RTSP>(IpOf(1), rtsp);
+        auto rtmp = Zero<ZVK_CFG_RTMP>();
+        std::memset(rtmp.url[0][1].url, 'x', sizeof rtmp.url[0][1].url);
+        std::memcpy(rtmp.url[0][1].url, "rtmp://<b>srv:1/a/", 18);
+        sdk.Put<ZVK_CFG_RTMP>(IpOf(1), rtmp);
+        auto mobile = Zero<ZVK_CFG_MOBILE>();
+        mobile.on = 1;
+        std::memset(mobile.cuid, 'c', sizeof mobile.cuid);
+        mobile.cuid[0] = '\x01';
+        sdk.Put<ZVK_CFG_MOBILE>(IpOf(1), mobile);
+        auto id = Zero<ZVK_CFG_MOBILE_CUID>();
+        std::strcpy(id.cuid, "YWJj");
+        sdk.Put<ZVK_CFG_MOBILE_CUID>(IpOf(1), id);
+    });
+
+    FormParamRtsp rtsp(nullptr, &f.app);
+    f.show(rtsp, 1);
+    EXPECT_EQ(Find<QLineEdit>(rtsp, "lineEdit_videoFlag")->text(), QString(32, QLatin1Char('v')));
+    Click(rtsp, "pushButton_save");
+    EXPECT_TRUE(f.sdk.writes().empty());
+    EXPECT_EQ(Tip(rtsp), "The control identifier is too long!");
+
+    FormParamRtmp rtmp(nullptr, &f.app);
+    f.show(rtmp, 1);
+    auto* server = Find<QLineEdit>(rtmp, "lineEdit_server");
+    EXPECT_EQ(server->text(), "<b>srv");   // a line edit: never markup
+    EXPECT_EQ(Find<QLineEdit>(rtmp, "lineEdit_streamID")->text(), QString(256 - 18, QLatin1Char('x')));
+
+    FormParamMobileView mobile(nullptr, &f.app);
+    f.show(mobile, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Find<QWidget>(mobile, "widget_qrcode")->isHidden(); }, 20000));
+    const QString uid = Find<QLineEdit>(mobile, "lineEdit_uid")->text();
+    EXPECT_TRUE(uid.startsWith("\\u0001")) << uid.toStdString();   // shown visibly
+    EXPECT_TRUE(uid.endsWith(QString(63, QLatin1Char('c'))));
+    EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
+}
