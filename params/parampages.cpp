@@ -10,6 +10,7 @@
 #include "formparamreset.h"
 #include "formparamsd.h"
 #include "formparamwifi.h"
+#include "formparamwifiap.h"
 
 #include <QCoreApplication>
 
@@ -31,7 +32,7 @@ const PageRow kPages[kPageCount] = {
     {Page::Uart, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "RS485"), nullptr, nullptr},
     {Page::Https, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "HTTPS"), nullptr, nullptr},
     {Page::IpFiltering, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "IP Address Filtering"), nullptr, nullptr},
-    {Page::WifiAp, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "WIFIAP"), nullptr, nullptr},
+    {Page::WifiAp, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "WIFIAP"), nullptr, &MakeForm<FormParamWifiAp>},
     {Page::Wifi, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "WIFI"), nullptr, &MakeForm<FormParamWifi>},
 
     {Page::Video, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Video Setup"), nullptr, nullptr},
