@@ -2,10 +2,12 @@
 #include "forms_support.h"
 
 #include "forms/camerapoller.h"
+#include "params/clickablelineedit.h"
 #include "params/formparamwifi.h"
 #include "params/formparamwifiscan.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -438,4 +440,65 @@ TEST(WifiForm, PollerShowsTheLinkAndStopsWithThePage)
     EXPECT_TRUE(QTest::qWaitFor([&] { return status->text() == "The device is not online!"; }, 20000));
     emit form.StopPoller();
     EXPECT_FALSE(form.OnlinePoller()->IsRunning());
+}
+
+// "Refresh" while a scan runs is ignored: one scan, one list.
+TEST(WifiScan, RefreshDuringAScanIsIgnored)
+{
+    Scan scan{};
+    scan.count = 1;
+    scan.aps[0] = Ap("LabNet", -40);
+    FormsFixture f(1, [&](FormsSdk& sdk) {
+        sdk.Put<ZVK_CFG_WIFI_STA>(IpOf(1), Station());
+        sdk.Put<ZVK_CFG_WIFI_SCAN>(IpOf(1), scan);
+    });
+    FormParamWifi form(nullptr, &f.app);
+    form.show();
+    f.show(form, 1);
+    f.sdk.clearLog();
+    f.sdk.readGate.Close();
+    Click(form, "pushButton_search");
+    FormParamWifiScan* popup = form.ScanPopup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.sdk.readGate.Waiting() >= 1; }, 20000));
+    EXPECT_EQ(Find<QLabel>(*popup, "label_tipMessage")->text(), "Scanning...");
+    Find<QPushButton>(*popup, "pushButton_refresh")->click();
+    Find<QPushButton>(*popup, "pushButton_refresh")->click();
+    f.sdk.readGate.Open();
+    Drain();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->IsBusy(); }, 20000));
+    auto scans = [&f] {
+        int n = 0;
+        for (const auto& r : f.sdk.reads())
+            n += r.type == ZVK_CFG_WIFI_SCAN;
+        return n;
+    };
+    EXPECT_EQ(scans(), 1);
+    EXPECT_EQ(popup->model()->rowCount(), 1);
+    EXPECT_EQ(Find<QLabel>(*popup, "label_tipMessage")->text(), "");
+    // Idle again: a new scan.
+    Find<QPushButton>(*popup, "pushButton_refresh")->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scans() == 2 && !popup->IsBusy(); }, 20000));
+    EXPECT_EQ(popup->model()->rowCount(), 1);
+    popup->CloseHost();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.ScanPopup() == nullptr; }, 20000));
+}
+
+// A cell's text can be copied but not changed: typing, deleting, cutting
+// and pasting do nothing.
+TEST(WifiScan, CellsCopyButNeverChange)
+{
+    ClickableLineEdit cell(QStringLiteral("Lab<Net>"));
+    cell.show();
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    QTest::keyClicks(&cell, "abc");
+    QTest::keyClick(&cell, Qt::Key_Backspace);
+    QTest::keyClick(&cell, Qt::Key_Delete);
+    QTest::keyClick(&cell, Qt::Key_V, Qt::ControlModifier);
+    cell.selectAll();
+    QTest::keyClick(&cell, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(cell.text(), "Lab<Net>");
+    EXPECT_EQ(QApplication::clipboard()->text(), "pasted");
+    QTest::keyClick(&cell, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "Lab<Net>");
 }
