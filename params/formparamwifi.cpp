@@ -136,7 +136,8 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
     connect(m_staticIp, &QRadioButton::clicked, this, [this]() { SetAddressMode(false); });
     connect(m_autoDns, &QRadioButton::clicked, this, [this]() { SetDnsMode(true); });
     connect(m_staticDns, &QRadioButton::clicked, this, [this]() { SetDnsMode(false); });
-    FillChoices(m_auth, {{tr("OPEN"), kOpen}, {tr("SHARED"), kShared}, {tr("WPA-PSK WPA2-PSK"), kWpa}});
+    // Protocol names, the same in every language.
+    FillChoices(m_auth, {{tr("OPEN"), kOpen}, {tr("SHARED"), kShared}, {QStringLiteral("WPA-PSK WPA2-PSK"), kWpa}});
     connect(m_auth, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int) { OnAuthChanged(); });
     m_encrypt->hide();

@@ -2611,7 +2611,7 @@
     </message>
     <message>
         <source>M</source>
-        <translation>M</translation>
+        <translation>兆字节</translation>
     </message>
     <message>
         <source>Available Space:</source>
@@ -2627,7 +2627,7 @@
     </message>
     <message>
         <source>(NFS:cat /etc/exports)</source>
-        <translation>(NFS:cat /etc/exports)</translation>
+        <translation>(NFS：见 /etc/exports)</translation>
     </message>
     <message>
         <source>Server address is too long!</source>
@@ -2654,7 +2654,7 @@
     </message>
     <message>
         <source>M</source>
-        <translation>M</translation>
+        <translation>兆字节</translation>
     </message>
     <message>
         <source>Available Space:</source>
@@ -2721,7 +2721,7 @@
     </message>
     <message>
         <source>SSID:</source>
-        <translation>SSID：</translation>
+        <translation>网络名称(SSID)：</translation>
     </message>
     <message>
         <source>(unchanged)</source>
@@ -2796,10 +2796,6 @@
         <translation>SHARED</translation>
     </message>
     <message>
-        <source>WPA-PSK WPA2-PSK</source>
-        <translation>WPA-PSK WPA2-PSK</translation>
-    </message>
-    <message>
         <source>ssid error!</source>
         <translation>SSID错误！</translation>
     </message>
@@ -2848,7 +2844,7 @@
     </message>
     <message>
         <source>SSID:</source>
-        <translation>SSID：</translation>
+        <translation>网络名称(SSID)：</translation>
     </message>
     <message>
         <source>(unchanged)</source>
