@@ -9,12 +9,12 @@
 // never touched by them) and its pollers, and the opener, when one was
 // given, reads again, so the page shows what the pop-up changed.
 //
-// A form opens one like this (docs/DEVELOPING.md, "Pop-ups"):
+// A form opens one like this (docs/DEVELOPING.md, "Pop-ups and pollers"):
 //
 //   if (m_scan) return;                        // one at a time
 //   m_scan = new FormParamWifiScan(nullptr, &App());
-//   connect(m_scan, &QObject::destroyed, this, [this] { ResumeAfterScan(); });
-//   m_scan->SetChosen([this](const Ap& ap) { TakeAccessPoint(ap); });
+//   connect(m_scan, &QObject::destroyed, this, [this] { StartPolling(); });
+//   m_scan->SetChosen([this](const AccessPoint& ap) { TakeAccessPoint(ap); });
 //   m_scan->ShowHosted(this, tr("WIFI Scan"));  // modal frameless window
 //   m_scan->UpdateInfo(Mac());                  // reads (scans) 10 ms later
 #pragma once
