@@ -18,7 +18,8 @@ using NasInfo = zvk::ConfigRecordT<ZVK_CFG_NAS_INFO>;
 
 Card CardOf(uint32_t total, uint32_t free, uint32_t state = 0)
 {
-    Card c{};
+    Card c;
+    std::memset(static_cast<void*>(&c), 0, sizeof c);   // padding too: records compare as bytes
     c.total = total;
     c.free = free;
     c.formate = state;
@@ -27,7 +28,8 @@ Card CardOf(uint32_t total, uint32_t free, uint32_t state = 0)
 
 Ftp FtpOf()
 {
-    Ftp r{};
+    Ftp r;
+    std::memset(static_cast<void*>(&r), 0, sizeof r);   // padding too: records compare as bytes
     std::strcpy(r.url, "198.18.0.10");
     std::strcpy(r.user, "ftpuser");
     std::strcpy(r.psw, "ftp-pass");
@@ -38,7 +40,8 @@ Ftp FtpOf()
 
 Nas NasOf()
 {
-    Nas r{};
+    Nas r;
+    std::memset(static_cast<void*>(&r), 0, sizeof r);   // padding too: records compare as bytes
     std::strcpy(r.server, "198.18.0.20");
     std::strcpy(r.path, "/share/cam");
     r.file_system = 7;

@@ -18,7 +18,8 @@ using Clients = zvk::ConfigRecordT<ZVK_CFG_WIFI_AP_CONNECT>;
 
 Ap AccessPoint(int channel = 6)
 {
-    Ap r{};
+    Ap r;
+    std::memset(static_cast<void*>(&r), 0, sizeof r);   // padding too: records compare as bytes
     r.on = 1;
     r.channel = uint8_t(channel);
     r.connectnum = 4;

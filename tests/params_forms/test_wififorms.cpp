@@ -27,7 +27,8 @@ uint32_t Ip(int a, int b, int c, int d)
 
 Sta Station()
 {
-    Sta r{};
+    Sta r;
+    std::memset(static_cast<void*>(&r), 0, sizeof r);   // padding too: records compare as bytes
     r.on = 1;
     r.authtype = 2;
     r.pairwise = 3;
@@ -47,7 +48,8 @@ Sta Station()
 
 _ZVK_WIFI_SCAN_AP_INFO_S Ap(const char* ssid, int strength, int wpa = 1, int cipher = 2)
 {
-    _ZVK_WIFI_SCAN_AP_INFO_S ap{};
+    _ZVK_WIFI_SCAN_AP_INFO_S ap;
+    std::memset(static_cast<void*>(&ap), 0, sizeof ap);   // padding too: records compare as bytes
     std::strncpy(ap.ssid, ssid, sizeof ap.ssid);
     ap.strength = strength;
     ap.wpatype = uint8_t(wpa);
