@@ -2,8 +2,12 @@
 
 #include "camerapoller.h"
 
+#include "ui/framelesswindow.h"
+#include "ui/quihelper.h"
+
 #include <QCloseEvent>
 #include <QHideEvent>
+#include <QtMath>
 
 CameraPopup::CameraPopup(QWidget* parent, FennickApp* controller) : CameraForm(parent, controller)
 {
@@ -20,6 +24,35 @@ void CameraPopup::UpdateInfo(const QString& mac, int channel)
     m_channel = channel;
     m_open = true;
     ScheduleRead();
+}
+
+FramelessWindow* CameraPopup::ShowHosted(QWidget* opener, const QString& title, QSize size)
+{
+    auto* host = new FramelessWindow(opener);
+    m_host = host;
+    host->setAttribute(Qt::WA_DeleteOnClose);
+    host->setWindowModality(Qt::ApplicationModal);
+    host->setWindowFlags(host->windowFlags() | Qt::Dialog);
+    host->setWindowTitle(title);
+    host->setContent(this);
+    if (!size.isValid()) {
+        const QRect area = QUIHelper::getScreenRect(true);
+        size = QSize(area.width() / 2, qRound(area.height() * 0.6));
+    }
+    setFixedSize(size);
+    host->resize(this->size());
+    QUIHelper::setFormInCenter(host);
+    host->show();
+    host->setOnlyCloseBtn();
+    return host;
+}
+
+void CameraPopup::CloseHost()
+{
+    if (m_host)
+        m_host->close();
+    else
+        close();
 }
 
 void CameraPopup::closeEvent(QCloseEvent* event)

@@ -8,9 +8,20 @@
 // Closing the pop-up ends its jobs (their answers are dropped, the pop-up is
 // never touched by them) and its pollers, and the opener, when one was
 // given, reads again, so the page shows what the pop-up changed.
+//
+// A form opens one like this (docs/DEVELOPING.md, "Pop-ups and pollers"):
+//
+//   if (m_scan) return;                        // one at a time
+//   m_scan = new FormParamWifiScan(nullptr, &App());
+//   connect(m_scan, &QObject::destroyed, this, [this] { StartPolling(); });
+//   m_scan->SetChosen([this](const AccessPoint& ap) { TakeAccessPoint(ap); });
+//   m_scan->ShowHosted(this, tr("WIFI Scan"));  // modal frameless window
+//   m_scan->UpdateInfo(Mac());                  // reads (scans) 10 ms later
 #pragma once
 
 #include "cameraform.h"
+
+class FramelessWindow;
 
 class CameraPopup : public CameraForm
 {
@@ -26,6 +37,15 @@ public:
     // The form that opened the pop-up: it reads again when the pop-up closes.
     void SetOpener(CameraForm* opener) { m_opener = opener; }
 
+    // Hosts the pop-up in a frameless window over opener: deleted when
+    // closed (the pop-up with it), application-modal, a dialog titled
+    // title; the pop-up takes half the width and 60 % of the height of the
+    // screen under the cursor (or size, when given), centred, with only a
+    // close button. Returns the window.
+    FramelessWindow* ShowHosted(QWidget* opener, const QString& title, QSize size = QSize());
+    // Closes the hosting window (or the pop-up itself when it has none).
+    void CloseHost();
+
 signals:
     void Closed();
 
@@ -39,4 +59,5 @@ private:
     int m_channel = 0;
     QPointer<CameraForm> m_opener;
     bool m_open = false;
+    QPointer<FramelessWindow> m_host;
 };

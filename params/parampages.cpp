@@ -4,7 +4,9 @@
 #include "formparamautomaintain.h"
 #include "formparamdate.h"
 #include "formparamdeviceinfo.h"
+#include "formparamftp.h"
 #include "formparammobileview.h"
+#include "formparamnas.h"
 #include "formparamonvif.h"
 #include "formparamplatform.h"
 #include "formparamreboot.h"
@@ -12,6 +14,9 @@
 #include "formparamrtmp.h"
 #include "formparamrtp.h"
 #include "formparamrtsp.h"
+#include "formparamsd.h"
+#include "formparamwifi.h"
+#include "formparamwifiap.h"
 
 #include <QCoreApplication>
 
@@ -33,8 +38,8 @@ const PageRow kPages[kPageCount] = {
     {Page::Uart, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "RS485"), nullptr, nullptr},
     {Page::Https, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "HTTPS"), nullptr, nullptr},
     {Page::IpFiltering, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "IP Address Filtering"), nullptr, nullptr},
-    {Page::WifiAp, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "WIFIAP"), nullptr, nullptr},
-    {Page::Wifi, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "WIFI"), nullptr, nullptr},
+    {Page::WifiAp, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "WIFIAP"), nullptr, &MakeForm<FormParamWifiAp>},
+    {Page::Wifi, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "WIFI"), nullptr, &MakeForm<FormParamWifi>},
 
     {Page::Video, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Video Setup"), nullptr, nullptr},
     {Page::Img, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Image Setup"), nullptr, nullptr},
@@ -70,9 +75,9 @@ const PageRow kPages[kPageCount] = {
 
     {Page::Account, Group::Account, QT_TRANSLATE_NOOP("FormTabParam", "Account"), nullptr, &MakeForm<FormParamAccount>},
 
-    {Page::Sd, Group::Storage, QT_TRANSLATE_NOOP("FormTabParam", "TF Card"), QT_TRANSLATE_NOOP("FormTabParam", "SD"), nullptr},
-    {Page::Ftp, Group::Storage, QT_TRANSLATE_NOOP("FormTabParam", "FTP"), nullptr, nullptr},
-    {Page::Nas, Group::Storage, QT_TRANSLATE_NOOP("FormTabParam", "NAS"), nullptr, nullptr},
+    {Page::Sd, Group::Storage, QT_TRANSLATE_NOOP("FormTabParam", "TF Card"), QT_TRANSLATE_NOOP("FormTabParam", "SD"), &MakeForm<FormParamSd>},
+    {Page::Ftp, Group::Storage, QT_TRANSLATE_NOOP("FormTabParam", "FTP"), nullptr, &MakeForm<FormParamFtp>},
+    {Page::Nas, Group::Storage, QT_TRANSLATE_NOOP("FormTabParam", "NAS"), nullptr, &MakeForm<FormParamNas>},
 
     {Page::Reboot, Group::Maintenance, QT_TRANSLATE_NOOP("FormTabParam", "Reboot"), nullptr, &MakeForm<FormParamReboot>},
     {Page::Reset, Group::Maintenance, QT_TRANSLATE_NOOP("FormTabParam", "Reset"), nullptr, &MakeForm<FormParamReset>},

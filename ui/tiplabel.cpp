@@ -49,6 +49,15 @@ void TipLabel::Show(const QString& text, bool ok)
     m_clearTimer->start();
 }
 
+void TipLabel::Busy(const QString& text)
+{
+    if (!m_label)
+        return;
+    m_clearTimer->stop();
+    m_label->setStyleSheet(QStringLiteral("#%1{color:rgb(0,170,255);}").arg(m_label->objectName()));
+    m_label->setText(text);
+}
+
 void TipLabel::Clear()
 {
     if (m_label)

@@ -28,6 +28,10 @@ public:
     void Failure();
     // ok: blue, else red.
     void Show(const QString& text, bool ok);
+    // An operation under way ("Scanning...", "Formatting..."): blue, and it
+    // stays until the next tip or Clear (an earlier tip's clearing is
+    // called off).
+    void Busy(const QString& text);
     void Clear();
     // How long a tip stays (kShowMs unless the window says otherwise).
     void SetShowMs(int ms);

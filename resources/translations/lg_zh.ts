@@ -2755,4 +2755,436 @@
         <translation>端口已被占用！</translation>
     </message>
 </context>
+<context>
+    <name>ClickableLineEdit</name>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamFtp</name>
+    <message>
+        <source>Server URL:</source>
+        <translation>服务器地址：</translation>
+    </message>
+    <message>
+        <source>Path:</source>
+        <translation>路径：</translation>
+    </message>
+    <message>
+        <source>(Support $DATE, $IP and $TITLE wildcards)</source>
+        <translation>(支持 $DATE、$IP 和 $TITLE 通配符)</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>Account:</source>
+        <translation>账号：</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>(unchanged)</source>
+        <translation>(未更改)</translation>
+    </message>
+    <message>
+        <source>FTP Test</source>
+        <translation>FTP测试</translation>
+    </message>
+    <message>
+        <source>The server port in error!</source>
+        <translation>服务器端口错误！</translation>
+    </message>
+    <message>
+        <source>Server url special characters exist!</source>
+        <translation>服务器地址存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>Server url is too long!</source>
+        <translation>服务器地址过长！</translation>
+    </message>
+    <message>
+        <source>Account special characters exist!</source>
+        <translation>账号存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>Account is too long!</source>
+        <translation>账号过长！</translation>
+    </message>
+    <message>
+        <source>Password special characters exist!</source>
+        <translation>密码存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>Password is too long!</source>
+        <translation>密码过长！</translation>
+    </message>
+    <message>
+        <source>Path is too long!</source>
+        <translation>路径过长！</translation>
+    </message>
+    <message>
+        <source>Ftp test failure!</source>
+        <translation>FTP测试失败！</translation>
+    </message>
+    <message>
+        <source>FTP Testing...</source>
+        <translation>FTP测试中...</translation>
+    </message>
+    <message>
+        <source>Ftp test success!</source>
+        <translation>FTP测试成功！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamNas</name>
+    <message>
+        <source>Total Capacity:</source>
+        <translation>总容量：</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>兆字节</translation>
+    </message>
+    <message>
+        <source>Available Space:</source>
+        <translation>可用空间：</translation>
+    </message>
+    <message>
+        <source>Server:</source>
+        <translation>服务器：</translation>
+    </message>
+    <message>
+        <source>Path:</source>
+        <translation>路径：</translation>
+    </message>
+    <message>
+        <source>(NFS:cat /etc/exports)</source>
+        <translation>(NFS：见 /etc/exports)</translation>
+    </message>
+    <message>
+        <source>Server address is too long!</source>
+        <translation>服务器地址过长！</translation>
+    </message>
+    <message>
+        <source>Server url special characters exist!</source>
+        <translation>服务器地址存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>Path is too long!</source>
+        <translation>路径过长！</translation>
+    </message>
+    <message>
+        <source>Path special characters exist!</source>
+        <translation>路径存在特殊字符！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamSd</name>
+    <message>
+        <source>Total Capacity:</source>
+        <translation>总容量：</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>兆字节</translation>
+    </message>
+    <message>
+        <source>Available Space:</source>
+        <translation>可用空间：</translation>
+    </message>
+    <message>
+        <source>Formatting</source>
+        <translation>格式化</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>No memory card!</source>
+        <translation>未检测到存储卡！</translation>
+    </message>
+    <message>
+        <source>Formatting successfully!</source>
+        <translation>格式化成功！</translation>
+    </message>
+    <message>
+        <source>Formatting failure!</source>
+        <translation>格式化失败！</translation>
+    </message>
+    <message>
+        <source>Formatting erases everything on the memory card of every checked device. Continue?</source>
+        <translation>格式化将清除所有已勾选设备存储卡上的全部内容。是否继续？</translation>
+    </message>
+    <message>
+        <source>Formatting...</source>
+        <translation>正在格式化...</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamWifi</name>
+    <message>
+        <source>The WPA password must be 8 to 63 characters long!</source>
+        <translation>WPA密码长度必须为8到63个字符！</translation>
+    </message>
+    <message>
+        <source>The WEP key must be 5 or 13 characters, or 10 or 26 hexadecimal digits!</source>
+        <translation>WEP密钥必须为5或13个字符，或10或26位十六进制数字！</translation>
+    </message>
+    <message>
+        <source>WIFI</source>
+        <translation>WIFI</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Watch AP</source>
+        <translation>监视AP</translation>
+    </message>
+    <message>
+        <source>Authentication Type:</source>
+        <translation>认证方式：</translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation>扫描</translation>
+    </message>
+    <message>
+        <source>SSID:</source>
+        <translation>网络名称(SSID)：</translation>
+    </message>
+    <message>
+        <source>(unchanged)</source>
+        <translation>(未更改)</translation>
+    </message>
+    <message>
+        <source>view</source>
+        <translation>查看</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>Encryption Method:</source>
+        <translation>加密方式：</translation>
+    </message>
+    <message>
+        <source>IPv4 Address</source>
+        <translation>IPv4地址</translation>
+    </message>
+    <message>
+        <source>DHCP(Obtain IP Address Automatically)</source>
+        <translation>DHCP(自动获取IP地址)</translation>
+    </message>
+    <message>
+        <source>Static IP(Configure the IP address manually)</source>
+        <translation>静态IP(手动配置IP地址)</translation>
+    </message>
+    <message>
+        <source>IPv4 Address:</source>
+        <translation>IPv4地址：</translation>
+    </message>
+    <message>
+        <source>Subnet Mask:</source>
+        <translation>子网掩码：</translation>
+    </message>
+    <message>
+        <source>IPv4 Default Gateway:</source>
+        <translation>IPv4默认网关：</translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>Automatically obtain DNS Server</source>
+        <translation>自动获取DNS服务器</translation>
+    </message>
+    <message>
+        <source>Static DNS Server</source>
+        <translation>静态DNS服务器</translation>
+    </message>
+    <message>
+        <source>DHCP DNS Server:</source>
+        <translation>DHCP DNS服务器：</translation>
+    </message>
+    <message>
+        <source>Preferred DNS Server:</source>
+        <translation>首选DNS服务器：</translation>
+    </message>
+    <message>
+        <source>Alternative DNS Server:</source>
+        <translation>备用DNS服务器：</translation>
+    </message>
+    <message>
+        <source>OPEN</source>
+        <translation>OPEN</translation>
+    </message>
+    <message>
+        <source>SHARED</source>
+        <translation>SHARED</translation>
+    </message>
+    <message>
+        <source>ssid error!</source>
+        <translation>SSID错误！</translation>
+    </message>
+    <message>
+        <source>IPv4 address error!</source>
+        <translation>IPv4地址错误！</translation>
+    </message>
+    <message>
+        <source>IPv4 subnet mask error!</source>
+        <translation>IPv4子网掩码错误！</translation>
+    </message>
+    <message>
+        <source>IPv4 gateway error!</source>
+        <translation>IPv4网关错误！</translation>
+    </message>
+    <message>
+        <source>DNS1 error!</source>
+        <translation>DNS1错误！</translation>
+    </message>
+    <message>
+        <source>DNS2 error!</source>
+        <translation>DNS2错误！</translation>
+    </message>
+    <message>
+        <source>Device is online!</source>
+        <translation>设备已连接！</translation>
+    </message>
+    <message>
+        <source>The device is not online!</source>
+        <translation>设备未连接！</translation>
+    </message>
+    <message>
+        <source>Presence of illegal parameters!</source>
+        <translation>存在非法参数！</translation>
+    </message>
+    <message>
+        <source>WIFI Scan</source>
+        <translation>WIFI扫描</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamWifiAp</name>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>SSID:</source>
+        <translation>网络名称(SSID)：</translation>
+    </message>
+    <message>
+        <source>(unchanged)</source>
+        <translation>(未更改)</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>查看</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>Channel:</source>
+        <translation>信道：</translation>
+    </message>
+    <message>
+        <source>Gateway Address:</source>
+        <translation>网关地址：</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>详情</translation>
+    </message>
+    <message>
+        <source>Connection Count:</source>
+        <translation>连接数：</translation>
+    </message>
+    <message>
+        <source>ssid error!</source>
+        <translation>SSID错误！</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Invalid default gateway!</source>
+        <translation>默认网关无效！</translation>
+    </message>
+    <message>
+        <source>WIFI Connections</source>
+        <translation>WIFI连接</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamWifiApConnect</name>
+    <message>
+        <source>IPv4 Address</source>
+        <translation>IPv4地址</translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation>MAC</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamWifiScan</name>
+    <message>
+        <source>Index</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>SSID</source>
+        <translation>SSID</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>信道</translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation>MAC</translation>
+    </message>
+    <message>
+        <source>Authentication Type</source>
+        <translation>认证方式</translation>
+    </message>
+    <message>
+        <source>Encryption</source>
+        <translation>加密</translation>
+    </message>
+    <message>
+        <source>Strength(dBm)</source>
+        <translation>信号强度(dBm)</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Scanning...</source>
+        <translation>正在扫描...</translation>
+    </message>
+</context>
 </TS>

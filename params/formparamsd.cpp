@@ -1,0 +1,126 @@
+#include "formparamsd.h"
+
+#include "paramformhelpers.h"
+
+#include "forms/camerapoller.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+FormParamSd::FormParamSd(QWidget* parent, FennickApp* controller) : ParamForm(parent, controller)
+{
+    setObjectName(QStringLiteral("FormParamSd"));
+    FormRows rows = FormRows::Scrolling(this, 180);
+    m_total = rows.MakeEdit("lineEdit_total", 200);
+    m_total->setReadOnly(true);
+    rows.Row("label_total", tr("Total Capacity:"), {m_total, rows.MakeLabel("label_totalTip", tr("M"))});
+    m_free = rows.MakeEdit("lineEdit_availableSpace", 200);
+    m_free->setReadOnly(true);
+    rows.Row("label_availableSpace", tr("Available Space:"),
+             {m_free, rows.MakeLabel("label_availableSpace_2", tr("M"))});
+    m_card = rows.MakeLabel("label_cardState");
+    rows.Row("label_card", QString(), {m_card});
+    QPushButton* format = rows.MakeButton("pushButton_formatting", tr("Formatting"));
+    QPushButton* refresh = rows.MakeButton("pushButton_refresh", tr("Refresh"));
+    QLabel* tip = rows.MakeTip();
+    rows.Row("label_2", QString(), {format, refresh, tip});
+    rows.Stretch();
+    m_tip = new TipLabel(tip, this);
+    connect(refresh, &QPushButton::clicked, this, [this]() { ScheduleRead(); });
+
+    Bind(m_sd).Field(m_total, [this](const R& r) { ShowCard(r.total, r.free); }, {});
+
+    m_poller = new CameraPoller(this);
+    // Leaving the page ends the poll and the wait for a format's end.
+    connect(this, &ParamForm::StopPoller, this, [this]() {
+        m_poller->Stop();
+        EndFormat();
+        m_tip->Clear();
+    });
+    QMetaObject::connectSlotsByName(this);
+}
+
+FormParamSd::~FormParamSd() = default;
+
+void FormParamSd::Load()
+{
+    m_poller->Stop();
+    EndFormat();
+    m_tip->Clear();
+    Read(m_sd).Then([this]() { StartPolling(); });
+}
+
+void FormParamSd::ShowCard(uint32_t total, uint32_t free)
+{
+    m_total->setText(QString::number(total));
+    m_free->setText(QString::number(free));
+    // A card of no capacity is no card.
+    m_card->setText(total == 0 ? tr("No memory card!") : QString());
+}
+
+void FormParamSd::StartPolling()
+{
+    // The answer is applied only while the poller, a child of this form,
+    // lives and runs.
+    m_poller->Start(kPollMs, [this](DeviceObject& camera) {
+        R record;
+        std::memset(static_cast<void*>(&record), 0, sizeof record);
+        const bool ok = camera.GetParam<ZVK_CFG_STORAGE>(record) == ZVK_OK;
+        return std::function<bool()>([this, ok, record]() {
+            return OnCard(ok, record.total, record.free, record.formate);
+        });
+    }, kPollMs);
+}
+
+bool FormParamSd::OnCard(bool ok, uint32_t total, uint32_t free, uint32_t state)
+{
+    if (ok)
+        ShowCard(total, free);
+    if (!m_formatting)
+        return true;
+    ++m_formatRounds;
+    if (ok) {
+        const bool done = state == kFormatDone || state == kFormatDoneCode;
+        if (!done) {
+            m_underWay = true;
+        } else if (m_underWay) {
+            EndFormat();
+            m_tip->Show(tr("Formatting successfully!"), true);
+            return true;
+        }
+    }
+    if (m_formatRounds >= kFormatRounds) {
+        // Never reported under way and done: not a success.
+        EndFormat();
+        m_tip->Show(tr("Formatting failure!"), false);
+    }
+    return true;
+}
+
+void FormParamSd::EndFormat()
+{
+    m_formatting = false;
+    m_underWay = false;
+    m_formatRounds = 0;
+}
+
+void FormParamSd::on_pushButton_formatting_clicked()
+{
+    if (IsWritePending() || !CheckedOrSay())
+        return;
+    if (!Ask(tr("Formatting"),
+             tr("Formatting erases everything on the memory card of every checked device. Continue?")))
+        return;
+    EndFormat();
+    Command(ZVK_CMD_SD_FORMAT).Done([this](Outcome o) {
+        if (o != Outcome::Written) {
+            m_tip->Show(tr("Formatting failure!"), false);
+            return;
+        }
+        m_formatting = true;
+        m_tip->Busy(tr("Formatting..."));
+        if (!m_poller->IsRunning() && m_sd.IsRead())
+            StartPolling();
+    });
+}

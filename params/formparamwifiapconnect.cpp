@@ -1,0 +1,66 @@
+#include "formparamwifiapconnect.h"
+
+#include "clickablelineedit.h"
+#include "ipv4text.h"
+#include "paramformhelpers.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+FormParamWifiApConnect::FormParamWifiApConnect(QWidget* parent, FennickApp* controller)
+    : CameraPopup(parent, controller)
+{
+    setObjectName(QStringLiteral("FormParamWifiApConnect"));
+    auto* column = new QVBoxLayout(this);
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("tableView"));
+    m_model = new QStandardItemModel(0, 2, this);
+    m_model->setHorizontalHeaderLabels({tr("IPv4 Address"), tr("MAC")});
+    m_table->setModel(m_model);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->verticalHeader()->hide();
+    column->addWidget(m_table, 1);
+    FormRows rows(this, column, 0, FormRows::Ends::Spacers);
+    QPushButton* refresh = rows.MakeButton("pushButton_refresh", tr("Refresh"));
+    rows.Line({refresh});
+    connect(refresh, &QPushButton::clicked, this, [this]() { ScheduleRead(); });
+}
+
+FormParamWifiApConnect::~FormParamWifiApConnect() = default;
+
+void FormParamWifiApConnect::Load()
+{
+    Read(m_stations).Then([this]() { ShowList(); });
+}
+
+void FormParamWifiApConnect::ShowList()
+{
+    m_model->removeRows(0, m_model->rowCount());
+    // Station i stays on row i; an entry without an address leaves its row
+    // empty. The record holds at most 16 stations.
+    const int n = int(std::min<uint32_t>(m_stations->count, ZVK_MAX_WIFI_STATION));
+    for (int i = 0; i < n; ++i) {
+        const _ZVK_WIFI_STATION_S& s = m_stations->stations[i];
+        if (s.ipaddr == 0)
+            continue;
+        m_model->setItem(i, 0, new QStandardItem());
+        QString mac;
+        for (int b = 0; b < 6; ++b)
+            mac += (b ? QStringLiteral(":") : QString())
+                   + QStringLiteral("%1").arg(s.mac[b], 2, 16, QLatin1Char('0')).toUpper();
+        const QString cells[2] = {ipv4text::Show(s.ipaddr), mac};
+        for (int c = 0; c < 2; ++c) {
+            auto* cell = new ClickableLineEdit(cells[c], this);
+            cell->setProperty("id", i);
+            m_table->setIndexWidget(m_model->index(i, c), cell);
+        }
+    }
+}

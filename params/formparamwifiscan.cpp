@@ -1,0 +1,197 @@
+#include "formparamwifiscan.h"
+
+#include "clickablelineedit.h"
+#include "paramformhelpers.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+enum Column
+{
+    kIndex,
+    kSsid,
+    kChannel,
+    kMac,
+    kAuth,
+    kCipher,
+    kStrength,
+    kColumns
+};
+
+QString MacText(const uint8_t (&mac)[6])
+{
+    QString text;
+    for (int i = 0; i < 6; ++i) {
+        if (i)
+            text += QLatin1Char(':');
+        text += QStringLiteral("%1").arg(mac[i], 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return text;
+}
+
+// One scan: the camera is asked up to kTries times, the first good list (or
+// the last try's, an empty one when it failed) is the answer.
+struct ScanAnswer
+{
+    ZVK_RESULT result = ZVK_OK;
+    std::shared_ptr<_ZVK_WIFI_SCAN> scan;
+};
+
+}  // namespace
+
+FormParamWifiScan::FormParamWifiScan(QWidget* parent, FennickApp* controller)
+    : CameraPopup(parent, controller)
+{
+    setObjectName(QStringLiteral("FormParamWifiScan"));
+    auto* column = new QVBoxLayout(this);
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("tableView"));
+    m_model = new QStandardItemModel(0, kColumns, this);
+    m_model->setHorizontalHeaderLabels({tr("Index"), tr("SSID"), tr("Channel"), tr("MAC"),
+                                        tr("Authentication Type"), tr("Encryption"),
+                                        tr("Strength(dBm)")});
+    m_table->setModel(m_model);
+    const int widths[kColumns] = {70, 240, 70, 180, 180, 80, 80};
+    for (int c = 0; c < kColumns; ++c)
+        m_table->setColumnWidth(c, widths[c]);
+    m_table->setAlternatingRowColors(false);
+    m_table->setSortingEnabled(false);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->verticalHeader()->hide();
+    column->addWidget(m_table, 1);
+
+    FormRows rows(this, column, 0, FormRows::Ends::Spacers);
+    QPushButton* refresh = rows.MakeButton("pushButton_refresh", tr("Refresh"));
+    QPushButton* ok = rows.MakeButton("pushButton_sava", tr("OK"));
+    QLabel* tip = rows.MakeTip();
+    tip->setMinimumWidth(200);
+    tip->setAlignment(Qt::AlignCenter);
+    rows.Line({refresh, ok, tip});
+    m_tip = new TipLabel(tip, this);
+
+    connect(m_model, &QStandardItemModel::itemChanged, this, &FormParamWifiScan::OnItemChanged);
+    QMetaObject::connectSlotsByName(this);
+}
+
+FormParamWifiScan::~FormParamWifiScan() = default;
+
+std::vector<FormParamWifiScan::AccessPoint> FormParamWifiScan::Sorted(const _ZVK_WIFI_SCAN& scan)
+{
+    const std::size_t n = std::min<std::size_t>(scan.count, ZVK_MAX_WIFI_SCAN);
+    std::vector<AccessPoint> list(scan.aps, scan.aps + n);
+    std::stable_sort(list.begin(), list.end(), [](const AccessPoint& a, const AccessPoint& b) {
+        return a.strength > b.strength;
+    });
+    return list;
+}
+
+void FormParamWifiScan::Load()
+{
+    m_tip->Busy(tr("Scanning..."));
+    Call<ScanAnswer>(
+        [](DeviceObject& camera) {
+            ScanAnswer answer;
+            for (int attempt = 0; attempt < kTries; ++attempt) {
+                answer.scan = std::make_shared<_ZVK_WIFI_SCAN>();
+                std::memset(static_cast<void*>(answer.scan.get()), 0, sizeof(_ZVK_WIFI_SCAN));
+                answer.result = camera.GetParam<ZVK_CFG_WIFI_SCAN>(*answer.scan);
+                if (answer.result == ZVK_OK)
+                    break;
+            }
+            return answer;
+        },
+        [this](const ScanAnswer& answer) {
+            // After three refusals the list shows what the last read left:
+            // nothing.
+            if (answer.result != ZVK_OK)
+                std::memset(static_cast<void*>(answer.scan.get()), 0, sizeof(_ZVK_WIFI_SCAN));
+            ShowList(Sorted(*answer.scan));
+            return true;
+        })
+        .Done([this](Outcome) { m_tip->Clear(); });
+}
+
+void FormParamWifiScan::ShowList(std::vector<AccessPoint> list)
+{
+    m_model->removeRows(0, m_model->rowCount());
+    m_shown = std::move(list);
+    for (int row = 0; row < int(m_shown.size()); ++row) {
+        const AccessPoint& ap = m_shown[std::size_t(row)];
+        auto* index = new QStandardItem(QString::number(row + 1));
+        index->setCheckable(true);
+        index->setCheckState(Qt::Unchecked);
+        index->setTextAlignment(Qt::AlignCenter);
+        index->setEditable(false);
+        m_model->setItem(row, kIndex, index);
+        QString cipher;
+        switch (ap.cipher) {
+        case 0: break;
+        case 1: cipher = QStringLiteral("WEP"); break;
+        case 2: cipher = QStringLiteral("TKIP"); break;
+        default: cipher = QStringLiteral("CCMP"); break;
+        }
+        const QString cells[kColumns] = {
+            QString(),
+            fieldtext::Get(ap.ssid),
+            QString::number(qint64(int32_t(ap.channel))),
+            MacText(ap.mac),
+            ap.wpatype ? QStringLiteral("WPA-PSK WPA2-PSK") : QString(),
+            cipher,
+            QString::number(ap.strength),
+        };
+        for (int c = kSsid; c < kColumns; ++c) {
+            auto* cell = new ClickableLineEdit(cells[c], this);
+            cell->setProperty("id", row);
+            m_table->setIndexWidget(m_model->index(row, c), cell);
+        }
+    }
+}
+
+void FormParamWifiScan::OnItemChanged(QStandardItem* item)
+{
+    if (m_unticking || !item || item->column() != kIndex || !item->isCheckable()
+        || item->checkState() != Qt::Checked)
+        return;
+    // One access point at a time: ticking a row unticks the others.
+    m_unticking = true;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        QStandardItem* other = m_model->item(row, kIndex);
+        if (other && other != item && other->checkState() == Qt::Checked)
+            other->setCheckState(Qt::Unchecked);
+    }
+    m_unticking = false;
+}
+
+void FormParamWifiScan::on_pushButton_refresh_clicked()
+{
+    if (IsBusy())
+        return;   // one scan at a time
+    m_model->removeRows(0, m_model->rowCount());
+    Load();
+}
+
+void FormParamWifiScan::on_pushButton_sava_clicked()
+{
+    int chosen = -1;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QStandardItem* item = m_model->item(row, kIndex);
+        if (item && item->isCheckable() && item->checkState() == Qt::Checked)
+            chosen = row;
+    }
+    if (chosen >= 0 && chosen < int(m_shown.size()) && m_chosen) {
+        const AccessPoint ap = m_shown[std::size_t(chosen)];
+        m_chosen(ap);
+    }
+    CloseHost();
+}

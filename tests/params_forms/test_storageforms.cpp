@@ -1,0 +1,337 @@
+// The memory card, FTP and NAS forms.
+#include "forms_support.h"
+
+#include "forms/camerapoller.h"
+#include "params/formparamftp.h"
+#include "params/formparamnas.h"
+#include "params/formparamsd.h"
+
+#include <QLineEdit>
+
+namespace {
+
+using Card = zvk::ConfigRecordT<ZVK_CFG_STORAGE>;
+using Ftp = zvk::ConfigRecordT<ZVK_CFG_FTP>;
+using FtpTest = zvk::ConfigRecordT<ZVK_CFG_FTP_TEST>;
+using Nas = zvk::ConfigRecordT<ZVK_CFG_NAS>;
+using NasInfo = zvk::ConfigRecordT<ZVK_CFG_NAS_INFO>;
+
+Card CardOf(uint32_t total, uint32_t free, uint32_t state = 0)
+{
+    Card c;
+    std::memset(static_cast<void*>(&c), 0, sizeof c);   // padding too: records compare as bytes
+    c.total = total;
+    c.free = free;
+    c.formate = state;
+    return c;
+}
+
+Ftp FtpOf()
+{
+    Ftp r;
+    std::memset(static_cast<void*>(&r), 0, sizeof r);   // padding too: records compare as bytes
+    std::strcpy(r.url, "198.18.0.10");
+    std::strcpy(r.user, "ftpuser");
+    std::strcpy(r.psw, "ftp-pass");
+    std::strcpy(r.path, "/upload/$DATE");
+    r.port = 21;
+    return r;
+}
+
+Nas NasOf()
+{
+    Nas r;
+    std::memset(static_cast<void*>(&r), 0, sizeof r);   // padding too: records compare as bytes
+    std::strcpy(r.server, "198.18.0.20");
+    std::strcpy(r.path, "/share/cam");
+    r.file_system = 7;
+    return r;
+}
+
+QString TipText(QWidget& form)
+{
+    return Find<QLabel>(form, "label_tipMessage")->text();
+}
+
+// Waits until poller has applied n more answers.
+bool WaitRounds(CameraPoller* poller, int more)
+{
+    const int target = poller->Rounds() + more;
+    return QTest::qWaitFor([&] { return poller->Rounds() >= target || !poller->IsRunning(); }, 20000);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Memory card
+
+TEST(SdForm, ReadShowsTheCardOrItsAbsence)
+{
+    struct Case
+    {
+        Card card;
+        QString total, free, state;
+    };
+    const Case cases[] = {
+        {CardOf(953, 512), "953", "512", ""},
+        {CardOf(4294967295u, 0), "4294967295", "0", ""},
+        {CardOf(0, 0), "0", "0", "No memory card!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total.toStdString());
+        FormsFixture f(1, [&](FormsSdk& sdk) { sdk.Put<ZVK_CFG_STORAGE>(IpOf(1), c.card); });
+        FormParamSd form(nullptr, &f.app);
+        f.show(form, 1);
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_total")->text(), c.total);
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_availableSpace")->text(), c.free);
+        EXPECT_EQ(Find<QLabel>(form, "label_cardState")->text(), c.state);
+        EXPECT_TRUE(form.Poller()->IsRunning());
+        emit form.StopPoller();
+        EXPECT_FALSE(form.Poller()->IsRunning());
+    }
+}
+
+// A format is a success only once the camera reported it under way and
+// then done; a camera that still says "done" right after the command has
+// not formatted yet.
+TEST(SdForm, FormatSucceedsOnlyWhenTheCameraReportsItDone)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) { sdk.Put<ZVK_CFG_STORAGE>(IpOf(1), CardOf(953, 512)); });
+    FormParamSd form(nullptr, &f.app);
+    f.show(form, 1);
+    // The question first: "no" sends nothing.
+    f.boxes.answerOk = false;
+    Click(form, "pushButton_formatting");
+    EXPECT_TRUE(f.sdk.commands().empty());
+    ASSERT_EQ(f.boxes.boxes.size(), 1u);
+    EXPECT_EQ(f.boxes.boxes[0].title, "Formatting");
+    f.boxes.answerOk = true;
+    Click(form, "pushButton_formatting");
+    ASSERT_EQ(f.sdk.commands().size(), 1u);
+    EXPECT_EQ(f.sdk.commands()[0].command, ZVK_CMD_SD_FORMAT);
+    EXPECT_EQ(TipText(form), "Formatting...");
+    // Still "done" from before the format: no success.
+    ASSERT_TRUE(WaitRounds(form.Poller(), 2));
+    EXPECT_EQ(TipText(form), "Formatting...");
+    // Under way, the free space falling: the numbers follow.
+    f.sdk.Put<ZVK_CFG_STORAGE>(IpOf(1), CardOf(953, 100, 1));
+    ASSERT_TRUE(WaitRounds(form.Poller(), 2));
+    EXPECT_EQ(TipText(form), "Formatting...");
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_availableSpace")->text(), "100");
+    f.sdk.Put<ZVK_CFG_STORAGE>(IpOf(1), CardOf(953, 953, 0x81F01));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TipText(form) == "Formatting successfully!"; }, 20000));
+    EXPECT_FALSE(form.IsFormatting());
+
+    // A refused command: the failure, nothing awaited.
+    f.sdk.writeResult[IpOf(1)] = 0x81F04;
+    Click(form, "pushButton_formatting");
+    EXPECT_EQ(TipText(form), "Formatting failure!");
+    EXPECT_FALSE(form.IsFormatting());
+}
+
+// Leaving the page during a format empties the tip; no success follows.
+TEST(SdForm, LeavingEndsTheWait)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) { sdk.Put<ZVK_CFG_STORAGE>(IpOf(1), CardOf(953, 512)); });
+    FormParamSd form(nullptr, &f.app);
+    f.show(form, 1);
+    Click(form, "pushButton_formatting");
+    EXPECT_EQ(TipText(form), "Formatting...");
+    f.sdk.Put<ZVK_CFG_STORAGE>(IpOf(1), CardOf(953, 100, 1));
+    ASSERT_TRUE(WaitRounds(form.Poller(), 1));
+    emit form.StopPoller();
+    EXPECT_EQ(TipText(form), "");
+    f.sdk.Put<ZVK_CFG_STORAGE>(IpOf(1), CardOf(953, 953, 0));
+    f.show(form, 1);
+    ASSERT_TRUE(WaitRounds(form.Poller(), 1));
+    EXPECT_EQ(TipText(form), "");
+    EXPECT_FALSE(form.IsFormatting());
+}
+
+// ---------------------------------------------------------------------------
+// FTP
+
+TEST(FtpForm, ReadShowsAndSaveSendsTheEditsAndTheRestAsRead)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(QWidget&)> edit;
+        std::function<void(Ftp&)> expect;
+    };
+    const Case cases[] = {
+        {"url", [](QWidget& w) { Find<QLineEdit>(w, "lineEdit_serverUrl")->setText("ftp.lab.example"); },
+         [](Ftp& r) { std::strcpy(r.url, "ftp.lab.example"); }},
+        {"port", [](QWidget& w) { Find<QLineEdit>(w, "lineEdit_serverPort")->setText("2121"); },
+         [](Ftp& r) { r.port = 2121; }},
+        {"password typed", [](QWidget& w) { Find<QLineEdit>(w, "lineEdit_password")->setText("O'Brien&<pass>"); },
+         [](Ftp& r) { std::strcpy(r.psw, "O'Brien&<pass>"); }},
+        {"path with a Chinese name", [](QWidget& w) { Find<QLineEdit>(w, "lineEdit_serverPath")->setText(QString::fromUtf8("/上传/$IP")); },
+         [](Ftp& r) { fieldtext::Put(r.path, QString::fromUtf8("/上传/$IP")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormsFixture f(1, [](FormsSdk& sdk) { sdk.Put<ZVK_CFG_FTP>(IpOf(1), FtpOf()); });
+        FormParamFtp form(nullptr, &f.app);
+        f.show(form, 1);
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_serverUrl")->text(), "198.18.0.10");
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_account")->text(), "ftpuser");
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_serverPort")->text(), "21");
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_serverPath")->text(), "/upload/$DATE");
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_password")->text(), "");   // never shown
+        c.edit(form);
+        Click(form, "pushButton_save");
+        const auto writes = f.sdk.writes();
+        ASSERT_EQ(writes.size(), 1u) << TipText(form).toStdString();
+        Ftp expected = FtpOf();
+        c.expect(expected);
+        Ftp sent;
+        std::memcpy(&sent, writes[0].bytes.data(), sizeof sent);
+        EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0) << sent.url << " " << sent.psw << " " << sent.path;
+        EXPECT_EQ(TipText(form), "Configuration success!");
+    }
+}
+
+TEST(FtpForm, RefusalsTable)
+{
+    struct Case
+    {
+        const char* control;
+        QString value;
+        QString tip;
+    };
+    const Case cases[] = {
+        {"lineEdit_serverPort", "", "The server port in error!"},
+        {"lineEdit_serverUrl", QString::fromUtf8("ftp.中文"), "Server url special characters exist!"},
+        {"lineEdit_serverUrl", QString(64, 'u'), "Server url is too long!"},
+        {"lineEdit_account", QString::fromUtf8("用户"), "Account special characters exist!"},
+        {"lineEdit_password", QString::fromUtf8("密码1234"), "Password special characters exist!"},
+        {"lineEdit_password", QString(64, 'p'), "Password is too long!"},
+    };
+    FormsFixture f(1, [](FormsSdk& sdk) { sdk.Put<ZVK_CFG_FTP>(IpOf(1), FtpOf()); });
+    FormParamFtp form(nullptr, &f.app);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " = " + c.value.toStdString());
+        f.show(form, 1);
+        Find<QLineEdit>(form, c.control)->setText(c.value);
+        Click(form, "pushButton_save");
+        EXPECT_TRUE(f.sdk.writes().empty());
+        EXPECT_EQ(TipText(form), c.tip);
+    }
+    // The empty port was filled again with the port read.
+    f.show(form, 1);
+    Find<QLineEdit>(form, "lineEdit_serverPort")->setText("");
+    Click(form, "pushButton_save");
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_serverPort")->text(), "21");
+    EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
+}
+
+// The test's outcome: only the camera's explicit 0 is a success.
+TEST(FtpForm, TestOutcomesTable)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> statuses;   // what the camera reports, read after read
+        bool noStatus;                    // the reply carries no status at all
+        bool refuseCommand;
+        QString tip;
+    };
+    const Case cases[] = {
+        {"done at once", {0}, false, false, "Ftp test success!"},
+        {"under way, then done", {0x81F99, 0x81F9A, 0}, false, false, "Ftp test success!"},
+        {"under way, then an error", {0x81F99, 0x81F9B}, false, false, "Ftp test failure!"},
+        {"command refused", {0}, false, true, "Ftp test failure!"},
+        {"no status in the reply", {}, true, false, "FTP Testing..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormsFixture f(1, [](FormsSdk& sdk) { sdk.Put<ZVK_CFG_FTP>(IpOf(1), FtpOf()); });
+        std::atomic<int> n{0};
+        const std::vector<uint32_t> statuses = c.statuses;
+        if (!c.noStatus) {
+            f.sdk.afterRead = [&n, statuses](int, int type, void* record) {
+                if (type != ZVK_CFG_FTP_TEST)
+                    return;
+                const int i = std::min<int>(n++, int(statuses.size()) - 1);
+                static_cast<FtpTest*>(record)->status = statuses[std::size_t(i)];
+            };
+        }
+        if (c.refuseCommand)
+            f.sdk.writeResult[IpOf(1)] = 0x81F04;
+        FormParamFtp form(nullptr, &f.app);
+        f.show(form, 1);
+        Click(form, "pushButton_test");
+        ASSERT_EQ(f.sdk.commands().size(), 1u);
+        EXPECT_EQ(f.sdk.commands()[0].command, ZVK_CMD_FTP_TEST);
+        if (c.noStatus) {
+            ASSERT_TRUE(WaitRounds(form.Poller(), 3));
+            EXPECT_TRUE(form.Poller()->IsRunning());
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Poller()->IsRunning(); }, 20000));
+        }
+        EXPECT_EQ(TipText(form), c.tip);
+        emit form.StopPoller();
+        EXPECT_FALSE(form.Poller()->IsRunning());
+        EXPECT_EQ(TipText(form), c.noStatus ? "" : TipText(form));
+        f.sdk.afterRead = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// NAS
+
+TEST(NasForm, ReadPollAndSave)
+{
+    struct Case
+    {
+        const char* name;
+        QString server, path;
+        QString tip;           // empty: saved
+        QString sentPath;
+    };
+    const Case cases[] = {
+        {"path without slash", "198.18.0.21", "share", "", "/share"},
+        {"empty path", "", "", "", "/"},
+        {"Chinese path", "198.18.0.21", QString::fromUtf8("共享"), "Path special characters exist!", ""},
+        {"Chinese server", QString::fromUtf8("服务器"), "share", "Server url special characters exist!", ""},
+        {"server too long", QString(64, 's'), "/x", "Server address is too long!", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormsFixture f(1, [](FormsSdk& sdk) {
+            sdk.Put<ZVK_CFG_NAS>(IpOf(1), NasOf());
+            NasInfo info{};
+            info.total = 1048576;
+            info.free = 524288;
+            sdk.Put<ZVK_CFG_NAS_INFO>(IpOf(1), info);
+        });
+        FormParamNas form(nullptr, &f.app);
+        f.show(form, 1);
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_server")->text(), "198.18.0.20");
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_path")->text(), "/share/cam");
+        ASSERT_TRUE(WaitRounds(form.Poller(), 1));
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_totalSize")->text(), "1048576");
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_freeSpace")->text(), "524288");
+        Find<QLineEdit>(form, "lineEdit_server")->setText(c.server);
+        Find<QLineEdit>(form, "lineEdit_path")->setText(c.path);
+        Click(form, "pushButton_save");
+        const auto writes = f.sdk.writes();
+        if (!c.tip.isEmpty()) {
+            EXPECT_TRUE(writes.empty());
+            EXPECT_EQ(TipText(form), c.tip);
+            EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_path")->text(), c.path);   // no "/" put in
+            continue;
+        }
+        ASSERT_EQ(writes.size(), 1u) << TipText(form).toStdString();
+        Nas sent;
+        std::memcpy(&sent, writes[0].bytes.data(), sizeof sent);
+        EXPECT_EQ(QString::fromUtf8(sent.server), c.server);
+        EXPECT_EQ(QString::fromUtf8(sent.path), c.sentPath);
+        EXPECT_EQ(sent.file_system, 7u);   // as read
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_path")->text(), c.sentPath);
+        emit form.StopPoller();
+        EXPECT_FALSE(form.Poller()->IsRunning());
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_totalSize")->text(), "1048576");   // kept
+    }
+}
