@@ -4,6 +4,8 @@
 #include "formparamautomaintain.h"
 #include "formparamdate.h"
 #include "formparamdeviceinfo.h"
+#include "formparamnetwork.h"
+#include "formparamport.h"
 #include "formparamreboot.h"
 #include "formparamreset.h"
 
@@ -18,8 +20,8 @@ namespace params {
 const PageRow kPages[kPageCount] = {
     {Page::DeviceInfo, Group::Information, QT_TRANSLATE_NOOP("FormTabParam", "Information"), nullptr, &MakeForm<FormParamDeviceInfo>},
 
-    {Page::Network, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "IP Address"), nullptr, nullptr},
-    {Page::Port, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "Ports"), nullptr, nullptr},
+    {Page::Network, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "IP Address"), nullptr, &MakeForm<FormParamNetwork>},
+    {Page::Port, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "Ports"), nullptr, &MakeForm<FormParamPort>},
     {Page::Date, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "Date and Time"), nullptr, &MakeForm<FormParamDate>},
     {Page::Ddns, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "DDNS"), nullptr, nullptr},
     {Page::Smtp, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "SMTP"), nullptr, nullptr},
