@@ -1,13 +1,16 @@
 #include "parampages.h"
 
 #include "formparamaccount.h"
+#include "formparamalarmcenter.h"
 #include "formparamautomaintain.h"
 #include "formparamdate.h"
+#include "formparamddns.h"
 #include "formparamdeviceinfo.h"
 #include "formparamnetwork.h"
 #include "formparamport.h"
 #include "formparamreboot.h"
 #include "formparamreset.h"
+#include "formparamsmtp.h"
 
 #include <QCoreApplication>
 
@@ -23,9 +26,9 @@ const PageRow kPages[kPageCount] = {
     {Page::Network, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "IP Address"), nullptr, &MakeForm<FormParamNetwork>},
     {Page::Port, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "Ports"), nullptr, &MakeForm<FormParamPort>},
     {Page::Date, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "Date and Time"), nullptr, &MakeForm<FormParamDate>},
-    {Page::Ddns, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "DDNS"), nullptr, nullptr},
-    {Page::Smtp, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "SMTP"), nullptr, nullptr},
-    {Page::AlarmCenter, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "AlarmCenter"), nullptr, nullptr},
+    {Page::Ddns, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "DDNS"), nullptr, &MakeForm<FormParamDdns>},
+    {Page::Smtp, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "SMTP"), nullptr, &MakeForm<FormParamSmtp>},
+    {Page::AlarmCenter, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "AlarmCenter"), nullptr, &MakeForm<FormParamAlarmCenter>},
     {Page::Uart, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "RS485"), nullptr, nullptr},
     {Page::Https, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "HTTPS"), nullptr, nullptr},
     {Page::IpFiltering, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "IP Address Filtering"), nullptr, nullptr},
