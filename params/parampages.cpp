@@ -6,11 +6,13 @@
 #include "formparamdate.h"
 #include "formparamddns.h"
 #include "formparamdeviceinfo.h"
+#include "formparamipfiltering.h"
 #include "formparamnetwork.h"
 #include "formparamport.h"
 #include "formparamreboot.h"
 #include "formparamreset.h"
 #include "formparamsmtp.h"
+#include "formparamuart.h"
 
 #include <QCoreApplication>
 
@@ -29,9 +31,9 @@ const PageRow kPages[kPageCount] = {
     {Page::Ddns, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "DDNS"), nullptr, &MakeForm<FormParamDdns>},
     {Page::Smtp, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "SMTP"), nullptr, &MakeForm<FormParamSmtp>},
     {Page::AlarmCenter, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "AlarmCenter"), nullptr, &MakeForm<FormParamAlarmCenter>},
-    {Page::Uart, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "RS485"), nullptr, nullptr},
+    {Page::Uart, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "RS485"), nullptr, &MakeForm<FormParamUart>},
     {Page::Https, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "HTTPS"), nullptr, nullptr},
-    {Page::IpFiltering, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "IP Address Filtering"), nullptr, nullptr},
+    {Page::IpFiltering, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "IP Address Filtering"), nullptr, &MakeForm<FormParamIpFiltering>},
     {Page::WifiAp, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "WIFIAP"), nullptr, nullptr},
     {Page::Wifi, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "WIFI"), nullptr, nullptr},
 
