@@ -6,6 +6,7 @@
 #include "formparamdate.h"
 #include "formparamddns.h"
 #include "formparamdeviceinfo.h"
+#include "formparamhttps.h"
 #include "formparamipfiltering.h"
 #include "formparamnetwork.h"
 #include "formparamport.h"
@@ -32,7 +33,7 @@ const PageRow kPages[kPageCount] = {
     {Page::Smtp, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "SMTP"), nullptr, &MakeForm<FormParamSmtp>},
     {Page::AlarmCenter, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "AlarmCenter"), nullptr, &MakeForm<FormParamAlarmCenter>},
     {Page::Uart, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "RS485"), nullptr, &MakeForm<FormParamUart>},
-    {Page::Https, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "HTTPS"), nullptr, nullptr},
+    {Page::Https, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "HTTPS"), nullptr, &MakeForm<FormParamHttps>},
     {Page::IpFiltering, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "IP Address Filtering"), nullptr, &MakeForm<FormParamIpFiltering>},
     {Page::WifiAp, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "WIFIAP"), nullptr, nullptr},
     {Page::Wifi, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "WIFI"), nullptr, nullptr},
