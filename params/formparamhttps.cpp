@@ -133,10 +133,6 @@ FormParamHttps::FormParamHttps(QWidget* parent, FennickApp* controller)
                 if (k == kKeyPassword && m_web2)
                     return;
                 fieldtext::Put(FieldOf(r, k), Chosen(Kind(k)));
-            },
-            [this, k]() {
-                return fieldtext::Fits(Chosen(Kind(k)), 64) ? QString()
-                                                            : tr("Configuration failure!");
             });
     }
     QMetaObject::connectSlotsByName(this);
