@@ -2627,7 +2627,7 @@
     </message>
     <message>
         <source>(xxx.crt)</source>
-        <translation>(xxx.crt)</translation>
+        <translation>(xxx.crt 文件)</translation>
     </message>
     <message>
         <source>All Files (*.*);;Upload Files (*.crt);</source>
@@ -2643,7 +2643,7 @@
     </message>
     <message>
         <source>(xxx.key)</source>
-        <translation>(xxx.key)</translation>
+        <translation>(xxx.key 文件)</translation>
     </message>
     <message>
         <source>All Files (*.*);;Upload Files (*.key);</source>
@@ -2691,7 +2691,7 @@
     </message>
     <message>
         <source>Vantrel</source>
-        <translation>Vantrel</translation>
+        <translation>Vantrel HTTPS 文件</translation>
     </message>
     <message>
         <source>The file name may hold only letters, digits, &apos;.&apos;, &apos;_&apos; and &apos;-&apos;!</source>
