@@ -380,7 +380,13 @@ bool FormParamNetwork::VerifyData()
 
 void FormParamNetwork::on_pushButton_save_clicked()
 {
-    if (m_watch->IsRunning() || IsWritePending() || !m_eth.IsRead() || !VerifyData())
+    if (m_watch->IsRunning() || IsWritePending())
+        return;
+    if (!m_eth.IsRead()) {
+        m_tip->Failure();
+        return;
+    }
+    if (!VerifyData())
         return;
     if (!Camera())
         return;
