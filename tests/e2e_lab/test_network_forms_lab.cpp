@@ -47,6 +47,7 @@ namespace {
 constexpr int kServices = 0;  // alarm centre, DDNS, SMTP, IP filter, HTTPS
 constexpr int kPorts = 1;     // its HTTP port moves
 constexpr int kUart = 2;      // a PTZ camera: one RS485 port
+constexpr int kRefuses = 3;   // refuses a new HTTP port
 constexpr int kAddress = 4;   // its address moves
 constexpr int kCameras = 6;
 
@@ -141,6 +142,26 @@ TEST_F(NetworkFormsLab, PortsFollowANewHttpPort)
     // The page reads again at the new port.
     EXPECT_EQ(Child<QLineEdit>(form, "lineEdit_httpPort")->text(), "8080");
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("; ").toStdString();
+}
+
+// A camera that refuses the new port keeps it and its object: the failure
+// shows, nothing moves.
+TEST_F(NetworkFormsLab, ARefusedHttpPortMovesNothing)
+{
+    BoxAnswerer boxes;
+    auto* form = qobject_cast<FormParamPort*>(Open(kRefuses, "Ports"));
+    ASSERT_NE(form, nullptr);
+    const QSharedPointer<DeviceObject> old = Object(kRefuses);
+    const int port = HttpPort(kRefuses);
+    setFaults(kRefuses, {{"code", 0x81F03}, {"match", "set=net"}});
+    TypeInto(Child<QLineEdit>(form, "lineEdit_httpPort"), "8081");
+    Press(form, "pushButton_save");
+    EXPECT_FALSE(form->IsWaitingForCamera());
+    EXPECT_EQ(Child<QLabel>(form, "label_tipMessage")->text(), "Configuration failure!");
+    EXPECT_EQ(Object(kRefuses).data(), old.data());
+    EXPECT_TRUE(IsOpen(kRefuses));
+    EXPECT_EQ(HttpPort(kRefuses), port);
+    EXPECT_EQ(Record(kRefuses).HttpPort, port);
 }
 
 TEST_F(NetworkFormsLab, IpAddressFollowsANewAddress)
