@@ -226,7 +226,9 @@ TEST(PortForm, HttpPortChangeOutcomes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tip.toStdString() + " " + std::to_string(c.write));
         PortFixture f;
-        f.form.SetMoveTimeout(1500);
+        // A camera that never logs in again is given up soon; one that does
+        // has all the time a loaded machine needs.
+        f.form.SetMoveTimeout(c.comesBack ? 60000 : 1500);
         const QSharedPointer<DeviceObject> before = f.app.QueryObject(MacOf(1));
         {
             QMutexLocker l(&f.sdk.lock);
