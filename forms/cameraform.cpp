@@ -421,7 +421,8 @@ void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveT
     QPointer<CameraForm> self(this);
     QPointer<TipLabel> tip(to.tip);
     const bool batch = to.target == Target::Checked;
-    chain->Append(chain, [self, tip, batch, coalesceKey, op](const QSharedPointer<FormChain>& c,
+    const std::shared_ptr<ZVK_RESULT> resultOut = to.result;
+    chain->Append(chain, [self, tip, batch, coalesceKey, op, resultOut](const QSharedPointer<FormChain>& c,
                                                              FormChain::Continue next) {
         DeviceObjectList cameras;
         if (batch) {
@@ -445,14 +446,16 @@ void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveT
             };
             tip->Show(CameraForm::tr("Saving %1 of %2...").arg(1).arg(cameras.size()), true);
         }
-        self->PostStep(c, next, [self, tip, batch, cameras, app, op, progress]() {
+        self->PostStep(c, next, [self, tip, batch, cameras, app, op, progress, resultOut]() {
             ZVK_RESULT result = ZVK_ERR_GENERAL;
             if (batch)
                 result = app->RunBatch(cameras, op, progress);
             else if (!cameras.isEmpty())
                 result = op(*cameras.first());
             const bool ok = result == ZVK_OK;
-            return std::function<FormChain::Step()>([self, tip, ok]() {
+            return std::function<FormChain::Step()>([self, tip, ok, result, resultOut]() {
+                if (resultOut)
+                    *resultOut = result;
                 if (ok)
                     self->m_changed.clear();
                 self->ShowTip(tip, ok);

@@ -70,12 +70,17 @@ struct SaveTo
     int entry = -1;         // list types: the entry of the read list written
     Target target = Target::Checked;
     TipLabel* tip = nullptr;
+    // When set, receives the camera's result code of a write to the camera
+    // in focus (or the batch's), for forms that tell a refusal from a
+    // camera that did not answer.
+    std::shared_ptr<ZVK_RESULT> result;
 
     static SaveTo At(ParamKey key) { SaveTo s; s.read = key; return s; }
     SaveTo& Writing(ParamKey key) { write = key; ownWrite = true; return *this; }
     SaveTo& Entry(int n) { entry = n; return *this; }
     SaveTo& Focus() { target = Target::Focus; return *this; }
     SaveTo& Tip(TipLabel* t) { tip = t; return *this; }
+    SaveTo& Result(std::shared_ptr<ZVK_RESULT> out) { result = std::move(out); return *this; }
     ParamKey WriteKey() const { return ownWrite ? write : read; }
 };
 

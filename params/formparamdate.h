@@ -5,6 +5,7 @@
 #pragma once
 
 #include "paramform.h"
+#include "serviceports.h"
 
 #include <QDateTime>
 
@@ -54,17 +55,13 @@ private:
     void UpdateDevTime();
     void BindNtp();
     bool VerifyData();
-    bool PortFree();
     void SaveNtp();
     void SaveTime(const QString& text, TipLabel* tip);
 
     ParamRecord<ZVK_CFG_TIME> m_time;
     ParamRecord<ZVK_CFG_NTP> m_ntp;
     // The camera's service ports, read for the NTP port's check.
-    ParamRecord<ZVK_CFG_NET> m_portNet;
-    ParamRecord<ZVK_CFG_RTSP> m_portRtsp;
-    ParamRecord<ZVK_CFG_HIK> m_portHik;
-    ParamRecord<ZVK_CFG_MEARI> m_portMeari;
+    ServicePortCheck m_portCheck{serviceports::Rule::Ntp};
     QTimer* m_clock = nullptr;
 
     QLineEdit* m_deviceTime = nullptr;

@@ -225,30 +225,15 @@ bool FormParamDate::VerifyData()
     return true;
 }
 
-bool FormParamDate::PortFree()
-{
-    // The camera's own service ports, read afresh; a failed read counts as 0.
-    const QVector<int> cameraPorts = {m_portNet->http,  m_portNet->listen, m_portNet->update,
-                                      m_portRtsp->port, m_portHik->port,   m_portMeari->port};
-    if (ntpsettings::PortInUse(m_port->text().toInt(), cameraPorts)) {
-        m_tip->Show(tr("Port in use!"), false);
-        return false;
-    }
-    return true;
-}
-
 void FormParamDate::on_pushButton_save_clicked()
 {
     if (!VerifyData())
         return;
     // The port check reads the camera's ports on its lane, then the save
     // goes out (or the tip says why not).
-    Job()
-        .ReadQuiet(m_portNet)
-        .ReadQuiet(m_portRtsp)
-        .ReadQuiet(m_portHik)
-        .ReadQuiet(m_portMeari)
-        .Check([this]() { return PortFree(); })
+    m_portCheck
+        .AddTo(Job(), [this]() { return QVector<int>{m_port->text().toInt()}; },
+               [this]() { m_tip->Show(tr("Port in use!"), false); })
         .Then([this]() { SaveNtp(); });
 }
 

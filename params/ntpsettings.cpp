@@ -1,5 +1,7 @@
 #include "ntpsettings.h"
 
+#include "serviceports.h"
+
 
 namespace ntpsettings {
 
@@ -55,10 +57,7 @@ QVector<Choice> RefreshPeriods()
 
 const QVector<int>& ReservedPorts()
 {
-    static const QVector<int> ports = {22,    443,  65500, 3001, 3702, 60001, 60002, 60005,
-                                       60006, 9876, 1234,  2234, 1235, 2235,  1236,  1237,
-                                       1238,  2238, 1239,  8200, 3704, 8045};
-    return ports;
+    return serviceports::Reserved(true);
 }
 
 bool PortInUse(int port, const QVector<int>& cameraPorts)

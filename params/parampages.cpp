@@ -1,20 +1,28 @@
 #include "parampages.h"
 
 #include "formparamaccount.h"
+#include "formparamalarmcenter.h"
 #include "formparamautomaintain.h"
 #include "formparamdate.h"
+#include "formparamddns.h"
 #include "formparamdeviceinfo.h"
 #include "formparamftp.h"
+#include "formparamhttps.h"
+#include "formparamipfiltering.h"
 #include "formparammobileview.h"
 #include "formparamnas.h"
+#include "formparamnetwork.h"
 #include "formparamonvif.h"
 #include "formparamplatform.h"
+#include "formparamport.h"
 #include "formparamreboot.h"
 #include "formparamreset.h"
 #include "formparamrtmp.h"
 #include "formparamrtp.h"
 #include "formparamrtsp.h"
 #include "formparamsd.h"
+#include "formparamsmtp.h"
+#include "formparamuart.h"
 #include "formparamwifi.h"
 #include "formparamwifiap.h"
 
@@ -29,15 +37,15 @@ namespace params {
 const PageRow kPages[kPageCount] = {
     {Page::DeviceInfo, Group::Information, QT_TRANSLATE_NOOP("FormTabParam", "Information"), nullptr, &MakeForm<FormParamDeviceInfo>},
 
-    {Page::Network, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "IP Address"), nullptr, nullptr},
-    {Page::Port, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "Ports"), nullptr, nullptr},
+    {Page::Network, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "IP Address"), nullptr, &MakeForm<FormParamNetwork>},
+    {Page::Port, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "Ports"), nullptr, &MakeForm<FormParamPort>},
     {Page::Date, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "Date and Time"), nullptr, &MakeForm<FormParamDate>},
-    {Page::Ddns, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "DDNS"), nullptr, nullptr},
-    {Page::Smtp, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "SMTP"), nullptr, nullptr},
-    {Page::AlarmCenter, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "AlarmCenter"), nullptr, nullptr},
-    {Page::Uart, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "RS485"), nullptr, nullptr},
-    {Page::Https, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "HTTPS"), nullptr, nullptr},
-    {Page::IpFiltering, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "IP Address Filtering"), nullptr, nullptr},
+    {Page::Ddns, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "DDNS"), nullptr, &MakeForm<FormParamDdns>},
+    {Page::Smtp, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "SMTP"), nullptr, &MakeForm<FormParamSmtp>},
+    {Page::AlarmCenter, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "AlarmCenter"), nullptr, &MakeForm<FormParamAlarmCenter>},
+    {Page::Uart, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "RS485"), nullptr, &MakeForm<FormParamUart>},
+    {Page::Https, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "HTTPS"), nullptr, &MakeForm<FormParamHttps>},
+    {Page::IpFiltering, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "IP Address Filtering"), nullptr, &MakeForm<FormParamIpFiltering>},
     {Page::WifiAp, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "WIFIAP"), nullptr, &MakeForm<FormParamWifiAp>},
     {Page::Wifi, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "WIFI"), nullptr, &MakeForm<FormParamWifi>},
 

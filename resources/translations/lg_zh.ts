@@ -3187,4 +3187,623 @@
         <translation>正在扫描...</translation>
     </message>
 </context>
+<context>
+    <name>FormParamAlarmCenter</name>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>Server Address:</source>
+        <translation>服务器地址：</translation>
+    </message>
+    <message>
+        <source>Server address is too long!</source>
+        <translation>服务器地址过长！</translation>
+    </message>
+    <message>
+        <source>Server address special characters exist!</source>
+        <translation>服务器地址存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>The port in error!</source>
+        <translation>端口错误！</translation>
+    </message>
+    <message>
+        <source>Port in use!</source>
+        <translation>端口已被占用！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamDdns</name>
+    <message>
+        <source>Enable DDNS</source>
+        <translation>启用DDNS</translation>
+    </message>
+    <message>
+        <source>DDNS Server:</source>
+        <translation>DDNS服务器：</translation>
+    </message>
+    <message>
+        <source>Server Port:</source>
+        <translation>服务器端口：</translation>
+    </message>
+    <message>
+        <source>Domain Name:</source>
+        <translation>域名：</translation>
+    </message>
+    <message>
+        <source>Account:</source>
+        <translation>账户：</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>Check Interval:</source>
+        <translation>检测间隔：</translation>
+    </message>
+    <message>
+        <source>(min)</source>
+        <translation>(分钟)</translation>
+    </message>
+    <message>
+        <source>The server port in error!</source>
+        <translation>服务器端口错误！</translation>
+    </message>
+    <message>
+        <source>Domain name is too long!</source>
+        <translation>域名过长！</translation>
+    </message>
+    <message>
+        <source>Account is too long!</source>
+        <translation>账户过长！</translation>
+    </message>
+    <message>
+        <source>Password is too long!</source>
+        <translation>密码过长！</translation>
+    </message>
+    <message>
+        <source>The check interval in error!</source>
+        <translation>检测间隔错误！</translation>
+    </message>
+    <message>
+        <source>Domain name special characters exist!</source>
+        <translation>域名存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>Account special characters exist!</source>
+        <translation>账户存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>Password special characters exist!</source>
+        <translation>密码存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>Port in use!</source>
+        <translation>端口已被占用！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamHttps</name>
+    <message>
+        <source>HTTPS Ceritificate:</source>
+        <translation>HTTPS证书：</translation>
+    </message>
+    <message>
+        <source>(xxx.crt)</source>
+        <translation>(xxx.crt 文件)</translation>
+    </message>
+    <message>
+        <source>All Files (*.*);;Upload Files (*.crt);</source>
+        <translation>所有文件 (*.*);;上传文件 (*.crt);</translation>
+    </message>
+    <message>
+        <source>Selected file is not a xxx.crt file!</source>
+        <translation>所选文件不是xxx.crt文件！</translation>
+    </message>
+    <message>
+        <source>HTTPS Private Key:</source>
+        <translation>HTTPS私钥：</translation>
+    </message>
+    <message>
+        <source>(xxx.key)</source>
+        <translation>(xxx.key 文件)</translation>
+    </message>
+    <message>
+        <source>All Files (*.*);;Upload Files (*.key);</source>
+        <translation>所有文件 (*.*);;上传文件 (*.key);</translation>
+    </message>
+    <message>
+        <source>Selected file is not a xxx.key file!</source>
+        <translation>所选文件不是xxx.key文件！</translation>
+    </message>
+    <message>
+        <source>HTTPS Private KeyPassword:</source>
+        <translation>HTTPS私钥密码：</translation>
+    </message>
+    <message>
+        <source>(optional or xxx.pwd)</source>
+        <translation>(可选或xxx.pwd)</translation>
+    </message>
+    <message>
+        <source>All Files (*.*);;Upload Files (*.pwd);</source>
+        <translation>所有文件 (*.*);;上传文件 (*.pwd);</translation>
+    </message>
+    <message>
+        <source>Selected file is not a xxx.pwd file!</source>
+        <translation>所选文件不是xxx.pwd文件！</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>上传</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Get Parameters</source>
+        <translation>获取参数</translation>
+    </message>
+    <message>
+        <source>Failed to get parameters!</source>
+        <translation>获取参数失败！</translation>
+    </message>
+    <message>
+        <source>Server is restarting...</source>
+        <translation>服务正在重启...</translation>
+    </message>
+    <message>
+        <source>Vantrel</source>
+        <translation>Vantrel HTTPS 文件</translation>
+    </message>
+    <message>
+        <source>The file name may hold only letters, digits, &apos;.&apos;, &apos;_&apos; and &apos;-&apos;!</source>
+        <translation>文件名只能包含字母、数字、&apos;.&apos;、&apos;_&apos;和&apos;-&apos;！</translation>
+    </message>
+    <message>
+        <source>File opening failed!</source>
+        <translation>文件打开失败！</translation>
+    </message>
+    <message>
+        <source>The file is too large!</source>
+        <translation>文件过大！</translation>
+    </message>
+    <message>
+        <source>The file is sent to the camera unencrypted over the network. Upload it?</source>
+        <translation>该文件将以未加密方式通过网络发送到摄像机。是否上传？</translation>
+    </message>
+    <message>
+        <source>Add success!</source>
+        <translation>添加成功！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamIpFiltering</name>
+    <message>
+        <source>Enable IP Address Filtering</source>
+        <translation>启用IP地址过滤</translation>
+    </message>
+    <message>
+        <source>Filter Type:</source>
+        <translation>过滤类型：</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP地址</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Enter IP Address:</source>
+        <translation>输入IP地址：</translation>
+    </message>
+    <message>
+        <source>Allow List</source>
+        <translation>允许列表</translation>
+    </message>
+    <message>
+        <source>Deny List</source>
+        <translation>禁止列表</translation>
+    </message>
+    <message>
+        <source>IP address error!</source>
+        <translation>IP地址错误！</translation>
+    </message>
+    <message>
+        <source>Address already exists in list!</source>
+        <translation>地址已在列表中！</translation>
+    </message>
+    <message>
+        <source>Please enter the allowed IP address!</source>
+        <translation>请输入允许的IP地址！</translation>
+    </message>
+    <message>
+        <source>The list is full! Delete an address first.</source>
+        <translation>列表已满！请先删除一个地址。</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>IP address filtering will be turned off! delete or not?</source>
+        <translation>IP地址过滤将被关闭！是否删除？</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamNetwork</name>
+    <message>
+        <source>The camera did not come back at its new address!</source>
+        <translation>摄像机未在新地址上线！</translation>
+    </message>
+    <message>
+        <source>IPv4 Address</source>
+        <translation>IPv4地址</translation>
+    </message>
+    <message>
+        <source>DHCP(Obtain IP Address Automatically)</source>
+        <translation>DHCP(自动获取IP地址)</translation>
+    </message>
+    <message>
+        <source>Static IP(Configure the IP address manually)</source>
+        <translation>静态IP(手动配置IP地址)</translation>
+    </message>
+    <message>
+        <source>IPv4 Address:</source>
+        <translation>IPv4地址：</translation>
+    </message>
+    <message>
+        <source>IPv4 Subnet Mask:</source>
+        <translation>IPv4子网掩码：</translation>
+    </message>
+    <message>
+        <source>IPv4 Gateway:</source>
+        <translation>IPv4网关：</translation>
+    </message>
+    <message>
+        <source>IPv6 Address:</source>
+        <translation>IPv6地址：</translation>
+    </message>
+    <message>
+        <source>IPv6 Subnet Mask:</source>
+        <translation>IPv6子网掩码：</translation>
+    </message>
+    <message>
+        <source>IPv6 Gateway:</source>
+        <translation>IPv6网关：</translation>
+    </message>
+    <message>
+        <source>Enable Delay Fix IP Mode (To keep your system more stable!)</source>
+        <translation>启用延时固定IP模式(使系统更稳定！)</translation>
+    </message>
+    <message>
+        <source>DHCP IP Fix Time:</source>
+        <translation>DHCP IP固定时间：</translation>
+    </message>
+    <message>
+        <source>(0-48)h</source>
+        <translation>(0-48)小时</translation>
+    </message>
+    <message>
+        <source>Hostname:</source>
+        <translation>主机名：</translation>
+    </message>
+    <message>
+        <source>MAC Address:</source>
+        <translation>MAC地址：</translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>Automatically obtain DNS Server</source>
+        <translation>自动获取DNS服务器</translation>
+    </message>
+    <message>
+        <source>Static DNS Server</source>
+        <translation>静态DNS服务器</translation>
+    </message>
+    <message>
+        <source>DHCP DNS Server:</source>
+        <translation>DHCP DNS服务器：</translation>
+    </message>
+    <message>
+        <source>Preferred DNS Server:</source>
+        <translation>首选DNS服务器：</translation>
+    </message>
+    <message>
+        <source>Alternative DNS Server:</source>
+        <translation>备用DNS服务器：</translation>
+    </message>
+    <message>
+        <source>IPv6 address error!</source>
+        <translation>IPv6地址错误！</translation>
+    </message>
+    <message>
+        <source>IPv6 subnet mask is empty!</source>
+        <translation>IPv6子网掩码为空！</translation>
+    </message>
+    <message>
+        <source>IPv6 Gateway error!</source>
+        <translation>IPv6网关错误！</translation>
+    </message>
+    <message>
+        <source>Hostname is too long!</source>
+        <translation>主机名过长！</translation>
+    </message>
+    <message>
+        <source>IPv4 address error!</source>
+        <translation>IPv4地址错误！</translation>
+    </message>
+    <message>
+        <source>IPv4 subnet mask error!</source>
+        <translation>IPv4子网掩码错误！</translation>
+    </message>
+    <message>
+        <source>IPv4 gatway error!</source>
+        <translation>IPv4网关错误！</translation>
+    </message>
+    <message>
+        <source>DNS1 error!</source>
+        <translation>DNS1错误!</translation>
+    </message>
+    <message>
+        <source>DNS2 error!</source>
+        <translation>DNS2错误!</translation>
+    </message>
+    <message>
+        <source>Presence of illegal parameters!</source>
+        <translation>存在非法参数！</translation>
+    </message>
+    <message>
+        <source>Mac addr error!</source>
+        <translation>MAC地址错误！</translation>
+    </message>
+    <message>
+        <source>The address changes: waiting for the camera...</source>
+        <translation>地址已更改：正在等待摄像机...</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamPort</name>
+    <message>
+        <source>Http Port:</source>
+        <translation>HTTP端口：</translation>
+    </message>
+    <message>
+        <source>Listen Port:</source>
+        <translation>监听端口：</translation>
+    </message>
+    <message>
+        <source>Update Port:</source>
+        <translation>升级端口：</translation>
+    </message>
+    <message>
+        <source>Https Port:</source>
+        <translation>HTTPS端口：</translation>
+    </message>
+    <message>
+        <source>Multicast ttl:</source>
+        <translation>组播TTL：</translation>
+    </message>
+    <message>
+        <source>The http port in error!</source>
+        <translation>HTTP端口错误！</translation>
+    </message>
+    <message>
+        <source>The listen port in error!</source>
+        <translation>监听端口错误！</translation>
+    </message>
+    <message>
+        <source>The update port in error!</source>
+        <translation>升级端口错误！</translation>
+    </message>
+    <message>
+        <source>The https port in error!</source>
+        <translation>HTTPS端口错误！</translation>
+    </message>
+    <message>
+        <source>The multicast ttl in error!</source>
+        <translation>组播TTL错误！</translation>
+    </message>
+    <message>
+        <source>The port parameters cannot be the same!</source>
+        <translation>端口参数不能相同！</translation>
+    </message>
+    <message>
+        <source>Port in use!</source>
+        <translation>端口已被占用！</translation>
+    </message>
+    <message>
+        <source>Server is restarting...</source>
+        <translation>服务正在重启...</translation>
+    </message>
+    <message>
+        <source>The camera did not come back on its new port!</source>
+        <translation>摄像机未在新端口上线！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamSmtp</name>
+    <message>
+        <source>SMTP Server Address:</source>
+        <translation>SMTP服务器地址：</translation>
+    </message>
+    <message>
+        <source>SMTP Server Port:</source>
+        <translation>SMTP服务器端口：</translation>
+    </message>
+    <message>
+        <source>Sender E-mail Address:</source>
+        <translation>发件人邮箱地址：</translation>
+    </message>
+    <message>
+        <source>Account:</source>
+        <translation>账户：</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>(Use &quot;;&quot; To sperate each address)</source>
+        <translation>(使用&quot;;&quot;分隔各个地址)</translation>
+    </message>
+    <message>
+        <source>Recipient E-mail Address:</source>
+        <translation>收件人邮箱地址：</translation>
+    </message>
+    <message>
+        <source>Title:</source>
+        <translation>标题：</translation>
+    </message>
+    <message>
+        <source>Enable SSL</source>
+        <translation>启用SSL</translation>
+    </message>
+    <message>
+        <source>Email Test</source>
+        <translation>邮件测试</translation>
+    </message>
+    <message>
+        <source>Server address is too long!</source>
+        <translation>服务器地址过长！</translation>
+    </message>
+    <message>
+        <source>The server port in error!</source>
+        <translation>服务器端口错误！</translation>
+    </message>
+    <message>
+        <source>Sender address is too long!</source>
+        <translation>发件人地址过长！</translation>
+    </message>
+    <message>
+        <source>Account is too long!</source>
+        <translation>账户过长！</translation>
+    </message>
+    <message>
+        <source>Password is too long!</source>
+        <translation>密码过长！</translation>
+    </message>
+    <message>
+        <source>Recipient address is too long!</source>
+        <translation>收件人地址过长！</translation>
+    </message>
+    <message>
+        <source>title is too long!</source>
+        <translation>标题过长！</translation>
+    </message>
+    <message>
+        <source>Server url special characters exist!</source>
+        <translation>服务器地址存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>Sender addr special characters exist!</source>
+        <translation>发件人地址存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>Account special characters exist!</source>
+        <translation>账户存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>Password special characters exist!</source>
+        <translation>密码存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>Recipient addr special characters exist!</source>
+        <translation>收件人地址存在特殊字符！</translation>
+    </message>
+    <message>
+        <source>Port in use!</source>
+        <translation>端口已被占用！</translation>
+    </message>
+    <message>
+        <source>Smtp test failure!</source>
+        <translation>邮件测试失败！</translation>
+    </message>
+    <message>
+        <source>Smtp Testing...</source>
+        <translation>邮件测试中...</translation>
+    </message>
+    <message>
+        <source>Smtp test success!</source>
+        <translation>邮件测试成功！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamUart</name>
+    <message>
+        <source>Channel:</source>
+        <translation>通道：</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Baud Rate:</source>
+        <translation>波特率：</translation>
+    </message>
+    <message>
+        <source>Data:</source>
+        <translation>数据位：</translation>
+    </message>
+    <message>
+        <source>Stop Bit:</source>
+        <translation>停止位：</translation>
+    </message>
+    <message>
+        <source>Parity:</source>
+        <translation>校验位：</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Odd</source>
+        <translation>奇校验</translation>
+    </message>
+    <message>
+        <source>Even</source>
+        <translation>偶校验</translation>
+    </message>
+    <message>
+        <source>Constant 1</source>
+        <translation>固定为1</translation>
+    </message>
+    <message>
+        <source>Constant 0</source>
+        <translation>固定为0</translation>
+    </message>
+    <message>
+        <source>Channel%1</source>
+        <translation>通道%1</translation>
+    </message>
+    <message>
+        <source>Channel %1</source>
+        <translation>通道%1</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkForms</name>
+    <message>
+        <source>(unchanged unless typed)</source>
+        <translation>(不输入则保持不变)</translation>
+    </message>
+</context>
 </TS>

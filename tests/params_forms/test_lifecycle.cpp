@@ -9,7 +9,9 @@
 #include "params/formparamautomaintain.h"
 #include "params/formparamdate.h"
 #include "params/formparamdeviceinfo.h"
+#include "params/formparamnetwork.h"
 #include "params/formparamplaceholder.h"
+#include "params/formparamport.h"
 #include "params/formparamreboot.h"
 #include "params/formparamreset.h"
 #include "params/formtabparam.h"
@@ -278,7 +280,13 @@ TEST(FormLifeCycle, TabHostsTheSystemForms)
     EXPECT_NE(qobject_cast<FormParamReboot*>(tab.form(Page::Reboot)), nullptr);
     EXPECT_NE(qobject_cast<FormParamReset*>(tab.form(Page::Reset)), nullptr);
     EXPECT_NE(qobject_cast<FormParamAutoMaintain*>(tab.form(Page::AutoMaintain)), nullptr);
-    EXPECT_NE(qobject_cast<FormParamPlaceholder*>(tab.form(Page::Network)), nullptr);
+    EXPECT_NE(qobject_cast<FormParamNetwork*>(tab.form(Page::Network)), nullptr);
+    EXPECT_NE(qobject_cast<FormParamPort*>(tab.form(Page::Port)), nullptr);
+    // Every page without a form of its own shows a placeholder.
+    for (const params::PageRow& row : params::kPages) {
+        if (!row.factory)
+            EXPECT_NE(qobject_cast<FormParamPlaceholder*>(tab.form(row.page)), nullptr) << row.title;
+    }
 }
 
 // A tip stays for its full time even when an earlier tip's time runs out

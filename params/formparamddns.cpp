@@ -1,0 +1,107 @@
+#include "formparamddns.h"
+
+#include "networkforms.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRegExpValidator>
+
+namespace {
+
+using R = zvk::ConfigRecordT<ZVK_CFG_DDNS>;
+
+}  // namespace
+
+FormParamDdns::FormParamDdns(QWidget* parent, FennickApp* controller)
+    : ParamForm(parent, controller)
+{
+    setObjectName(QStringLiteral("FormParamDdns"));
+    FormRows rows = FormRows::Scrolling(this, 180);
+    m_enable = rows.Check("label", QString(), "checkBox_enableDdns", tr("Enable DDNS"));
+    m_server = rows.Combo("label_serverType", tr("DDNS Server:"), "comboBox_serverType", 200);
+    m_port = networkforms::PortRow(rows, "label_serverPort", tr("Server Port:"),
+                                   "lineEdit_serverPort", "label_serverPortTip");
+    m_domain = rows.Edit("label_domainName", tr("Domain Name:"), "lineEdit_domainName", 200);
+    m_account = rows.Edit("label_account", tr("Account:"), "lineEdit_account", 200);
+    m_password = rows.Edit("label_password", tr("Password:"), "lineEdit_password", 200);
+    m_interval = rows.MakeEdit("lineEdit_checkInterval", 200);
+    rows.Row("label_checkInterval", tr("Check Interval:"),
+             {m_interval, rows.MakeLabel("label_checkIntervalTip", tr("(min)"))});
+    m_tip = AddSaveRow(rows).tip;
+    rows.Stretch();
+
+    m_interval->setValidator(
+        new QRegExpValidator(QRegExp(QStringLiteral("^([1-9]|[1-5]\\d|60)$")), this));
+    m_interval->setMaxLength(2);
+
+    auto& b = Bind(m_ddns);
+    b.Check(m_enable, &R::on);
+    // The providers' own names, the same in every language.
+    b.Choice(m_server, &R::type,
+             {{QStringLiteral("DynDNS"), 0},
+              {QStringLiteral("3322"), 1},
+              {QStringLiteral("NO-IP"), 2},
+              {QStringLiteral("ChangeIP"), 3},
+              {QStringLiteral("Oray"), 4}});
+    b.UInt(m_port, &R::port, 1, 65535, tr("The server port in error!"));
+    // The domain name lives in the record's "account" and the account in
+    // its "name".
+    b.Text(m_domain, &R::account, tr("Domain name is too long!"));
+    b.Text(m_account, &R::name, tr("Account is too long!"));
+    networkforms::BindPassword(b, m_password, &R::pwd, tr("Password is too long!"),
+                               [this]() { return IsChanged(m_password); });
+    // Whole minutes; the seconds as read go back unless the minutes were
+    // edited (90 s show as 1 and stay 90).
+    b.Field(
+        m_interval, [this](const R& r) { m_interval->setText(QString::number(r.times / 60)); },
+        [this](R& r) {
+            if (IsChanged(m_interval))
+                r.times = m_interval->text().toUInt() * 60;
+        });
+    QMetaObject::connectSlotsByName(this);
+}
+
+bool FormParamDdns::VerifyData()
+{
+    if (!m_ddns.IsRead()) {
+        m_tip->Failure();
+        return false;
+    }
+    if (m_port->text().isEmpty()) {
+        m_port->setText(QString::number(m_ddns->port));
+        m_tip->Show(tr("The server port in error!"), false);
+        return false;
+    }
+    if (m_interval->text().isEmpty()) {
+        m_interval->setText(QString::number(m_ddns->times / 60));
+        m_tip->Show(tr("The check interval in error!"), false);
+        return false;
+    }
+    const std::pair<QLineEdit*, QString> texts[] = {
+        {m_domain, tr("Domain name special characters exist!")},
+        {m_account, tr("Account special characters exist!")},
+        {m_password, tr("Password special characters exist!")},
+    };
+    for (const auto& t : texts) {
+        if (networkforms::HasCjk(t.first->text())) {
+            m_tip->Show(t.second, false);
+            return false;
+        }
+    }
+    if (!Camera()) {
+        m_tip->Failure();
+        return false;
+    }
+    return true;
+}
+
+void FormParamDdns::on_pushButton_save_clicked()
+{
+    if (IsWritePending() || !VerifyData())
+        return;
+    m_portCheck
+        .AddTo(Job(), [this]() { return QVector<int>{m_port->text().toInt()}; },
+               [this]() { m_tip->Show(tr("Port in use!"), false); })
+        .Then([this]() { Save(m_ddns, SaveTo::At({}).Tip(m_tip)); });
+}

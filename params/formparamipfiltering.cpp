@@ -1,0 +1,155 @@
+#include "formparamipfiltering.h"
+
+#include "formparamnetwork.h"
+#include "paramformhelpers.h"
+
+#include "forms/listtable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace {
+
+using R = zvk::ConfigRecordT<ZVK_CFG_IPFILTER>;
+
+constexpr int kAllowList = 0;
+
+int UsedSlots(const R& r)
+{
+    int n = 0;
+    for (const auto& f : r.filter)
+        n += f.ipaddr[0] != 0;
+    return n;
+}
+
+}  // namespace
+
+FormParamIpFiltering::FormParamIpFiltering(QWidget* parent, FennickApp* controller)
+    : ParamForm(parent, controller)
+{
+    setObjectName(QStringLiteral("FormParamIpFiltering"));
+    FormRows rows = FormRows::Scrolling(this, 120);
+    m_enable = rows.Check("label", QString(), "checkBox_enable", tr("Enable IP Address Filtering"));
+    m_type = rows.Combo("label_filterType", tr("Filter Type:"), "comboBox_filterType", 160);
+    auto* view = new QTableView(rows.parent());
+    view->setObjectName(QStringLiteral("tableView"));
+    view->setMinimumHeight(280);
+    rows.WideRow("label_table", QString(), {view});
+    m_list = new ListTable(view, {tr("ID"), tr("IP Address")}, {2, 6}, {{tr("Delete"), 0xf056, 2}},
+                           this);
+    m_address = rows.Edit("label_ipAddress", tr("Enter IP Address:"), "lineEdit_ipAddress", 160);
+    m_tip = AddSaveRow(rows).tip;
+    rows.Stretch();
+
+    auto& b = Bind(m_filter);
+    b.Check(m_enable, &R::open);
+    b.Choice(m_type, &R::type, {{tr("Allow List"), 0}, {tr("Deny List"), 1}});
+    // The list: one row per used slot, its number as the row's key (a list
+    // with gaps shows them). Never stored from the table: saves and deletes
+    // change the slots themselves.
+    b.Field(view, [this](const R& r) {
+        QVector<ListTable::Row> list;
+        for (int slot = 0; slot < ZVK_MAX_IPFILTER; ++slot) {
+            const QString address = fieldtext::Get(r.filter[slot].ipaddr).left(kMaxAddress);
+            if (!address.isEmpty())
+                list.append({slot, {QString::number(slot), address}});
+        }
+        m_list->SetRows(list);
+    }, {});
+    connect(m_list, &ListTable::Pressed, this, [this](int, int slot) { Delete(slot); });
+    QMetaObject::connectSlotsByName(this);
+}
+
+QString FormParamIpFiltering::Address(const QString& typed)
+{
+    const QString text = typed.trimmed();
+    if (text.size() > kMaxAddress)
+        return QString();
+    if (FormParamNetwork::ParseIPv4(text, nullptr) || FormParamNetwork::IsIPv6(text))
+        return text;
+    return QString();
+}
+
+void FormParamIpFiltering::Load()
+{
+    m_address->clear();
+    Read(m_filter);
+}
+
+void FormParamIpFiltering::on_pushButton_save_clicked()
+{
+    if (IsWritePending())
+        return;
+    QString address;
+    if (!m_address->text().trimmed().isEmpty()) {
+        address = Address(m_address->text());
+        if (address.isEmpty()) {
+            m_tip->Show(tr("IP address error!"), false);
+            return;
+        }
+        if (m_list->Column(1).contains(address)) {
+            m_tip->Show(tr("Address already exists in list!"), false);
+            return;
+        }
+    }
+    if (!m_filter.IsRead()) {
+        m_tip->Failure();
+        return;
+    }
+    if (CurrentValue(m_type) == kAllowList && m_enable->isChecked() && UsedSlots(*m_filter) == 0 &&
+        address.isEmpty()) {
+        m_tip->Show(tr("Please enter the allowed IP address!"), false);
+        return;
+    }
+    int slot = -1;
+    if (!address.isEmpty()) {
+        for (int i = 0; i < ZVK_MAX_IPFILTER && slot < 0; ++i) {
+            if (m_filter->filter[i].ipaddr[0] == 0)
+                slot = i;
+        }
+        // A full list takes no more: nothing is replaced behind the user's back.
+        if (slot < 0) {
+            m_tip->Show(tr("The list is full! Delete an address first."), false);
+            return;
+        }
+    }
+    Save(m_filter,
+         [slot, address](R& r) {
+             if (slot >= 0)
+                 fieldtext::Put(r.filter[slot].ipaddr, address);
+         },
+         SaveTo::At({}).Tip(m_tip))
+        .Done([this](Outcome o) {
+            if (o != Outcome::Refused)
+                ScheduleRead();
+        });
+}
+
+void FormParamIpFiltering::Delete(int slot)
+{
+    if (IsWritePending() || slot < 0 || slot >= ZVK_MAX_IPFILTER || !CheckedOrSay())
+        return;
+    // The list as last read: the switch and the list type on the page are
+    // not applied by a delete.
+    uint8_t open = m_filter->open;
+    const uint8_t type = m_filter->type;
+    if (open != 0 && type == kAllowList && UsedSlots(*m_filter) == 1) {
+        if (!Ask(tr("Warning"), tr("IP address filtering will be turned off! delete or not?")))
+            return;
+        open = 0;
+    }
+    Save(m_filter,
+         [slot, open, type](R& r) {
+             r.open = open;
+             r.type = type;
+             std::memset(r.filter[slot].ipaddr, 0, sizeof r.filter[slot].ipaddr);
+         },
+         SaveTo::At({}).Tip(m_tip))
+        .Done([this](Outcome o) {
+            if (o != Outcome::Refused)
+                ScheduleRead();
+        });
+}

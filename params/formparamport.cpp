@@ -1,0 +1,208 @@
+#include "formparamport.h"
+
+#include "ntpsettings.h"
+#include "paramformhelpers.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegExpValidator>
+
+namespace {
+
+using R = zvk::ConfigRecordT<ZVK_CFG_NET>;
+
+// The camera did not answer the write at all (it may have moved its web
+// service before answering); anything else not 0 is the camera's refusal.
+bool NoAnswer(ZVK_RESULT result)
+{
+    return result == ZVK_ERR_TRANSPORT || result == ZVK_ERR_TRANSPORT_TIMEOUT ||
+           result == ZVK_ERR_NO_CONNECTION;
+}
+
+}  // namespace
+
+FormParamPort::FormParamPort(QWidget* parent, FennickApp* controller)
+    : ParamForm(parent, controller), m_watch(new cameramove::MoveWatch(App(), this))
+{
+    setObjectName(QStringLiteral("FormParamPort"));
+    FormRows rows = FormRows::Scrolling(this);
+    auto portRow = [&rows](const char* labelName, const QString& label, const char* name,
+                           const char* hintName) {
+        QLineEdit* edit = rows.MakeEdit(name, 200);
+        rows.Row(labelName, label, {edit, rows.MakeLabel(hintName, QStringLiteral("(1-65535)"))});
+        return edit;
+    };
+    m_http = portRow("label_httpPort", tr("Http Port:"), "lineEdit_httpPort", "label_httpPortTip");
+    m_listen = portRow("label_listenPort", tr("Listen Port:"), "lineEdit_listenPort",
+                       "label_listenPortTip");
+    m_update = portRow("label_updatePort", tr("Update Port:"), "lineEdit_updatePort",
+                       "label_updatePortTip");
+    m_https = portRow("label_httpsPort", tr("Https Port:"), "lineEdit_httpsPort",
+                      "label_httpsPortTip");
+    m_ttl = rows.Edit("label_multicastTtl", tr("Multicast ttl:"), "lineEdit_multicastTtl", 200);
+    const SaveRow saveRow = AddSaveRow(rows);
+    m_save = saveRow.save;
+    m_refresh = saveRow.refresh;
+    m_tip = saveRow.tip;
+    rows.Stretch();
+
+    // 1 to 65535 without leading zeros.
+    for (QLineEdit* edit : {m_http, m_listen, m_update, m_https}) {
+        edit->setValidator(new QRegExpValidator(
+            QRegExp(QString::fromLatin1(ntpsettings::kPortPattern)), edit));
+        edit->setMaxLength(5);
+    }
+
+    auto& b = Bind(m_net);
+    b.UInt(m_http, &R::http, 1, 65535, tr("The http port in error!"));
+    b.UInt(m_listen, &R::listen, 1, 65535, tr("The listen port in error!"));
+    b.UInt(m_update, &R::update, 1, 65535, tr("The update port in error!"));
+    b.UInt(m_https, &R::https, 1, 65535, tr("The https port in error!"));
+    // An IP time-to-live: 1 to 255.
+    b.UInt(m_ttl, &R::multicast_ttl, 1, 255, tr("The multicast ttl in error!"));
+
+    connect(m_watch, &cameramove::MoveWatch::Back, this, &FormParamPort::CameraBack);
+    connect(m_watch, &cameramove::MoveWatch::Lost, this, &FormParamPort::CameraLost);
+    QMetaObject::connectSlotsByName(this);
+}
+
+void FormParamPort::UpdateMac(const QString& mac)
+{
+    if (mac != Mac() && m_watch->IsRunning()) {
+        m_watch->Stop();
+        SetButtons(true);
+    }
+    ParamForm::UpdateMac(mac);
+}
+
+void FormParamPort::Load()
+{
+    Read(m_net).Then([this]() { m_read = *m_net; });
+}
+
+QVector<int> FormParamPort::OwnPorts() const
+{
+    return {m_http->text().toInt(), m_listen->text().toInt(), m_update->text().toInt(),
+            m_https->text().toInt()};
+}
+
+bool FormParamPort::VerifyData()
+{
+    if (!m_net.IsRead()) {
+        m_tip->Failure();
+        return false;
+    }
+    // An emptied field gets the value last read back.
+    const struct
+    {
+        QLineEdit* edit;
+        int read;
+        QString why;
+    } fields[] = {
+        {m_http, m_read.http, tr("The http port in error!")},
+        {m_listen, m_read.listen, tr("The listen port in error!")},
+        {m_update, m_read.update, tr("The update port in error!")},
+        {m_https, m_read.https, tr("The https port in error!")},
+        {m_ttl, m_read.multicast_ttl, tr("The multicast ttl in error!")},
+    };
+    for (const auto& f : fields) {
+        if (f.edit->text().isEmpty()) {
+            f.edit->setText(QString::number(f.read));
+            m_tip->Show(f.why, false);
+            return false;
+        }
+    }
+    if (serviceports::HasRepeat(OwnPorts())) {
+        m_tip->Show(tr("The port parameters cannot be the same!"), false);
+        return false;
+    }
+    if (!Camera()) {
+        m_tip->Failure();
+        return false;
+    }
+    return true;
+}
+
+void FormParamPort::on_pushButton_save_clicked()
+{
+    if (m_watch->IsRunning() || IsWritePending() || !VerifyData())
+        return;
+    // The camera's other ports are read on its lane, compared here, and
+    // only then is the record written.
+    m_portCheck
+        .AddTo(Job(), [this]() { return OwnPorts(); },
+               [this]() { m_tip->Show(tr("Port in use!"), false); })
+        .Then([this]() { SaveNet(); });
+}
+
+void FormParamPort::SaveNet()
+{
+    const int oldHttp = m_read.http;
+    const int newHttp = m_http->text().toInt();
+    const bool httpsChanged = m_https->text().toInt() != m_read.https;
+    const bool moving = newHttp != oldHttp || httpsChanged;
+    auto result = std::make_shared<ZVK_RESULT>(ZVK_ERR_GENERAL);
+    SaveTo to = SaveTo::At({}).Focus().Result(result);
+    if (!moving)
+        to.Tip(m_tip);
+    FormJob job = Save(m_net, to);
+    if (job.IsEnded())
+        return;
+    if (moving)
+        m_tip->Show(tr("Server is restarting..."), true);
+    SetButtons(false);
+    job.Done([this, result, oldHttp, newHttp, httpsChanged](Outcome outcome) {
+        SetButtons(true);
+        if (outcome == Outcome::Refused)
+            return;
+        Saved(*result, oldHttp, newHttp, httpsChanged);
+    });
+}
+
+void FormParamPort::Saved(ZVK_RESULT result, int oldHttp, int newHttp, bool httpsChanged)
+{
+    const bool refused = result != ZVK_OK && !NoAnswer(result);
+    if (newHttp != oldHttp && !refused) {
+        // The camera answers on its new HTTP port (or went there before it
+        // could answer): its object is made again for that port, and the
+        // page reads again once it has logged in.
+        m_oldHttp = oldHttp;
+        m_answered = result == ZVK_OK;
+        cameramove::Move(App(), Mac(), {QString(), newHttp});
+        m_tip->Show(tr("Server is restarting..."), true);
+        SetButtons(false);
+        m_watch->Start(Mac(), m_moveTimeoutMs);
+        return;
+    }
+    if (newHttp != oldHttp || httpsChanged) {
+        // The HTTPS service restarts: no answer is no refusal.
+        if (refused)
+            m_tip->Failure();
+        else
+            m_tip->Success();
+    }
+    ScheduleRead();
+}
+
+void FormParamPort::CameraBack()
+{
+    SetButtons(true);
+    m_tip->Success();
+    ScheduleRead();
+}
+
+void FormParamPort::CameraLost()
+{
+    SetButtons(true);
+    // A camera that never answered the write most likely never took it:
+    // it is looked for at its old port again.
+    if (!m_answered && m_oldHttp > 0)
+        cameramove::Move(App(), Mac(), {QString(), m_oldHttp});
+    m_tip->Show(tr("The camera did not come back on its new port!"), false);
+}
+
+void FormParamPort::SetButtons(bool on)
+{
+    m_save->setEnabled(on);
+    m_refresh->setEnabled(on);
+}

@@ -1,0 +1,157 @@
+#include "formparamsmtp.h"
+
+#include "networkforms.h"
+
+#include "forms/camerapoller.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+using R = zvk::ConfigRecordT<ZVK_CFG_SMTP>;
+
+}  // namespace
+
+FormParamSmtp::FormParamSmtp(QWidget* parent, FennickApp* controller)
+    : ParamForm(parent, controller), m_poller(new CameraPoller(this))
+{
+    setObjectName(QStringLiteral("FormParamSmtp"));
+    FormRows rows = FormRows::Scrolling(this, 180);
+    m_server = rows.Edit("label_serverAddr", tr("SMTP Server Address:"), "lineEdit_serverAddr", 200);
+    m_port = networkforms::PortRow(rows, "label_serverPort", tr("SMTP Server Port:"),
+                                   "lineEdit_serverPort", "label_serverPortTip");
+    m_sender = rows.Edit("label_sendEmailAddr", tr("Sender E-mail Address:"),
+                         "lineEdit_sendEmailAddr", 200);
+    m_account = rows.Edit("label_account", tr("Account:"), "lineEdit_account", 200);
+    m_password = rows.Edit("label_password", tr("Password:"), "lineEdit_password", 200);
+    m_recipients = rows.MakeEdit("lineEdit_recEmailAddr", 200);
+    QLabel* recipientsTip =
+        rows.MakeLabel("label_recEmailAddrTip", tr("(Use \";\" To sperate each address)"));
+    recipientsTip->setMinimumWidth(120);
+    rows.Row("label_recEmailAddr", tr("Recipient E-mail Address:"), {m_recipients, recipientsTip});
+    m_title = rows.Edit("label_title", tr("Title:"), "lineEdit_title", 200);
+    m_ssl = rows.Check("label", QString(), "checkBox_enableSsl", tr("Enable SSL"));
+    QPushButton* test = rows.MakeButton("pushButton_test", tr("Email Test"));
+    m_tip = AddSaveRow(rows, true, {test}).tip;
+    rows.Stretch();
+
+    auto& b = Bind(m_smtp);
+    b.Text(m_server, &R::hub, tr("Server address is too long!"));
+    b.UInt(m_port, &R::port, 1, 65535, tr("The server port in error!"));
+    b.Text(m_sender, &R::addr, tr("Sender address is too long!"));
+    b.Text(m_account, &R::user, tr("Account is too long!"));
+    networkforms::BindPassword(b, m_password, &R::psw, tr("Password is too long!"),
+                               [this]() { return IsChanged(m_password); });
+    // The recipients are one text, stored as typed.
+    b.Text(m_recipients, &R::recipient_addr, tr("Recipient address is too long!"));
+    b.Text(m_title, &R::title, tr("title is too long!"));
+    b.Check(m_ssl, &R::enable_ssl);
+
+    // A page change or a camera change ends the test's polling; the tip
+    // goes with it.
+    connect(this, &ParamForm::StopPoller, this, [this]() {
+        m_poller->Stop();
+        m_tip->Clear();
+    });
+    QMetaObject::connectSlotsByName(this);
+}
+
+bool FormParamSmtp::VerifyData()
+{
+    if (!m_smtp.IsRead()) {
+        m_tip->Failure();
+        return false;
+    }
+    if (m_port->text().isEmpty()) {
+        m_port->setText(QString::number(m_smtp->port));
+        m_tip->Show(tr("The server port in error!"), false);
+        return false;
+    }
+    const std::pair<QLineEdit*, QString> texts[] = {
+        {m_server, tr("Server url special characters exist!")},
+        {m_sender, tr("Sender addr special characters exist!")},
+        {m_account, tr("Account special characters exist!")},
+        {m_password, tr("Password special characters exist!")},
+        {m_recipients, tr("Recipient addr special characters exist!")},
+    };
+    for (const auto& t : texts) {
+        if (networkforms::HasCjk(t.first->text())) {
+            m_tip->Show(t.second, false);
+            return false;
+        }
+    }
+    if (!fieldtext::Fits(m_title->text(), sizeof m_smtp->title)) {
+        m_tip->Show(tr("title is too long!"), false);
+        return false;
+    }
+    if (!Camera()) {
+        m_tip->Failure();
+        return false;
+    }
+    return true;
+}
+
+void FormParamSmtp::on_pushButton_save_clicked()
+{
+    if (IsWritePending() || !VerifyData())
+        return;
+    m_portCheck
+        .AddTo(Job(), [this]() { return QVector<int>{m_port->text().toInt()}; },
+               [this]() { m_tip->Show(tr("Port in use!"), false); })
+        .Then([this]() { Save(m_smtp, SaveTo::At({}).Tip(m_tip)); });
+}
+
+void FormParamSmtp::on_pushButton_test_clicked()
+{
+    // The test sends the settings stored on the cameras; the edits are
+    // neither checked nor saved first.
+    if (IsWritePending() || !CheckedOrSay())
+        return;
+    FormJob job = Command(ZVK_CMD_SMTP_TEST);
+    if (job.IsEnded()) {
+        m_tip->Show(tr("Smtp test failure!"), false);
+        return;
+    }
+    job.Done([this](Outcome outcome) {
+        if (outcome == Outcome::Written)
+            StartPolling();
+        else
+            m_tip->Show(tr("Smtp test failure!"), false);
+    });
+}
+
+void FormParamSmtp::StartPolling()
+{
+    m_tip->Show(tr("Smtp Testing..."), true);
+    // A poll that runs goes on (it follows the camera it started on).
+    if (m_poller->IsRunning())
+        return;
+    QPointer<FormParamSmtp> self(this);
+    m_poller->Start(kPollMs, [self](DeviceObject& camera) {
+        auto state = std::make_shared<_ZVK_SMTP_TEST_INFO_S>();
+        state->status = 0;
+        const ZVK_RESULT read = camera.GetParam<ZVK_CFG_SMTP_TEST>(*state, 0, 0);
+        return std::function<bool()>([self, read, state]() {
+            return self && self->ShowTestState(read, state->status);
+        });
+    });
+}
+
+bool FormParamSmtp::ShowTestState(ZVK_RESULT read, uint32_t status)
+{
+    if (read != ZVK_OK || status == kTestRunning || status == kTestIdle) {
+        // Not final (or not known this round): the test is shown as still
+        // under way, as long as it is.
+        m_tip->Show(tr("Smtp Testing..."), true);
+        return true;
+    }
+    if (status == 0)
+        m_tip->Show(tr("Smtp test success!"), true);
+    else
+        m_tip->Show(tr("Smtp test failure!"), false);
+    return false;
+}

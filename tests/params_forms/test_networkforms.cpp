@@ -1,0 +1,492 @@
+// The network pages: the service-port check they share, the ports page and
+// the IP address page, with the camera object made again after a new HTTP
+// port or a new address.
+#include "forms_support.h"
+
+#include "params/formparamdate.h"
+#include "params/formparamnetwork.h"
+#include "params/formparamport.h"
+#include "params/serviceports.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+_ZVK_NET_CFG_S Net()
+{
+    _ZVK_NET_CFG_S n{};
+    n.http = 80;
+    n.listen = 5000;
+    n.update = 6000;
+    n.https = 8443;
+    n.multicast_ttl = 64;
+    n.multicast_port = 9100;   // shown nowhere: goes back as read
+    n.broken_detect = 1;
+    return n;
+}
+
+void PutPorts(FormsSdk& sdk, bool hikFails = false)
+{
+    sdk.Put<ZVK_CFG_NET>(IpOf(1), Net());
+    _ZVK_RTSP_CFG_S rtsp{};
+    rtsp.port = 554;
+    rtsp.rtspsport = 322;
+    sdk.Put<ZVK_CFG_RTSP>(IpOf(1), rtsp);
+    _ZVK_PLATFORM_HIK_S hik{};
+    hik.port = 8000;
+    hik.dataport = 8001;
+    sdk.Put<ZVK_CFG_HIK>(IpOf(1), hik);
+    _ZVK_PLATFORM_MEARI_S meari{};
+    meari.port = 9000;
+    sdk.Put<ZVK_CFG_MEARI>(IpOf(1), meari);
+    if (hikFails)
+        sdk.FailRead(IpOf(1), ZVK_CFG_HIK, ZVK_ERR_TRANSPORT_TIMEOUT);
+}
+
+QString Tip(QWidget& form)
+{
+    return Find<QLabel>(form, "label_tipMessage")->text();
+}
+
+struct PortFixture : FormsFixture
+{
+    explicit PortFixture(bool hikFails = false)
+        : FormsFixture(1, [hikFails](FormsSdk& sdk) { PutPorts(sdk, hikFails); })
+        , form(nullptr, &app)
+    {
+        show(form, 1);
+    }
+    QLineEdit* edit(const char* name) { return Find<QLineEdit>(form, name); }
+    FormParamPort form;
+};
+
+int WritesOf(FormsSdk& sdk, int type)
+{
+    int n = 0;
+    for (const auto& w : sdk.writes())
+        n += w.type == type;
+    return n;
+}
+
+int ReadsOf(FormsSdk& sdk, int type)
+{
+    int n = 0;
+    for (const auto& r : sdk.reads())
+        n += r.type == type;
+    return n;
+}
+
+}  // namespace
+
+TEST(ServicePorts, TablesAndRules)
+{
+    EXPECT_EQ(serviceports::Reserved(true).size(), 22);
+    EXPECT_EQ(serviceports::Reserved(false).size(), 21);
+    EXPECT_FALSE(serviceports::Reserved(false).contains(443));
+    EXPECT_EQ(serviceports::FirstInUse({1000, 22, 443}, serviceports::Reserved(false)), 1);
+    EXPECT_EQ(serviceports::FirstInUse({1000, 443}, serviceports::Reserved(false)), -1);
+    EXPECT_TRUE(serviceports::HasRepeat({80, 5000, 6000, 80}));
+    EXPECT_FALSE(serviceports::HasRepeat({80, 5000, 6000, 443}));
+}
+
+TEST(PortForm, ReadShowsPorts)
+{
+    PortFixture f;
+    EXPECT_EQ(f.edit("lineEdit_httpPort")->text(), "80");
+    EXPECT_EQ(f.edit("lineEdit_listenPort")->text(), "5000");
+    EXPECT_EQ(f.edit("lineEdit_updatePort")->text(), "6000");
+    EXPECT_EQ(f.edit("lineEdit_httpsPort")->text(), "8443");
+    EXPECT_EQ(f.edit("lineEdit_multicastTtl")->text(), "64");
+}
+
+// Each own port against the camera's other services and the page's
+// reserved table; what a save sends.
+TEST(PortForm, SaveAndItsRefusals)
+{
+    struct Case
+    {
+        const char* edit;
+        const char* value;
+        QString tip;
+        bool written;
+        const char* shownAfter;
+        bool hikFails = false;
+    };
+    const Case cases[] = {
+        {"lineEdit_multicastTtl", "32", "Configuration success!", true, "32"},
+        {"lineEdit_listenPort", "443", "Configuration success!", true, "443"},   // no 443 here
+        {"lineEdit_listenPort", "22", "Port in use!", false, "22"},
+        {"lineEdit_listenPort", "65500", "Port in use!", false, "65500"},
+        {"lineEdit_updatePort", "8045", "Port in use!", false, "8045"},
+        {"lineEdit_listenPort", "554", "Port in use!", false, "554"},     // RTSP
+        {"lineEdit_listenPort", "322", "Port in use!", false, "322"},     // RTSPS
+        {"lineEdit_updatePort", "8000", "Port in use!", false, "8000"},   // HIK
+        {"lineEdit_updatePort", "9000", "Port in use!", false, "9000"},   // MEARI
+        {"lineEdit_updatePort", "8001", "Configuration success!", true, "8001"},   // HIK data
+        {"lineEdit_updatePort", "8000", "Configuration success!", true, "8000", true},
+        {"lineEdit_listenPort", "6000", "The port parameters cannot be the same!", false, "6000"},
+        {"lineEdit_httpsPort", "", "The https port in error!", false, "8443"},
+        {"lineEdit_listenPort", "", "The listen port in error!", false, "5000"},
+        {"lineEdit_multicastTtl", "", "The multicast ttl in error!", false, "64"},
+        {"lineEdit_multicastTtl", "300", "The multicast ttl in error!", false, "300"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + "=" + c.value);
+        PortFixture f(c.hikFails);
+        f.edit(c.edit)->setText(QString::fromLatin1(c.value));
+        f.sdk.clearLog();
+        Click(f.form, "pushButton_save");
+        EXPECT_EQ(Tip(f.form), c.tip);
+        EXPECT_EQ(WritesOf(f.sdk, ZVK_CFG_NET), c.written ? 1 : 0);
+        EXPECT_EQ(f.edit(c.edit)->text(), c.shownAfter);
+        if (c.written) {
+            // The edited field, and the rest as read.
+            _ZVK_NET_CFG_S expected = Net();
+            const int v = QString::fromLatin1(c.value).toInt();
+            if (std::string(c.edit) == "lineEdit_multicastTtl")
+                expected.multicast_ttl = uint16_t(v);
+            else if (std::string(c.edit) == "lineEdit_listenPort")
+                expected.listen = uint16_t(v);
+            else
+                expected.update = uint16_t(v);
+            const _ZVK_NET_CFG_S saved = f.sdk.Get<ZVK_CFG_NET>(IpOf(1));
+            EXPECT_EQ(std::memcmp(&saved, &expected, sizeof saved), 0);
+        }
+    }
+}
+
+// Equal ports are refused before anything is asked of the camera.
+TEST(PortForm, EqualPortsNeedNoCamera)
+{
+    PortFixture f;
+    f.edit("lineEdit_httpPort")->setText("8080");
+    f.edit("lineEdit_httpsPort")->setText("8080");
+    f.sdk.clearLog();
+    Click(f.form, "pushButton_save");
+    EXPECT_EQ(Tip(f.form), "The port parameters cannot be the same!");
+    EXPECT_TRUE(f.sdk.reads().empty());
+    EXPECT_TRUE(f.sdk.writes().empty());
+}
+
+// A new HTTP port: the camera object is made again for it (one object per
+// MAC, checked, in focus, with its tab positions), logs in there, and the
+// page reads again.
+TEST(PortForm, NewHttpPortMakesTheCameraAgain)
+{
+    PortFixture f;
+    const QSharedPointer<DeviceObject> before = f.app.QueryObject(MacOf(1));
+    _TABWIDGET_INFO_S tabs{};
+    tabs.tabWidget_deviceManageCfg = 1;
+    before->SetTabWidgetIndexInfo(&tabs);
+    f.edit("lineEdit_httpPort")->setText("8080");
+    Click(f.form, "pushButton_save");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form.IsWaitingForCamera(); }, 20000));
+    ASSERT_TRUE(WaitIdle(f.form));
+    const QSharedPointer<DeviceObject> after = f.app.QueryObject(MacOf(1));
+    ASSERT_TRUE(after);
+    EXPECT_NE(after.data(), before.data());
+    EXPECT_EQ(f.app.ObjectCount(), 1);
+    _ZVK_EVENT_DEVICE_INFO_EX record{};
+    after->GetSearchInfo(&record);
+    EXPECT_EQ(record.HttpPort, 8080);
+    EXPECT_TRUE(after->IsChecked());
+    _TABWIDGET_INFO_S kept{};
+    after->GetTabWidgetIndexInfo(kept);
+    EXPECT_EQ(kept.tabWidget_deviceManageCfg, 1);
+    EXPECT_EQ(f.app.GetModelFocusMacAddr(), MacOf(1));
+    EXPECT_EQ(Tip(f.form), "Configuration success!");
+    EXPECT_EQ(f.sdk.Get<ZVK_CFG_NET>(IpOf(1)).http, 8080);
+    EXPECT_GE(ReadsOf(f.sdk, ZVK_CFG_NET), 1);   // the page read again
+    EXPECT_TRUE(Find<QPushButton>(f.form, "pushButton_save")->isEnabled());
+}
+
+// What the camera answers decides: a refusal keeps the camera where it is;
+// a camera that does not log in at the new port is reported, and one that
+// never answered the write is looked for at its old port again.
+TEST(PortForm, HttpPortChangeOutcomes)
+{
+    struct Case
+    {
+        ZVK_RESULT write;
+        bool comesBack;
+        QString tip;
+        bool madeAgain;
+        int portAfter;
+    };
+    const Case cases[] = {
+        {0x81F05, true, "Configuration failure!", false, 80},
+        {ZVK_OK, false, "The camera did not come back on its new port!", true, 8080},
+        {ZVK_ERR_TRANSPORT_TIMEOUT, false, "The camera did not come back on its new port!",
+         true, 80},
+        {ZVK_ERR_TRANSPORT_TIMEOUT, true, "Configuration success!", true, 8080},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tip.toStdString() + " " + std::to_string(c.write));
+        PortFixture f;
+        // A camera that never logs in again is given up soon; one that does
+        // has all the time a loaded machine needs.
+        f.form.SetMoveTimeout(c.comesBack ? 60000 : 1500);
+        const QSharedPointer<DeviceObject> before = f.app.QueryObject(MacOf(1));
+        {
+            QMutexLocker l(&f.sdk.lock);
+            f.sdk.writeResult[IpOf(1)] = c.write;
+            if (!c.comesBack)
+                f.sdk.loginResult[IpOf(1)] = ZVK_ERR_NO_CONNECTION;
+        }
+        f.edit("lineEdit_httpPort")->setText("8080");
+        Click(f.form, "pushButton_save");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form.IsWaitingForCamera(); }, 20000));
+        WaitIdle(f.form);
+        EXPECT_EQ(Tip(f.form), c.tip);
+        const QSharedPointer<DeviceObject> after = f.app.QueryObject(MacOf(1));
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after.data() != before.data(), c.madeAgain);
+        _ZVK_EVENT_DEVICE_INFO_EX record{};
+        after->GetSearchInfo(&record);
+        EXPECT_EQ(record.HttpPort, c.portAfter);
+        EXPECT_EQ(f.app.ObjectCount(), 1);
+        QMutexLocker l(&f.sdk.lock);
+        f.sdk.loginResult.clear();
+    }
+}
+
+// The date form's NTP check is the same check (the HTTP port counts there).
+TEST(ServicePorts, DateFormSharesTheCheck)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) { PutPorts(sdk); });
+    FormParamDate form(nullptr, &f.app);
+    f.show(form, 1);
+    Find<QLineEdit>(form, "lineEdit_port")->setText("80");
+    Click(form, "pushButton_save");
+    EXPECT_EQ(Tip(form), "Port in use!");
+    EXPECT_EQ(WritesOf(f.sdk, ZVK_CFG_NTP), 0);
+}
+
+// ---------------------------------------------------------------------------
+// IP address page
+
+namespace {
+
+_ZVK_ETH_CFG_S Eth()
+{
+    _ZVK_ETH_CFG_S e{};
+    e.ip = 0x0A000001;   // 10.0.0.1
+    e.submask = 0xFFFFFF00;
+    e.gateway = 0x0A0000FE;
+    e.ondhcp = 0;
+    e.dns_ondhcp = 0;
+    e.dns1 = 0x08080808;
+    e.dns2 = 0x01010101;
+    std::strcpy(e.ip6, "2001:db8::5");
+    std::strcpy(e.submask6, "64");
+    std::strcpy(e.gateway6, "2001:db8::1");
+    e.dhcp_mode = 1;
+    e.dhcp_fixed_time = 90;
+    std::strcpy(e.hostname, "cam-one");
+    return e;
+}
+
+struct NetworkFixture : FormsFixture
+{
+    explicit NetworkFixture(bool oem = false, const _ZVK_ETH_CFG_S& eth = Eth())
+        : FormsFixture(1, [eth](FormsSdk& sdk) {
+              sdk.Put<ZVK_CFG_ETH>(IpOf(1), eth);
+              _ZVK_DEVICE_S device{};
+              const uint8_t mac[6] = {0x00, 0x1A, 0x00, 0x00, 0x00, 0x01};
+              std::memcpy(device.mac_addr, mac, 6);
+              sdk.Put<ZVK_CFG_DEVICEINFO>(IpOf(1), device);
+          })
+        , form(nullptr, &app)
+    {
+        if (oem) {
+            _ZVK_EVENT_DEVICE_INFO_EX r = FakeReply(1);
+            r.OemMacFlag = 1;
+            app.OnSearchEvent(&r, 0);
+        }
+        show(form, 1);
+    }
+    QLineEdit* edit(const char* name) { return Find<QLineEdit>(form, name); }
+    FormParamNetwork form;
+};
+
+}  // namespace
+
+TEST(NetworkForm, TextRules)
+{
+    const std::pair<const char*, bool> v4[] = {
+        {"192.168.1.10", true}, {"0.0.0.0", true},        {"255.255.255.255", true},
+        {"192.168.1.010", false}, {"8.8.8.08", false},    {"1.2.3", false},
+        {"1.2.3.4 ", false},    {"256.1.1.1", false},     {"0x1.2.3.4", false},
+        {"", false},
+    };
+    for (const auto& c : v4)
+        EXPECT_EQ(FormParamNetwork::ParseIPv4(QString::fromLatin1(c.first), nullptr), c.second)
+            << c.first;
+    quint32 v = 0;
+    ASSERT_TRUE(FormParamNetwork::ParseIPv4("192.168.1.10", &v));
+    EXPECT_EQ(v, 0xC0A8010Au);
+    const std::pair<const char*, bool> v6[] = {
+        {"2001:db8::1", true},       {"::1", true},      {"::ffff:192.168.1.10", true},
+        {" fe80::1%eth0 ", true},    {"fe80::1%", false}, {"2001:db8:::1", false},
+        {"12345::1", false},         {"192.168.1.1", false}, {"", false},
+    };
+    for (const auto& c : v6)
+        EXPECT_EQ(FormParamNetwork::IsIPv6(QString::fromLatin1(c.first)), c.second) << c.first;
+    uint8_t mac[6] = {};
+    EXPECT_TRUE(FormParamNetwork::ParseMac("00-11-22-AA-bb-CC", mac));
+    EXPECT_EQ(mac[5], 0xCC);
+    EXPECT_FALSE(FormParamNetwork::ParseMac("00:11:22:33:44", mac));
+    EXPECT_FALSE(FormParamNetwork::ParseMac("00:11:22-33:44:55", mac));
+}
+
+TEST(NetworkForm, ReadShowsTheRecord)
+{
+    NetworkFixture f;
+    EXPECT_TRUE(Find<QRadioButton>(f.form, "radioButton_staticIp")->isChecked());
+    EXPECT_EQ(f.edit("lineEdit_ipv4")->text(), "10.0.0.1");
+    EXPECT_EQ(f.edit("lineEdit_ipv4Mask")->text(), "255.255.255.0");
+    EXPECT_EQ(f.edit("lineEdit_ipv4Gateway")->text(), "10.0.0.254");
+    EXPECT_EQ(f.edit("lineEdit_ipv6")->text(), "2001:db8::5");
+    EXPECT_EQ(f.edit("lineEdit_ipv6Mask")->text(), "64");
+    EXPECT_EQ(f.edit("lineEdit_dhcpFixTime")->text(), "1");   // 90 minutes
+    EXPECT_EQ(f.edit("lineEdit_hostname")->text(), "cam-one");
+    EXPECT_EQ(f.edit("lineEdit_macAddr")->text(), "00:1A:00:00:00:01");
+    EXPECT_TRUE(f.edit("lineEdit_macAddr")->isReadOnly());
+    EXPECT_TRUE(Find<QRadioButton>(f.form, "radioButton_staticDns")->isChecked());
+    EXPECT_EQ(f.edit("lineEdit_dnsFirst")->text(), "8.8.8.8");
+    EXPECT_EQ(f.edit("lineEdit_dnsSecond")->text(), "1.1.1.1");
+    EXPECT_FALSE(f.edit("lineEdit_ipv4")->isReadOnly());
+}
+
+// What a save sends: the edited field, the rest as read (the 90 minutes
+// shown as 1 hour go back as 90); each refusal with its tip.
+TEST(NetworkForm, SaveAndItsRefusals)
+{
+    struct Case
+    {
+        const char* edit;
+        const char* value;
+        QString tip;
+        std::function<void(_ZVK_ETH_CFG_S&)> expect;   // null: nothing written
+    };
+    const Case cases[] = {
+        {"lineEdit_hostname", "cam-two", "Configuration success!",
+         [](_ZVK_ETH_CFG_S& e) { std::strcpy(e.hostname, "cam-two"); }},
+        {"lineEdit_dhcpFixTime", "99", "Configuration success!",
+         [](_ZVK_ETH_CFG_S& e) { e.dhcp_fixed_time = 48 * 60; }},
+        {"lineEdit_ipv6Mask", "200", "Configuration success!",
+         [](_ZVK_ETH_CFG_S& e) { std::strcpy(e.submask6, "128"); }},
+        {"lineEdit_ipv6", " 2001:db8::7 ", "Configuration success!",
+         [](_ZVK_ETH_CFG_S& e) { std::strcpy(e.ip6, "2001:db8::7"); }},
+        {"lineEdit_dnsSecond", "9.9.9.9", "Configuration success!",
+         [](_ZVK_ETH_CFG_S& e) { e.dns2 = 0x09090909; }},
+        {"lineEdit_ipv4", "10.0.0.010", "IPv4 address error!", nullptr},
+        {"lineEdit_ipv4", "10.0.0.0", "Presence of illegal parameters!", nullptr},
+        {"lineEdit_ipv4", "10.0.0.255", "Presence of illegal parameters!", nullptr},
+        {"lineEdit_ipv4Mask", "255.0.255.0", "Presence of illegal parameters!", nullptr},
+        {"lineEdit_ipv4Gateway", "127.0.0.1", "Presence of illegal parameters!", nullptr},
+        {"lineEdit_ipv4Gateway", "10.0.0.1.", "IPv4 gatway error!", nullptr},
+        {"lineEdit_dnsFirst", "8.8.8.08", "DNS1 error!", nullptr},
+        {"lineEdit_dnsSecond", "", "DNS2 error!", nullptr},
+        {"lineEdit_ipv6", "2001:db8:::1", "IPv6 address error!", nullptr},
+        {"lineEdit_ipv6Gateway", "12345::1", "IPv6 Gateway error!", nullptr},
+        {"lineEdit_ipv6Mask", "", "IPv6 subnet mask is empty!", nullptr},
+        {"lineEdit_hostname", "a-name-that-is-longer-than-the-field", "Hostname is too long!",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + "=" + c.value);
+        NetworkFixture f;
+        if (std::string(c.edit) == "lineEdit_dhcpFixTime")
+            Find<QCheckBox>(f.form, "checkBox_fixDHCP")->setChecked(true);
+        f.edit(c.edit)->setText(QString::fromLatin1(c.value));
+        f.sdk.clearLog();
+        Click(f.form, "pushButton_save");
+        EXPECT_EQ(Tip(f.form), c.tip);
+        EXPECT_EQ(WritesOf(f.sdk, ZVK_CFG_ETH), c.expect ? 1 : 0);
+        EXPECT_EQ(WritesOf(f.sdk, ZVK_CFG_OEM_ETH), 0);
+        if (c.expect) {
+            _ZVK_ETH_CFG_S expected = Eth();
+            c.expect(expected);
+            const _ZVK_ETH_CFG_S saved = f.sdk.Get<ZVK_CFG_ETH>(IpOf(1));
+            EXPECT_EQ(std::memcmp(&saved, &expected, sizeof saved), 0);
+        }
+    }
+}
+
+TEST(NetworkForm, ModesAndDns)
+{
+    _ZVK_ETH_CFG_S dhcp = Eth();
+    dhcp.ondhcp = 1;
+    dhcp.dns_ondhcp = 1;
+    NetworkFixture f(false, dhcp);
+    EXPECT_TRUE(Find<QRadioButton>(f.form, "radioButton_dhcp")->isChecked());
+    EXPECT_TRUE(f.edit("lineEdit_ipv4")->isReadOnly());
+    EXPECT_EQ(f.edit("lineEdit_autoDNS")->text(), "8.8.8.8");
+    // A fixed address after DNS from DHCP: static DNS is saved.
+    Find<QRadioButton>(f.form, "radioButton_staticIp")->click();
+    EXPECT_TRUE(Find<QRadioButton>(f.form, "radioButton_staticDns")->isChecked());
+    Click(f.form, "pushButton_save");
+    const _ZVK_ETH_CFG_S saved = f.sdk.Get<ZVK_CFG_ETH>(IpOf(1));
+    EXPECT_EQ(saved.ondhcp, 0);
+    EXPECT_EQ(saved.dns_ondhcp, 0);
+}
+
+// The hardware address on a camera that takes one: written first, to the
+// camera in focus alone; a malformed one sends nothing.
+TEST(NetworkForm, OemAddress)
+{
+    struct Case
+    {
+        const char* text;
+        QString tip;
+        bool written;
+    };
+    const Case cases[] = {
+        {"00-11-22-AA-bb-CC", "Configuration success!", true},
+        {"00:11:22:33:44", "Mac addr error!", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        NetworkFixture f(true);
+        // All zeros read: the device's own address shows.
+        EXPECT_EQ(f.edit("lineEdit_macAddr")->text(), "00:1A:00:00:00:01");
+        EXPECT_FALSE(f.edit("lineEdit_macAddr")->isReadOnly());
+        f.edit("lineEdit_macAddr")->setText(QString::fromLatin1(c.text));
+        f.sdk.clearLog();
+        Click(f.form, "pushButton_save");
+        EXPECT_EQ(Tip(f.form), c.tip);
+        EXPECT_EQ(WritesOf(f.sdk, ZVK_CFG_OEM_ETH), c.written ? 1 : 0);
+        EXPECT_EQ(WritesOf(f.sdk, ZVK_CFG_ETH), c.written ? 1 : 0);
+        if (c.written) {
+            const auto oem = f.sdk.Get<ZVK_CFG_OEM_ETH>(IpOf(1));
+            const uint8_t want[6] = {0x00, 0x11, 0x22, 0xAA, 0xBB, 0xCC};
+            EXPECT_EQ(std::memcmp(oem.mac, want, 6), 0);
+            const auto writes = f.sdk.writes();
+            EXPECT_EQ(writes.front().type, int(ZVK_CFG_OEM_ETH));
+        }
+    }
+}
+
+// A new fixed address: the camera object is made again at it and the page
+// reads again there.
+TEST(NetworkForm, NewAddressMakesTheCameraAgain)
+{
+    NetworkFixture f;
+    const QSharedPointer<DeviceObject> before = f.app.QueryObject(MacOf(1));
+    f.edit("lineEdit_ipv4")->setText("10.0.0.77");
+    Click(f.form, "pushButton_save");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form.IsWaitingForCamera(); }, 20000));
+    WaitIdle(f.form);
+    const QSharedPointer<DeviceObject> after = f.app.QueryObject(MacOf(1));
+    ASSERT_TRUE(after);
+    EXPECT_NE(after.data(), before.data());
+    _ZVK_EVENT_DEVICE_INFO_EX record{};
+    after->GetSearchInfo(&record);
+    EXPECT_STREQ(record.DeviceIp, "10.0.0.77");
+    EXPECT_EQ(Tip(f.form), "Configuration success!");
+    EXPECT_EQ(f.app.ObjectCount(), 1);
+}

@@ -1,0 +1,303 @@
+// The service pages of the network group: alarm centre, DDNS and e-mail
+// (with its test), each with the shared service-port check.
+#include "forms_support.h"
+
+#include "forms/camerapoller.h"
+#include "params/formparamalarmcenter.h"
+#include "params/formparamddns.h"
+#include "params/formparamsmtp.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// The camera's service ports every case starts from.
+void PutServicePorts(FormsSdk& sdk)
+{
+    _ZVK_NET_CFG_S net{};
+    net.http = 80;
+    net.listen = 5000;
+    net.update = 6000;
+    sdk.Put<ZVK_CFG_NET>(IpOf(1), net);
+    _ZVK_RTSP_CFG_S rtsp{};
+    rtsp.port = 554;
+    sdk.Put<ZVK_CFG_RTSP>(IpOf(1), rtsp);
+    _ZVK_PLATFORM_HIK_S hik{};
+    hik.port = 8000;
+    sdk.Put<ZVK_CFG_HIK>(IpOf(1), hik);
+    _ZVK_PLATFORM_MEARI_S meari{};
+    meari.port = 9000;
+    sdk.Put<ZVK_CFG_MEARI>(IpOf(1), meari);
+}
+
+_ZVK_ALARM_CENTER_CFG_S Center()
+{
+    _ZVK_ALARM_CENTER_CFG_S c{};
+    c.open = 1;
+    c.port = 7200;
+    c.reserved[3] = 9;   // shown nowhere: goes back as read
+    std::strcpy(c.domain, "alarm.example");
+    return c;
+}
+
+_ZVK_DDNS_CFG_S Ddns()
+{
+    _ZVK_DDNS_CFG_S d{};
+    d.on = 1;
+    d.type = 2;
+    std::strcpy(d.account, "cam.example.org");
+    std::strcpy(d.name, "owner");
+    std::strcpy(d.pwd, "s3cret!");
+    d.port = 8245;
+    d.times = 90;
+    return d;
+}
+
+_ZVK_SMTP_CFG_S Smtp()
+{
+    _ZVK_SMTP_CFG_S s{};
+    std::strcpy(s.hub, "smtp.example.org");
+    std::strcpy(s.addr, "cam@example.org");
+    std::strcpy(s.user, "cam");
+    std::strcpy(s.psw, "mail-pass");
+    std::strcpy(s.recipient_addr, "a@example.org;b@example.org");
+    std::strcpy(s.title, "Alarm");
+    s.enable_ssl = 1;
+    s.port = 465;
+    return s;
+}
+
+template <class Form>
+struct ServiceFixture : FormsFixture
+{
+    explicit ServiceFixture(const std::function<void(FormsSdk&)>& more)
+        : FormsFixture(1, [more](FormsSdk& sdk) {
+              PutServicePorts(sdk);
+              more(sdk);
+          })
+        , form(nullptr, &app)
+    {
+        show(form, 1);
+    }
+    QLineEdit* edit(const char* name) { return Find<QLineEdit>(form, name); }
+    QString tip() { return Find<QLabel>(form, "label_tipMessage")->text(); }
+    int writes(int type)
+    {
+        int n = 0;
+        for (const auto& w : sdk.writes())
+            n += w.type == type;
+        return n;
+    }
+    Form form;
+};
+
+// One edit and what it gives: the tip, and the record saved (null: nothing
+// written).
+template <class Rec>
+struct EditCase
+{
+    const char* edit;
+    QString value;
+    QString tip;
+    std::function<void(Rec&)> expect;
+};
+
+template <class Form, _ZVK_CONFIG_TYPE_E T>
+void RunCases(const std::vector<EditCase<zvk::ConfigRecordT<T>>>& cases,
+              const zvk::ConfigRecordT<T>& stored)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + "=" + c.value.toStdString());
+        ServiceFixture<Form> f([&stored](FormsSdk& sdk) { sdk.Put<T>(IpOf(1), stored); });
+        if (c.edit[0])
+            f.edit(c.edit)->setText(c.value);
+        f.sdk.clearLog();
+        Click(f.form, "pushButton_save");
+        EXPECT_EQ(f.tip(), c.tip);
+        EXPECT_EQ(f.writes(T), c.expect ? 1 : 0);
+        if (c.expect) {
+            zvk::ConfigRecordT<T> expected = stored;
+            c.expect(expected);
+            const zvk::ConfigRecordT<T> saved = f.sdk.template Get<T>(IpOf(1));
+            EXPECT_EQ(std::memcmp(&saved, &expected, sizeof saved), 0);
+        }
+    }
+}
+
+// A text field as a save writes it: the text, zeros after it.
+template <std::size_t N>
+void Set(char (&field)[N], const char* text)
+{
+    std::memset(field, 0, N);
+    std::strcpy(field, text);
+}
+
+const QString kOk = QStringLiteral("Configuration success!");
+const QString kInUse = QStringLiteral("Port in use!");
+
+}  // namespace
+
+TEST(AlarmCenterForm, ReadShowsTheRecord)
+{
+    _ZVK_ALARM_CENTER_CFG_S unset = Center();
+    unset.port = 0;
+    ServiceFixture<FormParamAlarmCenter> f(
+        [&](FormsSdk& sdk) { sdk.Put<ZVK_CFG_ALARM_CENTER>(IpOf(1), unset); });
+    EXPECT_TRUE(Find<QCheckBox>(f.form, "checkBox_enable")->isChecked());
+    EXPECT_EQ(f.edit("lineEdit_port")->text(), "");   // 0: not set
+    EXPECT_EQ(f.edit("lineEdit_serverAddress")->text(), "alarm.example");
+    // Saving with the empty port: refused, and the field stays empty.
+    Click(f.form, "pushButton_save");
+    EXPECT_EQ(f.tip(), "The port in error!");
+    EXPECT_EQ(f.edit("lineEdit_port")->text(), "");
+    EXPECT_EQ(f.writes(ZVK_CFG_ALARM_CENTER), 0);
+}
+
+TEST(AlarmCenterForm, SaveAndItsRefusals)
+{
+    using Rec = _ZVK_ALARM_CENTER_CFG_S;
+    RunCases<FormParamAlarmCenter, ZVK_CFG_ALARM_CENTER>(
+        {
+            {"lineEdit_port", "7300", kOk, [](Rec& r) { r.port = 7300; }},
+            {"lineEdit_serverAddress", "10.1.2.3", kOk,
+             [](Rec& r) { Set(r.domain, "10.1.2.3"); }},
+            {"lineEdit_port", "443", kInUse, nullptr},
+            {"lineEdit_port", "80", kInUse, nullptr},     // the camera's HTTP port
+            {"lineEdit_port", "554", kInUse, nullptr},    // its RTSP port
+            {"lineEdit_port", "9000", kInUse, nullptr},   // its MEARI port
+            {"lineEdit_serverAddress", QStringLiteral("报警.example"),
+             "Server address special characters exist!", nullptr},
+            {"lineEdit_serverAddress", QStringLiteral("café.example"), kOk,
+             [](Rec& r) { Set(r.domain, "caf\xc3\xa9.example"); }},
+        },
+        Center());
+}
+
+TEST(DdnsForm, ReadShowsTheRecordButNotThePassword)
+{
+    ServiceFixture<FormParamDdns> f([](FormsSdk& sdk) { sdk.Put<ZVK_CFG_DDNS>(IpOf(1), Ddns()); });
+    EXPECT_TRUE(Find<QCheckBox>(f.form, "checkBox_enableDdns")->isChecked());
+    EXPECT_EQ(Find<QComboBox>(f.form, "comboBox_serverType")->currentText(), "NO-IP");
+    EXPECT_EQ(f.edit("lineEdit_serverPort")->text(), "8245");
+    EXPECT_EQ(f.edit("lineEdit_domainName")->text(), "cam.example.org");
+    EXPECT_EQ(f.edit("lineEdit_account")->text(), "owner");
+    EXPECT_EQ(f.edit("lineEdit_password")->text(), "");
+    EXPECT_EQ(f.edit("lineEdit_password")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(f.edit("lineEdit_checkInterval")->text(), "1");
+}
+
+// What a save sends: the edited field; the rest (the password, the 90
+// seconds shown as 1 minute) as read.
+TEST(DdnsForm, SaveAndItsRefusals)
+{
+    using Rec = _ZVK_DDNS_CFG_S;
+    RunCases<FormParamDdns, ZVK_CFG_DDNS>(
+        {
+            {"", "", kOk, [](Rec&) {}},
+            {"lineEdit_password", "n3w-pass", kOk, [](Rec& r) { Set(r.pwd, "n3w-pass"); }},
+            {"lineEdit_checkInterval", "5", kOk, [](Rec& r) { r.times = 300; }},
+            {"lineEdit_domainName", "other.example.org", kOk,
+             [](Rec& r) { Set(r.account, "other.example.org"); }},
+            {"lineEdit_serverPort", "80", kOk, [](Rec& r) { r.port = 80; }},   // HTTP not counted
+            {"lineEdit_serverPort", "5000", kInUse, nullptr},
+            {"lineEdit_serverPort", "443", kInUse, nullptr},
+            {"lineEdit_serverPort", "", "The server port in error!", nullptr},
+            {"lineEdit_checkInterval", "", "The check interval in error!", nullptr},
+            {"lineEdit_domainName", QStringLiteral("域名.org"),
+             "Domain name special characters exist!", nullptr},
+            {"lineEdit_account", QStringLiteral("用户"), "Account special characters exist!",
+             nullptr},
+            {"lineEdit_password", QStringLiteral("密码"), "Password special characters exist!",
+             nullptr},
+            {"lineEdit_account", QString(40, QLatin1Char('a')), "Account is too long!", nullptr},
+        },
+        Ddns());
+}
+
+TEST(SmtpForm, SaveAndItsRefusals)
+{
+    using Rec = _ZVK_SMTP_CFG_S;
+    RunCases<FormParamSmtp, ZVK_CFG_SMTP>(
+        {
+            {"", "", kOk, [](Rec&) {}},   // the password goes back as read
+            {"lineEdit_password", "p2", kOk, [](Rec& r) { Set(r.psw, "p2"); }},
+            {"lineEdit_recEmailAddr", "x@example.org;y@example.org", kOk,
+             [](Rec& r) { Set(r.recipient_addr, "x@example.org;y@example.org"); }},
+            {"lineEdit_recEmailAddr", "", kOk, [](Rec& r) { Set(r.recipient_addr, ""); }},
+            {"lineEdit_title", QString(31, QLatin1Char('t')), kOk,
+             [](Rec& r) { Set(r.title, std::string(31, 't').c_str()); }},
+            {"lineEdit_title", QString(11, QChar(0x544A)), "title is too long!", nullptr},
+            {"lineEdit_serverPort", "80", kInUse, nullptr},
+            {"lineEdit_serverPort", "443", kInUse, nullptr},
+            {"lineEdit_serverPort", "", "The server port in error!", nullptr},
+            {"lineEdit_serverAddr", QStringLiteral("邮件.org"),
+             "Server url special characters exist!", nullptr},
+            {"lineEdit_sendEmailAddr", QStringLiteral("发@x.org"),
+             "Sender addr special characters exist!", nullptr},
+            {"lineEdit_recEmailAddr", QStringLiteral("收@x.org"),
+             "Recipient addr special characters exist!", nullptr},
+        },
+        Smtp());
+}
+
+// The e-mail test: the command to the checked cameras, then the state asked
+// of the camera in focus until it is final. Success, failure and a test that
+// never ends are each shown as they are.
+TEST(SmtpForm, TestFollowsTheCamerasState)
+{
+    struct Case
+    {
+        std::vector<uint32_t> states;   // the last repeats
+        ZVK_RESULT command;
+        QString tip;
+        bool stillPolling;
+    };
+    const Case cases[] = {
+        {{FormParamSmtp::kTestRunning, FormParamSmtp::kTestRunning, 0}, ZVK_OK,
+         "Smtp test success!", false},
+        {{FormParamSmtp::kTestIdle, 0x81F40}, ZVK_OK, "Smtp test failure!", false},
+        {{FormParamSmtp::kTestRunning}, ZVK_OK, "Smtp Testing...", true},
+        {{0}, 0x81F05, "Smtp test failure!", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tip.toStdString());
+        auto rounds = std::make_shared<std::atomic<int>>(0);
+        const std::vector<uint32_t> states = c.states;
+        ServiceFixture<FormParamSmtp> f([&](FormsSdk& sdk) {
+            sdk.Put<ZVK_CFG_SMTP>(IpOf(1), Smtp());
+            sdk.afterRead = [rounds, states](int, int type, void* record) {
+                if (type != ZVK_CFG_SMTP_TEST)
+                    return;
+                const int n = (*rounds)++;
+                static_cast<_ZVK_SMTP_TEST_INFO_S*>(record)->status =
+                    states[std::min<std::size_t>(std::size_t(n), states.size() - 1)];
+            };
+        });
+        {
+            QMutexLocker l(&f.sdk.lock);
+            f.sdk.writeResult[IpOf(1)] = c.command;
+        }
+        f.sdk.clearLog();
+        Click(f.form, "pushButton_test");
+        ASSERT_EQ(f.sdk.commands().size(), 1u);
+        EXPECT_EQ(f.sdk.commands().front().command, int(ZVK_CMD_SMTP_TEST));
+        if (c.stillPolling) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return f.form.Poller()->Rounds() >= 3; }, 20000));
+            EXPECT_TRUE(f.form.Poller()->IsRunning());
+            EXPECT_EQ(f.tip(), c.tip);
+            // A page change ends it, and its tip.
+            emit f.form.StopPoller();
+            EXPECT_FALSE(f.form.Poller()->IsRunning());
+            EXPECT_EQ(f.tip(), "");
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form.Poller()->IsRunning(); }, 20000));
+            EXPECT_EQ(f.tip(), c.tip);
+            EXPECT_EQ(f.form.Poller()->Rounds(), c.command == ZVK_OK ? int(c.states.size()) : 0);
+        }
+    }
+}
