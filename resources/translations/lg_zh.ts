@@ -1797,6 +1797,17 @@
     </message>
 </context>
 <context>
+    <name>MediaPreview</name>
+    <message>
+        <source>MainStream</source>
+        <translation>主码流</translation>
+    </message>
+    <message>
+        <source>HW Decode</source>
+        <translation>硬件解码</translation>
+    </message>
+</context>
+<context>
     <name>FormParamAddDevice</name>
     <message>
         <source>check</source>
