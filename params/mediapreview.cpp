@@ -97,10 +97,12 @@ void MediaPreview::OnHwDecode(int state)
     Reopen();
 }
 
+FFmpegWidget* MediaPreview::widget() const { return static_cast<FFmpegWidget*>(m_widget.data()); }
+
 FFmpegWidget* MediaPreview::Prepare()
 {
     if (m_widget)
-        return m_widget;
+        return widget();
     auto* widget = new FFmpegWidget(m_area);
     widget->setObjectName(QStringLiteral("ffmpegWidget_preview"));
     widget->setDBClickFullWndFlag(m_style.doubleClickFullWindow);
@@ -186,7 +188,7 @@ void MediaPreview::Close()
     if (!m_widget)
         return;
     emit Closing();
-    FFmpegWidget* widget = m_widget;
+    FFmpegWidget* widget = this->widget();
     m_widget = nullptr;
     widget->close();
     m_layout->removeWidget(widget);

@@ -36,6 +36,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 
@@ -120,7 +121,7 @@ public:
     void UpdateMac(const QString& mac);
 
     // The video widget, null while closed (the editors draw on it).
-    FFmpegWidget* widget() const { return m_widget; }
+    FFmpegWidget* widget() const;
     bool IsOpen() const { return m_open; }
 
     // The page's choices.
@@ -154,7 +155,9 @@ private:
     QGridLayout* m_layout = nullptr;
     QCheckBox* m_mainStream = nullptr;
     QCheckBox* m_hwDecode = nullptr;
-    FFmpegWidget* m_widget = nullptr;   // owned (a child of the area)
+    // Owned (a child of the area); a guarded pointer, as the page may take
+    // the area, and the widget with it, down before this host.
+    QPointer<QWidget> m_widget;
     int m_stream;
     bool m_hardware = false;
     bool m_open = false;

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -212,4 +213,22 @@ TEST(MediaPreview, ClosesAndRefusals)
         EXPECT_TRUE(w.isNull());
     }
     EXPECT_FALSE(last.isNull());
+}
+
+// A page that lays the area into a container made before the host: the
+// container (and the widget in it) goes first, the host after it.
+TEST(MediaPreview, AreaGoesBeforeTheHost)
+{
+    FormsFixture f(3, Script);
+    Starts starts;
+    auto* form = new ParamForm(nullptr, &f.app);
+    auto* container = new QWidget(form);
+    auto* preview = new MediaPreview(form, MediaPreview::Style(), &f.app);
+    auto* column = new QVBoxLayout(container);
+    column->addWidget(preview->Panel());
+    form->UpdateMac(MacOf(2));
+    ASSERT_TRUE(preview->Open(MacOf(2)));
+    QPointer<FFmpegWidget> widget = preview->widget();
+    delete form;
+    EXPECT_TRUE(widget.isNull());
 }
