@@ -1,12 +1,14 @@
 #include "parampages.h"
 
 #include "formparamaccount.h"
+#include "formparamaudio.h"
 #include "formparamautomaintain.h"
 #include "formparamdate.h"
 #include "formparamdeviceinfo.h"
 #include "formparamimg.h"
 #include "formparamreboot.h"
 #include "formparamreset.h"
+#include "formparamstitch.h"
 #include "formparamvideo.h"
 
 #include <QCoreApplication>
@@ -34,11 +36,11 @@ const PageRow kPages[kPageCount] = {
 
     {Page::Video, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Video Setup"), nullptr, &MakeForm<FormParamVideo>},
     {Page::Img, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Image Setup"), nullptr, &MakeForm<FormParamImg>},
-    {Page::Audio, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Audio Setup"), nullptr, nullptr},
+    {Page::Audio, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Audio Setup"), nullptr, &MakeForm<FormParamAudio>},
     {Page::Osd, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "OSD"), nullptr, nullptr},
     {Page::Mask, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Privacy Mask"), nullptr, nullptr},
     {Page::Roi, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "ROI"), nullptr, nullptr},
-    {Page::Stitch, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Stitch"), nullptr, nullptr},
+    {Page::Stitch, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Stitch"), nullptr, &MakeForm<FormParamStitch>},
 
     {Page::Trigger, Group::Trigger, QT_TRANSLATE_NOOP("FormTabParam", "Trigger"), nullptr, nullptr},
 

@@ -2234,6 +2234,88 @@
     </message>
 </context>
 <context>
+    <name>FormParamAudio</name>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Enable Automatic Echo Cancellation</source>
+        <translation>启用自动回声消除</translation>
+    </message>
+    <message>
+        <source>Input Type:</source>
+        <translation>输入类型：</translation>
+    </message>
+    <message>
+        <source>Encode Type:</source>
+        <translation>编码类型：</translation>
+    </message>
+    <message>
+        <source>Sampling Rate:</source>
+        <translation>采样率：</translation>
+    </message>
+    <message>
+        <source>Denoise Level:</source>
+        <translation>降噪等级：</translation>
+    </message>
+    <message>
+        <source>Input Volume:</source>
+        <translation>输入音量：</translation>
+    </message>
+    <message>
+        <source>Output Volume:</source>
+        <translation>输出音量：</translation>
+    </message>
+    <message>
+        <source>G711A</source>
+        <translation>G711A</translation>
+    </message>
+    <message>
+        <source>G711U</source>
+        <translation>G711U</translation>
+    </message>
+    <message>
+        <source>PCM</source>
+        <translation>PCM</translation>
+    </message>
+    <message>
+        <source>AAC</source>
+        <translation>AAC</translation>
+    </message>
+    <message>
+        <source>MIC</source>
+        <translation>MIC</translation>
+    </message>
+    <message>
+        <source>LINE</source>
+        <translation>LINE</translation>
+    </message>
+    <message>
+        <source>Get Parameters</source>
+        <translation>获取参数</translation>
+    </message>
+    <message>
+        <source>Failed to get parameters!</source>
+        <translation>获取参数失败！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamStitch</name>
+    <message>
+        <source>(1-50000)mm</source>
+        <translation>(1-50000)mm</translation>
+    </message>
+    <message>
+        <source>Distance:</source>
+        <translation>距离：</translation>
+    </message>
+    <message>
+        <source>The distance param in error!</source>
+        <translation>距离参数错误！</translation>
+    </message>
+</context>
+<context>
     <name>FormParamAddDevice</name>
     <message>
         <source>check</source>
