@@ -18,10 +18,11 @@ using R = FormParamAudio::R;
 constexpr unsigned kAnswerSize = 1024;
 
 // A list box whose items are the camera's values: the record's value
-// selected (the first item when it is not listed); an empty box leaves the
-// field as read.
+// selected (the first item when it is not listed). Only a choice of the
+// user goes back: a value the list lacks (or an empty list) leaves the
+// field as the camera sent it.
 template <class Acc>
-void BindListed(RecordBinding<R>& b, QComboBox* combo, Acc field)
+void BindListed(CameraForm* form, RecordBinding<R>& b, QComboBox* combo, Acc field)
 {
     b.Field(
         combo,
@@ -29,8 +30,8 @@ void BindListed(RecordBinding<R>& b, QComboBox* combo, Acc field)
             if (!SelectValue(combo, int(r.*field)) && combo->count() > 0)
                 combo->setCurrentIndex(0);
         },
-        [combo, field](R& r) {
-            if (combo->count() > 0)
+        [form, combo, field](R& r) {
+            if (form->IsChanged(combo) && combo->count() > 0)
                 r.*field = std::decay_t<decltype(r.*field)>(CurrentValue(combo));
         });
 }
@@ -87,13 +88,13 @@ FormParamAudio::FormParamAudio(QWidget* parent, FennickApp* controller)
     b.Field(
         m_aecBox, [this](const R& r) { if (m_aec) m_aecBox->setChecked(r.enable_aec == 1); },
         [this](R& r) { if (m_aec) r.enable_aec = m_aecBox->isChecked() ? 1 : 0; });
-    BindListed(b, m_inputType, &R::input_type);
-    BindListed(b, m_encodeType, &R::encode_type);
-    BindListed(b, m_samplingRate, &R::sample_rate);
+    BindListed(this, b, m_inputType, &R::input_type);
+    BindListed(this, b, m_encodeType, &R::encode_type);
+    BindListed(this, b, m_samplingRate, &R::sample_rate);
     b.Field(
         m_denoise, [this](const R& r) { if (m_denoiseLevels > 1) SelectValue(m_denoise, r.denoise_level); },
         [this](R& r) {
-            if (m_denoise->count() > 0)
+            if (IsChanged(m_denoise) && m_denoise->count() > 0)
                 r.denoise_level = uint8_t(CurrentValue(m_denoise));
         });
     // Whole numbers 0 to 255, as the camera takes them.

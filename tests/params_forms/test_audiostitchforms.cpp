@@ -116,10 +116,16 @@ TEST(AudioForm, ReadShowsTheCamerasChoices)
     EXPECT_EQ(Find<QComboBox>(form, "comboBox_denoiseLevel")->currentText(), "3");
     EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_captureVolume")->text(), "200");
     EXPECT_TRUE(f.sdk.writes().empty());
+    // A rate the user picks goes back.
+    Find<QComboBox>(form, "comboBox_samplingRate")->setCurrentIndex(1);
+    Click(form, "pushButton_save");
+    const auto writes = Written<A>(f.sdk, ZVK_CFG_AUDIO);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].sample_rate, 16000u);
 }
 
-// The save: the edited fields, the unlisted sampling rate as shown, the
-// rest as read; empty volumes refused.
+// The save: the edited fields, the rest as read (an unlisted sampling rate
+// included); empty volumes refused.
 TEST(AudioForm, SaveTable)
 {
     struct Case
@@ -154,7 +160,8 @@ TEST(AudioForm, SaveTable)
         A expected = AudioRecord();
         expected.capture_volume = uint8_t(c.capture.toUInt());
         expected.playback_volume = uint8_t(c.playback.toUInt());
-        expected.sample_rate = 8000;
+        // The unlisted rate (44100) shown as the first listed one, not
+        // chosen by the user: the camera's stays.
         EXPECT_EQ(std::memcmp(&writes[0], &expected, sizeof expected), 0);
     }
 }
@@ -181,6 +188,7 @@ TEST(AudioForm, CameraListsBounded)
     const auto writes = Written<A>(f.sdk, ZVK_CFG_AUDIO);
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].encode_type, 7) << "no encoder listed: the camera's stays";
+    EXPECT_EQ(writes[0].sample_rate, 44100u);
 }
 
 TEST(StitchForm, SaveTable)
