@@ -309,19 +309,19 @@ void FormParamVideo::BindFields()
     e.Field(
         m_encodeType, [this](const R&) { if (m_haveAbilities) ShowEncoderType(); },
         [this](R& r) {
-            if (m_encodeType->count() > 0)
+            if (m_encodeType->count() > 0 && Picked({m_encodeType}))
                 Block(r).enc_type = uint16_t(CurrentValue(m_encodeType));
         });
     e.Field(
         m_profile, [](const R&) {},
         [this](R& r) {
-            if (m_profile->count() > 0)
+            if (m_profile->count() > 0 && Picked({m_profile, m_encodeType}))
                 Block(r).profiles = uint8_t(CurrentValue(m_profile));
         });
     e.Field(
         m_resolution, [](const R&) {},
         [this](R& r) {
-            if (m_resolution->count() == 0)
+            if (m_resolution->count() == 0 || !Picked({m_resolution, m_encodeType}))
                 return;
             const int v = CurrentValue(m_resolution);
             Block(r).width = uint16_t(v & 0xFFFF);
@@ -336,16 +336,19 @@ void FormParamVideo::BindFields()
             const uint v = m_gop->text().toUInt(&ok);
             return ok && v >= 1 && v <= 128 ? QString() : fieldbinding::RangeText(1, 128);
         });
+    // A list that cannot show the camera's value shows another one; that
+    // one goes back only when the user picked it (or a size or encoder that
+    // changed the list).
     e.Field(
         m_frameRate, [](const R&) {},
         [this](R& r) {
-            if (m_frameRate->count() > 0)
+            if (m_frameRate->count() > 0 && Picked({m_frameRate, m_resolution, m_encodeType}))
                 Block(r).fr_numerator = uint16_t(CurrentValue(m_frameRate));
         });
     e.Field(
         m_bitrateType, [](const R&) {},
         [this](R& r) {
-            if (m_bitrateType->count() > 0)
+            if (m_bitrateType->count() > 0 && Picked({m_bitrateType, m_encodeType}))
                 Block(r).br_type = uint8_t(CurrentValue(m_bitrateType));
         });
     // The bit rate is a 32-bit field: the whole number typed goes in.
@@ -367,7 +370,7 @@ void FormParamVideo::BindFields()
         [this](R& r) {
             // No quality list (the camera's maximum is below 20): the
             // camera's value stays.
-            if (m_quality->count() > 0)
+            if (m_quality->count() > 0 && Picked({m_quality}))
                 Block(r).qulity = uint8_t(CurrentValue(m_quality));
         });
 }
@@ -526,6 +529,14 @@ void FormParamVideo::FillResolutions(const std::vector<_ZVK_RES_ABILITY_S>& res)
 _ZVK_VIDEO_ENC_S& FormParamVideo::Block(R& r) const { return r.venc[StreamIndex()]; }
 const _ZVK_VIDEO_ENC_S& FormParamVideo::Block(const R& r) const { return r.venc[StreamIndex()]; }
 
+bool FormParamVideo::Picked(std::initializer_list<const QWidget*> controls) const
+{
+    for (const QWidget* c : controls)
+        if (IsChanged(c))
+            return true;
+    return false;
+}
+
 int FormParamVideo::StreamIndex() const
 {
     // T: the stream list's value (0 when the list is empty), within the
@@ -612,6 +623,7 @@ void FormParamVideo::AppendEncoderSteps(FormJob& job, bool showStored)
                 Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
                 return false;
             }
+            LoadingScope loading(this);
             m_abilities.res = a.res;
             FillResolutions(a.res);
             const _ZVK_VIDEO_ENC_S& b = Block(*m_encode);
@@ -663,6 +675,7 @@ void FormParamVideo::AppendRateSteps(FormJob& job, bool showStored)
                 Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
                 return false;
             }
+            LoadingScope loading(this);
             if (a.frameRate) {
                 m_rate = a.rate;
                 m_haveRate = true;
@@ -747,7 +760,10 @@ void FormParamVideo::on_comboBox_encodeType_currentIndexChanged(int index)
         return;
     if (CurrentValue(m_encodeType) == 0)
         return;
-    ApplyEncoderType(false);
+    {
+        LoadingScope loading(this);
+        ApplyEncoderType(false);
+    }
     FormJob job = Job();
     AppendEncoderSteps(job, false);
 }

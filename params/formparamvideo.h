@@ -25,6 +25,8 @@
 
 #include <QVector>
 
+#include <initializer_list>
+
 #include <vector>
 
 class QComboBox;
@@ -135,6 +137,8 @@ private:
     _ZVK_VIDEO_ENC_S& Block(R& r) const;
     const _ZVK_VIDEO_ENC_S& Block(const R& r) const;
     int StreamIndex() const;
+    // Whether the user changed one of these controls since the last read.
+    bool Picked(std::initializer_list<const QWidget*> controls) const;
 
     ParamRecord<ZVK_CFG_VIDEO> m_encode;   // the encoding group's copy
     ParamRecord<ZVK_CFG_VIDEO> m_input;    // the video-input group's copy

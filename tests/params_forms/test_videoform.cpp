@@ -330,3 +330,32 @@ TEST(VideoForm, ResetSendsModuleThree)
     EXPECT_EQ(f.sdk.commands()[0].input, "3");
     EXPECT_EQ(f.sdk.commands()[0].output, "");
 }
+
+// A value the camera's list cannot show (frame rate 20 against 1-15,
+// quality 60 against a top of 40) is shown as the nearest entry but goes
+// back as read unless the user picks; a picked one goes.
+TEST(VideoForm, UnlistedValuesStayAsRead)
+{
+    VideoCamera c;
+    c.rateMax = 15;
+    c.qualityMax = 50;
+    FormsFixture f(1, Script(c));
+    FormParamVideo form(nullptr, &f.app);
+    Load(f, form);
+    EXPECT_EQ(Find<QComboBox>(form, "comboBox_frameRate")->currentText(), "15");
+    EXPECT_EQ(Find<QComboBox>(form, "comboBox_quality")->currentText(), "4");
+    Click(form, "pushButton_save_encode");
+    auto sent = [&f]() {
+        R r{};
+        for (const auto& w : f.sdk.writes())
+            if (w.type == ZVK_CFG_VIDEO)
+                std::memcpy(&r, w.bytes.data(), sizeof r);
+        return r;
+    };
+    EXPECT_EQ(sent().venc[1].fr_numerator, 20);
+    EXPECT_EQ(sent().venc[1].qulity, 60);
+    Find<QComboBox>(form, "comboBox_frameRate")->setCurrentIndex(9);   // 10
+    Click(form, "pushButton_save_encode");
+    EXPECT_EQ(sent().venc[1].fr_numerator, 10);
+    EXPECT_EQ(sent().venc[1].qulity, 60);
+}
