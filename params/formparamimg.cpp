@@ -727,6 +727,9 @@ void FormParamImg::ShowWdrLevel()
 
 void FormParamImg::ShowHeaders(int profilePosition)
 {
+    // By the profile's value, not its place: "Auto" (0) shows the day/night
+    // section, a day or night profile the others, whatever the list holds.
+    const bool automatic = profilePosition < 0 ? false : CurrentValue(m_profile) == 0;
     for (const Section& s : m_sections) {
         s.body->hide();
         s.header->SetImageLabel(QPixmap(QStringLiteral(":/ico/Collapse.png")));
@@ -734,19 +737,19 @@ void FormParamImg::ShowHeaders(int profilePosition)
         s.header->hide();
         if (s.flag == 2)
             continue;   // white balance: never shown
-        if ((profilePosition == 0 && s.flag == 0) || (profilePosition != 0 && s.flag == 1))
+        if ((automatic && s.flag == 0) || (!automatic && s.flag == 1))
             s.header->show();
     }
 }
 
 void FormParamImg::OnHeader(LockerButton* header)
 {
-    const int p = m_profile->currentIndex();
+    const bool automatic = m_profile->currentIndex() >= 0 && CurrentValue(m_profile) == 0;
     for (const Section& s : m_sections) {
         s.body->hide();
         if (s.flag == 2)
             continue;
-        if ((p != 0 && s.flag == 1) || (p == 0 && s.flag == 0)) {
+        if ((!automatic && s.flag == 1) || (automatic && s.flag == 0)) {
             s.header->show();
             s.header->SetImageLabel(QPixmap(QStringLiteral(":/ico/Collapse.png")));
             s.header->SetBtnStatus(false);

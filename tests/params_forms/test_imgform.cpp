@@ -313,3 +313,26 @@ TEST(ImgForm, ResetSendsTheImageTypes)
     EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "Reset success!");
     EXPECT_TRUE(f.sdk.writes().empty());
 }
+
+// The sections follow the profile's value: "Day profile" shows Basic,
+// Exposure and Other; a click opens one section and closes the others.
+TEST(ImgForm, SectionsFollowTheProfileValue)
+{
+    Preview preview;
+    FormsFixture f(1, Script());
+    FormParamImg form(nullptr, &f.app);
+    Load(f, form);
+    form.show();
+    EXPECT_FALSE(Find<QWidget>(form, "pushButton_d2n")->isVisible());
+    EXPECT_TRUE(Find<QWidget>(form, "pushButton_basic")->isVisible());
+    EXPECT_TRUE(Find<QWidget>(form, "pushButton_other")->isVisible());
+    EXPECT_FALSE(Find<QWidget>(form, "pushButton_awb")->isVisible());
+    Find<QAbstractButton>(form, "pushButton_basic")->click();
+    EXPECT_TRUE(Find<QWidget>(form, "widget_basic")->isVisible());
+    Find<QAbstractButton>(form, "pushButton_exposure")->click();
+    EXPECT_FALSE(Find<QWidget>(form, "widget_basic")->isVisible());
+    EXPECT_TRUE(Find<QWidget>(form, "widget_exposure")->isVisible());
+    Find<QAbstractButton>(form, "pushButton_exposure")->click();
+    EXPECT_FALSE(Find<QWidget>(form, "widget_exposure")->isVisible());
+    EXPECT_TRUE(f.sdk.writes().empty());
+}
