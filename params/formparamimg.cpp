@@ -609,7 +609,7 @@ void FormParamImg::FillLists()
     m_flicker->clear();
     if (!L[kFlicker].empty() && L[kFlicker].front() != 0) {
         m_flickerRow->show();
-        ::FillChoices(m_flicker, {{tr("Auto"), 0}, {tr("50HZ"), 1}, {tr("60HZ"), 2}});
+        ::FillChoices(m_flicker, {{tr("Auto"), 0}, {QStringLiteral("50HZ"), 1}, {QStringLiteral("60HZ"), 2}});
     } else {
         m_flickerRow->hide();
     }

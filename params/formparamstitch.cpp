@@ -29,7 +29,7 @@ FormParamStitch::FormParamStitch(QWidget* parent, FennickApp* controller)
     rows.column()->addWidget(m_preview->Panel(), 1);
     m_distance = rows.MakeEdit("lineEdit_distance", 200);
     m_distance->setMaxLength(5);
-    m_range = rows.MakeLabel("label_distanceRange", tr("(1-50000)mm"));
+    m_range = rows.MakeLabel("label_distanceRange", QStringLiteral("(1-50000)mm"));
     m_range->setTextFormat(Qt::PlainText);
     rows.Row("label_distance", tr("Distance:"), {m_distance, m_range});
     SaveRow save = AddSaveRow(rows);

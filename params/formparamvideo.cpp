@@ -248,7 +248,7 @@ void FormParamVideo::BuildWidgets()
     FormRows bitrateRow = enc.Group("widget_bitrate", &m_bitrateRow);
     m_bitrate = bitrateRow.MakeEdit("lineEdit_bitrate", 200);
     m_bitrate->setMaxLength(5);
-    m_bitrateTip = bitrateRow.MakeLabel("label_bitrateTip", tr("(64-8192)kbps"));
+    m_bitrateTip = bitrateRow.MakeLabel("label_bitrateTip", QStringLiteral("(64-8192)kbps"));
     m_bitrateTip->setTextFormat(Qt::PlainText);
     bitrateRow.Row("label_bitrate", tr("Bitrate:"), {m_bitrate, m_bitrateTip});
     m_quality = new QComboBox(encodeGroup);
@@ -271,7 +271,7 @@ void FormParamVideo::BuildWidgets()
     rows.Stretch();
 
     FillChoices(m_system, {{tr("PAL"), 1}, {tr("NTSC"), 2}});
-    FillChoices(m_rotate, {{tr("0°"), 0}, {tr("90°"), 1}, {tr("180°"), 2}, {tr("270°"), 3}});
+    FillChoices(m_rotate, {{QString::fromUtf8("0°"), 0}, {QString::fromUtf8("90°"), 1}, {QString::fromUtf8("180°"), 2}, {QString::fromUtf8("270°"), 3}});
     FillChoices(m_mirror, {{tr("Close"), 0},
                            {tr("Horizontal"), 1},
                            {tr("Vertical"), 2},
@@ -491,11 +491,11 @@ void FormParamVideo::InitVideoCtrl()
         const QSignalBlocker block(m_encodeType);
         for (const _ZVK_VENC_ABILITY_S& v : a.venc) {
             if (v.encodetype == kH264)
-                m_encodeType->addItem(tr("H.264"), kH264);
+                m_encodeType->addItem(QStringLiteral("H.264"), kH264);
             else if (v.encodetype == kMjpeg)
                 m_encodeType->addItem(tr("MJPEG"), kMjpeg);
             else if (v.encodetype == kH265)
-                m_encodeType->addItem(tr("H.265"), kH265);
+                m_encodeType->addItem(QStringLiteral("H.265"), kH265);
         }
     }
     FillResolutions(a.res);

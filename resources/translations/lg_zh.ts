@@ -1886,10 +1886,6 @@
         <translation>码率：</translation>
     </message>
     <message>
-        <source>(64-8192)kbps</source>
-        <translation>(64-8192)kbps</translation>
-    </message>
-    <message>
         <source>Quality:</source>
         <translation>图像质量：</translation>
     </message>
@@ -1910,22 +1906,6 @@
         <translation>NTSC</translation>
     </message>
     <message>
-        <source>0°</source>
-        <translation>0°</translation>
-    </message>
-    <message>
-        <source>90°</source>
-        <translation>90°</translation>
-    </message>
-    <message>
-        <source>180°</source>
-        <translation>180°</translation>
-    </message>
-    <message>
-        <source>270°</source>
-        <translation>270°</translation>
-    </message>
-    <message>
         <source>Close</source>
         <translation>关闭</translation>
     </message>
@@ -1942,16 +1922,8 @@
         <translation>水平和垂直</translation>
     </message>
     <message>
-        <source>H.264</source>
-        <translation>H.264</translation>
-    </message>
-    <message>
         <source>MJPEG</source>
         <translation>MJPEG</translation>
-    </message>
-    <message>
-        <source>H.265</source>
-        <translation>H.265</translation>
     </message>
     <message>
         <source>(%1-%2)frame (The length of GOV determines the number of images(I-VOPs, P-VOPs) in the GOV structure, it affects the fluency of video decoding)</source>
@@ -2205,14 +2177,6 @@
         <translation>自定义</translation>
     </message>
     <message>
-        <source>50HZ</source>
-        <translation>50HZ</translation>
-    </message>
-    <message>
-        <source>60HZ</source>
-        <translation>60HZ</translation>
-    </message>
-    <message>
         <source>Close</source>
         <translation>关闭</translation>
     </message>
@@ -2302,10 +2266,6 @@
 </context>
 <context>
     <name>FormParamStitch</name>
-    <message>
-        <source>(1-50000)mm</source>
-        <translation>(1-50000)mm</translation>
-    </message>
     <message>
         <source>Distance:</source>
         <translation>距离：</translation>
