@@ -336,3 +336,11 @@ TEST(ImgForm, SectionsFollowTheProfileValue)
     EXPECT_FALSE(Find<QWidget>(form, "widget_exposure")->isVisible());
     EXPECT_TRUE(f.sdk.writes().empty());
 }
+
+// The section headers' pictures exist.
+TEST(ImgForm, HeaderPictures)
+{
+    vantrelInitResources();
+    EXPECT_FALSE(QPixmap(QStringLiteral(":/ico/Collapse.png")).isNull());
+    EXPECT_FALSE(QPixmap(QStringLiteral(":/ico/Expand.png")).isNull());
+}
