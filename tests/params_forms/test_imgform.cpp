@@ -151,8 +151,9 @@ TEST(ImgForm, ReadFillsAndNeverWrites)
     EXPECT_TRUE(f.sdk.writes().empty());
     EXPECT_EQ(form.ProfileIndex(), 0);
     for (const auto& r : f.sdk.reads()) {
-        if (r.type == ZVK_CFG_ISP || r.type == ZVK_CFG_AE)
+        if (r.type == ZVK_CFG_ISP || r.type == ZVK_CFG_AE) {
             EXPECT_EQ(r.index, 0u) << r.type;
+        }
     }
     EXPECT_EQ(Find<QComboBox>(form, "comboBox_profile")->currentText(), "Day profile");
     EXPECT_EQ(Find<QComboBox>(form, "comboBox_forcedAntiFlicker")->currentText(), "60HZ");
@@ -343,4 +344,40 @@ TEST(ImgForm, HeaderPictures)
     vantrelInitResources();
     EXPECT_FALSE(QPixmap(QStringLiteral(":/ico/Collapse.png")).isNull());
     EXPECT_FALSE(QPixmap(QStringLiteral(":/ico/Expand.png")).isNull());
+}
+
+// The hour lists: the day's start before the night's, the night's after
+// the day's; a night that starts before the day offers every hour in both.
+TEST(ImgForm, ScheduleHoursTable)
+{
+    struct Case
+    {
+        uint32_t night, day;   // d2n_sec, n2d_sec
+        int dayHours, firstNightHour, nightHours;
+    };
+    const Case cases[] = {
+        {64800, 21600, 18, 7, 17},   // 18:00 and 06:00
+        {3599, 0, 0, 1, 23},         // night before 01:00: no day hour
+        {72000, 82800, 24, 0, 24},   // night 20:00 before day 23:00: reversed
+    };
+    for (const Case& c : cases) {
+        Preview preview;
+        FormsFixture f(1, [&c](FormsSdk& sdk) {
+            Script()(sdk);
+            Img r = ImgRecord();
+            r.d2n_sec = c.night;
+            r.n2d_sec = c.day;
+            sdk.Put<ZVK_CFG_IMG>(IpOf(1), r);
+        });
+        FormParamImg form(nullptr, &f.app);
+        Load(f, form);
+        auto* day = Find<QComboBox>(form, "comboBox_dHour");
+        auto* night = Find<QComboBox>(form, "comboBox_nHour");
+        EXPECT_EQ(day->count(), c.dayHours) << c.night << "/" << c.day;
+        EXPECT_EQ(night->count(), c.nightHours) << c.night << "/" << c.day;
+        if (night->count() > 0) {
+            EXPECT_EQ(night->itemData(0).toInt(), c.firstNightHour);
+        }
+        EXPECT_TRUE(f.sdk.writes().empty());
+    }
 }
