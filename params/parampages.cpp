@@ -2,12 +2,14 @@
 
 #include "formparamaccount.h"
 #include "formparamalarmcenter.h"
+#include "formparamaudio.h"
 #include "formparamautomaintain.h"
 #include "formparamdate.h"
 #include "formparamddns.h"
 #include "formparamdeviceinfo.h"
 #include "formparamftp.h"
 #include "formparamhttps.h"
+#include "formparamimg.h"
 #include "formparamipfiltering.h"
 #include "formparammobileview.h"
 #include "formparamnas.h"
@@ -22,7 +24,9 @@
 #include "formparamrtsp.h"
 #include "formparamsd.h"
 #include "formparamsmtp.h"
+#include "formparamstitch.h"
 #include "formparamuart.h"
+#include "formparamvideo.h"
 #include "formparamwifi.h"
 #include "formparamwifiap.h"
 
@@ -49,13 +53,13 @@ const PageRow kPages[kPageCount] = {
     {Page::WifiAp, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "WIFIAP"), nullptr, &MakeForm<FormParamWifiAp>},
     {Page::Wifi, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "WIFI"), nullptr, &MakeForm<FormParamWifi>},
 
-    {Page::Video, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Video Setup"), nullptr, nullptr},
-    {Page::Img, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Image Setup"), nullptr, nullptr},
-    {Page::Audio, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Audio Setup"), nullptr, nullptr},
+    {Page::Video, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Video Setup"), nullptr, &MakeForm<FormParamVideo>},
+    {Page::Img, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Image Setup"), nullptr, &MakeForm<FormParamImg>},
+    {Page::Audio, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Audio Setup"), nullptr, &MakeForm<FormParamAudio>},
     {Page::Osd, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "OSD"), nullptr, nullptr},
     {Page::Mask, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Privacy Mask"), nullptr, nullptr},
     {Page::Roi, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "ROI"), nullptr, nullptr},
-    {Page::Stitch, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Stitch"), nullptr, nullptr},
+    {Page::Stitch, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Stitch"), nullptr, &MakeForm<FormParamStitch>},
 
     {Page::Trigger, Group::Trigger, QT_TRANSLATE_NOOP("FormTabParam", "Trigger"), nullptr, nullptr},
 

@@ -94,7 +94,9 @@ set(_entries
   "ico/vantrel.ico=${_res}/images/vantrel.svg"
   "ico/cam1.ico=${_res}/images/cam1.svg"
   "ico/cam2.ico=${_res}/images/cam2.svg"
-  "ico/group.ico=${_res}/images/group.svg")
+  "ico/group.ico=${_res}/images/group.svg"
+  "ico/Collapse.png=${_res}/images/collapse.svg"
+  "ico/Expand.png=${_res}/images/expand.svg")
 file(GLOB _svgs ${_res}/qss/indicators/*.svg)
 foreach(_svg ${_svgs})
   get_filename_component(_n ${_svg} NAME)

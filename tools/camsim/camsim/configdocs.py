@@ -300,7 +300,7 @@ def video_doc(cam):
 
 def audio_doc(cam):
     return _doc(_el(
-        "audio", ch=0, on=1, input_type=0, encode_type=1, bit=16, sample_rate=8000,
+        "audio", ch=0, on=1, input_type=1, encode_type=3, bit=16, sample_rate=8000,
         capture_volume=80, playback_volume=80, packet_len=320, channel_num=1,
         ao_channel_num=1, ao_packet_len=320, aec_intensity=0, anr_intensity=0,
         enable_aec=0, enable_anr=0, denoise_level=0))

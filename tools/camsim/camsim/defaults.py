@@ -272,8 +272,8 @@ VBITRATE_BY_STREAM = {1: (512, 8192), 2: (64, 2048), 3: (128, 4096)}
 ABILITY_STREAMS = 3           # abilities describe streams 1 to 3
 
 LISTS = {
-    "sample": [8000, 16000], "awb": [0, 1, 2, 3], "ae": [0, 1, 2], "aenc": [1, 2],
-    "adec": [1, 2], "ain": [0, 1], "shutter": [0, 1, 2, 3, 4, 5, 6, 7],
+    "sample": [8000, 16000], "awb": [0, 1, 2, 3], "ae": [0, 1, 2], "aenc": [3, 4, 5, 7],
+    "adec": [1, 2], "ain": [1, 2], "shutter": [0, 1, 2, 3, 4, 5, 6, 7],
     "photometry": [0, 1, 2], "wdr": [0, 1], "img_profile": [0, 1], "icr_mode": [0, 1, 2],
     "wdr_type": [0, 1],
 }
