@@ -1160,6 +1160,21 @@
     </message>
 </context>
 <context>
+    <name>FormParamTalk</name>
+    <message>
+        <source>OpenTalk</source>
+        <translation>开启对讲</translation>
+    </message>
+    <message>
+        <source>CloseTalk</source>
+        <translation>关闭对讲</translation>
+    </message>
+    <message>
+        <source>No usable microphone: the cameras receive no sound.</source>
+        <translation>没有可用的麦克风：摄像机收不到声音。</translation>
+    </message>
+</context>
+<context>
     <name>FormParamPassword</name>
     <message>
         <source>Password:</source>
