@@ -5,8 +5,10 @@
 #include "formparamdate.h"
 #include "formparamdeviceinfo.h"
 #include "formparamimg.h"
+#include "formparammask.h"
 #include "formparamreboot.h"
 #include "formparamreset.h"
+#include "formparamroi.h"
 #include "formparamvideo.h"
 
 #include <QCoreApplication>
@@ -36,8 +38,8 @@ const PageRow kPages[kPageCount] = {
     {Page::Img, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Image Setup"), nullptr, &MakeForm<FormParamImg>},
     {Page::Audio, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Audio Setup"), nullptr, nullptr},
     {Page::Osd, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "OSD"), nullptr, nullptr},
-    {Page::Mask, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Privacy Mask"), nullptr, nullptr},
-    {Page::Roi, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "ROI"), nullptr, nullptr},
+    {Page::Mask, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Privacy Mask"), nullptr, &MakeForm<FormParamMask>},
+    {Page::Roi, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "ROI"), nullptr, &MakeForm<FormParamRoi>},
     {Page::Stitch, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Stitch"), nullptr, nullptr},
 
     {Page::Trigger, Group::Trigger, QT_TRANSLATE_NOOP("FormTabParam", "Trigger"), nullptr, nullptr},

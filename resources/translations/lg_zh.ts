@@ -1175,6 +1175,44 @@
     </message>
 </context>
 <context>
+    <name>RectAreaForm</name>
+    <message>
+        <source>Channel:</source>
+        <translation>通道：</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Set area id:</source>
+        <translation>设置区域编号：</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Get Parameters</source>
+        <translation>获取参数</translation>
+    </message>
+    <message>
+        <source>Failed to get parameters!</source>
+        <translation>获取参数失败！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamRoi</name>
+    <message>
+        <source>Stream:</source>
+        <translation>码流：</translation>
+    </message>
+</context>
+<context>
     <name>FormParamPassword</name>
     <message>
         <source>Password:</source>
