@@ -2,13 +2,22 @@
 // end to end: the program itself against the simulated cameras, one program
 // lab for the whole family.
 //
+// Privacy mask and ROI: a rectangle drawn with the mouse on the form's live
+// picture is stored by the camera as the editor's percent; every other
+// field stays as the camera had it.
+//
 // Talk: the search tab's "Talk" on two checked cameras, the pop-up's
 // "OpenTalk" with a file-fed microphone (the lab has no sound card): each
 // checked camera's talk peer receives the recording whole and in order, an
 // unchecked one nothing; "CloseTalk" closes the channels.
+#include "params_tab_lab.h"
 #include "program_lab.h"
 
+#include "params/formparammask.h"
+#include "params/formparamroi.h"
+#include "params/mediapreview.h"
 #include "search/formparamtalk.h"
+#include "video/ffmpegwidget.h"
 #include "search/formtabsearch.h"
 #include "video/audiocapture.h"
 
@@ -16,15 +25,19 @@
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
+#include <QComboBox>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace camsim;
+using namespace paramslab;
 
 namespace {
 
 constexpr int kTalkA = 0;
 constexpr int kTalkB = 1;
 constexpr int kSilent = 2;  // not checked: receives nothing
+constexpr int kForms = 3;   // the overlay forms' camera
 
 // 8000 Hz mono 16-bit: a little over three blocks of 4096 bytes.
 QByteArray Recording()
@@ -107,6 +120,92 @@ TEST_F(OverlayFormsLab, TalkSendsTheMicrophoneToTheCheckedCameras)
     form->window()->close();
     EXPECT_TRUE(WaitFor([&] { return form.isNull(); }));
     SetAudioSourceFactory(nullptr);
+}
+
+// Opens a media page on the forms' camera, waits for its read and its
+// preview; the preview's widget (null with a failure).
+FFmpegWidget* OpenPreviewPage(const char* page, ParamForm** form)
+{
+    if (!ParamsTab::Show() || !ParamsTab::ClickCamera(kForms))
+        return nullptr;
+    *form = ParamsTab::OpenPage(QStringLiteral("Media Setup"), QString::fromLatin1(page));
+    if (!ParamsTab::WaitRead(*form))
+        return nullptr;
+    auto* rect = qobject_cast<RectAreaForm*>(*form);
+    if (!rect || !WaitFor([rect] { return rect->Preview()->widget() && rect->IsLoaded(); }, 15000)) {
+        ADD_FAILURE() << page << ": no preview";
+        return nullptr;
+    }
+    FFmpegWidget* w = rect->Preview()->widget();
+    if (!WaitFor([w] { return w->width() > 100 && w->height() > 100; }, 5000))
+        ADD_FAILURE() << page << ": the preview was not laid out";
+    return w;
+}
+
+// A left drag on the preview from one fraction of its size to another.
+void Drag(FFmpegWidget* w, QPointF from, QPointF to)
+{
+    const QPoint a(int(from.x() * w->width()), int(from.y() * w->height()));
+    const QPoint b(int(to.x() * w->width()), int(to.y() * w->height()));
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, a);
+    QTest::mouseMove(w, (a + b) / 2);
+    QTest::mouseMove(w, b);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, b);
+}
+
+std::set<std::string> Expected(std::initializer_list<const char*> names)
+{
+    std::set<std::string> out;
+    for (const char* n : names)
+        out.insert(n);
+    return out;
+}
+
+TEST_F(OverlayFormsLab, PrivacyMaskStoresTheDrawnRectangle)
+{
+    ParamForm* form = nullptr;
+    FFmpegWidget* w = OpenPreviewPage("Privacy Mask", &form);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->getMaskArea(), QRect(QPoint(10, 10), QPoint(25, 30))) << "area 1 as the camera has it";
+    const auto before = StoredFields(kForms, "/cgi/media.cgi?get=mask");
+    Drag(w, {0.2, 0.3}, {0.6, 0.7});
+    const QRect drawn = w->getMaskArea();
+    EXPECT_NEAR(drawn.left(), 20, 1);
+    EXPECT_NEAR(drawn.top(), 30, 1);
+    Press(form, "pushButton_save");
+    EXPECT_EQ(Child<QLabel>(form, "label_tipMessage")->text(), QStringLiteral("Configuration success!"));
+    const auto after = StoredFields(kForms, "/cgi/media.cgi?get=mask");
+    EXPECT_EQ(ChangedFields(before, after), Expected({"x", "y", "width", "height"}));
+    EXPECT_EQ(after.value("root[0]/mask[0]/area[0]@x").toInt(), drawn.left());
+    EXPECT_EQ(after.value("root[0]/mask[0]/area[0]@y").toInt(), drawn.top());
+    EXPECT_EQ(after.value("root[0]/mask[0]/area[0]@width").toInt(), drawn.right() - drawn.left());
+    EXPECT_EQ(after.value("root[0]/mask[0]/area[0]@height").toInt(), drawn.bottom() - drawn.top());
+}
+
+TEST_F(OverlayFormsLab, RoiStoresTheDrawnRectangleOfTheChosenStream)
+{
+    ParamForm* form = nullptr;
+    FFmpegWidget* w = OpenPreviewPage("ROI", &form);
+    ASSERT_TRUE(w);
+    auto* roi = qobject_cast<FormParamRoi*>(form);
+    ASSERT_TRUE(roi);
+    auto* streams = Child<QComboBox>(form, "comboBox_streamId");
+    ASSERT_TRUE(streams && streams->count() >= 2);
+    const auto before = StoredFields(kForms, "/cgi/media.cgi?get=roi");
+    streams->setCurrentIndex(1);
+    ASSERT_TRUE(WaitFor([&] { return roi->Stream() == 2 && !roi->IsBusy() && roi->Preview()->widget(); }, 15000));
+    w = roi->Preview()->widget();
+    ASSERT_TRUE(WaitFor([w] { return w->width() > 100; }, 5000));
+    Drag(w, {0.5, 0.1}, {0.9, 0.4});
+    const QRect drawn = w->getMaskArea();
+    Press(form, "pushButton_save");
+    EXPECT_EQ(Child<QLabel>(form, "label_tipMessage")->text(), QStringLiteral("Configuration success!"));
+    const auto after = StoredFields(kForms, "/cgi/media.cgi?get=roi");
+    EXPECT_EQ(ChangedFields(before, after), Expected({"x", "y", "width", "height"}));
+    // The second stream's element holds it; stream 1 is as it was.
+    EXPECT_EQ(after.value("root[0]/roi[1]/area[0]@x").toInt(), drawn.left());
+    EXPECT_EQ(after.value("root[0]/roi[1]/area[0]@width").toInt(), drawn.right() - drawn.left());
+    EXPECT_EQ(after.value("root[0]/roi[0]/area[0]@x"), before.value("root[0]/roi[0]/area[0]@x"));
 }
 
 }  // namespace
