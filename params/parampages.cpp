@@ -6,6 +6,7 @@
 #include "formparamdeviceinfo.h"
 #include "formparamimg.h"
 #include "formparammask.h"
+#include "formparamosd.h"
 #include "formparamreboot.h"
 #include "formparamreset.h"
 #include "formparamroi.h"
@@ -37,7 +38,7 @@ const PageRow kPages[kPageCount] = {
     {Page::Video, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Video Setup"), nullptr, &MakeForm<FormParamVideo>},
     {Page::Img, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Image Setup"), nullptr, &MakeForm<FormParamImg>},
     {Page::Audio, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Audio Setup"), nullptr, nullptr},
-    {Page::Osd, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "OSD"), nullptr, nullptr},
+    {Page::Osd, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "OSD"), nullptr, &MakeForm<FormParamOsd>},
     {Page::Mask, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Privacy Mask"), nullptr, &MakeForm<FormParamMask>},
     {Page::Roi, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "ROI"), nullptr, &MakeForm<FormParamRoi>},
     {Page::Stitch, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Stitch"), nullptr, nullptr},
