@@ -2,6 +2,9 @@
 // end to end: the program itself against the simulated cameras, one program
 // lab for the whole family.
 //
+// OSD: the title's box dragged on the live picture is saved at once; the
+// camera stores the new place and nothing else changes.
+//
 // Privacy mask and ROI: a rectangle drawn with the mouse on the form's live
 // picture is stored by the camera as the editor's percent; every other
 // field stays as the camera had it.
@@ -14,6 +17,7 @@
 #include "program_lab.h"
 
 #include "params/formparammask.h"
+#include "params/formparamosd.h"
 #include "params/formparamroi.h"
 #include "params/mediapreview.h"
 #include "search/formparamtalk.h"
@@ -26,6 +30,8 @@
 #include <QFile>
 #include <QPointer>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -147,10 +153,15 @@ void Drag(FFmpegWidget* w, QPointF from, QPointF to)
 {
     const QPoint a(int(from.x() * w->width()), int(from.y() * w->height()));
     const QPoint b(int(to.x() * w->width()), int(to.y() * w->height()));
-    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, a);
-    QTest::mouseMove(w, (a + b) / 2);
-    QTest::mouseMove(w, b);
-    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, b);
+    // Delivered at once, in order (a window system's moves may merge).
+    auto send = [w](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    };
+    send(QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, (a + b) / 2, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
 }
 
 std::set<std::string> Expected(std::initializer_list<const char*> names)
@@ -206,6 +217,44 @@ TEST_F(OverlayFormsLab, RoiStoresTheDrawnRectangleOfTheChosenStream)
     EXPECT_EQ(after.value("root[0]/roi[1]/area[0]@x").toInt(), drawn.left());
     EXPECT_EQ(after.value("root[0]/roi[1]/area[0]@width").toInt(), drawn.right() - drawn.left());
     EXPECT_EQ(after.value("root[0]/roi[0]/area[0]@x"), before.value("root[0]/roi[0]/area[0]@x"));
+}
+
+TEST_F(OverlayFormsLab, OsdDragMovesTheTitle)
+{
+    ASSERT_TRUE(ParamsTab::Show() && ParamsTab::ClickCamera(kForms));
+    auto* form = qobject_cast<FormParamOsd*>(ParamsTab::OpenPage(QStringLiteral("Media Setup"), QStringLiteral("OSD")));
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(ParamsTab::WaitRead(form));
+    ASSERT_TRUE(WaitFor([form] { return form->IsPreviewOpen() && !form->IsBusy(); }, 15000));
+    FFmpegWidget* w = form->Preview()->widget();
+    ASSERT_TRUE(WaitFor([w] { return w->width() > 100 && w->height() > 100; }, 5000));
+    EXPECT_EQ(Child<QLineEdit>(form, "lineEdit_titleCol")->text(), QStringLiteral("70"));
+    const auto before = StoredFields(kForms, "/cgi/media.cgi?get=osd");
+    // Inside the title's box (70 %, 90 %), to the middle of the picture.
+    const double ratio = w->getScreenRatio();
+    const QPoint from(int(0.72 * w->width() / ratio * ratio), int(0.92 * w->height()));
+    const QPoint to(int(0.42 * w->width()), int(0.52 * w->height()));
+    Drag(w, QPointF(from.x() / double(w->width()), from.y() / double(w->height())),
+         QPointF(to.x() / double(w->width()), to.y() / double(w->height())));
+    ASSERT_TRUE(WaitFor([form] { return !form->IsBusy(); }, 15000));
+    QTest::qWait(50);
+    EXPECT_EQ(Child<QLabel>(form, "label_tipMessage")->text(), QStringLiteral("Configuration success!"));
+    const QString col = Child<QLineEdit>(form, "lineEdit_titleCol")->text();
+    const QString row = Child<QLineEdit>(form, "lineEdit_titleRow")->text();
+    EXPECT_NEAR(col.toInt(), 40, 2);
+    EXPECT_NEAR(row.toInt(), 50, 2);
+    const auto after = StoredFields(kForms, "/cgi/media.cgi?get=osd");
+    // Every attribute the camera had is as it was but the title's place
+    // (the writer's own "key" and empty texts written without CDATA aside).
+    std::set<std::string> changed;
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        if (it.key().contains(QLatin1Char('@')) && after.value(it.key()) != it.value())
+            changed.insert(it.key().toStdString());
+    }
+    EXPECT_EQ(changed, Expected({"root[0]/osd[0]/title[0]@x", "root[0]/osd[0]/title[0]@y"}));
+    EXPECT_EQ(Field(after, QStringLiteral("title[0]")), QStringLiteral("Camera 003")) << "the title's text as read";
+    EXPECT_EQ(Field(after, QStringLiteral("title[0]@x")), col);
+    EXPECT_EQ(Field(after, QStringLiteral("title[0]@y")), row);
 }
 
 }  // namespace
