@@ -108,8 +108,7 @@ public:
             return false;
         }
         // At most 8 MiB: about nine minutes of talk.
-        data = file.read(8 << 20);
-        if (!stripWavHead(error))
+        if (!TalkPcmOf(file.read(8 << 20), &data, error))
             return false;
         timer = new QTimer(this);
         timer->setInterval(intervalMs);
@@ -124,48 +123,6 @@ public:
     }
 
 private:
-    static quint32 Le32(const char* p)
-    {
-        return quint32(uchar(p[0])) | quint32(uchar(p[1])) << 8 | quint32(uchar(p[2])) << 16 |
-               quint32(uchar(p[3])) << 24;
-    }
-    static quint16 Le16(const char* p) { return quint16(uchar(p[0]) | uchar(p[1]) << 8); }
-
-    // A RIFF/WAVE file must be 8000 Hz, mono, 16-bit PCM; its "data" chunk
-    // is what is sent. Anything else is taken as raw PCM.
-    bool stripWavHead(QString* error)
-    {
-        if (data.size() < 12 || !data.startsWith("RIFF") || data.mid(8, 4) != "WAVE")
-            return true;
-        int at = 12;
-        bool formatOk = false;
-        while (at + 8 <= data.size()) {
-            const QByteArray id = data.mid(at, 4);
-            const quint32 size = Le32(data.constData() + at + 4);
-            const int body = at + 8;
-            if (size > quint32(data.size() - body)) {
-                if (id == "data" && formatOk) {
-                    data = data.mid(body);  // a streamed WAV: the rest is data
-                    return true;
-                }
-                break;
-            }
-            if (id == "fmt " && size >= 16) {
-                const char* f = data.constData() + body;
-                formatOk = Le16(f) == 1 && Le16(f + 2) == 1 && Le32(f + 4) == AudioCapture::kSampleRate &&
-                           Le16(f + 14) == 16;
-            } else if (id == "data") {
-                if (!formatOk)
-                    break;
-                data = data.mid(body, int(size));
-                return true;
-            }
-            at = body + int(size) + int(size & 1);
-        }
-        *error = QStringLiteral("the audio file is not 8000 Hz mono 16-bit PCM");
-        return false;
-    }
-
     void next()
     {
         if (offset >= data.size()) {
@@ -190,7 +147,53 @@ private:
     QTimer* timer = nullptr;
 };
 
+quint32 Le32(const char* p)
+{
+    return quint32(uchar(p[0])) | quint32(uchar(p[1])) << 8 | quint32(uchar(p[2])) << 16 |
+           quint32(uchar(p[3])) << 24;
+}
+
+quint16 Le16(const char* p)
+{
+    return quint16(uchar(p[0]) | uchar(p[1]) << 8);
+}
+
 }  // namespace
+
+bool TalkPcmOf(const QByteArray& bytes, QByteArray* pcm, QString* error)
+{
+    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE") {
+        *pcm = bytes;
+        return true;
+    }
+    qint64 at = 12;
+    bool formatOk = false;
+    while (at + 8 <= bytes.size()) {
+        const QByteArray id = bytes.mid(int(at), 4);
+        const quint32 size = Le32(bytes.constData() + at + 4);
+        const qint64 body = at + 8;
+        if (qint64(size) > bytes.size() - body) {
+            if (id == "data" && formatOk) {
+                *pcm = bytes.mid(int(body));  // a streamed file: the rest is data
+                return true;
+            }
+            break;
+        }
+        if (id == "fmt " && size >= 16) {
+            const char* f = bytes.constData() + body;
+            formatOk = Le16(f) == 1 && Le16(f + 2) == 1 && Le32(f + 4) == quint32(AudioCapture::kSampleRate) &&
+                       Le16(f + 14) == 16;
+        } else if (id == "data") {
+            if (!formatOk)
+                break;
+            *pcm = bytes.mid(int(body), int(size));
+            return true;
+        }
+        at = body + qint64(size) + qint64(size & 1);
+    }
+    *error = QStringLiteral("the audio file is not 8000 Hz mono 16-bit PCM");
+    return false;
+}
 
 void SetAudioSourceFactory(AudioSourceFactory factory)
 {

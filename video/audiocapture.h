@@ -55,6 +55,12 @@ void SetAudioSourceFactory(AudioSourceFactory factory);
 
 // Qt Multimedia's default input device in pull mode.
 std::unique_ptr<AudioSource> MakeMicrophoneSource();
+// The talk PCM of a file's bytes: a RIFF/WAVE file must be 8000 Hz, mono,
+// 16-bit PCM and gives its "data" chunk (a chunk size past the end, as a
+// streamed file has, gives the rest); anything else is raw PCM as it is.
+// False (error set) for a WAVE of another format or without data.
+bool TalkPcmOf(const QByteArray& bytes, QByteArray* pcm, QString* error);
+
 // No input device: start() fails.
 std::unique_ptr<AudioSource> MakeNullAudioSource();
 // The PCM of a file (a WAV of 8000 Hz mono 16-bit, or raw PCM of that
