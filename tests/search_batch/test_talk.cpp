@@ -53,8 +53,13 @@ public:
         }
         return BatchSdk::CloseModule(handle);
     }
+    // Duration of every talk send, in ms (a slow camera).
+    std::atomic<int> sendMs{0};
+
     ZVK_RESULT SendTalkData(void* handle, const char* data, unsigned long length) override
     {
+        if (const int ms = sendMs.load())
+            QThread::msleep(ms);
         const Module m = moduleOf(handle);
         // A talk frame: 28-byte head (0x7468, PCM 16-bit 8000 Hz, length),
         // then the audio.
@@ -246,6 +251,40 @@ TEST_F(TalkTest, ClosingThePopupWhileTalkingEndsTheCaptureFirst)
     EXPECT_EQ(ch.events.last(), "close");
     EXPECT_EQ(ch.closes, 1);
     EXPECT_EQ(ch.audio, Ramp(4096 * 400).left(ch.audio.size())) << "a prefix, in order, no gap";
+}
+
+// A camera slower than the microphone: at most kMaxPendingBlocks blocks
+// wait, newer ones are dropped; what arrives is whole blocks in order.
+TEST_F(TalkTest, ASlowCameraGetsWholeBlocksInOrderAndTheRestIsDropped)
+{
+    TalkController c(1);
+    c.check({1});
+    c.sdk.sendMs = 40;
+    const int blocks = 40;
+    const QByteArray pcm = Ramp(4096 * blocks);
+    FeedFrom(Write("fast.raw", pcm));
+    auto form = std::make_unique<FormParamTalk>(nullptr, &c.app);
+    Button(form.get(), "pushButton_openTalk")->click();
+    ASSERT_TRUE(WaitFor([&] { return !form->Capture()->isOpen(); }, 20000));
+    ASSERT_TRUE(fennick::WaitCallsIdle(20000));
+    EXPECT_EQ(form->Capture()->blocks(), blocks);
+    EXPECT_GT(form->DroppedBlocks(), 0);
+    const TalkSdk::Channel ch = c.sdk.channel("10.0.0.1");
+    EXPECT_EQ(ch.audio.size() / 4096 + form->DroppedBlocks(), blocks);
+    EXPECT_EQ(ch.audio.size() % 4096, 0);
+    // Each block that arrived is one of the recording's, later ones after
+    // earlier ones.
+    int last = -1;
+    for (int at = 0; at < ch.audio.size(); at += 4096) {
+        const QByteArray block = ch.audio.mid(at, 4096);
+        int found = -1;
+        for (int b = last + 1; b < blocks && found < 0; ++b)
+            if (pcm.mid(b * 4096, 4096) == block)
+                found = b;
+        ASSERT_GT(found, last) << "block at " << at;
+        last = found;
+    }
+    Button(form.get(), "pushButton_closeTalk")->click();
 }
 
 TEST_F(TalkTest, CaptureTakesOnly8kMono16BitSound)
