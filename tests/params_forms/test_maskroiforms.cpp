@@ -244,6 +244,39 @@ TEST(MaskForm, Refusals)
     }
 }
 
+// Three channels: "1" to "3"; a choice reads that channel's masks and plays
+// it; "Refresh" returns to the first. One channel: the row is hidden.
+TEST(MaskForm, ChannelChoiceAndRefresh)
+{
+    for (int channels : {1, 3}) {
+        Preview preview;
+        Camera cam;
+        cam.channels = channels;
+        FormsFixture f(1, Script(cam));
+        FormParamMask form(nullptr, &f.app);
+        Show(f, form);
+        auto* chn = Find<QComboBox>(form, "comboBox_chn");
+        EXPECT_EQ(chn->count(), channels);
+        EXPECT_EQ(Find<QWidget>(form, "widget_chn")->isVisible(), channels > 1);
+        if (channels == 1)
+            continue;
+        f.sdk.clearLog();
+        chn->setCurrentIndex(2);
+        FormsFixture::settle();
+        ASSERT_TRUE(WaitIdle(form));
+        FormsFixture::settle();
+        EXPECT_EQ(form.Channel(), 2);
+        bool readMask = false;
+        for (const auto& r : f.sdk.reads())
+            readMask = readMask || (r.type == ZVK_CFG_MASK && r.channel == 2u);
+        EXPECT_TRUE(readMask);
+        EXPECT_TRUE(preview.urls.last().contains("/3/")) << preview.urls.last().toStdString();
+        Click(form, "pushButton_refresh");
+        EXPECT_EQ(form.Channel(), 0);
+        EXPECT_EQ(chn->currentIndex(), 0);
+    }
+}
+
 TEST(RoiForm, StreamsReadAndWriteAtTheirOwnKey)
 {
     struct Case
