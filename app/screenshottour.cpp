@@ -8,6 +8,7 @@
 #include "search/formparamcustomer.h"
 #include "search/formparamcustomertabs.h"
 #include "search/formparaminformation.h"
+#include "search/formparamtalk.h"
 #include "search/formpopconfigure.h"
 #include "search/formtabsearch.h"
 #include "ui/formuiskin.h"
@@ -577,6 +578,25 @@ private:
             return;
         const int row = cameraRow();
         const QString camera = tab->model()->index(row, FormTabSearch::ColIp).data().toString();
+
+        // The talk pop-up of the checked camera, as it opens (nothing is
+        // recorded until "OpenTalk").
+        if (QStandardItem* box = tab->model()->item(row, FormTabSearch::ColIndex)) {
+            boxes.setWhat(QStringLiteral("the talk pop-up"));
+            box->setCheckState(Qt::Checked);
+            QMetaObject::invokeMethod(tab, "on_pushButton_talk_clicked", Qt::DirectConnection);
+            FormParamTalk* talk = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (!talk)
+                    talk = top->findChild<FormParamTalk*>();
+            if (talk) {
+                shoot(tag, QStringLiteral("talk pop-up"));
+                closeHosted(talk);
+            } else {
+                qWarning("screenshots: the talk pop-up did not open");
+            }
+            box->setCheckState(Qt::Unchecked);
+        }
         const bool staff = AppConfig::Administrator;
         for (bool administrator : {false, true}) {
             AppConfig::Administrator = administrator;

@@ -11,14 +11,17 @@
 #include "formparamhttps.h"
 #include "formparamimg.h"
 #include "formparamipfiltering.h"
+#include "formparammask.h"
 #include "formparammobileview.h"
 #include "formparamnas.h"
 #include "formparamnetwork.h"
 #include "formparamonvif.h"
+#include "formparamosd.h"
 #include "formparamplatform.h"
 #include "formparamport.h"
 #include "formparamreboot.h"
 #include "formparamreset.h"
+#include "formparamroi.h"
 #include "formparamrtmp.h"
 #include "formparamrtp.h"
 #include "formparamrtsp.h"
@@ -56,9 +59,9 @@ const PageRow kPages[kPageCount] = {
     {Page::Video, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Video Setup"), nullptr, &MakeForm<FormParamVideo>},
     {Page::Img, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Image Setup"), nullptr, &MakeForm<FormParamImg>},
     {Page::Audio, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Audio Setup"), nullptr, &MakeForm<FormParamAudio>},
-    {Page::Osd, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "OSD"), nullptr, nullptr},
-    {Page::Mask, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Privacy Mask"), nullptr, nullptr},
-    {Page::Roi, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "ROI"), nullptr, nullptr},
+    {Page::Osd, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "OSD"), nullptr, &MakeForm<FormParamOsd>},
+    {Page::Mask, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Privacy Mask"), nullptr, &MakeForm<FormParamMask>},
+    {Page::Roi, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "ROI"), nullptr, &MakeForm<FormParamRoi>},
     {Page::Stitch, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Stitch"), nullptr, &MakeForm<FormParamStitch>},
 
     {Page::Trigger, Group::Trigger, QT_TRANSLATE_NOOP("FormTabParam", "Trigger"), nullptr, nullptr},

@@ -148,8 +148,6 @@ void FormTabSearch::InitCtrl()
     ui->checkBox_hwDecode->setChecked(AppConfig::IsHWDecode);
     ui->checkBox_openAudio->setChecked(AppConfig::IsOpenAudio);
     ui->checkBox_originalScale->setChecked(AppConfig::IsOriginalScale);
-    // Talk comes with its window.
-    ui->pushButton_talk->setEnabled(false);
     InitNetCardList();
     UpdateSearchTotal();
 }

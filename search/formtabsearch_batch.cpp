@@ -13,6 +13,7 @@
 #include "firmwarepackage.h"
 #include "formparamipconfig.h"
 #include "formparampassword.h"
+#include "formparamtalk.h"
 #include "ipassign.h"
 
 #include "fennick/threadend.h"
@@ -280,12 +281,19 @@ void FormTabSearch::dropEvent(QDropEvent* event)
 
 void FormTabSearch::on_pushButton_talk_clicked()
 {
-    // The talk pop-up comes with the media forms; until then the button is
-    // disabled and this only copies the check boxes.
+    // The pop-up talks to every checked, logged-in camera: the check boxes
+    // go into the camera objects' checked flags first.
     if (copyCheckedFlags(nullptr) == 0) {
         QUIMessageBox::showMessage(tr("ERROR"), tr("Please check the device!"),
                                    QUIMessageBox::Information, this);
+        return;
     }
+    if (m_pFormParamTalk)
+        return;
+    auto* host = new FramelessWindow(this);
+    auto* form = new FormParamTalk(host, m_app);
+    m_pFormParamTalk = form;
+    HostPopup(this, form, tr("Talk"), QSize(450, 350));
 }
 
 // ---------------------------------------------------------------------------

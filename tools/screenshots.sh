@@ -12,6 +12,7 @@
 # skin window and a message box of each type, for the default, black, gray
 # and a sample custom skin, in English and in Chinese; in the default skin
 # also the add-device pop-up (as it opens and refusing an address), the
+# talk pop-up as it opens, the
 # information window (as a user and as staff see it) and each tab of the
 # customization window of the first camera, each after its load, the live
 # view (the search tab's "Video" menu, 2x2 with the RTSP cameras playing, 5x5
@@ -47,9 +48,9 @@ CHECKER=""
 # boxes.
 PER_ROUND=10
 # The search tab's windows of one camera in the default skin, per language:
-# the add-device pop-up twice, the information window twice, the three tabs
-# of the customization window.
-PER_LANGUAGE=7
+# the add-device pop-up twice, the talk pop-up, the information window
+# twice, the three tabs of the customization window.
+PER_LANGUAGE=8
 # The live view's pictures per language: the "Video" menu, 2x2 and 5x5.
 PER_LIVE_VIEW=3
 # Configuration-tab pictures per profile camera in the default skin: the

@@ -1160,6 +1160,182 @@
     </message>
 </context>
 <context>
+    <name>FormParamTalk</name>
+    <message>
+        <source>OpenTalk</source>
+        <translation>开启对讲</translation>
+    </message>
+    <message>
+        <source>CloseTalk</source>
+        <translation>关闭对讲</translation>
+    </message>
+    <message>
+        <source>No usable microphone: the cameras receive no sound.</source>
+        <translation>没有可用的麦克风：摄像机收不到声音。</translation>
+    </message>
+</context>
+<context>
+    <name>RectAreaForm</name>
+    <message>
+        <source>Channel:</source>
+        <translation>通道：</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Set area id:</source>
+        <translation>设置区域编号：</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Get Parameters</source>
+        <translation>获取参数</translation>
+    </message>
+    <message>
+        <source>Failed to get parameters!</source>
+        <translation>获取参数失败！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamRoi</name>
+    <message>
+        <source>Stream:</source>
+        <translation>码流：</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamOsd</name>
+    <message>
+        <source>Channel:</source>
+        <translation>通道：</translation>
+    </message>
+    <message>
+        <source>Font Size</source>
+        <translation>字体大小</translation>
+    </message>
+    <message>
+        <source>Font Size:</source>
+        <translation>字体大小：</translation>
+    </message>
+    <message>
+        <source>Title and Time</source>
+        <translation>标题和时间</translation>
+    </message>
+    <message>
+        <source>Enable Title</source>
+        <translation>启用标题</translation>
+    </message>
+    <message>
+        <source>Title:</source>
+        <translation>标题：</translation>
+    </message>
+    <message>
+        <source>Row:</source>
+        <translation>行：</translation>
+    </message>
+    <message>
+        <source>Col:</source>
+        <translation>列：</translation>
+    </message>
+    <message>
+        <source>Color:</source>
+        <translation>颜色：</translation>
+    </message>
+    <message>
+        <source>Enable Time</source>
+        <translation>启用时间</translation>
+    </message>
+    <message>
+        <source>Time Format:</source>
+        <translation>时间格式：</translation>
+    </message>
+    <message>
+        <source>12/24 Hour:</source>
+        <translation>12/24小时制：</translation>
+    </message>
+    <message>
+        <source>User OSD</source>
+        <translation>自定义OSD</translation>
+    </message>
+    <message>
+        <source>User Define ID:</source>
+        <translation>自定义编号：</translation>
+    </message>
+    <message>
+        <source>Type text:</source>
+        <translation>类型：</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Content:</source>
+        <translation>内容：</translation>
+    </message>
+    <message>
+        <source>Alarm OSD</source>
+        <translation>报警OSD</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文本</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>黑色</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>红色</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>白色</translation>
+    </message>
+    <message>
+        <source>Automatic Black and White</source>
+        <translation>自动黑白</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>小</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>大</translation>
+    </message>
+    <message>
+        <source>X-large</source>
+        <translation>特大</translation>
+    </message>
+    <message>
+        <source>Title is too long!</source>
+        <translation>标题过长！</translation>
+    </message>
+    <message>
+        <source>Content is too long!</source>
+        <translation>内容过长！</translation>
+    </message>
+</context>
+<context>
     <name>FormParamPassword</name>
     <message>
         <source>Password:</source>

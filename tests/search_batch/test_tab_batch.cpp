@@ -8,10 +8,12 @@
 #include "search/firmwarepackage.h"
 #include "search/formparamipconfig.h"
 #include "search/formparampassword.h"
+#include "search/formparamtalk.h"
 #include "search/formtabsearch.h"
 
 #include "fennick/appconfig.h"
 #include "ui/quimessagebox.h"
+#include "video/audiocapture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -293,7 +295,7 @@ TEST(TabBatch, UpgradePackageChoiceDropAndStart)
                                       && t.status(2) == QStringLiteral("Upgrade success"); }))
         << t.status(1).toStdString();
     EXPECT_TRUE(c.app.QueryObject(MacOf(3))->IsChecked());
-    EXPECT_FALSE(t.widget<QPushButton>("pushButton_talk")->isEnabled());
+    EXPECT_TRUE(t.widget<QPushButton>("pushButton_talk")->isEnabled());
     EXPECT_TRUE(WaitFor([&] { return !c.app.IsUpgrading(); }));
 }
 
@@ -371,4 +373,30 @@ TEST(TabBatch, PasswordResultStaysVisibleThroughTheNewLogin)
     QTest::qWait(100);
     EXPECT_EQ(t.status(1), QStringLiteral("Change of Permissions"));
     EXPECT_EQ(t.status(2), QStringLiteral("The device did not confirm the change"));
+}
+
+TEST(TabBatch, TalkOpensOnePopupForTheCheckedCameras)
+{
+    SetAudioSourceFactory([] { return MakeNullAudioSource(); });
+    Controller c(2);
+    Tab t(c);
+    t.rows({1, 2});
+    BoxAnswerer answer;
+    t.click("pushButton_talk");
+    EXPECT_EQ(answer.texts(), QStringList({"ERROR/Please check the device!"}));
+    EXPECT_TRUE(t.tab->findChildren<FormParamTalk*>().isEmpty());
+    t.check({2});
+    t.click("pushButton_talk");
+    t.click("pushButton_talk");
+    const QList<FormParamTalk*> popups = t.tab->findChildren<FormParamTalk*>();
+    ASSERT_EQ(popups.size(), 1) << "one pop-up at a time";
+    EXPECT_TRUE(c.app.QueryObject(MacOf(2))->IsChecked()) << "the check boxes were copied";
+    EXPECT_FALSE(c.app.QueryObject(MacOf(1))->IsChecked());
+    EXPECT_EQ(popups.first()->size(), QSize(450, 350));
+    QPointer<FormParamTalk> popup = popups.first();
+    popup->window()->close();
+    ASSERT_TRUE(WaitFor([&] { return popup.isNull(); })) << "closing the window deletes the pop-up";
+    t.click("pushButton_talk");
+    EXPECT_EQ(t.tab->findChildren<FormParamTalk*>().size(), 1) << "a new one after the first closed";
+    SetAudioSourceFactory(nullptr);
 }

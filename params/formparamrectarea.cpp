@@ -1,0 +1,183 @@
+#include "formparamrectarea.h"
+
+#include "ui/tiplabel.h"
+#include "ui/formrows.h"
+#include "video/ffmpegwidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+RectAreaForm::RectAreaForm(QWidget* parent, FennickApp* controller, int areas, MediaPreview::StreamRule rule)
+    : ParamForm(parent, controller), m_areas(areas)
+{
+    MediaPreview::Style style;
+    style.doubleClickFullWindow = false;
+    style.screenRatio = true;
+    style.minimumSize = QSize(600, 400);
+    style.rule = rule;
+    m_preview = new MediaPreview(this, style, &App());
+    connect(this, &ParamForm::RequestParam, this, &RectAreaForm::OnRequestParam);
+}
+
+void RectAreaForm::Build()
+{
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(m_preview->Panel(), 1);
+    auto* controls = new QWidget(this);
+    controls->setObjectName(QStringLiteral("widget_controls"));
+    column->addWidget(controls);
+    FormRows rows = FormRows::Plain(controls);
+    FormRows chnRow = rows.Group("widget_chn", &m_chnRow);
+    m_chn = chnRow.Combo("label_chn", tr("Channel:"), "comboBox_chn", 200);
+    AddLeadingRows(rows);
+    m_enable = rows.Check("label_enable", QString(), "checkBox_enable", tr("Enable"));
+    m_areaId = rows.Combo("label_areaId", tr("Set area id:"), "comboBox_areaId", 200);
+    for (int i = 0; i < m_areas; ++i)
+        m_areaId->addItem(QString::number(i + 1), i);
+    // "Refresh" requests the page again (back to the first channel).
+    QPushButton* refresh = rows.MakeButton("pushButton_refresh", tr("Refresh"));
+    QPushButton* clear = rows.MakeButton("pushButton_clear", tr("Clear"));
+    m_tip = AddSaveRow(rows, false, {refresh, clear}).tip;
+    connect(refresh, &QPushButton::clicked, this, [this]() {
+        OnRequestParam();
+        ScheduleRead();
+    });
+    rows.Stretch();
+
+    WatchChanges({m_enable});
+    connect(m_areaId, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
+        if (i < 0 || IsLoading())
+            return;
+        if (AreaChoiceNeedsLoad() && !m_loaded)
+            return;
+        PlaceArea(m_areaId->itemData(i).toInt());
+    });
+    connect(m_chn, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
+        if (i < 0 || IsLoading())
+            return;
+        m_channel = m_chn->itemData(i).toInt();
+        m_preview->Close();
+        ScheduleRead();
+    });
+    QMetaObject::connectSlotsByName(this);
+}
+
+void RectAreaForm::UpdateMac(const QString& mac)
+{
+    ParamForm::UpdateMac(mac);
+    m_preview->UpdateMac(mac);
+}
+
+void RectAreaForm::OnRequestParam()
+{
+    m_preview->Prepare();
+    const QSharedPointer<DeviceObject> camera = Camera();
+    if (!camera)
+        return;
+    m_channel = 0;
+    // channelnum comes from the camera: a list of at most 255 entries.
+    const int channels = camera->GetSysInfo().channelnum;
+    LoadingScope loading(this);
+    const QSignalBlocker block(m_chn);
+    m_chn->clear();
+    if (channels > 1) {
+        for (int i = 0; i < channels; ++i)
+            m_chn->addItem(QString::number(i + 1), i);
+        m_chnRow->show();
+    } else {
+        m_chn->addItem(QStringLiteral("1"), 0);
+        m_chnRow->hide();
+    }
+    m_chn->setCurrentIndex(0);
+}
+
+void RectAreaForm::Load()
+{
+    m_loaded = false;
+    // The video record gives the rotation and mirror codes; its failure is
+    // told and the load goes on (the editor stays off).
+    FormJob job = ReadQuiet(m_video, ParamKey{(unsigned long)m_channel, 0});
+    job.Then([this]() {
+        if (!m_video.IsRead()) {
+            Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
+            return;
+        }
+        OpenPreview();
+    });
+    ReadAreas(job);
+    job.Then([this]() { ShowRead(); });
+}
+
+void RectAreaForm::OpenPreview()
+{
+    if (!m_preview->Open(Mac(), m_channel, PreviewStream()))
+        return;
+    FFmpegWidget* w = m_preview->widget();
+    if (!w)
+        return;
+    w->setDBClickFullWndFlag(false);
+    w->SetRotateAndMirror(m_video->rotate, m_video->mirror);
+    w->setDrawMaskFlag(true);
+    if (AreasRead())
+        PlaceArea(m_areaId->currentData().toInt());
+}
+
+void RectAreaForm::ShowRead()
+{
+    {
+        LoadingScope loading(this);
+        m_enable->setChecked(OnSwitch() != 0);
+        m_areaId->setCurrentIndex(0);
+    }
+    PlaceArea(0);
+    m_loaded = true;
+}
+
+void RectAreaForm::PlaceArea(int i)
+{
+    FFmpegWidget* w = m_preview->widget();
+    if (!w || i < 0 || i >= m_areas)
+        return;
+    const _ZVK_AREA_S& a = AreaAt(i);
+    w->setMaskArea(a.x, a.y, a.width, a.height);
+    w->update();
+}
+
+void RectAreaForm::Store()
+{
+    FFmpegWidget* w = m_preview->widget();
+    const int i = m_areaId->currentData().toInt();
+    OnSwitch() = m_enable->isChecked() ? 1 : 0;
+    if (!w || i < 0 || i >= m_areas)
+        return;
+    const QRect r = w->getMaskArea();
+    // The camera's percent: each value within 0..100.
+    auto percent = [](int v) { return uint16_t(std::clamp(v, 0, 100)); };
+    _ZVK_AREA_S& a = AreaAt(i);
+    a.x = percent(r.left());
+    a.y = percent(r.top());
+    a.width = percent(r.right() - r.left());
+    a.height = percent(r.bottom() - r.top());
+}
+
+void RectAreaForm::on_pushButton_save_clicked()
+{
+    if (!m_preview->widget())
+        return;
+    SaveAreas([this]() { Store(); });
+}
+
+void RectAreaForm::on_pushButton_clear_clicked()
+{
+    FFmpegWidget* w = m_preview->widget();
+    if (!w)
+        return;
+    w->cleanMaskArea();
+    w->update();
+    SaveAreas([this]() { Store(); });
+}

@@ -1,0 +1,74 @@
+#include "formparamroi.h"
+
+#include "ui/formrows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+FormParamRoi::FormParamRoi(QWidget* parent, FennickApp* controller)
+    : RectAreaForm(parent, controller, kAreas, MediaPreview::StreamRule::Choice)
+{
+    setObjectName(QStringLiteral("FormParamRoi"));
+    Build();
+}
+
+void FormParamRoi::AddLeadingRows(FormRows& rows)
+{
+    m_streamId = rows.Combo("label_stream", tr("Stream:"), "comboBox_streamId", 200);
+    connect(m_streamId, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
+        if (i < 0 || IsLoading() || !IsLoaded())
+            return;
+        ChooseStream(i);
+    });
+}
+
+void FormParamRoi::Load()
+{
+    m_stream = 1;
+    FillStreams();
+    RectAreaForm::Load();
+}
+
+void FormParamRoi::FillStreams()
+{
+    LoadingScope loading(this);
+    const QSignalBlocker block(m_streamId);
+    m_streamId->clear();
+    if (const QSharedPointer<DeviceObject> camera = Camera()) {
+        // streamnum comes from the camera: streams 1 to streamnum - 1, at
+        // most the five the video record holds.
+        const int last = std::min(int(camera->GetSysInfo().streamnum) - 1, kMaxStream);
+        for (int k = 1; k <= last; ++k)
+            m_streamId->addItem(QStringLiteral("Stream%1").arg(k), QString::number(k));
+    }
+    if (m_streamId->count() > 0)
+        m_streamId->setCurrentIndex(0);
+}
+
+void FormParamRoi::ChooseStream(int index)
+{
+    m_stream = std::clamp(m_streamId->itemData(index).toString().toInt(), 1, kMaxStream);
+    m_preview->Close();
+    OpenPreview();
+    Read(m_roi, Key()).Then([this]() {
+        {
+            LoadingScope loading(this);
+            m_enable->setChecked(m_roi->on != 0);
+            m_areaId->setCurrentIndex(0);
+        }
+        PlaceArea(0);
+    });
+}
+
+void FormParamRoi::ReadAreas(FormJob& job)
+{
+    job.Read(m_roi, Key());
+}
+
+FormJob FormParamRoi::SaveAreas(std::function<void()> fill)
+{
+    return Save(m_roi, [fill](R&) { fill(); }, SaveTo::At(Key()).Tip(m_tip));
+}

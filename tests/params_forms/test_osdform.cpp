@@ -1,0 +1,270 @@
+// "OSD": what a read shows, what a save sends (the edited fields, the rest
+// as read), Row and Col refused outside 0 to 100, a picture user area kept
+// as read, the switches saving at once, and a drag on the preview saving
+// the dragged places. Nothing is played: the preview's start is replaced.
+#include "forms_support.h"
+
+#include "params/formparamosd.h"
+#include "params/mediapreview.h"
+#include "video/ffmpegwidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTextEdit>
+
+#include <cstring>
+
+namespace {
+
+using R = FormParamOsd::R;
+
+void PutText(char (&field)[ZVK_OSD_TEXT_LEN], const char* text)
+{
+    std::memset(field, 0, sizeof field);
+    std::strncpy(field, text, sizeof field - 1);
+}
+
+R OsdRecord()
+{
+    R r{};
+    r.date = {1, 0, 2, 10, 5, 40, 6};
+    r.title = {1, 0, 8, 70, 90, 28, 6};
+    r.custom1 = {0, 0, 1, 2, 80, 30, 6};
+    r.custom2 = {1, 1, 0x123456, 3, 86, 30, 6};   // a picture area
+    r.alarm = {0, 0, 2, 70, 2, 28, 6};
+    r.date_type = 9;
+    PutText(r.title_text, "Gate");
+    PutText(r.custom1_text, "Lab one");
+    PutText(r.custom2_text, "logo.bmp");
+    r.font_size = 1;
+    r.transparency = 33;
+    r.transparencybg = 50;
+    r.rotate = 2;
+    r.hoursystem = 1;
+    r.fontinvertcolorhigh = 200;
+    r.fontinvertcolorlow = 60;
+    return r;
+}
+
+std::function<void(FormsSdk&)> Script(R record = OsdRecord())
+{
+    return [record](FormsSdk& sdk) {
+        for (int n = 1; n <= 2; ++n) {
+            _ZVK_SYS_INFO_S info{};
+            info.streamnum = 3;
+            info.channelnum = 1;
+            sdk.Put<ZVK_CFG_SYSINFO>(IpOf(n), info);
+            _ZVK_RTSP_CFG_S rtsp{};
+            rtsp.port = 554;
+            sdk.Put<ZVK_CFG_RTSP>(IpOf(n), rtsp);
+            sdk.Put<ZVK_CFG_OSD>(IpOf(n), record);
+        }
+    };
+}
+
+struct Preview
+{
+    Preview() { MediaPreview::SetStarter([](FFmpegWidget&) {}); }
+    ~Preview() { MediaPreview::SetStarter({}); }
+};
+
+void Show(FormsFixture& f, FormParamOsd& form)
+{
+    form.resize(1000, 700);
+    form.show();
+    f.show(form, 1);
+    ASSERT_TRUE(WaitIdle(form));
+    FormsFixture::settle();
+}
+
+std::vector<R> Sent(FormsSdk& sdk)
+{
+    std::vector<R> out;
+    for (const auto& w : sdk.writes()) {
+        if (w.type != ZVK_CFG_OSD)
+            continue;
+        R r;
+        std::memcpy(&r, w.bytes.data(), sizeof r);
+        out.push_back(r);
+    }
+    return out;
+}
+
+bool Same(const R& a, const R& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST(OsdForm, ReadShowsEveryFieldAndNeverWrites)
+{
+    Preview preview;
+    FormsFixture f(1, Script());
+    FormParamOsd form(nullptr, &f.app);
+    Show(f, form);
+    EXPECT_TRUE(f.sdk.writes().empty());
+    struct Shown
+    {
+        const char* name;
+        QString text;
+    };
+    const Shown shown[] = {
+        {"comboBox_font", "Large"},          {"lineEdit_title", "Gate"},
+        {"lineEdit_titleRow", "90"},         {"lineEdit_titleCol", "70"},
+        {"comboBox_titleColor", "White"},    {"lineEdit_timeRow", "5"},
+        {"lineEdit_timeCol", "10"},          {"comboBox_timeColor", "Red"},
+        {"comboBox_timeFormat", "DD/MM/YYYY hh:mm:ss"}, {"comboBox_hourFormat", "12"},
+        {"comboBox_customId", "1"},          {"lineEdit_customRow", "80"},
+        {"comboBox_customColor", "Black"},   {"textEdit_customText", "Lab one"},
+        {"lineEdit_alarmOSDRow", "2"},       {"comboBox_alarmOSDcolor", "Red"},
+    };
+    for (const Shown& s : shown) {
+        QWidget* w = form.findChild<QWidget*>(QString::fromLatin1(s.name));
+        ASSERT_TRUE(w) << s.name;
+        QString text;
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            text = c->currentText();
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            text = e->text();
+        else if (auto* t = qobject_cast<QTextEdit*>(w))
+            text = t->toPlainText();
+        EXPECT_EQ(text, s.text) << s.name;
+    }
+    EXPECT_TRUE(Find<QCheckBox>(form, "checkBox_enableTitle")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(form, "checkBox_customEnable")->isChecked());
+    // The preview's boxes: the areas that are on.
+    ASSERT_TRUE(form.IsPreviewOpen());
+    const QVector<OsdItem>& boxes = form.Preview()->widget()->getOsdItems();
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_EQ(boxes[0].id, 0);
+    EXPECT_EQ(boxes[1].id, 1);
+    EXPECT_EQ(boxes[2].id, 3);
+}
+
+TEST(OsdForm, SaveSendsTheEditsAndTheRestAsRead)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(FormParamOsd&)> edit;
+        std::function<void(R&)> expect;
+    };
+    const Case cases[] = {
+        {"nothing edited", [](FormParamOsd&) {}, [](R&) {}},
+        {"title place and text",
+         [](FormParamOsd& form) {
+             Find<QLineEdit>(form, "lineEdit_titleRow")->setText("12");
+             Find<QLineEdit>(form, "lineEdit_titleCol")->setText("34");
+             Find<QLineEdit>(form, "lineEdit_title")->setText("North gate");
+         },
+         [](R& r) {
+             r.title.y = 12;
+             r.title.x = 34;
+             PutText(r.title_text, "North gate");
+         }},
+        {"user area 1 text and colour",
+         [](FormParamOsd& form) {
+             Find<QTextEdit>(form, "textEdit_customText")->setPlainText("Hall");
+             Find<QComboBox>(form, "comboBox_customColor")->setCurrentIndex(1);   // Red
+         },
+         [](R& r) {
+             PutText(r.custom1_text, "Hall");
+             r.custom1.color = 2;
+         }},
+        // A picture area: its switch and place are edited, its type, colour
+        // and content go back as read.
+        {"picture area 2",
+         [](FormParamOsd& form) {
+             Find<QComboBox>(form, "comboBox_customId")->setCurrentIndex(1);
+             Find<QLineEdit>(form, "lineEdit_customRow")->setText("50");
+         },
+         [](R& r) { r.custom2.y = 50; }},
+    };
+    for (const Case& c : cases) {
+        Preview preview;
+        FormsFixture f(1, Script());
+        FormParamOsd form(nullptr, &f.app);
+        Show(f, form);
+        c.edit(form);
+        Click(form, "pushButton_save");
+        const std::vector<R> sent = Sent(f.sdk);
+        ASSERT_EQ(sent.size(), 1u) << c.name;
+        R expected = OsdRecord();
+        c.expect(expected);
+        EXPECT_TRUE(Same(sent[0], expected)) << c.name;
+        EXPECT_EQ(sent[0].custom2.bmp, 1) << c.name << ": the picture area keeps its type";
+        EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "Configuration success!") << c.name;
+    }
+}
+
+TEST(OsdForm, RowAndColOutsideZeroToHundredAreRefused)
+{
+    const char* bad[] = {"-5", "70000", "101", "abc", ""};
+    for (const char* text : bad) {
+        Preview preview;
+        FormsFixture f(1, Script());
+        FormParamOsd form(nullptr, &f.app);
+        Show(f, form);
+        // The validator keeps out what cannot be typed; a text set anyway is
+        // still refused at the save.
+        auto* row = Find<QLineEdit>(form, "lineEdit_alarmOSDRow");
+        row->setValidator(nullptr);
+        row->setText(QString::fromLatin1(text));
+        Click(form, "pushButton_save");
+        EXPECT_TRUE(Sent(f.sdk).empty()) << text;
+        EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "Please enter a number from 0 to 100!") << text;
+    }
+}
+
+TEST(OsdForm, SwitchesSaveAtOnceAndTheBoxesFollow)
+{
+    Preview preview;
+    FormsFixture f(1, Script());
+    FormParamOsd form(nullptr, &f.app);
+    Show(f, form);
+    Click(form, "checkBox_alarmOSDenable");
+    std::vector<R> sent = Sent(f.sdk);
+    ASSERT_EQ(sent.size(), 1u);
+    R expected = OsdRecord();
+    expected.alarm.on = 1;
+    EXPECT_TRUE(Same(sent[0], expected));
+    EXPECT_EQ(form.Preview()->widget()->getOsdItems().size(), 4) << "the alarm's box after the save";
+    // Nothing checked: the box says so and nothing is sent.
+    f.checkOnly(0);
+    Click(form, "checkBox_enableTitle");
+    EXPECT_EQ(Sent(f.sdk).size(), 1u);
+    EXPECT_EQ(f.boxes.texts().last(), "Setup Parameters/Please check the device!");
+}
+
+TEST(OsdForm, ADragSavesTheDraggedPlaces)
+{
+    Preview preview;
+    FormsFixture f(1, Script());
+    FormParamOsd form(nullptr, &f.app);
+    Show(f, form);
+    QVector<OsdItem> boxes = form.Preview()->widget()->getOsdItems();
+    ASSERT_EQ(boxes.size(), 3);
+    boxes[1].x = 95;   // the title to the right edge
+    boxes[1].y = 40;
+    boxes[2].x = 20;   // user area 2 while "1" is shown
+    boxes[2].y = 30;
+    DrawEvent(0, &boxes, &form);
+    ASSERT_TRUE(WaitIdle(form));
+    FormsFixture::settle();
+    const std::vector<R> sent = Sent(f.sdk);
+    ASSERT_EQ(sent.size(), 1u);
+    R expected = OsdRecord();
+    expected.title.x = 95;
+    expected.title.y = 40;
+    expected.custom2.x = 20;
+    expected.custom2.y = 30;
+    EXPECT_TRUE(Same(sent[0], expected));
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_titleCol")->text(), "95");
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_customRow")->text(), "80") << "area 1 still shown";
+    // Before a read, or with no preview, a drag changes nothing.
+    FormParamOsd other(nullptr, &f.app);
+    DrawEvent(0, &boxes, &other);
+    EXPECT_EQ(Sent(f.sdk).size(), 1u);
+}
+
+}  // namespace

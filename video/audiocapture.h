@@ -1,0 +1,116 @@
+// The microphone of the talk-back pop-up: a thread that records 16-bit mono
+// PCM at 8000 Hz (the only format a camera's talk channel takes) and hands
+// each block of at most 4096 bytes to a callback.
+//
+// Where the sound comes from is an AudioSource made on the capture thread by
+// the installed factory: Qt Multimedia's default input device in the
+// program (MicrophoneSource), a silent or file-fed source in tests and in
+// the lab, which have no sound card (SetAudioSourceFactory). The source, its
+// device and the callback all run on the capture thread; the callback must
+// not block (the talk pop-up posts each block to a worker and returns).
+//
+// A microphone that cannot record 8000 Hz mono 16-bit is not used (a block
+// of another format would play as noise: every talk frame says PCM, 16 bits,
+// 8000 Hz); the capture then ends at once with lastError() set.
+//
+// open() starts the thread; close() asks it to stop and waits for it: the
+// source is stopped and released once, on the capture thread, and the
+// object is never destroyed while its thread runs (the destructor closes).
+#pragma once
+
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// One source of PCM (8000 Hz, mono, signed 16-bit little-endian). Made,
+// started, stopped and destroyed on the capture thread.
+class AudioSource : public QObject
+{
+    Q_OBJECT
+public:
+    ~AudioSource() override = default;
+    // Starts delivering; false (with error set) when there is nothing to
+    // record from.
+    virtual bool start(QString* error) = 0;
+    virtual void stop() = 0;
+
+signals:
+    // A block of recorded PCM (at most AudioCapture::kBlockBytes).
+    void block(const QByteArray& pcm);
+    // The source has nothing more to give (the end of a file).
+    void finished();
+};
+
+using AudioSourceFactory = std::function<std::unique_ptr<AudioSource>()>;
+
+// Installs the factory every later capture uses; an empty function restores
+// the default (MicrophoneSource). Thread-safe.
+void SetAudioSourceFactory(AudioSourceFactory factory);
+
+// Qt Multimedia's default input device in pull mode.
+std::unique_ptr<AudioSource> MakeMicrophoneSource();
+// The talk PCM of a file's bytes: a RIFF/WAVE file must be 8000 Hz, mono,
+// 16-bit PCM and gives its "data" chunk (a chunk size past the end, as a
+// streamed file has, gives the rest); anything else is raw PCM as it is.
+// False (error set) for a WAVE of another format or without data.
+bool TalkPcmOf(const QByteArray& bytes, QByteArray* pcm, QString* error);
+
+// No input device: start() fails.
+std::unique_ptr<AudioSource> MakeNullAudioSource();
+// The PCM of a file (a WAV of 8000 Hz mono 16-bit, or raw PCM of that
+// format), in blocks of blockBytes every intervalMs (0: as fast as the event
+// loop goes), then finished(). A WAV of another format is refused.
+std::unique_ptr<AudioSource> MakeFileAudioSource(const QString& path, int blockBytes = 4096,
+                                                 int intervalMs = 256);
+
+class AudioCapture : public QThread
+{
+    Q_OBJECT
+public:
+    static constexpr int kSampleRate = 8000;
+    static constexpr int kBlockBytes = 4096;
+
+    // (data, length, user); the result is not used. Runs on the capture
+    // thread.
+    using DataCallback = int (*)(const char*, unsigned int, void*);
+
+    explicit AudioCapture(QObject* parent = nullptr);
+    ~AudioCapture() override;
+
+    // Starts the capture thread when it is not running.
+    void open();
+    // Stops the capture and waits for its thread (the source only: the
+    // callback never blocks).
+    void close();
+    // Started and not ended (by close(), a missing input or the end of the
+    // source).
+    bool isOpen() const { return opened.load(); }
+    // A null argument leaves the stored one unchanged. Set before open().
+    void setCaptureAudioDataCB(DataCallback callback, void* user);
+    // Why the last capture could not start; empty when it started.
+    QString lastError() const;
+    // Blocks delivered by the current or last capture.
+    int blocks() const { return delivered.load(); }
+
+signals:
+    // The capture ended on its own (no input, or the source's end); queued
+    // to the owner's thread.
+    void captureEnded();
+
+protected:
+    void run() override;
+
+private:
+    std::atomic<bool> opened{false};
+    std::atomic<int> delivered{0};
+    DataCallback callback = nullptr;
+    void* callbackUser = nullptr;
+    mutable QMutex errorMutex;
+    QString error;
+};
