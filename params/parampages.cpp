@@ -6,6 +6,7 @@
 #include "formparamdeviceinfo.h"
 #include "formparamreboot.h"
 #include "formparamreset.h"
+#include "formparamschedule.h"
 
 #include <QCoreApplication>
 
@@ -40,7 +41,7 @@ const PageRow kPages[kPageCount] = {
 
     {Page::Trigger, Group::Trigger, QT_TRANSLATE_NOOP("FormTabParam", "Trigger"), nullptr, nullptr},
 
-    {Page::Schedule, Group::Schedule, QT_TRANSLATE_NOOP("FormTabParam", "Schedule Setup"), nullptr, nullptr},
+    {Page::Schedule, Group::Schedule, QT_TRANSLATE_NOOP("FormTabParam", "Schedule Setup"), nullptr, &MakeForm<FormParamSchedule>},
 
     {Page::Motion, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Motion Detection"), nullptr, nullptr},
     {Page::IO, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Digital I/O Alarm"), nullptr, nullptr},
