@@ -211,6 +211,10 @@ protected:
     FormJob Command(ZVK_CMD_TYPE command, const QByteArray& input = QByteArray(),
                     const QByteArray& output = QByteArray(), unsigned long value = 0,
                     TipLabel* tip = nullptr);
+    // The same with both numbers of the command (ProcCmd's first and second
+    // size arguments: a voice file's index, a length).
+    FormJob Command(ZVK_CMD_TYPE command, const QByteArray& input, const QByteArray& output,
+                    unsigned long first, unsigned long second, TipLabel* tip);
 
     // A call on the form's camera (work on its lane, apply on the GUI
     // thread; see FormJob::Call), as a job of its own.

@@ -7,6 +7,7 @@
 #include "formparamreboot.h"
 #include "formparamreset.h"
 #include "formparamschedule.h"
+#include "formparamtrigger.h"
 
 #include <QCoreApplication>
 
@@ -39,7 +40,7 @@ const PageRow kPages[kPageCount] = {
     {Page::Roi, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "ROI"), nullptr, nullptr},
     {Page::Stitch, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Stitch"), nullptr, nullptr},
 
-    {Page::Trigger, Group::Trigger, QT_TRANSLATE_NOOP("FormTabParam", "Trigger"), nullptr, nullptr},
+    {Page::Trigger, Group::Trigger, QT_TRANSLATE_NOOP("FormTabParam", "Trigger"), nullptr, &MakeForm<FormParamTrigger>},
 
     {Page::Schedule, Group::Schedule, QT_TRANSLATE_NOOP("FormTabParam", "Schedule Setup"), nullptr, &MakeForm<FormParamSchedule>},
 
