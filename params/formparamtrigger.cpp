@@ -380,7 +380,11 @@ void FormParamTrigger::UpdatePtzIdList(int command, int id)
                 m_ptzId->addItem(QString::number(n), n);
         }
     }
-    SelectValue(m_ptzType, command);
+    // A command of the camera's that is none of the three stays as it is.
+    if (!SelectValue(m_ptzType, command)) {
+        m_ptzType->addItem(QString::number(command), command);
+        m_ptzType->setCurrentIndex(m_ptzType->count() - 1);
+    }
     // "None": the action keeps the number it has.
     if (!SelectValue(m_ptzId, id)) {
         m_ptzId->addItem(QStringLiteral("None"), kNoId);
@@ -427,6 +431,8 @@ void FormParamTrigger::Edit(int slot)
         m_frameRateGroup->setVisible(a.param.record.timelapse_playfr != 0);
         break;
     case kPtz:
+        FillChoices(m_ptzType,
+                    {{tr("Preset"), kPreset}, {tr("Tour"), kTour}, {tr("Track"), kTrack}});
         UpdatePtzIdList(a.param.ptz.cmd,
                         a.param.ptz.cmd == kPreset ? a.param.ptz.param2 : a.param.ptz.param1);
         break;

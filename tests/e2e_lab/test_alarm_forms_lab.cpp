@@ -1,0 +1,243 @@
+// The alarm pages end to end: the program started as main() starts it, in a
+// test network of 5 simulated cameras (profiles by index % 5: full, basic,
+// ptz, full, single), driven through its tree, tabs and forms, checked
+// against what the simulator stores.
+//
+// In order:
+//   1. a week drawn in the schedule editor is stored segment for segment and
+//      reads back the same;
+//   2. a save of the schedule list after the editor closed keeps the weeks
+//      the editor stored (and the links it set), and stores the new name;
+//   3. the action table on the PTZ camera: preset, tour and track links are
+//      stored and read back; on a fixed camera (no PTZ) the page reads all
+//      the same and a save keeps the action's PTZ settings.
+#include "params_tab_lab.h"
+
+#include "params/formparamschedule.h"
+#include "params/formparamtrigger.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+
+using namespace camsim;
+using namespace paramslab;
+
+namespace {
+
+constexpr int kFixed = 0;   // full profile: no PTZ
+constexpr int kPtz = 2;     // ptz profile
+
+const char* const kScheme = "/cgi/event.cgi?get=scheme";
+const char* const kAction = "/cgi/event.cgi?get=action";
+
+// The segments of schedule ch as "on d<begin>-<end> hh:mm-hh:mm" lines.
+QStringList Segments(int index, int ch)
+{
+    const QMap<QString, QString> f = StoredFields(index, kScheme);
+    // The stored document's schedules in order; find the one with this ch.
+    for (int n = 0; n < 8; ++n) {
+        const QString base = QStringLiteral("root[0]/scheme[%1]").arg(n);
+        if (f.value(base + "@ch") != QString::number(ch))
+            continue;
+        QStringList out;
+        for (int s = 0; f.contains(QStringLiteral("%1/segment[%2]@on").arg(base).arg(s)); ++s) {
+            auto v = [&](const char* a) {
+                return f.value(QStringLiteral("%1/segment[%2]@%3").arg(base).arg(s).arg(QLatin1String(a)));
+            };
+            out << QStringLiteral("%1 d%2-%3 %4:%5-%6:%7")
+                       .arg(v("on"), v("begin_day"), v("end_day"), v("begin_hour"), v("begin_minute"),
+                            v("end_hour"), v("end_minute"));
+        }
+        return out;
+    }
+    ADD_FAILURE() << "no stored schedule " << ch;
+    return {};
+}
+
+// The stored value of attribute of the element under root's action ch.
+QString ActionField(int index, int ch, const QString& suffix)
+{
+    const QMap<QString, QString> f = StoredFields(index, kAction);
+    for (int n = 0; n < 8; ++n) {
+        const QString base = QStringLiteral("root[0]/action[%1]").arg(n);
+        if (f.value(base + "@ch") == QString::number(ch))
+            return f.value(base + suffix, QStringLiteral("<none>"));
+    }
+    return QStringLiteral("<no action>");
+}
+
+FormParamScheduleTime* WaitEditor(FormParamSchedule* list)
+{
+    if (!WaitFor([list] { return list->Editor() && !list->Editor()->IsReadPending(); }, 10000)) {
+        ADD_FAILURE() << "the schedule editor did not open and read";
+        return nullptr;
+    }
+    QTest::qWait(50);
+    return list->Editor();
+}
+
+}  // namespace
+
+class AlarmFormsLab : public ProgramLab
+{
+public:
+    static void SetUpTestSuite()
+    {
+        ProgramOptions o;
+        StartProgram(o);
+    }
+    static void TearDownTestSuite() { StopProgram(); }
+
+protected:
+    void SetUp() override
+    {
+        ProgramLab::SetUp();
+        if (!HasFatalFailure()) {
+            ASSERT_TRUE(ParamsTab::Show());
+        }
+    }
+
+    static void CheckOnly(int index)
+    {
+        theApp.SetCheckedFlagAll(false);
+        Object(index)->SetCheckedFlag(true);
+    }
+};
+
+// A week drawn in the editor is stored as seven segments and reads back as
+// drawn; the list's save afterwards keeps it.
+TEST_F(AlarmFormsLab, ScheduleWeekRoundTrip)
+{
+    ASSERT_TRUE(ParamsTab::ClickCamera(kFixed));
+    CheckOnly(kFixed);
+    auto* list = qobject_cast<FormParamSchedule*>(ParamsTab::OpenPage("Schedule Setup", "Schedule Setup"));
+    ASSERT_TRUE(ParamsTab::WaitRead(list));
+    EXPECT_EQ(Child<QLineEdit>(list, "lineEdit_name3")->text(), "Schedule 4");
+    const QStringList before1 = Segments(kFixed, 1);
+
+    BoxAnswerer boxes;
+    ProgramLab::Click(Child<QPushButton>(list, "pushButton_edit3"));
+    FormParamScheduleTime* editor = WaitEditor(list);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->ScheduleIndex(), 3);
+    const QTime starts[7] = {QTime(0, 0), QTime(8, 0), QTime(8, 30), QTime(9, 59),
+                             QTime(0, 0), QTime(12, 15), QTime(6, 0)};
+    const QTime ends[7] = {QTime(23, 59), QTime(18, 0), QTime(17, 59), QTime(20, 0),
+                           QTime(0, 0), QTime(23, 59), QTime(7, 45)};
+    for (int row = 0; row < 7; ++row) {
+        editor->Grid()->StartEdit(row)->setTime(starts[row]);
+        editor->Grid()->EndEdit(row)->setTime(ends[row]);
+    }
+    ASSERT_NE(editor->findChild<QCheckBox*>("checkBox_link0"), nullptr);
+    editor->findChild<QCheckBox*>("checkBox_link1")->setChecked(true);
+    Press(editor, "pushButton_save");
+    EXPECT_EQ(Child<QLabel>(editor, "label_tipMessage")->text(), "Configuration success!");
+    const QStringList drawn = {"1 d7-7 0:0-24:0",   "1 d1-1 8:0-18:0",  "1 d2-2 8:30-18:0",
+                               "1 d3-3 10:0-20:0",  "1 d4-4 0:0-0:0",   "1 d5-5 12:15-24:0",
+                               "1 d6-6 6:0-7:45"};
+    EXPECT_EQ(Segments(kFixed, 3), drawn);
+    EXPECT_EQ(Segments(kFixed, 1), before1);   // another schedule's week is kept
+
+    // Read back: the rows show what was drawn (minute 59 as the next hour).
+    Press(editor, "pushButton_refresh");
+    ASSERT_TRUE(WaitFor([editor] { return !editor->IsReadPending(); }, 10000));
+    const QStringList shown = {"00:00-23:59", "08:00-18:00", "08:30-18:00", "10:00-20:00",
+                               "00:00-00:00", "12:15-23:59", "06:00-07:45"};
+    for (int row = 0; row < 7; ++row) {
+        const auto t = editor->Grid()->Times()[std::size_t(row)];
+        EXPECT_EQ(t.start.toString("HH:mm") + "-" + t.end.toString("HH:mm"), shown[row]) << row;
+    }
+    EXPECT_TRUE(editor->findChild<QCheckBox*>("checkBox_link1")->isChecked());
+
+    // Closing the editor reads the list again; its save keeps every week.
+    const QStringList weeks[3] = {Segments(kFixed, 0), Segments(kFixed, 1), Segments(kFixed, 2)};
+    editor->window()->close();
+    ASSERT_TRUE(WaitFor([list] { return list->Editor() == nullptr && !list->IsReadPending(); }, 10000));
+    QTest::qWait(50);
+    Child<QLineEdit>(list, "lineEdit_name3")->setText("Night");
+    Press(list, "pushButton_save");
+    EXPECT_EQ(Child<QLabel>(list, "label_tipMessage")->text(), "Configuration success!");
+    EXPECT_EQ(Segments(kFixed, 3), drawn);
+    for (int ch = 0; ch < 3; ++ch)
+        EXPECT_EQ(Segments(kFixed, ch), weeks[ch]) << ch;
+    const QMap<QString, QString> f = StoredFields(kFixed, kScheme);
+    bool named = false, linked = false;
+    for (int n = 0; n < 8; ++n) {
+        const QString base = QStringLiteral("root[0]/scheme[%1]").arg(n);
+        if (f.value(base + "@ch") != "3")
+            continue;
+        named = f.value(base + "@name") == "Night";
+        for (int a = 0; a < 8; ++a)
+            linked = linked || f.value(QStringLiteral("%1/action[%2]").arg(base).arg(a)) == "1";
+    }
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(linked) << "the editor's link survives the list's save";
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.joined().toStdString();
+}
+
+// The PTZ action's links on the PTZ camera: preset, tour and track, each
+// stored and shown again by the next read.
+TEST_F(AlarmFormsLab, ActionTablePtzRoundTrip)
+{
+    ASSERT_TRUE(ParamsTab::ClickCamera(kPtz));
+    CheckOnly(kPtz);
+    auto* form = qobject_cast<FormParamTrigger*>(ParamsTab::OpenPage("Trigger", "Trigger"));
+    ASSERT_TRUE(ParamsTab::WaitRead(form));
+    BoxAnswerer boxes;
+    struct Case
+    {
+        int cmd;
+        int id;
+        const char* param;
+    };
+    const Case cases[] = {{24, 5, "param2"}, {29, 1, "param1"}, {108, 1, "param1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cmd);
+        ProgramLab::Click(Child<QPushButton>(form, "pushButton_edit2"));
+        auto* type = Child<QComboBox>(form, "comboBox_ptzType");
+        type->setCurrentIndex(type->findData(c.cmd));
+        emit type->activated(type->currentIndex());
+        auto* id = Child<QComboBox>(form, "comboBox_ptzId");
+        ASSERT_GE(id->findData(c.id), 0);
+        id->setCurrentIndex(id->findData(c.id));
+        Press(form, "pushButton_modSubmit");
+        ASSERT_TRUE(ParamsTab::WaitRead(form));
+        EXPECT_EQ(ActionField(kPtz, 2, "/ptz[0]@cmd"), QString::number(c.cmd));
+        EXPECT_EQ(ActionField(kPtz, 2, QStringLiteral("/ptz[0]@%1").arg(c.param)), QString::number(c.id));
+        EXPECT_EQ(ActionField(kPtz, 2, "@action_type"), "3");
+        // The next read shows it again.
+        ProgramLab::Click(Child<QPushButton>(form, "pushButton_edit2"));
+        EXPECT_EQ(CurrentValue(type), c.cmd);
+        EXPECT_EQ(CurrentValue(id), c.id);
+    }
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.joined().toStdString();
+}
+
+// A fixed camera refuses the PTZ lists: the page reads all the same, its
+// PTZ action offers no id, and a save of it stores the new name and keeps
+// the action's PTZ settings.
+TEST_F(AlarmFormsLab, ActionTableWithoutPtz)
+{
+    ASSERT_TRUE(ParamsTab::ClickCamera(kFixed));
+    CheckOnly(kFixed);
+    BoxAnswerer boxes;
+    auto* form = qobject_cast<FormParamTrigger*>(ParamsTab::OpenPage("Trigger", "Trigger"));
+    ASSERT_TRUE(ParamsTab::WaitRead(form));
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.joined().toStdString();
+    ASSERT_NE(form->findChild<QPushButton*>("pushButton_edit2"), nullptr);
+    const QString cmd = ActionField(kFixed, 2, "/ptz[0]@cmd");
+    ProgramLab::Click(Child<QPushButton>(form, "pushButton_edit2"));
+    auto* id = Child<QComboBox>(form, "comboBox_ptzId");
+    EXPECT_EQ(id->count(), 1);
+    EXPECT_EQ(id->currentText(), "None");
+    auto* name = Child<QLineEdit>(form, "lineEdit_actionName");
+    name->setText("Turn");
+    Press(form, "pushButton_modSubmit");
+    EXPECT_EQ(ActionField(kFixed, 2, "@action_name"), "Turn");
+    EXPECT_EQ(ActionField(kFixed, 2, "@action_type"), "3");
+    EXPECT_EQ(ActionField(kFixed, 2, "/ptz[0]@cmd"), cmd);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.joined().toStdString();
+}
