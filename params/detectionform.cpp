@@ -48,10 +48,14 @@ void DetectionForm::AddSwitchRow(FormRows& rows, bool area)
     m_open = new QCheckBox(tr("Enable"), rows.parent());
     m_open->setObjectName(QStringLiteral("checkBox_open"));
     QPushButton* time = rows.MakeButton("pushButton_time", tr("Schedule"));
-    if (area)
-        rows.Row("label", QString(), {m_open, time, rows.MakeButton("pushButton_area", tr("Area"))});
-    else
+    connect(time, &QPushButton::clicked, this, &DetectionForm::OpenTime);
+    if (area) {
+        QPushButton* areaButton = rows.MakeButton("pushButton_area", tr("Area"));
+        connect(areaButton, &QPushButton::clicked, this, &DetectionForm::OpenArea);
+        rows.Row("label", QString(), {m_open, time, areaButton});
+    } else {
         rows.Row("label", QString(), {m_open, time});
+    }
 }
 
 QLineEdit* DetectionForm::AddDurationRow(FormRows& rows)
@@ -83,6 +87,7 @@ void DetectionForm::AddActionTable(FormRows& rows)
 void DetectionForm::AddButtonRow(FormRows& rows)
 {
     QPushButton* reset = rows.MakeButton("pushButton_reset", tr("Reset"));
+    connect(reset, &QPushButton::clicked, this, &DetectionForm::ResetDefaults);
     const SaveRow save = AddSaveRow(rows, true, {reset});
     m_tip = save.tip;
     save.label->setWordWrap(true);
@@ -138,7 +143,7 @@ QSize DetectionForm::AreaSize() const
     return ScreenShare(0.5, 0.5);
 }
 
-void DetectionForm::on_pushButton_time_clicked()
+void DetectionForm::OpenTime()
 {
     if (!CheckedOrSay() || m_timePopup || Mac().isEmpty())
         return;
@@ -147,7 +152,7 @@ void DetectionForm::on_pushButton_time_clicked()
     OpenCameraPopup(this, popup, tr("Time"), ScreenShare(0.5, 0.5), Mac(), TimeChannel());
 }
 
-void DetectionForm::on_pushButton_area_clicked()
+void DetectionForm::OpenArea()
 {
     if (!CheckedOrSay() || m_areaPopup || Mac().isEmpty())
         return;
@@ -158,7 +163,7 @@ void DetectionForm::on_pushButton_area_clicked()
     OpenCameraPopup(this, popup, tr("Area"), AreaSize(), Mac(), TimeChannel());
 }
 
-void DetectionForm::on_pushButton_reset_clicked()
+void DetectionForm::ResetDefaults()
 {
     if (!Camera() || !CheckedOrSay())
         return;

@@ -87,12 +87,11 @@ protected:
     QLineEdit* m_duration = nullptr;
     TipLabel* m_tip = nullptr;
 
-private slots:
-    void on_pushButton_time_clicked();
-    void on_pushButton_area_clicked();
-    void on_pushButton_reset_clicked();
-
 private:
+    void OpenTime();
+    void OpenArea();
+    void ResetDefaults();
+
     ParamRecord<ZVK_CFG_ACTION> m_actions;
     QTableView* m_table = nullptr;
     QStandardItemModel* m_model = nullptr;
