@@ -3094,4 +3094,93 @@
         <translation>星期六：</translation>
     </message>
 </context>
+<context>
+    <name>DetectionForm</name>
+    <message>
+        <source>Channel:</source>
+        <translation>通道：</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>布防时间</translation>
+    </message>
+    <message>
+        <source>Area</source>
+        <translation>区域</translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation>持续时间：</translation>
+    </message>
+    <message>
+        <source>(3-600)s</source>
+        <translation>(3-600)秒</translation>
+    </message>
+    <message>
+        <source>Action trigger</source>
+        <translation>联动动作</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>恢复默认</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamIO</name>
+    <message>
+        <source>Alarm In Port</source>
+        <translation>报警输入</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>类型：</translation>
+    </message>
+    <message>
+        <source>Alarm Out Port</source>
+        <translation>报警输出</translation>
+    </message>
+    <message>
+        <source>Normally Closed</source>
+        <translation>常闭</translation>
+    </message>
+    <message>
+        <source>Normally Open</source>
+        <translation>常开</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamMotionArea</name>
+    <message>
+        <source>Motion Area</source>
+        <translation>移动侦测区域</translation>
+    </message>
+    <message>
+        <source>Sensitivity:</source>
+        <translation>灵敏度：</translation>
+    </message>
+    <message>
+        <source>Threshold:</source>
+        <translation>阈值：</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+</context>
 </TS>
