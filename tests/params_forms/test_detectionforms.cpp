@@ -325,3 +325,54 @@ TEST(MotionArea, GridSlidersSaveAndClear)
         ASSERT_EQ(sent.block[i], 0) << i;
     EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
 }
+
+// The frame's pop-ups and reset: one pop-up of a kind, the page reads again
+// when it closes; each refusal with its text.
+TEST(DetectionForms, PopupsAndReset)
+{
+    NoPlaying quiet;
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        Camera(sdk, 1, 1, 1);
+        sdk.Put<ZVK_CFG_MOTION>(IpOf(1), Motion());
+    });
+    FormParamMotion form(nullptr, &f.app);
+    f.show(form, 1);
+    for (const char* button : {"pushButton_time", "pushButton_area"}) {
+        SCOPED_TRACE(button);
+        const bool time = std::string(button) == "pushButton_time";
+        Find<QPushButton>(form, button)->click();
+        CameraPopup* popup = time ? form.TimePopup() : form.AreaPopup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->objectName(), time ? "FormParamMotionTime" : "FormParamMotionArea");
+        Find<QPushButton>(form, button)->click();
+        EXPECT_EQ(time ? form.TimePopup() : form.AreaPopup(), popup);
+        EXPECT_TRUE(WaitIdle(*popup));
+        f.sdk.clearLog();
+        popup->window()->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (time ? form.TimePopup() : form.AreaPopup()) == nullptr; }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !f.sdk.reads().empty() && !form.IsBusy(); }, 20000));
+        EXPECT_EQ(Types(f.sdk.reads()), QStringList({"9@0", "50@0"}));
+    }
+
+    f.sdk.clearLog();
+    Click(form, "pushButton_reset");
+    EXPECT_TRUE(WaitIdle(form));
+    ASSERT_EQ(f.sdk.commands().size(), 1u);
+    EXPECT_EQ(f.sdk.commands()[0].command, ZVK_CMD_RESET);
+    EXPECT_EQ(f.sdk.commands()[0].input, "9");
+    EXPECT_EQ(f.sdk.commands()[0].value, 0u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.sdk.reads().size() >= 2u && !form.IsBusy(); }, 20000));
+
+    // No camera checked: the box, nothing opened or sent.
+    f.checkOnly(0);
+    f.sdk.clearLog();
+    f.boxes.clear();
+    for (const char* button : {"pushButton_time", "pushButton_area", "pushButton_reset"})
+        Click(form, button);
+    EXPECT_EQ(form.TimePopup(), nullptr);
+    EXPECT_EQ(form.AreaPopup(), nullptr);
+    EXPECT_TRUE(f.sdk.commands().empty());
+    EXPECT_EQ(f.boxes.texts(), QStringList({"Setup Parameters/Please check the device!",
+                                            "Setup Parameters/Please check the device!",
+                                            "Setup Parameters/Please check the device!"}));
+}
