@@ -10,11 +10,18 @@
 //      the editor stored (and the links it set), and stores the new name;
 //   3. the action table on the PTZ camera: preset, tour and track links are
 //      stored and read back; on a fixed camera (no PTZ) the page reads all
-//      the same and a save keeps the action's PTZ settings.
+//      the same and a save keeps the action's PTZ settings;
+//   4. motion detection: duration and links stored, a week drawn in its
+//      Time pop-up stored and kept by the page's next save, grid and
+//      sensitivity as read;
+//   5. alarm input and output: both records stored at their ports.
 #include "params_tab_lab.h"
 
+#include "params/formparamio.h"
+#include "params/formparammotion.h"
 #include "params/formparamschedule.h"
 #include "params/formparamtrigger.h"
+#include "params/formparamweektime.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +39,36 @@ constexpr int kPtz = 2;     // ptz profile
 
 const char* const kScheme = "/cgi/event.cgi?get=scheme";
 const char* const kAction = "/cgi/event.cgi?get=action";
+const char* const kMotion = "/cgi/event.cgi?get=motion";
+const char* const kAlarmIn = "/cgi/event.cgi?get=alarm_io";
+const char* const kAlarmOut = "/cgi/event.cgi?get=alarm_do";
+
+// The stored segments of a detection element, as Segments() gives them.
+QStringList DetectionSegments(int index, const char* key, const QString& element)
+{
+    const QMap<QString, QString> f = StoredFields(index, key);
+    const QString base = QStringLiteral("root[0]/%1[0]").arg(element);
+    QStringList out;
+    for (int s = 0; f.contains(QStringLiteral("%1/segment[%2]@on").arg(base).arg(s)); ++s) {
+        auto v = [&](const char* a) {
+            return f.value(QStringLiteral("%1/segment[%2]@%3").arg(base).arg(s).arg(QLatin1String(a)));
+        };
+        out << QStringLiteral("%1 d%2-%3 %4:%5-%6:%7")
+                   .arg(v("on"), v("begin_day"), v("end_day"), v("begin_hour"), v("begin_minute"),
+                        v("end_hour"), v("end_minute"));
+    }
+    return out;
+}
+
+// The linked action ids of a detection element.
+QStringList LinkedActions(int index, const char* key, const QString& element)
+{
+    const QMap<QString, QString> f = StoredFields(index, key);
+    QStringList out;
+    for (int a = 0; a < 8; ++a)
+        out << f.value(QStringLiteral("root[0]/%1[0]/action[%2]").arg(element).arg(a));
+    return out;
+}
 
 // The segments of schedule ch as "on d<begin>-<end> hh:mm-hh:mm" lines.
 QStringList Segments(int index, int ch)
@@ -239,5 +276,82 @@ TEST_F(AlarmFormsLab, ActionTableWithoutPtz)
     EXPECT_EQ(ActionField(kFixed, 2, "@action_name"), "Turn");
     EXPECT_EQ(ActionField(kFixed, 2, "@action_type"), "3");
     EXPECT_EQ(ActionField(kFixed, 2, "/ptz[0]@cmd"), cmd);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.joined().toStdString();
+}
+
+// Motion detection: the page's fields and links stored; a week drawn in its
+// Time pop-up stored, and kept by the page's next save.
+TEST_F(AlarmFormsLab, MotionDetection)
+{
+    ASSERT_TRUE(ParamsTab::ClickCamera(kFixed));
+    CheckOnly(kFixed);
+    BoxAnswerer boxes;
+    auto* form = qobject_cast<FormParamMotion*>(ParamsTab::OpenPage("Alarm Setup", "Motion Detection"));
+    ASSERT_TRUE(ParamsTab::WaitRead(form));
+    const QMap<QString, QString> before = StoredFields(kFixed, kMotion);
+    EXPECT_TRUE(Child<QCheckBox>(form, "checkBox_open")->isChecked());
+    EXPECT_EQ(form->findChild<QCheckBox*>("checkBox_action2"), nullptr);   // the PTZ action
+    Child<QLineEdit>(form, "lineEdit_actionTime")->setText("20");
+    Child<QCheckBox>(form, "checkBox_action3")->setChecked(true);
+    Press(form, "pushButton_save");
+    EXPECT_EQ(Child<QLabel>(form, "label_tipMessage")->text(), "Configuration success!");
+    const QMap<QString, QString> after = StoredFields(kFixed, kMotion);
+    EXPECT_EQ(Field(after, "motion[0]@persistent"), "20000");
+    EXPECT_EQ(LinkedActions(kFixed, kMotion, "motion")[3], "3");
+    EXPECT_EQ(Field(after, "motion[0]/block[0]"), Field(before, "motion[0]/block[0]"));
+    EXPECT_EQ(Field(after, "motion[0]@sensitivity"), Field(before, "motion[0]@sensitivity"));
+
+    // The week of motion detection, drawn in its Time pop-up.
+    ProgramLab::Click(Child<QPushButton>(form, "pushButton_time"));
+    ASSERT_TRUE(WaitFor([form] { return form->TimePopup() && !form->TimePopup()->IsReadPending(); }, 10000));
+    auto* editor = qobject_cast<FormParamWeekTime*>(form->TimePopup());
+    ASSERT_NE(editor, nullptr);
+    Child<QCheckBox>(editor, "checkBox_fullTime")->click();
+    editor->Grid()->StartEdit(2)->setTime(QTime(7, 0));
+    editor->Grid()->EndEdit(2)->setTime(QTime(19, 59));
+    Press(editor, "pushButton_save");
+    const QStringList week = {"1 d7-7 0:0-24:0", "1 d1-1 0:0-24:0", "1 d2-2 7:0-20:0",
+                              "1 d3-3 0:0-24:0", "1 d4-4 0:0-24:0", "1 d5-5 0:0-24:0",
+                              "1 d6-6 0:0-24:0"};
+    EXPECT_EQ(DetectionSegments(kFixed, kMotion, "motion"), week);
+    editor->window()->close();
+    ASSERT_TRUE(WaitFor([form] { return !form->TimePopup() && !form->IsBusy(); }, 10000));
+    QTest::qWait(50);
+    Child<QLineEdit>(form, "lineEdit_actionTime")->setText("30");
+    Press(form, "pushButton_save");
+    EXPECT_EQ(DetectionSegments(kFixed, kMotion, "motion"), week);
+    EXPECT_EQ(Field(StoredFields(kFixed, kMotion), "motion[0]@persistent"), "30000");
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.joined().toStdString();
+}
+
+// Alarm input and output: one of each, their rows hidden; both records
+// stored.
+TEST_F(AlarmFormsLab, AlarmInputAndOutput)
+{
+    ASSERT_TRUE(ParamsTab::ClickCamera(kFixed));
+    CheckOnly(kFixed);
+    BoxAnswerer boxes;
+    auto* form = qobject_cast<FormParamIO*>(ParamsTab::OpenPage("Alarm Setup", "Digital I/O Alarm"));
+    ASSERT_TRUE(ParamsTab::WaitRead(form));
+    EXPECT_TRUE(Child<QWidget>(form, "groupBox_alarmIn")->isVisible());
+    EXPECT_TRUE(Child<QWidget>(form, "groupBox_alarmOut")->isVisible());
+    EXPECT_FALSE(Child<QWidget>(form, "widget_alarmInChn")->isVisible());
+    const QStringList segments = DetectionSegments(kFixed, kAlarmIn, "di");
+    auto* level = Child<QComboBox>(form, "comboBox_activeLevel");
+    level->setCurrentIndex(level->findData(1));
+    Child<QLineEdit>(form, "lineEdit_actionTime")->setText("7");
+    Child<QCheckBox>(form, "checkBox_open")->setChecked(true);
+    auto* out = Child<QComboBox>(form, "comboBox_alarmOutIoStatus");
+    out->setCurrentIndex(out->findData(1));
+    Press(form, "pushButton_save");
+    ASSERT_TRUE(WaitFor([form] { return !form->IsBusy(); }, 10000));
+    QTest::qWait(100);
+    const QMap<QString, QString> in = StoredFields(kFixed, kAlarmIn);
+    EXPECT_EQ(Field(in, "di[0]@type"), "1");
+    EXPECT_EQ(Field(in, "di[0]@on"), "1");
+    EXPECT_EQ(Field(in, "di[0]@persistent"), "7000");
+    EXPECT_EQ(DetectionSegments(kFixed, kAlarmIn, "di"), segments);
+    EXPECT_EQ(Field(StoredFields(kFixed, kAlarmOut), "docfg[0]@type"), "1");
+    EXPECT_EQ(Child<QLabel>(form, "label_tipMessage")->text(), "Configuration success!");
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.joined().toStdString();
 }
