@@ -9,6 +9,7 @@
 #include "ui/quimessagebox.h"
 #include "ui/tiplabel.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -17,6 +18,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMediaPlayer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QStandardItemModel>
@@ -211,6 +217,12 @@ FormParamTrigger::FormParamTrigger(QWidget* parent, FennickApp* controller)
     m_relayGroup->hide();
     m_lightStatusGroup->hide();
     m_type->setEnabled(false);
+    // The voice test: the file is fetched once from the camera and played
+    // from memory; leaving the page's group stops it.
+    m_network = new QNetworkAccessManager(this);
+    connect(m_network, &QNetworkAccessManager::finished, this, &FormParamTrigger::OnVoiceReply);
+    connect(this, &FormParamTrigger::StopVoiceTest, this, &FormParamTrigger::StopVoice);
+    connect(this, &ParamForm::StopPoller, this, &FormParamTrigger::StopVoice);
     m_chooseFile = [this](const QString& start) {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Vantrel"), start,
                                             tr("Upload Files (*.mp3);;All File (*.*)"));
@@ -586,15 +598,105 @@ void FormParamTrigger::on_pushButton_cancel_clicked()
 // ---------------------------------------------------------------------------
 // Voice files and the relay test
 
+QUrl FormParamTrigger::VoiceFileUrl(const QString& host, int port, const QString& folder,
+                                    const QString& name)
+{
+    static const QRegularExpression dotted(QStringLiteral(
+        "^(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)(\\.(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)){3}$"));
+    if (!dotted.match(host).hasMatch() || port < 1 || port > 65535)
+        return QUrl();
+    if (name.isEmpty() || name.toUtf8().size() > 63 || name.contains(QLatin1Char('/'))
+        || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String("..")))
+        return QUrl();
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return QUrl();
+    }
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(host);
+    url.setPort(port);
+    const QString path = QStringLiteral("/%1/%2.mp3").arg(folder, name);
+    url.setPath(path, QUrl::DecodedMode);
+    // The name stays one segment of the camera's own address.
+    if (!url.isValid() || url.host() != host || url.path(QUrl::FullyDecoded) != path
+        || url.hasQuery() || url.hasFragment())
+        return QUrl();
+    return url;
+}
+
 void FormParamTrigger::on_pushButton_voiceFileTest_clicked()
 {
-    if (m_voiceFile->currentIndex() < 0 || !Camera())
+    const QSharedPointer<DeviceObject> camera = Camera();
+    if (m_voiceFile->currentIndex() < 0 || !camera)
         return;
-    // The camera plays the file itself.
+    // The camera's own address and web port, as the camera object knows it.
+    _ZVK_EVENT_DEVICE_INFO_EX info{};
+    camera->GetSearchInfo(&info);
+    const QString host = QString::fromLatin1(
+        info.DeviceIp, int(strnlen(reinterpret_cast<const char*>(info.DeviceIp), sizeof info.DeviceIp)));
+    const int port = camera->LoginPortOverride() != 0 ? int(camera->LoginPortOverride())
+                                                      : int(info.HttpPort);
+    const QString name = m_voiceFile->currentText();
+    const QUrl first = VoiceFileUrl(host, port, QStringLiteral("audio"), name);
+    const QUrl fallback = VoiceFileUrl(host, port, QStringLiteral("customer_audio"), name);
+    // The camera plays the file itself; then the page plays it here.
     const qint32 index = qint32(CurrentValue(m_voiceFile));
     QByteArray input(reinterpret_cast<const char*>(&index), int(sizeof index));
     input.append('\0');
-    Command(ZVK_CMD_VOICE_FILE_TEST, input);
+    Command(ZVK_CMD_VOICE_FILE_TEST, input).Done([this, first, fallback](Outcome o) {
+        if (o != Outcome::Written || first.isEmpty())
+            return;
+        StopVoice();
+        m_voiceFallback = fallback;
+        FetchVoice(first);
+    });
+}
+
+void FormParamTrigger::FetchVoice(const QUrl& url)
+{
+    m_voiceRequest = url;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(5000);
+    m_network->get(request);
+}
+
+void FormParamTrigger::OnVoiceReply(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    if (reply->url() != m_voiceRequest)
+        return;   // an earlier test's
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status != 200) {
+        // The file may be among the customer's own; then nothing more.
+        if (!m_voiceFallback.isEmpty()) {
+            const QUrl next = m_voiceFallback;
+            m_voiceFallback = QUrl();
+            FetchVoice(next);
+        }
+        return;
+    }
+    m_voiceFallback = QUrl();
+    // A voice file is small (an upload is below 20 KB); more is not played.
+    const QByteArray body = reply->read(1 << 20);
+    if (!m_player)
+        m_player = new QMediaPlayer(this);
+    m_player->stop();
+    delete m_sound;
+    m_sound = new QBuffer(this);
+    m_sound->setData(body);
+    m_sound->open(QIODevice::ReadOnly);
+    m_player->setMedia(QMediaContent(), m_sound);
+    m_player->play();
+}
+
+void FormParamTrigger::StopVoice()
+{
+    m_voiceRequest = QUrl();
+    m_voiceFallback = QUrl();
+    if (m_player)
+        m_player->stop();
 }
 
 void FormParamTrigger::on_pushButton_upload_clicked()

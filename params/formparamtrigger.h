@@ -18,11 +18,16 @@
 #include "paramform.h"
 
 #include <QPointer>
+#include <QUrl>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QBuffer;
+class QMediaPlayer;
+class QNetworkAccessManager;
+class QNetworkReply;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
@@ -59,6 +64,15 @@ public:
     static constexpr int kVoiceFileLimit = 20480;
     // Whether firmware version text has the relay output test.
     static bool IsSupportRelayTest(const QString& version);
+    // The address of a voice file on the camera: http, the camera's own
+    // dotted IPv4 address and web port, folder ("audio", "customer_audio")
+    // and the file's name as one path segment. Empty when the address, the
+    // port or the name cannot be the camera's (a name with a "/", a "\\",
+    // "..", a control character, or beyond 63 bytes).
+    static QUrl VoiceFileUrl(const QString& host, int port, const QString& folder,
+                             const QString& name);
+    // The address of the test's last request (tests).
+    QUrl VoiceRequest() const { return m_voiceRequest; }
     // The file chooser of the upload (tests answer it).
     void SetFileChooser(std::function<QString(const QString& start)> chooser)
     {
@@ -85,6 +99,9 @@ private:
     void UpdateActionList();
     void UpdateVoiceList();
     void RereadVoiceList();
+    void FetchVoice(const QUrl& url);
+    void OnVoiceReply(QNetworkReply* reply);
+    void StopVoice();
     void Edit(int slot);
     void ApplyLayout(int type);
     void ApplyActMode();
@@ -104,6 +121,11 @@ private:
     bool m_relayTest = false;
     int m_slot = 0;
     std::function<QString(const QString&)> m_chooseFile;
+    QNetworkAccessManager* m_network = nullptr;
+    QMediaPlayer* m_player = nullptr;
+    QBuffer* m_sound = nullptr;
+    QUrl m_voiceRequest;
+    QUrl m_voiceFallback;
 
     QTableView* m_table = nullptr;
     QStandardItemModel* m_model = nullptr;

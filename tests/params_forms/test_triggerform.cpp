@@ -431,3 +431,41 @@ TEST(TriggerForm, RelayTest)
     EXPECT_EQ(commands[1].command, ZVK_CMD_RELAY_OUTPUT_OFF);
     EXPECT_TRUE(f.sdk.writes().empty());
 }
+
+// The voice test's address: the camera's own address and port, the file's
+// name as one path segment; anything else gives no address.
+TEST(TriggerForm, VoiceFileUrl)
+{
+    struct Case
+    {
+        QString host;
+        int port;
+        QString name;
+        QString url;   // empty: refused
+    };
+    const Case cases[] = {
+        {"192.168.1.20", 80, "bell", "http://192.168.1.20:80/audio/bell.mp3"},
+        {"10.0.0.5", 8080, "door bell", "http://10.0.0.5:8080/audio/door%20bell.mp3"},
+        {"10.0.0.5", 80, "a?b#c%d", "http://10.0.0.5:80/audio/a%3Fb%23c%25d.mp3"},
+        {"10.0.0.5", 80, QString::fromUtf8("\xe9\x93\x83"), "http://10.0.0.5:80/audio/%E9%93%83.mp3"},
+        {"10.0.0.5", 80, "../etc/passwd", ""},
+        {"10.0.0.5", 80, "a/b", ""},
+        {"10.0.0.5", 80, "a\\b", ""},
+        {"10.0.0.5", 80, "..", ""},
+        {"10.0.0.5", 80, QString("a\nb"), ""},
+        {"10.0.0.5", 80, "", ""},
+        {"10.0.0.5", 80, QString(64, 'x'), ""},
+        {"evil.example", 80, "bell", ""},
+        {"10.0.0.5@evil", 80, "bell", ""},
+        {"192.168.001.010", 80, "bell", ""},
+        {"10.0.0.5", 0, "bell", ""},
+        {"10.0.0.5", 65536, "bell", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString() + " @ " + c.host.toStdString());
+        const QUrl url = FormParamTrigger::VoiceFileUrl(c.host, c.port, "audio", c.name);
+        EXPECT_EQ(url.toString(QUrl::FullyEncoded), c.url);
+    }
+    EXPECT_EQ(FormParamTrigger::VoiceFileUrl("10.0.0.5", 80, "customer_audio", "bell").toString(),
+              "http://10.0.0.5:80/customer_audio/bell.mp3");
+}
