@@ -2849,11 +2849,11 @@
     </message>
     <message>
         <source>ID:</source>
-        <translation>ID：</translation>
+        <translation>编号：</translation>
     </message>
     <message>
         <source>I/O:</source>
-        <translation>I/O：</translation>
+        <translation>输入/输出：</translation>
     </message>
     <message>
         <source>Act Mode:</source>
@@ -2897,7 +2897,7 @@
     </message>
     <message>
         <source>(1-20)</source>
-        <translation>(1-20)</translation>
+        <translation>(1-20)次</translation>
     </message>
     <message>
         <source>Save</source>
