@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 
 using namespace camsim;
@@ -354,4 +355,51 @@ TEST_F(AlarmFormsLab, AlarmInputAndOutput)
     EXPECT_EQ(Field(StoredFields(kFixed, kAlarmOut), "docfg[0]@type"), "1");
     EXPECT_EQ(Child<QLabel>(form, "label_tipMessage")->text(), "Configuration success!");
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.joined().toStdString();
+}
+
+// Voice files: an upload lists the file; a test plays it on the camera and
+// fetches it from the camera's own address (the uploaded folder after the
+// camera's own sounds); a delete removes it.
+TEST_F(AlarmFormsLab, VoiceFiles)
+{
+    ASSERT_TRUE(ParamsTab::ClickCamera(kFixed));
+    CheckOnly(kFixed);
+    BoxAnswerer boxes;
+    auto* form = qobject_cast<FormParamTrigger*>(ParamsTab::OpenPage("Trigger", "Trigger"));
+    ASSERT_TRUE(ParamsTab::WaitRead(form));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("chime.mp3");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1000, '\x11'));
+    }
+    form->SetFileChooser([path](const QString&) { return path; });
+    auto* voice = Child<QComboBox>(form, "comboBox_voiceFile");
+    const int before = voice->count();
+    auto run = [form](const char* slot) {
+        QMetaObject::invokeMethod(form, slot);
+        QTest::qWait(20);
+        EXPECT_TRUE(WaitFor([form] { return !form->IsBusy(); }, 20000)) << slot;
+        QTest::qWait(50);
+    };
+    run("on_pushButton_upload_clicked");
+    ASSERT_TRUE(WaitFor([voice, before] { return voice->count() == before + 1; }, 10000));
+    const int index = voice->findText("chime.mp3");
+    ASSERT_GE(index, 0);
+    voice->setCurrentIndex(index);
+
+    const double since = ProgramLab::Now();
+    run("on_pushButton_voiceFileTest_clicked");
+    EXPECT_EQ(Requests(kFixed, "alarm_voice_file_test", since).size(), 1u);
+    // The camera's own sounds first, then the uploaded folder.
+    ASSERT_TRUE(WaitFor([since] { return !Requests(kFixed, "customer_audio", since).empty(); }, 10000));
+    EXPECT_FALSE(Requests(kFixed, "/audio/", since).empty());
+    EXPECT_EQ(form->VoiceRequest().host(), camera(kFixed).value(QLatin1String("ip")).toString());
+    EXPECT_TRUE(form->VoiceRequest().path().startsWith("/customer_audio/"));
+    emit form->StopPoller();
+
+    run("on_pushButton_delete_clicked");
+    EXPECT_TRUE(WaitFor([voice] { return voice->findText("chime.mp3") < 0; }, 10000));
+    EXPECT_TRUE(boxes.texts().filter("Failed").isEmpty()) << boxes.joined().toStdString();
 }
