@@ -328,9 +328,11 @@ private:
             if (!camera)
                 return next(formRead ? FormChain::Step::Refuse : FormChain::Step::Go);
             const QString mac = self->m_mac;
-            self->PostStep(c, next, [self, camera, target, key, formRead, mac]() {
-                auto read = std::make_shared<typename ParamRecord<T>::Record>();
-                std::memset(static_cast<void*>(read.get()), 0, sizeof *read);
+            // The buffer the worker reads into, prepared here on the GUI
+            // thread (the worker never touches the form's record).
+            auto read = std::make_shared<typename ParamRecord<T>::Record>();
+            target->Preset(*read);
+            self->PostStep(c, next, [self, camera, target, key, formRead, mac, read]() {
                 const ZVK_RESULT result =
                     camera->template GetParam<T>(*read, key.channel, key.index);
                 return std::function<FormChain::Step()>(

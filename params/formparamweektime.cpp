@@ -65,6 +65,14 @@ FormParamSmartTime::FormParamSmartTime(QWidget* parent, FennickApp* controller)
     : DetectionWeekTime(parent, controller)
 {
     setObjectName(QStringLiteral("FormParamSmartTime"));
+    Record().SetPreset([](_ZVK_AI_PERIMETER_S& r) {
+        for (_ZVK_AI_POLYGON_S& polygon : r.polygon) {
+            for (_ZVK_AI_POINT_S& point : polygon.point) {
+                point.x = -1;
+                point.y = -1;
+            }
+        }
+    });
 }
 
 FormParamLcdTime::FormParamLcdTime(QWidget* parent, FennickApp* controller)

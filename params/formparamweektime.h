@@ -57,6 +57,8 @@ public:
     }
 
 protected:
+    ParamRecord<T>& Record() { return m_record; }
+
     void Load() override
     {
         Read(m_record, Key()).Then([this]() { Grid()->ShowSegments(m_record->segment); });
@@ -85,8 +87,9 @@ public:
     explicit FormParamIOTime(QWidget* parent = nullptr, FennickApp* controller = nullptr);
 };
 
-// Human and vehicle detection. The record's polygons go back as the camera
-// sent them (a polygon the camera does not send reads as zeros).
+// Human and vehicle detection. Before each read every point of the record's
+// detection polygons is -1 (unset), so a polygon the camera does not send
+// goes back unset.
 class FormParamSmartTime : public DetectionWeekTime<ZVK_CFG_PERIMETER>
 {
     Q_OBJECT

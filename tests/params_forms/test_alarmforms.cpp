@@ -530,3 +530,29 @@ TEST(ScheduleList, EditorOpensOnceAndTheListReadsAfter)
     const Schemes sent = Sent<Schemes>(f.sdk.writes()[0]);
     EXPECT_EQ(sent[3].action[2], 2);
 }
+
+// The human and vehicle week editor: polygons the camera does not send go
+// back unset (-1), the ones it sends as sent.
+TEST(WeekEditor, SmartPolygonsStayUnset)
+{
+    FormsFixture f(1);
+    f.sdk.afterRead = [](int, int type, void* record) {
+        if (type != ZVK_CFG_PERIMETER)
+            return;
+        // The camera's reply carries polygon 0 only.
+        auto* r = static_cast<_ZVK_AI_PERIMETER_S*>(record);
+        r->polygon[0].point[0].x = 10;
+        r->polygon[0].point[0].y = 20;
+    };
+    f.checkOnly(1);
+    FormParamSmartTime editor(nullptr, &f.app);
+    editor.UpdateInfo(MacOf(1), 0);
+    ASSERT_TRUE(WaitRead(editor));
+    Click(editor, "pushButton_save");
+    ASSERT_EQ(f.sdk.writes().size(), 1u);
+    const auto sent = Sent<_ZVK_AI_PERIMETER_S>(f.sdk.writes()[0]);
+    EXPECT_EQ(sent.polygon[0].point[0].x, 10);
+    EXPECT_EQ(sent.polygon[0].point[0].y, 20);
+    EXPECT_EQ(sent.polygon[0].point[1].x, -1);
+    EXPECT_EQ(sent.polygon[7].point[7].y, -1);
+}
