@@ -478,16 +478,23 @@ void CameraForm::ShowTip(TipLabel* tip, bool ok)
 FormJob CameraForm::Command(ZVK_CMD_TYPE command, const QByteArray& input,
                             const QByteArray& output, unsigned long value, TipLabel* tip)
 {
+    return Command(command, input, output, 0, value, tip);
+}
+
+FormJob CameraForm::Command(ZVK_CMD_TYPE command, const QByteArray& input,
+                            const QByteArray& output, unsigned long first, unsigned long value,
+                            TipLabel* tip)
+{
     if (!Camera() || m_running[kWrite] > 0)
         return RefusedJob();
     const auto chain = NewChain(FormChain::Kind::Write);
     FormJob job(chain);
     SaveTo to = SaveTo::At({}).Tip(tip);
-    AppendWrite(chain, to, QString(), [command, input, output, value](DeviceObject& o) {
+    AppendWrite(chain, to, QString(), [command, input, output, first, value](DeviceObject& o) {
         // The SDK reads both texts up to their terminator and writes neither.
         QByteArray in = input;
         QByteArray out = output;
-        return o.ProcCmd(command, in.data(), out.data(), 0, value, 0);
+        return o.ProcCmd(command, in.data(), out.data(), first, value, 0);
     });
     return job;
 }

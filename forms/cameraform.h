@@ -216,6 +216,10 @@ protected:
     FormJob Command(ZVK_CMD_TYPE command, const QByteArray& input = QByteArray(),
                     const QByteArray& output = QByteArray(), unsigned long value = 0,
                     TipLabel* tip = nullptr);
+    // The same with both numbers of the command (ProcCmd's first and second
+    // size arguments: a voice file's index, a length).
+    FormJob Command(ZVK_CMD_TYPE command, const QByteArray& input, const QByteArray& output,
+                    unsigned long first, unsigned long second, TipLabel* tip);
 
     // A call on the form's camera (work on its lane, apply on the GUI
     // thread; see FormJob::Call), as a job of its own.
@@ -329,9 +333,11 @@ private:
             if (!camera)
                 return next(formRead ? FormChain::Step::Refuse : FormChain::Step::Go);
             const QString mac = self->m_mac;
-            self->PostStep(c, next, [self, camera, target, key, formRead, mac]() {
-                auto read = std::make_shared<typename ParamRecord<T>::Record>();
-                std::memset(static_cast<void*>(read.get()), 0, sizeof *read);
+            // The buffer the worker reads into, prepared here on the GUI
+            // thread (the worker never touches the form's record).
+            auto read = std::make_shared<typename ParamRecord<T>::Record>();
+            target->Preset(*read);
+            self->PostStep(c, next, [self, camera, target, key, formRead, mac, read]() {
                 const ZVK_RESULT result =
                     camera->template GetParam<T>(*read, key.channel, key.index);
                 return std::function<FormChain::Step()>(

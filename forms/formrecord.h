@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstring>
+#include <functional>
 
 // Where a record lives on the camera: the channel and the index (stream,
 // entry) of ZVKNET_GetParam / SetParam.
@@ -52,6 +53,22 @@ public:
     Record* operator->() { return &m_record; }
     const Record* operator->() const { return &m_record; }
 
+    // What the record holds before a read fills it, instead of zeros: the
+    // fields the camera's reply does not carry keep it (a record whose unset
+    // value is not 0, such as polygon points of -1). Runs on the record
+    // whenever it is cleared and on every read's buffer before the read.
+    void SetPreset(std::function<void(Record&)> preset)
+    {
+        m_preset = std::move(preset);
+        Clear();
+    }
+    void Preset(Record& r) const
+    {
+        std::memset(static_cast<void*>(&r), 0, sizeof r);
+        if (m_preset)
+            m_preset(r);
+    }
+
     // Whether the record holds a successful read, and of what.
     bool IsRead() const { return m_read; }
     const ReadTag& Tag() const { return m_tag; }
@@ -60,12 +77,13 @@ private:
     friend class CameraForm;
     void Clear()
     {
-        std::memset(static_cast<void*>(&m_record), 0, sizeof m_record);
+        Preset(m_record);
         m_read = false;
         m_tag = ReadTag();
     }
 
     Record m_record;
+    std::function<void(Record&)> m_preset;
     bool m_read = false;
     ReadTag m_tag;
 };

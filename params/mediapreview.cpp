@@ -39,7 +39,7 @@ QString CameraHost(const _ZVK_EVENT_DEVICE_INFO_EX& record)
 
 void MediaPreview::SetStarter(Starter starter) { StarterSlot() = std::move(starter); }
 
-MediaPreview::MediaPreview(ParamForm* form, const Style& style, FennickApp* controller)
+MediaPreview::MediaPreview(CameraForm* form, const Style& style, FennickApp* controller)
     : QObject(form), m_form(form), m_app(controller ? controller : &theApp), m_style(style),
       m_stream(style.stream)
 {
@@ -55,7 +55,8 @@ MediaPreview::MediaPreview(ParamForm* form, const Style& style, FennickApp* cont
     m_layout->setObjectName(QStringLiteral("gridLayout_video"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_area, 1);
-    connect(form, &ParamForm::CloseVideo, this, &MediaPreview::Close);
+    if (auto* page = qobject_cast<ParamForm*>(form))
+        connect(page, &ParamForm::CloseVideo, this, &MediaPreview::Close);
 }
 
 MediaPreview::~MediaPreview() { Close(); }

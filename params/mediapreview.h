@@ -44,7 +44,7 @@
 
 class FennickApp;
 class FFmpegWidget;
-class ParamForm;
+class CameraForm;
 class QCheckBox;
 class QGridLayout;
 class QWidget;
@@ -84,10 +84,11 @@ public:
     using Starter = std::function<void(FFmpegWidget&)>;
     static void SetStarter(Starter starter);
 
-    // The preview of form (its CloseVideo closes it); the controller is
-    // theApp unless another is given (tests). Builds the preview area as a
-    // child of form; the page places Panel() in its layout.
-    MediaPreview(ParamForm* form, const Style& style, FennickApp* controller = nullptr);
+    // The preview of form (a page's CloseVideo closes it; a pop-up closes
+    // it itself); the controller is theApp unless another is given (tests).
+    // Builds the preview area as a child of form; the page places Panel()
+    // in its layout.
+    MediaPreview(CameraForm* form, const Style& style, FennickApp* controller = nullptr);
     ~MediaPreview() override;
 
     // The preview area, and the check-box row under it when AddChoiceBoxes
@@ -147,7 +148,7 @@ private:
     void OnMainStream(int state);
     void OnHwDecode(int state);
 
-    ParamForm* m_form;
+    CameraForm* m_form;
     FennickApp* m_app;
     Style m_style;
     QWidget* m_panel = nullptr;

@@ -10,9 +10,11 @@
 #include "formparamftp.h"
 #include "formparamhttps.h"
 #include "formparamimg.h"
+#include "formparamio.h"
 #include "formparamipfiltering.h"
 #include "formparammask.h"
 #include "formparammobileview.h"
+#include "formparammotion.h"
 #include "formparamnas.h"
 #include "formparamnetwork.h"
 #include "formparamonvif.h"
@@ -25,9 +27,11 @@
 #include "formparamrtmp.h"
 #include "formparamrtp.h"
 #include "formparamrtsp.h"
+#include "formparamschedule.h"
 #include "formparamsd.h"
 #include "formparamsmtp.h"
 #include "formparamstitch.h"
+#include "formparamtrigger.h"
 #include "formparamuart.h"
 #include "formparamvideo.h"
 #include "formparamwifi.h"
@@ -64,12 +68,12 @@ const PageRow kPages[kPageCount] = {
     {Page::Roi, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "ROI"), nullptr, &MakeForm<FormParamRoi>},
     {Page::Stitch, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Stitch"), nullptr, &MakeForm<FormParamStitch>},
 
-    {Page::Trigger, Group::Trigger, QT_TRANSLATE_NOOP("FormTabParam", "Trigger"), nullptr, nullptr},
+    {Page::Trigger, Group::Trigger, QT_TRANSLATE_NOOP("FormTabParam", "Trigger"), nullptr, &MakeForm<FormParamTrigger>},
 
-    {Page::Schedule, Group::Schedule, QT_TRANSLATE_NOOP("FormTabParam", "Schedule Setup"), nullptr, nullptr},
+    {Page::Schedule, Group::Schedule, QT_TRANSLATE_NOOP("FormTabParam", "Schedule Setup"), nullptr, &MakeForm<FormParamSchedule>},
 
-    {Page::Motion, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Motion Detection"), nullptr, nullptr},
-    {Page::IO, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Digital I/O Alarm"), nullptr, nullptr},
+    {Page::Motion, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Motion Detection"), nullptr, &MakeForm<FormParamMotion>},
+    {Page::IO, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Digital I/O Alarm"), nullptr, &MakeForm<FormParamIO>},
     {Page::Smart, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Human Vehicle"), QT_TRANSLATE_NOOP("FormTabParam", "Human Vehicle Detection"), nullptr},
     {Page::Lcd, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Cross Line Detection"), nullptr, nullptr},
     {Page::Pid, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Perimeter Protection"), nullptr, nullptr},

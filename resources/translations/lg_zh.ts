@@ -2133,6 +2133,34 @@
         <source>Failed to get parameters!</source>
         <translation>获取参数失败！</translation>
     </message>
+    <message>
+        <source>(64-8192)kbps</source>
+        <translation>(64-8192)kbps</translation>
+    </message>
+    <message>
+        <source>0°</source>
+        <translation>0°</translation>
+    </message>
+    <message>
+        <source>90°</source>
+        <translation>90°</translation>
+    </message>
+    <message>
+        <source>180°</source>
+        <translation>180°</translation>
+    </message>
+    <message>
+        <source>270°</source>
+        <translation>270°</translation>
+    </message>
+    <message>
+        <source>H.264</source>
+        <translation>H.264</translation>
+    </message>
+    <message>
+        <source>H.265</source>
+        <translation>H.265</translation>
+    </message>
 </context>
 <context>
     <name>FormParamImg</name>
@@ -4459,6 +4487,482 @@
     <message>
         <source>(unchanged unless typed)</source>
         <translation>(不输入则保持不变)</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamSchedule</name>
+    <message>
+        <source>Schedule Name</source>
+        <translation>计划名称</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>开启</translation>
+    </message>
+    <message>
+        <source>Schedule name is too long!</source>
+        <translation>计划名称过长！</translation>
+    </message>
+    <message>
+        <source>Schedule Time</source>
+        <translation>计划时间</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamScheduleTime</name>
+    <message>
+        <source>Schedule Time</source>
+        <translation>计划时间</translation>
+    </message>
+    <message>
+        <source>Action Name</source>
+        <translation>动作名称</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Get Parameters</source>
+        <translation>获取参数</translation>
+    </message>
+    <message>
+        <source>Failed to get parameters!</source>
+        <translation>获取参数失败！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamTrigger</name>
+    <message>
+        <source>Action Name</source>
+        <translation>动作名称</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Trigger Type:</source>
+        <translation>联动类型：</translation>
+    </message>
+    <message>
+        <source>Trigger Name:</source>
+        <translation>联动名称：</translation>
+    </message>
+    <message>
+        <source>SD</source>
+        <translation>SD</translation>
+    </message>
+    <message>
+        <source>FTP</source>
+        <translation>FTP</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>邮件</translation>
+    </message>
+    <message>
+        <source>NAS</source>
+        <translation>NAS</translation>
+    </message>
+    <message>
+        <source>Save Type:</source>
+        <translation>存储方式：</translation>
+    </message>
+    <message>
+        <source>Stream ID:</source>
+        <translation>码流ID：</translation>
+    </message>
+    <message>
+        <source>Interval:</source>
+        <translation>间隔：</translation>
+    </message>
+    <message>
+        <source>(1-3600)s</source>
+        <translation>(1-3600)秒</translation>
+    </message>
+    <message>
+        <source>Pre Record Time:</source>
+        <translation>预录时间：</translation>
+    </message>
+    <message>
+        <source>(0-5)s</source>
+        <translation>(0-5)秒</translation>
+    </message>
+    <message>
+        <source>RecordTime:</source>
+        <translation>录像时长：</translation>
+    </message>
+    <message>
+        <source>ActionTime:</source>
+        <translation>动作时长：</translation>
+    </message>
+    <message>
+        <source>(10-3600)s</source>
+        <translation>(10-3600)秒</translation>
+    </message>
+    <message>
+        <source>Record Audio:</source>
+        <translation>录制音频：</translation>
+    </message>
+    <message>
+        <source>Record TimeLapse:</source>
+        <translation>延时录像：</translation>
+    </message>
+    <message>
+        <source>Playback Frame Rate Type:</source>
+        <translation>回放帧率类型：</translation>
+    </message>
+    <message>
+        <source>Playback Frame Rate:</source>
+        <translation>回放帧率：</translation>
+    </message>
+    <message>
+        <source>PTZ Action Type:</source>
+        <translation>云台动作类型：</translation>
+    </message>
+    <message>
+        <source>ID:</source>
+        <translation>编号：</translation>
+    </message>
+    <message>
+        <source>I/O:</source>
+        <translation>输入/输出：</translation>
+    </message>
+    <message>
+        <source>Act Mode:</source>
+        <translation>动作模式：</translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation>持续时间：</translation>
+    </message>
+    <message>
+        <source>Min Action Time:</source>
+        <translation>最短动作时间：</translation>
+    </message>
+    <message>
+        <source>Flicker Frequency:</source>
+        <translation>闪烁频率：</translation>
+    </message>
+    <message>
+        <source>lightStatus:</source>
+        <translation>灯光状态：</translation>
+    </message>
+    <message>
+        <source>Voice File:</source>
+        <translation>语音文件：</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>测试</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>上传</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Voice Count:</source>
+        <translation>播放次数：</translation>
+    </message>
+    <message>
+        <source>(1-20)</source>
+        <translation>(1-20)次</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Activate</source>
+        <translation>激活</translation>
+    </message>
+    <message>
+        <source>Deactivate</source>
+        <translation>停用</translation>
+    </message>
+    <message>
+        <source>Trigger</source>
+        <translation>触发</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>开启</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>手动</translation>
+    </message>
+    <message>
+        <source>Once</source>
+        <translation>单次</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>持续</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>预置点</translation>
+    </message>
+    <message>
+        <source>Tour</source>
+        <translation>巡航</translation>
+    </message>
+    <message>
+        <source>Track</source>
+        <translation>轨迹</translation>
+    </message>
+    <message>
+        <source>Normally Closed</source>
+        <translation>常闭</translation>
+    </message>
+    <message>
+        <source>Normally Open</source>
+        <translation>常开</translation>
+    </message>
+    <message>
+        <source>Upload Files (*.mp3);;All File (*.*)</source>
+        <translation>上传文件 (*.mp3);;所有文件 (*.*)</translation>
+    </message>
+    <message>
+        <source>Snapshot</source>
+        <translation>抓拍</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>录像</translation>
+    </message>
+    <message>
+        <source>PTZ</source>
+        <translation>云台</translation>
+    </message>
+    <message>
+        <source>Relay</source>
+        <translation>继电器</translation>
+    </message>
+    <message>
+        <source>Reboot</source>
+        <translation>重启</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>灯光</translation>
+    </message>
+    <message>
+        <source>Voice</source>
+        <translation>语音</translation>
+    </message>
+    <message>
+        <source>Get Parameters</source>
+        <translation>获取参数</translation>
+    </message>
+    <message>
+        <source>Failed to get parameters!</source>
+        <translation>获取参数失败！</translation>
+    </message>
+    <message>
+        <source>Action name is too long!</source>
+        <translation>动作名称过长！</translation>
+    </message>
+    <message>
+        <source>Action name is repeated, please re-enter!</source>
+        <translation>动作名称重复，请重新输入！</translation>
+    </message>
+    <message>
+        <source>Selected file is not a xxx.mp3 file!</source>
+        <translation>所选文件不是 xxx.mp3 文件！</translation>
+    </message>
+    <message>
+        <source>File opening failed!</source>
+        <translation>文件打开失败！</translation>
+    </message>
+    <message>
+        <source>The file is too large!</source>
+        <translation>文件过大！</translation>
+    </message>
+    <message>
+        <source>Add success!</source>
+        <translation>添加成功！</translation>
+    </message>
+    <message>
+        <source>Delete the voice file %1 on the checked cameras?</source>
+        <translation>删除所选设备上的语音文件 %1？</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamWeekTime</name>
+    <message>
+        <source>Alarm Time</source>
+        <translation>报警时间</translation>
+    </message>
+    <message>
+        <source>Full-time</source>
+        <translation>全天</translation>
+    </message>
+</context>
+<context>
+    <name>WeekGrid</name>
+    <message>
+        <source>The start time cannot be 23:59!</source>
+        <translation>开始时间不能为23:59！</translation>
+    </message>
+    <message>
+        <source>Sunday:</source>
+        <translation>星期日：</translation>
+    </message>
+    <message>
+        <source>Monday:</source>
+        <translation>星期一：</translation>
+    </message>
+    <message>
+        <source>Tuesday:</source>
+        <translation>星期二：</translation>
+    </message>
+    <message>
+        <source>Wednesday:</source>
+        <translation>星期三：</translation>
+    </message>
+    <message>
+        <source>Thursday:</source>
+        <translation>星期四：</translation>
+    </message>
+    <message>
+        <source>Friday:</source>
+        <translation>星期五：</translation>
+    </message>
+    <message>
+        <source>Saturday:</source>
+        <translation>星期六：</translation>
+    </message>
+</context>
+<context>
+    <name>DetectionForm</name>
+    <message>
+        <source>Channel:</source>
+        <translation>通道：</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>布防时间</translation>
+    </message>
+    <message>
+        <source>Area</source>
+        <translation>区域</translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation>持续时间：</translation>
+    </message>
+    <message>
+        <source>(3-600)s</source>
+        <translation>(3-600)秒</translation>
+    </message>
+    <message>
+        <source>Action trigger</source>
+        <translation>联动动作</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>恢复默认</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamIO</name>
+    <message>
+        <source>Alarm In Port</source>
+        <translation>报警输入</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>类型：</translation>
+    </message>
+    <message>
+        <source>Alarm Out Port</source>
+        <translation>报警输出</translation>
+    </message>
+    <message>
+        <source>Normally Closed</source>
+        <translation>常闭</translation>
+    </message>
+    <message>
+        <source>Normally Open</source>
+        <translation>常开</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamMotionArea</name>
+    <message>
+        <source>Motion Area</source>
+        <translation>移动侦测区域</translation>
+    </message>
+    <message>
+        <source>Sensitivity:</source>
+        <translation>灵敏度：</translation>
+    </message>
+    <message>
+        <source>Threshold:</source>
+        <translation>阈值：</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
     </message>
 </context>
 </TS>

@@ -133,6 +133,7 @@ public:
         int command;
         std::string input, output;
         unsigned long value;
+        unsigned long first = 0;   // the command's first number
     };
     using Key = std::tuple<std::string, int, unsigned long, unsigned long>;
 
@@ -233,7 +234,7 @@ public:
         return result;
     }
     ZVK_RESULT ProcCmd(void* handle, ZVK_CMD_TYPE command, void* data1, void* data2,
-                       unsigned long, unsigned long number2, unsigned long) override
+                       unsigned long number1, unsigned long number2, unsigned long) override
     {
         writeGate.Pass();
         const ZVK_RESULT result = FakeSdk::SetParam(handle, ZVK_CFG_SYSINFO, nullptr, 0, 0);
@@ -242,7 +243,7 @@ public:
         m_commands.push_back(Command{ip, int(command),
                                      data1 ? static_cast<const char*>(data1) : "<null>",
                                      data2 ? static_cast<const char*>(data2) : "<null>",
-                                     number2});
+                                     number2, number1});
         return result;
     }
 

@@ -1,0 +1,176 @@
+#include "detectionform.h"
+
+#include "alarmnames.h"
+#include "formparamweektime.h"
+#include "paramformhelpers.h"
+
+#include "forms/camerapopup.h"
+#include "ui/tiplabel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegExpValidator>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPtzAction = 3;
+
+const char kLinkStyle[] =
+    "QCheckBox::indicator{ subcontrol-position:center  center;width: 25px;height: 25px;}";
+
+}  // namespace
+
+DetectionForm::DetectionForm(QWidget* parent, FennickApp* controller)
+    : ParamForm(parent, controller)
+{
+    // The page shows: its channels again (the read follows).
+    connect(this, &ParamForm::RequestParam, this, [this]() { RebuildChannels(); });
+}
+
+DetectionForm::~DetectionForm() = default;
+
+QComboBox* DetectionForm::AddChannelRow(FormRows& rows, const char* widgetName,
+                                        const char* labelName, const char* comboName,
+                                        QWidget** row)
+{
+    FormRows inner = rows.Group(widgetName, row);
+    return inner.Combo(labelName, tr("Channel:"), comboName, 105);
+}
+
+void DetectionForm::AddSwitchRow(FormRows& rows, bool area)
+{
+    m_open = new QCheckBox(tr("Enable"), rows.parent());
+    m_open->setObjectName(QStringLiteral("checkBox_open"));
+    QPushButton* time = rows.MakeButton("pushButton_time", tr("Schedule"));
+    connect(time, &QPushButton::clicked, this, &DetectionForm::OpenTime);
+    if (area) {
+        QPushButton* areaButton = rows.MakeButton("pushButton_area", tr("Area"));
+        connect(areaButton, &QPushButton::clicked, this, &DetectionForm::OpenArea);
+        rows.Row("label", QString(), {m_open, time, areaButton});
+    } else {
+        rows.Row("label", QString(), {m_open, time});
+    }
+}
+
+QLineEdit* DetectionForm::AddDurationRow(FormRows& rows)
+{
+    m_duration = rows.MakeEdit("lineEdit_actionTime", 180);
+    m_duration->setMaxLength(3);
+    m_duration->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$")), this));
+    rows.Row("label_actionTime", tr("Duration:"),
+             {m_duration, rows.MakeLabel("label_actionTimeTip", tr("(3-600)s"))});
+    return m_duration;
+}
+
+void DetectionForm::AddActionTable(FormRows& rows)
+{
+    m_model = new QStandardItemModel(0, 2, this);
+    m_model->setHorizontalHeaderLabels({tr("Action trigger"), tr("Status")});
+    m_table = new QTableView(rows.parent());
+    m_table->setObjectName(QStringLiteral("tableView"));
+    m_table->setModel(m_model);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->verticalHeader()->setVisible(false);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setMinimumHeight(200);
+    rows.column()->addWidget(m_table);
+}
+
+void DetectionForm::AddButtonRow(FormRows& rows)
+{
+    QPushButton* reset = rows.MakeButton("pushButton_reset", tr("Reset"));
+    connect(reset, &QPushButton::clicked, this, &DetectionForm::ResetDefaults);
+    const SaveRow save = AddSaveRow(rows, true, {reset});
+    m_tip = save.tip;
+    save.label->setWordWrap(true);
+    save.label->setMinimumWidth(200);
+    // Refresh starts again from the first channel, as a page switch does.
+    connect(save.refresh, &QPushButton::clicked, this, [this]() { RebuildChannels(); });
+}
+
+void DetectionForm::SetChannels(KeySelector* selector, QWidget* row, int count,
+                                const QString& format)
+{
+    QVector<KeySelector::Item> items;
+    for (int i = 0; i < std::max(count, 1); ++i)
+        items.append({format.arg(i + 1), ParamKey{static_cast<unsigned long>(i), 0}});
+    selector->SetItems(items);
+    if (row)
+        row->setVisible(count > 1);
+}
+
+void DetectionForm::ShowActions(const int32_t* ids, bool withPtz)
+{
+    m_model->removeRows(0, m_model->rowCount());
+    for (int j = 0; j < ZVK_MAX_ACTION; ++j) {
+        m_links[j] = nullptr;
+        const _ZVK_ACTION_S& a = (*m_actions)[std::size_t(j)];
+        if (a.valid != 1 || (!withPtz && a.action_type == kPtzAction))
+            continue;
+        const int row = m_model->rowCount();
+        auto* name = new QStandardItem(alarmname::Get(a.action_name));
+        name->setTextAlignment(Qt::AlignCenter);
+        m_model->appendRow({name, new QStandardItem()});
+        auto* box = new QCheckBox(m_table);
+        box->setObjectName(QStringLiteral("checkBox_action%1").arg(j));
+        box->setProperty("id", j);
+        box->setStyleSheet(QLatin1String(kLinkStyle));
+        box->setChecked(ids[j] != -1);
+        m_table->setIndexWidget(m_model->index(row, 1), box);
+        WatchChange(box);
+        m_links[j] = box;
+    }
+}
+
+void DetectionForm::StoreActions(int32_t* ids) const
+{
+    for (int j = 0; j < ZVK_MAX_ACTION; ++j) {
+        if (m_links[j])
+            ids[j] = m_links[j]->isChecked() ? j : -1;
+    }
+}
+
+QSize DetectionForm::AreaSize() const
+{
+    return ScreenShare(0.5, 0.5);
+}
+
+void DetectionForm::OpenTime()
+{
+    if (!CheckedOrSay() || m_timePopup || Mac().isEmpty())
+        return;
+    CameraPopup* popup = MakeTimePopup();
+    m_timePopup = popup;
+    OpenCameraPopup(this, popup, tr("Time"), ScreenShare(0.5, 0.5), Mac(), TimeChannel());
+}
+
+void DetectionForm::OpenArea()
+{
+    if (!CheckedOrSay() || m_areaPopup || Mac().isEmpty())
+        return;
+    CameraPopup* popup = MakeAreaPopup();
+    if (!popup)
+        return;
+    m_areaPopup = popup;
+    OpenCameraPopup(this, popup, tr("Area"), AreaSize(), Mac(), TimeChannel());
+}
+
+void DetectionForm::ResetDefaults()
+{
+    if (!Camera() || !CheckedOrSay())
+        return;
+    Command(ZVK_CMD_RESET, ResetModules(), QByteArray(), 0, m_tip).Done([this](Outcome o) {
+        if (o != Outcome::Refused) {
+            RebuildChannels();
+            ScheduleRead();
+        }
+    });
+}

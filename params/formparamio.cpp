@@ -1,0 +1,129 @@
+#include "formparamio.h"
+
+#include "formparamweektime.h"
+#include "paramformhelpers.h"
+
+#include "ui/tiplabel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+using In = zvk::ConfigRecordT<ZVK_CFG_ALARM_IO>;
+using Out = zvk::ConfigRecordT<ZVK_CFG_ALARM_DO>;
+
+QGroupBox* Group(FormRows& rows, const char* name, const QString& title, FormRows** inner,
+                 std::unique_ptr<FormRows>& keep)
+{
+    auto* box = new QGroupBox(title, rows.parent());
+    box->setObjectName(QLatin1String(name));
+    auto* column = new QVBoxLayout(box);
+    rows.column()->addWidget(box);
+    keep = std::make_unique<FormRows>(box, column, rows.labelWidth());
+    *inner = keep.get();
+    return box;
+}
+
+}  // namespace
+
+FormParamIO::FormParamIO(QWidget* parent, FennickApp* controller) : DetectionForm(parent, controller)
+{
+    setObjectName(QStringLiteral("FormParamIO"));
+    FormRows rows = FormRows::Scrolling(this);
+    std::unique_ptr<FormRows> inKeep, outKeep;
+    FormRows* in = nullptr;
+    FormRows* out = nullptr;
+    m_inGroup = Group(rows, "groupBox_alarmIn", tr("Alarm In Port"), &in, inKeep);
+    QComboBox* inChannel =
+        AddChannelRow(*in, "widget_alarmInChn", "label_alarmInChn", "comboBox_alarmInChn", &m_inRow);
+    AddSwitchRow(*in, false);
+    m_level = in->Combo("label_activeLevel", tr("Type:"), "comboBox_activeLevel", 105);
+    AddDurationRow(*in);
+    AddActionTable(*in);
+    m_outGroup = Group(rows, "groupBox_alarmOut", tr("Alarm Out Port"), &out, outKeep);
+    QComboBox* outChannel = AddChannelRow(*out, "widget_alarmOutChn", "label_alarmOutChn",
+                                          "comboBox_alarmOutChn", &m_outRow);
+    m_outLevel = out->Combo("label_alarmOutIoStatus", tr("Type:"), "comboBox_alarmOutIoStatus", 105);
+    AddButtonRow(rows);
+    rows.Stretch();
+
+    m_inPort = new KeySelector(inChannel, this, [this]() { ScheduleRead(); });
+    m_outPort = new KeySelector(outChannel, this, [this]() { ScheduleRead(); });
+    const QVector<Choice> levels = {{tr("Normally Closed"), 1}, {tr("Normally Open"), 0}};
+
+    auto& bi = Bind(m_in);
+    bi.Check(m_open, &In::on);
+    bi.Choice(m_level, &In::type, levels);
+    BindDuration(bi, m_duration, &In::persistent);
+    Bind(m_out).Choice(m_outLevel, &Out::type, levels);
+    QMetaObject::connectSlotsByName(this);
+}
+
+FormParamIO::~FormParamIO() = default;
+
+void FormParamIO::RebuildChannels()
+{
+    const QSharedPointer<DeviceObject> camera = Camera();
+    if (!camera)
+        return;
+    const _ZVK_SYS_INFO_S sys = camera->GetSysInfo();
+    m_inputs = sys.alarmin;
+    m_outputs = sys.alarmout;
+    LoadingScope loading(this);
+    SetChannels(m_inPort, m_inRow, m_inputs);
+    SetChannels(m_outPort, m_outRow, m_outputs, QStringLiteral("Channel %1"));
+    m_inGroup->setVisible(m_inputs > 0);
+    m_outGroup->setVisible(m_outputs > 0);
+}
+
+void FormParamIO::Load()
+{
+    // A group the camera does not have is not read.
+    if (m_inputs > 0) {
+        FormJob job = Read(m_in, m_inPort->Key());
+        job.Read(ActionsRecord()).Then([this]() { ShowActions(m_in->action, true); });
+        if (m_outputs > 0)
+            job.Read(m_out, m_outPort->Key());
+    } else if (m_outputs > 0) {
+        Read(m_out, m_outPort->Key());
+    }
+}
+
+CameraPopup* FormParamIO::MakeTimePopup()
+{
+    return new FormParamIOTime(nullptr, &App());
+}
+
+void FormParamIO::on_pushButton_save_clicked()
+{
+    if (m_inputs <= 0) {
+        SaveOutput();
+        return;
+    }
+    Save(m_in, [this](In& r) { StoreActions(r.action); }, SaveTo::At(m_inPort->Key()))
+        .Done([this](Outcome o) {
+            if (o == Outcome::Refused)
+                return;
+            if (o != Outcome::Written || m_outputs <= 0) {
+                if (o == Outcome::Written)
+                    m_tip->Success();
+                else
+                    m_tip->Failure();
+                return;
+            }
+            // The output after the input's save has ended.
+            QTimer::singleShot(0, this, [this]() { SaveOutput(); });
+        });
+}
+
+void FormParamIO::SaveOutput()
+{
+    if (m_outputs <= 0)
+        return;
+    Save(m_out, SaveTo::At(m_outPort->Key()).Tip(m_tip));
+}

@@ -1,0 +1,216 @@
+#include "formparamschedule.h"
+
+#include "alarmnames.h"
+#include "paramformhelpers.h"
+
+#include "ui/iconhelper.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+using Schemes = zvk::ConfigRecordT<ZVK_CFG_SCHEME>;
+
+const char kLinkStyle[] =
+    "QCheckBox::indicator{ subcontrol-position:center  center;width: 25px;height: 25px;}";
+
+// A table of whole rows, one selected at a time, without row numbers, its
+// columns stretched to the view.
+QTableView* MakeTable(QWidget* parent, QStandardItemModel* model)
+{
+    auto* table = new QTableView(parent);
+    table->setObjectName(QStringLiteral("tableView"));
+    table->setModel(model);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->verticalHeader()->setVisible(false);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    return table;
+}
+
+QStandardItem* CentredItem(const QString& text)
+{
+    auto* item = new QStandardItem(text);
+    item->setTextAlignment(Qt::AlignCenter);
+    item->setEditable(false);
+    return item;
+}
+
+// The edit button of a row: the FontAwesome pen (U+F044) at 14 pixels.
+QPushButton* EditButton(QWidget* parent, int id)
+{
+    auto* button = new QPushButton(parent);
+    IconHelper::setIconFontIndex(1);
+    IconHelper::setIcon(button, 0xF044, 14);
+    button->setProperty("id", id);
+    button->setObjectName(QStringLiteral("pushButton_edit%1").arg(id));
+    return button;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The schedule editor
+
+FormParamScheduleTime::FormParamScheduleTime(QWidget* parent, FennickApp* controller)
+    : FormParamWeekTime(parent, controller, tr("Schedule Time"))
+{
+    setObjectName(QStringLiteral("FormParamScheduleTime"));
+    m_model = new QStandardItemModel(0, 2, this);
+    m_model->setHorizontalHeaderLabels({tr("Action Name"), tr("Status")});
+    m_table = MakeTable(this, m_model);
+    Middle()->addWidget(m_table);
+}
+
+FormParamScheduleTime::~FormParamScheduleTime() = default;
+
+void FormParamScheduleTime::SetScheduleIndex(int index)
+{
+    m_index = index >= 0 && index < ZVK_MAX_SCHEME ? index : 0;
+}
+
+void FormParamScheduleTime::Load()
+{
+    Read(m_schemes).Read(m_actions).Then([this]() {
+        Grid()->ShowSegments((*m_schemes)[std::size_t(m_index)].segment);
+        UpdateActionList();
+    });
+}
+
+void FormParamScheduleTime::UpdateActionList()
+{
+    m_model->removeRows(0, m_model->rowCount());
+    const _ZVK_SCHEME_CFG_S& scheme = (*m_schemes)[std::size_t(m_index)];
+    for (int n = 0; n < ZVK_MAX_ACTION; ++n) {
+        m_links[n] = nullptr;
+        const _ZVK_ACTION_S& action = (*m_actions)[std::size_t(n)];
+        if (action.valid != 1)
+            continue;
+        const int row = m_model->rowCount();
+        m_model->appendRow({CentredItem(alarmname::Get(action.action_name)), CentredItem(QString())});
+        auto* box = new QCheckBox(m_table);
+        box->setObjectName(QStringLiteral("checkBox_link%1").arg(n));
+        box->setProperty("id", n);
+        box->setStyleSheet(QLatin1String(kLinkStyle));
+        bool linked = false;
+        for (int32_t entry : scheme.action)
+            linked = linked || entry == n;
+        box->setChecked(linked);
+        m_table->setIndexWidget(m_model->index(row, 1), box);
+        m_links[n] = box;
+    }
+}
+
+void FormParamScheduleTime::SaveWeek()
+{
+    // The week shows the schedules and the table the actions of one read:
+    // without the actions nothing is saved.
+    if (m_schemes.IsRead() && !m_actions.IsRead()) {
+        Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
+        return;
+    }
+    Save(m_schemes,
+         [this](Schemes& r) {
+             _ZVK_SCHEME_CFG_S& scheme = r[std::size_t(m_index)];
+             Grid()->StoreSegments(scheme.segment);
+             // A listed action is linked (entry n holds n) or not (-1); the
+             // entries of actions not listed go back as read.
+             for (int n = 0; n < ZVK_MAX_ACTION; ++n) {
+                 if (m_links[n])
+                     scheme.action[n] = m_links[n]->isChecked() ? n : -1;
+             }
+             // The other schedules go without their weeks, which the camera
+             // keeps.
+             for (int i = 0; i < ZVK_MAX_SCHEME; ++i) {
+                 if (i == m_index)
+                     continue;
+                 for (_ZVK_SEGMENT_S& s : r[std::size_t(i)].segment)
+                     s.on = 0;
+             }
+         },
+         SaveTo::At({}).Tip(Tip()));
+}
+
+// ---------------------------------------------------------------------------
+// The schedule list
+
+FormParamSchedule::FormParamSchedule(QWidget* parent, FennickApp* controller)
+    : ParamForm(parent, controller)
+{
+    setObjectName(QStringLiteral("FormParamSchedule"));
+    FormRows rows = FormRows::Plain(this);
+    m_model = new QStandardItemModel(0, 4, this);
+    m_model->setHorizontalHeaderLabels({tr("Schedule Name"), tr("ID"), tr("Edit"), tr("Open")});
+    m_table = MakeTable(this, m_model);
+    rows.column()->addWidget(m_table);
+    m_tip = AddSaveRow(rows).tip;
+
+    auto& b = Bind(m_schemes);
+    for (int n = 0; n < ZVK_MAX_SCHEME; ++n) {
+        m_model->appendRow({CentredItem(QString()), CentredItem(QString::number(n)),
+                            CentredItem(QString()), CentredItem(QString())});
+        auto* name = new QLineEdit(m_table);
+        name->setObjectName(QStringLiteral("lineEdit_name%1").arg(n));
+        name->setProperty("id", n);
+        name->setAlignment(Qt::AlignCenter);
+        name->setMaxLength(alarmname::kBytes);
+        auto* edit = EditButton(m_table, n);
+        auto* open = new QCheckBox(m_table);
+        open->setObjectName(QStringLiteral("checkBox_open%1").arg(n));
+        open->setProperty("id", n);
+        open->setStyleSheet(QLatin1String(kLinkStyle));
+        m_table->setIndexWidget(m_model->index(n, 0), name);
+        m_table->setIndexWidget(m_model->index(n, 2), edit);
+        m_table->setIndexWidget(m_model->index(n, 3), open);
+        m_names[n] = name;
+        m_open[n] = open;
+        connect(edit, &QPushButton::clicked, this, [this, n]() { OpenEditor(n); });
+
+        const std::size_t i = std::size_t(n);
+        b.Field(
+            name, [name, i](const Schemes& r) { name->setText(alarmname::Get(r[i].name)); },
+            [name, i](Schemes& r) { alarmname::Put(r[i].name, name->text()); },
+            [name]() {
+                return alarmname::Fits(name->text()) ? QString()
+                                                     : tr("Schedule name is too long!");
+            });
+        b.Check(open, [i](Schemes& r) -> auto& { return r[i].on; });
+    }
+    QMetaObject::connectSlotsByName(this);
+}
+
+// An open editor's window is a child of the list and goes with it.
+FormParamSchedule::~FormParamSchedule() = default;
+
+void FormParamSchedule::Load()
+{
+    Read(m_schemes);
+}
+
+void FormParamSchedule::on_pushButton_save_clicked()
+{
+    // Names, switches and linked actions of all eight; no weekly time.
+    Save(m_schemes,
+         [](Schemes& r) {
+             for (_ZVK_SCHEME_CFG_S& s : r)
+                 std::memset(static_cast<void*>(s.segment), 0, sizeof s.segment);
+         },
+         SaveTo::At({}).Tip(m_tip));
+}
+
+void FormParamSchedule::OpenEditor(int index)
+{
+    if (m_editor || Mac().isEmpty())
+        return;
+    auto* editor = new FormParamScheduleTime(nullptr, &App());
+    m_editor = editor;
+    editor->SetScheduleIndex(index);
+    OpenCameraPopup(this, editor, tr("Schedule Time"), ScreenShare(0.5, 0.75), Mac());
+}

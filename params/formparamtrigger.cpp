@@ -1,0 +1,776 @@
+#include "formparamtrigger.h"
+
+#include "alarmnames.h"
+#include "paramformhelpers.h"
+
+#include "fennick/appconfig.h"
+#include "fennick/hcommon.h"
+#include "ui/iconhelper.h"
+#include "ui/quimessagebox.h"
+#include "ui/tiplabel.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMediaPlayer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QRegExpValidator>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+using Actions = zvk::ConfigRecordT<ZVK_CFG_ACTION>;
+
+constexpr unsigned kSaveSd = 0x01;
+constexpr unsigned kSaveFtp = 0x02;
+constexpr unsigned kSaveEmail = 0x04;
+constexpr unsigned kSaveNas = 0x10;
+// The hardware platform whose cameras have no NAS.
+constexpr int kPlatformWithoutNas = 29;
+// The PTZ id entry "None": the action keeps the number it has.
+constexpr int kNoId = -1;
+
+const char kRelayTestSince[] = "V1.0.3.18-build:20250102170500";
+
+// A field's number; text that is no number counts as 0.
+long Number(const QLineEdit* edit)
+{
+    bool ok = false;
+    const long v = edit->text().toLong(&ok, 10);
+    return ok ? v : 0;
+}
+
+// Clamps a field into [min, max], writing the corrected text back.
+long Clamp(QLineEdit* edit, long min, long max)
+{
+    const long v = std::min(max, std::max(min, Number(edit)));
+    edit->setText(QString::number(v));
+    return v;
+}
+
+QLabel* Hint(FormRows& rows, const char* name, const QString& text)
+{
+    return rows.MakeLabel(name, text);
+}
+
+}  // namespace
+
+FormParamTrigger::FormParamTrigger(QWidget* parent, FennickApp* controller)
+    : ParamForm(parent, controller)
+{
+    setObjectName(QStringLiteral("FormParamTrigger"));
+    // Wide labels: the longest ("Playback Frame Rate Type:") in both languages.
+    FormRows rows = FormRows::Scrolling(this, 200);
+
+    m_model = new QStandardItemModel(0, 2, this);
+    m_model->setHorizontalHeaderLabels({tr("Action Name"), tr("Edit")});
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("tableView"));
+    m_table->setModel(m_model);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->verticalHeader()->setVisible(false);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setMinimumHeight(270);
+    rows.column()->addWidget(m_table);
+
+    FormRows area = rows.Group("widget_addArea", &m_area);
+    m_type = area.Combo("label_actionType", tr("Trigger Type:"), "comboBox_actionType", 180);
+    m_name = area.Edit("label_actionName", tr("Trigger Name:"), "lineEdit_actionName", 180);
+
+    FormRows saveType = area.Group("widget_saveType", &m_saveTypeGroup);
+    auto box = [&](const char* name, const QString& text) {
+        auto* b = new QCheckBox(text, saveType.parent());
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    m_sd = box("checkBox_sd", tr("SD"));
+    m_ftp = box("checkBox_ftp", tr("FTP"));
+    m_email = box("checkBox_email", tr("Email"));
+    m_nas = box("checkBox_nas", tr("NAS"));
+    saveType.Row("label_saveType", tr("Save Type:"), {m_sd, m_ftp, m_email, m_nas});
+
+    FormRows snap = area.Group("widget_snapInterval", &m_snapGroup);
+    m_snapStream = snap.Combo("label_snapStreamID", tr("Stream ID:"), "comboBox_snapStreamID", 180);
+    m_snapInterval = snap.MakeEdit("lineEdit_snapInterval", 180);
+    snap.Row("label_snapInterval", tr("Interval:"),
+             {m_snapInterval, Hint(snap, "label_snapIntervalTip", tr("(1-3600)s"))});
+
+    FormRows record = area.Group("widget_record", &m_recordGroup);
+    m_recordStream =
+        record.Combo("label_recordStreamID", tr("Stream ID:"), "comboBox_recordStreamID", 180);
+    m_preRecord = record.MakeEdit("lineEdit_preRecordTime", 180);
+    record.Row("label_preRecordTime", tr("Pre Record Time:"),
+               {m_preRecord, Hint(record, "label_preRecordTip", tr("(0-5)s"))});
+    m_recordType = record.Combo("label_recordType", tr("RecordTime:"), "comboBox_recordType", 180);
+    FormRows recordTime = record.Group("widget_recordTime", &m_recordTimeGroup);
+    m_recordTime = recordTime.MakeEdit("lineEdit_recordTime", 180);
+    recordTime.Row("label_recordTime", tr("ActionTime:"),
+                   {m_recordTime, Hint(recordTime, "label_recordTimeTip", tr("(10-3600)s"))});
+    m_recordAudio = record.Combo("label_recordAudio", tr("Record Audio:"), "comboBox_recordAudio", 180);
+    m_timeLapse = record.Combo("label_recordTimeLapse", tr("Record TimeLapse:"),
+                               "comboBox_recordTimeLapse", 180);
+    FormRows playback = record.Group("widget_playback", &m_playbackGroup);
+    m_frameRateType = playback.Combo("label_playbackFrameRateType", tr("Playback Frame Rate Type:"),
+                                     "comboBox_playbackFrameRateType", 180);
+    FormRows frameRate = playback.Group("widget_playbackFrameRate", &m_frameRateGroup);
+    m_frameRate = frameRate.Combo("label_playbackFrameRate", tr("Playback Frame Rate:"),
+                                  "comboBox_playbackFrameRate", 180);
+
+    FormRows ptz = area.Group("widget_ptz", &m_ptzGroup);
+    m_ptzType = ptz.Combo("label_ptzType", tr("PTZ Action Type:"), "comboBox_ptzType", 180);
+    m_ptzId = ptz.Combo("label_ptzId", tr("ID:"), "comboBox_ptzId", 180);
+
+    FormRows relay = area.Group("widget_relay", &m_relayGroup);
+    m_io = relay.Combo("label_io", tr("I/O:"), "comboBox_io", 180);
+    FormRows actMode = area.Group("widget_actionMode", &m_actModeGroup);
+    m_actMode = actMode.Combo("label_actionMode", tr("Act Mode:"), "comboBox_actionMode", 180);
+    FormRows relayDuration = area.Group("widget_relayDuration", &m_relayDurationGroup);
+    m_relayTime = relayDuration.MakeEdit("lineEdit_relayTime", 180);
+    relayDuration.Row("label_relayTime", tr("Duration:"),
+                      {m_relayTime, Hint(relayDuration, "label_relayTimeTip", tr("(10-3600)s"))});
+    FormRows minTime = area.Group("widget_minActionTime", &m_minTimeGroup);
+    m_minTime = minTime.MakeEdit("lineEdit_minActionTime", 180);
+    minTime.Row("label_minActionTime", tr("Min Action Time:"),
+                {m_minTime, Hint(minTime, "label_minActionTimeTip", tr("(1-3600)s"))});
+    FormRows frequency = area.Group("widget_lightFrequency", &m_frequencyGroup);
+    m_frequency = frequency.Combo("label_lightFrequency", tr("Flicker Frequency:"),
+                                  "comboBox_lightFrequency", 180);
+    FormRows lightDuration = area.Group("widget_lightDuration", &m_lightDurationGroup);
+    m_lightTime = lightDuration.MakeEdit("lineEdit_lightTime", 180);
+    lightDuration.Row("label_lightTime", tr("Duration:"),
+                      {m_lightTime, Hint(lightDuration, "label_lightTimeTip", tr("(10-3600)s"))});
+    FormRows lightStatus = area.Group("widget_lightStatus", &m_lightStatusGroup);
+    m_lightStatus = lightStatus.Edit("label_lightStatus", tr("lightStatus:"), "lineEdit_lightStatus", 180);
+    m_lightStatus->setReadOnly(true);
+    m_lightStatus->setStyleSheet(QStringLiteral("background-color: rgb(200, 200, 200);"));
+
+    FormRows voice = area.Group("widget_voice", &m_voiceGroup);
+    m_voiceFile = voice.Combo("label_voiceFile", tr("Voice File:"), "comboBox_voiceFile", 180);
+    voice.Row("label_voiceButtons", QString(), {voice.MakeButton("pushButton_voiceFileTest", tr("Test")),
+                voice.MakeButton("pushButton_upload", tr("Upload")),
+                voice.MakeButton("pushButton_delete", tr("Delete"))});
+    FormRows voiceNum = voice.Group("widget_voiceNum", &m_voiceNumGroup);
+    m_voiceNum = voiceNum.MakeEdit("lineEdit_voiceNum", 180);
+    voiceNum.Row("label_voiceNum", tr("Voice Count:"),
+                 {m_voiceNum, Hint(voiceNum, "label_voiceNumTip", tr("(1-20)"))});
+
+    m_save = area.MakeButton("pushButton_modSubmit", tr("Save"));
+    auto* cancel = area.MakeButton("pushButton_cancel", tr("Cancel"));
+    m_activate = area.MakeButton("pushButton_relay_activate", tr("Activate"));
+    m_deactivate = area.MakeButton("pushButton_relay_deactivate", tr("Deactivate"));
+    QLabel* tip = rows.MakeTip();
+    area.Row("label_buttons", QString(), {m_save, cancel, m_activate, m_deactivate});
+    rows.Row("label_tip", QString(), {tip});
+    m_tip = new TipLabel(tip, this);
+    rows.Stretch();
+
+    // Input rules: names of letters and digits, counted in bytes; numbers.
+    m_name->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[a-zA-Z0-9]+$")), this));
+    m_name->setMaxLength(alarmname::kBytes);
+    auto* digits = new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$")), this);
+    for (QLineEdit* e : {m_snapInterval, m_recordTime, m_relayTime, m_voiceNum, m_preRecord})
+        e->setValidator(digits);
+    for (QLineEdit* e : {m_snapInterval, m_recordTime, m_relayTime, m_minTime, m_lightTime})
+        e->setMaxLength(4);
+    m_preRecord->setMaxLength(1);
+    m_voiceNum->setMaxLength(2);
+
+    FillChoices(m_recordType, {{tr("Trigger"), 0}, {tr("Custom"), 1}});
+    FillChoices(m_recordAudio, {{tr("Close"), 0}, {tr("Open"), 1}});
+    FillChoices(m_timeLapse, {{tr("Close"), 0}, {tr("Open"), 1}});
+    FillChoices(m_frameRateType, {{tr("Auto"), 0}, {tr("Manual"), 1}});
+    FillChoices(m_frameRate, {{"20", 20}, {"25", 25}, {"30", 30}, {"60", 60}, {"120", 120}});
+    FillChoices(m_actMode, {{tr("Once"), 1}, {tr("Continue"), 0}});
+    FillChoices(m_frequency, {{tr("High"), 0}, {tr("Medium"), 1}, {tr("Low"), 2}});
+    FillChoices(m_ptzType, {{tr("Preset"), kPreset}, {tr("Tour"), kTour}, {tr("Track"), kTrack}});
+    FillChoices(m_io, {{tr("Normally Closed"), 1}, {tr("Normally Open"), 0}});
+
+    // The groups that follow a choice.
+    connect(m_recordType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int i) { if (i >= 0) m_recordTimeGroup->setVisible(CurrentValue(m_recordType) == 1); });
+    connect(m_timeLapse, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int i) { if (i >= 0) m_playbackGroup->setVisible(CurrentValue(m_timeLapse) == 1); });
+    connect(m_frameRateType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int i) { if (i >= 0) m_frameRateGroup->setVisible(CurrentValue(m_frameRateType) == 1); });
+    connect(m_actMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int i) { if (i >= 0) ApplyActMode(); });
+    connect(m_ptzType, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
+        if (i >= 0)
+            UpdatePtzIdList(CurrentValue(m_ptzType), CurrentValue(m_ptzType) == kPreset ? 1 : 0);
+    });
+
+    m_relayGroup->hide();
+    m_lightStatusGroup->hide();
+    m_type->setEnabled(false);
+    // The voice test: the file is fetched once from the camera and played
+    // from memory; leaving the page's group stops it.
+    m_network = new QNetworkAccessManager(this);
+    connect(m_network, &QNetworkAccessManager::finished, this, &FormParamTrigger::OnVoiceReply);
+    connect(this, &FormParamTrigger::StopVoiceTest, this, &FormParamTrigger::StopVoice);
+    connect(this, &ParamForm::StopPoller, this, &FormParamTrigger::StopVoice);
+    m_chooseFile = [this](const QString& start) {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Vantrel"), start,
+                                            tr("Upload Files (*.mp3);;All File (*.*)"));
+    };
+    InitCtrl();
+    QMetaObject::connectSlotsByName(this);
+}
+
+FormParamTrigger::~FormParamTrigger() = default;
+
+bool FormParamTrigger::IsSupportRelayTest(const QString& version)
+{
+    return HCommon::isVersionNewer(version, QLatin1String(kRelayTestSince));
+}
+
+void FormParamTrigger::InitCtrl()
+{
+    static const char* const kTypeNames[] = {"", QT_TR_NOOP("Snapshot"), QT_TR_NOOP("Record"),
+                                             QT_TR_NOOP("PTZ"),  QT_TR_NOOP("Relay"),
+                                             QT_TR_NOOP("Reboot"), QT_TR_NOOP("Light"),
+                                             QT_TR_NOOP("Voice")};
+    QVector<Choice> types;
+    // A camera that reported its capabilities offers the types it supports.
+    for (int t = kSnapshot; t <= kVoice; ++t) {
+        if (m_cap.valid && !(m_cap.sys_cap_triggeract & (1u << (t - 1))))
+            continue;
+        types.append({tr(kTypeNames[t]), t});
+    }
+    FillChoices(m_type, types);
+    const int streams = m_sys.streamnum;
+    QVector<Choice> snap, record;
+    for (int s = 1; s <= streams - 1; ++s) {
+        if (s <= 2)
+            snap.append({QStringLiteral("Stream%1").arg(s), s});
+        record.append({QStringLiteral("Stream%1").arg(s), s});
+    }
+    FillChoices(m_snapStream, snap);
+    FillChoices(m_recordStream, record);
+    m_lightStatus->setReadOnly(true);
+    m_area->hide();
+}
+
+void FormParamTrigger::Load()
+{
+    // The camera object's copies of what it learnt at login.
+    if (const QSharedPointer<DeviceObject> camera = Camera()) {
+        m_sys = camera->GetSysInfo();
+        m_cap = camera->GetSysCapabilityInfo();
+        _ZVK_EVENT_DEVICE_INFO_EX info{};
+        camera->GetSearchInfo(&info);
+        m_relayTest = IsSupportRelayTest(
+            QString::fromUtf8(info.SoftwareVer, int(strnlen(info.SoftwareVer, sizeof info.SoftwareVer))));
+    }
+    // A camera without PTZ refuses its presets, tours and tracks: those lists
+    // stay empty and the actions are still shown.
+    Read(m_actions)
+        .ReadQuiet(m_presets)
+        .ReadQuiet(m_tours)
+        .ReadQuiet(m_tracks)
+        .Read(m_net)
+        .Then([this]() {
+            m_nas->setVisible(m_sys.hwplatform != kPlatformWithoutNas);
+            InitCtrl();
+            UpdateActionList();
+        })
+        .ReadQuiet(m_voice)
+        .Then([this]() { UpdateVoiceList(); });
+}
+
+void FormParamTrigger::UpdateActionList()
+{
+    m_model->removeRows(0, m_model->rowCount());
+    for (int n = 0; n < ZVK_MAX_ACTION; ++n) {
+        const _ZVK_ACTION_S& a = (*m_actions)[std::size_t(n)];
+        if (a.valid != 1)
+            continue;
+        const int row = m_model->rowCount();
+        const QString name = alarmname::Get(a.action_name);
+        auto* item = new QStandardItem(name);
+        item->setTextAlignment(Qt::AlignCenter);
+        m_model->appendRow({item, new QStandardItem()});
+        auto* edit = new QPushButton(m_table);
+        IconHelper::setIconFontIndex(1);
+        IconHelper::setIcon(edit, 0xF044, 14);
+        edit->setObjectName(QStringLiteral("pushButton_edit%1").arg(n));
+        edit->setProperty("id", n);
+        connect(edit, &QPushButton::clicked, this, [this, n]() { Edit(n); });
+        m_table->setIndexWidget(m_model->index(row, 1), edit);
+    }
+}
+
+void FormParamTrigger::UpdateVoiceList()
+{
+    if (!m_voice.IsRead()) {
+        Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
+        return;
+    }
+    m_voiceFile->clear();
+    for (int i = 0; i < ZVK_MAX_VOICE_FILE; ++i) {
+        const _ZVK_VOICEFILE_S& f = m_voice->file[i];
+        const int length = int(strnlen(f.name, sizeof f.name));
+        if (f.used != 1 || length == 0)
+            continue;
+        m_voiceFile->addItem(QString::fromUtf8(f.name, length), i);
+    }
+    m_voiceFile->setCurrentIndex(m_voiceFile->count() > 0 ? 0 : -1);
+}
+
+int FormParamTrigger::EditedType() const
+{
+    return (*m_actions)[std::size_t(m_slot)].action_type;
+}
+
+void FormParamTrigger::ApplyLayout(int type)
+{
+    m_saveTypeGroup->setVisible(type == kSnapshot || type == kRecord);
+    m_email->setVisible(type == kSnapshot);
+    m_sd->setVisible(m_sys.disknum == 1);
+    m_snapGroup->setVisible(type == kSnapshot);
+    m_recordGroup->setVisible(type == kRecord);
+    m_ptzGroup->setVisible(type == kPtz);
+    m_actModeGroup->setVisible(type == kRelay || type == kLight || type == kVoice);
+    m_frequencyGroup->setVisible(type == kLight);
+    m_voiceGroup->setVisible(type == kVoice);
+    m_relayDurationGroup->hide();
+    m_lightDurationGroup->hide();
+    m_minTimeGroup->hide();
+    m_voiceNumGroup->hide();
+    ApplyActMode();
+}
+
+void FormParamTrigger::ApplyActMode()
+{
+    const bool once = CurrentValue(m_actMode) == 1;
+    switch (EditedType()) {
+    case kRelay:
+        m_minTimeGroup->setVisible(!once);
+        m_relayDurationGroup->setVisible(once);
+        break;
+    case kLight:
+        m_minTimeGroup->setVisible(!once);
+        m_lightDurationGroup->setVisible(once);
+        break;
+    case kVoice:
+        m_minTimeGroup->hide();
+        m_voiceNumGroup->setVisible(once);
+        break;
+    default:
+        m_minTimeGroup->hide();
+        break;
+    }
+}
+
+void FormParamTrigger::UpdatePtzIdList(int command, int id)
+{
+    m_ptzId->clear();
+    if (command == kPreset) {
+        for (const _ZVK_PRESET_CFG_S& p : *m_presets) {
+            if (p.id != 0)
+                m_ptzId->addItem(QString::number(p.id), int(p.id));
+        }
+    } else if (command == kTour || command == kTrack) {
+        for (int n = 0; n < ZVK_MAX_TOUR; ++n) {
+            const bool present = command == kTour ? (*m_tours)[std::size_t(n)].valid != 0
+                                                  : (*m_tracks)[std::size_t(n)].valid != 0;
+            if (present)
+                m_ptzId->addItem(QString::number(n), n);
+        }
+    }
+    // A command of the camera's that is none of the three stays as it is.
+    if (!SelectValue(m_ptzType, command)) {
+        m_ptzType->addItem(QString::number(command), command);
+        m_ptzType->setCurrentIndex(m_ptzType->count() - 1);
+    }
+    // "None": the action keeps the number it has.
+    if (!SelectValue(m_ptzId, id)) {
+        m_ptzId->addItem(QStringLiteral("None"), kNoId);
+        m_ptzId->setCurrentIndex(m_ptzId->count() - 1);
+    }
+}
+
+void FormParamTrigger::Edit(int slot)
+{
+    if (slot < 0 || slot >= ZVK_MAX_ACTION)
+        return;
+    m_slot = slot;
+    const _ZVK_ACTION_S& a = (*m_actions)[std::size_t(slot)];
+    LoadingScope loading(this);
+    m_area->show();
+    m_activate->hide();
+    m_deactivate->hide();
+    // The action's own type, also when the camera does not offer it now (the
+    // selector only shows it; a save never changes it).
+    if (!SelectValue(m_type, a.action_type)) {
+        m_type->addItem(QString::number(a.action_type), int(a.action_type));
+        m_type->setCurrentIndex(m_type->count() - 1);
+    }
+    m_name->setText(alarmname::Get(a.action_name));
+    SelectValue(m_actMode, a.act_mode != 0 ? 1 : 0);
+    const QString seconds = QString::number(a.action_millisec / 1000);
+    switch (a.action_type) {
+    case kSnapshot:
+        m_snapStream->setCurrentIndex(int(a.param.snap.snap_streamid) - 1);
+        m_snapInterval->setText(QString::number(a.param.snap.interval));
+        break;
+    case kRecord:
+        m_recordStream->setCurrentIndex(int(a.param.record.streamid) - 1);
+        SelectValue(m_recordType, a.action_millisec != 0 ? 1 : 0);
+        m_recordTime->setText(a.action_millisec != 0 ? seconds : QStringLiteral("30"));
+        SelectValue(m_recordAudio, a.param.record.audio);
+        SelectValue(m_timeLapse, a.param.record.timelapse);
+        m_preRecord->setText(QString::number(a.param.record.prerectime));
+        SelectValue(m_frameRateType, a.param.record.timelapse_playfr != 0 ? 1 : 0);
+        if (a.param.record.timelapse_playfr != 0)
+            SelectValue(m_frameRate, a.param.record.timelapse_playfr);
+        m_recordTimeGroup->setVisible(a.action_millisec != 0);
+        m_playbackGroup->setVisible(a.param.record.timelapse != 0);
+        m_frameRateGroup->setVisible(a.param.record.timelapse_playfr != 0);
+        break;
+    case kPtz:
+        FillChoices(m_ptzType,
+                    {{tr("Preset"), kPreset}, {tr("Tour"), kTour}, {tr("Track"), kTrack}});
+        UpdatePtzIdList(a.param.ptz.cmd,
+                        a.param.ptz.cmd == kPreset ? a.param.ptz.param2 : a.param.ptz.param1);
+        break;
+    case kRelay:
+        SelectValue(m_io, int(a.param.alarm_do.status));
+        m_relayTime->setText(seconds);
+        m_minTime->setText(seconds);
+        break;
+    case kLight:
+        m_lightStatus->setText(QString::number(a.param.light.status));
+        m_lightTime->setText(seconds);
+        m_minTime->setText(seconds);
+        m_frequency->setCurrentIndex(a.param.light.light_frequency < 3 ? a.param.light.light_frequency : 1);
+        break;
+    case kVoice:
+        SelectValue(m_voiceFile, a.param.voice.fileid);
+        m_voiceNum->setText(QString::number(a.param.voice.num));
+        break;
+    default:
+        break;
+    }
+    m_sd->setChecked(a.save_type & kSaveSd);
+    m_ftp->setChecked(a.save_type & kSaveFtp);
+    m_email->setChecked(a.save_type & kSaveEmail);
+    m_nas->setChecked(a.save_type & kSaveNas);
+    ApplyLayout(a.action_type);
+    const bool relayTest = a.action_type == kRelay && m_relayTest;
+    m_activate->setVisible(relayTest);
+    m_deactivate->setVisible(relayTest);
+}
+
+void FormParamTrigger::VerifyData()
+{
+    Clamp(m_snapInterval, 1, 3600);
+    Clamp(m_recordTime, 10, 3600);
+    Clamp(m_preRecord, 0, 5);
+    Clamp(m_relayTime, 10, 3600);
+    Clamp(m_minTime, 1, 3600);
+    Clamp(m_lightTime, 10, 3600);
+    Clamp(m_voiceNum, 1, 20);
+}
+
+QString FormParamTrigger::VerifySaveName() const
+{
+    const QString name = m_name->text();
+    if (!alarmname::Fits(name))
+        return tr("Action name is too long!");
+    for (int n = 0; n < ZVK_MAX_ACTION; ++n) {
+        const _ZVK_ACTION_S& a = (*m_actions)[std::size_t(n)];
+        if (n != m_slot && a.valid == 1 && alarmname::Get(a.action_name) == name)
+            return tr("Action name is repeated, please re-enter!");
+    }
+    return QString();
+}
+
+void FormParamTrigger::on_pushButton_modSubmit_clicked()
+{
+    if (!m_area->isVisible() && !m_actions.IsRead())
+        return;
+    VerifyData();
+    const QString why = VerifySaveName();
+    if (!why.isEmpty()) {
+        m_tip->Show(why, false);
+        return;
+    }
+    const int slot = m_slot;
+    Save(m_actions,
+         [this, slot](Actions& all) {
+             _ZVK_ACTION_S& a = all[std::size_t(slot)];
+             a.valid = 1;
+             alarmname::Put(a.action_name, m_name->text());
+             a.dev_chn = 0;
+             a.prepare_second = 0;
+             // action_type stays as read.
+             const bool once = CurrentValue(m_actMode) == 1;
+             unsigned saveType = a.save_type & ~(kSaveSd | kSaveFtp | kSaveEmail | kSaveNas);
+             if (m_sd->isChecked())
+                 saveType |= kSaveSd;
+             if (m_ftp->isChecked())
+                 saveType |= kSaveFtp;
+             if (m_email->isChecked())
+                 saveType |= kSaveEmail;
+             if (m_nas->isChecked())
+                 saveType |= kSaveNas;
+             switch (a.action_type) {
+             case kSnapshot:
+                 a.param.snap.num = 1;
+                 a.param.snap.snap_streamid = uint8_t(CurrentValue(m_snapStream));
+                 a.param.snap.interval = uint16_t(Number(m_snapInterval));
+                 a.save_type = saveType;
+                 break;
+             case kRecord:
+                 a.param.record.streamid = uint32_t(CurrentValue(m_recordStream));
+                 a.action_millisec = CurrentValue(m_recordType) == 1
+                                         ? uint32_t(Number(m_recordTime)) * 1000u : 0u;
+                 a.save_type = saveType & ~kSaveEmail;
+                 a.param.record.prerectime = uint16_t(Number(m_preRecord));
+                 a.param.record.audio = uint8_t(CurrentValue(m_recordAudio));
+                 a.param.record.timelapse = uint8_t(CurrentValue(m_timeLapse));
+                 if (a.param.record.timelapse == 1)
+                     a.param.record.timelapse_playfr =
+                         CurrentValue(m_frameRateType) == 1 ? uint8_t(CurrentValue(m_frameRate)) : 0;
+                 break;
+             case kPtz: {
+                 a.param.ptz.cmd = uint16_t(CurrentValue(m_ptzType));
+                 const int id = CurrentValue(m_ptzId);
+                 if (id != kNoId) {
+                     if (a.param.ptz.cmd == kPreset)
+                         a.param.ptz.param2 = uint8_t(id);
+                     else
+                         a.param.ptz.param1 = uint8_t(id);
+                 }
+                 break;
+             }
+             case kRelay:
+                 a.param.alarm_do.status = 0;
+                 a.act_mode = once ? 1 : 0;
+                 a.action_millisec = uint32_t(Number(once ? m_relayTime : m_minTime)) * 1000u;
+                 break;
+             case kReboot:
+                 a.action_millisec = 60000;
+                 break;
+             case kLight:
+                 a.param.light.status = 1;
+                 a.act_mode = once ? 1 : 0;
+                 a.param.light.light_frequency = uint8_t(CurrentValue(m_frequency));
+                 a.action_millisec = uint32_t(Number(once ? m_lightTime : m_minTime)) * 1000u;
+                 break;
+             case kVoice:
+                 if (m_voiceFile->currentIndex() >= 0)
+                     a.param.voice.fileid = uint8_t(CurrentValue(m_voiceFile));
+                 a.param.voice.num = uint8_t(Number(m_voiceNum));
+                 a.act_mode = once ? 1 : 0;
+                 break;
+             default:
+                 break;
+             }
+         },
+         SaveTo::At({}).Writing({static_cast<unsigned long>(slot), 0}).Entry(slot).Tip(m_tip))
+        .Done([this](Outcome o) {
+            if (o != Outcome::Refused)
+                ScheduleRead();
+        });
+}
+
+void FormParamTrigger::on_pushButton_cancel_clicked()
+{
+    m_area->hide();
+}
+
+// ---------------------------------------------------------------------------
+// Voice files and the relay test
+
+QUrl FormParamTrigger::VoiceFileUrl(const QString& host, int port, const QString& folder,
+                                    const QString& name)
+{
+    static const QRegularExpression dotted(QStringLiteral(
+        "^(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)(\\.(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)){3}$"));
+    if (!dotted.match(host).hasMatch() || port < 1 || port > 65535)
+        return QUrl();
+    if (name.isEmpty() || name.toUtf8().size() > 63 || name.contains(QLatin1Char('/'))
+        || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String("..")))
+        return QUrl();
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return QUrl();
+    }
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(host);
+    url.setPort(port);
+    const QString path = QStringLiteral("/%1/%2.mp3").arg(folder, name);
+    url.setPath(path, QUrl::DecodedMode);
+    // The name stays one segment of the camera's own address.
+    if (!url.isValid() || url.host() != host || url.path(QUrl::FullyDecoded) != path
+        || url.hasQuery() || url.hasFragment())
+        return QUrl();
+    return url;
+}
+
+void FormParamTrigger::on_pushButton_voiceFileTest_clicked()
+{
+    const QSharedPointer<DeviceObject> camera = Camera();
+    if (m_voiceFile->currentIndex() < 0 || !camera)
+        return;
+    // The camera's own address and web port, as the camera object knows it.
+    _ZVK_EVENT_DEVICE_INFO_EX info{};
+    camera->GetSearchInfo(&info);
+    const QString host = QString::fromLatin1(
+        info.DeviceIp, int(strnlen(reinterpret_cast<const char*>(info.DeviceIp), sizeof info.DeviceIp)));
+    const int port = camera->LoginPortOverride() != 0 ? int(camera->LoginPortOverride())
+                                                      : int(info.HttpPort);
+    const QString name = m_voiceFile->currentText();
+    const QUrl first = VoiceFileUrl(host, port, QStringLiteral("audio"), name);
+    const QUrl fallback = VoiceFileUrl(host, port, QStringLiteral("customer_audio"), name);
+    // The camera plays the file itself; then the page plays it here.
+    const qint32 index = qint32(CurrentValue(m_voiceFile));
+    QByteArray input(reinterpret_cast<const char*>(&index), int(sizeof index));
+    input.append('\0');
+    Command(ZVK_CMD_VOICE_FILE_TEST, input).Done([this, first, fallback](Outcome o) {
+        if (o != Outcome::Written || first.isEmpty())
+            return;
+        StopVoice();
+        m_voiceFallback = fallback;
+        FetchVoice(first);
+    });
+}
+
+void FormParamTrigger::FetchVoice(const QUrl& url)
+{
+    m_voiceRequest = url;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(5000);
+    m_network->get(request);
+}
+
+void FormParamTrigger::OnVoiceReply(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    if (reply->url() != m_voiceRequest)
+        return;   // an earlier test's
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status != 200) {
+        // The file may be among the customer's own; then nothing more.
+        if (!m_voiceFallback.isEmpty()) {
+            const QUrl next = m_voiceFallback;
+            m_voiceFallback = QUrl();
+            FetchVoice(next);
+        }
+        return;
+    }
+    m_voiceFallback = QUrl();
+    // A voice file is small (an upload is below 20 KB); more is not played.
+    const QByteArray body = reply->read(1 << 20);
+    if (!m_player)
+        m_player = new QMediaPlayer(this);
+    m_player->stop();
+    delete m_sound;
+    m_sound = new QBuffer(this);
+    m_sound->setData(body);
+    m_sound->open(QIODevice::ReadOnly);
+    m_player->setMedia(QMediaContent(), m_sound);
+    m_player->play();
+}
+
+void FormParamTrigger::StopVoice()
+{
+    m_voiceRequest = QUrl();
+    m_voiceFallback = QUrl();
+    if (m_player)
+        m_player->stop();
+}
+
+void FormParamTrigger::on_pushButton_upload_clicked()
+{
+    const QString path = m_chooseFile ? m_chooseFile(AppConfig::UploadMp3Path) : QString();
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive)) {
+        QUIMessageBox::showMessage(QStringLiteral("Vantrel"), tr("Selected file is not a xxx.mp3 file!"),
+                                   QUIMessageBox::Warning, this);
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QUIMessageBox::showMessage(QStringLiteral("Vantrel"), tr("File opening failed!"),
+                                   QUIMessageBox::Warning, this);
+        return;
+    }
+    if (file.size() >= kVoiceFileLimit) {
+        m_tip->Show(tr("The file is too large!"), false);
+        return;
+    }
+    const QByteArray hex = file.readAll().toHex();
+    const QString name = QFileInfo(path).fileName();
+    file.close();
+    if (!CheckedOrSay())
+        return;
+    AppConfig::UploadMp3Path = path;
+    AppConfig::writeConfig();
+    // Every checked camera on the port it logged in on.
+    Command(ZVK_CMD_VOICE_FILE_ADD, hex, name.toUtf8(), 0, std::size_t(hex.size()), nullptr)
+        .Done([this](Outcome o) {
+            if (o == Outcome::Written) {
+                m_tip->Show(tr("Add success!"), true);
+                RereadVoiceList();
+            }
+        });
+}
+
+void FormParamTrigger::on_pushButton_delete_clicked()
+{
+    if (!CheckedOrSay() || m_voiceFile->currentIndex() < 0)
+        return;
+    const QString name = m_voiceFile->currentText();
+    if (!Ask(tr("Delete"), tr("Delete the voice file %1 on the checked cameras?").arg(name)))
+        return;
+    Command(ZVK_CMD_VOICE_FILE_DEL, name.toUtf8(), QByteArray(),
+            static_cast<unsigned long>(CurrentValue(m_voiceFile)), 0, m_tip)
+        .Done([this](Outcome o) {
+            if (o == Outcome::Written)
+                RereadVoiceList();
+        });
+}
+
+void FormParamTrigger::RereadVoiceList()
+{
+    ReadQuiet(m_voice).Then([this]() { UpdateVoiceList(); });
+}
+
+void FormParamTrigger::on_pushButton_relay_activate_clicked()
+{
+    if (!Camera())
+        return;
+    // The time of the field the act mode shows, corrected as a save would.
+    VerifyData();
+    const bool once = CurrentValue(m_actMode) == 1;
+    const unsigned long ms = static_cast<unsigned long>(Number(once ? m_relayTime : m_minTime)) * 1000u;
+    Command(ZVK_CMD_RELAY_OUTPUT_ON, QByteArray(), QByteArray(), ms, m_tip);
+}
+
+void FormParamTrigger::on_pushButton_relay_deactivate_clicked()
+{
+    if (!Camera())
+        return;
+    Command(ZVK_CMD_RELAY_OUTPUT_OFF, QByteArray(), QByteArray(), 0, m_tip);
+}

@@ -1,0 +1,180 @@
+// "Trigger": the camera's eight alarm actions (configuration type 50, slot n
+// = the action whose "ch" is n), listed by name with an edit button each.
+// The editor below the table shows the settings of the action's type
+// (snapshot, record, PTZ, relay, reboot, light, voice) and "Save" writes
+// that one action back. No action is created or removed here and an
+// action's type never changes: the type selector only shows it.
+//
+// The read takes the actions, then the PTZ presets, tours and tracks (a
+// camera without PTZ refuses those: its lists are empty), the network ports
+// and the alarm voice files; the stream count, disk count and supported
+// action types come from what the camera object learnt at login.
+//
+// The voice group lists the camera's voice files (type 171), plays one on the
+// camera, uploads an MP3 file and deletes one; Relay actions offer the relay
+// output test on firmware that has it.
+#pragma once
+
+#include "paramform.h"
+
+#include <QPointer>
+#include <QUrl>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QBuffer;
+class QMediaPlayer;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+class TipLabel;
+
+class FormParamTrigger : public ParamForm
+{
+    Q_OBJECT
+public:
+    enum Type
+    {
+        kSnapshot = 1,
+        kRecord = 2,
+        kPtz = 3,
+        kRelay = 4,
+        kReboot = 5,
+        kLight = 6,
+        kVoice = 7,
+    };
+    enum PtzCommand
+    {
+        kPreset = 24,
+        kTour = 29,
+        kTrack = 108,
+    };
+
+    explicit FormParamTrigger(QWidget* parent = nullptr, FennickApp* controller = nullptr);
+    ~FormParamTrigger() override;
+
+    // The slot being edited.
+    int EditedSlot() const { return m_slot; }
+    // The largest voice file the camera takes, in bytes (a file of this size
+    // is refused).
+    static constexpr int kVoiceFileLimit = 20480;
+    // Whether firmware version text has the relay output test.
+    static bool IsSupportRelayTest(const QString& version);
+    // The address of a voice file on the camera: http, the camera's own
+    // dotted IPv4 address and web port, folder ("audio", "customer_audio")
+    // and the file's name as one path segment. Empty when the address, the
+    // port or the name cannot be the camera's (a name with a "/", a "\\",
+    // "..", a control character, or beyond 63 bytes).
+    static QUrl VoiceFileUrl(const QString& host, int port, const QString& folder,
+                             const QString& name);
+    // The address of the test's last request (tests).
+    QUrl VoiceRequest() const { return m_voiceRequest; }
+    // The file chooser of the upload (tests answer it).
+    void SetFileChooser(std::function<QString(const QString& start)> chooser)
+    {
+        m_chooseFile = std::move(chooser);
+    }
+
+signals:
+    void StopVoiceTest();
+
+protected:
+    void Load() override;
+
+private slots:
+    void on_pushButton_modSubmit_clicked();
+    void on_pushButton_cancel_clicked();
+    void on_pushButton_voiceFileTest_clicked();
+    void on_pushButton_upload_clicked();
+    void on_pushButton_delete_clicked();
+    void on_pushButton_relay_activate_clicked();
+    void on_pushButton_relay_deactivate_clicked();
+
+private:
+    void InitCtrl();
+    void UpdateActionList();
+    void UpdateVoiceList();
+    void RereadVoiceList();
+    void FetchVoice(const QUrl& url);
+    void OnVoiceReply(QNetworkReply* reply);
+    void StopVoice();
+    void Edit(int slot);
+    void ApplyLayout(int type);
+    void ApplyActMode();
+    void UpdatePtzIdList(int command, int id);
+    void VerifyData();
+    QString VerifySaveName() const;
+    int EditedType() const;
+
+    ParamRecord<ZVK_CFG_ACTION> m_actions;
+    ParamRecord<ZVK_CFG_PRESET> m_presets;
+    ParamRecord<ZVK_CFG_TOUR> m_tours;
+    ParamRecord<ZVK_CFG_TRACK> m_tracks;
+    ParamRecord<ZVK_CFG_NET> m_net;
+    ParamRecord<ZVK_CFG_VOICE_FILE> m_voice;
+    _ZVK_SYS_INFO_S m_sys{};
+    _ZVK_CAPABILITY_SYS_MODULE_S m_cap{};
+    bool m_relayTest = false;
+    int m_slot = 0;
+    std::function<QString(const QString&)> m_chooseFile;
+    QNetworkAccessManager* m_network = nullptr;
+    QMediaPlayer* m_player = nullptr;
+    QBuffer* m_sound = nullptr;
+    QUrl m_voiceRequest;
+    QUrl m_voiceFallback;
+
+    QTableView* m_table = nullptr;
+    QStandardItemModel* m_model = nullptr;
+    QWidget* m_area = nullptr;
+    QComboBox* m_type = nullptr;
+    QLineEdit* m_name = nullptr;
+    QWidget* m_saveTypeGroup = nullptr;
+    QCheckBox* m_sd = nullptr;
+    QCheckBox* m_ftp = nullptr;
+    QCheckBox* m_email = nullptr;
+    QCheckBox* m_nas = nullptr;
+    QWidget* m_snapGroup = nullptr;
+    QComboBox* m_snapStream = nullptr;
+    QLineEdit* m_snapInterval = nullptr;
+    QWidget* m_recordGroup = nullptr;
+    QComboBox* m_recordStream = nullptr;
+    QLineEdit* m_preRecord = nullptr;
+    QComboBox* m_recordType = nullptr;
+    QWidget* m_recordTimeGroup = nullptr;
+    QLineEdit* m_recordTime = nullptr;
+    QComboBox* m_recordAudio = nullptr;
+    QComboBox* m_timeLapse = nullptr;
+    QWidget* m_playbackGroup = nullptr;
+    QComboBox* m_frameRateType = nullptr;
+    QWidget* m_frameRateGroup = nullptr;
+    QComboBox* m_frameRate = nullptr;
+    QWidget* m_ptzGroup = nullptr;
+    QComboBox* m_ptzType = nullptr;
+    QComboBox* m_ptzId = nullptr;
+    QWidget* m_relayGroup = nullptr;
+    QComboBox* m_io = nullptr;
+    QWidget* m_actModeGroup = nullptr;
+    QComboBox* m_actMode = nullptr;
+    QWidget* m_relayDurationGroup = nullptr;
+    QLineEdit* m_relayTime = nullptr;
+    QWidget* m_minTimeGroup = nullptr;
+    QLineEdit* m_minTime = nullptr;
+    QWidget* m_frequencyGroup = nullptr;
+    QComboBox* m_frequency = nullptr;
+    QWidget* m_lightDurationGroup = nullptr;
+    QLineEdit* m_lightTime = nullptr;
+    QWidget* m_lightStatusGroup = nullptr;
+    QLineEdit* m_lightStatus = nullptr;
+    QWidget* m_voiceGroup = nullptr;
+    QComboBox* m_voiceFile = nullptr;
+    QWidget* m_voiceNumGroup = nullptr;
+    QLineEdit* m_voiceNum = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_activate = nullptr;
+    QPushButton* m_deactivate = nullptr;
+    TipLabel* m_tip = nullptr;
+};

@@ -1,0 +1,141 @@
+#include "formparamweektime.h"
+
+#include "ui/formrows.h"
+#include "ui/framelesswindow.h"
+#include "ui/quihelper.h"
+#include "ui/tiplabel.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+FormParamWeekTime::FormParamWeekTime(QWidget* parent, FennickApp* controller,
+                                     const QString& groupTitle)
+    : CameraPopup(parent, controller)
+{
+    FormRows rows = FormRows::Plain(this);
+    m_grid = new WeekGrid(groupTitle.isEmpty() ? tr("Alarm Time") : groupTitle, this);
+    rows.column()->addWidget(m_grid);
+    m_middle = new QVBoxLayout();
+    m_middle->setContentsMargins(0, 0, 0, 0);
+    rows.column()->addLayout(m_middle);
+    m_fullTime = rows.Check("label_fullTime", QString(), "checkBox_fullTime", tr("Full-time"));
+    const SaveRow save = AddSaveRow(rows);
+    m_tip = save.tip;
+    // "Refresh" empties the rows before its read: what shows is the camera's.
+    connect(save.refresh, &QPushButton::clicked, this, [this]() {
+        m_grid->SetTimes(week::Empty());
+        m_fullTime->setChecked(false);
+    });
+    QMetaObject::connectSlotsByName(this);
+}
+
+FormParamWeekTime::~FormParamWeekTime() = default;
+
+void FormParamWeekTime::on_pushButton_save_clicked()
+{
+    const QString why = m_grid->Refusal();
+    if (!why.isEmpty()) {
+        m_tip->Show(why, false);
+        return;
+    }
+    SaveWeek();
+}
+
+void FormParamWeekTime::on_checkBox_fullTime_clicked(bool checked)
+{
+    m_grid->SetTimes(checked ? week::FullTime() : week::Empty());
+}
+
+FormParamMotionTime::FormParamMotionTime(QWidget* parent, FennickApp* controller)
+    : DetectionWeekTime(parent, controller)
+{
+    setObjectName(QStringLiteral("FormParamMotionTime"));
+}
+
+FormParamIOTime::FormParamIOTime(QWidget* parent, FennickApp* controller)
+    : DetectionWeekTime(parent, controller)
+{
+    setObjectName(QStringLiteral("FormParamIOTime"));
+}
+
+FormParamSmartTime::FormParamSmartTime(QWidget* parent, FennickApp* controller)
+    : DetectionWeekTime(parent, controller)
+{
+    setObjectName(QStringLiteral("FormParamSmartTime"));
+    Record().SetPreset([](_ZVK_AI_PERIMETER_S& r) {
+        for (_ZVK_AI_POLYGON_S& polygon : r.polygon) {
+            for (_ZVK_AI_POINT_S& point : polygon.point) {
+                point.x = -1;
+                point.y = -1;
+            }
+        }
+    });
+}
+
+FormParamLcdTime::FormParamLcdTime(QWidget* parent, FennickApp* controller)
+    : DetectionWeekTime(parent, controller)
+{
+    setObjectName(QStringLiteral("FormParamLcdTime"));
+}
+
+FormParamPidTime::FormParamPidTime(QWidget* parent, FennickApp* controller)
+    : DetectionWeekTime(parent, controller)
+{
+    setObjectName(QStringLiteral("FormParamPidTime"));
+}
+
+FormParamFaceTime::FormParamFaceTime(QWidget* parent, FennickApp* controller)
+    : FormParamWeekTime(parent, controller)
+{
+    setObjectName(QStringLiteral("FormParamFaceTime"));
+}
+
+void FormParamFaceTime::Load()
+{
+    // The camera object learnt at login which face settings it has.
+    const QSharedPointer<DeviceObject> camera = Camera();
+    if (!camera)
+        return;
+    m_newFace = camera->IsNewFaceCfg();
+    if (m_newFace)
+        Read(m_faceEx, Key()).Then([this]() { Grid()->ShowSegments(m_faceEx->segment); });
+    else
+        Read(m_face, Key()).Then([this]() { Grid()->ShowSegments(m_face->segment); });
+}
+
+void FormParamFaceTime::SaveWeek()
+{
+    auto fill = [this](auto& r) { Grid()->StoreSegments(r.segment); };
+    if (m_newFace)
+        Save(m_faceEx, fill, SaveTo::At(Key()).Tip(Tip()));
+    else
+        Save(m_face, fill, SaveTo::At(Key()).Tip(Tip()));
+}
+
+FramelessWindow* OpenCameraPopup(CameraForm* opener, CameraPopup* popup, const QString& title,
+                                 const QSize& size, const QString& mac, int channel)
+{
+    auto* host = new FramelessWindow(opener);
+    host->setAttribute(Qt::WA_DeleteOnClose);
+    host->setWindowModality(Qt::ApplicationModal);
+    host->setWindowFlags(host->windowFlags() | Qt::Dialog);
+    host->setWindowTitle(title);
+    host->setContent(popup);
+    popup->setFixedSize(size);
+    host->resize(popup->size());
+    popup->SetOpener(opener);
+    popup->UpdateInfo(mac, channel);
+    QUIHelper::setFormInCenter(host);
+    host->show();
+    host->setOnlyCloseBtn();
+    return host;
+}
+
+QSize ScreenShare(double width, double height)
+{
+    const QRect area = QUIHelper::getScreenRect(true);
+    return QSize(int(area.width() * width), int(std::lround(area.height() * height)));
+}

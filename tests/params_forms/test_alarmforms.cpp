@@ -1,0 +1,558 @@
+// The week editors, the alarm schedule list and its schedule editor.
+#include "forms_support.h"
+
+#include "params/formparamschedule.h"
+#include "params/formparamweektime.h"
+#include "params/weekgrid.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimeEdit>
+
+namespace {
+
+_ZVK_SEGMENT_S Seg(unsigned bd, unsigned ed, unsigned bh, unsigned bm, unsigned eh, unsigned em,
+                   unsigned on = 1)
+{
+    _ZVK_SEGMENT_S s;
+    std::memset(&s, 0, sizeof s);
+    s.on = on;
+    s.begin_day = bd;
+    s.end_day = ed;
+    s.begin_hour = bh;
+    s.begin_minute = bm;
+    s.end_hour = eh;
+    s.end_minute = em;
+    return s;
+}
+
+QStringList Seven(const QString& row)
+{
+    QStringList out;
+    for (int i = 0; i < 7; ++i)
+        out << row;
+    return out;
+}
+
+QString Text(const week::Times& t)
+{
+    return t.start.toString("HH:mm") + "-" + t.end.toString("HH:mm");
+}
+
+QString Row(const _ZVK_SEGMENT_S& s)
+{
+    return QStringLiteral("on%1 d%2-%3 %4:%5-%6:%7 s%8.%9.%10.%11 t%12")
+        .arg(s.on).arg(s.begin_day).arg(s.end_day).arg(s.begin_hour).arg(s.begin_minute)
+        .arg(s.end_hour).arg(s.end_minute).arg(s.begin_second).arg(s.begin_millisec)
+        .arg(s.end_second).arg(s.end_millisec).arg(s.type);
+}
+
+template <class R>
+R Sent(const FormsSdk::Write& w)
+{
+    R r;
+    std::memcpy(static_cast<void*>(&r), w.bytes.data(), sizeof r);
+    return r;
+}
+
+void SetRow(WeekGrid* grid, int row, QTime start, QTime end)
+{
+    grid->StartEdit(row)->setTime(start);
+    grid->EndEdit(row)->setTime(end);
+}
+
+bool WaitRead(CameraForm& form)
+{
+    const bool ok = QTest::qWaitFor([&] { return !form.IsReadPending(); }, 20000);
+    FormsFixture::settle();
+    return ok;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The week's rules
+
+// Each row is stored in its slot with its day, minute 59 as the next hour.
+TEST(WeekRules, StoreRowsAsSegments)
+{
+    struct Case
+    {
+        QTime start, end;
+        QString stored;   // of the row's segment
+    };
+    const Case cases[] = {
+        {QTime(0, 0), QTime(23, 59), "0:0-24:0"},
+        {QTime(8, 59), QTime(12, 59), "9:0-13:0"},
+        {QTime(8, 30), QTime(17, 15), "8:30-17:15"},
+        {QTime(0, 0), QTime(0, 0), "0:0-0:0"},            // written unchanged
+        {QTime(18, 0), QTime(6, 0), "18:0-6:0"},          // start after end, unchanged
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        week::Week w = week::Empty();
+        for (auto& t : w)
+            t = {c.start, c.end};
+        week::Segments segs;
+        std::memset(segs, 0xFF, sizeof segs);
+        week::Store(w, segs, week::kSegments);
+        const int days[] = {7, 1, 2, 3, 4, 5, 6};
+        for (int row = 0; row < 7; ++row) {
+            const _ZVK_SEGMENT_S& s = segs[row];
+            EXPECT_EQ(Row(s), QStringLiteral("on1 d%1-%1 ").arg(days[row]) + c.stored
+                                   + " s0.0.0.0 t0");
+        }
+        for (int i = 7; i < week::kSegments; ++i)
+            EXPECT_EQ(Row(segs[i]), "on0 d0-0 0:0-0:0 s0.0.0.0 t0") << i;
+    }
+}
+
+// What the rows show of the camera's segments; rows no segment names keep
+// their times.
+TEST(WeekRules, ShowSegmentsAsRows)
+{
+    const QString keep = "01:02-03:04";
+    struct Case
+    {
+        const char* what;
+        std::vector<_ZVK_SEGMENT_S> segs;
+        QStringList rows;   // Sunday ... Saturday
+    };
+    const Case cases[] = {
+        {"one day", {Seg(1, 1, 8, 0, 17, 30)},
+         {keep, "08:00-17:30", keep, keep, keep, keep, keep}},
+        {"end hour 24", {Seg(3, 3, 0, 0, 24, 0)},
+         {keep, keep, keep, "00:00-23:59", keep, keep, keep}},
+        {"every day", {Seg(1, 7, 6, 15, 18, 0)},
+         Seven("06:15-23:59")},
+        {"saturday to sunday", {Seg(6, 7, 20, 0, 22, 0)},
+         {"20:00-22:00", keep, keep, keep, keep, keep, "20:00-22:00"}},
+        {"higher slot wins", {Seg(2, 2, 1, 0, 2, 0), Seg(2, 2, 3, 0, 4, 0)},
+         {keep, keep, "03:00-04:00", keep, keep, keep, keep}},
+        {"switched off still shown", {Seg(5, 5, 9, 0, 10, 0, 0)},
+         {keep, keep, keep, keep, keep, "09:00-10:00", keep}},
+        {"empty slot", {Seg(0, 0, 9, 0, 10, 0)}, Seven(keep)},
+        {"day beyond the week", {Seg(9, 12, 9, 0, 10, 0)}, Seven(keep)},
+        {"start hour 24 keeps the start", {Seg(4, 4, 24, 0, 24, 0)},
+         {keep, keep, keep, keep, "01:02-23:59", keep, keep}},
+        {"times beyond a day", {Seg(4, 4, 25, 61, 30, 0)}, Seven(keep)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        week::Week before;
+        for (auto& t : before)
+            t = {QTime(1, 2), QTime(3, 4)};
+        const week::Week w = week::Shown(c.segs.data(), int(c.segs.size()), before);
+        QStringList rows;
+        for (const auto& t : w)
+            rows << Text(t);
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+TEST(WeekRules, StartOf2359IsRefused)
+{
+    week::Week w = week::FullTime();
+    EXPECT_EQ(week::Refusal(w), QString());
+    w[3].start = QTime(23, 59);
+    EXPECT_EQ(week::Refusal(w), "The start time cannot be 23:59!");
+    w[3].start = QTime(23, 58);
+    EXPECT_EQ(week::Refusal(w), QString());
+}
+
+// ---------------------------------------------------------------------------
+// The detection week editor
+
+namespace {
+
+_ZVK_MOTION_CFG_S Motion()
+{
+    _ZVK_MOTION_CFG_S m;
+    std::memset(&m, 0, sizeof m);
+    m.on = 1;
+    m.sensitivity = 4;
+    m.persistent = 9;
+    m.block[0] = 0xAB;
+    m.block[395] = 0x11;
+    m.segment[0] = Seg(1, 7, 0, 0, 24, 0);
+    m.segment[9] = Seg(3, 3, 8, 0, 12, 0);
+    for (int i = 0; i < 8; ++i)
+        m.action[i] = i == 2 ? 2 : -1;
+    return m;
+}
+
+}  // namespace
+
+// The editor shows the camera's week; a save sends the rows as seven
+// segments and every other field as read.
+TEST(WeekEditor, MotionReadAndSave)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) { sdk.Put<ZVK_CFG_MOTION>(IpOf(1), Motion(), 1); });
+    f.checkOnly(1);
+    FormParamMotionTime editor(nullptr, &f.app);
+    editor.UpdateInfo(MacOf(1), 1);
+    ASSERT_TRUE(WaitRead(editor));
+    WeekGrid* grid = editor.Grid();
+    EXPECT_EQ(Text(grid->Times()[0]), "00:00-23:59");
+    EXPECT_EQ(Text(grid->Times()[3]), "08:00-12:00");   // Wednesday, the later slot
+
+    SetRow(grid, 1, QTime(7, 59), QTime(20, 59));
+    Click(editor, "pushButton_save");
+    const auto writes = f.sdk.writes();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].type, ZVK_CFG_MOTION);
+    EXPECT_EQ(writes[0].channel, 1u);
+    const auto sent = Sent<_ZVK_MOTION_CFG_S>(writes[0]);
+    _ZVK_MOTION_CFG_S expected = Motion();
+    std::memset(expected.segment, 0, sizeof expected.segment);
+    week::Week w = grid->Times();
+    week::Store(w, expected.segment, week::kSegments);
+    EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+    EXPECT_EQ(Row(sent.segment[1]), "on1 d1-1 8:0-21:0 s0.0.0.0 t0");
+    EXPECT_EQ(Row(sent.segment[3]), "on1 d3-3 8:0-12:0 s0.0.0.0 t0");
+    EXPECT_EQ(Find<QLabel>(editor, "label_tipMessage")->text(), "Configuration success!");
+
+    // Read back: what was stored shows again (8:00-21:00 on Monday).
+    Click(editor, "pushButton_refresh");
+    EXPECT_EQ(Text(grid->Times()[1]), "08:00-21:00");
+    EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
+}
+
+// Refusals: nothing is sent, each with its text.
+TEST(WeekEditor, Refusals)
+{
+    struct Case
+    {
+        const char* what;
+        int checked;         // camera checked (0: none)
+        bool failRead;
+        QString tip, box;
+    };
+    const Case cases[] = {
+        {"start 23:59", 1, false, "The start time cannot be 23:59!", ""},
+        {"no camera checked", 0, false, "", "Setup Parameters/Please check the device!"},
+        {"failed read", 1, true, "", "Setup Parameters/Failed to get parameters!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormsFixture f(1, [&](FormsSdk& sdk) {
+            sdk.Put<ZVK_CFG_ALARM_IO>(IpOf(1), _ZVK_DI_CFG_S{});
+        });
+        if (c.failRead)
+            f.sdk.FailRead(IpOf(1), ZVK_CFG_ALARM_IO, 0x81F01);
+        f.checkOnly(c.checked);
+        FormParamIOTime editor(nullptr, &f.app);
+        editor.UpdateInfo(MacOf(1), 0);
+        ASSERT_TRUE(WaitRead(editor));
+        f.boxes.clear();
+        SetRow(editor.Grid(), 2, QTime(23, 59), QTime(23, 59));
+        if (c.tip.isEmpty())
+            SetRow(editor.Grid(), 2, QTime(1, 0), QTime(2, 0));
+        Click(editor, "pushButton_save");
+        EXPECT_TRUE(f.sdk.writes().empty());
+        EXPECT_EQ(Find<QLabel>(editor, "label_tipMessage")->text(), c.tip);
+        EXPECT_EQ(f.boxes.texts().join("|"), c.box);
+    }
+}
+
+// "Full-time" fills the week, unchecking it empties it; a save of the full
+// week writes 00:00 to hour 24 for every day.
+TEST(WeekEditor, FullTimeAndRefresh)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) { sdk.Put<ZVK_CFG_LINECROSSING>(IpOf(1), {}); });
+    f.checkOnly(1);
+    FormParamLcdTime editor(nullptr, &f.app);
+    editor.UpdateInfo(MacOf(1), 0);
+    ASSERT_TRUE(WaitRead(editor));
+    auto* full = Find<QCheckBox>(editor, "checkBox_fullTime");
+    full->click();
+    EXPECT_EQ(editor.Grid()->Times(), week::FullTime());
+    Click(editor, "pushButton_save");
+    ASSERT_EQ(f.sdk.writes().size(), 1u);
+    const auto sent = Sent<_ZVK_AI_LINE_CROSSING_S>(f.sdk.writes()[0]);
+    const int days[] = {7, 1, 2, 3, 4, 5, 6};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(Row(sent.segment[i]), QStringLiteral("on1 d%1-%1 0:0-24:0 s0.0.0.0 t0").arg(days[i]));
+    full->click();
+    EXPECT_EQ(editor.Grid()->Times(), week::Empty());
+    // Refresh empties the rows and shows the camera's week again.
+    full->setChecked(true);
+    Click(editor, "pushButton_refresh");
+    EXPECT_FALSE(full->isChecked());
+    EXPECT_EQ(editor.Grid()->Times(), week::FullTime());
+}
+
+// The face editor reads and writes the face settings the camera has.
+TEST(WeekEditor, FaceTypeFollowsTheCamera)
+{
+    for (bool newer : {true, false}) {
+        SCOPED_TRACE(newer);
+        FormsFixture f(1, [&](FormsSdk& sdk) {
+            if (!newer)
+                sdk.FailRead(IpOf(1), ZVK_CFG_FACE_EX, ZVK_DEV_NOT_SUPPORTED);
+        });
+        f.checkOnly(1);
+        FormParamFaceTime editor(nullptr, &f.app);
+        editor.UpdateInfo(MacOf(1), 0);
+        ASSERT_TRUE(WaitRead(editor));
+        Click(editor, "pushButton_save");
+        const int type = newer ? ZVK_CFG_FACE_EX : ZVK_CFG_FACE;
+        ASSERT_EQ(f.sdk.writes().size(), 1u);
+        EXPECT_EQ(f.sdk.writes()[0].type, type);
+        bool readIt = false;
+        for (const auto& r : f.sdk.reads())
+            readIt = readIt || r.type == type;
+        EXPECT_TRUE(readIt);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The schedule editor and the schedule list
+
+namespace {
+
+using Schemes = zvk::ConfigRecordT<ZVK_CFG_SCHEME>;
+using Actions = zvk::ConfigRecordT<ZVK_CFG_ACTION>;
+
+Schemes CameraSchemes()
+{
+    Schemes s;
+    std::memset(static_cast<void*>(&s), 0, sizeof s);
+    for (int i = 0; i < 8; ++i) {
+        s[i].on = i % 2;
+        s[i].type = uint8_t(10 + i);
+        const QByteArray name = QStringLiteral("S%1").arg(i).toUtf8();
+        std::memcpy(s[i].name, name.constData(), std::size_t(name.size()));
+        for (int a = 0; a < 8; ++a)
+            s[i].action[a] = -1;
+        s[i].segment[0] = Seg(1, 7, i, 0, 24, 0);
+    }
+    s[5].action[0] = 0;
+    s[5].action[6] = 6;
+    s[5].segment[1] = Seg(2, 2, 9, 30, 11, 0);
+    std::memcpy(s[7].name, "\xe6\xb5\x8b\xe8\xaf\x95", 6);   // UTF-8
+    std::memcpy(s[6].name, "ABCDEFGHIJKLMNOP", 16);          // no terminator
+    return s;
+}
+
+Actions CameraActions()
+{
+    Actions a;
+    std::memset(static_cast<void*>(&a), 0, sizeof a);
+    const char* names[] = {"snap", "", "Gate", "", "", "", "lamp", ""};
+    for (int n : {0, 2, 6}) {
+        a[n].valid = 1;
+        std::strcpy(a[n].action_name, names[n]);
+        a[n].action_type = 1;
+    }
+    return a;
+}
+
+void PutAlarm(FormsSdk& sdk)
+{
+    sdk.Put<ZVK_CFG_SCHEME>(IpOf(1), CameraSchemes());
+    sdk.Put<ZVK_CFG_ACTION>(IpOf(1), CameraActions());
+}
+
+QStringList Column(QTableView* table, int column)
+{
+    QStringList out;
+    for (int r = 0; r < table->model()->rowCount(); ++r)
+        out << table->model()->index(r, column).data().toString();
+    return out;
+}
+
+}  // namespace
+
+// The editor of schedule 5 shows its week and its links; a save sends all
+// eight, schedule 5 with its seven segments and links, the others as read
+// without segments.
+TEST(ScheduleEditor, ReadLinkAndSave)
+{
+    FormsFixture f(1, PutAlarm);
+    f.checkOnly(1);
+    FormParamScheduleTime editor(nullptr, &f.app);
+    editor.SetScheduleIndex(5);
+    editor.UpdateInfo(MacOf(1), 0);
+    ASSERT_TRUE(WaitRead(editor));
+    EXPECT_EQ(Text(editor.Grid()->Times()[2]), "09:30-11:00");
+    EXPECT_EQ(Text(editor.Grid()->Times()[0]), "05:00-23:59");
+    auto* table = Find<QTableView>(editor, "tableView");
+    EXPECT_EQ(Column(table, 0), QStringList({"snap", "Gate", "lamp"}));
+    auto* snap = Find<QCheckBox>(editor, "checkBox_link0");
+    auto* gate = Find<QCheckBox>(editor, "checkBox_link2");
+    auto* lamp = Find<QCheckBox>(editor, "checkBox_link6");
+    EXPECT_TRUE(snap->isChecked());
+    EXPECT_FALSE(gate->isChecked());
+    EXPECT_TRUE(lamp->isChecked());
+
+    gate->setChecked(true);
+    lamp->setChecked(false);
+    SetRow(editor.Grid(), 6, QTime(10, 0), QTime(23, 59));
+    Click(editor, "pushButton_save");
+    const auto writes = f.sdk.writes();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].type, ZVK_CFG_SCHEME);
+    const Schemes sent = Sent<Schemes>(writes[0]);
+    const Schemes read = CameraSchemes();
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sent[i].on, read[i].on);
+        EXPECT_EQ(sent[i].type, read[i].type);
+        EXPECT_EQ(std::memcmp(sent[i].name, read[i].name, 16), 0);
+        if (i == 5) {
+            EXPECT_EQ(std::vector<int32_t>(sent[i].action, sent[i].action + 8),
+                      std::vector<int32_t>({0, -1, 2, -1, -1, -1, -1, -1}));
+            EXPECT_EQ(Row(sent[i].segment[6]), "on1 d6-6 10:0-24:0 s0.0.0.0 t0");
+            EXPECT_EQ(Row(sent[i].segment[2]), "on1 d2-2 9:30-11:0 s0.0.0.0 t0");
+            for (int s = 7; s < 28; ++s)
+                EXPECT_EQ(sent[i].segment[s].on, 0u);
+        } else {
+            EXPECT_EQ(std::memcmp(sent[i].action, read[i].action, sizeof read[i].action), 0);
+            for (const auto& s : sent[i].segment)
+                EXPECT_EQ(s.on, 0u);
+        }
+    }
+    EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
+}
+
+// Refusals of the schedule editor: nothing is sent.
+TEST(ScheduleEditor, Refusals)
+{
+    struct Case
+    {
+        const char* what;
+        int checked;
+        int failType;
+        QString boxes;
+    };
+    const Case cases[] = {
+        {"no camera checked", 0, -1, "Setup Parameters/Please check the device!"},
+        {"actions not read", 1, ZVK_CFG_ACTION,
+         "Get Parameters/Failed to get parameters!|Get Parameters/Failed to get parameters!"},
+        {"schedules not read", 1, ZVK_CFG_SCHEME,
+         "Get Parameters/Failed to get parameters!|Setup Parameters/Failed to get parameters!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormsFixture f(1, PutAlarm);
+        if (c.failType >= 0)
+            f.sdk.FailRead(IpOf(1), c.failType, 0x81F01);
+        f.checkOnly(c.checked);
+        FormParamScheduleTime editor(nullptr, &f.app);
+        editor.SetScheduleIndex(2);
+        editor.UpdateInfo(MacOf(1), 0);
+        ASSERT_TRUE(WaitRead(editor));
+        Click(editor, "pushButton_save");
+        EXPECT_TRUE(f.sdk.writes().empty());
+        EXPECT_EQ(f.boxes.texts().join("|"), c.boxes);
+    }
+}
+
+// The list shows the eight schedules; a save sends names and switches as
+// edited, types and links as read, and no segment.
+TEST(ScheduleList, ReadAndSave)
+{
+    FormsFixture f(1, PutAlarm);
+    FormParamSchedule form(nullptr, &f.app);
+    f.show(form, 1);
+    auto* table = Find<QTableView>(form, "tableView");
+    EXPECT_EQ(Column(table, 1), QStringList({"0", "1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_name0")->text(), "S0");
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_name6")->text(), "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_name7")->text(), QString::fromUtf8("\xe6\xb5\x8b\xe8\xaf\x95"));
+    EXPECT_FALSE(Find<QCheckBox>(form, "checkBox_open0")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(form, "checkBox_open1")->isChecked());
+
+    const QString cjk = QString::fromUtf8("\xe5\xa4\x9c\xe9\x97\xb4");   // 6 bytes
+    Find<QLineEdit>(form, "lineEdit_name2")->setText(cjk + "1234567890");   // 16 bytes
+    Find<QCheckBox>(form, "checkBox_open0")->click();
+    Click(form, "pushButton_save");
+    ASSERT_EQ(f.sdk.writes().size(), 1u);
+    const Schemes sent = Sent<Schemes>(f.sdk.writes()[0]);
+    const Schemes read = CameraSchemes();
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sent[i].on, i == 0 ? 1 : read[i].on);
+        EXPECT_EQ(sent[i].type, read[i].type);
+        EXPECT_EQ(std::memcmp(sent[i].action, read[i].action, sizeof read[i].action), 0);
+        for (const auto& s : sent[i].segment)
+            EXPECT_EQ(Row(s), "on0 d0-0 0:0-0:0 s0.0.0.0 t0");
+        if (i != 2) {
+            EXPECT_EQ(std::memcmp(sent[i].name, read[i].name, 16), 0);
+        }
+    }
+    EXPECT_EQ(QByteArray(sent[2].name, 16), (cjk + "1234567890").toUtf8());
+    EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "Configuration success!");
+    EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
+}
+
+// A name beyond its 16 bytes is refused with its text; nothing is sent.
+TEST(ScheduleList, LongNameIsRefused)
+{
+    FormsFixture f(1, PutAlarm);
+    FormParamSchedule form(nullptr, &f.app);
+    f.show(form, 1);
+    auto* name = Find<QLineEdit>(form, "lineEdit_name3");
+    name->setText(QString::fromUtf8("\xe5\xa4\x9c\xe9\x97\xb4") + "12345678901");   // 17 bytes
+    Click(form, "pushButton_save");
+    EXPECT_TRUE(f.sdk.writes().empty());
+    EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "Schedule name is too long!");
+}
+
+// "Edit" opens one editor on its row's schedule; when it closes, the list
+// reads again, so its next save carries what the editor stored.
+TEST(ScheduleList, EditorOpensOnceAndTheListReadsAfter)
+{
+    FormsFixture f(1, PutAlarm);
+    FormParamSchedule form(nullptr, &f.app);
+    f.show(form, 1);
+    Find<QPushButton>(form, "pushButton_edit3")->click();
+    ASSERT_NE(form.Editor(), nullptr);
+    FormParamScheduleTime* editor = form.Editor();
+    EXPECT_EQ(editor->ScheduleIndex(), 3);
+    Find<QPushButton>(form, "pushButton_edit5")->click();
+    EXPECT_EQ(form.Editor(), editor);
+    ASSERT_TRUE(WaitRead(*editor));
+    Find<QCheckBox>(*editor, "checkBox_link2")->setChecked(true);
+    Click(*editor, "pushButton_save");
+    ASSERT_EQ(f.sdk.writes().size(), 1u);
+
+    f.sdk.clearLog();
+    editor->window()->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.Editor() == nullptr; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.sdk.reads().empty() && !form.IsReadPending(); }, 20000));
+    FormsFixture::settle();
+    Click(form, "pushButton_save");
+    ASSERT_EQ(f.sdk.writes().size(), 1u);
+    const Schemes sent = Sent<Schemes>(f.sdk.writes()[0]);
+    EXPECT_EQ(sent[3].action[2], 2);
+}
+
+// The human and vehicle week editor: polygons the camera does not send go
+// back unset (-1), the ones it sends as sent.
+TEST(WeekEditor, SmartPolygonsStayUnset)
+{
+    FormsFixture f(1);
+    f.sdk.afterRead = [](int, int type, void* record) {
+        if (type != ZVK_CFG_PERIMETER)
+            return;
+        // The camera's reply carries polygon 0 only.
+        auto* r = static_cast<_ZVK_AI_PERIMETER_S*>(record);
+        r->polygon[0].point[0].x = 10;
+        r->polygon[0].point[0].y = 20;
+    };
+    f.checkOnly(1);
+    FormParamSmartTime editor(nullptr, &f.app);
+    editor.UpdateInfo(MacOf(1), 0);
+    ASSERT_TRUE(WaitRead(editor));
+    Click(editor, "pushButton_save");
+    ASSERT_EQ(f.sdk.writes().size(), 1u);
+    const auto sent = Sent<_ZVK_AI_PERIMETER_S>(f.sdk.writes()[0]);
+    EXPECT_EQ(sent.polygon[0].point[0].x, 10);
+    EXPECT_EQ(sent.polygon[0].point[0].y, 20);
+    EXPECT_EQ(sent.polygon[0].point[1].x, -1);
+    EXPECT_EQ(sent.polygon[7].point[7].y, -1);
+}
