@@ -4,6 +4,7 @@
 #include "formparamautomaintain.h"
 #include "formparamdate.h"
 #include "formparamdeviceinfo.h"
+#include "formparamptz.h"
 #include "formparamreboot.h"
 #include "formparamreset.h"
 
@@ -57,7 +58,7 @@ const PageRow kPages[kPageCount] = {
     {Page::Hik, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "HIK"), nullptr, nullptr},
     {Page::Meari, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "MEARI"), nullptr, nullptr},
 
-    {Page::Ptz, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "PTZ Control"), nullptr, nullptr},
+    {Page::Ptz, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "PTZ Control"), nullptr, &MakeForm<FormParamPtz>},
     {Page::PtzSetup, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "PTZ Setup"), nullptr, nullptr},
     {Page::DigitalZoom, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "Digital Zoom"), nullptr, nullptr},
     {Page::SpecialPreset, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "Special Preset"), nullptr, nullptr},
