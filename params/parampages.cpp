@@ -4,9 +4,11 @@
 #include "formparamautomaintain.h"
 #include "formparamdate.h"
 #include "formparamdeviceinfo.h"
+#include "formparamimg.h"
 #include "formparamptz.h"
 #include "formparamreboot.h"
 #include "formparamreset.h"
+#include "formparamvideo.h"
 
 #include <QCoreApplication>
 
@@ -31,8 +33,8 @@ const PageRow kPages[kPageCount] = {
     {Page::WifiAp, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "WIFIAP"), nullptr, nullptr},
     {Page::Wifi, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "WIFI"), nullptr, nullptr},
 
-    {Page::Video, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Video Setup"), nullptr, nullptr},
-    {Page::Img, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Image Setup"), nullptr, nullptr},
+    {Page::Video, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Video Setup"), nullptr, &MakeForm<FormParamVideo>},
+    {Page::Img, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Image Setup"), nullptr, &MakeForm<FormParamImg>},
     {Page::Audio, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Audio Setup"), nullptr, nullptr},
     {Page::Osd, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "OSD"), nullptr, nullptr},
     {Page::Mask, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Privacy Mask"), nullptr, nullptr},

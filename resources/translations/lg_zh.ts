@@ -1797,6 +1797,443 @@
     </message>
 </context>
 <context>
+    <name>MediaPreview</name>
+    <message>
+        <source>MainStream</source>
+        <translation>主码流</translation>
+    </message>
+    <message>
+        <source>HW Decode</source>
+        <translation>硬件解码</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamVideo</name>
+    <message>
+        <source>Channel:</source>
+        <translation>通道：</translation>
+    </message>
+    <message>
+        <source>Rotation and Mirror</source>
+        <translation>旋转与镜像</translation>
+    </message>
+    <message>
+        <source>Source Resolution:</source>
+        <translation>源分辨率：</translation>
+    </message>
+    <message>
+        <source>Video System:</source>
+        <translation>视频制式：</translation>
+    </message>
+    <message>
+        <source>Rotation:</source>
+        <translation>旋转：</translation>
+    </message>
+    <message>
+        <source>Mirror:</source>
+        <translation>镜像：</translation>
+    </message>
+    <message>
+        <source>Crop X Pixels:</source>
+        <translation>裁剪X像素：</translation>
+    </message>
+    <message>
+        <source>Crop Y Pixels:</source>
+        <translation>裁剪Y像素：</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Video Encording</source>
+        <translation>视频编码</translation>
+    </message>
+    <message>
+        <source>Stream ID:</source>
+        <translation>码流ID：</translation>
+    </message>
+    <message>
+        <source>Encode Type:</source>
+        <translation>编码类型：</translation>
+    </message>
+    <message>
+        <source>Profile:</source>
+        <translation>编码档次：</translation>
+    </message>
+    <message>
+        <source>Resolution:</source>
+        <translation>分辨率：</translation>
+    </message>
+    <message>
+        <source>GOP Length:</source>
+        <translation>GOP长度：</translation>
+    </message>
+    <message>
+        <source>(1-128)frame</source>
+        <translation>(1-128)帧</translation>
+    </message>
+    <message>
+        <source>Frame Rate:</source>
+        <translation>帧率：</translation>
+    </message>
+    <message>
+        <source>Bitrate Type:</source>
+        <translation>码率类型：</translation>
+    </message>
+    <message>
+        <source>Bitrate:</source>
+        <translation>码率：</translation>
+    </message>
+    <message>
+        <source>(64-8192)kbps</source>
+        <translation>(64-8192)kbps</translation>
+    </message>
+    <message>
+        <source>Quality:</source>
+        <translation>图像质量：</translation>
+    </message>
+    <message>
+        <source>(1-9)Higher is Better</source>
+        <translation>(1-9)数值越高越好</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>恢复默认</translation>
+    </message>
+    <message>
+        <source>PAL</source>
+        <translation>PAL</translation>
+    </message>
+    <message>
+        <source>NTSC</source>
+        <translation>NTSC</translation>
+    </message>
+    <message>
+        <source>0°</source>
+        <translation>0°</translation>
+    </message>
+    <message>
+        <source>90°</source>
+        <translation>90°</translation>
+    </message>
+    <message>
+        <source>180°</source>
+        <translation>180°</translation>
+    </message>
+    <message>
+        <source>270°</source>
+        <translation>270°</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>水平</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>垂直</translation>
+    </message>
+    <message>
+        <source>Horizontal &amp; Vertical</source>
+        <translation>水平和垂直</translation>
+    </message>
+    <message>
+        <source>H.264</source>
+        <translation>H.264</translation>
+    </message>
+    <message>
+        <source>MJPEG</source>
+        <translation>MJPEG</translation>
+    </message>
+    <message>
+        <source>H.265</source>
+        <translation>H.265</translation>
+    </message>
+    <message>
+        <source>(%1-%2)frame (The length of GOV determines the number of images(I-VOPs, P-VOPs) in the GOV structure, it affects the fluency of video decoding)</source>
+        <translation>(%1-%2)帧（GOV长度决定GOV结构中的图像（I-VOP、P-VOP）数量，影响视频解码的流畅度）</translation>
+    </message>
+    <message>
+        <source>CBR</source>
+        <translation>定码率</translation>
+    </message>
+    <message>
+        <source>VBR</source>
+        <translation>变码率</translation>
+    </message>
+    <message>
+        <source>Baseline</source>
+        <translation>基线</translation>
+    </message>
+    <message>
+        <source>Main</source>
+        <translation>主档次</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高档次</translation>
+    </message>
+    <message>
+        <source>Get Parameters</source>
+        <translation>获取参数</translation>
+    </message>
+    <message>
+        <source>Failed to get parameters!</source>
+        <translation>获取参数失败！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamImg</name>
+    <message>
+        <source>Channel:</source>
+        <translation>通道：</translation>
+    </message>
+    <message>
+        <source>Day-Night Mode:</source>
+        <translation>日夜模式：</translation>
+    </message>
+    <message>
+        <source>Auto Day-Night Switch</source>
+        <translation>自动日夜切换</translation>
+    </message>
+    <message>
+        <source>Switch Mode:</source>
+        <translation>切换模式：</translation>
+    </message>
+    <message>
+        <source>D2N Threshold:</source>
+        <translation>日转夜阈值：</translation>
+    </message>
+    <message>
+        <source>N2D Threshold:</source>
+        <translation>夜转日阈值：</translation>
+    </message>
+    <message>
+        <source>Day Profile:</source>
+        <translation>白天配置：</translation>
+    </message>
+    <message>
+        <source>Night Profile:</source>
+        <translation>夜晚配置：</translation>
+    </message>
+    <message>
+        <source>Sensitivity:</source>
+        <translation>灵敏度：</translation>
+    </message>
+    <message>
+        <source>Light Mode:</source>
+        <translation>补光模式：</translation>
+    </message>
+    <message>
+        <source>LED Control Mode:</source>
+        <translation>补光灯控制模式：</translation>
+    </message>
+    <message>
+        <source>Infrared brightness:</source>
+        <translation>红外灯亮度：</translation>
+    </message>
+    <message>
+        <source>White brightness:</source>
+        <translation>白光灯亮度：</translation>
+    </message>
+    <message>
+        <source>Basic</source>
+        <translation>基本</translation>
+    </message>
+    <message>
+        <source>Brightness:</source>
+        <translation>亮度：</translation>
+    </message>
+    <message>
+        <source>Saturation:</source>
+        <translation>饱和度：</translation>
+    </message>
+    <message>
+        <source>Sharpness:</source>
+        <translation>锐度：</translation>
+    </message>
+    <message>
+        <source>Contrast:</source>
+        <translation>对比度：</translation>
+    </message>
+    <message>
+        <source>DeNoise:</source>
+        <translation>降噪：</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>曝光</translation>
+    </message>
+    <message>
+        <source>Exposure Mode:</source>
+        <translation>曝光模式：</translation>
+    </message>
+    <message>
+        <source>Max Shutter:</source>
+        <translation>最大快门：</translation>
+    </message>
+    <message>
+        <source>Fixed Shutter:</source>
+        <translation>固定快门：</translation>
+    </message>
+    <message>
+        <source>Max Gain:</source>
+        <translation>最大增益：</translation>
+    </message>
+    <message>
+        <source>Fixed Gain:</source>
+        <translation>固定增益：</translation>
+    </message>
+    <message>
+        <source>MeteringMode:</source>
+        <translation>测光模式：</translation>
+    </message>
+    <message>
+        <source>Anti-flicker:</source>
+        <translation>防闪烁：</translation>
+    </message>
+    <message>
+        <source>AWB</source>
+        <translation>白平衡</translation>
+    </message>
+    <message>
+        <source>White Balance:</source>
+        <translation>白平衡：</translation>
+    </message>
+    <message>
+        <source>RG Gain:</source>
+        <translation>RG增益：</translation>
+    </message>
+    <message>
+        <source>GR Gain:</source>
+        <translation>GR增益：</translation>
+    </message>
+    <message>
+        <source>GB Gain:</source>
+        <translation>GB增益：</translation>
+    </message>
+    <message>
+        <source>BG Gain:</source>
+        <translation>BG增益：</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <source>WDR Mode:</source>
+        <translation>宽动态模式：</translation>
+    </message>
+    <message>
+        <source>WDR Level:</source>
+        <translation>宽动态等级：</translation>
+    </message>
+    <message>
+        <source>Color:</source>
+        <translation>色彩：</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>恢复默认</translation>
+    </message>
+    <message>
+        <source>Reset success!</source>
+        <translation>恢复默认成功！</translation>
+    </message>
+    <message>
+        <source>Reset failure!</source>
+        <translation>恢复默认失败！</translation>
+    </message>
+    <message>
+        <source>Infrared</source>
+        <translation>红外</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>白光</translation>
+    </message>
+    <message>
+        <source>Smart</source>
+        <translation>智能</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>手动</translation>
+    </message>
+    <message>
+        <source>Day profile</source>
+        <translation>白天配置</translation>
+    </message>
+    <message>
+        <source>Night profile</source>
+        <translation>夜晚配置</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>主动</translation>
+    </message>
+    <message>
+        <source>Passive</source>
+        <translation>被动</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>定时</translation>
+    </message>
+    <message>
+        <source>Average</source>
+        <translation>平均</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>中央</translation>
+    </message>
+    <message>
+        <source>Strong light inhibition</source>
+        <translation>强光抑制</translation>
+    </message>
+    <message>
+        <source>Customization</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>50HZ</source>
+        <translation>50HZ</translation>
+    </message>
+    <message>
+        <source>60HZ</source>
+        <translation>60HZ</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>DWDR</source>
+        <translation>数字宽动态</translation>
+    </message>
+    <message>
+        <source>WDR</source>
+        <translation>宽动态</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>彩色</translation>
+    </message>
+    <message>
+        <source>Black White</source>
+        <translation>黑白</translation>
+    </message>
+</context>
+<context>
     <name>FormParamAddDevice</name>
     <message>
         <source>check</source>

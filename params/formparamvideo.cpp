@@ -1,0 +1,856 @@
+#include "formparamvideo.h"
+
+#include "paramformhelpers.h"
+
+#include "fennick/abilityanswer.h"
+#include "fennick/hcommon.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using R = FormParamVideo::R;
+
+constexpr int kH264 = 1;
+constexpr int kMjpeg = 2;
+constexpr int kH265 = 6;
+constexpr int kCbr = 1;
+constexpr unsigned kAnswerSize = 2048;
+constexpr int kCropMax = 256;
+// The document head of the ability queries: the XML declaration, a line
+// feed, "<root>" and a line feed (46 characters).
+const char kDocumentHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n";
+// Firmware after this one answers the recommended bit rate.
+const char kRecommendGate[] = "V1.0.3.22-build:20250308101721";
+
+int SizeValue(int width, int height) { return height * 65536 + width; }
+
+QString SizeText(int width, int height) { return QStringLiteral("%1 x %2").arg(width).arg(height); }
+
+// Walks combo's items and returns the index of value, or -1.
+int IndexOfValue(const QComboBox* combo, int value)
+{
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemData(i).toInt() == value)
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The camera's side
+
+FormParamVideo::Abilities FormParamVideo::FetchAbilities(DeviceObject& camera, int channel,
+                                                         int stream)
+{
+    Abilities a;
+    if (!camera.IsDeviceOpen())
+        return a;
+    a.ok = true;
+    camera.UpdateVideoAbility(channel);
+    // The cache hands out at most 10 encoders and 20 resolutions; the
+    // buffers have the form's room.
+    camera.GetAbilityEx(ZVK_CAP_VI, 0, channel, stream, &a.vi, nullptr);
+    _ZVK_VENC_ABILITY_S venc[kListRoom] = {};
+    int count = 0;
+    camera.GetAbilityEx(ZVK_CAP_VENC, 0, channel, stream, venc, &count);
+    a.venc.assign(venc, venc + std::clamp(count, 0, int(kListRoom)));
+    _ZVK_RES_ABILITY_S res[kListRoom] = {};
+    count = 0;
+    camera.GetAbilityEx(ZVK_CAP_RES, 0, channel, stream, res, &count);
+    a.res.assign(res, res + std::clamp(count, 0, int(kListRoom)));
+    camera.GetAbilityEx(ZVK_CAP_VBITRATE, 0, channel, stream, &a.bitrate, nullptr);
+    camera.GetAbilityEx(ZVK_CAP_GOV, 0, channel, stream, &a.gov, nullptr);
+    camera.GetAbilityEx(ZVK_CAP_QUALITY, 0, channel, stream, &a.quality, nullptr);
+    return a;
+}
+
+QByteArray FormParamVideo::EncTypeDocument(int encType)
+{
+    return QByteArray(kDocumentHead) + "<venc enc_type='" + QByteArray::number(encType) + "'>" +
+           "</venc>" + "</root>";
+}
+
+QByteArray FormParamVideo::SizeDocument(int width, int height)
+{
+    return QByteArray(kDocumentHead) + "<venc width='" + QByteArray::number(width) +
+           "' height='" + QByteArray::number(height) + "'>" + "</venc>" + "</root>";
+}
+
+FormParamVideo::ResAnswer FormParamVideo::QueryResolutions(DeviceObject& camera, int channel,
+                                                           int stream, int encType)
+{
+    ResAnswer answer;
+    _ZVK_CAPABILITY_HEAD_S head;
+    std::memset(&head, 0, sizeof head);
+    head.type[0] = ZVK_CAP_RES;
+    head.channel = uint8_t(channel);
+    head.stream = uint8_t(stream);
+    std::vector<char> buffer(kAnswerSize, 0);
+    QByteArray document = EncTypeDocument(encType);
+    answer.result = camera.GetAbility(&head, buffer.data(), kAnswerSize, document.data());
+    if (answer.result == ZVK_OK) {
+        fennick::AbilityAnswer read(buffer.data(), buffer.size());
+        read.Next(answer.res, kListRoom);
+    }
+    return answer;
+}
+
+FormParamVideo::RateAnswer FormParamVideo::QueryRates(DeviceObject& camera, int channel,
+                                                      int stream, int width, int height,
+                                                      bool recommend)
+{
+    RateAnswer answer;
+    _ZVK_CAPABILITY_HEAD_S head;
+    std::memset(&head, 0, sizeof head);
+    head.type[0] = ZVK_CAP_FRAMERATE;
+    if (recommend)
+        head.type[1] = ZVK_CAP_RECOMMEND_VBITRATE;
+    head.channel = uint8_t(channel);
+    head.stream = uint8_t(stream);
+    std::vector<char> buffer(kAnswerSize, 0);
+    QByteArray document = SizeDocument(width, height);
+    answer.result = camera.GetAbility(&head, buffer.data(), kAnswerSize, document.data());
+    if (answer.result != ZVK_OK)
+        return answer;
+    fennick::AbilityAnswer read(buffer.data(), buffer.size());
+    std::vector<_ZVK_RANGE_S> ranges;
+    // Exactly one frame-rate range, or nothing to go on.
+    if (!read.Next(ranges, 1) || read.LastCount() != 1 || ranges.size() != 1)
+        return answer;
+    answer.frameRate = true;
+    answer.rate = ranges.front();
+    if (recommend && read.Next(ranges, 1) && read.LastCount() == 1 && ranges.size() == 1 &&
+        int32_t(ranges.front().max) > 0) {
+        answer.recommended = true;
+        answer.recommendedRate = ranges.front().max;
+    }
+    return answer;
+}
+
+int FormParamVideo::BitrateForSize(int width, int height)
+{
+    const qint64 pixels = qint64(width) * height;
+    if (pixels > 6291456)
+        return 6000;
+    if (pixels > 3584000)
+        return 5000;
+    if (pixels > 2073600)
+        return 4000;
+    if (pixels > 921600)
+        return 3000;
+    if (pixels > 405504)
+        return 1000;
+    return 500;
+}
+
+bool FormParamVideo::IsSupportRecommandRate(const QString& softwareVersion)
+{
+    return HCommon::isVersionNewer(softwareVersion, QString::fromLatin1(kRecommendGate));
+}
+
+// ---------------------------------------------------------------------------
+// Building
+
+FormParamVideo::FormParamVideo(QWidget* parent, FennickApp* controller)
+    : ParamForm(parent, controller)
+{
+    setObjectName(QStringLiteral("FormParamVideo"));
+    resize(1152, 782);
+    BuildWidgets();
+    BindFields();
+    connect(this, &ParamForm::RequestParam, this, &FormParamVideo::OnRequestParam);
+    QMetaObject::connectSlotsByName(this);
+}
+
+FormParamVideo::~FormParamVideo() = default;
+
+void FormParamVideo::BuildWidgets()
+{
+    FormRows rows = FormRows::Scrolling(this, 180);
+
+    m_chnGroup = new QGroupBox(rows.parent());
+    m_chnGroup->setObjectName(QStringLiteral("groupBox_chn"));
+    auto* chnColumn = new QVBoxLayout(m_chnGroup);
+    FormRows chnRows(m_chnGroup, chnColumn, 180);
+    m_chn = chnRows.Combo("label", tr("Channel:"), "comboBox_chn", 200);
+    rows.column()->addWidget(m_chnGroup);
+
+    m_viGroup = new QGroupBox(tr("Rotation and Mirror"), rows.parent());
+    m_viGroup->setObjectName(QStringLiteral("groupBox_vi"));
+    auto* viColumn = new QVBoxLayout(m_viGroup);
+    FormRows vi(m_viGroup, viColumn, 180);
+    FormRows srcRow = vi.Group("widget_src_reso", &m_srcResoRow);
+    m_srcReso = srcRow.Combo("label_viResolution", tr("Source Resolution:"), "comboBox_src_reso", 200);
+    FormRows systemRow = vi.Group("widget_system", &m_systemRow);
+    m_system = systemRow.Combo("label_system", tr("Video System:"), "comboBox_system", 200);
+    FormRows rotateRow = vi.Group("widget_rotate", &m_rotateRow);
+    m_rotate = rotateRow.Combo("label_rotate", tr("Rotation:"), "comboBox_rotate", 200);
+    FormRows mirrorRow = vi.Group("widget_mirror", &m_mirrorRow);
+    m_mirror = mirrorRow.Combo("label_mirror", tr("Mirror:"), "comboBox_mirror", 200);
+    FormRows cropRows = vi.Group("widget_cropImage", &m_cropRow);
+    m_cropX = new QSlider(Qt::Horizontal, m_cropRow);
+    m_cropX->setObjectName(QStringLiteral("horizontalSlider_cropX"));
+    m_cropY = new QSlider(Qt::Horizontal, m_cropRow);
+    m_cropY->setObjectName(QStringLiteral("horizontalSlider_cropY"));
+    for (QSlider* s : {m_cropX, m_cropY}) {
+        s->setRange(0, kCropMax);
+        s->setMinimumWidth(200);
+        s->setTracking(true);
+        s->installEventFilter(this);
+    }
+    m_cropXTip = cropRows.MakeLabel("label_cropXTip", QStringLiteral("0"));
+    m_cropYTip = cropRows.MakeLabel("label_cropYTip", QStringLiteral("0"));
+    cropRows.Row("label_cropX", tr("Crop X Pixels:"), {m_cropX, m_cropXTip});
+    cropRows.Row("label_cropY", tr("Crop Y Pixels:"), {m_cropY, m_cropYTip});
+    connect(m_cropX, &QSlider::valueChanged, this, &FormParamVideo::SetCropX);
+    connect(m_cropY, &QSlider::valueChanged, this, &FormParamVideo::SetCropY);
+    auto* refreshVi = vi.MakeButton("pushButton_refresh_vi", tr("Refresh"));
+    SaveRow viSave = AddSaveRow(vi, false, {refreshVi});
+    viSave.save->setObjectName(QStringLiteral("pushButton_save_vi"));
+    viSave.label->setObjectName(QStringLiteral("label_tipMessageVi"));
+    m_tipVi = viSave.tip;
+    rows.column()->addWidget(m_viGroup);
+
+    auto* encodeGroup = new QGroupBox(tr("Video Encording"), rows.parent());
+    encodeGroup->setObjectName(QStringLiteral("groupBox_encode"));
+    auto* encColumn = new QVBoxLayout(encodeGroup);
+    FormRows enc(encodeGroup, encColumn, 180);
+    m_streamId = enc.Combo("label_mainStream", tr("Stream ID:"), "comboBox_streamId", 200);
+    m_encodeType = enc.Combo("label_encodeType", tr("Encode Type:"), "comboBox_encodeType", 200);
+    FormRows profileRow = enc.Group("widget_profile", &m_profileRow);
+    m_profile = profileRow.Combo("label_profile", tr("Profile:"), "comboBox_profile", 200);
+    m_resolution = enc.Combo("label_resolution", tr("Resolution:"), "comboBox_resolution", 200);
+    FormRows gopRow = enc.Group("widget_gop", &m_gopRow);
+    m_gop = gopRow.MakeEdit("lineEdit_gop", 200);
+    m_gop->setMaxLength(3);
+    m_gopTip = gopRow.MakeLabel("label_gopTip", tr("(1-128)frame"));
+    m_gopTip->setWordWrap(true);
+    m_gopTip->setTextFormat(Qt::PlainText);
+    gopRow.Row("label_gop", tr("GOP Length:"), {m_gop, m_gopTip});
+    m_frameRate = enc.Combo("label_frameRate", tr("Frame Rate:"), "comboBox_frameRate", 200);
+    m_bitrateType = enc.Combo("label_bitrateType", tr("Bitrate Type:"), "comboBox_bitrateType", 200);
+    FormRows bitrateRow = enc.Group("widget_bitrate", &m_bitrateRow);
+    m_bitrate = bitrateRow.MakeEdit("lineEdit_bitrate", 200);
+    m_bitrate->setMaxLength(5);
+    m_bitrateTip = bitrateRow.MakeLabel("label_bitrateTip", tr("(64-8192)kbps"));
+    m_bitrateTip->setTextFormat(Qt::PlainText);
+    bitrateRow.Row("label_bitrate", tr("Bitrate:"), {m_bitrate, m_bitrateTip});
+    m_quality = new QComboBox(encodeGroup);
+    m_quality->setObjectName(QStringLiteral("comboBox_quality"));
+    m_quality->setMinimumWidth(200);
+    enc.Row("label_quality", tr("Quality:"),
+            {m_quality, enc.MakeLabel("label_qualityTip", tr("(1-9)Higher is Better"))});
+    for (QComboBox* c : {m_frameRate, m_quality}) {
+        c->setStyleSheet(QStringLiteral("QComboBox{combobox-popup:0;}"));
+        c->setMaxVisibleItems(12);
+    }
+    auto* refreshEnc = enc.MakeButton("pushButton_refresh_encode", tr("Refresh"));
+    auto* reset = enc.MakeButton("pushButton_reset", tr("Reset"));
+    SaveRow encSave = AddSaveRow(enc, false, {refreshEnc, reset}, "label_3");
+    encSave.save->setObjectName(QStringLiteral("pushButton_save_encode"));
+    m_tip = encSave.tip;
+    m_tip->AlsoClear(m_tipVi);
+    m_tipVi->AlsoClear(m_tip);
+    rows.column()->addWidget(encodeGroup);
+    rows.Stretch();
+
+    FillChoices(m_system, {{tr("PAL"), 1}, {tr("NTSC"), 2}});
+    FillChoices(m_rotate, {{tr("0°"), 0}, {tr("90°"), 1}, {tr("180°"), 2}, {tr("270°"), 3}});
+    FillChoices(m_mirror, {{tr("Close"), 0},
+                           {tr("Horizontal"), 1},
+                           {tr("Vertical"), 2},
+                           {tr("Horizontal & Vertical"), 3}});
+    m_chn->addItem(QStringLiteral("1"), 0);
+}
+
+void FormParamVideo::BindFields()
+{
+    // The video input: the input size the camera lists, system, rotation,
+    // mirror and the crop in pixels.
+    auto& vi = Bind(m_input);
+    vi.Field(
+        m_srcReso, [this](const R& r) { SelectValue(m_srcReso, SizeValue(r.vi_width, r.vi_height)); },
+        [this](R& r) {
+            if (m_srcReso->count() == 0)
+                return;   // no input size listed: the camera's stays
+            const int v = CurrentValue(m_srcReso);
+            r.vi_width = uint16_t(v & 0xFFFF);
+            r.vi_height = uint16_t((v >> 16) & 0xFFFF);
+        });
+    vi.Choice(m_system, &R::system);
+    vi.Choice(m_rotate, &R::rotate);
+    vi.Choice(m_mirror, &R::mirror);
+    vi.Field(
+        m_cropX, [this](const R& r) { SetCropX(std::min<int>(r.crop_width, kCropMax)); },
+        [this](R& r) { r.crop_width = uint16_t(m_cropXTip->text().toUInt()); });
+    vi.Field(
+        m_cropY, [this](const R& r) { SetCropY(std::min<int>(r.crop_height, kCropMax)); },
+        [this](R& r) { r.crop_height = uint16_t(m_cropYTip->text().toUInt()); });
+
+    // The encoder of the chosen stream (its block of the record). The lists
+    // are the camera's: a read fills them once the abilities are in (Load).
+    auto& e = Bind(m_encode);
+    e.Field(
+        m_encodeType, [this](const R&) { if (m_haveAbilities) ShowEncoderType(); },
+        [this](R& r) {
+            if (m_encodeType->count() > 0)
+                Block(r).enc_type = uint16_t(CurrentValue(m_encodeType));
+        });
+    e.Field(
+        m_profile, [](const R&) {},
+        [this](R& r) {
+            if (m_profile->count() > 0)
+                Block(r).profiles = uint8_t(CurrentValue(m_profile));
+        });
+    e.Field(
+        m_resolution, [](const R&) {},
+        [this](R& r) {
+            if (m_resolution->count() == 0)
+                return;
+            const int v = CurrentValue(m_resolution);
+            Block(r).width = uint16_t(v & 0xFFFF);
+            Block(r).height = uint16_t((v >> 16) & 0xFFFF);
+        });
+    fieldbinding::InstallNumberValidator(m_gop, 0, 999);
+    e.Field(
+        m_gop, [this](const R& r) { m_gop->setText(QString::number(Block(r).keyinterval)); },
+        [this](R& r) { Block(r).keyinterval = uint16_t(m_gop->text().toUInt()); },
+        [this]() {
+            bool ok = false;
+            const uint v = m_gop->text().toUInt(&ok);
+            return ok && v >= 1 && v <= 128 ? QString() : fieldbinding::RangeText(1, 128);
+        });
+    e.Field(
+        m_frameRate, [](const R&) {},
+        [this](R& r) {
+            if (m_frameRate->count() > 0)
+                Block(r).fr_numerator = uint16_t(CurrentValue(m_frameRate));
+        });
+    e.Field(
+        m_bitrateType, [](const R&) {},
+        [this](R& r) {
+            if (m_bitrateType->count() > 0)
+                Block(r).br_type = uint8_t(CurrentValue(m_bitrateType));
+        });
+    // The bit rate is a 32-bit field: the whole number typed goes in.
+    fieldbinding::InstallNumberValidator(m_bitrate, 0, 99999);
+    e.Field(
+        m_bitrate, [](const R&) {},
+        [this](R& r) { Block(r).bitrate = m_bitrate->text().toUInt(); },
+        [this]() {
+            if (!m_haveAbilities)
+                return tr("Failed to get parameters!");
+            const qint64 lo = int32_t(m_abilities.bitrate.min);
+            const qint64 hi = int32_t(m_abilities.bitrate.max);
+            bool ok = false;
+            const qint64 v = m_bitrate->text().toLongLong(&ok);
+            return ok && v >= lo && v <= hi ? QString() : fieldbinding::RangeText(lo, hi);
+        });
+    e.Field(
+        m_quality, [](const R&) {},
+        [this](R& r) {
+            // No quality list (the camera's maximum is below 20): the
+            // camera's value stays.
+            if (m_quality->count() > 0)
+                Block(r).qulity = uint8_t(CurrentValue(m_quality));
+        });
+}
+
+// ---------------------------------------------------------------------------
+// Page request and load
+
+void FormParamVideo::OnRequestParam()
+{
+    const QSharedPointer<DeviceObject> camera = Camera();
+    if (!camera)
+        return;
+    // Login-time data of the camera object (no exchange).
+    const _ZVK_SYS_INFO_S info = camera->GetSysInfo();
+    const _ZVK_CAPABILITY_SYS_MODULE_S caps = camera->GetSysCapabilityInfo();
+    m_systemRow->setVisible(caps.sys_cap_video_pal_ntsc != 0);
+    m_channel = 0;
+    {
+        LoadingScope loading(this);
+        const QSignalBlocker block(m_chn);
+        m_chn->clear();
+        const int channels = info.channelnum;
+        if (channels > 1) {
+            for (int i = 0; i < channels; ++i)
+                m_chn->addItem(QString::number(i + 1), i);
+            m_chnGroup->show();
+        } else {
+            m_chn->addItem(QStringLiteral("1"), 0);
+            m_chnGroup->hide();
+        }
+        m_chn->setCurrentIndex(0);
+    }
+    {
+        LoadingScope loading(this);
+        const QSignalBlocker block(m_streamId);
+        m_streamId->clear();
+        // The record holds stream ids 0 to 5: streams past 5 are not offered.
+        const int streams = std::min<int>(info.streamnum, kMaxStream + 1);
+        static const char* const kNames[] = {"Main Stream", "Sub Stream", "Third Stream"};
+        for (int i = 0; i + 1 < streams; ++i) {
+            const QString text = i < 3 ? QString::fromLatin1(kNames[i])
+                                       : QStringLiteral("Stream%1").arg(i + 1);
+            m_streamId->addItem(text, i + 1);
+        }
+    }
+}
+
+void FormParamVideo::Load()
+{
+    m_haveAbilities = false;
+    m_haveRate = false;
+    m_abilities = Abilities();
+    const int channel = m_channel;
+    const ParamKey key{unsigned(channel), 0};
+    FormJob job = Read(m_encode, key);
+    job.Read(m_input, key).Then([this]() {
+        m_stream = 1;
+        const QSignalBlocker block(m_streamId);
+        if (m_streamId->count() > 0)
+            m_streamId->setCurrentIndex(0);
+    });
+    job.Call<Abilities>([channel](DeviceObject& o) { return FetchAbilities(o, channel, 1); },
+                        [this](const Abilities& a) {
+                            if (!a.ok)
+                                return false;
+                            m_abilities = a;
+                            m_haveAbilities = true;
+                            LoadingScope loading(this);
+                            InitVideoCtrl();
+                            // The input group shows the record again on the
+                            // lists just built.
+                            SelectValue(m_srcReso, SizeValue(m_input->vi_width, m_input->vi_height));
+                            ShowEncoderType();
+                            ApplyGates();
+                            return true;
+                        });
+    AppendEncoderSteps(job, true);
+}
+
+void FormParamVideo::ApplyGates()
+{
+    const QSharedPointer<DeviceObject> camera = Camera();
+    if (!camera)
+        return;
+    const _ZVK_SYS_INFO_S info = camera->GetSysInfo();
+    const _ZVK_SYSMODULE_INFO_S module = camera->GetSysModuleInfo();
+    const _ZVK_CAPABILITY_SYS_MODULE_S caps = camera->GetSysCapabilityInfo();
+    const QString model = fieldtext::Get(module.machine_type);
+    const bool noRotate = model.contains(QLatin1String("KXM")) ||
+                          model.contains(QLatin1String("KXR")) ||
+                          model.contains(QLatin1String("KXT")) || info.hwplatform == 29 ||
+                          info.hwplatform == 25 || info.hwplatform == 26;
+    if (noRotate) {
+        m_rotateRow->hide();
+    } else {
+        m_rotateRow->show();
+        m_viGroup->show();
+    }
+    if (caps.valid) {
+        m_rotateRow->setVisible(caps.sys_cap_rotate != 0);
+        m_mirrorRow->setVisible(caps.sys_cap_mirror != 0);
+        m_viGroup->setVisible(caps.sys_cap_rotate != 0 || caps.sys_cap_mirror != 0);
+        m_cropRow->setVisible(caps.sys_cap_sensorcrop != 0);
+    }
+}
+
+void FormParamVideo::InitVideoCtrl()
+{
+    const Abilities& a = m_abilities;
+    m_srcReso->clear();
+    m_srcReso->addItem(SizeText(a.vi.width, a.vi.height), SizeValue(a.vi.width, a.vi.height));
+    m_srcResoRow->hide();
+
+    m_encodeType->clear();
+    m_bitrateType->clear();
+    m_profile->clear();
+    {
+        const QSignalBlocker block(m_encodeType);
+        for (const _ZVK_VENC_ABILITY_S& v : a.venc) {
+            if (v.encodetype == kH264)
+                m_encodeType->addItem(tr("H.264"), kH264);
+            else if (v.encodetype == kMjpeg)
+                m_encodeType->addItem(tr("MJPEG"), kMjpeg);
+            else if (v.encodetype == kH265)
+                m_encodeType->addItem(tr("H.265"), kH265);
+        }
+    }
+    FillResolutions(a.res);
+
+    m_bitrateTip->setText(QStringLiteral("(%1-%2)kbps")
+                              .arg(int32_t(a.bitrate.min))
+                              .arg(int32_t(a.bitrate.max)));
+    m_gopTip->setText(tr("(%1-%2)frame (The length of GOV determines the number of images(I-VOPs, "
+                         "P-VOPs) in the GOV structure, it affects the fluency of video decoding)")
+                          .arg(int32_t(a.gov.min))
+                          .arg(int32_t(a.gov.max)));
+
+    m_quality->clear();
+    // Quality in steps of 10, the top at most 100 whatever the camera says.
+    const int top = std::min<int>(int32_t(a.quality.max), 100);
+    if (top >= 20) {
+        const int n = top / 10 - 1;
+        for (int i = 1; i <= n; ++i)
+            m_quality->addItem(QString::number(i), 10 * i);
+    }
+}
+
+void FormParamVideo::FillResolutions(const std::vector<_ZVK_RES_ABILITY_S>& res)
+{
+    const QSignalBlocker block(m_resolution);
+    m_resolution->clear();
+    for (const _ZVK_RES_ABILITY_S& r : res)
+        m_resolution->addItem(SizeText(r.width, r.height), SizeValue(r.width, r.height));
+}
+
+_ZVK_VIDEO_ENC_S& FormParamVideo::Block(R& r) const { return r.venc[StreamIndex()]; }
+const _ZVK_VIDEO_ENC_S& FormParamVideo::Block(const R& r) const { return r.venc[StreamIndex()]; }
+
+int FormParamVideo::StreamIndex() const
+{
+    // T: the stream list's value (0 when the list is empty), within the
+    // record's blocks.
+    const int t = m_streamId->count() > 0 ? CurrentValue(m_streamId) : 0;
+    return std::clamp(t, 0, int(kMaxStream));
+}
+
+void FormParamVideo::ShowEncoderType()
+{
+    const _ZVK_VIDEO_ENC_S& b = Block(*m_encode);
+    {
+        const QSignalBlocker block(m_encodeType);
+        SelectValue(m_encodeType, b.enc_type);
+    }
+    ApplyEncoderType(true);
+    m_gop->setText(QString::number(b.keyinterval));
+}
+
+void FormParamVideo::ApplyEncoderType(bool showStored)
+{
+    const int index = m_encodeType->currentIndex();
+    if (index < 0)
+        return;
+    const int type = CurrentValue(m_encodeType);
+    if (type == 0)
+        return;
+    const _ZVK_VIDEO_ENC_S& b = Block(*m_encode);
+    for (const _ZVK_VENC_ABILITY_S& v : m_abilities.venc) {
+        if (v.encodetype != type)
+            continue;
+        {
+            const QSignalBlocker block(m_bitrateType);
+            m_bitrateType->clear();
+            for (uint8_t t : v.bitratetype) {
+                if (t == 1)
+                    m_bitrateType->addItem(tr("CBR"), 1);
+                else if (t == 2)
+                    m_bitrateType->addItem(tr("VBR"), 2);
+            }
+            if (showStored && (type == kH264 || type == kH265))
+                SelectValue(m_bitrateType, b.br_type);
+        }
+        m_quality->setEnabled(m_bitrateType->count() == 0 || CurrentValue(m_bitrateType) != kCbr);
+        if (type == kH264 || type == kH265) {
+            m_profile->clear();
+            for (uint8_t p : v.profile) {
+                if (p == 1)
+                    m_profile->addItem(tr("Baseline"), 1);
+                else if (p == 2)
+                    m_profile->addItem(tr("Main"), 2);
+                else if (p == 3)
+                    m_profile->addItem(tr("High"), 3);
+            }
+            if (showStored && type == kH264)
+                SelectValue(m_profile, b.profiles);
+        }
+    }
+    const bool mjpeg = type == kMjpeg;
+    m_profileRow->setVisible(!mjpeg);
+    m_gopRow->setVisible(!mjpeg);
+    m_bitrateRow->setVisible(!mjpeg);
+}
+
+void FormParamVideo::AppendEncoderSteps(FormJob& job, bool showStored)
+{
+    auto query = std::make_shared<std::pair<int, int>>(0, 0);   // channel/stream, encoder type
+    auto encType = std::make_shared<int>(0);
+    job.Check([this, query, encType]() {
+        *query = {m_channel, m_stream};
+        *encType = m_encodeType->currentIndex() >= 0 ? CurrentValue(m_encodeType) : 0;
+        return true;
+    });
+    job.Call<ResAnswer>(
+        [query, encType](DeviceObject& o) {
+            if (*encType == 0)
+                return ResAnswer{ZVK_OK, {}};
+            return QueryResolutions(o, query->first, query->second, *encType);
+        },
+        [this, encType](const ResAnswer& a) {
+            if (*encType == 0)
+                return true;
+            if (a.result != ZVK_OK) {
+                Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
+                return false;
+            }
+            m_abilities.res = a.res;
+            FillResolutions(a.res);
+            const _ZVK_VIDEO_ENC_S& b = Block(*m_encode);
+            const QSignalBlocker block(m_resolution);
+            SelectValue(m_resolution, SizeValue(b.width, b.height));
+            return true;
+        });
+    AppendRateSteps(job, showStored);
+}
+
+void FormParamVideo::AppendRateSteps(FormJob& job, bool showStored)
+{
+    struct Ask
+    {
+        int channel = 0, stream = 0, width = 0, height = 0;
+        bool recommend = false, any = false;
+    };
+    auto ask = std::make_shared<Ask>();
+    job.Check([this, ask]() {
+        ask->channel = m_channel;
+        ask->stream = m_stream;
+        ask->any = m_resolution->currentIndex() >= 0;
+        const int v = CurrentValue(m_resolution);
+        ask->width = v & 0xFFFF;
+        ask->height = (v >> 16) & 0xFFFF;
+        ask->recommend = false;
+        if (const QSharedPointer<DeviceObject> camera = Camera()) {
+            _ZVK_EVENT_DEVICE_INFO_EX record;
+            std::memset(&record, 0, sizeof record);
+            camera->GetSearchInfo(&record);
+            ask->recommend = IsSupportRecommandRate(fieldtext::Get(record.SoftwareVer));
+        }
+        return true;
+    });
+    job.Call<RateAnswer>(
+        [ask](DeviceObject& o) {
+            if (!ask->any)
+                return RateAnswer{ZVK_OK};
+            return QueryRates(o, ask->channel, ask->stream, ask->width, ask->height,
+                              ask->recommend);
+        },
+        [this, ask, showStored](const RateAnswer& a) {
+            if (!ask->any) {
+                if (showStored)
+                    ShowStoredRateAndQuality();
+                return true;
+            }
+            if (a.result != ZVK_OK) {
+                Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
+                return false;
+            }
+            if (a.frameRate) {
+                m_rate = a.rate;
+                m_haveRate = true;
+                const _ZVK_VIDEO_ENC_S& b = Block(*m_encode);
+                m_frameRate->clear();
+                // At most 1 to 240 frames a second, whatever the camera says.
+                const int lo = std::max<int>(int32_t(a.rate.min), 1);
+                const int hi = std::min<int>(int32_t(a.rate.max), kMaxFrameRate);
+                for (int f = lo; f <= hi; ++f)
+                    m_frameRate->addItem(QString::number(f), f);
+                const int at = IndexOfValue(m_frameRate, b.fr_numerator);
+                m_frameRate->setCurrentIndex(at >= 0 ? at : m_frameRate->count() - 1);
+                m_bitrate->setText(QString::number(a.recommended ? int(a.recommendedRate)
+                                                                 : BitrateForSize(ask->width, ask->height)));
+            }
+            if (showStored)
+                ShowStoredRateAndQuality();
+            return true;
+        });
+}
+
+void FormParamVideo::ShowStoredRateAndQuality()
+{
+    const _ZVK_VIDEO_ENC_S& b = Block(*m_encode);
+    m_bitrate->setText(QString::number(b.bitrate));
+    SelectQuality(b.qulity);
+}
+
+void FormParamVideo::SelectQuality(int quality)
+{
+    const int n = m_quality->count();
+    for (int i = 0; i < n; ++i) {
+        const int v = m_quality->itemData(i).toInt();
+        if (v == quality || (i == n - 1 && v <= quality)) {
+            m_quality->setCurrentIndex(i);
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Controls
+
+void FormParamVideo::on_comboBox_chn_currentIndexChanged(int index)
+{
+    if (index < 0 || IsLoading())
+        return;
+    m_channel = m_chn->itemData(index).toInt();
+    {
+        const QSignalBlocker block(m_streamId);
+        if (m_streamId->count() > 0)
+            m_streamId->setCurrentIndex(0);
+    }
+    ScheduleRead();
+}
+
+void FormParamVideo::on_comboBox_streamId_currentIndexChanged(int index)
+{
+    if (index < 0 || IsLoading() || !m_encode.IsRead() || !m_haveAbilities)
+        return;
+    m_stream = m_streamId->itemData(index).toInt();
+    const int channel = m_channel;
+    const int stream = m_stream;
+    FormJob job = Job();
+    job.Call<Abilities>([channel, stream](DeviceObject& o) { return FetchAbilities(o, channel, stream); },
+                        [this](const Abilities& a) {
+                            if (!a.ok)
+                                return false;
+                            m_abilities = a;
+                            LoadingScope loading(this);
+                            InitVideoCtrl();
+                            SelectValue(m_srcReso, SizeValue(m_input->vi_width, m_input->vi_height));
+                            ShowEncoderType();
+                            return true;
+                        });
+    AppendEncoderSteps(job, true);
+}
+
+void FormParamVideo::on_comboBox_encodeType_currentIndexChanged(int index)
+{
+    if (index < 0 || IsLoading() || !m_encode.IsRead() || !m_haveAbilities)
+        return;
+    if (CurrentValue(m_encodeType) == 0)
+        return;
+    ApplyEncoderType(false);
+    FormJob job = Job();
+    AppendEncoderSteps(job, false);
+}
+
+void FormParamVideo::on_comboBox_bitrateType_currentIndexChanged(int index)
+{
+    if (!m_encode.IsRead())
+        return;
+    m_quality->setEnabled(index < 0 || m_bitrateType->itemData(index).toInt() != kCbr);
+}
+
+void FormParamVideo::on_comboBox_resolution_currentIndexChanged(int index)
+{
+    if (index < 0 || IsLoading() || !m_haveAbilities)
+        return;
+    FormJob job = Job();
+    AppendRateSteps(job, false);
+}
+
+void FormParamVideo::SetCropX(int nValue)
+{
+    const QSignalBlocker block(m_cropX);
+    m_cropX->setValue(nValue);
+    m_cropXTip->setText(QString::number(m_cropX->value()));
+}
+
+void FormParamVideo::SetCropY(int nValue)
+{
+    const QSignalBlocker block(m_cropY);
+    m_cropY->setValue(nValue);
+    m_cropYTip->setText(QString::number(m_cropY->value()));
+}
+
+bool FormParamVideo::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == m_cropX || watched == m_cropY) && event->type() == QEvent::MouseButtonPress) {
+        auto* slider = static_cast<QSlider*>(watched);
+        auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::LeftButton) {
+            const int value = QStyle::sliderValueFromPosition(
+                slider->minimum(), slider->maximum(), qRound(press->localPos().x()),
+                slider->width(), false);
+            slider->setValue(value);
+        }
+    }
+    return ParamForm::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Saves
+
+void FormParamVideo::on_pushButton_save_encode_clicked()
+{
+    if (!CheckedOrSay())
+        return;
+    if (!Camera()) {
+        Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
+        return;
+    }
+    const unsigned long channel = unsigned(m_channel);
+    const unsigned long stream = unsigned(StreamIndex());
+    // The camera in focus alone, at the stream's own key; then the record
+    // read again.
+    Save(m_encode, SaveTo::At({channel, 0}).Writing({channel, stream}).Focus().Tip(m_tip))
+        .Done([this, channel](Outcome o) {
+            if (o != Outcome::Refused)
+                Read(m_encode, {channel, 0});
+        });
+}
+
+void FormParamVideo::on_pushButton_refresh_encode_clicked()
+{
+    OnRequestParam();
+    ScheduleRead();
+}
+
+void FormParamVideo::on_pushButton_reset_clicked()
+{
+    if (!Camera() || !CheckedOrSay())
+        return;
+    Command(ZVK_CMD_RESET, QByteArrayLiteral("3"), QByteArray(), 0, m_tip).Done([this](Outcome) {
+        OnRequestParam();
+        ScheduleRead();
+    });
+}
+
+void FormParamVideo::on_pushButton_save_vi_clicked()
+{
+    if (!CheckedOrSay())
+        return;
+    const unsigned long channel = unsigned(m_channel);
+    const unsigned long stream = unsigned(StreamIndex());
+    Save(m_input, SaveTo::At({channel, 0}).Writing({channel, stream}).Tip(m_tipVi))
+        .Done([this](Outcome o) {
+            if (o == Outcome::Refused)
+                return;
+            OnRequestParam();
+            ScheduleRead();
+        });
+}
+
+void FormParamVideo::on_pushButton_refresh_vi_clicked()
+{
+    OnRequestParam();
+    ScheduleRead();
+}

@@ -1,0 +1,180 @@
+// "Video Setup" (Media Setup group): the video record (configuration type 3)
+// of one channel, in two groups.
+//
+// "Rotation and Mirror" edits the video input (video system, rotation,
+// mirror, sensor crop) and saves to every checked camera; "Video Encording"
+// edits the encoder of one stream (encoder type, profile, resolution, GOP,
+// frame rate, bit-rate type, bit rate, quality) and saves to the camera in
+// focus alone, at the stream's own key (channel, stream). "Reset" restores
+// the video defaults of the checked cameras (command 702, module "3").
+//
+// The choices come from the camera's abilities: the login-time cache, read
+// again at every load (input size, encoders, resolutions, bit-rate, GOP and
+// quality ranges), the resolutions of the chosen encoder type, and the
+// frame-rate range and recommended bit rate of the chosen resolution (two
+// queries with a request document). Every exchange runs on the camera's
+// lane; lists that come from the camera are bounded (at most 24
+// resolutions and encoders, frame rates 1 to 240, quality up to 100, streams
+// 1 to 5, the record's room).
+//
+// Each group has its own copy of the record, both read at every load: a
+// save of one group sends the other group's fields as the camera sent them.
+#pragma once
+
+#include "paramform.h"
+
+#include <QVector>
+
+#include <vector>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QSlider;
+class QWidget;
+class TipLabel;
+
+class FormParamVideo : public ParamForm
+{
+    Q_OBJECT
+public:
+    using R = zvk::ConfigRecordT<ZVK_CFG_VIDEO>;
+
+    // Room of the form's ability lists.
+    static constexpr int kListRoom = 24;
+    // Stream ids the record holds (0 to 5): the stream list offers 1 to 5.
+    static constexpr int kMaxStream = ZVK_MAX_VENC - 1;
+    static constexpr int kMaxFrameRate = 240;
+
+    // The camera's video abilities of one channel and stream.
+    struct Abilities
+    {
+        bool ok = false;   // the camera was there and logged in
+        _ZVK_VI_ABILITY_S vi = {};
+        std::vector<_ZVK_VENC_ABILITY_S> venc;
+        std::vector<_ZVK_RES_ABILITY_S> res;
+        _ZVK_RANGE_S bitrate = {};
+        _ZVK_RANGE_S gov = {};
+        _ZVK_RANGE_S quality = {};
+    };
+    // The answers of the two queries with a request document.
+    struct ResAnswer
+    {
+        ZVK_RESULT result = ZVK_ERR_GENERAL;
+        std::vector<_ZVK_RES_ABILITY_S> res;
+    };
+    struct RateAnswer
+    {
+        ZVK_RESULT result = ZVK_ERR_GENERAL;
+        bool frameRate = false;     // exactly one frame-rate range came
+        _ZVK_RANGE_S rate = {};
+        bool recommended = false;   // one recommended range with a maximum above 0
+        uint32_t recommendedRate = 0;
+    };
+
+    // The camera's side of the form (on the lane).
+    static Abilities FetchAbilities(DeviceObject& camera, int channel, int stream);
+    static ResAnswer QueryResolutions(DeviceObject& camera, int channel, int stream, int encType);
+    static RateAnswer QueryRates(DeviceObject& camera, int channel, int stream, int width,
+                                 int height, bool recommend);
+    // The bit rate (kbit/s) for a picture size when the camera recommends
+    // none.
+    static int BitrateForSize(int width, int height);
+    // Whether the firmware offers a recommended bit rate.
+    static bool IsSupportRecommandRate(const QString& softwareVersion);
+    // The request documents of the two queries.
+    static QByteArray EncTypeDocument(int encType);
+    static QByteArray SizeDocument(int width, int height);
+
+    explicit FormParamVideo(QWidget* parent = nullptr, FennickApp* controller = nullptr);
+    ~FormParamVideo() override;
+
+    int Channel() const { return m_channel; }
+    int Stream() const { return m_stream; }
+
+protected:
+    void Load() override;
+
+private slots:
+    void OnRequestParam();
+    void on_comboBox_chn_currentIndexChanged(int index);
+    void on_comboBox_streamId_currentIndexChanged(int index);
+    void on_comboBox_encodeType_currentIndexChanged(int index);
+    void on_comboBox_bitrateType_currentIndexChanged(int index);
+    void on_comboBox_resolution_currentIndexChanged(int index);
+    void on_pushButton_save_encode_clicked();
+    void on_pushButton_refresh_encode_clicked();
+    void on_pushButton_reset_clicked();
+    void on_pushButton_save_vi_clicked();
+    void on_pushButton_refresh_vi_clicked();
+    void SetCropX(int nValue);
+    void SetCropY(int nValue);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildWidgets();
+    void BindFields();
+    // The lists from the abilities (InitVideoCtrl).
+    void InitVideoCtrl();
+    // The encoder part of the record shown (UpdateVideoInfo, steps 3 on).
+    void ShowEncoderType();
+    // The encoder type's lists (bit-rate type, profile, rows shown).
+    void ApplyEncoderType(bool showStored);
+    // Appends to job: the resolutions of the current encoder type, then the
+    // rates of the chosen resolution; showStored: then the stored bit rate
+    // and quality (a load).
+    void AppendEncoderSteps(FormJob& job, bool showStored);
+    void AppendRateSteps(FormJob& job, bool showStored);
+    void FillResolutions(const std::vector<_ZVK_RES_ABILITY_S>& res);
+    void ShowStoredRateAndQuality();
+    void SelectQuality(int quality);
+    void ApplyGates();
+    _ZVK_VIDEO_ENC_S& Block(R& r) const;
+    const _ZVK_VIDEO_ENC_S& Block(const R& r) const;
+    int StreamIndex() const;
+
+    ParamRecord<ZVK_CFG_VIDEO> m_encode;   // the encoding group's copy
+    ParamRecord<ZVK_CFG_VIDEO> m_input;    // the video-input group's copy
+    int m_channel = 0;
+    int m_stream = 1;
+    Abilities m_abilities;
+    bool m_haveAbilities = false;
+    bool m_haveRate = false;
+    _ZVK_RANGE_S m_rate = {};
+
+    QGroupBox* m_chnGroup = nullptr;
+    QComboBox* m_chn = nullptr;
+    QGroupBox* m_viGroup = nullptr;
+    QWidget* m_srcResoRow = nullptr;
+    QComboBox* m_srcReso = nullptr;
+    QWidget* m_systemRow = nullptr;
+    QComboBox* m_system = nullptr;
+    QWidget* m_rotateRow = nullptr;
+    QComboBox* m_rotate = nullptr;
+    QWidget* m_mirrorRow = nullptr;
+    QComboBox* m_mirror = nullptr;
+    QWidget* m_cropRow = nullptr;
+    QSlider* m_cropX = nullptr;
+    QSlider* m_cropY = nullptr;
+    QLabel* m_cropXTip = nullptr;
+    QLabel* m_cropYTip = nullptr;
+    QComboBox* m_streamId = nullptr;
+    QComboBox* m_encodeType = nullptr;
+    QWidget* m_profileRow = nullptr;
+    QComboBox* m_profile = nullptr;
+    QComboBox* m_resolution = nullptr;
+    QWidget* m_gopRow = nullptr;
+    QLineEdit* m_gop = nullptr;
+    QLabel* m_gopTip = nullptr;
+    QComboBox* m_frameRate = nullptr;
+    QComboBox* m_bitrateType = nullptr;
+    QWidget* m_bitrateRow = nullptr;
+    QLineEdit* m_bitrate = nullptr;
+    QLabel* m_bitrateTip = nullptr;
+    QComboBox* m_quality = nullptr;
+    TipLabel* m_tip = nullptr;
+    TipLabel* m_tipVi = nullptr;
+};

@@ -1,0 +1,332 @@
+// "Video Setup": what a read shows, what each save sends, the refusals, and
+// the camera's lists bounded.
+#include "media_support.h"
+
+#include "params/formparamvideo.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QSlider>
+
+namespace {
+
+using R = FormParamVideo::R;
+
+// What the simulated cameras answer.
+struct VideoCamera
+{
+    int streams = 3;
+    uint32_t resCount = 3;           // the count the resolution block says
+    uint32_t rateMin = 1, rateMax = 25;
+    uint32_t qualityMax = 100;
+    uint32_t bitrateMax = 99998;
+};
+
+std::vector<_ZVK_RES_ABILITY_S> Sizes(uint32_t n)
+{
+    const _ZVK_RES_ABILITY_S base[] = {{2560, 1440}, {1920, 1080}, {1280, 720}};
+    std::vector<_ZVK_RES_ABILITY_S> out;
+    for (uint32_t i = 0; i < n && i < 600; ++i)
+        out.push_back(i < 3 ? base[i] : _ZVK_RES_ABILITY_S{uint16_t(100 + i), uint16_t(100)});
+    return out;
+}
+
+R Record()
+{
+    R r{};
+    r.vi_width = 2560;
+    r.vi_height = 1440;
+    r.system = 1;
+    r.rotate = 2;
+    r.mirror = 1;
+    r.crop_width = 16;
+    r.crop_height = 8;
+    for (auto& b : r.venc) {
+        b.maxreso = 0x12345678;
+        b.qulity = 60;
+        b.br_type = 2;
+        b.enc_type = 1;
+        b.keyinterval = 50;
+        b.width = 1920;
+        b.height = 1080;
+        b.bitrate = 4096;
+        b.fr_numerator = 20;
+        b.fr_denominator = 7;
+        b.bpinterval = 9;
+        b.profiles = 2;
+    }
+    return r;
+}
+
+std::function<void(FormsSdk&)> Script(VideoCamera c)
+{
+    return [c](FormsSdk& sdk) {
+        for (int n = 1; n <= 2; ++n) {
+            _ZVK_SYS_INFO_S info{};
+            info.streamnum = uint8_t(c.streams);
+            info.channelnum = 1;
+            sdk.Put<ZVK_CFG_SYSINFO>(IpOf(n), info);
+            sdk.Put<ZVK_CFG_VIDEO>(IpOf(n), Record());
+        }
+        sdk.abilityFor = [c](const std::string&, const _ZVK_CAPABILITY_HEAD_S& head, char* buffer,
+                             unsigned long size) {
+            AbilityBuffer b;
+            if (head.type[0] == ZVK_CAP_VI) {
+                _ZVK_VI_ABILITY_S vi{};
+                vi.width = 2560;
+                vi.height = 1440;
+                b.Block(std::vector<_ZVK_VI_ABILITY_S>{vi});
+                b.Block(std::vector<_ZVK_VENC_ABILITY_S>{Encoder(1, {1, 2}, {1, 2, 3}),
+                                                         Encoder(2, {1}, {}),
+                                                         Encoder(6, {2, 1}, {2})});
+                b.Block(Sizes(3));
+                b.Range(64, c.bitrateMax);
+                b.Range(1, 150);
+                b.Range(1, c.qualityMax);
+            } else if (head.type[0] == ZVK_CAP_RES) {
+                const auto sizes = Sizes(c.resCount);
+                b.Block(sizes, c.resCount);
+            } else if (head.type[0] == ZVK_CAP_FRAMERATE) {
+                b.Range(c.rateMin, c.rateMax);
+                if (head.type[1] == ZVK_CAP_RECOMMEND_VBITRATE)
+                    b.Range(1024, 4096);
+            }
+            return b.CopyTo(buffer, size);
+        };
+    };
+}
+
+struct Shown
+{
+    QString encoder, profile, resolution, gop, frameRate, bitrateType, bitrate, quality;
+};
+
+Shown ShownOf(FormParamVideo& form)
+{
+    return Shown{Find<QComboBox>(form, "comboBox_encodeType")->currentText(),
+                 Find<QComboBox>(form, "comboBox_profile")->currentText(),
+                 Find<QComboBox>(form, "comboBox_resolution")->currentText(),
+                 Find<QLineEdit>(form, "lineEdit_gop")->text(),
+                 Find<QComboBox>(form, "comboBox_frameRate")->currentText(),
+                 Find<QComboBox>(form, "comboBox_bitrateType")->currentText(),
+                 Find<QLineEdit>(form, "lineEdit_bitrate")->text(),
+                 Find<QComboBox>(form, "comboBox_quality")->currentText()};
+}
+
+QStringList Items(QComboBox* c)
+{
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i)
+        out << c->itemText(i);
+    return out;
+}
+
+void Load(FormsFixture& f, FormParamVideo& form, int camera = 1)
+{
+    f.show(form, camera);
+    ASSERT_TRUE(WaitIdle(form));
+    FormsFixture::settle();
+}
+
+}  // namespace
+
+// A read shows the main stream's encoder from the camera's lists, the
+// stored bit rate (not the recommended one) and quality.
+TEST(VideoForm, ReadShowsTheMainStream)
+{
+    FormsFixture f(1, Script({}));
+    FormParamVideo form(nullptr, &f.app);
+    Load(f, form);
+    const Shown s = ShownOf(form);
+    EXPECT_EQ(s.encoder, "H.264");
+    EXPECT_EQ(s.profile, "Main");
+    EXPECT_EQ(s.resolution, "1920 x 1080");
+    EXPECT_EQ(s.gop, "50");
+    EXPECT_EQ(s.frameRate, "20");
+    EXPECT_EQ(s.bitrateType, "VBR");
+    EXPECT_EQ(s.bitrate, "4096");
+    EXPECT_EQ(s.quality, "6");
+    EXPECT_EQ(Items(Find<QComboBox>(form, "comboBox_encodeType")),
+              QStringList({"H.264", "MJPEG", "H.265"}));
+    EXPECT_EQ(Items(Find<QComboBox>(form, "comboBox_streamId")),
+              QStringList({"Main Stream", "Sub Stream"}));
+    EXPECT_EQ(Find<QComboBox>(form, "comboBox_quality")->count(), 9);
+    EXPECT_EQ(Find<QLabel>(form, "label_bitrateTip")->text(), "(64-99998)kbps");
+    EXPECT_EQ(Find<QComboBox>(form, "comboBox_rotate")->currentText(), QString::fromUtf8("180°"));
+    EXPECT_EQ(Find<QLabel>(form, "label_cropXTip")->text(), "16");
+    EXPECT_TRUE(f.sdk.writes().empty()) << "a read writes nothing";
+    // Read at (channel 0, 0), both groups' copies.
+    for (const auto& r : f.sdk.reads()) {
+        if (r.type == ZVK_CFG_VIDEO) {
+            EXPECT_EQ(r.channel, 0u);
+            EXPECT_EQ(r.index, 0u);
+        }
+    }
+}
+
+// What the encoding save sends: the edited fields into the stream's block,
+// written at (channel, stream) to the camera in focus alone; the bit rate
+// whole (32 bits); everything else as read. Refusals send nothing.
+TEST(VideoForm, EncodingSaveTable)
+{
+    struct Case
+    {
+        const char* what;
+        QString gop, bitrate;
+        bool written;
+        uint16_t gopSent;
+        uint32_t bitrateSent;
+        QString tip;
+    };
+    const Case cases[] = {
+        {"bit rate past 16 bits", "60", "70000", true, 60, 70000, "Configuration success!"},
+        {"limits", "128", "64", true, 128, 64, "Configuration success!"},
+        {"GOP 0", "0", "4096", false, 0, 0, "Please enter a number from 1 to 128!"},
+        {"GOP 129", "129", "4096", false, 0, 0, "Please enter a number from 1 to 128!"},
+        {"bit rate one past the top", "50", "99999", false, 0, 0,
+         "Please enter a number from 64 to 99998!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormsFixture f(2, Script({}));
+        FormParamVideo form(nullptr, &f.app);
+        Load(f, form);
+        f.app.QueryObject(MacOf(2))->SetCheckedFlag(true);   // both checked
+        f.sdk.clearLog();
+        Find<QLineEdit>(form, "lineEdit_gop")->setText(c.gop);
+        Find<QLineEdit>(form, "lineEdit_bitrate")->setText(c.bitrate);
+        Click(form, "pushButton_save_encode");
+        std::vector<FormsSdk::Write> writes;
+        for (const auto& w : f.sdk.writes())
+            if (w.type == ZVK_CFG_VIDEO)
+                writes.push_back(w);
+        EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), c.tip);
+        if (!c.written) {
+            EXPECT_TRUE(writes.empty());
+            continue;
+        }
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_EQ(writes[0].ip, IpOf(1)) << "the camera in focus alone";
+        EXPECT_EQ(writes[0].channel, 0u);
+        EXPECT_EQ(writes[0].index, 1u);
+        R sent;
+        std::memcpy(&sent, writes[0].bytes.data(), sizeof sent);
+        R expected = Record();
+        expected.venc[1].keyinterval = c.gopSent;
+        expected.venc[1].bitrate = c.bitrateSent;
+        EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0) << "the rest as read";
+    }
+}
+
+// The video input goes to every checked camera with the edited header;
+// nothing is sent before a good read.
+TEST(VideoForm, InputSaveAndRefusal)
+{
+    FormsFixture f(2, Script({}));
+    FormParamVideo form(nullptr, &f.app);
+    f.sdk.FailRead(IpOf(1), ZVK_CFG_VIDEO, ZVK_ERR_GENERAL);
+    Load(f, form);
+    Click(form, "pushButton_save_vi");
+    EXPECT_TRUE(f.sdk.writes().empty());
+
+    FormsFixture g(2, Script({}));
+    FormParamVideo ok(nullptr, &g.app);
+    Load(g, ok);
+    g.app.QueryObject(MacOf(2))->SetCheckedFlag(true);
+    g.sdk.clearLog();
+    SelectValue(Find<QComboBox>(ok, "comboBox_mirror"), 3);
+    Find<QSlider>(ok, "horizontalSlider_cropX")->setValue(100);
+    Click(ok, "pushButton_save_vi");
+    std::vector<FormsSdk::Write> writes;
+    for (const auto& w : g.sdk.writes())
+        if (w.type == ZVK_CFG_VIDEO)
+            writes.push_back(w);
+    ASSERT_EQ(writes.size(), 2u);
+    for (const auto& w : writes) {
+        R sent;
+        std::memcpy(&sent, w.bytes.data(), sizeof sent);
+        R expected = Record();
+        expected.mirror = 3;
+        expected.crop_width = 100;
+        EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+        EXPECT_EQ(w.index, 1u);
+    }
+    EXPECT_EQ(Find<QLabel>(ok, "label_tipMessageVi")->text(), "Configuration success!");
+}
+
+// Lists the camera gives are bounded: streams 1 to 5, at most 24
+// resolutions, frame rates 1 to 240, quality up to 100.
+TEST(VideoForm, CameraListsBounded)
+{
+    VideoCamera bad;
+    bad.streams = 200;
+    bad.resCount = 600;   // more than the answer holds
+    bad.rateMin = 0;
+    bad.rateMax = 0x7FFFFFFF;
+    bad.qualityMax = 1000;
+    FormsFixture f(1, Script(bad));
+    FormParamVideo form(nullptr, &f.app);
+    Load(f, form);
+    EXPECT_EQ(Items(Find<QComboBox>(form, "comboBox_streamId")),
+              QStringList({"Main Stream", "Sub Stream", "Third Stream", "Stream4", "Stream5"}));
+    EXPECT_EQ(Find<QComboBox>(form, "comboBox_resolution")->count(), FormParamVideo::kListRoom);
+    EXPECT_EQ(Find<QComboBox>(form, "comboBox_frameRate")->count(), 240);
+    EXPECT_EQ(Find<QComboBox>(form, "comboBox_quality")->count(), 9);
+    EXPECT_TRUE(f.sdk.writes().empty());
+}
+
+// MJPEG hides the profile, GOP and bit-rate rows; the resolution list is the
+// encoder's own (a query with its type).
+TEST(VideoForm, EncoderTypeChoice)
+{
+    FormsFixture f(1, Script({}));
+    FormParamVideo form(nullptr, &f.app);
+    Load(f, form);
+    form.show();
+    auto* enc = Find<QComboBox>(form, "comboBox_encodeType");
+    enc->setCurrentIndex(1);   // MJPEG
+    ASSERT_TRUE(WaitIdle(form));
+    EXPECT_FALSE(Find<QWidget>(form, "widget_profile")->isVisible());
+    EXPECT_FALSE(Find<QWidget>(form, "widget_gop")->isVisible());
+    EXPECT_FALSE(Find<QWidget>(form, "widget_bitrate")->isVisible());
+    EXPECT_EQ(Find<QComboBox>(form, "comboBox_bitrateType")->currentText(), "CBR");
+    enc->setCurrentIndex(2);   // H.265: the first profile, the stored bit-rate type not taken
+    ASSERT_TRUE(WaitIdle(form));
+    EXPECT_TRUE(Find<QWidget>(form, "widget_profile")->isVisible());
+    EXPECT_EQ(Find<QComboBox>(form, "comboBox_profile")->currentText(), "Main");
+    EXPECT_TRUE(f.sdk.writes().empty());
+}
+
+// The recommended bit rate by picture size, the firmware gate and the
+// request documents.
+TEST(VideoForm, BitrateTableAndDocuments)
+{
+    const std::tuple<int, int, int> sizes[] = {
+        {1920, 1080, 3000}, {2560, 1440, 5000}, {1280, 720, 1000},
+        {704, 576, 500},    {3840, 2160, 6000}, {640, 360, 500},
+    };
+    for (const auto& [w, h, rate] : sizes)
+        EXPECT_EQ(FormParamVideo::BitrateForSize(w, h), rate) << w << "x" << h;
+    EXPECT_FALSE(FormParamVideo::IsSupportRecommandRate("V1.0.3.22-build:20250308101721"));
+    EXPECT_TRUE(FormParamVideo::IsSupportRecommandRate("V1.0.3.23-build:20250401000000"));
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n";
+    EXPECT_EQ(head.size(), 46);
+    EXPECT_EQ(FormParamVideo::EncTypeDocument(6), head + "<venc enc_type='6'></venc></root>");
+    EXPECT_EQ(FormParamVideo::SizeDocument(1920, 1080),
+              head + "<venc width='1920' height='1080'></venc></root>");
+}
+
+// Reset: command 702 with module "3" to the checked cameras, then a read.
+TEST(VideoForm, ResetSendsModuleThree)
+{
+    FormsFixture f(1, Script({}));
+    FormParamVideo form(nullptr, &f.app);
+    Load(f, form);
+    f.sdk.clearLog();
+    Click(form, "pushButton_reset");
+    ASSERT_EQ(f.sdk.commands().size(), 1u);
+    EXPECT_EQ(f.sdk.commands()[0].command, ZVK_CMD_RESET);
+    EXPECT_EQ(f.sdk.commands()[0].input, "3");
+    EXPECT_EQ(f.sdk.commands()[0].output, "");
+}
