@@ -3,6 +3,7 @@
 #include "formparamptzpreset.h"
 #include "formparamptztour.h"
 #include "formparamptztrack.h"
+#include "mediapreview.h"
 #include "paramformhelpers.h"
 
 #include "ui/iconhelper.h"
@@ -76,19 +77,16 @@ FormParamPtz::FormParamPtz(QWidget* parent, FennickApp* controller)
     auto* left = new QVBoxLayout;
     split->addLayout(left, 6);
 
-    m_video = new QWidget(this);
-    m_video->setObjectName(QStringLiteral("widget_video"));
-    m_video->setMinimumSize(100, 100);
-    auto* videoGrid = new QGridLayout(m_video);
-    videoGrid->setObjectName(QStringLiteral("gridLayout_video"));
-    videoGrid->setContentsMargins(0, 0, 0, 0);
-    left->addWidget(m_video, 6);
-
-    m_mainStream = new QCheckBox(tr("MainStream"), this);
-    m_mainStream->setObjectName(QStringLiteral("checkBox_mainStream"));
-    m_hw = new QCheckBox(tr("HW Decode"), this);
-    m_hw->setObjectName(QStringLiteral("checkBox_hwDecode"));
-    formlayout::AddRow(left, {m_mainStream, m_hw});
+    // The live picture of the camera in focus, on channel 1, with the
+    // stream and decoder boxes under it.
+    MediaPreview::Style style;
+    style.minimumSize = QSize(100, 100);
+    style.rule = MediaPreview::StreamRule::ChoiceOrMain;
+    style.firstChannelOnly = true;
+    style.screenRatio = false;
+    m_preview = new MediaPreview(this, style, &App());
+    m_preview->AddChoiceBoxes();
+    left->addWidget(m_preview->Panel(), 6);
 
     // The cross, the speed under it, the lens rows and the switches beside.
     auto* controls = new QHBoxLayout;
@@ -185,11 +183,14 @@ FormParamPtz::~FormParamPtz()
 {
     // A press still held is stopped; the light stays as the camera has it.
     Release();
+    // The video widget goes before the scroll area that holds it.
+    m_preview->Close();
 }
 
 void FormParamPtz::UpdateMac(const QString& mac)
 {
     ParamForm::UpdateMac(mac);
+    m_preview->UpdateMac(mac);
     m_preset->UpdateMac(mac);
     m_tour->UpdateMac(mac);
     m_track->UpdateMac(mac);
@@ -224,13 +225,12 @@ void FormParamPtz::Load()
     SetAutoTrackLook(false);
     m_wiperButton->setStyleSheet(m_left->styleSheet());
     SetLightLook(m_light);
-    {
-        LoadingScope loading(this);
-        m_mainStream->setChecked(false);
-        m_hw->setChecked(false);
-    }
-    m_stream = 2;
-    m_hwDecode = false;
+    // Each camera starts from the sub stream and software decoding; one
+    // with at most two streams plays its main stream.
+    m_preview->Prepare();
+    m_preview->ResetChoices();
+    m_preview->SetStreamChoice(2);
+    m_preview->Open(Mac());
     if (!Camera())
         return;
     ShowTabs();
@@ -312,16 +312,6 @@ void FormParamPtz::OnCloseVideo()
                            static_cast<ParamForm*>(m_track)})
         tab->Leave();
     m_shownTab = nullptr;
-}
-
-void FormParamPtz::on_checkBox_mainStream_stateChanged(int state)
-{
-    m_stream = state == Qt::Unchecked ? 2 : 1;
-}
-
-void FormParamPtz::on_checkBox_hwDecode_stateChanged(int state)
-{
-    m_hwDecode = state != Qt::Unchecked;
 }
 
 void FormParamPtz::SetPtzSpeed(int speed)

@@ -16,6 +16,7 @@
 class FormParamPtzPreset;
 class FormParamPtzTour;
 class FormParamPtzTrack;
+class MediaPreview;
 class QCheckBox;
 class QGridLayout;
 class QLabel;
@@ -40,6 +41,7 @@ public:
     FormParamPtzPreset* PresetForm() const { return m_preset; }
     FormParamPtzTour* TourForm() const { return m_tour; }
     FormParamPtzTrack* TrackForm() const { return m_track; }
+    MediaPreview* Preview() const { return m_preview; }
 
 public slots:
     void SetPtzSpeed(int speed);
@@ -50,8 +52,6 @@ protected:
 private slots:
     void OnCloseVideo();
     void on_tabWidget_currentChanged(int index);
-    void on_checkBox_mainStream_stateChanged(int state);
-    void on_checkBox_hwDecode_stateChanged(int state);
     void on_pushButton_ptzStop_clicked();
     void on_pushButton_autoTrack_clicked();
     void on_pushButton_wiper_clicked();
@@ -70,8 +70,6 @@ private:
 
     ParamRecord<ZVK_CFG_PTZ> m_ptz;
     int m_speed = 100;
-    int m_stream = 2;
-    bool m_hwDecode = false;
     bool m_autoTrack = false;
     bool m_light = false;
     // The camera of the press whose stop is still to come.
@@ -84,9 +82,7 @@ private:
     FormParamPtzTrack* m_track = nullptr;
     QWidget* m_shownTab = nullptr;
 
-    QWidget* m_video = nullptr;
-    QCheckBox* m_mainStream = nullptr;
-    QCheckBox* m_hw = nullptr;
+    MediaPreview* m_preview = nullptr;
     QSlider* m_slider = nullptr;
     QLabel* m_speedTip = nullptr;
     QTabWidget* m_tabs = nullptr;

@@ -2,6 +2,7 @@
 #include "forms_support.h"
 
 #include "params/formparamptz.h"
+#include "params/mediapreview.h"
 #include "params/formparamptzpreset.h"
 #include "params/formparamptztour.h"
 #include "params/formparamptztrack.h"
@@ -61,6 +62,13 @@ void ClickRow(QWidget& form, QTableView* table, int row, int column)
     EXPECT_TRUE(WaitIdle(form));
     FormsFixture::settle();
 }
+
+// The panel's preview builds its stream address but plays nothing.
+struct NoPlay
+{
+    NoPlay() { MediaPreview::SetStarter([](FFmpegWidget&) {}); }
+    ~NoPlay() { MediaPreview::SetStarter({}); }
+};
 
 bool LanesIdle()
 {
@@ -363,6 +371,7 @@ TEST(PtzTrackForm, FailedStartGivesTheButtonsBack)
 // panel closes after another camera came into focus.
 TEST(PtzTrackForm, StopFollowsTheRecordedCamera)
 {
+    NoPlay noPlay;
     FormsFixture f(2);
     FormParamPtz panel(nullptr, &f.app);
     f.show(panel, 1);
@@ -387,6 +396,7 @@ TEST(PtzTrackForm, StopFollowsTheRecordedCamera)
 // release, in order, even while the camera is slow.
 TEST(PtzPanel, PressAndReleaseCodes)
 {
+    NoPlay noPlay;
     struct Case
     {
         const char* button;
@@ -426,6 +436,7 @@ TEST(PtzPanel, PressAndReleaseCodes)
 // it was switched on for.
 TEST(PtzPanel, StopsAndLightFollowTheirCamera)
 {
+    NoPlay noPlay;
     FormsFixture f(2);
     FormParamPtz panel(nullptr, &f.app);
     f.show(panel, 1);
@@ -446,10 +457,47 @@ TEST(PtzPanel, StopsAndLightFollowTheirCamera)
     EXPECT_FALSE(panel.IsLightOn());
 }
 
+// The preview: channel 1 of the camera in focus, the sub stream unless the
+// camera has at most two streams; closed with the page and on a camera
+// change; each read starts again from the sub stream.
+TEST(PtzPanel, PreviewFollowsThePage)
+{
+    NoPlay noPlay;
+    FormsFixture f(2, [](FormsSdk& sdk) {
+        for (int n = 1; n <= 2; ++n) {
+            _ZVK_SYS_INFO_S info{};
+            info.streamnum = uint8_t(n == 1 ? 2 : 3);
+            info.channelnum = 4;
+            sdk.Put<ZVK_CFG_SYSINFO>(IpOf(n), info);
+            _ZVK_RTSP_CFG_S rtsp{};
+            rtsp.port = 554;
+            sdk.Put<ZVK_CFG_RTSP>(IpOf(n), rtsp);
+        }
+    });
+    FormParamPtz panel(nullptr, &f.app);
+    f.show(panel, 1);
+    MediaPreview* preview = panel.Preview();
+    ASSERT_TRUE(preview->IsOpen());
+    EXPECT_EQ(preview->OpenedChannel(), 0);
+    EXPECT_EQ(preview->OpenedStream(), 1);   // two streams: the main one
+    EXPECT_EQ(preview->OpenedDecoder(), "none");
+    emit panel.CloseVideo();
+    EXPECT_FALSE(preview->IsOpen());
+    EXPECT_EQ(preview->widget(), nullptr);
+    f.show(panel, 2);
+    ASSERT_TRUE(WaitIdle(panel));
+    ASSERT_TRUE(preview->IsOpen());
+    EXPECT_EQ(preview->OpenedMac(), MacOf(2));
+    EXPECT_EQ(preview->OpenedStream(), 2);   // not kept from the camera before
+    panel.UpdateMac(MacOf(1));
+    EXPECT_FALSE(preview->IsOpen());
+}
+
 // The tabs and switches follow the camera's PTZ feature bits; a reply that
 // was not answered or names no bit shows everything.
 TEST(PtzPanel, TabsByCapability)
 {
+    NoPlay noPlay;
     struct Case
     {
         uint8_t valid;
@@ -492,6 +540,7 @@ TEST(PtzPanel, TabsByCapability)
 // changed; a failed write puts the switch back and says so.
 TEST(PtzPanel, AutoTrackWritesTheReadRecord)
 {
+    NoPlay noPlay;
     FormsFixture f(1, [](FormsSdk& sdk) {
         zvk::ConfigRecordT<ZVK_CFG_PTZ> ptz{};
         ptz.watchtime = 90;
