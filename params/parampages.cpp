@@ -4,6 +4,7 @@
 #include "formparamautomaintain.h"
 #include "formparamdate.h"
 #include "formparamdeviceinfo.h"
+#include "formparamdigitalzoom.h"
 #include "formparamimg.h"
 #include "formparamptz.h"
 #include "formparamreboot.h"
@@ -62,7 +63,7 @@ const PageRow kPages[kPageCount] = {
 
     {Page::Ptz, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "PTZ Control"), nullptr, &MakeForm<FormParamPtz>},
     {Page::PtzSetup, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "PTZ Setup"), nullptr, nullptr},
-    {Page::DigitalZoom, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "Digital Zoom"), nullptr, nullptr},
+    {Page::DigitalZoom, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "Digital Zoom"), nullptr, &MakeForm<FormParamDigitalZoom>},
     {Page::SpecialPreset, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "Special Preset"), nullptr, nullptr},
 
     {Page::Account, Group::Account, QT_TRANSLATE_NOOP("FormTabParam", "Account"), nullptr, &MakeForm<FormParamAccount>},

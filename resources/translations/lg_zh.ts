@@ -3170,4 +3170,15 @@
         <translation>停止录制！</translation>
     </message>
 </context>
+<context>
+    <name>FormParamDigitalZoom</name>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Maximum Multiple:</source>
+        <translation>最大倍数：</translation>
+    </message>
+</context>
 </TS>
