@@ -7,6 +7,7 @@
 #include "formparamdigitalzoom.h"
 #include "formparamimg.h"
 #include "formparamptz.h"
+#include "formparamptzsetup.h"
 #include "formparamreboot.h"
 #include "formparamreset.h"
 #include "formparamvideo.h"
@@ -62,7 +63,7 @@ const PageRow kPages[kPageCount] = {
     {Page::Meari, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "MEARI"), nullptr, nullptr},
 
     {Page::Ptz, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "PTZ Control"), nullptr, &MakeForm<FormParamPtz>},
-    {Page::PtzSetup, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "PTZ Setup"), nullptr, nullptr},
+    {Page::PtzSetup, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "PTZ Setup"), nullptr, &MakeForm<FormParamPtzSetup>},
     {Page::DigitalZoom, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "Digital Zoom"), nullptr, &MakeForm<FormParamDigitalZoom>},
     {Page::SpecialPreset, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "Special Preset"), nullptr, nullptr},
 

@@ -3181,4 +3181,71 @@
         <translation>最大倍数：</translation>
     </message>
 </context>
+<context>
+    <name>FormParamPtzSetup</name>
+    <message>
+        <source>Idle Action</source>
+        <translation>空闲动作</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Action Type:</source>
+        <translation>动作类型：</translation>
+    </message>
+    <message>
+        <source>Action ID:</source>
+        <translation>动作编号：</translation>
+    </message>
+    <message>
+        <source>Wait Time:</source>
+        <translation>等待时间：</translation>
+    </message>
+    <message>
+        <source>(1-3600s)</source>
+        <translation>(1-3600秒)</translation>
+    </message>
+    <message>
+        <source>Power on Action</source>
+        <translation>开机动作</translation>
+    </message>
+    <message>
+        <source>Auto-Tracking</source>
+        <translation>自动跟踪</translation>
+    </message>
+    <message>
+        <source>Enable auto-tracking</source>
+        <translation>启用自动跟踪</translation>
+    </message>
+    <message>
+        <source>Target Lose Return Time:</source>
+        <translation>目标丢失返回时间：</translation>
+    </message>
+    <message>
+        <source>(10-120)s</source>
+        <translation>(10-120)秒</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>预置点</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Tour</source>
+        <translation>巡航</translation>
+    </message>
+    <message>
+        <source>Track</source>
+        <translation>轨迹</translation>
+    </message>
+    <message>
+        <source>Last Action</source>
+        <translation>上次动作</translation>
+    </message>
+</context>
 </TS>
