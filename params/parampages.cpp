@@ -10,6 +10,7 @@
 #include "formparamptzsetup.h"
 #include "formparamreboot.h"
 #include "formparamreset.h"
+#include "formparamspecialpreset.h"
 #include "formparamvideo.h"
 
 #include <QCoreApplication>
@@ -65,7 +66,7 @@ const PageRow kPages[kPageCount] = {
     {Page::Ptz, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "PTZ Control"), nullptr, &MakeForm<FormParamPtz>},
     {Page::PtzSetup, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "PTZ Setup"), nullptr, &MakeForm<FormParamPtzSetup>},
     {Page::DigitalZoom, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "Digital Zoom"), nullptr, &MakeForm<FormParamDigitalZoom>},
-    {Page::SpecialPreset, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "Special Preset"), nullptr, nullptr},
+    {Page::SpecialPreset, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "Special Preset"), nullptr, &MakeForm<FormParamSpecialPreset>},
 
     {Page::Account, Group::Account, QT_TRANSLATE_NOOP("FormTabParam", "Account"), nullptr, &MakeForm<FormParamAccount>},
 

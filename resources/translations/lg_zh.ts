@@ -3248,4 +3248,43 @@
         <translation>上次动作</translation>
     </message>
 </context>
+<context>
+    <name>FormParamSpecialPreset</name>
+    <message>
+        <source>Enable Auto Tracking:</source>
+        <translation>开启自动跟踪：</translation>
+    </message>
+    <message>
+        <source>Disable Auto Tracking:</source>
+        <translation>关闭自动跟踪：</translation>
+    </message>
+    <message>
+        <source>Enable Auto Patrol:</source>
+        <translation>开启自动巡航：</translation>
+    </message>
+    <message>
+        <source>Enable Idle Action:</source>
+        <translation>开启空闲动作：</translation>
+    </message>
+    <message>
+        <source>Disable Idle Action:</source>
+        <translation>关闭空闲动作：</translation>
+    </message>
+    <message>
+        <source>Idle Action Type:</source>
+        <translation>空闲动作类型：</translation>
+    </message>
+    <message>
+        <source>Lens Init:</source>
+        <translation>镜头初始化：</translation>
+    </message>
+    <message>
+        <source>Reset Factory Default:</source>
+        <translation>恢复出厂设置：</translation>
+    </message>
+    <message>
+        <source>Start Wiper:</source>
+        <translation>启动雨刷：</translation>
+    </message>
+</context>
 </TS>

@@ -3,6 +3,7 @@
 
 #include "params/formparamdigitalzoom.h"
 #include "params/formparamptzsetup.h"
+#include "params/formparamspecialpreset.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -284,4 +285,97 @@ TEST(PtzSetupForm, Refusals)
         EXPECT_EQ(f.boxes.texts(), QStringList({"Get Parameters/Failed to get parameters!",
                                                 "Setup Parameters/Failed to get parameters!"}));
     }
+}
+
+// The rows by module kind: the lowest of the six kind bits decides; the
+// first kind's rows depend on its type name, read only from firmware newer
+// than V1.0.3.24 (older firmware: the QT71M-WR5 rows, no read).
+TEST(SpecialPresetForm, RowsByModule)
+{
+    struct Case
+    {
+        uint32_t externalType;
+        const char* firmware;
+        const char* typeName;   // stored, 32 bytes at most
+        QString rows;           // shown rows' line edits, in order
+        QString lensInit;
+        bool typeRead;
+    };
+    const char* const kNew = "V1.0.4.3-build:20250707000000";
+    const char* const kOld = "V1.0.3.24-build:20250422080009";
+    const Case cases[] = {
+        {0x30000, kNew, "QT71M-WR5",
+         "tracking_on|tracking_off|autotour|idleactionon|idleactionoff|lensinit|reset_default|wiper",
+         "set 253 + call 252", true},
+        {0x10000, kNew, "qt71m-wr5",
+         "tracking_on|tracking_off|autotour|idleactionon|idleactionoff|idleactiontype|lensinit|reset_default",
+         "set 253 + call 252 (if lens still unsharp : set 106 + call 64)", true},
+        {0x10000, kOld, "other",
+         "tracking_on|tracking_off|autotour|idleactionon|idleactionoff|lensinit|reset_default|wiper",
+         "set 253 + call 252", false},
+        {0x10000, kNew, "<b>QT71M-WR5 with a name longer than its field</b>",
+         "tracking_on|tracking_off|autotour|idleactionon|idleactionoff|idleactiontype|lensinit|reset_default",
+         "set 253 + call 252 (if lens still unsharp : set 106 + call 64)", true},
+        {0x20000, kNew, "", "idleactionon|idleactionoff|lensinit|reset_default", "set 253 + call 252", false},
+        {0x40000, kOld, "", "lensinit", "set 253 + call 252", false},
+        {0x100000, kOld, "", "lensinit", "call 111", false},
+        {0x200000, kOld, "",
+         "tracking_on|tracking_off|autotour|idleactionon|idleactionoff|idleactiontype|reset_default", "", false},
+        {0x1, kOld, "", "lensinit", "call 111 + call 222", false},
+    };
+    const char* const names[] = {"tracking_on",   "tracking_off", "autotour",      "idleactionon", "idleactionoff",
+                                 "idleactiontype", "lensinit",     "reset_default", "wiper"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.externalType);
+        FormsFixture f(1, [&](FormsSdk& sdk) {
+            _ZVK_SYS_INFO_S info{};
+            info.streamnum = 2;
+            info.channelnum = 1;
+            info.externaltype = c.externalType;
+            sdk.Put<ZVK_CFG_SYSINFO>(IpOf(1), info);
+            zvk::ConfigRecordT<ZVK_CFG_PTZ_TYPE> type{};
+            std::memcpy(type.type_name, c.typeName, std::min(std::strlen(c.typeName), sizeof type.type_name));
+            sdk.Put<ZVK_CFG_PTZ_TYPE>(IpOf(1), type);
+        });
+        _ZVK_EVENT_DEVICE_INFO_EX reply = FakeReply(1, c.firmware);
+        f.app.OnSearchEvent(&reply, 0);
+        f.settle();
+        FormParamSpecialPreset form(nullptr, &f.app);
+        f.show(form, 1);
+        if (c.externalType & 0x10000) {
+            bool read = false;
+            for (const auto& r : f.sdk.reads())
+                read = read || r.type == ZVK_CFG_PTZ_TYPE;
+            EXPECT_EQ(read, c.typeRead);
+        }
+        QStringList shown;
+        for (const char* name : names) {
+            const QByteArray row = QByteArray("widget_") + name;
+            if (!Find<QWidget>(form, row.constData())->isHidden())
+                shown << name;
+        }
+        EXPECT_EQ(shown.join('|'), c.rows);
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_lensinit")->text(), c.lensInit);
+    }
+}
+
+// A failed read of the type name: the box, and the page stays empty.
+TEST(SpecialPresetForm, FailedRead)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        _ZVK_SYS_INFO_S info{};
+        info.streamnum = 2;
+        info.channelnum = 1;
+        info.externaltype = 0x10000;
+        sdk.Put<ZVK_CFG_SYSINFO>(IpOf(1), info);
+    });
+    _ZVK_EVENT_DEVICE_INFO_EX reply = FakeReply(1, "V1.0.4.3-build:20250707000000");
+    f.app.OnSearchEvent(&reply, 0);
+    f.settle();
+    f.sdk.FailRead(IpOf(1), ZVK_CFG_PTZ_TYPE, 0x81F04);
+    FormParamSpecialPreset form(nullptr, &f.app);
+    f.show(form, 1);
+    EXPECT_EQ(f.boxes.texts(), QStringList({"Get Parameters/Failed to get parameters!"}));
+    EXPECT_TRUE(Find<QWidget>(form, "widget_lensinit")->isHidden());
+    EXPECT_TRUE(Find<QLineEdit>(form, "lineEdit_lensinit")->text().isEmpty());
 }
