@@ -45,7 +45,7 @@ FormParamPtzPreset::FormParamPtzPreset(QWidget* parent, FennickApp* controller)
     m_idEdit->setValidator(new QRegExpValidator(
         QRegExp(QStringLiteral("^([1-9]|[1-9]\\d|1\\d{2}|2[0-4]\\d|25[0-4])$")), this));
     rows.Row("label_presetId", tr("Preset ID:"),
-             {m_id, m_idEdit, rows.MakeLabel("label_presetIdTip", tr("(1-254)")),
+             {m_id, m_idEdit, rows.MakeLabel("label_presetIdTip", QStringLiteral("(1-254)")),
               rows.MakeButton("pushButton_call", tr("Call"))});
     m_name = rows.Edit("label_presetName", tr("Preset Name:"), "lineEdit_presetName", 180);
     rows.Row("label_3", QString(),

@@ -3044,10 +3044,6 @@
         <translation>预置点编号：</translation>
     </message>
     <message>
-        <source>(1-254)</source>
-        <translation>(1-254)</translation>
-    </message>
-    <message>
         <source>Preset Name:</source>
         <translation>预置点名称：</translation>
     </message>
