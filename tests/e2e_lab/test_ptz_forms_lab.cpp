@@ -10,10 +10,17 @@
 //   2. presets: added (a name with quotes and markup), listed, called and
 //      deleted;
 //   3. tours: built from the camera's presets, listed and deleted;
-//   4. tracks: recorded into a free id, listed and deleted.
+//   4. tracks: recorded into a free id, listed and deleted;
+//   5. PTZ setup: a save brings the times into their ranges and changes
+//      only the edited fields of the stored record;
+//   6. digital zoom (camera 0): the multiple saved, nothing else changed;
+//   7. special presets: the rows of the camera's PTZ module kind.
 #include "params_tab_lab.h"
 
+#include "params/formparamdigitalzoom.h"
 #include "params/formparamptz.h"
+#include "params/formparamptzsetup.h"
+#include "params/formparamspecialpreset.h"
 #include "params/formparamptzpreset.h"
 #include "params/formparamptztour.h"
 #include "params/formparamptztrack.h"
@@ -54,6 +61,20 @@ QStringList HeadCommands()
         out << QStringLiteral("%1/%2/%3").arg(c.at(0).toInt()).arg(c.at(1).toInt()).arg(c.at(2).toInt());
     }
     return out;
+}
+
+const char* const kSysInfo = "/cgi/devicemanage.cgi?get=sysinfo";
+const char* const kPtzRecord = "/cgi/ptz.cgi?get=ptz";
+const char* const kDigitPtz = "/cgi/media.cgi?get=digitptz";
+
+// A stored document with one attribute replaced.
+void StoreWith(int index, const char* key, const char* attribute, const QString& value)
+{
+    QString doc = StoredDocument(index, key);
+    const QRegularExpression re(QStringLiteral("\\b%1=\"[^\"]*\"").arg(QLatin1String(attribute)));
+    ASSERT_TRUE(doc.contains(re)) << key << " has no " << attribute << ": " << doc.toStdString();
+    doc.replace(re, QStringLiteral("%1=\"%2\"").arg(QLatin1String(attribute), value));
+    postJson("/cameras/" + std::to_string(index) + "/config", QJsonObject{{QLatin1String(key), doc}});
 }
 
 QStringList Column(QTableView* table, int column)
@@ -98,6 +119,8 @@ public:
             // Every PTZ feature bit: tours, tracks, wiper, light, auto
             // tracking (the profile's own value names none of them).
             postJson("/cameras/" + std::to_string(kPtz) + "/config", QJsonObject{{QLatin1String(kSysCap), QLatin1String(kPtzCaps)}});
+            // The first PTZ module kind.
+            StoreWith(kPtz, kSysInfo, "externaltype", QStringLiteral("65536"));
         };
         StartProgram(o);
     }
@@ -252,4 +275,59 @@ TEST_F(PtzFormsLab, TracksRoundTrip)
     EXPECT_EQ(Column(table, 1).at(row), "Track3");
     ClickRow(form, table, row, 2);
     ASSERT_TRUE(WaitRows(form, table, initial));
+}
+
+// PTZ setup: the wait time typed beyond its range is saved as 3600 s, the
+// return time as 10 s; nothing else of the stored record changes.
+TEST_F(PtzFormsLab, SetupSavesTheEditedFields)
+{
+    ASSERT_TRUE(ParamsTab::Show() && ParamsTab::ClickCamera(kPtz));
+    auto* form = qobject_cast<FormParamPtzSetup*>(ParamsTab::OpenPage("PTZ", "PTZ Setup"));
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(ParamsTab::WaitRead(form));
+    const auto before = StoredFields(kPtz, kPtzRecord);
+    ASSERT_FALSE(before.isEmpty());
+    Child<QLineEdit>(form, "lineEdit_watchTime")->setText("5000");
+    Child<QLineEdit>(form, "lineEdit_autoTrack")->setText("5");
+    Press(form, "pushButton_save");
+    EXPECT_EQ(Child<QLabel>(form, "label_tipMessage")->text(), "Configuration success!");
+    EXPECT_EQ(Child<QLineEdit>(form, "lineEdit_watchTime")->text(), "3600");
+    const auto after = StoredFields(kPtz, kPtzRecord);
+    EXPECT_EQ(Field(after, "@watchtime"), "3600000");
+    EXPECT_EQ(Field(after, "@targetlostreturntime"), "10");
+    for (const std::string& f : ChangedFields(before, after))
+        EXPECT_TRUE(f == "watchtime" || f == "targetlostreturntime") << f;
+}
+
+// Digital zoom on camera 0 (its profile has it): the multiple chosen is
+// stored, nothing else changes.
+TEST_F(PtzFormsLab, DigitalZoomSavesTheMultiple)
+{
+    ASSERT_TRUE(ParamsTab::Show() && ParamsTab::ClickCamera(0));
+    auto* form = qobject_cast<FormParamDigitalZoom*>(ParamsTab::OpenPage("PTZ", "Digital Zoom"));
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(ParamsTab::WaitRead(form));
+    auto* multiple = Child<QComboBox>(form, "comboBox_maxMultiple");
+    ASSERT_EQ(multiple->count(), 4);
+    const auto before = StoredFields(0, kDigitPtz);
+    multiple->setCurrentIndex(multiple->findData(3));
+    Press(form, "pushButton_save");
+    EXPECT_EQ(Child<QLabel>(form, "label_tipMessage")->text(), "Configuration success!");
+    const auto after = StoredFields(0, kDigitPtz);
+    EXPECT_EQ(Field(after, "@multiple"), "3");
+    for (const std::string& f : ChangedFields(before, after))
+        EXPECT_EQ(f, "multiple");
+}
+
+// Special presets of the first module kind: its rows, whichever of its two
+// models the firmware names.
+TEST_F(PtzFormsLab, SpecialPresetRows)
+{
+    ASSERT_TRUE(ParamsTab::Show() && ParamsTab::ClickCamera(kPtz));
+    auto* form = qobject_cast<FormParamSpecialPreset*>(ParamsTab::OpenPage("PTZ", "Special Preset"));
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(ParamsTab::WaitRead(form));
+    EXPECT_FALSE(Child<QWidget>(form, "widget_tracking_on")->isHidden());
+    EXPECT_FALSE(Child<QWidget>(form, "widget_lensinit")->isHidden());
+    EXPECT_TRUE(Child<QLineEdit>(form, "lineEdit_lensinit")->text().startsWith("set 253 + call 252"));
 }
