@@ -14,10 +14,16 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 class DeviceObject;
+
+// The camera reads the command from bytes 3 to 5 of the record.
+static_assert(offsetof(_ZVK_PTZ_CTRL_S, cmd) == 3, "cmd is byte 3");
+static_assert(offsetof(_ZVK_PTZ_CTRL_S, data1) == 4, "data1 is byte 4");
+static_assert(offsetof(_ZVK_PTZ_CTRL_S, data2) == 5, "data2 is byte 5");
 
 namespace ptz {
 

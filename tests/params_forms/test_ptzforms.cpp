@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -491,6 +492,60 @@ TEST(PtzPanel, PreviewFollowsThePage)
     EXPECT_EQ(preview->OpenedStream(), 2);   // not kept from the camera before
     panel.UpdateMac(MacOf(1));
     EXPECT_FALSE(preview->IsOpen());
+}
+
+// Wiper: 19 on every click; the speed slider jumps to a left click and the
+// speed travels in the next press.
+TEST(PtzPanel, WiperAndSpeedSlider)
+{
+    NoPlay noPlay;
+    FormsFixture f(1);
+    FormParamPtz panel(nullptr, &f.app);
+    panel.resize(1200, 700);
+    panel.show();
+    f.show(panel, 1);
+    f.sdk.clearLog();
+    Click(panel, "pushButton_wiper");
+    Click(panel, "pushButton_wiper");
+    auto* slider = Find<QSlider>(panel, "horizontalSlider_ptzSpeed");
+    QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(slider->width() / 4, slider->height() / 2));
+    const int speed = panel.PtzSpeed();
+    EXPECT_LT(speed, 50);
+    EXPECT_GT(speed, 0);
+    EXPECT_EQ(Find<QLabel>(panel, "label_ptzSpeedTip")->text(), QString::number(speed));
+    auto* left = Find<QPushButton>(panel, "pushButton_ptzLeft");
+    emit left->pressed();
+    emit left->released();
+    ASSERT_TRUE(LanesIdle());
+    EXPECT_EQ(PtzLog(f.sdk), QStringList({"705:19/0/0", "705:19/0/0", QStringLiteral("705:2/%1/%1").arg(speed),
+                                          QStringLiteral("705:14/%1/%1").arg(speed)}));
+}
+
+// The inner tab is remembered per camera (field 9 of its positions) and
+// comes back at the next read; the tab shown reads its list.
+TEST(PtzPanel, RemembersTheInnerTab)
+{
+    NoPlay noPlay;
+    FormsFixture f(2);
+    FormParamPtz panel(nullptr, &f.app);
+    f.show(panel, 1);
+    auto* tabs = Find<QTabWidget>(panel, "tabWidget");
+    tabs->setCurrentIndex(2);
+    ASSERT_TRUE(WaitIdle(*panel.TrackForm()));
+    _TABWIDGET_INFO_S positions{};
+    f.app.QueryObject(MacOf(1))->GetTabWidgetIndexInfo(positions);
+    EXPECT_EQ(positions.FormParamPtz, 2);
+    f.show(panel, 2);
+    EXPECT_EQ(tabs->currentIndex(), 0);   // camera 2's own position: the first tab
+    ASSERT_TRUE(WaitIdle(*panel.PresetForm()));
+    f.sdk.clearLog();
+    f.show(panel, 1);
+    ASSERT_TRUE(WaitIdle(*panel.TrackForm()));
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    bool trackRead = false;
+    for (const auto& r : f.sdk.reads())
+        trackRead = trackRead || (r.type == ZVK_CFG_TRACK && r.ip == IpOf(1));
+    EXPECT_TRUE(trackRead);
 }
 
 // The tabs and switches follow the camera's PTZ feature bits; a reply that
