@@ -89,8 +89,14 @@ FormParamPtz::FormParamPtz(QWidget* parent, FennickApp* controller)
     left->addWidget(m_preview->Panel(), 6);
 
     // The cross, the speed under it, the lens rows and the switches beside.
-    auto* controls = new QHBoxLayout;
-    left->addLayout(controls);
+    // The controls keep their height whatever the picture takes (the skin's
+    // button rules may lower a button's minimum height).
+    auto* controlArea = new QWidget(this);
+    controlArea->setObjectName(QStringLiteral("widget_controls"));
+    controlArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* controls = new QHBoxLayout(controlArea);
+    controls->setContentsMargins(0, 0, 0, 0);
+    left->addWidget(controlArea);
     auto* crossColumn = new QVBoxLayout;
     controls->addLayout(crossColumn);
     auto* cross = new QGridLayout;
