@@ -29,6 +29,9 @@ QPushButton* CrossButton(QWidget* parent, const char* name, const QString& text)
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setFixedSize(50, 50);
+    // The skin's button rules set a smaller minimum; the cross keeps its
+    // squares.
+    b->setStyleSheet(QStringLiteral("QPushButton{min-width:50px;max-width:50px;min-height:50px;max-height:50px;}"));
     return b;
 }
 
@@ -229,7 +232,7 @@ void FormParamPtz::Load()
 {
     LoadIco();
     SetAutoTrackLook(false);
-    m_wiperButton->setStyleSheet(m_left->styleSheet());
+    m_wiperButton->setStyleSheet(QString());
     SetLightLook(m_light);
     // Each camera starts from the sub stream and software decoding; one
     // with at most two streams plays its main stream.
@@ -312,7 +315,7 @@ void FormParamPtz::OnCloseVideo()
     // A press still held ends here: its stop follows it on its camera.
     Release();
     emit m_track->StopTrackRecord();
-    m_wiperButton->setStyleSheet(m_left->styleSheet());
+    m_wiperButton->setStyleSheet(QString());
     LightOff();
     for (ParamForm* tab : {static_cast<ParamForm*>(m_preset), static_cast<ParamForm*>(m_tour),
                            static_cast<ParamForm*>(m_track)})
@@ -372,12 +375,12 @@ void FormParamPtz::on_pushButton_ptzStop_clicked()
 
 void FormParamPtz::SetAutoTrackLook(bool on)
 {
-    m_autoTrackButton->setStyleSheet(on ? QString::fromLatin1(kGreen) : m_left->styleSheet());
+    m_autoTrackButton->setStyleSheet(on ? QString::fromLatin1(kGreen) : QString());
 }
 
 void FormParamPtz::SetLightLook(bool on)
 {
-    m_lightButton->setStyleSheet(on ? QString::fromLatin1(kGreen) : m_left->styleSheet());
+    m_lightButton->setStyleSheet(on ? QString::fromLatin1(kGreen) : QString());
 }
 
 void FormParamPtz::on_pushButton_autoTrack_clicked()
