@@ -7,6 +7,7 @@
 #include "formparamdate.h"
 #include "formparamddns.h"
 #include "formparamdeviceinfo.h"
+#include "formparamdigitalzoom.h"
 #include "formparamftp.h"
 #include "formparamhttps.h"
 #include "formparamimg.h"
@@ -21,6 +22,8 @@
 #include "formparamosd.h"
 #include "formparamplatform.h"
 #include "formparamport.h"
+#include "formparamptz.h"
+#include "formparamptzsetup.h"
 #include "formparamreboot.h"
 #include "formparamreset.h"
 #include "formparamroi.h"
@@ -30,6 +33,7 @@
 #include "formparamschedule.h"
 #include "formparamsd.h"
 #include "formparamsmtp.h"
+#include "formparamspecialpreset.h"
 #include "formparamstitch.h"
 #include "formparamtrigger.h"
 #include "formparamuart.h"
@@ -87,10 +91,10 @@ const PageRow kPages[kPageCount] = {
     {Page::Hik, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "HIK"), nullptr, &MakeForm<FormParamHik>},
     {Page::Meari, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "MEARI"), nullptr, &MakeForm<FormParamMeari>},
 
-    {Page::Ptz, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "PTZ Control"), nullptr, nullptr},
-    {Page::PtzSetup, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "PTZ Setup"), nullptr, nullptr},
-    {Page::DigitalZoom, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "Digital Zoom"), nullptr, nullptr},
-    {Page::SpecialPreset, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "Special Preset"), nullptr, nullptr},
+    {Page::Ptz, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "PTZ Control"), nullptr, &MakeForm<FormParamPtz>},
+    {Page::PtzSetup, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "PTZ Setup"), nullptr, &MakeForm<FormParamPtzSetup>},
+    {Page::DigitalZoom, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "Digital Zoom"), nullptr, &MakeForm<FormParamDigitalZoom>},
+    {Page::SpecialPreset, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "Special Preset"), nullptr, &MakeForm<FormParamSpecialPreset>},
 
     {Page::Account, Group::Account, QT_TRANSLATE_NOOP("FormTabParam", "Account"), nullptr, &MakeForm<FormParamAccount>},
 

@@ -2400,6 +2400,14 @@
         <source>Black White</source>
         <translation>黑白</translation>
     </message>
+    <message>
+        <source>50HZ</source>
+        <translation>50HZ</translation>
+    </message>
+    <message>
+        <source>60HZ</source>
+        <translation>60HZ</translation>
+    </message>
 </context>
 <context>
     <name>FormParamAudio</name>
@@ -4963,6 +4971,335 @@
     <message>
         <source>Clear</source>
         <translation>清除</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamPtz</name>
+    <message>
+        <source>left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>up</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>down</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>速度</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>变倍</translation>
+    </message>
+    <message>
+        <source>Focus</source>
+        <translation>聚焦</translation>
+    </message>
+    <message>
+        <source>IRIS</source>
+        <translation>光圈</translation>
+    </message>
+    <message>
+        <source>Auto Track</source>
+        <translation>自动跟踪</translation>
+    </message>
+    <message>
+        <source>Wiper</source>
+        <translation>雨刷</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>灯光</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>预置点</translation>
+    </message>
+    <message>
+        <source>Tour</source>
+        <translation>巡航</translation>
+    </message>
+    <message>
+        <source>Track</source>
+        <translation>轨迹</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamPtzPreset</name>
+    <message>
+        <source>Preset ID</source>
+        <translation>预置点编号</translation>
+    </message>
+    <message>
+        <source>Preset Name</source>
+        <translation>预置点名称</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>调用</translation>
+    </message>
+    <message>
+        <source>Preset ID:</source>
+        <translation>预置点编号：</translation>
+    </message>
+    <message>
+        <source>Preset Name:</source>
+        <translation>预置点名称：</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamPtzTour</name>
+    <message>
+        <source>Tour ID</source>
+        <translation>巡航编号</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>预置点</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>调用</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Tour ID:</source>
+        <translation>巡航编号：</translation>
+    </message>
+    <message>
+        <source>Interval:</source>
+        <translation>间隔：</translation>
+    </message>
+    <message>
+        <source>(Sec)</source>
+        <translation>(秒)</translation>
+    </message>
+    <message>
+        <source>Preset ID:</source>
+        <translation>预置点编号：</translation>
+    </message>
+    <message>
+        <source>Preset List:</source>
+        <translation>预置点列表：</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamPtzTrack</name>
+    <message>
+        <source>Track ID</source>
+        <translation>轨迹编号</translation>
+    </message>
+    <message>
+        <source>Track Name</source>
+        <translation>轨迹名称</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>调用</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Track ID:</source>
+        <translation>轨迹编号：</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>录制</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Track%1</source>
+        <translation>轨迹%1</translation>
+    </message>
+    <message>
+        <source>Ready to record,please wait!</source>
+        <translation>准备录制，请稍候！</translation>
+    </message>
+    <message>
+        <source>Recording!</source>
+        <translation>正在录制！</translation>
+    </message>
+    <message>
+        <source>Stop recording!</source>
+        <translation>停止录制！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamDigitalZoom</name>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Maximum Multiple:</source>
+        <translation>最大倍数：</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamPtzSetup</name>
+    <message>
+        <source>Idle Action</source>
+        <translation>空闲动作</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Action Type:</source>
+        <translation>动作类型：</translation>
+    </message>
+    <message>
+        <source>Action ID:</source>
+        <translation>动作编号：</translation>
+    </message>
+    <message>
+        <source>Wait Time:</source>
+        <translation>等待时间：</translation>
+    </message>
+    <message>
+        <source>(1-3600s)</source>
+        <translation>(1-3600秒)</translation>
+    </message>
+    <message>
+        <source>Power on Action</source>
+        <translation>开机动作</translation>
+    </message>
+    <message>
+        <source>Auto-Tracking</source>
+        <translation>自动跟踪</translation>
+    </message>
+    <message>
+        <source>Enable auto-tracking</source>
+        <translation>启用自动跟踪</translation>
+    </message>
+    <message>
+        <source>Target Lose Return Time:</source>
+        <translation>目标丢失返回时间：</translation>
+    </message>
+    <message>
+        <source>(10-120)s</source>
+        <translation>(10-120)秒</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>预置点</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Tour</source>
+        <translation>巡航</translation>
+    </message>
+    <message>
+        <source>Track</source>
+        <translation>轨迹</translation>
+    </message>
+    <message>
+        <source>Last Action</source>
+        <translation>上次动作</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamSpecialPreset</name>
+    <message>
+        <source>Enable Auto Tracking:</source>
+        <translation>开启自动跟踪：</translation>
+    </message>
+    <message>
+        <source>Disable Auto Tracking:</source>
+        <translation>关闭自动跟踪：</translation>
+    </message>
+    <message>
+        <source>Enable Auto Patrol:</source>
+        <translation>开启自动巡航：</translation>
+    </message>
+    <message>
+        <source>Enable Idle Action:</source>
+        <translation>开启空闲动作：</translation>
+    </message>
+    <message>
+        <source>Disable Idle Action:</source>
+        <translation>关闭空闲动作：</translation>
+    </message>
+    <message>
+        <source>Idle Action Type:</source>
+        <translation>空闲动作类型：</translation>
+    </message>
+    <message>
+        <source>Lens Init:</source>
+        <translation>镜头初始化：</translation>
+    </message>
+    <message>
+        <source>Reset Factory Default:</source>
+        <translation>恢复出厂设置：</translation>
+    </message>
+    <message>
+        <source>Start Wiper:</source>
+        <translation>启动雨刷：</translation>
     </message>
 </context>
 </TS>

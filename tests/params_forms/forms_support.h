@@ -134,6 +134,8 @@ public:
         std::string input, output;
         unsigned long value;
         unsigned long first = 0;   // the command's first number
+        // The PTZ control record of commands 703 to 705 and 740 to 742.
+        int ptzCmd = -1, ptzData1 = -1, ptzData2 = -1;
     };
     using Key = std::tuple<std::string, int, unsigned long, unsigned long>;
 
@@ -240,10 +242,17 @@ public:
         const ZVK_RESULT result = FakeSdk::SetParam(handle, ZVK_CFG_SYSINFO, nullptr, 0, 0);
         const std::string ip = moduleOf(handle).ip;
         QMutexLocker l(&lock);
-        m_commands.push_back(Command{ip, int(command),
-                                     data1 ? static_cast<const char*>(data1) : "<null>",
-                                     data2 ? static_cast<const char*>(data2) : "<null>",
-                                     number2, number1});
+        const bool ptz = (command >= 703 && command <= 705) || (command >= 740 && command <= 742);
+        Command c{ip, int(command),
+                  data1 && !ptz ? static_cast<const char*>(data1) : "<null>",
+                  data2 ? static_cast<const char*>(data2) : "<null>", number2, number1};
+        if (ptz && data1) {
+            const auto* r = static_cast<const _ZVK_PTZ_CTRL_S*>(data1);
+            c.ptzCmd = r->cmd;
+            c.ptzData1 = r->data1;
+            c.ptzData2 = r->data2;
+        }
+        m_commands.push_back(c);
         return result;
     }
 

@@ -1,0 +1,184 @@
+#include "formparamptzpreset.h"
+
+#include "paramformhelpers.h"
+#include "ptzcommands.h"
+#include "ptzlist.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegExpValidator>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kFirstId = 1;
+constexpr int kLastId = 254;   // ids offered for a new preset
+
+}  // namespace
+
+FormParamPtzPreset::FormParamPtzPreset(QWidget* parent, FennickApp* controller)
+    : ParamForm(parent, controller)
+{
+    setObjectName(QStringLiteral("FormParamPtzPreset"));
+    setWindowTitle(QStringLiteral("Form"));
+    FormRows rows = FormRows::Plain(this);
+    rows.column()->setContentsMargins(0, 0, 0, 0);
+    rows.column()->setSpacing(6);
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("tableView"));
+    rows.column()->addWidget(m_table, 1);
+    m_model = new QStandardItemModel(this);
+    ptzlist::SetUp(m_table, m_model,
+                   {tr("Preset ID"), tr("Preset Name"), tr("Channel"), tr("Delete"), tr("Call")});
+
+    m_id = new QComboBox(this);
+    m_id->setObjectName(QStringLiteral("comboBox_presetId"));
+    m_id->setMinimumWidth(180);
+    m_id->setStyleSheet(QStringLiteral("QComboBox{combobox-popup:0;}"));
+    m_id->setMaxVisibleItems(12);
+    m_idEdit = rows.MakeEdit("lineEdit_presetId");
+    m_idEdit->setFixedWidth(60);
+    m_idEdit->setMaxLength(3);
+    m_idEdit->setValidator(new QRegExpValidator(
+        QRegExp(QStringLiteral("^([1-9]|[1-9]\\d|1\\d{2}|2[0-4]\\d|25[0-4])$")), this));
+    rows.Row("label_presetId", tr("Preset ID:"),
+             {m_id, m_idEdit, rows.MakeLabel("label_presetIdTip", QStringLiteral("(1-254)")),
+              rows.MakeButton("pushButton_call", tr("Call"))});
+    m_name = rows.Edit("label_presetName", tr("Preset Name:"), "lineEdit_presetName", 180);
+    rows.Row("label_3", QString(),
+             {rows.MakeButton("pushButton_add", tr("Add")),
+              rows.MakeButton("pushButton_refresh", tr("Refresh"))});
+    UpdatePresetId();
+    QMetaObject::connectSlotsByName(this);
+}
+
+FormParamPtzPreset::~FormParamPtzPreset() = default;
+
+void FormParamPtzPreset::Load()
+{
+    Read(m_presets).Then([this]() { UpdatePresetList(); });
+}
+
+void FormParamPtzPreset::UpdatePresetList()
+{
+    m_model->removeRows(0, m_model->rowCount());
+    for (const _ZVK_PRESET_CFG_S& p : *m_presets) {
+        if (p.id == 0)
+            continue;
+        const int row = m_model->rowCount();
+        // Camera texts are shown as plain item text, bounded by their field.
+        m_model->appendRow({new QStandardItem(QString::number(p.id)),
+                            new QStandardItem(fieldtext::Get(p.name)),
+                            new QStandardItem(QString::number(p.chn)), new QStandardItem(),
+                            new QStandardItem()});
+        const int id = p.id;
+        QPushButton* del = ptzlist::RowButton(this, ptzlist::kDeleteGlyph, id, true);
+        connect(del, &QPushButton::clicked, this, [this, id]() { DeletePreset(id); });
+        m_table->setIndexWidget(m_model->index(row, 3), del);
+        QPushButton* call = ptzlist::RowButton(this, ptzlist::kCallGlyph, id, false);
+        connect(call, &QPushButton::clicked, this, [this, id]() { CallPreset(id); });
+        m_table->setIndexWidget(m_model->index(row, 4), call);
+    }
+    UpdatePresetId();
+}
+
+void FormParamPtzPreset::UpdatePresetId()
+{
+    m_id->clear();
+    for (int id = kFirstId; id <= kLastId; ++id)
+        m_id->addItem(QString::number(id), id);
+    m_id->setCurrentIndex(0);
+    m_idEdit->setText(m_id->currentText());
+    m_name->setText(QStringLiteral("preset"));
+}
+
+void FormParamPtzPreset::on_comboBox_presetId_currentTextChanged(const QString& text)
+{
+    if (!text.isEmpty())
+        m_idEdit->setText(text);
+}
+
+void FormParamPtzPreset::on_lineEdit_presetId_editingFinished()
+{
+    int id = m_idEdit->text().toInt();
+    if (m_id->findData(id) < 0) {
+        // An id no longer offered (already used since the last read): back
+        // to the current choice.
+        id = CurrentValue(m_id);
+        m_idEdit->setText(QString::number(id));
+    }
+    const int index = m_id->findData(id);
+    if (index >= 0)
+        m_id->setCurrentIndex(index);
+}
+
+void FormParamPtzPreset::on_lineEdit_presetName_editingFinished()
+{
+    if (m_name->text().isEmpty())
+        m_name->setText(QStringLiteral("preset"));
+}
+
+void FormParamPtzPreset::on_pushButton_call_clicked()
+{
+    CallPreset(m_idEdit->text().toInt());
+}
+
+void FormParamPtzPreset::on_pushButton_add_clicked()
+{
+    on_lineEdit_presetId_editingFinished();
+    if (m_id->count() == 0)
+        return;
+    const int id = CurrentValue(m_id);
+    if (id < kFirstId || id > kLastId)
+        return;
+    // The id is not offered again until the next read.
+    m_id->removeItem(m_id->currentIndex());
+    // The name is cut to whole characters that leave room for its zero.
+    const QByteArray name = ptzlist::CutUtf8(m_name->text(), kNameBytes);
+    Save(m_presets,
+         [id, name](auto& list) {
+             _ZVK_PRESET_CFG_S& entry = list[std::size_t(id - 1)];
+             std::memset(&entry, 0, sizeof entry);
+             entry.id = uint8_t(id);
+             std::memcpy(entry.name, name.constData(), std::size_t(name.size()));
+         },
+         SaveTo::At({}).Entry(id - 1).Focus())
+        .Done([this](Outcome o) {
+            if (o == Outcome::Written)
+                ScheduleRead();
+            else if (o == Outcome::Failed)
+                Inform(CameraForm::tr("Get Parameters"), CameraForm::tr("Failed to get parameters!"));
+        });
+}
+
+void FormParamPtzPreset::on_pushButton_refresh_clicked()
+{
+    ScheduleRead();
+    if (m_panel)
+        emit m_panel->RequestParam();
+}
+
+void FormParamPtzPreset::DeletePreset(int id)
+{
+    // The row goes at once; the read after the delete shows the camera's list.
+    const int row = ptzlist::RowOf(m_model, id);
+    if (row >= 0)
+        m_model->removeRow(row);
+    const _ZVK_PTZ_CTRL_S record = ptz::Record(ptz::kPresetClear, 0, uint8_t(id));
+    Call<ZVK_RESULT>(
+        [record](DeviceObject& camera) {
+            ptz::Run(camera, ZVK_CMD_PTZ_CTRL, record);
+            return ptz::Run(camera, ZVK_CMD_PTZ_PRESET_DEL, record);
+        },
+        [](const ZVK_RESULT&) { return true; })
+        .Then([this]() { ScheduleRead(); });
+}
+
+void FormParamPtzPreset::CallPreset(int id)
+{
+    const _ZVK_PTZ_CTRL_S record = ptz::Record(ptz::kPresetCall, 0, uint8_t(id));
+    Send([record](DeviceObject& camera) { ptz::Run(camera, ZVK_CMD_PTZ_CTRL, record); });
+}

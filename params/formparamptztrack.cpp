@@ -1,0 +1,229 @@
+#include "formparamptztrack.h"
+
+#include "paramformhelpers.h"
+#include "ptzlist.h"
+
+#include "ui/iconhelper.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSpinnerGlyph = 0xF110;
+
+}  // namespace
+
+FormParamPtzTrack::FormParamPtzTrack(QWidget* parent, FennickApp* controller)
+    : ParamForm(parent, controller)
+{
+    setObjectName(QStringLiteral("FormParamPtzTrack"));
+    setWindowTitle(QStringLiteral("Form"));
+    FormRows rows = FormRows::Plain(this);
+    rows.column()->setContentsMargins(0, 0, 0, 0);
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("tableView"));
+    rows.column()->addWidget(m_table, 1);
+    m_model = new QStandardItemModel(this);
+    ptzlist::SetUp(m_table, m_model, {tr("Track ID"), tr("Track Name"), tr("Delete"), tr("Call")});
+
+    FormRows add = rows.Group("widget_add", &m_addRow);
+    m_refresh = add.MakeButton("pushButton_refresh", tr("Refresh"));
+    add.Row("label_add", QString(), {add.MakeButton("pushButton_add", tr("Add")), m_refresh});
+    FormRows editor = rows.Group("widget", &m_editor);
+    m_trackId = new QComboBox(m_editor);
+    m_trackId->setObjectName(QStringLiteral("comboBox_trackId"));
+    m_trackId->setMinimumWidth(180);
+    m_trackId->setStyleSheet(QStringLiteral("QComboBox{combobox-popup:0;}"));
+    m_trackId->setMaxVisibleItems(12);
+    editor.Row("label_trackId", tr("Track ID:"), {m_trackId});
+    m_record = editor.MakeButton("pushButton_record", tr("Record"));
+    m_stop = editor.MakeButton("pushButton_stop", tr("Stop"));
+    m_cancel = editor.MakeButton("pushButton_cancel", tr("Cancel"));
+    QHBoxLayout* recordRow = editor.Row("label_record", QString(), {m_record, m_stop, m_cancel});
+    Q_UNUSED(recordRow);
+    m_recordSign = m_editor->findChild<QLabel*>(QStringLiteral("label_record"));
+    m_tip = editor.MakeLabel("label_recordTipMessage");
+    m_tip->setTextFormat(Qt::PlainText);
+    m_tip->setMinimumWidth(180);
+    m_tip->setStyleSheet(QStringLiteral("#label_recordTipMessage{color:rgb(0,170,255);}"));
+    editor.Row("label", QString(), {m_tip});
+    m_editor->hide();
+    m_buttonColour = m_record->palette().color(QPalette::Button);
+    connect(this, &FormParamPtzTrack::StopTrackRecord, this,
+            &FormParamPtzTrack::on_pushButton_stop_clicked);
+    UpdateTrackId();
+    QMetaObject::connectSlotsByName(this);
+}
+
+FormParamPtzTrack::~FormParamPtzTrack() = default;
+
+void FormParamPtzTrack::Load()
+{
+    on_pushButton_stop_clicked();
+    m_recording = false;
+    m_recordId = 0;
+    InitRecordBtnStyle();
+    m_editor->hide();
+    Read(m_tracks).Then([this]() { UpdateTrackList(); });
+}
+
+void FormParamPtzTrack::UpdateTrackList()
+{
+    m_model->removeRows(0, m_model->rowCount());
+    for (int id = 0; id < int(ZVK_MAX_TRACK); ++id) {
+        if (!(*m_tracks)[std::size_t(id)].valid)
+            continue;
+        const int row = m_model->rowCount();
+        m_model->appendRow({new QStandardItem(QString::number(id)),
+                            new QStandardItem(tr("Track%1").arg(id)), new QStandardItem(),
+                            new QStandardItem()});
+        QPushButton* del = ptzlist::RowButton(this, ptzlist::kDeleteGlyph, id, true);
+        connect(del, &QPushButton::clicked, this, [this, id]() { DeleteTrack(id); });
+        m_table->setIndexWidget(m_model->index(row, 2), del);
+        QPushButton* call = ptzlist::RowButton(this, ptzlist::kCallGlyph, id, false);
+        connect(call, &QPushButton::clicked, this, [this, id]() { CallTrack(id); });
+        m_table->setIndexWidget(m_model->index(row, 3), call);
+    }
+    UpdateTrackId();
+}
+
+void FormParamPtzTrack::UpdateTrackId()
+{
+    m_trackId->clear();
+    for (int id = 0; id < int(ZVK_MAX_TRACK); ++id) {
+        if (!(*m_tracks)[std::size_t(id)].valid)
+            m_trackId->addItem(QString::number(id), id);
+    }
+    m_addRow->setVisible(m_trackId->count() > 0);
+    m_record->setEnabled(m_trackId->count() > 0 && !m_recording);
+}
+
+void FormParamPtzTrack::InitRecordBtnStyle()
+{
+    m_recordSign->clear();
+    QPalette palette = m_record->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Button, m_buttonColour);
+    m_record->setPalette(palette);
+    // A start that never reached the camera leaves no button disabled.
+    SetRecordButtons(true);
+}
+
+void FormParamPtzTrack::SetRecordButtons(bool enabled)
+{
+    m_stop->setEnabled(enabled);
+    m_cancel->setEnabled(enabled);
+    m_refresh->setEnabled(enabled);
+}
+
+void FormParamPtzTrack::ShowTip(const QString& text, int clearAfterMs)
+{
+    m_tip->setText(text);
+    const int generation = ++m_tipGeneration;
+    if (clearAfterMs <= 0)
+        return;
+    QTimer::singleShot(clearAfterMs, this, [this, generation]() {
+        if (generation == m_tipGeneration)
+            m_tip->clear();
+    });
+}
+
+void FormParamPtzTrack::on_pushButton_record_clicked()
+{
+    if (m_recording || m_trackId->count() == 0)
+        return;
+    m_recording = true;
+    QFont font = IconHelper::getIconFontAwesome();
+    font.setPixelSize(18);
+    m_recordSign->setFont(font);
+    m_recordSign->setText(QString(QChar(kSpinnerGlyph)));
+    QPalette palette = m_record->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Button, Qt::green);
+    m_record->setPalette(palette);
+    SetRecordButtons(false);
+    m_recordId = CurrentValue(m_trackId);
+    ShowTip(tr("Ready to record,please wait!"), 0);
+    m_recordTarget = ptz::Target{Camera(), Lane()};
+    const _ZVK_PTZ_CTRL_S record = ptz::Record(ptz::kTrackRecord, uint8_t(m_recordId));
+    Call<ZVK_RESULT>([record](DeviceObject& camera) {
+                         return ptz::Run(camera, ZVK_CMD_PTZ_CTRL, record);
+                     },
+                     [](const ZVK_RESULT& result) { return result == ZVK_OK; })
+        .Done([this](Outcome o) {
+            if (!m_recording)
+                return;   // stopped meanwhile
+            if (o == Outcome::Written) {
+                ShowTip(tr("Recording!"), 1000);
+                SetRecordButtons(true);
+                return;
+            }
+            // The camera is gone or refused the start: nothing records, and
+            // the form is back where it was.
+            m_recording = false;
+            m_recordTarget = ptz::Target();
+            InitRecordBtnStyle();
+            ShowTip(QString(), 0);
+            UpdateTrackId();
+        });
+}
+
+void FormParamPtzTrack::on_pushButton_stop_clicked()
+{
+    if (!m_recording)
+        return;
+    m_recording = false;
+    InitRecordBtnStyle();
+    const ptz::Target target = m_recordTarget;
+    m_recordTarget = ptz::Target();
+    if (!target.IsSet())
+        return;
+    ptz::Post(target, ZVK_CMD_PTZ_CTRL, ptz::Record(ptz::kTrackStop, uint8_t(m_recordId)));
+    ShowTip(tr("Stop recording!"), 200);
+    ScheduleRead();
+}
+
+void FormParamPtzTrack::on_pushButton_add_clicked()
+{
+    m_editor->show();
+    on_pushButton_stop_clicked();
+}
+
+void FormParamPtzTrack::on_pushButton_cancel_clicked()
+{
+    m_editor->hide();
+}
+
+void FormParamPtzTrack::on_pushButton_refresh_clicked()
+{
+    ScheduleRead();
+}
+
+void FormParamPtzTrack::DeleteTrack(int id)
+{
+    const int row = ptzlist::RowOf(m_model, id);
+    if (row >= 0)
+        m_model->removeRow(row);
+    const _ZVK_PTZ_CTRL_S record = ptz::Record(ptz::kTrackClear, uint8_t(id));
+    Call<ZVK_RESULT>(
+        [record](DeviceObject& camera) {
+            ptz::Run(camera, ZVK_CMD_PTZ_CTRL, record);
+            ptz::Run(camera, ZVK_CMD_PTZ_TRACK_DEL, record);
+            return ptz::Run(camera, ZVK_CMD_PTZ_CTRL, ptz::Record(ptz::kStop));
+        },
+        [](const ZVK_RESULT&) { return true; })
+        .Then([this]() { ScheduleRead(); });
+}
+
+void FormParamPtzTrack::CallTrack(int id)
+{
+    const _ZVK_PTZ_CTRL_S record = ptz::Record(ptz::kTrackCall, uint8_t(id));
+    Send([record](DeviceObject& camera) { ptz::Run(camera, ZVK_CMD_PTZ_CTRL, record); });
+}

@@ -1,0 +1,64 @@
+#include "ptzlist.h"
+
+#include "ui/iconhelper.h"
+
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace ptzlist {
+
+void SetUp(QTableView* table, QStandardItemModel* model, const QStringList& headers)
+{
+    model->setColumnCount(headers.size());
+    model->setHorizontalHeaderLabels(headers);
+    table->setModel(model);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->resizeColumnsToContents();
+    table->verticalHeader()->setVisible(false);
+}
+
+QPushButton* RowButton(QWidget* parent, int glyph, int id, bool named)
+{
+    auto* button = new QPushButton(parent);
+    QFont font = IconHelper::getIconFontAwesome();
+    font.setPixelSize(18);
+    button->setFont(font);
+    button->setText(QString(QChar(glyph)));
+    button->setProperty("id", id);
+    if (named)
+        button->setObjectName(QString::number(id));
+    return button;
+}
+
+QByteArray CutUtf8(const QString& text, int maxBytes)
+{
+    QByteArray bytes;
+    // Whole characters (surrogate pairs kept together) while they fit.
+    for (int i = 0; i < text.size();) {
+        const int n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray one = text.mid(i, n).toUtf8();
+        if (bytes.size() + one.size() > maxBytes)
+            break;
+        bytes += one;
+        i += n;
+    }
+    return bytes;
+}
+
+int RowOf(const QStandardItemModel* model, int id)
+{
+    const QString text = QString::number(id);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->item(row, 0) && model->item(row, 0)->text() == text)
+            return row;
+    }
+    return -1;
+}
+
+}  // namespace ptzlist
