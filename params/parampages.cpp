@@ -9,6 +9,7 @@
 #include "formparamreboot.h"
 #include "formparamreset.h"
 #include "formparamschedule.h"
+#include "formparamsmart.h"
 #include "formparamtrigger.h"
 #include "formparamvideo.h"
 
@@ -49,7 +50,7 @@ const PageRow kPages[kPageCount] = {
 
     {Page::Motion, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Motion Detection"), nullptr, &MakeForm<FormParamMotion>},
     {Page::IO, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Digital I/O Alarm"), nullptr, &MakeForm<FormParamIO>},
-    {Page::Smart, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Human Vehicle"), QT_TRANSLATE_NOOP("FormTabParam", "Human Vehicle Detection"), nullptr},
+    {Page::Smart, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Human Vehicle"), QT_TRANSLATE_NOOP("FormTabParam", "Human Vehicle Detection"), &MakeForm<FormParamSmart>},
     {Page::Lcd, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Cross Line Detection"), nullptr, nullptr},
     {Page::Pid, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Perimeter Protection"), nullptr, nullptr},
     {Page::Face, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Face Detection"), nullptr, nullptr},
