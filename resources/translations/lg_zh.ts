@@ -3183,4 +3183,149 @@
         <translation>清除</translation>
     </message>
 </context>
+<context>
+    <name>AiDetectionForm</name>
+    <message>
+        <source>Human Vehicle Detection</source>
+        <translation>人车检测</translation>
+    </message>
+    <message>
+        <source>Cross Line Detection</source>
+        <translation>越线检测</translation>
+    </message>
+    <message>
+        <source>Perimeter Protection</source>
+        <translation>周界防范</translation>
+    </message>
+    <message>
+        <source>Face detection</source>
+        <translation>人脸检测</translation>
+    </message>
+    <message>
+        <source>Face Detection</source>
+        <translation>人脸检测</translation>
+    </message>
+    <message>
+        <source>Enabling Human Vehicle Detection</source>
+        <translation>开启人车检测</translation>
+    </message>
+    <message>
+        <source>Enabling Cross Line Detection</source>
+        <translation>开启越线检测</translation>
+    </message>
+    <message>
+        <source>Enabling Perimeter Protection</source>
+        <translation>开启周界防范</translation>
+    </message>
+    <message>
+        <source>Enabling Face detection</source>
+        <translation>开启人脸检测</translation>
+    </message>
+    <message>
+        <source>Get Parameters</source>
+        <translation>获取参数</translation>
+    </message>
+    <message>
+        <source>Failed to get parameters!</source>
+        <translation>获取参数失败！</translation>
+    </message>
+    <message>
+        <source> will disable </source>
+        <translation>将关闭</translation>
+    </message>
+    <message>
+        <source>.Continue?</source>
+        <translation>，是否继续？</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source> are running，The operation is not allowed!</source>
+        <translation>正在运行，不允许此操作！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamSmart</name>
+    <message>
+        <source>Show detection area border</source>
+        <translation>显示检测区域边框</translation>
+    </message>
+    <message>
+        <source>Image Blink:</source>
+        <translation>画面闪烁：</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Detection Area Box</source>
+        <translation>检测区域框</translation>
+    </message>
+    <message>
+        <source>Video Border</source>
+        <translation>视频边框</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamSmartArea</name>
+    <message>
+        <source>Regional parameters</source>
+        <translation>区域参数</translation>
+    </message>
+    <message>
+        <source>Rule:</source>
+        <translation>规则：</translation>
+    </message>
+    <message>
+        <source>Human detection</source>
+        <translation>人形检测</translation>
+    </message>
+    <message>
+        <source>Vehicle detection</source>
+        <translation>车辆检测</translation>
+    </message>
+    <message>
+        <source>Motorcycle detection</source>
+        <translation>摩托车检测</translation>
+    </message>
+    <message>
+        <source>Bicycle detection</source>
+        <translation>自行车检测</translation>
+    </message>
+    <message>
+        <source>Pet detection</source>
+        <translation>宠物检测</translation>
+    </message>
+    <message>
+        <source>Show Target box</source>
+        <translation>显示目标框</translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation>持续时间：</translation>
+    </message>
+    <message>
+        <source>(3-255)s</source>
+        <translation>(3-255)秒</translation>
+    </message>
+    <message>
+        <source>Sensitivity:</source>
+        <translation>灵敏度：</translation>
+    </message>
+    <message>
+        <source>Threshold:</source>
+        <translation>阈值：</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+</context>
 </TS>
