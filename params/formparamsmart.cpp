@@ -4,6 +4,7 @@
 #include "mediapreview.h"
 #include "paramformhelpers.h"
 #include "polygonrule.h"
+#include "aisliders.h"
 
 #include "fennick/deviceobject.h"
 #include "ui/tiplabel.h"
@@ -42,14 +43,6 @@ QSlider* Slider(QWidget* parent, const char* name)
     s->setPageStep(1);
     s->setMinimumWidth(160);
     return s;
-}
-
-// The threshold as shown: the camera's score times 100 (a float that may
-// fall just short of the whole number the camera stores, 0.53 giving
-// 52.99999), as the whole number it stands for.
-int ShownThreshold(float score)
-{
-    return int(score + 1e-3f);
 }
 
 }  // namespace

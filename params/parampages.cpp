@@ -5,6 +5,7 @@
 #include "formparamdate.h"
 #include "formparamdeviceinfo.h"
 #include "formparamio.h"
+#include "formparamlcd.h"
 #include "formparammotion.h"
 #include "formparamreboot.h"
 #include "formparamreset.h"
@@ -51,7 +52,7 @@ const PageRow kPages[kPageCount] = {
     {Page::Motion, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Motion Detection"), nullptr, &MakeForm<FormParamMotion>},
     {Page::IO, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Digital I/O Alarm"), nullptr, &MakeForm<FormParamIO>},
     {Page::Smart, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Human Vehicle"), QT_TRANSLATE_NOOP("FormTabParam", "Human Vehicle Detection"), &MakeForm<FormParamSmart>},
-    {Page::Lcd, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Cross Line Detection"), nullptr, nullptr},
+    {Page::Lcd, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Cross Line Detection"), nullptr, &MakeForm<FormParamLcd>},
     {Page::Pid, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Perimeter Protection"), nullptr, nullptr},
     {Page::Face, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Face Detection"), nullptr, nullptr},
 
