@@ -3,6 +3,7 @@
 // and the rule polygons' conversion between percent and pixels.
 #include "forms_support.h"
 
+#include "params/formparamlcd.h"
 #include "params/formparamsmart.h"
 #include "params/mediapreview.h"
 #include "params/polygonrule.h"
@@ -609,4 +610,169 @@ TEST(SmartArea, Refusals)
     EXPECT_TRUE(f.sdk.writes().empty());
     EXPECT_EQ(f.boxes.texts(), QStringList({"Setup Parameters/Failed to get parameters!",
                                             "Setup Parameters/Failed to get parameters!"}));
+}
+
+// ---------------------------------------------------------------------------
+// Cross-line detection
+
+namespace {
+
+using Lcd = zvk::ConfigRecordT<ZVK_CFG_LINECROSSING>;
+
+Lcd LcdRecord()
+{
+    Lcd r;
+    std::memset(static_cast<void*>(&r), 0, sizeof r);
+    r.on = 0;
+    r.drawline_flag = 1;
+    r.draw_video_osd = 0;
+    r.leave_interval = 7;
+    r.score = 37.9f;
+    r.rect_osd_flicker_mode = 2;
+    r.max_human_body_size.w = 333;
+    for (int i = 0; i < 8; ++i) {
+        r.action[i] = -1;
+        r.line[i].sensitivity = uint8_t(10 + i);
+        r.line[i].percentage = 40;
+        r.line[i].start_point = {-1, -1};
+        r.line[i].end_point = {-1, -1};
+    }
+    r.line[0].enable = 1;
+    r.line[0].detect_type = 2 | 1;
+    r.line[0].start_point = {10, 20};
+    r.line[0].end_point = {90, 20};
+    r.line[1].start_point = {30, 30};
+    r.line[1].end_point = {30, 80};
+    r.line[1].double_direct = 2;
+    r.segment[4].on = 1;
+    return r;
+}
+
+}  // namespace
+
+// What the page shows and what its save sends: the sensitivity into the
+// four lines the camera keeps, an untouched threshold to the bit, the rest
+// as read; a bad duration sends nothing.
+TEST(LcdForm, ReadAndSave)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        Camera(sdk, 1);
+        sdk.Put<ZVK_CFG_LINECROSSING>(IpOf(1), LcdRecord());
+    });
+    FormParamLcd form(nullptr, &f.app);
+    form.show();
+    f.show(form, 1);
+    EXPECT_FALSE(Find<QWidget>(form, "widget_chn")->isVisible());
+    EXPECT_TRUE(Find<QCheckBox>(form, "checkBox_drawFlag")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(form, "checkBox_drawOsd")->isChecked());
+    EXPECT_EQ(Find<QComboBox>(form, "comboBox_osdRuleBlink")->currentText(), "Video Border");
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_detectInterval")->text(), "7");
+    EXPECT_EQ(Find<QLabel>(form, "label_sensitivityTip")->text(), "10");
+    EXPECT_EQ(Find<QLabel>(form, "label_thresholdTip")->text(), "37");
+
+    struct Case
+    {
+        const char* duration;
+        bool sent;
+    };
+    for (const Case& c : {Case{"2", false}, Case{"256", false}, Case{"", false}, Case{"255", true}}) {
+        SCOPED_TRACE(c.duration);
+        f.sdk.clearLog();
+        Find<QLineEdit>(form, "lineEdit_detectInterval")->setText(c.duration);
+        Click(form, "pushButton_save");
+        EXPECT_EQ(f.sdk.writes().size(), c.sent ? 1u : 0u);
+        if (!c.sent) {
+            EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "Please enter a number from 3 to 255!");
+        }
+    }
+    Lcd expected = LcdRecord();
+    expected.leave_interval = 255;
+    expected.line[1].sensitivity = expected.line[2].sensitivity = expected.line[3].sensitivity = 10;
+    Lcd sent = Sent<Lcd>(f.sdk.writes()[0]);
+    EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+
+    // A moved slider: the shown values.
+    f.sdk.clearLog();
+    Find<QSlider>(form, "horizontalSlider_sensitivity")->setValue(66);
+    Find<QSlider>(form, "horizontalSlider_threshold")->setValue(45);
+    Click(form, "pushButton_save");
+    ASSERT_EQ(f.sdk.writes().size(), 1u);
+    sent = Sent<Lcd>(f.sdk.writes()[0]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(sent.line[i].sensitivity, 66) << i;
+    EXPECT_EQ(sent.line[4].sensitivity, 14);
+    EXPECT_EQ(sent.score, 45.0f);
+}
+
+// The tripwire editor: at most the four rules the camera keeps; each rule's
+// line, direction, targets and switch saved at its own index.
+TEST(LcdArea, RulesAndLines)
+{
+    NoPlaying quiet;
+    struct Case
+    {
+        uint32_t reported;
+        int items;
+        bool row;
+    };
+    for (const Case& c : {Case{0, 0, false}, Case{1, 1, false}, Case{4, 4, true}, Case{8, 4, true}}) {
+        SCOPED_TRACE(c.reported);
+        FormsFixture f(1, [&](FormsSdk& sdk) {
+            Camera(sdk, 1);
+            _ZVK_AI_AREA_RULE_NUM_S counts{};
+            counts.max_ai_vg_rule = c.reported;
+            sdk.Put<ZVK_CFG_AI_AREA_RULE_NUM>(IpOf(1), counts);
+            sdk.Put<ZVK_CFG_LINECROSSING>(IpOf(1), LcdRecord());
+        });
+        f.checkOnly(1);
+        FormParamLcdArea editor(nullptr, &f.app);
+        editor.resize(1000, 600);
+        editor.show();
+        editor.UpdateInfo(MacOf(1), 0);
+        WaitRead(editor);
+        EXPECT_EQ(Find<QComboBox>(editor, "comboBox_rule")->count(), c.items);
+        EXPECT_EQ(Find<QWidget>(editor, "widget_rule")->isVisible(), c.row);
+        EXPECT_TRUE(Find<QCheckBox>(editor, "checkBox_enable")->isChecked());
+        EXPECT_TRUE(Find<QCheckBox>(editor, "checkBox_humanDetection")->isChecked());
+        if (c.items < 4)
+            continue;
+
+        // Rule 2: a line set in the widget, "B->A", vehicles; saved there alone.
+        auto* rule = Find<QComboBox>(editor, "comboBox_rule");
+        rule->setCurrentIndex(2);
+        WaitRead(editor);
+        EXPECT_EQ(editor.ShownRule(), 2);
+        FFmpegWidget* w = editor.Preview()->widget();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->getLcdEmpty());
+        _ZVK_CROSSING_LINE_S drawn{};
+        drawn.start_point = {20, 50};
+        drawn.end_point = {80, 50};
+        w->setLcdLine(drawn);
+        Find<QComboBox>(editor, "comboBox_direct")->setCurrentIndex(1);
+        Find<QCheckBox>(editor, "checkBox_enable")->setChecked(true);
+        Find<QCheckBox>(editor, "checkBox_vehicleDetection")->setChecked(true);
+        f.sdk.clearLog();
+        Click(editor, "pushButton_save");
+        ASSERT_EQ(f.sdk.writes().size(), 1u);
+        const Lcd sent = Sent<Lcd>(f.sdk.writes()[0]);
+        Lcd expected = LcdRecord();
+        expected.line[2].enable = 1;
+        expected.line[2].detect_type = 4;
+        expected.line[2].start_point = {20, 50};
+        expected.line[2].end_point = {80, 50};
+        expected.line[2].double_direct = 1;
+        expected.line[2].forbidden_direct = sent.line[2].forbidden_direct;
+        EXPECT_NE(sent.line[2].forbidden_direct, 0u);
+        EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+
+        // A failed read after a rule change: the list goes back, nothing saves.
+        f.sdk.FailRead(IpOf(1), ZVK_CFG_LINECROSSING, ZVK_ERR_GENERAL);
+        rule->setCurrentIndex(0);
+        WaitRead(editor);
+        EXPECT_EQ(rule->currentIndex(), 2);
+        f.sdk.clearLog();
+        Click(editor, "pushButton_clean");
+        EXPECT_TRUE(f.sdk.writes().empty());
+    }
 }
