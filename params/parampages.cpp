@@ -7,6 +7,7 @@
 #include "formparamio.h"
 #include "formparamlcd.h"
 #include "formparammotion.h"
+#include "formparampid.h"
 #include "formparamreboot.h"
 #include "formparamreset.h"
 #include "formparamschedule.h"
@@ -53,7 +54,7 @@ const PageRow kPages[kPageCount] = {
     {Page::IO, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Digital I/O Alarm"), nullptr, &MakeForm<FormParamIO>},
     {Page::Smart, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Human Vehicle"), QT_TRANSLATE_NOOP("FormTabParam", "Human Vehicle Detection"), &MakeForm<FormParamSmart>},
     {Page::Lcd, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Cross Line Detection"), nullptr, &MakeForm<FormParamLcd>},
-    {Page::Pid, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Perimeter Protection"), nullptr, nullptr},
+    {Page::Pid, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Perimeter Protection"), nullptr, &MakeForm<FormParamPid>},
     {Page::Face, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Face Detection"), nullptr, nullptr},
 
     {Page::Onvif, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "ONVIF"), nullptr, nullptr},
