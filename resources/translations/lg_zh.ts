@@ -3430,4 +3430,106 @@
         <translation>A&lt;--&gt;B</translation>
     </message>
 </context>
+<context>
+    <name>FormParamPid</name>
+    <message>
+        <source>Show Target box</source>
+        <translation>显示目标框</translation>
+    </message>
+    <message>
+        <source>Show Rule line</source>
+        <translation>显示规则线</translation>
+    </message>
+    <message>
+        <source>Image Blink:</source>
+        <translation>画面闪烁：</translation>
+    </message>
+    <message>
+        <source>Direct:</source>
+        <translation>方向：</translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation>持续时间：</translation>
+    </message>
+    <message>
+        <source>(3-255)s</source>
+        <translation>(3-255)秒</translation>
+    </message>
+    <message>
+        <source>Sensitivity:</source>
+        <translation>灵敏度：</translation>
+    </message>
+    <message>
+        <source>Threshold:</source>
+        <translation>阈值：</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Detection Area Box</source>
+        <translation>检测区域框</translation>
+    </message>
+    <message>
+        <source>Video Border</source>
+        <translation>视频边框</translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <translation>进入</translation>
+    </message>
+    <message>
+        <source>Leave</source>
+        <translation>离开</translation>
+    </message>
+    <message>
+        <source>Enter+Leave</source>
+        <translation>进入+离开</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamPidArea</name>
+    <message>
+        <source>Regional parameters</source>
+        <translation>区域参数</translation>
+    </message>
+    <message>
+        <source>Rule:</source>
+        <translation>规则：</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>开启</translation>
+    </message>
+    <message>
+        <source>Human detection</source>
+        <translation>人形检测</translation>
+    </message>
+    <message>
+        <source>Vehicle detection</source>
+        <translation>车辆检测</translation>
+    </message>
+    <message>
+        <source>Motorcycle detection</source>
+        <translation>摩托车检测</translation>
+    </message>
+    <message>
+        <source>Bicycle detection</source>
+        <translation>自行车检测</translation>
+    </message>
+    <message>
+        <source>Pet detection</source>
+        <translation>宠物检测</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+</context>
 </TS>

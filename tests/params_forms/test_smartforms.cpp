@@ -4,6 +4,7 @@
 #include "forms_support.h"
 
 #include "params/formparamlcd.h"
+#include "params/formparampid.h"
 #include "params/formparamsmart.h"
 #include "params/mediapreview.h"
 #include "params/polygonrule.h"
@@ -774,5 +775,138 @@ TEST(LcdArea, RulesAndLines)
         f.sdk.clearLog();
         Click(editor, "pushButton_clean");
         EXPECT_TRUE(f.sdk.writes().empty());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Perimeter protection
+
+namespace {
+
+using Pid = zvk::ConfigRecordT<ZVK_CFG_PERIMETER_INTRUSION>;
+
+Pid PidRecord()
+{
+    Pid r;
+    std::memset(static_cast<void*>(&r), 0, sizeof r);
+    UnsetPolygons(r);
+    r.on = 0;
+    r.drawline_flag = 0;
+    r.draw_video_osd = 1;
+    r.leave_interval = 12;
+    r.score = float(0.59 * 100.0);   // 58.9999962: the camera's 0.59
+    r.rect_osd_flicker_mode = 0;
+    r.min_human_body_size.h = 77;
+    for (int i = 0; i < 8; ++i) {
+        r.action[i] = -1;
+        r.polygon[i].sensitivity = uint8_t(20 + i);
+        r.polygon[i].direct = uint8_t(i % 3);
+        r.polygon[i].percentage = 30;
+    }
+    r.polygon[0].direct = 1;
+    r.polygon[0].enable = 1;
+    r.polygon[0].detect_type = 2 | 128;
+    const int five[][2] = {{20, 20}, {60, 20}, {0, 0}, {60, 60}, {20, 60}};
+    for (int i = 0; i < 5; ++i)
+        r.polygon[0].point[i] = {five[i][0], five[i][1]};
+    r.segment[1].on = 1;
+    return r;
+}
+
+}  // namespace
+
+// The page: direction and sensitivity from rule 0 into the four rules the
+// camera keeps, an untouched threshold to the bit, the rest as read.
+TEST(PidForm, ReadAndSave)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        Camera(sdk, 1);
+        sdk.Put<ZVK_CFG_PERIMETER_INTRUSION>(IpOf(1), PidRecord());
+    });
+    FormParamPid form(nullptr, &f.app);
+    form.show();
+    f.show(form, 1);
+    EXPECT_EQ(Find<QComboBox>(form, "comboBox_direct")->currentText(), "Leave");
+    EXPECT_EQ(Find<QLabel>(form, "label_sensitivityTip")->text(), "20");
+    EXPECT_EQ(Find<QLabel>(form, "label_thresholdTip")->text(), "59");
+    EXPECT_TRUE(Find<QCheckBox>(form, "checkBox_drawOsd")->isChecked());
+    f.sdk.clearLog();
+    Find<QComboBox>(form, "comboBox_direct")->setCurrentIndex(2);
+    Click(form, "pushButton_save");
+    ASSERT_EQ(Writes(f.sdk), QStringList({"105@0"}));
+    Pid expected = PidRecord();
+    for (int i = 0; i < 4; ++i) {
+        expected.polygon[i].direct = 2;
+        expected.polygon[i].sensitivity = 20;
+    }
+    const Pid sent = Sent<Pid>(f.sdk.writes()[0]);
+    EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+}
+
+// The rule editor: (0, 0) points after the first are passed over, each
+// rule's switch, targets and polygon go to its own index, at most four
+// rules.
+TEST(PidArea, RulesAndPolygons)
+{
+    NoPlaying quiet;
+    struct Case
+    {
+        uint32_t reported;
+        int items;
+    };
+    for (const Case& c : {Case{1, 1}, Case{12, 4}}) {
+        SCOPED_TRACE(c.reported);
+        FormsFixture f(1, [&](FormsSdk& sdk) {
+            Camera(sdk, 1);
+            _ZVK_AI_AREA_RULE_NUM_S counts{};
+            counts.max_ai_region_rule = c.reported;
+            sdk.Put<ZVK_CFG_AI_AREA_RULE_NUM>(IpOf(1), counts);
+            sdk.Put<ZVK_CFG_PERIMETER_INTRUSION>(IpOf(1), PidRecord());
+        });
+        f.checkOnly(1);
+        FormParamPidArea editor(nullptr, &f.app);
+        editor.resize(1000, 600);
+        editor.show();
+        editor.UpdateInfo(MacOf(1), 0);
+        WaitRead(editor);
+        EXPECT_EQ(Find<QComboBox>(editor, "comboBox_rule")->count(), c.items);
+        EXPECT_EQ(Find<QWidget>(editor, "widget_rule")->isVisible(), c.items > 1);
+        FFmpegWidget* w = editor.Preview()->widget();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->getPolygon().size(), 5);   // four points, closed
+        EXPECT_TRUE(Find<QCheckBox>(editor, "checkBox_enable")->isChecked());
+
+        // Untouched: the (0, 0) point is dropped, the target bit 7 cleared.
+        f.sdk.clearLog();
+        Click(editor, "pushButton_save");
+        ASSERT_EQ(f.sdk.writes().size(), 1u);
+        Pid expected = PidRecord();
+        expected.polygon[0].detect_type = 2;
+        const int four[][2] = {{20, 20}, {60, 20}, {60, 60}, {20, 60}};
+        for (int i = 0; i < 8; ++i)
+            expected.polygon[0].point[i] = i < 4 ? _ZVK_AI_POINT_S{four[i][0], four[i][1]} : _ZVK_AI_POINT_S{-1, -1};
+        Pid sent = Sent<Pid>(f.sdk.writes()[0]);
+        EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+        if (c.items < 4)
+            continue;
+
+        Find<QComboBox>(editor, "comboBox_rule")->setCurrentIndex(3);
+        WaitRead(editor);
+        EXPECT_FALSE(Find<QCheckBox>(editor, "checkBox_enable")->isChecked());
+        const double W = w->width() * w->getScreenRatio(), H = w->height() * w->getScreenRatio();
+        w->setPolygon({QPointF(0.1 * W, 0.1 * H), QPointF(0.3 * W, 0.1 * H), QPointF(0.2 * W, 0.3 * H),
+                       QPointF(0.1 * W, 0.1 * H)});
+        Find<QCheckBox>(editor, "checkBox_enable")->setChecked(true);
+        Find<QCheckBox>(editor, "checkBox_cycleDetection")->setChecked(true);
+        f.sdk.clearLog();
+        Click(editor, "pushButton_save");
+        ASSERT_EQ(f.sdk.writes().size(), 1u);
+        sent = Sent<Pid>(f.sdk.writes()[0]);
+        expected.polygon[3].enable = 1;
+        expected.polygon[3].detect_type = 16;
+        const int tri[][2] = {{10, 10}, {30, 10}, {20, 30}};
+        for (int i = 0; i < 3; ++i)
+            expected.polygon[3].point[i] = {tri[i][0], tri[i][1]};
+        EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
     }
 }
