@@ -73,7 +73,8 @@ FormParamTrigger::FormParamTrigger(QWidget* parent, FennickApp* controller)
     : ParamForm(parent, controller)
 {
     setObjectName(QStringLiteral("FormParamTrigger"));
-    FormRows rows = FormRows::Scrolling(this);
+    // Wide labels: the longest ("Playback Frame Rate Type:") in both languages.
+    FormRows rows = FormRows::Scrolling(this, 200);
 
     m_model = new QStandardItemModel(0, 2, this);
     m_model->setHorizontalHeaderLabels({tr("Action Name"), tr("Edit")});
@@ -85,7 +86,7 @@ FormParamTrigger::FormParamTrigger(QWidget* parent, FennickApp* controller)
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setMinimumHeight(200);
+    m_table->setMinimumHeight(270);
     rows.column()->addWidget(m_table);
 
     FormRows area = rows.Group("widget_addArea", &m_area);
@@ -161,7 +162,7 @@ FormParamTrigger::FormParamTrigger(QWidget* parent, FennickApp* controller)
 
     FormRows voice = area.Group("widget_voice", &m_voiceGroup);
     m_voiceFile = voice.Combo("label_voiceFile", tr("Voice File:"), "comboBox_voiceFile", 180);
-    voice.Line({voice.MakeButton("pushButton_voiceFileTest", tr("Test")),
+    voice.Row("label_voiceButtons", QString(), {voice.MakeButton("pushButton_voiceFileTest", tr("Test")),
                 voice.MakeButton("pushButton_upload", tr("Upload")),
                 voice.MakeButton("pushButton_delete", tr("Delete"))});
     FormRows voiceNum = voice.Group("widget_voiceNum", &m_voiceNumGroup);
