@@ -4,6 +4,7 @@
 #include "formparamautomaintain.h"
 #include "formparamdate.h"
 #include "formparamdeviceinfo.h"
+#include "formparamface.h"
 #include "formparamio.h"
 #include "formparamlcd.h"
 #include "formparammotion.h"
@@ -55,7 +56,7 @@ const PageRow kPages[kPageCount] = {
     {Page::Smart, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Human Vehicle"), QT_TRANSLATE_NOOP("FormTabParam", "Human Vehicle Detection"), &MakeForm<FormParamSmart>},
     {Page::Lcd, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Cross Line Detection"), nullptr, &MakeForm<FormParamLcd>},
     {Page::Pid, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Perimeter Protection"), nullptr, &MakeForm<FormParamPid>},
-    {Page::Face, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Face Detection"), nullptr, nullptr},
+    {Page::Face, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Face Detection"), nullptr, &MakeForm<FormParamFace>},
 
     {Page::Onvif, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "ONVIF"), nullptr, nullptr},
     {Page::Rtsp, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "RTSP"), nullptr, nullptr},
