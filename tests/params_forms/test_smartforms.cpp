@@ -3,6 +3,7 @@
 // and the rule polygons' conversion between percent and pixels.
 #include "forms_support.h"
 
+#include "params/formparamface.h"
 #include "params/formparamlcd.h"
 #include "params/formparampid.h"
 #include "params/formparamsmart.h"
@@ -907,6 +908,209 @@ TEST(PidArea, RulesAndPolygons)
         const int tri[][2] = {{10, 10}, {30, 10}, {20, 30}};
         for (int i = 0; i < 3; ++i)
             expected.polygon[3].point[i] = {tri[i][0], tri[i][1]};
+        EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Face detection
+
+namespace {
+
+using Face = zvk::ConfigRecordT<ZVK_CFG_FACE>;
+
+Face FaceRecord()
+{
+    Face r;
+    std::memset(static_cast<void*>(&r), 0, sizeof r);
+    r.on = 0;
+    r.drawline_flag = 1;
+    r.draw_face_info = 1;
+    r.leave_interval = 5;
+    r.capture_picture = 2;
+    r.score = 50.0f;
+    r.snap_mode = 1;
+    r.snap_num = 2;
+    r.periodic_interval = 20;
+    r.max_face_num = 10;
+    for (int i = 0; i < 8; ++i) {
+        r.action[i] = -1;
+        r.polygon[i].sensitivity = uint8_t(30 + i);
+        r.polygon[i].min_face_pixel = 1000;
+        r.polygon[i].max_face_pixel = 2000;
+        for (auto& p : r.polygon[i].point)
+            p = {-1, -1};
+    }
+    r.polygon[1].point[0] = {1, 1};
+    return r;
+}
+
+void FaceCamera(FormsSdk& sdk, bool newFormat, uint16_t width, int minLimit, int maxLimit)
+{
+    Camera(sdk, 1);
+    if (!newFormat)
+        sdk.FailRead(IpOf(1), ZVK_CFG_FACE_EX, ZVK_DEV_NOT_SUPPORTED);
+    zvk::ConfigRecordT<ZVK_CFG_VIDEO> video{};
+    video.venc[1].width = width;
+    sdk.Put<ZVK_CFG_VIDEO>(IpOf(1), video);
+    sdk.ability = [minLimit, maxLimit](const _ZVK_CAPABILITY_HEAD_S& head, char* buffer, unsigned long) {
+        if (head.type[0] != ZVK_CAP_MIN_AI_FACE_PIXEL)
+            return ZVK_RESULT(ZVK_OK);
+        int at = 0;
+        for (int limit : {minLimit, maxLimit}) {
+            const uint32_t n = limit >= 0 ? 1 : 0;
+            std::memcpy(buffer + at, &n, 4);
+            at += 4;
+            if (n) {
+                std::memcpy(buffer + at, &limit, 4);
+                at += 4;
+            }
+        }
+        return ZVK_RESULT(ZVK_OK);
+    };
+}
+
+}  // namespace
+
+// Face sizes in both formats: what shows, the range each allows, and what a
+// save stores; a camera that reports no limit sets no bound; a width of 0
+// neither fails nor divides.
+TEST(FaceForm, SizesInBothFormats)
+{
+    struct Case
+    {
+        const char* name;
+        bool newFormat;
+        uint16_t width;
+        int minLimit, maxLimit;
+        QString shownMin, tip;
+        QString typedMin;
+        bool sent;
+        int storedMin;
+    };
+    const Case cases[] = {
+        {"old 1920", false, 1920, -1, -1, "192", "(20-500)px", "192", true, 1000},
+        {"old 1920 too small", false, 1920, -1, -1, "192", "(20-500)px", "19", false, 0},
+        {"old width 0", false, 0, -1, -1, "0", "(0-0)px", "0", true, 0},
+        {"new with limits", true, 1920, 40, 600, "1000", "(40-600)px", "50", true, 50},   // max 500 typed
+        {"new with limits, too big", true, 1920, 40, 600, "1000", "(40-600)px", "700", false, 0},
+        {"new without limits", true, 1920, -1, -1, "1000", "(0-65535)px", "1200", true, 1200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormsFixture f(1, [&](FormsSdk& sdk) {
+            FaceCamera(sdk, c.newFormat, c.width, c.minLimit, c.maxLimit);
+            if (c.newFormat)
+                sdk.Put<ZVK_CFG_FACE_EX>(IpOf(1), FaceRecord());
+            else
+                sdk.Put<ZVK_CFG_FACE>(IpOf(1), FaceRecord());
+        });
+        FormParamFace form(nullptr, &f.app);
+        form.show();
+        f.show(form, 1);
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_minPixel")->text(), c.shownMin);
+        EXPECT_EQ(Find<QLabel>(form, "label_minPixelTip")->text(), c.tip);
+        f.sdk.clearLog();
+        Find<QLineEdit>(form, "lineEdit_minPixel")->setText(c.typedMin);
+        if (c.width == 0)
+            Find<QLineEdit>(form, "lineEdit_maxPixel")->setText("0");
+        if (c.maxLimit == 600)
+            Find<QLineEdit>(form, "lineEdit_maxPixel")->setText("500");
+        Click(form, "pushButton_save");
+        ASSERT_EQ(f.sdk.writes().size(), c.sent ? 1u : 0u);
+        if (!c.sent)
+            continue;
+        EXPECT_EQ(f.sdk.writes()[0].type, c.newFormat ? ZVK_CFG_FACE_EX : ZVK_CFG_FACE);
+        const Face sent = Sent<Face>(f.sdk.writes()[0]);
+        Face expected = FaceRecord();
+        expected.polygon[0].min_face_pixel = uint16_t(c.storedMin);
+        if (c.width == 0)
+            expected.polygon[0].max_face_pixel = 0;
+        else if (c.maxLimit == 600)
+            expected.polygon[0].max_face_pixel = 500;
+        else if (!c.newFormat)
+            expected.polygon[0].max_face_pixel = uint16_t(facesize::ToStored(facesize::ToPixels(2000, c.width), c.width));
+        for (int i = 0; i < 4; ++i)
+            expected.polygon[i].sensitivity = 30;
+        EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+    }
+}
+
+// The page stays savable after a camera without limits follows one with
+// them; a load that failed part-way refuses the save; the snap mode picks
+// its row.
+TEST(FaceForm, LimitsPerCameraAndPartialLoad)
+{
+    FormsFixture f(2, [&](FormsSdk& sdk) {
+        FaceCamera(sdk, true, 1920, 40, 60);
+        sdk.Put<ZVK_CFG_FACE_EX>(IpOf(1), FaceRecord());
+        Face periodic = FaceRecord();
+        periodic.snap_mode = 2;
+        sdk.Put<ZVK_CFG_FACE_EX>(IpOf(2), periodic);
+    });
+    FormParamFace form(nullptr, &f.app);
+    form.show();
+    f.show(form, 1);
+    EXPECT_EQ(Find<QLabel>(form, "label_maxPixelTip")->text(), "(40-60)px");
+    EXPECT_TRUE(Find<QWidget>(form, "widget_selsectedPhotos")->isVisible());
+    f.sdk.ability = {};   // the second camera reports no limits
+    f.show(form, 2);
+    EXPECT_EQ(Find<QLabel>(form, "label_maxPixelTip")->text(), "(0-65535)px");
+    EXPECT_FALSE(Find<QWidget>(form, "widget_selsectedPhotos")->isVisible());
+    EXPECT_TRUE(Find<QWidget>(form, "widget_period")->isVisible());
+    f.sdk.clearLog();
+    Click(form, "pushButton_save");
+    EXPECT_EQ(f.sdk.writes().size(), 1u);
+
+    f.sdk.FailRead(IpOf(2), ZVK_CFG_VIDEO, ZVK_ERR_GENERAL);
+    Click(form, "pushButton_refresh");
+    f.boxes.clear();
+    f.sdk.clearLog();
+    Click(form, "pushButton_save");
+    EXPECT_TRUE(f.sdk.writes().empty());
+    EXPECT_EQ(f.boxes.texts(), QStringList({"Setup Parameters/Failed to get parameters!"}));
+}
+
+// The face rule editor: the format's type, four rules at most, the drawn
+// rule at its own index.
+TEST(FaceArea, RulesInBothFormats)
+{
+    NoPlaying quiet;
+    for (bool newFormat : {true, false}) {
+        SCOPED_TRACE(newFormat);
+        FormsFixture f(1, [&](FormsSdk& sdk) {
+            FaceCamera(sdk, newFormat, 1920, -1, -1);
+            _ZVK_AI_AREA_RULE_NUM_S counts{};
+            counts.max_ai_face_rule = 8;
+            sdk.Put<ZVK_CFG_AI_AREA_RULE_NUM>(IpOf(1), counts);
+            if (newFormat)
+                sdk.Put<ZVK_CFG_FACE_EX>(IpOf(1), FaceRecord());
+            else
+                sdk.Put<ZVK_CFG_FACE>(IpOf(1), FaceRecord());
+        });
+        f.checkOnly(1);
+        FormParamFaceArea editor(nullptr, &f.app);
+        editor.resize(1000, 600);
+        editor.show();
+        editor.UpdateInfo(MacOf(1), 0);
+        WaitRead(editor);
+        EXPECT_EQ(Find<QComboBox>(editor, "comboBox_rule")->count(), 4);
+        Find<QComboBox>(editor, "comboBox_rule")->setCurrentIndex(2);
+        WaitRead(editor);
+        FFmpegWidget* w = editor.Preview()->widget();
+        ASSERT_NE(w, nullptr);
+        const double W = w->width() * w->getScreenRatio(), H = w->height() * w->getScreenRatio();
+        w->setPolygon({QPointF(0.5 * W, 0.1 * H), QPointF(0.9 * W, 0.5 * H), QPointF(0.5 * W, 0.9 * H),
+                       QPointF(0.1 * W, 0.5 * H), QPointF(0.5 * W, 0.1 * H)});
+        f.sdk.clearLog();
+        Click(editor, "pushButton_save");
+        ASSERT_EQ(f.sdk.writes().size(), 1u);
+        EXPECT_EQ(f.sdk.writes()[0].type, newFormat ? ZVK_CFG_FACE_EX : ZVK_CFG_FACE);
+        const Face sent = Sent<Face>(f.sdk.writes()[0]);
+        Face expected = FaceRecord();
+        const int diamond[][2] = {{50, 10}, {90, 50}, {50, 90}, {10, 50}};
+        for (int i = 0; i < 4; ++i)
+            expected.polygon[2].point[i] = {diamond[i][0], diamond[i][1]};
         EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
     }
 }
