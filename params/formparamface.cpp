@@ -41,44 +41,24 @@ void UnsetPoints(R& r)
             p = {-1, -1};
 }
 
-// The camera's face-size limits (abilities 213 and 214): one block each, a
-// count and that many 32-bit values; -1 for a limit not reported.
-struct Limits
+// The limits query on the camera's lane.
+struct AskedLimits
 {
     ZVK_RESULT result = ZVK_OK;
-    int min = -1;
-    int max = -1;
+    facesize::Limits limits;
 };
 
-Limits AskLimits(DeviceObject& camera)
+AskedLimits AskLimits(DeviceObject& camera)
 {
-    Limits out;
+    AskedLimits out;
     _ZVK_CAPABILITY_HEAD_S head;
     std::memset(&head, 0, sizeof head);
     head.type[0] = ZVK_CAP_MIN_AI_FACE_PIXEL;
     head.type[1] = ZVK_CAP_MAX_AI_FACE_PIXEL;
     std::vector<char> buffer(1024, 0);
     out.result = camera.GetAbility(&head, buffer.data(), static_cast<unsigned long>(buffer.size()), nullptr);
-    if (out.result != ZVK_OK)
-        return out;
-    std::size_t at = 0;
-    int* limits[2] = {&out.min, &out.max};
-    for (int* limit : limits) {
-        uint32_t count = 0;
-        if (at + 4 > buffer.size())
-            break;
-        std::memcpy(&count, buffer.data() + at, 4);
-        at += 4;
-        if (count > (buffer.size() - at) / 4)
-            break;   // more than the reply holds: nothing further is read
-        if (count >= 1) {
-            int32_t v = 0;
-            std::memcpy(&v, buffer.data() + at, 4);
-            if (v >= 0)
-                *limit = std::min<int32_t>(v, 65535);
-        }
-        at += std::size_t(count) * 4;
-    }
+    if (out.result == ZVK_OK)
+        out.limits = facesize::ParseLimits(buffer.data(), buffer.size());
     return out;
 }
 
@@ -109,6 +89,30 @@ int OldMin(int width)
 int OldMax(int width)
 {
     return width <= 0 ? 0 : int(0.2604 * width + 0.5);
+}
+
+Limits ParseLimits(const char* buffer, std::size_t size)
+{
+    Limits out;
+    std::size_t at = 0;
+    int* limits[2] = {&out.min, &out.max};
+    for (int* limit : limits) {
+        uint32_t count = 0;
+        if (!buffer || size < 4 || at > size - 4)
+            break;
+        std::memcpy(&count, buffer + at, 4);
+        at += 4;
+        if (count > (size - at) / 4)
+            break;
+        if (count >= 1) {
+            int32_t v = 0;
+            std::memcpy(&v, buffer + at, 4);
+            if (v >= 0)
+                *limit = std::min<int32_t>(v, 65535);
+        }
+        at += std::size_t(count) * 4;
+    }
+    return out;
 }
 
 }  // namespace facesize
@@ -463,16 +467,16 @@ void FormParamFace::Load()
     const ParamKey key = m_channel->Key();
     FormJob job = m_newFormat ? Read(m_new, key) : Read(m_old, key);
     if (m_newFormat) {
-        job.Call<Limits>([](DeviceObject& o) { return AskLimits(o); },
-                         [this](const Limits& l) {
-                             if (l.result != ZVK_OK) {
-                                 Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
-                                 return false;
-                             }
-                             m_minLimit = l.min;
-                             m_maxLimit = l.max;
-                             return true;
-                         });
+        job.Call<AskedLimits>([](DeviceObject& o) { return AskLimits(o); },
+                              [this](const AskedLimits& l) {
+                                  if (l.result != ZVK_OK) {
+                                      Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
+                                      return false;
+                                  }
+                                  m_minLimit = l.limits.min;
+                                  m_maxLimit = l.limits.max;
+                                  return true;
+                              });
     }
     job.Read(ActionsRecord()).Read(m_video, key).Then([this]() {
         m_loaded = true;

@@ -11,6 +11,8 @@
 #include "aidetectionform.h"
 #include "forms/camerapopup.h"
 
+#include <cstddef>
+
 class MediaPreview;
 class ValueSlider;
 
@@ -27,6 +29,17 @@ int ToStored(int pixels, int width);
 // The sizes the older format allows: 1.04 % to 26.04 % of the width.
 int OldMin(int width);
 int OldMax(int width);
+
+// The camera's face-size limits from its ability reply (abilities 213 and
+// 214: one block each, a 32-bit count and that many 32-bit values): -1 for
+// a limit not reported; a value is at most 65535. A block that claims more
+// values than the reply holds ends the reading.
+struct Limits
+{
+    int min = -1;
+    int max = -1;
+};
+Limits ParseLimits(const char* buffer, std::size_t size);
 
 }  // namespace facesize
 
