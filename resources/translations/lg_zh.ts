@@ -3560,7 +3560,7 @@
     </message>
     <message>
         <source>(1-3)</source>
-        <translation>(1-3)</translation>
+        <translation>(1-3)张</translation>
     </message>
     <message>
         <source>Periodic time:</source>
