@@ -298,7 +298,8 @@ FormParamFace::FormParamFace(QWidget* parent, FennickApp* controller)
     setObjectName(QStringLiteral("FormParamFace"));
     m_old.SetPreset(&UnsetPoints);
     m_new.SetPreset(&UnsetPoints);
-    FormRows rows = FormRows::Scrolling(this);
+    // Row labels wide enough for "Preferred face count:".
+    FormRows rows = FormRows::Scrolling(this, 150);
     QComboBox* channel = AddChannelRow(rows, "widget_chn", "label_chn", "comboBox_chn", &m_channelRow);
     AddSwitchRow(rows, true);
     QCheckBox* score = rows.Check("label_3", QString(), "checkBox_osdQualityScore", tr("Show Face Score"));
