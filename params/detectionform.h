@@ -83,6 +83,10 @@ protected:
     // The modules "Reset" restores ("9", "52,59").
     virtual QByteArray ResetModules() const = 0;
 
+    // "Reset": restores the page's modules on every checked camera and
+    // reads again (the AI pages check the other detections first).
+    virtual void ResetDefaults();
+
     QCheckBox* m_open = nullptr;
     QLineEdit* m_duration = nullptr;
     TipLabel* m_tip = nullptr;
@@ -90,7 +94,6 @@ protected:
 private:
     void OpenTime();
     void OpenArea();
-    void ResetDefaults();
 
     ParamRecord<ZVK_CFG_ACTION> m_actions;
     QTableView* m_table = nullptr;

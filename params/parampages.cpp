@@ -8,11 +8,13 @@
 #include "formparamddns.h"
 #include "formparamdeviceinfo.h"
 #include "formparamdigitalzoom.h"
+#include "formparamface.h"
 #include "formparamftp.h"
 #include "formparamhttps.h"
 #include "formparamimg.h"
 #include "formparamio.h"
 #include "formparamipfiltering.h"
+#include "formparamlcd.h"
 #include "formparammask.h"
 #include "formparammobileview.h"
 #include "formparammotion.h"
@@ -20,6 +22,7 @@
 #include "formparamnetwork.h"
 #include "formparamonvif.h"
 #include "formparamosd.h"
+#include "formparampid.h"
 #include "formparamplatform.h"
 #include "formparamport.h"
 #include "formparamptz.h"
@@ -32,6 +35,7 @@
 #include "formparamrtsp.h"
 #include "formparamschedule.h"
 #include "formparamsd.h"
+#include "formparamsmart.h"
 #include "formparamsmtp.h"
 #include "formparamspecialpreset.h"
 #include "formparamstitch.h"
@@ -78,10 +82,10 @@ const PageRow kPages[kPageCount] = {
 
     {Page::Motion, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Motion Detection"), nullptr, &MakeForm<FormParamMotion>},
     {Page::IO, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Digital I/O Alarm"), nullptr, &MakeForm<FormParamIO>},
-    {Page::Smart, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Human Vehicle"), QT_TRANSLATE_NOOP("FormTabParam", "Human Vehicle Detection"), nullptr},
-    {Page::Lcd, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Cross Line Detection"), nullptr, nullptr},
-    {Page::Pid, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Perimeter Protection"), nullptr, nullptr},
-    {Page::Face, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Face Detection"), nullptr, nullptr},
+    {Page::Smart, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Human Vehicle"), QT_TRANSLATE_NOOP("FormTabParam", "Human Vehicle Detection"), &MakeForm<FormParamSmart>},
+    {Page::Lcd, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Cross Line Detection"), nullptr, &MakeForm<FormParamLcd>},
+    {Page::Pid, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Perimeter Protection"), nullptr, &MakeForm<FormParamPid>},
+    {Page::Face, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Face Detection"), nullptr, &MakeForm<FormParamFace>},
 
     {Page::Onvif, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "ONVIF"), nullptr, &MakeForm<FormParamOnvif>},
     {Page::Rtsp, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "RTSP"), nullptr, &MakeForm<FormParamRtsp>},

@@ -87,3 +87,15 @@ void PolygonEditor::paint(QPainter& painter) const
         painter.drawLine(Unscaled(vertices.last(), ratio), Unscaled(rubberEnd, ratio));
     painter.restore();
 }
+
+void PolygonEditor::editingResized(QSizeF oldSize)
+{
+    const QSizeF editing = host.editingSize();
+    if (oldSize.width() <= 0 || oldSize.height() <= 0 || editing.width() <= 0
+        || editing.height() <= 0 || vertices.isEmpty())
+        return;
+    const double sx = editing.width() / oldSize.width();
+    const double sy = editing.height() / oldSize.height();
+    for (QPointF& v : vertices)
+        v = QPointF(v.x() * sx, v.y() * sy);
+}

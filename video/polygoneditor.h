@@ -30,6 +30,8 @@ public:
     bool refusesRightClick() const override { return vertices.size() < 3; }
     void rightClick() override;
     void doubleClick(Qt::MouseButton button) override;
+    // The vertices keep their place in the picture when the widget resizes.
+    void editingResized(QSizeF oldSize) override;
     void paint(QPainter& painter) const override;
 
 private:

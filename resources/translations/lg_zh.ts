@@ -5302,4 +5302,491 @@
         <translation>启动雨刷：</translation>
     </message>
 </context>
+<context>
+    <name>AiDetectionForm</name>
+    <message>
+        <source>Human Vehicle Detection</source>
+        <translation>人车检测</translation>
+    </message>
+    <message>
+        <source>Cross Line Detection</source>
+        <translation>越线检测</translation>
+    </message>
+    <message>
+        <source>Perimeter Protection</source>
+        <translation>周界防范</translation>
+    </message>
+    <message>
+        <source>Face detection</source>
+        <translation>人脸检测</translation>
+    </message>
+    <message>
+        <source>Face Detection</source>
+        <translation>人脸检测</translation>
+    </message>
+    <message>
+        <source>Enabling Human Vehicle Detection</source>
+        <translation>开启人车检测</translation>
+    </message>
+    <message>
+        <source>Enabling Cross Line Detection</source>
+        <translation>开启越线检测</translation>
+    </message>
+    <message>
+        <source>Enabling Perimeter Protection</source>
+        <translation>开启周界防范</translation>
+    </message>
+    <message>
+        <source>Enabling Face detection</source>
+        <translation>开启人脸检测</translation>
+    </message>
+    <message>
+        <source>Get Parameters</source>
+        <translation>获取参数</translation>
+    </message>
+    <message>
+        <source>Failed to get parameters!</source>
+        <translation>获取参数失败！</translation>
+    </message>
+    <message>
+        <source> will disable </source>
+        <translation>将关闭</translation>
+    </message>
+    <message>
+        <source>.Continue?</source>
+        <translation>，是否继续？</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source> are running，The operation is not allowed!</source>
+        <translation>正在运行，不允许此操作！</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamSmart</name>
+    <message>
+        <source>Show detection area border</source>
+        <translation>显示检测区域边框</translation>
+    </message>
+    <message>
+        <source>Image Blink:</source>
+        <translation>画面闪烁：</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Detection Area Box</source>
+        <translation>检测区域框</translation>
+    </message>
+    <message>
+        <source>Video Border</source>
+        <translation>视频边框</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamSmartArea</name>
+    <message>
+        <source>Regional parameters</source>
+        <translation>区域参数</translation>
+    </message>
+    <message>
+        <source>Rule:</source>
+        <translation>规则：</translation>
+    </message>
+    <message>
+        <source>Human detection</source>
+        <translation>人形检测</translation>
+    </message>
+    <message>
+        <source>Vehicle detection</source>
+        <translation>车辆检测</translation>
+    </message>
+    <message>
+        <source>Motorcycle detection</source>
+        <translation>摩托车检测</translation>
+    </message>
+    <message>
+        <source>Bicycle detection</source>
+        <translation>自行车检测</translation>
+    </message>
+    <message>
+        <source>Pet detection</source>
+        <translation>宠物检测</translation>
+    </message>
+    <message>
+        <source>Show Target box</source>
+        <translation>显示目标框</translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation>持续时间：</translation>
+    </message>
+    <message>
+        <source>(3-255)s</source>
+        <translation>(3-255)秒</translation>
+    </message>
+    <message>
+        <source>Sensitivity:</source>
+        <translation>灵敏度：</translation>
+    </message>
+    <message>
+        <source>Threshold:</source>
+        <translation>阈值：</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamLcd</name>
+    <message>
+        <source>Show Target box</source>
+        <translation>显示目标框</translation>
+    </message>
+    <message>
+        <source>Show rule line</source>
+        <translation>显示规则线</translation>
+    </message>
+    <message>
+        <source>Image Blink:</source>
+        <translation>画面闪烁：</translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation>持续时间：</translation>
+    </message>
+    <message>
+        <source>(3-255)s</source>
+        <translation>(3-255)秒</translation>
+    </message>
+    <message>
+        <source>Sensitivity:</source>
+        <translation>灵敏度：</translation>
+    </message>
+    <message>
+        <source>Threshold:</source>
+        <translation>阈值：</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Detection Area Box</source>
+        <translation>检测区域框</translation>
+    </message>
+    <message>
+        <source>Video Border</source>
+        <translation>视频边框</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamLcdArea</name>
+    <message>
+        <source>Regional parameters</source>
+        <translation>区域参数</translation>
+    </message>
+    <message>
+        <source>Rule:</source>
+        <translation>规则：</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>开启</translation>
+    </message>
+    <message>
+        <source>Human detection</source>
+        <translation>人形检测</translation>
+    </message>
+    <message>
+        <source>Vehicle detection</source>
+        <translation>车辆检测</translation>
+    </message>
+    <message>
+        <source>Motorcycle detection</source>
+        <translation>摩托车检测</translation>
+    </message>
+    <message>
+        <source>Bicycle detection</source>
+        <translation>自行车检测</translation>
+    </message>
+    <message>
+        <source>Pet detection</source>
+        <translation>宠物检测</translation>
+    </message>
+    <message>
+        <source>Direct:</source>
+        <translation>方向：</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>A-&gt;B</source>
+        <translation>A-&gt;B</translation>
+    </message>
+    <message>
+        <source>B-&gt;A</source>
+        <translation>B-&gt;A</translation>
+    </message>
+    <message>
+        <source>A&lt;--&gt;B</source>
+        <translation>A&lt;--&gt;B</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamPid</name>
+    <message>
+        <source>Show Target box</source>
+        <translation>显示目标框</translation>
+    </message>
+    <message>
+        <source>Show Rule line</source>
+        <translation>显示规则线</translation>
+    </message>
+    <message>
+        <source>Image Blink:</source>
+        <translation>画面闪烁：</translation>
+    </message>
+    <message>
+        <source>Direct:</source>
+        <translation>方向：</translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation>持续时间：</translation>
+    </message>
+    <message>
+        <source>(3-255)s</source>
+        <translation>(3-255)秒</translation>
+    </message>
+    <message>
+        <source>Sensitivity:</source>
+        <translation>灵敏度：</translation>
+    </message>
+    <message>
+        <source>Threshold:</source>
+        <translation>阈值：</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Detection Area Box</source>
+        <translation>检测区域框</translation>
+    </message>
+    <message>
+        <source>Video Border</source>
+        <translation>视频边框</translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <translation>进入</translation>
+    </message>
+    <message>
+        <source>Leave</source>
+        <translation>离开</translation>
+    </message>
+    <message>
+        <source>Enter+Leave</source>
+        <translation>进入+离开</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamPidArea</name>
+    <message>
+        <source>Regional parameters</source>
+        <translation>区域参数</translation>
+    </message>
+    <message>
+        <source>Rule:</source>
+        <translation>规则：</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>开启</translation>
+    </message>
+    <message>
+        <source>Human detection</source>
+        <translation>人形检测</translation>
+    </message>
+    <message>
+        <source>Vehicle detection</source>
+        <translation>车辆检测</translation>
+    </message>
+    <message>
+        <source>Motorcycle detection</source>
+        <translation>摩托车检测</translation>
+    </message>
+    <message>
+        <source>Bicycle detection</source>
+        <translation>自行车检测</translation>
+    </message>
+    <message>
+        <source>Pet detection</source>
+        <translation>宠物检测</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamFace</name>
+    <message>
+        <source>Show Face Score</source>
+        <translation>显示人脸评分</translation>
+    </message>
+    <message>
+        <source>Show Target box</source>
+        <translation>显示目标框</translation>
+    </message>
+    <message>
+        <source>Show detection area border</source>
+        <translation>显示检测区域边框</translation>
+    </message>
+    <message>
+        <source>Image Blink:</source>
+        <translation>画面闪烁：</translation>
+    </message>
+    <message>
+        <source>Snap Mode:</source>
+        <translation>抓拍模式：</translation>
+    </message>
+    <message>
+        <source>Preferred face count:</source>
+        <translation>优选人脸数：</translation>
+    </message>
+    <message>
+        <source>(1-3)</source>
+        <translation>(1-3)张</translation>
+    </message>
+    <message>
+        <source>Periodic time:</source>
+        <translation>周期时间：</translation>
+    </message>
+    <message>
+        <source>(1-1800)s</source>
+        <translation>(1-1800)秒</translation>
+    </message>
+    <message>
+        <source>Minimum Pixel:</source>
+        <translation>最小像素：</translation>
+    </message>
+    <message>
+        <source>Maximum Pixel:</source>
+        <translation>最大像素：</translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation>持续时间：</translation>
+    </message>
+    <message>
+        <source>(1-255)s</source>
+        <translation>(1-255)秒</translation>
+    </message>
+    <message>
+        <source>Sensitivity:</source>
+        <translation>灵敏度：</translation>
+    </message>
+    <message>
+        <source>Threshold:</source>
+        <translation>阈值：</translation>
+    </message>
+    <message>
+        <source>Image Upload:</source>
+        <translation>图片上传：</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Detection Area Box</source>
+        <translation>检测区域框</translation>
+    </message>
+    <message>
+        <source>Video Border</source>
+        <translation>视频边框</translation>
+    </message>
+    <message>
+        <source>Effect Priority</source>
+        <translation>效果优先</translation>
+    </message>
+    <message>
+        <source>Speed Priority</source>
+        <translation>速度优先</translation>
+    </message>
+    <message>
+        <source>Periodic Selection</source>
+        <translation>周期优选</translation>
+    </message>
+    <message>
+        <source>Face</source>
+        <translation>人脸</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>原图</translation>
+    </message>
+    <message>
+        <source>Face+Original</source>
+        <translation>人脸+原图</translation>
+    </message>
+    <message>
+        <source>The minimum pixel must not be greater than the maximum pixel!</source>
+        <translation>最小像素不能大于最大像素！</translation>
+    </message>
+    <message>
+        <source>Get Parameters</source>
+        <translation>获取参数</translation>
+    </message>
+    <message>
+        <source>Failed to get parameters!</source>
+        <translation>获取参数失败！</translation>
+    </message>
+    <message>
+        <source>Setup Parameters</source>
+        <translation>设置参数</translation>
+    </message>
+</context>
+<context>
+    <name>FormParamFaceArea</name>
+    <message>
+        <source>Regional parameters</source>
+        <translation>区域参数</translation>
+    </message>
+    <message>
+        <source>Rule:</source>
+        <translation>规则：</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+</context>
 </TS>

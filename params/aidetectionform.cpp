@@ -1,0 +1,278 @@
+#include "aidetectionform.h"
+
+#include "fennick/deviceobject.h"
+#include "forms/camerapopup.h"
+#include "ui/quimessagebox.h"
+
+#include <cstring>
+#include <memory>
+
+namespace aidetect {
+
+uint32_t Flag(const _ZVK_AI_MODULE_STATUS_INFO_S& s, int kind)
+{
+    switch (kind) {
+    case HumanVehicle: return s.ai_pv;
+    case CrossLine: return s.ai_vg;
+    case Perimeter: return s.ai_region;
+    case Face: return s.ai_face;
+    default: return 0;
+    }
+}
+
+void SetFlag(_ZVK_AI_MODULE_STATUS_INFO_S& s, int kind, uint32_t value)
+{
+    switch (kind) {
+    case HumanVehicle: s.ai_pv = value; break;
+    case CrossLine: s.ai_vg = value; break;
+    case Perimeter: s.ai_region = value; break;
+    case Face: s.ai_face = value; break;
+    default: break;
+    }
+}
+
+QVector<int> KindsOf(unsigned mask)
+{
+    QVector<int> out;
+    for (int k = 0; k < kKinds; ++k)
+        if (mask & (1u << k))
+            out.append(k);
+    return out;
+}
+
+}  // namespace aidetect
+
+namespace {
+
+using namespace aidetect;
+
+// Reads a detection record of type T and says whether it is switched on.
+template <_ZVK_CONFIG_TYPE_E T>
+ZVK_RESULT ReadOn(DeviceObject& camera, unsigned long channel, bool& on)
+{
+    auto record = std::make_unique<zvk::ConfigRecordT<T>>();
+    std::memset(static_cast<void*>(record.get()), 0, sizeof *record);
+    const ZVK_RESULT r = camera.GetParam<T>(*record, channel, 0);
+    on = r == ZVK_OK && record->on != 0;
+    return r;
+}
+
+// The detection's own record (the refusal list of older cameras; the face
+// detection keeps its settings in the extended type where the camera has it).
+ZVK_RESULT ReadDetectionOn(DeviceObject& camera, int kind, unsigned long channel, bool& on)
+{
+    switch (kind) {
+    case HumanVehicle: return ReadOn<ZVK_CFG_PERIMETER>(camera, channel, on);
+    case CrossLine: return ReadOn<ZVK_CFG_LINECROSSING>(camera, channel, on);
+    case Perimeter: return ReadOn<ZVK_CFG_PERIMETER_INTRUSION>(camera, channel, on);
+    default:
+        return camera.IsNewFaceCfg() ? ReadOn<ZVK_CFG_FACE_EX>(camera, channel, on)
+                                     : ReadOn<ZVK_CFG_FACE>(camera, channel, on);
+    }
+}
+
+ZVK_RESULT ReadDefaultsOn(DeviceObject& camera, _ZVK_CONFIG_TYPE_E type, unsigned long channel,
+                          bool& on)
+{
+    switch (type) {
+    case ZVK_CFG_PERIMETER_DEF: return ReadOn<ZVK_CFG_PERIMETER_DEF>(camera, channel, on);
+    case ZVK_CFG_LINECROSSING_DEF: return ReadOn<ZVK_CFG_LINECROSSING_DEF>(camera, channel, on);
+    case ZVK_CFG_PERIMETER_INTRUSION_DEF:
+        return ReadOn<ZVK_CFG_PERIMETER_INTRUSION_DEF>(camera, channel, on);
+    default: return ReadOn<ZVK_CFG_FACE_DEF>(camera, channel, on);
+    }
+}
+
+// What the flow found and decided, shared by its steps.
+struct Plan
+{
+    Scan scan;
+    bool fresh = false;      // the camera has the working status
+    bool approved = false;   // "Yes": write the working status
+};
+
+}  // namespace
+
+AiDetectionForm::AiDetectionForm(aidetect::Kind kind, QWidget* parent, FennickApp* controller)
+    : DetectionForm(parent, controller), m_kind(kind)
+{
+}
+
+QString AiDetectionForm::QuestionName(int kind)
+{
+    switch (kind) {
+    case HumanVehicle: return tr("Human Vehicle Detection");
+    case CrossLine: return tr("Cross Line Detection");
+    case Perimeter: return tr("Perimeter Protection");
+    default: return tr("Face detection");
+    }
+}
+
+QString AiDetectionForm::ListName(int kind)
+{
+    switch (kind) {
+    case HumanVehicle: return tr("Human Vehicle Detection");
+    case CrossLine: return tr("Cross Line Detection");
+    case Perimeter: return tr("Perimeter Protection");
+    default: return tr("Face Detection");
+    }
+}
+
+QString AiDetectionForm::OwnQuestion(int kind)
+{
+    switch (kind) {
+    case HumanVehicle: return tr("Enabling Human Vehicle Detection");
+    case CrossLine: return tr("Enabling Cross Line Detection");
+    case Perimeter: return tr("Enabling Perimeter Protection");
+    default: return tr("Enabling Face detection");
+    }
+}
+
+void AiDetectionForm::AppendCheck(FormJob& job, bool reset)
+{
+    auto plan = std::make_shared<Plan>();
+    const int self = m_kind;
+    const _ZVK_CONFIG_TYPE_E defaults = DefaultsType();
+    const unsigned long formChannel = static_cast<unsigned long>(std::max(FormChannel(), 0));
+
+    // On the lane: what runs on every channel of the camera in focus.
+    job.Call<bool>(
+        [plan, self, reset, defaults](DeviceObject& camera) {
+            Scan& s = plan->scan;
+            const int channels = camera.GetSysInfo().channelnum;
+            plan->fresh = camera.IsNewPdvdCfg();
+            if (plan->fresh && reset) {
+                // Only defaults that switch the detection on need the switch.
+                for (int ch = 0; ch < channels && !s.defaultsOn; ++ch) {
+                    bool on = false;
+                    if (ReadDefaultsOn(camera, defaults, unsigned(ch), on) != ZVK_OK) {
+                        s.failed = true;
+                        return true;
+                    }
+                    s.defaultsOn = on;
+                }
+                if (!s.defaultsOn)
+                    return true;
+            }
+            for (int ch = 0; ch < channels; ++ch) {
+                unsigned mask = 0;
+                if (plan->fresh) {
+                    _ZVK_AI_MODULE_STATUS_INFO_S status;
+                    std::memset(&status, 0, sizeof status);
+                    if (camera.GetParam<ZVK_CFG_AI_WORKING_STATUS>(status, unsigned(ch), 0) != ZVK_OK) {
+                        s.failed = true;
+                        return true;
+                    }
+                    s.status.append(status);
+                    for (int k = 0; k < kKinds; ++k)
+                        if (k != self && Flag(status, k) != 0)
+                            mask |= 1u << k;
+                } else {
+                    for (int k = 0; k < kKinds; ++k) {
+                        if (k == self)
+                            continue;
+                        bool on = false;
+                        const ZVK_RESULT r = ReadDetectionOn(camera, k, unsigned(ch), on);
+                        if (r == ZVK_DEV_NOT_SUPPORTED)
+                            continue;   // the camera lacks it: it does not run
+                        if (r != ZVK_OK) {
+                            s.failed = true;
+                            return true;
+                        }
+                        if (on)
+                            mask |= 1u << k;
+                    }
+                }
+                s.others.append(mask);
+            }
+            return true;
+        },
+        [this, plan, self](const bool&) {
+            if (plan->scan.failed) {
+                Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
+                return false;
+            }
+            unsigned all = 0;
+            for (unsigned m : plan->scan.others)
+                all |= m;
+            if (all == 0)
+                return true;
+            if (plan->fresh) {
+                QStringList names;
+                for (int k : KindsOf(all))
+                    names << QuestionName(k);
+                const QString question = OwnQuestion(self) + tr(" will disable ")
+                                         + names.join(QStringLiteral(" & ")) + tr(".Continue?");
+                if (!Ask(tr("Warning"), question))
+                    return false;
+                plan->approved = true;
+                return true;
+            }
+            QStringList names;
+            for (int k : KindsOf(all))
+                names << ListName(k);
+            QUIMessageBox::showMessage(
+                tr("Warning"),
+                names.join(QStringLiteral(" & ")) + tr(" are running，The operation is not allowed!"),
+                QUIMessageBox::Warning, this);
+            emit RequestParam();
+            return false;
+        });
+
+    // "Yes": the page's channel runs the page's detection alone, and the
+    // detections the question named stop on every channel where they ran.
+    job.Call<ZVK_RESULT>(
+        [plan, self, formChannel](DeviceObject& camera) {
+            if (!plan->approved)
+                return ZVK_RESULT(ZVK_OK);
+            const QVector<_ZVK_AI_MODULE_STATUS_INFO_S>& status = plan->scan.status;
+            for (int ch = 0; ch < status.size(); ++ch) {
+                if (unsigned(ch) == formChannel || plan->scan.others[ch] == 0)
+                    continue;
+                _ZVK_AI_MODULE_STATUS_INFO_S s;
+                std::memset(&s, 0, sizeof s);
+                SetFlag(s, self, Flag(status[ch], self));
+                const ZVK_RESULT r = camera.SetParam<ZVK_CFG_AI_WORKING_STATUS>(s, unsigned(ch), 0);
+                if (r != ZVK_OK)
+                    return r;
+            }
+            _ZVK_AI_MODULE_STATUS_INFO_S own;
+            std::memset(&own, 0, sizeof own);
+            SetFlag(own, self, 1);
+            return camera.SetParam<ZVK_CFG_AI_WORKING_STATUS>(own, formChannel, 0);
+        },
+        [this](const ZVK_RESULT& r) {
+            if (r == ZVK_OK)
+                return true;
+            Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
+            return false;
+        });
+}
+
+void AiDetectionForm::SaveSwitchingOn(bool on, bool read, std::function<void()> save)
+{
+    // Switching off, or a save the page refuses anyway (nothing read yet, no
+    // camera checked): no look at the other detections.
+    if (!on || !read || !Camera() || App().GetCheckedCount() < 1) {
+        if (!Camera() && on && read) {
+            Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
+            return;
+        }
+        save();
+        return;
+    }
+    FormJob job = Job();
+    AppendCheck(job, false);
+    job.Then(std::move(save));
+}
+
+void AiDetectionForm::ResetDefaults()
+{
+    if (!Camera()) {
+        Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
+        return;
+    }
+    FormJob job = Job();
+    AppendCheck(job, true);
+    job.Then([this]() { DetectionForm::ResetDefaults(); });
+}

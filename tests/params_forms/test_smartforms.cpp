@@ -1,0 +1,1116 @@
+// The AI detection pages: human and vehicle detection with its rule editor,
+// the check across the camera's channels before a detection is switched on,
+// and the rule polygons' conversion between percent and pixels.
+#include "forms_support.h"
+
+#include "params/formparamface.h"
+#include "params/formparamlcd.h"
+#include "params/formparampid.h"
+#include "params/formparamsmart.h"
+#include "params/mediapreview.h"
+#include "params/polygonrule.h"
+#include "video/ffmpegwidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace {
+
+using Smart = zvk::ConfigRecordT<ZVK_CFG_PERIMETER>;
+using Status = _ZVK_AI_MODULE_STATUS_INFO_S;
+
+template <class R>
+R Sent(const FormsSdk::Write& w)
+{
+    R r;
+    std::memcpy(static_cast<void*>(&r), w.bytes.data(), sizeof r);
+    return r;
+}
+
+struct NoPlaying
+{
+    NoPlaying() { MediaPreview::SetStarter([](FFmpegWidget&) {}); }
+    ~NoPlaying() { MediaPreview::SetStarter({}); }
+};
+
+// A camera of channels channels with two alarm actions, the rule counts
+// given, and (pet) the pet detection ability; newConfig: the camera has the
+// working status (it answers the human and vehicle defaults).
+void Camera(FormsSdk& sdk, int channels, bool newConfig = true, uint32_t rules = 4, bool pet = false)
+{
+    _ZVK_SYS_INFO_S sys{};
+    sys.channelnum = uint8_t(channels);
+    sys.streamnum = 2;
+    sdk.Put<ZVK_CFG_SYSINFO>(IpOf(1), sys);
+    _ZVK_RTSP_CFG_S rtsp{};
+    rtsp.port = 554;
+    sdk.Put<ZVK_CFG_RTSP>(IpOf(1), rtsp);
+    zvk::ConfigRecordT<ZVK_CFG_ACTION> actions;
+    std::memset(static_cast<void*>(&actions), 0, sizeof actions);
+    actions[0].valid = 1;
+    std::strcpy(actions[0].action_name, "snap");
+    actions[2].valid = 1;
+    actions[2].action_type = 3;
+    std::strcpy(actions[2].action_name, "ptz");
+    sdk.Put<ZVK_CFG_ACTION>(IpOf(1), actions);
+    _ZVK_AI_AREA_RULE_NUM_S counts{};
+    counts.max_ai_pv_rule = rules;
+    sdk.Put<ZVK_CFG_AI_AREA_RULE_NUM>(IpOf(1), counts);
+    if (!newConfig) {
+        sdk.FailRead(IpOf(1), ZVK_CFG_PERIMETER_DEF, ZVK_DEV_NOT_SUPPORTED);
+        sdk.FailRead(IpOf(1), ZVK_CFG_FACE_EX, ZVK_DEV_NOT_SUPPORTED);
+    }
+    if (pet) {
+        sdk.ability = [](const _ZVK_CAPABILITY_HEAD_S& head, char* buffer, unsigned long size) {
+            if (head.type[0] != 300 || size < 6 * 8)
+                return ZVK_RESULT(ZVK_OK);
+            // Six AI abilities, one value each; the last (pet) is 1.
+            for (int i = 0; i < 6; ++i) {
+                const uint32_t n = 1;
+                const int32_t v = i == 5 ? 1 : 0;
+                std::memcpy(buffer + i * 8, &n, 4);
+                std::memcpy(buffer + i * 8 + 4, &v, 4);
+            }
+            return ZVK_RESULT(ZVK_OK);
+        };
+    }
+}
+
+Smart Record()
+{
+    Smart r;
+    std::memset(static_cast<void*>(&r), 0, sizeof r);
+    UnsetPolygons(r);
+    r.on = 0;
+    r.drawline_flag = 1;
+    r.sensitivity = 70;
+    r.leave_interval = 9;
+    r.detect_type = 2 | 8 | 1 | 64;   // human, motorcycle and two bits no box shows
+    r.score = float(0.53 * 100.0);    // 52.9999962: the camera's 0.53
+    r.rect_osd_flicker_mode = 1;
+    r.draw_video_osd = 0;
+    for (int i = 0; i < 8; ++i)
+        r.action[i] = -1;
+    r.action[5] = 5;   // an action the camera does not define: kept
+    r.segment[2].on = 1;
+    r.segment[2].begin_day = 3;
+    // Rule 0: a triangle; rule 1: five points with (0, 0) third; rule 3: a square.
+    const int tri[][2] = {{10, 10}, {50, 10}, {30, 40}};
+    for (int i = 0; i < 3; ++i)
+        r.polygon[0].point[i] = {tri[i][0], tri[i][1]};
+    const int five[][2] = {{20, 20}, {60, 20}, {0, 0}, {60, 60}, {20, 60}};
+    for (int i = 0; i < 5; ++i)
+        r.polygon[1].point[i] = {five[i][0], five[i][1]};
+    const int square[][2] = {{5, 5}, {95, 5}, {95, 95}, {5, 95}};
+    for (int i = 0; i < 4; ++i)
+        r.polygon[3].point[i] = {square[i][0], square[i][1]};
+    return r;
+}
+
+QStringList Writes(FormsSdk& sdk)
+{
+    QStringList out;
+    for (const auto& w : sdk.writes()) {
+        QString s = QStringLiteral("%1@%2").arg(w.type).arg(w.channel);
+        if (w.type == ZVK_CFG_AI_WORKING_STATUS) {
+            const Status st = Sent<Status>(w);
+            s += QStringLiteral(":%1%2%3%4").arg(st.ai_pv).arg(st.ai_vg).arg(st.ai_region).arg(st.ai_face);
+        }
+        out << s;
+    }
+    return out;
+}
+
+int ReadsOf(FormsSdk& sdk, int type)
+{
+    int n = 0;
+    for (const auto& r : sdk.reads())
+        n += r.type == type;
+    return n;
+}
+
+Status Running(uint32_t pv, uint32_t vg, uint32_t region, uint32_t face)
+{
+    return Status{pv, vg, region, face};
+}
+
+void WaitRead(CameraForm& form)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.IsReadPending(); }, 20000));
+    FormsFixture::settle();
+}
+
+}  // namespace
+
+// What a read shows, and what a save sends: the page's fields as edited,
+// the rest (options, polygons, schedule, unknown action ids) as read.
+TEST(SmartForm, ReadAndSave)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        Camera(sdk, 4);
+        Smart r = Record();
+        r.on = 2;
+        r.rect_osd_flicker_mode = 7;   // no such item: kept as read
+        sdk.Put<ZVK_CFG_PERIMETER>(IpOf(1), r, 2);
+    });
+    FormParamSmart form(nullptr, &f.app);
+    form.show();
+    f.show(form, 1);
+    auto* channel = Find<QComboBox>(form, "comboBox_chn");
+    EXPECT_EQ(channel->count(), 4);
+    EXPECT_TRUE(Find<QWidget>(form, "widget_chn")->isVisible());
+    channel->setCurrentIndex(2);
+    WaitRead(form);
+    EXPECT_TRUE(Find<QCheckBox>(form, "checkBox_open")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(form, "checkBox_drawOsd")->isChecked());
+    auto* blink = Find<QComboBox>(form, "comboBox_osdRuleBlink");
+    EXPECT_EQ(blink->count(), 3);
+    EXPECT_EQ(blink->itemText(1), "Detection Area Box");
+    auto* table = Find<QTableView>(form, "tableView");
+    ASSERT_EQ(table->model()->rowCount(), 2);   // PTZ actions are offered here
+    EXPECT_EQ(table->model()->index(1, 0).data().toString(), "ptz");
+
+    f.sdk.clearLog();
+    Find<QCheckBox>(form, "checkBox_drawOsd")->setChecked(true);
+    Find<QCheckBox>(form, "checkBox_action0")->setChecked(true);
+    Click(form, "pushButton_save");
+    EXPECT_EQ(ReadsOf(f.sdk, ZVK_CFG_AI_WORKING_STATUS), 4);   // every channel looked at
+    ASSERT_EQ(Writes(f.sdk), QStringList({"101@2"}));
+    Smart expected = Record();
+    expected.on = 1;
+    expected.rect_osd_flicker_mode = 7;
+    expected.draw_video_osd = 1;
+    expected.action[0] = 0;
+    const Smart sent = Sent<Smart>(f.sdk.writes()[0]);
+    EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+    EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "Configuration success!");
+}
+
+// A record that no read filled is never saved; "Enable" cleared saves with
+// no look at the other detections.
+TEST(SmartForm, RefusalsAndSwitchingOff)
+{
+    struct Case
+    {
+        const char* name;
+        bool failRead;
+        bool enable;
+        QStringList boxes;
+        QStringList writes;
+        int statusReads;
+    };
+    const Case cases[] = {
+        {"never read", true, true,
+         {"Get Parameters/Failed to get parameters!", "Setup Parameters/Failed to get parameters!"},
+         {},
+         0},
+        {"switched off", false, false, {}, {"101@0"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormsFixture f(1, [&](FormsSdk& sdk) {
+            Camera(sdk, 1);
+            Smart r = Record();
+            r.on = 1;
+            sdk.Put<ZVK_CFG_PERIMETER>(IpOf(1), r);
+            sdk.Put<ZVK_CFG_AI_WORKING_STATUS>(IpOf(1), Running(0, 1, 0, 0));
+            if (c.failRead)
+                sdk.FailRead(IpOf(1), ZVK_CFG_PERIMETER, ZVK_ERR_GENERAL);
+        });
+        FormParamSmart form(nullptr, &f.app);
+        form.show();
+        f.show(form, 1);
+        f.sdk.clearLog();
+        Find<QCheckBox>(form, "checkBox_open")->setChecked(c.enable);
+        Click(form, "pushButton_save");
+        EXPECT_EQ(f.boxes.texts(), c.boxes);
+        EXPECT_EQ(Writes(f.sdk), c.writes);
+        EXPECT_EQ(ReadsOf(f.sdk, ZVK_CFG_AI_WORKING_STATUS), c.statusReads);
+    }
+}
+
+// The check before a save switches the detection on, on cameras with the
+// working status (new) and without (old), with one and several channels.
+TEST(AiExclusion, SaveMatrix)
+{
+    struct Case
+    {
+        const char* name;
+        bool newConfig;
+        int channels;
+        int formChannel;
+        QVector<Status> status;        // new: per channel
+        QVector<QVector<int>> others;  // old: per channel, the records 102, 105, 106 switched on
+        bool yes;
+        QStringList boxes;
+        QStringList writes;
+        std::vector<std::pair<int, ZVK_RESULT>> failures = {};
+    };
+    const QString ask = "Warning/Enabling Human Vehicle Detection will disable ";
+    const QString failed = "Get Parameters/Failed to get parameters!";
+    const QString refused = " are running，The operation is not allowed!";
+    const Case cases[] = {
+        {"new, nothing else runs", true, 1, 0, {Running(0, 0, 0, 0)}, {}, true, {}, {"101@0"}},
+        {"new, itself runs", true, 1, 0, {Running(1, 0, 0, 0)}, {}, true, {}, {"101@0"}},
+        {"new, cross-line, yes", true, 1, 0, {Running(0, 1, 0, 0)}, {}, true,
+         {ask + "Cross Line Detection.Continue?"}, {"187@0:1000", "101@0"}},
+        {"new, cross-line, no", true, 1, 0, {Running(0, 1, 0, 0)}, {}, false,
+         {ask + "Cross Line Detection.Continue?"}, {}},
+        {"new, face on the other channel", true, 2, 0, {Running(0, 0, 0, 0), Running(0, 0, 0, 1)},
+         {}, true, {ask + "Face detection.Continue?"}, {"187@1:0000", "187@0:1000", "101@0"}},
+        {"new, page on channel 2", true, 2, 1, {Running(0, 0, 1, 0), Running(0, 0, 0, 0)}, {}, true,
+         {ask + "Perimeter Protection.Continue?"}, {"187@0:0000", "187@1:1000", "101@1"}},
+        {"new, two named, own kept elsewhere", true, 3, 0,
+         {Running(0, 0, 1, 0), Running(1, 0, 0, 1), Running(0, 0, 0, 0)}, {}, true,
+         {ask + "Perimeter Protection & Face detection.Continue?"},
+         {"187@1:1000", "187@0:1000", "101@0"}},
+        {"new, status read fails", true, 2, 0, {Running(0, 0, 0, 0), Running(0, 0, 0, 0)}, {}, true,
+         {failed}, {}, {{ZVK_CFG_AI_WORKING_STATUS, ZVK_ERR_GENERAL}}},
+        {"new, no channel", true, 0, 0, {}, {}, true, {}, {"101@0"}},
+        {"old, nothing else runs", false, 1, 0, {}, {{}}, true, {}, {"101@0"}},
+        {"old, two run", false, 1, 0, {}, {{102, 106}}, true,
+         {"Warning/Cross Line Detection & Face Detection" + refused}, {}},
+        {"old, perimeter on channel 2", false, 2, 0, {}, {{}, {105}}, true,
+         {"Warning/Perimeter Protection" + refused}, {}},
+        {"old, perimeter not supported", false, 1, 0, {}, {{}}, true, {}, {"101@0"},
+         {{ZVK_CFG_PERIMETER_INTRUSION, ZVK_DEV_NOT_SUPPORTED}}},
+        {"old, cross-line read fails", false, 1, 0, {}, {{}}, true, {failed}, {},
+         {{ZVK_CFG_LINECROSSING, ZVK_ERR_GENERAL}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormsFixture f(1, [&](FormsSdk& sdk) {
+            Camera(sdk, c.channels, c.newConfig);
+            for (int ch = 0; ch < std::max(c.channels, 1); ++ch)
+                sdk.Put<ZVK_CFG_PERIMETER>(IpOf(1), Record(), unsigned(ch));
+            for (int ch = 0; ch < c.status.size(); ++ch)
+                sdk.Put<ZVK_CFG_AI_WORKING_STATUS>(IpOf(1), c.status[ch], unsigned(ch));
+            for (int ch = 0; ch < c.others.size(); ++ch) {
+                for (int type : c.others[ch]) {
+                    if (type == 102) {
+                        zvk::ConfigRecordT<ZVK_CFG_LINECROSSING> r{};
+                        r.on = 1;
+                        sdk.Put<ZVK_CFG_LINECROSSING>(IpOf(1), r, unsigned(ch));
+                    } else if (type == 105) {
+                        zvk::ConfigRecordT<ZVK_CFG_PERIMETER_INTRUSION> r{};
+                        r.on = 1;
+                        sdk.Put<ZVK_CFG_PERIMETER_INTRUSION>(IpOf(1), r, unsigned(ch));
+                    } else {
+                        zvk::ConfigRecordT<ZVK_CFG_FACE> r{};
+                        r.on = 1;
+                        sdk.Put<ZVK_CFG_FACE>(IpOf(1), r, unsigned(ch));
+                    }
+                }
+            }
+        });
+        FormParamSmart form(nullptr, &f.app);
+        form.show();
+        f.show(form, 1);
+        if (c.formChannel > 0) {
+            Find<QComboBox>(form, "comboBox_chn")->setCurrentIndex(c.formChannel);
+            WaitRead(form);
+        }
+        for (const auto& failure : c.failures)
+            f.sdk.FailRead(IpOf(1), failure.first, failure.second);
+        f.sdk.clearLog();
+        f.boxes.answerOk = c.yes;
+        Find<QCheckBox>(form, "checkBox_open")->setChecked(true);
+        Click(form, "pushButton_save");
+        EXPECT_EQ(f.boxes.texts(), c.boxes);
+        EXPECT_EQ(Writes(f.sdk), c.writes);
+        // A refusal on an older camera reads the page again.
+        if (!c.newConfig && !c.boxes.isEmpty() && c.failures.empty())
+            EXPECT_GE(ReadsOf(f.sdk, ZVK_CFG_PERIMETER), 1);
+    }
+}
+
+// "Reset": the defaults decide on new cameras; older cameras refuse while
+// another detection runs.
+TEST(AiExclusion, ResetMatrix)
+{
+    struct Case
+    {
+        const char* name;
+        bool newConfig;
+        bool defaultsOn;
+        Status status;
+        bool vgOld;
+        QStringList boxes;
+        QStringList writes;
+        int commands;
+    };
+    const Case cases[] = {
+        {"new, defaults off", true, false, Running(0, 1, 0, 0), false, {}, {}, 1},
+        {"new, defaults on, cross-line runs", true, true, Running(0, 1, 0, 0), false,
+         {"Warning/Enabling Human Vehicle Detection will disable Cross Line Detection.Continue?"},
+         {"187@0:1000"}, 1},
+        {"old, cross-line runs", false, false, {}, true,
+         {"Warning/Cross Line Detection are running，The operation is not allowed!"}, {}, 0},
+        {"old, nothing runs", false, false, {}, false, {}, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormsFixture f(1, [&](FormsSdk& sdk) {
+            Camera(sdk, 1, c.newConfig);
+            sdk.Put<ZVK_CFG_PERIMETER>(IpOf(1), Record());
+            Smart defaults = Record();
+            defaults.on = c.defaultsOn;
+            sdk.Put<ZVK_CFG_PERIMETER_DEF>(IpOf(1), defaults);
+            sdk.Put<ZVK_CFG_AI_WORKING_STATUS>(IpOf(1), c.status);
+            zvk::ConfigRecordT<ZVK_CFG_LINECROSSING> vg{};
+            vg.on = c.vgOld;
+            sdk.Put<ZVK_CFG_LINECROSSING>(IpOf(1), vg);
+        });
+        FormParamSmart form(nullptr, &f.app);
+        form.show();
+        f.show(form, 1);
+        f.sdk.clearLog();
+        Click(form, "pushButton_reset");
+        EXPECT_EQ(f.boxes.texts(), c.boxes);
+        EXPECT_EQ(Writes(f.sdk), c.writes);
+        ASSERT_EQ(int(f.sdk.commands().size()), c.commands);
+        if (c.commands)
+            EXPECT_EQ(f.sdk.commands()[0].input.substr(0, 3), "101");
+    }
+}
+
+// Percent to pixels and back: the points the load passes over, the empty
+// and open polygons, a zero scale.
+TEST(PolygonRule, Conversions)
+{
+    using polygonrule::Point;
+    auto rule = [](std::initializer_list<Point> pts) {
+        std::vector<Point> r(8, Point{-1, -1});
+        std::copy(pts.begin(), pts.end(), r.begin());
+        return r;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Point> points;
+        bool skipZero;
+        int shown;   // points shown, without the closing one
+    };
+    const Case cases[] = {
+        {"triangle", rule({{10, 10}, {50, 10}, {30, 40}}), false, 3},
+        {"zero kept", rule({{20, 20}, {60, 20}, {0, 0}, {60, 60}, {20, 60}}), false, 5},
+        {"zero passed over", rule({{20, 20}, {60, 20}, {0, 0}, {60, 60}, {20, 60}}), true, 4},
+        {"first unset", rule({{-1, 5}, {50, 10}, {30, 40}, {1, 1}}), false, 0},
+        {"two points", rule({{10, 10}, {50, 10}}), false, 0},
+        {"one coordinate unset", rule({{10, 10}, {50, -1}, {30, 40}}), false, 3},
+        {"eight", rule({{1, 1}, {2, 1}, {3, 2}, {4, 4}, {3, 6}, {2, 7}, {1, 6}, {0, 3}}), false, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (QSize size : {QSize(200, 200), QSize(1013, 577), QSize(1920, 1080)}) {
+            const QVector<QPointF> px =
+                polygonrule::ToPixels(c.points.data(), size.width(), size.height(), c.skipZero);
+            EXPECT_EQ(px.isEmpty() ? 0 : px.size() - 1, c.shown);
+            if (px.isEmpty())
+                continue;
+            std::vector<Point> back(8, Point{7, 7});
+            EXPECT_EQ(polygonrule::ToPercent(px, size.width(), size.height(), back.data()),
+                      polygonrule::Stored::Closed);
+            // Shown points come back as stored; passed-over ones are gone.
+            int j = 0;
+            for (int i = 0; i < 8; ++i) {
+                const Point& p = c.points[std::size_t(i)];
+                if (i > 0 && ((p.x == -1 && p.y == -1) || (c.skipZero && p.x == 0 && p.y == 0)))
+                    continue;
+                EXPECT_EQ(back[std::size_t(j)].x, p.x) << i;
+                EXPECT_EQ(back[std::size_t(j)].y, p.y) << i;
+                ++j;
+            }
+            for (; j < 8; ++j)
+                EXPECT_EQ(back[std::size_t(j)].x, -1);
+        }
+    }
+    // Empty clears; open keeps; no scale (a widget of no width) keeps and
+    // shows nothing.
+    std::vector<Point> pts = rule({{10, 10}, {50, 10}, {30, 40}});
+    EXPECT_TRUE(polygonrule::ToPixels(pts.data(), 0, 100, false).isEmpty());
+    EXPECT_EQ(polygonrule::ToPercent({QPointF(1, 1), QPointF(50, 1)}, 100, 100, pts.data()),
+              polygonrule::Stored::Kept);
+    EXPECT_EQ(pts[0].x, 10);
+    EXPECT_EQ(polygonrule::ToPercent({QPointF(1, 1), QPointF(1, 1)}, 0, 100, pts.data()),
+              polygonrule::Stored::Kept);
+    EXPECT_EQ(polygonrule::ToPercent({QPointF(1, 1)}, 100, 100, pts.data()),
+              polygonrule::Stored::Closed);   // a single point: the rule unset
+    EXPECT_EQ(pts[0].x, -1);
+    EXPECT_EQ(polygonrule::ToPercent({}, 100, 100, pts.data()), polygonrule::Stored::Cleared);
+}
+
+// The rule list follows the camera's count, at most the record's eight.
+TEST(SmartArea, RuleCounts)
+{
+    NoPlaying quiet;
+    struct Case
+    {
+        uint32_t reported;
+        int items;
+        bool row;
+    };
+    const Case cases[] = {{0, 0, false}, {1, 1, false}, {4, 4, true}, {12, 8, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reported);
+        FormsFixture f(1, [&](FormsSdk& sdk) {
+            Camera(sdk, 1, true, c.reported);
+            sdk.Put<ZVK_CFG_PERIMETER>(IpOf(1), Record());
+        });
+        f.checkOnly(1);
+        FormParamSmartArea editor(nullptr, &f.app);
+        editor.resize(1000, 600);
+        editor.show();
+        editor.UpdateInfo(MacOf(1), 0);
+        WaitRead(editor);
+        EXPECT_EQ(Find<QComboBox>(editor, "comboBox_rule")->count(), c.items);
+        EXPECT_EQ(Find<QWidget>(editor, "widget_rule")->isVisible(), c.row);
+        EXPECT_EQ(editor.ShownRule(), 0);
+    }
+}
+
+// What the editor shows, and what its save sends: the shown rule's polygon
+// at its own index, the shared options, and everything else as read; an
+// untouched save sends the record back unchanged.
+TEST(SmartArea, ReadAndSaveEachRule)
+{
+    NoPlaying quiet;
+    Smart stored = Record();
+    stored.sensitivity = 150;   // more than the slider's 100
+    FormsFixture f(1, [&](FormsSdk& sdk) {
+        Camera(sdk, 1, true, 4);
+        sdk.Put<ZVK_CFG_PERIMETER>(IpOf(1), stored);
+    });
+    f.checkOnly(1);
+    FormParamSmartArea editor(nullptr, &f.app);
+    editor.resize(1000, 600);
+    editor.show();
+    editor.UpdateInfo(MacOf(1), 0);
+    WaitRead(editor);
+    FFmpegWidget* w = editor.Preview()->widget();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(Find<QCheckBox>(editor, "checkBox_humanDetection")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(editor, "checkBox_vehicleDetection")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(editor, "checkBox_motorcycleDetection")->isChecked());
+    EXPECT_FALSE(Find<QWidget>(editor, "widget_petDetection")->isVisible());
+    EXPECT_TRUE(Find<QCheckBox>(editor, "checkBox_drawFlag")->isChecked());
+    EXPECT_EQ(Find<QLineEdit>(editor, "lineEdit_detectInterval")->text(), "9");
+    EXPECT_EQ(Find<QSlider>(editor, "horizontalSlider_sensitivity")->value(), 100);
+    EXPECT_EQ(Find<QLabel>(editor, "label_sensitivityTip")->text(), "150");
+    EXPECT_EQ(Find<QLabel>(editor, "label_thresholdTip")->text(), "53");   // not 52
+    EXPECT_EQ(w->getPolygon().size(), 4);   // the triangle, closed
+    EXPECT_FALSE(w->getDrawAreaStatus());
+
+    // An untouched save: the target bits no box shows are cleared, the rest
+    // goes back as read (the threshold to the bit).
+    f.sdk.clearLog();
+    Click(editor, "pushButton_save");
+    ASSERT_EQ(f.sdk.writes().size(), 1u);
+    Smart expected = stored;
+    expected.detect_type = 2 | 8;
+    Smart sent = Sent<Smart>(f.sdk.writes()[0]);
+    EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+
+    // Each rule saves to its own index: rule 1 shows five points ((0, 0)
+    // kept), rule 2 none; a polygon drawn on rule 2 goes to rule 2 alone.
+    auto* rule = Find<QComboBox>(editor, "comboBox_rule");
+    rule->setCurrentIndex(1);
+    WaitRead(editor);
+    EXPECT_EQ(editor.ShownRule(), 1);
+    EXPECT_EQ(w->getPolygon().size(), 6);
+    rule->setCurrentIndex(2);
+    WaitRead(editor);
+    EXPECT_TRUE(w->getPolygon().isEmpty());
+    EXPECT_TRUE(w->getDrawAreaStatus());
+    const double W = w->width() * w->getScreenRatio(), H = w->height() * w->getScreenRatio();
+    const QVector<QPointF> drawn = {QPointF(0.25 * W, 0.5 * H), QPointF(0.75 * W, 0.5 * H),
+                                    QPointF(0.5 * W, 0.9 * H), QPointF(0.25 * W, 0.5 * H)};
+    w->setPolygon(drawn);
+    Find<QSlider>(editor, "horizontalSlider_threshold")->setValue(40);
+    f.sdk.clearLog();
+    Click(editor, "pushButton_save");
+    ASSERT_EQ(f.sdk.writes().size(), 1u);
+    sent = Sent<Smart>(f.sdk.writes()[0]);
+    expected.score = 40.0f;
+    const int tri[][2] = {{25, 50}, {75, 50}, {50, 90}};
+    for (int i = 0; i < 8; ++i)
+        expected.polygon[2].point[i] = i < 3 ? _ZVK_AI_POINT_S{tri[i][0], tri[i][1]} : _ZVK_AI_POINT_S{-1, -1};
+    EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+    EXPECT_EQ(editor.ShownRule(), 2);   // read again, still rule 2
+
+    // Shown again at another size, the stored rule reads back the same.
+    editor.resize(700, 450);
+    FormsFixture::settle();
+    f.sdk.clearLog();
+    Click(editor, "pushButton_save");
+    ASSERT_EQ(f.sdk.writes().size(), 1u);
+    sent = Sent<Smart>(f.sdk.writes()[0]);
+    EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+
+    // "Clear" empties the rule on the camera.
+    f.sdk.clearLog();
+    Click(editor, "pushButton_clean");
+    ASSERT_EQ(f.sdk.writes().size(), 1u);
+    sent = Sent<Smart>(f.sdk.writes()[0]);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(sent.polygon[2].point[i].x, -1);
+    EXPECT_EQ(sent.polygon[3].point[1].x, 95);
+}
+
+// A failed read after a rule change leaves nothing to save into the new
+// rule: the list shows the rule the controls hold and a save is refused.
+// A never-read record is refused as well; bad durations send nothing.
+TEST(SmartArea, Refusals)
+{
+    NoPlaying quiet;
+    FormsFixture f(1, [&](FormsSdk& sdk) {
+        Camera(sdk, 1, true, 4, true);
+        sdk.Put<ZVK_CFG_PERIMETER>(IpOf(1), Record());
+    });
+    f.checkOnly(1);
+    FormParamSmartArea editor(nullptr, &f.app);
+    editor.resize(1000, 600);
+    editor.show();
+    editor.UpdateInfo(MacOf(1), 0);
+    WaitRead(editor);
+    EXPECT_TRUE(Find<QWidget>(editor, "widget_petDetection")->isVisible());
+
+    struct Case
+    {
+        const char* text;
+        QString tip;
+    };
+    const Case durations[] = {{"2", "Please enter a number from 3 to 255!"},
+                              {"256", "Please enter a number from 3 to 255!"},
+                              {"", "Please enter a number from 3 to 255!"}};
+    for (const Case& c : durations) {
+        SCOPED_TRACE(c.text);
+        f.sdk.clearLog();
+        Find<QLineEdit>(editor, "lineEdit_detectInterval")->setText(c.text);
+        Click(editor, "pushButton_save");
+        EXPECT_TRUE(f.sdk.writes().empty());
+        EXPECT_EQ(Find<QLabel>(editor, "label_tipMessage")->text(), c.tip);
+    }
+    Find<QLineEdit>(editor, "lineEdit_detectInterval")->setText("30");
+
+    f.sdk.FailRead(IpOf(1), ZVK_CFG_PERIMETER, ZVK_ERR_GENERAL);
+    f.boxes.clear();
+    Find<QComboBox>(editor, "comboBox_rule")->setCurrentIndex(3);
+    WaitRead(editor);
+    EXPECT_EQ(f.boxes.texts(), QStringList({"Get Parameters/Failed to get parameters!"}));
+    EXPECT_EQ(Find<QComboBox>(editor, "comboBox_rule")->currentIndex(), 0);
+    EXPECT_EQ(editor.ShownRule(), 0);
+    f.sdk.clearLog();
+    f.boxes.clear();
+    Click(editor, "pushButton_save");
+    Click(editor, "pushButton_clean");
+    EXPECT_TRUE(f.sdk.writes().empty());
+    EXPECT_EQ(f.boxes.texts(), QStringList({"Setup Parameters/Failed to get parameters!",
+                                            "Setup Parameters/Failed to get parameters!"}));
+}
+
+// ---------------------------------------------------------------------------
+// Cross-line detection
+
+namespace {
+
+using Lcd = zvk::ConfigRecordT<ZVK_CFG_LINECROSSING>;
+
+Lcd LcdRecord()
+{
+    Lcd r;
+    std::memset(static_cast<void*>(&r), 0, sizeof r);
+    r.on = 0;
+    r.drawline_flag = 1;
+    r.draw_video_osd = 0;
+    r.leave_interval = 7;
+    r.score = 37.9f;
+    r.rect_osd_flicker_mode = 2;
+    r.max_human_body_size.w = 333;
+    for (int i = 0; i < 8; ++i) {
+        r.action[i] = -1;
+        r.line[i].sensitivity = uint8_t(10 + i);
+        r.line[i].percentage = 40;
+        r.line[i].start_point = {-1, -1};
+        r.line[i].end_point = {-1, -1};
+    }
+    r.line[0].enable = 1;
+    r.line[0].detect_type = 2 | 1;
+    r.line[0].start_point = {10, 20};
+    r.line[0].end_point = {90, 20};
+    r.line[1].start_point = {30, 30};
+    r.line[1].end_point = {30, 80};
+    r.line[1].double_direct = 2;
+    r.segment[4].on = 1;
+    return r;
+}
+
+}  // namespace
+
+// What the page shows and what its save sends: the sensitivity into the
+// four lines the camera keeps, an untouched threshold to the bit, the rest
+// as read; a bad duration sends nothing.
+TEST(LcdForm, ReadAndSave)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        Camera(sdk, 1);
+        sdk.Put<ZVK_CFG_LINECROSSING>(IpOf(1), LcdRecord());
+    });
+    FormParamLcd form(nullptr, &f.app);
+    form.show();
+    f.show(form, 1);
+    EXPECT_FALSE(Find<QWidget>(form, "widget_chn")->isVisible());
+    EXPECT_TRUE(Find<QCheckBox>(form, "checkBox_drawFlag")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(form, "checkBox_drawOsd")->isChecked());
+    EXPECT_EQ(Find<QComboBox>(form, "comboBox_osdRuleBlink")->currentText(), "Video Border");
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_detectInterval")->text(), "7");
+    EXPECT_EQ(Find<QLabel>(form, "label_sensitivityTip")->text(), "10");
+    EXPECT_EQ(Find<QLabel>(form, "label_thresholdTip")->text(), "37");
+
+    struct Case
+    {
+        const char* duration;
+        bool sent;
+    };
+    for (const Case& c : {Case{"2", false}, Case{"256", false}, Case{"", false}, Case{"255", true}}) {
+        SCOPED_TRACE(c.duration);
+        f.sdk.clearLog();
+        Find<QLineEdit>(form, "lineEdit_detectInterval")->setText(c.duration);
+        Click(form, "pushButton_save");
+        EXPECT_EQ(f.sdk.writes().size(), c.sent ? 1u : 0u);
+        if (!c.sent) {
+            EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "Please enter a number from 3 to 255!");
+        }
+    }
+    Lcd expected = LcdRecord();
+    expected.leave_interval = 255;
+    expected.line[1].sensitivity = expected.line[2].sensitivity = expected.line[3].sensitivity = 10;
+    Lcd sent = Sent<Lcd>(f.sdk.writes()[0]);
+    EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+
+    // A moved slider: the shown values.
+    f.sdk.clearLog();
+    Find<QSlider>(form, "horizontalSlider_sensitivity")->setValue(66);
+    Find<QSlider>(form, "horizontalSlider_threshold")->setValue(45);
+    Click(form, "pushButton_save");
+    ASSERT_EQ(f.sdk.writes().size(), 1u);
+    sent = Sent<Lcd>(f.sdk.writes()[0]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(sent.line[i].sensitivity, 66) << i;
+    EXPECT_EQ(sent.line[4].sensitivity, 14);
+    EXPECT_EQ(sent.score, 45.0f);
+}
+
+// The tripwire editor: at most the four rules the camera keeps; each rule's
+// line, direction, targets and switch saved at its own index.
+TEST(LcdArea, RulesAndLines)
+{
+    NoPlaying quiet;
+    struct Case
+    {
+        uint32_t reported;
+        int items;
+        bool row;
+    };
+    for (const Case& c : {Case{0, 0, false}, Case{1, 1, false}, Case{4, 4, true}, Case{8, 4, true}}) {
+        SCOPED_TRACE(c.reported);
+        FormsFixture f(1, [&](FormsSdk& sdk) {
+            Camera(sdk, 1);
+            _ZVK_AI_AREA_RULE_NUM_S counts{};
+            counts.max_ai_vg_rule = c.reported;
+            sdk.Put<ZVK_CFG_AI_AREA_RULE_NUM>(IpOf(1), counts);
+            sdk.Put<ZVK_CFG_LINECROSSING>(IpOf(1), LcdRecord());
+        });
+        f.checkOnly(1);
+        FormParamLcdArea editor(nullptr, &f.app);
+        editor.resize(1000, 600);
+        editor.show();
+        editor.UpdateInfo(MacOf(1), 0);
+        WaitRead(editor);
+        EXPECT_EQ(Find<QComboBox>(editor, "comboBox_rule")->count(), c.items);
+        EXPECT_EQ(Find<QWidget>(editor, "widget_rule")->isVisible(), c.row);
+        EXPECT_TRUE(Find<QCheckBox>(editor, "checkBox_enable")->isChecked());
+        EXPECT_TRUE(Find<QCheckBox>(editor, "checkBox_humanDetection")->isChecked());
+        if (c.items < 4)
+            continue;
+
+        // Rule 2: a line set in the widget, "B->A", vehicles; saved there alone.
+        auto* rule = Find<QComboBox>(editor, "comboBox_rule");
+        rule->setCurrentIndex(2);
+        WaitRead(editor);
+        EXPECT_EQ(editor.ShownRule(), 2);
+        FFmpegWidget* w = editor.Preview()->widget();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->getLcdEmpty());
+        _ZVK_CROSSING_LINE_S drawn{};
+        drawn.start_point = {20, 50};
+        drawn.end_point = {80, 50};
+        w->setLcdLine(drawn);
+        Find<QComboBox>(editor, "comboBox_direct")->setCurrentIndex(1);
+        Find<QCheckBox>(editor, "checkBox_enable")->setChecked(true);
+        Find<QCheckBox>(editor, "checkBox_vehicleDetection")->setChecked(true);
+        f.sdk.clearLog();
+        Click(editor, "pushButton_save");
+        ASSERT_EQ(f.sdk.writes().size(), 1u);
+        const Lcd sent = Sent<Lcd>(f.sdk.writes()[0]);
+        Lcd expected = LcdRecord();
+        expected.line[2].enable = 1;
+        expected.line[2].detect_type = 4;
+        expected.line[2].start_point = {20, 50};
+        expected.line[2].end_point = {80, 50};
+        expected.line[2].double_direct = 1;
+        expected.line[2].forbidden_direct = sent.line[2].forbidden_direct;
+        EXPECT_NE(sent.line[2].forbidden_direct, 0u);
+        EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+
+        // A failed read after a rule change: the list goes back, nothing saves.
+        f.sdk.FailRead(IpOf(1), ZVK_CFG_LINECROSSING, ZVK_ERR_GENERAL);
+        rule->setCurrentIndex(0);
+        WaitRead(editor);
+        EXPECT_EQ(rule->currentIndex(), 2);
+        f.sdk.clearLog();
+        Click(editor, "pushButton_clean");
+        EXPECT_TRUE(f.sdk.writes().empty());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Perimeter protection
+
+namespace {
+
+using Pid = zvk::ConfigRecordT<ZVK_CFG_PERIMETER_INTRUSION>;
+
+Pid PidRecord()
+{
+    Pid r;
+    std::memset(static_cast<void*>(&r), 0, sizeof r);
+    UnsetPolygons(r);
+    r.on = 0;
+    r.drawline_flag = 0;
+    r.draw_video_osd = 1;
+    r.leave_interval = 12;
+    r.score = float(0.59 * 100.0);   // 58.9999962: the camera's 0.59
+    r.rect_osd_flicker_mode = 0;
+    r.min_human_body_size.h = 77;
+    for (int i = 0; i < 8; ++i) {
+        r.action[i] = -1;
+        r.polygon[i].sensitivity = uint8_t(20 + i);
+        r.polygon[i].direct = uint8_t(i % 3);
+        r.polygon[i].percentage = 30;
+    }
+    r.polygon[0].direct = 1;
+    r.polygon[0].enable = 1;
+    r.polygon[0].detect_type = 2 | 128;
+    const int five[][2] = {{20, 20}, {60, 20}, {0, 0}, {60, 60}, {20, 60}};
+    for (int i = 0; i < 5; ++i)
+        r.polygon[0].point[i] = {five[i][0], five[i][1]};
+    r.segment[1].on = 1;
+    return r;
+}
+
+}  // namespace
+
+// The page: direction and sensitivity from rule 0 into the four rules the
+// camera keeps, an untouched threshold to the bit, the rest as read.
+TEST(PidForm, ReadAndSave)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        Camera(sdk, 1);
+        sdk.Put<ZVK_CFG_PERIMETER_INTRUSION>(IpOf(1), PidRecord());
+    });
+    FormParamPid form(nullptr, &f.app);
+    form.show();
+    f.show(form, 1);
+    EXPECT_EQ(Find<QComboBox>(form, "comboBox_direct")->currentText(), "Leave");
+    EXPECT_EQ(Find<QLabel>(form, "label_sensitivityTip")->text(), "20");
+    EXPECT_EQ(Find<QLabel>(form, "label_thresholdTip")->text(), "59");
+    EXPECT_TRUE(Find<QCheckBox>(form, "checkBox_drawOsd")->isChecked());
+    f.sdk.clearLog();
+    Find<QComboBox>(form, "comboBox_direct")->setCurrentIndex(2);
+    Click(form, "pushButton_save");
+    ASSERT_EQ(Writes(f.sdk), QStringList({"105@0"}));
+    Pid expected = PidRecord();
+    for (int i = 0; i < 4; ++i) {
+        expected.polygon[i].direct = 2;
+        expected.polygon[i].sensitivity = 20;
+    }
+    const Pid sent = Sent<Pid>(f.sdk.writes()[0]);
+    EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+}
+
+// The rule editor: (0, 0) points after the first are passed over, each
+// rule's switch, targets and polygon go to its own index, at most four
+// rules.
+TEST(PidArea, RulesAndPolygons)
+{
+    NoPlaying quiet;
+    struct Case
+    {
+        uint32_t reported;
+        int items;
+    };
+    for (const Case& c : {Case{1, 1}, Case{12, 4}}) {
+        SCOPED_TRACE(c.reported);
+        FormsFixture f(1, [&](FormsSdk& sdk) {
+            Camera(sdk, 1);
+            _ZVK_AI_AREA_RULE_NUM_S counts{};
+            counts.max_ai_region_rule = c.reported;
+            sdk.Put<ZVK_CFG_AI_AREA_RULE_NUM>(IpOf(1), counts);
+            sdk.Put<ZVK_CFG_PERIMETER_INTRUSION>(IpOf(1), PidRecord());
+        });
+        f.checkOnly(1);
+        FormParamPidArea editor(nullptr, &f.app);
+        editor.resize(1000, 600);
+        editor.show();
+        editor.UpdateInfo(MacOf(1), 0);
+        WaitRead(editor);
+        EXPECT_EQ(Find<QComboBox>(editor, "comboBox_rule")->count(), c.items);
+        EXPECT_EQ(Find<QWidget>(editor, "widget_rule")->isVisible(), c.items > 1);
+        FFmpegWidget* w = editor.Preview()->widget();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->getPolygon().size(), 5);   // four points, closed
+        EXPECT_TRUE(Find<QCheckBox>(editor, "checkBox_enable")->isChecked());
+
+        // Untouched: the (0, 0) point is dropped, the target bit 7 cleared.
+        f.sdk.clearLog();
+        Click(editor, "pushButton_save");
+        ASSERT_EQ(f.sdk.writes().size(), 1u);
+        Pid expected = PidRecord();
+        expected.polygon[0].detect_type = 2;
+        const int four[][2] = {{20, 20}, {60, 20}, {60, 60}, {20, 60}};
+        for (int i = 0; i < 8; ++i)
+            expected.polygon[0].point[i] = i < 4 ? _ZVK_AI_POINT_S{four[i][0], four[i][1]} : _ZVK_AI_POINT_S{-1, -1};
+        Pid sent = Sent<Pid>(f.sdk.writes()[0]);
+        EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+        if (c.items < 4)
+            continue;
+
+        Find<QComboBox>(editor, "comboBox_rule")->setCurrentIndex(3);
+        WaitRead(editor);
+        EXPECT_FALSE(Find<QCheckBox>(editor, "checkBox_enable")->isChecked());
+        const double W = w->width() * w->getScreenRatio(), H = w->height() * w->getScreenRatio();
+        w->setPolygon({QPointF(0.1 * W, 0.1 * H), QPointF(0.3 * W, 0.1 * H), QPointF(0.2 * W, 0.3 * H),
+                       QPointF(0.1 * W, 0.1 * H)});
+        Find<QCheckBox>(editor, "checkBox_enable")->setChecked(true);
+        Find<QCheckBox>(editor, "checkBox_cycleDetection")->setChecked(true);
+        f.sdk.clearLog();
+        Click(editor, "pushButton_save");
+        ASSERT_EQ(f.sdk.writes().size(), 1u);
+        sent = Sent<Pid>(f.sdk.writes()[0]);
+        expected.polygon[3].enable = 1;
+        expected.polygon[3].detect_type = 16;
+        const int tri[][2] = {{10, 10}, {30, 10}, {20, 30}};
+        for (int i = 0; i < 3; ++i)
+            expected.polygon[3].point[i] = {tri[i][0], tri[i][1]};
+        EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Face detection
+
+namespace {
+
+using Face = zvk::ConfigRecordT<ZVK_CFG_FACE>;
+
+Face FaceRecord()
+{
+    Face r;
+    std::memset(static_cast<void*>(&r), 0, sizeof r);
+    r.on = 0;
+    r.drawline_flag = 1;
+    r.draw_face_info = 1;
+    r.leave_interval = 5;
+    r.capture_picture = 2;
+    r.score = 50.0f;
+    r.snap_mode = 1;
+    r.snap_num = 2;
+    r.periodic_interval = 20;
+    r.max_face_num = 10;
+    for (int i = 0; i < 8; ++i) {
+        r.action[i] = -1;
+        r.polygon[i].sensitivity = uint8_t(30 + i);
+        r.polygon[i].min_face_pixel = 1000;
+        r.polygon[i].max_face_pixel = 2000;
+        for (auto& p : r.polygon[i].point)
+            p = {-1, -1};
+    }
+    r.polygon[1].point[0] = {1, 1};
+    return r;
+}
+
+void FaceCamera(FormsSdk& sdk, bool newFormat, uint16_t width, int minLimit, int maxLimit)
+{
+    Camera(sdk, 1);
+    if (!newFormat)
+        sdk.FailRead(IpOf(1), ZVK_CFG_FACE_EX, ZVK_DEV_NOT_SUPPORTED);
+    zvk::ConfigRecordT<ZVK_CFG_VIDEO> video{};
+    video.venc[1].width = width;
+    sdk.Put<ZVK_CFG_VIDEO>(IpOf(1), video);
+    sdk.ability = [minLimit, maxLimit](const _ZVK_CAPABILITY_HEAD_S& head, char* buffer, unsigned long) {
+        if (head.type[0] != ZVK_CAP_MIN_AI_FACE_PIXEL)
+            return ZVK_RESULT(ZVK_OK);
+        int at = 0;
+        for (int limit : {minLimit, maxLimit}) {
+            const uint32_t n = limit >= 0 ? 1 : 0;
+            std::memcpy(buffer + at, &n, 4);
+            at += 4;
+            if (n) {
+                std::memcpy(buffer + at, &limit, 4);
+                at += 4;
+            }
+        }
+        return ZVK_RESULT(ZVK_OK);
+    };
+}
+
+}  // namespace
+
+// Face sizes in both formats: what shows, the range each allows, and what a
+// save stores; a camera that reports no limit sets no bound; a width of 0
+// neither fails nor divides.
+TEST(FaceForm, SizesInBothFormats)
+{
+    struct Case
+    {
+        const char* name;
+        bool newFormat;
+        uint16_t width;
+        int minLimit, maxLimit;
+        QString shownMin, tip;
+        QString typedMin;
+        bool sent;
+        int storedMin;
+    };
+    const Case cases[] = {
+        {"old 1920", false, 1920, -1, -1, "192", "(20-500)px", "192", true, 1000},
+        {"old 1920 too small", false, 1920, -1, -1, "192", "(20-500)px", "19", false, 0},
+        {"old width 0", false, 0, -1, -1, "0", "(0-0)px", "0", true, 0},
+        {"new with limits", true, 1920, 40, 600, "1000", "(40-600)px", "50", true, 50},   // max 500 typed
+        {"new with limits, too big", true, 1920, 40, 600, "1000", "(40-600)px", "700", false, 0},
+        {"new without limits", true, 1920, -1, -1, "1000", "(0-65535)px", "1200", true, 1200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormsFixture f(1, [&](FormsSdk& sdk) {
+            FaceCamera(sdk, c.newFormat, c.width, c.minLimit, c.maxLimit);
+            if (c.newFormat)
+                sdk.Put<ZVK_CFG_FACE_EX>(IpOf(1), FaceRecord());
+            else
+                sdk.Put<ZVK_CFG_FACE>(IpOf(1), FaceRecord());
+        });
+        FormParamFace form(nullptr, &f.app);
+        form.show();
+        f.show(form, 1);
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_minPixel")->text(), c.shownMin);
+        EXPECT_EQ(Find<QLabel>(form, "label_minPixelTip")->text(), c.tip);
+        f.sdk.clearLog();
+        Find<QLineEdit>(form, "lineEdit_minPixel")->setText(c.typedMin);
+        if (c.width == 0)
+            Find<QLineEdit>(form, "lineEdit_maxPixel")->setText("0");
+        if (c.maxLimit == 600)
+            Find<QLineEdit>(form, "lineEdit_maxPixel")->setText("500");
+        Click(form, "pushButton_save");
+        ASSERT_EQ(f.sdk.writes().size(), c.sent ? 1u : 0u);
+        if (!c.sent)
+            continue;
+        EXPECT_EQ(f.sdk.writes()[0].type, c.newFormat ? ZVK_CFG_FACE_EX : ZVK_CFG_FACE);
+        const Face sent = Sent<Face>(f.sdk.writes()[0]);
+        Face expected = FaceRecord();
+        expected.polygon[0].min_face_pixel = uint16_t(c.storedMin);
+        if (c.width == 0)
+            expected.polygon[0].max_face_pixel = 0;
+        else if (c.maxLimit == 600)
+            expected.polygon[0].max_face_pixel = 500;
+        else if (!c.newFormat)
+            expected.polygon[0].max_face_pixel = uint16_t(facesize::ToStored(facesize::ToPixels(2000, c.width), c.width));
+        for (int i = 0; i < 4; ++i)
+            expected.polygon[i].sensitivity = 30;
+        EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+    }
+}
+
+// The page stays savable after a camera without limits follows one with
+// them; a load that failed part-way refuses the save; the snap mode picks
+// its row.
+TEST(FaceForm, LimitsPerCameraAndPartialLoad)
+{
+    FormsFixture f(2, [&](FormsSdk& sdk) {
+        FaceCamera(sdk, true, 1920, 40, 60);
+        sdk.Put<ZVK_CFG_FACE_EX>(IpOf(1), FaceRecord());
+        Face periodic = FaceRecord();
+        periodic.snap_mode = 2;
+        sdk.Put<ZVK_CFG_FACE_EX>(IpOf(2), periodic);
+    });
+    FormParamFace form(nullptr, &f.app);
+    form.show();
+    f.show(form, 1);
+    EXPECT_EQ(Find<QLabel>(form, "label_maxPixelTip")->text(), "(40-60)px");
+    EXPECT_TRUE(Find<QWidget>(form, "widget_selsectedPhotos")->isVisible());
+    f.sdk.ability = {};   // the second camera reports no limits
+    f.show(form, 2);
+    EXPECT_EQ(Find<QLabel>(form, "label_maxPixelTip")->text(), "(0-65535)px");
+    EXPECT_FALSE(Find<QWidget>(form, "widget_selsectedPhotos")->isVisible());
+    EXPECT_TRUE(Find<QWidget>(form, "widget_period")->isVisible());
+    f.sdk.clearLog();
+    Click(form, "pushButton_save");
+    EXPECT_EQ(f.sdk.writes().size(), 1u);
+
+    f.sdk.FailRead(IpOf(2), ZVK_CFG_VIDEO, ZVK_ERR_GENERAL);
+    Click(form, "pushButton_refresh");
+    f.boxes.clear();
+    f.sdk.clearLog();
+    Click(form, "pushButton_save");
+    EXPECT_TRUE(f.sdk.writes().empty());
+    EXPECT_EQ(f.boxes.texts(), QStringList({"Setup Parameters/Failed to get parameters!"}));
+}
+
+// The face rule editor: the format's type, four rules at most, the drawn
+// rule at its own index.
+TEST(FaceArea, RulesInBothFormats)
+{
+    NoPlaying quiet;
+    for (bool newFormat : {true, false}) {
+        SCOPED_TRACE(newFormat);
+        FormsFixture f(1, [&](FormsSdk& sdk) {
+            FaceCamera(sdk, newFormat, 1920, -1, -1);
+            _ZVK_AI_AREA_RULE_NUM_S counts{};
+            counts.max_ai_face_rule = 8;
+            sdk.Put<ZVK_CFG_AI_AREA_RULE_NUM>(IpOf(1), counts);
+            if (newFormat)
+                sdk.Put<ZVK_CFG_FACE_EX>(IpOf(1), FaceRecord());
+            else
+                sdk.Put<ZVK_CFG_FACE>(IpOf(1), FaceRecord());
+        });
+        f.checkOnly(1);
+        FormParamFaceArea editor(nullptr, &f.app);
+        editor.resize(1000, 600);
+        editor.show();
+        editor.UpdateInfo(MacOf(1), 0);
+        WaitRead(editor);
+        EXPECT_EQ(Find<QComboBox>(editor, "comboBox_rule")->count(), 4);
+        Find<QComboBox>(editor, "comboBox_rule")->setCurrentIndex(2);
+        WaitRead(editor);
+        FFmpegWidget* w = editor.Preview()->widget();
+        ASSERT_NE(w, nullptr);
+        const double W = w->width() * w->getScreenRatio(), H = w->height() * w->getScreenRatio();
+        w->setPolygon({QPointF(0.5 * W, 0.1 * H), QPointF(0.9 * W, 0.5 * H), QPointF(0.5 * W, 0.9 * H),
+                       QPointF(0.1 * W, 0.5 * H), QPointF(0.5 * W, 0.1 * H)});
+        f.sdk.clearLog();
+        Click(editor, "pushButton_save");
+        ASSERT_EQ(f.sdk.writes().size(), 1u);
+        EXPECT_EQ(f.sdk.writes()[0].type, newFormat ? ZVK_CFG_FACE_EX : ZVK_CFG_FACE);
+        const Face sent = Sent<Face>(f.sdk.writes()[0]);
+        Face expected = FaceRecord();
+        const int diamond[][2] = {{50, 10}, {90, 50}, {50, 90}, {10, 50}};
+        for (int i = 0; i < 4; ++i)
+            expected.polygon[2].point[i] = {diamond[i][0], diamond[i][1]};
+        EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+    }
+}
