@@ -125,7 +125,7 @@ FormParamLcdArea::FormParamLcdArea(QWidget* parent, FennickApp* controller)
             r.line[m_shownRule].detect_type = types;
         });
     b.Choice(m_direct, [this](R& r) -> auto& { return r.line[m_readRule].double_direct; },
-             {{tr("A->B"), 0}, {tr("B->A"), 1}, {tr("A<-->B"), 2}});
+             {{QStringLiteral("A->B"), 0}, {QStringLiteral("B->A"), 1}, {QStringLiteral("A<-->B"), 2}});
     b.Field(
         nullptr, [this](const R&) { ShowLine(); },
         [this](R& r) {

@@ -156,30 +156,6 @@
 <context>
     <name>FormTabParam</name>
     <message>
-        <source>Logging in</source>
-        <translation>登录中</translation>
-    </message>
-    <message>
-        <source>Device</source>
-        <translation>设备</translation>
-    </message>
-    <message>
-        <source>State</source>
-        <translation>状态</translation>
-    </message>
-    <message>
-        <source>The configuration forms of the selected camera appear here.</source>
-        <translation>所选设备的配置页面显示在此处。</translation>
-    </message>
-    <message>
-        <source>Online</source>
-        <translation>在线</translation>
-    </message>
-    <message>
-        <source>Offline</source>
-        <translation>离线</translation>
-    </message>
-    <message>
         <source>Form</source>
         <translation>窗体</translation>
     </message>
@@ -1557,14 +1533,6 @@
         <translation>时间：</translation>
     </message>
     <message>
-        <source>Save</source>
-        <translation>保存</translation>
-    </message>
-    <message>
-        <source>Refresh</source>
-        <translation>刷新</translation>
-    </message>
-    <message>
         <source>Reset</source>
         <translation>重置</translation>
     </message>
@@ -2133,34 +2101,6 @@
         <source>Failed to get parameters!</source>
         <translation>获取参数失败！</translation>
     </message>
-    <message>
-        <source>(64-8192)kbps</source>
-        <translation>(64-8192)kbps</translation>
-    </message>
-    <message>
-        <source>0°</source>
-        <translation>0°</translation>
-    </message>
-    <message>
-        <source>90°</source>
-        <translation>90°</translation>
-    </message>
-    <message>
-        <source>180°</source>
-        <translation>180°</translation>
-    </message>
-    <message>
-        <source>270°</source>
-        <translation>270°</translation>
-    </message>
-    <message>
-        <source>H.264</source>
-        <translation>H.264</translation>
-    </message>
-    <message>
-        <source>H.265</source>
-        <translation>H.265</translation>
-    </message>
 </context>
 <context>
     <name>FormParamImg</name>
@@ -2399,14 +2339,6 @@
     <message>
         <source>Black White</source>
         <translation>黑白</translation>
-    </message>
-    <message>
-        <source>50HZ</source>
-        <translation>50HZ</translation>
-    </message>
-    <message>
-        <source>60HZ</source>
-        <translation>60HZ</translation>
     </message>
 </context>
 <context>
@@ -3134,78 +3066,6 @@
     <message>
         <source>Loading...</source>
         <translation>加载中...</translation>
-    </message>
-    <message>
-        <source>SnapShot</source>
-        <translation>截图</translation>
-    </message>
-    <message>
-        <source>Screenshot current video</source>
-        <translation>截图当前视频</translation>
-    </message>
-    <message>
-        <source>Screenshot all videos</source>
-        <translation>截图所有视频</translation>
-    </message>
-    <message>
-        <source>Open screenshot directory</source>
-        <translation>打开截图目录</translation>
-    </message>
-    <message>
-        <source>Record</source>
-        <translation>录像</translation>
-    </message>
-    <message>
-        <source>Start recording MP4</source>
-        <translation>开始录制MP4</translation>
-    </message>
-    <message>
-        <source>Record stop</source>
-        <translation>停止录像</translation>
-    </message>
-    <message>
-        <source>Open video directory</source>
-        <translation>打开录像目录</translation>
-    </message>
-    <message>
-        <source>Stream</source>
-        <translation>码流</translation>
-    </message>
-    <message>
-        <source>Main stream</source>
-        <translation>主码流</translation>
-    </message>
-    <message>
-        <source>Sub stream</source>
-        <translation>子码流</translation>
-    </message>
-    <message>
-        <source>Third stream</source>
-        <translation>第三码流</translation>
-    </message>
-    <message>
-        <source>Channel</source>
-        <translation>通道</translation>
-    </message>
-    <message>
-        <source>Channel_1</source>
-        <translation>通道1</translation>
-    </message>
-    <message>
-        <source>Channel_2</source>
-        <translation>通道2</translation>
-    </message>
-    <message>
-        <source>Decoder</source>
-        <translation>解码器</translation>
-    </message>
-    <message>
-        <source>CPU</source>
-        <translation>CPU</translation>
-    </message>
-    <message>
-        <source>GPU</source>
-        <translation>GPU</translation>
     </message>
 </context>
 <context>
@@ -5535,18 +5395,6 @@
     <message>
         <source>Clear</source>
         <translation>清除</translation>
-    </message>
-    <message>
-        <source>A-&gt;B</source>
-        <translation>A-&gt;B</translation>
-    </message>
-    <message>
-        <source>B-&gt;A</source>
-        <translation>B-&gt;A</translation>
-    </message>
-    <message>
-        <source>A&lt;--&gt;B</source>
-        <translation>A&lt;--&gt;B</translation>
     </message>
 </context>
 <context>

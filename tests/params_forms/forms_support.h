@@ -6,6 +6,7 @@
 #include "fennick/fake_sdk.h"
 #include "widget_support.h"
 
+#include "fennick/appconfig.h"
 #include "fennick/fennickapp.h"
 #include "params/paramform.h"
 #include "ui/quihelper.h"
@@ -291,6 +292,9 @@ struct FormsFixture
     explicit FormsFixture(int cameras = 2, const std::function<void(FormsSdk&)>& script = {})
     {
         vantrelInitResources();
+        // Settings a form writes (a chosen file's folder) go to the test's
+        // own folder, never to the working directory.
+        AppConfig::ConfigFile = documents.filePath(QStringLiteral("config.ini"));
         if (script)
             script(sdk);
         app.Init(FennickApp::kEnglish, documents.path());
@@ -310,7 +314,11 @@ struct FormsFixture
         }));
         sdk.clearLog();
     }
-    ~FormsFixture() { app.UnInit(); }
+    ~FormsFixture()
+    {
+        app.UnInit();
+        AppConfig::ConfigFile = QStringLiteral("config.ini");
+    }
 
     // Checks camera n alone (0: none), as the configuration tab does.
     void checkOnly(int n)
