@@ -243,10 +243,12 @@ void FormParamPtz::Load()
     if (!Camera())
         return;
     ShowTabs();
-    RestoreTab();
+    // The preset, tour and track tabs read once the panel's own record was
+    // read: a camera that cannot answer it gets one box, not one per tab.
     Read(m_ptz).Then([this]() {
         m_autoTrack = m_ptz->autotrackenable != 0;
         SetAutoTrackLook(m_autoTrack);
+        RestoreTab();
     });
 }
 
