@@ -6,8 +6,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-FormParamPlatform::FormParamPlatform(QWidget* parent, FennickApp* controller)
-    : ParamForm(parent, controller)
+FormParamPlatform::FormParamPlatform(serviceports::Rule rule, QWidget* parent,
+                                     FennickApp* controller)
+    : ParamForm(parent, controller), m_portCheck(rule)
 {
     FormRows rows = FormRows::Scrolling(this);
     m_enable = rows.Check("label", QString(), "checkBox_enable", tr("Enable"));
@@ -39,27 +40,22 @@ bool FormParamPlatform::VerifyFields()
     return true;
 }
 
-bool FormParamPlatform::PortFree()
-{
-    if (serviceforms::ServicePortInUse(m_port->text().toInt(nullptr, 10), Reserved(),
-                                       CameraPorts())) {
-        m_tip->Show(tr("Port in use!"), false);
-        return false;
-    }
-    return true;
-}
-
 void FormParamPlatform::on_pushButton_save_clicked()
 {
     if (!VerifyFields())
         return;
-    ReadPorts(Job()).Check([this]() { return PortFree(); }).Then([this]() { SaveRecord(); });
+    // The port is compared with the camera in focus; the save goes to every
+    // checked camera.
+    m_portCheck
+        .AddTo(Job(), [this]() { return QVector<int>{m_port->text().toInt(nullptr, 10)}; },
+               [this]() { m_tip->Show(tr("Port in use!"), false); })
+        .Then([this]() { SaveRecord(); });
 }
 
 // ---------------------------------------------------------------------------
 
 FormParamHik::FormParamHik(QWidget* parent, FennickApp* controller)
-    : FormParamPlatform(parent, controller)
+    : FormParamPlatform(serviceports::Rule::Hik, parent, controller)
 {
     setObjectName(QStringLiteral("FormParamHik"));
     using R = zvk::ConfigRecordT<ZVK_CFG_HIK>;
@@ -77,23 +73,6 @@ unsigned FormParamHik::PortRead() const
     return m_hik->port;
 }
 
-FormJob FormParamHik::ReadPorts(FormJob job)
-{
-    job.ReadQuiet(m_checkNet).ReadQuiet(m_checkRtsp).ReadQuiet(m_checkOther);
-    return job;
-}
-
-QVector<int> FormParamHik::CameraPorts() const
-{
-    return {m_checkNet->http,  m_checkNet->https,     m_checkNet->listen, m_checkNet->update,
-            m_checkRtsp->port, m_checkRtsp->rtspsport, m_checkOther->port};
-}
-
-const QVector<int>& FormParamHik::Reserved() const
-{
-    return serviceforms::ReservedHik();
-}
-
 void FormParamHik::SaveRecord()
 {
     Save(m_hik, SaveTo::At({}).Tip(m_tip));
@@ -102,7 +81,7 @@ void FormParamHik::SaveRecord()
 // ---------------------------------------------------------------------------
 
 FormParamMeari::FormParamMeari(QWidget* parent, FennickApp* controller)
-    : FormParamPlatform(parent, controller)
+    : FormParamPlatform(serviceports::Rule::Meari, parent, controller)
 {
     setObjectName(QStringLiteral("FormParamMeari"));
     using R = zvk::ConfigRecordT<ZVK_CFG_MEARI>;
@@ -118,23 +97,6 @@ void FormParamMeari::Load()
 unsigned FormParamMeari::PortRead() const
 {
     return m_meari->port;
-}
-
-FormJob FormParamMeari::ReadPorts(FormJob job)
-{
-    job.ReadQuiet(m_checkNet).ReadQuiet(m_checkRtsp).ReadQuiet(m_checkOther);
-    return job;
-}
-
-QVector<int> FormParamMeari::CameraPorts() const
-{
-    return {m_checkNet->http,  m_checkNet->https,     m_checkNet->listen, m_checkNet->update,
-            m_checkRtsp->port, m_checkRtsp->rtspsport, m_checkOther->port};
-}
-
-const QVector<int>& FormParamMeari::Reserved() const
-{
-    return serviceforms::ReservedRtsp();
 }
 
 void FormParamMeari::SaveRecord()

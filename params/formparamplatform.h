@@ -6,6 +6,7 @@
 #pragma once
 
 #include "paramform.h"
+#include "serviceports.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -15,15 +16,14 @@ class FormParamPlatform : public ParamForm
 {
     Q_OBJECT
 public:
-    explicit FormParamPlatform(QWidget* parent = nullptr, FennickApp* controller = nullptr);
+    // rule: the twin's port check (its reserved table and the camera ports
+    // it reads, among them the other platform's).
+    FormParamPlatform(serviceports::Rule rule, QWidget* parent, FennickApp* controller);
     ~FormParamPlatform() override;
 
 protected:
     // The twin's steps over its own record.
-    virtual unsigned PortRead() const = 0;     // the port as last read (0: none)
-    virtual FormJob ReadPorts(FormJob job) = 0; // the fresh reads of the check
-    virtual QVector<int> CameraPorts() const = 0;
-    virtual const QVector<int>& Reserved() const = 0;
+    virtual unsigned PortRead() const = 0;   // the port as last read (0: none)
     virtual void SaveRecord() = 0;
 
     // Binds the three controls to a record of either twin.
@@ -42,8 +42,8 @@ private slots:
 
 private:
     bool VerifyFields();
-    bool PortFree();
 
+    ServicePortCheck m_portCheck;
     QCheckBox* m_enable = nullptr;
     QCheckBox* m_authorized = nullptr;
     QLineEdit* m_port = nullptr;
@@ -58,16 +58,10 @@ public:
 protected:
     void Load() override;
     unsigned PortRead() const override;
-    FormJob ReadPorts(FormJob job) override;
-    QVector<int> CameraPorts() const override;
-    const QVector<int>& Reserved() const override;
     void SaveRecord() override;
 
 private:
     ParamRecord<ZVK_CFG_HIK> m_hik;
-    ParamRecord<ZVK_CFG_NET> m_checkNet;
-    ParamRecord<ZVK_CFG_RTSP> m_checkRtsp;
-    ParamRecord<ZVK_CFG_MEARI> m_checkOther;
 };
 
 class FormParamMeari : public FormParamPlatform
@@ -79,14 +73,8 @@ public:
 protected:
     void Load() override;
     unsigned PortRead() const override;
-    FormJob ReadPorts(FormJob job) override;
-    QVector<int> CameraPorts() const override;
-    const QVector<int>& Reserved() const override;
     void SaveRecord() override;
 
 private:
     ParamRecord<ZVK_CFG_MEARI> m_meari;
-    ParamRecord<ZVK_CFG_NET> m_checkNet;
-    ParamRecord<ZVK_CFG_RTSP> m_checkRtsp;
-    ParamRecord<ZVK_CFG_HIK> m_checkOther;
 };

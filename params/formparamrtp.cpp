@@ -91,28 +91,12 @@ bool FormParamRtp::VerifyFields()
     return true;
 }
 
-bool FormParamRtp::PortFree()
-{
-    const QVector<int> cameraPorts = {m_checkNet->http,   m_checkNet->https,  m_checkNet->listen,
-                                      m_checkNet->update, m_checkMeari->port, m_checkHik->port,
-                                      m_checkRtsp->port,  m_checkRtsp->rtspsport};
-    if (serviceforms::ServicePortInUse(m_port->text().toInt(nullptr, 10),
-                                       serviceforms::ReservedRtp(), cameraPorts)) {
-        m_tip->Show(tr("Port in use!"), false);
-        return false;
-    }
-    return true;
-}
-
 void FormParamRtp::on_pushButton_save_clicked()
 {
     if (!VerifyFields())
         return;
-    Job()
-        .ReadQuiet(m_checkNet)
-        .ReadQuiet(m_checkMeari)
-        .ReadQuiet(m_checkHik)
-        .ReadQuiet(m_checkRtsp)
-        .Check([this]() { return PortFree(); })
+    m_portCheck
+        .AddTo(Job(), [this]() { return QVector<int>{m_port->text().toInt(nullptr, 10)}; },
+               [this]() { m_tip->Show(tr("Port in use!"), false); })
         .Then([this]() { Save(m_rtp, SaveTo::At({}).Tip(m_tip)); });
 }

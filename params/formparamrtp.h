@@ -5,6 +5,7 @@
 #pragma once
 
 #include "paramform.h"
+#include "serviceports.h"
 
 class QCheckBox;
 class QComboBox;
@@ -26,14 +27,11 @@ private slots:
 
 private:
     bool VerifyFields();
-    bool PortFree();
 
     ParamRecord<ZVK_CFG_RTP> m_rtp;
-    // Read fresh by each save's port check.
-    ParamRecord<ZVK_CFG_NET> m_checkNet;
-    ParamRecord<ZVK_CFG_MEARI> m_checkMeari;
-    ParamRecord<ZVK_CFG_HIK> m_checkHik;
-    ParamRecord<ZVK_CFG_RTSP> m_checkRtsp;
+    // The destination port against the camera's service ports, read fresh
+    // by each save.
+    ServicePortCheck m_portCheck{serviceports::Rule::Rtp};
 
     QComboBox* m_streamId = nullptr;
     QCheckBox* m_enable = nullptr;

@@ -164,29 +164,15 @@ bool FormParamRtsp::VerifyFields()
     return true;
 }
 
-bool FormParamRtsp::PortFree()
-{
-    const QVector<int> cameraPorts = {m_checkNet->http,   m_checkNet->https, m_checkNet->listen,
-                                      m_checkNet->update, m_checkHik->port,  m_checkMeari->port};
-    if (serviceforms::ServicePortInUse(m_port->text().toInt(nullptr, 10),
-                                       serviceforms::ReservedRtsp(), cameraPorts)) {
-        m_tip->Show(tr("Port in use!"), false);
-        return false;
-    }
-    return true;
-}
-
 void FormParamRtsp::on_pushButton_save_clicked()
 {
     if (!VerifyFields())
         return;
     // The camera's other service ports are read on its lane; the check and
     // the save follow on the GUI thread.
-    Job()
-        .ReadQuiet(m_checkNet)
-        .ReadQuiet(m_checkHik)
-        .ReadQuiet(m_checkMeari)
-        .Check([this]() { return PortFree(); })
+    m_portCheck
+        .AddTo(Job(), [this]() { return QVector<int>{m_port->text().toInt(nullptr, 10)}; },
+               [this]() { m_tip->Show(tr("Port in use!"), false); })
         .Then([this]() { SaveRtsp(); });
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "paramform.h"
+#include "serviceports.h"
 
 class QCheckBox;
 class QLabel;
@@ -41,18 +42,15 @@ private slots:
 private:
     // The checks that need no camera call; false with the tip shown.
     bool VerifyFields();
-    // The port check on the ports just read (GUI thread).
-    bool PortFree();
     void SaveRtsp();
     void RefreshTips();
     QString CameraAddress() const;
 
     ParamRecord<ZVK_CFG_RTSP> m_rtsp;
     ParamRecord<ZVK_CFG_NET> m_net;
-    // Read fresh by each save's port check.
-    ParamRecord<ZVK_CFG_NET> m_checkNet;
-    ParamRecord<ZVK_CFG_HIK> m_checkHik;
-    ParamRecord<ZVK_CFG_MEARI> m_checkMeari;
+    // The RTSP port against the camera's other service ports, read fresh
+    // by each save.
+    ServicePortCheck m_portCheck{serviceports::Rule::Rtsp};
 
     QCheckBox* m_authorized = nullptr;
     QLineEdit* m_port = nullptr;

@@ -29,32 +29,4 @@ bool HasCjk(const QString& text)
     return text.contains(cjk);
 }
 
-bool ServicePortInUse(int port, const QVector<int>& reserved, const QVector<int>& cameraPorts)
-{
-    return reserved.contains(port) || cameraPorts.contains(port);
-}
-
-const QVector<int>& ReservedRtsp()
-{
-    static const QVector<int> ports = {22,   65500, 3001, 3702, 60001, 60002, 60005,
-                                       60006, 9876, 1234, 2234, 1235,  2235,  1236,
-                                       1237, 1238,  2238, 1239, 8200,  3704,  8045};
-    return ports;
-}
-
-const QVector<int>& ReservedRtp()
-{
-    static const QVector<int> ports = {22,   65500, 3001, 3702, 60001, 60002, 60005, 60006, 9876,
-                                       1234, 2234,  1235, 2235, 1236,  1237,  1238,  2238,  1239};
-    return ports;
-}
-
-const QVector<int>& ReservedHik()
-{
-    static const QVector<int> ports = {22,    443,   65500, 3001, 3702, 60001, 60002, 60005,
-                                       60006, 9876,  1234,  2234, 1235, 2235,  1236,  1237,
-                                       1238,  2238,  1239,  8200, 3704, 8045};
-    return ports;
-}
-
 }  // namespace serviceforms

@@ -15,6 +15,63 @@ const QVector<int>& Reserved(bool with443)
     return with443 ? all : without443;
 }
 
+const QVector<int>& Reserved(Rule rule)
+{
+    // The RTP page's table stops before 8200, 3704 and 8045.
+    static const QVector<int> rtp = Reserved(false).mid(0, 18);
+    switch (rule) {
+    case Rule::Ports:
+    case Rule::Rtsp:
+    case Rule::Meari:
+        return Reserved(false);
+    case Rule::Rtp:
+        return rtp;
+    case Rule::AlarmCenter:
+    case Rule::Ddns:
+    case Rule::Email:
+    case Rule::Ntp:
+    case Rule::Hik:
+        break;
+    }
+    return Reserved(true);
+}
+
+const QVector<CameraPort>& CameraPorts(Rule rule)
+{
+    using P = CameraPort;
+    // The ports page edits the network record's ports itself, the RTSP,
+    // HIK and MEARI pages their own record: none reads the record it edits.
+    static const QVector<P> ports = {P::Rtsp, P::Rtsps, P::Hik, P::Meari};
+    static const QVector<P> ddns = {P::Listen, P::Update, P::Rtsp, P::Hik, P::Meari};
+    static const QVector<P> alarm = {P::Http, P::Listen, P::Update, P::Rtsp, P::Hik, P::Meari};
+    static const QVector<P> rtsp = {P::Http, P::Https, P::Listen, P::Update, P::Hik, P::Meari};
+    static const QVector<P> rtp = {P::Http, P::Https, P::Listen, P::Update,
+                                   P::Meari, P::Hik, P::Rtsp, P::Rtsps};
+    static const QVector<P> hik = {P::Http, P::Https, P::Listen, P::Update,
+                                   P::Rtsp, P::Rtsps, P::Meari};
+    static const QVector<P> meari = {P::Http, P::Https, P::Listen, P::Update,
+                                     P::Rtsp, P::Rtsps, P::Hik};
+    switch (rule) {
+    case Rule::Ports:
+        return ports;
+    case Rule::Ddns:
+        return ddns;
+    case Rule::Rtsp:
+        return rtsp;
+    case Rule::Rtp:
+        return rtp;
+    case Rule::Hik:
+        return hik;
+    case Rule::Meari:
+        return meari;
+    case Rule::AlarmCenter:
+    case Rule::Email:
+    case Rule::Ntp:
+        break;
+    }
+    return alarm;
+}
+
 int FirstInUse(const QVector<int>& own, const QVector<int>& busy)
 {
     for (int i = 0; i < own.size(); ++i) {
@@ -37,16 +94,59 @@ bool HasRepeat(const QVector<int>& own)
 
 }  // namespace serviceports
 
+using serviceports::CameraPort;
 using serviceports::Rule;
+
+namespace {
+
+// The configuration type that holds a port.
+_ZVK_CONFIG_TYPE_E TypeOf(CameraPort port)
+{
+    switch (port) {
+    case CameraPort::Http:
+    case CameraPort::Https:
+    case CameraPort::Listen:
+    case CameraPort::Update:
+        return ZVK_CFG_NET;
+    case CameraPort::Rtsp:
+    case CameraPort::Rtsps:
+        return ZVK_CFG_RTSP;
+    case CameraPort::Hik:
+        return ZVK_CFG_HIK;
+    case CameraPort::Meari:
+        break;
+    }
+    return ZVK_CFG_MEARI;
+}
+
+}  // namespace
 
 FormJob ServicePortCheck::AddTo(FormJob job, std::function<QVector<int>()> ownPorts,
                                 std::function<void()> inUse)
 {
-    // The ports page edits the net record's ports itself: it reads none of
-    // them here.
-    if (m_rule != Rule::Ports)
-        job.ReadQuiet(m_net);
-    job.ReadQuiet(m_rtsp).ReadQuiet(m_hik).ReadQuiet(m_meari);
+    // Each record that holds a port of the rule is read once, before the
+    // comparison.
+    QVector<_ZVK_CONFIG_TYPE_E> read;
+    for (CameraPort port : serviceports::CameraPorts(m_rule)) {
+        const _ZVK_CONFIG_TYPE_E type = TypeOf(port);
+        if (read.contains(type))
+            continue;
+        read << type;
+        switch (type) {
+        case ZVK_CFG_NET:
+            job.ReadQuiet(m_net);
+            break;
+        case ZVK_CFG_RTSP:
+            job.ReadQuiet(m_rtsp);
+            break;
+        case ZVK_CFG_HIK:
+            job.ReadQuiet(m_hik);
+            break;
+        default:
+            job.ReadQuiet(m_meari);
+            break;
+        }
+    }
     job.Check([this, ownPorts, inUse]() {
         if (serviceports::FirstInUse(ownPorts(), Busy()) < 0)
             return true;
@@ -56,23 +156,34 @@ FormJob ServicePortCheck::AddTo(FormJob job, std::function<QVector<int>()> ownPo
     return job;
 }
 
-QVector<int> ServicePortCheck::Busy() const
+int ServicePortCheck::Port(CameraPort port) const
 {
-    QVector<int> busy = serviceports::Reserved(m_rule != Rule::Ports);
-    // A record whose read failed was cleared: its ports count as 0.
-    switch (m_rule) {
-    case Rule::Ports:
-        busy << m_rtsp->port << m_rtsp->rtspsport;
-        break;
-    case Rule::Ddns:
-        busy << m_net->listen << m_net->update << m_rtsp->port;
-        break;
-    case Rule::AlarmCenter:
-    case Rule::Email:
-    case Rule::Ntp:
-        busy << m_net->http << m_net->listen << m_net->update << m_rtsp->port;
+    switch (port) {
+    case CameraPort::Http:
+        return m_net->http;
+    case CameraPort::Https:
+        return m_net->https;
+    case CameraPort::Listen:
+        return m_net->listen;
+    case CameraPort::Update:
+        return m_net->update;
+    case CameraPort::Rtsp:
+        return m_rtsp->port;
+    case CameraPort::Rtsps:
+        return m_rtsp->rtspsport;
+    case CameraPort::Hik:
+        return m_hik->port;
+    case CameraPort::Meari:
         break;
     }
-    busy << m_hik->port << m_meari->port;
+    return m_meari->port;
+}
+
+QVector<int> ServicePortCheck::Busy() const
+{
+    // A record whose read failed was cleared: its ports count as 0.
+    QVector<int> busy = serviceports::Reserved(m_rule);
+    for (CameraPort port : serviceports::CameraPorts(m_rule))
+        busy << Port(port);
     return busy;
 }

@@ -1,7 +1,8 @@
-// The check of a service port that the user chose (the ports page's four
-// ports, the alarm centre's, the DDNS and e-mail servers', the NTP port)
-// against the camera's own services and the ports its firmware keeps for
-// itself.
+// The check of a service port that the user chose against the camera's own
+// services and the ports its firmware keeps for itself. Every page that edits
+// a service port uses it: the ports page's four ports, the alarm centre's,
+// the DDNS and e-mail servers', the NTP port, the RTSP and RTP ports and the
+// HIK and MEARI platform ports.
 //
 // The camera's other ports are read afresh at every check, on the camera's
 // lane, as the first steps of the save's job; the comparison and its tip run
@@ -12,7 +13,8 @@
 //       .Then([this] { Save(...); });
 //
 // A read that fails (a camera without that service, a time-out) counts its
-// ports as 0 and the check goes on.
+// ports as 0 and the check goes on. A page never reads the record it edits:
+// its own port as the camera holds it is not in the list.
 #pragma once
 
 #include "forms/cameraform.h"
@@ -23,8 +25,9 @@
 
 namespace serviceports {
 
-// Which form checks: each reads its own set of the camera's ports and has
-// its own table of reserved ports.
+// Which page checks: each reads its own set of the camera's ports and has
+// its own table of reserved ports (the busy list is the table, then the
+// camera's ports in the order given).
 enum class Rule
 {
     Ports,         // the ports page: RTSP, RTSPS, HIK, MEARI; 21 reserved (443 allowed)
@@ -32,11 +35,35 @@ enum class Rule
     Ddns,          // listen, update, RTSP, HIK, MEARI (not HTTP); 22 reserved
     Email,         // as the alarm centre
     Ntp,           // as the alarm centre
+    Rtsp,          // HTTP, HTTPS, listen, update, HIK, MEARI; 21 reserved
+    Rtp,           // HTTP, HTTPS, listen, update, MEARI, HIK, RTSP, RTSPS; 18 reserved
+    Hik,           // HTTP, HTTPS, listen, update, RTSP, RTSPS, MEARI; 22 reserved
+    Meari,         // HTTP, HTTPS, listen, update, RTSP, RTSPS, HIK; 21 reserved
+};
+
+// One of the camera's service ports, as the check reads it: the network
+// record's four, the RTSP record's two, the platforms' own port each (the
+// HIK data port is never compared).
+enum class CameraPort
+{
+    Http,
+    Https,
+    Listen,
+    Update,
+    Rtsp,
+    Rtsps,
+    Hik,
+    Meari,
 };
 
 // The ports the camera keeps for itself: 22 values, or the same 21 without
-// 443 (the ports page, where HTTPS may take 443).
+// 443 (where HTTPS may take 443).
 const QVector<int>& Reserved(bool with443 = true);
+// The reserved table of a rule: 22 values, the 21 without 443, or the first
+// 18 of those (the RTP page, which may take 8200, 3704 and 8045).
+const QVector<int>& Reserved(Rule rule);
+// The camera's ports a rule compares with, in the order of its busy list.
+const QVector<CameraPort>& CameraPorts(Rule rule);
 
 // The index in own of the first port that equals an entry of busy, or -1.
 int FirstInUse(const QVector<int>& own, const QVector<int>& busy);
@@ -54,9 +81,10 @@ public:
     explicit ServicePortCheck(serviceports::Rule rule) : m_rule(rule) {}
 
     // Appends to job the reads of the camera's ports (quiet: a failed read
-    // counts as 0), then the GUI step that compares ownPorts() (taken then,
-    // in test order) with them; on a conflict it runs inUse (the form's tip)
-    // and ends the job without sending anything. Returns job.
+    // counts as 0; each record once, in the order its first port takes in
+    // the busy list), then the GUI step that compares ownPorts() (taken
+    // then, in test order) with them; on a conflict it runs inUse (the
+    // form's tip) and ends the job without sending anything. Returns job.
     FormJob AddTo(FormJob job, std::function<QVector<int>()> ownPorts,
                   std::function<void()> inUse);
 
@@ -65,6 +93,8 @@ public:
     QVector<int> Busy() const;
 
 private:
+    int Port(serviceports::CameraPort port) const;
+
     serviceports::Rule m_rule;
     ParamRecord<ZVK_CFG_NET> m_net;
     ParamRecord<ZVK_CFG_RTSP> m_rtsp;

@@ -249,6 +249,8 @@ TEST_F(NetworkFormsLab, SerialPortSavesItsOwnChannel)
     const QMap<QString, QString> before = StoredFields(kUart, kUartKey);
     auto* baud = Child<QComboBox>(form, "comboBox_baudRate");
     EXPECT_EQ(baud->currentData().toString(), Field(before, "@buadrate"));
+    // The camera keeps the data bits as a code: 3 is 8 bits.
+    EXPECT_EQ(Child<QComboBox>(form, "comboBox_date")->currentText(), "8");
     baud->setCurrentIndex(baud->findData(115200));
     Press(form, "pushButton_save");
     EXPECT_EQ(Child<QLabel>(form, "label_tipMessage")->text(), "Configuration success!");

@@ -12,11 +12,14 @@
 #include "params/formparamrtsp.h"
 #include "params/rtmpaddress.h"
 #include "params/serviceforms.h"
+#include "params/serviceports.h"
 #include "ui/tiplabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+
+#include <memory>
 
 namespace {
 
@@ -780,6 +783,79 @@ TEST(PlatformForms, AFailedReadRefusesTheSave)
     EXPECT_TRUE(f.sdk.writes().empty());   // no dataport of 0 sent
     EXPECT_EQ(f.boxes.texts(), QStringList({"Get Parameters/Failed to get parameters!",
                                             "Setup Parameters/Failed to get parameters!"}));
+}
+
+// The four pages check their port with the check of every page with a
+// port: each reads the camera's other service records once, in its own
+// order and never its own, and compares with its reserved table followed by
+// those records' ports. A record whose read fails counts as zeros.
+TEST(ServicePorts, RulesOfTheStreamAndPlatformPages)
+{
+    using serviceports::Rule;
+    struct Case
+    {
+        const char* page;
+        Rule rule;
+        int reserved;            // entries of the page's table
+        int busy;                // the table and the camera's ports
+        std::vector<int> reads;  // the types a save reads, in order
+    };
+    const Case cases[] = {
+        {"RTSP", Rule::Rtsp, 21, 27, {ZVK_CFG_NET, ZVK_CFG_HIK, ZVK_CFG_MEARI}},
+        {"RTP", Rule::Rtp, 18, 26, {ZVK_CFG_NET, ZVK_CFG_MEARI, ZVK_CFG_HIK, ZVK_CFG_RTSP}},
+        {"HIK", Rule::Hik, 22, 29, {ZVK_CFG_NET, ZVK_CFG_RTSP, ZVK_CFG_MEARI}},
+        {"MEARI", Rule::Meari, 21, 28, {ZVK_CFG_NET, ZVK_CFG_RTSP, ZVK_CFG_HIK}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        EXPECT_EQ(serviceports::Reserved(c.rule).size(), c.reserved);
+        EXPECT_EQ(ServicePortCheck(c.rule).Busy().size(), c.busy);
+        // Each table is the start of the full one, with or without 443.
+        EXPECT_EQ(serviceports::Reserved(c.rule),
+                  serviceports::Reserved(c.rule == Rule::Hik).mid(0, c.reserved));
+
+        FormsFixture f(1, [](FormsSdk& sdk) {
+            PutServicePorts(sdk, IpOf(1));
+            auto rtp = Zero<ZVK_CFG_RTP>();
+            rtp.rtpport = 5004;
+            rtp.mtu = 1400;
+            std::strcpy(rtp.url, "10.1.1.1");
+            sdk.Put<ZVK_CFG_RTP>(IpOf(1), rtp);
+        });
+        std::unique_ptr<ParamForm> form;
+        if (c.rule == Rule::Rtsp)
+            form.reset(new FormParamRtsp(nullptr, &f.app));
+        else if (c.rule == Rule::Rtp)
+            form.reset(new FormParamRtp(nullptr, &f.app));
+        else if (c.rule == Rule::Hik)
+            form.reset(new FormParamHik(nullptr, &f.app));
+        else
+            form.reset(new FormParamMeari(nullptr, &f.app));
+        f.show(*form, 1);
+        f.sdk.clearLog();
+        Find<QLineEdit>(*form, "lineEdit_port")->setText("9500");
+        Click(*form, "pushButton_save");
+        EXPECT_EQ(Tip(*form), "Configuration success!");
+        std::vector<int> read;
+        for (const auto& r : f.sdk.reads())
+            read.push_back(r.type);
+        EXPECT_EQ(read, c.reads);
+
+        // The HIK or MEARI record unreadable: its port counts as 0, the
+        // others still refuse.
+        f.sdk.FailRead(IpOf(1), c.rule == Rule::Hik ? ZVK_CFG_MEARI : ZVK_CFG_HIK, 0x81F04);
+        const char* busy = c.rule == Rule::Hik ? "8100" : "8000";
+        Find<QLineEdit>(*form, "lineEdit_port")->setText(QString::fromLatin1(busy));
+        f.sdk.clearLog();
+        Click(*form, "pushButton_save");
+        EXPECT_EQ(Tip(*form), "Configuration success!") << busy;
+        EXPECT_EQ(f.sdk.writes().size(), 1u);
+        Find<QLineEdit>(*form, "lineEdit_port")->setText("60000");   // the listen port
+        f.sdk.clearLog();
+        Click(*form, "pushButton_save");
+        EXPECT_EQ(Tip(*form), "Port in use!");
+        EXPECT_TRUE(f.sdk.writes().empty());
+    }
 }
 
 // The stream lists follow the camera's stream count, bounded by the record:

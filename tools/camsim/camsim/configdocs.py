@@ -485,7 +485,7 @@ def smtp_doc(cam):
 
 
 def uart_doc(cam):
-    return _doc(_el("uart", ch=0, buadrate=9600, databit=8, stopbit=1, parity=0, flowctrl=0,
+    return _doc(_el("uart", ch=0, buadrate=9600, databit=3, stopbit=1, parity=0, flowctrl=0,
                     devname="/dev/ttyS1", gpio=0, useptz=1 if cam.profile.get("ptz") else 0))
 
 

@@ -253,7 +253,8 @@ class DocumentTest(unittest.TestCase):
 
     def test_numbering_of_fresh_documents(self):
         # Streams from 1, weekdays Monday 1 to Sunday 7, hour system 0 or 1,
-        # Wi-Fi authentication 0 to 2, in every profile's documents.
+        # Wi-Fi authentication 0 to 2, serial data bits 0 to 3, in every
+        # profile's documents.
         week = [str(d) for d in range(1, 8)]
         for profile in defaults.PROFILES:
             with self.subTest(profile):
@@ -287,6 +288,10 @@ class DocumentTest(unittest.TestCase):
                                      .get("authtype"), "2")
                 if profile == "basic":
                     self.assertEqual(docs[m + "stitch"].find("stitch").get("stream"), "1")
+                if profile == "ptz":
+                    # Data bits as a code 0 to 3 (5 to 8 bits): 3 is 8 bits.
+                    self.assertEqual(docs[configdocs.NET + "uart"].find("uart").get("databit"),
+                                     "3")
 
     def test_refusal_by_numbering(self):
         cam = FakeCam("full")          # three streams
