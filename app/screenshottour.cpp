@@ -477,9 +477,18 @@ private:
             }
             shoot(tag, QStringLiteral("configurations tab, %1 camera %2, %3 / %4%5")
                            .arg(camera.label, camera.address, tab->groupTabs()->tabText(group), title,
-                                read ? QStringLiteral(", read") : QStringLiteral(", not read (boxes.txt)")));
-            if (pages->currentIndex() != back)
+                                at < 0  ? QString()   // nothing to read on a page not offered
+                                : read ? QStringLiteral(", read")
+                                       : QStringLiteral(", not read (boxes.txt)")));
+            if (pages->currentIndex() != back) {
+                // The page shown before reads again; its read (and any box
+                // it opens) ends here, not during the next page's.
+                boxes.setWhat(QStringLiteral("the return to %1 on %2").arg(pages->tabText(back), camera.address));
                 pages->setCurrentIndex(back);
+                if (auto* again = qobject_cast<CameraForm*>(pages->widget(back)))
+                    serveUntil([again]() { return !again->IsReadPending() && !again->IsLoading(); },
+                               kReadWaitMs);
+            }
         }
     }
 

@@ -179,10 +179,14 @@ ptz 7 !Digital Zoom
 single 5 ^Motion Detection\|Digital I/O Alarm$
 single 9 ^FTP\|NAS$
 PAGES
-  # Every built configuration page was shown after a read that ended well.
-  if grep -q ', not read' "$OUT/index.txt" 2>/dev/null; then
+  # Every built configuration page was shown after a read that ended well,
+  # but for the PTZ pages of a camera without PTZ: the simulator's full,
+  # basic and single cameras refuse the PTZ records, and those two pages
+  # say so with "Failed to get parameters!".
+  NO_PTZ='(full|basic|single) camera [^,]*, (PTZ|云台)[^/]*/ (PTZ Control|PTZ Setup|云台控制|云台设置), not read'
+  if grep ', not read' "$OUT/index.txt" 2>/dev/null | grep -qvE -- "$NO_PTZ"; then
     echo "screenshots: configuration pages shown without their read:" >&2
-    grep ', not read' "$OUT/index.txt" >&2
+    grep ', not read' "$OUT/index.txt" | grep -vE -- "$NO_PTZ" >&2
     cat "$OUT/boxes.txt" >&2 2>/dev/null || true
     rc=1
   fi
