@@ -70,7 +70,9 @@ int ToPixels(int stored, int width)
 {
     if (width <= 0)
         return 0;
-    return qRound(double(width) * stored / 10000.0);
+    // Bounded like the stored value: a camera's absurd width cannot
+    // overflow the conversion.
+    return int(std::min(std::max(double(width) * stored / 10000.0 + 0.5, 0.0), 65535.0));
 }
 
 int ToStored(int pixels, int width)
@@ -83,12 +85,12 @@ int ToStored(int pixels, int width)
 
 int OldMin(int width)
 {
-    return width <= 0 ? 0 : int(0.0104 * width + 0.5);
+    return width <= 0 ? 0 : int(std::min(0.0104 * width + 0.5, 65535.0));
 }
 
 int OldMax(int width)
 {
-    return width <= 0 ? 0 : int(0.2604 * width + 0.5);
+    return width <= 0 ? 0 : int(std::min(0.2604 * width + 0.5, 65535.0));
 }
 
 Limits ParseLimits(const char* buffer, std::size_t size)
