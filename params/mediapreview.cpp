@@ -59,7 +59,13 @@ MediaPreview::MediaPreview(CameraForm* form, const Style& style, FennickApp* con
         connect(page, &ParamForm::CloseVideo, this, &MediaPreview::Close);
 }
 
-MediaPreview::~MediaPreview() { Close(); }
+MediaPreview::~MediaPreview()
+{
+    // Going with its page: the page is being destroyed, so nothing of it
+    // hears the close (its slots would run on a half-destroyed object).
+    blockSignals(true);
+    Close();
+}
 
 void MediaPreview::AddChoiceBoxes()
 {

@@ -20,10 +20,12 @@ QVector<QPointF> ToPixels(const Point* points, int width, int height, bool skipZ
         const Point& p = points[i];
         if (i > 0 && ((p.x == -1 && p.y == -1) || (skipZero && p.x == 0 && p.y == 0)))
             continue;
-        // A camera's point outside the picture (0 to 100 percent) is shown
-        // at its edge: a huge value would overflow the pixel conversion.
-        const int x = std::min(std::max(p.x, 0), 100);
-        const int y = std::min(std::max(p.y, 0), 100);
+        // A camera's point beyond the picture (below 0 or past 100 percent)
+        // is shown at its edge: a huge value would overflow the pixel
+        // conversion. A lone unset mark (-1) goes back as it came.
+        const auto edge = [](int v) { return v == -1 ? -1 : std::min(std::max(v, 0), 100); };
+        const int x = edge(p.x);
+        const int y = edge(p.y);
         out.append(QPointF(qRound(x / 100.0 * width), qRound(y / 100.0 * height)));
     }
     if (out.size() <= 2)

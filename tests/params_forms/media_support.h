@@ -29,7 +29,8 @@ public:
     // Copies into the caller's buffer; the rest stays as it was (zeros).
     ZVK_RESULT CopyTo(char* buffer, unsigned long size) const
     {
-        std::memcpy(buffer, m_bytes.data(), std::min<std::size_t>(size, m_bytes.size()));
+        if (!m_bytes.empty())
+            std::memcpy(buffer, m_bytes.data(), std::min<std::size_t>(size, m_bytes.size()));
         return ZVK_OK;
     }
 
