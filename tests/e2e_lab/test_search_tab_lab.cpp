@@ -211,6 +211,10 @@ TEST_F(SearchTabLab, DiscoveryListsEveryCameraAndTheMainSubnetLogsIn)
 
     const std::vector<QJsonObject> cams = Summaries();
     ASSERT_EQ(int(cams.size()), AllCameras());
+    // The start waits for every login; the weak-password camera's row and
+    // the last queued login reports may reach the table a moment later.
+    EXPECT_TRUE(WaitFor([&] { return tab->onlineCount() >= MainCameras(); }, 30000))
+        << tab->onlineCount() << " rows online";
     for (int i = 0; i < AllCameras(); ++i) {
         SCOPED_TRACE("camera " + std::to_string(i));
         const QString ip = cams[std::size_t(i)].value(QLatin1String("ip")).toString();
