@@ -232,6 +232,12 @@ int restingPage()
         if (qobject_cast<FormParamPlaceholder*>(g_lab.pages->widget(i)))
             return i;
     }
+    // Every page has its form: rest on the group's last page, which is not
+    // the one measured (its read runs on the camera's lane, off this thread).
+    for (int i = g_lab.pages->count() - 1; i >= 0; --i) {
+        if (g_lab.pages->widget(i) != g_lab.date)
+            return i;
+    }
     return -1;
 }
 
