@@ -4,6 +4,7 @@
 
 #include "fennick/sdkseam.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -58,6 +59,24 @@ public:
     std::atomic<int> closed{0};
     std::atomic<int> heartbeatsOpened{0};
     std::atomic<int> heartbeatsClosed{0};
+    // Slow calls (reads, downloads) made on the application's own thread,
+    // and how many are running right now.
+    std::atomic<int> slowCallsOnGuiThread{0};
+    std::atomic<int> slowCallsInFlight{0};
+
+    // Counts one slow call while it lasts (see slowCallsInFlight).
+    struct SlowCall
+    {
+        explicit SlowCall(FakeSdk& sdk) : m_sdk(sdk)
+        {
+            const QCoreApplication* app = QCoreApplication::instance();
+            if (app && QThread::currentThread() == app->thread())
+                ++m_sdk.slowCallsOnGuiThread;
+            ++m_sdk.slowCallsInFlight;
+        }
+        ~SlowCall() { --m_sdk.slowCallsInFlight; }
+        FakeSdk& m_sdk;
+    };
     std::atomic<int> uploadsNow{0};
     std::atomic<int> uploadsPeak{0};
     std::atomic<int> searches{0};
@@ -142,8 +161,10 @@ public:
                         unsigned long) override
     {
         ++calls;
-        if (const int ms = readDelayMs.load())
+        if (const int ms = readDelayMs.load()) {
+            SlowCall slow(*this);
             QThread::msleep(ms);
+        }
         ZVK_RESULT r = ZVK_OK;
         std::string ip;
         {

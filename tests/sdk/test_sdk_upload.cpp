@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -282,8 +283,15 @@ TEST_F(UploadTest, HeartBeatStaysOutOfARunningUpload)
     ZVKNET_CloseModule(handle);
     port.stop();
     // Up to the acknowledgement, the connection carried the upload alone.
+    // After it the heartbeat runs again until it is closed, and on a busy
+    // machine its checks may already have logged in once more: what comes
+    // after the acknowledgement is not the upload's.
     std::lock_guard<std::mutex> guard(port.seen.lock);
-    EXPECT_EQ(port.seen.commands, (std::vector<std::uint16_t>{400, 704, 403}));
+    const std::vector<std::uint16_t>& commands = port.seen.commands;
+    const auto acknowledged = std::find(commands.begin(), commands.end(), std::uint16_t(403));
+    ASSERT_NE(acknowledged, commands.end());
+    EXPECT_EQ(std::vector<std::uint16_t>(commands.begin(), acknowledged + 1),
+              (std::vector<std::uint16_t>{400, 704, 403}));
     EXPECT_TRUE(port.seen.acknowledged);
 }
 

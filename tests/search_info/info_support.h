@@ -81,8 +81,10 @@ public:
                             uint32_t* received, unsigned long port) override
     {
         ++calls;
-        if (const int ms = downloadDelayMs.load())
+        if (const int ms = downloadDelayMs.load()) {
+            SlowCall slow(*this);
             QThread::msleep(ms);
+        }
         const std::string text(request);
         QMutexLocker l(&lock);
         m_requests.push_back(text);

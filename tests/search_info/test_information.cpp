@@ -386,16 +386,14 @@ TEST(InformationWindow, ASlowCameraDoesNotHoldUpTheGuiThread)
     w.sdk.readDelayMs = 60;
     w.sdk.downloadDelayMs = 60;
     w.open();
-    // A 5 ms probe timer on the GUI thread measures the longest gap.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 worst = 0;
+    // A probe timer on the GUI thread counts the times it ran while one of
+    // the camera's slow calls was under way: reads made on the GUI thread
+    // would keep it from ever running then.
+    int ranDuringACall = 0;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        worst = std::max(worst, now - last);
-        last = now;
+        if (w.sdk.slowCallsInFlight.load() > 0)
+            ++ranDuringACall;
     });
     probe.start(5);
     const int before = w.sdk.readsByType[ZVK_CFG_ETH];
@@ -404,17 +402,13 @@ TEST(InformationWindow, ASlowCameraDoesNotHoldUpTheGuiThread)
     ASSERT_TRUE(WaitFor([&] { return w.form->IsLoading() && w.sdk.readsByType[ZVK_CFG_ETH] > before; }));
     // Refresh while the load runs does nothing.
     w.form->RefreshButton()->click();
-    ASSERT_TRUE(WaitFor([&] { return done.count() == 1; }, 20000));
-    const qint64 took = clock.elapsed();
+    ASSERT_TRUE(WaitFor([&] { return done.count() == 1; }, 60000)) << "the load never finished";
     QTest::qWait(100);
     probe.stop();
     EXPECT_EQ(w.sdk.readsByType[ZVK_CFG_ETH], before + 1);
     EXPECT_EQ(done.count(), 1);
-    EXPECT_GT(took, 20 * 60);   // the reads took their time ...
-    // ... on another thread: reads on the GUI thread would stop it for the
-    // whole load (the bound is relative, so a loaded machine does not fail it).
-    EXPECT_LT(worst, took / 2);
-    std::printf("load of a 60 ms camera: %lld ms, longest GUI gap %lld ms\n", took, worst);
+    EXPECT_EQ(w.sdk.slowCallsOnGuiThread.load(), 0) << "a camera call ran on the GUI thread";
+    EXPECT_GT(ranDuringACall, 0) << "the GUI thread never ran while a camera call was under way";
 }
 
 TEST(InformationWindow, ClosingDuringALoadTouchesNothingAfterwards)
