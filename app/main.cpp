@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     const VantrelOptions options = ParseVantrelOptions(QCoreApplication::arguments(), &error);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "vantrel: %s\n"
-                             "usage: vantrel [--documents DIR] [--screenshots DIR [--screenshot-cameras N] [--screenshot-rtsp-cameras K]]\n",
+                             "usage: vantrel [--documents DIR]\n",
                      qPrintable(error));
         return 2;
     }

@@ -1,7 +1,5 @@
 #include "vantrelstartup.h"
 
-#include "screenshottour.h"
-
 #include "fennick/appconfig.h"
 #include "fennick/appstartup.h"
 #include "fennick/fennickapp.h"
@@ -11,8 +9,6 @@
 #include "shell/mainwindow.h"
 #include "ui/quiconfig.h"
 #include "ui/quihelper.h"
-
-#include <QTimer>
 
 VantrelOptions ParseVantrelOptions(const QStringList& arguments, QString* error)
 {
@@ -30,32 +26,9 @@ VantrelOptions ParseVantrelOptions(const QStringList& arguments, QString* error)
             *out = arguments.at(++i);
             return true;
         };
-        QString text;
         if (arg == QLatin1String("--documents")) {
             if (!value(&options.documentsPath))
                 return fail(QStringLiteral("--documents needs a folder"));
-        } else if (arg == QLatin1String("--screenshots")) {
-            if (!value(&options.screenshotDir))
-                return fail(QStringLiteral("--screenshots needs a folder"));
-        } else if (arg == QLatin1String("--screenshot-cameras")) {
-            bool ok = false;
-            if (!value(&text) || (options.screenshotCameras = text.toInt(&ok), !ok)
-                || options.screenshotCameras < 0)
-                return fail(QStringLiteral("--screenshot-cameras needs a number"));
-        } else if (arg == QLatin1String("--screenshot-rtsp-cameras")) {
-            bool ok = false;
-            if (!value(&text) || (options.screenshotRtspCameras = text.toInt(&ok), !ok)
-                || options.screenshotRtspCameras < 0 || options.screenshotRtspCameras > 250)
-                return fail(QStringLiteral("--screenshot-rtsp-cameras needs a number from 0 to 250"));
-        } else if (arg == QLatin1String("--screenshot-param-cameras")) {
-            if (!value(&text))
-                return fail(QStringLiteral("--screenshot-param-cameras needs a list"));
-            for (const QString& entry : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                const int equals = entry.indexOf(QLatin1Char('='));
-                if (equals <= 0 || equals == entry.size() - 1)
-                    return fail(QStringLiteral("--screenshot-param-cameras: '%1' is not LABEL=ADDRESS").arg(entry));
-                options.screenshotParamCameras.append({entry.left(equals), entry.mid(equals + 1)});
-            }
         } else {
             return fail(QStringLiteral("unknown option %1").arg(arg));
         }
@@ -96,14 +69,5 @@ VantrelWindows StartVantrel(const VantrelOptions& options)
     if (options.show)
         QUIHelper::showForm(windows.frame);
 
-    if (!options.screenshotDir.isEmpty()) {
-        ScreenshotTour::Settings tour;
-        tour.folder = options.screenshotDir;
-        tour.cameras = options.screenshotCameras;
-        tour.rtspCameras = options.screenshotRtspCameras;
-        for (const auto& camera : options.screenshotParamCameras)
-            tour.paramCameras.append({camera.first, camera.second});
-        ScreenshotTour::start(windows.frame, windows.main, tour);
-    }
     return windows;
 }

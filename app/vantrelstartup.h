@@ -1,11 +1,11 @@
-// The program's start-up, shared by main() and the GUI tests: everything
-// between the application object and the event loop. main() prepares Qt
+// The program's start-up, shared by main(), the screenshot tour
+// (tools/screenshottour) and the GUI tests: everything between the
+// application object and the event loop. main() prepares Qt
 // (QUIHelper::initMain) and creates the QApplication, then calls
 // StartVantrel and runs the event loop; tests call StartVantrel inside their
 // own application object.
 #pragma once
 
-#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -19,21 +19,6 @@ struct VantrelOptions
     // --documents DIR: the documents folder (settings and data below
     // "<DIR>/Vantrel"); empty: the user's documents folder.
     QString documentsPath;
-    // --screenshots DIR: once the cameras are logged in, show every window in
-    // each skin and language, save the whole screen as numbered PNG files
-    // with an index in DIR, then close the main window.
-    QString screenshotDir;
-    // --screenshot-cameras N: how many cameras to wait for (logged in) before
-    // the pictures are taken; 0: wait for discovery only.
-    int screenshotCameras = 0;
-    // --screenshot-param-cameras LABEL=ADDRESS,...: the cameras whose
-    // configuration pages the pictures show, by the address the device
-    // tree lists.
-    QList<QPair<QString, QString>> screenshotParamCameras;
-    // --screenshot-rtsp-cameras K: the first K cameras (main-subnet addresses
-    // 198.18.1.1 to 198.18.1.K) serve RTSP; the pictures show them in the
-    // live view. 0: no live-view pictures.
-    int screenshotRtspCameras = 0;
     // Show the main window (tests may build it hidden).
     bool show = true;
     // The interfaces' hardware addresses for the staff-mode check (tests);

@@ -6,8 +6,9 @@
 # Starts a test network with simulated cameras (N in the first subnet,
 # default 8, and 2 in a second one; RTSP on 4), and inside it, under Xvfb at
 # 1920x1080 with a throwaway HOME, its own D-Bus session and Secret Service
-# seeded with the cameras' login (tools/session.sh), runs the program with
-# --screenshots: once the N cameras are logged in it shows each main tab, the
+# seeded with the cameras' login (tools/session.sh), runs the screenshot tour
+# (tools/screenshottour: the program's own start-up, then a walk through its
+# windows): once the N cameras are logged in it shows each main tab, the
 # search tab's context menu and failed-device pop-up, the option menu, the
 # skin window and a message box of each type, for the default, black, gray
 # and a sample custom skin, in English and in Chinese; in the default skin
@@ -66,7 +67,7 @@ while [ $# -gt 0 ]; do
     --no-build) BUILD=0; shift ;;
     --build-dir) BUILD_DIR=${2:?--build-dir needs a folder}; shift 2 ;;
     --check) CHECKER=${2:?--check needs a program}; shift 2 ;;
-    -h|--help) sed -n '2,34p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,36p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "screenshots: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -80,7 +81,7 @@ PER_LANGUAGE=$((PER_LANGUAGE + PER_LIVE_VIEW))
 case $BUILD_DIR in /*) ;; *) BUILD_DIR=$ROOT/$BUILD_DIR ;; esac
 [ -n "$OUT" ] || OUT=$BUILD_DIR/screenshots
 case $OUT in /*) ;; *) OUT=$PWD/$OUT ;; esac
-PROGRAM=$BUILD_DIR/vantrel
+TOUR=$BUILD_DIR/screenshottour
 
 if [ "$(id -u)" != 0 ]; then
   echo "screenshots: the test network needs root; run it with sudo" >&2
@@ -91,9 +92,9 @@ command -v xvfb-run >/dev/null || { echo "screenshots: missing xvfb-run (tools/i
 if [ "$BUILD" = 1 ]; then
   [ -f "$BUILD_DIR/build.ninja" ] ||
     cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-  cmake --build "$BUILD_DIR" -j 3 --target vantrel
+  cmake --build "$BUILD_DIR" -j 3 --target screenshottour
 fi
-[ -x "$PROGRAM" ] || { echo "screenshots: $PROGRAM is not built" >&2; exit 1; }
+[ -x "$TOUR" ] || { echo "screenshots: $TOUR is not built" >&2; exit 1; }
 
 # One camera per simulator profile (tools/camsim: profile by index i % 5,
 # main-subnet address 198.18.1.(1 + i) for i below 250).
@@ -111,22 +112,22 @@ rm -f "$OUT"/[0-9][0-9][0-9].png "$OUT/index.txt" "$OUT/cameras.txt" "$OUT/skins
 rm -rf "$OUT/documents"
 chmod 755 "$OUT"
 
-# Inside the lab: the session, then Xvfb, then the program. The program ends
-# itself after the last picture; the time-out only bounds a hang.
+# Inside the lab: the session, then Xvfb, then the tour. It ends itself after
+# the last picture; the time-out only bounds a hang.
 rc=0
 "$ROOT/tools/lab/lab" run --cameras "$CAMERAS" --other-subnet 2 --rtsp "$RTSP" -- \
   "$ROOT/tools/session.sh" -- \
   timeout --kill-after=10 600 \
   xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
-  env QT_QPA_PLATFORM=xcb "$PROGRAM" --documents "$OUT/documents" \
-      --screenshots "$OUT" --screenshot-cameras "$CAMERAS" --screenshot-rtsp-cameras "$RTSP" \
-      ${PARAM_CAMERAS:+--screenshot-param-cameras "$PARAM_CAMERAS"} || rc=$?
+  env QT_QPA_PLATFORM=xcb "$TOUR" --documents "$OUT/documents" \
+      --out "$OUT" --cameras "$CAMERAS" --rtsp-cameras "$RTSP" \
+      ${PARAM_CAMERAS:+--param-cameras "$PARAM_CAMERAS"} || rc=$?
 # The close button wrote the settings before the program ended.
 settings_written=0
 [ -f "$OUT/documents/Vantrel/config.ini" ] && settings_written=1
 rm -rf "$OUT/documents"
 if [ $rc != 0 ]; then
-  echo "screenshots: the program ended with status $rc" >&2
+  echo "screenshots: the tour ended with status $rc" >&2
 fi
 count=$(grep -c . "$OUT/index.txt" 2>/dev/null || true)
 echo "screenshots: ${count:-0} pictures in $OUT (index.txt)"

@@ -164,29 +164,32 @@ TEST(StartupProcess, CloseButtonEndsWithZero)
 
 TEST(Startup, Options)
 {
-    QString error;
-    VantrelOptions o = ParseVantrelOptions(
-        {"vantrel", "--documents", "/d", "--screenshots", "/s", "--screenshot-cameras", "8",
-         "--screenshot-rtsp-cameras", "4", "--screenshot-param-cameras", "full=10.0.0.1,ptz=10.0.0.3"},
-        &error);
+    QString error = QStringLiteral("stale");
+    VantrelOptions o = ParseVantrelOptions({"vantrel", "--documents", "/d"}, &error);
     EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(o.documentsPath, QStringLiteral("/d"));
-    EXPECT_EQ(o.screenshotDir, QStringLiteral("/s"));
-    EXPECT_EQ(o.screenshotCameras, 8);
-    EXPECT_EQ(o.screenshotRtspCameras, 4);
-    ASSERT_EQ(o.screenshotParamCameras.size(), 2);
-    EXPECT_EQ(o.screenshotParamCameras[1].first, QStringLiteral("ptz"));
-    EXPECT_EQ(o.screenshotParamCameras[1].second, QStringLiteral("10.0.0.3"));
-    for (const QStringList& bad : {QStringList{"vantrel", "--documents"}, QStringList{"vantrel", "--lan"},
-                                   QStringList{"vantrel", "--screenshot-cameras", "x"},
-                                   QStringList{"vantrel", "--screenshot-cameras", "-1"},
-                                   QStringList{"vantrel", "--screenshot-rtsp-cameras", "-1"},
-                                   QStringList{"vantrel", "--screenshot-rtsp-cameras", "251"},
-                                   QStringList{"vantrel", "--screenshot-rtsp-cameras"},
-                                   QStringList{"vantrel", "--screenshot-param-cameras"},
-                                   QStringList{"vantrel", "--screenshot-param-cameras", "full"},
-                                   QStringList{"vantrel", "--screenshot-param-cameras", "=10.0.0.1"}}) {
-        ParseVantrelOptions(bad, &error);
-        EXPECT_FALSE(error.isEmpty()) << bad.join(' ').toStdString();
+    o = ParseVantrelOptions({"vantrel"}, &error);
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(o.documentsPath.isEmpty());
+
+    // The program offers a user its documents folder only: the screenshot
+    // tour's options are unknown to it, like any other.
+    const struct
+    {
+        QStringList arguments;
+        const char* error;
+    } bad[] = {
+        {{"vantrel", "--documents"}, "--documents needs a folder"},
+        {{"vantrel", "--lan"}, "unknown option --lan"},
+        {{"vantrel", "--screenshots", "/s"}, "unknown option --screenshots"},
+        {{"vantrel", "--documents", "/d", "--screenshots", "/s"}, "unknown option --screenshots"},
+        {{"vantrel", "--screenshot-cameras", "8"}, "unknown option --screenshot-cameras"},
+        {{"vantrel", "--screenshot-rtsp-cameras", "4"}, "unknown option --screenshot-rtsp-cameras"},
+        {{"vantrel", "--screenshot-param-cameras", "full=10.0.0.1"}, "unknown option --screenshot-param-cameras"},
+        {{"vantrel", "--out", "/s"}, "unknown option --out"},
+    };
+    for (const auto& c : bad) {
+        ParseVantrelOptions(c.arguments, &error);
+        EXPECT_EQ(error, QString::fromLatin1(c.error)) << c.arguments.join(' ').toStdString();
     }
 }

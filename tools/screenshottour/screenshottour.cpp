@@ -885,6 +885,69 @@ private:
 
 }  // namespace
 
+ScreenshotTour::Settings ScreenshotTour::parseArguments(const QStringList& arguments,
+                                                        QStringList* programArguments, QString* error)
+{
+    Settings settings;
+    QStringList rest;
+    auto fail = [&](const QString& text) {
+        if (error)
+            *error = text;
+        if (programArguments)
+            *programArguments = rest;
+        return settings;
+    };
+    if (!arguments.isEmpty())
+        rest.append(arguments.first());
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& arg = arguments.at(i);
+        QString text;
+        auto value = [&]() {
+            if (i + 1 >= arguments.size())
+                return false;
+            text = arguments.at(++i);
+            return true;
+        };
+        auto number = [&](int low, int high, int* out) {
+            bool ok = false;
+            const int n = text.toInt(&ok);
+            if (!ok || n < low || n > high)
+                return false;
+            *out = n;
+            return true;
+        };
+        if (arg == QLatin1String("--out")) {
+            if (!value() || text.isEmpty())
+                return fail(QStringLiteral("--out needs a folder"));
+            settings.folder = text;
+        } else if (arg == QLatin1String("--cameras")) {
+            if (!value() || !number(0, 1 << 20, &settings.cameras))
+                return fail(QStringLiteral("--cameras needs a number"));
+        } else if (arg == QLatin1String("--rtsp-cameras")) {
+            if (!value() || !number(0, 250, &settings.rtspCameras))
+                return fail(QStringLiteral("--rtsp-cameras needs a number from 0 to 250"));
+        } else if (arg == QLatin1String("--param-cameras")) {
+            if (!value())
+                return fail(QStringLiteral("--param-cameras needs a list"));
+            for (const QString& entry : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const int equals = entry.indexOf(QLatin1Char('='));
+                if (equals <= 0 || equals == entry.size() - 1)
+                    return fail(QStringLiteral("--param-cameras: '%1' is not LABEL=ADDRESS").arg(entry));
+                settings.paramCameras.append({entry.left(equals), entry.mid(equals + 1)});
+            }
+        } else {
+            rest.append(arg);
+        }
+    }
+    if (settings.folder.isEmpty())
+        return fail(QStringLiteral("--out is required"));
+    if (error)
+        error->clear();
+    if (programArguments)
+        *programArguments = rest;
+    return settings;
+}
+
 void ScreenshotTour::start(FramelessWindow* frame, MainWindow* main, const Settings& settings)
 {
     QTimer::singleShot(0, [frame, main, settings]() {

@@ -1,4 +1,6 @@
-// The screenshot tour: once the cameras are logged in, shows each main tab
+// The screenshot tour, a program of its own (screenshottour, run by
+// tools/screenshots.sh) that starts like the vantrel program (StartVantrel)
+// and then walks through its windows: once the cameras are logged in, shows each main tab
 // (in the default skin also the search tab's add-device pop-up, as it opens
 // and refusing an address, the information window as a user and as staff
 // see it and each tab of the customization window, of the first chosen
@@ -6,8 +8,8 @@
 // chosen camera: its first group, those with gated pages, and every page
 // whose form is built, after its read), the option menu, the skin window
 // and a message box of each type, for each skin (default, black, gray and
-// a sample custom sheet) and each language, saves the whole screen after each step as a numbered PNG file with a line
-// in "index.txt", and closes the main window the normal way (its close
+// a sample custom sheet) and each language, saves the whole screen after
+// each step as a numbered PNG file with a line in "index.txt", and closes the main window the normal way (its close
 // button), which ends the program. "cameras.txt" records, after each wait
 // for the cameras, the language and how many cameras the search tab lists
 // as logged in and in all; "skins.txt" the application palette's window
@@ -22,6 +24,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class FramelessWindow;
 class MainWindow;
@@ -46,6 +49,20 @@ public:
         };
         QList<Camera> paramCameras;
     };
+
+    // Reads the tour's options from the command line (the program name
+    // first):
+    //   --out DIR                 the pictures and their lists (required)
+    //   --cameras N               logged-in cameras to wait for (0: discovery)
+    //   --rtsp-cameras K          the first K cameras serve RTSP (0 to 250)
+    //   --param-cameras LABEL=ADDRESS,...
+    //                             cameras whose configuration pages are shown
+    // Every other argument is one of the program's own options: they go, in
+    // their order and after the program name, to programArguments (for
+    // ParseVantrelOptions). On a missing or bad value, or without --out,
+    // error says which; otherwise it is cleared.
+    static Settings parseArguments(const QStringList& arguments, QStringList* programArguments,
+                                   QString* error);
 
     // Starts the tour from the event loop (returns at once).
     static void start(FramelessWindow* frame, MainWindow* main, const Settings& settings);
