@@ -8,6 +8,8 @@
 #include <QTemporaryFile>
 #include <QVariant>
 
+#include <cctype>
+
 
 const char* const AppConfig::kKeychainService = "Vantrel";
 const char* const AppConfig::kPasswordKey = "User/Password";
@@ -299,13 +301,10 @@ QVector<std::u16string> IniElements(const QByteArray& data, int from, int to)
                                        {'r', '\r'}, {'t', '\t'}, {'v', '\v'}, {'"', '"'},
                                        {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
     auto hexValue = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
+        const int u = static_cast<unsigned char>(c);
+        if (!std::isxdigit(u))
+            return -1;
+        return std::isdigit(u) ? u - '0' : std::tolower(u) - 'a' + 10;
     };
     QVector<std::u16string> elements;
     std::u16string current;
