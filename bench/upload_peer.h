@@ -114,11 +114,12 @@ bool readExact(int fd, void* out, std::size_t size, int ms)
 // ---------------------------------------------------------------------------
 // The sink (child process)
 
-void serveOne(int fd)
+// drain: the sink's receive buffer, made once per sink process (a camera
+// answers a login without first clearing megabytes of memory).
+void serveOne(int fd, std::vector<char>& drain)
 {
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    std::vector<char> drain(4 << 20);
     unsigned char raw[24];
     while (readExact(fd, raw, 24, 30000)) {
         const Head h = decode(raw);
@@ -172,11 +173,12 @@ int startSink(pid_t& pid)
     }
     pid = ::fork();
     if (pid == 0) {
+        std::vector<char> drain(4 << 20);
         for (;;) {
             const int fd = ::accept(listener, nullptr, nullptr);
             if (fd < 0)
                 continue;
-            serveOne(fd);
+            serveOne(fd, drain);
             ::close(fd);
         }
     }

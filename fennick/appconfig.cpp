@@ -8,6 +8,8 @@
 #include <QTemporaryFile>
 #include <QVariant>
 
+#include <cctype>
+
 
 const char* const AppConfig::kKeychainService = "Vantrel";
 const char* const AppConfig::kPasswordKey = "User/Password";
@@ -189,6 +191,284 @@ bool IniParses(const QString& path)
 
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// Serialised values in the settings text
+//
+// Qt's INI reader (QSettings, Qt 5) takes a file apart in lines (a line goes
+// on past a newline inside double quotes or after a backslash; ';' begins a
+// comment at the start of a line and ends the line elsewhere outside
+// quotes), each "[...]" line opening a group, each "key=value" line giving a
+// value that may be a list (unquoted commas) of elements, each element
+// unescaped (C escapes, octal and hexadecimal numbers of any length) with
+// its leading blanks skipped. An element that then begins with "@Variant("
+// or "@DateTime(" is rebuilt through QDataStream as whatever type its bytes
+// name. The scan below follows those rules to find every such element; an
+// element is counted whether or not it ends with ')', and anything outside
+// plain ASCII is an unknown character, so an unusual spelling can only make
+// the scan stricter than Qt, never miss a value Qt would rebuild.
+
+namespace {
+
+enum IniTraits : unsigned char
+{
+    kIniSpace = 1,
+    kIniSpecial = 2,
+};
+
+unsigned char IniTrait(char c)
+{
+    switch (c) {
+    case '\t':
+    case ' ':
+        return kIniSpace;
+    case '\n':
+    case '\r':
+        return kIniSpace | kIniSpecial;
+    case '"':
+    case ';':
+    case '=':
+    case '\\':
+        return kIniSpecial;
+    default:
+        return 0;
+    }
+}
+
+// One line as Qt's readIniLine finds it: [start, start + length), equals the
+// position of its first '=' outside quotes (-1 for none). False at the end.
+bool NextIniLine(const QByteArray& data, int& pos, int& start, int& length, int& equals)
+{
+    const int size = data.size();
+    bool inQuotes = false;
+    equals = -1;
+    start = pos;
+    while (start < size && (IniTrait(data.at(start)) & kIniSpace))
+        ++start;
+    int i = start;
+    while (i < size) {
+        char ch = data.at(i);
+        while (!(IniTrait(ch) & kIniSpecial)) {
+            if (++i == size)
+                goto end;
+            ch = data.at(i);
+        }
+        ++i;
+        if (ch == '=') {
+            if (!inQuotes && equals == -1)
+                equals = i - 1;
+        } else if (ch == '\n' || ch == '\r') {
+            if (i == start + 1) {
+                ++start;
+            } else if (!inQuotes) {
+                --i;
+                goto end;
+            }
+        } else if (ch == '\\') {
+            if (i < size) {
+                const char next = data.at(i++);
+                if (i < size) {
+                    const char after = data.at(i);
+                    if ((next == '\n' && after == '\r') || (next == '\r' && after == '\n'))
+                        ++i;
+                }
+            }
+        } else if (ch == '"') {
+            inQuotes = !inQuotes;
+        } else {  // ';'
+            if (i == start + 1) {
+                while (i < size && data.at(i) != '\n' && data.at(i) != '\r')
+                    ++i;
+                while (i < size && (IniTrait(data.at(i)) & kIniSpace))
+                    ++i;
+                start = i;
+            } else if (!inQuotes) {
+                --i;
+                goto end;
+            }
+        }
+    }
+end:
+    pos = i;
+    length = i - start;
+    return length > 0;
+}
+
+// The characters of a value's elements as Qt unescapes them (16 bits each;
+// 0xFFFD for every byte outside ASCII).
+QVector<std::u16string> IniElements(const QByteArray& data, int from, int to)
+{
+    static const char kEscapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},
+                                       {'r', '\r'}, {'t', '\t'}, {'v', '\v'}, {'"', '"'},
+                                       {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+    auto hexValue = [](char c) -> int {
+        const int u = static_cast<unsigned char>(c);
+        if (!std::isxdigit(u))
+            return -1;
+        return std::isdigit(u) ? u - '0' : std::tolower(u) - 'a' + 10;
+    };
+    QVector<std::u16string> elements;
+    std::u16string current;
+    bool inQuotes = false;
+    int i = from;
+    bool skipBlanks = true;
+    while (i < to) {
+        if (skipBlanks) {
+            while (i < to && (data.at(i) == ' ' || data.at(i) == '\t'))
+                ++i;
+            skipBlanks = false;
+            continue;
+        }
+        const char ch = data.at(i);
+        if (ch == '\\') {
+            ++i;
+            if (i >= to)
+                break;
+            const char e = data.at(i++);
+            bool plain = false;
+            for (const auto& pair : kEscapes) {
+                if (e == pair[0]) {
+                    current += char16_t(static_cast<unsigned char>(pair[1]));
+                    plain = true;
+                    break;
+                }
+            }
+            if (plain)
+                continue;
+            if (e == 'x') {
+                if (i < to && hexValue(data.at(i)) >= 0) {
+                    unsigned value = 0;
+                    while (i < to && hexValue(data.at(i)) >= 0)
+                        value = (value << 4) + unsigned(hexValue(data.at(i++)));
+                    current += char16_t(value & 0xFFFFu);
+                }
+            } else if (e >= '0' && e <= '7') {
+                unsigned value = unsigned(e - '0');
+                while (i < to && data.at(i) >= '0' && data.at(i) <= '7')
+                    value = (value << 3) + unsigned(data.at(i++) - '0');
+                current += char16_t(value & 0xFFFFu);
+            } else if (e == '\n' || e == '\r') {
+                if (i < to) {
+                    const char after = data.at(i);
+                    if ((after == '\n' || after == '\r') && after != e)
+                        ++i;
+                }
+            }
+            // any other escaped character is dropped
+        } else if (ch == '"') {
+            ++i;
+            inQuotes = !inQuotes;
+            if (!inQuotes)
+                skipBlanks = true;
+        } else if (ch == ',' && !inQuotes) {
+            elements.append(current);
+            current.clear();
+            ++i;
+            skipBlanks = true;
+        } else if (ch == '\xef' && i + 2 < to && data.at(i + 1) == '\xbb' && data.at(i + 2) == '\xbf') {
+            // A byte-order mark: Qt's decoder drops one at the start of a
+            // run of plain text; dropped wherever it stands.
+            i += 3;
+        } else {
+            const unsigned char byte = static_cast<unsigned char>(ch);
+            current += byte < 0x80 ? char16_t(byte) : char16_t(0xFFFD);
+            ++i;
+        }
+    }
+    elements.append(current);
+    return elements;
+}
+
+bool StartsWith(const std::u16string& text, const char* prefix, std::size_t length)
+{
+    if (text.size() < length)
+        return false;
+    for (std::size_t k = 0; k < length; ++k) {
+        if (text[k] != char16_t(static_cast<unsigned char>(prefix[k])))
+            return false;
+    }
+    return true;
+}
+
+// The start of VideoConfig0's value as the program writes it: "@Variant(",
+// then the stream (Qt 4.0 format) of a user type: the type number 127 and
+// the type's name with its terminating zero, both length-prefixed big-endian.
+const char kVariant[] = "@Variant(";
+const char kDateTime[] = "@DateTime(";
+const char kVideoConfigValue[] = "@Variant(\0\0\0\x7f\0\0\0\x0cVideoConfig";
+
+bool IsSerialised(const std::u16string& element)
+{
+    return StartsWith(element, kVariant, sizeof kVariant - 1)
+           || StartsWith(element, kDateTime, sizeof kDateTime - 1);
+}
+
+}  // namespace
+
+bool AppConfig::HoldsForeignSerialisedValue(const QByteArray& text)
+{
+    int pos = text.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    int start = 0;
+    int length = 0;
+    int equals = -1;
+    bool inVideoGroup = false;
+    while (NextIniLine(text, pos, start, length, equals)) {
+        if (text.at(start) == '[') {
+            // The group's name as written, blanks around it dropped; any
+            // other spelling of "VideoConfig" counts as another group.
+            const int close = text.indexOf(']', start);
+            const QByteArray name = (close == -1 || close >= start + length)
+                                        ? text.mid(start + 1, length - 1)
+                                        : text.mid(start + 1, close - start - 1);
+            inVideoGroup = name.trimmed() == "VideoConfig";
+            continue;
+        }
+        if (equals == -1)
+            continue;
+        int keyEnd = equals;
+        while (keyEnd > start && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
+            --keyEnd;
+        const bool ownKey = inVideoGroup && text.mid(start, keyEnd - start) == "VideoConfig0";
+        const QVector<std::u16string> elements = IniElements(text, equals + 1, start + length);
+        for (const std::u16string& element : elements) {
+            if (!IsSerialised(element))
+                continue;
+            // The record's own value is one element of the right type.
+            if (ownKey && elements.size() == 1
+                && StartsWith(element, kVideoConfigValue, sizeof kVideoConfigValue))
+                continue;
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// Keeps the settings file as "<file>.bad" and takes it out of Qt's way:
+// false when it is still in place.
+bool QuarantineFile(const QString& path)
+{
+    const QString bad = path + QStringLiteral(".bad");
+    QFile::remove(bad);
+    if (!QFile::rename(path, bad)) {
+        QFile::copy(path, bad);
+        QFile::remove(path);
+    }
+    return !QFile::exists(path);
+}
+
+// Whether the file holds a serialised value Qt must not read (see
+// HoldsForeignSerialisedValue); a file that cannot be read holds none.
+bool HoldsForeignValue(const QString& path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    return AppConfig::HoldsForeignSerialisedValue(in.readAll());
+}
+
+}  // namespace
+
 namespace {
 
 AppSetting Row(const char* group, const char* key, AppSetting::Member member, QVariant fallback, int min = 0,
@@ -256,7 +536,16 @@ void AppConfig::readConfig()
     bool haveLegacy = false;
     QString legacy;
 
-    if (QFile::exists(ConfigFile)) {
+    // A file with a serialised value Qt must not rebuild is set aside
+    // before Qt opens it (and not read even where it cannot be moved); the
+    // settings then start from their defaults.
+    bool readable = QFile::exists(ConfigFile);
+    if (readable && HoldsForeignValue(ConfigFile)) {
+        QuarantineFile(ConfigFile);
+        readable = false;
+    }
+
+    if (readable) {
         QSettings s(ConfigFile, QSettings::IniFormat);
         OpenSettings(s);
 
@@ -288,6 +577,11 @@ void AppConfig::readConfig()
 
 void AppConfig::writeConfig()
 {
+    // Qt rebuilds every value of the file when it rewrites it: a file that
+    // holds a serialised value it must not rebuild (written since it was
+    // read) is set aside first, and stays unwritten if it cannot be.
+    if (QFile::exists(ConfigFile) && HoldsForeignValue(ConfigFile) && !QuarantineFile(ConfigFile))
+        return;
     if (QFile::exists(ConfigFile) && !IniParses(ConfigFile)) {
         // Keep what the user had before Qt rewrites the file.
         const QString bad = ConfigFile + QStringLiteral(".bad");

@@ -107,6 +107,19 @@ public:
     // the store has confirmed holding the password.
     static void writeConfig();
 
+    // Whether the text of a settings file holds a value that Qt would
+    // rebuild from its serialised form ("@Variant(...)" or "@DateTime(...)",
+    // which Qt reads back through its data stream, as any type the bytes
+    // name) other than the program's own VideoConfig0 record: its group
+    // "VideoConfig", its key "VideoConfig0", a value of the type named
+    // "VideoConfig". Qt rebuilds such values when it reads the group and
+    // every one of them when it rewrites the file, and a crafted one makes
+    // it ask for an allocation of any size; the text is looked at as Qt
+    // reads it (its lines, quotes, escapes and lists) before Qt sees it.
+    // readConfig and writeConfig quarantine a file that holds one (kept as
+    // "<file>.bad", the settings start from their defaults).
+    static bool HoldsForeignSerialisedValue(const QByteArray& text);
+
     // Every member back to the table's default (ConfigFile and the store
     // stay). For tests and a fresh start; the members start with these
     // values too.

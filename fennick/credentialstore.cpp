@@ -111,15 +111,21 @@ CredentialResult KeychainCredentialStore::Remove(const QString& key)
     return RunJob(job, m_timeoutMs, nullptr);
 }
 
+bool MemoryCredentialStore::admit(CredentialResult& result)
+{
+    ++m_calls;
+    if (m_unavailable.isEmpty())
+        return true;
+    result.error = m_unavailable;
+    return false;
+}
+
 CredentialResult MemoryCredentialStore::Read(const QString& key)
 {
     QMutexLocker lock(&m_mutex);
-    ++m_calls;
     CredentialResult result;
-    if (!m_unavailable.isEmpty()) {
-        result.error = m_unavailable;
+    if (!admit(result))
         return result;
-    }
     auto it = m_entries.constFind(key);
     if (it == m_entries.constEnd()) {
         result.status = CredentialResult::NotFound;
@@ -133,12 +139,9 @@ CredentialResult MemoryCredentialStore::Read(const QString& key)
 CredentialResult MemoryCredentialStore::Write(const QString& key, const QString& value)
 {
     QMutexLocker lock(&m_mutex);
-    ++m_calls;
     CredentialResult result;
-    if (!m_unavailable.isEmpty()) {
-        result.error = m_unavailable;
+    if (!admit(result))
         return result;
-    }
     m_entries.insert(key, value);
     result.status = CredentialResult::Ok;
     return result;
@@ -147,12 +150,9 @@ CredentialResult MemoryCredentialStore::Write(const QString& key, const QString&
 CredentialResult MemoryCredentialStore::Remove(const QString& key)
 {
     QMutexLocker lock(&m_mutex);
-    ++m_calls;
     CredentialResult result;
-    if (!m_unavailable.isEmpty()) {
-        result.error = m_unavailable;
+    if (!admit(result))
         return result;
-    }
     result.status = m_entries.remove(key) > 0 ? CredentialResult::Ok : CredentialResult::NotFound;
     return result;
 }

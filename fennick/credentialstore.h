@@ -67,6 +67,10 @@ public:
     int Calls() const;
 
 private:
+    // Under m_mutex: counts the call; false, with the store's error in
+    // result, while the store is unavailable.
+    bool admit(CredentialResult& result);
+
     mutable QMutex m_mutex;
     QMap<QString, QString> m_entries;
     QString m_unavailable;

@@ -252,6 +252,23 @@ void DeviceObject::CloseHeartBeat()
         fennick::Sdk().CloseHeartBeat(module);
 }
 
+DeviceObject::ModuleTarget DeviceObject::moduleTarget(bool withUnconfirmed) const
+{
+    ModuleTarget target;
+    {
+        QMutexLocker lock(&m_searchLock);
+        target.record = m_search;
+        target.portOverride = m_portOverride;
+    }
+    std::memcpy(target.ip, target.record.DeviceIp, sizeof target.record.DeviceIp);
+    QMutexLocker lock(&m_authLock);
+    target.user = m_user.toUtf8();
+    target.password = m_password.toUtf8();
+    if (withUnconfirmed)
+        target.unconfirmed = m_unconfirmedPassword.toUtf8();
+    return target;
+}
+
 ZVK_RESULT DeviceObject::Open()
 {
     if (m_module.load())
@@ -259,23 +276,13 @@ ZVK_RESULT DeviceObject::Open()
     m_closed.store(false);
     m_weak.store(false);
 
-    _ZVK_EVENT_DEVICE_INFO_EX record;
-    unsigned override;
-    {
-        QMutexLocker lock(&m_searchLock);
-        record = m_search;
-        override = m_portOverride;
-    }
-    const uint16_t port = uint16_t(override ? override : record.HttpPort);
-    QByteArray user, password, unconfirmed;
-    {
-        QMutexLocker lock(&m_authLock);
-        user = m_user.toUtf8();
-        password = m_password.toUtf8();
-        unconfirmed = m_unconfirmedPassword.toUtf8();
-    }
-    char ip[sizeof record.DeviceIp + 1] = {};
-    std::memcpy(ip, record.DeviceIp, sizeof record.DeviceIp);
+    const ModuleTarget target = moduleTarget(true);
+    const _ZVK_EVENT_DEVICE_INFO_EX& record = target.record;
+    const uint16_t port = uint16_t(target.portOverride ? target.portOverride : record.HttpPort);
+    const char* const ip = target.ip;
+    const QByteArray& user = target.user;
+    const QByteArray& password = target.password;
+    const QByteArray& unconfirmed = target.unconfirmed;
 
     fennick::SdkBackend& sdk = fennick::Sdk();
     void* module = nullptr;
@@ -338,7 +345,7 @@ ZVK_RESULT DeviceObject::Open()
     }
     if (stopped())
         return fail(kLoginStopped);
-    if (SupportsWebType(version) && cache.sysCap.sys_cap_webtype != 2 && override == 0)
+    if (SupportsWebType(version) && cache.sysCap.sys_cap_webtype != 2 && target.portOverride == 0)
         sdk.UpdateConnPort(module, kWebPort);
 
     if (fennick::ReadConfig<ZVK_CFG_SYSINFO>(module, cache.sysInfo) != ZVK_OK)
@@ -728,19 +735,11 @@ ZVK_RESULT DeviceObject::OpenTalk()
 {
     if (m_talk.load())
         return ZVK_OK;
-    _ZVK_EVENT_DEVICE_INFO_EX record;
-    GetSearchInfo(&record);
-    char ip[sizeof record.DeviceIp + 1] = {};
-    std::memcpy(ip, record.DeviceIp, sizeof record.DeviceIp);
-    QByteArray user, password;
-    {
-        QMutexLocker lock(&m_authLock);
-        user = m_user.toUtf8();
-        password = m_password.toUtf8();
-    }
+    const ModuleTarget target = moduleTarget();
     void* module = nullptr;
-    const ZVK_RESULT r = fennick::Sdk().OpenModule(NET_MODULE_TALK, ip, kTalkPort, user.constData(),
-                                                   password.constData(), this, &module);
+    const ZVK_RESULT r =
+        fennick::Sdk().OpenModule(NET_MODULE_TALK, target.ip, kTalkPort, target.user.constData(),
+                                  target.password.constData(), this, &module);
     if (r == ZVK_OK)
         m_talk.store(module);
     return r;
@@ -776,22 +775,14 @@ ZVK_RESULT DeviceObject::CloseTalk()
 
 ZVK_RESULT DeviceObject::SetBroadcastParam(void* xml, int command, const char* mac, int extra)
 {
-    _ZVK_EVENT_DEVICE_INFO_EX record;
-    GetSearchInfo(&record);
+    const ModuleTarget target = moduleTarget();
+    const _ZVK_EVENT_DEVICE_INFO_EX& record = target.record;
     if (!m_broadcast.load()) {
-        char ip[sizeof record.DeviceIp + 1] = {};
-        std::memcpy(ip, record.DeviceIp, sizeof record.DeviceIp);
-        QByteArray user, password;
-        {
-            QMutexLocker lock(&m_authLock);
-            user = m_user.toUtf8();
-            password = m_password.toUtf8();
-        }
         void* module = nullptr;
         // The module's open event may arrive before the handle is stored.
-        const ZVK_RESULT r =
-            fennick::Sdk().OpenModule(NET_MODULE_BROADCAST, ip, record.HttpPort, user.constData(),
-                                      password.constData(), this, &module);
+        const ZVK_RESULT r = fennick::Sdk().OpenModule(NET_MODULE_BROADCAST, target.ip,
+                                                       record.HttpPort, target.user.constData(),
+                                                       target.password.constData(), this, &module);
         if (r != ZVK_OK)
             return kNotLoggedIn;
         m_broadcast.store(module);
@@ -850,18 +841,10 @@ int DeviceObject::GetTabWidgetIndexInfo(_TABWIDGET_INFO_S& info) const
 
 int DeviceObject::OpenUpgrade()
 {
-    _ZVK_EVENT_DEVICE_INFO_EX record;
-    GetSearchInfo(&record);
-    char ip[sizeof record.DeviceIp + 1] = {};
-    std::memcpy(ip, record.DeviceIp, sizeof record.DeviceIp);
-    QByteArray user, password;
-    {
-        QMutexLocker lock(&m_authLock);
-        user = m_user.toUtf8();
-        password = m_password.toUtf8();
-    }
-    return m_upgrade.OpenUpgrade(FennickApp::toStdMacString(record.MacAddress), ip,
-                                 Cache()->net.update, user.constData(), password.constData());
+    const ModuleTarget target = moduleTarget();
+    return m_upgrade.OpenUpgrade(FennickApp::toStdMacString(target.record.MacAddress), target.ip,
+                                 Cache()->net.update, target.user.constData(),
+                                 target.password.constData());
 }
 
 int DeviceObject::Upgrade(const QString& path)

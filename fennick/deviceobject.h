@@ -256,6 +256,21 @@ protected:
     void run() override;
 
 private:
+    // What a module of this camera is opened with: the discovery record
+    // (and the port given instead of its HTTP port, 0 for none) as one
+    // snapshot, its address as NUL-terminated text, and the login read under
+    // its lock as UTF-8 (the password not yet confirmed only when asked for).
+    struct ModuleTarget
+    {
+        _ZVK_EVENT_DEVICE_INFO_EX record;
+        unsigned portOverride = 0;
+        char ip[sizeof(_ZVK_EVENT_DEVICE_INFO_EX::DeviceIp) + 1] = {};
+        QByteArray user;
+        QByteArray password;
+        QByteArray unconfirmed;
+    };
+    ModuleTarget moduleTarget(bool withUnconfirmed = false) const;
+
     void loop();
     ZVK_RESULT Open();
     void logout();

@@ -8,7 +8,11 @@
 //  - the file written holds no "Password" key when the store took the
 //    password, and every member reads back as written;
 //  - a file Qt cannot parse is kept as "config.ini.bad" with the input's
-//    bytes.
+//    bytes;
+//  - so is a file with a serialised value other than the video record's,
+//    before Qt reads anything of it (a crafted value would make Qt ask for
+//    an allocation of any size: the malloc limit reports one that gets
+//    through), and the file written afterwards holds none.
 #include "fennick/appconfig.h"
 #include "fuzz_cheap_inputs.h"
 #include "fennick/credentialstore.h"
@@ -112,15 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)ready;
     if (size > 64 * 1024)
         return 0;
-    // "@Variant(" values are Qt's own serialised QVariants: QSettings
-    // deserialises every one of them (its QDataStream reader) when it
-    // rewrites the file, and a crafted one asks Qt for any allocation it
-    // names. That reader is Qt's, fed only by the program's own settings
-    // file; this target checks the program's reading of its keys.
-    if (QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<int>(size))
-            .contains("@Variant("))
-        return 0;
-
     const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<int>(size));
     {
         QFile f(file);
@@ -129,8 +124,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Stamp(file);
     QFile::remove(bad);
-    bool parses;
-    {
+    // A serialised value ("@Variant(", "@DateTime(") other than the video
+    // record's: Qt must never see the file (a crafted one makes it ask for an
+    // allocation of any size, which the fuzzer's malloc limit reports).
+    const bool foreign = AppConfig::HoldsForeignSerialisedValue(input);
+    bool parses = true;
+    if (!foreign) {
         QSettings probe(file, QSettings::IniFormat);
         probe.setIniCodec("UTF-8");
         parses = probe.status() != QSettings::FormatError;
@@ -140,8 +139,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     AppConfig::readConfig();
     CheckRanges();
     const Snapshot first = Snapshot::Take();
+    if (foreign) {
+        // Set aside whole before Qt read it.
+        Check(!QFile::exists(file));
+        QFile kept(bad);
+        Check(kept.open(QIODevice::ReadOnly));
+        Check(kept.readAll() == input);
+    }
 
     AppConfig::writeConfig();
+    {
+        QFile written(file);
+        Check(written.open(QIODevice::ReadOnly));
+        Check(!AppConfig::HoldsForeignSerialisedValue(written.readAll()));
+    }
     if (!parses) {
         QFile kept(bad);
         Check(kept.open(QIODevice::ReadOnly));

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -87,7 +89,8 @@ ZVK_RESULT CUploadObj::UploadFile(const char* path, void* context)
 ZVK_RESULT CUploadObj::Upload(const char* path, void* context)
 {
     QFile file(QString::fromUtf8(path));
-    if (!file.open(QIODevice::ReadOnly))
+    // Read straight into the send buffer, without the file's own buffer.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return ZVK_ERR_FILE_OPEN;
     unsigned char head[kDevHeadSize];
     const qint64 headRead = file.read(reinterpret_cast<char*>(head), qint64(kDevHeadSize));
@@ -149,20 +152,33 @@ ZVK_RESULT CUploadObj::Upload(const char* path, void* context)
     if (!file.seek(0))
         return ZVK_ERR_FILE_OPEN;
     const std::uint32_t size = static_cast<std::uint32_t>(fileSize);
+    // Each piece is read and handed over in chunks through one small buffer
+    // (the stream the camera receives is the same): no megabyte of fresh
+    // memory to fault in, zero or copy per upload. The packet's head goes out
+    // with the first chunk, right in front of it in the buffer. The package
+    // is no secret, so nothing needs wiping.
     const _PACKET_HEAD_S dataHead = MakePacketHead(kCmdUpgradeData, size, kRequestResult);
-    std::vector<char> piece(kPieceSize);
+    const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBinHeadSize + kSendChunkSize]);
+    if (!buffer)
+        return ZVK_ERR_GENERAL;
+    EncodePacketHead(dataHead, reinterpret_cast<unsigned char*>(buffer.get()));
+    char* const chunk = buffer.get() + kBinHeadSize;
     std::uint64_t remaining = size;
     bool first = true;
     int percent = 0;
     while (remaining > 0) {
         const std::size_t n = std::size_t(std::min<std::uint64_t>(remaining, kPieceSize));
-        if (file.read(piece.data(), qint64(n)) != qint64(n))
-            return ZVK_ERR_FILE_OPEN;
-        const IoResult r = first ? SendSDKPacket(&dataHead, piece.data(), n, 5, 500)
-                                 : SendSDKPacket(piece.data(), n, 5, 500);
-        if (!r.Ok())
-            return ZVK_ERR_UPLOAD_SEND;
-        first = false;
+        for (std::size_t sent = 0; sent < n;) {
+            const std::size_t c = std::min(n - sent, kSendChunkSize);
+            if (file.read(chunk, qint64(c)) != qint64(c))
+                return ZVK_ERR_FILE_OPEN;
+            const IoResult r = first ? SendSDKPacket(buffer.get(), kBinHeadSize + c, 5, 500)
+                                     : SendSDKPacket(chunk, c, 5, 500);
+            if (!r.Ok())
+                return ZVK_ERR_UPLOAD_SEND;
+            first = false;
+            sent += c;
+        }
         remaining -= n;
         NotifyEvent(context, 1, percent);
         pause(20);

@@ -20,6 +20,8 @@ class CUploadObj : public CNetBase
 {
 public:
     static constexpr std::size_t kPieceSize = 1048576;
+    // A piece is read from the file and sent in chunks of this size.
+    static constexpr std::size_t kSendChunkSize = 65536;
     static constexpr unsigned kPrepareWaitMs = 20000;
     static constexpr unsigned kDevicePhaseMs = 300000;
     static constexpr std::size_t kReplyBufferSize = 4096;

@@ -376,6 +376,99 @@ TEST_F(ConfigTest, BrokenFileIsKeptAsBadBeforeTheFirstWrite)
     EXPECT_TRUE(after.contains(QStringLiteral("Skin/SkinType")));
 }
 
+// A list of 0xFFFFFFF0 values (type 9): Qt reserves room for all of them
+// before it reads the first.
+#define HUGE_LIST "@Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xf0)"
+// The program's own record type, then a cut payload.
+#define OWN_TYPE "@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\fVideoConfig\\0\\xff\\xff\\xff\\xff)"
+
+TEST_F(ConfigTest, SerialisedValuesOtherThanTheVideoRecordAreQuarantinedBeforeQtReadsThem)
+{
+    const char* const cases[] = {
+        "[BaseConfig]\nVideoType=" HUGE_LIST "\n",
+        "[Skin]\nSkinType=1\n[VideoConfig]\nVideoConfig0=" HUGE_LIST "\n",
+        // the record's type under another key, or in a list
+        "[BaseConfig]\nTabIndex=" OWN_TYPE "\n",
+        "[VideoConfig]\nVideoConfig0=" OWN_TYPE ", x\n",
+        "[VideoConfig]\nVideoConfig0=1, " OWN_TYPE "\n",
+        // another type name, or the right one cut short
+        "[VideoConfig]\nVideoConfig0=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\vVideoConfi\\0)\n",
+        "[VideoConfig]\nVideoConfig0=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\fVideoConfig)\n",
+        // spelled with escapes, quotes, blanks, a byte-order mark
+        "[User]\nUser=@Var\\x69\\x61nt(\\0\\0\\0\\t\\xff\\xff\\xff\\xf0)\n",
+        "[User]\nUser=@Var\\151ant(\\0\\0\\0\\t\\xff\\xff\\xff\\xf0)\n",
+        "[User]\nUser = \"" HUGE_LIST "\"\n",
+        "[User]\nUser=\"a\" ,  " HUGE_LIST "\n",
+        "[User]\nUser=\xef\xbb\xbf" HUGE_LIST "\n",
+        // a value going on over lines, a group nobody reads
+        "[User]\nUser=\"x\n\", " HUGE_LIST "\n",
+        "[Elsewhere]\nAnything=" HUGE_LIST "\n",
+        // the other serialised form
+        "[BaseConfig]\nVideoType=@DateTime(\\0\\0\\0\\t\\xff\\xff\\xff\\xf0)\n",
+    };
+    const QString bad = AppConfig::ConfigFile + QStringLiteral(".bad");
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        const QByteArray input(text);
+        EXPECT_TRUE(AppConfig::HoldsForeignSerialisedValue(input));
+        WriteFile(input);
+        AppConfig::ResetToDefaults();
+        AppConfig::readConfig();
+        // Set aside whole; nothing of it read (the second case's skin
+        // neither).
+        QFile kept(bad);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), input);
+        EXPECT_FALSE(QFile::exists(AppConfig::ConfigFile));
+        EXPECT_EQ(AppConfig::SkinType, 0);
+        EXPECT_EQ(AppConfig::VideoConfig0, VideoConfig());
+        // The next write starts a clean file.
+        AppConfig::writeConfig();
+        EXPECT_FALSE(AppConfig::HoldsForeignSerialisedValue(FileBytes()));
+        QFile::remove(bad);
+
+        // A file that turns hostile after the read is set aside before the
+        // write.
+        WriteFile(input);
+        AppConfig::writeConfig();
+        QFile again(bad);
+        ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+        EXPECT_EQ(again.readAll(), input);
+        EXPECT_FALSE(AppConfig::HoldsForeignSerialisedValue(FileBytes()));
+        QFile::remove(bad);
+    }
+}
+
+TEST_F(ConfigTest, TheProgramsOwnFileAndLookalikesAreReadAsBefore)
+{
+    // The file as the program writes it, with a record that is not the
+    // default one.
+    AppConfig::VideoConfig0.transport = QStringLiteral("udp");
+    AppConfig::VideoConfig0.checkTime = 4660;
+    AppConfig::User = QStringLiteral("@Variant(not a value)");
+    AppConfig::writeConfig();
+    const QByteArray own = FileBytes();
+    ASSERT_TRUE(own.contains("@Variant("));
+    EXPECT_FALSE(AppConfig::HoldsForeignSerialisedValue(own));
+    AppConfig::ResetToDefaults();
+    AppConfig::readConfig();
+    EXPECT_EQ(AppConfig::VideoConfig0.transport, QStringLiteral("udp"));
+    EXPECT_EQ(AppConfig::VideoConfig0.checkTime, 4660);
+    EXPECT_EQ(AppConfig::User, QStringLiteral("@Variant(not a value)"));
+    EXPECT_FALSE(QFile::exists(AppConfig::ConfigFile + QStringLiteral(".bad")));
+
+    // Texts that only look like a serialised value.
+    for (const char* text : {
+             "[User]\nUser=@@Variant(\\0\\0\\0\\t)\n",
+             "[User]\nUser=x@Variant(\\0\\0\\0\\t)\n",
+             "; User=@Variant(\\0\\0\\0\\t)\n[User]\nUser=a\n",
+             "[User]\nUser=a ;@Variant(\\0\\0\\0\\t)\n",
+             "[User]\n@Variant(\\0\\0\\0\\t)=a\n",
+             "[User]\nUser=\\@Variant(\\0\\0\\0\\t)\n",
+         })
+        EXPECT_FALSE(AppConfig::HoldsForeignSerialisedValue(QByteArray(text))) << text;
+}
+
 TEST_F(ConfigTest, PasswordFromTheStore)
 {
     m_store.Write(QLatin1String(AppConfig::kPasswordKey), QStringLiteral("fromstore"));

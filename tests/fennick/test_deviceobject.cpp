@@ -403,14 +403,19 @@ TEST(DeviceObjectCache, ReadersSeeWholeCachesWhileAbilitiesAreReadAgain)
     object->StartThread();
     ASSERT_TRUE(WaitUntil([&] { return object->IsDeviceOpen(); }));
 
+    // The re-reads begin once the reader has read once, so that the two
+    // overlap however the threads are scheduled.
     std::atomic<bool> done{false};
+    std::atomic<bool> reading{false};
     std::thread rereads([&] {
+        while (!reading.load())
+            std::this_thread::yield();
         for (int i = 0; i < 300; ++i)
             object->UpdateVideoAbility(i % 2);
         done = true;
     });
     int reads = 0;
-    while (!done.load()) {
+    while (reads == 0 || !done.load()) {
         _ZVK_VENC_ABILITY_S venc[fennick::kVencRoom];
         int count = 0;
         ASSERT_EQ(object->GetAbilityEx(2, 0, 0, 1, venc, &count), ZVK_OK);
@@ -420,6 +425,7 @@ TEST(DeviceObjectCache, ReadersSeeWholeCachesWhileAbilitiesAreReadAgain)
         const _ZVK_SYS_INFO_S info = object->GetSysInfo();
         ASSERT_EQ(info.streamnum, 2);
         ++reads;
+        reading = true;
     }
     rereads.join();
     EXPECT_GT(reads, 0);
