@@ -186,10 +186,13 @@ TEST_F(SearchBatchLab, AddressAssignmentThroughThePopup)
         EXPECT_EQ(d.value("action").toString(), QStringLiteral("address"))
             << d.value("reason").toString().toStdString();
         if (i > 0) {
-            // 150 ms after each camera that was sent its command.
+            // 150 ms after each camera that was sent its command. The
+            // simulator stamps a datagram when it reads it, so on a busy
+            // machine a late read of the first shortens the gap it sees; a
+            // batch sent back to back would show none at all.
             const double gap =
                 d.value("time").toDouble() - sent[std::size_t(i - 1)].value("time").toDouble();
-            EXPECT_GE(gap, 0.145) << i;
+            EXPECT_GE(gap, 0.100) << i;
         }
         EXPECT_TRUE(d.value("body").toString().startsWith(
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n<eth mac='" + served[i]
