@@ -123,12 +123,13 @@ class AiRuleEditor : public AreaPopup
 {
     Q_OBJECT
 public:
+    ~AiRuleEditor() override;
+
     // The rule the controls show.
     int ShownRule() const { return m_shownRule; }
 
 protected:
     AiRuleEditor(QWidget* parent, FennickApp* controller, int maxRules);
-    ~AiRuleEditor() override;
 
     // The box "Regional parameters" (its text) with the rule row in it.
     FormRows AddRuleBox(const QString& title, int minWidth, int previewStretch, int boxStretch,

@@ -144,12 +144,13 @@ class AreaPopup : public CameraPopup
 {
     Q_OBJECT
 public:
+    ~AreaPopup() override;
+
     MediaPreview* Preview() const { return m_preview; }
 
 protected:
     // minimum: the picture's smallest size.
     AreaPopup(QWidget* parent, FennickApp* controller, QSize minimum);
-    ~AreaPopup() override;
 
     // The box at the right, titled title, at least minWidth wide (0: any);
     // picture and box share the width previewStretch : boxStretch.
