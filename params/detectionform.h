@@ -26,15 +26,11 @@
 
 #include <QPointer>
 
-class FormParamWeekTime;
+// (The bindings' header, through paramform.h, declares the check boxes,
+// combo boxes and line edits.)
 class FormRows;
 class MediaPreview;
-class QAbstractButton;
-class QCheckBox;
-class QComboBox;
 class QGroupBox;
-class QLineEdit;
-class QPushButton;
 class QStandardItemModel;
 class QTableView;
 class TipLabel;

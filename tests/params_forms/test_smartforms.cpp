@@ -355,8 +355,9 @@ TEST(AiExclusion, SaveMatrix)
         EXPECT_EQ(f.boxes.texts(), c.boxes);
         EXPECT_EQ(Writes(f.sdk), c.writes);
         // A refusal on an older camera reads the page again.
-        if (!c.newConfig && !c.boxes.isEmpty() && c.failures.empty())
+        if (!c.newConfig && !c.boxes.isEmpty() && c.failures.empty()) {
             EXPECT_GE(ReadsOf(f.sdk, ZVK_CFG_PERIMETER), 1);
+        }
     }
 }
 
@@ -405,8 +406,9 @@ TEST(AiExclusion, ResetMatrix)
         EXPECT_EQ(f.boxes.texts(), c.boxes);
         EXPECT_EQ(Writes(f.sdk), c.writes);
         ASSERT_EQ(int(f.sdk.commands().size()), c.commands);
-        if (c.commands)
+        if (c.commands) {
             EXPECT_EQ(f.sdk.commands()[0].input.substr(0, 3), "101");
+        }
     }
 }
 
