@@ -175,7 +175,6 @@ protected:
 
     QComboBox* m_rule = nullptr;
     QCheckBox* m_types[5] = {};
-    bool m_pet = false;
     bool m_cleared = false; // "Clear" while no picture shows the drawing
     int m_shownRule = 0;    // the rule the controls show
     int m_readRule = 0;     // the rule the running read is for
@@ -192,4 +191,5 @@ private:
     int m_maxRules;
     QWidget* m_ruleRow = nullptr;
     QWidget* m_petRow = nullptr;
+    bool m_pet = false;     // the camera has the pet detection ability
 };
