@@ -26,8 +26,6 @@
 
 #include <QPointer>
 
-// (The bindings' header, through paramform.h, declares the check boxes,
-// combo boxes and line edits.)
 class FormRows;
 class MediaPreview;
 class QGroupBox;
