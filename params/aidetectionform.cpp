@@ -1,8 +1,18 @@
 #include "aidetectionform.h"
 
+#include "formparamweektime.h"
+#include "mediapreview.h"
+
 #include "fennick/deviceobject.h"
 #include "forms/camerapopup.h"
+#include "ui/formrows.h"
 #include "ui/quimessagebox.h"
+#include "video/ffmpegwidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QVBoxLayout>
 
 #include <cstring>
 #include <memory>
@@ -133,7 +143,7 @@ void AiDetectionForm::AppendCheck(FormJob& job, bool reset)
     auto plan = std::make_shared<Plan>();
     const int self = m_kind;
     const _ZVK_CONFIG_TYPE_E defaults = DefaultsType();
-    const unsigned long formChannel = static_cast<unsigned long>(std::max(FormChannel(), 0));
+    const unsigned long formChannel = static_cast<unsigned long>(std::max(TimeChannel(), 0));
 
     // On the lane: what runs on every channel of the camera in focus.
     job.Call<bool>(
@@ -275,4 +285,229 @@ void AiDetectionForm::ResetDefaults()
     FormJob job = Job();
     AppendCheck(job, true);
     job.Then([this]() { DetectionForm::ResetDefaults(); });
+}
+
+QByteArray AiDetectionForm::ResetModules() const
+{
+    switch (m_kind) {
+    case HumanVehicle: return QByteArrayLiteral("101");
+    case CrossLine: return QByteArrayLiteral("102");
+    case Perimeter: return QByteArrayLiteral("105");
+    default: return QByteArrayLiteral("106");
+    }
+}
+
+_ZVK_CONFIG_TYPE_E AiDetectionForm::DefaultsType() const
+{
+    switch (m_kind) {
+    case HumanVehicle: return ZVK_CFG_PERIMETER_DEF;
+    case CrossLine: return ZVK_CFG_LINECROSSING_DEF;
+    case Perimeter: return ZVK_CFG_PERIMETER_INTRUSION_DEF;
+    default: return ZVK_CFG_FACE_DEF;
+    }
+}
+
+QSize AiDetectionForm::AreaSize() const
+{
+    return ScreenShare(0.5, 0.6);
+}
+
+void AiDetectionForm::AddSliderRows(FormRows& rows, const QString& sensitivity,
+                                    const QString& threshold)
+{
+    m_sensitivity = AddSliderRow(rows, "label_sensitivity", sensitivity,
+                                 "horizontalSlider_sensitivity", "label_sensitivityTip");
+    m_threshold = AddSliderRow(rows, "label_threshold", threshold, "horizontalSlider_threshold",
+                               "label_thresholdTip");
+}
+
+// ---------------------------------------------------------------------------
+// The rule editors
+
+namespace {
+
+// The camera's pet detection ability.
+constexpr int kPetAbility = 305;
+// The target bits of detect_type: human, vehicle, motorcycle, bicycle, pet.
+constexpr uint32_t kTypeBits[5] = {2, 4, 8, 16, 32};
+
+}  // namespace
+
+AiRuleEditor::AiRuleEditor(QWidget* parent, FennickApp* controller, int maxRules)
+    : AreaPopup(parent, controller, QSize(200, 200)), m_maxRules(maxRules)
+{
+    connect(m_preview, &MediaPreview::Opened, this, [this]() {
+        if (FFmpegWidget* w = m_preview->widget()) {
+            StartDrawing(*w);
+            ShowRule();
+        }
+    });
+}
+
+AiRuleEditor::~AiRuleEditor() = default;
+
+FormRows AiRuleEditor::AddRuleBox(const QString& title, int minWidth, int previewStretch,
+                                  int boxStretch, int labelWidth, const QString& rule,
+                                  int ruleWidth)
+{
+    QGroupBox* box = AddBox(title, minWidth, previewStretch, boxStretch);
+    FormRows rows(box, new QVBoxLayout(box), labelWidth);
+    {
+        FormRows group = rows.Group("widget_rule", &m_ruleRow);
+        m_rule = group.Combo("label_rule", rule, "comboBox_rule", ruleWidth);
+    }
+    m_ruleRow->hide();
+    connect(m_rule, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
+        if (index >= 0 && !IsLoading())
+            ReadRule(m_rule->itemData(index).toInt());
+    });
+    return rows;
+}
+
+void AiRuleEditor::AddTargetRows(FormRows& rows, const QString (&texts)[5])
+{
+    const char* labels[5] = {"label_9", "label_8", "label_7", "label_6", "label_3"};
+    const char* names[5] = {"checkBox_humanDetection", "checkBox_vehicleDetection",
+                            "checkBox_motorcycleDetection", "checkBox_cycleDetection",
+                            "checkBox_petDetection"};
+    for (int i = 0; i < 4; ++i)
+        m_types[i] = rows.Check(labels[i], QString(), names[i], texts[i]);
+    {
+        FormRows pet = rows.Group("widget_petDetection", &m_petRow);
+        m_types[4] = pet.Check(labels[4], QString(), names[4], texts[4]);
+    }
+    m_petRow->hide();
+}
+
+void AiRuleEditor::ShowTargets(uint32_t types)
+{
+    for (int i = 0; i < 5; ++i)
+        m_types[i]->setChecked((types & kTypeBits[i]) != 0);
+    // Without the ability the pet box stays clear and a save clears it.
+    if (!m_pet)
+        m_types[4]->setChecked(false);
+}
+
+uint32_t AiRuleEditor::Targets() const
+{
+    uint32_t types = 0;
+    for (int i = 0; i < 5; ++i)
+        if (m_types[i]->isChecked() && (i < 4 || m_pet))
+            types |= kTypeBits[i];
+    return types;
+}
+
+void AiRuleEditor::LoadArea()
+{
+    const QSharedPointer<DeviceObject> camera = Camera();
+    if (!camera)
+        return;
+    const int rules = int(std::min<uint32_t>(ReportedRules(*camera), uint32_t(m_maxRules)));
+    if (m_petRow) {
+        int32_t pet = 0;
+        camera->GetAbilityEx(kPetAbility, 0, Channel(), 0, &pet, nullptr);
+        m_pet = pet != 0;
+        m_petRow->setVisible(m_pet);
+    }
+    {
+        LoadingScope loading(this);
+        m_rule->clear();
+        for (int i = 0; i < rules; ++i)
+            m_rule->addItem(QStringLiteral("%1").arg(i + 1), i);
+    }
+    m_ruleRow->setVisible(rules > 1);
+    m_shownRule = 0;
+    ReadRule(0);
+}
+
+void AiRuleEditor::ReadRule(int rule)
+{
+    if (rule < 0 || rule >= m_maxRules || !PrepareRead())
+        return;
+    m_readRule = rule;
+    m_cleared = false;
+    ReadRecord(ChannelKey())
+        .Then([this, rule]() {
+            m_shownRule = rule;
+            SelectRule(rule);
+        })
+        .Done([this](Outcome o) {
+            // A failed read leaves the controls with the rule they showed:
+            // the rule list says so too, and the record is not the read one
+            // any more, so no save can write them into another rule.
+            if (o != Outcome::Written) {
+                m_readRule = m_shownRule;
+                SelectRule(m_shownRule);
+            }
+        });
+}
+
+void AiRuleEditor::SelectRule(int rule)
+{
+    LoadingScope loading(this);
+    const int index = m_rule->findData(rule);
+    if (index >= 0)
+        m_rule->setCurrentIndex(index);
+}
+
+void AiRuleEditor::StartDrawing(FFmpegWidget& w)
+{
+    w.setDrawPolygonStatus(true);
+}
+
+void AiRuleEditor::ClearDrawing(FFmpegWidget& w)
+{
+    w.cleanPolygon();
+}
+
+void AiRuleEditor::ShowPolygon(const polygonrule::Point* points, bool skipZero)
+{
+    FFmpegWidget* w = m_preview->widget();
+    if (!w)
+        return;
+    const double ratio = w->getScreenRatio();
+    const QVector<QPointF> shown =
+        polygonrule::ToPixels(points, polygonrule::Scale(w->width(), ratio),
+                              polygonrule::Scale(w->height(), ratio), skipZero);
+    if (shown.isEmpty()) {
+        w->cleanPolygon();
+        w->SetDrawAreaStatus(true);
+    } else {
+        w->SetDrawAreaStatus(false);
+        w->setPolygon(shown);
+    }
+    w->update();
+}
+
+void AiRuleEditor::StorePolygon(polygonrule::Point* points) const
+{
+    FFmpegWidget* w = m_preview->widget();
+    if (!w) {
+        // No picture: only "Clear" changes the rule.
+        if (m_cleared)
+            polygonrule::ToPercent({}, 0, 0, points);
+        return;
+    }
+    const double ratio = w->getScreenRatio();
+    polygonrule::ToPercent(w->getPolygon(), polygonrule::Scale(w->width(), ratio),
+                           polygonrule::Scale(w->height(), ratio), points);
+}
+
+void AiRuleEditor::SaveArea()
+{
+    const int rule = m_shownRule;
+    SaveRecord(SaveTo::At(ChannelKey()).Tip(m_tip)).Done([this, rule](Outcome o) {
+        if (o != Outcome::Refused)
+            ReadRule(rule);
+    });
+}
+
+void AiRuleEditor::ClearArea()
+{
+    m_cleared = true;
+    if (FFmpegWidget* w = m_preview->widget()) {
+        ClearDrawing(*w);
+        w->update();
+    }
+    SaveArea();
 }

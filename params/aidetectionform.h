@@ -17,11 +17,22 @@
 // A read that fails (other than "not supported": a detection the camera
 // lacks counts as off) refuses the save or reset with "Failed to get
 // parameters!"; nothing is written.
+//
+// The pages share more than the check: the video channel row, the
+// sensitivity and threshold sliders (a threshold the user did not move goes
+// back to the camera bit for bit), "Reset" of the page's module and its
+// defaults type, and the area editor's size. Their rule editors derive from
+// AiRuleEditor.
 #pragma once
 
+#include "aisliders.h"
 #include "detectionform.h"
+#include "polygonrule.h"
 
 #include <QStringList>
+
+class DeviceObject;
+class FFmpegWidget;
 
 namespace aidetect {
 
@@ -69,14 +80,116 @@ protected:
     // Runs save when the page's detection may be switched on: the check
     // across the channels first, then save as a step of the same flow.
     void SaveSwitchingOn(bool on, bool read, std::function<void()> save);
+    // The page's save: its record and links at the shown channel, after the
+    // check when "Enable" is checked.
+    template <_ZVK_CONFIG_TYPE_E T>
+    void SavePage(ParamRecord<T>& record)
+    {
+        SaveSwitchingOn(m_open->isChecked(), record.IsRead(),
+                        [this, &record]() { SaveWithActions(record); });
+    }
     void ResetDefaults() override;
-    // The defaults type of the page's detection (183 to 186).
-    virtual _ZVK_CONFIG_TYPE_E DefaultsType() const = 0;
-    virtual int FormChannel() const = 0;
+    // The page's module for "Reset" (101, 102, 105, 106), by its detection.
+    QByteArray ResetModules() const override;
+    // The area editor takes half the screen's width and 60 % of its height.
+    QSize AreaSize() const override;
+
+    // "Sensitivity:" and "Threshold:" rows (their texts) of m_sensitivity
+    // and m_threshold.
+    void AddSliderRows(FormRows& rows, const QString& sensitivity, const QString& threshold);
+    ValueSlider* m_sensitivity = nullptr;
+    ValueSlider* m_threshold = nullptr;
+    int m_readThreshold = -1;   // the threshold as read (BindThreshold)
 
 private:
-    // Appends the check to job; reset: the defaults decide first.
+    // Appends the check to job (the page's channel: the shown one); reset:
+    // the defaults decide first.
     void AppendCheck(FormJob& job, bool reset);
+    // The defaults type of the page's detection (183 to 186).
+    _ZVK_CONFIG_TYPE_E DefaultsType() const;
 
     aidetect::Kind m_kind;
+};
+
+// The rule editor of an AI detection page. It keeps its own copy of the
+// channel's record and reads it again on every change of the rule list
+// (the rules offered: those the camera reports, at most maxRules); a read
+// that fails puts the list back to the rule the controls show, and the
+// cleared record refuses a save, so one rule's drawing never lands in
+// another. "Save" writes the record and reads the rule again; "Clear"
+// empties the shown rule's drawing first (without a picture: the rule's
+// points unset by the save).
+class AiRuleEditor : public AreaPopup
+{
+    Q_OBJECT
+public:
+    ~AiRuleEditor() override;
+
+    // The rule the controls show.
+    int ShownRule() const { return m_shownRule; }
+
+protected:
+    AiRuleEditor(QWidget* parent, FennickApp* controller, int maxRules);
+
+    // The box "Regional parameters" (its text) with the rule row in it.
+    FormRows AddRuleBox(const QString& title, int minWidth, int previewStretch, int boxStretch,
+                        int labelWidth, const QString& rule, int ruleWidth);
+    // The target boxes (human, vehicle, motorcycle, bicycle, pet: their
+    // texts); the pet box shows where the camera has the ability.
+    void AddTargetRows(FormRows& rows, const QString (&texts)[5]);
+    // The target bits of types(r, rule): shown from the read rule, written
+    // into the shown one; without the pet ability the pet bit is cleared.
+    template <class R, class Types>
+    void BindTargets(RecordBinding<R>& b, Types types)
+    {
+        b.Field(
+            nullptr, [this, types](const R& r) { ShowTargets(types(const_cast<R&>(r), m_readRule)); },
+            [this, types](R& r) { types(r, m_shownRule) = Targets(); });
+    }
+    // The polygon of points(r, rule): shown (ShowRule) from the read rule,
+    // stored into the shown one.
+    template <class R, class Points>
+    void BindPolygon(RecordBinding<R>& b, Points points)
+    {
+        b.Field(
+            nullptr, [this](const R&) { ShowRule(); },
+            [this, points](R& r) { StorePolygon(points(r, m_shownRule)); });
+    }
+    // The read rule's polygon on the picture (points: the record's), or an
+    // empty drawing to start from.
+    void ShowPolygon(const polygonrule::Point* points, bool skipZero);
+    void StorePolygon(polygonrule::Point* points) const;
+
+    // ---- What the editor gives
+    virtual uint32_t ReportedRules(DeviceObject& camera) const = 0;
+    // Before each read (false: none).
+    virtual bool PrepareRead() { return true; }
+    virtual FormJob ReadRecord(const ParamKey& key) = 0;
+    virtual FormJob SaveRecord(const SaveTo& to) = 0;
+    // The read rule's drawing on the picture.
+    virtual void ShowRule() = 0;
+    // The picture opened: the drawing mode (a polygon by default).
+    virtual void StartDrawing(FFmpegWidget& w);
+    // "Clear" on the picture (the polygon by default).
+    virtual void ClearDrawing(FFmpegWidget& w);
+
+    QComboBox* m_rule = nullptr;
+    QCheckBox* m_types[5] = {};
+    bool m_cleared = false; // "Clear" while no picture shows the drawing
+    int m_shownRule = 0;    // the rule the controls show
+    int m_readRule = 0;     // the rule the running read is for
+
+private:
+    void LoadArea() override;
+    void SaveArea() override;
+    void ClearArea() override;
+    void ReadRule(int rule);
+    void SelectRule(int rule);
+    void ShowTargets(uint32_t types);
+    uint32_t Targets() const;
+
+    int m_maxRules;
+    QWidget* m_ruleRow = nullptr;
+    QWidget* m_petRow = nullptr;
+    bool m_pet = false;     // the camera has the pet detection ability
 };

@@ -1,5 +1,7 @@
 #include "aisliders.h"
 
+#include "ui/formrows.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSlider>
@@ -40,4 +42,12 @@ bool ValueSlider::eventFilter(QObject* watched, QEvent* event)
                 m_slider->minimum(), m_slider->maximum(), mouse->pos().x(), m_slider->width(), false));
     }
     return QObject::eventFilter(watched, event);
+}
+
+ValueSlider* AddSliderRow(FormRows& rows, const char* labelName, const QString& label,
+                          const char* sliderName, const char* tipName)
+{
+    auto* s = new ValueSlider(rows.parent(), sliderName, tipName);
+    rows.Row(labelName, label, {s->slider(), s->label()});
+    return s;
 }

@@ -5,10 +5,16 @@
 // stepping a page. A save takes the label's number.
 #pragma once
 
+#include "forms/fieldbinding.h"
+
 #include <QObject>
 
+#include <algorithm>
+
+class FormRows;
 class QLabel;
 class QSlider;
+class QString;
 class QWidget;
 
 class ValueSlider : public QObject
@@ -31,10 +37,45 @@ private:
     QLabel* m_label;
 };
 
+// A row labelled label (row name labelName) of a ValueSlider named
+// sliderName, its value label tipName.
+ValueSlider* AddSliderRow(FormRows& rows, const char* labelName, const QString& label,
+                          const char* sliderName, const char* tipName);
+
 // The threshold as shown: the camera's score times 100 (a float that may
 // fall just short of the whole number the camera stores, 0.53 giving
 // 52.99999), as the whole number it stands for.
 inline int ShownThreshold(float score)
 {
     return int(score + 1e-3f);
+}
+
+// A sensitivity: shown from rule(r, 0), written into rule(r, i) of each
+// of the rules the camera keeps.
+template <class R, class Rule>
+void BindSensitivity(RecordBinding<R>& b, ValueSlider* s, int rules, Rule rule)
+{
+    b.Field(
+        s->slider(), [s, rule](const R& r) { s->Set(rule(const_cast<R&>(r), 0)); },
+        [s, rules, rule](R& r) {
+            for (int i = 0; i < rules; ++i)
+                rule(r, i) = uint8_t(std::min(std::max(s->Shown(), 0), 255));
+        });
+}
+
+// A threshold (the record's score): *read keeps it as shown at the read;
+// an untouched threshold goes back exactly as the camera sent it.
+template <class R>
+void BindThreshold(RecordBinding<R>& b, ValueSlider* t, int* read)
+{
+    b.Field(
+        t->slider(),
+        [t, read](const R& r) {
+            *read = ShownThreshold(r.score);
+            t->Set(*read);
+        },
+        [t, read](R& r) {
+            if (t->Shown() != *read)
+                r.score = float(t->Shown());
+        });
 }

@@ -2,14 +2,19 @@
 
 #include "alarmnames.h"
 #include "formparamweektime.h"
+#include "mediapreview.h"
 #include "paramformhelpers.h"
 
-#include "forms/camerapopup.h"
+#include "fennick/deviceobject.h"
 #include "ui/tiplabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QHideEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegExpValidator>
@@ -41,6 +46,35 @@ QComboBox* DetectionForm::AddChannelRow(FormRows& rows, const char* widgetName,
 {
     FormRows inner = rows.Group(widgetName, row);
     return inner.Combo(labelName, tr("Channel:"), comboName, 105);
+}
+
+void DetectionForm::AddVideoChannelRow(FormRows& rows)
+{
+    QComboBox* combo = AddChannelRow(rows, "widget_chn", "label_chn", "comboBox_chn", &m_channelRow);
+    m_channel = new KeySelector(combo, this, [this]() { ScheduleRead(); });
+    m_channelRow->hide();
+}
+
+QLineEdit* AddIntervalRow(FormRows& rows, int width, const QString& label, const QString& range)
+{
+    QLineEdit* edit = rows.MakeEdit("lineEdit_detectInterval", width);
+    edit->setMaxLength(3);
+    rows.Row("label_detectInterval", label, {edit, rows.MakeLabel("label_detectIntervalTip", range)});
+    return edit;
+}
+
+void DetectionForm::RebuildChannels()
+{
+    const QSharedPointer<DeviceObject> camera = Camera();
+    if (!camera)
+        return;
+    LoadingScope loading(this);
+    SetChannels(m_channel, m_channelRow, camera->GetSysInfo().channelnum);
+}
+
+int DetectionForm::TimeChannel() const
+{
+    return int(m_channel->Key().channel);
 }
 
 void DetectionForm::AddSwitchRow(FormRows& rows, bool area)
@@ -173,4 +207,64 @@ void DetectionForm::ResetDefaults()
             ScheduleRead();
         }
     });
+}
+
+// ---------------------------------------------------------------------------
+// The area editors
+
+AreaPopup::AreaPopup(QWidget* parent, FennickApp* controller, QSize minimum)
+    : CameraPopup(parent, controller)
+{
+    MediaPreview::Style style;
+    style.doubleClickFullWindow = false;
+    style.rule = MediaPreview::StreamRule::SubFromThree;
+    style.softwareOnly = true;
+    style.minimumSize = minimum;
+    m_preview = new MediaPreview(this, style, &App());
+}
+
+AreaPopup::~AreaPopup() = default;
+
+QGroupBox* AreaPopup::AddBox(const QString& title, int minWidth, int previewStretch, int boxStretch)
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addWidget(m_preview->Panel(), 0, 0);
+    auto* box = new QGroupBox(title, this);
+    box->setObjectName(QStringLiteral("groupBox"));
+    box->setAlignment(Qt::AlignHCenter);
+    if (minWidth > 0)
+        box->setMinimumWidth(minWidth);
+    grid->addWidget(box, 0, 1);
+    grid->setColumnStretch(0, previewStretch);
+    grid->setColumnStretch(1, boxStretch);
+    return box;
+}
+
+void AreaPopup::AddSaveRow(FormRows& rows, const QString& save, const QString& clear, bool wrap)
+{
+    QPushButton* saveButton = rows.MakeButton("pushButton_save", save);
+    QPushButton* clearButton = rows.MakeButton("pushButton_clean", clear);
+    rows.Row("label", QString(), {saveButton, clearButton});
+    connect(saveButton, &QPushButton::clicked, this, [this]() { SaveArea(); });
+    connect(clearButton, &QPushButton::clicked, this, [this]() { ClearArea(); });
+    QLabel* tip = rows.MakeTip();
+    tip->setMinimumWidth(150);
+    tip->setWordWrap(wrap);
+    rows.Row("label_2", QString(), {tip});
+    m_tip = new TipLabel(tip, this);
+}
+
+void AreaPopup::Load()
+{
+    m_preview->Open(Mac(), Channel());
+    LoadArea();
+}
+
+void AreaPopup::hideEvent(QHideEvent* event)
+{
+    CameraPopup::hideEvent(event);
+    if (!event->spontaneous())
+        m_preview->Close();
 }

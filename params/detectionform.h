@@ -13,21 +13,22 @@
 // each is open, and the page reads again when one closes, so a later save
 // carries what the pop-up stored. "Reset" restores the camera's defaults of
 // the page's modules (command 702) on every checked camera and reads again.
+//
+// An area editor (AreaPopup) shows the channel's live picture (a
+// MediaPreview) at the left and its controls in a box at the right; the
+// picture opens with the editor's read and closes when the editor is hidden.
 #pragma once
 
 #include "paramform.h"
 
+#include "forms/camerapopup.h"
 #include "forms/keyselector.h"
 
 #include <QPointer>
 
-class CameraPopup;
-class FormParamWeekTime;
 class FormRows;
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
+class MediaPreview;
+class QGroupBox;
 class QStandardItemModel;
 class QTableView;
 class TipLabel;
@@ -58,10 +59,31 @@ protected:
     // "Save", "Refresh", "Reset" and the tip.
     void AddButtonRow(FormRows& rows);
 
+    // The page's video channel row ("widget_chn", hidden until the camera
+    // has more than one channel) with its selector m_channel; a change reads.
+    void AddVideoChannelRow(FormRows& rows);
+
     // Fills a channel selector with count channels (texts by format, "%1"
     // the number from 1); the row hides for one channel or none.
     static void SetChannels(KeySelector* selector, QWidget* row, int count,
                             const QString& format = QStringLiteral("%1"));
+
+    // The page's read: its record at the shown channel, then the actions,
+    // whose table shows the record's links.
+    template <_ZVK_CONFIG_TYPE_E T>
+    FormJob ReadWithActions(ParamRecord<T>& record, bool withPtz)
+    {
+        return Read(record, m_channel->Key()).Read(ActionsRecord()).Then([this, &record, withPtz]() {
+            ShowActions(record->action, withPtz);
+        });
+    }
+    // The page's save at the shown channel, with the table's links.
+    template <_ZVK_CONFIG_TYPE_E T>
+    FormJob SaveWithActions(ParamRecord<T>& record)
+    {
+        return Save(record, [this](zvk::ConfigRecordT<T>& r) { StoreActions(r.action); },
+                    SaveTo::At(m_channel->Key()).Tip(m_tip));
+    }
 
     // ---- The linked-action table
     // Rows for the defined actions (PTZ actions left out when !withPtz),
@@ -72,11 +94,13 @@ protected:
     ParamRecord<ZVK_CFG_ACTION>& ActionsRecord() { return m_actions; }
 
     // ---- What the page gives the frame
-    // The page's channel selectors again (the page shows, or Refresh).
-    virtual void RebuildChannels() = 0;
-    // The week editor of the page's detection, and its channel.
+    // The page's channel selectors again (the page shows, or Refresh); by
+    // default the video channel row's, one item a channel of the camera.
+    virtual void RebuildChannels();
+    // The week editor of the page's detection, and its channel (by default
+    // the video channel row's).
     virtual CameraPopup* MakeTimePopup() = 0;
-    virtual int TimeChannel() const = 0;
+    virtual int TimeChannel() const;
     // The area editor (null: the page has none).
     virtual CameraPopup* MakeAreaPopup() { return nullptr; }
     virtual QSize AreaSize() const;
@@ -90,6 +114,9 @@ protected:
     QCheckBox* m_open = nullptr;
     QLineEdit* m_duration = nullptr;
     TipLabel* m_tip = nullptr;
+    // The video channel row (AddVideoChannelRow).
+    KeySelector* m_channel = nullptr;
+    QWidget* m_channelRow = nullptr;
 
 private:
     void OpenTime();
@@ -102,6 +129,56 @@ private:
     QPointer<CameraPopup> m_timePopup;
     QPointer<CameraPopup> m_areaPopup;
 };
+
+// The area editor of a detection page: the channel's live picture at the
+// left, the editor's box at the right, "Save" and "Clear" with the tip
+// below them. Load() opens the picture and then LoadArea() reads; hiding
+// the editor (not minimising it) closes the picture.
+class AreaPopup : public CameraPopup
+{
+    Q_OBJECT
+public:
+    ~AreaPopup() override;
+
+    MediaPreview* Preview() const { return m_preview; }
+
+protected:
+    // minimum: the picture's smallest size.
+    AreaPopup(QWidget* parent, FennickApp* controller, QSize minimum);
+
+    // The box at the right, titled title, at least minWidth wide (0: any);
+    // picture and box share the width previewStretch : boxStretch.
+    QGroupBox* AddBox(const QString& title, int minWidth, int previewStretch, int boxStretch);
+    // "Save" and "Clear" (their texts) in a row and the tip below them, its
+    // text wrapped when wrap. The buttons call SaveArea() and ClearArea().
+    void AddSaveRow(FormRows& rows, const QString& save, const QString& clear, bool wrap);
+    // The record's key: the editor's channel.
+    ParamKey ChannelKey() const { return ParamKey{static_cast<unsigned long>(Channel()), 0}; }
+
+    void Load() final;
+    void hideEvent(QHideEvent* event) override;
+
+    virtual void LoadArea() = 0;
+    virtual void SaveArea() = 0;
+    virtual void ClearArea() = 0;
+
+    MediaPreview* m_preview = nullptr;
+    TipLabel* m_tip = nullptr;
+};
+
+// A row of a number of seconds ("lineEdit_detectInterval", three digits at
+// most, width wide) labelled label, with its range after it.
+QLineEdit* AddIntervalRow(FormRows& rows, int width, const QString& label, const QString& range);
+
+// A box shown checked for any value but 0; a save writes 1 or 0.
+template <class R, class Acc>
+void BindFlag(RecordBinding<R>& b, QAbstractButton* box, Acc field)
+{
+    b.Field(
+        box,
+        [box, field](const R& r) { box->setChecked(fieldbinding::Ref(const_cast<R&>(r), field) != 0); },
+        [box, field](R& r) { fieldbinding::Ref(r, field) = box->isChecked() ? 1 : 0; });
+}
 
 // Binds a duration kept in milliseconds and shown in seconds, 3 to 600.
 template <class R, class Acc>

@@ -1,24 +1,15 @@
 #include "formparamface.h"
 
-#include "aisliders.h"
 #include "formparamweektime.h"
-#include "mediapreview.h"
 #include "paramformhelpers.h"
-#include "polygonrule.h"
 
 #include "fennick/deviceobject.h"
 #include "ui/tiplabel.h"
-#include "video/ffmpegwidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -123,172 +114,47 @@ Limits ParseLimits(const char* buffer, std::size_t size)
 // The rule editor
 
 FormParamFaceArea::FormParamFaceArea(QWidget* parent, FennickApp* controller)
-    : CameraPopup(parent, controller)
+    : AiRuleEditor(parent, controller, kFaceRules)
 {
     setObjectName(QStringLiteral("FormParamFaceArea"));
     m_old.SetPreset(&UnsetPoints);
     m_new.SetPreset(&UnsetPoints);
-    MediaPreview::Style style;
-    style.doubleClickFullWindow = false;
-    style.rule = MediaPreview::StreamRule::SubFromThree;
-    style.softwareOnly = true;
-    style.minimumSize = QSize(200, 200);
-    m_preview = new MediaPreview(this, style, &App());
-
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    grid->addWidget(m_preview->Panel(), 0, 0);
-    auto* box = new QGroupBox(tr("Regional parameters"), this);
-    box->setObjectName(QStringLiteral("groupBox"));
-    box->setAlignment(Qt::AlignHCenter);
-    box->setMinimumWidth(200);
-    grid->addWidget(box, 0, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-
-    FormRows rows(box, new QVBoxLayout(box), 60);
-    {
-        FormRows rule = rows.Group("widget_rule", &m_ruleRow);
-        m_rule = rule.Combo("label_rule", tr("Rule:"), "comboBox_rule", 120);
-    }
-    rows.Row("label", QString(), {rows.MakeButton("pushButton_save", tr("Save")),
-                                  rows.MakeButton("pushButton_clean", tr("Clear"))});
-    QLabel* tip = rows.MakeTip();
-    tip->setMinimumWidth(150);
-    tip->setWordWrap(true);
-    rows.Row("label_2", QString(), {tip});
-    m_tip = new TipLabel(tip, this);
+    FormRows rows = AddRuleBox(tr("Regional parameters"), 200, 1, 1, 60, tr("Rule:"), 120);
+    AddSaveRow(rows, tr("Save"), tr("Clear"), true);
     rows.Stretch();
-    m_ruleRow->hide();
-
-    connect(m_rule, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
-        if (index >= 0 && !IsLoading())
-            ReadRule(m_rule->itemData(index).toInt());
-    });
-    connect(m_preview, &MediaPreview::Opened, this, [this]() {
-        if (FFmpegWidget* w = m_preview->widget()) {
-            w->setDrawPolygonStatus(true);
-            ShowPolygon();
-        }
-    });
     for (auto* b : {&Bind(m_old), &Bind(m_new)})
-        b->Field(nullptr, [this](const R&) { ShowPolygon(); }, [this](R& r) { StorePolygon(r); });
-    QMetaObject::connectSlotsByName(this);
+        BindPolygon(*b, [](R& r, int rule) { return r.polygon[rule].point; });
 }
 
 FormParamFaceArea::~FormParamFaceArea() = default;
 
-void FormParamFaceArea::hideEvent(QHideEvent* event)
+uint32_t FormParamFaceArea::ReportedRules(DeviceObject& camera) const
 {
-    CameraPopup::hideEvent(event);
-    if (!event->spontaneous())
-        m_preview->Close();
+    return camera.GetAiAreaRuleInfo().max_ai_face_rule;
 }
 
-void FormParamFaceArea::Load()
+bool FormParamFaceArea::PrepareRead()
 {
-    m_preview->Open(Mac(), Channel());
     const QSharedPointer<DeviceObject> camera = Camera();
     if (!camera)
-        return;
-    const uint32_t reported = camera->GetAiAreaRuleInfo().max_ai_face_rule;
-    const int rules = int(std::min<uint32_t>(reported, kFaceRules));
-    {
-        LoadingScope loading(this);
-        m_rule->clear();
-        for (int i = 0; i < rules; ++i)
-            m_rule->addItem(QStringLiteral("%1").arg(i + 1), i);
-    }
-    m_ruleRow->setVisible(rules > 1);
-    m_shownRule = 0;
-    ReadRule(0);
-}
-
-void FormParamFaceArea::ReadRule(int rule)
-{
-    const QSharedPointer<DeviceObject> camera = Camera();
-    if (rule < 0 || rule >= kFaceRules || !camera)
-        return;
-    m_readRule = rule;
-    m_cleared = false;
+        return false;
     m_newFormat = camera->IsNewFaceCfg();
-    const ParamKey key{static_cast<unsigned long>(Channel()), 0};
-    FormJob job = m_newFormat ? Read(m_new, key) : Read(m_old, key);
-    job.Then([this, rule]() {
-           m_shownRule = rule;
-           SelectRule(rule);
-       })
-        .Done([this](Outcome o) {
-            // A failed read: the list goes back to the rule the drawing
-            // belongs to, and the cleared record refuses a save.
-            if (o != Outcome::Written) {
-                m_readRule = m_shownRule;
-                SelectRule(m_shownRule);
-            }
-        });
+    return true;
 }
 
-void FormParamFaceArea::SelectRule(int rule)
+FormJob FormParamFaceArea::ReadRecord(const ParamKey& key)
 {
-    LoadingScope loading(this);
-    const int index = m_rule->findData(rule);
-    if (index >= 0)
-        m_rule->setCurrentIndex(index);
+    return m_newFormat ? Read(m_new, key) : Read(m_old, key);
 }
 
-void FormParamFaceArea::ShowPolygon()
+FormJob FormParamFaceArea::SaveRecord(const SaveTo& to)
 {
-    FFmpegWidget* w = m_preview->widget();
-    if (!w)
-        return;
-    const double ratio = w->getScreenRatio();
-    const QVector<QPointF> shown = polygonrule::ToPixels(
-        Current().polygon[m_readRule].point, polygonrule::Scale(w->width(), ratio),
-        polygonrule::Scale(w->height(), ratio), true);
-    if (shown.isEmpty()) {
-        w->cleanPolygon();
-        w->SetDrawAreaStatus(true);
-    } else {
-        w->SetDrawAreaStatus(false);
-        w->setPolygon(shown);
-    }
-    w->update();
+    return m_newFormat ? Save(m_new, to) : Save(m_old, to);
 }
 
-void FormParamFaceArea::StorePolygon(R& r) const
+void FormParamFaceArea::ShowRule()
 {
-    _ZVK_AI_POINT_S* points = r.polygon[m_shownRule].point;
-    FFmpegWidget* w = m_preview->widget();
-    if (!w) {
-        if (m_cleared)
-            polygonrule::ToPercent({}, 0, 0, points);
-        return;
-    }
-    const double ratio = w->getScreenRatio();
-    polygonrule::ToPercent(w->getPolygon(), polygonrule::Scale(w->width(), ratio),
-                           polygonrule::Scale(w->height(), ratio), points);
-}
-
-void FormParamFaceArea::on_pushButton_save_clicked()
-{
-    const int rule = m_shownRule;
-    const SaveTo to = SaveTo::At(ParamKey{static_cast<unsigned long>(Channel()), 0}).Tip(m_tip);
-    FormJob job = m_newFormat ? Save(m_new, to) : Save(m_old, to);
-    job.Done([this, rule](Outcome o) {
-        if (o != Outcome::Refused)
-            ReadRule(rule);
-    });
-}
-
-void FormParamFaceArea::on_pushButton_clean_clicked()
-{
-    m_cleared = true;
-    if (FFmpegWidget* w = m_preview->widget()) {
-        w->cleanPolygon();
-        w->update();
-    }
-    on_pushButton_save_clicked();
+    ShowPolygon(Current().polygon[m_readRule].point, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -302,7 +168,7 @@ FormParamFace::FormParamFace(QWidget* parent, FennickApp* controller)
     m_new.SetPreset(&UnsetPoints);
     // Row labels wide enough for "Preferred face count:".
     FormRows rows = FormRows::Scrolling(this, 150);
-    QComboBox* channel = AddChannelRow(rows, "widget_chn", "label_chn", "comboBox_chn", &m_channelRow);
+    AddVideoChannelRow(rows);
     AddSwitchRow(rows, true);
     QCheckBox* score = rows.Check("label_3", QString(), "checkBox_osdQualityScore", tr("Show Face Score"));
     QCheckBox* drawFlag = rows.Check("label_4", QString(), "checkBox_drawFlag", tr("Show Target box"));
@@ -328,20 +194,12 @@ FormParamFace::FormParamFace(QWidget* parent, FennickApp* controller)
     m_maxPixel = rows.MakeEdit("lineEdit_maxPixel", 160);
     m_maxTip = rows.MakeLabel("label_maxPixelTip");
     rows.Row("label_maxPixel", tr("Maximum Pixel:"), {m_maxPixel, m_maxTip});
-    QLineEdit* duration = rows.MakeEdit("lineEdit_detectInterval", 160);
-    duration->setMaxLength(3);
-    rows.Row("label_detectInterval", tr("Duration:"),
-             {duration, rows.MakeLabel("label_detectIntervalTip", tr("(1-255)s"))});
-    m_sensitivity = new ValueSlider(rows.parent(), "horizontalSlider_sensitivity", "label_sensitivityTip");
-    rows.Row("label_sensitivity", tr("Sensitivity:"), {m_sensitivity->slider(), m_sensitivity->label()});
-    m_threshold = new ValueSlider(rows.parent(), "horizontalSlider_threshold", "label_thresholdTip");
-    rows.Row("label_threshold", tr("Threshold:"), {m_threshold->slider(), m_threshold->label()});
+    QLineEdit* duration = AddIntervalRow(rows, 160, tr("Duration:"), tr("(1-255)s"));
+    AddSliderRows(rows, tr("Sensitivity:"), tr("Threshold:"));
     QComboBox* upload = rows.Combo("label_imgeUploadMethod", tr("Image Upload:"), "comboBox_imgeUploadMethod", 160);
     AddActionTable(rows);
     AddButtonRow(rows);
     rows.Stretch();
-    m_channel = new KeySelector(channel, this, [this]() { ScheduleRead(); });
-    m_channelRow->hide();
     m_periodRow->hide();
     fieldbinding::InstallNumberValidator(m_minPixel, 0, 65535);
     fieldbinding::InstallNumberValidator(m_maxPixel, 0, 65535);
@@ -358,17 +216,10 @@ FormParamFace::FormParamFace(QWidget* parent, FennickApp* controller)
     });
 
     for (RecordBinding<R>* b : {&Bind(m_old), &Bind(m_new)}) {
-        b->Field(
-            m_open, [this](const R& r) { m_open->setChecked(r.on != 0); },
-            [this](R& r) { r.on = m_open->isChecked() ? 1 : 0; });
-        auto check = [b](QCheckBox* box, uint8_t R::*field) {
-            b->Field(
-                box, [box, field](const R& r) { box->setChecked(r.*field != 0); },
-                [box, field](R& r) { r.*field = box->isChecked() ? 1 : 0; });
-        };
-        check(score, &R::draw_face_info);
-        check(drawFlag, &R::drawline_flag);
-        check(drawOsd, &R::draw_video_osd);
+        BindFlag(*b, m_open, &R::on);
+        BindFlag(*b, score, &R::draw_face_info);
+        BindFlag(*b, drawFlag, &R::drawline_flag);
+        BindFlag(*b, drawOsd, &R::draw_video_osd);
         b->Choice(blink, &R::rect_osd_flicker_mode);
         b->Choice(m_snapMode, &R::snap_mode);
         b->UInt(count, &R::snap_num, 1, 3);
@@ -407,22 +258,9 @@ FormParamFace::FormParamFace(QWidget* parent, FennickApp* controller)
                 return QString();
             });
         b->UInt(duration, &R::leave_interval, 1, 255);
-        b->Field(
-            m_sensitivity->slider(), [this](const R& r) { m_sensitivity->Set(r.polygon[0].sensitivity); },
-            [this](R& r) {
-                for (int i = 0; i < kFaceRules; ++i)
-                    r.polygon[i].sensitivity = uint8_t(std::min(std::max(m_sensitivity->Shown(), 0), 255));
-            });
-        b->Field(
-            m_threshold->slider(),
-            [this](const R& r) {
-                m_readThreshold = ShownThreshold(r.score);
-                m_threshold->Set(m_readThreshold);
-            },
-            [this](R& r) {
-                if (m_threshold->Shown() != m_readThreshold)
-                    r.score = float(m_threshold->Shown());
-            });
+        BindSensitivity(*b, m_sensitivity, kFaceRules,
+                        [](R& r, int i) -> uint8_t& { return r.polygon[i].sensitivity; });
+        BindThreshold(*b, m_threshold, &m_readThreshold);
         b->Choice(upload, &R::capture_picture);
     }
     QMetaObject::connectSlotsByName(this);
@@ -447,15 +285,6 @@ int FormParamFace::MaxSize() const
     if (m_newFormat)
         return m_maxLimit >= 0 ? m_maxLimit : 65535;
     return facesize::OldMax(Width());
-}
-
-void FormParamFace::RebuildChannels()
-{
-    const QSharedPointer<DeviceObject> camera = Camera();
-    if (!camera)
-        return;
-    LoadingScope loading(this);
-    SetChannels(m_channel, m_channelRow, camera->GetSysInfo().channelnum);
 }
 
 void FormParamFace::Load()
@@ -511,11 +340,6 @@ CameraPopup* FormParamFace::MakeAreaPopup()
     return new FormParamFaceArea(nullptr, &App());
 }
 
-QSize FormParamFace::AreaSize() const
-{
-    return ScreenShare(0.5, 0.6);
-}
-
 void FormParamFace::on_pushButton_save_clicked()
 {
     if (!m_loaded && (m_new.IsRead() || m_old.IsRead())) {
@@ -524,11 +348,9 @@ void FormParamFace::on_pushButton_save_clicked()
         return;
     }
     SaveSwitchingOn(m_open->isChecked(), m_loaded, [this]() {
-        auto fill = [this](R& r) { StoreActions(r.action); };
-        const SaveTo to = SaveTo::At(m_channel->Key()).Tip(m_tip);
         if (m_newFormat)
-            Save(m_new, fill, to);
+            SaveWithActions(m_new);
         else
-            Save(m_old, fill, to);
+            SaveWithActions(m_old);
     });
 }

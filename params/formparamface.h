@@ -9,12 +9,8 @@
 #pragma once
 
 #include "aidetectionform.h"
-#include "forms/camerapopup.h"
 
 #include <cstddef>
-
-class MediaPreview;
-class ValueSlider;
 
 // The record keeps eight rules, the camera's exchange carries the first
 // four: the rules offered.
@@ -46,7 +42,7 @@ Limits ParseLimits(const char* buffer, std::size_t size);
 // The rule editor. Its own copy of the channel's record: every rule change
 // reads it again, "Save" writes the shown rule's polygon (the rest as
 // read), "Clear" saves the rule without a polygon; both read again after.
-class FormParamFaceArea : public CameraPopup
+class FormParamFaceArea : public AiRuleEditor
 {
     Q_OBJECT
 public:
@@ -55,34 +51,20 @@ public:
     explicit FormParamFaceArea(QWidget* parent = nullptr, FennickApp* controller = nullptr);
     ~FormParamFaceArea() override;
 
-    MediaPreview* Preview() const { return m_preview; }
-    int ShownRule() const { return m_shownRule; }
-
 protected:
-    void Load() override;
-    void hideEvent(QHideEvent* event) override;
-
-private slots:
-    void on_pushButton_save_clicked();
-    void on_pushButton_clean_clicked();
+    uint32_t ReportedRules(DeviceObject& camera) const override;
+    // The camera's format, asked before each read.
+    bool PrepareRead() override;
+    FormJob ReadRecord(const ParamKey& key) override;
+    FormJob SaveRecord(const SaveTo& to) override;
+    void ShowRule() override;
 
 private:
-    void ReadRule(int rule);
-    void SelectRule(int rule);
-    void ShowPolygon();
-    void StorePolygon(R& r) const;
     const R& Current() const { return m_newFormat ? *m_new : *m_old; }
 
     ParamRecord<ZVK_CFG_FACE> m_old;
     ParamRecord<ZVK_CFG_FACE_EX> m_new;
-    MediaPreview* m_preview = nullptr;
-    QComboBox* m_rule = nullptr;
-    QWidget* m_ruleRow = nullptr;
-    TipLabel* m_tip = nullptr;
     bool m_newFormat = false;
-    bool m_cleared = false;
-    int m_shownRule = 0;
-    int m_readRule = 0;
 };
 
 class FormParamFace : public AiDetectionForm
@@ -96,20 +78,13 @@ public:
 
 protected:
     void Load() override;
-    void RebuildChannels() override;
     CameraPopup* MakeTimePopup() override;
     CameraPopup* MakeAreaPopup() override;
-    QSize AreaSize() const override;
-    int TimeChannel() const override { return int(m_channel->Key().channel); }
-    QByteArray ResetModules() const override { return QByteArrayLiteral("106"); }
-    _ZVK_CONFIG_TYPE_E DefaultsType() const override { return ZVK_CFG_FACE_DEF; }
-    int FormChannel() const override { return TimeChannel(); }
 
 private slots:
     void on_pushButton_save_clicked();
 
 private:
-    void BindFace(RecordBinding<R>& b);
     void ShowSizes();
     // The sizes allowed now: the camera's limits (none where it reports
     // none) or the older format's share of the width.
@@ -121,8 +96,6 @@ private:
     ParamRecord<ZVK_CFG_FACE> m_old;
     ParamRecord<ZVK_CFG_FACE_EX> m_new;
     ParamRecord<ZVK_CFG_VIDEO> m_video;
-    KeySelector* m_channel = nullptr;
-    QWidget* m_channelRow = nullptr;
     QWidget* m_countRow = nullptr;
     QWidget* m_periodRow = nullptr;
     QComboBox* m_snapMode = nullptr;
@@ -130,9 +103,6 @@ private:
     QLineEdit* m_maxPixel = nullptr;
     QLabel* m_minTip = nullptr;
     QLabel* m_maxTip = nullptr;
-    ValueSlider* m_sensitivity = nullptr;
-    ValueSlider* m_threshold = nullptr;
-    int m_readThreshold = -1;
     bool m_newFormat = false;
     bool m_loaded = false;     // every read of the last load succeeded
     int m_minLimit = -1;       // the camera's limits; -1: not reported

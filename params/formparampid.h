@@ -8,10 +8,6 @@
 #pragma once
 
 #include "aidetectionform.h"
-#include "forms/camerapopup.h"
-
-class MediaPreview;
-class ValueSlider;
 
 // The record keeps eight rules, the camera's exchange carries the first
 // four: the rules offered.
@@ -21,7 +17,7 @@ constexpr int kPerimeterRules = 4;
 // reads it again, "Save" writes the shown rule's polygon, switch and
 // targets (the rest as read), "Clear" saves the rule without a polygon;
 // both read again after.
-class FormParamPidArea : public CameraPopup
+class FormParamPidArea : public AiRuleEditor
 {
     Q_OBJECT
 public:
@@ -30,34 +26,14 @@ public:
     explicit FormParamPidArea(QWidget* parent = nullptr, FennickApp* controller = nullptr);
     ~FormParamPidArea() override;
 
-    MediaPreview* Preview() const { return m_preview; }
-    int ShownRule() const { return m_shownRule; }
-
 protected:
-    void Load() override;
-    void hideEvent(QHideEvent* event) override;
-
-private slots:
-    void on_pushButton_save_clicked();
-    void on_pushButton_clean_clicked();
+    uint32_t ReportedRules(DeviceObject& camera) const override;
+    FormJob ReadRecord(const ParamKey& key) override { return Read(m_pid, key); }
+    FormJob SaveRecord(const SaveTo& to) override { return Save(m_pid, to); }
+    void ShowRule() override;
 
 private:
-    void ReadRule(int rule);
-    void SelectRule(int rule);
-    void ShowPolygon();
-
     ParamRecord<ZVK_CFG_PERIMETER_INTRUSION> m_pid;
-    MediaPreview* m_preview = nullptr;
-    QComboBox* m_rule = nullptr;
-    QWidget* m_ruleRow = nullptr;
-    QCheckBox* m_enable = nullptr;
-    QCheckBox* m_types[5] = {};
-    QWidget* m_petRow = nullptr;
-    TipLabel* m_tip = nullptr;
-    bool m_pet = false;
-    bool m_cleared = false;
-    int m_shownRule = 0;
-    int m_readRule = 0;
 };
 
 class FormParamPid : public AiDetectionForm
@@ -70,26 +46,15 @@ public:
     ~FormParamPid() override;
 
 protected:
-    void Load() override;
-    void RebuildChannels() override;
+    void Load() override { ReadWithActions(m_pid, true); }
     CameraPopup* MakeTimePopup() override;
     CameraPopup* MakeAreaPopup() override;
-    QSize AreaSize() const override;
-    int TimeChannel() const override { return int(m_channel->Key().channel); }
-    QByteArray ResetModules() const override { return QByteArrayLiteral("105"); }
-    _ZVK_CONFIG_TYPE_E DefaultsType() const override { return ZVK_CFG_PERIMETER_INTRUSION_DEF; }
-    int FormChannel() const override { return TimeChannel(); }
 
 private slots:
-    void on_pushButton_save_clicked();
+    void on_pushButton_save_clicked() { SavePage(m_pid); }
 
 private:
     ParamRecord<ZVK_CFG_PERIMETER_INTRUSION> m_pid;
-    KeySelector* m_channel = nullptr;
-    QWidget* m_channelRow = nullptr;
-    ValueSlider* m_sensitivity = nullptr;
-    ValueSlider* m_threshold = nullptr;
-    int m_readThreshold = -1;
 };
 
 // Marks every point of the record's eight rules unset.

@@ -79,25 +79,11 @@ QString StoredLine(int index, int rule)
     return QStringLiteral("<no rule>");
 }
 
-// The stored points of rule r ("x,y" each; unset ones left out).
+// The stored points of human and vehicle rule r ("x,y" each; unset ones
+// left out).
 QStringList StoredRule(int index, int rule)
 {
-    const QMap<QString, QString> f = StoredFields(index, kPerimeter);
-    const QString root = QStringLiteral("root[0]/perimeter[0]");
-    for (int n = 0; n < 8; ++n) {
-        const QString base = QStringLiteral("%1/polygon[%2]").arg(root).arg(n);
-        if (f.value(base + "@id") != QString::number(rule))
-            continue;
-        QStringList out;
-        for (int p = 0; f.contains(QStringLiteral("%1/point[%2]@x").arg(base).arg(p)); ++p) {
-            const QString x = f.value(QStringLiteral("%1/point[%2]@x").arg(base).arg(p));
-            const QString y = f.value(QStringLiteral("%1/point[%2]@y").arg(base).arg(p));
-            if (x != "-1" || y != "-1")
-                out << x + "," + y;
-        }
-        return out;
-    }
-    return {};
+    return StoredPolygon(index, kPerimeter, "perimeter", rule);
 }
 
 // The triangle drawn on rule r, in percent of the picture.
@@ -128,14 +114,24 @@ QStringList ShownPercent(FFmpegWidget* w)
     return out;
 }
 
-FormParamSmartArea* WaitArea(FormParamSmart* form)
+// Opens the page's area editor ("Area") and waits for its first read.
+template <class Editor>
+Editor* OpenArea(DetectionForm* page)
 {
-    if (!WaitFor([form] { return form->AreaPopup() && !form->AreaPopup()->IsReadPending(); }, 10000)) {
+    ProgramLab::Click(Child<QPushButton>(page, "pushButton_area"));
+    if (!WaitFor([page] { return page->AreaPopup() && !page->AreaPopup()->IsReadPending(); }, 10000)) {
         ADD_FAILURE() << "the rule editor did not open and read";
         return nullptr;
     }
     QTest::qWait(100);
-    return qobject_cast<FormParamSmartArea*>(form->AreaPopup());
+    return qobject_cast<Editor*>(page->AreaPopup());
+}
+
+// Closes the page's area editor; true once it is gone and the page idle.
+bool CloseArea(DetectionForm* page)
+{
+    page->AreaPopup()->window()->close();
+    return WaitFor([page] { return !page->AreaPopup() && !page->IsBusy(); }, 10000);
 }
 
 void WaitIdle(CameraForm* form)
@@ -143,6 +139,49 @@ void WaitIdle(CameraForm* form)
     if (!WaitFor([form] { return !form->IsBusy(); }, 20000))
         ADD_FAILURE() << "the form's calls did not end";
     QTest::qWait(50);
+}
+
+// Picks rule r in the editor's list and waits for its read.
+void PickRule(CameraForm* editor, int r)
+{
+    Child<QComboBox>(editor, "comboBox_rule")->setCurrentIndex(r);
+    WaitIdle(editor);
+}
+
+// Draws rule r's triangle with three clicks and a right click, at the
+// triangle's place in the widget as it is now.
+void ClickTriangle(FFmpegWidget* w, int r)
+{
+    const double W = w->width(), H = w->height();
+    for (const QPoint& p : Triangle(r))
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(qRound(p.x() / 100.0 * W), qRound(p.y() / 100.0 * H)));
+    QTest::mouseClick(w, Qt::RightButton, {}, QPoint(qRound(W / 2), qRound(H / 2)));
+}
+
+// Draws a triangle for each of the editor's four rules with the mouse and
+// saves it; checks it against the stored rules after each save (the rules
+// not drawn yet as they were before).
+void DrawEachRule(AiRuleEditor* editor, const std::function<QStringList(int)>& stored)
+{
+    ASSERT_NE(editor, nullptr);
+    FFmpegWidget* w = editor->Preview()->widget();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(Child<QComboBox>(editor, "comboBox_rule")->count(), 4);
+    QStringList before[4];
+    for (int r = 0; r < 4; ++r)
+        before[r] = stored(r);
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        PickRule(editor, r);
+        ASSERT_EQ(editor->ShownRule(), r);
+        Press(editor, "pushButton_clean");
+        ASSERT_TRUE(stored(r).isEmpty());
+        ClickTriangle(w, r);
+        Press(editor, "pushButton_save");
+        EXPECT_EQ(Child<QLabel>(editor, "label_tipMessage")->text(), "Configuration success!");
+        for (int other = 0; other < 4; ++other)
+            EXPECT_EQ(stored(other), other <= r ? Text(Triangle(other)) : before[other]) << other;
+    }
 }
 
 }  // namespace
@@ -216,92 +255,34 @@ TEST_F(SmartFormsLab, RulesDrawnAndReadBackAtAnotherSize)
     BoxAnswerer boxes;
     const QStringList score = {Field(StoredFields(kFull, kPerimeter), "perimeter[0]@score")};
 
-    ProgramLab::Click(Child<QPushButton>(form, "pushButton_area"));
-    FormParamSmartArea* editor = WaitArea(form);
-    ASSERT_NE(editor, nullptr);
-    FFmpegWidget* w = editor->Preview()->widget();
-    ASSERT_NE(w, nullptr);
-    auto* rules = Child<QComboBox>(editor, "comboBox_rule");
-    ASSERT_EQ(rules->count(), 4);
-    for (int r = 0; r < 4; ++r) {
-        SCOPED_TRACE(r);
-        rules->setCurrentIndex(r);
-        WaitIdle(editor);
-        ASSERT_EQ(editor->ShownRule(), r);
-        Press(editor, "pushButton_clean");
-        ASSERT_TRUE(StoredRule(kFull, r).isEmpty());
-        // Three clicks and a right click, at the triangle's place in the
-        // widget as it is now.
-        const double W = w->width(), H = w->height();
-        for (const QPoint& p : Triangle(r))
-            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(qRound(p.x() / 100.0 * W), qRound(p.y() / 100.0 * H)));
-        QTest::mouseClick(w, Qt::RightButton, {}, QPoint(qRound(W / 2), qRound(H / 2)));
-        Press(editor, "pushButton_save");
-        EXPECT_EQ(Child<QLabel>(editor, "label_tipMessage")->text(), "Configuration success!");
-        for (int other = 0; other < 4; ++other) {
-            if (other <= r)
-                EXPECT_EQ(StoredRule(kFull, other), Text(Triangle(other))) << other;
-            else
-                EXPECT_EQ(StoredRule(kFull, other).size(), 4) << other;   // as the camera had it
-        }
-    }
+    // The rules as the camera had them: four points each.
+    for (int r = 0; r < 4; ++r)
+        ASSERT_EQ(StoredRule(kFull, r).size(), 4) << r;
+    auto* editor = OpenArea<FormParamSmartArea>(form);
+    DrawEachRule(editor, [](int r) { return StoredRule(kFull, r); });
+    ASSERT_FALSE(HasFatalFailure());
     const QSize first = editor->size();
-    editor->window()->close();
-    ASSERT_TRUE(WaitFor([form] { return !form->AreaPopup() && !form->IsBusy(); }, 10000));
+    ASSERT_TRUE(CloseArea(form));
     QTest::qWait(50);
 
     // Again, smaller: each rule shows the stored percent, and saving it
     // untouched stores the same points.
-    ProgramLab::Click(Child<QPushButton>(form, "pushButton_area"));
-    editor = WaitArea(form);
+    editor = OpenArea<FormParamSmartArea>(form);
     ASSERT_NE(editor, nullptr);
     editor->setFixedSize(first.width() * 3 / 4, first.height() * 4 / 5);
     QTest::qWait(100);
-    w = editor->Preview()->widget();
+    FFmpegWidget* w = editor->Preview()->widget();
     ASSERT_NE(w, nullptr);
-    rules = Child<QComboBox>(editor, "comboBox_rule");
     for (int r = 0; r < 4; ++r) {
         SCOPED_TRACE(r);
-        rules->setCurrentIndex(r);
-        WaitIdle(editor);
+        PickRule(editor, r);
         EXPECT_EQ(ShownPercent(w), Text(Triangle(r)));
         Press(editor, "pushButton_save");
         EXPECT_EQ(StoredRule(kFull, r), Text(Triangle(r)));
     }
     EXPECT_EQ(Field(StoredFields(kFull, kPerimeter), "perimeter[0]@score"), score[0]);
-    editor->window()->close();
-    ASSERT_TRUE(WaitFor([form] { return !form->AreaPopup() && !form->IsBusy(); }, 10000));
+    ASSERT_TRUE(CloseArea(form));
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.joined().toStdString();
-}
-
-// Draws a triangle for each of the editor's rules with the mouse and saves
-// it; checks it against the stored rules after each save.
-template <class Editor>
-void DrawEachRule(Editor* editor, const std::function<QStringList(int)>& stored)
-{
-    FFmpegWidget* w = editor->Preview()->widget();
-    ASSERT_NE(w, nullptr);
-    auto* rules = Child<QComboBox>(editor, "comboBox_rule");
-    ASSERT_EQ(rules->count(), 4);
-    QStringList before[4];
-    for (int r = 0; r < 4; ++r)
-        before[r] = stored(r);
-    for (int r = 0; r < 4; ++r) {
-        SCOPED_TRACE(r);
-        rules->setCurrentIndex(r);
-        WaitIdle(editor);
-        ASSERT_EQ(editor->ShownRule(), r);
-        Press(editor, "pushButton_clean");
-        EXPECT_TRUE(stored(r).isEmpty());
-        const double W = w->width(), H = w->height();
-        for (const QPoint& p : Triangle(r))
-            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(qRound(p.x() / 100.0 * W), qRound(p.y() / 100.0 * H)));
-        QTest::mouseClick(w, Qt::RightButton, {}, QPoint(qRound(W / 2), qRound(H / 2)));
-        Press(editor, "pushButton_save");
-        EXPECT_EQ(Child<QLabel>(editor, "label_tipMessage")->text(), "Configuration success!");
-        for (int other = 0; other < 4; ++other)
-            EXPECT_EQ(stored(other), other <= r ? Text(Triangle(other)) : before[other]) << other;
-    }
 }
 
 TEST_F(SmartFormsLab, EachRuleOfEachDetection)
@@ -313,32 +294,21 @@ TEST_F(SmartFormsLab, EachRuleOfEachDetection)
     // Perimeter protection.
     auto* pid = qobject_cast<FormParamPid*>(ParamsTab::OpenPage("Alarm Setup", "Perimeter Protection"));
     ASSERT_TRUE(ParamsTab::WaitRead(pid));
-    ProgramLab::Click(Child<QPushButton>(pid, "pushButton_area"));
-    ASSERT_TRUE(WaitFor([pid] { return pid->AreaPopup() && !pid->AreaPopup()->IsReadPending(); }, 10000));
-    QTest::qWait(100);
-    DrawEachRule(qobject_cast<FormParamPidArea*>(pid->AreaPopup()),
+    DrawEachRule(OpenArea<FormParamPidArea>(pid),
                  [](int r) { return StoredPolygon(kFull, kIntrusion, "perimeterintrusion", r); });
-    pid->AreaPopup()->window()->close();
-    ASSERT_TRUE(WaitFor([pid] { return !pid->AreaPopup() && !pid->IsBusy(); }, 10000));
+    ASSERT_TRUE(CloseArea(pid));
 
     // Face detection (the extended settings).
     auto* face = qobject_cast<FormParamFace*>(ParamsTab::OpenPage("Alarm Setup", "Face Detection"));
     ASSERT_TRUE(ParamsTab::WaitRead(face));
-    ProgramLab::Click(Child<QPushButton>(face, "pushButton_area"));
-    ASSERT_TRUE(WaitFor([face] { return face->AreaPopup() && !face->AreaPopup()->IsReadPending(); }, 10000));
-    QTest::qWait(100);
-    DrawEachRule(qobject_cast<FormParamFaceArea*>(face->AreaPopup()),
+    DrawEachRule(OpenArea<FormParamFaceArea>(face),
                  [](int r) { return StoredPolygon(kFull, kFaceEx, "face", r); });
-    face->AreaPopup()->window()->close();
-    ASSERT_TRUE(WaitFor([face] { return !face->AreaPopup() && !face->IsBusy(); }, 10000));
+    ASSERT_TRUE(CloseArea(face));
 
     // Cross-line detection: a line per rule, each with its own direction.
     auto* lcd = qobject_cast<FormParamLcd*>(ParamsTab::OpenPage("Alarm Setup", "Cross Line Detection"));
     ASSERT_TRUE(ParamsTab::WaitRead(lcd));
-    ProgramLab::Click(Child<QPushButton>(lcd, "pushButton_area"));
-    ASSERT_TRUE(WaitFor([lcd] { return lcd->AreaPopup() && !lcd->AreaPopup()->IsReadPending(); }, 10000));
-    QTest::qWait(100);
-    auto* editor = qobject_cast<FormParamLcdArea*>(lcd->AreaPopup());
+    auto* editor = OpenArea<FormParamLcdArea>(lcd);
     ASSERT_NE(editor, nullptr);
     FFmpegWidget* w = editor->Preview()->widget();
     ASSERT_NE(w, nullptr);
@@ -346,8 +316,7 @@ TEST_F(SmartFormsLab, EachRuleOfEachDetection)
     ASSERT_EQ(rules->count(), 4);
     for (int r = 0; r < 4; ++r) {
         SCOPED_TRACE(r);
-        rules->setCurrentIndex(r);
-        WaitIdle(editor);
+        PickRule(editor, r);
         Press(editor, "pushButton_clean");
         EXPECT_EQ(StoredLine(kFull, r), "-1,-1--1,-1 0");
         _ZVK_CROSSING_LINE_S line{};
@@ -359,8 +328,7 @@ TEST_F(SmartFormsLab, EachRuleOfEachDetection)
         for (int other = 0; other <= r; ++other)
             EXPECT_EQ(StoredLine(kFull, other), QStringLiteral("%1,30-%2,70 %3").arg(10 + 10 * other).arg(60 + 10 * other).arg(other % 3)) << other;
     }
-    editor->window()->close();
-    ASSERT_TRUE(WaitFor([lcd] { return !lcd->AreaPopup() && !lcd->IsBusy(); }, 10000));
+    ASSERT_TRUE(CloseArea(lcd));
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.joined().toStdString();
 }
 

@@ -19,6 +19,9 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include <memory>
+#include <string>
+
 namespace {
 
 using Smart = zvk::ConfigRecordT<ZVK_CFG_PERIMETER>;
@@ -143,6 +146,34 @@ void WaitRead(CameraForm& form)
 {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form.IsReadPending(); }, 20000));
     FormsFixture::settle();
+}
+
+// A page of type P shown on camera 1 of cameras (script: the cameras).
+template <class P>
+struct ShownPage
+{
+    explicit ShownPage(const std::function<void(FormsSdk&)>& script, int cameras = 1)
+        : f(cameras, script), form(nullptr, &f.app)
+    {
+        form.show();
+        f.show(form, 1);
+    }
+
+    FormsFixture f;
+    P form;
+};
+
+// Clicks button and gives the one write it made, as R (all bits set when
+// it made none).
+template <class R>
+R SaveOnce(FormsFixture& f, QWidget& form, const char* button = "pushButton_save")
+{
+    f.sdk.clearLog();
+    Click(form, button);
+    EXPECT_EQ(f.sdk.writes().size(), 1u);
+    R sent;
+    std::memset(static_cast<void*>(&sent), 0xff, sizeof sent);
+    return f.sdk.writes().empty() ? sent : Sent<R>(f.sdk.writes()[0]);
 }
 
 }  // namespace
@@ -324,8 +355,9 @@ TEST(AiExclusion, SaveMatrix)
         EXPECT_EQ(f.boxes.texts(), c.boxes);
         EXPECT_EQ(Writes(f.sdk), c.writes);
         // A refusal on an older camera reads the page again.
-        if (!c.newConfig && !c.boxes.isEmpty() && c.failures.empty())
+        if (!c.newConfig && !c.boxes.isEmpty() && c.failures.empty()) {
             EXPECT_GE(ReadsOf(f.sdk, ZVK_CFG_PERIMETER), 1);
+        }
     }
 }
 
@@ -374,8 +406,9 @@ TEST(AiExclusion, ResetMatrix)
         EXPECT_EQ(f.boxes.texts(), c.boxes);
         EXPECT_EQ(Writes(f.sdk), c.writes);
         ASSERT_EQ(int(f.sdk.commands().size()), c.commands);
-        if (c.commands)
+        if (c.commands) {
             EXPECT_EQ(f.sdk.commands()[0].input.substr(0, 3), "101");
+        }
     }
 }
 
@@ -445,181 +478,14 @@ TEST(PolygonRule, Conversions)
     EXPECT_EQ(polygonrule::ToPercent({}, 100, 100, pts.data()), polygonrule::Stored::Cleared);
 }
 
-// The rule list follows the camera's count, at most the record's eight.
-TEST(SmartArea, RuleCounts)
-{
-    NoPlaying quiet;
-    struct Case
-    {
-        uint32_t reported;
-        int items;
-        bool row;
-    };
-    const Case cases[] = {{0, 0, false}, {1, 1, false}, {4, 4, true}, {12, 8, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.reported);
-        FormsFixture f(1, [&](FormsSdk& sdk) {
-            Camera(sdk, 1, true, c.reported);
-            sdk.Put<ZVK_CFG_PERIMETER>(IpOf(1), Record());
-        });
-        f.checkOnly(1);
-        FormParamSmartArea editor(nullptr, &f.app);
-        editor.resize(1000, 600);
-        editor.show();
-        editor.UpdateInfo(MacOf(1), 0);
-        WaitRead(editor);
-        EXPECT_EQ(Find<QComboBox>(editor, "comboBox_rule")->count(), c.items);
-        EXPECT_EQ(Find<QWidget>(editor, "widget_rule")->isVisible(), c.row);
-        EXPECT_EQ(editor.ShownRule(), 0);
-    }
-}
-
-// What the editor shows, and what its save sends: the shown rule's polygon
-// at its own index, the shared options, and everything else as read; an
-// untouched save sends the record back unchanged.
-TEST(SmartArea, ReadAndSaveEachRule)
-{
-    NoPlaying quiet;
-    Smart stored = Record();
-    stored.sensitivity = 150;   // more than the slider's 100
-    FormsFixture f(1, [&](FormsSdk& sdk) {
-        Camera(sdk, 1, true, 4);
-        sdk.Put<ZVK_CFG_PERIMETER>(IpOf(1), stored);
-    });
-    f.checkOnly(1);
-    FormParamSmartArea editor(nullptr, &f.app);
-    editor.resize(1000, 600);
-    editor.show();
-    editor.UpdateInfo(MacOf(1), 0);
-    WaitRead(editor);
-    FFmpegWidget* w = editor.Preview()->widget();
-    ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(Find<QCheckBox>(editor, "checkBox_humanDetection")->isChecked());
-    EXPECT_FALSE(Find<QCheckBox>(editor, "checkBox_vehicleDetection")->isChecked());
-    EXPECT_TRUE(Find<QCheckBox>(editor, "checkBox_motorcycleDetection")->isChecked());
-    EXPECT_FALSE(Find<QWidget>(editor, "widget_petDetection")->isVisible());
-    EXPECT_TRUE(Find<QCheckBox>(editor, "checkBox_drawFlag")->isChecked());
-    EXPECT_EQ(Find<QLineEdit>(editor, "lineEdit_detectInterval")->text(), "9");
-    EXPECT_EQ(Find<QSlider>(editor, "horizontalSlider_sensitivity")->value(), 100);
-    EXPECT_EQ(Find<QLabel>(editor, "label_sensitivityTip")->text(), "150");
-    EXPECT_EQ(Find<QLabel>(editor, "label_thresholdTip")->text(), "53");   // not 52
-    EXPECT_EQ(w->getPolygon().size(), 4);   // the triangle, closed
-    EXPECT_FALSE(w->getDrawAreaStatus());
-
-    // An untouched save: the target bits no box shows are cleared, the rest
-    // goes back as read (the threshold to the bit).
-    f.sdk.clearLog();
-    Click(editor, "pushButton_save");
-    ASSERT_EQ(f.sdk.writes().size(), 1u);
-    Smart expected = stored;
-    expected.detect_type = 2 | 8;
-    Smart sent = Sent<Smart>(f.sdk.writes()[0]);
-    EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
-
-    // Each rule saves to its own index: rule 1 shows five points ((0, 0)
-    // kept), rule 2 none; a polygon drawn on rule 2 goes to rule 2 alone.
-    auto* rule = Find<QComboBox>(editor, "comboBox_rule");
-    rule->setCurrentIndex(1);
-    WaitRead(editor);
-    EXPECT_EQ(editor.ShownRule(), 1);
-    EXPECT_EQ(w->getPolygon().size(), 6);
-    rule->setCurrentIndex(2);
-    WaitRead(editor);
-    EXPECT_TRUE(w->getPolygon().isEmpty());
-    EXPECT_TRUE(w->getDrawAreaStatus());
-    const double W = w->width() * w->getScreenRatio(), H = w->height() * w->getScreenRatio();
-    const QVector<QPointF> drawn = {QPointF(0.25 * W, 0.5 * H), QPointF(0.75 * W, 0.5 * H),
-                                    QPointF(0.5 * W, 0.9 * H), QPointF(0.25 * W, 0.5 * H)};
-    w->setPolygon(drawn);
-    Find<QSlider>(editor, "horizontalSlider_threshold")->setValue(40);
-    f.sdk.clearLog();
-    Click(editor, "pushButton_save");
-    ASSERT_EQ(f.sdk.writes().size(), 1u);
-    sent = Sent<Smart>(f.sdk.writes()[0]);
-    expected.score = 40.0f;
-    const int tri[][2] = {{25, 50}, {75, 50}, {50, 90}};
-    for (int i = 0; i < 8; ++i)
-        expected.polygon[2].point[i] = i < 3 ? _ZVK_AI_POINT_S{tri[i][0], tri[i][1]} : _ZVK_AI_POINT_S{-1, -1};
-    EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
-    EXPECT_EQ(editor.ShownRule(), 2);   // read again, still rule 2
-
-    // Shown again at another size, the stored rule reads back the same.
-    editor.resize(700, 450);
-    FormsFixture::settle();
-    f.sdk.clearLog();
-    Click(editor, "pushButton_save");
-    ASSERT_EQ(f.sdk.writes().size(), 1u);
-    sent = Sent<Smart>(f.sdk.writes()[0]);
-    EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
-
-    // "Clear" empties the rule on the camera.
-    f.sdk.clearLog();
-    Click(editor, "pushButton_clean");
-    ASSERT_EQ(f.sdk.writes().size(), 1u);
-    sent = Sent<Smart>(f.sdk.writes()[0]);
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(sent.polygon[2].point[i].x, -1);
-    EXPECT_EQ(sent.polygon[3].point[1].x, 95);
-}
-
-// A failed read after a rule change leaves nothing to save into the new
-// rule: the list shows the rule the controls hold and a save is refused.
-// A never-read record is refused as well; bad durations send nothing.
-TEST(SmartArea, Refusals)
-{
-    NoPlaying quiet;
-    FormsFixture f(1, [&](FormsSdk& sdk) {
-        Camera(sdk, 1, true, 4, true);
-        sdk.Put<ZVK_CFG_PERIMETER>(IpOf(1), Record());
-    });
-    f.checkOnly(1);
-    FormParamSmartArea editor(nullptr, &f.app);
-    editor.resize(1000, 600);
-    editor.show();
-    editor.UpdateInfo(MacOf(1), 0);
-    WaitRead(editor);
-    EXPECT_TRUE(Find<QWidget>(editor, "widget_petDetection")->isVisible());
-
-    struct Case
-    {
-        const char* text;
-        QString tip;
-    };
-    const Case durations[] = {{"2", "Please enter a number from 3 to 255!"},
-                              {"256", "Please enter a number from 3 to 255!"},
-                              {"", "Please enter a number from 3 to 255!"}};
-    for (const Case& c : durations) {
-        SCOPED_TRACE(c.text);
-        f.sdk.clearLog();
-        Find<QLineEdit>(editor, "lineEdit_detectInterval")->setText(c.text);
-        Click(editor, "pushButton_save");
-        EXPECT_TRUE(f.sdk.writes().empty());
-        EXPECT_EQ(Find<QLabel>(editor, "label_tipMessage")->text(), c.tip);
-    }
-    Find<QLineEdit>(editor, "lineEdit_detectInterval")->setText("30");
-
-    f.sdk.FailRead(IpOf(1), ZVK_CFG_PERIMETER, ZVK_ERR_GENERAL);
-    f.boxes.clear();
-    Find<QComboBox>(editor, "comboBox_rule")->setCurrentIndex(3);
-    WaitRead(editor);
-    EXPECT_EQ(f.boxes.texts(), QStringList({"Get Parameters/Failed to get parameters!"}));
-    EXPECT_EQ(Find<QComboBox>(editor, "comboBox_rule")->currentIndex(), 0);
-    EXPECT_EQ(editor.ShownRule(), 0);
-    f.sdk.clearLog();
-    f.boxes.clear();
-    Click(editor, "pushButton_save");
-    Click(editor, "pushButton_clean");
-    EXPECT_TRUE(f.sdk.writes().empty());
-    EXPECT_EQ(f.boxes.texts(), QStringList({"Setup Parameters/Failed to get parameters!",
-                                            "Setup Parameters/Failed to get parameters!"}));
-}
-
 // ---------------------------------------------------------------------------
-// Cross-line detection
+// Cross-line detection and perimeter protection
 
 namespace {
 
 using Lcd = zvk::ConfigRecordT<ZVK_CFG_LINECROSSING>;
+using Pid = zvk::ConfigRecordT<ZVK_CFG_PERIMETER_INTRUSION>;
+using Face = zvk::ConfigRecordT<ZVK_CFG_FACE>;
 
 Lcd LcdRecord()
 {
@@ -649,142 +515,6 @@ Lcd LcdRecord()
     r.segment[4].on = 1;
     return r;
 }
-
-}  // namespace
-
-// What the page shows and what its save sends: the sensitivity into the
-// four lines the camera keeps, an untouched threshold to the bit, the rest
-// as read; a bad duration sends nothing.
-TEST(LcdForm, ReadAndSave)
-{
-    FormsFixture f(1, [](FormsSdk& sdk) {
-        Camera(sdk, 1);
-        sdk.Put<ZVK_CFG_LINECROSSING>(IpOf(1), LcdRecord());
-    });
-    FormParamLcd form(nullptr, &f.app);
-    form.show();
-    f.show(form, 1);
-    EXPECT_FALSE(Find<QWidget>(form, "widget_chn")->isVisible());
-    EXPECT_TRUE(Find<QCheckBox>(form, "checkBox_drawFlag")->isChecked());
-    EXPECT_FALSE(Find<QCheckBox>(form, "checkBox_drawOsd")->isChecked());
-    EXPECT_EQ(Find<QComboBox>(form, "comboBox_osdRuleBlink")->currentText(), "Video Border");
-    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_detectInterval")->text(), "7");
-    EXPECT_EQ(Find<QLabel>(form, "label_sensitivityTip")->text(), "10");
-    EXPECT_EQ(Find<QLabel>(form, "label_thresholdTip")->text(), "37");
-
-    struct Case
-    {
-        const char* duration;
-        bool sent;
-    };
-    for (const Case& c : {Case{"2", false}, Case{"256", false}, Case{"", false}, Case{"255", true}}) {
-        SCOPED_TRACE(c.duration);
-        f.sdk.clearLog();
-        Find<QLineEdit>(form, "lineEdit_detectInterval")->setText(c.duration);
-        Click(form, "pushButton_save");
-        EXPECT_EQ(f.sdk.writes().size(), c.sent ? 1u : 0u);
-        if (!c.sent) {
-            EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "Please enter a number from 3 to 255!");
-        }
-    }
-    Lcd expected = LcdRecord();
-    expected.leave_interval = 255;
-    expected.line[1].sensitivity = expected.line[2].sensitivity = expected.line[3].sensitivity = 10;
-    Lcd sent = Sent<Lcd>(f.sdk.writes()[0]);
-    EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
-
-    // A moved slider: the shown values.
-    f.sdk.clearLog();
-    Find<QSlider>(form, "horizontalSlider_sensitivity")->setValue(66);
-    Find<QSlider>(form, "horizontalSlider_threshold")->setValue(45);
-    Click(form, "pushButton_save");
-    ASSERT_EQ(f.sdk.writes().size(), 1u);
-    sent = Sent<Lcd>(f.sdk.writes()[0]);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(sent.line[i].sensitivity, 66) << i;
-    EXPECT_EQ(sent.line[4].sensitivity, 14);
-    EXPECT_EQ(sent.score, 45.0f);
-}
-
-// The tripwire editor: at most the four rules the camera keeps; each rule's
-// line, direction, targets and switch saved at its own index.
-TEST(LcdArea, RulesAndLines)
-{
-    NoPlaying quiet;
-    struct Case
-    {
-        uint32_t reported;
-        int items;
-        bool row;
-    };
-    for (const Case& c : {Case{0, 0, false}, Case{1, 1, false}, Case{4, 4, true}, Case{8, 4, true}}) {
-        SCOPED_TRACE(c.reported);
-        FormsFixture f(1, [&](FormsSdk& sdk) {
-            Camera(sdk, 1);
-            _ZVK_AI_AREA_RULE_NUM_S counts{};
-            counts.max_ai_vg_rule = c.reported;
-            sdk.Put<ZVK_CFG_AI_AREA_RULE_NUM>(IpOf(1), counts);
-            sdk.Put<ZVK_CFG_LINECROSSING>(IpOf(1), LcdRecord());
-        });
-        f.checkOnly(1);
-        FormParamLcdArea editor(nullptr, &f.app);
-        editor.resize(1000, 600);
-        editor.show();
-        editor.UpdateInfo(MacOf(1), 0);
-        WaitRead(editor);
-        EXPECT_EQ(Find<QComboBox>(editor, "comboBox_rule")->count(), c.items);
-        EXPECT_EQ(Find<QWidget>(editor, "widget_rule")->isVisible(), c.row);
-        EXPECT_TRUE(Find<QCheckBox>(editor, "checkBox_enable")->isChecked());
-        EXPECT_TRUE(Find<QCheckBox>(editor, "checkBox_humanDetection")->isChecked());
-        if (c.items < 4)
-            continue;
-
-        // Rule 2: a line set in the widget, "B->A", vehicles; saved there alone.
-        auto* rule = Find<QComboBox>(editor, "comboBox_rule");
-        rule->setCurrentIndex(2);
-        WaitRead(editor);
-        EXPECT_EQ(editor.ShownRule(), 2);
-        FFmpegWidget* w = editor.Preview()->widget();
-        ASSERT_NE(w, nullptr);
-        EXPECT_TRUE(w->getLcdEmpty());
-        _ZVK_CROSSING_LINE_S drawn{};
-        drawn.start_point = {20, 50};
-        drawn.end_point = {80, 50};
-        w->setLcdLine(drawn);
-        Find<QComboBox>(editor, "comboBox_direct")->setCurrentIndex(1);
-        Find<QCheckBox>(editor, "checkBox_enable")->setChecked(true);
-        Find<QCheckBox>(editor, "checkBox_vehicleDetection")->setChecked(true);
-        f.sdk.clearLog();
-        Click(editor, "pushButton_save");
-        ASSERT_EQ(f.sdk.writes().size(), 1u);
-        const Lcd sent = Sent<Lcd>(f.sdk.writes()[0]);
-        Lcd expected = LcdRecord();
-        expected.line[2].enable = 1;
-        expected.line[2].detect_type = 4;
-        expected.line[2].start_point = {20, 50};
-        expected.line[2].end_point = {80, 50};
-        expected.line[2].double_direct = 1;
-        expected.line[2].forbidden_direct = sent.line[2].forbidden_direct;
-        EXPECT_NE(sent.line[2].forbidden_direct, 0u);
-        EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
-
-        // A failed read after a rule change: the list goes back, nothing saves.
-        f.sdk.FailRead(IpOf(1), ZVK_CFG_LINECROSSING, ZVK_ERR_GENERAL);
-        rule->setCurrentIndex(0);
-        WaitRead(editor);
-        EXPECT_EQ(rule->currentIndex(), 2);
-        f.sdk.clearLog();
-        Click(editor, "pushButton_clean");
-        EXPECT_TRUE(f.sdk.writes().empty());
-    }
-}
-
-// ---------------------------------------------------------------------------
-// Perimeter protection
-
-namespace {
-
-using Pid = zvk::ConfigRecordT<ZVK_CFG_PERIMETER_INTRUSION>;
 
 Pid PidRecord()
 {
@@ -816,108 +546,84 @@ Pid PidRecord()
 
 }  // namespace
 
+// What the page shows and what its save sends: the sensitivity into the
+// four lines the camera keeps, an untouched threshold to the bit, the rest
+// as read; a bad duration sends nothing.
+TEST(LcdForm, ReadAndSave)
+{
+    ShownPage<FormParamLcd> page([](FormsSdk& sdk) {
+        Camera(sdk, 1);
+        sdk.Put<ZVK_CFG_LINECROSSING>(IpOf(1), LcdRecord());
+    });
+    FormsFixture& f = page.f;
+    FormParamLcd& form = page.form;
+    EXPECT_FALSE(Find<QWidget>(form, "widget_chn")->isVisible());
+    EXPECT_TRUE(Find<QCheckBox>(form, "checkBox_drawFlag")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(form, "checkBox_drawOsd")->isChecked());
+    EXPECT_EQ(Find<QComboBox>(form, "comboBox_osdRuleBlink")->currentText(), "Video Border");
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_detectInterval")->text(), "7");
+    EXPECT_EQ(Find<QLabel>(form, "label_sensitivityTip")->text(), "10");
+    EXPECT_EQ(Find<QLabel>(form, "label_thresholdTip")->text(), "37");
+
+    struct Case
+    {
+        const char* duration;
+        bool sent;
+    };
+    for (const Case& c : {Case{"2", false}, Case{"256", false}, Case{"", false}, Case{"255", true}}) {
+        SCOPED_TRACE(c.duration);
+        f.sdk.clearLog();
+        Find<QLineEdit>(form, "lineEdit_detectInterval")->setText(c.duration);
+        Click(form, "pushButton_save");
+        EXPECT_EQ(f.sdk.writes().size(), c.sent ? 1u : 0u);
+        if (!c.sent) {
+            EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "Please enter a number from 3 to 255!");
+        }
+    }
+    Lcd expected = LcdRecord();
+    expected.leave_interval = 255;
+    expected.line[1].sensitivity = expected.line[2].sensitivity = expected.line[3].sensitivity = 10;
+    Lcd sent = Sent<Lcd>(f.sdk.writes()[0]);
+    EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+
+    // A moved slider: the shown values.
+    Find<QSlider>(form, "horizontalSlider_sensitivity")->setValue(66);
+    Find<QSlider>(form, "horizontalSlider_threshold")->setValue(45);
+    sent = SaveOnce<Lcd>(f, form);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(sent.line[i].sensitivity, 66) << i;
+    EXPECT_EQ(sent.line[4].sensitivity, 14);
+    EXPECT_EQ(sent.score, 45.0f);
+}
+
 // The page: direction and sensitivity from rule 0 into the four rules the
 // camera keeps, an untouched threshold to the bit, the rest as read.
 TEST(PidForm, ReadAndSave)
 {
-    FormsFixture f(1, [](FormsSdk& sdk) {
+    ShownPage<FormParamPid> page([](FormsSdk& sdk) {
         Camera(sdk, 1);
         sdk.Put<ZVK_CFG_PERIMETER_INTRUSION>(IpOf(1), PidRecord());
     });
-    FormParamPid form(nullptr, &f.app);
-    form.show();
-    f.show(form, 1);
+    FormParamPid& form = page.form;
     EXPECT_EQ(Find<QComboBox>(form, "comboBox_direct")->currentText(), "Leave");
     EXPECT_EQ(Find<QLabel>(form, "label_sensitivityTip")->text(), "20");
     EXPECT_EQ(Find<QLabel>(form, "label_thresholdTip")->text(), "59");
     EXPECT_TRUE(Find<QCheckBox>(form, "checkBox_drawOsd")->isChecked());
-    f.sdk.clearLog();
     Find<QComboBox>(form, "comboBox_direct")->setCurrentIndex(2);
-    Click(form, "pushButton_save");
-    ASSERT_EQ(Writes(f.sdk), QStringList({"105@0"}));
+    const Pid sent = SaveOnce<Pid>(page.f, form);
+    ASSERT_EQ(Writes(page.f.sdk), QStringList({"105@0"}));
     Pid expected = PidRecord();
     for (int i = 0; i < 4; ++i) {
         expected.polygon[i].direct = 2;
         expected.polygon[i].sensitivity = 20;
     }
-    const Pid sent = Sent<Pid>(f.sdk.writes()[0]);
     EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
-}
-
-// The rule editor: (0, 0) points after the first are passed over, each
-// rule's switch, targets and polygon go to its own index, at most four
-// rules.
-TEST(PidArea, RulesAndPolygons)
-{
-    NoPlaying quiet;
-    struct Case
-    {
-        uint32_t reported;
-        int items;
-    };
-    for (const Case& c : {Case{1, 1}, Case{12, 4}}) {
-        SCOPED_TRACE(c.reported);
-        FormsFixture f(1, [&](FormsSdk& sdk) {
-            Camera(sdk, 1);
-            _ZVK_AI_AREA_RULE_NUM_S counts{};
-            counts.max_ai_region_rule = c.reported;
-            sdk.Put<ZVK_CFG_AI_AREA_RULE_NUM>(IpOf(1), counts);
-            sdk.Put<ZVK_CFG_PERIMETER_INTRUSION>(IpOf(1), PidRecord());
-        });
-        f.checkOnly(1);
-        FormParamPidArea editor(nullptr, &f.app);
-        editor.resize(1000, 600);
-        editor.show();
-        editor.UpdateInfo(MacOf(1), 0);
-        WaitRead(editor);
-        EXPECT_EQ(Find<QComboBox>(editor, "comboBox_rule")->count(), c.items);
-        EXPECT_EQ(Find<QWidget>(editor, "widget_rule")->isVisible(), c.items > 1);
-        FFmpegWidget* w = editor.Preview()->widget();
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->getPolygon().size(), 5);   // four points, closed
-        EXPECT_TRUE(Find<QCheckBox>(editor, "checkBox_enable")->isChecked());
-
-        // Untouched: the (0, 0) point is dropped, the target bit 7 cleared.
-        f.sdk.clearLog();
-        Click(editor, "pushButton_save");
-        ASSERT_EQ(f.sdk.writes().size(), 1u);
-        Pid expected = PidRecord();
-        expected.polygon[0].detect_type = 2;
-        const int four[][2] = {{20, 20}, {60, 20}, {60, 60}, {20, 60}};
-        for (int i = 0; i < 8; ++i)
-            expected.polygon[0].point[i] = i < 4 ? _ZVK_AI_POINT_S{four[i][0], four[i][1]} : _ZVK_AI_POINT_S{-1, -1};
-        Pid sent = Sent<Pid>(f.sdk.writes()[0]);
-        EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
-        if (c.items < 4)
-            continue;
-
-        Find<QComboBox>(editor, "comboBox_rule")->setCurrentIndex(3);
-        WaitRead(editor);
-        EXPECT_FALSE(Find<QCheckBox>(editor, "checkBox_enable")->isChecked());
-        const double W = w->width() * w->getScreenRatio(), H = w->height() * w->getScreenRatio();
-        w->setPolygon({QPointF(0.1 * W, 0.1 * H), QPointF(0.3 * W, 0.1 * H), QPointF(0.2 * W, 0.3 * H),
-                       QPointF(0.1 * W, 0.1 * H)});
-        Find<QCheckBox>(editor, "checkBox_enable")->setChecked(true);
-        Find<QCheckBox>(editor, "checkBox_cycleDetection")->setChecked(true);
-        f.sdk.clearLog();
-        Click(editor, "pushButton_save");
-        ASSERT_EQ(f.sdk.writes().size(), 1u);
-        sent = Sent<Pid>(f.sdk.writes()[0]);
-        expected.polygon[3].enable = 1;
-        expected.polygon[3].detect_type = 16;
-        const int tri[][2] = {{10, 10}, {30, 10}, {20, 30}};
-        for (int i = 0; i < 3; ++i)
-            expected.polygon[3].point[i] = {tri[i][0], tri[i][1]};
-        EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
-    }
 }
 
 // ---------------------------------------------------------------------------
 // Face detection
 
 namespace {
-
-using Face = zvk::ConfigRecordT<ZVK_CFG_FACE>;
 
 Face FaceRecord()
 {
@@ -970,6 +676,15 @@ void FaceCamera(FormsSdk& sdk, bool newFormat, uint16_t width, int minLimit, int
     };
 }
 
+// The face record in the camera's format.
+void PutFace(FormsSdk& sdk, bool newFormat, const Face& r)
+{
+    if (newFormat)
+        sdk.Put<ZVK_CFG_FACE_EX>(IpOf(1), r);
+    else
+        sdk.Put<ZVK_CFG_FACE>(IpOf(1), r);
+}
+
 }  // namespace
 
 // Face sizes in both formats: what shows, the range each allows, and what a
@@ -998,16 +713,12 @@ TEST(FaceForm, SizesInBothFormats)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FormsFixture f(1, [&](FormsSdk& sdk) {
+        ShownPage<FormParamFace> page([&](FormsSdk& sdk) {
             FaceCamera(sdk, c.newFormat, c.width, c.minLimit, c.maxLimit);
-            if (c.newFormat)
-                sdk.Put<ZVK_CFG_FACE_EX>(IpOf(1), FaceRecord());
-            else
-                sdk.Put<ZVK_CFG_FACE>(IpOf(1), FaceRecord());
+            PutFace(sdk, c.newFormat, FaceRecord());
         });
-        FormParamFace form(nullptr, &f.app);
-        form.show();
-        f.show(form, 1);
+        FormsFixture& f = page.f;
+        FormParamFace& form = page.form;
         EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_minPixel")->text(), c.shownMin);
         EXPECT_EQ(Find<QLabel>(form, "label_minPixelTip")->text(), c.tip);
         f.sdk.clearLog();
@@ -1041,16 +752,17 @@ TEST(FaceForm, SizesInBothFormats)
 // its row.
 TEST(FaceForm, LimitsPerCameraAndPartialLoad)
 {
-    FormsFixture f(2, [&](FormsSdk& sdk) {
-        FaceCamera(sdk, true, 1920, 40, 60);
-        sdk.Put<ZVK_CFG_FACE_EX>(IpOf(1), FaceRecord());
-        Face periodic = FaceRecord();
-        periodic.snap_mode = 2;
-        sdk.Put<ZVK_CFG_FACE_EX>(IpOf(2), periodic);
-    });
-    FormParamFace form(nullptr, &f.app);
-    form.show();
-    f.show(form, 1);
+    ShownPage<FormParamFace> page(
+        [&](FormsSdk& sdk) {
+            FaceCamera(sdk, true, 1920, 40, 60);
+            sdk.Put<ZVK_CFG_FACE_EX>(IpOf(1), FaceRecord());
+            Face periodic = FaceRecord();
+            periodic.snap_mode = 2;
+            sdk.Put<ZVK_CFG_FACE_EX>(IpOf(2), periodic);
+        },
+        2);
+    FormsFixture& f = page.f;
+    FormParamFace& form = page.form;
     EXPECT_EQ(Find<QLabel>(form, "label_maxPixelTip")->text(), "(40-60)px");
     EXPECT_TRUE(Find<QWidget>(form, "widget_selsectedPhotos")->isVisible());
     f.sdk.ability = {};   // the second camera reports no limits
@@ -1071,42 +783,310 @@ TEST(FaceForm, LimitsPerCameraAndPartialLoad)
     EXPECT_EQ(f.boxes.texts(), QStringList({"Setup Parameters/Failed to get parameters!"}));
 }
 
-// The face rule editor: the format's type, four rules at most, the drawn
-// rule at its own index.
+// ---------------------------------------------------------------------------
+// The rule editors
+
+namespace {
+
+// An editor the tables name, opened on camera 1's channel 0 at 1000 x 600
+// (its first read done): "smart" (with "smart+pet" the pet ability),
+// "lcd", "pid", "face" (new format) and "face-old". The camera reports
+// reported rules of the editor's detection and keeps the record made above
+// (stored, when given, for the human and vehicle detection).
+struct OpenEditor
+{
+    OpenEditor(const std::string& kind, uint32_t reported, const Smart& stored = Record())
+        : f(1, [&](FormsSdk& sdk) { Script(sdk, kind, reported, stored); })
+    {
+        f.checkOnly(1);
+        if (kind.compare(0, 5, "smart") == 0)
+            editor.reset(new FormParamSmartArea(nullptr, &f.app));
+        else if (kind == "lcd")
+            editor.reset(new FormParamLcdArea(nullptr, &f.app));
+        else if (kind == "pid")
+            editor.reset(new FormParamPidArea(nullptr, &f.app));
+        else
+            editor.reset(new FormParamFaceArea(nullptr, &f.app));
+        editor->resize(1000, 600);
+        editor->show();
+        editor->UpdateInfo(MacOf(1), 0);
+        WaitRead(*editor);
+    }
+
+    static void Script(FormsSdk& sdk, const std::string& kind, uint32_t reported, const Smart& stored)
+    {
+        if (kind.compare(0, 4, "face") == 0)
+            FaceCamera(sdk, kind == "face", 1920, -1, -1);
+        else
+            Camera(sdk, 1, true, reported, kind == "smart+pet");
+        _ZVK_AI_AREA_RULE_NUM_S counts{};
+        if (kind == "lcd") {
+            counts.max_ai_vg_rule = reported;
+            sdk.Put<ZVK_CFG_LINECROSSING>(IpOf(1), LcdRecord());
+        } else if (kind == "pid") {
+            counts.max_ai_region_rule = reported;
+            sdk.Put<ZVK_CFG_PERIMETER_INTRUSION>(IpOf(1), PidRecord());
+        } else if (kind.compare(0, 4, "face") == 0) {
+            counts.max_ai_face_rule = reported;
+            PutFace(sdk, kind == "face", FaceRecord());
+        } else {
+            counts.max_ai_pv_rule = reported;
+            sdk.Put<ZVK_CFG_PERIMETER>(IpOf(1), stored);
+        }
+        sdk.Put<ZVK_CFG_AI_AREA_RULE_NUM>(IpOf(1), counts);
+    }
+
+    AiRuleEditor& operator*() const { return *editor; }
+    FFmpegWidget* Picture() const { return editor->Preview()->widget(); }
+    // Picks rule from the list and waits for its read.
+    void Pick(int rule) const
+    {
+        Find<QComboBox>(*editor, "comboBox_rule")->setCurrentIndex(rule);
+        WaitRead(*editor);
+    }
+
+    FormsFixture f;
+    std::unique_ptr<AiRuleEditor> editor;
+};
+
+// A polygon in the picture's editing pixels from points in percent, closed
+// when close.
+QVector<QPointF> Drawn(const FFmpegWidget& w, std::initializer_list<QPointF> percent)
+{
+    const double W = w.width() * w.getScreenRatio(), H = w.height() * w.getScreenRatio();
+    QVector<QPointF> out;
+    for (const QPointF& p : percent)
+        out.append(QPointF(p.x() / 100.0 * W, p.y() / 100.0 * H));
+    return out;
+}
+
+}  // namespace
+
+// The rule list follows the camera's count, at most the rules each editor
+// offers (eight for the human and vehicle detection, four for the others);
+// what each shows of rule 0.
+TEST(RuleEditors, RuleCounts)
+{
+    NoPlaying quiet;
+    struct Case
+    {
+        const char* kind;
+        uint32_t reported;
+        int items;
+        bool row;
+    };
+    const Case cases[] = {
+        {"smart", 0, 0, false}, {"smart", 1, 1, false}, {"smart", 4, 4, true}, {"smart", 12, 8, true},
+        {"lcd", 0, 0, false},   {"lcd", 1, 1, false},   {"lcd", 4, 4, true},   {"lcd", 8, 4, true},
+        {"pid", 1, 1, false},   {"pid", 12, 4, true},   {"face", 8, 4, true},  {"face-old", 8, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.reported));
+        OpenEditor e(c.kind, c.reported);
+        EXPECT_EQ(Find<QComboBox>(*e, "comboBox_rule")->count(), c.items);
+        EXPECT_EQ(Find<QWidget>(*e, "widget_rule")->isVisible(), c.row);
+        EXPECT_EQ((*e).ShownRule(), 0);
+        const std::string kind = c.kind;
+        if (kind == "lcd") {
+            EXPECT_TRUE(Find<QCheckBox>(*e, "checkBox_enable")->isChecked());
+            EXPECT_TRUE(Find<QCheckBox>(*e, "checkBox_humanDetection")->isChecked());
+        } else if (kind == "pid") {
+            ASSERT_NE(e.Picture(), nullptr);
+            EXPECT_EQ(e.Picture()->getPolygon().size(), 5);   // four points, closed
+            EXPECT_TRUE(Find<QCheckBox>(*e, "checkBox_enable")->isChecked());
+        }
+    }
+}
+
+// What the editor shows, and what its save sends: the shown rule's polygon
+// at its own index, the shared options, and everything else as read; an
+// untouched save sends the record back unchanged.
+TEST(SmartArea, ReadAndSaveEachRule)
+{
+    NoPlaying quiet;
+    Smart stored = Record();
+    stored.sensitivity = 150;   // more than the slider's 100
+    OpenEditor e("smart", 4, stored);
+    FFmpegWidget* w = e.Picture();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(Find<QCheckBox>(*e, "checkBox_humanDetection")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(*e, "checkBox_vehicleDetection")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(*e, "checkBox_motorcycleDetection")->isChecked());
+    EXPECT_FALSE(Find<QWidget>(*e, "widget_petDetection")->isVisible());
+    EXPECT_TRUE(Find<QCheckBox>(*e, "checkBox_drawFlag")->isChecked());
+    EXPECT_EQ(Find<QLineEdit>(*e, "lineEdit_detectInterval")->text(), "9");
+    EXPECT_EQ(Find<QSlider>(*e, "horizontalSlider_sensitivity")->value(), 100);
+    EXPECT_EQ(Find<QLabel>(*e, "label_sensitivityTip")->text(), "150");
+    EXPECT_EQ(Find<QLabel>(*e, "label_thresholdTip")->text(), "53");   // not 52
+    EXPECT_EQ(w->getPolygon().size(), 4);   // the triangle, closed
+    EXPECT_FALSE(w->getDrawAreaStatus());
+
+    // An untouched save: the target bits no box shows are cleared, the rest
+    // goes back as read (the threshold to the bit).
+    Smart expected = stored;
+    expected.detect_type = 2 | 8;
+    Smart sent = SaveOnce<Smart>(e.f, *e);
+    EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+
+    // Each rule saves to its own index: rule 1 shows five points ((0, 0)
+    // kept), rule 2 none; a polygon drawn on rule 2 goes to rule 2 alone.
+    e.Pick(1);
+    EXPECT_EQ((*e).ShownRule(), 1);
+    EXPECT_EQ(w->getPolygon().size(), 6);
+    e.Pick(2);
+    EXPECT_TRUE(w->getPolygon().isEmpty());
+    EXPECT_TRUE(w->getDrawAreaStatus());
+    w->setPolygon(Drawn(*w, {{25, 50}, {75, 50}, {50, 90}, {25, 50}}));
+    Find<QSlider>(*e, "horizontalSlider_threshold")->setValue(40);
+    sent = SaveOnce<Smart>(e.f, *e);
+    expected.score = 40.0f;
+    const int tri[][2] = {{25, 50}, {75, 50}, {50, 90}};
+    for (int i = 0; i < 8; ++i)
+        expected.polygon[2].point[i] = i < 3 ? _ZVK_AI_POINT_S{tri[i][0], tri[i][1]} : _ZVK_AI_POINT_S{-1, -1};
+    EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+    EXPECT_EQ((*e).ShownRule(), 2);   // read again, still rule 2
+
+    // Shown again at another size, the stored rule reads back the same.
+    (*e).resize(700, 450);
+    FormsFixture::settle();
+    sent = SaveOnce<Smart>(e.f, *e);
+    EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+
+    // "Clear" empties the rule on the camera.
+    sent = SaveOnce<Smart>(e.f, *e, "pushButton_clean");
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(sent.polygon[2].point[i].x, -1);
+    EXPECT_EQ(sent.polygon[3].point[1].x, 95);
+}
+
+// A failed read after a rule change leaves nothing to save into the new
+// rule: the list shows the rule the controls hold and a save is refused.
+// A never-read record is refused as well; bad durations send nothing.
+TEST(SmartArea, Refusals)
+{
+    NoPlaying quiet;
+    OpenEditor e("smart+pet", 4);
+    FormsFixture& f = e.f;
+    EXPECT_TRUE(Find<QWidget>(*e, "widget_petDetection")->isVisible());
+
+    for (const char* text : {"2", "256", ""}) {
+        SCOPED_TRACE(text);
+        f.sdk.clearLog();
+        Find<QLineEdit>(*e, "lineEdit_detectInterval")->setText(text);
+        Click(*e, "pushButton_save");
+        EXPECT_TRUE(f.sdk.writes().empty());
+        EXPECT_EQ(Find<QLabel>(*e, "label_tipMessage")->text(), "Please enter a number from 3 to 255!");
+    }
+    Find<QLineEdit>(*e, "lineEdit_detectInterval")->setText("30");
+
+    f.sdk.FailRead(IpOf(1), ZVK_CFG_PERIMETER, ZVK_ERR_GENERAL);
+    f.boxes.clear();
+    e.Pick(3);
+    EXPECT_EQ(f.boxes.texts(), QStringList({"Get Parameters/Failed to get parameters!"}));
+    EXPECT_EQ(Find<QComboBox>(*e, "comboBox_rule")->currentIndex(), 0);
+    EXPECT_EQ((*e).ShownRule(), 0);
+    f.sdk.clearLog();
+    f.boxes.clear();
+    Click(*e, "pushButton_save");
+    Click(*e, "pushButton_clean");
+    EXPECT_TRUE(f.sdk.writes().empty());
+    EXPECT_EQ(f.boxes.texts(), QStringList({"Setup Parameters/Failed to get parameters!",
+                                            "Setup Parameters/Failed to get parameters!"}));
+}
+
+// The tripwire editor, with four and with eight rules reported: rule 2's
+// line, direction, targets and switch saved at its own index; a failed read
+// after a rule change puts the list back and nothing saves.
+TEST(LcdArea, LineSavedAtItsRule)
+{
+    NoPlaying quiet;
+    for (uint32_t reported : {4u, 8u}) {
+        SCOPED_TRACE(reported);
+        OpenEditor e("lcd", reported);
+        e.Pick(2);
+        EXPECT_EQ((*e).ShownRule(), 2);
+        FFmpegWidget* w = e.Picture();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->getLcdEmpty());
+        _ZVK_CROSSING_LINE_S drawn{};
+        drawn.start_point = {20, 50};
+        drawn.end_point = {80, 50};
+        w->setLcdLine(drawn);
+        Find<QComboBox>(*e, "comboBox_direct")->setCurrentIndex(1);
+        Find<QCheckBox>(*e, "checkBox_enable")->setChecked(true);
+        Find<QCheckBox>(*e, "checkBox_vehicleDetection")->setChecked(true);
+        const Lcd sent = SaveOnce<Lcd>(e.f, *e);
+        Lcd expected = LcdRecord();
+        expected.line[2].enable = 1;
+        expected.line[2].detect_type = 4;
+        expected.line[2].start_point = {20, 50};
+        expected.line[2].end_point = {80, 50};
+        expected.line[2].double_direct = 1;
+        expected.line[2].forbidden_direct = sent.line[2].forbidden_direct;
+        EXPECT_NE(sent.line[2].forbidden_direct, 0u);
+        EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+
+        e.f.sdk.FailRead(IpOf(1), ZVK_CFG_LINECROSSING, ZVK_ERR_GENERAL);
+        e.Pick(0);
+        EXPECT_EQ(Find<QComboBox>(*e, "comboBox_rule")->currentIndex(), 2);
+        e.f.sdk.clearLog();
+        Click(*e, "pushButton_clean");
+        EXPECT_TRUE(e.f.sdk.writes().empty());
+    }
+}
+
+// The perimeter rule editor, with one and with twelve rules reported: an
+// untouched save passes the (0, 0) point after the first over and clears
+// the target bit no box shows; rule 3's switch, targets and polygon go to
+// its own index.
+TEST(PidArea, PolygonsSavedAtTheirRule)
+{
+    NoPlaying quiet;
+    for (uint32_t reported : {1u, 12u}) {
+        SCOPED_TRACE(reported);
+        OpenEditor e("pid", reported);
+        FFmpegWidget* w = e.Picture();
+        ASSERT_NE(w, nullptr);
+        Pid expected = PidRecord();
+        expected.polygon[0].detect_type = 2;
+        const int four[][2] = {{20, 20}, {60, 20}, {60, 60}, {20, 60}};
+        for (int i = 0; i < 8; ++i)
+            expected.polygon[0].point[i] = i < 4 ? _ZVK_AI_POINT_S{four[i][0], four[i][1]} : _ZVK_AI_POINT_S{-1, -1};
+        Pid sent = SaveOnce<Pid>(e.f, *e);
+        EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+        if (reported < 4)
+            continue;
+
+        e.Pick(3);
+        EXPECT_FALSE(Find<QCheckBox>(*e, "checkBox_enable")->isChecked());
+        w->setPolygon(Drawn(*w, {{10, 10}, {30, 10}, {20, 30}, {10, 10}}));
+        Find<QCheckBox>(*e, "checkBox_enable")->setChecked(true);
+        Find<QCheckBox>(*e, "checkBox_cycleDetection")->setChecked(true);
+        sent = SaveOnce<Pid>(e.f, *e);
+        expected.polygon[3].enable = 1;
+        expected.polygon[3].detect_type = 16;
+        const int tri[][2] = {{10, 10}, {30, 10}, {20, 30}};
+        for (int i = 0; i < 3; ++i)
+            expected.polygon[3].point[i] = {tri[i][0], tri[i][1]};
+        EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+    }
+}
+
+// The face rule editor in both formats: the format's type, the drawn rule
+// at its own index.
 TEST(FaceArea, RulesInBothFormats)
 {
     NoPlaying quiet;
-    for (bool newFormat : {true, false}) {
-        SCOPED_TRACE(newFormat);
-        FormsFixture f(1, [&](FormsSdk& sdk) {
-            FaceCamera(sdk, newFormat, 1920, -1, -1);
-            _ZVK_AI_AREA_RULE_NUM_S counts{};
-            counts.max_ai_face_rule = 8;
-            sdk.Put<ZVK_CFG_AI_AREA_RULE_NUM>(IpOf(1), counts);
-            if (newFormat)
-                sdk.Put<ZVK_CFG_FACE_EX>(IpOf(1), FaceRecord());
-            else
-                sdk.Put<ZVK_CFG_FACE>(IpOf(1), FaceRecord());
-        });
-        f.checkOnly(1);
-        FormParamFaceArea editor(nullptr, &f.app);
-        editor.resize(1000, 600);
-        editor.show();
-        editor.UpdateInfo(MacOf(1), 0);
-        WaitRead(editor);
-        EXPECT_EQ(Find<QComboBox>(editor, "comboBox_rule")->count(), 4);
-        Find<QComboBox>(editor, "comboBox_rule")->setCurrentIndex(2);
-        WaitRead(editor);
-        FFmpegWidget* w = editor.Preview()->widget();
+    for (const char* kind : {"face", "face-old"}) {
+        SCOPED_TRACE(kind);
+        OpenEditor e(kind, 8);
+        e.Pick(2);
+        FFmpegWidget* w = e.Picture();
         ASSERT_NE(w, nullptr);
-        const double W = w->width() * w->getScreenRatio(), H = w->height() * w->getScreenRatio();
-        w->setPolygon({QPointF(0.5 * W, 0.1 * H), QPointF(0.9 * W, 0.5 * H), QPointF(0.5 * W, 0.9 * H),
-                       QPointF(0.1 * W, 0.5 * H), QPointF(0.5 * W, 0.1 * H)});
-        f.sdk.clearLog();
-        Click(editor, "pushButton_save");
-        ASSERT_EQ(f.sdk.writes().size(), 1u);
-        EXPECT_EQ(f.sdk.writes()[0].type, newFormat ? ZVK_CFG_FACE_EX : ZVK_CFG_FACE);
-        const Face sent = Sent<Face>(f.sdk.writes()[0]);
+        w->setPolygon(Drawn(*w, {{50, 10}, {90, 50}, {50, 90}, {10, 50}, {50, 10}}));
+        const Face sent = SaveOnce<Face>(e.f, *e);
+        ASSERT_EQ(e.f.sdk.writes().size(), 1u);
+        EXPECT_EQ(e.f.sdk.writes()[0].type, std::string(kind) == "face" ? ZVK_CFG_FACE_EX : ZVK_CFG_FACE);
         Face expected = FaceRecord();
         const int diamond[][2] = {{50, 10}, {90, 50}, {50, 90}, {10, 50}};
         for (int i = 0; i < 4; ++i)
