@@ -47,7 +47,10 @@ struct Tab
         tab = std::make_unique<FormTabSearch>(nullptr, &c.app);
         QObject::connect(&c.app, &FennickApp::FactoryResult, tab.get(),
                          [this](QString mac, int step, int state, QString hex) {
-                             tab->OnFactoryResult(mac, step, state, hex);
+                             // As the main window does: a result that arrives
+                             // while the tab is being taken down goes nowhere.
+                             if (tab)
+                                 tab->OnFactoryResult(mac, step, state, hex);
                          });
     }
     ~Tab()
