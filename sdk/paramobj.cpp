@@ -2,8 +2,8 @@
 
 #include "replycode.h"
 
-#include "chstring.h"
-#include "chxml.h"
+#include "core_base/chstring.h"
+#include "core_base/chxml.h"
 #include "httpframe.h"
 #include "netapp.h"
 #include "sdk/params/baseparam.h"

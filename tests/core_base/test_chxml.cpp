@@ -1,4 +1,4 @@
-#include "chxml.h"
+#include "core_base/chxml.h"
 
 #include <gtest/gtest.h>
 
