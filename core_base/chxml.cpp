@@ -20,16 +20,23 @@ constexpr std::size_t kPadding = 16;
 // every CR LF pair becomes LF, every other CR becomes LF, then the padding.
 std::string PrepareText(const char* text, std::size_t len)
 {
+    if (const void* zero = std::memchr(text, '\0', len))
+        len = std::size_t(static_cast<const char*>(zero) - text);
     std::string buffer;
     buffer.reserve(len + kPadding);
-    for (std::size_t i = 0; i < len && text[i] != '\0'; ++i) {
-        if (text[i] == '\r') {
-            buffer.push_back('\n');
-            if (i + 1 < len && text[i + 1] == '\n')
-                ++i;
-        } else {
-            buffer.push_back(text[i]);
-        }
+    // The runs between CRs are copied whole: a camera's reply usually has no
+    // CR at all, and is then one copy.
+    std::size_t i = 0;
+    while (i < len) {
+        const void* cr = std::memchr(text + i, '\r', len - i);
+        const std::size_t stop = cr ? std::size_t(static_cast<const char*>(cr) - text) : len;
+        buffer.append(text + i, stop - i);
+        if (stop == len)
+            break;
+        buffer.push_back('\n');
+        i = stop + 1;
+        if (i < len && text[i] == '\n')
+            ++i;
     }
     buffer.append(kPadding, '\0');
     return buffer;

@@ -1,7 +1,7 @@
 // Feeds the input to CHttpParser in two fragments, split at a position taken
 // from the first byte, then tells it the peer closed, reading every getter
 // after each step.
-#include "chttpparser.h"
+#include "core_base/chttpparser.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -15,7 +15,7 @@
 #include "sdk/params/baseparam.h"
 #include "sdk/params/paramio.h"
 
-#include "chxml.h"
+#include "core_base/chxml.h"
 
 #include <cstdint>
 #include <cstdlib>

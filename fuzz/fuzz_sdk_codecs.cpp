@@ -22,7 +22,7 @@
 #include "sdk/params/paramtable.h"
 #include "sdk/params/zvkparams.h"
 
-#include "chxml.h"
+#include "core_base/chxml.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // and node lists. Also checks that the nesting measured before parsing is
 // exactly the depth of the tree TinyXML builds (on failure too, where the
 // tree holds what was read up to the error).
-#include "chxml.h"
+#include "core_base/chxml.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "replycode.h"
 
-#include "chstring.h"
-#include "chxml.h"
+#include "core_base/chstring.h"
+#include "core_base/chxml.h"
 #include "downloadobj.h"
 #include "httpframe.h"
 #include "xmlescape.h"

@@ -1,8 +1,8 @@
 #include "discoverypacket.h"
 
-#include "chstring.h"
-#include "chxml.h"
-#include "encrypt.h"
+#include "core_base/chstring.h"
+#include "core_base/chxml.h"
+#include "core_base/encrypt.h"
 
 #include <QString>
 #include <QVector>

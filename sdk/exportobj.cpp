@@ -1,7 +1,7 @@
 // CParamObj::ExportParam and the files it writes.
 #include "exportobj.h"
 
-#include "chxml.h"
+#include "core_base/chxml.h"
 #include "paramobj.h"
 #include "replycode.h"
 #include "sdk/xmlescape.h"

@@ -3,7 +3,7 @@
 #include "broadcastobj.h"
 #include "devicemanageobj.h"
 #include "discoverypacket.h"
-#include "hsocket.h"
+#include "core_base/hsocket.h"
 #include "netbase.h"
 #include "paramobj.h"
 #include "sdksettings.h"

@@ -1,7 +1,7 @@
 #include "netbase.h"
 
-#include "chxml.h"
-#include "encrypt.h"
+#include "core_base/chxml.h"
+#include "core_base/encrypt.h"
 #include "netchannel.h"
 #include "replycode.h"
 #include "xmlescape.h"

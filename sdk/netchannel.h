@@ -9,7 +9,7 @@
 // Time-outs are in milliseconds. An attempt count of 0 means 1.
 #pragma once
 
-#include "chtcpclient.h"
+#include "core_base/chtcpclient.h"
 #include "packethead.h"
 #include "zvknet.h"
 

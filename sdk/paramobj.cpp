@@ -2,8 +2,8 @@
 
 #include "replycode.h"
 
-#include "chstring.h"
-#include "chxml.h"
+#include "core_base/chstring.h"
+#include "core_base/chxml.h"
 #include "httpframe.h"
 #include "netapp.h"
 #include "sdk/params/baseparam.h"
@@ -34,13 +34,6 @@ std::string HttpsFileDocument(unsigned long id)
 long long NowSeconds()
 {
     return static_cast<long long>(std::time(nullptr));
-}
-
-// The text as a C string would hold it: up to its first zero byte.
-std::string UpToZero(const std::string& text)
-{
-    const std::size_t zero = text.find('\0');
-    return zero == std::string::npos ? text : text.substr(0, zero);
 }
 
 }  // namespace
@@ -136,7 +129,8 @@ ZVK_RESULT CParamObj::DecodeReply(CBaseParam& codec, const std::string& body, vo
                                   unsigned long channel, unsigned long id, unsigned long reserved)
 {
     TARVIK::CHXml xml;
-    if (!xml.LoadFromText(UpToZero(body).c_str()))
+    // Read as a C string: a zero byte ends the document.
+    if (!xml.LoadFromText(body.c_str()))
         return ZVK_ERR_GENERAL;
     const ZVK_RESULT result = codec.OnXmlParse(xml, record, channel, id, reserved);
     // A camera that refuses a read (an expired login, a bad argument)
@@ -154,7 +148,7 @@ ZVK_RESULT CParamObj::WriteResult(const std::string& body, bool& hasCode)
 {
     hasCode = false;
     TARVIK::CHXml xml;
-    if (!xml.LoadFromText(UpToZero(body).c_str()) || !xml.GetElement("root/code"))
+    if (!xml.LoadFromText(body.c_str()) || !xml.GetElement("root/code"))
         return ZVK_ERR_GENERAL;
     hasCode = true;
     int32_t code = 0;

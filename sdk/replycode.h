@@ -1,7 +1,7 @@
 // The camera's result code in a reply document ("root/code").
 #pragma once
 
-#include "chxml.h"
+#include "core_base/chxml.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "sdksettings.h"
 
-#include "chstring.h"
+#include "core_base/chstring.h"
 
 #include <QHostAddress>
 #include <QNetworkInterface>

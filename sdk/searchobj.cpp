@@ -1,7 +1,7 @@
 #include "searchobj.h"
 
 #include "discoverypacket.h"
-#include "hsocket.h"
+#include "core_base/hsocket.h"
 #include "netapp.h"
 #include "sdksettings.h"
 

@@ -6,7 +6,7 @@
 // controller, starts and stops the workers.
 #pragma once
 
-#include "delay.h"
+#include "core_base/delay.h"
 
 #include <QThread>
 

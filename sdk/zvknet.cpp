@@ -18,7 +18,7 @@
 #include "uploadobj.h"
 #include "xmlescape.h"
 
-#include "hsocket.h"
+#include "core_base/hsocket.h"
 
 #include <atomic>
 #include <cstring>

@@ -3,8 +3,8 @@
 #include "paramio.h"
 #include "paramsettings.h"
 
-#include "chstring.h"
-#include "encrypt.h"
+#include "core_base/chstring.h"
+#include "core_base/encrypt.h"
 
 #include <cstring>
 

@@ -13,7 +13,7 @@
 // Write.
 #pragma once
 
-#include "chxml.h"
+#include "core_base/chxml.h"
 #include "sdk/zvknet.h"
 
 #include <cstddef>

@@ -13,8 +13,8 @@
 
 #include "sdk/params/baseparam.h"
 
-#include "chstring.h"
-#include "chxml.h"
+#include "core_base/chstring.h"
+#include "core_base/chxml.h"
 #include "sdk/xmlescape.h"
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 // Tests of the TCP client over loopback connections.
-#include "chtcpclient.h"
+#include "core_base/chtcpclient.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "chttpparser.h"
+#include "core_base/chttpparser.h"
 
 #include <gtest/gtest.h>
 

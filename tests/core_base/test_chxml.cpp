@@ -1,4 +1,4 @@
-#include "chxml.h"
+#include "core_base/chxml.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +117,28 @@ TEST(XmlLoadTest, CrLfInsideAttributeValueIsReadAsLf)
     CHXml xml;
     ASSERT_TRUE(xml.LoadFromText("<root a=\"x\r\ny\rz\"/>", true));
     EXPECT_EQ(xml.GetAttribute("root", "a", nullptr, 0), "x\ny\nz");
+}
+
+// Every CR LF pair and every lone CR reads as one LF, wherever the runs of
+// them stand (at the start or end of a value, several in a row).
+TEST(XmlLoadTest, RunsOfCrAndLfInAValueReadAsLf)
+{
+    struct Case
+    {
+        const char* raw;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"\r", "\n"},           {"\r\n", "\n"},           {"\r\r\n", "\n\n"},
+        {"\n\r", "\n\n"},       {"a\r\r\r", "a\n\n\n"},  {"\r\na\r\nb\r", "\na\nb\n"},
+        {"plain", "plain"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("<root a=\"") + c.raw + "\"/>";
+        CHXml xml;
+        ASSERT_TRUE(xml.LoadFromText(text.c_str(), true)) << text;
+        EXPECT_EQ(xml.GetAttribute("root", "a", nullptr, 0), c.read) << text;
+    }
 }
 
 TEST(XmlLoadTest, MalformedReplyFailsAndQueriesAnswerEmpty)

@@ -1,6 +1,6 @@
 // Tests of NetAddr and hSocket. Every peer lives on the loopback interface;
 // listeners take port 0. No broadcast and no multicast traffic.
-#include "hsocket.h"
+#include "core_base/hsocket.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "parseini.h"
+#include "core_base/parseini.h"
 
 #include <gtest/gtest.h>
 

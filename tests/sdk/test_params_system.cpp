@@ -1,5 +1,5 @@
 #include "test_params_util.h"
-#include "chstring.h"
+#include "core_base/chstring.h"
 #include "sdk/params/params_system.h"
 #include "sdk/params/paramsettings.h"
 #include "sdk/params/paramtable.h"

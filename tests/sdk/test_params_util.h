@@ -4,7 +4,7 @@
 #include "sdk/params/baseparam.h"
 #include "sdk/params/zvkparams.h"
 
-#include "chxml.h"
+#include "core_base/chxml.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "sdk/searchobj.h"
 #include "sdk/zvknet.h"
 
-#include "hsocket.h"
+#include "core_base/hsocket.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "sdk/xmlescape.h"
 
-#include "chxml.h"
+#include "core_base/chxml.h"
 
 #include <gtest/gtest.h>
 
