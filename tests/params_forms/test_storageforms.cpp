@@ -48,11 +48,6 @@ Nas NasOf()
     return r;
 }
 
-QString TipText(QWidget& form)
-{
-    return Find<QLabel>(form, "label_tipMessage")->text();
-}
-
 // Waits until poller has applied n more answers.
 bool WaitRounds(CameraPoller* poller, int more)
 {

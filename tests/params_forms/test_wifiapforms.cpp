@@ -29,11 +29,6 @@ Ap AccessPoint(int channel = 6)
     return r;
 }
 
-QString TipText(QWidget& form)
-{
-    return Find<QLabel>(form, "label_tipMessage")->text();
-}
-
 }  // namespace
 
 TEST(WifiApForm, ReadShowsAndSaveSendsTheEditsAndTheRestAsRead)
