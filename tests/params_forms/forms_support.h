@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -399,6 +400,28 @@ std::vector<T> Written(FormsSdk& sdk, int type, std::vector<FormsSdk::Write>* ra
 inline QString TipText(QWidget& form)
 {
     return Find<QLabel>(form, "label_tipMessage")->text();
+}
+
+// A value typed into a page's line edit and the refusal its save shows.
+struct RefusalCase
+{
+    const char* control;
+    QString value;
+    QString tip;
+};
+
+// For each case: the page shown on camera n again, the value typed and
+// saved: nothing is written and the tip says the refusal.
+inline void ExpectRefusals(FormsFixture& f, ParamForm& form, const std::vector<RefusalCase>& cases, int n = 1)
+{
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " = " + c.value.toStdString());
+        f.show(form, n);
+        Find<QLineEdit>(form, c.control)->setText(c.value);
+        Click(form, "pushButton_save");
+        EXPECT_TRUE(f.sdk.writes().empty());
+        EXPECT_EQ(TipText(form), c.tip);
+    }
 }
 
 // How many writes (reads) of the configuration type the fake logged.
