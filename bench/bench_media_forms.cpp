@@ -234,11 +234,7 @@ int main(int argc, char** argv)
     QUIHelper::initMain(true);
     QApplication app(argc, argv);
     vantrelInitResources();
-    MemoryCredentialStore store;
-    AppConfig::SetCredentialStore(&store);
-    QTemporaryDir documents;
-    theApp.Init(FennickApp::kEnglish, documents.path());
-    AppConfig::ConfigFile = documents.filePath(QStringLiteral("config.ini"));
+    bench::LabController controller;
     QWidget window;
     window.resize(1400, 900);
     window.show();

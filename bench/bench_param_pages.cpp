@@ -584,11 +584,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    MemoryCredentialStore store;
-    AppConfig::SetCredentialStore(&store);
-    QTemporaryDir documents;
-    theApp.Init(FennickApp::kEnglish, documents.path());
-    AppConfig::ConfigFile = documents.filePath(QStringLiteral("config.ini"));
+    bench::LabController controller;
     QWidget window;
     setUp(window);
 

@@ -5,6 +5,9 @@
 
 #include "lab_util.h"
 
+#include "fennick/appconfig.h"
+#include "fennick/credentialstore.h"
+#include "fennick/fennickapp.h"
 #include "ui/quimessagebox.h"
 
 #include <QApplication>
@@ -15,6 +18,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <chrono>
@@ -50,6 +54,21 @@ inline QString macOf(int index)
 {
     return camsimGet("/cameras/" + std::to_string(index)).object().value(QLatin1String("mac")).toString().toUpper();
 }
+
+// The controller (theApp) in English over a throwaway documents folder,
+// the settings file inside it and the logins kept in memory (after the
+// QApplication is made).
+struct LabController
+{
+    MemoryCredentialStore store;
+    QTemporaryDir documents;
+    LabController()
+    {
+        AppConfig::SetCredentialStore(&store);
+        theApp.Init(FennickApp::kEnglish, documents.path());
+        AppConfig::ConfigFile = documents.filePath(QStringLiteral("config.ini"));
+    }
+};
 
 // Answers every message box (OK), counting them and keeping their texts: a
 // box means a read or a save failed, and the case is not valid.
