@@ -44,11 +44,10 @@ const char* const kMotion = "/cgi/event.cgi?get=motion";
 const char* const kAlarmIn = "/cgi/event.cgi?get=alarm_io";
 const char* const kAlarmOut = "/cgi/event.cgi?get=alarm_do";
 
-// The stored segments of a detection element, as Segments() gives them.
-QStringList DetectionSegments(int index, const char* key, const QString& element)
+// The segments stored under base in f as "on d<begin>-<end> hh:mm-hh:mm"
+// lines.
+QStringList SegmentsUnder(const QMap<QString, QString>& f, const QString& base)
 {
-    const QMap<QString, QString> f = StoredFields(index, key);
-    const QString base = QStringLiteral("root[0]/%1[0]").arg(element);
     QStringList out;
     for (int s = 0; f.contains(QStringLiteral("%1/segment[%2]@on").arg(base).arg(s)); ++s) {
         auto v = [&](const char* a) {
@@ -59,6 +58,12 @@ QStringList DetectionSegments(int index, const char* key, const QString& element
                         v("end_hour"), v("end_minute"));
     }
     return out;
+}
+
+// The stored segments of a detection element, as Segments() gives them.
+QStringList DetectionSegments(int index, const char* key, const QString& element)
+{
+    return SegmentsUnder(StoredFields(index, key), QStringLiteral("root[0]/%1[0]").arg(element));
 }
 
 // The linked action ids of a detection element.
@@ -78,18 +83,8 @@ QStringList Segments(int index, int ch)
     // The stored document's schedules in order; find the one with this ch.
     for (int n = 0; n < 8; ++n) {
         const QString base = QStringLiteral("root[0]/scheme[%1]").arg(n);
-        if (f.value(base + "@ch") != QString::number(ch))
-            continue;
-        QStringList out;
-        for (int s = 0; f.contains(QStringLiteral("%1/segment[%2]@on").arg(base).arg(s)); ++s) {
-            auto v = [&](const char* a) {
-                return f.value(QStringLiteral("%1/segment[%2]@%3").arg(base).arg(s).arg(QLatin1String(a)));
-            };
-            out << QStringLiteral("%1 d%2-%3 %4:%5-%6:%7")
-                       .arg(v("on"), v("begin_day"), v("end_day"), v("begin_hour"), v("begin_minute"),
-                            v("end_hour"), v("end_minute"));
-        }
-        return out;
+        if (f.value(base + "@ch") == QString::number(ch))
+            return SegmentsUnder(f, base);
     }
     ADD_FAILURE() << "no stored schedule " << ch;
     return {};
