@@ -25,6 +25,7 @@
 // Only inside the test network: anywhere else it prints "skipped" and exits
 // 0.
 #include "bench_util.h"
+#include "form_lab_util.h"
 #include "lab_util.h"
 #include "stall_probe.h"
 
@@ -59,35 +60,16 @@
 
 namespace {
 
+using bench::BoxAnswerer;
+using bench::camsimGet;
+using bench::camsimPost;
+using bench::epochNow;
+using bench::macOf;
+
 constexpr int kSteps = 100;
 constexpr int kDelayMs = 300;
 constexpr int kCycles = 100;
 constexpr int kWarmCycles = 5;
-
-double epochNow()
-{
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-QJsonDocument camsimGet(const std::string& path)
-{
-    std::string body;
-    if (bench::camsimControl("GET", path, std::string(), body) != 200)
-        return QJsonDocument();
-    return QJsonDocument::fromJson(QByteArray::fromStdString(body));
-}
-
-bool camsimPost(const std::string& path, const QJsonObject& json)
-{
-    std::string body;
-    const QByteArray text = QJsonDocument(json).toJson(QJsonDocument::Compact);
-    return bench::camsimControl("POST", path, text.toStdString(), body) == 200;
-}
-
-QString macOf(int index)
-{
-    return camsimGet("/cameras/" + std::to_string(index)).object().value(QLatin1String("mac")).toString().toUpper();
-}
 
 // The "set=" requests of a kind camera index received after since.
 int writesSince(int index, double since, const char* what)
@@ -119,27 +101,6 @@ QString storedAttribute(int index, const char* key, const char* attribute)
     }
     return QString();
 }
-
-// Answers every message box (a box means a step failed).
-struct BoxAnswerer : QObject
-{
-    int seen = 0;
-    QTimer timer;
-    BoxAnswerer()
-    {
-        connect(&timer, &QTimer::timeout, this, [this]() {
-            for (QWidget* w : QApplication::allWidgets()) {
-                auto* d = qobject_cast<QUIMessageBoxDialog*>(w);
-                if (!d || !d->isVisible() || d->property("answered").toBool())
-                    continue;
-                d->setProperty("answered", true);
-                ++seen;
-                d->okButton()->click();
-            }
-        });
-        timer.start(20);
-    }
-};
 
 template <class Done>
 bool serveUntil(Done done, int boundMs)
@@ -273,11 +234,7 @@ int main(int argc, char** argv)
     QUIHelper::initMain(true);
     QApplication app(argc, argv);
     vantrelInitResources();
-    MemoryCredentialStore store;
-    AppConfig::SetCredentialStore(&store);
-    QTemporaryDir documents;
-    theApp.Init(FennickApp::kEnglish, documents.path());
-    AppConfig::ConfigFile = documents.filePath(QStringLiteral("config.ini"));
+    bench::LabController controller;
     QWidget window;
     window.resize(1400, 900);
     window.show();

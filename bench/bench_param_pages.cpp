@@ -39,6 +39,7 @@
 // side made. Only inside the test network: anywhere else it prints
 // "skipped" and exits 0.
 #include "bench_util.h"
+#include "form_lab_util.h"
 #include "lab_util.h"
 #include "stall_probe.h"
 
@@ -79,12 +80,19 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using params::Group;
 using params::Page;
 
 namespace {
+
+using bench::BoxAnswerer;
+using bench::camsimGet;
+using bench::camsimPost;
+using bench::epochNow;
+using bench::macOf;
 
 // Bound of every wait for the form (the SDK's own time-outs are shorter).
 constexpr int kFillBoundMs = 30000;
@@ -93,34 +101,8 @@ constexpr int kPauseMs = 100;
 
 double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
-// Seconds since the epoch, to the microsecond (the simulator's log times).
-double epochNow()
-{
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
 // ---------------------------------------------------------------------------
 // The simulator
-
-QJsonDocument camsimGet(const std::string& path)
-{
-    std::string body;
-    if (bench::camsimControl("GET", path, std::string(), body) != 200)
-        return QJsonDocument();
-    return QJsonDocument::fromJson(QByteArray::fromStdString(body));
-}
-
-bool camsimPost(const std::string& path, const QJsonObject& json)
-{
-    std::string body;
-    const QByteArray text = QJsonDocument(json).toJson(QJsonDocument::Compact);
-    return bench::camsimControl("POST", path, text.toStdString(), body) == 200;
-}
-
-QString macOf(int index)
-{
-    return camsimGet("/cameras/" + std::to_string(index)).object().value(QLatin1String("mac")).toString().toUpper();
-}
 
 bool setDelay(int index, int delayMs)
 {
@@ -163,30 +145,6 @@ QStringList requestsSince(int index, double since, bool withTimes = false)
 
 // ---------------------------------------------------------------------------
 // The tab with the lab's cameras
-
-// Answers every message box (OK) and counts them: a box means a read or a
-// save failed, and the case is not valid.
-struct BoxAnswerer : QObject
-{
-    int seen = 0;
-    QStringList texts;
-    QTimer timer;
-    BoxAnswerer()
-    {
-        connect(&timer, &QTimer::timeout, this, [this]() {
-            for (QWidget* w : QApplication::allWidgets()) {
-                auto* d = qobject_cast<QUIMessageBoxDialog*>(w);
-                if (!d || !d->isVisible() || d->property("answered").toBool())
-                    continue;
-                d->setProperty("answered", true);
-                ++seen;
-                texts << d->textLabel()->text();
-                d->okButton()->click();
-            }
-        });
-        timer.start(20);
-    }
-};
 
 struct Lab
 {
@@ -406,7 +364,11 @@ bool boxesSeen(benchmark::State& state, int before)
 // ---------------------------------------------------------------------------
 // The cases
 
-void BM_PageSwitch(benchmark::State& state)
+// Our side against the reference on a different camera each iteration:
+// measure(index) gives both times in ms (negative: failed), the iteration's
+// time is ours; a failure skips the case with `failure`.
+template <class Measure>
+void compareOnEachCamera(benchmark::State& state, Measure measure, const char* failure)
 {
     if (!ready(state))
         return;
@@ -414,11 +376,11 @@ void BM_PageSwitch(benchmark::State& state)
     double ours = 0, ref = 0, worst = 0;
     int k = 0;
     for (auto _ : state) {
-        const int index = k++ % g_lab.cameras;   // a different camera each time
-        const double o = ourPageSwitch(index);
-        const double r = refPageSwitch(index);
+        const int index = k++ % g_lab.cameras;
+        const std::pair<double, double> times = measure(index);
+        const double o = times.first, r = times.second;
         if (o < 0 || r < 0) {
-            state.SkipWithError("the page was not filled or a read failed");
+            state.SkipWithError(failure);
             return;
         }
         ours += o;
@@ -430,31 +392,29 @@ void BM_PageSwitch(benchmark::State& state)
         report(state, ours, ref, worst);
 }
 
+void BM_PageSwitch(benchmark::State& state)
+{
+    compareOnEachCamera(
+        state,
+        [](int index) {
+            const double o = ourPageSwitch(index);
+            return std::make_pair(o, refPageSwitch(index));
+        },
+        "the page was not filled or a read failed");
+}
+
 void BM_SaveReload(benchmark::State& state)
 {
-    if (!ready(state))
-        return;
-    const int boxes = g_lab.boxes->seen;
-    double ours = 0, ref = 0, worst = 0;
-    int k = 0;
-    for (auto _ : state) {
-        const int index = k++ % g_lab.cameras;
-        state.PauseTiming();
-        const bool shown = showDateOf(index);
-        state.ResumeTiming();
-        const double o = shown ? ourSave() : -1;
-        const double r = refSave(index);
-        if (o < 0 || r < 0) {
-            state.SkipWithError("the save or its reload failed");
-            return;
-        }
-        ours += o;
-        ref += r;
-        worst = std::max(worst, o);
-        state.SetIterationTime(o / 1000.0);
-    }
-    if (!boxesSeen(state, boxes))
-        report(state, ours, ref, worst);
+    compareOnEachCamera(
+        state,
+        [&state](int index) {
+            state.PauseTiming();
+            const bool shown = showDateOf(index);
+            state.ResumeTiming();
+            const double o = shown ? ourSave() : -1;
+            return std::make_pair(o, refSave(index));
+        },
+        "the save or its reload failed");
 }
 
 void BM_Stall(benchmark::State& state)
@@ -624,11 +584,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    MemoryCredentialStore store;
-    AppConfig::SetCredentialStore(&store);
-    QTemporaryDir documents;
-    theApp.Init(FennickApp::kEnglish, documents.path());
-    AppConfig::ConfigFile = documents.filePath(QStringLiteral("config.ini"));
+    bench::LabController controller;
     QWidget window;
     setUp(window);
 

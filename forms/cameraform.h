@@ -452,35 +452,17 @@ FormJob& FormJob::ReadQuiet(ParamRecord<T>& record, ParamKey key)
 }
 
 template <class R>
-FormJob& FormJob::Call(std::function<R(DeviceObject&)> work, std::function<bool(const R&)> apply)
+FormJob& FormJob::AppendWork(std::function<std::function<R()>(CameraForm&)> bind,
+                             std::function<bool(const R&)> apply)
 {
     if (!m_chain || !m_chain->form())
         return *this;
     QPointer<CameraForm> self(m_chain->form());
-    m_chain->Append(m_chain, [self, work, apply](const QSharedPointer<FormChain>& c,
+    m_chain->Append(m_chain, [self, bind, apply](const QSharedPointer<FormChain>& c,
                                                  FormChain::Continue next) {
-        const QSharedPointer<DeviceObject> camera = self->Camera();
-        if (!camera)
+        const std::function<R()> work = bind(*self);
+        if (!work)
             return next(FormChain::Step::Fail);
-        c->m_sent = true;
-        self->PostStep(c, next, [camera, work, apply]() {
-            auto result = std::make_shared<R>(work(*camera));
-            return std::function<FormChain::Step()>([apply, result]() {
-                return apply(*result) ? FormChain::Step::Go : FormChain::Step::Fail;
-            });
-        });
-    });
-    return *this;
-}
-
-template <class R>
-FormJob& FormJob::Work(std::function<R()> work, std::function<bool(const R&)> apply)
-{
-    if (!m_chain || !m_chain->form())
-        return *this;
-    QPointer<CameraForm> self(m_chain->form());
-    m_chain->Append(m_chain, [self, work, apply](const QSharedPointer<FormChain>& c,
-                                                 FormChain::Continue next) {
         c->m_sent = true;
         self->PostStep(c, next, [work, apply]() {
             auto result = std::make_shared<R>(work());
@@ -490,6 +472,26 @@ FormJob& FormJob::Work(std::function<R()> work, std::function<bool(const R&)> ap
         });
     });
     return *this;
+}
+
+template <class R>
+FormJob& FormJob::Call(std::function<R(DeviceObject&)> work, std::function<bool(const R&)> apply)
+{
+    // The camera is looked up when the step comes, on the GUI thread.
+    return AppendWork<R>(
+        [work](CameraForm& form) -> std::function<R()> {
+            const QSharedPointer<DeviceObject> camera = form.Camera();
+            if (!camera)
+                return {};
+            return [camera, work]() { return work(*camera); };
+        },
+        std::move(apply));
+}
+
+template <class R>
+FormJob& FormJob::Work(std::function<R()> work, std::function<bool(const R&)> apply)
+{
+    return AppendWork<R>([work](CameraForm&) { return work; }, std::move(apply));
 }
 
 // ---------------------------------------------------------------------------

@@ -125,7 +125,8 @@ public:
     template <_ZVK_CONFIG_TYPE_E T>
     FormJob& ReadQuiet(ParamRecord<T>& record, ParamKey key = {});
     // A call on the form's camera: work(camera) on the camera's lane, then
-    // apply(result) on the GUI thread, which says whether the job goes on.
+    // apply(result) on the GUI thread, which says whether the job goes on
+    // (no apply: it goes on). Without a camera the job fails.
     template <class R>
     FormJob& Call(std::function<R(DeviceObject&)> work, std::function<bool(const R&)> apply);
 
@@ -139,5 +140,12 @@ public:
     const QSharedPointer<FormChain>& chain() const { return m_chain; }
 
 private:
+    // The step of Call and Work: when it comes, bind(form) on the GUI thread
+    // gives the work for the lane (empty: the job fails, nothing sent); its
+    // result goes to apply on the GUI thread.
+    template <class R>
+    FormJob& AppendWork(std::function<std::function<R()>(CameraForm&)> bind,
+                        std::function<bool(const R&)> apply);
+
     QSharedPointer<FormChain> m_chain;
 };

@@ -497,13 +497,7 @@ void FormParamImg::BindFields()
         });
     });
 
-    connect(m_chn, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
-        if (i < 0 || IsLoading())
-            return;
-        m_channel = m_chn->itemData(i).toInt();
-        m_preview->Close();
-        ScheduleRead();
-    });
+    FollowChannelChoice(m_preview, m_chn, m_channel);
 }
 
 // ---------------------------------------------------------------------------
@@ -517,24 +511,7 @@ void FormParamImg::UpdateMac(const QString& mac)
 
 void FormParamImg::OnRequestParam()
 {
-    m_preview->Prepare();
-    const QSharedPointer<DeviceObject> camera = Camera();
-    if (!camera)
-        return;
-    m_channel = 0;
-    const int channels = camera->GetSysInfo().channelnum;
-    LoadingScope loading(this);
-    const QSignalBlocker block(m_chn);
-    m_chn->clear();
-    if (channels > 1) {
-        for (int i = 0; i < channels; ++i)
-            m_chn->addItem(QString::number(i + 1), i);
-        m_chnRow->show();
-    } else {
-        m_chn->addItem(QStringLiteral("0"), 0);
-        m_chnRow->hide();
-    }
-    m_chn->setCurrentIndex(0);
+    RequestPreviewChannels(m_preview, m_chn, m_chnRow, m_channel, QStringLiteral("0"));
 }
 
 void FormParamImg::Load()

@@ -27,18 +27,11 @@ FormParamPtzPreset::FormParamPtzPreset(QWidget* parent, FennickApp* controller)
     FormRows rows = FormRows::Plain(this);
     rows.column()->setContentsMargins(0, 0, 0, 0);
     rows.column()->setSpacing(6);
-    m_table = new QTableView(this);
-    m_table->setObjectName(QStringLiteral("tableView"));
-    rows.column()->addWidget(m_table, 1);
-    m_model = new QStandardItemModel(this);
-    ptzlist::SetUp(m_table, m_model,
-                   {tr("Preset ID"), tr("Preset Name"), tr("Channel"), tr("Delete"), tr("Call")});
+    m_table = ptzlist::AddTable(this, rows.column(), &m_model,
+                                {tr("Preset ID"), tr("Preset Name"), tr("Channel"), tr("Delete"),
+                                 tr("Call")});
 
-    m_id = new QComboBox(this);
-    m_id->setObjectName(QStringLiteral("comboBox_presetId"));
-    m_id->setMinimumWidth(180);
-    m_id->setStyleSheet(QStringLiteral("QComboBox{combobox-popup:0;}"));
-    m_id->setMaxVisibleItems(12);
+    m_id = ptzlist::IdCombo(this, "comboBox_presetId");
     m_idEdit = rows.MakeEdit("lineEdit_presetId");
     m_idEdit->setFixedWidth(60);
     m_idEdit->setMaxLength(3);
@@ -75,12 +68,9 @@ void FormParamPtzPreset::UpdatePresetList()
                             new QStandardItem(QString::number(p.chn)), new QStandardItem(),
                             new QStandardItem()});
         const int id = p.id;
-        QPushButton* del = ptzlist::RowButton(this, ptzlist::kDeleteGlyph, id, true);
-        connect(del, &QPushButton::clicked, this, [this, id]() { DeletePreset(id); });
-        m_table->setIndexWidget(m_model->index(row, 3), del);
-        QPushButton* call = ptzlist::RowButton(this, ptzlist::kCallGlyph, id, false);
-        connect(call, &QPushButton::clicked, this, [this, id]() { CallPreset(id); });
-        m_table->setIndexWidget(m_model->index(row, 4), call);
+        ptzlist::AddRowButtons(
+            this, m_table, m_model, row, 3, id, [this](int i) { DeletePreset(i); },
+            [this](int i) { CallPreset(i); });
     }
     UpdatePresetId();
 }

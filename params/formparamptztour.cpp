@@ -13,16 +13,6 @@
 
 namespace {
 
-QComboBox* MakeCombo(QWidget* parent, const char* name)
-{
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(name));
-    combo->setMinimumWidth(180);
-    combo->setStyleSheet(QStringLiteral("QComboBox{combobox-popup:0;}"));
-    combo->setMaxVisibleItems(12);
-    return combo;
-}
-
 // The preset ids of the editor's list, in order.
 QStringList ListParts(const QLineEdit* list)
 {
@@ -38,23 +28,20 @@ FormParamPtzTour::FormParamPtzTour(QWidget* parent, FennickApp* controller)
     setWindowTitle(QStringLiteral("Form"));
     FormRows rows = FormRows::Plain(this);
     rows.column()->setContentsMargins(0, 0, 0, 0);
-    m_table = new QTableView(this);
-    m_table->setObjectName(QStringLiteral("tableView"));
-    rows.column()->addWidget(m_table, 1);
-    m_model = new QStandardItemModel(this);
-    ptzlist::SetUp(m_table, m_model, {tr("Tour ID"), tr("Preset"), tr("Delete"), tr("Call")});
+    m_table = ptzlist::AddTable(this, rows.column(), &m_model,
+                                {tr("Tour ID"), tr("Preset"), tr("Delete"), tr("Call")});
 
     FormRows add = rows.Group("widget_add", &m_addRow);
     add.Row("label_add", QString(),
             {add.MakeButton("pushButton_add", tr("Add")),
              add.MakeButton("pushButton_cancel", tr("Refresh"))});
     FormRows editor = rows.Group("widget", &m_editor);
-    m_tourId = MakeCombo(m_editor, "comboBox_tourId");
+    m_tourId = ptzlist::IdCombo(m_editor, "comboBox_tourId");
     editor.Row("label_tourId", tr("Tour ID:"), {m_tourId});
-    m_interval = MakeCombo(m_editor, "comboBox_interval");
+    m_interval = ptzlist::IdCombo(m_editor, "comboBox_interval");
     editor.Row("label_interval", tr("Interval:"),
                {m_interval, editor.MakeLabel("label_intervalTip", tr("(Sec)"))});
-    m_presetId = MakeCombo(m_editor, "comboBox_presetId");
+    m_presetId = ptzlist::IdCombo(m_editor, "comboBox_presetId");
     m_addPreset = editor.MakeButton("pushButton_persetIdAdd", tr("Add"));
     editor.Row("label_presetId", tr("Preset ID:"), {m_presetId, m_addPreset});
     m_presetList = editor.Edit("label_presetList", tr("Preset List:"), "lineEdit_presetList", 180);
@@ -94,12 +81,9 @@ void FormParamPtzTour::UpdateTourList()
         const int row = m_model->rowCount();
         m_model->appendRow({new QStandardItem(QString::number(id)), presets, new QStandardItem(),
                             new QStandardItem()});
-        QPushButton* del = ptzlist::RowButton(this, ptzlist::kDeleteGlyph, id, true);
-        connect(del, &QPushButton::clicked, this, [this, id]() { DeleteTour(id); });
-        m_table->setIndexWidget(m_model->index(row, 2), del);
-        QPushButton* call = ptzlist::RowButton(this, ptzlist::kCallGlyph, id, false);
-        connect(call, &QPushButton::clicked, this, [this, id]() { CallTour(id); });
-        m_table->setIndexWidget(m_model->index(row, 3), call);
+        ptzlist::AddRowButtons(
+            this, m_table, m_model, row, 2, id, [this](int i) { DeleteTour(i); },
+            [this](int i) { CallTour(i); });
     }
     UpdateTourId();
 }

@@ -27,21 +27,14 @@ FormParamPtzTrack::FormParamPtzTrack(QWidget* parent, FennickApp* controller)
     setWindowTitle(QStringLiteral("Form"));
     FormRows rows = FormRows::Plain(this);
     rows.column()->setContentsMargins(0, 0, 0, 0);
-    m_table = new QTableView(this);
-    m_table->setObjectName(QStringLiteral("tableView"));
-    rows.column()->addWidget(m_table, 1);
-    m_model = new QStandardItemModel(this);
-    ptzlist::SetUp(m_table, m_model, {tr("Track ID"), tr("Track Name"), tr("Delete"), tr("Call")});
+    m_table = ptzlist::AddTable(this, rows.column(), &m_model,
+                                {tr("Track ID"), tr("Track Name"), tr("Delete"), tr("Call")});
 
     FormRows add = rows.Group("widget_add", &m_addRow);
     m_refresh = add.MakeButton("pushButton_refresh", tr("Refresh"));
     add.Row("label_add", QString(), {add.MakeButton("pushButton_add", tr("Add")), m_refresh});
     FormRows editor = rows.Group("widget", &m_editor);
-    m_trackId = new QComboBox(m_editor);
-    m_trackId->setObjectName(QStringLiteral("comboBox_trackId"));
-    m_trackId->setMinimumWidth(180);
-    m_trackId->setStyleSheet(QStringLiteral("QComboBox{combobox-popup:0;}"));
-    m_trackId->setMaxVisibleItems(12);
+    m_trackId = ptzlist::IdCombo(m_editor, "comboBox_trackId");
     editor.Row("label_trackId", tr("Track ID:"), {m_trackId});
     m_record = editor.MakeButton("pushButton_record", tr("Record"));
     m_stop = editor.MakeButton("pushButton_stop", tr("Stop"));
@@ -84,12 +77,9 @@ void FormParamPtzTrack::UpdateTrackList()
         m_model->appendRow({new QStandardItem(QString::number(id)),
                             new QStandardItem(tr("Track%1").arg(id)), new QStandardItem(),
                             new QStandardItem()});
-        QPushButton* del = ptzlist::RowButton(this, ptzlist::kDeleteGlyph, id, true);
-        connect(del, &QPushButton::clicked, this, [this, id]() { DeleteTrack(id); });
-        m_table->setIndexWidget(m_model->index(row, 2), del);
-        QPushButton* call = ptzlist::RowButton(this, ptzlist::kCallGlyph, id, false);
-        connect(call, &QPushButton::clicked, this, [this, id]() { CallTrack(id); });
-        m_table->setIndexWidget(m_model->index(row, 3), call);
+        ptzlist::AddRowButtons(
+            this, m_table, m_model, row, 2, id, [this](int i) { DeleteTrack(i); },
+            [this](int i) { CallTrack(i); });
     }
     UpdateTrackId();
 }

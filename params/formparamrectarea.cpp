@@ -57,13 +57,7 @@ void RectAreaForm::Build()
             return;
         PlaceArea(m_areaId->itemData(i).toInt());
     });
-    connect(m_chn, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
-        if (i < 0 || IsLoading())
-            return;
-        m_channel = m_chn->itemData(i).toInt();
-        m_preview->Close();
-        ScheduleRead();
-    });
+    FollowChannelChoice(m_preview, m_chn, m_channel);
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -75,25 +69,7 @@ void RectAreaForm::UpdateMac(const QString& mac)
 
 void RectAreaForm::OnRequestParam()
 {
-    m_preview->Prepare();
-    const QSharedPointer<DeviceObject> camera = Camera();
-    if (!camera)
-        return;
-    m_channel = 0;
-    // channelnum comes from the camera: a list of at most 255 entries.
-    const int channels = camera->GetSysInfo().channelnum;
-    LoadingScope loading(this);
-    const QSignalBlocker block(m_chn);
-    m_chn->clear();
-    if (channels > 1) {
-        for (int i = 0; i < channels; ++i)
-            m_chn->addItem(QString::number(i + 1), i);
-        m_chnRow->show();
-    } else {
-        m_chn->addItem(QStringLiteral("1"), 0);
-        m_chnRow->hide();
-    }
-    m_chn->setCurrentIndex(0);
+    RequestPreviewChannels(m_preview, m_chn, m_chnRow, m_channel, QStringLiteral("1"));
 }
 
 void RectAreaForm::Load()

@@ -16,6 +16,9 @@
 
 #include "forms/cameraform.h"
 
+class MediaPreview;
+class QComboBox;
+
 class ParamForm : public CameraForm
 {
     Q_OBJECT
@@ -24,6 +27,22 @@ public:
     // The controller is theApp unless another is given (tests).
     explicit ParamForm(QWidget* parent = nullptr, FennickApp* controller = nullptr);
     ~ParamForm() override;
+
+protected:
+    // The channel choice of a page with a live preview (image, on-screen
+    // display, the rectangle-area pages). At the page's request: the
+    // preview's widget is made, channel becomes 0 and the choice is filled
+    // from the camera's channel count (login-time data, at most 255): "1" to
+    // "n" (data 0 to n-1) with its row shown when there are several, else
+    // the one entry singleLabel (data 0) with the row hidden. The first entry
+    // is chosen; the filling sends no change. Nothing without a camera but
+    // the widget.
+    void RequestPreviewChannels(MediaPreview* preview, QComboBox* choice, QWidget* row, int& channel,
+                                const QString& singleLabel);
+    // The user's choice of channel: channel follows it, the preview closes
+    // and the page reads again. Choices made while loading are not followed.
+    // channel is a member of the page (it outlives the connection).
+    void FollowChannelChoice(MediaPreview* preview, QComboBox* choice, int& channel);
 
 signals:
     void RequestParam();

@@ -3,6 +3,8 @@
 #include "ui/iconhelper.h"
 
 #include <QAbstractItemView>
+#include <QBoxLayout>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -21,6 +23,39 @@ void SetUp(QTableView* table, QStandardItemModel* model, const QStringList& head
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->resizeColumnsToContents();
     table->verticalHeader()->setVisible(false);
+}
+
+QTableView* AddTable(QWidget* parent, QBoxLayout* column, QStandardItemModel** model,
+                     const QStringList& headers)
+{
+    auto* table = new QTableView(parent);
+    table->setObjectName(QStringLiteral("tableView"));
+    column->addWidget(table, 1);
+    *model = new QStandardItemModel(parent);
+    SetUp(table, *model, headers);
+    return table;
+}
+
+QComboBox* IdCombo(QWidget* parent, const char* name)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setMinimumWidth(180);
+    combo->setStyleSheet(QStringLiteral("QComboBox{combobox-popup:0;}"));
+    combo->setMaxVisibleItems(12);
+    return combo;
+}
+
+void AddRowButtons(QWidget* owner, QTableView* table, const QStandardItemModel* model, int row,
+                   int column, int id, const std::function<void(int)>& onDelete,
+                   const std::function<void(int)>& onCall)
+{
+    QPushButton* del = RowButton(owner, kDeleteGlyph, id, true);
+    QObject::connect(del, &QPushButton::clicked, owner, [onDelete, id]() { onDelete(id); });
+    table->setIndexWidget(model->index(row, column), del);
+    QPushButton* call = RowButton(owner, kCallGlyph, id, false);
+    QObject::connect(call, &QPushButton::clicked, owner, [onCall, id]() { onCall(id); });
+    table->setIndexWidget(model->index(row, column + 1), call);
 }
 
 QPushButton* RowButton(QWidget* parent, int glyph, int id, bool named)

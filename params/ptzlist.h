@@ -6,6 +6,10 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <functional>
+
+class QBoxLayout;
+class QComboBox;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
@@ -16,6 +20,23 @@ namespace ptzlist {
 // The table's look: stretching header sections, no editing, single
 // selection, columns sized to their contents, no vertical header.
 void SetUp(QTableView* table, QStandardItemModel* model, const QStringList& headers);
+
+// The page's table ("tableView", a child of parent) added to column with
+// stretch 1, over a new model (a child of parent, stored in *model), set up
+// as SetUp does.
+QTableView* AddTable(QWidget* parent, QBoxLayout* column, QStandardItemModel** model,
+                     const QStringList& headers);
+
+// A choice of ids (named name): at least 180 pixels wide, a list of 12
+// entries at the most shown under it.
+QComboBox* IdCombo(QWidget* parent, const char* name);
+
+// Puts the delete (at column) and call (at column + 1) buttons of the entry
+// id into row of the table; their clicks call onDelete(id) and onCall(id)
+// while owner lives (the buttons are children of owner).
+void AddRowButtons(QWidget* owner, QTableView* table, const QStandardItemModel* model, int row,
+                   int column, int id, const std::function<void(int)>& onDelete,
+                   const std::function<void(int)>& onCall);
 
 // A row button showing a FontAwesome glyph at 18 pixels, carrying the
 // entry's id as its property "id"; the delete button is named by the id.

@@ -23,6 +23,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -149,6 +150,52 @@ struct ParamsTab
         QCoreApplication::processEvents();
         return true;
     }
+
+    // OpenPage, then WaitRead: the form once read (null when a step failed).
+    static ParamForm* OpenRead(const QString& group, const QString& page)
+    {
+        ParamForm* form = OpenPage(group, page);
+        return WaitRead(form) ? form : nullptr;
+    }
+
+    // ClickCamera(index), then OpenRead.
+    static ParamForm* OpenRead(int index, const QString& group, const QString& page)
+    {
+        return ClickCamera(index) ? OpenRead(group, page) : nullptr;
+    }
+};
+
+// The base of a suite of the configuration tab's pages. The suite starts
+// the program in its own SetUpTestSuite (StartProgram with its options);
+// it is stopped after the suite, and each case begins with "Configurations"
+// the current tab.
+class ParamsTabSuite : public ProgramLab
+{
+public:
+    static void TearDownTestSuite() { StopProgram(); }
+
+protected:
+    void SetUp() override
+    {
+        ProgramLab::SetUp();
+        if (!HasFatalFailure()) {
+            ASSERT_TRUE(ParamsTab::Show());
+        }
+    }
+
+    // Camera index alone is checked (the saves and commands go to it).
+    static void CheckOnly(int index)
+    {
+        theApp.SetCheckedFlagAll(false);
+        Object(index)->SetCheckedFlag(true);
+    }
+
+    // Ends the simulator's faults of cameras 0 to count - 1.
+    static void ClearFaults(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            camsim::clearFaults(i);
+    }
 };
 
 // A widget of a form by object name (a failure when it has none).
@@ -227,6 +274,23 @@ inline QMap<QString, QString> Fields(const QString& document)
     return fields;
 }
 
+// Camera index's address.
+inline QString CameraIp(int index)
+{
+    return camsim::camera(index).value(QLatin1String("ip")).toString();
+}
+
+// Replaces one attribute of camera index's stored document `key` (the
+// simulator then answers its reads with it).
+inline void StoreWith(int index, const char* key, const char* attribute, const QString& value)
+{
+    QString doc = StoredDocument(index, key);
+    const QRegularExpression re(QStringLiteral("\\b%1=\"[^\"]*\"").arg(QLatin1String(attribute)));
+    ASSERT_TRUE(doc.contains(re)) << key << " has no " << attribute << ": " << doc.toStdString();
+    doc.replace(re, QStringLiteral("%1=\"%2\"").arg(QLatin1String(attribute), value));
+    camsim::postJson("/cameras/" + std::to_string(index) + "/config", QJsonObject{{QLatin1String(key), doc}});
+}
+
 inline QMap<QString, QString> StoredFields(int index, const char* key)
 {
     return Fields(StoredDocument(index, key));
@@ -290,6 +354,29 @@ inline std::vector<QJsonObject> Requests(int index, const char* part, double sin
 inline int Writes(int index, double since)
 {
     return int(Requests(index, "set=", since).size());
+}
+
+// Presses the form's button save: camera index receives one request
+// `written`, and of its fields stored under `stored` exactly `changed`
+// differ from before. The stored fields after the save.
+inline QMap<QString, QString> SaveChanging(QWidget* form, const char* save, int index, const char* written,
+                                           const char* stored, const QMap<QString, QString>& before,
+                                           const std::set<std::string>& changed)
+{
+    const double since = ProgramLab::Now();
+    Press(form, save);
+    EXPECT_EQ(Requests(index, written, since).size(), 1u);
+    const QMap<QString, QString> after = StoredFields(index, stored);
+    EXPECT_EQ(ChangedFields(before, after), changed);
+    return after;
+}
+
+// The form's tip says "Configuration success!", in blue.
+inline void ExpectSuccessTip(QWidget* form)
+{
+    auto* tip = Child<QLabel>(form, "label_tipMessage");
+    EXPECT_EQ(tip->text(), "Configuration success!");
+    EXPECT_EQ(TipColour(tip), "blue");
 }
 
 }  // namespace paramslab

@@ -44,11 +44,10 @@ const char* const kMotion = "/cgi/event.cgi?get=motion";
 const char* const kAlarmIn = "/cgi/event.cgi?get=alarm_io";
 const char* const kAlarmOut = "/cgi/event.cgi?get=alarm_do";
 
-// The stored segments of a detection element, as Segments() gives them.
-QStringList DetectionSegments(int index, const char* key, const QString& element)
+// The segments stored under base in f as "on d<begin>-<end> hh:mm-hh:mm"
+// lines.
+QStringList SegmentsUnder(const QMap<QString, QString>& f, const QString& base)
 {
-    const QMap<QString, QString> f = StoredFields(index, key);
-    const QString base = QStringLiteral("root[0]/%1[0]").arg(element);
     QStringList out;
     for (int s = 0; f.contains(QStringLiteral("%1/segment[%2]@on").arg(base).arg(s)); ++s) {
         auto v = [&](const char* a) {
@@ -59,6 +58,12 @@ QStringList DetectionSegments(int index, const char* key, const QString& element
                         v("end_hour"), v("end_minute"));
     }
     return out;
+}
+
+// The stored segments of a detection element, as Segments() gives them.
+QStringList DetectionSegments(int index, const char* key, const QString& element)
+{
+    return SegmentsUnder(StoredFields(index, key), QStringLiteral("root[0]/%1[0]").arg(element));
 }
 
 // The linked action ids of a detection element.
@@ -78,18 +83,8 @@ QStringList Segments(int index, int ch)
     // The stored document's schedules in order; find the one with this ch.
     for (int n = 0; n < 8; ++n) {
         const QString base = QStringLiteral("root[0]/scheme[%1]").arg(n);
-        if (f.value(base + "@ch") != QString::number(ch))
-            continue;
-        QStringList out;
-        for (int s = 0; f.contains(QStringLiteral("%1/segment[%2]@on").arg(base).arg(s)); ++s) {
-            auto v = [&](const char* a) {
-                return f.value(QStringLiteral("%1/segment[%2]@%3").arg(base).arg(s).arg(QLatin1String(a)));
-            };
-            out << QStringLiteral("%1 d%2-%3 %4:%5-%6:%7")
-                       .arg(v("on"), v("begin_day"), v("end_day"), v("begin_hour"), v("begin_minute"),
-                            v("end_hour"), v("end_minute"));
-        }
-        return out;
+        if (f.value(base + "@ch") == QString::number(ch))
+            return SegmentsUnder(f, base);
     }
     ADD_FAILURE() << "no stored schedule " << ch;
     return {};
@@ -119,7 +114,7 @@ FormParamScheduleTime* WaitEditor(FormParamSchedule* list)
 
 }  // namespace
 
-class AlarmFormsLab : public ProgramLab
+class AlarmFormsLab : public ParamsTabSuite
 {
 public:
     static void SetUpTestSuite()
@@ -127,21 +122,18 @@ public:
         ProgramOptions o;
         StartProgram(o);
     }
-    static void TearDownTestSuite() { StopProgram(); }
 
 protected:
-    void SetUp() override
+    // The page of camera index, checked alone, after a click on the camera
+    // and the page's read (null with a failure when a step failed).
+    template <class Form>
+    static Form* OpenChecked(int index, const char* group, const char* page)
     {
-        ProgramLab::SetUp();
-        if (!HasFatalFailure()) {
-            ASSERT_TRUE(ParamsTab::Show());
-        }
-    }
-
-    static void CheckOnly(int index)
-    {
-        theApp.SetCheckedFlagAll(false);
-        Object(index)->SetCheckedFlag(true);
+        if (!ParamsTab::ClickCamera(index))
+            return nullptr;
+        CheckOnly(index);
+        auto* form = qobject_cast<Form*>(ParamsTab::OpenPage(group, page));
+        return ParamsTab::WaitRead(form) ? form : nullptr;
     }
 };
 
@@ -149,10 +141,8 @@ protected:
 // drawn; the list's save afterwards keeps it.
 TEST_F(AlarmFormsLab, ScheduleWeekRoundTrip)
 {
-    ASSERT_TRUE(ParamsTab::ClickCamera(kFixed));
-    CheckOnly(kFixed);
-    auto* list = qobject_cast<FormParamSchedule*>(ParamsTab::OpenPage("Schedule Setup", "Schedule Setup"));
-    ASSERT_TRUE(ParamsTab::WaitRead(list));
+    auto* list = OpenChecked<FormParamSchedule>(kFixed, "Schedule Setup", "Schedule Setup");
+    ASSERT_NE(list, nullptr);
     EXPECT_EQ(Child<QLineEdit>(list, "lineEdit_name3")->text(), "Schedule 4");
     const QStringList before1 = Segments(kFixed, 1);
 
@@ -220,10 +210,8 @@ TEST_F(AlarmFormsLab, ScheduleWeekRoundTrip)
 // stored and shown again by the next read.
 TEST_F(AlarmFormsLab, ActionTablePtzRoundTrip)
 {
-    ASSERT_TRUE(ParamsTab::ClickCamera(kPtz));
-    CheckOnly(kPtz);
-    auto* form = qobject_cast<FormParamTrigger*>(ParamsTab::OpenPage("Trigger", "Trigger"));
-    ASSERT_TRUE(ParamsTab::WaitRead(form));
+    auto* form = OpenChecked<FormParamTrigger>(kPtz, "Trigger", "Trigger");
+    ASSERT_NE(form, nullptr);
     BoxAnswerer boxes;
     struct Case
     {
@@ -259,11 +247,9 @@ TEST_F(AlarmFormsLab, ActionTablePtzRoundTrip)
 // the action's PTZ settings.
 TEST_F(AlarmFormsLab, ActionTableWithoutPtz)
 {
-    ASSERT_TRUE(ParamsTab::ClickCamera(kFixed));
-    CheckOnly(kFixed);
     BoxAnswerer boxes;
-    auto* form = qobject_cast<FormParamTrigger*>(ParamsTab::OpenPage("Trigger", "Trigger"));
-    ASSERT_TRUE(ParamsTab::WaitRead(form));
+    auto* form = OpenChecked<FormParamTrigger>(kFixed, "Trigger", "Trigger");
+    ASSERT_NE(form, nullptr);
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.joined().toStdString();
     ASSERT_NE(form->findChild<QPushButton*>("pushButton_edit2"), nullptr);
     const QString cmd = ActionField(kFixed, 2, "/ptz[0]@cmd");
@@ -284,11 +270,9 @@ TEST_F(AlarmFormsLab, ActionTableWithoutPtz)
 // Time pop-up stored, and kept by the page's next save.
 TEST_F(AlarmFormsLab, MotionDetection)
 {
-    ASSERT_TRUE(ParamsTab::ClickCamera(kFixed));
-    CheckOnly(kFixed);
     BoxAnswerer boxes;
-    auto* form = qobject_cast<FormParamMotion*>(ParamsTab::OpenPage("Alarm Setup", "Motion Detection"));
-    ASSERT_TRUE(ParamsTab::WaitRead(form));
+    auto* form = OpenChecked<FormParamMotion>(kFixed, "Alarm Setup", "Motion Detection");
+    ASSERT_NE(form, nullptr);
     const QMap<QString, QString> before = StoredFields(kFixed, kMotion);
     EXPECT_TRUE(Child<QCheckBox>(form, "checkBox_open")->isChecked());
     EXPECT_EQ(form->findChild<QCheckBox*>("checkBox_action2"), nullptr);   // the PTZ action
@@ -329,11 +313,9 @@ TEST_F(AlarmFormsLab, MotionDetection)
 // stored.
 TEST_F(AlarmFormsLab, AlarmInputAndOutput)
 {
-    ASSERT_TRUE(ParamsTab::ClickCamera(kFixed));
-    CheckOnly(kFixed);
     BoxAnswerer boxes;
-    auto* form = qobject_cast<FormParamIO*>(ParamsTab::OpenPage("Alarm Setup", "Digital I/O Alarm"));
-    ASSERT_TRUE(ParamsTab::WaitRead(form));
+    auto* form = OpenChecked<FormParamIO>(kFixed, "Alarm Setup", "Digital I/O Alarm");
+    ASSERT_NE(form, nullptr);
     EXPECT_TRUE(Child<QWidget>(form, "groupBox_alarmIn")->isVisible());
     EXPECT_TRUE(Child<QWidget>(form, "groupBox_alarmOut")->isVisible());
     EXPECT_FALSE(Child<QWidget>(form, "widget_alarmInChn")->isVisible());
@@ -362,11 +344,9 @@ TEST_F(AlarmFormsLab, AlarmInputAndOutput)
 // camera's own sounds); a delete removes it.
 TEST_F(AlarmFormsLab, VoiceFiles)
 {
-    ASSERT_TRUE(ParamsTab::ClickCamera(kFixed));
-    CheckOnly(kFixed);
     BoxAnswerer boxes;
-    auto* form = qobject_cast<FormParamTrigger*>(ParamsTab::OpenPage("Trigger", "Trigger"));
-    ASSERT_TRUE(ParamsTab::WaitRead(form));
+    auto* form = OpenChecked<FormParamTrigger>(kFixed, "Trigger", "Trigger");
+    ASSERT_NE(form, nullptr);
     QTemporaryDir dir;
     const QString path = dir.filePath("chime.mp3");
     {

@@ -59,11 +59,6 @@ const char* const kSmtp = "/cgi/network.cgi?get=smtp";
 const char* const kUartKey = "/cgi/network.cgi?get=uart";
 const char* const kIpFilter = "/cgi/network.cgi?get=ipfilter";
 
-QString Ip(int index)
-{
-    return camera(index).value(QLatin1String("ip")).toString();
-}
-
 int HttpPort(int index)
 {
     return camera(index).value(QLatin1String("http_port")).toInt();
@@ -77,7 +72,7 @@ _ZVK_EVENT_DEVICE_INFO_EX Record(int index)
     return r;
 }
 
-class NetworkFormsLab : public ProgramLab
+class NetworkFormsLab : public ParamsTabSuite
 {
 public:
     static void SetUpTestSuite()
@@ -86,31 +81,14 @@ public:
         o.startMs = 60000;
         StartProgram(o);
     }
-    static void TearDownTestSuite() { StopProgram(); }
 
 protected:
-    void SetUp() override
-    {
-        ProgramLab::SetUp();
-        if (!HasFatalFailure()) {
-            ASSERT_TRUE(ParamsTab::Show());
-        }
-    }
-    void TearDown() override
-    {
-        for (int i = 0; i < kCameras; ++i)
-            clearFaults(i);
-    }
+    void TearDown() override { ClearFaults(kCameras); }
 };
 
 ParamForm* Open(int index, const char* page)
 {
-    if (!ParamsTab::ClickCamera(index))
-        return nullptr;
-    ParamForm* form = ParamsTab::OpenPage(QStringLiteral("Time and Network"), QLatin1String(page));
-    if (!ParamsTab::WaitRead(form))
-        return nullptr;
-    return form;
+    return ParamsTab::OpenRead(index, QStringLiteral("Time and Network"), QLatin1String(page));
 }
 
 }  // namespace
@@ -169,7 +147,7 @@ TEST_F(NetworkFormsLab, IpAddressFollowsANewAddress)
     BoxAnswerer boxes;
     auto* form = qobject_cast<FormParamNetwork*>(Open(kAddress, "IP Address"));
     ASSERT_NE(form, nullptr);
-    const QString oldIp = Ip(kAddress);
+    const QString oldIp = CameraIp(kAddress);
     EXPECT_EQ(Child<QLineEdit>(form, "lineEdit_ipv4")->text(), oldIp);
     const QSharedPointer<DeviceObject> old = Object(kAddress);
 
@@ -185,7 +163,7 @@ TEST_F(NetworkFormsLab, IpAddressFollowsANewAddress)
     ASSERT_TRUE(WaitFor([form] { return !form->IsWaitingForCamera(); }, 45000));
     ASSERT_TRUE(ParamsTab::WaitRead(form));
     EXPECT_EQ(Child<QLabel>(form, "label_tipMessage")->text(), "Configuration success!");
-    EXPECT_EQ(Ip(kAddress), newIp);
+    EXPECT_EQ(CameraIp(kAddress), newIp);
     EXPECT_NE(Object(kAddress).data(), old.data());
     EXPECT_TRUE(IsOpen(kAddress));
     EXPECT_STREQ(Record(kAddress).DeviceIp, newIp.toLatin1().constData());

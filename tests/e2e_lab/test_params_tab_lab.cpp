@@ -91,21 +91,6 @@ const char* const kCapsWithoutRotate =
     "<sys_cap_https>0</sys_cap_https><sys_cap_wifi>1</sys_cap_wifi><sys_cap_digitptz>1</sys_cap_digitptz>"
     "<sys_cap_webtype>1</sys_cap_webtype></root>";
 
-QString Ip(int index)
-{
-    return camera(index).value(QLatin1String("ip")).toString();
-}
-
-// A stored document with one attribute replaced.
-void StoreWith(int index, const char* key, const char* attribute, const QString& value)
-{
-    QString doc = StoredDocument(index, key);
-    const QRegularExpression re(QStringLiteral("\\b%1=\"[^\"]*\"").arg(QLatin1String(attribute)));
-    ASSERT_TRUE(doc.contains(re)) << key << " has no " << attribute << ": " << doc.toStdString();
-    doc.replace(re, QStringLiteral("%1=\"%2\"").arg(QLatin1String(attribute), value));
-    postJson("/cameras/" + std::to_string(index) + "/config", QJsonObject{{QLatin1String(key), doc}});
-}
-
 bool AllOpen()
 {
     for (int i = 0; i < kCameras; ++i) {
@@ -137,7 +122,7 @@ void ClosePopup()
     EXPECT_TRUE(WaitFor([] { return ProgramLab::Main()->configureStatusPopup() == nullptr; }, 2000));
 }
 
-class ParamsTabLab : public ProgramLab
+class ParamsTabLab : public ParamsTabSuite
 {
 public:
     static void SetUpTestSuite()
@@ -158,20 +143,11 @@ public:
         o.startMs = 60000;
         StartProgram(o);
     }
-    static void TearDownTestSuite() { StopProgram(); }
 
 protected:
-    void SetUp() override
-    {
-        ProgramLab::SetUp();
-        if (!HasFatalFailure()) {
-            ASSERT_TRUE(ParamsTab::Show());
-        }
-    }
     void TearDown() override
     {
-        for (int i = 0; i < kCameras; ++i)
-            clearFaults(i);
+        ClearFaults(kCameras);
         ClosePopup();
     }
 };
@@ -185,7 +161,7 @@ TEST_F(ParamsTabLab, TreeFollowsDiscoveryLoginAndRefresh)
     for (int i = 0; i < kCameras; ++i) {
         QTreeWidgetItem* item = ParamsTab::Item(i);
         ASSERT_NE(item, nullptr) << "camera " << i;
-        EXPECT_EQ(item->text(0), Ip(i)) << "camera " << i;
+        EXPECT_EQ(item->text(0), CameraIp(i)) << "camera " << i;
         EXPECT_TRUE(ParamsTab::ItemOnline(i)) << "camera " << i;
     }
 
@@ -222,7 +198,7 @@ TEST_F(ParamsTabLab, TreeFollowsDiscoveryLoginAndRefresh)
                           << (tab->refreshButton()->isEnabled() ? "enabled" : "disabled") << ", all open "
                           << AllOpen();
     for (int i = 0; i < kCameras; ++i)
-        EXPECT_EQ(ParamsTab::Item(i) ? ParamsTab::Item(i)->text(0) : QString(), Ip(i));
+        EXPECT_EQ(ParamsTab::Item(i) ? ParamsTab::Item(i)->text(0) : QString(), CameraIp(i));
 
     // Refresh left no camera in focus: coming back to the tab selects the
     // tree's first camera, checks it alone and its form reads it.
@@ -419,12 +395,7 @@ const std::vector<RecordForm>& RecordForms()
 // Clicks the camera and opens the form's page; the form once its read ran.
 ParamForm* OpenForm(int camera, const RecordForm& row)
 {
-    if (!ParamsTab::ClickCamera(camera))
-        return nullptr;
-    ParamForm* form = ParamsTab::OpenPage(row.group, row.page);
-    if (!ParamsTab::WaitRead(form))
-        return nullptr;
-    return form;
+    return ParamsTab::OpenRead(camera, row.group, row.page);
 }
 
 TEST_F(ParamsTabLab, RecordFormsShowTheReadAndSaveOnlyTheEditedFields)
@@ -440,13 +411,8 @@ TEST_F(ParamsTabLab, RecordFormsShowTheReadAndSaveOnlyTheEditedFields)
         if (HasFatalFailure())
             return;
         EXPECT_TRUE(form->IsChanged());
-        const double since = Now();
-        Press(form, row.save);
-        EXPECT_EQ(Requests(kForms, row.written, since).size(), 1u);
-        EXPECT_EQ(ChangedFields(before, StoredFields(kForms, row.stored)), row.changed);
-        auto* tip = Child<QLabel>(form, "label_tipMessage");
-        EXPECT_EQ(tip->text(), "Configuration success!");
-        EXPECT_EQ(TipColour(tip), "blue");
+        SaveChanging(form, row.save, kForms, row.written, row.stored, before, row.changed);
+        ExpectSuccessTip(form);
         // Shown again as stored: the form's read after the save, or a new
         // read by a click on the camera.
         ParamsTab::WaitRead(form);
@@ -537,7 +503,7 @@ TEST_F(ParamsTabLab, WriteFaultGivesTheRedTipAndThePopup)
         EXPECT_TRUE(WaitFor([] { return !PopupRows().isEmpty(); }, 3000));
         const QStringList rows = PopupRows();
         ASSERT_EQ(rows.size(), 1) << rows.join("; ").toStdString();
-        EXPECT_TRUE(rows[0].startsWith(Ip(kForms) + "|")) << rows[0].toStdString();
+        EXPECT_TRUE(rows[0].startsWith(CameraIp(kForms) + "|")) << rows[0].toStdString();
         EXPECT_TRUE(ChangedFields(before, StoredFields(kForms, row.stored)).empty());
         ClosePopup();
         clearFaults(kForms);
@@ -570,8 +536,8 @@ TEST_F(ParamsTabLab, TwoCheckedCamerasOneRefusing)
     EXPECT_TRUE(WaitFor([] { return !PopupRows().isEmpty(); }, 3000));
     const QStringList rows = PopupRows();
     ASSERT_EQ(rows.size(), 1) << rows.join("; ").toStdString();
-    EXPECT_TRUE(rows[0].startsWith(Ip(kRefusing) + "|")) << rows[0].toStdString();
-    EXPECT_GT(rows[0].size(), Ip(kRefusing).size() + 1) << "no message";
+    EXPECT_TRUE(rows[0].startsWith(CameraIp(kRefusing) + "|")) << rows[0].toStdString();
+    EXPECT_GT(rows[0].size(), CameraIp(kRefusing).size() + 1) << "no message";
     ClosePopup();
     ParamsTab::WaitRead(form);
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("; ").toStdString();
@@ -623,10 +589,7 @@ QString StoredPassword(int index, const QString& name)
 
 ParamForm* OpenAccounts()
 {
-    if (!ParamsTab::ClickCamera(kAccounts))
-        return nullptr;
-    ParamForm* form = ParamsTab::OpenPage("Account", "Account");
-    return ParamsTab::WaitRead(form) ? form : nullptr;
+    return ParamsTab::OpenRead(kAccounts, "Account", "Account");
 }
 
 void FillAccount(ParamForm* form, const char* name, const char* password, int group)
@@ -757,7 +720,7 @@ TEST_F(ParamsTabLab, RebootAndResetByModuleAndInFull)
     EXPECT_EQ(TipColour(tip), "red");
     EXPECT_TRUE(WaitFor([] { return !PopupRows().isEmpty(); }, 3000));
     EXPECT_EQ(PopupRows().size(), 1);
-    EXPECT_TRUE(PopupRows().value(0).startsWith(Ip(kReboot) + "|")) << PopupRows().join("; ").toStdString();
+    EXPECT_TRUE(PopupRows().value(0).startsWith(CameraIp(kReboot) + "|")) << PopupRows().join("; ").toStdString();
     ClosePopup();
     clearFaults(kReboot);
     // Taken.

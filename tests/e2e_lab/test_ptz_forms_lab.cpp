@@ -67,16 +67,6 @@ const char* const kSysInfo = "/cgi/devicemanage.cgi?get=sysinfo";
 const char* const kPtzRecord = "/cgi/ptz.cgi?get=ptz";
 const char* const kDigitPtz = "/cgi/media.cgi?get=digitptz";
 
-// A stored document with one attribute replaced.
-void StoreWith(int index, const char* key, const char* attribute, const QString& value)
-{
-    QString doc = StoredDocument(index, key);
-    const QRegularExpression re(QStringLiteral("\\b%1=\"[^\"]*\"").arg(QLatin1String(attribute)));
-    ASSERT_TRUE(doc.contains(re)) << key << " has no " << attribute << ": " << doc.toStdString();
-    doc.replace(re, QStringLiteral("%1=\"%2\"").arg(QLatin1String(attribute), value));
-    postJson("/cameras/" + std::to_string(index) + "/config", QJsonObject{{QLatin1String(key), doc}});
-}
-
 QStringList Column(QTableView* table, int column)
 {
     QStringList out;

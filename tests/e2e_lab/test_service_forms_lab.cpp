@@ -43,27 +43,12 @@ const char* const kNet = "/cgi/network.cgi?get=net";
 // The cloud id the simulator reports, in base64 ("VANTREL-LAB-0001").
 const char* const kCloudId = "VkFOVFJFTC1MQUItMDAwMQ==";
 
-QString Ip(int index)
-{
-    return camera(index).value(QLatin1String("ip")).toString();
-}
-
-// A stored document with one attribute replaced.
-void StoreWith(int index, const char* key, const char* attribute, const QString& value)
-{
-    QString doc = StoredDocument(index, key);
-    const QRegularExpression re(QStringLiteral("\\b%1=\"[^\"]*\"").arg(QLatin1String(attribute)));
-    ASSERT_TRUE(doc.contains(re)) << key << " has no " << attribute << ": " << doc.toStdString();
-    doc.replace(re, QStringLiteral("%1=\"%2\"").arg(QLatin1String(attribute), value));
-    postJson("/cameras/" + std::to_string(index) + "/config", QJsonObject{{QLatin1String(key), doc}});
-}
-
 void ClickBox(QCheckBox* box)
 {
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
 }
 
-class ServiceFormsLab : public ProgramLab
+class ServiceFormsLab : public ParamsTabSuite
 {
 public:
     static void SetUpTestSuite()
@@ -75,45 +60,28 @@ public:
         o.startMs = 60000;
         StartProgram(o);
     }
-    static void TearDownTestSuite() { StopProgram(); }
 
 protected:
     void SetUp() override
     {
-        ProgramLab::SetUp();
-        if (!HasFatalFailure()) {
-            ASSERT_TRUE(ParamsTab::Show());
+        ParamsTabSuite::SetUp();
+        if (!HasFatalFailure())
             theApp.SetCheckedFlagAll(false);
-        }
     }
-    void TearDown() override
-    {
-        for (int i = 0; i < kCameras; ++i)
-            clearFaults(i);
-    }
+    void TearDown() override { ClearFaults(kCameras); }
 
     // The page after a click on the camera and its read.
     static ParamForm* Open(const char* page)
     {
-        if (!ParamsTab::ClickCamera(kCamera))
-            return nullptr;
-        ParamForm* form = ParamsTab::OpenPage(QLatin1String(kGroup), QLatin1String(page));
-        if (!ParamsTab::WaitRead(form))
-            return nullptr;
-        return form;
+        return ParamsTab::OpenRead(kCamera, QLatin1String(kGroup), QLatin1String(page));
     }
 
     // Saves and checks the success tip and which stored fields changed.
     static void SaveChanging(ParamForm* form, const char* stored, const char* written,
                              const QMap<QString, QString>& before, const std::set<std::string>& changed)
     {
-        const double since = Now();
-        Press(form, "pushButton_save");
-        EXPECT_EQ(Requests(kCamera, written, since).size(), 1u);
-        EXPECT_EQ(ChangedFields(before, StoredFields(kCamera, stored)), changed);
-        auto* tip = Child<QLabel>(form, "label_tipMessage");
-        EXPECT_EQ(tip->text(), "Configuration success!");
-        EXPECT_EQ(TipColour(tip), "blue");
+        paramslab::SaveChanging(form, "pushButton_save", kCamera, written, stored, before, changed);
+        ExpectSuccessTip(form);
     }
 };
 
@@ -152,10 +120,10 @@ TEST_F(ServiceFormsLab, RtspTipsPortCheckAndSaveToTheCameraInFocus)
     EXPECT_EQ(Child<QCheckBox>(form, "checkBox_authorized")->isChecked(), Field(before, "@authorized") == "1");
     const QString http = Field(StoredFields(kCamera, kNet), "@http");
     auto* tips = Child<QLabel>(form, "label_right_pathTips");
-    EXPECT_TRUE(tips->text().contains(QStringLiteral("rtsp://%1:%2/media/live/1/1").arg(Ip(kCamera), port)))
+    EXPECT_TRUE(tips->text().contains(QStringLiteral("rtsp://%1:%2/media/live/1/1").arg(CameraIp(kCamera), port)))
         << tips->text().toStdString();
     EXPECT_TRUE(tips->text().contains(
-        QStringLiteral("http://%1:%2/cgi/special.cgi?act=snapshot&stream=1").arg(Ip(kCamera), http)));
+        QStringLiteral("http://%1:%2/cgi/special.cgi?act=snapshot&stream=1").arg(CameraIp(kCamera), http)));
     EXPECT_FALSE(tips->text().contains(QLatin1Char('@')));
     EXPECT_EQ(tips->textFormat(), Qt::PlainText);
 

@@ -122,7 +122,7 @@ bool ClosedScan(FormParamWifi* form)
     return WaitFor([form] { return form->ScanPopup() == nullptr; }, 5000);
 }
 
-class StorageFormsLab : public ProgramLab
+class StorageFormsLab : public ParamsTabSuite
 {
 public:
     static void SetUpTestSuite()
@@ -131,16 +131,8 @@ public:
         o.startMs = 60000;
         StartProgram(o);
     }
-    static void TearDownTestSuite() { StopProgram(); }
 
 protected:
-    void SetUp() override
-    {
-        ProgramLab::SetUp();
-        if (!HasFatalFailure()) {
-            ASSERT_TRUE(ParamsTab::Show());
-        }
-    }
     void TearDown() override { clearFaults(kCam); }
 };
 
@@ -263,10 +255,7 @@ TEST_F(StorageFormsLab, AccessPointClientsAndChannel)
     ASSERT_TRUE(WaitFor([form] { return form->ClientsPopup() == nullptr; }, 5000));
 
     SelectValue(Child<QComboBox>(form, "comboBox_channel"), 11);
-    const double since = Now();
-    Press(form, "pushButton_save");
-    EXPECT_EQ(Requests(kCam, "set=wifiap", since).size(), 1u);
-    EXPECT_EQ(ChangedFields(before, StoredFields(kCam, kWifiAp)), std::set<std::string>{"channel"});
+    SaveChanging(form, "pushButton_save", kCam, "set=wifiap", kWifiAp, before, {"channel"});
     EXPECT_EQ(TipOf(form), "Configuration success!");
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("; ").toStdString();
 }
@@ -343,10 +332,7 @@ TEST_F(StorageFormsLab, FtpTestFailureIsNeverASuccess)
     }
 
     Child<QLineEdit>(form, "lineEdit_serverUrl")->setText("ftp.lab.example");
-    const double since = Now();
-    Press(form, "pushButton_save");
-    EXPECT_EQ(Requests(kCam, "set=ftp", since).size(), 1u);
-    EXPECT_EQ(ChangedFields(before, StoredFields(kCam, kFtp)), std::set<std::string>{"url"});
+    SaveChanging(form, "pushButton_save", kCam, "set=ftp", kFtp, before, {"url"});
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("; ").toStdString();
 }
 
@@ -365,11 +351,8 @@ TEST_F(StorageFormsLab, NasReadCapacityAndPath)
     EXPECT_EQ(Child<QLineEdit>(form, "lineEdit_freeSpace")->text(), Field(info, "@free"));
 
     Child<QLineEdit>(form, "lineEdit_path")->setText("share2");
-    const double since = Now();
-    Press(form, "pushButton_save");
-    EXPECT_EQ(Requests(kCam, "set=nas", since).size(), 1u);
-    const QMap<QString, QString> after = StoredFields(kCam, kNas);
-    EXPECT_EQ(ChangedFields(before, after), std::set<std::string>{"path"});
+    const QMap<QString, QString> after =
+        SaveChanging(form, "pushButton_save", kCam, "set=nas", kNas, before, {"path"});
     EXPECT_EQ(Field(after, "@path"), "/share2");
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("; ").toStdString();
 }

@@ -8,6 +8,7 @@
 
 #include "fennick/appconfig.h"
 #include "fennick/fennickapp.h"
+#include "params/mediapreview.h"
 #include "params/paramform.h"
 #include "ui/quihelper.h"
 #include "ui/quimessagebox.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -366,5 +368,76 @@ inline void Click(QWidget& form, const char* button)
     FormsFixture::settle();
     EXPECT_TRUE(WaitIdle(form)) << "the form's jobs after a click on " << button;
     FormsFixture::settle();
+}
+
+// While alive, the media pages' previews make their video widget and
+// address but play nothing.
+struct NoPlay
+{
+    NoPlay() { MediaPreview::SetStarter([](FFmpegWidget&) {}); }
+    ~NoPlay() { MediaPreview::SetStarter({}); }
+};
+
+// The records of the writes of type, in order; raw, when given, receives
+// the writes themselves.
+template <class T>
+std::vector<T> Written(FormsSdk& sdk, int type, std::vector<FormsSdk::Write>* raw = nullptr)
+{
+    std::vector<T> out;
+    for (const auto& w : sdk.writes()) {
+        if (w.type != type)
+            continue;
+        T r;
+        std::memcpy(&r, w.bytes.data(), sizeof r);
+        out.push_back(r);
+        if (raw)
+            raw->push_back(w);
+    }
+    return out;
+}
+
+// The text of a page's tip ("label_tipMessage").
+inline QString TipText(QWidget& form)
+{
+    return Find<QLabel>(form, "label_tipMessage")->text();
+}
+
+// A value typed into a page's line edit and the refusal its save shows.
+struct RefusalCase
+{
+    const char* control;
+    QString value;
+    QString tip;
+};
+
+// For each case: the page shown on camera n again, the value typed and
+// saved: nothing is written and the tip says the refusal.
+inline void ExpectRefusals(FormsFixture& f, ParamForm& form, const std::vector<RefusalCase>& cases, int n = 1)
+{
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " = " + c.value.toStdString());
+        f.show(form, n);
+        Find<QLineEdit>(form, c.control)->setText(c.value);
+        Click(form, "pushButton_save");
+        EXPECT_TRUE(f.sdk.writes().empty());
+        EXPECT_EQ(TipText(form), c.tip);
+    }
+}
+
+// How many writes (reads) of the configuration type the fake logged.
+inline int CountWrites(FormsSdk& sdk, int type)
+{
+    int n = 0;
+    for (const auto& w : sdk.writes())
+        n += w.type == type;
+    return n;
+}
+
+inline int CountReads(FormsSdk& sdk, int type)
+{
+    int n = 0;
+    for (const auto& r : sdk.reads())
+        n += r.type == type;
+    return n;
 }
 

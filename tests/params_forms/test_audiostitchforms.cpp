@@ -77,27 +77,6 @@ QStringList Items(QComboBox* c)
     return out;
 }
 
-template <class T>
-std::vector<T> Written(FormsSdk& sdk, int type, std::vector<FormsSdk::Write>* raw = nullptr)
-{
-    std::vector<T> out;
-    for (const auto& w : sdk.writes()) {
-        if (w.type != type)
-            continue;
-        T r;
-        std::memcpy(&r, w.bytes.data(), sizeof r);
-        out.push_back(r);
-        if (raw)
-            raw->push_back(w);
-    }
-    return out;
-}
-
-struct NoPlay
-{
-    NoPlay() { MediaPreview::SetStarter([](FFmpegWidget&) {}); }
-    ~NoPlay() { MediaPreview::SetStarter({}); }
-};
 
 }  // namespace
 

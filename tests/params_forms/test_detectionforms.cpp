@@ -109,12 +109,6 @@ QStringList Types(const std::vector<FormsSdk::Read>& reads)
     return out;
 }
 
-struct NoPlaying
-{
-    NoPlaying() { MediaPreview::SetStarter([](FFmpegWidget&) {}); }
-    ~NoPlaying() { MediaPreview::SetStarter({}); }
-};
-
 }  // namespace
 
 // A camera without inputs or outputs hides that group and reads nothing of
@@ -279,7 +273,7 @@ TEST(MotionForm, ReadAndSave)
 // a save and a clear.
 TEST(MotionArea, GridSlidersSaveAndClear)
 {
-    NoPlaying quiet;
+    NoPlay quiet;
     FormsFixture f(1, [](FormsSdk& sdk) {
         Camera(sdk, 1, 0, 0);
         sdk.Put<ZVK_CFG_MOTION>(IpOf(1), Motion());
@@ -330,7 +324,7 @@ TEST(MotionArea, GridSlidersSaveAndClear)
 // when it closes; each refusal with its text.
 TEST(DetectionForms, PopupsAndReset)
 {
-    NoPlaying quiet;
+    NoPlay quiet;
     FormsFixture f(1, [](FormsSdk& sdk) {
         Camera(sdk, 1, 1, 1);
         sdk.Put<ZVK_CFG_MOTION>(IpOf(1), Motion());

@@ -52,7 +52,7 @@ struct HttpsFixture : FormsFixture
     }
     ~HttpsFixture() { FormParamHttps::SetFileChooser({}); }
     QComboBox* list(const char* name) { return Find<QComboBox>(form, name); }
-    QString tip() { return Find<QLabel>(form, "label_tipMessage")->text(); }
+    QString tip() { return TipText(form); }
     // The chooser answers path.
     void choose(const QString& path)
     {

@@ -106,36 +106,11 @@ std::function<void(FormsSdk&)> Script(ImgCamera c = {})
     };
 }
 
-struct Preview
-{
-    Preview()
-    {
-        MediaPreview::SetStarter([](FFmpegWidget&) {});
-    }
-    ~Preview() { MediaPreview::SetStarter({}); }
-};
-
 void Load(FormsFixture& f, FormParamImg& form)
 {
     f.show(form, 1);
     ASSERT_TRUE(WaitIdle(form));
     FormsFixture::settle();
-}
-
-template <class T>
-std::vector<T> Written(FormsSdk& sdk, int type, std::vector<FormsSdk::Write>* raw = nullptr)
-{
-    std::vector<T> out;
-    for (const auto& w : sdk.writes()) {
-        if (w.type != type)
-            continue;
-        T r;
-        std::memcpy(&r, w.bytes.data(), sizeof r);
-        out.push_back(r);
-        if (raw)
-            raw->push_back(w);
-    }
-    return out;
 }
 
 }  // namespace
@@ -144,7 +119,7 @@ std::vector<T> Written(FormsSdk& sdk, int type, std::vector<FormsSdk::Write>* ra
 // index 0) and sends nothing, the anti-flicker and WDR boxes included.
 TEST(ImgForm, ReadFillsAndNeverWrites)
 {
-    Preview preview;
+    NoPlay preview;
     FormsFixture f(1, Script());
     FormParamImg form(nullptr, &f.app);
     Load(f, form);
@@ -199,7 +174,7 @@ TEST(ImgForm, ControlWritesTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Preview preview;
+        NoPlay preview;
         FormsFixture f(1, Script());
         FormParamImg form(nullptr, &f.app);
         Load(f, form);
@@ -233,7 +208,7 @@ TEST(ImgForm, ControlWritesTable)
 // write waits, and the camera ends at the last value.
 TEST(ImgForm, DragSendsAtMostOneWaitingWriteAndEndsAtTheLast)
 {
-    Preview preview;
+    NoPlay preview;
     FormsFixture f(1, Script());
     FormParamImg form(nullptr, &f.app);
     Load(f, form);
@@ -259,7 +234,7 @@ TEST(ImgForm, DragSendsAtMostOneWaitingWriteAndEndsAtTheLast)
 // Without a checked camera a change sends nothing and says so.
 TEST(ImgForm, NoCheckedCamera)
 {
-    Preview preview;
+    NoPlay preview;
     FormsFixture f(1, Script());
     FormParamImg form(nullptr, &f.app);
     Load(f, form);
@@ -285,7 +260,7 @@ TEST(ImgForm, ShutterListTable)
         {false, {{0}, {1}, {2}}, {}},
     };
     for (const Case& c : cases) {
-        Preview preview;
+        NoPlay preview;
         ImgCamera cam;
         cam.extendedShutters = c.extended;
         cam.shutters = c.list;
@@ -303,7 +278,7 @@ TEST(ImgForm, ShutterListTable)
 // Reset: command 702 for the image types, then a read; its own tip.
 TEST(ImgForm, ResetSendsTheImageTypes)
 {
-    Preview preview;
+    NoPlay preview;
     FormsFixture f(1, Script());
     FormParamImg form(nullptr, &f.app);
     Load(f, form);
@@ -319,7 +294,7 @@ TEST(ImgForm, ResetSendsTheImageTypes)
 // Exposure and Other; a click opens one section and closes the others.
 TEST(ImgForm, SectionsFollowTheProfileValue)
 {
-    Preview preview;
+    NoPlay preview;
     FormsFixture f(1, Script());
     FormParamImg form(nullptr, &f.app);
     Load(f, form);
@@ -361,7 +336,7 @@ TEST(ImgForm, ScheduleHoursTable)
         {72000, 82800, 24, 0, 24},   // night 20:00 before day 23:00: reversed
     };
     for (const Case& c : cases) {
-        Preview preview;
+        NoPlay preview;
         FormsFixture f(1, [&c](FormsSdk& sdk) {
             Script()(sdk);
             Img r = ImgRecord();

@@ -159,7 +159,7 @@ struct FilterFixture : FormsFixture
         boxes.answerOk = answer;
         show(form, 1);
     }
-    QString tip() { return Find<QLabel>(form, "label_tipMessage")->text(); }
+    QString tip() { return TipText(form); }
     _ZVK_IPFILTER_CFG_S saved() { return sdk.Get<ZVK_CFG_IPFILTER>(IpOf(1)); }
     FormParamIpFiltering form;
 };

@@ -46,11 +46,6 @@ void PutPorts(FormsSdk& sdk, bool hikFails = false)
         sdk.FailRead(IpOf(1), ZVK_CFG_HIK, ZVK_ERR_TRANSPORT_TIMEOUT);
 }
 
-QString Tip(QWidget& form)
-{
-    return Find<QLabel>(form, "label_tipMessage")->text();
-}
-
 struct PortFixture : FormsFixture
 {
     explicit PortFixture(bool hikFails = false)
@@ -62,22 +57,6 @@ struct PortFixture : FormsFixture
     QLineEdit* edit(const char* name) { return Find<QLineEdit>(form, name); }
     FormParamPort form;
 };
-
-int WritesOf(FormsSdk& sdk, int type)
-{
-    int n = 0;
-    for (const auto& w : sdk.writes())
-        n += w.type == type;
-    return n;
-}
-
-int ReadsOf(FormsSdk& sdk, int type)
-{
-    int n = 0;
-    for (const auto& r : sdk.reads())
-        n += r.type == type;
-    return n;
-}
 
 }  // namespace
 
@@ -139,8 +118,8 @@ TEST(PortForm, SaveAndItsRefusals)
         f.edit(c.edit)->setText(QString::fromLatin1(c.value));
         f.sdk.clearLog();
         Click(f.form, "pushButton_save");
-        EXPECT_EQ(Tip(f.form), c.tip);
-        EXPECT_EQ(WritesOf(f.sdk, ZVK_CFG_NET), c.written ? 1 : 0);
+        EXPECT_EQ(TipText(f.form), c.tip);
+        EXPECT_EQ(CountWrites(f.sdk, ZVK_CFG_NET), c.written ? 1 : 0);
         EXPECT_EQ(f.edit(c.edit)->text(), c.shownAfter);
         if (c.written) {
             // The edited field, and the rest as read.
@@ -166,7 +145,7 @@ TEST(PortForm, EqualPortsNeedNoCamera)
     f.edit("lineEdit_httpsPort")->setText("8080");
     f.sdk.clearLog();
     Click(f.form, "pushButton_save");
-    EXPECT_EQ(Tip(f.form), "The port parameters cannot be the same!");
+    EXPECT_EQ(TipText(f.form), "The port parameters cannot be the same!");
     EXPECT_TRUE(f.sdk.reads().empty());
     EXPECT_TRUE(f.sdk.writes().empty());
 }
@@ -197,9 +176,9 @@ TEST(PortForm, NewHttpPortMakesTheCameraAgain)
     after->GetTabWidgetIndexInfo(kept);
     EXPECT_EQ(kept.tabWidget_deviceManageCfg, 1);
     EXPECT_EQ(f.app.GetModelFocusMacAddr(), MacOf(1));
-    EXPECT_EQ(Tip(f.form), "Configuration success!");
+    EXPECT_EQ(TipText(f.form), "Configuration success!");
     EXPECT_EQ(f.sdk.Get<ZVK_CFG_NET>(IpOf(1)).http, 8080);
-    EXPECT_GE(ReadsOf(f.sdk, ZVK_CFG_NET), 1);   // the page read again
+    EXPECT_GE(CountReads(f.sdk, ZVK_CFG_NET), 1);   // the page read again
     EXPECT_TRUE(Find<QPushButton>(f.form, "pushButton_save")->isEnabled());
 }
 
@@ -240,7 +219,7 @@ TEST(PortForm, HttpPortChangeOutcomes)
         Click(f.form, "pushButton_save");
         ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form.IsWaitingForCamera(); }, 20000));
         WaitIdle(f.form);
-        EXPECT_EQ(Tip(f.form), c.tip);
+        EXPECT_EQ(TipText(f.form), c.tip);
         const QSharedPointer<DeviceObject> after = f.app.QueryObject(MacOf(1));
         ASSERT_TRUE(after);
         EXPECT_EQ(after.data() != before.data(), c.madeAgain);
@@ -261,8 +240,8 @@ TEST(ServicePorts, DateFormSharesTheCheck)
     f.show(form, 1);
     Find<QLineEdit>(form, "lineEdit_port")->setText("80");
     Click(form, "pushButton_save");
-    EXPECT_EQ(Tip(form), "Port in use!");
-    EXPECT_EQ(WritesOf(f.sdk, ZVK_CFG_NTP), 0);
+    EXPECT_EQ(TipText(form), "Port in use!");
+    EXPECT_EQ(CountWrites(f.sdk, ZVK_CFG_NTP), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -405,9 +384,9 @@ TEST(NetworkForm, SaveAndItsRefusals)
         f.edit(c.edit)->setText(QString::fromLatin1(c.value));
         f.sdk.clearLog();
         Click(f.form, "pushButton_save");
-        EXPECT_EQ(Tip(f.form), c.tip);
-        EXPECT_EQ(WritesOf(f.sdk, ZVK_CFG_ETH), c.expect ? 1 : 0);
-        EXPECT_EQ(WritesOf(f.sdk, ZVK_CFG_OEM_ETH), 0);
+        EXPECT_EQ(TipText(f.form), c.tip);
+        EXPECT_EQ(CountWrites(f.sdk, ZVK_CFG_ETH), c.expect ? 1 : 0);
+        EXPECT_EQ(CountWrites(f.sdk, ZVK_CFG_OEM_ETH), 0);
         if (c.expect) {
             _ZVK_ETH_CFG_S expected = Eth();
             c.expect(expected);
@@ -458,9 +437,9 @@ TEST(NetworkForm, OemAddress)
         f.edit("lineEdit_macAddr")->setText(QString::fromLatin1(c.text));
         f.sdk.clearLog();
         Click(f.form, "pushButton_save");
-        EXPECT_EQ(Tip(f.form), c.tip);
-        EXPECT_EQ(WritesOf(f.sdk, ZVK_CFG_OEM_ETH), c.written ? 1 : 0);
-        EXPECT_EQ(WritesOf(f.sdk, ZVK_CFG_ETH), c.written ? 1 : 0);
+        EXPECT_EQ(TipText(f.form), c.tip);
+        EXPECT_EQ(CountWrites(f.sdk, ZVK_CFG_OEM_ETH), c.written ? 1 : 0);
+        EXPECT_EQ(CountWrites(f.sdk, ZVK_CFG_ETH), c.written ? 1 : 0);
         if (c.written) {
             const auto oem = f.sdk.Get<ZVK_CFG_OEM_ETH>(IpOf(1));
             const uint8_t want[6] = {0x00, 0x11, 0x22, 0xAA, 0xBB, 0xCC};
@@ -487,6 +466,6 @@ TEST(NetworkForm, NewAddressMakesTheCameraAgain)
     _ZVK_EVENT_DEVICE_INFO_EX record{};
     after->GetSearchInfo(&record);
     EXPECT_STREQ(record.DeviceIp, "10.0.0.77");
-    EXPECT_EQ(Tip(f.form), "Configuration success!");
+    EXPECT_EQ(TipText(f.form), "Configuration success!");
     EXPECT_EQ(f.app.ObjectCount(), 1);
 }

@@ -85,14 +85,8 @@ struct ServiceFixture : FormsFixture
         show(form, 1);
     }
     QLineEdit* edit(const char* name) { return Find<QLineEdit>(form, name); }
-    QString tip() { return Find<QLabel>(form, "label_tipMessage")->text(); }
-    int writes(int type)
-    {
-        int n = 0;
-        for (const auto& w : sdk.writes())
-            n += w.type == type;
-        return n;
-    }
+    QString tip() { return TipText(form); }
+    int writes(int type) { return CountWrites(sdk, type); }
     Form form;
 };
 

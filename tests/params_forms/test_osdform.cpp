@@ -63,12 +63,6 @@ std::function<void(FormsSdk&)> Script(R record = OsdRecord())
     };
 }
 
-struct Preview
-{
-    Preview() { MediaPreview::SetStarter([](FFmpegWidget&) {}); }
-    ~Preview() { MediaPreview::SetStarter({}); }
-};
-
 void Show(FormsFixture& f, FormParamOsd& form)
 {
     form.resize(1000, 700);
@@ -98,7 +92,7 @@ bool Same(const R& a, const R& b)
 
 TEST(OsdForm, ReadShowsEveryFieldAndNeverWrites)
 {
-    Preview preview;
+    NoPlay preview;
     FormsFixture f(1, Script());
     FormParamOsd form(nullptr, &f.app);
     Show(f, form);
@@ -181,7 +175,7 @@ TEST(OsdForm, SaveSendsTheEditsAndTheRestAsRead)
          [](R& r) { r.custom2.y = 50; }},
     };
     for (const Case& c : cases) {
-        Preview preview;
+        NoPlay preview;
         FormsFixture f(1, Script());
         FormParamOsd form(nullptr, &f.app);
         Show(f, form);
@@ -201,7 +195,7 @@ TEST(OsdForm, RowAndColOutsideZeroToHundredAreRefused)
 {
     const char* bad[] = {"-5", "70000", "101", "abc", ""};
     for (const char* text : bad) {
-        Preview preview;
+        NoPlay preview;
         FormsFixture f(1, Script());
         FormParamOsd form(nullptr, &f.app);
         Show(f, form);
@@ -218,7 +212,7 @@ TEST(OsdForm, RowAndColOutsideZeroToHundredAreRefused)
 
 TEST(OsdForm, SwitchesSaveAtOnceAndTheBoxesFollow)
 {
-    Preview preview;
+    NoPlay preview;
     FormsFixture f(1, Script());
     FormParamOsd form(nullptr, &f.app);
     Show(f, form);
@@ -238,7 +232,7 @@ TEST(OsdForm, SwitchesSaveAtOnceAndTheBoxesFollow)
 
 TEST(OsdForm, ADragSavesTheDraggedPlaces)
 {
-    Preview preview;
+    NoPlay preview;
     FormsFixture f(1, Script());
     FormParamOsd form(nullptr, &f.app);
     Show(f, form);

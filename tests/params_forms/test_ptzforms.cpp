@@ -64,13 +64,6 @@ void ClickRow(QWidget& form, QTableView* table, int row, int column)
     FormsFixture::settle();
 }
 
-// The panel's preview builds its stream address but plays nothing.
-struct NoPlay
-{
-    NoPlay() { MediaPreview::SetStarter([](FFmpegWidget&) {}); }
-    ~NoPlay() { MediaPreview::SetStarter({}); }
-};
-
 bool LanesIdle()
 {
     return fennick::WaitCallsIdle(20000);

@@ -19,7 +19,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -46,11 +48,6 @@ std::vector<std::pair<std::string, zvk::ConfigRecordT<T>>> Sent(FormsSdk& sdk)
     return out;
 }
 
-QString Tip(QWidget& form)
-{
-    return Find<QLabel>(form, "label_tipMessage")->text();
-}
-
 // The camera's other service ports, as the port checks read them.
 void PutServicePorts(FormsSdk& sdk, const std::string& ip)
 {
@@ -75,6 +72,23 @@ void PutServicePorts(FormsSdk& sdk, const std::string& ip)
     auto meari = Zero<ZVK_CFG_MEARI>();
     meari.port = 8100;
     sdk.Put<ZVK_CFG_MEARI>(ip, meari);
+}
+
+// Types each text into its line edit and saves. Where refusal is given,
+// nothing was sent and the tip shows it. True when the save was to go
+// through: the caller checks what it sent.
+bool SaveTyped(FormsFixture& f, QWidget& form,
+               std::initializer_list<std::pair<const char*, QString>> edits, const char* refusal)
+{
+    f.sdk.clearLog();
+    for (const auto& e : edits)
+        Find<QLineEdit>(form, e.first)->setText(e.second);
+    Click(form, "pushButton_save");
+    if (!refusal)
+        return true;
+    EXPECT_TRUE(f.sdk.writes().empty());
+    EXPECT_EQ(TipText(form), refusal);
+    return false;
 }
 
 // A port typed into edit and saved: whether a write went out, else the tip.
@@ -145,7 +159,7 @@ TEST(OnvifForm, ReadShowsTheSwitchesAndSaveKeepsTheHiddenFields)
         EXPECT_STREQ(r.location, "gate");
         EXPECT_EQ(r.wlanip, 0xC0A80105u);
     }
-    EXPECT_EQ(Tip(form), "Configuration success!");
+    EXPECT_EQ(TipText(form), "Configuration success!");
     // The result stays 4 seconds on this page.
     const auto tips = form.findChildren<TipLabel*>();
     ASSERT_EQ(tips.size(), 1);
@@ -260,23 +274,16 @@ TEST(RtspForm, PortCheckTable)
     for (const PortCase& c : cases) {
         SCOPED_TRACE(c.port);
         f.app.SetCheckedFlagAll(true);   // the write goes to the camera in focus alone
-        f.sdk.clearLog();
-        auto* port = Find<QLineEdit>(form, "lineEdit_port");
-        port->setText(QString::fromLatin1(c.port));
-        Click(form, "pushButton_save");
+        if (!SaveTyped(f, form, {{"lineEdit_port", c.port}}, c.refusal))
+            continue;
         const auto sent = Sent<ZVK_CFG_RTSP>(f.sdk);
-        if (c.refusal) {
-            EXPECT_TRUE(sent.empty());
-            EXPECT_EQ(Tip(form), c.refusal);
-        } else {
-            ASSERT_EQ(sent.size(), 1u);
-            EXPECT_EQ(sent[0].first, IpOf(1));
-            EXPECT_EQ(sent[0].second.port, QString::fromLatin1(c.port).toUInt());
-            EXPECT_EQ(sent[0].second.mtu, 1400);                // the rest as read
-            EXPECT_STREQ(sent[0].second.videoflag, "video0");
-            EXPECT_EQ(sent[0].second.rtspsport, 322);
-            EXPECT_EQ(Tip(form), "Configuration success!");
-        }
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].first, IpOf(1));
+        EXPECT_EQ(sent[0].second.port, QString::fromLatin1(c.port).toUInt());
+        EXPECT_EQ(sent[0].second.mtu, 1400);   // the rest as read
+        EXPECT_STREQ(sent[0].second.videoflag, "video0");
+        EXPECT_EQ(sent[0].second.rtspsport, 322);
+        EXPECT_EQ(TipText(form), "Configuration success!");
     }
     // The emptied port got the last saved value back, without a camera call.
     EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_port")->text(), "8554");
@@ -308,22 +315,16 @@ TEST(RtspForm, FieldsSavedAsTypedAndRefusals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.rtsps) + "/" + c.mtu + "/" + c.flag);
-        f.sdk.clearLog();
-        Find<QLineEdit>(form, "lineEdit_rtsps_port")->setText(QString::fromLatin1(c.rtsps));
-        Find<QLineEdit>(form, "lineEdit_mtu")->setText(QString::fromLatin1(c.mtu));
-        auto* flag = Find<QLineEdit>(form, "lineEdit_videoFlag");
-        flag->setText(QString::fromLatin1(c.flag));
-        Click(form, "pushButton_save");
+        if (!SaveTyped(f, form,
+                       {{"lineEdit_rtsps_port", c.rtsps}, {"lineEdit_mtu", c.mtu},
+                        {"lineEdit_videoFlag", c.flag}},
+                       c.refusal))
+            continue;
         const auto sent = Sent<ZVK_CFG_RTSP>(f.sdk);
-        if (c.refusal) {
-            EXPECT_TRUE(sent.empty());
-            EXPECT_EQ(Tip(form), c.refusal);
-        } else {
-            ASSERT_EQ(sent.size(), 1u);
-            EXPECT_EQ(sent[0].second.rtspsport, c.sentRtsps);
-            EXPECT_EQ(sent[0].second.mtu, 1500);
-            EXPECT_STREQ(sent[0].second.videoflag, c.flag);
-        }
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].second.rtspsport, c.sentRtsps);
+        EXPECT_EQ(sent[0].second.mtu, 1500);
+        EXPECT_STREQ(sent[0].second.videoflag, c.flag);
     }
     // The emptied MTU got the last saved value back.
     EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_mtu")->text(), "1500");
@@ -392,22 +393,15 @@ TEST(RtpForm, ReadAddressChecksAndPortTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.url) + ":" + c.port);
-        f.sdk.clearLog();
-        Find<QLineEdit>(form, "lineEdit_url")->setText(QString::fromLatin1(c.url));
-        Find<QLineEdit>(form, "lineEdit_port")->setText(QString::fromLatin1(c.port));
-        Click(form, "pushButton_save");
+        if (!SaveTyped(f, form, {{"lineEdit_url", c.url}, {"lineEdit_port", c.port}}, c.refusal))
+            continue;
         const auto sent = Sent<ZVK_CFG_RTP>(f.sdk);
-        if (c.refusal) {
-            EXPECT_TRUE(sent.empty());
-            EXPECT_EQ(Tip(form), c.refusal);
-        } else {
-            ASSERT_EQ(sent.size(), 1u);
-            EXPECT_STREQ(sent[0].second.url, c.url);
-            EXPECT_EQ(sent[0].second.rtpport, QString::fromLatin1(c.port).toUInt());
-            EXPECT_EQ(sent[0].second.streamid, 1);
-            EXPECT_EQ(sent[0].second.enable, 1);
-            EXPECT_EQ(sent[0].second.mtu, 1400);
-        }
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_STREQ(sent[0].second.url, c.url);
+        EXPECT_EQ(sent[0].second.rtpport, QString::fromLatin1(c.port).toUInt());
+        EXPECT_EQ(sent[0].second.streamid, 1);
+        EXPECT_EQ(sent[0].second.enable, 1);
+        EXPECT_EQ(sent[0].second.mtu, 1400);
     }
     // The emptied port got the last saved value back.
     EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_port")->text(), "8200");
@@ -427,7 +421,7 @@ TEST(RtpForm, MtuZeroAndAStreamTheListLacks)
     EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_mtu")->text(), "0");
     Click(form, "pushButton_save");
     EXPECT_TRUE(f.sdk.writes().empty());
-    EXPECT_EQ(Tip(form), "The mtu in error!");
+    EXPECT_EQ(TipText(form), "The mtu in error!");
 
     // With an MTU the save sends the stream the camera named, untouched.
     auto r = f.sdk.Get<ZVK_CFG_RTP>(IpOf(1));
@@ -583,20 +577,14 @@ TEST(RtmpForm, Refusals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.server + "|" + c.port + "|" + c.app + "|" + c.stream).toStdString());
-        f.sdk.clearLog();
-        Find<QLineEdit>(form, "lineEdit_server")->setText(c.server);
-        Find<QLineEdit>(form, "lineEdit_port")->setText(c.port);
-        Find<QLineEdit>(form, "lineEdit_appName")->setText(c.app);
-        Find<QLineEdit>(form, "lineEdit_streamID")->setText(c.stream);
-        Click(form, "pushButton_save");
+        if (!SaveTyped(f, form,
+                       {{"lineEdit_server", c.server}, {"lineEdit_port", c.port},
+                        {"lineEdit_appName", c.app}, {"lineEdit_streamID", c.stream}},
+                       c.refusal))
+            continue;
         const auto sent = Sent<ZVK_CFG_RTMP>(f.sdk);
-        if (c.refusal) {
-            EXPECT_TRUE(sent.empty());
-            EXPECT_EQ(Tip(form), c.refusal);
-        } else {
-            ASSERT_EQ(sent.size(), 1u);
-            EXPECT_STREQ(sent[0].second.url[0][1].url, c.address);
-        }
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_STREQ(sent[0].second.url[0][1].url, c.address);
     }
     EXPECT_TRUE(f.sdk.reads().empty());   // no port check reads
 }
@@ -732,27 +720,20 @@ TEST(PlatformForms, PortTablesOfTheTwins)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.hik ? "HIK " : "MEARI ") + c.port);
         ParamForm& form = c.hik ? static_cast<ParamForm&>(hik) : meari;
-        f.sdk.clearLog();
-        Find<QLineEdit>(form, "lineEdit_port")->setText(QString::fromLatin1(c.port));
-        Click(form, "pushButton_save");
-        const auto writes = f.sdk.writes();
-        if (c.refusal) {
-            EXPECT_TRUE(writes.empty());
-            EXPECT_EQ(Tip(form), c.refusal);
+        if (!SaveTyped(f, form, {{"lineEdit_port", c.port}}, c.refusal))
+            continue;
+        ASSERT_EQ(f.sdk.writes().size(), 1u);
+        EXPECT_EQ(TipText(form), "Configuration success!");
+        if (c.hik) {
+            const auto sent = Sent<ZVK_CFG_HIK>(f.sdk);
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].second.port, QString::fromLatin1(c.port).toUInt());
+            EXPECT_EQ(sent[0].second.dataport, 8001);   // as read
+            EXPECT_EQ(sent[0].second.on, 1);
         } else {
-            ASSERT_EQ(writes.size(), 1u);
-            EXPECT_EQ(Tip(form), "Configuration success!");
-            if (c.hik) {
-                const auto sent = Sent<ZVK_CFG_HIK>(f.sdk);
-                ASSERT_EQ(sent.size(), 1u);
-                EXPECT_EQ(sent[0].second.port, QString::fromLatin1(c.port).toUInt());
-                EXPECT_EQ(sent[0].second.dataport, 8001);   // as read
-                EXPECT_EQ(sent[0].second.on, 1);
-            } else {
-                const auto sent = Sent<ZVK_CFG_MEARI>(f.sdk);
-                ASSERT_EQ(sent.size(), 1u);
-                EXPECT_EQ(sent[0].second.port, QString::fromLatin1(c.port).toUInt());
-            }
+            const auto sent = Sent<ZVK_CFG_MEARI>(f.sdk);
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].second.port, QString::fromLatin1(c.port).toUInt());
         }
     }
     // The emptied field got the last read or saved port back.
@@ -762,7 +743,7 @@ TEST(PlatformForms, PortTablesOfTheTwins)
     f.sdk.clearLog();
     Find<QLineEdit>(hik, "lineEdit_port")->setText("22");
     Click(hik, "pushButton_save");
-    EXPECT_EQ(Tip(hik), "Port in use!");
+    EXPECT_EQ(TipText(hik), "Port in use!");
     EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
     Find<QLineEdit>(hik, "lineEdit_port")->setText("9100");
     Click(hik, "pushButton_save");
@@ -835,7 +816,7 @@ TEST(ServicePorts, RulesOfTheStreamAndPlatformPages)
         f.sdk.clearLog();
         Find<QLineEdit>(*form, "lineEdit_port")->setText("9500");
         Click(*form, "pushButton_save");
-        EXPECT_EQ(Tip(*form), "Configuration success!");
+        EXPECT_EQ(TipText(*form), "Configuration success!");
         std::vector<int> read;
         for (const auto& r : f.sdk.reads())
             read.push_back(r.type);
@@ -848,12 +829,12 @@ TEST(ServicePorts, RulesOfTheStreamAndPlatformPages)
         Find<QLineEdit>(*form, "lineEdit_port")->setText(QString::fromLatin1(busy));
         f.sdk.clearLog();
         Click(*form, "pushButton_save");
-        EXPECT_EQ(Tip(*form), "Configuration success!") << busy;
+        EXPECT_EQ(TipText(*form), "Configuration success!") << busy;
         EXPECT_EQ(f.sdk.writes().size(), 1u);
         Find<QLineEdit>(*form, "lineEdit_port")->setText("60000");   // the listen port
         f.sdk.clearLog();
         Click(*form, "pushButton_save");
-        EXPECT_EQ(Tip(*form), "Port in use!");
+        EXPECT_EQ(TipText(*form), "Port in use!");
         EXPECT_TRUE(f.sdk.writes().empty());
     }
 }
@@ -943,7 +924,7 @@ TEST(CameraTexts, BoundedPlainAndNotSavedBackCut)
     EXPECT_EQ(Find<QLineEdit>(rtsp, "lineEdit_videoFlag")->text(), QString(32, QLatin1Char('v')));
     Click(rtsp, "pushButton_save");
     EXPECT_TRUE(f.sdk.writes().empty());
-    EXPECT_EQ(Tip(rtsp), "The control identifier is too long!");
+    EXPECT_EQ(TipText(rtsp), "The control identifier is too long!");
 
     FormParamRtmp rtmp(nullptr, &f.app);
     f.show(rtmp, 1);

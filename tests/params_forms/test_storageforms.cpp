@@ -48,11 +48,6 @@ Nas NasOf()
     return r;
 }
 
-QString TipText(QWidget& form)
-{
-    return Find<QLabel>(form, "label_tipMessage")->text();
-}
-
 // Waits until poller has applied n more answers.
 bool WaitRounds(CameraPoller* poller, int more)
 {
@@ -194,13 +189,7 @@ TEST(FtpForm, ReadShowsAndSaveSendsTheEditsAndTheRestAsRead)
 
 TEST(FtpForm, RefusalsTable)
 {
-    struct Case
-    {
-        const char* control;
-        QString value;
-        QString tip;
-    };
-    const Case cases[] = {
+    const std::vector<RefusalCase> cases = {
         {"lineEdit_serverPort", "", "The server port in error!"},
         {"lineEdit_serverUrl", QString::fromUtf8("ftp.中文"), "Server url special characters exist!"},
         {"lineEdit_serverUrl", QString(64, 'u'), "Server url is too long!"},
@@ -210,14 +199,7 @@ TEST(FtpForm, RefusalsTable)
     };
     FormsFixture f(1, [](FormsSdk& sdk) { sdk.Put<ZVK_CFG_FTP>(IpOf(1), FtpOf()); });
     FormParamFtp form(nullptr, &f.app);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.control) + " = " + c.value.toStdString());
-        f.show(form, 1);
-        Find<QLineEdit>(form, c.control)->setText(c.value);
-        Click(form, "pushButton_save");
-        EXPECT_TRUE(f.sdk.writes().empty());
-        EXPECT_EQ(TipText(form), c.tip);
-    }
+    ExpectRefusals(f, form, cases);
     // The empty port was filled again with the port read.
     f.show(form, 1);
     Find<QLineEdit>(form, "lineEdit_serverPort")->setText("");

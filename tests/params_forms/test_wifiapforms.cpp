@@ -29,11 +29,6 @@ Ap AccessPoint(int channel = 6)
     return r;
 }
 
-QString TipText(QWidget& form)
-{
-    return Find<QLabel>(form, "label_tipMessage")->text();
-}
-
 }  // namespace
 
 TEST(WifiApForm, ReadShowsAndSaveSendsTheEditsAndTheRestAsRead)
@@ -84,13 +79,7 @@ TEST(WifiApForm, ReadShowsAndSaveSendsTheEditsAndTheRestAsRead)
 
 TEST(WifiApForm, RefusalsTable)
 {
-    struct Case
-    {
-        const char* control;
-        QString value;
-        QString tip;
-    };
-    const Case cases[] = {
+    const std::vector<RefusalCase> cases = {
         {"lineEdit_ssid", "", "ssid error!"},
         {"lineEdit_ssid", QString(64, 's'), "ssid error!"},
         {"lineEdit_password", "1234567", "The WPA password must be 8 to 63 characters long!"},
@@ -102,14 +91,7 @@ TEST(WifiApForm, RefusalsTable)
     };
     FormsFixture f(1, [](FormsSdk& sdk) { sdk.Put<ZVK_CFG_WIFI_AP>(IpOf(1), AccessPoint()); });
     FormParamWifiAp form(nullptr, &f.app);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.control) + " = " + c.value.toStdString());
-        f.show(form, 1);
-        Find<QLineEdit>(form, c.control)->setText(c.value);
-        Click(form, "pushButton_save");
-        EXPECT_TRUE(f.sdk.writes().empty());
-        EXPECT_EQ(TipText(form), c.tip);
-    }
+    ExpectRefusals(f, form, cases);
     EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
 }
 

@@ -78,6 +78,39 @@ QLabel* Tip(QWidget& form)
     return Find<QLabel>(form, "label_tipMessage");
 }
 
+// A camera with the station record (and what more puts), and the page
+// shown on it.
+struct WifiFixture : FormsFixture
+{
+    explicit WifiFixture(const std::function<void(FormsSdk&)>& more = {})
+        : FormsFixture(1, [more](FormsSdk& sdk) {
+              sdk.Put<ZVK_CFG_WIFI_STA>(IpOf(1), Station());
+              if (more)
+                  more(sdk);
+          })
+        , form(nullptr, &app)
+    {
+        form.show();
+        show(form, 1);
+    }
+    FormParamWifi form;
+};
+
+// What the camera's scan finds.
+std::function<void(FormsSdk&)> Finds(const Scan& scan)
+{
+    return [scan](FormsSdk& sdk) { sdk.Put<ZVK_CFG_WIFI_SCAN>(IpOf(1), scan); };
+}
+
+// A scan that finds "LabNet" at -40.
+Scan LabNet()
+{
+    Scan scan{};
+    scan.count = 1;
+    scan.aps[0] = Ap("LabNet", -40);
+    return scan;
+}
+
 // Opens the scan pop-up of form and waits until its scan ended.
 FormParamWifiScan* OpenScan(FormParamWifi& form)
 {
@@ -96,10 +129,8 @@ FormParamWifiScan* OpenScan(FormParamWifi& form)
 // What a read shows: every field, the password never.
 TEST(WifiForm, ReadShowsTheRecord)
 {
-    FormsFixture f(1, [](FormsSdk& sdk) { sdk.Put<ZVK_CFG_WIFI_STA>(IpOf(1), Station()); });
-    FormParamWifi form(nullptr, &f.app);
-    form.show();
-    f.show(form, 1);
+    WifiFixture f;
+    FormParamWifi& form = f.form;
     EXPECT_TRUE(Find<QCheckBox>(form, "checkBox_enable")->isChecked());
     EXPECT_TRUE(Find<QCheckBox>(form, "checkBox_watchAp")->isChecked());
     EXPECT_EQ(Find<QComboBox>(form, "comboBox_authType")->currentData().toInt(), 2);
@@ -159,10 +190,8 @@ TEST(WifiForm, SaveSendsTheEditsAndTheRestAsRead)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FormsFixture f(1, [](FormsSdk& sdk) { sdk.Put<ZVK_CFG_WIFI_STA>(IpOf(1), Station()); });
-        FormParamWifi form(nullptr, &f.app);
-        form.show();
-        f.show(form, 1);
+        WifiFixture f;
+        FormParamWifi& form = f.form;
         c.edit(form);
         Click(form, "pushButton_save");
         const auto writes = f.sdk.writes();
@@ -245,13 +274,8 @@ TEST(WifiScan, ListIsBoundedSortedAndPlain)
     scan.aps[5].strength = -96;
     for (int i = 6; i < ZVK_MAX_WIFI_SCAN; ++i)
         scan.aps[i] = Ap("ap", -100);
-    FormsFixture f(1, [&](FormsSdk& sdk) {
-        sdk.Put<ZVK_CFG_WIFI_STA>(IpOf(1), Station());
-        sdk.Put<ZVK_CFG_WIFI_SCAN>(IpOf(1), scan);
-    });
-    FormParamWifi form(nullptr, &f.app);
-    form.show();
-    f.show(form, 1);
+    WifiFixture f(Finds(scan));
+    FormParamWifi& form = f.form;
     FormParamWifiScan* popup = OpenScan(form);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->window()->windowTitle(), "WIFI Scan");
@@ -294,13 +318,8 @@ TEST(WifiScan, OkTakesTheTickedAccessPoint)
     scan.aps[0] = Ap("Guest", -70, 0, 0);
     scan.aps[1] = Ap("Office", -50, 1, 1);
     scan.aps[2] = Ap("Strong", -30, 1, 2);
-    FormsFixture f(1, [&](FormsSdk& sdk) {
-        sdk.Put<ZVK_CFG_WIFI_STA>(IpOf(1), Station());
-        sdk.Put<ZVK_CFG_WIFI_SCAN>(IpOf(1), scan);
-    });
-    FormParamWifi form(nullptr, &f.app);
-    form.show();
-    f.show(form, 1);
+    WifiFixture f(Finds(scan));
+    FormParamWifi& form = f.form;
     struct Case
     {
         int tick;
@@ -361,13 +380,8 @@ TEST(WifiScan, OkTakesTheTickedAccessPoint)
 // and an empty tip; without a checked camera nothing opens.
 TEST(WifiScan, RefusedScanTriesThreeTimes)
 {
-    FormsFixture f(1, [](FormsSdk& sdk) {
-        sdk.Put<ZVK_CFG_WIFI_STA>(IpOf(1), Station());
-        sdk.FailRead(IpOf(1), ZVK_CFG_WIFI_SCAN, 0x81F02);
-    });
-    FormParamWifi form(nullptr, &f.app);
-    form.show();
-    f.show(form, 1);
+    WifiFixture f([](FormsSdk& sdk) { sdk.FailRead(IpOf(1), ZVK_CFG_WIFI_SCAN, 0x81F02); });
+    FormParamWifi& form = f.form;
     f.sdk.clearLog();
     FormParamWifiScan* popup = OpenScan(form);
     ASSERT_NE(popup, nullptr);
@@ -391,16 +405,8 @@ TEST(WifiScan, RefusedScanTriesThreeTimes)
 // answer; opening and closing many leaves no thread or descriptor behind.
 TEST(WifiScan, ClosedDuringTheScanIsNeverTouched)
 {
-    Scan scan{};
-    scan.count = 1;
-    scan.aps[0] = Ap("LabNet", -40);
-    FormsFixture f(1, [&](FormsSdk& sdk) {
-        sdk.Put<ZVK_CFG_WIFI_STA>(IpOf(1), Station());
-        sdk.Put<ZVK_CFG_WIFI_SCAN>(IpOf(1), scan);
-    });
-    FormParamWifi form(nullptr, &f.app);
-    form.show();
-    f.show(form, 1);
+    WifiFixture f(Finds(LabNet()));
+    FormParamWifi& form = f.form;
     auto count = [](const char* dir) { return QDir(dir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(); };
     // One round first, so the lanes' workers exist.
     FormParamWifiScan* first = OpenScan(form);
@@ -430,10 +436,8 @@ TEST(WifiScan, ClosedDuringTheScanIsNeverTouched)
 // The link state follows the camera; leaving the page stops the poll.
 TEST(WifiForm, PollerShowsTheLinkAndStopsWithThePage)
 {
-    FormsFixture f(1, [](FormsSdk& sdk) { sdk.Put<ZVK_CFG_WIFI_STA>(IpOf(1), Station()); });
-    FormParamWifi form(nullptr, &f.app);
-    form.show();
-    f.show(form, 1);
+    WifiFixture f;
+    FormParamWifi& form = f.form;
     auto* status = Find<QLabel>(form, "label_status");
     EXPECT_EQ(status->text(), "Device is online!");
     Sta offline = Station();
@@ -447,16 +451,8 @@ TEST(WifiForm, PollerShowsTheLinkAndStopsWithThePage)
 // "Refresh" while a scan runs is ignored: one scan, one list.
 TEST(WifiScan, RefreshDuringAScanIsIgnored)
 {
-    Scan scan{};
-    scan.count = 1;
-    scan.aps[0] = Ap("LabNet", -40);
-    FormsFixture f(1, [&](FormsSdk& sdk) {
-        sdk.Put<ZVK_CFG_WIFI_STA>(IpOf(1), Station());
-        sdk.Put<ZVK_CFG_WIFI_SCAN>(IpOf(1), scan);
-    });
-    FormParamWifi form(nullptr, &f.app);
-    form.show();
-    f.show(form, 1);
+    WifiFixture f(Finds(LabNet()));
+    FormParamWifi& form = f.form;
     f.sdk.clearLog();
     f.sdk.readGate.Close();
     Click(form, "pushButton_search");
