@@ -97,7 +97,7 @@ FormTabSearch::FormTabSearch(QWidget* parent, FennickApp* controller)
 FormTabSearch::~FormTabSearch()
 {
     stopBatchJobs();
-    if (m_headerSave.isActive()) {
+    if (m_headerSave.isActive() || m_headerUnsaved) {
         m_headerSave.stop();
         saveHeaderState();
     }
@@ -328,8 +328,12 @@ void FormTabSearch::fitColumnsToContents()
     // Each column as wide as its widest text or its title. The index
     // column keeps its width (its cells span the row), and the Status
     // column never goes below its default: its texts change all the time.
-    // The resize is saved as the user's own would be.
+    // The resize is kept as the user's own would be, but reaches the
+    // settings file only with the next write of the settings or when the
+    // tab goes: a write (the file is flushed to disk) while the cameras
+    // arrive held the GUI thread for as long as the disk took.
     QTreeView* view = ui->treeView;
+    m_fitting = true;
     for (int c = 0; c < ColumnCount; ++c) {
         if (c == ColIndex)
             continue;
@@ -337,6 +341,9 @@ void FormTabSearch::fitColumnsToContents()
         if (c == ColStatus && view->columnWidth(c) < kColumnWidths[c])
             view->setColumnWidth(c, kColumnWidths[c]);
     }
+    m_fitting = false;
+    AppConfig::TreeState = view->header()->saveState();
+    m_headerUnsaved = true;
 }
 
 void FormTabSearch::holdRepaintForArrival()
@@ -631,11 +638,16 @@ void FormTabSearch::slot_cleanSearchObj()
 // Settings of the panel and the header
 
 void FormTabSearch::onSectionMoved(int, int, int) { m_headerSave.start(); }
-void FormTabSearch::onSectionResized(int, int, int) { m_headerSave.start(); }
+void FormTabSearch::onSectionResized(int, int, int)
+{
+    if (!m_fitting)
+        m_headerSave.start();
+}
 
 void FormTabSearch::saveHeaderState()
 {
     AppConfig::TreeState = ui->treeView->header()->saveState();
+    m_headerUnsaved = false;
     AppConfig::writeConfig();
 }
 

@@ -244,6 +244,11 @@ private:
     // the first burst of cameras has arrived (fitColumnsToContents).
     QTimer m_firstFill;
     bool m_columnsFitted = false;
+    // While the first fill sizes the columns (no save per column), and
+    // once it has: its layout is in AppConfig::TreeState but not yet in
+    // the settings file.
+    bool m_fitting = false;
+    bool m_headerUnsaved = false;
 
     // Pop-ups; each pointer clears itself when its window goes.
     QPointer<QWidget> m_pFormParamInformation;
