@@ -116,6 +116,7 @@ void FormTabSearch::buildTable()
                              tr("Machine type"), tr("PTZ type"), tr("AF version")});
     m_model->setOnlineIcons(onlineIcon(true), onlineIcon(false));
     QTreeView* view = ui->treeView;
+    m_model->setIndexSizeHint(QSize(view->width(), 16));
     view->setRootIsDecorated(false);
     view->setAlternatingRowColors(false);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
