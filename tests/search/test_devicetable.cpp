@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTreeView>
 
@@ -626,4 +627,25 @@ TEST(SearchTable, SortingCarriesMarksStatusTipsAndTheCurrentRow)
     for (int row = 0; row < f.model()->rowCount(); ++row)
         macs << f.model()->index(row, FormTabSearch::ColMac).data().toString();
     EXPECT_EQ(macs, (QStringList{MacOf(1), MacOf(2), MacOf(3), MacOf(4)}));
+}
+
+TEST(SearchTable, TheFirstFillWritesTheSettingsFileOnlyWhenTheTabGoes)
+{
+    SearchFixture f;
+    const auto savedState = [] {
+        QSettings file(AppConfig::ConfigFile, QSettings::IniFormat);
+        return file.value(QStringLiteral("BaseConfig/TreeState")).toByteArray();
+    };
+    _ZVK_EVENT_DEVICE_INFO_EX r = SearchRecord(1);
+    std::snprintf(r.DeviceName, sizeof r.DeviceName, "North gate, warehouse camera 1");
+    f.discover(r);
+    // The fitted layout is the one in memory at once; the file (written
+    // with a flush to disk) is left alone while the cameras arrive.
+    ASSERT_TRUE(WaitFor([] { return !AppConfig::TreeState.isEmpty(); }, 5000));
+    const QByteArray fitted = AppConfig::TreeState;
+    QTest::qWait(800);
+    EXPECT_TRUE(savedState().isEmpty());
+    // The tab's end writes it.
+    f.tab.reset();
+    EXPECT_EQ(savedState(), fitted);
 }
