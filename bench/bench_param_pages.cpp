@@ -478,7 +478,7 @@ void BM_Stall(benchmark::State& state)
     state.counters["exchanges"] = exchanges;
     std::printf("Stall/%d: longest stalls (ms late @ ms after the start, GUI thread CPU ms in it):", delay);
     for (const auto& w : probe.worst(5))
-        std::printf(" %.1f@%.0f(cpu %.1f)", w.late, w.at, w.cpu);
+        std::printf(" %.1f@%.0f(cpu %.1f, run queue %.1f)", w.late, w.at, w.cpu, w.queued);
     std::printf("\nStall/%d: requests of camera 0 (@ ms after the start): %s\n", delay,
                 qPrintable(received.join(' ')));
     std::fflush(stdout);

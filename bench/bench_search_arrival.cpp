@@ -105,9 +105,9 @@ int main(int argc, char** argv)
     const double idleP99 = std::max(0.01, bench::percentile(idle, 0.99));
     std::printf("  ratio_p99_vs_idle %.2f\n", bench::percentile(busy, 0.99) / idleP99);
     std::printf("  StartVantrel itself: %.1f ms (before the probe)\n", startupMs);
-    std::printf("  longest stalls (ms late @ ms after start-up, GUI thread CPU ms in it):");
+    std::printf("  longest stalls (ms late @ ms after start-up, GUI thread CPU ms and ms waiting for a processor in it):");
     for (const auto& w : probe.worst(5))
-        std::printf(" %.1f@%.0f(cpu %.1f)", w.late, w.at, w.cpu);
+        std::printf(" %.1f@%.0f(cpu %.1f, run queue %.1f)", w.late, w.at, w.cpu, w.queued);
     std::printf("\n");
     std::fflush(stdout);
     // The shut-down as the close button does it, without the window tree.

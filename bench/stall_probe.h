@@ -1,7 +1,9 @@
 // The GUI thread's stalls, as the benchmarks that run a window measure them:
 // a 5 ms timer on the GUI thread records how late each tick comes (ms past
-// its due time), with the thread's own CPU time between two ticks (a stall
-// with little CPU is time the thread waited or was not scheduled).
+// its due time), with the thread's own CPU time between two ticks and the
+// time it spent runnable but waiting for a processor (the kernel's
+// run-queue delay, /proc/thread-self/schedstat): a stall with little of
+// either is time the thread waited for something (a lock, a reply).
 //
 // With VANTREL_BENCH_STALL_TRACE set, a watchdog thread prints the GUI
 // thread's stack to stderr whenever the timer has not ticked for 200 ms (at
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstddef>
 #include <thread>
 #include <vector>
@@ -50,6 +53,9 @@ public:
             const double cpu = threadCpuS() * 1000.0;
             m_cpu.push_back(cpu - m_lastCpu);
             m_lastCpu = cpu;
+            const double queued = runQueueMs();
+            m_queued.push_back(queued - m_lastQueued);
+            m_lastQueued = queued;
             m_last = now;
             g_probeLastTickMs = m_clock.elapsed();
         });
@@ -60,7 +66,9 @@ public:
         m_late.clear();
         m_at.clear();
         m_cpu.clear();
+        m_queued.clear();
         m_lastCpu = threadCpuS() * 1000.0;
+        m_lastQueued = runQueueMs();
         m_clock.start();
         g_probeLastTickMs = 0;
         m_last = 0;
@@ -75,18 +83,20 @@ public:
     const QElapsedTimer& clock() const { return m_clock; }
 
     // The longest stalls: lateness, ms since the start when the tick came,
-    // and the GUI thread's own CPU time in that interval (ms).
+    // the GUI thread's own CPU time in that interval and its time waiting
+    // for a processor (ms; -1 where the kernel does not tell).
     struct Stall
     {
         double late;
         double at;
         double cpu;
+        double queued;
     };
     std::vector<Stall> worst(std::size_t n) const
     {
         std::vector<Stall> all;
         for (std::size_t i = 0; i < m_late.size(); ++i)
-            all.push_back({m_late[i], m_at[i], m_cpu[i]});
+            all.push_back({m_late[i], m_at[i], m_cpu[i], m_lastQueued < 0 ? -1.0 : m_queued[i]});
         std::sort(all.begin(), all.end(), [](const Stall& a, const Stall& b) { return a.late > b.late; });
         all.resize(std::min(n, all.size()));
         return all;
@@ -99,7 +109,22 @@ private:
     std::vector<double> m_late;
     std::vector<double> m_at;
     std::vector<double> m_cpu;
+    std::vector<double> m_queued;
     double m_lastCpu = 0;
+    double m_lastQueued = 0;
+
+    // The calling thread's time runnable but not running, ms (the second
+    // field of schedstat, ns); -1 when the kernel does not keep it.
+    static double runQueueMs()
+    {
+        FILE* f = std::fopen("/proc/thread-self/schedstat", "r");
+        if (!f)
+            return -1;
+        unsigned long long running = 0, waiting = 0;
+        const int n = std::fscanf(f, "%llu %llu", &running, &waiting);
+        std::fclose(f);
+        return n == 2 ? double(waiting) / 1e6 : -1;
+    }
 };
 
 // The value at fraction p (0..1) of the sorted values, -1 for none.

@@ -7,8 +7,15 @@
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -16,6 +23,12 @@ constexpr uint16_t kWebPort = 65500;
 constexpr uint16_t kTalkPort = 60000;
 constexpr int kAbilityBufferSize = 2048;
 constexpr unsigned long kLoginPauseMs = 1000;
+// How much nicer than the GUI thread the login threads run. When hundreds of cameras are found at
+// once, as many login threads are runnable together; at the GUI thread's
+// own weight they kept it waiting for a processor for hundreds of
+// milliseconds while the table filled. A few steps lower, they yield to it
+// and still take every processor left idle.
+constexpr int kLoginNiceSteps = 5;
 
 bool SupportsSysCap(const QString& v)
 {
@@ -151,6 +164,14 @@ void DeviceObject::sleepBetweenPasses(unsigned long ms)
 
 void DeviceObject::run()
 {
+#ifdef Q_OS_LINUX
+    // Per thread on Linux: the thread's id as the "process"; the main
+    // (GUI) thread's id is the process's.
+    errno = 0;
+    const int gui = ::getpriority(PRIO_PROCESS, id_t(::getpid()));
+    if (errno == 0)
+        ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), qMin(19, gui + kLoginNiceSteps));
+#endif
     for (;;) {
         while (m_loginPending.load()) {
             loop();

@@ -108,6 +108,7 @@ FormTabParam::FormTabParam(QWidget* parent, FennickApp* controller, FormMaker ma
 FormTabParam::~FormTabParam()
 {
     QMutexLocker lock(&m_treeLock);
+    m_items.clear();
     delete m_root;
     m_root = nullptr;
 }
@@ -184,6 +185,7 @@ void FormTabParam::setupUi()
 void FormTabParam::InitTreeValue()
 {
     QMutexLocker lock(&m_treeLock);
+    m_items.clear();
     m_tree->clear();
     m_tree->setHeaderLabels({tr("Device List")});
     m_tree->header()->setVisible(false);
@@ -213,14 +215,7 @@ void FormTabParam::InitForm(const FormMaker& maker)
 
 QTreeWidgetItem* FormTabParam::itemOf(const QString& mac) const
 {
-    if (!m_root)
-        return nullptr;
-    for (int i = 0; i < m_root->childCount(); ++i) {
-        QTreeWidgetItem* item = m_root->child(i);
-        if (item->data(0, kMacRole).toString() == mac)
-            return item;
-    }
-    return nullptr;
+    return m_root ? m_items.value(mac, nullptr) : nullptr;
 }
 
 QTreeWidgetItem* FormTabParam::deviceItem(const QString& mac) const
@@ -251,7 +246,11 @@ void FormTabParam::OnSearchResult(const QString& szMac)
     item->setText(0, ip);
     item->setIcon(0, deviceIcon(false));
     item->setData(0, kMacRole, szMac);
-    m_tree->expandAll();
+    m_items.insert(szMac, item);
+    // The list opens with its first camera (an item without children does
+    // not open); walking the whole tree per camera made arrivals quadratic.
+    if (!m_root->isExpanded())
+        m_root->setExpanded(true);
 }
 
 void FormTabParam::OnNetEvent(const QString& szMac, int nStates)
@@ -273,6 +272,7 @@ void FormTabParam::OnRemoveAllDevice()
     QMutexLocker lock(&m_treeLock);
     if (!m_root)
         return;
+    m_items.clear();
     const QList<QTreeWidgetItem*> items = m_root->takeChildren();
     qDeleteAll(items);
 }

@@ -26,6 +26,7 @@
 
 #include "parampages.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QMutex>
 #include <QPointer>
@@ -123,6 +124,8 @@ private:
 
     FennickApp* m_app;
     QTreeWidgetItem* m_root = nullptr;
+    // The camera items under the root, by MAC (tree lock).
+    QHash<QString, QTreeWidgetItem*> m_items;
     mutable QMutex m_treeLock;
     ParamForm* m_forms[params::kPageCount] = {};
     // The form of the page last shown (its answers are dropped when another

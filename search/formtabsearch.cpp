@@ -3,8 +3,8 @@
 
 #include "addthread.h"
 #include "batchjobs.h"
-#include "qkxsortstandarditem.h"
 #include "searchseams.h"
+#include "searchtablemodel.h"
 
 #include "core_base/chstring.h"
 #include "core_base/iphelper.h"
@@ -20,9 +20,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QMenu>
-#include <QMutexLocker>
 #include <QRegularExpression>
-#include <QStandardItemModel>
 #include <QTimer>
 #include <QUrl>
 
@@ -60,14 +58,6 @@ QString fieldText(const char (&field)[N])
     return fennick::ShownCameraText(field);
 }
 
-// Sets a cell's text only when it differs, so an unchanged value touches
-// nothing (no itemChanged, no repaint).
-void setTextIfChanged(QStandardItem* item, const QString& text)
-{
-    if (item && item->text() != text)
-        item->setText(text);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -90,6 +80,11 @@ FormTabSearch::FormTabSearch(QWidget* parent, FennickApp* controller)
     m_arrivalRepaint.setSingleShot(true);
     m_arrivalRepaint.setInterval(kArrivalRepaintMs);
     connect(&m_arrivalRepaint, &QTimer::timeout, this, &FormTabSearch::releaseArrivalRepaint);
+    // The rows that arrive in one turn of the event loop are inserted
+    // together when it has served them.
+    m_arrivalFlush.setSingleShot(true);
+    m_arrivalFlush.setInterval(0);
+    connect(&m_arrivalFlush, &QTimer::timeout, this, &FormTabSearch::flushArrivals);
     m_firstFill.setSingleShot(true);
     m_firstFill.setInterval(kFirstFillDelayMs);
     connect(&m_firstFill, &QTimer::timeout, this, &FormTabSearch::fitColumnsToContents);
@@ -102,7 +97,7 @@ FormTabSearch::FormTabSearch(QWidget* parent, FennickApp* controller)
 FormTabSearch::~FormTabSearch()
 {
     stopBatchJobs();
-    if (m_headerSave.isActive()) {
+    if (m_headerSave.isActive() || m_headerUnsaved) {
         m_headerSave.stop();
         saveHeaderState();
     }
@@ -115,11 +110,13 @@ FormTabSearch::~FormTabSearch()
 
 void FormTabSearch::buildTable()
 {
-    m_model = new QStandardItemModel(0, ColumnCount, this);
-    m_model->setHorizontalHeaderLabels({tr("Index"), tr("IP"), tr("HTTP port"), tr("Model"), tr("Software version"),
-                                        tr("Status"), tr("MAC"), tr("SN"), tr("Device name"), tr("Running time"),
-                                        tr("Machine type"), tr("PTZ type"), tr("AF version")});
+    m_model = new SearchTableModel(this);
+    m_model->setHeaderTexts({tr("Index"), tr("IP"), tr("HTTP port"), tr("Model"), tr("Software version"),
+                             tr("Status"), tr("MAC"), tr("SN"), tr("Device name"), tr("Running time"),
+                             tr("Machine type"), tr("PTZ type"), tr("AF version")});
+    m_model->setOnlineIcons(onlineIcon(true), onlineIcon(false));
     QTreeView* view = ui->treeView;
+    m_model->setIndexSizeHint(QSize(view->width(), 16));
     view->setRootIsDecorated(false);
     view->setAlternatingRowColors(false);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -136,7 +133,8 @@ void FormTabSearch::buildTable()
         view->header()->restoreState(AppConfig::TreeState);
 
     connect(view, &QTreeView::customContextMenuRequested, this, &FormTabSearch::contextMenu);
-    connect(m_model, &QStandardItemModel::itemChanged, this, &FormTabSearch::onItemChanged);
+    connect(m_model, &SearchTableModel::checkToggled, this, &FormTabSearch::onCheckToggled);
+    connect(m_model, &SearchTableModel::rowsInserted, this, &FormTabSearch::holdRepaintForArrival);
     connect(view->header(), &QHeaderView::sectionMoved, this, &FormTabSearch::onSectionMoved);
     connect(view->header(), &QHeaderView::sectionResized, this, &FormTabSearch::onSectionResized);
 }
@@ -170,7 +168,14 @@ QTreeView* FormTabSearch::deviceTable() const { return ui->treeView; }
 QPushButton* FormTabSearch::searchButton() const { return ui->pushButton_search; }
 QString FormTabSearch::getUsrStr() const { return ui->lineEdit_usr->text(); }
 QString FormTabSearch::getPswStr() const { return ui->lineEdit_pwd->text(); }
-int FormTabSearch::rowCount() const { return m_model->rowCount(); }
+int FormTabSearch::rowCount() const { return m_model->recordCount(); }
+int FormTabSearch::selectedCount() const { return m_model->checkedCount(); }
+
+SearchTableModel* FormTabSearch::model() const
+{
+    m_model->flush();
+    return m_model;
+}
 
 // ---------------------------------------------------------------------------
 // Texts of discovery fields
@@ -237,48 +242,19 @@ QUrl FormTabSearch::WebPageUrl(const QString& ip, const QString& port)
 // ---------------------------------------------------------------------------
 // Rows
 
-QStandardItem* FormTabSearch::indexItemOf(const QString& mac) const { return m_rows.value(mac, nullptr); }
+int FormTabSearch::rowOfMac(const QString& mac) const { return m_model->rowOf(mac); }
 
-int FormTabSearch::rowOfMac(const QString& mac) const
-{
-    QStandardItem* item = indexItemOf(mac);
-    return item ? item->row() : -1;
-}
+QString FormTabSearch::cellText(int row, int column) const { return m_model->text(row, column); }
 
-QString FormTabSearch::cellText(int row, int column) const
-{
-    return m_model->index(row, column).data(Qt::DisplayRole).toString();
-}
-
-QStringList FormTabSearch::checkedMacs() const
-{
-    QStringList macs;
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        const QStandardItem* index = m_model->item(row, ColIndex);
-        if (index && m_checked.contains(index))
-            macs.append(cellText(row, ColMac));
-    }
-    return macs;
-}
+QStringList FormTabSearch::checkedMacs() const { return m_model->macs(true); }
 
 void FormTabSearch::setStatusText(const QString& mac, const QString& text, const QString& cause)
 {
-    const int row = rowOfMac(mac);
-    if (row < 0)
-        return;
-    QStandardItem* status = m_model->item(row, ColStatus);
-    if (!status) {
-        status = new QStandardItem;
-        m_model->setItem(row, ColStatus, status);
-    }
-    setTextIfChanged(status, text);
-    if (status->toolTip() != cause)
-        status->setToolTip(cause);
+    m_model->setStatus(rowOfMac(mac), text, cause);
 }
 
 void FormTabSearch::OnSearchResult(const QString& szMac)
 {
-    QMutexLocker lock(&m_mutex);
     const QSharedPointer<DeviceObject> object = m_app->QueryObject(szMac);
     if (!object)
         return;
@@ -287,8 +263,8 @@ void FormTabSearch::OnSearchResult(const QString& szMac)
     object->GetSearchInfo(&info);
     const QByteArray shown(reinterpret_cast<const char*>(&info), int(sizeof info));
 
-    QStandardItem* indexItem = indexItemOf(szMac);
-    if (indexItem) {
+    const int row = rowOfMac(szMac);
+    if (row >= 0) {
         // The second card's reply, once both cards have answered, leaves the
         // row as the first card's reply made it.
         if (info.Nic == 1 && object->ExistDoubleNicInfo())
@@ -299,68 +275,66 @@ void FormTabSearch::OnSearchResult(const QString& szMac)
         last = shown;
     }
 
-    const QString texts[ColumnCount] = {
-        QString(),
-        fieldText(info.DeviceIp),
-        QString::number(info.HttpPort),
-        fieldText(info.MachineType),
-        fieldText(info.SoftwareVer),
-        QString(),
-        szMac,
-        fieldText(info.SN),
-        fieldText(info.DeviceName),
-        GetSearchResultRunningTime(info.RunningTime),
-        fieldText(info.MachineInfo),
-        PtzTypeText(info.ExternalType, fieldText(info.PtzTypeName)),
-        fieldText(info.AFVer),
-    };
+    SearchTableModel::Record record;
+    QString* texts = record.texts;
+    texts[ColIp] = fieldText(info.DeviceIp);
+    texts[ColHttpPort] = QString::number(info.HttpPort);
+    texts[ColModel] = fieldText(info.MachineType);
+    texts[ColSoftwareVersion] = fieldText(info.SoftwareVer);
+    texts[ColMac] = szMac;
+    texts[ColSn] = fieldText(info.SN);
+    texts[ColDeviceName] = fieldText(info.DeviceName);
+    texts[ColRunningTime] = GetSearchResultRunningTime(info.RunningTime);
+    texts[ColMachineType] = fieldText(info.MachineInfo);
+    texts[ColPtzType] = PtzTypeText(info.ExternalType, fieldText(info.PtzTypeName));
+    texts[ColAfVersion] = fieldText(info.AFVer);
 
-    if (indexItem) {
-        const int row = indexItem->row();
+    if (row >= 0) {
         for (int c : {ColIp, ColHttpPort, ColModel, ColSoftwareVersion, ColSn, ColDeviceName, ColRunningTime,
                       ColMachineType, ColPtzType, ColAfVersion})
-            setTextIfChanged(m_model->item(row, c), texts[c]);
+            m_model->setText(row, c, texts[c]);
         return;
     }
 
     // A new row, appended; the table is sorted again only from its header.
-    const int number = m_model->rowCount();
-    QList<QStandardItem*> cells;
-    cells.reserve(ColumnCount);
-    for (int c = 0; c < ColumnCount; ++c) {
-        QStandardItem* cell = (c == ColIndex || c == ColIp || c == ColMac) ? new QKXSortStandardItem
-                                                                          : new QStandardItem;
-        cell->setText(c == ColIndex ? QString::number(number + 1) : texts[c]);
-        cells.append(cell);
-    }
-    QStandardItem* index = cells[ColIndex];
-    index->setCheckable(true);
-    index->setCheckState(Qt::Unchecked);
+    texts[ColIndex] = QString::number(m_model->recordCount() + 1);
+    record.mac = szMac;
     // A login report may overtake the discovery news of its camera.
-    const bool online = object->IsDeviceOpen();
-    index->setIcon(onlineIcon(online));
-    index->setSizeHint(QSize(ui->treeView->width(), 16));
-    if (online)
+    record.online = object->IsDeviceOpen();
+    if (record.online)
         m_online.insert(szMac);
-    m_rows.insert(szMac, index);
     m_shown.insert(szMac, shown);
-    m_model->appendRow(cells);
+    m_model->append(std::move(record));
     UpdateSearchTotal();
-    holdRepaintForArrival();
+    if (!m_arrivalFlush.isActive())
+        m_arrivalFlush.start();
     if (!m_columnsFitted && !m_firstFill.isActive())
         m_firstFill.start();
+}
+
+void FormTabSearch::flushArrivals()
+{
+    m_arrivalFlush.stop();
+    // The index cells span the row: their hint is the view's width.
+    m_model->setIndexSizeHint(QSize(ui->treeView->width(), 16));
+    m_model->flush();
 }
 
 void FormTabSearch::fitColumnsToContents()
 {
     if (m_columnsFitted)
         return;
+    flushArrivals();
     m_columnsFitted = true;
     // Each column as wide as its widest text or its title. The index
     // column keeps its width (its cells span the row), and the Status
     // column never goes below its default: its texts change all the time.
-    // The resize is saved as the user's own would be.
+    // The resize is kept as the user's own would be, but reaches the
+    // settings file only with the next write of the settings or when the
+    // tab goes: a write (the file is flushed to disk) while the cameras
+    // arrive held the GUI thread for as long as the disk took.
     QTreeView* view = ui->treeView;
+    m_fitting = true;
     for (int c = 0; c < ColumnCount; ++c) {
         if (c == ColIndex)
             continue;
@@ -368,18 +342,22 @@ void FormTabSearch::fitColumnsToContents()
         if (c == ColStatus && view->columnWidth(c) < kColumnWidths[c])
             view->setColumnWidth(c, kColumnWidths[c]);
     }
+    m_fitting = false;
+    AppConfig::TreeState = view->header()->saveState();
+    m_headerUnsaved = true;
 }
 
 void FormTabSearch::holdRepaintForArrival()
 {
-    // Every new row lays the table out again and repaints all of its
+    // Every insertion lays the table out again and repaints all of its
     // viewport, and each repaint goes whole to the display server. When
     // hundreds of cameras answer within a second, one such repaint per turn
     // of the event loop keeps the GUI thread (and the display server) busy
-    // with pictures that are outdated at once. The first new row is painted
-    // as usual; the rows that follow within kArrivalRepaintMs are painted
-    // together when the period ends, and so on while the burst lasts. The
-    // model takes every row and every reply at once; only the picture waits.
+    // with pictures that are outdated at once. The first insertion is
+    // painted as usual; the rows inserted within kArrivalRepaintMs after it
+    // are painted together when the period ends, and so on while the burst
+    // lasts. The model takes every row and every reply at once; only the
+    // picture waits.
     QWidget* viewport = ui->treeView->viewport();
     if (m_arrivalRepaint.isActive())
         viewport->setUpdatesEnabled(false);
@@ -400,29 +378,25 @@ void FormTabSearch::releaseArrivalRepaint()
 
 void FormTabSearch::OnNetEvent(const QString& szMac, int nStates)
 {
-    QMutexLocker lock(&m_mutex);
-    QStandardItem* index = indexItemOf(szMac);
-    if (!index)
+    const int row = rowOfMac(szMac);
+    if (row < 0)
         return;
     const bool online = nStates != 0;
-    if (m_online.contains(szMac) == online)
+    if (!m_model->setOnline(row, online))
         return;
     if (online)
         m_online.insert(szMac);
     else
         m_online.remove(szMac);
-    index->setIcon(onlineIcon(online));
 }
 
 void FormTabSearch::OnRemoveAllDevice()
 {
-    QMutexLocker lock(&m_mutex);
-    m_rows.clear();
+    m_arrivalFlush.stop();
     m_shown.clear();
     m_heldResults.clear();
-    m_checked.clear();
     m_online.clear();
-    m_model->removeRows(0, m_model->rowCount());
+    m_model->clear();
     UpdateSearchTotal();
     UpdateSelectedTotal(0);
 }
@@ -432,7 +406,6 @@ void FormTabSearch::OnRemoveAllDevice()
 
 void FormTabSearch::OnFactoryResult(const QString& szMac, int nStep, int nStates, const QString& szHexParam)
 {
-    QMutexLocker lock(&m_mutex);
     // The report's bytes, as many as the text carries (a byte per two
     // characters), and its value: the first four bytes, little-endian.
     QByteArray bytes;
@@ -459,7 +432,7 @@ void FormTabSearch::OnFactoryResult(const QString& szMac, int nStep, int nStates
             return;
         const auto b = [&bytes](int i) { return unsigned(quint8(bytes[i])); };
         const unsigned seconds = (b(6) | (b(7) << 8)) & 0x3F;
-        setTextIfChanged(m_model->item(row, ColRunningTime), RunningTimeText(b(2), b(4), b(5), seconds));
+        m_model->setText(row, ColRunningTime, RunningTimeText(b(2), b(4), b(5), seconds));
         return;
     }
 
@@ -559,50 +532,21 @@ void FormTabSearch::releaseHeldResult(const QString& mac)
 // ---------------------------------------------------------------------------
 // Counters and check boxes
 
-void FormTabSearch::UpdateSearchTotal() { ui->label_totalCount->setText(QString::number(m_model->rowCount())); }
+void FormTabSearch::UpdateSearchTotal() { ui->label_totalCount->setText(QString::number(m_model->recordCount())); }
 
 void FormTabSearch::UpdateSelectedTotal(int count) { ui->label_selectedCount->setText(QString::number(count)); }
 
-void FormTabSearch::onItemChanged(QStandardItem* item)
+void FormTabSearch::onCheckToggled(int row, bool)
 {
-    if (!item || item->column() != ColIndex || !(item->flags() & Qt::ItemIsUserCheckable))
-        return;
-    const Qt::CheckState state = item->checkState();
-    if (state != Qt::Checked && state != Qt::Unchecked)
-        return;
-    const bool checked = state == Qt::Checked;
-    if (m_checked.contains(item) == checked)
-        return;
-    if (checked)
-        m_checked.insert(item);
-    else
-        m_checked.remove(item);
-    releaseHeldResult(cellText(item->row(), ColMac));
-    UpdateSelectedTotal(m_checked.size());
+    releaseHeldResult(cellText(row, ColMac));
+    UpdateSelectedTotal(m_model->checkedCount());
 }
 
 void FormTabSearch::on_checkBox_deviceAll_clicked()
 {
-    QMutexLocker lock(&m_mutex);
-    const bool on = ui->checkBox_deviceAll->isChecked();
-    const Qt::CheckState state = on ? Qt::Checked : Qt::Unchecked;
-    const int rows = m_model->rowCount();
-    // One pass without a report per cell; the count is set once.
-    const bool blocked = m_model->blockSignals(true);
-    m_checked.clear();
-    for (int row = 0; row < rows; ++row) {
-        QStandardItem* index = m_model->item(row, ColIndex);
-        if (!index)
-            continue;
-        index->setCheckState(state);
-        if (on)
-            m_checked.insert(index);
-    }
-    m_model->blockSignals(blocked);
-    // The model's own dataChanged would report every row again as
-    // itemChanged; the check marks change no size, a repaint shows them.
-    ui->treeView->viewport()->update();
-    UpdateSelectedTotal(m_checked.size());
+    // One pass, one report over the index column; the count is set once.
+    m_model->setAllChecked(ui->checkBox_deviceAll->isChecked());
+    UpdateSelectedTotal(m_model->checkedCount());
 }
 
 // ---------------------------------------------------------------------------
@@ -610,7 +554,6 @@ void FormTabSearch::on_checkBox_deviceAll_clicked()
 
 void FormTabSearch::on_treeView_clicked(const QModelIndex& index)
 {
-    QMutexLocker lock(&m_mutex);
     if (!index.isValid())
         return;
     const QString mac = cellText(index.row(), ColMac);
@@ -621,7 +564,7 @@ void FormTabSearch::on_treeView_clicked(const QModelIndex& index)
 void FormTabSearch::SetTreeDefaultIndex()
 {
     const QString focus = m_app->GetModelFocusMacAddr();
-    QMutexLocker lock(&m_mutex);
+    flushArrivals();
     int row = rowOfMac(focus);
     if (row < 0 && m_model->rowCount() > 0)
         row = 0;
@@ -696,11 +639,16 @@ void FormTabSearch::slot_cleanSearchObj()
 // Settings of the panel and the header
 
 void FormTabSearch::onSectionMoved(int, int, int) { m_headerSave.start(); }
-void FormTabSearch::onSectionResized(int, int, int) { m_headerSave.start(); }
+void FormTabSearch::onSectionResized(int, int, int)
+{
+    if (!m_fitting)
+        m_headerSave.start();
+}
 
 void FormTabSearch::saveHeaderState()
 {
     AppConfig::TreeState = ui->treeView->header()->saveState();
+    m_headerUnsaved = false;
     AppConfig::writeConfig();
 }
 

@@ -5,19 +5,20 @@
 // password, the search and clean buttons and the batch tools, which act on
 // the rows whose check box is set.
 //
-// The table is a QStandardItemModel of 13 columns. Rows are found through a
+// The table's model is a SearchTableModel of 13 columns over one record per
+// camera (search/searchtablemodel.h). Rows are found through the model's
 // MAC -> row hash, never by walking the table; a discovery reply that
 // changes nothing touches no cell; the checked rows are counted as they
-// change, and "ALL" sets every check box in one pass.
+// change, and "ALL" sets every check box in one pass. The rows that arrive
+// in one turn of the event loop are inserted into the view together.
 //
-// Threads: GUI thread only. The table lock (non-recursive) is held by every
-// operation that walks or changes rows; onItemChanged takes none, so it may
-// run inside them.
+// Threads: GUI thread only.
 #pragma once
+
+#include "searchtablemodel.h"
 
 #include <QHash>
 #include <QModelIndex>
-#include <QMutex>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -30,8 +31,6 @@
 
 class FennickApp;
 class QPushButton;
-class QStandardItem;
-class QStandardItemModel;
 class QTreeView;
 class QUrl;
 class QDragEnterEvent;
@@ -70,20 +69,20 @@ public:
     // The device table's columns.
     enum Column
     {
-        ColIndex = 0,
-        ColIp,
-        ColHttpPort,
-        ColModel,
-        ColSoftwareVersion,
-        ColStatus,
-        ColMac,
-        ColSn,
-        ColDeviceName,
-        ColRunningTime,
-        ColMachineType,
-        ColPtzType,
-        ColAfVersion,
-        ColumnCount
+        ColIndex = SearchTableModel::ColIndex,
+        ColIp = SearchTableModel::ColIp,
+        ColHttpPort = SearchTableModel::ColHttpPort,
+        ColModel = SearchTableModel::ColModel,
+        ColSoftwareVersion = SearchTableModel::ColSoftwareVersion,
+        ColStatus = SearchTableModel::ColStatus,
+        ColMac = SearchTableModel::ColMac,
+        ColSn = SearchTableModel::ColSn,
+        ColDeviceName = SearchTableModel::ColDeviceName,
+        ColRunningTime = SearchTableModel::ColRunningTime,
+        ColMachineType = SearchTableModel::ColMachineType,
+        ColPtzType = SearchTableModel::ColPtzType,
+        ColAfVersion = SearchTableModel::ColAfVersion,
+        ColumnCount = SearchTableModel::ColumnCount
     };
 
     // The controller is theApp unless another is given.
@@ -127,12 +126,15 @@ public:
 
     // ---- What the tab shows (the shell, tests, pictures)
     QTreeView* deviceTable() const;
-    QStandardItemModel* model() const { return m_model; }
+    // The table's model, with the rows that arrived in this turn of the
+    // event loop already inserted.
+    SearchTableModel* model() const;
     QPushButton* searchButton() const;
     Ui::FormTabSearch* form() const { return ui.get(); }
+    // The rows, those not yet inserted into the view included.
     int rowCount() const;
     int onlineCount() const { return m_online.size(); }
-    int selectedCount() const { return m_checked.size(); }
+    int selectedCount() const;
     // The row of a MAC, -1 when it has none.
     int rowOfMac(const QString& mac) const;
     // The MACs of the checked rows, in row order.
@@ -159,7 +161,7 @@ protected:
 
 private slots:
     // ---- Device table and search control
-    void onItemChanged(QStandardItem* item);
+    void onCheckToggled(int row, bool checked);
     void on_checkBox_deviceAll_clicked();
     void on_pushButton_search_clicked();
     void on_pushButton_clean_clicked();
@@ -201,8 +203,6 @@ private slots:
     void reset();
 
 private:
-    struct RowCells;
-
     void InitCtrl();
     void InitNetCardList();
     void buildTable();
@@ -210,24 +210,20 @@ private:
     void fitColumnsToContents();
     void holdRepaintForArrival();
     void releaseArrivalRepaint();
-    QStandardItem* indexItemOf(const QString& mac) const;
+    void flushArrivals();
     QString cellText(int row, int column) const;
     QString contextCell(int column) const;
     void copyText(const QString& text);
 
     std::unique_ptr<Ui::FormTabSearch> ui;
     FennickApp* m_app;
-    QStandardItemModel* m_model = nullptr;
-    // The table lock.
-    QMutex m_mutex;
+    SearchTableModel* m_model = nullptr;
     // The index under the mouse when the context menu was last opened.
     QPersistentModelIndex m_contextIndex;
-    // MAC -> the row's Index cell (its row() is the row number).
-    QHash<QString, QStandardItem*> m_rows;
-    // The record each row shows, to skip replies that change nothing.
+    // The discovery record each row shows, to skip replies that change
+    // nothing.
     QHash<QString, QByteArray> m_shown;
-    // Index cells whose check box is set; MACs shown online.
-    QSet<const QStandardItem*> m_checked;
+    // MACs shown online.
     QSet<QString> m_online;
     // MACs whose Status cell holds a configuration result (step 5) that the
     // login's reports (step 7) do not replace: released by the next user
@@ -241,10 +237,18 @@ private:
     // While cameras arrive in a burst, the table is repainted once per
     // period of this timer (see holdRepaintForArrival).
     QTimer m_arrivalRepaint;
+    // New rows wait in the model until the event loop has served the
+    // notifications queued with theirs (flushArrivals).
+    QTimer m_arrivalFlush;
     // Without a saved layout, the columns are sized to their contents once
     // the first burst of cameras has arrived (fitColumnsToContents).
     QTimer m_firstFill;
     bool m_columnsFitted = false;
+    // While the first fill sizes the columns (no save per column), and
+    // once it has: its layout is in AppConfig::TreeState but not yet in
+    // the settings file.
+    bool m_fitting = false;
+    bool m_headerUnsaved = false;
 
     // Pop-ups; each pointer clears itself when its window goes.
     QPointer<QWidget> m_pFormParamInformation;

@@ -29,7 +29,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
-#include <QStandardItemModel>
 #include <QUrl>
 
 namespace {
@@ -58,19 +57,7 @@ FramelessWindow* HostPopup(QWidget* tab, QWidget* form, const QString& title, co
 // ---------------------------------------------------------------------------
 // Rows
 
-QStringList FormTabSearch::batchRows(bool checked) const
-{
-    QStringList macs;
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        const QStandardItem* index = m_model->item(row, ColIndex);
-        const QStandardItem* mac = m_model->item(row, ColMac);
-        if (!index || !mac)
-            continue;
-        if ((index->data(Qt::CheckStateRole).toInt() == Qt::Checked) == checked)
-            macs.append(mac->text());
-    }
-    return macs;
-}
+QStringList FormTabSearch::batchRows(bool checked) const { return m_model->macs(checked); }
 
 int FormTabSearch::copyCheckedFlags(QStringList* counted,
                                     const std::function<bool(const DeviceObject&)>& usable)
@@ -313,7 +300,7 @@ void FormTabSearch::on_pushButton_ipConfig_clicked()
     // The addresses of the table's rows outside the batch.
     QSet<quint32> others;
     const QSet<QString> inBatch(batch.begin(), batch.end());
-    for (int row = 0; row < m_model->rowCount(); ++row) {
+    for (int row = 0; row < m_model->recordCount(); ++row) {
         quint32 a = 0;
         if (!inBatch.contains(cellText(row, ColMac))
             && ipassign::ParseAddress(cellText(row, ColIp), a))

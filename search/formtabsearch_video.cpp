@@ -18,8 +18,6 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
-#include <QMutexLocker>
-#include <QStandardItemModel>
 
 namespace {
 
@@ -36,7 +34,7 @@ FormParamVideoView* FormTabSearch::videoView() const { return m_pVideoView.data(
 
 bool FormTabSearch::appendLiveViewRow(int row, bool fromMenu, LiveViewLists& lists) const
 {
-    if (row < 0 || row >= m_model->rowCount() || !m_model->item(row, ColIp))
+    if (row < 0 || row >= m_model->recordCount())
         return false;
     const QSharedPointer<DeviceObject> object = m_app->QueryObject(cellText(row, ColMac));
     if (!object || !object->IsDeviceOpen())
@@ -69,9 +67,8 @@ bool FormTabSearch::appendLiveViewRow(int row, bool fromMenu, LiveViewLists& lis
 FormTabSearch::LiveViewLists FormTabSearch::checkedLiveViewLists() const
 {
     LiveViewLists lists;
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        const QStandardItem* check = m_model->item(row, ColIndex);
-        if (check && check->checkState() == Qt::Checked)
+    for (int row = 0; row < m_model->recordCount(); ++row) {
+        if (m_model->record(row).checked)
             appendLiveViewRow(row, true, lists);
     }
     return lists;
@@ -109,7 +106,6 @@ void FormTabSearch::slot_openVideoView()
 
 void FormTabSearch::openVideoView(int count, const QString& layout)
 {
-    QMutexLocker lock(&m_mutex);
     const LiveViewLists lists = checkedLiveViewLists();
     // An open view keeps its cameras; only its layout changes.
     if (!m_pVideoViewHost || !m_pVideoView)
@@ -128,7 +124,6 @@ void FormTabSearch::slot_closeVideoView()
 
 void FormTabSearch::on_treeView_doubleClicked(const QModelIndex& index)
 {
-    QMutexLocker lock(&m_mutex);
     if (!index.isValid())
         return;
     LiveViewLists lists;

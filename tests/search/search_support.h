@@ -92,7 +92,12 @@ struct SearchFixture
     }
     void discover(int n, const char* ip = "127.0.0.1") { discover(SearchRecord(n, ip)); }
 
-    QStandardItemModel* model() const { return tab->model(); }
+    SearchTableModel* model() const { return tab->model(); }
+    // A click on a row's check box: the view sets the index cell's mark.
+    void setCheckState(const QString& mac, Qt::CheckState state) const
+    {
+        model()->setData(model()->index(tab->rowOfMac(mac), FormTabSearch::ColIndex), state, Qt::CheckStateRole);
+    }
     QString cell(const QString& mac, int column) const
     {
         const int row = tab->rowOfMac(mac);
@@ -101,6 +106,6 @@ struct SearchFixture
     Qt::CheckState checkState(const QString& mac) const
     {
         const int row = tab->rowOfMac(mac);
-        return model()->item(row, FormTabSearch::ColIndex)->checkState();
+        return Qt::CheckState(model()->index(row, FormTabSearch::ColIndex).data(Qt::CheckStateRole).toInt());
     }
 };

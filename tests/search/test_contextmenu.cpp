@@ -125,7 +125,7 @@ TEST(SearchMenu, WebOpensTheRowUnderTheMouse)
     r.HttpPort = 8080;
     f.discover(r);
     // Other rows checked and selected do not matter.
-    f.model()->item(0, 0)->setCheckState(Qt::Checked);
+    f.model()->setData(f.model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
     f.tab->deviceTable()->setCurrentIndex(f.model()->index(0, 1));
     OpenMenu(f.tab.get(), 1, QStringLiteral("Web"));
     EXPECT_EQ(f.opened, QStringList{"http://127.0.0.2:8080"});

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTreeView>
 
@@ -94,7 +95,7 @@ TEST(SearchTable, RowAddedFromTheCameraRecord)
     for (const auto& c : cells)
         EXPECT_EQ(f.cell(mac, c.column), QString::fromUtf8(c.text)) << "column " << c.column;
     EXPECT_EQ(f.checkState(mac), Qt::Unchecked);
-    EXPECT_TRUE(f.model()->item(0, 0)->flags() & Qt::ItemIsUserCheckable);
+    EXPECT_TRUE(f.model()->index(0, 0).flags() & Qt::ItemIsUserCheckable);
     EXPECT_EQ(label(f.tab.get(), "label_totalCount"), QStringLiteral("1"));
     // A MAC the controller does not know adds nothing.
     f.tab->OnSearchResult(QStringLiteral("00:1A:00:00:99:99"));
@@ -119,7 +120,7 @@ TEST(SearchTable, LaterReplyUpdatesItsRowAndKeepsNumberMarkAndStatus)
     f.discover(1);
     f.discover(2);
     const QString mac = MacOf(2);
-    f.model()->item(f.tab->rowOfMac(mac), 0)->setCheckState(Qt::Checked);
+    f.setCheckState(mac, Qt::Checked);
     f.tab->setStatusText(mac, QStringLiteral("Rebooting..."));
 
     // A new address, a renamed camera: the same row, new texts.
@@ -136,7 +137,7 @@ TEST(SearchTable, LaterReplyUpdatesItsRowAndKeepsNumberMarkAndStatus)
     EXPECT_EQ(label(f.tab.get(), "label_selectedCount"), QStringLiteral("1"));
 
     // The same reply again touches no cell.
-    QSignalSpy changed(f.model(), &QStandardItemModel::dataChanged);
+    QSignalSpy changed(f.model(), &SearchTableModel::dataChanged);
     f.discover(r);
     EXPECT_EQ(changed.count(), 0);
     // A reply that changes one field touches that cell alone.
@@ -174,7 +175,8 @@ TEST(SearchTable, OnlineIconFollowsLoginReports)
     f.discover(1);
     f.discover(2);
     const auto icon = [&f](int n) {
-        return f.model()->item(f.tab->rowOfMac(MacOf(n)), 0)->icon().cacheKey();
+        return qvariant_cast<QIcon>(f.model()->index(f.tab->rowOfMac(MacOf(n)), 0).data(Qt::DecorationRole))
+            .cacheKey();
     };
     const qint64 offline = icon(1);
     EXPECT_EQ(f.tab->onlineCount(), 0);
@@ -183,7 +185,7 @@ TEST(SearchTable, OnlineIconFollowsLoginReports)
     EXPECT_NE(icon(2), offline);
     EXPECT_EQ(icon(1), offline);
     // A repeated report changes nothing; an unknown MAC changes nothing.
-    QSignalSpy changed(f.model(), &QStandardItemModel::dataChanged);
+    QSignalSpy changed(f.model(), &SearchTableModel::dataChanged);
     f.tab->OnNetEvent(MacOf(2), 5);
     f.tab->OnNetEvent(QStringLiteral("00:00:00:00:00:00"), 1);
     EXPECT_EQ(changed.count(), 0);
@@ -318,27 +320,29 @@ TEST(SearchTable, CountersFollowTheCheckBoxesAndAll)
     QCheckBox* all = allBox(f.tab.get());
     EXPECT_EQ(label(f.tab.get(), "label_totalCount"), QStringLiteral("5"));
 
-    f.model()->item(f.tab->rowOfMac(MacOf(3)), 0)->setCheckState(Qt::Checked);
+    f.setCheckState(MacOf(3), Qt::Checked);
     EXPECT_EQ(label(f.tab.get(), "label_selectedCount"), QStringLiteral("1"));
     // Setting a mark that is already set counts nothing.
-    f.model()->item(f.tab->rowOfMac(MacOf(3)), 0)->setCheckState(Qt::Checked);
+    f.setCheckState(MacOf(3), Qt::Checked);
     EXPECT_EQ(f.tab->selectedCount(), 1);
     EXPECT_EQ(f.tab->checkedMacs(), QStringList{MacOf(3)});
 
-    // "ALL": every row in one pass, no report per cell; the view repaints.
-    int perCell = 0;
-    QObject::connect(f.model(), &QStandardItemModel::itemChanged, [&perCell](QStandardItem*) { ++perCell; });
-    QSignalSpy changed(f.model(), &QStandardItemModel::dataChanged);
+    // "ALL": every row in one pass, one report over the index column, no
+    // report per row.
+    QSignalSpy perRow(f.model(), &SearchTableModel::checkToggled);
+    QSignalSpy changed(f.model(), &SearchTableModel::dataChanged);
     all->click();
-    EXPECT_EQ(perCell, 0);
-    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(perRow.count(), 0);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>(), f.model()->index(0, FormTabSearch::ColIndex));
+    EXPECT_EQ(changed.at(0).at(1).value<QModelIndex>(), f.model()->index(4, FormTabSearch::ColIndex));
     EXPECT_EQ(label(f.tab.get(), "label_selectedCount"), QStringLiteral("5"));
     for (int i = 1; i <= 5; ++i)
         EXPECT_EQ(f.checkState(MacOf(i)), Qt::Checked);
     EXPECT_EQ(f.tab->checkedMacs().size(), 5);
 
     // One row unchecked: one less, "ALL" stays checked.
-    f.model()->item(f.tab->rowOfMac(MacOf(2)), 0)->setCheckState(Qt::Unchecked);
+    f.setCheckState(MacOf(2), Qt::Unchecked);
     EXPECT_EQ(label(f.tab.get(), "label_selectedCount"), QStringLiteral("4"));
     EXPECT_TRUE(all->isChecked());
     // A text change of a checked row counts nothing.
@@ -528,6 +532,7 @@ TEST(SearchTable, ABurstOfNewRowsIsListedAtOnceAndPaintedTogetherAtTheEndOfThePe
     QWidget* viewport = f.tab->deviceTable()->viewport();
     // The first new row is painted as usual.
     f.discover(1);
+    EXPECT_EQ(f.model()->rowCount(), 1);
     EXPECT_TRUE(viewport->updatesEnabled());
     // The rows that follow within the period are in the model at once, and
     // so is every later reply of a listed camera; only the painting waits.
@@ -552,4 +557,95 @@ TEST(SearchTable, ABurstOfNewRowsIsListedAtOnceAndPaintedTogetherAtTheEndOfThePe
     f.discover(21);
     EXPECT_TRUE(viewport->updatesEnabled());
     EXPECT_EQ(f.model()->rowCount(), 21);
+}
+
+TEST(SearchTable, ArrivalsOfOneTurnAreInsertedTogetherAndFoundAtOnce)
+{
+    SearchFixture f;
+    f.tab->resize(1200, 600);
+    f.tab->show();
+    // The view's own model pointer: asking the tab for it would insert.
+    QAbstractItemModel* viewModel = f.tab->deviceTable()->model();
+    QSignalSpy inserted(viewModel, &QAbstractItemModel::rowsInserted);
+    for (int n = 1; n <= 50; ++n)
+        f.discover(n, QStringLiteral("127.0.0.%1").arg(n).toLatin1().constData());
+    // Every row is known by its MAC and counted before the view learns of it.
+    EXPECT_EQ(f.tab->rowCount(), 50);
+    EXPECT_EQ(f.tab->rowOfMac(MacOf(37)), 36);
+    EXPECT_EQ(label(f.tab.get(), "label_totalCount"), QStringLiteral("50"));
+    EXPECT_EQ(viewModel->rowCount(), 0);
+    // A report for a row not yet inserted lands in it.
+    f.tab->OnFactoryResult(MacOf(37), 9, 1, QString());
+    f.tab->OnNetEvent(MacOf(37), 1);
+    // The event loop's next turn inserts them in one pass.
+    ASSERT_TRUE(WaitFor([&] { return viewModel->rowCount() == 50; }));
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(inserted.at(0).at(2).toInt(), 49);
+    EXPECT_EQ(f.cell(MacOf(37), FormTabSearch::ColStatus), QStringLiteral("Rebooting..."));
+    // A later burst is one more insertion after the first rows.
+    for (int n = 51; n <= 60; ++n)
+        f.discover(n);
+    ASSERT_TRUE(WaitFor([&] { return viewModel->rowCount() == 60; }));
+    ASSERT_EQ(inserted.count(), 2);
+    EXPECT_EQ(inserted.at(1).at(1).toInt(), 50);
+    EXPECT_EQ(inserted.at(1).at(2).toInt(), 59);
+}
+
+TEST(SearchTable, SortingCarriesMarksStatusTipsAndTheCurrentRow)
+{
+    SearchFixture f;
+    const char* const addresses[] = {"10.0.0.30", "10.0.0.4", "10.0.0.200", "10.0.0.1"};
+    int n = 0;
+    for (const char* ip : addresses)
+        f.discover(++n, ip);
+    QTreeView* view = f.tab->deviceTable();
+    f.setCheckState(MacOf(3), Qt::Checked);
+    f.tab->OnFactoryResult(MacOf(3), 7, 0, QStringLiteral("048F0080"));
+    f.tab->OnNetEvent(MacOf(3), 1);
+    view->setCurrentIndex(f.model()->index(f.tab->rowOfMac(MacOf(3)), FormTabSearch::ColSn));
+    const QString tip = f.model()->index(f.tab->rowOfMac(MacOf(3)), FormTabSearch::ColStatus)
+                            .data(Qt::ToolTipRole)
+                            .toString();
+    ASSERT_FALSE(tip.isEmpty());
+
+    for (const auto order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        view->sortByColumn(FormTabSearch::ColIp, order);
+        const int row = f.tab->rowOfMac(MacOf(3));
+        EXPECT_EQ(row, order == Qt::AscendingOrder ? 3 : 0);
+        EXPECT_EQ(f.cell(MacOf(3), FormTabSearch::ColIp), QStringLiteral("10.0.0.200"));
+        EXPECT_EQ(f.checkState(MacOf(3)), Qt::Checked);
+        EXPECT_EQ(f.tab->checkedMacs(), QStringList{MacOf(3)});
+        EXPECT_EQ(f.cell(MacOf(3), FormTabSearch::ColStatus), QStringLiteral("Login failed!"));
+        EXPECT_EQ(f.model()->index(row, FormTabSearch::ColStatus).data(Qt::ToolTipRole).toString(), tip);
+        EXPECT_EQ(view->currentIndex(), f.model()->index(row, FormTabSearch::ColSn));
+    }
+    // Rows of equal text keep their order (every HTTP port is 80).
+    view->sortByColumn(FormTabSearch::ColIndex, Qt::AscendingOrder);
+    view->sortByColumn(FormTabSearch::ColHttpPort, Qt::DescendingOrder);
+    QStringList macs;
+    for (int row = 0; row < f.model()->rowCount(); ++row)
+        macs << f.model()->index(row, FormTabSearch::ColMac).data().toString();
+    EXPECT_EQ(macs, (QStringList{MacOf(1), MacOf(2), MacOf(3), MacOf(4)}));
+}
+
+TEST(SearchTable, TheFirstFillWritesTheSettingsFileOnlyWhenTheTabGoes)
+{
+    SearchFixture f;
+    const auto savedState = [] {
+        QSettings file(AppConfig::ConfigFile, QSettings::IniFormat);
+        return file.value(QStringLiteral("BaseConfig/TreeState")).toByteArray();
+    };
+    _ZVK_EVENT_DEVICE_INFO_EX r = SearchRecord(1);
+    std::snprintf(r.DeviceName, sizeof r.DeviceName, "North gate, warehouse camera 1");
+    f.discover(r);
+    // The fitted layout is the one in memory at once; the file (written
+    // with a flush to disk) is left alone while the cameras arrive.
+    ASSERT_TRUE(WaitFor([] { return !AppConfig::TreeState.isEmpty(); }, 5000));
+    const QByteArray fitted = AppConfig::TreeState;
+    QTest::qWait(800);
+    EXPECT_TRUE(savedState().isEmpty());
+    // The tab's end writes it.
+    f.tab.reset();
+    EXPECT_EQ(savedState(), fitted);
 }

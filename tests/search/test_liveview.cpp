@@ -106,8 +106,7 @@ struct LiveViewFixture : SearchFixture
                 return o && o->IsDeviceOpen();
             })) << c.ip;
             tab->OnNetEvent(MacOf(c.n), 1);
-            model()->item(tab->rowOfMac(MacOf(c.n)), FormTabSearch::ColIndex)
-                ->setCheckState(c.checked ? Qt::Checked : Qt::Unchecked);
+            setCheckState(MacOf(c.n), c.checked ? Qt::Checked : Qt::Unchecked);
         }
     }
     ~LiveViewFixture()
@@ -197,7 +196,7 @@ TEST(SearchLiveView, VideoMenuOpensTheViewForTheCheckedRows)
 
     // An open view keeps its cameras; only the layout changes.
     const QList<QString> before = f.urls();
-    f.model()->item(f.tab->rowOfMac(MacOf(1)), FormTabSearch::ColIndex)->setCheckState(Qt::Unchecked);
+    f.setCheckState(MacOf(1), Qt::Unchecked);
     f.tab->openVideoView(4, "1_4");
     EXPECT_EQ(f.urls(), before);
     EXPECT_EQ(f.tab->videoView()->GetVideoBox()->getVideoType(), QStringLiteral("1_4"));

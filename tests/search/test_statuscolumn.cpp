@@ -4,7 +4,6 @@
 
 #include "fennick/errortext.h"
 
-#include <QStandardItem>
 #include <QTreeView>
 
 #include <functional>
@@ -114,10 +113,10 @@ TEST(SearchStatus, AFailedLoginNamesItsCauseInTheTooltip)
     SearchFixture f;
     f.discover(1);
     const QString mac = MacOf(1);
-    QStandardItem* status = nullptr;
     const auto tip = [&] {
-        status = f.tab->model()->item(f.tab->rowOfMac(mac), FormTabSearch::ColStatus);
-        return status ? status->toolTip() : QStringLiteral("<no cell>");
+        const int row = f.tab->rowOfMac(mac);
+        return row < 0 ? QStringLiteral("<no cell>")
+                       : f.tab->model()->index(row, FormTabSearch::ColStatus).data(Qt::ToolTipRole).toString();
     };
     // The text stays the login's own; the tooltip says why.
     f.tab->OnFactoryResult(mac, 7, 0, Le32(0x80008F04u));
@@ -168,8 +167,7 @@ TEST(SearchStatus, ConfigurationResultStaysUntilTheNextUserAction)
          "Login failed!"},
         {"check box",
          [&] {
-             QStandardItem* index = f.tab->model()->item(f.tab->rowOfMac(mac), FormTabSearch::ColIndex);
-             index->setCheckState(index->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+             f.setCheckState(mac, f.checkState(mac) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
          },
          "Login failed!"},
         {"reboot report", [&] { f.tab->OnFactoryResult(mac, 9, 1, QString()); }, "Rebooting..."},

@@ -68,7 +68,7 @@ struct Tab
         for (int n : cameras) {
             const int row = tab->rowOfMac(MacOf(n));
             ASSERT_GE(row, 0) << n;
-            tab->model()->item(row, FormTabSearch::ColIndex)->setCheckState(Qt::Checked);
+            tab->model()->setData(tab->model()->index(row, FormTabSearch::ColIndex), Qt::Checked, Qt::CheckStateRole);
         }
     }
     QString status(int n) const

@@ -63,7 +63,7 @@ TEST(LoopbackOnlyNamespace, EveryBroadcastToolShowsItsFailure)
         tab.OnSearchResult(m);
         const int row = tab.rowOfMac(m);
         ASSERT_GE(row, 0);
-        tab.model()->item(row, FormTabSearch::ColIndex)->setCheckState(Qt::Checked);
+        tab.model()->setData(tab.model()->index(row, FormTabSearch::ColIndex), Qt::Checked, Qt::CheckStateRole);
         auto status = [&] { return tab.model()->index(row, FormTabSearch::ColStatus).data().toString(); };
         BoxAnswerer answer;
         const struct

@@ -283,9 +283,9 @@ TEST(MainWindowRouting, LoginReportsOfOtherTypesChangeNoState)
 TEST(MainWindowTabs, SwitchUnchecksEveryCameraAndKeepsTheTableMarks)
 {
     Shell shell(3);
-    QStandardItemModel* table = shell.search()->model();
+    SearchTableModel* table = shell.search()->model();
     ASSERT_EQ(table->rowCount(), 3);
-    table->item(2, 0)->setCheckState(Qt::Checked);
+    table->setData(table->index(2, 0), Qt::Checked, Qt::CheckStateRole);
     shell.app.SetCheckedFlagAll(true);
     ASSERT_EQ(shell.app.GetCheckedCount(), 3);
 
@@ -301,7 +301,7 @@ TEST(MainWindowTabs, SwitchUnchecksEveryCameraAndKeepsTheTableMarks)
     // Back to the search: no camera object checked, the table's marks stay.
     shell.window->tabWidget()->setCurrentIndex(0);
     EXPECT_EQ(shell.app.GetCheckedCount(), 0);
-    EXPECT_EQ(table->item(2, 0)->checkState(), Qt::Checked);
+    EXPECT_EQ(table->index(2, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     EXPECT_EQ(shell.search()->selectedCount(), 1);
     EXPECT_EQ(shell.search()->deviceTable()->currentIndex().row(), 0);
 
@@ -363,7 +363,7 @@ TEST(MainWindowLife, DestroyedWithEveryPopupOpen)
     for (int n : {1, 2}) {
         const int row = tab->rowOfMac(QStringLiteral("00:1A:00:00:00:0%1").arg(n));
         ASSERT_GE(row, 0);
-        tab->model()->item(row, FormTabSearch::ColIndex)->setCheckState(Qt::Checked);
+        tab->model()->setData(tab->model()->index(row, FormTabSearch::ColIndex), Qt::Checked, Qt::CheckStateRole);
     }
     // The failed-device pop-up.
     ASSERT_TRUE(QMetaObject::invokeMethod(main, "OnShowConfigureStatus", Qt::DirectConnection,

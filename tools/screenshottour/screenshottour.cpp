@@ -38,7 +38,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTextStream>
@@ -590,9 +589,9 @@ private:
 
         // The talk pop-up of the checked camera, as it opens (nothing is
         // recorded until "OpenTalk").
-        if (QStandardItem* box = tab->model()->item(row, FormTabSearch::ColIndex)) {
+        if (row >= 0 && row < tab->rowCount()) {
             boxes.setWhat(QStringLiteral("the talk pop-up"));
-            box->setCheckState(Qt::Checked);
+            tab->model()->setChecked(row, true);
             QMetaObject::invokeMethod(tab, "on_pushButton_talk_clicked", Qt::DirectConnection);
             FormParamTalk* talk = nullptr;
             for (QWidget* top : QApplication::topLevelWidgets())
@@ -604,7 +603,7 @@ private:
             } else {
                 qWarning("screenshots: the talk pop-up did not open");
             }
-            box->setCheckState(Qt::Unchecked);
+            tab->model()->setChecked(row, false);
         }
         const bool staff = AppConfig::Administrator;
         for (bool administrator : {false, true}) {
@@ -697,14 +696,11 @@ private:
     {
         FormTabSearch* tab = m_main->searchTab();
         for (int row = 0; row < tab->rowCount(); ++row) {
-            QStandardItem* check = tab->model()->item(row, FormTabSearch::ColIndex);
-            if (!check)
-                continue;
             const QString ip = tab->model()->index(row, FormTabSearch::ColIp).data().toString();
             bool rtsp = false;
             for (int i = 0; i < m_settings.rtspCameras; ++i)
                 rtsp = rtsp || ip == QStringLiteral("198.18.1.%1").arg(i + 1);
-            check->setCheckState(all || rtsp ? Qt::Checked : Qt::Unchecked);
+            tab->model()->setChecked(row, all || rtsp);
         }
     }
 
@@ -821,10 +817,8 @@ private:
                            .arg(wrongAt.isEmpty() ? QStringLiteral("(none)") : wrongAt));
             closeHosted(view);
         }
-        for (int row = 0; row < tab->rowCount(); ++row) {
-            if (QStandardItem* check = tab->model()->item(row, FormTabSearch::ColIndex))
-                check->setCheckState(Qt::Unchecked);
-        }
+        for (int row = 0; row < tab->rowCount(); ++row)
+            tab->model()->setChecked(row, false);
         AppConfig::VideoType = videoType;
     }
 
