@@ -145,7 +145,8 @@ public:
     // run, the streams are not probed by decoding unless an MP4 recording
     // needs their picture size, audio is not decoded, and what is costly to
     // set up stays for the next call: the H.264 decoder (flushed before each
-    // input; an input of another codec or with its own codec set-up gets a
+    // input; H.264 whose set-up the container carries reaches it through
+    // the MP4-to-elementary-stream filter; an input of another codec gets a
     // decoder of its own for that input), the frames, the packet, the scaler
     // and the image pool. The decoder may keep an earlier input's parameter
     // sets; an input that brings its own (as a camera's stream does)

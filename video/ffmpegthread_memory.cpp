@@ -142,7 +142,7 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     MemoryReader reader{data, size, 0};
     int result = 0;
     int index = 0;
-    const AVStream* stream = nullptr;
+    AVStream* stream = nullptr;
     if (!h264Only) {
         const int bufferSize = 4096;
         auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize));
@@ -174,13 +174,33 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
         stream = index >= 0 ? d->input.formatCtx->streams[index] : nullptr;
     }
 
-    // The decoder: the kept one, flushed, for H.264 without codec set-up;
-    // any other stream gets one of its own for this input.
+    // H.264 whose codec set-up the container carries (MP4's avcC) reaches
+    // the decoder as an elementary stream: the filter puts the set-up's
+    // parameter sets before each key picture, and the recording gets the
+    // set-up in that form too (the packets it receives are filtered).
+    const AVRational timeBase = stream ? stream->time_base : AVRational{1, 25};
+    AVBSFContext* annexb = nullptr;
+    if (result >= 0 && stream && stream->codecpar->codec_id == AV_CODEC_ID_H264 &&
+        stream->codecpar->extradata_size > 0) {
+        const AVBitStreamFilter* filter = ffcompat::FindAnnexBFilter();
+        if (filter && av_bsf_alloc(filter, &annexb) >= 0 &&
+            avcodec_parameters_copy(annexb->par_in, stream->codecpar) >= 0) {
+            annexb->time_base_in = timeBase;
+            if (av_bsf_init(annexb) < 0 || avcodec_parameters_copy(stream->codecpar, annexb->par_out) < 0) {
+                av_bsf_free(&annexb);
+            }
+        } else {
+            av_bsf_free(&annexb);
+        }
+    }
+
+    // The decoder: the kept one, flushed, for H.264 without codec set-up or
+    // through the filter; any other stream gets one of its own for this
+    // input.
     bool ownDecoder = false;
     const AVCodecParameters* par = stream ? stream->codecpar : kept.par;
-    const AVRational timeBase = stream ? stream->time_base : AVRational{1, 25};
     if (result >= 0) {
-        if (par->codec_id == AV_CODEC_ID_H264 && par->extradata_size == 0) {
+        if (par->codec_id == AV_CODEC_ID_H264 && (par->extradata_size == 0 || annexb)) {
             avcodec_flush_buffers(kept.decoder);
             kept.decoder->pkt_timebase = timeBase;
             d->video.videoCodecCtx = kept.decoder;
@@ -193,6 +213,7 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     }
     if (result < 0) {
         d->lastError = result;
+        av_bsf_free(&annexb);
         avformat_close_input(&d->input.formatCtx);
         if (d->input.ioCtx) {
             av_freep(&d->input.ioCtx->buffer);
@@ -236,10 +257,23 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     // The read loop of a run, to the input's end.
     if (d->input.formatCtx) {
         while (!d->tryStop && av_read_frame(d->input.formatCtx, d->input.packet) >= 0) {
-            if (d->input.packet->stream_index == index) {
-                decodeVideo(d->input.packet);
+            if (d->input.packet->stream_index != index) {
+                av_packet_unref(d->input.packet);
+                continue;
             }
-            av_packet_unref(d->input.packet);
+            if (!annexb) {
+                decodeVideo(d->input.packet);
+                av_packet_unref(d->input.packet);
+                continue;
+            }
+            if (av_bsf_send_packet(annexb, d->input.packet) < 0) {
+                av_packet_unref(d->input.packet);
+                continue;
+            }
+            while (av_bsf_receive_packet(annexb, d->input.packet) >= 0) {
+                decodeVideo(d->input.packet);
+                av_packet_unref(d->input.packet);
+            }
         }
     } else {
         // Each NAL unit with its start code, one time step each; bytes before
@@ -268,6 +302,7 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
         d->input.isOpened = false;
         releaseRecordingParams();
     }
+    av_bsf_free(&annexb);
     if (ownDecoder) {
         avcodec_free_context(&d->video.videoCodecCtx);
     }
