@@ -127,10 +127,10 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     // A container is opened as a run opens its input (from a reader instead
     // of the network) but without probing the streams by decoding; an
     // elementary stream needs no demuxer: its NAL units are the packets, as
-    // a camera's RTSP stream delivers them.
-    // An MP4 recording needs the picture size before the first packet: an
-    // elementary stream's is read by the parser, a container's streams are
-    // probed by decoding as a run probes them.
+    // a camera's RTSP stream delivers them. An MP4 recording needs the
+    // picture size before the first packet: an elementary stream's is read
+    // by the parser, a container's streams are probed by decoding as a run
+    // probes them.
     const bool mp4Recording = d->saveFile && d->saveMp4;
     const bool probeStreams = mp4Recording && !h264Only;
     kept.par->width = kept.par->height = 0;
