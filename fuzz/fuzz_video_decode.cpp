@@ -7,9 +7,9 @@
 // packets into an MP4 file or a raw H.264 file.
 //
 // Input: one byte of settings, then the stream.
-//   bits 0 and 4: both set = MP4 recording, else raw H.264 (the recording
-//          is opened with the input; an MP4 one costs more, so a quarter
-//          of the settings take it)
+//   bits 0, 4 and 5: all set = MP4 recording, else raw H.264 (the
+//          recording is opened with the input; an MP4 one costs several
+//          times a raw one, so an eighth of the settings take it)
 //   bit 1: every second picture only (interval 2)
 //   bit 2: 1 = the container format probed, 0 = an H.264 elementary stream
 //   bit 3: 1 = the window's box is 200x120 with the aspect ratio kept,
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const uint8_t flags = data[0];
-    g_thread->setSaveMp4((flags & 0x11) == 0x11);
+    g_thread->setSaveMp4((flags & 0x31) == 0x31);
     g_thread->setInterval((flags & 2) ? 2 : 1);
     PictureMailbox::Target target;
     if (flags & 8) {
