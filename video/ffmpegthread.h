@@ -154,7 +154,9 @@ public:
     // Returns the pictures decoded, or a negative FFmpeg error when the input
     // did not open. Not while the thread runs.
     int decodeMemory(const uint8_t* data, size_t size, bool h264Only);
-    // Lets go of what decodeMemory() keeps (also done on destruction).
+    // Lets go of what decodeMemory() keeps: the decoder, frames and packet,
+    // the scaler and the image pool (also done on destruction). Not while
+    // the thread runs.
     void releaseMemoryDecoder();
 
     // ---- Settings as one value

@@ -328,6 +328,16 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
 
 void FFmpegThread::releaseMemoryDecoder()
 {
+    if (isRunning()) {
+        return;  // the run owns the scaler and the image pool
+    }
+    sws_freeContext(d->video.swsCtx);
+    d->video.swsCtx = nullptr;
+    d->video.swsWidth = d->video.swsHeight = 0;
+    d->video.swsFormat = -1;
+    for (QImage& image : d->video.pool) {
+        image = QImage();
+    }
     Private::Memory& kept = d->memory;
     avcodec_free_context(&kept.decoder);
     av_frame_free(&kept.hwFrame);
