@@ -26,6 +26,7 @@
 
 extern "C" {
 #include <libavutil/cpu.h>
+#include <libavutil/mem.h>
 }
 
 #include <QCoreApplication>
@@ -102,6 +103,12 @@ void SetUp()
     qInstallMessageHandler(DropMessages);
     // One decoding thread: the fuzzer runs one input at a time anyway.
     av_cpu_force_count(1);
+    // No single block over 64 MB (a 4K picture's image is 35 MB): a
+    // container's mutated counts would otherwise have FFmpeg's demuxers
+    // allocate and clear hundreds of megabytes for one input, seconds under
+    // AddressSanitizer. A refused block fails that input's opening or
+    // picture, as too little memory would.
+    av_max_alloc(size_t(64) << 20);
     SetAudioSinkFactory([]() { return std::make_unique<NullSink>(); });
     // Recordings on a memory file system where there is one.
     g_dir = QDir(QStringLiteral("/dev/shm")).exists()
