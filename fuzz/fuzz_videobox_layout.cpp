@@ -10,6 +10,12 @@
 // the windows the box reports as shown, all from its list, all visible,
 // every other window of the list hidden; a text the box reports is the one
 // it holds; show_video_all leaves either the text it was given or "1_16".
+//
+// The application, the host window with its grid and 80 windows, the box
+// that clears the grid and the switch menu are made once; each input gets a
+// fresh box over the cleared grid, so one input's layout never reaches the
+// next.
+#include "fuzz_cheap_inputs.h"
 #include "video/videobox.h"
 
 #include <QAction>
@@ -31,6 +37,11 @@ constexpr int kMaxWindows = 80;
 QWidget* g_host = nullptr;
 QGridLayout* g_grid = nullptr;
 QWidgetList g_all;
+VideoBox* g_reset = nullptr;
+QMenu* g_menu = nullptr;
+
+// The offscreen platform's notes on every shown window.
+void DropMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 void setUp()
 {
@@ -39,6 +50,7 @@ void setUp()
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(argc, argv);
+    qInstallMessageHandler(DropMessages);
     g_host = new QWidget;
     g_grid = new QGridLayout(g_host);
     g_grid->setContentsMargins(0, 0, 0, 0);
@@ -47,8 +59,12 @@ void setUp()
         g_all.append(new QWidget(g_host));
     g_host->resize(400, 400);
     g_host->show();
-    QMenu warm;
-    warm.addAction("x");
+    g_reset = new VideoBox;
+    g_reset->setLayout(g_grid);
+    g_reset->setWidgets(g_all);
+    g_menu = new QMenu;
+    g_menu->addAction("x");
+    g_menu->clear();
 }
 
 struct Reader
@@ -70,6 +86,14 @@ struct Reader
         return text;
     }
 };
+
+// The kept menu emptied, its submenus (children of the menu) deleted with
+// their entries.
+void ClearMenu(QMenu* menu)
+{
+    menu->clear();
+    qDeleteAll(menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
+}
 
 void Check(const VideoBox& box)
 {
@@ -93,8 +117,9 @@ void Check(const VideoBox& box)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    FuzzCheapInputs(argc, argv);
     __lsan_disable();
     setUp();
     __lsan_enable();
@@ -107,12 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     Reader in{data, size};
     // A clean grid: every window out of it and hidden.
-    {
-        VideoBox reset;
-        reset.setLayout(g_grid);
-        reset.setWidgets(g_all);
-        reset.hide_video_all();
-    }
+    g_reset->hide_video_all();
     const int count = in.byte() % (kMaxWindows + 1);
     VideoBox box;
     box.setLayout(g_grid);
@@ -126,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QList<Report> spy;
     QObject::connect(&box, &VideoBox::changeVideo,
                      [&spy](int type, const QString& text, bool max) { spy.append({type, text, max}); });
-    QMenu menu;
+    QMenu& menu = *g_menu;
 
     for (int steps = 0; in.more() && steps < 64; ++steps) {
         spy.clear();
@@ -165,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         case 3: {   // a switch-menu entry
             const int sizes[] = {4, 6, 8, 9, 13, 16, 25, 36, 64};
-            menu.clear();
+            ClearMenu(&menu);
             const int type = sizes[in.byte() % 9];
             box.addMenu(&menu, type);
             QList<QAction*> entries = menu.actions();
@@ -212,6 +232,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         Check(box);
     }
-    menu.clear();
+    ClearMenu(&menu);
     return 0;
 }

@@ -119,6 +119,7 @@ FFmpegThread::~FFmpegThread()
     }
     delete audioSync;
     delete videoSync;
+    releaseMemoryDecoder();
 }
 
 // ---- Statics

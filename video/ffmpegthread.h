@@ -131,6 +131,34 @@ public:
     using InputReader = std::function<int(uint8_t* buffer, int size)>;
     void setInputReader(InputReader reader);
 
+    // ---- Decoding from memory (fuzzing)
+    // One input held in memory through the decode path of a playback run,
+    // on the calling thread and without a run. An H.264 elementary stream
+    // (h264Only) is cut into its NAL units, each one packet as a camera's
+    // RTSP stream delivers them; any other input is opened from memory by
+    // probing every container format. Video packets are decoded as they are
+    // read (never paced, no sleep after a failed or skipped packet), every
+    // picture is converted and handed on as in a run (the mailbox when a
+    // window is attached, receiveImage), and the packets are recorded as
+    // saveFile, saveMp4 and fileName say, the recording opened when the
+    // input opens (before receivePlayStart) and closed at its end. Unlike a
+    // run, the streams are not probed by decoding unless an MP4 recording
+    // needs their picture size, audio is not decoded, and what is costly to
+    // set up stays for the next call: the H.264 decoder (flushed before each
+    // input; H.264 whose set-up the container carries reaches it through
+    // the MP4-to-elementary-stream filter; an input of another codec gets a
+    // decoder of its own for that input), the frames, the packet, the scaler
+    // and the image pool. The decoder may keep an earlier input's parameter
+    // sets; an input that brings its own (as a camera's stream does)
+    // decodes the same either way.
+    // Returns the pictures decoded, or a negative FFmpeg error when the input
+    // did not open. Not while the thread runs.
+    int decodeMemory(const uint8_t* data, size_t size, bool h264Only);
+    // Lets go of what decodeMemory() keeps: the decoder, frames and packet,
+    // the scaler and the image pool (also done on destruction). Not while
+    // the thread runs.
+    void releaseMemoryDecoder();
+
     // ---- Settings as one value
     // What the setters below set, read back as one value (the thread may
     // have changed some of it while playing: hardware after a failed device,
@@ -310,7 +338,8 @@ private:
     void initOption();
     bool initInput();
     bool initVideo();
-    bool initSoftwareDecoder(const AVStream* stream);
+    bool initSoftwareDecoder(const AVCodecParameters* par);
+    bool openSoftwareDecoder(const AVCodecParameters* par, AVRational timeBase);
     bool initHWDeviceQsv();
     bool initHWDeviceOther();
     bool initAudio();

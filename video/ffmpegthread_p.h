@@ -101,7 +101,20 @@ struct FFmpegThread::Private {
         std::atomic<qint64> position{0};
         std::atomic<bool> seekRequest{false};
         std::atomic<bool> reopenSoftware{false};
+        // Packets come from decodeMemory(): decoded as read, never paced.
+        bool fromMemory = false;
     } input;
+
+    // What decodeMemory() keeps from one input to the next (the calling
+    // thread's): the software decoder, opened for the first input's codec.
+    struct Memory {
+        AVCodecContext* decoder = nullptr;  // H.264, for inputs without codec set-up
+        AVFrame* hwFrame = nullptr;
+        AVFrame* swFrame = nullptr;
+        AVPacket* packet = nullptr;
+        AVCodecParameters* par = nullptr;  // of an elementary stream: H.264 video
+        int decoded = 0;  // decode steps of the current input that succeeded
+    } memory;
 
     // Video decoding and pictures (decode or video pacing thread).
     struct Video {

@@ -44,12 +44,14 @@ void FFmpegThread::captureRecordingParams()
     d->record.recVideoIndex = d->input.videoIndex;
     d->record.recAudioIndex = d->input.audioIndex;
     if (d->record.recVideoIndex >= 0) {
-        const AVStream* s = d->input.formatCtx->streams[d->record.recVideoIndex];
+        // An elementary stream fed from memory has no format context: its
+        // parameters are those decodeMemory() gives it.
+        const AVStream* s = d->input.formatCtx ? d->input.formatCtx->streams[d->record.recVideoIndex] : nullptr;
         d->record.recVideoPar = avcodec_parameters_alloc();
         if (d->record.recVideoPar) {
-            avcodec_parameters_copy(d->record.recVideoPar, s->codecpar);
+            avcodec_parameters_copy(d->record.recVideoPar, s ? s->codecpar : d->memory.par);
         }
-        d->record.recVideoTb = s->time_base;
+        d->record.recVideoTb = s ? s->time_base : d->input.videoTimeBase;
     }
     if (d->record.recAudioIndex >= 0) {
         const AVStream* s = d->input.formatCtx->streams[d->record.recAudioIndex];

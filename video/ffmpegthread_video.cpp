@@ -135,9 +135,9 @@ void FFmpegThread::notifyWidgetResize()
     }
 }
 
-bool FFmpegThread::initSoftwareDecoder(const AVStream* stream)
+bool FFmpegThread::initSoftwareDecoder(const AVCodecParameters* par)
 {
-    d->video.videoDecoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    d->video.videoDecoder = avcodec_find_decoder(par->codec_id);
     if (!d->video.videoDecoder) {
         log(QStringLiteral("video decoder not found"));
         d->lastError = AVERROR_DECODER_NOT_FOUND;
@@ -149,9 +149,33 @@ bool FFmpegThread::initSoftwareDecoder(const AVStream* stream)
         d->lastError = AVERROR(ENOMEM);
         return false;
     }
-    const int r = avcodec_parameters_to_context(d->video.videoCodecCtx, stream->codecpar);
+    const int r = avcodec_parameters_to_context(d->video.videoCodecCtx, par);
     if (r < 0) {
         log(QStringLiteral("avcodec_parameters_to_context error"));
+        d->lastError = r;
+        return false;
+    }
+    return true;
+}
+
+// The software decoder of a stream of these parameters and time base,
+// opened (videoCodecCtx).
+bool FFmpegThread::openSoftwareDecoder(const AVCodecParameters* par, AVRational timeBase)
+{
+    if (!initSoftwareDecoder(par)) {
+        return false;
+    }
+    d->video.videoCodecCtx->pkt_timebase = timeBase;
+    d->video.videoCodecCtx->flags |= AV_CODEC_FLAG_LOW_DELAY | AV_CODEC_FLAG_GLOBAL_HEADER;
+    d->video.videoCodecCtx->flags2 |= AV_CODEC_FLAG2_FAST;
+    // One decoder thread per window up to 1080p: frame threading is off
+    // (low delay) and a camera's pictures are mostly one slice, so FFmpeg's
+    // automatic count (one per core) only adds idle threads: 25 windows
+    // would start 200 of them. Larger pictures keep the automatic count.
+    d->video.videoCodecCtx->thread_count = qint64(par->width) * par->height > 1920 * 1088 ? 0 : 1;
+    const int r = avcodec_open2(d->video.videoCodecCtx, d->video.videoDecoder, nullptr);
+    if (r < 0) {
+        log(QStringLiteral("open video codec error %1").arg(FFmpegThreadErrorText(r)));
         d->lastError = r;
         return false;
     }
@@ -203,25 +227,8 @@ bool FFmpegThread::initVideo()
         }
     }
     d->video.hwActive = hwOk;
-    if (!hwOk) {
-        if (!initSoftwareDecoder(stream)) {
-            return false;
-        }
-        d->video.videoCodecCtx->pkt_timebase = stream->time_base;
-        d->video.videoCodecCtx->flags |= AV_CODEC_FLAG_LOW_DELAY | AV_CODEC_FLAG_GLOBAL_HEADER;
-        d->video.videoCodecCtx->flags2 |= AV_CODEC_FLAG2_FAST;
-        // One decoder thread per window up to 1080p: frame threading is off
-        // (low delay) and a camera's pictures are mostly one slice, so FFmpeg's
-        // automatic count (one per core) only adds idle threads: 25 windows
-        // would start 200 of them. Larger pictures keep the automatic count.
-        const AVCodecParameters* par = stream->codecpar;
-        d->video.videoCodecCtx->thread_count = qint64(par->width) * par->height > 1920 * 1088 ? 0 : 1;
-        const int r = avcodec_open2(d->video.videoCodecCtx, d->video.videoDecoder, nullptr);
-        if (r < 0) {
-            log(QStringLiteral("open video codec error %1").arg(FFmpegThreadErrorText(r)));
-            d->lastError = r;
-            return false;
-        }
+    if (!hwOk && !openSoftwareDecoder(stream->codecpar, stream->time_base)) {
+        return false;
     }
 
     const int width = stream->codecpar->width;
@@ -353,7 +360,7 @@ void FFmpegThread::decodeVideo(AVPacket* packet)
         return;
     }
     decodeVideo1(packet);
-    if (d->imageFlag != ImageFlag_RealTime) {
+    if (d->imageFlag != ImageFlag_RealTime && !d->input.fromMemory) {
         pace(packet, d->input.videoIndex);
     }
 }
@@ -454,17 +461,24 @@ void FFmpegThread::decodeVideo1(AVPacket* packet)
 void FFmpegThread::decodeVideo2(AVPacket* packet, int result)
 {
     if (result < 0) {
-        msleep(1);
+        if (!d->input.fromMemory) {
+            msleep(1);
+        }
         countDecodeFailure();
         return;
     }
     d->video.decodeErrorCount = 0;
+    if (d->input.fromMemory) {
+        ++d->memory.decoded;
+    }
     const int count = ++d->video.frameCount;
     if (count != d->interval) {
         if (count > d->interval) {
             d->video.frameCount = 0;
         }
-        msleep(1);
+        if (!d->input.fromMemory) {
+            msleep(1);
+        }
         return;
     }
     d->video.frameCount = 0;

@@ -645,3 +645,82 @@ TEST(FFmpegSyncClock, WaitLimits)
 }
 
 }  // namespace
+
+// decodeMemory(): an input held in memory gives the pictures a run of the
+// same input gives, in the same order, whichever way it is opened, and again
+// on a second call (the kept decoder is flushed between inputs); the
+// recording opens with the input and is closed at its end; an input that
+// opens as nothing is refused with an error and leaves the thread usable.
+TEST_F(DecodeThread, MemoryInputGivesThePicturesOfARun)
+{
+    struct Case {
+        QString file;
+        bool h264Only;
+        bool mp4Recording;
+    };
+    const QList<Case> cases = {
+        {files.resize(), true, false},
+        {files.resize(), true, true},
+        {files.resize(), false, false},
+        {files.plain(), false, true},
+    };
+    FFmpegThread thread;
+    thread.setUrl(QStringLiteral("rtsp://127.0.0.1/memory"));
+    thread.setImageFlag(FFmpegThread::ImageFlag_RealTime);
+    thread.setPlayAudio(false);
+    QList<QSize> images;
+    QObject::connect(&thread, &FFmpegThread::receiveImage, &thread,
+                     [&](const QImage& image) { images << image.size(); }, Qt::DirectConnection);
+    QList<int> order;  // 1 start, 3 finish
+    QObject::connect(&thread, &FFmpegThread::receivePlayStart, &thread,
+                     [&]() { order << (thread.getRecordOpen() ? 1 : -1); }, Qt::DirectConnection);
+    QObject::connect(&thread, &FFmpegThread::receivePlayFinsh, &thread, [&]() { order << 3; },
+                     Qt::DirectConnection);
+    QTemporaryDir dir;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString() + (c.h264Only ? " elementary" : " probed"));
+        Player run;
+        run.thread->setPlayAudio(false);
+        run.play(c.file);
+        ASSERT_TRUE(run.finished());
+        ASSERT_GT(run.images.size(), 5);
+
+        QFile in(c.file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        const QString record = dir.filePath(QStringLiteral("rec%1.%2").arg(++n).arg(c.mp4Recording ? "mp4" : "h264"));
+        thread.setFileName(record);
+        thread.setSaveMp4(c.mp4Recording);
+        thread.setSaveFile(true);
+        for (int pass = 0; pass < 2; ++pass) {
+            images.clear();
+            order.clear();
+            const int decoded = thread.decodeMemory(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                                    size_t(bytes.size()), c.h264Only);
+            EXPECT_EQ(decoded, run.images.size()) << "pass " << pass;
+            EXPECT_EQ(images, run.images) << "pass " << pass;
+            EXPECT_EQ(order, (QList<int>{1, 3})) << "pass " << pass;
+            EXPECT_FALSE(thread.getRecordOpen());
+        }
+        QFileInfo written(record);
+        EXPECT_GT(written.size(), 1000) << "the recording holds the packets";
+        if (c.mp4Recording && !c.h264Only) {
+            // (An elementary stream's file has no codec set-up in its header:
+            // the muxer takes what the first packet carries.)
+            EXPECT_TRUE(media::Probe(record, {QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name")})
+                            .contains(QStringLiteral("codec_name=h264")));
+        }
+    }
+
+    // Nothing that opens: an error, no start, and the thread still decodes.
+    const QByteArray noise(64, char(0x5a));
+    order.clear();
+    EXPECT_LT(thread.decodeMemory(reinterpret_cast<const uint8_t*>(noise.constData()), size_t(noise.size()), false),
+              0);
+    EXPECT_TRUE(order.isEmpty());
+    QFile again(files.resize());
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    const QByteArray bytes = again.readAll();
+    EXPECT_GT(thread.decodeMemory(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), true), 5);
+}

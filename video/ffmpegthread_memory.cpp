@@ -1,0 +1,347 @@
+// Decoding from memory: one input held in memory through the decode path of
+// a playback run (decodeVideo(), the picture conversion and the recording)
+// on the calling thread, with the decoder, frames, scaler and image pool
+// kept from one input to the next. Used by the fuzz target, which runs
+// thousands of inputs: opening a decoder and probing the stream by decoding
+// cost far more than a short input's own decoding.
+#include "video/ffmpegthread.h"
+#include "video/ffmpegthread_p.h"
+
+#include <cstdio>
+
+namespace {
+
+struct MemoryReader {
+    const uint8_t* data;
+    size_t size;
+    size_t offset;
+};
+
+int ReadMemory(void* opaque, uint8_t* buffer, int size)
+{
+    auto* in = static_cast<MemoryReader*>(opaque);
+    const size_t n = std::min(in->size - in->offset, size_t(size > 0 ? size : 0));
+    if (n == 0) {
+        return AVERROR_EOF;
+    }
+    memcpy(buffer, in->data + in->offset, n);
+    in->offset += n;
+    return int(n);
+}
+
+int64_t SeekMemory(void* opaque, int64_t offset, int whence)
+{
+    auto* in = static_cast<MemoryReader*>(opaque);
+    if (whence & AVSEEK_SIZE) {
+        return int64_t(in->size);
+    }
+    int64_t base = 0;
+    switch (whence & ~AVSEEK_FORCE) {
+    case SEEK_SET: base = 0; break;
+    case SEEK_CUR: base = int64_t(in->offset); break;
+    case SEEK_END: base = int64_t(in->size); break;
+    default: return AVERROR(EINVAL);
+    }
+    if (offset > int64_t(in->size) - base || offset < -base) {
+        return AVERROR(EINVAL);
+    }
+    in->offset = size_t(base + offset);
+    return int64_t(in->offset);
+}
+
+// The picture size an H.264 elementary stream announces, as FFmpeg's parser
+// reads it from the stream's first pictures; empty when it names none.
+QSize H264PictureSize(const uint8_t* data, size_t size)
+{
+    QSize found;
+    AVCodecParserContext* parser = av_parser_init(AV_CODEC_ID_H264);
+    AVCodecContext* ctx = parser ? avcodec_alloc_context3(nullptr) : nullptr;
+    size_t offset = 0;
+    while (ctx && offset < size && found.isEmpty()) {
+        uint8_t* out = nullptr;
+        int outSize = 0;
+        const int chunk = int(std::min<size_t>(size - offset, 4096));
+        const int used = av_parser_parse2(parser, ctx, &out, &outSize, data + offset, chunk, AV_NOPTS_VALUE,
+                                          AV_NOPTS_VALUE, 0);
+        if (used <= 0) {
+            break;
+        }
+        offset += size_t(used);
+        if (parser->width > 0 && parser->height > 0) {
+            found = QSize(parser->width, parser->height);
+        }
+    }
+    avcodec_free_context(&ctx);
+    av_parser_close(parser);
+    return found;
+}
+
+// The offset of the next start code (00 00 01, with the zero bytes before
+// it) at or after from, or size.
+size_t NextStartCode(const uint8_t* data, size_t size, size_t from)
+{
+    for (size_t i = from; i + 2 < size; ++i) {
+        if (data[i + 2] > 1) {
+            i += 2;  // no start code begins at i, i + 1 or i + 2
+        } else if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1) {
+            while (i > from && data[i - 1] == 0) {
+                --i;
+            }
+            return i;
+        }
+    }
+    return size;
+}
+
+}  // namespace
+
+int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
+{
+    if (isRunning()) {
+        return AVERROR(EBUSY);
+    }
+    // What stays between inputs, made once: the frames, the packet and the
+    // H.264 decoder for streams without codec set-up (a camera's RTSP
+    // stream, an elementary stream).
+    Private::Memory& kept = d->memory;
+    if (!kept.decoder) {
+        kept.hwFrame = av_frame_alloc();
+        kept.swFrame = av_frame_alloc();
+        kept.packet = av_packet_alloc();
+        kept.par = avcodec_parameters_alloc();
+        if (!kept.hwFrame || !kept.swFrame || !kept.packet || !kept.par) {
+            releaseMemoryDecoder();
+            return AVERROR(ENOMEM);
+        }
+        kept.par->codec_type = AVMEDIA_TYPE_VIDEO;
+        kept.par->codec_id = AV_CODEC_ID_H264;
+        const bool opened = openSoftwareDecoder(kept.par, AVRational{1, 25});
+        kept.decoder = d->video.videoCodecCtx;
+        d->video.videoCodecCtx = nullptr;
+        if (!opened) {
+            releaseMemoryDecoder();
+            return d->lastError;
+        }
+    }
+
+    // A container is opened as a run opens its input (from a reader instead
+    // of the network) but without probing the streams by decoding; an
+    // elementary stream needs no demuxer: its NAL units are the packets, as
+    // a camera's RTSP stream delivers them. An MP4 recording needs the
+    // picture size before the first packet: an elementary stream's is read
+    // by the parser, a container's streams are probed by decoding as a run
+    // probes them.
+    const bool mp4Recording = d->saveFile && d->saveMp4;
+    const bool probeStreams = mp4Recording && !h264Only;
+    kept.par->width = kept.par->height = 0;
+    if (h264Only && mp4Recording) {
+        const QSize picture = H264PictureSize(data, size);
+        kept.par->width = picture.width();
+        kept.par->height = picture.height();
+    }
+    MemoryReader reader{data, size, 0};
+    int result = 0;
+    int index = 0;
+    AVStream* stream = nullptr;
+    if (!h264Only) {
+        const int bufferSize = 4096;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize));
+        d->input.ioCtx = buffer ? avio_alloc_context(buffer, bufferSize, 0, &reader, ReadMemory, nullptr, SeekMemory) : nullptr;
+        d->input.formatCtx = d->input.ioCtx ? avformat_alloc_context() : nullptr;
+        if (!d->input.formatCtx) {
+            if (d->input.ioCtx) {
+                av_freep(&d->input.ioCtx->buffer);
+                avio_context_free(&d->input.ioCtx);
+            } else {
+                av_free(buffer);
+            }
+            return AVERROR(ENOMEM);
+        }
+        d->input.formatCtx->pb = d->input.ioCtx;
+        d->input.formatCtx->flags |= AVFMT_FLAG_CUSTOM_IO;
+        d->input.formatCtx->probesize = 50000;
+        d->input.formatCtx->max_analyze_duration = 100000;
+        d->input.formatCtx->max_delay = 1000000;
+        const QByteArray url = getUrl().toUtf8();
+        result = avformat_open_input(&d->input.formatCtx, url.constData(), nullptr, nullptr);
+        if (result >= 0 && probeStreams) {
+            result = avformat_find_stream_info(d->input.formatCtx, nullptr);
+        }
+        index = result < 0 ? -1 : av_find_best_stream(d->input.formatCtx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (result >= 0 && index < 0) {
+            result = AVERROR_STREAM_NOT_FOUND;
+        }
+        stream = index >= 0 ? d->input.formatCtx->streams[index] : nullptr;
+    }
+
+    // H.264 whose codec set-up the container carries (MP4's avcC) reaches
+    // the decoder as an elementary stream: the filter puts the set-up's
+    // parameter sets before each key picture, and the recording gets the
+    // set-up in that form too (the packets it receives are filtered).
+    const AVRational timeBase = stream ? stream->time_base : AVRational{1, 25};
+    AVBSFContext* annexb = nullptr;
+    if (result >= 0 && stream && stream->codecpar->codec_id == AV_CODEC_ID_H264 &&
+        stream->codecpar->extradata_size > 0) {
+        const AVBitStreamFilter* filter = ffcompat::FindAnnexBFilter();
+        if (filter && av_bsf_alloc(filter, &annexb) >= 0 &&
+            avcodec_parameters_copy(annexb->par_in, stream->codecpar) >= 0) {
+            annexb->time_base_in = timeBase;
+            if (av_bsf_init(annexb) < 0 || avcodec_parameters_copy(stream->codecpar, annexb->par_out) < 0) {
+                av_bsf_free(&annexb);
+            }
+        } else {
+            av_bsf_free(&annexb);
+        }
+    }
+
+    // The decoder: the kept one, flushed, for H.264 without codec set-up or
+    // through the filter; any other stream gets one of its own for this
+    // input.
+    bool ownDecoder = false;
+    const AVCodecParameters* par = stream ? stream->codecpar : kept.par;
+    if (result >= 0) {
+        if (par->codec_id == AV_CODEC_ID_H264 && (par->extradata_size == 0 || annexb)) {
+            avcodec_flush_buffers(kept.decoder);
+            kept.decoder->pkt_timebase = timeBase;
+            d->video.videoCodecCtx = kept.decoder;
+        } else if (openSoftwareDecoder(par, timeBase)) {
+            ownDecoder = true;
+        } else {
+            result = d->lastError;
+            avcodec_free_context(&d->video.videoCodecCtx);
+        }
+    }
+    if (result < 0) {
+        d->lastError = result;
+        av_bsf_free(&annexb);
+        avformat_close_input(&d->input.formatCtx);
+        if (d->input.ioCtx) {
+            av_freep(&d->input.ioCtx->buffer);
+            avio_context_free(&d->input.ioCtx);
+        }
+        return result;
+    }
+
+    // The state a run has once its input is open (pictures are converted:
+    // every opening sets callback).
+    d->callback = true;
+    d->input.fromMemory = true;
+    d->input.useSync = false;
+    d->startTime = av_gettime();
+    d->lastError = 0;
+    d->input.videoIndex = index;
+    d->input.audioIndex = -1;
+    d->input.videoTimeBase = timeBase;
+    d->input.videoStartTime = stream && stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    d->input.mjpegFormat = par->codec_id == AV_CODEC_ID_MJPEG;
+    d->video.hwActive = false;
+    d->video.hwFrame = kept.hwFrame;
+    d->video.swFrame = kept.swFrame;
+    d->video.swFrameValid = false;
+    d->video.swsWidth = d->video.swsHeight = 0;
+    d->input.packet = kept.packet;
+    kept.decoded = 0;
+    {
+        QMutexLocker locker(&d->textMutex);
+        d->formatName = QString::fromUtf8(d->input.formatCtx && d->input.formatCtx->iformat
+                                              ? d->input.formatCtx->iformat->name
+                                              : "h264");
+    }
+    captureRecordingParams();
+    d->lastTimeMs = QDateTime::currentMSecsSinceEpoch();
+    d->input.isOpened = true;
+    initSave();
+    d->isInit = true;
+    emit receivePlayStart();
+
+    // The read loop of a run, to the input's end.
+    if (d->input.formatCtx) {
+        while (!d->tryStop && av_read_frame(d->input.formatCtx, d->input.packet) >= 0) {
+            if (d->input.packet->stream_index != index) {
+                av_packet_unref(d->input.packet);
+                continue;
+            }
+            if (!annexb) {
+                decodeVideo(d->input.packet);
+                av_packet_unref(d->input.packet);
+                continue;
+            }
+            if (av_bsf_send_packet(annexb, d->input.packet) < 0) {
+                av_packet_unref(d->input.packet);
+                continue;
+            }
+            while (av_bsf_receive_packet(annexb, d->input.packet) >= 0) {
+                decodeVideo(d->input.packet);
+                av_packet_unref(d->input.packet);
+            }
+        }
+    } else {
+        // Each NAL unit with its start code, one time step each; bytes before
+        // the first start code go as a packet of their own.
+        int64_t pts = 0;
+        size_t begin = 0;
+        while (!d->tryStop && begin < size) {
+            const size_t end = NextStartCode(data, size, begin + 3 <= size ? begin + 3 : size);
+            if (av_new_packet(d->input.packet, int(end - begin)) < 0) {
+                break;
+            }
+            memcpy(d->input.packet->data, data + begin, end - begin);
+            d->input.packet->stream_index = 0;
+            d->input.packet->pts = d->input.packet->dts = pts++;
+            decodeVideo(d->input.packet);
+            av_packet_unref(d->input.packet);
+            begin = end;
+        }
+    }
+
+    // The end of a run: the recording closed, the input and its decoder let
+    // go; what is kept stays.
+    stopSave();
+    {
+        QMutexLocker locker(&d->record.recordMutex);
+        d->input.isOpened = false;
+        releaseRecordingParams();
+    }
+    av_bsf_free(&annexb);
+    if (ownDecoder) {
+        avcodec_free_context(&d->video.videoCodecCtx);
+    }
+    d->video.videoCodecCtx = nullptr;
+    av_frame_unref(kept.hwFrame);
+    av_frame_unref(kept.swFrame);
+    av_packet_unref(kept.packet);
+    d->video.hwFrame = nullptr;
+    d->video.swFrame = nullptr;
+    d->video.swFrameValid = false;
+    d->input.packet = nullptr;
+    avformat_close_input(&d->input.formatCtx);
+    if (d->input.ioCtx) {
+        av_freep(&d->input.ioCtx->buffer);
+        avio_context_free(&d->input.ioCtx);
+    }
+    d->input.videoIndex = -1;
+    resetRunState();
+    d->input.fromMemory = false;
+    emit receivePlayFinsh();
+    return kept.decoded;
+}
+
+void FFmpegThread::releaseMemoryDecoder()
+{
+    if (isRunning()) {
+        return;  // the run owns the scaler and the image pool
+    }
+    sws_freeContext(d->video.swsCtx);
+    d->video.swsCtx = nullptr;
+    d->video.swsWidth = d->video.swsHeight = 0;
+    d->video.swsFormat = -1;
+    for (QImage& image : d->video.pool) {
+        image = QImage();
+    }
+    Private::Memory& kept = d->memory;
+    avcodec_free_context(&kept.decoder);
+    av_frame_free(&kept.hwFrame);
+    av_frame_free(&kept.swFrame);
+    av_packet_free(&kept.packet);
+    avcodec_parameters_free(&kept.par);
+}
