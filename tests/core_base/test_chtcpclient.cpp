@@ -1,6 +1,8 @@
 // Tests of the TCP client over loopback connections.
 #include "core_base/chtcpclient.h"
 
+#include "loopback.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -29,51 +31,19 @@ long long msSince(Clock::time_point start)
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-// A plain TCP listener on 127.0.0.1, independent of the code under test.
-class Listener
+// The test support's listener on 127.0.0.1, with its address as the client
+// takes it.
+class Listener : public testsupport::Listener
 {
 public:
-    explicit Listener(int backlog = 16)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in sin{};
-        sin.sin_family = AF_INET;
-        sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&sin), sizeof sin);
-        ::listen(m_fd, backlog);
-        socklen_t len = sizeof sin;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&sin), &len);
-        m_port = ntohs(sin.sin_port);
-    }
-    ~Listener()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    void close()
-    {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    using testsupport::Listener::Listener;
     NetAddr addr() const
     {
         NetAddr a;
         a.setIP("127.0.0.1");
-        a.setPORT(m_port);
+        a.setPORT(port());
         return a;
     }
-    // The next connection within timeoutMs, or -1.
-    int acceptOne(int timeoutMs = 2000)
-    {
-        pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, timeoutMs) != 1)
-            return -1;
-        return ::accept(m_fd, nullptr, nullptr);
-    }
-
-private:
-    int m_fd = -1;
-    unsigned short m_port = 0;
 };
 
 // An address on 127.0.0.1 where nothing listens.

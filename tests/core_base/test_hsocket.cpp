@@ -2,6 +2,8 @@
 // listeners take port 0. No broadcast and no multicast traffic.
 #include "core_base/hsocket.h"
 
+#include "loopback.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -36,52 +38,9 @@ long long msSince(Clock::time_point start)
 }
 
 // A port on 127.0.0.1 where nothing listens: bound once, then released.
-unsigned short closedLoopbackPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sin{};
-    sin.sin_family = AF_INET;
-    sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    sin.sin_port = 0;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&sin), sizeof sin);
-    socklen_t len = sizeof sin;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sin), &len);
-    ::close(fd);
-    return ntohs(sin.sin_port);
-}
-
+using testsupport::closedPort;
 // A plain TCP listener on 127.0.0.1, independent of the class under test.
-class RawListener
-{
-public:
-    explicit RawListener(int backlog = 16)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in sin{};
-        sin.sin_family = AF_INET;
-        sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&sin), sizeof sin);
-        ::listen(m_fd, backlog);
-        socklen_t len = sizeof sin;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&sin), &len);
-        m_port = ntohs(sin.sin_port);
-    }
-    ~RawListener() { ::close(m_fd); }
-    unsigned short port() const { return m_port; }
-    int fd() const { return m_fd; }
-    // The next connection, or -1 when none arrives within 2 s.
-    int acceptOne()
-    {
-        pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, 2000) != 1)
-            return -1;
-        return ::accept(m_fd, nullptr, nullptr);
-    }
-
-private:
-    int m_fd = -1;
-    unsigned short m_port = 0;
-};
+using RawListener = testsupport::Listener;
 
 // A connected pair: client is the hSocket under test, peer a raw descriptor.
 struct Connection
@@ -326,7 +285,7 @@ void RecordingSink(const TARVIK::SocketErrorReport& r)
 
 TEST(HSocketErrorTest, AnInstalledSinkTakesTheReportsWithTheirPeer)
 {
-    const unsigned short port = closedLoopbackPort();
+    const unsigned short port = closedPort();
     g_sinkRecords.clear();
     TARVIK::SetSocketErrorSink(&RecordingSink);
     {
@@ -373,7 +332,7 @@ TEST(HSocketErrorTest, AnInstalledSinkTakesTheReportsWithTheirPeer)
 
 TEST(HSocketErrorTest, RefusedConnectIsStickyAndBlocksDescriptorUntilOpen)
 {
-    const unsigned short port = closedLoopbackPort();
+    const unsigned short port = closedPort();
     hSocket s(1, 1);
     ASSERT_TRUE(s.open());
     {
@@ -629,7 +588,7 @@ TEST(HSocketStreamTest, TimedConnectToClosedPortFailsQuickly)
     hSocket s(1, 1);
     ASSERT_TRUE(s.open());
     const auto start = Clock::now();
-    EXPECT_FALSE(s.connect("127.0.0.1", closedLoopbackPort(), 3000));
+    EXPECT_FALSE(s.connect("127.0.0.1", closedPort(), 3000));
     EXPECT_LT(msSince(start), 2500);
 }
 
@@ -691,7 +650,7 @@ TEST(HSocketStreamTest, TimedConnectReportsAnImmediateFailure)
     ASSERT_TRUE(s.open());
     StdoutCapture out;
     const auto start = Clock::now();
-    EXPECT_FALSE(s.connect("127.0.0.1", closedLoopbackPort(), 3000));
+    EXPECT_FALSE(s.connect("127.0.0.1", closedPort(), 3000));
     EXPECT_LT(msSince(start), 2500);
 }
 
@@ -1163,7 +1122,7 @@ TEST(HSocketDeferredConnectTest, FirstSendCompletesOrReportsTheConnection)
 
     NetAddr closed;
     closed.setIP("127.0.0.1");
-    closed.setPORT(closedLoopbackPort());
+    closed.setPORT(closedPort());
     hSocket refused(1, 1);
     ASSERT_TRUE(refused.openNonBlocking());
     const auto start = Clock::now();

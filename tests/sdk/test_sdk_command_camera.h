@@ -32,7 +32,11 @@ class CmdCamera
 public:
     using Reply = std::function<std::string(const Seen&)>;
 
-    CmdCamera() : m_server([this](int fd) { serve(fd); }) {}
+    CmdCamera()
+        : m_camera([this](const testsupport::FakeCamera::Request& r) { return answer(r); },
+                   true)
+    {
+    }
 
     void reply(Reply r)
     {
@@ -40,59 +44,34 @@ public:
         m_reply = std::move(r);
     }
     // Reply segments of piece bytes, pauseMs apart (0: one piece).
-    void split(std::size_t piece, int pauseMs = 2)
-    {
-        m_piece = piece;
-        m_pause = pauseMs;
-    }
+    void split(std::size_t piece, int pauseMs = 2) { m_camera.split(piece, pauseMs); }
     std::vector<Seen> seen()
     {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_seen;
+        std::vector<Seen> out;
+        for (const testsupport::FakeCamera::Request& r : m_camera.requests())
+            out.push_back(Seen{r.head, r.body, r.target});
+        return out;
     }
-    void clear()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_seen.clear();
-    }
-    std::uint16_t port() const { return m_server.port(); }
-    int connections() const { return m_server.connections(); }
+    void clear() { m_camera.clear(); }
+    std::uint16_t port() const { return m_camera.port(); }
+    int connections() const { return m_camera.connections(); }
 
 private:
-    void serve(int fd)
+    testsupport::FakeCamera::Reply answer(const testsupport::FakeCamera::Request& request)
     {
-        Seen s;
-        s.head = sdktest::readHead(fd);
-        if (s.head.empty())
-            return;  // connected, nothing sent
-        s.target = sdktest::targetOf(s.head);
-        const std::size_t at = s.head.find("Content-Length: ");
-        if (at != std::string::npos) {
-            const std::size_t length = std::strtoul(s.head.c_str() + at + 16, nullptr, 10);
-            s.body.resize(length);
-            if (length && !sdktest::readExact(fd, &s.body[0], length))
-                s.body.clear();
-        }
         Reply reply;
         {
             std::lock_guard<std::mutex> guard(m_lock);
-            m_seen.push_back(s);
             reply = m_reply;
         }
-        const std::string out =
-            reply ? reply(s) : sdktest::httpReply("<root><code>0</code></root>");
-        if (m_piece.load())
-            sdktest::sendPieces(fd, out, m_piece.load(), m_pause.load());
-        else
-            sdktest::sendAll(fd, out);
+        return testsupport::FakeCamera::Reply::send(
+            reply ? reply(Seen{request.head, request.body, request.target})
+                  : sdktest::httpReply("<root><code>0</code></root>"));
     }
 
     std::mutex m_lock;
     Reply m_reply;
-    std::vector<Seen> m_seen;
-    std::atomic<std::size_t> m_piece{0};
-    std::atomic<int> m_pause{2};
-    sdktest::LoopbackServer m_server;
+    testsupport::FakeCamera m_camera;
 };
 
 // A command module logged in (as far as its state goes) without a login

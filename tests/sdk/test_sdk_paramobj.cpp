@@ -46,70 +46,53 @@ class ScriptedCamera
 public:
     using Answer = std::function<std::string(const std::string& target)>;
 
-    ScriptedCamera() : m_server([this](int fd) { serve(fd); }) {}
+    ScriptedCamera() : m_camera([this](const testsupport::FakeCamera::Request& r) { return reply(r); }) {}
 
     void answer(Answer a)
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_answer = std::move(a);
     }
-    void split(std::size_t piece) { m_split = piece; }
+    void split(std::size_t piece) { m_camera.split(piece, 3); }
     // Whole reply text instead of a framed body (for broken heads).
     void raw(bool on) { m_raw = on; }
-    std::vector<std::string> targets()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_targets;
-    }
-    void clear()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_targets.clear();
-    }
-    std::uint16_t port() const { return m_server.port(); }
-    int connections() const { return m_server.connections(); }
+    std::vector<std::string> targets() { return m_camera.targets(); }
+    void clear() { m_camera.clear(); }
+    std::uint16_t port() const { return m_camera.port(); }
+    int connections() const { return m_camera.connections(); }
 
 private:
-    void serve(int fd)
+    using Reply = testsupport::FakeCamera::Reply;
+
+    Reply reply(const testsupport::FakeCamera::Request& request)
     {
-        for (;;) {
-            const std::string head = readHead(fd);
-            if (head.empty())
-                return;
-            const std::string target = targetOf(head);
-            Answer a;
-            {
-                std::lock_guard<std::mutex> guard(m_lock);
-                m_targets.push_back(target);
-                a = m_answer;
-            }
-            std::string body;
-            if (target.find("act=auth&") != std::string::npos)
-                body = std::string(kDecl) + "<root><authid>" + kAuthId + "</authid></root>";
-            else if (target.find("act=auth_logout") != std::string::npos)
-                body = std::string(kDecl) + "<root><code>0</code></root>";
-            else if (a)
-                body = a(target);
-            if (body == "<silent>")
-                return;
-            const std::string reply = m_raw.load() && target.find("act=auth") == std::string::npos
-                                          ? body
-                                          : httpReply(body);
-            if (m_split.load())
-                sendPieces(fd, reply, m_split.load(), 3);
-            else
-                sendAll(fd, reply);
-            if (m_raw.load())
-                return;
+        const std::string& target = request.target;
+        Answer a;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            a = m_answer;
         }
+        std::string body;
+        if (target.find("act=auth&") != std::string::npos)
+            body = std::string(kDecl) + "<root><authid>" + kAuthId + "</authid></root>";
+        else if (target.find("act=auth_logout") != std::string::npos)
+            body = std::string(kDecl) + "<root><code>0</code></root>";
+        else if (a)
+            body = a(target);
+        if (body == "<silent>")
+            return Reply::silent();
+        // In raw mode every reply ends its connection (a raw reply's framing
+        // is the test's own).
+        const bool raw = m_raw.load();
+        if (raw && target.find("act=auth") == std::string::npos)
+            return Reply::send(body, true);
+        return Reply::send(httpReply(body), raw);
     }
 
     std::mutex m_lock;
     Answer m_answer;
-    std::vector<std::string> m_targets;
-    std::atomic<std::size_t> m_split{0};
     std::atomic<bool> m_raw{false};
-    LoopbackServer m_server;
+    testsupport::FakeCamera m_camera;
 };
 
 // The module with its heartbeat schedule in reach.

@@ -47,7 +47,7 @@ public:
     using Answer = std::function<std::string(const std::string& target)>;
 
     FakeCamera()
-        : m_server([this](int fd) { serve(fd); })
+        : m_camera([this](const testsupport::FakeCamera::Request& r) { return reply(r); })
     {
     }
 
@@ -57,64 +57,39 @@ public:
         m_answer = std::move(a);
     }
     // Reply segments of this many bytes, 2 ms apart (0: one piece).
-    void split(std::size_t piece) { m_split = piece; }
+    void split(std::size_t piece) { m_camera.split(piece, 2); }
     // Replies without Content-Length, the connection left open.
     void noLength(bool on) { m_noLength = on; }
     // Ends the wait of every request answered "<hold>" (read, never
     // answered, connection held open for up to 3 s).
-    void release() { m_release = true; }
-    std::vector<std::string> targets()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_targets;
-    }
-    void clearTargets()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_targets.clear();
-    }
-    std::uint16_t port() const { return m_server.port(); }
-    int connections() const { return m_server.connections(); }
+    void release() { m_camera.release(); }
+    std::vector<std::string> targets() { return m_camera.targets(); }
+    void clearTargets() { m_camera.clear(); }
+    std::uint16_t port() const { return m_camera.port(); }
+    int connections() const { return m_camera.connections(); }
 
 private:
-    void serve(int fd)
+    using Reply = testsupport::FakeCamera::Reply;
+
+    Reply reply(const testsupport::FakeCamera::Request& request)
     {
-        for (;;) {
-            const std::string head = readHead(fd);
-            if (head.empty())
-                return;
-            const std::string target = targetOf(head);
-            Answer a;
-            {
-                std::lock_guard<std::mutex> guard(m_lock);
-                m_targets.push_back(target);
-                a = m_answer;
-            }
-            const std::string body = a ? a(target) : std::string();
-            if (body == "<silent>")
-                return;
-            if (body == "<hold>") {
-                const auto start = Clock::now();
-                while (!m_release.load() && elapsedMs(start) < 3000)
-                    sleepMs(5);
-                return;
-            }
-            const std::string reply =
-                m_noLength.load() ? "HTTP/1.1 200 OK\r\n\r\n" + body : httpReply(body);
-            if (m_split.load())
-                sendPieces(fd, reply, m_split.load(), 2);
-            else
-                sendAll(fd, reply);
+        Answer a;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            a = m_answer;
         }
+        const std::string body = a ? a(request.target) : std::string();
+        if (body == "<silent>")
+            return Reply::silent();
+        if (body == "<hold>")
+            return Reply::hold();
+        return Reply::send(m_noLength.load() ? "HTTP/1.1 200 OK\r\n\r\n" + body : httpReply(body));
     }
 
     std::mutex m_lock;
     Answer m_answer;
-    std::vector<std::string> m_targets;
-    std::atomic<std::size_t> m_split{0};
     std::atomic<bool> m_noLength{false};
-    std::atomic<bool> m_release{false};
-    LoopbackServer m_server;
+    testsupport::FakeCamera m_camera;
 };
 
 bool isLogin(const std::string& t)

@@ -23,47 +23,6 @@ using namespace sdktest;
 
 namespace sdktest {
 
-EventLog& events()
-{
-    static EventLog log;
-    return log;
-}
-
-int recordEvent(unsigned int code, long record)
-{
-    EventLog::Entry e{code, nullptr, nullptr, 0, 0, 0};
-    switch (code) {
-    case ZVK_EVENT_ONLINE:
-    case ZVK_EVENT_OFFLINE:
-    case ZVK_EVENT_WEAK_PASSWORD: {
-        const auto* info = reinterpret_cast<const _ZVK_EVENT_LOGON_INFO*>(record);
-        e.module = info->module;
-        e.context = info->context;
-        e.port = info->port;
-        break;
-    }
-    case ZVK_EVENT_UPDATE: {
-        const auto* info = reinterpret_cast<const _ZVK_EVENT_UPDATE_INFO*>(record);
-        e.context = info->context;
-        e.stage = info->stage;
-        e.percent = info->percent;
-        break;
-    }
-    case ZVK_EVENT_TALK_OPEN:
-    case ZVK_EVENT_TALK_CLOSE: {
-        const auto* info = reinterpret_cast<const _ZVK_EVENT_TALK_INFO*>(record);
-        e.module = info->module;
-        e.context = info->context;
-        break;
-    }
-    default:
-        break;
-    }
-    std::lock_guard<std::mutex> guard(events().lock);
-    events().entries.push_back(e);
-    return 0;
-}
-
 NETSDK::ModuleSetup sdkSetup(unsigned timeoutMs)
 {
     NETSDK::ModuleSetup setup;

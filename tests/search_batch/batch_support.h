@@ -1,7 +1,7 @@
 // Support of the batch tools' tests: the fake device library with broadcast
 // sends, password writes and login passwords recorded, and a controller with
 // logged-in cameras (the waits and the message-box answers are those of
-// tests/widget_support.h). Nothing here reaches the network.
+// tests/support/widget_support.h). Nothing here reaches the network.
 #pragma once
 
 #include "fennick/fake_sdk.h"

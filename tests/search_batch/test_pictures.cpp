@@ -18,18 +18,6 @@
 
 namespace {
 
-void Save(QWidget* w, const QString& dir, const QString& name)
-{
-    QApplication::processEvents();
-    const QImage image = w->grab().toImage();
-    EXPECT_TRUE(image.save(dir + "/" + name + ".png")) << name.toStdString();
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height() && colours.size() < 3; y += 2)
-        for (int x = 0; x < image.width() && colours.size() < 3; x += 2)
-            colours.insert(image.pixel(x, y));
-    EXPECT_GE(colours.size(), 3) << name.toStdString() << " is blank";
-}
-
 template <class Form>
 Form* InHost(FramelessWindow& host, FennickApp* app, const QString& title, QSize size)
 {
@@ -72,7 +60,7 @@ TEST(BatchPictures, Popups)
                 ip->findChild<QLineEdit*>("lineEdit_subnet")->setText("255.255.255.0");
                 ip->VerifyData();
                 QMetaObject::invokeMethod(ip, "on_pushButton_ipConfig_clicked");
-                Save(&host, dir, tag + "_ipconfig");
+                SavePicture(&host, dir, tag + "_ipconfig");
             }
             {
                 FramelessWindow host;
@@ -81,9 +69,9 @@ TEST(BatchPictures, Popups)
                 pw->findChild<QLineEdit*>("lineEdit_password")->setText("abc");
                 pw->on_lineEdit_password_cursorPositionChanged(0, 3);
                 pw->findChild<QLineEdit*>("lineEdit_verifyPassword")->setText("abd");
-                Save(&host, dir, tag + "_password");
+                SavePicture(&host, dir, tag + "_password");
                 pw->VerifyData();
-                Save(&host, dir, tag + "_password_tip");
+                SavePicture(&host, dir, tag + "_password_tip");
             }
         }
     }

@@ -6,6 +6,9 @@
 #include "ui/quimessagebox.h"
 #include "ui/uihost.h"
 
+#include "qt_wait.h"
+#include "widget_support.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -78,49 +81,11 @@ private:
 };
 
 // Serves events until the condition holds or the time is up; the answer is
-// the condition's last value. (Qt's QTRY_* macros report to QTest, not to
-// GoogleTest.)
+// the condition's last value (tests/support/qt_wait.h). (Qt's QTRY_* macros
+// report to QTest, not to GoogleTest.)
 template <typename Condition> bool waitFor(Condition condition, int timeoutMs = 5000)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > timeoutMs)
-            return condition();
-        QTest::qWait(5);
-    }
-    return true;
-}
-
-// The visible message box dialog, or null.
-inline QUIMessageBoxDialog* openMessageBox()
-{
-    for (QWidget* w : QApplication::allWidgets()) {
-        auto* dialog = qobject_cast<QUIMessageBoxDialog*>(w);
-        if (dialog && dialog->isVisible() && dialog->window()->isVisible())
-            return dialog;
-    }
-    return nullptr;
-}
-
-// Runs `answer` on the message box once it is shown (polled every 20 ms for
-// at most 5 s), while the caller sits in showMessage.
-inline void answerMessageBox(std::function<void(QUIMessageBoxDialog*)> answer)
-{
-    auto* timer = new QTimer;
-    auto* elapsed = new QElapsedTimer;
-    elapsed->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, elapsed, answer]() {
-        QUIMessageBoxDialog* box = openMessageBox();
-        if (!box && elapsed->elapsed() < 5000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        delete elapsed;
-        if (box)
-            answer(box);
-    });
-    timer->start(20);
+    return WaitFor(condition, timeoutMs);
 }
 
 inline FramelessWindow* hostOf(QWidget* content)

@@ -71,19 +71,6 @@ QWidget* sampleContent()
     return content;
 }
 
-// Saves the widget's picture; a picture of one colour only is a blank one.
-void save(QWidget* w, const QString& dir, const QString& name)
-{
-    QApplication::processEvents();
-    const QImage image = w->grab().toImage();
-    EXPECT_TRUE(image.save(dir + "/" + name + ".png")) << name.toStdString();
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height() && colours.size() < 3; y += 2)
-        for (int x = 0; x < image.width() && colours.size() < 3; x += 2)
-            colours.insert(image.pixel(x, y));
-    EXPECT_GE(colours.size(), 3) << name.toStdString() << " is blank";
-}
-
 } // namespace
 
 TEST(Gallery, Render)
@@ -124,14 +111,14 @@ TEST(Gallery, Render)
             FramelessWindow window;
             window.setContent(sampleContent());
             window.show();
-            save(&window, dir, tag + "_host");
+            SavePicture(&window, dir, tag + "_host");
 
             QTimer::singleShot(100, [&]() {
                 if (QWidget* menu = TitleBar::activeOptionMenu()) {
                     auto* m = qobject_cast<QMenu*>(menu);
                     m->setActiveAction(m->actions().first());
                     QTimer::singleShot(100, [&, m]() {
-                        save(m, dir, tag + "_menu");
+                        SavePicture(m, dir, tag + "_menu");
                         m->close();
                     });
                 }
@@ -144,13 +131,13 @@ TEST(Gallery, Render)
             EXPECT_TRUE(waitFor([&]() { return form->findChild<QComboBox*>("comboBox_skinStyle")->count() > 0; }, 5000));
             if (skin != 0)
                 form->findChild<QCheckBox*>("checkBox_customSkin")->setChecked(true);
-            save(form->window(), dir, tag + "_skinwindow");
+            SavePicture(form->window(), dir, tag + "_skinwindow");
             form->window()->close();
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
             for (int type : {0, 1, 2, 3}) {
                 answerMessageBox([&, type](QUIMessageBoxDialog* box) {
-                    save(box->window(), dir, QString("%1_msgbox%2").arg(tag).arg(type));
+                    SavePicture(box->window(), dir, QString("%1_msgbox%2").arg(tag).arg(type));
                     QTest::mouseClick(box->okButton(), Qt::LeftButton);
                 });
                 QUIMessageBox::showMessage(QString("Vantrel"),

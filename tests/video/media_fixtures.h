@@ -5,6 +5,8 @@
 // duration), and RTSP peers that hang or refuse the credentials.
 #pragma once
 
+#include "loopback.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -192,111 +194,9 @@ private:
     bool ok_ = false;
 };
 
-// A TCP listener on 127.0.0.1 served by its own thread. Each accepted
-// connection is handed to `serve`, which gets the socket and a stop flag.
-class LoopbackServer
-{
-public:
-    using Serve = std::function<void(int fd, const std::atomic<bool>& stop)>;
-
-    explicit LoopbackServer(Serve serve) : serve_(std::move(serve))
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(fd_, 8) != 0) {
-            ::close(fd_);
-            fd_ = -1;
-            return;
-        }
-        socklen_t len = sizeof(addr);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this]() { loop(); });
-    }
-
-    ~LoopbackServer()
-    {
-        stop_ = true;
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-        for (std::thread& t : workers_) {
-            t.join();
-        }
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-
-    int port() const { return port_; }
-    int accepted() const { return accepted_; }
-
-private:
-    void loop()
-    {
-        while (!stop_) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) {
-                continue;
-            }
-            const int c = ::accept(fd_, nullptr, nullptr);
-            if (c < 0) {
-                continue;
-            }
-            ++accepted_;
-            workers_.emplace_back([this, c]() {
-                serve_(c, stop_);
-                ::close(c);
-            });
-        }
-    }
-
-    Serve serve_;
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::atomic<int> accepted_{0};
-    std::thread thread_;
-    std::vector<std::thread> workers_;
-};
-
-// Reads what arrives until the end of a request head (or the stop flag, or
-// the peer's close); the head, empty when none came.
-inline std::string ReadHead(int fd, const std::atomic<bool>& stop, int maxMs = 10000)
-{
-    std::string head;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-    while (!stop && std::chrono::steady_clock::now() < until && head.find("\r\n\r\n") == std::string::npos) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 20) <= 0) {
-            continue;
-        }
-        char buf[1024];
-        const ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
-        if (n <= 0) {
-            break;
-        }
-        head.append(buf, size_t(n));
-    }
-    return head;
-}
-
-inline void SendAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n <= 0) {
-            return;
-        }
-        data += n;
-        size -= size_t(n);
-    }
-}
+// The loopback server of the test support: each accepted connection is
+// handed to a Serve function, which gets the socket and the stop flag.
+using testsupport::LoopbackServer;
 
 // Accepts and never answers.
 inline void ServeSilence(int fd, const std::atomic<bool>& stop)
@@ -316,7 +216,7 @@ inline void ServeSilence(int fd, const std::atomic<bool>& stop)
 inline void ServeUnauthorized(int fd, const std::atomic<bool>& stop)
 {
     for (int i = 0; i < 8 && !stop; ++i) {
-        const std::string head = ReadHead(fd, stop, 3000);
+        const std::string head = testsupport::readHead(fd, 3000, &stop);
         if (head.empty()) {
             return;
         }
@@ -331,7 +231,7 @@ inline void ServeUnauthorized(int fd, const std::atomic<bool>& stop)
         }
         const std::string reply = "RTSP/1.0 401 Unauthorized\r\nCSeq: " + cseq +
                                   "\r\nWWW-Authenticate: Basic realm=\"camera\"\r\nContent-Length: 0\r\n\r\n";
-        SendAll(fd, reply.data(), reply.size());
+        testsupport::sendAll(fd, reply);
     }
 }
 
@@ -341,7 +241,7 @@ inline void ServeUnauthorized(int fd, const std::atomic<bool>& stop)
 inline LoopbackServer::Serve ServeFileSlowly(const QString& file, int spreadMs, bool thenSilence = false)
 {
     return [file, spreadMs, thenSilence](int fd, const std::atomic<bool>& stop) {
-        if (ReadHead(fd, stop).empty()) {
+        if (testsupport::readHead(fd, 10000, &stop).empty()) {
             return;
         }
         QFile f(file);
@@ -350,7 +250,7 @@ inline LoopbackServer::Serve ServeFileSlowly(const QString& file, int spreadMs, 
         }
         const QByteArray data = f.readAll();
         const char head[] = "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
-        SendAll(fd, head, sizeof(head) - 1);
+        testsupport::sendAll(fd, head, sizeof(head) - 1);
         const int chunks = 60;
         const int chunk = (data.size() + chunks - 1) / chunks;
         for (int i = 0; i < chunks && !stop; ++i) {
@@ -358,7 +258,7 @@ inline LoopbackServer::Serve ServeFileSlowly(const QString& file, int spreadMs, 
             if (from >= data.size()) {
                 break;
             }
-            SendAll(fd, data.constData() + from, size_t(qMin(chunk, data.size() - from)));
+            testsupport::sendAll(fd, data.constData() + from, size_t(qMin(chunk, data.size() - from)));
             std::this_thread::sleep_for(std::chrono::milliseconds(spreadMs / chunks));
         }
         if (thenSilence) {

@@ -511,7 +511,7 @@ TEST_F(DecodeThread, StopIsBoundedWhileTheInputHangs)
     media::LoopbackServer server(media::ServeSilence);
     Player p;
     p.play(QStringLiteral("rtsp://127.0.0.1:%1/media/live/1/1").arg(server.port()));
-    ASSERT_TRUE(WaitFor([&]() { return server.accepted() > 0; }));
+    ASSERT_TRUE(WaitFor([&]() { return server.connections() > 0; }));
     QTest::qWait(100);
     QElapsedTimer t;
     t.start();
@@ -530,7 +530,7 @@ TEST_F(DecodeThread, DeleteWhenFinishedWaitsForTheRun)
     thread->setUrl(QStringLiteral("rtsp://127.0.0.1:%1/x").arg(server.port()));
     thread->play();
     thread->start();
-    ASSERT_TRUE(WaitFor([&]() { return server.accepted() > 0; }));
+    ASSERT_TRUE(WaitFor([&]() { return server.connections() > 0; }));
     thread->deleteWhenFinished();
     delete parent;  // detached: the thread survives its former parent
     EXPECT_FALSE(thread.isNull());

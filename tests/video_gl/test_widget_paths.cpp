@@ -8,6 +8,8 @@
 #include "video/picturemailbox.h"
 #include "video/yuvwidget.h"
 
+#include "qt_wait.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QOpenGLContext>
@@ -20,15 +22,6 @@
 #include <memory>
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QTest::qWait(10);
-    return done();
-}
 
 bool IsBlue(const QColor& c)
 {

@@ -12,13 +12,17 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <ostream>
@@ -142,6 +146,51 @@ private:
     QTimer m_timer;
     QElapsedTimer m_clock;
 };
+
+// The visible message box dialog, or null.
+inline QUIMessageBoxDialog* openMessageBox()
+{
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* dialog = qobject_cast<QUIMessageBoxDialog*>(w);
+        if (dialog && dialog->isVisible() && dialog->window()->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+// Runs `answer` on the message box once it is shown (polled every 20 ms for
+// at most 5 s), while the caller sits in showMessage.
+inline void answerMessageBox(std::function<void(QUIMessageBoxDialog*)> answer)
+{
+    auto* timer = new QTimer;
+    auto* elapsed = new QElapsedTimer;
+    elapsed->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, elapsed, answer]() {
+        QUIMessageBoxDialog* box = openMessageBox();
+        if (!box && elapsed->elapsed() < 5000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete elapsed;
+        if (box)
+            answer(box);
+    });
+    timer->start(20);
+}
+
+// Saves the widget's picture as <dir>/<name>.png, for people to look at; a
+// picture of fewer than three colours is a blank one and fails the test.
+inline void SavePicture(QWidget* w, const QString& dir, const QString& name)
+{
+    QApplication::processEvents();
+    const QImage image = w->grab().toImage();
+    EXPECT_TRUE(image.save(dir + "/" + name + ".png")) << name.toStdString();
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height() && colours.size() < 3; y += 2)
+        for (int x = 0; x < image.width() && colours.size() < 3; x += 2)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GE(colours.size(), 3) << name.toStdString() << " is blank";
+}
 
 // Types text over what a line edit holds (select all, then the keys).
 inline void TypeInto(QLineEdit* edit, const QString& text)
