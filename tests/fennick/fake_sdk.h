@@ -40,6 +40,8 @@ public:
     std::function<void(const std::string& ip, int type, void* record)> fillFor;
     // Delay of every read, in ms.
     std::atomic<int> readDelayMs{0};
+    // Delay of every write and command, in ms (counted as slow calls).
+    std::atomic<int> writeDelayMs{0};
     // Delay of every module close (the camera's logout), in ms.
     std::atomic<int> closeDelayMs{0};
     // Writes and commands: result by camera address (default 0).
@@ -59,7 +61,8 @@ public:
     std::atomic<int> closed{0};
     std::atomic<int> heartbeatsOpened{0};
     std::atomic<int> heartbeatsClosed{0};
-    // Slow calls (reads, downloads) made on the application's own thread,
+    // Slow calls (reads, downloads; writes and commands with writeDelayMs)
+    // made on the application's own thread,
     // and how many are running right now.
     std::atomic<int> slowCallsOnGuiThread{0};
     std::atomic<int> slowCallsInFlight{0};
@@ -186,6 +189,10 @@ public:
     ZVK_RESULT SetParam(void* handle, ZVK_CONFIG_TYPE, void*, unsigned long, unsigned long) override
     {
         ++calls;
+        if (const int ms = writeDelayMs.load()) {
+            SlowCall slow(*this);
+            QThread::msleep(ms);
+        }
         QMutexLocker l(&lock);
         const std::string ip = m_modules[handle].ip;
         ++writesByIp[ip];
