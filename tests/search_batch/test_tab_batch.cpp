@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -454,6 +455,39 @@ TEST(TabBatch, PasswordResultStaysVisibleThroughTheNewLogin)
     QTest::qWait(100);
     EXPECT_EQ(t.status(1), QStringLiteral("Change of Permissions"));
     EXPECT_EQ(t.status(2), QStringLiteral("The device did not confirm the change"));
+}
+
+TEST(TabBatch, TabClosedWhileThePasswordPopupWrites)
+{
+    Controller c(2);
+    for (const char* ip : {"10.0.0.1", "10.0.0.2"})
+        c.sdk.writeResult[ip] = ZVK_RESULT(FormParamPassword::kPasswordChanged);
+    Tab t(c);
+    t.rows({1, 2});
+    t.check({1, 2});
+    t.click("pushButton_batchSetPassword");
+    FormParamPassword* pw = t.tab->passwordPopup();
+    ASSERT_TRUE(pw);
+    c.sdk.holdWrites = true;
+    pw->findChild<QLineEdit*>("lineEdit_password")->setText("New#pass2");
+    pw->findChild<QLineEdit*>("lineEdit_verifyPassword")->setText("New#pass2");
+    pw->findChild<QPushButton*>("pushButton_confirm")->click();
+    ASSERT_TRUE(WaitFor([&] { return c.sdk.writesHeld.load() == 1; }));
+    EXPECT_TRUE(pw->IsRunning());
+    // Camera 1's write goes on once the tab's end has asked the pop-up's
+    // worker to stop; the tab's end waits for it.
+    CPasswordThread* worker = pw->Worker();
+    std::thread release([&] {
+        while (!worker->StopAsked())
+            QThread::msleep(1);
+        c.sdk.releaseWrites();
+    });
+    t.tab.reset();
+    release.join();
+    const std::vector<BatchSdk::UserWrite> writes = c.sdk.userWrites();
+    ASSERT_EQ(writes.size(), 1u) << "camera 2 was not written after the stop";
+    EXPECT_EQ(writes[0].ip, "10.0.0.1");
+    EXPECT_FALSE(c.app.IsBusy());
 }
 
 TEST(TabBatch, TalkOpensOnePopupForTheCheckedCameras)
