@@ -228,7 +228,9 @@ void FormTabSearch::singleCommand(bool reboot)
 
 void FormTabSearch::singleCommandDone(const QString& mac, bool reboot, int result)
 {
-    m_singleCommands.remove(mac);
+    // A result queued before the tab's end cut its relay is not shown.
+    if (!m_singleCommands.remove(mac))
+        return;
     if (reboot)
         setStatusText(mac, result == ZVK_OK ? tr("Reboot Successful") : tr("Failure to reboot"));
     else
@@ -429,6 +431,7 @@ void FormTabSearch::stopBatchJobs()
     // no longer shown.
     if (m_singleRelay)
         m_singleRelay->Cut();
+    m_singleRelay.reset();
     m_singleCommands.clear();
     for (CBatchJob* job : {static_cast<CBatchJob*>(m_resetThread.get()),
                            static_cast<CBatchJob*>(m_rebootThread.get()),
