@@ -40,7 +40,8 @@ public:
     std::function<void(const std::string& ip, int type, void* record)> fillFor;
     // Delay of every read, in ms.
     std::atomic<int> readDelayMs{0};
-    // Delay of every write and command, in ms (counted as slow calls).
+    // Delay of every write and command, in ms (counted as slow calls, as
+    // the reads' delay is).
     std::atomic<int> writeDelayMs{0};
     // Delay of every module close (the camera's logout), in ms.
     std::atomic<int> closeDelayMs{0};
@@ -61,8 +62,7 @@ public:
     std::atomic<int> closed{0};
     std::atomic<int> heartbeatsOpened{0};
     std::atomic<int> heartbeatsClosed{0};
-    // Slow calls (reads, downloads; writes and commands with writeDelayMs)
-    // made on the application's own thread,
+    // Slow calls (reads, downloads) made on the application's own thread,
     // and how many are running right now.
     std::atomic<int> slowCallsOnGuiThread{0};
     std::atomic<int> slowCallsInFlight{0};
