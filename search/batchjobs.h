@@ -53,6 +53,8 @@ public:
     void StopAndWait();
     static constexpr unsigned long kEndWaitMs = 30000;
     QStringList Macs() const { return m_macs; }
+    // Whether the run was asked to end (Stop); any thread.
+    bool StopAsked() const { return m_stop.load(); }
 
 protected:
     void run() final;

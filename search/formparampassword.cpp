@@ -6,6 +6,7 @@
 #include "ui/tiplabel.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,8 +30,10 @@ bool FitField(char* field, std::size_t width, const QByteArray& text)
 }  // namespace
 
 FormParamPassword::FormParamPassword(QWidget* parent, FennickApp* app)
-    : QWidget(parent), m_app(app ? app : &theApp), m_host(parent)
+    : QWidget(parent), m_app(app ? app : &theApp), m_host(parent), m_worker(m_app)
 {
+    // The worker's end arrives queued on the GUI thread.
+    connect(&m_worker, &QThread::finished, this, [this]() { runEnded(); });
     setObjectName(QStringLiteral("FormParamPassword"));
     setWindowTitle(QStringLiteral("Form"));
     resize(538, 397);
@@ -77,6 +80,14 @@ FormParamPassword::FormParamPassword(QWidget* parent, FennickApp* app)
     QMetaObject::connectSlotsByName(this);
 }
 
+FormParamPassword::~FormParamPassword()
+{
+    // Nothing of the worker reaches the pop-up any more; its run ends
+    // between two cameras.
+    disconnect(&m_worker, nullptr, this, nullptr);
+    m_worker.StopAndWait();
+}
+
 void FormParamPassword::UpdateInfo(const QStringList& macs)
 {
     m_macs = macs;
@@ -117,20 +128,59 @@ bool FormParamPassword::VerifyData()
     return true;
 }
 
-bool FormParamPassword::change(const QString& mac, const QString& password)
+// ---------------------------------------------------------------------------
+// The worker
+
+bool CPasswordThread::StartThread(const QString& password, const QString& user,
+                                  const QStringList& macs)
 {
-    const QSharedPointer<DeviceObject> camera = m_app->QueryObject(mac);
+    if (isRunning())
+        return false;
+    m_password = password;
+    m_user = user;
+    {
+        QMutexLocker lock(&m_lock);
+        m_outcomes.clear();
+    }
+    return CBatchJob::StartThread(macs);
+}
+
+QVector<bool> CPasswordThread::Outcomes() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_outcomes;
+}
+
+bool CPasswordThread::serve(int, const QString& mac)
+{
+    const bool changed = change(mac);
+    QMutexLocker lock(&m_lock);
+    m_outcomes.append(changed);
+    return true;
+}
+
+QString CPasswordThread::busyName() const
+{
+    // The search tab's button text of the tool.
+    return QCoreApplication::translate("FormTabSearch", "Batch Set Passwd");
+}
+
+bool CPasswordThread::change(const QString& mac)
+{
+    FennickApp* const app = this->app();
+    const QString& password = m_password;
+    const QSharedPointer<DeviceObject> camera = app->QueryObject(mac);
     // A change sent before whose answer never came is not sent again: the
     // camera's next login (running now) tells whether it took it (then it
     // is changed) or not (then a later Confirm sends it again).
     if (camera && camera->UnconfirmedPassword() == password) {
-        m_app->OnFactoryStates(mac, 5, int(ZVK_ERR_NO_CONNECTION), nullptr, 0);
+        app->OnFactoryStates(mac, 5, int(ZVK_ERR_NO_CONNECTION), nullptr, 0);
         return false;
     }
     if (camera && camera->GetPassword() == password)
         return true;
     if (!camera || !(camera->IsDeviceOpen() || camera->IsEasyPassword())) {
-        m_app->OnFactoryStates(mac, 5, kSkipped, nullptr, 0);
+        app->OnFactoryStates(mac, 5, FormParamPassword::kSkipped, nullptr, 0);
         return false;
     }
     _ZVK_USER_CFG_S record;
@@ -138,44 +188,72 @@ bool FormParamPassword::change(const QString& mac, const QString& password)
     _ZVK_USER_INFO_S& user = record.user[0];
     // The camera's own login: its user name and, as the old password, the
     // password it logs in with.
-    const QString name = camera->GetUser().isEmpty() ? m_app->GetUser() : camera->GetUser();
+    const QString name = camera->GetUser().isEmpty() ? m_user : camera->GetUser();
     if (!FitField(user.name, sizeof user.name, name.toUtf8())
         || !FitField(user.newpwd, sizeof user.newpwd, password.toUtf8())
         || !FitField(user.oldpwd, sizeof user.oldpwd, camera->GetPassword().toUtf8())) {
-        m_app->OnFactoryStates(mac, 5, kSkipped, nullptr, 0);
+        app->OnFactoryStates(mac, 5, FormParamPassword::kSkipped, nullptr, 0);
         return false;
     }
-    const ZVK_RESULT r =
-        camera->SetParamConfirmed<ZVK_CFG_USER>(record, ZVK_RESULT(kPasswordChanged), 0, 0);
+    const ZVK_RESULT r = camera->SetParamConfirmed<ZVK_CFG_USER>(
+        record, ZVK_RESULT(FormParamPassword::kPasswordChanged), 0, 0);
     if (r == ZVK_ERR_NO_CONNECTION || r == ZVK_ERR_TRANSPORT_TIMEOUT) {
         // No answer in time: the camera may have taken the new password.
         // Its next login tries it when the old one is refused.
         camera->SetPasswordUnconfirmed(password);
         return false;
     }
-    if (r != ZVK_RESULT(kPasswordChanged))
+    if (r != ZVK_RESULT(FormParamPassword::kPasswordChanged))
         return false;
     camera->SetPassword(password);
     return true;
 }
 
+// ---------------------------------------------------------------------------
+// The pop-up
+
 void FormParamPassword::on_pushButton_confirm_clicked()
 {
+    // One run at a time: a Confirm while the cameras are being written is
+    // refused.
+    if (m_running)
+        return;
     if (!VerifyData())
         return;
-    const QString password = lineEdit_password->text();
-    bool allChanged = true;
+    QStringList macs;
     for (const QString& mac : m_macs) {
-        if (m_changed.contains(mac))
-            continue;
-        if (change(mac, password)) {
-            m_changed.insert(mac);
+        if (!m_changed.contains(mac))
+            macs.append(mac);
+    }
+    if (macs.isEmpty()) {
+        // Every camera was changed by an earlier Confirm.
+        closeHost();
+        return;
+    }
+    if (!m_worker.StartThread(lineEdit_password->text(), m_app->GetUser(), macs))
+        return;
+    m_runMacs = macs;
+    m_running = true;
+}
+
+void FormParamPassword::runEnded()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    const QVector<bool> outcomes = m_worker.Outcomes();
+    // Cameras a stopped run did not reach count as not changed.
+    bool allChanged = outcomes.size() == m_runMacs.size();
+    for (int i = 0; i < outcomes.size(); ++i) {
+        if (outcomes.at(i)) {
+            m_changed.insert(m_runMacs.at(i));
             slot_successTip();
         } else {
             allChanged = false;
             slot_failedTip();
         }
     }
+    m_runMacs.clear();
     if (allChanged)
         closeHost();
     else

@@ -1,7 +1,10 @@
 // FormParamPassword: the search tab's batch password pop-up. It asks for the
 // new password twice, checks it against the password policy and writes it
 // (configuration type 54, the user-account record) to each listed camera over
-// the camera's own connection, one after the other, on the GUI thread.
+// the camera's own connection, one after the other, on its own worker
+// (CPasswordThread, a batch job). The tips follow when the worker has ended;
+// a second Confirm while it runs is refused. Closing the pop-up stops the
+// worker between two cameras and waits for it.
 //
 // Each camera is sent the password it logs in with as the old one. The
 // camera answers a change with 0x81F98; only that counts as success, and the
@@ -19,6 +22,9 @@
 // (9 to 16 characters) refuses a longer entry instead of the field cutting it.
 #pragma once
 
+#include "batchjobs.h"
+
+#include <QMutex>
 #include <QSet>
 #include <QStringList>
 #include <QWidget>
@@ -29,6 +35,36 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class TipLabel;
+
+// The pop-up's worker: one password change per camera, in the list's order.
+// Each camera's outcome goes out as its step report (step 5) as it comes;
+// which cameras were changed is read on the GUI thread once the run ended.
+class CPasswordThread final : public CBatchJob
+{
+    Q_OBJECT
+public:
+    explicit CPasswordThread(FennickApp* app = nullptr) : CBatchJob(app) {}
+    ~CPasswordThread() override { StopAndWait(); }
+    // Unless a run is going on: the new password, the user name written for
+    // a camera that has none of its own, and the cameras, then the run.
+    bool StartThread(const QString& password, const QString& user, const QStringList& macs);
+    // The outcome of each camera served by the last run, in the list's
+    // order (a stopped run serves fewer): true when it was changed.
+    QVector<bool> Outcomes() const;
+
+protected:
+    bool serve(int index, const QString& mac) override;
+    QString busyName() const override;
+
+private:
+    // One camera: true when it answered the change.
+    bool change(const QString& mac);
+
+    QString m_password;
+    QString m_user;
+    mutable QMutex m_lock;
+    QVector<bool> m_outcomes;
+};
 
 class FormParamPassword : public QWidget
 {
@@ -45,12 +81,17 @@ public:
     // parent: the host window; the controller is theApp unless another is
     // given.
     explicit FormParamPassword(QWidget* parent = nullptr, FennickApp* app = nullptr);
+    // Stops the worker between two cameras and waits for it.
+    ~FormParamPassword() override;
 
     void UpdateInfo(const QStringList& macs);
     QStringList Macs() const { return m_macs; }
     // Cameras whose password was changed by this pop-up.
     QSet<QString> Changed() const { return m_changed; }
     QLabel* TipLabel() const { return label_tipMessage; }
+    // Whether a Confirm's changes are under way (their tips not shown yet).
+    bool IsRunning() const { return m_running; }
+    CPasswordThread* Worker() { return &m_worker; }
 
 public slots:
     bool VerifyData();
@@ -68,13 +109,18 @@ public slots:
 private:
     void tip(const QString& text, bool red);
     void closeHost();
-    // One camera: true when it answered the change.
-    bool change(const QString& mac, const QString& password);
+    // The worker has ended: the tips of its cameras, then the pop-up closes
+    // when every camera has been changed.
+    void runEnded();
 
     FennickApp* const m_app;
     QWidget* const m_host;
     QStringList m_macs;
     QSet<QString> m_changed;
+    // The cameras of the run under way, in its order.
+    QStringList m_runMacs;
+    bool m_running = false;
+    CPasswordThread m_worker;
     ::TipLabel* m_tip = nullptr;
 
     QLabel* label_password;

@@ -47,6 +47,7 @@ class CBroadcastJob;
 class DeviceObject;
 class FormParamIPConfig;
 class FormParamPassword;
+class SingleCommandRelay;
 
 // Adding by address, the information and customization windows.
 class CAddThread;
@@ -267,6 +268,11 @@ private:
     QPointer<QWidget> m_pFormParamIPConfig;
     QPointer<QWidget> m_pFormParamPassword;
     QPointer<QWidget> m_pFormParamTalk;
+    // The context menu's single reboot and reset: the cameras whose command
+    // is under way on their lane, and the way its result comes back to the
+    // tab (cut when the tab goes).
+    QSet<QString> m_singleCommands;
+    std::shared_ptr<SingleCommandRelay> m_singleRelay;
 
     // ---- Batch tools: helpers (search/formtabsearch_batch.cpp)
 public:
@@ -278,6 +284,9 @@ public:
     CBatchJob* batchJob(int step) const;
     FormParamIPConfig* ipConfigPopup() const;
     FormParamPassword* passwordPopup() const;
+    // Whether the context menu's reboot or reset of the camera mac is under
+    // way (its result not shown yet).
+    bool singleCommandRunning(const QString& mac) const { return m_singleCommands.contains(mac); }
 
 private slots:
     // The "All Subnet" menu's entries.
@@ -321,6 +330,10 @@ private:
                          const std::function<bool(const DeviceObject&)>& usable = {});
     void startBroadcast(CBroadcastJob* job, const QString& question, int emptyBoxType);
     void singleCommand(bool reboot);
+    // The single command's result, on the GUI thread (SingleCommandRelay
+    // brings it).
+    friend class SingleCommandRelay;
+    void singleCommandDone(const QString& mac, bool reboot, int result);
     void setUpgradePath(const QString& path);
 
     // ---- Adding by address, information and customization

@@ -2,6 +2,11 @@
 // firmware upgrade and talk, address assignment, passwords, and the single
 // reboot and reset of the context menu.
 //
+// No camera call runs here on the GUI thread: the broadcast tools and the
+// upgrade run batch jobs (batchjobs.h), the single reboot and reset run on
+// the camera's lane (fennick/cameralanes.h), and the pop-ups run their own
+// workers; each result is shown on the GUI thread when it comes.
+//
 // The jobs are built when first used and live as long as the tab; each tool
 // looks only at its own job ("Last task not completed!" while it runs). The
 // tab's end stops every job between two cameras and waits for it.
@@ -16,6 +21,7 @@
 #include "formparamtalk.h"
 #include "ipassign.h"
 
+#include "fennick/cameralanes.h"
 #include "fennick/threadend.h"
 #include "fennick/appconfig.h"
 #include "fennick/fennickapp.h"
@@ -29,6 +35,8 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QUrl>
 
 namespace {
@@ -157,6 +165,34 @@ void FormTabSearch::slot_closeAllSbunet()
 // ---------------------------------------------------------------------------
 // The context menu's single reboot and reset (over the camera's own login)
 
+// The way a single command's result comes back from the camera's lane: a
+// queued call on the tab while the tab lives. The tab's end cuts it under
+// the lock, so a result that arrives afterwards goes nowhere; a call queued
+// before the cut is dropped with the tab's other posted events.
+class SingleCommandRelay
+{
+public:
+    explicit SingleCommandRelay(FormTabSearch* tab) : m_tab(tab) {}
+    void Deliver(const QString& mac, bool reboot, int result)
+    {
+        QMutexLocker lock(&m_lock);
+        if (FormTabSearch* tab = m_tab) {
+            QMetaObject::invokeMethod(
+                tab, [tab, mac, reboot, result]() { tab->singleCommandDone(mac, reboot, result); },
+                Qt::QueuedConnection);
+        }
+    }
+    void Cut()
+    {
+        QMutexLocker lock(&m_lock);
+        m_tab = nullptr;
+    }
+
+private:
+    QMutex m_lock;
+    FormTabSearch* m_tab;
+};
+
 void FormTabSearch::singleCommand(bool reboot)
 {
     const QString mac = contextMac();
@@ -166,19 +202,40 @@ void FormTabSearch::singleCommand(bool reboot)
     const QString question = reboot ? tr("Do you want to reboot?") : tr("Do you want to reset?");
     if (QUIMessageBox::showMessage(tr("Warning"), question, QUIMessageBox::Question, this) == 1)
         return;
-    ZVK_RESULT r;
-    if (reboot) {
-        r = camera->ProcCmd(ZVK_CMD_REBOOT, nullptr, nullptr, 0, 0, 0);
-    } else {
-        char module[] = "";
-        char filter[] = "";
-        r = camera->ProcCmd(ZVK_CMD_RESET, module, filter, 0, 1, 0);
+    // One command per camera at a time: its result is shown when it ends.
+    if (m_singleCommands.contains(mac)) {
+        QUIMessageBox::showMessage(tr("Warning"), tr("Last task not completed!"),
+                                   QUIMessageBox::Warning, this);
+        return;
     }
+    if (!m_singleRelay)
+        m_singleRelay = std::make_shared<SingleCommandRelay>(this);
+    m_singleCommands.insert(mac);
+    // The command runs on the camera's lane, after the camera's other calls.
+    const std::shared_ptr<SingleCommandRelay> relay = m_singleRelay;
+    fennick::PostCall(mac, [camera, mac, reboot, relay]() {
+        ZVK_RESULT r;
+        if (reboot) {
+            r = camera->ProcCmd(ZVK_CMD_REBOOT, nullptr, nullptr, 0, 0, 0);
+        } else {
+            char module[] = "";
+            char filter[] = "";
+            r = camera->ProcCmd(ZVK_CMD_RESET, module, filter, 0, 1, 0);
+        }
+        relay->Deliver(mac, reboot, int(r));
+    });
+}
+
+void FormTabSearch::singleCommandDone(const QString& mac, bool reboot, int result)
+{
+    // A result queued before the tab's end cut its relay is not shown.
+    if (!m_singleCommands.remove(mac))
+        return;
     if (reboot)
-        setStatusText(mac, r == ZVK_OK ? tr("Reboot Successful") : tr("Failure to reboot"));
+        setStatusText(mac, result == ZVK_OK ? tr("Reboot Successful") : tr("Failure to reboot"));
     else
-        setStatusText(mac, r == ZVK_OK ? tr("Reset Successful,ready to reboot")
-                                       : tr("Failure to reset"));
+        setStatusText(mac, result == ZVK_OK ? tr("Reset Successful,ready to reboot")
+                                            : tr("Failure to reset"));
 }
 
 void FormTabSearch::reboot()
@@ -370,6 +427,12 @@ CBatchJob* FormTabSearch::batchJob(int step) const
 
 void FormTabSearch::stopBatchJobs()
 {
+    // A single reboot or reset under way ends on its lane; its result is
+    // no longer shown.
+    if (m_singleRelay)
+        m_singleRelay->Cut();
+    m_singleRelay.reset();
+    m_singleCommands.clear();
     for (CBatchJob* job : {static_cast<CBatchJob*>(m_resetThread.get()),
                            static_cast<CBatchJob*>(m_rebootThread.get()),
                            static_cast<CBatchJob*>(m_openAllSubnetThread.get()),

@@ -449,6 +449,8 @@ TEST_F(SearchTabLab, PasswordChangeSendsEachCamerasOwnLoginAndLogsInWithTheNewOn
     TypeInto(password, QLatin1String(kNewPassword));
     TypeInto(verify, QLatin1String(kNewPassword));
     Click(confirm);
+    // The writes run on the pop-up's worker; their tips follow its end.
+    ASSERT_TRUE(WaitFor([&] { return !form->IsRunning(); }, 30000));
     // The switched-off camera failed: the pop-up stays with the failure tip.
     EXPECT_EQ(form->TipLabel()->text(), QStringLiteral("Configuration failure!"));
     EXPECT_EQ(form->Changed().size(), int(kPassword.size()) - 1);

@@ -40,6 +40,9 @@ public:
     std::function<void(const std::string& ip, int type, void* record)> fillFor;
     // Delay of every read, in ms.
     std::atomic<int> readDelayMs{0};
+    // Delay of every write and command, in ms (counted as slow calls, as
+    // the reads' delay is).
+    std::atomic<int> writeDelayMs{0};
     // Delay of every module close (the camera's logout), in ms.
     std::atomic<int> closeDelayMs{0};
     // Writes and commands: result by camera address (default 0).
@@ -186,6 +189,10 @@ public:
     ZVK_RESULT SetParam(void* handle, ZVK_CONFIG_TYPE, void*, unsigned long, unsigned long) override
     {
         ++calls;
+        if (const int ms = writeDelayMs.load()) {
+            SlowCall slow(*this);
+            QThread::msleep(ms);
+        }
         QMutexLocker l(&lock);
         const std::string ip = m_modules[handle].ip;
         ++writesByIp[ip];

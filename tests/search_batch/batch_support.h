@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSet>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -48,6 +49,17 @@ public:
     std::map<std::string, ZVK_RESULT> broadcastResult;
     // Duration of every broadcast send, in ms.
     std::atomic<int> broadcastMs{0};
+    // While set, every write and command (configuration module) waits for
+    // a release of writeGate; writesHeld counts those waiting.
+    std::atomic<bool> holdWrites{false};
+    QSemaphore writeGate;
+    std::atomic<int> writesHeld{0};
+    // Lets held writes go (and the ones to come).
+    void releaseWrites()
+    {
+        holdWrites.store(false);
+        writeGate.release(1000);
+    }
 
     // ---- What happened
     std::vector<Sent> sent()
@@ -82,6 +94,11 @@ public:
     ZVK_RESULT SetParam(void* handle, ZVK_CONFIG_TYPE type, void* record, unsigned long channel,
                         unsigned long index) override
     {
+        if (holdWrites.load()) {
+            ++writesHeld;
+            writeGate.acquire();
+            --writesHeld;
+        }
         if (type == ZVK_CFG_USER && record) {
             const auto* u = &static_cast<const _ZVK_USER_CFG_S*>(record)->user[0];
             UserWrite w{moduleOf(handle).ip, std::string(u->name, strnlen(u->name, sizeof u->name)),

@@ -8,15 +8,19 @@
 #include "search/ipassign.h"
 
 #include "fennick/errortext.h"
+#include "ui/framelesswindow.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -220,6 +224,15 @@ void Type(FormParamPassword& form, const QString& password, const QString& again
     Edit(&form, "lineEdit_verifyPassword")->setText(again);
 }
 
+// Confirm, then the end of the writes it started (their tips shown).
+::testing::AssertionResult Confirm(FormParamPassword& form)
+{
+    Click(&form, "pushButton_confirm");
+    if (!WaitFor([&] { return !form.IsRunning(); }))
+        return ::testing::AssertionFailure() << "the password worker did not end";
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 TEST(PasswordPopup, PolicyTable)
@@ -288,7 +301,7 @@ TEST(PasswordPopup, EachCameraItsOwnOldPasswordSkipAndMark)
     FormParamPassword form(nullptr, &c.app);
     form.UpdateInfo({MacOf(1), MacOf(9), MacOf(3), MacOf(2), MacOf(4)});
     Type(form, QStringLiteral("New#pass2"), QStringLiteral("New#pass2"));
-    Click(&form, "pushButton_confirm");
+    ASSERT_TRUE(Confirm(form));
 
     std::vector<BatchSdk::UserWrite> writes = c.sdk.userWrites();
     ASSERT_EQ(writes.size(), 3u);
@@ -327,7 +340,7 @@ TEST(PasswordPopup, EachCameraItsOwnOldPasswordSkipAndMark)
 
     // A second Confirm writes only the cameras not yet changed.
     c.sdk.writeResult["10.0.0.4"] = ZVK_RESULT(FormParamPassword::kPasswordChanged);
-    Click(&form, "pushButton_confirm");
+    ASSERT_TRUE(Confirm(form));
     writes = c.sdk.userWrites();
     ASSERT_EQ(writes.size(), 4u);
     EXPECT_EQ(writes[3].ip, "10.0.0.4");
@@ -347,9 +360,79 @@ TEST(PasswordPopup, WeakPasswordCameraIsWrittenAndClosesWhenAllChanged)
     host.show();
     form->show();
     Type(*form, QStringLiteral("New#pass2"), QStringLiteral("New#pass2"));
-    Click(form, "pushButton_confirm");
+    ASSERT_TRUE(Confirm(*form));
     ASSERT_EQ(c.sdk.userWrites().size(), 1u);
     EXPECT_FALSE(form->isVisible());
+}
+
+TEST(PasswordPopup, WritesRunOffTheGuiThreadOneRunAtATime)
+{
+    Controller c(2);
+    for (const char* ip : {"10.0.0.1", "10.0.0.2"})
+        c.sdk.writeResult[ip] = ZVK_RESULT(FormParamPassword::kPasswordChanged);
+    QWidget host;
+    auto* form = new FormParamPassword(&host, &c.app);
+    form->UpdateInfo({MacOf(1), MacOf(2)});
+    host.show();
+    form->show();
+    // Camera 1's write waits: the pop-up answers meanwhile, shows no tip
+    // yet, and refuses a second Confirm.
+    c.sdk.holdWrites = true;
+    Type(*form, QStringLiteral("New#pass2"), QStringLiteral("New#pass2"));
+    Click(form, "pushButton_confirm");
+    ASSERT_TRUE(WaitFor([&] { return c.sdk.writesHeld.load() == 1; }));
+    EXPECT_TRUE(form->IsRunning());
+    EXPECT_TRUE(c.app.IsBusy());
+    EXPECT_TRUE(form->TipLabel()->text().isEmpty());
+    Click(form, "pushButton_confirm");
+    // Slow writes from here on, counted where they run.
+    c.sdk.writeDelayMs = 30;
+    c.sdk.releaseWrites();
+    ASSERT_TRUE(WaitFor([&] { return !form->IsRunning(); }));
+    EXPECT_EQ(c.sdk.slowCallsOnGuiThread.load(), 0);
+    const std::vector<BatchSdk::UserWrite> writes = c.sdk.userWrites();
+    ASSERT_EQ(writes.size(), 2u) << "one write per camera: the second Confirm was refused";
+    EXPECT_EQ(writes[0].ip, "10.0.0.1");
+    EXPECT_EQ(writes[1].ip, "10.0.0.2");
+    EXPECT_EQ(form->Changed(), QSet<QString>({MacOf(1), MacOf(2)}));
+    EXPECT_EQ(form->TipLabel()->text(), QStringLiteral("Configuration success!"));
+    EXPECT_FALSE(form->isVisible()) << "every camera changed: the pop-up closed";
+    EXPECT_TRUE(WaitFor([&] { return !c.app.IsBusy(); }));
+}
+
+TEST(PasswordPopup, ClosedWhileWritingStopsBetweenTwoCameras)
+{
+    Controller c(3);
+    ReportLog log(&c.app);
+    auto* host = new FramelessWindow;
+    host->setAttribute(Qt::WA_DeleteOnClose);
+    auto* form = new FormParamPassword(host, &c.app);
+    host->setContent(form);
+    form->UpdateInfo({MacOf(1), MacOf(2), MacOf(3)});
+    host->show();
+    c.sdk.holdWrites = true;
+    Type(*form, QStringLiteral("New#pass2"), QStringLiteral("New#pass2"));
+    Click(form, "pushButton_confirm");
+    ASSERT_TRUE(WaitFor([&] { return c.sdk.writesHeld.load() == 1; }));
+    // Camera 1's write goes on once the pop-up has asked its worker to stop.
+    CPasswordThread* worker = form->Worker();
+    std::thread release([&] {
+        while (!worker->StopAsked())
+            QThread::msleep(1);
+        c.sdk.releaseWrites();
+    });
+    QPointer<FormParamPassword> watched(form);
+    Click(form, "pushButton_cancel");
+    ASSERT_TRUE(WaitFor([&] { return watched.isNull(); }));
+    release.join();
+    // The camera under way finished; the others were not written, and the
+    // run's end reached no widget.
+    const std::vector<BatchSdk::UserWrite> writes = c.sdk.userWrites();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].ip, "10.0.0.1");
+    EXPECT_FALSE(c.app.IsBusy());
+    QTest::qWait(20);
+    EXPECT_EQ(log.count(false, 5, FormParamPassword::kSkipped), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -465,9 +548,9 @@ TEST(PasswordPopup, TimedOutChangeLetsTheNextLoginTryTheNewPassword)
         // has told whether it took the change.
         sdk.loginDelayMs = 300;
         Type(form, QStringLiteral("New#pass2"), QStringLiteral("New#pass2"));
-        Click(&form, "pushButton_confirm");
+        ASSERT_TRUE(Confirm(form));
         Type(form, QStringLiteral("New#pass2"), QStringLiteral("New#pass2"));
-        Click(&form, "pushButton_confirm");
+        ASSERT_TRUE(Confirm(form));
         // One click's write, not one per click: the unanswered change is not
         // sent again.
         ASSERT_EQ(sdk.userWrites().size(), 1u);
@@ -486,7 +569,7 @@ TEST(PasswordPopup, TimedOutChangeLetsTheNextLoginTryTheNewPassword)
         // a write; one not taken is sent again.
         sdk.loginDelayMs = 0;
         Type(form, QStringLiteral("New#pass2"), QStringLiteral("New#pass2"));
-        Click(&form, "pushButton_confirm");
+        ASSERT_TRUE(Confirm(form));
         EXPECT_EQ(sdk.userWrites().size(), k.taken ? 1u : 2u);
         EXPECT_EQ(form.Changed().size(), k.taken ? 1 : 0);
     }

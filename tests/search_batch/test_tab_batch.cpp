@@ -12,6 +12,7 @@
 #include "search/formtabsearch.h"
 
 #include "fennick/appconfig.h"
+#include "fennick/cameralanes.h"
 #include "ui/quimessagebox.h"
 #include "video/audiocapture.h"
 
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -82,6 +84,32 @@ struct Tab
         auto* b = tab->findChild<QAbstractButton*>(QLatin1String(name));
         ASSERT_TRUE(b) << name;
         b->click();
+    }
+    // Opens the context menu on camera's row and chooses entry.
+    void chooseFromMenu(int camera, const QString& entry)
+    {
+        QTreeView* view = tab->deviceTable();
+        const QModelIndex index = tab->model()->index(tab->rowOfMac(MacOf(camera)), 1);
+        const QPoint pos = view->visualRect(index).center();
+        QTimer::singleShot(50, [entry] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* a : menu->actions()) {
+                if (a->text() == entry) {
+                    menu->close();
+                    a->trigger();
+                    return;
+                }
+            }
+            menu->close();
+        });
+        QMetaObject::invokeMethod(tab.get(), "contextMenu", Q_ARG(QPoint, pos));
+    }
+    // The end of camera's single reboot or reset (its result shown).
+    bool singleCommandEnded(int camera)
+    {
+        return WaitFor([&] { return !tab->singleCommandRunning(MacOf(camera)); });
     }
     template <class W>
     W* widget(const char* name) const
@@ -163,25 +191,7 @@ TEST(TabBatch, ContextMenuResetOnlyForALoggedInCamera)
     Tab t(c);
     t.rows({1, 2});
     t.tab->show();
-    auto chooseFromMenu = [&](int camera, const QString& entry) {
-        QTreeView* view = t.tab->deviceTable();
-        const QModelIndex index = t.tab->model()->index(t.tab->rowOfMac(MacOf(camera)), 1);
-        const QPoint pos = view->visualRect(index).center();
-        QTimer::singleShot(50, [entry] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            for (QAction* a : menu->actions()) {
-                if (a->text() == entry) {
-                    menu->close();
-                    a->trigger();
-                    return;
-                }
-            }
-            menu->close();
-        });
-        QMetaObject::invokeMethod(t.tab.get(), "contextMenu", Q_ARG(QPoint, pos));
-    };
+    auto chooseFromMenu = [&](int camera, const QString& entry) { t.chooseFromMenu(camera, entry); };
     BoxAnswerer answer;
     chooseFromMenu(2, QStringLiteral("Reset"));
     QTest::qWait(20);
@@ -189,14 +199,83 @@ TEST(TabBatch, ContextMenuResetOnlyForALoggedInCamera)
     // (Its Status cell shows only its own login attempts.)
     EXPECT_FALSE(t.status(2).contains(QStringLiteral("reset"), Qt::CaseInsensitive));
     chooseFromMenu(1, QStringLiteral("Reset"));
-    QTest::qWait(20);
+    ASSERT_TRUE(t.singleCommandEnded(1));
     EXPECT_EQ(answer.texts(), QStringList({"Warning/Do you want to reset?"}));
     EXPECT_EQ(t.status(1), QStringLiteral("Failure to reset"));
     EXPECT_FALSE(t.status(2).contains(QStringLiteral("reset"), Qt::CaseInsensitive));
     c.sdk.writeResult["10.0.0.1"] = ZVK_OK;
     chooseFromMenu(1, QStringLiteral("Reboot"));
-    QTest::qWait(20);
+    ASSERT_TRUE(t.singleCommandEnded(1));
     EXPECT_EQ(t.status(1), QStringLiteral("Reboot Successful"));
+}
+
+TEST(TabBatch, ContextMenuCommandRunsOnTheCamerasLaneOneAtATime)
+{
+    Controller c(2);
+    Tab t(c);
+    t.rows({1, 2});
+    t.tab->show();
+    BoxAnswerer answer;
+    // A slow camera: the command is counted where it runs.
+    c.sdk.writeDelayMs = 50;
+    int writesBefore = 0;
+    {
+        QMutexLocker l(&c.sdk.lock);
+        writesBefore = c.sdk.writesByIp["10.0.0.1"];
+    }
+    t.chooseFromMenu(1, QStringLiteral("Reboot"));
+    ASSERT_TRUE(t.singleCommandEnded(1));
+    EXPECT_EQ(t.status(1), QStringLiteral("Reboot Successful"));
+    EXPECT_EQ(c.sdk.slowCallsOnGuiThread.load(), 0);
+    {
+        QMutexLocker l(&c.sdk.lock);
+        EXPECT_EQ(c.sdk.writesByIp["10.0.0.1"], writesBefore + 1);
+    }
+    c.sdk.writeDelayMs = 0;
+
+    // While camera 1's reset is under way, a second command of camera 1 is
+    // refused; camera 2's runs. Results show as each command ends.
+    answer.boxes.clear();
+    c.sdk.holdWrites = true;
+    t.chooseFromMenu(1, QStringLiteral("Reset"));
+    ASSERT_TRUE(WaitFor([&] { return c.sdk.writesHeld.load() == 1; }));
+    EXPECT_TRUE(t.tab->singleCommandRunning(MacOf(1)));
+    EXPECT_EQ(t.status(1), QStringLiteral("Reboot Successful")) << "no result before the end";
+    t.chooseFromMenu(1, QStringLiteral("Reboot"));
+    EXPECT_EQ(answer.texts(), QStringList({"Warning/Do you want to reset?",
+                                           "Warning/Do you want to reboot?",
+                                           "Warning/Last task not completed!"}));
+    t.chooseFromMenu(2, QStringLiteral("Reboot"));
+    ASSERT_TRUE(WaitFor([&] { return c.sdk.writesHeld.load() == 2; }));
+    c.sdk.releaseWrites();
+    ASSERT_TRUE(t.singleCommandEnded(1));
+    ASSERT_TRUE(t.singleCommandEnded(2));
+    EXPECT_EQ(t.status(1), QStringLiteral("Reset Successful,ready to reboot"));
+    EXPECT_EQ(t.status(2), QStringLiteral("Reboot Successful"));
+    {
+        QMutexLocker l(&c.sdk.lock);
+        EXPECT_EQ(c.sdk.writesByIp["10.0.0.1"], writesBefore + 2) << "the refused one was not sent";
+    }
+}
+
+TEST(TabBatch, TabClosedWhileAContextMenuCommandRuns)
+{
+    Controller c(1);
+    Tab t(c);
+    t.rows({1});
+    t.tab->show();
+    BoxAnswerer answer;
+    c.sdk.holdWrites = true;
+    t.chooseFromMenu(1, QStringLiteral("Reset"));
+    ASSERT_TRUE(WaitFor([&] { return c.sdk.writesHeld.load() == 1; }));
+    // The tab goes without waiting for the camera; the command ends on its
+    // lane and its result reaches nothing.
+    t.tab.reset();
+    c.sdk.releaseWrites();
+    ASSERT_TRUE(fennick::WaitCallsIdle(10000));
+    QTest::qWait(20);
+    EXPECT_EQ(c.sdk.writesHeld.load(), 0);
+    EXPECT_EQ(answer.texts(), QStringList({"Warning/Do you want to reset?"}));
 }
 
 TEST(TabBatch, UpgradePackageChoiceDropAndStart)
@@ -376,6 +455,39 @@ TEST(TabBatch, PasswordResultStaysVisibleThroughTheNewLogin)
     QTest::qWait(100);
     EXPECT_EQ(t.status(1), QStringLiteral("Change of Permissions"));
     EXPECT_EQ(t.status(2), QStringLiteral("The device did not confirm the change"));
+}
+
+TEST(TabBatch, TabClosedWhileThePasswordPopupWrites)
+{
+    Controller c(2);
+    for (const char* ip : {"10.0.0.1", "10.0.0.2"})
+        c.sdk.writeResult[ip] = ZVK_RESULT(FormParamPassword::kPasswordChanged);
+    Tab t(c);
+    t.rows({1, 2});
+    t.check({1, 2});
+    t.click("pushButton_batchSetPassword");
+    FormParamPassword* pw = t.tab->passwordPopup();
+    ASSERT_TRUE(pw);
+    c.sdk.holdWrites = true;
+    pw->findChild<QLineEdit*>("lineEdit_password")->setText("New#pass2");
+    pw->findChild<QLineEdit*>("lineEdit_verifyPassword")->setText("New#pass2");
+    pw->findChild<QPushButton*>("pushButton_confirm")->click();
+    ASSERT_TRUE(WaitFor([&] { return c.sdk.writesHeld.load() == 1; }));
+    EXPECT_TRUE(pw->IsRunning());
+    // Camera 1's write goes on once the tab's end has asked the pop-up's
+    // worker to stop; the tab's end waits for it.
+    CPasswordThread* worker = pw->Worker();
+    std::thread release([&] {
+        while (!worker->StopAsked())
+            QThread::msleep(1);
+        c.sdk.releaseWrites();
+    });
+    t.tab.reset();
+    release.join();
+    const std::vector<BatchSdk::UserWrite> writes = c.sdk.userWrites();
+    ASSERT_EQ(writes.size(), 1u) << "camera 2 was not written after the stop";
+    EXPECT_EQ(writes[0].ip, "10.0.0.1");
+    EXPECT_FALSE(c.app.IsBusy());
 }
 
 TEST(TabBatch, TalkOpensOnePopupForTheCheckedCameras)

@@ -237,6 +237,8 @@ TEST_F(SearchBatchLab, PasswordChangeWithEachCamerasOwnPassword)
     form->findChild<QLineEdit*>("lineEdit_password")->setText("New#pass12");
     form->findChild<QLineEdit*>("lineEdit_verifyPassword")->setText("New#pass12");
     form->findChild<QPushButton*>("pushButton_confirm")->click();
+    // The writes run on the pop-up's worker; their tips follow its end.
+    ASSERT_TRUE(WaitFor([&] { return !form->IsRunning(); }, 30000));
 
     // The camera took the new password (the old one sent was its own).
     EXPECT_EQ(camera(index).value("users").toObject().value("admin").toString(),
