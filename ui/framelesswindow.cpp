@@ -154,11 +154,36 @@ bool FramelessWindow::eventFilter(QObject* watched, QEvent* event)
 
 void FramelessWindow::followWindowState(Qt::WindowStates old)
 {
+    if (m_bTakingArea)
+        return;
     const bool wasMaximised = old & (Qt::WindowMaximized | Qt::WindowFullScreen);
     if (isMaximized() && !isFullScreen() && !wasMaximised) {
         const QRect before = geometry();
         m_rcBeforeMaximise = before;
         m_rcMaximisedByHost = QRect();
+        if (!isVisible()) {
+            // Maximised before it is shown (the main window at start-up): the
+            // window takes the work area of the screen it is placed on now,
+            // so that it is mapped, laid out and painted once, at its final
+            // size. A window manager then keeps that size; without one the
+            // window is already where it belongs. Restoring gives the
+            // geometry it had before back, as below.
+            QScreen* s = QGuiApplication::screenAt(before.center());
+            if (!s)
+                s = screen();
+            const QRect area = s ? s->availableGeometry() : QRect();
+            if (area.isValid() && area != before) {
+                // A new geometry takes the maximised state away: it is set
+                // again, without coming back here.
+                m_bTakingArea = true;
+                setGeometry(area);
+                setWindowState(windowState() | Qt::WindowMaximized);
+                m_bTakingArea = false;
+                m_rcBeforeMaximise = before;
+                m_rcMaximisedByHost = area;
+            }
+            return;
+        }
         QTimer::singleShot(kWindowSystemGraceMs, this, [this, before]() {
             QScreen* s = screen();
             if (!s || !windowHandle() || !isMaximized() || isFullScreen() || geometry() != before)

@@ -55,4 +55,6 @@ private:
     // system resized the window itself).
     QRect m_rcBeforeMaximise;
     QRect m_rcMaximisedByHost;
+    // Set while a window maximised before it is shown takes the work area.
+    bool m_bTakingArea = false;
 };

@@ -225,9 +225,12 @@ void QUIHelper::setFormInCenter(QWidget* form)
 
 void QUIHelper::showForm(QWidget* form)
 {
+    // Centred first: that is the geometry the window is restored to. Then
+    // maximised before it is shown, so that its first paint is its only
+    // one at start-up (showing it first and maximising it afterwards lays
+    // out and paints the whole window twice).
     setFormInCenter(form);
-    form->show();
-    QMetaObject::invokeMethod(form, "showMaximized", Qt::QueuedConnection);
+    form->showMaximized();
 }
 
 int QUIHelper::execForm(QDialog* form)

@@ -62,6 +62,8 @@ public:
     // Top-left position that centres a widget of the given size on the area.
     static QPoint centerPosition(const QSize& size, const QRect& area);
     static void setFormInCenter(QWidget* form);
+    // Centres the window, then shows it maximised at once (one layout and
+    // one paint at its final size).
     static void showForm(QWidget* form);
     static int execForm(QDialog* form);
 

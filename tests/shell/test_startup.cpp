@@ -1,6 +1,6 @@
 // The program's start-up as main() runs it (on the fake device library and a
 // credential store in memory): settings read before the language and the
-// skin, the main window inside the frameless window, maximised, registered
+// skin, the main window inside the frameless window, shown maximised, registered
 // with the controller and searching; the close button writes the settings
 // and ends the process with status 0.
 #include "qt_wait.h"
@@ -82,8 +82,10 @@ TEST(Startup, SettingsLanguageAndSkinComeBeforeTheFirstWindow)
     EXPECT_EQ(theApp.GetPsw(), QStringLiteral("from-the-store"));
     EXPECT_EQ(sdk.searches.load(), 1);
     EXPECT_TRUE(theApp.IsSearchStopTimerActive());
-    // Shown, then maximised through a queued call.
-    EXPECT_TRUE(WaitFor([&] { return w.frame->isMaximized(); }));
+    // Shown maximised at once: maximised and shown when the start-up
+    // returns, before the loop has run (the geometry itself: test_ui).
+    EXPECT_TRUE(w.frame->isMaximized());
+    EXPECT_TRUE(w.frame->isVisible());
     EXPECT_TRUE(w.frame->titleBar()->restoreButton()->isVisible());
     EXPECT_FALSE(w.frame->titleBar()->maximizeButton()->isVisible());
 

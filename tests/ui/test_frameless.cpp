@@ -5,14 +5,19 @@
 
 #include "ui/appdata.h"
 #include "ui/framelesshelper.h"
+#include "ui/quihelper.h"
 #include "ui/titlebar.h"
 
 #include <QCloseEvent>
 #include <QHoverEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -398,4 +403,72 @@ TEST(FramelessGeometry, WindowShownMaximisedFillsTheAvailableGeometry)
     EXPECT_TRUE(waitFor([&]() { return window.geometry() == window.screen()->availableGeometry(); }, 2000));
     EXPECT_TRUE(window.isMaximized());
     EXPECT_TRUE(window.titleBar()->restoreButton()->isVisible());
+}
+
+namespace {
+
+// Records the window's size at each of its resizes and paints.
+class PaintLog : public QObject
+{
+public:
+    explicit PaintLog(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        QWidget* w = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint)
+            events.push_back({QEvent::Paint, w->size()});
+        else if (event->type() == QEvent::Resize)
+            events.push_back({QEvent::Resize, static_cast<QResizeEvent*>(event)->size()});
+        return false;
+    }
+    struct Entry
+    {
+        QEvent::Type type;
+        QSize size;
+    };
+    std::vector<Entry> events;
+};
+
+} // namespace
+
+// The start-up's show: the window is centred (its restored geometry), then
+// maximised before it is mapped, so that it is laid out and painted at the
+// work area's size only, with the title bar's restore button; restoring it
+// gives the centred geometry back (by the window system, or without one by
+// the window itself).
+TEST(FramelessGeometry, ShowFormPaintsOnlyAtTheMaximisedGeometry)
+{
+    FramelessWindow window;
+    window.setMinimumSize(200, 150);
+    window.resize(400, 300);
+    const QRect normal(QUIHelper::centerPosition(QSize(400, 300), QUIHelper::getScreenRect(true)), QSize(400, 300));
+    PaintLog log(&window);
+    QUIHelper::showForm(&window);
+    QScreen* screen = QGuiApplication::screenAt(normal.center());
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    ASSERT_NE(area.size(), normal.size());
+    // Maximised and at the work area's size when the call returns.
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_EQ(window.geometry(), area);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(waitFor([&]() {
+        return std::any_of(log.events.begin(), log.events.end(), [](const PaintLog::Entry& e) { return e.type == QEvent::Paint; });
+    }, 2000));
+    // Let a late resize by the window system show, were there one.
+    QTest::qWait(300);
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_EQ(window.geometry(), area);
+    for (const PaintLog::Entry& e : log.events) {
+        SCOPED_TRACE(testing::Message() << (e.type == QEvent::Paint ? "paint " : "resize ") << e.size.width() << "x"
+                                        << e.size.height());
+        EXPECT_EQ(e.size, area.size());
+    }
+    EXPECT_TRUE(window.titleBar()->restoreButton()->isVisible());
+    EXPECT_FALSE(window.titleBar()->maximizeButton()->isVisible());
+
+    QTest::mouseClick(window.titleBar()->restoreButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&]() { return window.geometry() == normal; }, 2000)) << window.geometry().width();
+    EXPECT_FALSE(window.isMaximized());
+    EXPECT_TRUE(window.titleBar()->maximizeButton()->isVisible());
 }
