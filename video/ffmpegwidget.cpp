@@ -295,6 +295,8 @@ void FFmpegWidget::paintEvent(QPaintEvent* event)
 {
     {
         QPainter painter(this);
+        if (testAttribute(Qt::WA_OpaquePaintEvent))
+            fillBackground(painter);
         for (const OverlayEditor* editor : editors)
             if (editor->isOn() && editor->paintsOnWidget())
                 editor->paint(painter);

@@ -544,6 +544,9 @@ private:
     void updatePictureTarget();
 
     void drawImg(QPainter& painter, const QImage& img) const;
+    QRect pictureRect(const QImage& img) const;
+    void updatePaintOpacity();
+    void fillBackground(QPainter& painter) const;
     void drawBg(QPainter& painter) const;
     void drawBorder(QPainter& painter) const;
     void drawOSD(QPainter& painter, bool visible, int fontSize, const QString& text, const QColor& color,

@@ -475,6 +475,7 @@ void FFmpegWidget::playStart()
         pal.setColor(QPalette::All, QPalette::Window, Qt::black);
         setPalette(pal);
     }
+    updatePaintOpacity();
     resizeEvent(nullptr);
 }
 
@@ -510,6 +511,7 @@ void FFmpegWidget::playFinsh()
         if (!fillImage)
             setAutoFillBackground(false);
     }
+    updatePaintOpacity();
     // Decoding kept failing (or the live view switched the decoder): reopen
     // with the decoder asked for.
     if (thread->getChangeHardwareFlag() && !thread->isRunning()) {
@@ -559,6 +561,7 @@ void FFmpegWidget::showGlFrame(AVFrame* frame)
     if (!shown->isVisible()) {
         placeRenderers();
         shown->show();
+        updatePaintOpacity();
     }
     const bool ok = nv12 ? nv12Widget->showFrame(frame) : yuvWidget->showFrame(frame);
     if (!ok)
@@ -574,6 +577,7 @@ void FFmpegWidget::hideRenderers()
     yuvWidget->hide();
     nv12Widget->clear();
     nv12Widget->hide();
+    updatePaintOpacity();
 }
 
 bool FFmpegWidget::HardwareOpenGL()
@@ -626,6 +630,7 @@ void FFmpegWidget::updateImage(const QImage& picture)
     if (!drawImage || property("isPause").toBool() || !isVisible() || !thread->getIsPlaying())
         return;
     image = copyImage ? picture.copy() : picture;
+    updatePaintOpacity();
     update();
 }
 
@@ -706,6 +711,65 @@ bool FFmpegWidget::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// While the widget's background is a solid fill and no OpenGL renderer
+// shows, the widget fills its background itself (paintEvent), only where
+// the picture painted over it leaves it visible: Qt's own fill would write
+// every pixel of the widget once more for each picture.
+void FFmpegWidget::updatePaintOpacity()
+{
+    const QBrush fill = palette().brush(backgroundRole());
+    const bool renderers = yuvWidget && (yuvWidget->isVisible() || nv12Widget->isVisible());
+    const bool own = autoFillBackground() && fill.style() == Qt::SolidPattern && fill.isOpaque() && !renderers;
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != own)
+        setAttribute(Qt::WA_OpaquePaintEvent, own);
+}
+
+// The widget's fill (see updatePaintOpacity), left out where the surface
+// over the widget paints a picture pixel for pixel.
+void FFmpegWidget::fillBackground(QPainter& painter) const
+{
+    const bool picture = thread->getIsInit() ? drawImage : !image.isNull();
+    const QRect covered = picture ? pictureRect(image) : QRect();
+    painter.save();
+    if (covered.isValid())
+        painter.setClipRegion(QRegion(rect()).subtracted(QRegion(covered)));
+    painter.fillRect(rect(), palette().brush(backgroundRole()));
+    painter.restore();
+}
+
+// Where drawImg() draws this picture pixel for pixel (an opaque picture made
+// at the size painted), else an empty rectangle (a picture scaled while
+// painting).
+QRect FFmpegWidget::pictureRect(const QImage& img) const
+{
+    // (A picture with transparency lets what lies under it show.)
+    if (img.isNull() || img.hasAlphaChannel())
+        return QRect();
+    const int w = width(), h = height(), b = borderWidth;
+    const qreal ratio = paintWidget ? paintWidget->devicePixelRatioF() : devicePixelRatioF();
+    if (img.devicePixelRatio() != ratio)
+        return QRect();
+    const auto exact = [ratio](const QImage& picture, const QSize& logical) {
+        return qAbs(picture.width() - qRound(logical.width() * ratio)) <= 1 &&
+               qAbs(picture.height() - qRound(logical.height() * ratio)) <= 1;
+    };
+    QPoint at;
+    if (fillImage) {
+        const QRect target(b / 2, b / 2, w - b, h - b);
+        if (!exact(img, target.size()))
+            return QRect();
+        at = target.topLeft();
+    } else {
+        const QSize size = img.size().scaled(w - b, h - b, Qt::KeepAspectRatio);
+        if (size.isEmpty() || !exact(img, size))
+            return QRect();
+        at = QPoint((w - 1) / 2 - size.width() / 2, (h - 1) / 2 - size.height() / 2);
+    }
+    // The image's own size in the widget's pixels: whole pixels only.
+    const QSize logical(int(img.width() / ratio), int(img.height() / ratio));
+    return QRect(at, logical);
 }
 
 void FFmpegWidget::drawImg(QPainter& painter, const QImage& img) const

@@ -52,6 +52,14 @@ void PictureMailbox::attach(QObject* receiver, const char* slot)
     QMutexLocker locker(&m_mutex);
     m_receiver = receiver;
     m_slot = QByteArray(slot ? slot : "");
+    // The slot is looked up once here, not by name for every picture.
+    m_method = QMetaMethod();
+    if (receiver && !m_slot.isEmpty()) {
+        const QByteArray signature = QMetaObject::normalizedSignature((m_slot + "()").constData());
+        const int index = receiver->metaObject()->indexOfMethod(signature.constData());
+        if (index >= 0)
+            m_method = receiver->metaObject()->method(index);
+    }
     m_notified = false;
     m_attached = receiver != nullptr;
 }
@@ -64,6 +72,7 @@ void PictureMailbox::detach()
         m_receiver = nullptr;
         m_attached = false;
         m_slot.clear();
+        m_method = QMetaMethod();
         if (m_hasWaiting)
             ++m_dropped;
         dropped = m_waiting;
@@ -130,7 +139,10 @@ void PictureMailbox::post(Picture picture)
         m_hasWaiting = true;
         if (m_receiver && !m_notified) {
             m_notified = true;
-            QMetaObject::invokeMethod(m_receiver, m_slot.constData(), Qt::QueuedConnection);
+            if (m_method.isValid())
+                m_method.invoke(m_receiver, Qt::QueuedConnection);
+            else
+                QMetaObject::invokeMethod(m_receiver, m_slot.constData(), Qt::QueuedConnection);
         }
     }
     // The replaced picture's pixels go back to the converter's pool once

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMetaMethod>
 #include <QMutex>
 #include <QObject>
 #include <QSize>
@@ -99,6 +100,7 @@ private:
     mutable QMutex m_mutex;
     QObject* m_receiver = nullptr;
     QByteArray m_slot;
+    QMetaMethod m_method;
     Target m_target;
     Picture m_waiting;
     bool m_hasWaiting = false;

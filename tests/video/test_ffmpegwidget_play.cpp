@@ -243,6 +243,60 @@ TEST_F(PlayTest, OpensAFileAndPaintsItsPicture)
     EXPECT_TRUE(w->getShownImage().isNull());
 }
 
+namespace {
+// Counts the paint events of one widget.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(o, e);
+    }
+};
+}  // namespace
+
+// While pictures play the widget fills only what the picture leaves (Qt's
+// fill of the whole widget is off): what reaches the screen is the picture
+// with the widget's fill in the strip it leaves, as the widget renders it.
+TEST_F(PlayTest, PicturesRepaintOnlyTheSurfaceAndReachTheScreen)
+{
+    for (const bool fill : {true, false}) {
+        SCOPED_TRACE(fill ? "filled" : "at the picture's ratio");
+        w->setFillImage(fill);
+        w->resize(400, 200);
+        QWidget* surface = nullptr;
+        for (QWidget* child : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (child->geometry() == w->rect() && child->isVisible())
+                surface = child;
+        ASSERT_NE(surface, nullptr);
+        PaintCounter own, over;
+        w->installEventFilter(&own);
+        surface->installEventFilter(&over);
+        QSignalSpy arrived(w.get(), &FFmpegWidget::pictureArrived);
+        w->setUrl(Media::Get().redClip());
+        w->open();
+        ASSERT_TRUE(WaitFor([&] { return arrived.count() >= 5 && over.paints >= 5 && own.paints >= 5; }, 10000));
+        EXPECT_TRUE(w->testAttribute(Qt::WA_OpaquePaintEvent));
+
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(w->winId()).toImage();
+        ASSERT_FALSE(screen.isNull());
+        Shot(screen, QString("screen-%1").arg(fill));
+        EXPECT_TRUE(IsRed(Center(screen))) << Center(screen).name().toStdString();
+        // The strip the picture leaves (the border, or the sides at the
+        // picture's ratio) shows the widget's fill.
+        const QColor base = w->palette().color(w->backgroundRole());
+        const QPoint strip = fill ? QPoint(screen.width() - 1, screen.height() / 2) : QPoint(2, screen.height() / 2);
+        EXPECT_EQ(screen.pixelColor(strip), base) << screen.pixelColor(strip).name().toStdString();
+        EXPECT_EQ(screen, w->grab().toImage()) << "the screen shows what the widget renders";
+        w->removeEventFilter(&own);
+        surface->removeEventFilter(&over);
+        w->close();
+    }
+}
+
 // Pictures are made by the decode thread at the size the widget paints
 // them (the widget less its border; at the picture's ratio unless filled),
 // follow a resize, and keep the decoded size apart; a snapshot is at the
