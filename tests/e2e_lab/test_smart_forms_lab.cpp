@@ -186,7 +186,7 @@ void DrawEachRule(AiRuleEditor* editor, const std::function<QStringList(int)>& s
 
 }  // namespace
 
-class SmartFormsLab : public ProgramLab
+class SmartFormsLab : public ParamsTabSuite
 {
 public:
     static void SetUpTestSuite()
@@ -194,23 +194,8 @@ public:
         ProgramOptions o;
         StartProgram(o);
     }
-    static void TearDownTestSuite() { StopProgram(); }
 
 protected:
-    void SetUp() override
-    {
-        ProgramLab::SetUp();
-        if (!HasFatalFailure()) {
-            ASSERT_TRUE(ParamsTab::Show());
-        }
-    }
-
-    static void CheckOnly(int index)
-    {
-        theApp.SetCheckedFlagAll(false);
-        Object(index)->SetCheckedFlag(true);
-    }
-
     static FormParamSmart* OpenSmart()
     {
         if (!ParamsTab::ClickCamera(kFull))
