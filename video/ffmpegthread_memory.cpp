@@ -8,6 +8,8 @@
 #include "video/ffmpegthread_p.h"
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -51,8 +53,15 @@ int64_t SeekMemory(void* opaque, int64_t offset, int whence)
 
 // The picture size an H.264 elementary stream announces, as FFmpeg's parser
 // reads it from the stream's first pictures; empty when it names none.
-QSize H264PictureSize(const uint8_t* data, size_t size)
+QSize H264PictureSize(const uint8_t* input, size_t size)
 {
+    // The parser reads past the end of what it is given (FFmpeg's bit
+    // readers): it gets a copy followed by zeroed padding.
+    std::vector<uint8_t> padded(size + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    if (size) {
+        memcpy(padded.data(), input, size);
+    }
+    const uint8_t* data = padded.data();
     QSize found;
     AVCodecParserContext* parser = av_parser_init(AV_CODEC_ID_H264);
     AVCodecContext* ctx = parser ? avcodec_alloc_context3(nullptr) : nullptr;
