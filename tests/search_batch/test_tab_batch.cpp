@@ -85,6 +85,18 @@ struct Tab
         ASSERT_TRUE(b) << name;
         b->click();
     }
+    // Opens the batch password pop-up with password typed in both fields
+    // (null when it did not open).
+    FormParamPassword* typePassword(const QString& password)
+    {
+        click("pushButton_batchSetPassword");
+        FormParamPassword* pw = tab->passwordPopup();
+        if (pw) {
+            pw->findChild<QLineEdit*>("lineEdit_password")->setText(password);
+            pw->findChild<QLineEdit*>("lineEdit_verifyPassword")->setText(password);
+        }
+        return pw;
+    }
     // Opens the context menu on camera's row and chooses entry.
     void chooseFromMenu(int camera, const QString& entry)
     {
@@ -441,11 +453,8 @@ TEST(TabBatch, PasswordResultStaysVisibleThroughTheNewLogin)
     Tab t(c);
     t.rows({1, 2});
     t.check({1, 2});
-    t.click("pushButton_batchSetPassword");
-    FormParamPassword* pw = t.tab->passwordPopup();
+    FormParamPassword* pw = t.typePassword("New#pass2");
     ASSERT_TRUE(pw);
-    pw->findChild<QLineEdit*>("lineEdit_password")->setText("New#pass2");
-    pw->findChild<QLineEdit*>("lineEdit_verifyPassword")->setText("New#pass2");
     pw->findChild<QPushButton*>("pushButton_confirm")->click();
     ASSERT_TRUE(WaitFor([&] {
         const std::vector<std::string> p = c.sdk.loginPasswords("10.0.0.1");
@@ -465,12 +474,9 @@ TEST(TabBatch, TabClosedWhileThePasswordPopupWrites)
     Tab t(c);
     t.rows({1, 2});
     t.check({1, 2});
-    t.click("pushButton_batchSetPassword");
-    FormParamPassword* pw = t.tab->passwordPopup();
+    FormParamPassword* pw = t.typePassword("New#pass2");
     ASSERT_TRUE(pw);
     c.sdk.holdWrites = true;
-    pw->findChild<QLineEdit*>("lineEdit_password")->setText("New#pass2");
-    pw->findChild<QLineEdit*>("lineEdit_verifyPassword")->setText("New#pass2");
     pw->findChild<QPushButton*>("pushButton_confirm")->click();
     ASSERT_TRUE(WaitFor([&] { return c.sdk.writesHeld.load() == 1; }));
     EXPECT_TRUE(pw->IsRunning());
