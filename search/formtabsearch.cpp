@@ -4,6 +4,7 @@
 #include "addthread.h"
 #include "batchjobs.h"
 #include "searchseams.h"
+#include "searchtabledelegate.h"
 #include "searchtablemodel.h"
 
 #include "core_base/chstring.h"
@@ -13,6 +14,7 @@
 #include "fennick/errortext.h"
 #include "fennick/fennickapp.h"
 #include "fennick/sdkseam.h"
+#include "ui/firstpicturehold.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -122,6 +124,7 @@ void FormTabSearch::buildTable()
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setUniformRowHeights(true);
     view->setModel(m_model);
+    view->setItemDelegate(new SearchTableDelegate(view));
     view->setSortingEnabled(true);
     view->sortByColumn(ColIndex, Qt::AscendingOrder);
     view->header()->setSectionsMovable(true);
@@ -306,8 +309,20 @@ void FormTabSearch::OnSearchResult(const QString& szMac)
     m_shown.insert(szMac, shown);
     m_model->append(std::move(record));
     UpdateSearchTotal();
-    if (!m_arrivalFlush.isActive())
-        m_arrivalFlush.start();
+    if (!m_arrivalFlush.isActive() && !m_flushAfterHold) {
+        // Right after the window's first picture the rows wait for its
+        // hold to end (see FirstPictureHold): their insertion lays the
+        // table out again, and may show its scroll bars.
+        if (FirstPictureHold* hold = FirstPictureHold::active(this)) {
+            m_flushAfterHold = true;
+            connect(hold, &FirstPictureHold::released, this, [this]() {
+                m_flushAfterHold = false;
+                m_arrivalFlush.start();
+            });
+        } else {
+            m_arrivalFlush.start();
+        }
+    }
     if (!m_columnsFitted && !m_firstFill.isActive())
         m_firstFill.start();
 }
