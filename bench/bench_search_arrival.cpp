@@ -72,7 +72,10 @@ int main(int argc, char** argv)
     const double startupMs = double(since.nsecsElapsed()) / 1e6;
     probe.start();
     if (qEnvironmentVariableIsSet("VANTREL_BENCH_STALL_TRACE"))
-        bench::startStallWatch(::pthread_self(), &probe.clock());
+        bench::startStallWatch(::pthread_self(), &probe.clock(),
+                               qMax(1, qEnvironmentVariableIntValue("VANTREL_BENCH_STALL_TRACE")) > 1
+                                   ? qEnvironmentVariableIntValue("VANTREL_BENCH_STALL_TRACE")
+                                   : 200);
     double allListedS = -1;
     double allOnlineS = -1;
     QTimer watch;

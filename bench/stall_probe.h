@@ -159,21 +159,19 @@ inline void dumpGuiStack(int)
     ::backtrace_symbols_fd(frames, n, 2);
 }
 
-// The watchdog: signals the GUI thread (which prints its own stack) when
-// the probe on clock has not ticked for 200 ms; at most 10 times. Ends with
-// stopStallWatch().
-inline void startStallWatch(pthread_t gui, const QElapsedTimer* clock)
+// The watchdog: signals the GUI thread (which prints its own stack) every
+// 20 ms while the probe on clock has not ticked for thresholdMs; at most 30
+// times. Ends with stopStallWatch().
+inline void startStallWatch(pthread_t gui, const QElapsedTimer* clock, int thresholdMs = 200)
 {
     ::signal(SIGUSR2, dumpGuiStack);
     g_stallWatch = true;
-    std::thread([gui, clock]() {
+    std::thread([gui, clock, thresholdMs]() {
         int dumps = 0;
-        qint64 lastDumped = -1;
-        while (g_stallWatch && dumps < 10) {
+        while (g_stallWatch && dumps < 30) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             const qint64 last = g_probeLastTickMs.load();
-            if (clock->elapsed() - last > 200 && last != lastDumped) {
-                lastDumped = last;
+            if (clock->elapsed() - last > thresholdMs) {
                 ++dumps;
                 ::pthread_kill(gui, SIGUSR2);
             }

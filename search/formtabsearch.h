@@ -241,6 +241,9 @@ private:
     // New rows wait in the model until the event loop has served the
     // notifications queued with theirs (flushArrivals).
     QTimer m_arrivalFlush;
+    // The next insertion waits for the end of the window's first-picture
+    // hold.
+    bool m_flushAfterHold = false;
     // Without a saved layout, the columns are sized to their contents once
     // the first burst of cameras has arrived (fitColumnsToContents).
     QTimer m_firstFill;

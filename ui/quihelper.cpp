@@ -1,5 +1,6 @@
 #include "quihelper.h"
 
+#include "firstpicturehold.h"
 #include "uihost.h"
 
 #include <QAbstractButton>
@@ -228,8 +229,10 @@ void QUIHelper::showForm(QWidget* form)
     // Centred first: that is the geometry the window is restored to. Then
     // maximised before it is shown, so that its first paint is its only
     // one at start-up (showing it first and maximising it afterwards lays
-    // out and paints the whole window twice).
+    // out and paints the whole window twice). Its later paints wait a
+    // moment for the display server to take the first (FirstPictureHold).
     setFormInCenter(form);
+    FirstPictureHold::install(form);
     form->showMaximized();
 }
 

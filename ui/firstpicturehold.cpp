@@ -1,0 +1,90 @@
+#include "firstpicturehold.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QExposeEvent>
+#include <QWindow>
+#include <QWidget>
+
+FirstPictureHold* FirstPictureHold::install(QWidget* window, int holdMs)
+{
+    return new FirstPictureHold(window, holdMs);
+}
+
+FirstPictureHold* FirstPictureHold::active(const QWidget* widget)
+{
+    const QWidget* window = widget ? widget->window() : nullptr;
+    FirstPictureHold* hold =
+        window ? window->findChild<FirstPictureHold*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return hold && hold->holding() ? hold : nullptr;
+}
+
+FirstPictureHold::FirstPictureHold(QWidget* window, int holdMs) : QObject(window), m_window(window)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(holdMs);
+    connect(&m_timer, &QTimer::timeout, this, &FirstPictureHold::release);
+    window->installEventFilter(this);
+}
+
+bool FirstPictureHold::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_handle && watched) {
+        // An exposure of a shown window (an empty region means hidden, and
+        // goes through) is kept for the end of the hold.
+        if (event->type() == QEvent::Expose && m_timer.isActive()) {
+            const QRegion region = static_cast<QExposeEvent*>(event)->region();
+            if (!region.isEmpty()) {
+                m_exposed += region;
+                ++m_heldExposures;
+                return true;
+            }
+        }
+        return false;
+    }
+    if (watched != m_window)
+        return false;
+    if (event->type() == QEvent::Paint && !m_painted) {
+        // The first paint goes through; the hold counts from its end (the
+        // queued call runs once the paint and its hand-over are done).
+        m_painted = true;
+        m_timer.start();
+        m_handle = m_window->windowHandle();
+        if (m_handle)
+            m_handle->installEventFilter(this);
+        QMetaObject::invokeMethod(
+            this,
+            [this]() {
+                if (m_timer.isActive())
+                    m_timer.start();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+    if (event->type() == QEvent::UpdateRequest && m_timer.isActive()) {
+        // Qt posts one request and no other until it has been served; the
+        // areas marked meanwhile stay marked, and the request posted when
+        // the hold ends paints them all.
+        ++m_held;
+        return true;
+    }
+    return false;
+}
+
+void FirstPictureHold::release()
+{
+    if (!m_window)
+        return;
+    m_window->removeEventFilter(this);
+    if (m_handle) {
+        m_handle->removeEventFilter(this);
+        if (!m_exposed.isEmpty() && m_handle->isExposed()) {
+            QExposeEvent expose(m_exposed);
+            QCoreApplication::sendEvent(m_handle, &expose);
+        }
+    }
+    if (m_held > 0)
+        QCoreApplication::postEvent(m_window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    emit released();
+    deleteLater();
+}
