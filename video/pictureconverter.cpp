@@ -236,12 +236,11 @@ bool PictureConverter::scaleToPlanes(const AVFrame* frame, const QSize& size, Fi
     return sws_scale(m_scale, frame->data, srcLines, 0, srcHeight, planes, planeLines) > 0;
 }
 
-// RGB and palette pictures in one step. The scaler writes an even width
-// (an odd one costs it several times as much), inside the padded line.
+// RGB and palette pictures (rare: still images) in one step, at exactly the
+// shown width.
 bool PictureConverter::convertDirect(const AVFrame* frame, const QSize& size, Filter filter, uint8_t* dst)
 {
-    const int width = (size.width() + 1) & ~1;
-    m_direct = sws_getCachedContext(m_direct, frame->width, frame->height, AVPixelFormat(frame->format), width,
+    m_direct = sws_getCachedContext(m_direct, frame->width, frame->height, AVPixelFormat(frame->format), size.width(),
                                     size.height(), AV_PIX_FMT_BGRA, SwsFlags(filter), nullptr, nullptr, nullptr);
     if (!m_direct) {
         return false;
