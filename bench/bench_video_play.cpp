@@ -19,11 +19,11 @@
 //    (the image path), and the OpenGL renderer drawing the decoded frame
 //    (under Xvfb that is Mesa's software rasteriser, so the OpenGL figure
 //    there is the fallback's, not a graphics card's). Where the time goes:
-//    the conversion of one picture (sws_scale of a 1920x1080 YUV 4:2:0
-//    picture to BGRA at the window's size, fast bilinear, as the decode
-//    thread converts) is timed on its own and multiplied by the pictures
-//    shown; the pictures the window took and those replaced in its mailbox
-//    before it could.
+//    the conversion of one picture (a 1920x1080 YUV 4:2:0 picture to BGRA
+//    at the window's size through PictureConverter with the fast filter,
+//    as the decode thread converts) is timed on its own and multiplied by
+//    the pictures shown; the pictures the window took and those replaced
+//    in its mailbox before it could.
 // 2. Time to the first picture (median of the rounds, default 10): ours
 //    from open() until the widget painted the first picture (the paint
 //    event of its drawing surface after the first delivered picture);
@@ -50,13 +50,13 @@
 
 #include "video/ffmpegthread.h"
 #include "video/ffmpegwidget.h"
+#include "video/pictureconverter.h"
 #include "video/picturemailbox.h"
 #include "video/rtspurlconfig.h"
 
 extern "C" {
-#include <libavutil/imgutils.h>
+#include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <QApplication>
@@ -94,36 +94,36 @@ namespace {
 // ---------------------------------------------------------------------------
 // The conversion of one picture, alone
 
-// As the decode thread converts: an even width written (an odd picture
-// gets a spare column), every step-th line read when the picture is shown
-// at 1/step of its height or less.
+// As the decode thread converts (PictureConverter, fast filter): a
+// 1920x1080 YUV 4:2:0 picture of ramps to the shown size, the median of
+// the rounds.
 double conversionUs(int width, int height, int outWidth, int outHeight, int rounds)
 {
-    outWidth = (outWidth + 1) & ~1;
-    int step = 1;
-    while (step < 8 && height / (step * 2) >= outHeight)
-        step *= 2;
-    SwsContext* sws = ::sws_getContext(width, height / step, AV_PIX_FMT_YUV420P, outWidth, outHeight,
-                                       AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    if (!sws)
+    AVFrame* frame = ::av_frame_alloc();
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = width;
+    frame->height = height;
+    if (::av_frame_get_buffer(frame, 0) < 0) {
+        ::av_frame_free(&frame);
         return -1;
-    std::vector<uint8_t> yuv(std::size_t(width * height * 3 / 2), 0x80);
-    for (std::size_t i = 0; i < yuv.size(); ++i)
-        yuv[i] = uint8_t((i * 7) ^ (i >> 5));
-    std::vector<uint8_t> bgra(std::size_t(outWidth * outHeight * 4));
-    const uint8_t* src[4] = {yuv.data(), yuv.data() + width * height,
-                             yuv.data() + width * height + width * height / 4, nullptr};
-    const int srcStride[4] = {width * step, width / 2 * step, width / 2 * step, 0};
-    uint8_t* dst[4] = {bgra.data(), nullptr, nullptr, nullptr};
-    const int dstStride[4] = {outWidth * 4, 0, 0, 0};
+    }
+    for (int p = 0; p < 3; ++p) {
+        const int w = p ? width / 2 : width, h = p ? height / 2 : height;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                frame->data[p][y * frame->linesize[p] + x] = uint8_t((x * 7) ^ (y * 3) ^ (p << 6));
+    }
+    PictureConverter converter;
+    QImage image = PictureConverter::MakeImage(QSize(outWidth, outHeight));
     std::vector<double> times;
-    for (int r = 0; r < rounds; ++r) {
+    for (int r = 0; r < rounds && !image.isNull(); ++r) {
         const auto a = bench::Clock::now();
-        ::sws_scale(sws, src, srcStride, 0, height / step, dst, dstStride);
+        if (!converter.convert(frame, &image, PictureConverter::Filter::Fast))
+            break;
         times.push_back(bench::seconds(a, bench::Clock::now()) * 1e6);
     }
-    ::sws_freeContext(sws);
-    return bench::median(times);
+    ::av_frame_free(&frame);
+    return times.empty() ? -1 : bench::median(times);
 }
 
 using bench::ChildRun;
