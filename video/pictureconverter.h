@@ -6,7 +6,8 @@
 // average where the picture is shown at exactly half its size with the fast
 // filter), then turned into RGB at that size by swscale's vectorised
 // unscaled converter. swscale's one-step scaled path to RGB writes its
-// output in plain C and costs several times as much.
+// output in plain C: the two steps cost about four fifths of it (an exact
+// half less than a third).
 //
 // The unscaled converter works in groups of 8 pixels and pairs of lines: at
 // a width that is not a multiple of 8 it leaves the last columns unwritten,
