@@ -19,11 +19,12 @@
 //    (the image path), and the OpenGL renderer drawing the decoded frame
 //    (under Xvfb that is Mesa's software rasteriser, so the OpenGL figure
 //    there is the fallback's, not a graphics card's). Where the time goes:
-//    the conversion of one picture (sws_scale of a 1920x1080 YUV 4:2:0
-//    picture to BGRA at the window's size, fast bilinear, as the decode
-//    thread converts) is timed on its own and multiplied by the pictures
-//    shown; the pictures the window took and those replaced in its mailbox
-//    before it could.
+//    the conversion of one picture (a 1920x1080 YUV 4:2:0 picture to BGRA
+//    at the window's size through PictureConverter with the fast filter,
+//    as the decode thread converts) is timed on its own and multiplied by
+//    the pictures shown, and set against swscale's one-step conversion
+//    (its scaled path straight to BGRA) for a few sizes; the pictures the
+//    window took and those replaced in its mailbox before it could.
 // 2. Time to the first picture (median of the rounds, default 10): ours
 //    from open() until the widget painted the first picture (the paint
 //    event of its drawing surface after the first delivered picture);
@@ -50,11 +51,12 @@
 
 #include "video/ffmpegthread.h"
 #include "video/ffmpegwidget.h"
+#include "video/pictureconverter.h"
 #include "video/picturemailbox.h"
 #include "video/rtspurlconfig.h"
 
 extern "C" {
-#include <libavutil/imgutils.h>
+#include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
 }
@@ -94,36 +96,74 @@ namespace {
 // ---------------------------------------------------------------------------
 // The conversion of one picture, alone
 
-// As the decode thread converts: an even width written (an odd picture
-// gets a spare column), every step-th line read when the picture is shown
-// at 1/step of its height or less.
+// A YUV 4:2:0 picture of this size with a pattern in every plane.
+AVFrame* PatternFrame(int width, int height)
+{
+    AVFrame* frame = ::av_frame_alloc();
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = width;
+    frame->height = height;
+    if (::av_frame_get_buffer(frame, 0) < 0) {
+        ::av_frame_free(&frame);
+        return nullptr;
+    }
+    for (int p = 0; p < 3; ++p) {
+        const int w = p ? width / 2 : width, h = p ? height / 2 : height;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                frame->data[p][y * frame->linesize[p] + x] = uint8_t((x * 7) ^ (y * 3) ^ (p << 6));
+    }
+    return frame;
+}
+
+// As the decode thread converts (PictureConverter, fast filter): a
+// picture of width x height to the shown size, the median of the rounds.
 double conversionUs(int width, int height, int outWidth, int outHeight, int rounds)
 {
+    AVFrame* frame = PatternFrame(width, height);
+    if (!frame)
+        return -1;
+    PictureConverter converter;
+    QImage image = PictureConverter::MakeImage(QSize(outWidth, outHeight));
+    std::vector<double> times;
+    for (int r = 0; r < rounds && !image.isNull(); ++r) {
+        const auto a = bench::Clock::now();
+        if (!converter.convert(frame, &image, PictureConverter::Filter::Fast))
+            break;
+        times.push_back(bench::seconds(a, bench::Clock::now()) * 1e6);
+    }
+    ::av_frame_free(&frame);
+    return times.empty() ? -1 : bench::median(times);
+}
+
+// The reference: swscale's scaled path straight to BGRA in one step (fast
+// bilinear, an even width written, every second, fourth or eighth line read
+// of a picture shown at half its height or less), as the player converted
+// before the two steps.
+double oneStepUs(int width, int height, int outWidth, int outHeight, int rounds)
+{
+    AVFrame* frame = PatternFrame(width, height);
+    if (!frame)
+        return -1;
     outWidth = (outWidth + 1) & ~1;
     int step = 1;
     while (step < 8 && height / (step * 2) >= outHeight)
         step *= 2;
     SwsContext* sws = ::sws_getContext(width, height / step, AV_PIX_FMT_YUV420P, outWidth, outHeight,
                                        AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    if (!sws)
-        return -1;
-    std::vector<uint8_t> yuv(std::size_t(width * height * 3 / 2), 0x80);
-    for (std::size_t i = 0; i < yuv.size(); ++i)
-        yuv[i] = uint8_t((i * 7) ^ (i >> 5));
-    std::vector<uint8_t> bgra(std::size_t(outWidth * outHeight * 4));
-    const uint8_t* src[4] = {yuv.data(), yuv.data() + width * height,
-                             yuv.data() + width * height + width * height / 4, nullptr};
-    const int srcStride[4] = {width * step, width / 2 * step, width / 2 * step, 0};
+    std::vector<uint8_t> bgra(std::size_t(outWidth) * outHeight * 4);
+    const int srcStride[4] = {frame->linesize[0] * step, frame->linesize[1] * step, frame->linesize[2] * step, 0};
     uint8_t* dst[4] = {bgra.data(), nullptr, nullptr, nullptr};
     const int dstStride[4] = {outWidth * 4, 0, 0, 0};
     std::vector<double> times;
-    for (int r = 0; r < rounds; ++r) {
+    for (int r = 0; sws && r < rounds; ++r) {
         const auto a = bench::Clock::now();
-        ::sws_scale(sws, src, srcStride, 0, height / step, dst, dstStride);
+        ::sws_scale(sws, frame->data, srcStride, 0, height / step, dst, dstStride);
         times.push_back(bench::seconds(a, bench::Clock::now()) * 1e6);
     }
     ::sws_freeContext(sws);
-    return bench::median(times);
+    ::av_frame_free(&frame);
+    return times.empty() ? -1 : bench::median(times);
 }
 
 using bench::ChildRun;
@@ -256,6 +296,22 @@ int main(int argc, char** argv)
                         "a core\n",
                         convUs, target.width(), target.height(), double(shown) / wall,
                         convUs * double(shown) / wall / 1e4);
+            // The conversion against swscale's one step, each size measured
+            // both ways one after the other: the window's, an exact half, a
+            // live-view cell's sub-stream.
+            const struct
+            {
+                int width, height, outWidth, outHeight;
+            } sizes[] = {{1920, 1080, target.width(), target.height()},
+                         {1920, 1080, 960, 540},
+                         {640, 360, 378, 206},
+                         {640, 360, 366, 206}};
+            for (const auto& z : sizes) {
+                const double two = conversionUs(z.width, z.height, z.outWidth, z.outHeight, 50);
+                const double one = oneStepUs(z.width, z.height, z.outWidth, z.outHeight, 50);
+                std::printf("   conversion %dx%d to %dx%d: %.0f us, swscale in one step %.0f us: %.2f\n", z.width,
+                            z.height, z.outWidth, z.outHeight, two, one, one > 0 ? two / one : 0.0);
+            }
         }
     }
     widget.setRenderMode(modes.front());

@@ -927,8 +927,7 @@ void FFmpegThread::releaseInput()
         QMutexLocker locker(&d->audio.audioMutex);
         d->audio.audioOpen = false;
     }
-    sws_freeContext(d->video.swsCtx);
-    d->video.swsCtx = nullptr;
+    d->video.converter.reset();
     d->video.swsWidth = d->video.swsHeight = 0;
     for (QImage& image : d->video.pool) {
         image = QImage();

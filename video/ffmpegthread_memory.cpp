@@ -340,8 +340,7 @@ void FFmpegThread::releaseMemoryDecoder()
     if (isRunning()) {
         return;  // the run owns the scaler and the image pool
     }
-    sws_freeContext(d->video.swsCtx);
-    d->video.swsCtx = nullptr;
+    d->video.converter.reset();
     d->video.swsWidth = d->video.swsHeight = 0;
     d->video.swsFormat = -1;
     for (QImage& image : d->video.pool) {

@@ -10,6 +10,7 @@
 #include "video/ffcompat.h"
 #include "video/ffmpegthread.h"
 #include "video/picturemailbox.h"
+#include "video/pictureconverter.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -129,7 +130,7 @@ struct FFmpegThread::Private {
         AVFrame* hwFrame = nullptr;
         AVFrame* swFrame = nullptr;
         bool swFrameValid = false;
-        SwsContext* swsCtx = nullptr;
+        PictureConverter converter;
         int swsWidth = 0;
         int swsHeight = 0;
         int swsFormat = -1;

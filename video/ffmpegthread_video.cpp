@@ -73,56 +73,6 @@ const HwType kHwTypes[] = {
     {"d3d11va", AV_PIX_FMT_D3D11},
 };
 
-// Every step-th line of a picture of this format read as a picture of
-// height / step lines (each plane's line size times step): 1, 2, 4 or 8, the
-// largest that still leaves at least as many lines as are shown. Only for
-// planar formats whose planes are subsampled at most by two vertically.
-int LineStep(int format, int height, int shownHeight)
-{
-    switch (format) {
-    case AV_PIX_FMT_YUV420P:
-    case AV_PIX_FMT_YUVJ420P:
-    case AV_PIX_FMT_YUV422P:
-    case AV_PIX_FMT_YUVJ422P:
-    case AV_PIX_FMT_YUV444P:
-    case AV_PIX_FMT_YUVJ444P:
-    case AV_PIX_FMT_NV12:
-        break;
-    default:
-        return 1;
-    }
-    int step = 1;
-    while (step < 8 && shownHeight > 0 && height / (step * 2) >= shownHeight) {
-        step *= 2;
-    }
-    return step;
-}
-
-// An RGB32 image of this size whose lines have room for an even number of
-// pixels: the scaler writes even widths with its fast routines, odd ones
-// pixel by pixel (several times slower), so an odd-width picture is
-// converted one pixel wider into the spare column of each line.
-QImage EvenStrideImage(const QSize& size)
-{
-    if (size.width() <= 0 || size.height() <= 0) {
-        return QImage();
-    }
-    const qsizetype stride = qsizetype((size.width() + 1) & ~1) * 4;
-    void* pixels = av_malloc(size_t(stride) * size_t(size.height()));
-    if (!pixels) {
-        return QImage();
-    }
-    return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), stride, QImage::Format_RGB32,
-                  [](void* p) { av_free(p); }, pixels);
-}
-
-// The width the scaler writes for an image of this width (see
-// EvenStrideImage).
-int EvenWidth(int width)
-{
-    return (width + 1) & ~1;
-}
-
 }  // namespace
 
 // The widget learns the picture size on its own thread (its slot
@@ -532,14 +482,14 @@ QImage FFmpegThread::pooledImage(const QSize& size, int* slot)
     *slot = d->video.poolNext;
     d->video.poolNext = (d->video.poolNext + 1) % count;
     d->video.pool[*slot] = QImage();
-    return EvenStrideImage(size);
+    return PictureConverter::MakeImage(size);
 }
 
 // Converts the current picture and hands it on. The window's mailbox says
 // the size it paints at: the picture is converted straight to that size
-// into a reused image. A snapshot asked for by snap(), or a thread without a
-// window, gets the picture at its own size in a new image. The scaler
-// follows every change of size or format.
+// into a reused image (PictureConverter). A snapshot asked for by snap(), or
+// a thread without a window, gets the picture at its own size in a new
+// image. The converter follows every change of size or format.
 void FFmpegThread::decodeImage()
 {
     AVFrame* frame = d->video.swFrame;
@@ -605,37 +555,16 @@ void FFmpegThread::decodeImage()
     const QSize converted = quarter ? shown.transposed() : shown;
 
     const int imageFlag = d->imageFlag;
-    const int scaler = imageFlag == ImageFlag_Bilinear  ? SWS_BILINEAR
-                       : imageFlag == ImageFlag_Bicubic ? SWS_BICUBIC
-                                                        : SWS_FAST_BILINEAR;
-    // A picture shown at half its height or less: the scaler reads every
-    // second (fourth, eighth) line only, as if the picture had that many
-    // lines, by passing each plane's line size times the step. That halves
-    // (and more) the scaler's work; it still filters what remains.
-    const int step = LineStep(frame->format, height, converted.height());
-    const int srcHeight = height / step;
-    int srcLines[AV_NUM_DATA_POINTERS] = {};
-    for (int i = 0; i < AV_NUM_DATA_POINTERS; ++i) {
-        srcLines[i] = frame->linesize[i] * step;
-    }
-    d->video.swsCtx = sws_getCachedContext(d->video.swsCtx, width, srcHeight, AVPixelFormat(frame->format), EvenWidth(converted.width()),
-                                     converted.height(), AV_PIX_FMT_BGRA, scaler, nullptr, nullptr, nullptr);
-    if (!d->video.swsCtx) {
-        d->isSnap = false;
-        return;
-    }
-
+    const PictureConverter::Filter filter = imageFlag == ImageFlag_Bilinear  ? PictureConverter::Filter::Bilinear
+                                            : imageFlag == ImageFlag_Bicubic ? PictureConverter::Filter::Bicubic
+                                                                             : PictureConverter::Filter::Fast;
     int slot = -1;
-    QImage image = toWindow ? pooledImage(converted, &slot) : EvenStrideImage(converted);
+    QImage image = toWindow ? pooledImage(converted, &slot) : PictureConverter::MakeImage(converted);
     if (image.isNull()) {
         d->isSnap = false;
         return;
     }
-    // bits() of an image held only here copies nothing (and gives it a new
-    // cache key, so nothing shows stale pixels).
-    uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
-    int dstLines[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    const bool ok = sws_scale(d->video.swsCtx, frame->data, srcLines, 0, srcHeight, dst, dstLines) > 0;
+    const bool ok = d->video.converter.convert(frame, &image, filter);
     if (toWindow) {
         image.setDevicePixelRatio(target.ratio);
         d->video.pool[slot] = image;

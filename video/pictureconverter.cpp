@@ -1,0 +1,251 @@
+#include "video/pictureconverter.h"
+
+#include "video/ffcompat.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Bytes after the last line of every buffer, never part of a picture.
+constexpr size_t kSlack = 64;
+
+int SwsFlags(PictureConverter::Filter filter)
+{
+    switch (filter) {
+    case PictureConverter::Filter::Bilinear:
+        return SWS_BILINEAR;
+    case PictureConverter::Filter::Bicubic:
+        return SWS_BICUBIC;
+    case PictureConverter::Filter::Fast:
+        break;
+    }
+    return SWS_FAST_BILINEAR;
+}
+
+// Every step-th line of a picture of this format read as a picture of
+// height / step lines (each plane's line size times step): 1, 2, 4 or 8, the
+// largest that still leaves at least as many lines as are shown. Only for
+// planar formats whose planes are subsampled at most by two vertically.
+int LineStep(int format, int height, int shownHeight)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUV420P:
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUV422P:
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_YUV444P:
+    case AV_PIX_FMT_YUVJ444P:
+    case AV_PIX_FMT_NV12:
+        break;
+    default:
+        return 1;
+    }
+    int step = 1;
+    while (step < 8 && shownHeight > 0 && height / (step * 2) >= shownHeight) {
+        step *= 2;
+    }
+    return step;
+}
+
+// One plane at exactly half its width and height: each output pixel the
+// rounded mean of a 2 x 2 block. width and height are the output's; the
+// source has twice as many of each.
+void HalvePlane(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* a = src + 2 * y * srcStride;
+        const uint8_t* b = a + srcStride;
+        uint8_t* out = dst + y * dstStride;
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i low = _mm_set1_epi16(0x00ff);
+        const __m128i two = _mm_set1_epi16(2);
+        for (; x + 16 <= width; x += 16) {
+            const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 2 * x));
+            const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 2 * x + 16));
+            const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 2 * x));
+            const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 2 * x + 16));
+            // Each 16-bit lane: the even byte plus the odd byte of both lines.
+            __m128i s0 = _mm_add_epi16(_mm_add_epi16(_mm_and_si128(a0, low), _mm_srli_epi16(a0, 8)),
+                                       _mm_add_epi16(_mm_and_si128(b0, low), _mm_srli_epi16(b0, 8)));
+            __m128i s1 = _mm_add_epi16(_mm_add_epi16(_mm_and_si128(a1, low), _mm_srli_epi16(a1, 8)),
+                                       _mm_add_epi16(_mm_and_si128(b1, low), _mm_srli_epi16(b1, 8)));
+            s0 = _mm_srli_epi16(_mm_add_epi16(s0, two), 2);
+            s1 = _mm_srli_epi16(_mm_add_epi16(s1, two), 2);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(s0, s1));
+        }
+#endif
+        for (; x < width; ++x) {
+            out[x] = uint8_t((a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1] + 2) >> 2);
+        }
+    }
+}
+
+}  // namespace
+
+PictureConverter::~PictureConverter()
+{
+    reset();
+}
+
+int PictureConverter::LinePixels(int width)
+{
+    return width <= 0 ? 0 : (width + 31) & ~31;
+}
+
+int PictureConverter::BufferLines(int height)
+{
+    return height <= 0 ? 0 : (height + 1) & ~1;
+}
+
+size_t PictureConverter::BufferBytes(const QSize& size)
+{
+    if (size.width() <= 0 || size.height() <= 0) {
+        return 0;
+    }
+    return size_t(BytesPerLine(size.width())) * size_t(BufferLines(size.height())) + kSlack;
+}
+
+QImage PictureConverter::MakeImage(const QSize& size)
+{
+    const size_t bytes = BufferBytes(size);
+    if (bytes == 0) {
+        return QImage();
+    }
+    void* pixels = av_malloc(bytes);
+    if (!pixels) {
+        return QImage();
+    }
+    return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), BytesPerLine(size.width()),
+                  QImage::Format_RGB32, [](void* p) { av_free(p); }, pixels);
+}
+
+void PictureConverter::reset()
+{
+    sws_freeContext(m_scale);
+    m_scale = nullptr;
+    sws_freeContext(m_rgb);
+    m_rgb = nullptr;
+    sws_freeContext(m_direct);
+    m_direct = nullptr;
+    av_freep(&m_planes);
+    m_planesSize = QSize();
+}
+
+bool PictureConverter::convert(const AVFrame* frame, QImage* image, Filter filter)
+{
+    if (!image || image->isNull() || image->bytesPerLine() != BytesPerLine(image->width())) {
+        return false;
+    }
+    // bits() of an image held only here copies nothing.
+    return convert(frame, image->size(), filter, image->bits());
+}
+
+bool PictureConverter::convert(const AVFrame* frame, const QSize& size, Filter filter, uint8_t* dst)
+{
+    if (!frame || !dst || !frame->data[0] || frame->width <= 0 || frame->height <= 0 || frame->format < 0 ||
+        size.width() <= 0 || size.height() <= 0) {
+        return false;
+    }
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
+    if (!desc || (desc->flags & AV_PIX_FMT_FLAG_HWACCEL)) {
+        return false;
+    }
+    if (desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BITSTREAM)) {
+        return convertDirect(frame, size, filter, dst);
+    }
+    if (!makePlanes(size) || !scaleToPlanes(frame, size, filter)) {
+        return false;
+    }
+    // The whole padded picture: an even number of lines of a multiple of 32
+    // pixels, inside the planes and the image made for that size.
+    const int width = LinePixels(size.width());
+    const int lines = BufferLines(size.height());
+    m_rgb = sws_getCachedContext(m_rgb, width, lines, AV_PIX_FMT_YUV420P, width, lines, AV_PIX_FMT_BGRA, SWS_POINT,
+                                 nullptr, nullptr, nullptr);
+    if (!m_rgb) {
+        return false;
+    }
+    const uint8_t* planes[4] = {m_planes, m_planes + size_t(width) * lines,
+                                m_planes + size_t(width) * lines + size_t(width / 2) * (lines / 2), nullptr};
+    const int planeLines[4] = {width, width / 2, width / 2, 0};
+    uint8_t* out[4] = {dst, nullptr, nullptr, nullptr};
+    const int outLines[4] = {width * 4, 0, 0, 0};
+    return sws_scale(m_rgb, planes, planeLines, 0, lines, out, outLines) > 0;
+}
+
+// Planes of YUV 4:2:0 for pictures of this size at the padded layout,
+// zeroed when made (the padding is converted too, never shown).
+bool PictureConverter::makePlanes(const QSize& size)
+{
+    const QSize padded(LinePixels(size.width()), BufferLines(size.height()));
+    if (m_planes && m_planesSize == padded) {
+        return true;
+    }
+    av_freep(&m_planes);
+    m_planesSize = QSize();
+    const size_t luma = size_t(padded.width()) * size_t(padded.height());
+    m_planes = static_cast<uint8_t*>(av_mallocz(luma + luma / 2 + kSlack));
+    if (!m_planes) {
+        return false;
+    }
+    m_planesSize = padded;
+    return true;
+}
+
+// The picture scaled to `size` into the planes (their first size.width()
+// columns and size.height() lines).
+bool PictureConverter::scaleToPlanes(const AVFrame* frame, const QSize& size, Filter filter)
+{
+    const int width = LinePixels(size.width());
+    const int lines = BufferLines(size.height());
+    uint8_t* planes[4] = {m_planes, m_planes + size_t(width) * lines,
+                          m_planes + size_t(width) * lines + size_t(width / 2) * (lines / 2), nullptr};
+    const int planeLines[4] = {width, width / 2, width / 2, 0};
+
+    // Exactly half the size with the fast filter (a 1080p stream in a
+    // 960x540 window): the mean of each 2 x 2 block, every line read.
+    if (filter == Filter::Fast && frame->format == AV_PIX_FMT_YUV420P && frame->data[1] && frame->data[2] &&
+        frame->width == 2 * size.width() && frame->height == 2 * size.height() && size.width() % 2 == 0 &&
+        size.height() % 2 == 0) {
+        HalvePlane(frame->data[0], frame->linesize[0], planes[0], planeLines[0], size.width(), size.height());
+        HalvePlane(frame->data[1], frame->linesize[1], planes[1], planeLines[1], size.width() / 2,
+                   size.height() / 2);
+        HalvePlane(frame->data[2], frame->linesize[2], planes[2], planeLines[2], size.width() / 2,
+                   size.height() / 2);
+        return true;
+    }
+
+    // A picture shown at half its height or less: the scaler reads every
+    // second (fourth, eighth) line only, as if the picture had that many
+    // lines, by passing each plane's line size times the step. That halves
+    // (and more) the scaler's work; it still filters what remains.
+    const int step = LineStep(frame->format, frame->height, size.height());
+    const int srcHeight = frame->height / step;
+    int srcLines[AV_NUM_DATA_POINTERS] = {};
+    for (int i = 0; i < AV_NUM_DATA_POINTERS; ++i) {
+        srcLines[i] = frame->linesize[i] * step;
+    }
+    m_scale = sws_getCachedContext(m_scale, frame->width, srcHeight, AVPixelFormat(frame->format), size.width(),
+                                   size.height(), AV_PIX_FMT_YUV420P, SwsFlags(filter), nullptr, nullptr, nullptr);
+    if (!m_scale) {
+        return false;
+    }
+    return sws_scale(m_scale, frame->data, srcLines, 0, srcHeight, planes, planeLines) > 0;
+}
+
+// RGB and palette pictures (rare: still images) in one step, at exactly the
+// shown width.
+bool PictureConverter::convertDirect(const AVFrame* frame, const QSize& size, Filter filter, uint8_t* dst)
+{
+    m_direct = sws_getCachedContext(m_direct, frame->width, frame->height, AVPixelFormat(frame->format), size.width(),
+                                    size.height(), AV_PIX_FMT_BGRA, SwsFlags(filter), nullptr, nullptr, nullptr);
+    if (!m_direct) {
+        return false;
+    }
+    uint8_t* out[4] = {dst, nullptr, nullptr, nullptr};
+    const int outLines[4] = {BytesPerLine(size.width()), 0, 0, 0};
+    return sws_scale(m_direct, frame->data, frame->linesize, 0, frame->height, out, outLines) > 0;
+}
