@@ -28,6 +28,7 @@ enum : unsigned char {
     kNameChar = 2,   // a letter, a digit, '_', '-', '.' or ':'
     kPlainText = 4,  // printable ASCII but '<' and '&': copied as it is
     kSpace = 8,      // ' ', TAB, LF: the white space the reader condenses
+    kOneColumn = 16, // ASCII but TAB and LF: one column wherever it stands
 };
 
 struct CharClasses
@@ -48,6 +49,9 @@ struct CharClasses
         table[int('-')] |= kNameChar;
         table[int('.')] |= kNameChar;
         table[int(':')] |= kNameChar;
+        for (int c = 0; c < 0x80; ++c)
+            if (c != '\t' && c != '\n')
+                table[c] |= kOneColumn;
         table[int(' ')] |= kSpace;
         table[int('\t')] |= kSpace;
         table[int('\n')] |= kSpace;
@@ -132,6 +136,13 @@ private:
         const auto* end = reinterpret_cast<const unsigned char*>(now);
         const bool utf8 = m_encoding == TIXML_ENCODING_UTF8;
         while (p < end) {
+            // Most of a reply is a run of one-column characters.
+            const unsigned char* run = p;
+            while (p < end && (kClasses.table[*p] & kOneColumn))
+                ++p;
+            m_col += int(p - run);
+            if (p >= end)
+                break;
             const unsigned char c = *p;
             if (c == '\n') {
                 ++m_row;
