@@ -188,11 +188,19 @@ private:
         return true;
     }
 
-    // A well-formed multi-byte UTF-8 character copied as it is (TinyXML
-    // copies it whole in UTF-8, byte by byte otherwise: the same bytes).
-    // In condensed text every byte must also be no white space to TinyXML.
+    // A character beyond ASCII copied as it is. In UTF-8 TinyXML copies a
+    // whole character at once, as long as its first byte says, so it must be
+    // well-formed; in any other encoding (a GBK reply, a reply without a
+    // declaration) TinyXML copies byte by byte. In condensed text every byte
+    // must also be no white space to TinyXML.
     bool ReadMultiByte(std::string& out, bool inText)
     {
+        if (m_encoding != TIXML_ENCODING_UTF8) {
+            if (inText && TinyWhiteSpace(*m_p))
+                return false;
+            out += *m_p++;
+            return true;
+        }
         const auto c = static_cast<unsigned char>(*m_p);
         const int n = TiXmlBase::utf8ByteTable[c];
         if (n < 2 || n > 4)

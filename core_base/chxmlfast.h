@@ -11,10 +11,10 @@
 //
 // It takes only what it reads exactly as TinyXML does. Anything else (CDATA,
 // DTDs and other "<!" or "<?" markup, unquoted or repeated attributes,
-// unknown entities, control characters, byte-order marks, malformed UTF-8,
-// non-ASCII names, text outside the elements, condensing switched off, and
-// every error) makes it give up with the document left empty, and the caller
-// then lets TinyXML parse the text.
+// unknown entities, control characters, byte-order marks, malformed UTF-8
+// in a UTF-8 document, non-ASCII names, text outside the elements,
+// condensing switched off, and every error) makes it give up with the
+// document left empty, and the caller then lets TinyXML parse the text.
 #ifndef VANTREL_CORE_BASE_CHXMLFAST_H
 #define VANTREL_CORE_BASE_CHXMLFAST_H
 
