@@ -801,6 +801,8 @@ const ReaderCase kReaderCases[] = {
     {"OtherDeclarationAttribute", "<?xml version=\"1.0\" foo=\"x\"?><root/>", false, nullptr,
      nullptr},
     {"UnquotedAttribute", "<root a=1/>", false, nullptr, nullptr},
+    {"ApostropheInsideASingleQuotedValue", "<root><a v='O'Brien'/></root>", false, nullptr,
+     nullptr},
     {"RepeatedAttribute", "<root a='1' a='2'/>", false, nullptr, nullptr},
     {"UnknownEntity", "<root><t>a&nbsp;b</t></root>", false, nullptr, nullptr},
     {"ZeroReference", "<root><t>a&#0;b</t></root>", false, "root/t", "a"},
