@@ -1,9 +1,12 @@
 // Base library micro-benchmarks. Each compares our code with a reference
 // measured in the same run and reports the ratio (ours / reference) as a
 // counter: RC4 against OpenSSL's RC4, the hexadecimal conversions against a
-// plain loop, the login MD5 against OpenSSL's EVP digest.
+// plain loop, the login MD5 against OpenSSL's EVP digest, the loading of a
+// camera's reply into CHXml against TinyXML's own parse of the same text.
 #define OPENSSL_SUPPRESS_DEPRECATED // OpenSSL's own RC4 is the reference
 #include "core_base/chstring.h"
+#include "core_base/chxml.h"
+#include "core_base/chxmlfast.h"
 #include "core_base/encrypt.h"
 
 #include <benchmark/benchmark.h>
@@ -158,5 +161,57 @@ void BM_TextToMD5_vs_EVP(benchmark::State& state)
     compare(state, "evp", static_cast<std::size_t>(utf8.size()), runOurs, runRef);
 }
 BENCHMARK(BM_TextToMD5_vs_EVP)->Arg(8)->Arg(1024);
+
+// Replies as cameras send them: 0, the RTSP read of bench_sdk_getparam
+// (331 bytes); 1, a privacy-mask read with eight areas (the simulator's,
+// 715 bytes); 2, a GBK-declared reply with an entity in a name.
+const char* const kReplies[] = {
+    "<?xml version='1.0'?><root><authid>benchsession</authid><rtsp authorized='1' port='554' "
+    "videoflag='live' audioflag='audio' audiobackflag='back' mtu='1400' rtspsport='322' "
+    "/><device name='Bench camera 0007' model='IPC-B2' serial='SN-0007-000000000000' "
+    "firmware='V1.0.4.3-build:20250707000000' hardware='hw2' uptime='123456'/></root>",
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><mask ch=\"0\" on=\"0\">"
+    "<area x=\"10\" y=\"10\" width=\"100\" height=\"100\" on=\"0\"/>"
+    "<area x=\"120\" y=\"10\" width=\"100\" height=\"100\" on=\"0\"/>"
+    "<area x=\"230\" y=\"10\" width=\"100\" height=\"100\" on=\"0\"/>"
+    "<area x=\"340\" y=\"10\" width=\"100\" height=\"100\" on=\"0\"/>"
+    "<area x=\"10\" y=\"120\" width=\"100\" height=\"100\" on=\"0\"/>"
+    "<area x=\"120\" y=\"120\" width=\"100\" height=\"100\" on=\"0\"/>"
+    "<area x=\"230\" y=\"120\" width=\"100\" height=\"100\" on=\"0\"/>"
+    "<area x=\"340\" y=\"120\" width=\"100\" height=\"100\" on=\"0\"/>"
+    "</mask></root>",
+    "<?xml version=\"1.0\" encoding=\"GBK\"?><root><code>0</code><dev name=\"\xC9\xE3\xCF\xF1 "
+    "&amp; 2\" ip=\"198.18.1.7\" port=\"80\"><note>\xC9\xE3\xCF\xF1\xBB\xFA</note></dev></root>",
+};
+
+// CHXml::LoadFromText of a reply (the quick reader) against TinyXML's own
+// parse of the same prepared text into a document; each iteration also
+// destroys its tree, as a configuration read does.
+void BM_XmlLoad_vs_TinyXml(benchmark::State& state)
+{
+    const char* text = kReplies[state.range(0)];
+    const std::string buffer = TARVIK::PrepareXmlText(text, std::strlen(text));
+    auto runOurs = [&] {
+        TARVIK::CHXml xml;
+        benchmark::DoNotOptimize(xml.LoadFromText(text));
+    };
+    auto runRef = [&] {
+        TiXmlDocument document;
+        document.Parse(buffer.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+        benchmark::DoNotOptimize(document.Error());
+    };
+    {
+        TARVIK::CHXml xml;
+        TiXmlDocument document;
+        document.Parse(buffer.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+        if (!xml.LoadFromText(text) || document.Error()
+            || !TARVIK::XmlTreeDifference(*xml.GetDocument(), document).empty()) {
+            state.SkipWithError("the two trees differ");
+            return;
+        }
+    }
+    compare(state, "tinyxml", std::strlen(text), runOurs, runRef);
+}
+BENCHMARK(BM_XmlLoad_vs_TinyXml)->Arg(0)->Arg(1)->Arg(2);
 
 } // namespace

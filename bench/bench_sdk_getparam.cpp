@@ -18,7 +18,8 @@
 // swings by half), and interleaving lets every block of the SDK be compared
 // with its neighbours. Per block it prints the rates, the ratios SDK / plain
 // and SDK / wrk, and the client CPU per request (getrusage of this process)
-// of the SDK and the plain loop; then the medians.
+// of the SDK and the plain loop, all of it and its user-space part; then
+// the medians.
 #include "bench_util.h"
 #include "sdk/params/zvkparams.h"
 #include "sdk/zvknet.h"
@@ -206,20 +207,31 @@ struct Block
 {
     double rate = 0;     // requests per second
     double cpuUs = 0;    // client CPU per request
+    double userUs = 0;   // the user-space part of it
     long failures = 0;
 };
+
+// User-space CPU time of this process, in seconds.
+double processUserCpuS()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) / 1e6;
+}
 
 template <typename Request>
 Block runBlock(int requests, Request request)
 {
     Block b;
     const double cpu0 = processCpuS();
+    const double user0 = processUserCpuS();
     const auto t0 = Clock::now();
     for (int i = 0; i < requests; ++i)
         b.failures += request() ? 0 : 1;
     const double wall = seconds(t0, Clock::now());
     b.rate = requests / wall;
     b.cpuUs = (processCpuS() - cpu0) * 1e6 / requests;
+    b.userUs = (processUserCpuS() - user0) * 1e6 / requests;
     return b;
 }
 
@@ -257,9 +269,11 @@ int main(int argc, char** argv)
     std::printf("sequential GetParam against nginx on 127.0.0.1:%d (%zu-byte reply), %d rounds of "
                 "%d requests\n",
                 port, sizeof(kDocument) - 1, rounds, perBlock);
-    std::printf("%-5s %10s %10s %10s %10s %10s %10s %10s %8s\n", "round", "sdk/s", "plain/s",
-                "wrk/s", "sdk/plain", "sdk/wrk", "sdk_cpu", "plain_cpu", "failed");
-    std::vector<double> sdkRates, plainRates, wrkRates, qPlain, qWrk, sdkCpu, plainCpu;
+    std::printf("%-5s %10s %10s %10s %10s %10s %10s %10s %10s %10s %8s\n", "round", "sdk/s",
+                "plain/s", "wrk/s", "sdk/plain", "sdk/wrk", "sdk_cpu", "plain_cpu", "sdk_user",
+                "plain_user", "failed");
+    std::vector<double> sdkRates, plainRates, wrkRates, qPlain, qWrk, sdkCpu, plainCpu, sdkUser,
+        plainUser;
     long failures = 0;
     for (int r = 0; r < rounds; ++r) {
         const Block p = runBlock(perBlock, plain);
@@ -268,8 +282,9 @@ int main(int argc, char** argv)
         failures += p.failures + s.failures;
         const double qp = s.rate / p.rate;
         const double qw = w > 0 ? s.rate / w : -1;
-        std::printf("%-5d %10.0f %10.0f %10.0f %10.2f %10.2f %8.1fus %8.1fus %8ld\n", r + 1, s.rate,
-                    p.rate, w, qp, qw, s.cpuUs, p.cpuUs, p.failures + s.failures);
+        std::printf("%-5d %10.0f %10.0f %10.0f %10.2f %10.2f %8.1fus %8.1fus %8.1fus %8.1fus %8ld\n",
+                    r + 1, s.rate, p.rate, w, qp, qw, s.cpuUs, p.cpuUs, s.userUs, p.userUs,
+                    p.failures + s.failures);
         sdkRates.push_back(s.rate);
         plainRates.push_back(p.rate);
         qPlain.push_back(qp);
@@ -279,12 +294,15 @@ int main(int argc, char** argv)
         }
         sdkCpu.push_back(s.cpuUs);
         plainCpu.push_back(p.cpuUs);
+        sdkUser.push_back(s.userUs);
+        plainUser.push_back(p.userUs);
     }
     std::printf("median: SDK %.0f/s, plain %.0f/s, wrk %.0f/s; SDK/plain %.2f, SDK/wrk %.2f; "
-                "client CPU per request SDK %.1f us, plain %.1f us (+%.1f us); %ld failed\n",
+                "client CPU per request SDK %.1f us, plain %.1f us (+%.1f us), of it in user space "
+                "SDK %.1f us, plain %.1f us; %ld failed\n",
                 median(sdkRates), median(plainRates), median(wrkRates), median(qPlain),
                 median(qWrk), median(sdkCpu), median(plainCpu),
-                median(sdkCpu) - median(plainCpu), failures);
+                median(sdkCpu) - median(plainCpu), median(sdkUser), median(plainUser), failures);
     std::fflush(stdout);
     ZVKNET_CloseModule(handle);
     return 0;

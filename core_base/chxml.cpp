@@ -1,5 +1,7 @@
 #include "chxml.h"
 
+#include "chxmlfast.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -9,38 +11,6 @@
 namespace TARVIK {
 
 namespace {
-
-// The parse buffer ends with this many zero bytes. TinyXML steps over a
-// multi-byte UTF-8 sequence as a whole, also when the text ends inside it, and
-// then looks at the byte after it; the padding keeps every such look inside
-// the buffer and makes it read as the end of the text.
-constexpr std::size_t kPadding = 16;
-
-// Copies text (up to len bytes or its first zero byte) into a parse buffer:
-// every CR LF pair becomes LF, every other CR becomes LF, then the padding.
-std::string PrepareText(const char* text, std::size_t len)
-{
-    if (const void* zero = std::memchr(text, '\0', len))
-        len = std::size_t(static_cast<const char*>(zero) - text);
-    std::string buffer;
-    buffer.reserve(len + kPadding);
-    // The runs between CRs are copied whole: a camera's reply usually has no
-    // CR at all, and is then one copy.
-    std::size_t i = 0;
-    while (i < len) {
-        const void* cr = std::memchr(text + i, '\r', len - i);
-        const std::size_t stop = cr ? std::size_t(static_cast<const char*>(cr) - text) : len;
-        buffer.append(text + i, stop - i);
-        if (stop == len)
-            break;
-        buffer.push_back('\n');
-        i = stop + 1;
-        if (i < len && text[i] == '\n')
-            ++i;
-    }
-    buffer.append(kPadding, '\0');
-    return buffer;
-}
 
 // Measures how deep TinyXML's recursive descent would go on a text, without
 // recursion of its own. TinyXML parses each element by calling itself for
@@ -439,11 +409,15 @@ bool CHXml::LoadBytes(const char* data, std::size_t len)
         m_document.SetError(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return false;
     }
-    const std::string buffer = PrepareText(data, len);
+    const std::string buffer = PrepareXmlText(data, len);
     if (MoreMarkupThan(buffer, kMaxDepth) && ScanDepth(buffer) > kMaxDepth) {
         m_document.SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return false;
     }
+    // A reply of the usual plain shape is read by the quick reader; anything
+    // else by TinyXML, which builds the same tree from what both read.
+    if (ReadSimpleDocument(m_document, buffer.c_str()))
+        return true;
     m_document.Parse(buffer.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
     return !m_document.Error();
 }
@@ -628,7 +602,7 @@ int CHXml::NestingDepth(const char* text, std::size_t len)
 {
     if (!text)
         return 0;
-    return ScanDepth(PrepareText(text, len));
+    return ScanDepth(PrepareXmlText(text, len));
 }
 
 // ---------------------------------------------------------------- nodes

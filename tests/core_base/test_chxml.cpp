@@ -1,4 +1,5 @@
 #include "core_base/chxml.h"
+#include "core_base/chxmlfast.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -679,6 +681,170 @@ TEST(XmlFileTest, MissingDeepAndEmptyFilesFail)
     { std::ofstream out(empty, std::ios::binary); }
     EXPECT_FALSE(xml.LoadFromFile(empty.c_str(), true));
     EXPECT_EQ(xml.GetDocument()->ErrorId(), TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY);
+}
+
+// ------------------------------------------------------------------ quick reader
+
+// Each text is read by the quick reader and by TinyXML's parser alone: the
+// quick reader takes the plain shapes (and then builds TinyXML's very tree),
+// gives the rest up; CHXml ends with TinyXML's tree and error either way.
+struct ReaderCase
+{
+    const char* name;
+    const char* text;
+    bool quick;  // whether the quick reader takes it
+    // A path whose text is checked, and that text (nullptr: no check).
+    const char* path;
+    const char* expected;
+};
+
+void PrintTo(const ReaderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class XmlQuickReaderTest : public ::testing::TestWithParam<ReaderCase>
+{
+};
+
+TEST_P(XmlQuickReaderTest, BuildsTinyXmlsTreeOrGivesUp)
+{
+    const ReaderCase& c = GetParam();
+    const std::string buffer = TARVIK::PrepareXmlText(c.text, std::strlen(c.text));
+    TiXmlDocument reference;
+    reference.Parse(buffer.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+
+    TiXmlDocument quick;
+    ASSERT_EQ(TARVIK::ReadSimpleDocument(quick, buffer.c_str()), c.quick);
+    if (c.quick) {
+        EXPECT_FALSE(reference.Error()) << reference.ErrorDesc();
+        EXPECT_EQ(TARVIK::XmlTreeDifference(quick, reference), "");
+    } else {
+        EXPECT_EQ(quick.FirstChild(), nullptr);
+    }
+
+    CHXml xml;
+    // A reused object: the tree of an earlier load is gone.
+    ASSERT_TRUE(xml.LoadFromText(kListReply, true));
+    EXPECT_EQ(xml.LoadFromText(c.text, true), !reference.Error());
+    EXPECT_EQ(xml.GetDocument()->ErrorId(), reference.ErrorId());
+    EXPECT_STREQ(xml.GetDocument()->ErrorDesc(), reference.ErrorDesc());
+    EXPECT_EQ(xml.GetDocument()->ErrorRow(), reference.ErrorRow());
+    EXPECT_EQ(xml.GetDocument()->ErrorCol(), reference.ErrorCol());
+    EXPECT_EQ(TARVIK::XmlTreeDifference(*xml.GetDocument(), reference), "");
+    if (c.path)
+        EXPECT_EQ(xml.GetText(c.path), c.expected);
+}
+
+const ReaderCase kReaderCases[] = {
+    // Shapes the quick reader takes.
+    {"Declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><code>0</code></root>", true,
+     "root/code", "0"},
+    {"SingleQuotes", "<?xml version='1.0'?><root><rtsp port='554' mtu='1400'/></root>", true,
+     nullptr, nullptr},
+    {"DeclarationWithStandaloneAndSpace",
+     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?> <root a=\"1\"/>", true,
+     nullptr, nullptr},
+    {"NoDeclaration", "<root><authid>abc</authid></root>", true, "root/authid", "abc"},
+    {"StandardEntities",
+     "<root><t>&amp;&lt;&gt;&quot;&apos;</t><a v=\"&amp;&lt;&gt;&quot;&apos;\"/></root>", true,
+     "root/t", "&<>\"'"},
+    {"ReferencesInUtf8", "<?xml version=\"1.0\"?><root><t>&#65;&#x4E2D;&#x1F600;&#233;</t></root>",
+     true, "root/t", "A\xE4\xB8\xAD\xF0\x9F\x98\x80\xC3\xA9"},
+    {"ReferencesWithoutDeclarationKeepTheLowByte", "<root><t>&#65;&#233;&#x141;</t></root>", true,
+     "root/t", "A\xE9\x41"},
+    {"ReferencesInALegacyEncoding",
+     "<?xml version=\"1.0\" encoding=\"GBK\"?><root><t>&#233;x</t></root>", true, "root/t",
+     "\xE9x"},
+    {"Utf8EncodingNamesCompareWithoutCase",
+     "<?xml version=\"1.0\" encoding=\"utf8\"?><root><t>&#233;</t></root>", true, "root/t",
+     "\xC3\xA9"},
+    {"LargestCodePoint", "<?xml version=\"1.0\"?><root><t>&#1114111;&#x10FFFF;</t></root>", true,
+     "root/t", "\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF"},
+    {"LowByteOfALargeNumberWithoutDeclaration", "<root><t>a&#288;b</t></root>", true, "root/t",
+     "a b"},
+    {"WhiteSpaceCondensed", "<root><t>  two   words \n\there\t </t></root>", true, "root/t",
+     "two words here"},
+    {"SpacesFromReferencesKept", "<root><t>a&#32;&#32;b</t></root>", true, "root/t", "a  b"},
+    {"TextOfReferencedWhiteSpaceDropped", "<root><t>&#32;&#10;</t><u> &#9; </u></root>", true,
+     "root/t", ""},
+    {"AttributeWhiteSpaceKept", "<root a=\" x \n\t y \" b='<>'/>", true, nullptr, nullptr},
+    {"AttributesWithoutSpaceBetween", "<root a='1'b=\"2\"  c = '3' />", true, nullptr, nullptr},
+    {"CommentsAroundAndInside",
+     "<?xml version=\"1.0\"?>\n<!-- list -->\n<root><!--a--><x>1</x><!-- b -- c --></root>\n"
+     "<!-- end -->\n",
+     true, "root/x", "1"},
+    {"EmptyElements", "<root><a/><b></b><c ></c ><d\n/></root>", true, "root/b", ""},
+    {"EndTagWithWhiteSpace", "<root><a>1</a \n\t></root >", true, "root/a", "1"},
+    {"MixedContent", "<root>a<b>c</b> d <!--x--> e</root>", true, "root", "a"},
+    {"DeepNesting", "<a><b><c><d><e>5</e></d></c></b></a>", true, "a/b/c/d/e", "5"},
+    {"TwoTopElements", "<a>1</a><b>2</b>", true, "a", "1"},
+    {"Utf8TextAndValues", "<root n=\"\xE4\xB8\xAD\"><t>\xE6\x96\x87 \xF0\x9F\x98\x80</t></root>",
+     true, "root/t", "\xE6\x96\x87 \xF0\x9F\x98\x80"},
+    {"GbkBytes",
+     "<?xml version=\"1.0\" encoding=\"GB2312\"?><root n=\"\xC9\xE3\">\t\xC9\xE3\xCF\xF1 \xBB\xFA</root>",
+     true, "root", "\xC9\xE3\xCF\xF1 \xBB\xFA"},
+    {"BytesWithoutDeclaration", "<root><t>a\xE4\xB8 \xFF</t></root>", true, "root/t",
+     "a\xE4\xB8 \xFF"},
+    {"CrLfLinesAndTabsForRowsAndColumns",
+     "<?xml version=\"1.0\"?>\r\n<root>\r\n\t<a x='1'\r\n\t   y='2'>\t\xE4\xB8\xAD t</a>\r\n</root>",
+     true, "root/a", "\xE4\xB8\xAD t"},
+    {"NamesWithPunctuation", "<r:oot><a-b.c_d:e>1</a-b.c_d:e></r:oot>", true, nullptr, nullptr},
+
+    // Shapes left to TinyXML.
+    {"CData", "<root><t><![CDATA[a<b]]></t></root>", false, "root/t", "a<b"},
+    {"Doctype", "<!DOCTYPE root><root/>", false, nullptr, nullptr},
+    {"ProcessingInstruction", "<root><?php x ?></root>", false, nullptr, nullptr},
+    {"DeclarationAfterAComment", "<!-- head --><?xml version=\"1.0\"?><root/>", false, nullptr,
+     nullptr},
+    {"UpperCaseDeclaration", "<?XML version=\"1.0\"?><root/>", false, nullptr, nullptr},
+    {"OtherDeclarationAttribute", "<?xml version=\"1.0\" foo=\"x\"?><root/>", false, nullptr,
+     nullptr},
+    {"UnquotedAttribute", "<root a=1/>", false, nullptr, nullptr},
+    {"ApostropheInsideASingleQuotedValue", "<root><a v='O'Brien'/></root>", false, nullptr,
+     nullptr},
+    {"RepeatedAttribute", "<root a='1' a='2'/>", false, nullptr, nullptr},
+    {"UnknownEntity", "<root><t>a&nbsp;b</t></root>", false, nullptr, nullptr},
+    {"ZeroReference", "<root><t>a&#0;b</t></root>", false, "root/t", "a"},
+    {"CodePointBeyondUnicode", "<?xml version=\"1.0\"?><root><t>&#x110000;</t></root>", false,
+     nullptr, nullptr},
+    {"LowByteZeroWithoutDeclaration", "<root><t>a&#256;b</t></root>", false, "root/t", "a"},
+    {"UpperCaseHexReference", "<root><t>&#X41;</t></root>", false, nullptr, nullptr},
+    {"ReferenceWithoutSemicolon", "<root><t>&#65 x</t></root>", false, nullptr, nullptr},
+    {"MismatchedEndTag", "<root><a>1</b></root>", false, nullptr, nullptr},
+    {"EndTagWithLongerName", "<root><a>1</ab></root>", false, nullptr, nullptr},
+    {"Unterminated", "<root><a>1</a>", false, nullptr, nullptr},
+    {"UnterminatedComment", "<root/><!-- x", false, nullptr, nullptr},
+    {"TextAfterTheRoot", "<root/>junk", false, nullptr, nullptr},
+    {"TextBeforeTheRoot", "junk<root/>", false, nullptr, nullptr},
+    {"ByteOrderMark", "\xEF\xBB\xBF<root><t>1</t></root>", false, "root/t", "1"},
+    {"ByteOrderMarkBeforeText", "<?xml version=\"1.0\"?><root>\xEF\xBB\xBFx</root>", false, "root",
+     "x"},
+    {"NonAsciiName", "<root><\xE4\xB8\xAD>1</\xE4\xB8\xAD></root>", false, nullptr, nullptr},
+    {"VerticalTab", "<root><t>a\vb</t></root>", false, nullptr, nullptr},
+    {"MalformedUtf8", "<?xml version=\"1.0\"?><root><t>a\xE4\xB8</t></root>", false, nullptr,
+     nullptr},
+    {"SpaceAfterLessThan", "<root>< a/></root>", false, nullptr, nullptr},
+    {"Blank", " \n\t ", false, nullptr, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shapes, XmlQuickReaderTest, ::testing::ValuesIn(kReaderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XmlQuickReaderTest, WithoutWhiteSpaceCondensingTinyXmlReads)
+{
+    const char* text = "<root><t>  a  b </t></root>";
+    const std::string buffer = TARVIK::PrepareXmlText(text, std::strlen(text));
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    TiXmlDocument quick;
+    const bool taken = TARVIK::ReadSimpleDocument(quick, buffer.c_str());
+    CHXml xml;
+    const bool loaded = xml.LoadFromText(text, true);
+    const std::string read = xml.GetText("root/t");
+    TiXmlBase::SetCondenseWhiteSpace(true);
+    EXPECT_FALSE(taken);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(read, "  a  b ");
 }
 
 } // namespace
