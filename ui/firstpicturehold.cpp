@@ -6,6 +6,10 @@
 #include <QWindow>
 #include <QWidget>
 
+namespace {
+constexpr int kUnpaintedMs = 2000;
+}  // namespace
+
 FirstPictureHold* FirstPictureHold::install(QWidget* window, int holdMs)
 {
     return new FirstPictureHold(window, holdMs);
@@ -16,7 +20,7 @@ FirstPictureHold* FirstPictureHold::active(const QWidget* widget)
     const QWidget* window = widget ? widget->window() : nullptr;
     FirstPictureHold* hold =
         window ? window->findChild<FirstPictureHold*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    return hold && hold->holding() ? hold : nullptr;
+    return hold && !hold->m_released ? hold : nullptr;
 }
 
 FirstPictureHold::FirstPictureHold(QWidget* window, int holdMs) : QObject(window), m_window(window)
@@ -25,6 +29,12 @@ FirstPictureHold::FirstPictureHold(QWidget* window, int holdMs) : QObject(window
     m_timer.setInterval(holdMs);
     connect(&m_timer, &QTimer::timeout, this, &FirstPictureHold::release);
     window->installEventFilter(this);
+    // A window that is never painted (hidden or minimised at once) holds
+    // nothing back for long.
+    QTimer::singleShot(kUnpaintedMs, this, [this]() {
+        if (!m_painted)
+            release();
+    });
 }
 
 bool FirstPictureHold::eventFilter(QObject* watched, QEvent* event)
@@ -73,6 +83,9 @@ bool FirstPictureHold::eventFilter(QObject* watched, QEvent* event)
 
 void FirstPictureHold::release()
 {
+    if (m_released)
+        return;
+    m_released = true;
     if (!m_window)
         return;
     m_window->removeEventFilter(this);

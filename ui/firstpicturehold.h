@@ -15,7 +15,8 @@
 // expose is handed back to the window when the hold ends. Only the
 // window's update requests and exposures wait: nothing else does.
 //
-// The hold removes itself when it ends (or with the window).
+// The hold removes itself when it ends (or with the window); a window not
+// painted within 2 s of the install ends it then.
 #pragma once
 
 #include <QObject>
@@ -33,10 +34,12 @@ class FirstPictureHold : public QObject
 public:
     // Installs a hold on a top-level window that has not been painted yet.
     static FirstPictureHold* install(QWidget* window, int holdMs = 100);
-    // The hold in force over the window of a widget, else null. Work that
+    // The hold installed over the window of a widget, from its install
+    // until it ends (before the first paint too), else null. Work that
     // would change the window's layout (rows that show a scroll bar) can
     // wait for its released() signal: even a layout change asks the display
-    // server about the pointer, and waits for it as a paint would.
+    // server about the pointer, and waits for it as a paint would; and
+    // what waits from before the first paint leaves that paint smaller.
     static FirstPictureHold* active(const QWidget* widget);
 
     bool holding() const { return m_timer.isActive(); }
@@ -59,6 +62,7 @@ private:
     QPointer<QWindow> m_handle;
     QTimer m_timer;
     bool m_painted = false;
+    bool m_released = false;
     int m_held = 0;
     int m_heldExposures = 0;
     QRegion m_exposed;

@@ -3,12 +3,15 @@
 // list, the search and clean buttons and the settings they write.
 #include "search_support.h"
 
+#include "ui/firstpicturehold.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -590,6 +593,32 @@ TEST(SearchTable, ArrivalsOfOneTurnAreInsertedTogetherAndFoundAtOnce)
     ASSERT_EQ(inserted.count(), 2);
     EXPECT_EQ(inserted.at(1).at(1).toInt(), 50);
     EXPECT_EQ(inserted.at(1).at(2).toInt(), 59);
+}
+
+TEST(SearchTable, RowsWaitForTheWindowsFirstPictureHold)
+{
+    SearchFixture f;
+    f.tab->resize(1200, 600);
+    QPointer<FirstPictureHold> hold = FirstPictureHold::install(f.tab.get(), 300);
+    QAbstractItemModel* viewModel = f.tab->deviceTable()->model();
+    // Before the window's first paint and during the hold the rows are
+    // known and counted, but the view does not get them.
+    for (int n = 1; n <= 5; ++n)
+        f.discover(n);
+    f.tab->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.tab.get()));
+    f.discover(6);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.tab->rowCount(), 6);
+    EXPECT_EQ(label(f.tab.get(), "label_totalCount"), QStringLiteral("6"));
+    if (hold)
+        EXPECT_EQ(viewModel->rowCount(), 0);
+    // When the hold ends they are inserted together.
+    ASSERT_TRUE(WaitFor([&] { return hold.isNull(); }));
+    ASSERT_TRUE(WaitFor([&] { return viewModel->rowCount() == 6; }));
+    // Later rows are inserted as usual.
+    f.discover(7);
+    ASSERT_TRUE(WaitFor([&] { return viewModel->rowCount() == 7; }));
 }
 
 TEST(SearchTable, SortingCarriesMarksStatusTipsAndTheCurrentRow)

@@ -6,6 +6,7 @@
 
 #include <QPaintEvent>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -30,6 +31,8 @@ TEST(FirstPictureHold, RepaintsRightAfterTheFirstPictureArePaintedTogetherWhenIt
     layout->addWidget(b);
     window.resize(300, 200);
     QPointer<FirstPictureHold> hold = FirstPictureHold::install(&window, 400);
+    // In force from the install, for the window's widgets.
+    EXPECT_EQ(FirstPictureHold::active(a), hold.data());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(waitFor([&]() { return a->paints > 0 && b->paints > 0; }, 2000));
@@ -49,7 +52,10 @@ TEST(FirstPictureHold, RepaintsRightAfterTheFirstPictureArePaintedTogetherWhenIt
     EXPECT_GE(hold->heldRequests(), 1);
 
     // When it ends, both are painted, each once, and the hold is gone.
+    QSignalSpy released(hold.data(), &FirstPictureHold::released);
     ASSERT_TRUE(waitFor([&]() { return hold.isNull(); }, 3000));
+    EXPECT_EQ(released.count(), 1);
+    EXPECT_EQ(FirstPictureHold::active(a), nullptr);
     ASSERT_TRUE(waitFor([&]() { return a->paints > firstA && b->paints > firstB; }, 2000));
     QTest::qWait(50);
     EXPECT_EQ(a->paints, firstA + 1);
@@ -58,4 +64,14 @@ TEST(FirstPictureHold, RepaintsRightAfterTheFirstPictureArePaintedTogetherWhenIt
     // Later repaints are not held.
     a->update();
     EXPECT_TRUE(waitFor([&]() { return a->paints == firstA + 2; }, 2000));
+}
+
+TEST(FirstPictureHold, AWindowNeverPaintedEndsItsHoldAfterTwoSeconds)
+{
+    QWidget window;
+    QPointer<FirstPictureHold> hold = FirstPictureHold::install(&window, 100);
+    ASSERT_NE(FirstPictureHold::active(&window), nullptr);
+    QSignalSpy released(hold.data(), &FirstPictureHold::released);
+    EXPECT_TRUE(waitFor([&]() { return released.count() == 1; }, 5000));
+    EXPECT_EQ(FirstPictureHold::active(&window), nullptr);
 }
