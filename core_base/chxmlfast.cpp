@@ -299,6 +299,22 @@ private:
         }
     }
 
+    // After a name: blanks, "=", blanks and a quoted value, read into out
+    // (entities replaced when asked).
+    bool ReadAssignedValue(std::string& out, bool entities)
+    {
+        SkipSpace();
+        if (*m_p != '=')
+            return false;
+        ++m_p;
+        SkipSpace();
+        const char quote = *m_p;
+        if (quote != '"' && quote != '\'')
+            return false;
+        ++m_p;
+        return ReadQuoted(out, quote, entities);
+    }
+
     // A quoted value, m_p after the opening quote; all of its white space
     // is kept. m_p ends after the closing quote.
     bool ReadQuoted(std::string& out, char quote, bool entities)
@@ -393,16 +409,7 @@ private:
             else
                 return false;
             Stamp(nameStart);
-            SkipSpace();
-            if (*m_p != '=')
-                return false;
-            ++m_p;
-            SkipSpace();
-            const char quote = *m_p;
-            if (quote != '"' && quote != '\'')
-                return false;
-            ++m_p;
-            if (!ReadQuoted(*field, quote, false))
+            if (!ReadAssignedValue(*field, false))
                 return false;
         }
         auto* declaration = new TiXmlDeclaration(version, encoding, standalone);
@@ -507,16 +514,7 @@ private:
                     return false;
                 const TiXmlCursor attributeAt = Stamp(m_p);
                 ReadName(m_name);
-                SkipSpace();
-                if (*m_p != '=')
-                    return false;
-                ++m_p;
-                SkipSpace();
-                const char quote = *m_p;
-                if (quote != '"' && quote != '\'')
-                    return false;
-                ++m_p;
-                if (!ReadQuoted(m_value, quote, true))
+                if (!ReadAssignedValue(m_value, true))
                     return false;
                 const TiXmlAttribute* last = element->LastAttribute();
                 element->SetAttribute(m_name, m_value);
