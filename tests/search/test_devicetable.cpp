@@ -599,7 +599,7 @@ TEST(SearchTable, RowsWaitForTheWindowsFirstPictureHold)
 {
     SearchFixture f;
     f.tab->resize(1200, 600);
-    QPointer<FirstPictureHold> hold = FirstPictureHold::install(f.tab.get(), 300);
+    QPointer<FirstPictureHold> hold = FirstPictureHold::install(f.tab.get(), 1500);
     QAbstractItemModel* viewModel = f.tab->deviceTable()->model();
     // Before the window's first paint and during the hold the rows are
     // known and counted, but the view does not get them.
@@ -611,7 +611,7 @@ TEST(SearchTable, RowsWaitForTheWindowsFirstPictureHold)
     QCoreApplication::processEvents();
     EXPECT_EQ(f.tab->rowCount(), 6);
     EXPECT_EQ(label(f.tab.get(), "label_totalCount"), QStringLiteral("6"));
-    if (hold)
+    if (FirstPictureHold::active(f.tab.get()))
         EXPECT_EQ(viewModel->rowCount(), 0);
     // When the hold ends they are inserted together.
     ASSERT_TRUE(WaitFor([&] { return hold.isNull(); }));

@@ -30,7 +30,7 @@ TEST(FirstPictureHold, RepaintsRightAfterTheFirstPictureArePaintedTogetherWhenIt
     layout->addWidget(a);
     layout->addWidget(b);
     window.resize(300, 200);
-    QPointer<FirstPictureHold> hold = FirstPictureHold::install(&window, 400);
+    QPointer<FirstPictureHold> hold = FirstPictureHold::install(&window, 1500);
     // In force from the install, for the window's widgets.
     EXPECT_EQ(FirstPictureHold::active(a), hold.data());
     window.show();
@@ -53,7 +53,7 @@ TEST(FirstPictureHold, RepaintsRightAfterTheFirstPictureArePaintedTogetherWhenIt
 
     // When it ends, both are painted, each once, and the hold is gone.
     QSignalSpy released(hold.data(), &FirstPictureHold::released);
-    ASSERT_TRUE(waitFor([&]() { return hold.isNull(); }, 3000));
+    ASSERT_TRUE(waitFor([&]() { return hold.isNull(); }, 6000));
     EXPECT_EQ(released.count(), 1);
     EXPECT_EQ(FirstPictureHold::active(a), nullptr);
     ASSERT_TRUE(waitFor([&]() { return a->paints > firstA && b->paints > firstB; }, 2000));
