@@ -6,6 +6,7 @@
 #pragma once
 
 #include "bench_util.h"
+#include "loopback.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -24,6 +25,8 @@ namespace {
 
 using bench::seconds;
 using bench::connectLoopback;
+using testsupport::readExact;
+using testsupport::sendAll;
 
 using Clock = std::chrono::steady_clock;
 
@@ -80,35 +83,6 @@ Head decode(const unsigned char in[24])
     h.command = std::uint16_t(getLE(in + 8, 2));
     h.result = std::uint32_t(getLE(in + 12, 4));
     return h;
-}
-
-bool sendAll(int fd, const void* data, std::size_t size)
-{
-    const char* p = static_cast<const char*>(data);
-    while (size) {
-        const ssize_t n = ::send(fd, p, size, MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
-bool readExact(int fd, void* out, std::size_t size, int ms)
-{
-    char* p = static_cast<char*>(out);
-    while (size) {
-        pollfd pfd{fd, POLLIN, 0};
-        if (::poll(&pfd, 1, ms) <= 0)
-            return false;
-        const ssize_t n = ::recv(fd, p, size, 0);
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= std::size_t(n);
-    }
-    return true;
 }
 
 // ---------------------------------------------------------------------------
