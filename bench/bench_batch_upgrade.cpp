@@ -293,19 +293,12 @@ void printPhases(const std::map<QString, Turn>& turns, double floorS, double tot
     double held = 0;
     std::vector<double> releases;
     for (const Turn& t : order) {
-        phases[0].ms.push_back(span(0, t.started));
-        phases[1].ms.push_back(span(t.started, t.slot));
-        phases[2].ms.push_back(span(t.slot, t.loginBegin));
-        phases[3].ms.push_back(span(t.loginBegin, t.loginEnd));
-        phases[4].ms.push_back(span(t.loginEnd, t.beatBegin));
-        phases[5].ms.push_back(span(t.beatBegin, t.beatEnd));
-        phases[6].ms.push_back(span(t.beatEnd, t.uploadBegin));
-        phases[7].ms.push_back(span(t.uploadBegin, t.sent));
-        phases[8].ms.push_back(span(t.sent, t.cameraDone));
-        phases[9].ms.push_back(span(t.cameraDone, t.uploadEnd));
-        phases[10].ms.push_back(span(t.uploadEnd, t.closeBegin));
-        phases[11].ms.push_back(span(t.closeBegin, t.closeEnd));
-        phases[12].ms.push_back(span(t.closeEnd, t.beatOpenEnd));
+        // The first 13 phases lie between consecutive turns of the job.
+        const double turns[] = {0,          t.started,  t.slot,       t.loginBegin, t.loginEnd,
+                                t.beatBegin, t.beatEnd, t.uploadBegin, t.sent,      t.cameraDone,
+                                t.uploadEnd, t.closeBegin, t.closeEnd, t.beatOpenEnd};
+        for (std::size_t i = 0; i + 1 < std::size(turns); ++i)
+            phases[i].ms.push_back(span(turns[i], turns[i + 1]));
         const double h = span(t.slot, t.beatOpenEnd);
         phases[13].ms.push_back(h);
         phases[14].ms.push_back(h - floorS * 1e3);
