@@ -3,6 +3,7 @@
 // sdk_lab/controller_lab.h), and recorders of the controller's signals.
 #pragma once
 
+#include "step_log.h"
 #include "sdk_lab/controller_lab.h"
 
 #include "fennick/deviceupgradethread.h"
@@ -68,35 +69,6 @@ struct NetStates
             if (e.mac == mac)
                 out.push_back(e.state);
         return out;
-    }
-};
-
-// Step reports, recorded on the emitting thread.
-struct Steps
-{
-    struct Entry
-    {
-        QString mac;
-        int step;
-        int state;
-    };
-    QObject context;
-    QMutex lock;
-    std::vector<Entry> entries;
-
-    explicit Steps(FennickApp* app)
-    {
-        QObject::connect(app, &FennickApp::FactoryResult, &context,
-                         [this](QString mac, int step, int state, QString) {
-                             QMutexLocker l(&lock);
-                             entries.push_back(Entry{mac, step, state});
-                         },
-                         Qt::DirectConnection);
-    }
-    std::vector<Entry> all()
-    {
-        QMutexLocker l(&lock);
-        return entries;
     }
 };
 

@@ -118,7 +118,7 @@ TEST_F(FennickLab, UpgradeThreadMaxTwoOverFiveCameras)
         macs.insert(o->MacText());
     }
     s_app->SetUpgradeThreadMaxSource([] { return 2; });
-    Steps steps(s_app);
+    StepLog steps(s_app);
     int peakSlots = 0;
     EXPECT_EQ(s_app->Upgrade(path), 0);
     // Every upload has begun (state 4 comes once a slot is taken) and none
@@ -144,11 +144,11 @@ TEST_F(FennickLab, UpgradeThreadMaxTwoOverFiveCameras)
     EXPECT_GE(peakSlots, 2);
     // From the reports: an upload holds its slot from its state 4 to its
     // last report, the result; never more than two overlap.
-    const std::vector<Steps::Entry> all = steps.all();
+    const std::vector<StepLog::Entry> all = steps.all();
     std::map<QString, std::pair<int, int>> span;   // first 4, last report
     std::map<QString, int> last;
     for (int i = 0; i < int(all.size()); ++i) {
-        const Steps::Entry& e = all[i];
+        const StepLog::Entry& e = all[i];
         if (e.step != 1)
             continue;
         EXPECT_TRUE(macs.count(e.mac));

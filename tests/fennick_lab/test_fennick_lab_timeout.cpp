@@ -20,7 +20,7 @@ TEST_F(FennickLab, SlowWriteIsSentOnceAndReportedAsATimeOut)
     // Only the write is slow (7 s against the library's 5 s): the camera
     // stays logged in meanwhile.
     faults(c, QJsonObject{{"delay_ms", 7000}, {"match", "set=ntp"}});
-    Steps steps(s_app);
+    StepLog steps(s_app);
     atEnd([] { s_app->SetCheckedFlagAll(false); });
     s_app->SetCheckedFlagAll(false);
     camera->SetCheckedFlag(true);

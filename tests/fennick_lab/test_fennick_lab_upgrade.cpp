@@ -10,13 +10,9 @@ using namespace fennicklab;
 namespace {
 
 // The step-1 states one camera reported, in order.
-std::vector<int> StatesOf(Steps& steps, const QString& mac)
+std::vector<int> StatesOf(StepLog& steps, const QString& mac)
 {
-    std::vector<int> out;
-    for (const auto& e : steps.all())
-        if (e.step == 1 && e.mac == mac)
-            out.push_back(e.state);
-    return out;
+    return steps.states(mac, 1);
 }
 
 bool Has(const std::vector<int>& states, int state)
@@ -31,7 +27,7 @@ TEST_F(FennickLab, UpgradeCancelledRemovedAndFailed)
     QTemporaryDir dir;
     const QString path = dir.filePath("fw.dev");
     ASSERT_TRUE(WriteFirmware(path, 256 * 1024));
-    Steps steps(s_app);
+    StepLog steps(s_app);
     atEnd([] {
         s_app->SetCheckedFlagAll(false);
         s_app->SetUpgradeThreadMaxSource(nullptr);
