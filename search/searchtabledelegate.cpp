@@ -43,12 +43,13 @@ void SearchTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    if (!PlainTextCell(opt)) {
-        QStyledItemDelegate::paint(painter, option, index);
-        return;
-    }
     const QWidget* widget = opt.widget;
     QStyle* style = StyleOf(opt);
+    if (!PlainTextCell(opt)) {
+        // What QStyledItemDelegate::paint does, with the options made once.
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        return;
+    }
     const QString text = opt.text;
     opt.text.clear();
 

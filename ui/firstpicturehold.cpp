@@ -46,7 +46,6 @@ bool FirstPictureHold::eventFilter(QObject* watched, QEvent* event)
             const QRegion region = static_cast<QExposeEvent*>(event)->region();
             if (!region.isEmpty()) {
                 m_exposed += region;
-                ++m_heldExposures;
                 return true;
             }
         }

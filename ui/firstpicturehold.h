@@ -43,9 +43,8 @@ public:
     static FirstPictureHold* active(const QWidget* widget);
 
     bool holding() const { return m_timer.isActive(); }
-    // Update requests and exposures kept back so far.
+    // Update requests kept back so far.
     int heldRequests() const { return m_held; }
-    int heldExposures() const { return m_heldExposures; }
 
 signals:
     // The hold has ended (the held exposures and paints are under way).
@@ -64,6 +63,5 @@ private:
     bool m_painted = false;
     bool m_released = false;
     int m_held = 0;
-    int m_heldExposures = 0;
     QRegion m_exposed;
 };

@@ -168,9 +168,9 @@ bool PictureConverter::convert(const AVFrame* frame, const QSize& size, Filter f
     if (!m_rgb) {
         return false;
     }
-    const uint8_t* planes[4] = {m_planes, m_planes + size_t(width) * lines,
-                                m_planes + size_t(width) * lines + size_t(width / 2) * (lines / 2), nullptr};
-    const int planeLines[4] = {width, width / 2, width / 2, 0};
+    uint8_t* planes[4];
+    int planeLines[4];
+    planeLayout(size, planes, planeLines);
     uint8_t* out[4] = {dst, nullptr, nullptr, nullptr};
     const int outLines[4] = {width * 4, 0, 0, 0};
     return sws_scale(m_rgb, planes, planeLines, 0, lines, out, outLines) > 0;
@@ -195,15 +195,29 @@ bool PictureConverter::makePlanes(const QSize& size)
     return true;
 }
 
+// The Y, U and V planes of pictures of this size in m_planes (padded
+// layout: one after the other, lines of LinePixels and half of it).
+void PictureConverter::planeLayout(const QSize& size, uint8_t* planes[4], int lines[4]) const
+{
+    const int width = LinePixels(size.width());
+    const size_t luma = size_t(width) * size_t(BufferLines(size.height()));
+    planes[0] = m_planes;
+    planes[1] = m_planes + luma;
+    planes[2] = m_planes + luma + luma / 4;
+    planes[3] = nullptr;
+    lines[0] = width;
+    lines[1] = width / 2;
+    lines[2] = width / 2;
+    lines[3] = 0;
+}
+
 // The picture scaled to `size` into the planes (their first size.width()
 // columns and size.height() lines).
 bool PictureConverter::scaleToPlanes(const AVFrame* frame, const QSize& size, Filter filter)
 {
-    const int width = LinePixels(size.width());
-    const int lines = BufferLines(size.height());
-    uint8_t* planes[4] = {m_planes, m_planes + size_t(width) * lines,
-                          m_planes + size_t(width) * lines + size_t(width / 2) * (lines / 2), nullptr};
-    const int planeLines[4] = {width, width / 2, width / 2, 0};
+    uint8_t* planes[4];
+    int planeLines[4];
+    planeLayout(size, planes, planeLines);
 
     // Exactly half the size with the fast filter (a 1080p stream in a
     // 960x540 window): the mean of each 2 x 2 block, every line read.

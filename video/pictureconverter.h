@@ -72,6 +72,7 @@ public:
 
 private:
     bool makePlanes(const QSize& size);
+    void planeLayout(const QSize& size, uint8_t* planes[4], int lines[4]) const;
     bool scaleToPlanes(const AVFrame* frame, const QSize& size, Filter filter);
     bool convertDirect(const AVFrame* frame, const QSize& size, Filter filter, uint8_t* dst);
 
