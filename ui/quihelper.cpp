@@ -1,5 +1,6 @@
 #include "quihelper.h"
 
+#include "backingstorewarmup.h"
 #include "firstpicturehold.h"
 #include "uihost.h"
 
@@ -234,6 +235,9 @@ void QUIHelper::showForm(QWidget* form)
     setFormInCenter(form);
     FirstPictureHold::install(form);
     form->showMaximized();
+    // The window's picture memory is faulted in while the display server
+    // maps the window, not page by page in the first paint.
+    BackingStoreWarmup::start(form);
 }
 
 int QUIHelper::execForm(QDialog* form)

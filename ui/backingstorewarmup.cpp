@@ -1,0 +1,73 @@
+#include "backingstorewarmup.h"
+
+#include <QBackingStore>
+#include <QImage>
+#include <QPaintDevice>
+#include <QWidget>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23  // Linux 5.14
+#endif
+
+namespace {
+
+// Maps the pages of [bits, bits + bytes) writable without writing them.
+// Returns the bytes covered, 0 on failure.
+qint64 populate(const uchar* bits, qint64 bytes)
+{
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (page <= 0 || bytes <= 0)
+        return 0;
+    const auto first = reinterpret_cast<std::uintptr_t>(bits) & ~static_cast<std::uintptr_t>(page - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(bits) + static_cast<std::uintptr_t>(bytes);
+    const std::size_t length = end - first;
+    int r;
+    do {
+        r = ::madvise(reinterpret_cast<void*>(first), length, MADV_POPULATE_WRITE);
+    } while (r != 0 && (errno == EINTR || errno == EAGAIN));
+    return r == 0 ? bytes : 0;
+}
+
+}  // namespace
+
+BackingStoreWarmup* BackingStoreWarmup::start(QWidget* window)
+{
+    if (!window || !window->isWindow())
+        return nullptr;
+    QBackingStore* store = window->backingStore();
+    if (!store || window->size().isEmpty())
+        return nullptr;
+    // The size the first paint would give the store (the window's own);
+    // with it set now, Qt finds the store the right size and keeps it.
+    if (store->size() != window->size())
+        store->resize(window->size());
+    QPaintDevice* device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    const auto* image = static_cast<const QImage*>(device);
+    if (image->isNull())
+        return nullptr;
+    return new BackingStoreWarmup(window, image->constBits(), image->sizeInBytes());
+}
+
+BackingStoreWarmup::BackingStoreWarmup(QWidget* window, const uchar* bits, qint64 bytes) : QObject(window)
+{
+    m_worker = std::thread([this, bits, bytes]() { m_warmed.store(populate(bits, bytes)); });
+}
+
+BackingStoreWarmup::~BackingStoreWarmup()
+{
+    wait();
+}
+
+void BackingStoreWarmup::wait()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
