@@ -138,6 +138,16 @@ void FormTabSearch::buildTable()
     connect(view, &QTreeView::customContextMenuRequested, this, &FormTabSearch::contextMenu);
     connect(m_model, &SearchTableModel::checkToggled, this, &FormTabSearch::onCheckToggled);
     connect(m_model, &SearchTableModel::rowsInserted, this, &FormTabSearch::holdRepaintForArrival);
+    // The cameras' news (a login's outcome, a later reply) comes in bursts
+    // too: a change to a shown row is painted like an arrival. The user's
+    // own ticks are painted at once.
+    connect(m_model, &SearchTableModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QVector<int>& roles) {
+                if (roles.size() == 1 && roles.front() == Qt::CheckStateRole)
+                    return;
+                if (rowsShown(topLeft.row(), bottomRight.row()))
+                    holdRepaintForArrival();
+            });
     connect(view->header(), &QHeaderView::sectionMoved, this, &FormTabSearch::onSectionMoved);
     connect(view->header(), &QHeaderView::sectionResized, this, &FormTabSearch::onSectionResized);
 }
@@ -362,17 +372,31 @@ void FormTabSearch::fitColumnsToContents()
     m_headerUnsaved = true;
 }
 
+bool FormTabSearch::rowsShown(int first, int last) const
+{
+    const QTreeView* view = ui->treeView;
+    const QRect area = view->viewport()->rect();
+    const QModelIndex top = view->indexAt(area.topLeft());
+    if (!top.isValid())
+        return false;  // nothing listed where the view shows rows
+    const QModelIndex bottom = view->indexAt(QPoint(0, area.bottom()));
+    const int lastShown = bottom.isValid() ? bottom.row() : m_model->rowCount() - 1;
+    return first <= lastShown && last >= top.row();
+}
+
 void FormTabSearch::holdRepaintForArrival()
 {
     // Every insertion lays the table out again and repaints all of its
-    // viewport, and each repaint goes whole to the display server. When
-    // hundreds of cameras answer within a second, one such repaint per turn
+    // viewport, and each repaint goes whole to the display server and waits
+    // for it twice (the tree view asks where the pointer is; the picture
+    // waits until the server has copied the previous one). When hundreds of
+    // cameras answer, or log in, within a second, one such repaint per turn
     // of the event loop keeps the GUI thread (and the display server) busy
-    // with pictures that are outdated at once. The first insertion is
-    // painted as usual; the rows inserted within kArrivalRepaintMs after it
-    // are painted together when the period ends, and so on while the burst
-    // lasts. The model takes every row and every reply at once; only the
-    // picture waits.
+    // with pictures that are outdated at once. The first change is painted
+    // as usual; the changes within kArrivalRepaintMs after it are painted
+    // together when the period ends, and so on while the burst lasts. The
+    // model takes every row and every reply at once; only the picture
+    // waits.
     QWidget* viewport = ui->treeView->viewport();
     if (m_arrivalRepaint.isActive())
         viewport->setUpdatesEnabled(false);

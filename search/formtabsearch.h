@@ -210,6 +210,8 @@ private:
     void saveHeaderState();
     void fitColumnsToContents();
     void holdRepaintForArrival();
+    // Whether any of the rows first..last is in the view's visible area.
+    bool rowsShown(int first, int last) const;
     void releaseArrivalRepaint();
     void flushArrivals();
     QString cellText(int row, int column) const;

@@ -562,6 +562,48 @@ TEST(SearchTable, ABurstOfNewRowsIsListedAtOnceAndPaintedTogetherAtTheEndOfThePe
     EXPECT_EQ(f.model()->rowCount(), 21);
 }
 
+TEST(SearchTable, NewsOfShownRowsInABurstIsPaintedTogetherWhileOtherRowsAndTicksAreNotHeld)
+{
+    SearchFixture f;
+    f.tab->resize(1200, 600);
+    f.tab->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.tab.get()));
+    for (int n = 1; n <= 200; ++n)
+        f.discover(n);
+    QWidget* viewport = f.tab->deviceTable()->viewport();
+    // The arrival's periods end, and one more passes with nothing held.
+    QElapsedTimer clock;
+    clock.start();
+    while (!viewport->updatesEnabled() && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QTest::qWait(300);
+    ASSERT_TRUE(viewport->updatesEnabled());
+    ASSERT_GT(f.tab->deviceTable()->indexAt(QPoint(0, viewport->height() - 1)).row(), 2);
+
+    // Logins of rows far below the shown ones are never held.
+    for (int n = 190; n <= 200; ++n) {
+        f.tab->OnNetEvent(MacOf(n), 1);
+        f.tab->setStatusText(MacOf(n), QStringLiteral("Login succeeded"));
+    }
+    EXPECT_TRUE(viewport->updatesEnabled());
+    // Nor are the user's own ticks of shown rows.
+    f.setCheckState(MacOf(1), Qt::Checked);
+    f.setCheckState(MacOf(2), Qt::Checked);
+    EXPECT_TRUE(viewport->updatesEnabled());
+
+    // The first news of a shown row is painted as usual; what follows in
+    // the period is in the model at once and painted when it ends.
+    f.tab->OnNetEvent(MacOf(1), 1);
+    EXPECT_TRUE(viewport->updatesEnabled());
+    f.tab->setStatusText(MacOf(2), QStringLiteral("Login failed"));
+    EXPECT_FALSE(viewport->updatesEnabled());
+    EXPECT_EQ(f.cell(MacOf(2), FormTabSearch::ColStatus), QStringLiteral("Login failed"));
+    clock.restart();
+    while (!viewport->updatesEnabled() && clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(viewport->updatesEnabled());
+}
+
 TEST(SearchTable, ArrivalsOfOneTurnAreInsertedTogetherAndFoundAtOnce)
 {
     SearchFixture f;
