@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -18,20 +19,29 @@
 namespace {
 
 // Maps the pages of [bits, bits + bytes) writable without writing them.
-// Returns the bytes covered, 0 on failure.
+// Returns the bytes covered, 0 on failure. The range goes in pieces: the
+// kernel holds the process's memory map for reading while it maps a
+// piece, and a thread that changes the map meanwhile (a new thread's
+// stack, a large allocation) waits for one piece, not for all of them.
 qint64 populate(const uchar* bits, qint64 bytes)
 {
     const long page = ::sysconf(_SC_PAGESIZE);
     if (page <= 0 || bytes <= 0)
         return 0;
-    const auto first = reinterpret_cast<std::uintptr_t>(bits) & ~static_cast<std::uintptr_t>(page - 1);
+    const std::uintptr_t piece = static_cast<std::uintptr_t>(page) * 64;
+    auto at = reinterpret_cast<std::uintptr_t>(bits) & ~static_cast<std::uintptr_t>(page - 1);
     const auto end = reinterpret_cast<std::uintptr_t>(bits) + static_cast<std::uintptr_t>(bytes);
-    const std::size_t length = end - first;
-    int r;
-    do {
-        r = ::madvise(reinterpret_cast<void*>(first), length, MADV_POPULATE_WRITE);
-    } while (r != 0 && (errno == EINTR || errno == EAGAIN));
-    return r == 0 ? bytes : 0;
+    while (at < end) {
+        const std::size_t length = std::min<std::uintptr_t>(piece, end - at);
+        int r;
+        do {
+            r = ::madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE);
+        } while (r != 0 && (errno == EINTR || errno == EAGAIN));
+        if (r != 0)
+            return 0;
+        at += length;
+    }
+    return bytes;
 }
 
 }  // namespace
