@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -281,12 +283,14 @@ inline bool serveUntil(const std::function<bool()>& cond, int ms)
     return cond();
 }
 
+// Serves the GUI thread's events for ms as the program's own event loop
+// does: it sleeps until an event comes (QTest::qWait would wake it every
+// few milliseconds and count that as the program's CPU).
 inline void serveFor(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QTest::qWait(5);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 }  // namespace bench

@@ -2,6 +2,7 @@
 // closing, reconnects and the liveness check, the picture path of the paint
 // and the geometry of the renderers.
 #include "ffmpegwidget.h"
+#include "picturepaintpacer.h"
 
 #include "ffmpegthread.h"
 #include "nv12widget.h"
@@ -631,7 +632,8 @@ void FFmpegWidget::updateImage(const QImage& picture)
         return;
     image = copyImage ? picture.copy() : picture;
     updatePaintOpacity();
-    update();
+    // Grouped with the other video windows' new pictures.
+    PicturePaintPacer::update(this);
 }
 
 void FFmpegWidget::updateFrame(AVFrame* frame)
