@@ -119,6 +119,7 @@ struct Case
 const Case kCases[] = {
     {1920, 1080, AV_PIX_FMT_YUV420P, 960, 540},   // a 1080p stream in a 960x540 window: exact half
     {1920, 1080, AV_PIX_FMT_YUV420P, 959, 539},   // the same, one pixel less each way
+    {1280, 720, AV_PIX_FMT_YUV420P, 601, 337},    // a little under half, odd sizes
     {1920, 1080, AV_PIX_FMT_YUV420P, 1900, 1040},
     {1920, 1080, AV_PIX_FMT_YUV420P, 480, 270},   // a quarter: lines read every fourth
     {1920, 1080, AV_PIX_FMT_YUV420P, 2, 60},
