@@ -10,7 +10,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   # libraries
   qtbase5-dev qtbase5-dev-tools qtmultimedia5-dev libqt5multimedia5-plugins libqt5opengl5-dev
-  qttools5-dev qttools5-dev-tools libqt5svg5-dev qttranslations5-l10n
+  qttools5-dev qttools5-dev-tools libqt5svg5-dev qttranslations5-l10n libqt5x11extras5-dev libxcb1-dev
   libtinyxml-dev libhttp-parser-dev libssl-dev libqrencode-dev qtkeychain-qt5-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # tests and benchmarks

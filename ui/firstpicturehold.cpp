@@ -8,6 +8,10 @@
 
 namespace {
 constexpr int kUnpaintedMs = 2000;
+// How often the display server's reply is looked for once the hold's time
+// is up, and how long after the first paint it is waited for at most.
+constexpr int kFencePollMs = 10;
+constexpr int kFenceMaxMs = 1000;
 }  // namespace
 
 FirstPictureHold* FirstPictureHold::install(QWidget* window, int holdMs)
@@ -23,11 +27,12 @@ FirstPictureHold* FirstPictureHold::active(const QWidget* widget)
     return hold && !hold->m_released ? hold : nullptr;
 }
 
-FirstPictureHold::FirstPictureHold(QWidget* window, int holdMs) : QObject(window), m_window(window)
+FirstPictureHold::FirstPictureHold(QWidget* window, int holdMs)
+    : QObject(window), m_window(window), m_holdMs(holdMs)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(holdMs);
-    connect(&m_timer, &QTimer::timeout, this, &FirstPictureHold::release);
+    connect(&m_timer, &QTimer::timeout, this, &FirstPictureHold::holdTimeUp);
     window->installEventFilter(this);
     // A window that is never painted (hidden or minimised at once) holds
     // nothing back for long.
@@ -64,8 +69,13 @@ bool FirstPictureHold::eventFilter(QObject* watched, QEvent* event)
         QMetaObject::invokeMethod(
             this,
             [this]() {
-                if (m_timer.isActive())
-                    m_timer.start();
+                if (!m_timer.isActive())
+                    return;
+                m_timer.start();
+                // The picture has been handed over: the server's reply to
+                // this request says it has been copied.
+                m_fence.start();
+                m_sincePaint.start();
             },
             Qt::QueuedConnection);
         return false;
@@ -78,6 +88,15 @@ bool FirstPictureHold::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return false;
+}
+
+void FirstPictureHold::holdTimeUp()
+{
+    if (m_fence.passed() || !m_sincePaint.isValid() || m_sincePaint.elapsed() >= kFenceMaxMs) {
+        release();
+        return;
+    }
+    m_timer.start(kFencePollMs);
 }
 
 void FirstPictureHold::release()

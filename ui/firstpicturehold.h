@@ -15,10 +15,19 @@
 // expose is handed back to the window when the hold ends. Only the
 // window's update requests and exposures wait: nothing else does.
 //
+// Under X11 the hold also lasts until the display server has copied the
+// first picture (a DisplayServerFence sent when the first paint has been
+// handed over; looked at every 10 ms once holdMs have passed), and at most
+// 1 s after the first paint: on a busy machine the server takes longer than
+// holdMs, and a paint or a request sent while it does would wait for it.
+//
 // The hold removes itself when it ends (or with the window); a window not
 // painted within 2 s of the install ends it then.
 #pragma once
 
+#include "displayserverfence.h"
+
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QRegion>
@@ -55,6 +64,9 @@ protected:
 
 private:
     FirstPictureHold(QWidget* window, int holdMs);
+    // The hold's time is up: it ends unless the display server is still
+    // busy with the first picture.
+    void holdTimeUp();
     void release();
 
     QPointer<QWidget> m_window;
@@ -64,4 +76,7 @@ private:
     bool m_released = false;
     int m_held = 0;
     QRegion m_exposed;
+    int m_holdMs = 0;
+    DisplayServerFence m_fence;
+    QElapsedTimer m_sincePaint;
 };
