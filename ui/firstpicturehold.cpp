@@ -27,8 +27,7 @@ FirstPictureHold* FirstPictureHold::active(const QWidget* widget)
     return hold && !hold->m_released ? hold : nullptr;
 }
 
-FirstPictureHold::FirstPictureHold(QWidget* window, int holdMs)
-    : QObject(window), m_window(window), m_holdMs(holdMs)
+FirstPictureHold::FirstPictureHold(QWidget* window, int holdMs) : QObject(window), m_window(window)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(holdMs);

@@ -76,7 +76,6 @@ private:
     bool m_released = false;
     int m_held = 0;
     QRegion m_exposed;
-    int m_holdMs = 0;
     DisplayServerFence m_fence;
     QElapsedTimer m_sincePaint;
 };

@@ -2,11 +2,11 @@
 // closing, reconnects and the liveness check, the picture path of the paint
 // and the geometry of the renderers.
 #include "ffmpegwidget.h"
-#include "picturepaintpacer.h"
 
 #include "ffmpegthread.h"
 #include "nv12widget.h"
 #include "picturemailbox.h"
+#include "picturepaintpacer.h"
 #include "rtspurlconfig.h"
 #include "yuvwidget.h"
 
