@@ -1,10 +1,10 @@
 // The video windows' repaints for new pictures: the first at once, those
 // asked during a period together at its end, and at once again after a
 // quiet period.
+#include "qt_wait.h"
 #include "video/picturepaintpacer.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QTest>
 #include <QWidget>
@@ -21,22 +21,11 @@ struct Window : QWidget
     void paintEvent(QPaintEvent*) override { ++paints; }
 };
 
-// Serves events until cond holds or ms pass.
-template <class Cond>
-bool serveUntil(Cond cond, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!cond() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return cond();
-}
-
 // A quiet period passes: nothing waits, and the next picture is painted at
 // once.
 void letThePeriodEnd()
 {
-    serveUntil([] { return PicturePaintPacer::waiting() == 0; }, 2000);
+    WaitFor([] { return PicturePaintPacer::waiting() == 0; }, 2000);
     QTest::qWait(PicturePaintPacer::periodMs() + 100);
 }
 
@@ -62,7 +51,7 @@ TEST(PicturePaintPacer, TheFirstPictureIsPaintedAtOnceAndTheRestOfThePeriodToget
     top.resize(400, 100);
     top.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
-    ASSERT_TRUE(serveUntil([&] { return windows[3]->paints > 0; }, 2000));
+    ASSERT_TRUE(WaitFor([&] { return windows[3]->paints > 0; }, 2000));
     letThePeriodEnd();
     for (Window* w : windows)
         w->paints = 0;
@@ -83,7 +72,7 @@ TEST(PicturePaintPacer, TheFirstPictureIsPaintedAtOnceAndTheRestOfThePeriodToget
     EXPECT_EQ(windows[1]->paints, 0);
     EXPECT_EQ(windows[2]->paints, 0);
 
-    ASSERT_TRUE(serveUntil([&] { return windows[1]->paints > 0 && windows[2]->paints > 0; }, 2000));
+    ASSERT_TRUE(WaitFor([&] { return windows[1]->paints > 0 && windows[2]->paints > 0; }, 2000));
     QCoreApplication::processEvents();
     EXPECT_EQ(windows[0]->paints, 2);
     EXPECT_EQ(windows[1]->paints, 1);
@@ -117,7 +106,7 @@ TEST(PicturePaintPacer, AWindowClosedWhileItWaitsIsLeftOut)
     ASSERT_EQ(PicturePaintPacer::waiting(), 1);
     delete second;
     // The period ends without it; nothing waits any more.
-    EXPECT_TRUE(serveUntil([] { return PicturePaintPacer::waiting() == 0; }, 2000));
+    EXPECT_TRUE(WaitFor([] { return PicturePaintPacer::waiting() == 0; }, 2000));
     PicturePaintPacer::update(nullptr);
     letThePeriodEnd();
 }
