@@ -330,16 +330,21 @@ private:
                 ++m_p;
                 return true;
             }
-            if (c == '&') {
-                if (!entities || !ReadEntity(out))
-                    return false;
-            } else if (static_cast<unsigned char>(c) >= 0x80) {
-                if (!ReadMultiByte(out, false))
-                    return false;
-            } else {
+            if (!ReadEscapeOrMultiByte(c, out, entities, false))
                 return false;
-            }
         }
+    }
+
+    // At an '&' (a reference, when they are read here) or the first byte of
+    // a multi-byte character: reads it into out. False for anything else,
+    // and for a reference or character this reader leaves to TinyXML.
+    bool ReadEscapeOrMultiByte(char c, std::string& out, bool entities, bool inText)
+    {
+        if (c == '&')
+            return entities && ReadEntity(out);
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return ReadMultiByte(out, inText);
+        return false;
     }
 
     // An element's text, m_p at its first character (not white space): up
@@ -370,15 +375,8 @@ private:
                     out += ' ';
                     space = false;
                 }
-                if (c == '&') {
-                    if (!ReadEntity(out))
-                        return false;
-                } else if (static_cast<unsigned char>(c) >= 0x80) {
-                    if (!ReadMultiByte(out, true))
-                        return false;
-                } else {
+                if (!ReadEscapeOrMultiByte(c, out, true, true))
                     return false;
-                }
             }
         }
     }
