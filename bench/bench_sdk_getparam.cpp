@@ -1,8 +1,11 @@
 // Sequential configuration reads: the SDK's GetParam (one CGI exchange: a
 // fresh connection, the GET, the framed reply, the codec, the close) against
-// two references on the same peer in the same run:
+// references on the same peer in the same run:
 //  - a plain loop making the same request, one connection per request (the
 //    reply read to its Content-Length, then the close);
+//  - the plain loop that then reads the reply as the codec does (CHXml's
+//    load, root/rtsp and its seven attributes): what the SDK's own exchange
+//    costs beyond the decoding shows against it;
 //  - wrk with one connection and one thread and "Connection: close", so it
 //    too opens a connection per request.
 // The peer is nginx, started by this program on a free loopback port with a
@@ -10,19 +13,20 @@
 // document (a session id, an RTSP element and some padding), so the figures
 // measure the client's side. Nothing leaves 127.0.0.1; no lab is needed.
 //
-//   build/bench/bench_sdk_getparam [rounds] [requests-per-block]
+//   build/bench/bench_sdk_getparam [rounds] [requests-per-round]
 //
-// After a warm-up of each, the three run in interleaved blocks (plain, SDK,
-// wrk, plain, SDK, wrk, ...): the rate of a connection-per-request loop
-// drifts with the kernel's TIME_WAIT state (the plain loop's rate alone
-// swings by half), and interleaving lets every block of the SDK be compared
-// with its neighbours. Per block it prints the rates, the ratios SDK / plain
-// and SDK / wrk, and the client CPU per request (getrusage of this process)
-// of the SDK and the plain loop, all of it and its user-space part; then
-// the medians.
+// After a warm-up, each round runs the three loops in turns of kChunk
+// requests (the order rotating from turn to turn), then wrk for a second.
+// The rate of a connection-per-request loop drifts with the kernel's
+// TIME_WAIT state and the machine's load; loops that take short turns meet
+// the same drift, where long blocks one after the other scattered the ratio
+// by a tenth either way. Per round it prints the rates, the ratios, and the
+// client CPU per request (getrusage of this process) of the SDK and the
+// plain loop, all of it and its user-space part; then the medians.
 #include "bench_util.h"
 #include "sdk/params/zvkparams.h"
 #include "sdk/zvknet.h"
+#include "core_base/chxml.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -59,6 +63,9 @@ const char kDocument[] =
     "videoflag='live' audioflag='audio' audiobackflag='back' mtu='1400' rtspsport='322' "
     "/><device name='Bench camera 0007' model='IPC-B2' serial='SN-0007-000000000000' "
     "firmware='V1.0.4.3-build:20250707000000' hardware='hw2' uptime='123456'/></root>";
+// Requests of one loop before the next takes its turn.
+constexpr int kChunk = 50;
+
 const char kTarget[] = "/cgi/network.cgi?get=rtsp&data=1700000000&auth=benchsession";
 
 // A loopback port nobody listens on now (the kernel's choice).
@@ -203,12 +210,18 @@ double wrkRate(int port, int durationS)
     return rate;
 }
 
-struct Block
+// The totals of one loop over a round.
+struct Tally
 {
-    double rate = 0;     // requests per second
-    double cpuUs = 0;    // client CPU per request
-    double userUs = 0;   // the user-space part of it
+    double wallS = 0;   // elapsed
+    double cpuS = 0;    // this process's CPU, all of it
+    double userS = 0;   // the user-space part of it
+    long requests = 0;
     long failures = 0;
+
+    double Rate() const { return wallS > 0 ? requests / wallS : 0; }
+    double CpuUs() const { return requests ? cpuS * 1e6 / requests : 0; }
+    double UserUs() const { return requests ? userS * 1e6 / requests : 0; }
 };
 
 // User-space CPU time of this process, in seconds.
@@ -219,20 +232,19 @@ double processUserCpuS()
     return double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) / 1e6;
 }
 
+// Makes count requests and adds them to the tally.
 template <typename Request>
-Block runBlock(int requests, Request request)
+void runChunk(Tally& t, int count, Request& request)
 {
-    Block b;
     const double cpu0 = processCpuS();
     const double user0 = processUserCpuS();
     const auto t0 = Clock::now();
-    for (int i = 0; i < requests; ++i)
-        b.failures += request() ? 0 : 1;
-    const double wall = seconds(t0, Clock::now());
-    b.rate = requests / wall;
-    b.cpuUs = (processCpuS() - cpu0) * 1e6 / requests;
-    b.userUs = (processUserCpuS() - user0) * 1e6 / requests;
-    return b;
+    for (int i = 0; i < count; ++i)
+        t.failures += request() ? 0 : 1;
+    t.wallS += seconds(t0, Clock::now());
+    t.cpuS += processCpuS() - cpu0;
+    t.userS += processUserCpuS() - user0;
+    t.requests += count;
 }
 
 }  // namespace
@@ -256,52 +268,90 @@ int main(int argc, char** argv)
     }
     std::string scratch;
     auto plain = [&] { return plainRequest(port, scratch); };
+    // The codec's reading of the reply after the plain loop's exchange.
+    auto plainXml = [&] {
+        if (!plainRequest(port, scratch))
+            return false;
+        const std::size_t body = scratch.find("\r\n\r\n");
+        TARVIK::CHXml xml;
+        if (body == std::string::npos || !xml.LoadFromText(scratch.c_str() + body + 4))
+            return false;
+        TARVIK::CHXmlElement* rtsp = xml.GetElement("root/rtsp");
+        std::size_t read = 0;
+        for (const char* name : {"port", "rtspsport", "authorized", "mtu", "videoflag",
+                                 "audioflag", "audiobackflag"})
+            read += TARVIK::CHXml::GetAttribute(rtsp, name).empty() ? 0 : 1;
+        return read == 7;
+    };
     auto sdk = [&] {
         _ZVK_RTSP_CFG_S rtsp{};
         return ZVKNET_GetParam(handle, ZVK_CFG_RTSP, &rtsp, 0, 0) == ZVK_OK && rtsp.port == 554;
     };
 
     // Warm-up: caches, the allocator, the peer, the kernel's socket state.
-    runBlock(perBlock / 2, plain);
-    runBlock(perBlock / 2, sdk);
-    wrkRate(port, 1);
+    {
+        Tally warm;
+        runChunk(warm, perBlock / 2, plain);
+        runChunk(warm, perBlock / 2, sdk);
+        runChunk(warm, perBlock / 2, plainXml);
+        wrkRate(port, 1);
+    }
 
     std::printf("sequential GetParam against nginx on 127.0.0.1:%d (%zu-byte reply), %d rounds of "
-                "%d requests\n",
-                port, sizeof(kDocument) - 1, rounds, perBlock);
-    std::printf("%-5s %10s %10s %10s %10s %10s %10s %10s %10s %10s %8s\n", "round", "sdk/s",
-                "plain/s", "wrk/s", "sdk/plain", "sdk/wrk", "sdk_cpu", "plain_cpu", "sdk_user",
-                "plain_user", "failed");
-    std::vector<double> sdkRates, plainRates, wrkRates, qPlain, qWrk, sdkCpu, plainCpu, sdkUser,
-        plainUser;
+                "%d requests each, alternated every %d\n",
+                port, sizeof(kDocument) - 1, rounds, perBlock, kChunk);
+    std::printf("%-5s %8s %8s %8s %8s %9s %9s %9s %8s %9s %9s %9s %9s %6s\n", "round", "sdk/s",
+                "plain/s", "xml/s", "wrk/s", "sdk/plain", "xml/plain", "sdk/xml", "sdk/wrk",
+                "sdk_cpu", "plain_cpu", "sdk_user", "plain_user", "failed");
+    std::vector<double> sdkRates, plainRates, xmlRates, wrkRates, qPlain, qXmlPlain, qXml, qWrk,
+        sdkCpu, plainCpu, sdkUser, plainUser;
     long failures = 0;
     for (int r = 0; r < rounds; ++r) {
-        const Block p = runBlock(perBlock, plain);
-        const Block s = runBlock(perBlock, sdk);
+        // The loops take turns every kChunk requests, the first of each
+        // turn rotating: all of them meet the same drift of the kernel's
+        // socket state and the machine's load.
+        Tally p, s, x;
+        for (int done = 0, turn = 0; done < perBlock; done += kChunk, ++turn) {
+            const int n = std::min(kChunk, perBlock - done);
+            for (int k = 0; k < 3; ++k) {
+                switch ((turn + k) % 3) {
+                case 0: runChunk(p, n, plain); break;
+                case 1: runChunk(s, n, sdk); break;
+                default: runChunk(x, n, plainXml); break;
+                }
+            }
+        }
         const double w = wrkRate(port, 1);
-        failures += p.failures + s.failures;
-        const double qp = s.rate / p.rate;
-        const double qw = w > 0 ? s.rate / w : -1;
-        std::printf("%-5d %10.0f %10.0f %10.0f %10.2f %10.2f %8.1fus %8.1fus %8.1fus %8.1fus %8ld\n",
-                    r + 1, s.rate, p.rate, w, qp, qw, s.cpuUs, p.cpuUs, s.userUs, p.userUs,
-                    p.failures + s.failures);
-        sdkRates.push_back(s.rate);
-        plainRates.push_back(p.rate);
+        failures += p.failures + s.failures + x.failures;
+        const double qp = s.Rate() / p.Rate();
+        const double qxp = x.Rate() / p.Rate();
+        const double qx = s.Rate() / x.Rate();
+        const double qw = w > 0 ? s.Rate() / w : -1;
+        std::printf("%-5d %8.0f %8.0f %8.0f %8.0f %9.3f %9.3f %9.3f %8.2f %7.1fus %7.1fus %7.1fus "
+                    "%7.1fus %6ld\n",
+                    r + 1, s.Rate(), p.Rate(), x.Rate(), w, qp, qxp, qx, qw, s.CpuUs(), p.CpuUs(),
+                    s.UserUs(), p.UserUs(), p.failures + s.failures + x.failures);
+        sdkRates.push_back(s.Rate());
+        plainRates.push_back(p.Rate());
+        xmlRates.push_back(x.Rate());
         qPlain.push_back(qp);
+        qXmlPlain.push_back(qxp);
+        qXml.push_back(qx);
         if (w > 0) {
             wrkRates.push_back(w);
             qWrk.push_back(qw);
         }
-        sdkCpu.push_back(s.cpuUs);
-        plainCpu.push_back(p.cpuUs);
-        sdkUser.push_back(s.userUs);
-        plainUser.push_back(p.userUs);
+        sdkCpu.push_back(s.CpuUs());
+        plainCpu.push_back(p.CpuUs());
+        sdkUser.push_back(s.UserUs());
+        plainUser.push_back(p.UserUs());
     }
-    std::printf("median: SDK %.0f/s, plain %.0f/s, wrk %.0f/s; SDK/plain %.2f, SDK/wrk %.2f; "
+    std::printf("median: SDK %.0f/s, plain %.0f/s, plain+XML %.0f/s, wrk %.0f/s; SDK/plain %.3f, "
+                "plain+XML/plain %.3f, SDK/plain+XML %.3f, SDK/wrk %.2f; "
                 "client CPU per request SDK %.1f us, plain %.1f us (+%.1f us), of it in user space "
                 "SDK %.1f us, plain %.1f us; %ld failed\n",
-                median(sdkRates), median(plainRates), median(wrkRates), median(qPlain),
-                median(qWrk), median(sdkCpu), median(plainCpu),
+                median(sdkRates), median(plainRates), median(xmlRates), median(wrkRates),
+                median(qPlain), median(qXmlPlain), median(qXml), median(qWrk), median(sdkCpu), median(plainCpu),
                 median(sdkCpu) - median(plainCpu), median(sdkUser), median(plainUser), failures);
     std::fflush(stdout);
     ZVKNET_CloseModule(handle);

@@ -4,6 +4,7 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace NETSDK {
@@ -171,6 +172,7 @@ HttpReplyFramer::State HttpReplyFramer::Feed(const char* data, std::size_t n)
         n = Room();
     std::string& d = m_reply.data;
     const std::size_t before = d.size();
+    Reserve(before + n);
     d.append(data, n);
     if (!m_reply.headLength) {
         // The head end may straddle the previous piece.
@@ -188,10 +190,31 @@ HttpReplyFramer::State HttpReplyFramer::Feed(const char* data, std::size_t n)
                 m_reply.contentLength = length;
                 if (length > m_limit - m_reply.headLength)
                     return m_state = State::Oversize;
+                // The whole reply's room at once: the rest of the body
+                // arrives without another move.
+                Reserve(m_reply.headLength + std::size_t(length));
             }
         }
     }
     return m_state = Evaluate();
+}
+
+void HttpReplyFramer::Reserve(std::size_t size)
+{
+    std::string& d = m_reply.data;
+    if (size <= d.capacity())
+        return;
+    // Doubling while the length is unknown keeps the moves few; never more
+    // than the limit allows.
+    std::size_t room = std::max(size, std::min(m_limit, 2 * d.capacity()));
+    std::string grown;
+    grown.reserve(room);
+    grown.append(d);
+    // A reply may hold a session id: the old buffer is wiped before it is
+    // released, not left behind as a string's own growth would leave it.
+    if (!d.empty())
+        OPENSSL_cleanse(&d[0], d.size());
+    d.swap(grown);
 }
 
 HttpReplyFramer::State HttpReplyFramer::Evaluate()

@@ -81,7 +81,9 @@ public:
     // limit: the most bytes of head and body together.
     explicit HttpReplyFramer(std::size_t limit);
 
-    // Appends n received bytes (n <= Room()).
+    // Appends n received bytes (n <= Room()). The reply's buffer grows by
+    // moving to a larger one, the old one wiped (see Reserve); once the
+    // head gives a Content-Length it holds the whole reply.
     State Feed(const char* data, std::size_t n);
     // The camera closed the connection: Complete when the head has ended and
     // no Content-Length is outstanding, else NeedMore (the reply is cut).
@@ -104,6 +106,10 @@ public:
 
 private:
     State Evaluate();
+    // Makes room for size bytes: a new buffer of at least that size (double
+    // the old one while under the limit), the bytes moved over and the old
+    // buffer wiped.
+    void Reserve(std::size_t size);
 
     std::size_t m_limit;
     HttpReply m_reply;

@@ -48,6 +48,18 @@ void wipe(void* data, std::size_t size)
         OPENSSL_cleanse(data, size);
 }
 
+// The most one receive of a reply takes.
+constexpr std::size_t kReceivePieceSize = 65536;
+
+// This thread's receive buffer for replies (kReceivePieceSize bytes), made at
+// its first use and released when the thread ends. A reply is read into it
+// and copied into the reply; the caller wipes what it received.
+char* ThreadReceiveBuffer()
+{
+    thread_local const std::unique_ptr<char[]> buffer(new char[kReceivePieceSize]);
+    return buffer.get();
+}
+
 long long msLeft(Clock::time_point deadline)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -681,21 +693,23 @@ IoResult CNetBase::RecvSlot(ChannelSlot& slot, char* buffer, unsigned long lengt
 ZVK_RESULT CNetBase::RecvReplySlot(ChannelSlot& slot, std::size_t limit, unsigned timeoutMs,
                                    HttpReply& reply, BodyComplete complete)
 {
+    // The framer grows the reply's buffer itself and wipes what it leaves
+    // (a login reply holds the session id).
     HttpReplyFramer framer(limit);
-    // Room for a usual reply at once: a growing buffer would leave copies
-    // of a login reply (the session id) behind in released memory.
-    framer.Reply().data.reserve(std::min<std::size_t>(limit, 65536));
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    // The receive buffer is not cleared before use, and only what the
-    // receives wrote into it is wiped after.
-    const std::size_t pieceSize = std::min<std::size_t>(std::max<std::size_t>(limit, 1), 65536);
-    const std::unique_ptr<char[]> piece(new char[pieceSize]);
+    // Receives go to this thread's buffer, reused by every exchange the
+    // thread makes: a fresh one per reply was a large allocation each time.
+    // It is not cleared before use, and only what the receives wrote into it
+    // is wiped after.
+    const std::size_t pieceSize = std::min<std::size_t>(std::max<std::size_t>(limit, 1),
+                                                        kReceivePieceSize);
+    char* const piece = ThreadReceiveBuffer();
     struct PieceWiper
     {
         char* piece;
         std::size_t used = 0;
         ~PieceWiper() { wipe(piece, used); }
-    } pieceWiper{piece.get()};
+    } pieceWiper{piece};
     HttpReplyFramer::State state = HttpReplyFramer::State::NeedMore;
     bool accepted = false;
     while (state == HttpReplyFramer::State::NeedMore) {
@@ -705,11 +719,11 @@ ZVK_RESULT CNetBase::RecvReplySlot(ChannelSlot& slot, std::size_t limit, unsigne
         const long long left = msLeft(deadline);
         if (left <= 0)
             break;
-        const IoResult r = RecvSlot(slot, piece.get(), std::min(room, pieceSize), 1,
+        const IoResult r = RecvSlot(slot, piece, std::min(room, pieceSize), 1,
                                     static_cast<unsigned long>(left));
         if (r.Ok()) {
             pieceWiper.used = std::max(pieceWiper.used, r.Count());
-            state = framer.Feed(piece.get(), r.Count());
+            state = framer.Feed(piece, r.Count());
             const HttpReply& got = framer.Reply();
             if (state == HttpReplyFramer::State::NeedMore && complete && got.headLength
                 && !got.hasContentLength

@@ -117,12 +117,13 @@ std::string CParamObj::ExportTarget(const ConfigTypeEntry& entry, const std::str
 bool CParamObj::OnlyCode(TARVIK::CHXml& xml)
 {
     TARVIK::CHXmlElement* root = xml.GetRootElement();
-    if (!root || !xml.GetElement("root/code"))
+    if (!root)
         return false;
+    // A full answer is told at its first element, before any path is read.
     for (TARVIK::CHXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement())
         if (std::strcmp(e->Value(), "code") != 0)
             return false;
-    return true;
+    return xml.GetElement("root/code") != nullptr;
 }
 
 ZVK_RESULT CParamObj::DecodeReply(CBaseParam& codec, const std::string& body, void* record,

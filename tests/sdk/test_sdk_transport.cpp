@@ -179,6 +179,30 @@ TEST(ReplyFramer, RoomStopsAtTheEndOfTheBody)
     EXPECT_EQ(f.Reply().Body(), "abcde");
 }
 
+// The reply's buffer grows by moves the framer makes itself (the old buffer
+// wiped); once the head has given the length, the whole reply fits and the
+// buffer stays where it is. Without a length it doubles, within the limit.
+TEST(ReplyFramer, BufferHoldsTheWholeReplyOnceItsLengthIsKnownAndStaysWithinTheLimit)
+{
+    const std::string body(3000, 'x');
+    const std::string reply = httpReply(body);
+    const std::size_t headEnd = reply.find("\r\n\r\n") + 4;
+    HttpReplyFramer f(8192);
+    ASSERT_EQ(f.Feed(reply.data(), headEnd), State::NeedMore);
+    EXPECT_GE(f.Reply().data.capacity(), reply.size());
+    const char* buffer = f.Reply().data.data();
+    ASSERT_EQ(feedAll(f, reply.substr(headEnd), 100), State::Complete);
+    EXPECT_EQ(f.Reply().data.data(), buffer);
+    EXPECT_EQ(f.Reply().data, reply);
+
+    const std::size_t limit = 5000;
+    HttpReplyFramer g(limit);
+    const std::string open = "HTTP/1.1 200 OK\r\n\r\n" + std::string(limit, 'y');
+    EXPECT_EQ(feedAll(g, open, 37), State::Oversize);
+    EXPECT_EQ(g.Reply().data, open.substr(0, limit));
+    EXPECT_LE(g.Reply().data.capacity(), limit);
+}
+
 TEST(ReplyFramer, BodyWithoutLengthRunsToTheClose)
 {
     HttpReplyFramer f(1024);
