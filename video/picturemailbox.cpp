@@ -1,5 +1,7 @@
 #include "video/picturemailbox.h"
 
+#include "video/picturepaintpacer.h"
+
 #include <QMutexLocker>
 #include <QTransform>
 
@@ -10,6 +12,8 @@ extern "C" {
 
 PictureMailbox::~PictureMailbox()
 {
+    if (m_paced)
+        PicturePaintPacer::removePictureSource(m_receiver);
     freeFrame(m_waiting.frame);
     freeFrame(m_kept);
 }
@@ -49,17 +53,27 @@ bool PictureMailbox::FrameDrawable(int format)
 
 void PictureMailbox::attach(QObject* receiver, const char* slot)
 {
-    QMutexLocker locker(&m_mutex);
-    m_receiver = receiver;
-    m_slot = QByteArray(slot ? slot : "");
+    // attach() and detach() are the window's, on its (the GUI) thread; the
+    // decode thread reads what they set under the lock.
+    if (m_paced)
+        PicturePaintPacer::removePictureSource(m_receiver);
+    const QByteArray name(slot ? slot : "");
     // The slot is looked up once here, not by name for every picture.
-    m_method = QMetaMethod();
-    if (receiver && !m_slot.isEmpty()) {
-        const QByteArray signature = QMetaObject::normalizedSignature((m_slot + "()").constData());
+    QMetaMethod method;
+    if (receiver && !name.isEmpty()) {
+        const QByteArray signature = QMetaObject::normalizedSignature((name + "()").constData());
         const int index = receiver->metaObject()->indexOfMethod(signature.constData());
         if (index >= 0)
-            m_method = receiver->metaObject()->method(index);
+            method = receiver->metaObject()->method(index);
     }
+    // Known to the pacer, the receiver may be left untold while the pacer
+    // collects: the pacer takes its pictures itself.
+    const bool paced = method.isValid() && PicturePaintPacer::addPictureSource(receiver, method);
+    QMutexLocker locker(&m_mutex);
+    m_receiver = receiver;
+    m_slot = name;
+    m_method = method;
+    m_paced = paced;
     m_notified = false;
     m_attached = receiver != nullptr;
 }
@@ -68,7 +82,10 @@ void PictureMailbox::detach()
 {
     Picture dropped;
     {
+        if (m_paced)
+            PicturePaintPacer::removePictureSource(m_receiver);
         QMutexLocker locker(&m_mutex);
+        m_paced = false;
         m_receiver = nullptr;
         m_attached = false;
         m_slot.clear();
@@ -137,7 +154,10 @@ void PictureMailbox::post(Picture picture)
         }
         m_waiting = picture;
         m_hasWaiting = true;
-        if (m_receiver && !m_notified) {
+        // The pacer's flag is read under this lock: the pacer clears it
+        // before it takes from every mailbox once more, so a picture is
+        // either told or taken.
+        if (m_receiver && !m_notified && !(m_paced && PicturePaintPacer::collecting())) {
             m_notified = true;
             if (m_method.isValid())
                 m_method.invoke(m_receiver, Qt::QueuedConnection);

@@ -7,7 +7,9 @@
 // (PictureSize), so the window paints it without scaling. At most one
 // picture waits: a newer one replaces the waiting one (counted as dropped),
 // and the window is told once per waiting picture (a queued call of its
-// slot), never once per picture. Memory stays bounded whatever the window's
+// slot), never once per picture; while the paint pacer collects, a window it
+// knows is not told at all, and the pacer takes the picture at the end of its
+// period (PicturePaintPacer). Memory stays bounded whatever the window's
 // pace: the picture shown, the one waiting and the one being converted.
 //
 // The mailbox also keeps a reference to the latest decoded frame (not a
@@ -67,8 +69,9 @@ public:
 
     // ---- Window side
     // The slot `slot` (no arguments) of `receiver` is called, queued, when a
-    // picture starts waiting. detach() stops that; a waiting picture (counted
-    // as dropped) and the kept frame are let go.
+    // picture starts waiting (unless the paint pacer, which then knows the
+    // receiver, is collecting). detach() stops that; a waiting picture
+    // (counted as dropped) and the kept frame are let go.
     void attach(QObject* receiver, const char* slot);
     void detach();
     // A window is attached (any thread).
@@ -101,6 +104,7 @@ private:
     QObject* m_receiver = nullptr;
     QByteArray m_slot;
     QMetaMethod m_method;
+    bool m_paced = false;  // the receiver is one of the paint pacer's sources
     Target m_target;
     Picture m_waiting;
     bool m_hasWaiting = false;

@@ -1,7 +1,12 @@
 #include "picturepaintpacer.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QWidget>
+
+#include <algorithm>
+
+std::atomic<bool> PicturePaintPacer::s_collecting{false};
 
 PicturePaintPacer::PicturePaintPacer(QObject* parent) : QObject(parent)
 {
@@ -9,6 +14,12 @@ PicturePaintPacer::PicturePaintPacer(QObject* parent) : QObject(parent)
     m_period.setTimerType(Qt::PreciseTimer);
     m_period.setInterval(kPeriodMs);
     connect(&m_period, &QTimer::timeout, this, &PicturePaintPacer::endPeriod);
+}
+
+PicturePaintPacer::~PicturePaintPacer()
+{
+    // Nobody takes pictures any more: the mailboxes tell their windows.
+    s_collecting = false;
 }
 
 PicturePaintPacer* PicturePaintPacer::instance()
@@ -28,9 +39,9 @@ void PicturePaintPacer::update(QWidget* widget)
         widget->update();
         return;
     }
-    if (!pacer->m_period.isActive()) {
+    if (!pacer->m_taking && !pacer->m_period.isActive()) {
         widget->update();
-        pacer->m_period.start();
+        pacer->startPeriod();
         return;
     }
     for (const QPointer<QWidget>& w : pacer->m_waiting)
@@ -57,14 +68,69 @@ int PicturePaintPacer::periodMs()
     return pacer ? pacer->m_period.interval() : kPeriodMs;
 }
 
+bool PicturePaintPacer::addPictureSource(QObject* receiver, const QMetaMethod& take)
+{
+    if (!receiver || !take.isValid())
+        return false;
+    PicturePaintPacer* pacer = instance();
+    if (!pacer || QThread::currentThread() != pacer->thread()
+        || receiver->thread() != pacer->thread())
+        return false;
+    pacer->m_sources.append(Source{receiver, take});
+    return true;
+}
+
+void PicturePaintPacer::removePictureSource(QObject* receiver)
+{
+    PicturePaintPacer* pacer = instance();
+    if (!pacer || QThread::currentThread() != pacer->thread())
+        return;
+    QVector<Source>& sources = pacer->m_sources;
+    for (int i = 0; i < sources.size(); ++i) {
+        if (sources.at(i).receiver == receiver) {
+            sources.removeAt(i);
+            break;
+        }
+    }
+    // Windows destroyed without a word.
+    sources.erase(std::remove_if(sources.begin(), sources.end(),
+                                 [](const Source& s) { return !s.receiver; }),
+                  sources.end());
+}
+
+void PicturePaintPacer::startPeriod()
+{
+    m_period.start();
+    // Only while the period runs: its end is when the pictures are taken.
+    s_collecting = true;
+}
+
+void PicturePaintPacer::takePictures()
+{
+    m_taking = true;
+    const QVector<Source> sources = m_sources;
+    for (const Source& source : sources)
+        if (source.receiver)
+            source.take.invoke(source.receiver, Qt::DirectConnection);
+    m_taking = false;
+}
+
 void PicturePaintPacer::endPeriod()
 {
-    if (m_waiting.isEmpty())
-        return;  // a quiet period: the next picture is painted at once
+    takePictures();
+    if (m_waiting.isEmpty()) {
+        // A quiet period: the next picture tells its window (and is painted
+        // at once). A mailbox may have left one untold while the flag still
+        // stood; the mailbox's lock orders that against this second look.
+        s_collecting = false;
+        takePictures();
+        if (m_waiting.isEmpty())
+            return;
+    }
     const QVector<QPointer<QWidget>> waiting = std::move(m_waiting);
     m_waiting.clear();
     for (const QPointer<QWidget>& w : waiting)
         if (w)
             w->update();
-    m_period.start();
+    startPeriod();
 }

@@ -11,14 +11,27 @@
 // a single window (a picture every 40 ms) is never delayed, and a busy live
 // view is painted about 60 times a second.
 //
-// GUI thread only; one pacer serves every window of the process (the
-// application object owns it).
+// The pacer also takes the windows' pictures. A decode thread that leaves a
+// picture in its window's mailbox tells the window with a queued call, and
+// every such call wakes the GUI thread: over 600 wakes a second in the live
+// view, each for one picture. While a period runs the pacer is collecting:
+// the mailboxes of the windows it knows (their picture sources) then tell
+// nobody, and at the period's end the pacer takes the waiting picture of
+// every source at once and paints them together. After a quiet period it
+// stops collecting (and takes once more what was left meanwhile), so the
+// next picture wakes the GUI at once again.
+//
+// GUI thread only, except collecting(); one pacer serves every window of the
+// process (the application object owns it).
 #pragma once
 
+#include <QMetaMethod>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <QVector>
+
+#include <atomic>
 
 class QWidget;
 
@@ -38,11 +51,36 @@ public:
     static void setPeriodMs(int ms);
     static int periodMs();
 
+    // A window whose mailbox tells it of a picture by calling `take` (a
+    // method without arguments). While the pacer collects, its mailbox tells
+    // nobody, and the pacer calls `take` at the end of the period instead.
+    // False (nothing registered) off the GUI thread or without an
+    // application: the mailbox must then always tell the window itself.
+    static bool addPictureSource(QObject* receiver, const QMetaMethod& take);
+    static void removePictureSource(QObject* receiver);
+    // Any thread: a period runs, and at its end the pacer takes the picture
+    // of every source. Read by the mailboxes under their own lock.
+    static bool collecting() { return s_collecting.load(); }
+
 private:
     explicit PicturePaintPacer(QObject* parent);
+    ~PicturePaintPacer() override;
     static PicturePaintPacer* instance();
     void endPeriod();
+    // Calls every source's take (a window with a picture then asks for its
+    // repaint, which joins the waiting ones).
+    void takePictures();
+    void startPeriod();
+
+    struct Source
+    {
+        QPointer<QObject> receiver;
+        QMetaMethod take;
+    };
 
     QTimer m_period;
     QVector<QPointer<QWidget>> m_waiting;
+    QVector<Source> m_sources;
+    bool m_taking = false;
+    static std::atomic<bool> s_collecting;
 };

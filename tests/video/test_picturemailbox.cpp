@@ -3,7 +3,9 @@
 // replaces it and is counted), one call of the window per waiting picture,
 // the kept frame for full-size snapshots, and the end of all that at
 // detach().
+#include "qt_wait.h"
 #include "video/picturemailbox.h"
+#include "video/picturepaintpacer.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,8 @@ TEST(PictureMailbox, PictureSizeFollowsTheBoxAndTheAspectRatio)
 
 TEST(PictureMailbox, OneWaitsANewerOneReplacesItAndTheWindowIsToldOnce)
 {
+    // Windows of earlier tests may have left the paint pacer collecting.
+    ASSERT_TRUE(WaitFor([] { return !PicturePaintPacer::collecting(); }, 2000));
     Receiver receiver;
     PictureMailbox box;
     EXPECT_FALSE(box.attached());
@@ -171,6 +175,7 @@ TEST(PictureMailbox, FullPictureComesFromTheKeptFrameAtItsOwnSize)
 // window sees at most the latest: what it takes never goes backwards.
 TEST(PictureMailbox, PostsFromTheDecodeThreadNeverGoBackwards)
 {
+    ASSERT_TRUE(WaitFor([] { return !PicturePaintPacer::collecting(); }, 2000));
     Receiver receiver;
     PictureMailbox box;
     box.attach(&receiver, "ready");

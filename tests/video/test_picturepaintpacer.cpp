@@ -1,12 +1,15 @@
 // The video windows' repaints for new pictures: the first at once, those
 // asked during a period together at its end, and at once again after a
-// quiet period.
+// quiet period; and the pictures themselves, taken by the pacer while it
+// collects instead of each waking the window.
 #include "qt_wait.h"
+#include "video/picturemailbox.h"
 #include "video/picturepaintpacer.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -19,6 +22,38 @@ struct Window : QWidget
 {
     int paints = 0;
     void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// A window fed by a mailbox, as a video window is: its slot takes the
+// waiting picture and asks the pacer for a repaint.
+class FedWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    PictureMailbox box;
+    int calls = 0;   // the slot was called (told by the mailbox, or by the pacer)
+    int taken = 0;   // and found a picture
+    int paints = 0;
+    FedWindow() { box.attach(this, "takePicture"); }
+    ~FedWindow() override { box.detach(); }
+    void paintEvent(QPaintEvent*) override { ++paints; }
+    void post()
+    {
+        PictureMailbox::Picture p;
+        p.image = QImage(4, 4, QImage::Format_RGB32);
+        p.source = QSize(4, 4);
+        box.post(p);
+    }
+public slots:
+    void takePicture()
+    {
+        ++calls;
+        PictureMailbox::Picture p;
+        if (!box.take(&p))
+            return;
+        ++taken;
+        PicturePaintPacer::update(this);
+    }
 };
 
 // A quiet period passes: nothing waits, and the next picture is painted at
@@ -110,3 +145,67 @@ TEST(PicturePaintPacer, AWindowClosedWhileItWaitsIsLeftOut)
     PicturePaintPacer::update(nullptr);
     letThePeriodEnd();
 }
+
+TEST(PicturePaintPacer, WhileItCollectsThePacerTakesThePicturesAndNoMailboxWakesItsWindow)
+{
+    LongPeriod period;
+    QWidget top;
+    auto* layout = new QHBoxLayout(&top);
+    auto* a = new FedWindow;
+    auto* b = new FedWindow;
+    layout->addWidget(a);
+    layout->addWidget(b);
+    top.resize(400, 100);
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    ASSERT_TRUE(WaitFor([&] { return b->paints > 0; }, 2000));
+    letThePeriodEnd();
+    ASSERT_FALSE(PicturePaintPacer::collecting());
+
+    // Not collecting: the first picture tells its window at once.
+    a->post();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a->calls, 1);
+    EXPECT_EQ(a->taken, 1);
+    EXPECT_TRUE(PicturePaintPacer::collecting()) << "its repaint started a period";
+
+    // During the period the mailboxes tell nobody: no call reaches either
+    // window, however many pictures come.
+    a->post();
+    b->post();
+    b->post();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a->calls, 1);
+    EXPECT_EQ(b->calls, 0);
+    a->paints = b->paints = 0;
+
+    // At its end the pacer takes both (b's latest only) and paints them.
+    ASSERT_TRUE(WaitFor([&] { return a->taken == 2 && b->taken == 1; }, 2000));
+    EXPECT_EQ(b->box.dropped(), 1);
+    ASSERT_TRUE(WaitFor([&] { return a->paints > 0 && b->paints > 0; }, 2000));
+
+    // A quiet period ends the collecting; the next picture tells its window
+    // at once again.
+    letThePeriodEnd();
+    EXPECT_FALSE(PicturePaintPacer::collecting());
+    const int before = b->calls;
+    b->post();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(b->calls, before + 1);
+    EXPECT_EQ(b->taken, 2);
+    letThePeriodEnd();
+
+    // Off the GUI thread no window becomes a source: its mailbox would
+    // always tell it.
+    bool added = true;
+    QThread* other = QThread::create([&] {
+        added = PicturePaintPacer::addPictureSource(a, a->metaObject()->method(
+                                                           a->metaObject()->indexOfSlot("takePicture()")));
+    });
+    other->start();
+    other->wait();
+    delete other;
+    EXPECT_FALSE(added);
+}
+
+#include "test_picturepaintpacer.moc"
