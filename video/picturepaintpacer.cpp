@@ -22,12 +22,13 @@ PicturePaintPacer::~PicturePaintPacer()
     s_collecting = false;
 }
 
+QPointer<PicturePaintPacer> PicturePaintPacer::s_instance;
+
 PicturePaintPacer* PicturePaintPacer::instance()
 {
-    static QPointer<PicturePaintPacer> pacer;
-    if (!pacer && QCoreApplication::instance())
-        pacer = new PicturePaintPacer(QCoreApplication::instance());
-    return pacer;
+    if (!s_instance && onGuiThread())
+        s_instance = new PicturePaintPacer(QCoreApplication::instance());
+    return s_instance;
 }
 
 void PicturePaintPacer::update(QWidget* widget)
@@ -68,13 +69,19 @@ int PicturePaintPacer::periodMs()
     return pacer ? pacer->m_period.interval() : kPeriodMs;
 }
 
+bool PicturePaintPacer::onGuiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
 bool PicturePaintPacer::addPictureSource(QObject* receiver, const QMetaMethod& take)
 {
-    if (!receiver || !take.isValid())
+    if (!receiver || !take.isValid() || !onGuiThread()
+        || receiver->thread() != QCoreApplication::instance()->thread())
         return false;
     PicturePaintPacer* pacer = instance();
-    if (!pacer || QThread::currentThread() != pacer->thread()
-        || receiver->thread() != pacer->thread())
+    if (!pacer)
         return false;
     pacer->m_sources.append(Source{receiver, take});
     return true;
@@ -82,8 +89,13 @@ bool PicturePaintPacer::addPictureSource(QObject* receiver, const QMetaMethod& t
 
 void PicturePaintPacer::removePictureSource(QObject* receiver)
 {
-    PicturePaintPacer* pacer = instance();
-    if (!pacer || QThread::currentThread() != pacer->thread())
+    // Never makes a pacer (a mailbox may be let go while the application
+    // ends), and leaves the list alone off the GUI thread: a source whose
+    // window is gone is skipped and dropped later.
+    if (!onGuiThread())
+        return;
+    PicturePaintPacer* pacer = s_instance;
+    if (!pacer)
         return;
     QVector<Source>& sources = pacer->m_sources;
     for (int i = 0; i < sources.size(); ++i) {

@@ -65,7 +65,10 @@ public:
 private:
     explicit PicturePaintPacer(QObject* parent);
     ~PicturePaintPacer() override;
+    // The pacer, made on the GUI thread at its first use; null without an
+    // application or (when none has been made yet) off the GUI thread.
     static PicturePaintPacer* instance();
+    static bool onGuiThread();
     void endPeriod();
     // Calls every source's take (a window with a picture then asks for its
     // repaint, which joins the waiting ones).
@@ -83,4 +86,5 @@ private:
     QVector<Source> m_sources;
     bool m_taking = false;
     static std::atomic<bool> s_collecting;
+    static QPointer<PicturePaintPacer> s_instance;
 };
