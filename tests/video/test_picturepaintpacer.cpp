@@ -56,6 +56,23 @@ public slots:
     }
 };
 
+// Two windows side by side in a shown top-level window.
+template <class W>
+struct TwoWindows
+{
+    QWidget top;
+    W* first = new W;
+    W* second = new W;
+    TwoWindows()
+    {
+        auto* layout = new QHBoxLayout(&top);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        top.resize(400, 100);
+        top.show();
+    }
+};
+
 // A quiet period passes: nothing waits, and the next picture is painted at
 // once.
 void letThePeriodEnd()
@@ -126,14 +143,10 @@ TEST(PicturePaintPacer, TheFirstPictureIsPaintedAtOnceAndTheRestOfThePeriodToget
 TEST(PicturePaintPacer, AWindowClosedWhileItWaitsIsLeftOut)
 {
     LongPeriod period;
-    QWidget top;
-    auto* layout = new QHBoxLayout(&top);
-    auto* first = new Window;
-    auto* second = new Window;
-    layout->addWidget(first);
-    layout->addWidget(second);
-    top.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    TwoWindows<Window> windows;
+    Window* first = windows.first;
+    Window* second = windows.second;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&windows.top));
     letThePeriodEnd();
 
     PicturePaintPacer::update(first);
@@ -149,15 +162,10 @@ TEST(PicturePaintPacer, AWindowClosedWhileItWaitsIsLeftOut)
 TEST(PicturePaintPacer, WhileItCollectsThePacerTakesThePicturesAndNoMailboxWakesItsWindow)
 {
     LongPeriod period;
-    QWidget top;
-    auto* layout = new QHBoxLayout(&top);
-    auto* a = new FedWindow;
-    auto* b = new FedWindow;
-    layout->addWidget(a);
-    layout->addWidget(b);
-    top.resize(400, 100);
-    top.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    TwoWindows<FedWindow> windows;
+    FedWindow* a = windows.first;
+    FedWindow* b = windows.second;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&windows.top));
     ASSERT_TRUE(WaitFor([&] { return b->paints > 0; }, 2000));
     letThePeriodEnd();
     ASSERT_FALSE(PicturePaintPacer::collecting());
