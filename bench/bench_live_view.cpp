@@ -124,6 +124,18 @@ PhaseResult runPhase(std::vector<FFmpegWidget*>& widgets, std::vector<std::uniqu
         if (w->paintedAfterPicture)
             firsts.push_back(bench::seconds(opened, w->paintedAt) * 1000);
     r.shown = int(firsts.size());
+    // A window without a picture: what it shows instead (its state text, or
+    // nothing while it is still opening) and the decode thread's last error.
+    for (std::size_t i = 0; i < watches.size(); ++i) {
+        if (watches[i]->paintedAfterPicture)
+            continue;
+        FFmpegWidget* w = widgets[i];
+        const QString state = w->getStateText();
+        std::printf("  window %zu (%s) without a picture after %.1f s: %s, last error %d, thread %s\n",
+                    i + 1, bench::cameraIp(cameras[i]).c_str(), bench::seconds(opened, bench::Clock::now()),
+                    state.isEmpty() ? "no state text" : state.toUtf8().constData(),
+                    w->getThread()->getLastError(), w->getThread()->isRunning() ? "running" : "ended");
+    }
     if (!firsts.empty()) {
         r.allShownMs = *std::max_element(firsts.begin(), firsts.end());
         r.medianShownMs = bench::median(firsts);
