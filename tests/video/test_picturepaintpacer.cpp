@@ -144,15 +144,13 @@ TEST(PicturePaintPacer, AWindowClosedWhileItWaitsIsLeftOut)
 {
     LongPeriod period;
     TwoWindows<Window> windows;
-    Window* first = windows.first;
-    Window* second = windows.second;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&windows.top));
     letThePeriodEnd();
 
-    PicturePaintPacer::update(first);
-    PicturePaintPacer::update(second);
+    PicturePaintPacer::update(windows.first);
+    PicturePaintPacer::update(windows.second);
     ASSERT_EQ(PicturePaintPacer::waiting(), 1);
-    delete second;
+    delete windows.second;
     // The period ends without it; nothing waits any more.
     EXPECT_TRUE(WaitFor([] { return PicturePaintPacer::waiting() == 0; }, 2000));
     PicturePaintPacer::update(nullptr);
