@@ -136,6 +136,9 @@ public:
     int rowCount() const;
     int onlineCount() const { return m_online.size(); }
     int selectedCount() const;
+    // Whether a burst's repaint period runs: a change to a shown row made
+    // now is painted when it ends (see holdRepaintForArrival).
+    bool repaintPeriodRunning() const { return m_arrivalRepaint.isActive(); }
     // The row of a MAC, -1 when it has none.
     int rowOfMac(const QString& mac) const;
     // The MACs of the checked rows, in row order.

@@ -554,8 +554,10 @@ TEST(SearchTable, ABurstOfNewRowsIsListedAtOnceAndPaintedTogetherAtTheEndOfThePe
     while (!viewport->updatesEnabled() && clock.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(viewport->updatesEnabled());
-    while (clock.elapsed() < 400)
+    clock.restart();
+    while (f.tab->repaintPeriodRunning() && clock.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(f.tab->repaintPeriodRunning());
     EXPECT_TRUE(viewport->updatesEnabled());
     f.discover(21);
     EXPECT_TRUE(viewport->updatesEnabled());
@@ -574,9 +576,12 @@ TEST(SearchTable, NewsOfShownRowsInABurstIsPaintedTogetherWhileOtherRowsAndTicks
     // The arrival's periods end, and one more passes with nothing held.
     QElapsedTimer clock;
     clock.start();
-    while (!viewport->updatesEnabled() && clock.elapsed() < 3000)
+    // The view's own model: asking the tab for it would insert at once.
+    const QAbstractItemModel* viewModel = f.tab->deviceTable()->model();
+    while ((viewModel->rowCount() < 200 || !viewport->updatesEnabled() || f.tab->repaintPeriodRunning()) &&
+           clock.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QTest::qWait(300);
+    ASSERT_FALSE(f.tab->repaintPeriodRunning());
     ASSERT_TRUE(viewport->updatesEnabled());
     ASSERT_GT(f.tab->deviceTable()->indexAt(QPoint(0, viewport->height() - 1)).row(), 2);
 
