@@ -73,7 +73,19 @@ QString AppLog::SafeUrl(const QUrl& url)
         query.setQueryItems(items);
         safe.setQuery(query);
     }
-    return safe.toString(QUrl::FullyEncoded);
+    QString text = safe.toString(QUrl::FullyEncoded);
+    // An address written without its scheme ("admin:pw@198.18.0.5/x") has
+    // no authority for QUrl: "admin" reads as the scheme and the password
+    // as the start of the path. Whatever stands before an '@' ahead of the
+    // first '/' is user information all the same, and is left out.
+    if (safe.host().isEmpty()) {
+        const int slash = text.indexOf(QLatin1Char('/'));
+        const int at = slash < 0 ? text.lastIndexOf(QLatin1Char('@'))
+                                 : text.lastIndexOf(QLatin1Char('@'), slash);
+        if (at >= 0)
+            text.remove(0, at + 1);
+    }
+    return text;
 }
 
 void AppLog::SetDataFolder(const QString& dataFolder)

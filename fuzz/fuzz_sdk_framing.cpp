@@ -136,6 +136,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const std::size_t recordSize = NETSDK::CodecRecordSize(row.type);
     std::unique_ptr<unsigned char[]> record(new unsigned char[recordSize]);
     std::memset(record.get(), 0, recordSize);
-    NETSDK::CParamObj::DecodeReply(*codec, body, record.get(), channel, 0, 0);
+    NETSDK::CParamObj::DecodeReply(*codec, body, record.get(), channel, 0, 0, row.type);
     return 0;
 }

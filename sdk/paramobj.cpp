@@ -126,22 +126,62 @@ bool CParamObj::OnlyCode(TARVIK::CHXml& xml)
     return xml.GetElement("root/code") != nullptr;
 }
 
+bool CParamObj::MayAnswerEmpty(int32_t type)
+{
+    // The lists a camera may hold none of: its presets, tours and tracks,
+    // its sound, certificate and custom files, the access points in reach
+    // and the clients of its own access point.
+    switch (type) {
+    case ZVK_CFG_PRESET:
+    case ZVK_CFG_TOUR:
+    case ZVK_CFG_TRACK:
+    case ZVK_CFG_VOICE_FILE:
+    case ZVK_CFG_HTTPS_FILE:
+    case ZVK_CFG_OEM_FILES:
+    case ZVK_CFG_WIFI_SCAN:
+    case ZVK_CFG_WIFI_AP_CONNECT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CParamObj::HoldsNoRecord(TARVIK::CHXml& xml)
+{
+    TARVIK::CHXmlElement* root = xml.GetRootElement();
+    if (!root)
+        return true;
+    for (TARVIK::CHXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement())
+        if (std::strcmp(e->Value(), "code") != 0)
+            return false;
+    return true;
+}
+
 ZVK_RESULT CParamObj::DecodeReply(CBaseParam& codec, const std::string& body, void* record,
-                                  unsigned long channel, unsigned long id, unsigned long reserved)
+                                  unsigned long channel, unsigned long id, unsigned long reserved,
+                                  int32_t type)
 {
     TARVIK::CHXml xml;
     // Read as a C string: a zero byte ends the document.
     if (!xml.LoadFromText(body.c_str()))
         return ZVK_ERR_GENERAL;
     const ZVK_RESULT result = codec.OnXmlParse(xml, record, channel, id, reserved);
+    if (result != ZVK_OK)
+        return result;
     // A camera that refuses a read (an expired login, a bad argument)
     // answers with its code alone; the codec finds nothing to read and
     // would report success over an untouched record. A reply that holds
     // elements besides its code is read as it is (a camera may add a code
     // to a full answer).
     int32_t code = 0;
-    if (result == ZVK_OK && OnlyCode(xml) && ReadReplyCode(xml, code) && code != 0)
+    if (OnlyCode(xml) && ReadReplyCode(xml, code) && code != 0)
         return code;
+    // A reply that holds no element but its code (or nothing at all) did
+    // not deliver the record: the record is still what the caller handed
+    // in, and a form that took it as read would write those blanks back.
+    // Only a list the camera may hold none of is read as empty.
+    if (type >= 0 && !MayAnswerEmpty(type) && HoldsNoRecord(xml))
+        return ZVK_ERR_GENERAL;
     return result;
 }
 
@@ -194,7 +234,7 @@ ZVK_RESULT CParamObj::GetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned l
         const ZVK_RESULT r = Request(target, kReadReplySize - 1, false, reply);
         if (r != ZVK_OK)
             return r;
-        return DecodeReply(*codec, reply.Body(), record, channel, id, 0);
+        return DecodeReply(*codec, reply.Body(), record, channel, id, 0, type);
     } catch (...) {
         return ZVK_ERR_EXCEPTION;
     }

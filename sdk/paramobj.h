@@ -103,9 +103,17 @@ public:
     // the camera's non-zero root/code when the codec took the body and the
     // reply holds nothing but that code (OnlyCode). A reply that holds the
     // record's elements besides a code is read normally.
+    // A read of type (>= 0) whose reply holds no element besides its code
+    // fails with ZVK_ERR_GENERAL (the record was not delivered), unless the
+    // type is a list the camera may hold none of (MayAnswerEmpty); type -1
+    // skips that check.
     static ZVK_RESULT DecodeReply(CBaseParam& codec, const std::string& body, void* record,
                                   unsigned long channel, unsigned long id,
-                                  unsigned long reserved);
+                                  unsigned long reserved, int32_t type = -1);
+    // Whether a read of type may answer with no element at all: an empty list.
+    static bool MayAnswerEmpty(int32_t type);
+    // True when the loaded reply's root holds no element besides "code".
+    static bool HoldsNoRecord(TARVIK::CHXml& xml);
     // True when the loaded reply's root holds a "code" element and no other
     // element: the camera answered with its code alone.
     static bool OnlyCode(TARVIK::CHXml& xml);

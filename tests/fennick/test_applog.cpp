@@ -178,6 +178,10 @@ TEST(LogLine, AddressesLoseTheirSecrets)
         {"http://198.18.0.5/x?AUTHID=z&Pwd=q&psw=r&password=s&keep=1",
          "http://198.18.0.5/x?AUTHID=*&Pwd=*&psw=*&password=*&keep=1"},
         {"http://198.18.0.5:80/audio/1.mp3", "http://198.18.0.5:80/audio/1.mp3"},
+        {"admin:pw@198.18.0.5/media/live/1/1", "198.18.0.5/media/live/1/1"},
+        {"admin:pw@198.18.0.5:554", "198.18.0.5:554"},
+        {"admin@198.18.0.5/x?auth=0a1b", "198.18.0.5/x?auth=*"},
+        {"198.18.0.5/a@b", "198.18.0.5/a@b"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AppLog::SafeUrl(QUrl(QString::fromLatin1(c.url))), QString::fromLatin1(c.logged)) << c.url;

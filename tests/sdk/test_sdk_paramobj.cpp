@@ -302,8 +302,16 @@ TEST(ParamTable, AgreesWithTheCodecTableAndCounts)
     EXPECT_EQ(std::size(kPaths), count);
 }
 
+// What a read answers when only its request is looked at: an element the
+// codecs do not know, so the reply delivers a record (of defaults).
+static std::string SomeRecord(const std::string&)
+{
+    return std::string(kDecl) + "<root><unknown/></root>";
+}
+
 TEST_F(ParamObjTest, ReadRequestOfEveryReadableType)
 {
+    camera.answer(SomeRecord);
     for (const TypePaths& p : kPaths) {
         if (!p.read[0])
             continue;
@@ -470,13 +478,22 @@ TEST_F(ParamObjTest, ReadResults)
         {"cut short of its length", ZVK_CFG_TIME,
          "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<root/>", true, ZVK_ERR_GENERAL},
         {"nothing", ZVK_CFG_TIME, "", true, ZVK_ERR_NO_CONNECTION},
-        {"no element: record kept", ZVK_CFG_TIME, httpReply("<root/>"), true, ZVK_OK},
+        {"no element: no record, a failed read", ZVK_CFG_TIME, httpReply("<root/>"), true,
+         ZVK_ERR_GENERAL},
+        {"an empty root is no record either", ZVK_CFG_OSD,
+         httpReply(std::string(kDecl) + "<root></root>"), true, ZVK_ERR_GENERAL},
+        {"an empty list of presets is a good read", ZVK_CFG_PRESET,
+         httpReply(std::string(kDecl) + "<root></root>"), true, ZVK_OK},
+        {"no access point in reach is a good read", ZVK_CFG_WIFI_SCAN,
+         httpReply(std::string(kDecl) + "<root/>"), true, ZVK_OK},
+        {"an empty schedule list is no record", ZVK_CFG_SCHEME,
+         httpReply(std::string(kDecl) + "<root></root>"), true, ZVK_ERR_GENERAL},
         {"a refusal is the camera's code, not success", ZVK_CFG_DDNS,
          httpReply(std::string(kDecl) + "<root><code>532227</code></root>"), true, 0x81F03},
-        {"code 0 alone reads nothing and succeeds", ZVK_CFG_DDNS,
-         httpReply(std::string(kDecl) + "<root><code>0</code></root>"), true, ZVK_OK},
+        {"code 0 alone delivers no record", ZVK_CFG_DDNS,
+         httpReply(std::string(kDecl) + "<root><code>0</code></root>"), true, ZVK_ERR_GENERAL},
         {"bytes past the Content-Length are not the body", ZVK_CFG_TIME,
-         httpReply("<root/>") + "<<junk", true, ZVK_OK},
+         httpReply("<root><time/></root>") + "<<junk", true, ZVK_OK},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -585,6 +602,7 @@ TEST_F(ParamObjTest, TypedReadAndWrite)
 
 TEST_F(ParamObjTest, SharedTypesSendTheSameRequest)
 {
+    camera.answer(SomeRecord);
     for (auto group : {std::vector<int>{10, 11, 53}, std::vector<int>{13, 14}, std::vector<int>{51, 55}}) {
         camera.clear();
         for (int type : group) {
