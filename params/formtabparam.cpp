@@ -427,10 +427,13 @@ void FormTabParam::on_tabWidget_param_currentChanged(int index)
     _TABWIDGET_INFO_S positions = PositionsOf(*camera);
     const int page = FieldOf(positions, params::kGroups[index].remembered);
     QTabWidget* tabs = m_pageTabs[index];
-    if (tabs->currentIndex() == page)
-        onPageChanged(Group(index), page);
+    // A remembered page this camera's group lacks (its gate took it away)
+    // leaves the group on the page it shows; that page reads all the same,
+    // so it never goes on showing what it read from the previous camera.
+    if (page >= 0 && page < tabs->count() && tabs->currentIndex() != page)
+        tabs->setCurrentIndex(page);   // the page reads through currentChanged
     else
-        tabs->setCurrentIndex(page);   // a page the group lacks changes nothing
+        onPageChanged(Group(index), tabs->currentIndex());
 }
 
 void FormTabParam::onPageChanged(Group group, int index)

@@ -607,7 +607,10 @@ TEST(ParamTabPositions, TwoCamerasKeepTheirOwnPages)
     EXPECT_EQ(bInfo.tabWidget_param, 7);
 }
 
-TEST(ParamTabPositions, APageTheGroupLostChangesNothing)
+// A remembered page that the selected camera's group lacks leaves the group
+// on the page it shows, and that page reads for the selected camera (it
+// never goes on showing the previous camera's values).
+TEST(ParamTabPositions, APageTheGroupLostKeepsThePageShownAndReadsIt)
 {
     TabRig rig;
     FormTabParam* tab = rig.tab.get();
@@ -625,11 +628,24 @@ TEST(ParamTabPositions, APageTheGroupLostChangesNothing)
     info.tabWidget_deviceManageCfg = 10;
     rig.app.QueryObject(b)->SetTabWidgetIndexInfo(&info);
     const int current = rig.pages(Group::TimeNetwork)->currentIndex();
-    const int network = Requests(tab, Page::Network);
+    QWidget* shown = rig.pages(Group::TimeNetwork)->widget(current);
+    Page shownPage = Page::Network;
+    for (const params::PageRow& row : params::kPages)
+        if (tab->form(row.page) == shown)
+            shownPage = row.page;
+    const int reads = Requests(tab, shownPage);
     rig.click(b);
     EXPECT_EQ(tab->groupTabs()->currentIndex(), 1);
     EXPECT_EQ(rig.pages(Group::TimeNetwork)->currentIndex(), current);
-    EXPECT_EQ(Requests(tab, Page::Network), network);
+    EXPECT_EQ(Requests(tab, shownPage), reads + 1);
+
+    // So does a camera change onto a group whose remembered page is out of
+    // range: camera a, then b again.
+    rig.click(a);
+    const int before = Requests(tab, shownPage);
+    rig.click(b);
+    EXPECT_EQ(rig.pages(Group::TimeNetwork)->currentIndex(), current);
+    EXPECT_EQ(Requests(tab, shownPage), before + 1);
 }
 
 TEST(ParamTabPositions, NotRecordedWhileTheCameraIsNotListed)
