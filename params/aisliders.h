@@ -47,7 +47,16 @@ ValueSlider* AddSliderRow(FormRows& rows, const char* labelName, const QString& 
 // 52.99999), as the whole number it stands for.
 inline int ShownThreshold(float score)
 {
-    return int(score + 1e-3f);
+    // A camera's score is any float: one beyond what an int holds (or not
+    // a number) is bounded before it is converted.
+    const float v = score + 1e-3f;
+    if (v != v)
+        return 0;
+    if (v <= -1e9f)
+        return -1000000000;
+    if (v >= 1e9f)
+        return 1000000000;
+    return int(v);
 }
 
 // A sensitivity: shown from rule(r, 0), written into rule(r, i) of each

@@ -36,7 +36,13 @@ const char kDocumentHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>
 // Firmware after this one answers the recommended bit rate.
 const char kRecommendGate[] = "V1.0.3.22-build:20250308101721";
 
-int SizeValue(int width, int height) { return height * 65536 + width; }
+// A size as one item value: the height in the high 16 bits, the width in
+// the low ones (a camera's sizes are 16-bit; computed unsigned, so a height
+// of 32768 and more does not overflow).
+int SizeValue(int width, int height)
+{
+    return int((uint32_t(height & 0xFFFF) << 16) | uint32_t(width & 0xFFFF));
+}
 
 QString SizeText(int width, int height) { return QStringLiteral("%1 x %2").arg(width).arg(height); }
 
