@@ -420,6 +420,10 @@ void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveT
 {
     QPointer<CameraForm> self(this);
     QPointer<TipLabel> tip(to.tip);
+    // The previous save's outcome goes at once: it must not stand while
+    // this one runs (and perhaps fails).
+    if (tip)
+        tip->ClearOutcome();
     const bool batch = to.target == Target::Checked;
     const std::shared_ptr<ZVK_RESULT> resultOut = to.result;
     chain->Append(chain, [self, tip, batch, coalesceKey, op, resultOut](const QSharedPointer<FormChain>& c,

@@ -67,3 +67,11 @@ void TipLabel::Clear()
             other->m_label->setText(QString());
     }
 }
+
+void TipLabel::ClearOutcome()
+{
+    if (!m_clearTimer->isActive())
+        return;
+    m_clearTimer->stop();
+    Clear();
+}

@@ -33,6 +33,10 @@ public:
     // called off).
     void Busy(const QString& text);
     void Clear();
+    // Clears a tip that is waiting for its clearing (an outcome such as
+    // "Configuration success!"); an operation under way (Busy) stays. A new
+    // action calls it, so the last action's outcome never stands beside it.
+    void ClearOutcome();
     // How long a tip stays (kShowMs unless the window says otherwise).
     void SetShowMs(int ms);
     int ShowMs() const;
