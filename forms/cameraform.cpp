@@ -49,7 +49,28 @@ struct RunGuard
     }
 };
 
+std::atomic<quint64> g_wipedCopies{0};
+
 }  // namespace
+
+void recordcopy::Wipe(void* data, std::size_t size)
+{
+    // Through a volatile pointer: the stores are kept although the memory
+    // is freed next.
+    volatile unsigned char* p = static_cast<volatile unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i)
+        p[i] = 0;
+}
+
+void recordcopy::CountWiped()
+{
+    g_wipedCopies.fetch_add(1, std::memory_order_relaxed);
+}
+
+quint64 recordcopy::WipedCount()
+{
+    return g_wipedCopies.load(std::memory_order_relaxed);
+}
 
 // ---------------------------------------------------------------------------
 // FormChain
@@ -491,6 +512,50 @@ FormJob CameraForm::Command(ZVK_CMD_TYPE command, const QByteArray& input,
 {
     if (!Camera() || m_running[kWrite] > 0)
         return RefusedJob();
+    return CommandJob(command, input, output, first, value, tip);
+}
+
+FormJob CameraForm::CheckedCommand(ZVK_CMD_TYPE command, const QByteArray& input,
+                                   const QByteArray& output, unsigned long first,
+                                   unsigned long value, TipLabel* tip)
+{
+    if (m_running[kWrite] > 0)
+        return RefusedJob();
+    if (m_app->CheckedOpenObjects().isEmpty()) {
+        QStringList closed;
+        for (const auto& o : m_app->Objects()) {
+            if (o->IsChecked() && !o->IsDeviceOpen())
+                closed.append(o->MacText());
+        }
+        SayNotLoggedIn(closed);
+        return RefusedJob();
+    }
+    return CommandJob(command, input, output, first, value, tip);
+}
+
+bool CameraForm::FocusOpenOrSay()
+{
+    if (Camera())
+        return true;
+    SayNotLoggedIn({m_mac});
+    return false;
+}
+
+void CameraForm::SayNotLoggedIn(const QStringList& cameras)
+{
+    QStringList named = cameras;
+    named.removeAll(QString());
+    named.sort();
+    if (named.isEmpty())
+        return;
+    Inform(tr("Setup Parameters"),
+           tr("The device %1 is not logged in!").arg(named.join(QStringLiteral(", "))));
+}
+
+FormJob CameraForm::CommandJob(ZVK_CMD_TYPE command, const QByteArray& input,
+                               const QByteArray& output, unsigned long first, unsigned long value,
+                               TipLabel* tip)
+{
     const auto chain = NewChain(FormChain::Kind::Write);
     FormJob job(chain);
     SaveTo to = SaveTo::At({}).Tip(tip);

@@ -44,10 +44,43 @@
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
+#include <cstddef>
 #include <map>
 #include <memory>
+#include <type_traits>
+
+// The copies of a record that the form base hands to a camera's worker: the
+// buffer a read fills and the value a save writes. Records may hold a
+// password (FTP, e-mail, Wi-Fi, DDNS, platform access, accounts), so a copy's
+// bytes are wiped before its memory is freed (DECISIONS 8).
+namespace recordcopy {
+// Overwrites size bytes at data with zeros; never optimised away.
+void Wipe(void* data, std::size_t size);
+// How many copies were wiped and freed so far (tests).
+quint64 WipedCount();
+void CountWiped();
+
+template <class R>
+struct Wiper
+{
+    void operator()(R* r) const
+    {
+        static_assert(std::is_trivially_destructible<R>::value, "a record is plain data");
+        Wipe(r, sizeof *r);
+        delete r;
+        CountWiped();
+    }
+};
+
+template <class R, class... A>
+std::shared_ptr<R> Make(A&&... args)
+{
+    return std::shared_ptr<R>(new R(std::forward<A>(args)...), Wiper<R>());
+}
+}  // namespace recordcopy
 
 class FormRows;
 class QLabel;
@@ -212,7 +245,10 @@ protected:
     // A device command on every checked and logged-in camera (the batch
     // ProcCmd: failures reach the failed-device pop-up). Refused, with
     // nothing sent, when the camera of Mac() is missing or not logged in, or
-    // while another save or command of the form runs.
+    // while another save or command of the form runs. For a command whose
+    // answer or follow-up needs the camera in focus (a test played back from
+    // it); a command that only goes to the checked cameras is a
+    // CheckedCommand.
     FormJob Command(ZVK_CMD_TYPE command, const QByteArray& input = QByteArray(),
                     const QByteArray& output = QByteArray(), unsigned long value = 0,
                     TipLabel* tip = nullptr);
@@ -220,6 +256,17 @@ protected:
     // size arguments: a voice file's index, a length).
     FormJob Command(ZVK_CMD_TYPE command, const QByteArray& input, const QByteArray& output,
                     unsigned long first, unsigned long second, TipLabel* tip);
+
+    // A device command on every checked and logged-in camera, whether or not
+    // the camera in focus is logged in (a format, a voice file's upload or
+    // deletion). Refused, with nothing sent, while another save or command
+    // of the form runs, and when no checked camera is logged in: then the
+    // box names the checked cameras that are not.
+    FormJob CheckedCommand(ZVK_CMD_TYPE command, const QByteArray& input, const QByteArray& output,
+                           unsigned long first, unsigned long value, TipLabel* tip);
+    // Whether the camera in focus is logged in; when not, a box names it
+    // ("The device %1 is not logged in!").
+    bool FocusOpenOrSay();
 
     // A call on the form's camera (work on its lane, apply on the GUI
     // thread; see FormJob::Call), as a job of its own.
@@ -335,7 +382,7 @@ private:
             const QString mac = self->m_mac;
             // The buffer the worker reads into, prepared here on the GUI
             // thread (the worker never touches the form's record).
-            auto read = std::make_shared<typename ParamRecord<T>::Record>();
+            auto read = recordcopy::Make<typename ParamRecord<T>::Record>();
             target->Preset(*read);
             self->PostStep(c, next, [self, camera, target, key, formRead, mac, read]() {
                 const ZVK_RESULT result =
@@ -389,9 +436,9 @@ private:
         using Written = typename ParamRecord<T>::Written;
         std::shared_ptr<Written> value;
         if constexpr (ParamRecord<T>::kEntries) {
-            value = std::make_shared<Written>((*record)[std::size_t(to.entry)]);
+            value = recordcopy::Make<Written>((*record)[std::size_t(to.entry)]);
         } else {
-            value = std::make_shared<Written>(*record);
+            value = recordcopy::Make<Written>(*record);
         }
         const ParamKey key = to.WriteKey();
         AppendWrite(chain, to, latest ? QStringLiteral("%1:%2:%3").arg(int(T)).arg(key.channel).arg(key.index) : QString(),
@@ -405,6 +452,9 @@ private:
     // (taken now) or the camera in focus, then the outcome on the tip.
     void AppendWrite(const QSharedPointer<FormChain>& chain, const SaveTo& to,
                      const QString& coalesceKey, std::function<ZVK_RESULT(DeviceObject&)> op);
+    FormJob CommandJob(ZVK_CMD_TYPE command, const QByteArray& input, const QByteArray& output,
+                       unsigned long first, unsigned long value, TipLabel* tip);
+    void SayNotLoggedIn(const QStringList& cameras);
 
     bool MaySave(bool read, const ReadTag& tag, int type, const SaveTo& to,
                  RecordBindingBase* bound, bool latest);

@@ -101,6 +101,15 @@ CameraPopup* FormParamIO::MakeTimePopup()
 
 void FormParamIO::on_pushButton_save_clicked()
 {
+    if (m_inputs <= 0 && m_outputs <= 0) {
+        // Both groups are hidden: the camera has nothing to save. A camera
+        // that is gone gets the frame's refusal instead.
+        if (Camera())
+            m_tip->Show(tr("The device has no alarm input or output!"), false);
+        else
+            Save(m_out, SaveTo::At(m_outPort->Key()).Tip(m_tip));
+        return;
+    }
     if (m_inputs <= 0) {
         SaveOutput();
         return;

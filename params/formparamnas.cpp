@@ -60,7 +60,8 @@ FormParamNas::~FormParamNas() = default;
 
 void FormParamNas::Load()
 {
-    m_poller->Stop();
+    // The poller runs on until this read succeeds (which starts it again) or
+    // the page is left: a refused Refresh leaves the capacities polled.
     Read(m_nas).Then([this]() {
         m_total->setText(QStringLiteral("0"));
         m_free->setText(QStringLiteral("0"));

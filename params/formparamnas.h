@@ -1,7 +1,7 @@
 // "NAS" (Storage): the camera's network storage, configuration type 33
 // (server and exported path; the file system goes back as read), and its
 // capacity and free space, read every 1000 ms while the page is shown
-// (type 181).
+// (type 181), from a good read of type 33 until the page is left.
 #pragma once
 
 #include "paramform.h"

@@ -186,12 +186,42 @@ FormParamSchedule::FormParamSchedule(QWidget* parent, FennickApp* controller)
     QMetaObject::connectSlotsByName(this);
 }
 
-// An open editor's window is a child of the list and goes with it.
-FormParamSchedule::~FormParamSchedule() = default;
+// An open editor's window is a child of the list and goes with it; its end
+// reads nothing then.
+FormParamSchedule::~FormParamSchedule()
+{
+    if (m_editor)
+        disconnect(m_editor, nullptr, this, nullptr);
+}
 
 void FormParamSchedule::Load()
 {
-    Read(m_schemes);
+    QVector<Kept> keep;
+    keep.swap(m_keep);
+    Read(m_schemes).Then([this, keep]() {
+        // Outside the loading flag: the controls count as edited again.
+        for (const Kept& k : keep) {
+            if (k.name) {
+                m_names[k.row]->setText(k.text);
+                MarkChanged(m_names[k.row]);
+            } else {
+                m_open[k.row]->setChecked(k.on);
+                MarkChanged(m_open[k.row]);
+            }
+        }
+    });
+}
+
+void FormParamSchedule::RereadKeepingEdits()
+{
+    m_keep.clear();
+    for (int n = 0; n < ZVK_MAX_SCHEME; ++n) {
+        if (IsChanged(m_names[n]))
+            m_keep.append(Kept{n, true, m_names[n]->text(), false});
+        if (IsChanged(m_open[n]))
+            m_keep.append(Kept{n, false, QString(), m_open[n]->isChecked()});
+    }
+    ScheduleRead();
 }
 
 void FormParamSchedule::on_pushButton_save_clicked()
@@ -213,4 +243,8 @@ void FormParamSchedule::OpenEditor(int index)
     m_editor = editor;
     editor->SetScheduleIndex(index);
     OpenCameraPopup(this, editor, tr("Schedule Time"), ScreenShare(0.5, 0.75), Mac());
+    // The list reads again itself when the editor closes, keeping what the
+    // user typed in it meanwhile.
+    editor->SetOpener(nullptr);
+    connect(editor, &CameraPopup::Closed, this, [this]() { RereadKeepingEdits(); });
 }

@@ -5,7 +5,8 @@
 // without segments); "Edit" opens the schedule editor of one schedule, which
 // edits its week and its linked actions and saves them itself. The list
 // reads again when the editor closes, so a later save of the list sends what
-// the editor stored.
+// the editor stored; names and switches edited in the list and not yet saved
+// stay as the user left them (and still count as edited).
 #pragma once
 
 #include "formparamweektime.h"
@@ -68,7 +69,18 @@ private slots:
     void on_pushButton_save_clicked();
 
 private:
+    // The user's unsaved edit of one row's name or switch.
+    struct Kept
+    {
+        int row;
+        bool name;        // the name edit, else the switch
+        QString text;
+        bool on;
+    };
+
     void OpenEditor(int index);
+    // The read after the editor closed: the list's unsaved edits survive it.
+    void RereadKeepingEdits();
 
     ParamRecord<ZVK_CFG_SCHEME> m_schemes;
     QTableView* m_table = nullptr;
@@ -77,4 +89,6 @@ private:
     QCheckBox* m_open[ZVK_MAX_SCHEME] = {};
     TipLabel* m_tip = nullptr;
     QPointer<FormParamScheduleTime> m_editor;
+    // Edits to put back after the next good read.
+    QVector<Kept> m_keep;
 };

@@ -8,6 +8,24 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <atomic>
+
+namespace {
+
+std::atomic<int> g_pollMs{FormParamSd::kPollMs};
+
+}  // namespace
+
+void FormParamSd::SetPollPeriod(int ms)
+{
+    g_pollMs = ms > 0 ? ms : kPollMs;
+}
+
+int FormParamSd::PollPeriod()
+{
+    return g_pollMs;
+}
+
 FormParamSd::FormParamSd(QWidget* parent, FennickApp* controller) : ParamForm(parent, controller)
 {
     setObjectName(QStringLiteral("FormParamSd"));
@@ -63,14 +81,15 @@ void FormParamSd::StartPolling()
 {
     // The answer is applied only while the poller, a child of this form,
     // lives and runs.
-    m_poller->Start(kPollMs, [this](DeviceObject& camera) {
+    const int period = PollPeriod();
+    m_poller->Start(period, [this](DeviceObject& camera) {
         R record;
         std::memset(static_cast<void*>(&record), 0, sizeof record);
         const bool ok = camera.GetParam<ZVK_CFG_STORAGE>(record) == ZVK_OK;
         return std::function<bool()>([this, ok, record]() {
             return OnCard(ok, record.total, record.free, record.formate);
         });
-    }, kPollMs);
+    }, period);
 }
 
 bool FormParamSd::OnCard(bool ok, uint32_t total, uint32_t free, uint32_t state)
@@ -82,16 +101,21 @@ bool FormParamSd::OnCard(bool ok, uint32_t total, uint32_t free, uint32_t state)
     ++m_formatRounds;
     if (ok) {
         const bool done = state == kFormatDone || state == kFormatDoneCode;
+        // A format that began and ended between two polls is never seen
+        // under way; the card then reads done and wholly free. A card that
+        // reads done with data on it has not been formatted yet (the camera
+        // answers its state from before the command).
+        const bool emptied = total > 0 && free >= total;
         if (!done) {
             m_underWay = true;
-        } else if (m_underWay) {
+        } else if (m_underWay || emptied) {
             EndFormat();
             m_tip->Show(tr("Formatting successfully!"), true);
             return true;
         }
     }
     if (m_formatRounds >= kFormatRounds) {
-        // Never reported under way and done: not a success.
+        // Never seen done within the rounds: not a success.
         EndFormat();
         m_tip->Show(tr("Formatting failure!"), false);
     }
@@ -113,7 +137,9 @@ void FormParamSd::on_pushButton_formatting_clicked()
              tr("Formatting erases everything on the memory card of every checked device. Continue?")))
         return;
     EndFormat();
-    Command(ZVK_CMD_SD_FORMAT).Done([this](Outcome o) {
+    // Every checked and logged-in camera formats, whether or not the camera
+    // in focus (the one whose card the poll follows) is logged in.
+    CheckedCommand(ZVK_CMD_SD_FORMAT, QByteArray(), QByteArray(), 0, 0, nullptr).Done([this](Outcome o) {
         if (o != Outcome::Written) {
             m_tip->Show(tr("Formatting failure!"), false);
             return;

@@ -1,8 +1,11 @@
 // "TF Card" (Storage): the capacity and free space of the camera's memory
 // card (configuration type 170, read only) and its format (command 706, on
-// every checked camera). After a read a poller reads the card every 1000 ms:
-// it refreshes the numbers and follows a format, which succeeds only once
-// the camera has reported it under way and then done.
+// every checked and logged-in camera). After a read a poller reads the card
+// every 1000 ms: it refreshes the numbers and follows a format of the
+// camera in focus. The format has succeeded when the camera reported it
+// under way and then done, or, for a format quicker than a poll, when it
+// reports done with the whole card free; it has failed when the command was
+// refused or no poll showed it done within kFormatRounds polls.
 #pragma once
 
 #include "paramform.h"
@@ -22,9 +25,14 @@ public:
     // code 0x81F01; any other value is a format under way.
     static constexpr uint32_t kFormatDone = 0;
     static constexpr uint32_t kFormatDoneCode = 0x81F01;
-    // Rounds after the command within which the format must be reported
-    // under way and then done, else it counts as failed.
+    // Polls after the command within which the format must be seen done,
+    // else it counts as failed.
     static constexpr int kFormatRounds = 180;
+
+    // The poll's period, kPollMs unless a test sets a shorter one (from the
+    // next poll started on).
+    static void SetPollPeriod(int ms);
+    static int PollPeriod();
 
     explicit FormParamSd(QWidget* parent = nullptr, FennickApp* controller = nullptr);
     ~FormParamSd() override;

@@ -628,9 +628,10 @@ QUrl FormParamTrigger::VoiceFileUrl(const QString& host, int port, const QString
 
 void FormParamTrigger::on_pushButton_voiceFileTest_clicked()
 {
-    const QSharedPointer<DeviceObject> camera = Camera();
-    if (m_voiceFile->currentIndex() < 0 || !camera)
+    // The sound is fetched from the camera in focus: it must be logged in.
+    if (m_voiceFile->currentIndex() < 0 || !FocusOpenOrSay())
         return;
+    const QSharedPointer<DeviceObject> camera = Camera();
     // The camera's own address and web port, as the camera object knows it.
     _ZVK_EVENT_DEVICE_INFO_EX info{};
     camera->GetSearchInfo(&info);
@@ -727,8 +728,9 @@ void FormParamTrigger::on_pushButton_upload_clicked()
         return;
     AppConfig::UploadMp3Path = path;
     AppConfig::writeConfig();
-    // Every checked camera on the port it logged in on.
-    Command(ZVK_CMD_VOICE_FILE_ADD, hex, name.toUtf8(), 0, std::size_t(hex.size()), nullptr)
+    // Every checked and logged-in camera, on the port it logged in on,
+    // whether or not the camera in focus is logged in.
+    CheckedCommand(ZVK_CMD_VOICE_FILE_ADD, hex, name.toUtf8(), 0, std::size_t(hex.size()), nullptr)
         .Done([this](Outcome o) {
             if (o == Outcome::Written) {
                 m_tip->Show(tr("Add success!"), true);
@@ -744,8 +746,8 @@ void FormParamTrigger::on_pushButton_delete_clicked()
     const QString name = m_voiceFile->currentText();
     if (!Ask(tr("Delete"), tr("Delete the voice file %1 on the checked cameras?").arg(name)))
         return;
-    Command(ZVK_CMD_VOICE_FILE_DEL, name.toUtf8(), QByteArray(),
-            static_cast<unsigned long>(CurrentValue(m_voiceFile)), 0, m_tip)
+    CheckedCommand(ZVK_CMD_VOICE_FILE_DEL, name.toUtf8(), QByteArray(),
+                   static_cast<unsigned long>(CurrentValue(m_voiceFile)), 0, m_tip)
         .Done([this](Outcome o) {
             if (o == Outcome::Written)
                 RereadVoiceList();
@@ -759,7 +761,7 @@ void FormParamTrigger::RereadVoiceList()
 
 void FormParamTrigger::on_pushButton_relay_activate_clicked()
 {
-    if (!Camera())
+    if (!FocusOpenOrSay())
         return;
     // The time of the field the act mode shows, corrected as a save would.
     VerifyData();
@@ -770,7 +772,7 @@ void FormParamTrigger::on_pushButton_relay_activate_clicked()
 
 void FormParamTrigger::on_pushButton_relay_deactivate_clicked()
 {
-    if (!Camera())
+    if (!FocusOpenOrSay())
         return;
     Command(ZVK_CMD_RELAY_OUTPUT_OFF, QByteArray(), QByteArray(), 0, m_tip);
 }

@@ -59,6 +59,9 @@ void FormParamWifiApConnect::ShowList()
         const QString cells[2] = {ipv4text::Show(s.ipaddr), mac};
         for (int c = 0; c < 2; ++c) {
             auto* cell = new ClickableLineEdit(cells[c], this);
+            // Copyable, never changed: read-only also refuses a middle-click
+            // paste and a drop.
+            cell->setReadOnly(true);
             cell->setProperty("id", i);
             m_table->setIndexWidget(m_model->index(i, c), cell);
         }

@@ -152,6 +152,9 @@ void FormParamWifiScan::ShowList(std::vector<AccessPoint> list)
         };
         for (int c = kSsid; c < kColumns; ++c) {
             auto* cell = new ClickableLineEdit(cells[c], this);
+            // Copyable, never changed: read-only also refuses a middle-click
+            // paste and a drop.
+            cell->setReadOnly(true);
             cell->setProperty("id", row);
             m_table->setIndexWidget(m_model->index(row, c), cell);
         }

@@ -1368,6 +1368,10 @@
 <context>
     <name>CameraForm</name>
     <message>
+        <source>The device %1 is not logged in!</source>
+        <translation>设备 %1 未登录！</translation>
+    </message>
+    <message>
         <source>Get Parameters</source>
         <translation>获取参数</translation>
     </message>
@@ -4789,6 +4793,10 @@
 </context>
 <context>
     <name>FormParamIO</name>
+    <message>
+        <source>The device has no alarm input or output!</source>
+        <translation>设备没有报警输入或输出！</translation>
+    </message>
     <message>
         <source>Alarm In Port</source>
         <translation>报警输入</translation>

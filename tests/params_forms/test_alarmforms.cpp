@@ -1,11 +1,15 @@
 // The week editors, the alarm schedule list and its schedule editor.
 #include "forms_support.h"
 
+#include "params/formparamio.h"
 #include "params/formparamschedule.h"
+#include "params/formparamtrigger.h"
 #include "params/formparamweektime.h"
 #include "params/weekgrid.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -555,4 +559,212 @@ TEST(WeekEditor, SmartPolygonsStayUnset)
     EXPECT_EQ(sent.polygon[0].point[0].y, 20);
     EXPECT_EQ(sent.polygon[0].point[1].x, -1);
     EXPECT_EQ(sent.polygon[7].point[7].y, -1);
+}
+
+// Names and switches typed in the list and not yet saved survive the read
+// that follows the editor's close; the list's next save sends them with what
+// the editor stored.
+TEST(ScheduleList, EditorCloseKeepsTheUnsavedEditsOfTheList)
+{
+    FormsFixture f(1, PutAlarm);
+    FormParamSchedule form(nullptr, &f.app);
+    f.show(form, 1);
+    Find<QLineEdit>(form, "lineEdit_name1")->setText("Night");
+    Find<QCheckBox>(form, "checkBox_open1")->click();   // on as read: now off
+    Find<QCheckBox>(form, "checkBox_open4")->click();   // off as read: now on
+    Find<QPushButton>(form, "pushButton_edit3")->click();
+    FormParamScheduleTime* editor = form.Editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(WaitRead(*editor));
+    Find<QCheckBox>(*editor, "checkBox_link2")->setChecked(true);
+    Click(*editor, "pushButton_save");
+    ASSERT_EQ(f.sdk.writes().size(), 1u);
+
+    f.sdk.clearLog();
+    editor->window()->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.Editor() == nullptr; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CountReads(f.sdk, ZVK_CFG_SCHEME) > 0 && !form.IsReadPending(); }, 20000));
+    FormsFixture::settle();
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_name1")->text(), "Night");
+    EXPECT_FALSE(Find<QCheckBox>(form, "checkBox_open1")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(form, "checkBox_open4")->isChecked());
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_name0")->text(), "S0");
+    EXPECT_TRUE(form.IsChanged());
+
+    Click(form, "pushButton_save");
+    ASSERT_EQ(f.sdk.writes().size(), 1u);
+    const Schemes sent = Sent<Schemes>(f.sdk.writes()[0]);
+    const Schemes read = CameraSchemes();
+    EXPECT_EQ(QByteArray(sent[1].name), QByteArray("Night"));
+    EXPECT_EQ(sent[1].on, 0);
+    EXPECT_EQ(sent[4].on, 1);
+    EXPECT_EQ(sent[3].action[2], 2);   // stored by the editor, read again
+    EXPECT_EQ(std::memcmp(sent[0].name, read[0].name, sizeof read[0].name), 0);
+    EXPECT_EQ(sent[0].on, read[0].on);
+
+    // Refresh reads the camera's names again: the list's edits were saved.
+    Click(form, "pushButton_refresh");
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_name1")->text(), "Night");
+    EXPECT_FALSE(form.IsChanged());
+}
+
+// ---------------------------------------------------------------------------
+// Digital I/O
+
+// A camera with neither alarm inputs nor outputs: Save says why it saves
+// nothing.
+TEST(IoForm, SaveWithoutInputsOrOutputsSaysWhy)
+{
+    FormsFixture f(1);   // the login's system information has no alarm ports
+    FormParamIO form(nullptr, &f.app);
+    f.show(form, 1);
+    EXPECT_TRUE(Find<QWidget>(form, "groupBox_alarmIn")->isHidden());
+    EXPECT_TRUE(Find<QWidget>(form, "groupBox_alarmOut")->isHidden());
+    Click(form, "pushButton_save");
+    EXPECT_TRUE(f.sdk.writes().empty());
+    EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "The device has no alarm input or output!");
+}
+
+// ---------------------------------------------------------------------------
+// Voice files and the relay test of the alarm action editor
+
+namespace {
+
+using TriggerActions = zvk::ConfigRecordT<ZVK_CFG_ACTION>;
+
+// Camera n: a Relay action in slot 2, a Voice action in slot 6, three voice
+// files a, b, c.
+void PutTrigger(FormsSdk& sdk, int n)
+{
+    TriggerActions all;
+    std::memset(static_cast<void*>(&all), 0, sizeof all);
+    all[2].valid = 1;
+    std::strcpy(all[2].action_name, "Gate");
+    all[2].action_type = 4;
+    all[2].action_millisec = 30000;
+    all[6].valid = 1;
+    std::strcpy(all[6].action_name, "bell");
+    all[6].action_type = 7;
+    all[6].param.voice.num = 3;
+    sdk.Put<ZVK_CFG_ACTION>(IpOf(n), all);
+    _ZVK_VOICEFILE_CFG_S voice;
+    std::memset(&voice, 0, sizeof voice);
+    const char* names[] = {"a", "b", "c"};
+    for (int i = 0; i < 3; ++i) {
+        std::strcpy(voice.file[i].name, names[i]);
+        voice.file[i].used = 1;
+    }
+    sdk.Put<ZVK_CFG_VOICE_FILE>(IpOf(n), voice);
+}
+
+void PutTriggers(FormsSdk& sdk)
+{
+    PutTrigger(sdk, 1);
+    PutTrigger(sdk, 2);
+}
+
+}  // namespace
+
+// Delete asks before it sends: "no" sends nothing.
+TEST(TriggerVoice, DeleteAsksFirst)
+{
+    FormsFixture f(1, PutTriggers);
+    FormParamTrigger form(nullptr, &f.app);
+    f.show(form, 1);
+    Find<QPushButton>(form, "pushButton_edit6")->click();
+    Find<QComboBox>(form, "comboBox_voiceFile")->setCurrentIndex(2);
+    f.boxes.answerOk = false;
+    Click(form, "pushButton_delete");
+    EXPECT_TRUE(f.sdk.commands().empty());
+    ASSERT_EQ(f.boxes.boxes.size(), 1u);
+    EXPECT_EQ(f.boxes.boxes[0].title, "Delete");
+    EXPECT_TRUE(f.boxes.boxes[0].text.contains("c")) << f.boxes.joined().toStdString();
+    f.boxes.answerOk = true;
+    Click(form, "pushButton_delete");
+    ASSERT_EQ(f.sdk.commands().size(), 1u);
+    EXPECT_EQ(f.sdk.commands()[0].command, ZVK_CMD_VOICE_FILE_DEL);
+    EXPECT_EQ(f.sdk.commands()[0].input, "c");
+    EXPECT_EQ(f.sdk.commands()[0].first, 2u);
+    EXPECT_EQ(f.boxes.boxes.size(), 2u);
+}
+
+// The relay buttons follow the firmware of the camera read: hidden on
+// 1.0.3.18 of 2025-01-02, shown on a newer one, for a Relay action only.
+TEST(TriggerVoice, RelayButtonsFollowTheFirmware)
+{
+    FormsFixture f(0, PutTriggers);
+    const char* versions[] = {"V1.0.3.18-build:20250102170500", "V1.0.3.19-build:20240101000000"};
+    for (int n = 1; n <= 2; ++n) {
+        _ZVK_EVENT_DEVICE_INFO_EX r = FakeReply(n, versions[n - 1]);
+        f.app.OnSearchEvent(&r, 0);
+    }
+    ASSERT_TRUE(WaitFor([&] {
+        for (const auto& o : f.app.Objects())
+            if (!o->IsDeviceOpen())
+                return false;
+        return f.app.ObjectCount() == 2;
+    }, 20000));
+    FormParamTrigger form(nullptr, &f.app);
+    form.show();
+    struct Case
+    {
+        int camera;
+        const char* edit;
+        bool shown;
+    };
+    const Case cases[] = {
+        {1, "pushButton_edit2", false},
+        {2, "pushButton_edit2", true},
+        {2, "pushButton_edit6", false},   // a Voice action
+        {1, "pushButton_edit2", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.camera) + " " + c.edit);
+        f.show(form, c.camera);
+        Find<QPushButton>(form, c.edit)->click();
+        FormsFixture::settle();
+        EXPECT_EQ(Find<QPushButton>(form, "pushButton_relay_activate")->isVisible(), c.shown);
+        EXPECT_EQ(Find<QPushButton>(form, "pushButton_relay_deactivate")->isVisible(), c.shown);
+    }
+}
+
+// The voice test needs the camera in focus (the sound is fetched from it):
+// logged out, a box names it and nothing is sent. An upload goes to every
+// checked camera that is logged in, the one in focus or not.
+TEST(TriggerVoice, CommandsWhenTheCameraInFocusIsLoggedOut)
+{
+    FormsFixture f(2, PutTriggers);
+    FormParamTrigger form(nullptr, &f.app);
+    f.show(form, 1);
+    Find<QPushButton>(form, "pushButton_edit6")->click();
+    ASSERT_EQ(Find<QComboBox>(form, "comboBox_voiceFile")->count(), 3);
+    f.app.SetCheckedFlagAll(true);
+    f.app.QueryObject(MacOf(1))->Logout();
+
+    Click(form, "pushButton_voiceFileTest");
+    EXPECT_TRUE(f.sdk.commands().empty());
+    EXPECT_TRUE(f.boxes.messages().contains(QStringLiteral("The device %1 is not logged in!").arg(MacOf(1))))
+        << f.boxes.joined().toStdString();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bell.mp3");
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(100, '\x5a'));
+    }
+    form.SetFileChooser([&](const QString&) { return path; });
+    f.boxes.boxes.clear();
+    Click(form, "pushButton_upload");
+    ASSERT_EQ(f.sdk.commands().size(), 1u);
+    EXPECT_EQ(f.sdk.commands()[0].command, ZVK_CMD_VOICE_FILE_ADD);
+    EXPECT_EQ(f.sdk.commands()[0].ip, IpOf(2));
+    EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "Add success!");
+
+    // Delete likewise goes to the checked cameras that are logged in.
+    f.sdk.clearLog();
+    Click(form, "pushButton_delete");
+    ASSERT_EQ(f.sdk.commands().size(), 1u);
+    EXPECT_EQ(f.sdk.commands()[0].command, ZVK_CMD_VOICE_FILE_DEL);
+    EXPECT_EQ(f.sdk.commands()[0].ip, IpOf(2));
 }

@@ -8,6 +8,8 @@
 
 #include <QLineEdit>
 
+#include <atomic>
+
 namespace {
 
 using Card = zvk::ConfigRecordT<ZVK_CFG_STORAGE>;
@@ -120,6 +122,109 @@ TEST(SdForm, FormatSucceedsOnlyWhenTheCameraReportsItDone)
     // A refused command: the failure, nothing awaited.
     f.sdk.writeResult[IpOf(1)] = 0x81F04;
     Click(form, "pushButton_formatting");
+    EXPECT_EQ(TipText(form), "Formatting failure!");
+    EXPECT_FALSE(form.IsFormatting());
+}
+
+// The outcome of a format, from what the camera reports at each poll after
+// the command: under way then done, or done with the whole card free (a
+// format quicker than a poll) is a success; a refused command, a card that
+// still reads done with its data, or one under way for ever is a failure
+// (the last two after kFormatRounds polls).
+TEST(SdForm, FormatOutcomesTable)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Card> polls;   // what the polls after the command read; the last one repeats
+        bool refuse;               // the camera refuses the command
+        QString tip;
+        int minRounds;             // polls at least made after the command
+    };
+    const int rounds = FormParamSd::kFormatRounds;
+    const Case cases[] = {
+        {"quick: done and empty at the first poll", {CardOf(953, 953, 0)}, false,
+         "Formatting successfully!", 1},
+        {"quick, done as the camera's code", {CardOf(953, 953, 0x81F01)}, false,
+         "Formatting successfully!", 1},
+        {"slow: under way, then done", {CardOf(953, 512, 1), CardOf(953, 100, 1), CardOf(953, 0, 1), CardOf(953, 940, 0)},
+         false, "Formatting successfully!", 2},
+        {"refused", {CardOf(953, 953, 0)}, true, "Formatting failure!", 0},
+        {"time-out: done with the data still there", {CardOf(953, 512, 0)}, false,
+         "Formatting failure!", rounds},
+        {"time-out: under way for ever", {CardOf(953, 300, 1)}, false, "Formatting failure!", rounds},
+    };
+    FormParamSd::SetPollPeriod(5);
+    struct Restore
+    {
+        ~Restore() { FormParamSd::SetPollPeriod(FormParamSd::kPollMs); }
+    } restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormsFixture f(1, [](FormsSdk& sdk) { sdk.Put<ZVK_CFG_STORAGE>(IpOf(1), CardOf(953, 512)); });
+        FormParamSd form(nullptr, &f.app);
+        f.show(form, 1);
+        // The polls read after the camera took the command (afterRead runs
+        // under the fake's lock, which guards its count of writes).
+        int writesBefore = 0;
+        {
+            QMutexLocker l(&f.sdk.lock);
+            writesBefore = f.sdk.writesByIp[IpOf(1)];
+        }
+        FormsSdk* sdk = &f.sdk;
+        std::atomic<int> n{0};
+        const std::vector<Card> polls = c.polls;
+        f.sdk.afterRead = [sdk, writesBefore, &n, polls](int, int type, void* record) {
+            if (type != ZVK_CFG_STORAGE || sdk->writesByIp[IpOf(1)] <= writesBefore)
+                return;
+            const int i = std::min<int>(n++, int(polls.size()) - 1);
+            *static_cast<Card*>(record) = polls[std::size_t(i)];
+        };
+        if (c.refuse)
+            f.sdk.writeResult[IpOf(1)] = 0x81F04;
+        const int before = form.Poller()->Rounds();
+        Click(form, "pushButton_formatting");
+        ASSERT_EQ(f.sdk.commands().size(), 1u);
+        EXPECT_EQ(f.sdk.commands()[0].command, ZVK_CMD_SD_FORMAT);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form.IsFormatting(); }, 60000));
+        EXPECT_EQ(TipText(form), c.tip);
+        EXPECT_GE(form.Poller()->Rounds() - before, c.minRounds);
+        if (c.tip == "Formatting successfully!")
+            EXPECT_LT(n.load(), rounds);
+        EXPECT_TRUE(form.Poller()->IsRunning());   // the numbers go on
+        emit form.StopPoller();
+        f.sdk.afterRead = nullptr;
+    }
+}
+
+// The format goes to every checked and logged-in camera even when the
+// camera in focus is logged out; with none of the checked cameras logged
+// in, a box names them and nothing is sent.
+TEST(SdForm, FormatGoesToTheCheckedCamerasThatAreLoggedIn)
+{
+    FormsFixture f(2, [](FormsSdk& sdk) {
+        for (int n : {1, 2})
+            sdk.Put<ZVK_CFG_STORAGE>(IpOf(n), CardOf(953, 512));
+    });
+    FormParamSd form(nullptr, &f.app);
+    f.show(form, 1);
+    f.app.SetCheckedFlagAll(true);
+    f.app.QueryObject(MacOf(1))->Logout();
+    Click(form, "pushButton_formatting");
+    ASSERT_EQ(f.sdk.commands().size(), 1u);
+    EXPECT_EQ(f.sdk.commands()[0].ip, IpOf(2));
+    EXPECT_EQ(f.sdk.commands()[0].command, ZVK_CMD_SD_FORMAT);
+    EXPECT_EQ(TipText(form), "Formatting...");
+
+    f.sdk.clearLog();
+    f.boxes.boxes.clear();
+    f.app.QueryObject(MacOf(2))->Logout();
+    emit form.StopPoller();
+    Click(form, "pushButton_formatting");
+    EXPECT_TRUE(f.sdk.commands().empty());
+    EXPECT_TRUE(f.boxes.messages().contains(
+        QStringLiteral("The device %1, %2 is not logged in!").arg(MacOf(1), MacOf(2))))
+        << f.boxes.joined().toStdString();
     EXPECT_EQ(TipText(form), "Formatting failure!");
     EXPECT_FALSE(form.IsFormatting());
 }
@@ -253,15 +358,75 @@ TEST(FtpForm, TestOutcomesTable)
             EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Poller()->IsRunning(); }, 20000));
         }
         EXPECT_EQ(TipText(form), c.tip);
+        // Leaving the page ends the poll and empties the tip, whatever it
+        // showed.
         emit form.StopPoller();
         EXPECT_FALSE(form.Poller()->IsRunning());
-        EXPECT_EQ(TipText(form), c.noStatus ? "" : TipText(form));
+        EXPECT_EQ(TipText(form), "");
+        FormsFixture::settle(200);
+        EXPECT_EQ(TipText(form), "");
         f.sdk.afterRead = nullptr;
     }
 }
 
+// The copies of a record that the form base hands to the camera's worker
+// (the buffer a read fills, the value a save writes) are wiped when freed:
+// the FTP record carries the server's password.
+TEST(FtpForm, ReadAndWriteCopiesAreWiped)
+{
+    const Ftp plain = FtpOf();
+    auto copy = recordcopy::Make<Ftp>(plain);
+    EXPECT_NE(std::get_deleter<recordcopy::Wiper<Ftp>>(copy), nullptr);
+    Ftp wiped = plain;
+    recordcopy::Wipe(&wiped, sizeof wiped);
+    Ftp zeros;
+    std::memset(static_cast<void*>(&zeros), 0, sizeof zeros);
+    EXPECT_EQ(std::memcmp(&wiped, &zeros, sizeof zeros), 0);
+    const quint64 first = recordcopy::WipedCount();
+    copy.reset();
+    EXPECT_EQ(recordcopy::WipedCount(), first + 1);
+
+    FormsFixture f(1, [](FormsSdk& sdk) { sdk.Put<ZVK_CFG_FTP>(IpOf(1), FtpOf()); });
+    FormParamFtp form(nullptr, &f.app);
+    const quint64 before = recordcopy::WipedCount();
+    f.show(form, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recordcopy::WipedCount() >= before + 1; }, 20000))
+        << "the read's buffer";
+    const quint64 read = recordcopy::WipedCount();
+    Click(form, "pushButton_save");
+    ASSERT_EQ(f.sdk.writes().size(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recordcopy::WipedCount() >= read + 1; }, 20000))
+        << "the save's value";
+}
+
 // ---------------------------------------------------------------------------
 // NAS
+
+// A Refresh whose read the camera refuses shows the box and leaves the
+// capacity poll running.
+TEST(NasForm, RefusedRefreshKeepsThePollerRunning)
+{
+    NasInfo info{};
+    info.total = 1000;
+    info.free = 400;
+    FormsFixture f(1, [&](FormsSdk& sdk) {
+        sdk.Put<ZVK_CFG_NAS>(IpOf(1), NasOf());
+        sdk.Put<ZVK_CFG_NAS_INFO>(IpOf(1), info);
+    });
+    FormParamNas form(nullptr, &f.app);
+    f.show(form, 1);
+    ASSERT_TRUE(WaitRounds(form.Poller(), 1));
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_totalSize")->text(), "1000");
+    f.sdk.FailRead(IpOf(1), ZVK_CFG_NAS, 0x81F04);
+    Click(form, "pushButton_refresh");
+    EXPECT_TRUE(f.boxes.messages().contains("Failed to get parameters!")) << f.boxes.joined().toStdString();
+    EXPECT_TRUE(form.Poller()->IsRunning());
+    info.free = 300;
+    f.sdk.Put<ZVK_CFG_NAS_INFO>(IpOf(1), info);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Find<QLineEdit>(form, "lineEdit_freeSpace")->text() == "300"; }, 20000));
+    emit form.StopPoller();
+    EXPECT_FALSE(form.Poller()->IsRunning());
+}
 
 TEST(NasForm, ReadPollAndSave)
 {

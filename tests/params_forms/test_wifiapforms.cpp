@@ -7,7 +7,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -27,6 +29,29 @@ Ap AccessPoint(int channel = 6)
     std::strcpy(r.ssid, "CAM123456");
     std::strcpy(r.pwd, "12345678");
     return r;
+}
+
+// A cell of a list: a drop and a middle-click paste (where the platform
+// has a selection to paste) change nothing; the text can still be copied.
+void ExpectCellRefusesPasteAndDrop(QLineEdit* cell)
+{
+    ASSERT_NE(cell, nullptr);
+    const QString before = cell->text();
+    QMimeData mime;
+    mime.setText(QStringLiteral("dropped"));
+    QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(cell, &drop);
+    EXPECT_EQ(cell->text(), before);
+    QClipboard* clipboard = QApplication::clipboard();
+    if (clipboard->supportsSelection()) {
+        clipboard->setText(QStringLiteral("pasted"), QClipboard::Selection);
+        QTest::mouseClick(cell, Qt::MiddleButton);
+        EXPECT_EQ(cell->text(), before);
+    }
+    EXPECT_TRUE(cell->isReadOnly());
+    cell->selectAll();
+    QTest::keyClick(cell, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), before);
 }
 
 }  // namespace
@@ -144,4 +169,33 @@ TEST(WifiApForm, ClientsPopupListsTheStations)
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.ClientsPopup() == nullptr; }, 20000));
     EXPECT_TRUE(form.CountPoller()->IsRunning());
     EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
+}
+
+// The stations' cells are read-only: neither a drop nor a middle-click
+// paste changes them.
+TEST(WifiApForm, ClientCellsRefusePasteAndDrop)
+{
+    Clients list{};
+    list.count = 1;
+    list.stations[0].ipaddr = 0xC0A80A64;   // 192.168.10.100
+    list.stations[0].mac[5] = 0x42;
+    FormsFixture f(1, [&](FormsSdk& sdk) {
+        sdk.Put<ZVK_CFG_WIFI_AP>(IpOf(1), AccessPoint());
+        sdk.Put<ZVK_CFG_WIFI_AP_CONNECT>(IpOf(1), list);
+    });
+    FormParamWifiAp form(nullptr, &f.app);
+    form.show();
+    f.show(form, 1);
+    Click(form, "pushButton_search");
+    FormParamWifiApConnect* popup = form.ClientsPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->IsBusy(); }, 20000));
+    ASSERT_EQ(popup->model()->rowCount(), 1);
+    for (int column = 0; column < 2; ++column) {
+        SCOPED_TRACE(column);
+        ExpectCellRefusesPasteAndDrop(
+            qobject_cast<QLineEdit*>(popup->table()->indexWidget(popup->model()->index(0, column))));
+    }
+    popup->CloseHost();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.ClientsPopup() == nullptr; }, 20000));
 }

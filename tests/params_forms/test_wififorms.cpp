@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -109,6 +110,29 @@ Scan LabNet()
     scan.count = 1;
     scan.aps[0] = Ap("LabNet", -40);
     return scan;
+}
+
+// A cell of a list: a drop and a middle-click paste (where the platform
+// has a selection to paste) change nothing; the text can still be copied.
+void ExpectCellRefusesPasteAndDrop(QLineEdit* cell)
+{
+    ASSERT_NE(cell, nullptr);
+    const QString before = cell->text();
+    QMimeData mime;
+    mime.setText(QStringLiteral("dropped"));
+    QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(cell, &drop);
+    EXPECT_EQ(cell->text(), before);
+    QClipboard* clipboard = QApplication::clipboard();
+    if (clipboard->supportsSelection()) {
+        clipboard->setText(QStringLiteral("pasted"), QClipboard::Selection);
+        QTest::mouseClick(cell, Qt::MiddleButton);
+        EXPECT_EQ(cell->text(), before);
+    }
+    EXPECT_TRUE(cell->isReadOnly());
+    cell->selectAll();
+    QTest::keyClick(cell, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), before);
 }
 
 // Opens the scan pop-up of form and waits until its scan ended.
@@ -499,4 +523,22 @@ TEST(WifiScan, CellsCopyButNeverChange)
     EXPECT_EQ(QApplication::clipboard()->text(), "pasted");
     QTest::keyClick(&cell, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), "Lab<Net>");
+}
+
+// The scan list's cells are read-only: neither a drop nor a middle-click
+// paste changes them.
+TEST(WifiScan, CellsRefusePasteAndDrop)
+{
+    WifiFixture f(Finds(LabNet()));
+    FormParamWifi& form = f.form;
+    FormParamWifiScan* popup = OpenScan(form);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->model()->rowCount(), 1);
+    for (int column = 1; column <= 6; ++column) {
+        SCOPED_TRACE(column);
+        ExpectCellRefusesPasteAndDrop(
+            qobject_cast<QLineEdit*>(popup->table()->indexWidget(popup->model()->index(0, column))));
+    }
+    popup->CloseHost();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.ScanPopup() == nullptr; }, 20000));
 }
