@@ -58,12 +58,20 @@ private:
     void Upload(Kind kind);
     void Delete(Kind kind);
     QString Chosen(Kind kind) const;
+    // The kind's list shows the entry of a file in use it lacks: the name
+    // goes back as read.
+    bool KeepsRead(Kind kind) const;
     bool Changed() const;
+    // While a read runs, says so (a box) and answers true: an upload or a
+    // delete then does nothing.
+    bool SaysReading();
 
     ParamRecord<ZVK_CFG_HTTPS> m_https;
     ParamRecord<ZVK_CFG_HTTPS_FILE> m_files[3];
     bool m_web2 = false;
     QComboBox* m_lists[3];
+    // The camera each list shows the files of.
+    QString m_listMac[3];
     QWidget* m_pwdRow;
     TipLabel* m_tip;
 };
