@@ -220,7 +220,9 @@ bool FormParamRtmp::VerifyData()
     const std::string address = rtmpaddress::BuildRtmpUrl(
         m_server->text().toStdString(), m_port->text().toUShort(nullptr, 10),
         m_app->text().toStdString(), m_streamId->text().toStdString());
-    if (!fieldtext::Fits(QString::fromStdString(address), sizeof(m_rtmp->url[0][0].url))) {
+    // An address that fills its whole field is one the camera's was cut
+    // into on reading, which a save does not send: a typed one stays shorter.
+    if (!fieldtext::Fits(QString::fromStdString(address), sizeof(m_rtmp->url[0][0].url) - 1)) {
         m_tip->Show(tr("The push address is too long!"), false);
         return false;
     }
