@@ -149,6 +149,22 @@ TEST(HttpsForm, ARefusedListReadKeepsTheListAndTheRead)
     ASSERT_EQ(CountWrites(f.sdk, ZVK_CFG_HTTPS), 1);
     EXPECT_STREQ(f.sdk.Get<ZVK_CFG_HTTPS>(IpOf(1)).crt_path, "a.crt");
     EXPECT_STREQ(f.sdk.Get<ZVK_CFG_HTTPS>(IpOf(1)).key_path, "a.key");
+
+    // A page whose very first list read is refused is savable all the same:
+    // the files in use were read, and go back as read.
+    FormParamHttps fresh(nullptr, &f.app);
+    f.boxes.clear();
+    f.show(fresh, 1);
+    EXPECT_EQ(f.boxes.texts(), QStringList({"Get Parameters/Failed to get parameters!"}));
+    f.sdk.clearLog();
+    f.boxes.clear();
+    Click(fresh, "pushButton_save");
+    for (const auto& box : f.boxes.boxes)
+        EXPECT_EQ(box.title, "Get Parameters") << f.boxes.joined().toStdString();
+    ASSERT_EQ(CountWrites(f.sdk, ZVK_CFG_HTTPS), 1);
+    const _ZVK_HTTPS_CFG_S saved = f.sdk.Get<ZVK_CFG_HTTPS>(IpOf(1));
+    const _ZVK_HTTPS_CFG_S expected = Used("a.crt", "a.key", "a.pwd");
+    EXPECT_EQ(std::memcmp(&saved, &expected, sizeof saved), 0);
 }
 
 // A list read refused on a camera shown for the first time shows no other
