@@ -7,6 +7,11 @@
 // crosses the network unencrypted, and never to a camera the user did not
 // pick. The key's text is never logged or shown, and its buffers are
 // zeroed once sent.
+//
+// A file list the camera refuses to give keeps what the page showed of that
+// camera, and the page reads on: the files in use alone decide what a save
+// sends. A file in use that its list lacks shows as an empty entry and goes
+// back as read until the user picks a listed file.
 #pragma once
 
 #include "paramform.h"
