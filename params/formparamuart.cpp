@@ -70,8 +70,10 @@ void FormParamUart::Load()
     }
     // The camera's reply lists each port under its channel number: the
     // channels 0 to ports are asked in turn, and the ports are those the
-    // reply holds, in order.
-    Call<QVector<unsigned>>(
+    // reply holds, in order. This is the page's read (a save waits for it),
+    // and the chosen port's record is read on from it.
+    FormJob probe(NewChain(FormChain::Kind::Read));
+    probe.Call<QVector<unsigned>>(
         [ports](DeviceObject& device) {
             QVector<unsigned> channels;
             for (int ch = 0; ch <= ports && channels.size() < ports; ++ch) {
@@ -113,8 +115,13 @@ void FormParamUart::ShowPorts(const QVector<unsigned>& channels)
 
 void FormParamUart::on_pushButton_save_clicked()
 {
-    if (m_ports <= 0 || !Camera())
+    const QSharedPointer<DeviceObject> camera = Camera();
+    if (!camera || camera->GetSysInfo().rs485 == 0)
         return;
+    if (IsReadPending()) {
+        Inform(tr("Setup Parameters"), tr("The parameters are still being read. Please wait!"));
+        return;
+    }
     if (m_channels.isEmpty() || m_portsMac != Mac()) {
         Inform(tr("Setup Parameters"), tr("Failed to get parameters!"));
         return;

@@ -4369,6 +4369,10 @@
         <source>Setup Parameters</source>
         <translation>设置参数</translation>
     </message>
+    <message>
+        <source>The parameters are still being read. Please wait!</source>
+        <translation>参数仍在读取中，请稍候！</translation>
+    </message>
 </context>
 <context>
     <name>NetworkForms</name>

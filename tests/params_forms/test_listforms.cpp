@@ -165,6 +165,26 @@ TEST(UartForm, PortsAtTheChannelsTheCameraGives)
     }
 }
 
+// Finding the ports is the page's read: a save meanwhile waits for it.
+TEST(UartForm, SaveWhileThePortsAreLookedForIsRefused)
+{
+    UartFixture f(3);
+    FormParamUart form(nullptr, &f.app);
+    form.UpdateMac(MacOf(1));
+    f.sdk.readGate.Close();
+    emit form.RequestParam();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.sdk.readGate.Waiting() > 0; }, 20000));
+    EXPECT_TRUE(form.IsReadPending());
+    f.boxes.clear();
+    Find<QPushButton>(form, "pushButton_save")->click();
+    FormsFixture::settle();
+    EXPECT_EQ(f.boxes.messages(), QStringList({"The parameters are still being read. Please wait!"}));
+    f.sdk.readGate.Open();
+    ASSERT_TRUE(WaitIdle(form));
+    EXPECT_TRUE(f.sdk.writes().empty());
+    EXPECT_EQ(Find<QComboBox>(form, "comboBox_channel")->count(), 3);
+}
+
 // A reply that holds no port: the box says so, and a save writes nothing.
 TEST(UartForm, NoPortInTheReplyWritesNothing)
 {
