@@ -98,6 +98,9 @@ FormParamRtmp::FormParamRtmp(QWidget* parent, FennickApp* controller)
             if (!IsChanged(m_server) && !IsChanged(m_port) && !IsChanged(m_app) &&
                 !IsChanged(m_streamId) && !IsChanged(m_streamType))
                 return;
+            // Without a stream type there is no address a save would send.
+            if (StreamType() < 1)
+                return;
             const std::string address = rtmpaddress::BuildRtmpUrl(
                 m_server->text().toStdString(), m_port->text().toUShort(nullptr, 10),
                 m_app->text().toStdString(), m_streamId->text().toStdString());
@@ -167,6 +170,10 @@ void FormParamRtmp::ShowAddress(const R& r)
     for (int t = 1; t <= last; ++t)
         types.push_back({tr("Stream%1").arg(t), t});
     FillChoices(m_streamType, types);
+    // A camera without a stream the request carries: the parts show its
+    // address of stream type 0, which no save sends, and cannot be edited.
+    for (QLineEdit* part : {m_server, m_port, m_app, m_streamId})
+        part->setEnabled(last >= 1);
     // The first stream type that has a server is shown.
     for (int t = 1; t <= last; ++t) {
         std::string server, app, stream;

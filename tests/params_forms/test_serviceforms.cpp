@@ -963,6 +963,10 @@ TEST(StreamLists, FollowTheStreamCountWithinTheRecord)
         if (c.rtp > 0) {
             EXPECT_EQ(streams->itemText(c.rtp - 1), QStringLiteral("Stream%1").arg(c.rtp));
         }
+        // Without a stream type the parts cannot be edited: nothing they
+        // show would be sent.
+        EXPECT_EQ(Find<QLineEdit>(rtmp, "lineEdit_server")->isEnabled(), c.rtmp > 0);
+        EXPECT_EQ(Find<QLineEdit>(rtmp, "lineEdit_streamID")->isEnabled(), c.rtmp > 0);
         // The RTMP page shows the first stream type with a server.
         if (c.rtmp >= 2) {
             EXPECT_EQ(types->currentData().toInt(), 2);
