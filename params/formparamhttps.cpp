@@ -22,6 +22,9 @@ using Files = zvk::ConfigRecordT<ZVK_CFG_HTTPS_FILE>;
 
 FormParamHttps::FileChooser g_chooser;
 
+// Marks the entry that stands for the file in use the list lacks.
+constexpr int kAsReadRole = Qt::UserRole + 1;
+
 struct KindRow
 {
     const char* labelName;
@@ -98,10 +101,12 @@ FormParamHttps::FormParamHttps(QWidget* parent, FennickApp* controller)
     m_tip = AddSaveRow(rows, true, {}, "label_4").tip;
     rows.Stretch();
 
-    // Each list: the files the camera holds (at most three, plain text).
+    // Each list: the files the camera holds (at most three, plain text). A
+    // list whose read fails keeps what it shows, as long as it shows this
+    // camera's files.
     for (int k = 0; k < 3; ++k) {
         QComboBox* list = m_lists[k];
-        Bind(m_files[k]).Field(list, [list](const Files& f) {
+        Bind(m_files[k]).Field(list, [this, list, k](const Files& f) {
             list->clear();
             for (const auto& file : f.file) {
                 const QString name = fieldtext::Get(file.name);
@@ -109,28 +114,36 @@ FormParamHttps::FormParamHttps(QWidget* parent, FennickApp* controller)
                     list->addItem(name, name);
             }
             list->setCurrentIndex(0);
+            m_listMac[k] = Mac();
         }, {});
     }
-    // The file each kind uses: selected in its list; one the list lacks
-    // (or none) shows as an empty entry. The hidden key-password row keeps
-    // the camera's own choice.
+    // The file each kind uses: selected in its list. One the list lacks (or
+    // none) shows as an empty entry that stands for the camera's own choice:
+    // while it is selected, a save sends the name as read. The hidden
+    // key-password row keeps the camera's own choice too.
     auto& b = Bind(m_https);
     for (int k = 0; k < 3; ++k) {
         QComboBox* list = m_lists[k];
         b.Field(
             list,
             [list, k](const R& r) {
+                // The entry of an earlier read goes first.
+                for (int i = list->count() - 1; i >= 0; --i) {
+                    if (list->itemData(i, kAsReadRole).toBool())
+                        list->removeItem(i);
+                }
                 const QString used = fieldtext::Get(FieldOf(const_cast<R&>(r), k));
                 const int at = list->findData(used);
                 if (at >= 0 && !used.isEmpty()) {
                     list->setCurrentIndex(at);
                 } else {
                     list->addItem(QString());
+                    list->setItemData(list->count() - 1, true, kAsReadRole);
                     list->setCurrentIndex(list->count() - 1);
                 }
             },
             [this, k](R& r) {
-                if (k == kKeyPassword && m_web2)
+                if ((k == kKeyPassword && m_web2) || KeepsRead(Kind(k)))
                     return;
                 fieldtext::Put(FieldOf(r, k), Chosen(Kind(k)));
             });
@@ -143,10 +156,15 @@ QString FormParamHttps::Chosen(Kind kind) const
     return m_lists[kind]->currentData().toString();
 }
 
+bool FormParamHttps::KeepsRead(Kind kind) const
+{
+    return m_lists[kind]->currentData(kAsReadRole).toBool();
+}
+
 bool FormParamHttps::Changed() const
 {
     for (int k = 0; k < 3; ++k) {
-        if (k == kKeyPassword && m_web2)
+        if ((k == kKeyPassword && m_web2) || KeepsRead(Kind(k)))
             continue;
         if (Chosen(Kind(k)) != fieldtext::Get(FieldOf(const_cast<R&>(*m_https), k)))
             return true;
@@ -164,11 +182,34 @@ void FormParamHttps::Load()
     m_web2 = HCommon::IsSupportWeb2(QString::fromLatin1(
         record.SoftwareVer, int(strnlen(record.SoftwareVer, sizeof record.SoftwareVer))));
     m_pwdRow->setVisible(!m_web2);
-    FormJob job = Read(m_files[kCertificate], {0, kCertificate})
-                      .Read(m_files[kPrivateKey], {0, kPrivateKey});
+    // A list that cannot be read keeps what it shows (nothing, when that was
+    // another camera's), and the page goes on reading: the files in use
+    // are what a save needs.
+    for (int k = 0; k < 3; ++k) {
+        if (m_listMac[k] != Mac()) {
+            m_lists[k]->clear();
+            m_listMac[k].clear();
+        }
+    }
+    FormJob job = ReadQuiet(m_files[kCertificate], {0, kCertificate});
+    job.ReadQuiet(m_files[kPrivateKey], {0, kPrivateKey});
     if (!m_web2)
-        job.Read(m_files[kKeyPassword], {0, kKeyPassword});
-    job.Read(m_https);
+        job.ReadQuiet(m_files[kKeyPassword], {0, kKeyPassword});
+    const bool web2 = m_web2;
+    job.Read(m_https).Then([this, web2]() {
+        const bool listsRead = m_files[kCertificate].IsRead() && m_files[kPrivateKey].IsRead() &&
+                               (web2 || m_files[kKeyPassword].IsRead());
+        if (!listsRead)
+            Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
+    });
+}
+
+bool FormParamHttps::SaysReading()
+{
+    if (!IsReadPending())
+        return false;
+    Inform(tr("Setup Parameters"), tr("The parameters are still being read. Please wait!"));
+    return true;
 }
 
 void FormParamHttps::on_pushButton_save_clicked()
@@ -195,7 +236,7 @@ void FormParamHttps::on_pushButton_save_clicked()
 
 void FormParamHttps::Delete(Kind kind)
 {
-    if (IsBusy() || !CheckedOrSay())
+    if (SaysReading() || IsBusy() || !CheckedOrSay())
         return;
     const QString name = m_lists[kind]->currentText();
     if (name.isEmpty())
@@ -224,7 +265,7 @@ void FormParamHttps::Delete(Kind kind)
 
 void FormParamHttps::Upload(Kind kind)
 {
-    if (IsBusy())
+    if (SaysReading() || IsBusy())
         return;
     const KindRow& row = kRows[kind];
     const QString caption = tr("Vantrel");

@@ -7,6 +7,11 @@
 // crosses the network unencrypted, and never to a camera the user did not
 // pick. The key's text is never logged or shown, and its buffers are
 // zeroed once sent.
+//
+// A file list the camera refuses to give keeps what the page showed of that
+// camera, and the page reads on: the files in use alone decide what a save
+// sends. A file in use that its list lacks shows as an empty entry and goes
+// back as read until the user picks a listed file.
 #pragma once
 
 #include "paramform.h"
@@ -58,12 +63,20 @@ private:
     void Upload(Kind kind);
     void Delete(Kind kind);
     QString Chosen(Kind kind) const;
+    // The kind's list shows the entry of a file in use it lacks: the name
+    // goes back as read.
+    bool KeepsRead(Kind kind) const;
     bool Changed() const;
+    // While a read runs, says so (a box) and answers true: an upload or a
+    // delete then does nothing.
+    bool SaysReading();
 
     ParamRecord<ZVK_CFG_HTTPS> m_https;
     ParamRecord<ZVK_CFG_HTTPS_FILE> m_files[3];
     bool m_web2 = false;
     QComboBox* m_lists[3];
+    // The camera each list shows the files of.
+    QString m_listMac[3];
     QWidget* m_pwdRow;
     TipLabel* m_tip;
 };

@@ -96,7 +96,9 @@ void FormParamIpFiltering::on_pushButton_save_clicked()
         }
     }
     if (!m_filter.IsRead()) {
-        m_tip->Failure();
+        // Nothing read to add to: the save says so as every page's does
+        // ("Please check the device!" or "Failed to get parameters!").
+        Save(m_filter, SaveTo::At({}).Tip(m_tip));
         return;
     }
     if (CurrentValue(m_type) == kAllowList && m_enable->isChecked() && UsedSlots(*m_filter) == 0 &&

@@ -58,8 +58,23 @@ FormParamPort::FormParamPort(QWidget* parent, FennickApp* controller)
     b.UInt(m_listen, &R::listen, 1, 65535, tr("The listen port in error!"));
     b.UInt(m_update, &R::update, 1, 65535, tr("The update port in error!"));
     b.UInt(m_https, &R::https, 1, 65535, tr("The https port in error!"));
-    // An IP time-to-live: 1 to 255.
-    b.UInt(m_ttl, &R::multicast_ttl, 1, 255, tr("The multicast ttl in error!"));
+    // An IP time-to-live: 1 to 255 as typed. The camera's record holds 16
+    // bits: a value it keeps beyond 255 is shown and, unless edited, goes
+    // back as read.
+    fieldbinding::InstallNumberValidator(m_ttl, 1, 65535);
+    b.Field(
+        m_ttl, [this](const R& r) { m_ttl->setText(QString::number(r.multicast_ttl)); },
+        [this](R& r) {
+            if (IsChanged(m_ttl))
+                r.multicast_ttl = uint16_t(m_ttl->text().toUInt(nullptr, 10));
+        },
+        [this]() {
+            if (!IsChanged(m_ttl))
+                return QString();
+            bool ok = false;
+            const uint v = m_ttl->text().toUInt(&ok, 10);
+            return ok && v >= 1 && v <= 255 ? QString() : tr("The multicast ttl in error!");
+        });
 
     connect(m_watch, &cameramove::MoveWatch::Back, this, &FormParamPort::CameraBack);
     connect(m_watch, &cameramove::MoveWatch::Lost, this, &FormParamPort::CameraLost);

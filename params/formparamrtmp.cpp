@@ -98,6 +98,9 @@ FormParamRtmp::FormParamRtmp(QWidget* parent, FennickApp* controller)
             if (!IsChanged(m_server) && !IsChanged(m_port) && !IsChanged(m_app) &&
                 !IsChanged(m_streamId) && !IsChanged(m_streamType))
                 return;
+            // Without a stream type there is no address a save would send.
+            if (StreamType() < 1)
+                return;
             const std::string address = rtmpaddress::BuildRtmpUrl(
                 m_server->text().toStdString(), m_port->text().toUShort(nullptr, 10),
                 m_app->text().toStdString(), m_streamId->text().toStdString());
@@ -167,6 +170,10 @@ void FormParamRtmp::ShowAddress(const R& r)
     for (int t = 1; t <= last; ++t)
         types.push_back({tr("Stream%1").arg(t), t});
     FillChoices(m_streamType, types);
+    // A camera without a stream the request carries: the parts show its
+    // address of stream type 0, which no save sends, and cannot be edited.
+    for (QLineEdit* part : {m_server, m_port, m_app, m_streamId})
+        part->setEnabled(last >= 1);
     // The first stream type that has a server is shown.
     for (int t = 1; t <= last; ++t) {
         std::string server, app, stream;
@@ -220,7 +227,9 @@ bool FormParamRtmp::VerifyData()
     const std::string address = rtmpaddress::BuildRtmpUrl(
         m_server->text().toStdString(), m_port->text().toUShort(nullptr, 10),
         m_app->text().toStdString(), m_streamId->text().toStdString());
-    if (!fieldtext::Fits(QString::fromStdString(address), sizeof(m_rtmp->url[0][0].url))) {
+    // An address that fills its whole field is one the camera's was cut
+    // into on reading, which a save does not send: a typed one stays shorter.
+    if (!fieldtext::Fits(QString::fromStdString(address), sizeof(m_rtmp->url[0][0].url) - 1)) {
         m_tip->Show(tr("The push address is too long!"), false);
         return false;
     }

@@ -20,9 +20,10 @@ public:
     static constexpr const char* kDefaultServer = "rtmp.example.com";
     static constexpr int kDefaultPort = 1935;
     static constexpr const char* kDefaultApp = "live2";
-    // The stream types the record holds per channel are 0 to 5; the page
-    // offers 1 up to this many.
-    static constexpr int kMaxStreamType = 5;
+    // The camera's RTMP request carries the push addresses of stream types
+    // 1 and 2 of channel 0 only (the record holds 0 to 5): the page offers
+    // exactly those, never one a save would not send.
+    static constexpr int kMaxStreamType = 2;
 
     explicit FormParamRtmp(QWidget* parent = nullptr, FennickApp* controller = nullptr);
     ~FormParamRtmp() override;

@@ -51,10 +51,17 @@ FormParamSmtp::FormParamSmtp(QWidget* parent, FennickApp* controller)
     b.Text(m_title, &R::title, tr("title is too long!"));
     b.Check(m_ssl, &R::enable_ssl);
 
-    // A page change or a camera change ends the test's polling; the tip
-    // goes with it.
+    // A poll that ends without the test's result (its camera went away) is
+    // a failure; a page change or a camera change ends the test's polling,
+    // and the tip goes with it.
+    connect(m_poller, &CameraPoller::Finished, this, [this]() {
+        if (!m_testing)
+            return;
+        m_testing = false;
+        m_tip->Show(tr("Smtp test failure!"), false);
+    });
     connect(this, &ParamForm::StopPoller, this, [this]() {
-        m_poller->Stop();
+        StopTest();
         m_tip->Clear();
     });
     QMetaObject::connectSlotsByName(this);
@@ -126,14 +133,18 @@ void FormParamSmtp::on_pushButton_test_clicked()
 
 void FormParamSmtp::StartPolling()
 {
-    m_tip->Show(tr("Smtp Testing..."), true);
+    m_tip->Busy(tr("Smtp Testing..."));
+    m_rounds = 0;
+    m_testing = true;
     // A poll that runs goes on (it follows the camera it started on).
     if (m_poller->IsRunning())
         return;
     QPointer<FormParamSmtp> self(this);
-    m_poller->Start(kPollMs, [self](DeviceObject& camera) {
+    m_poller->Start(m_pollMs, [self](DeviceObject& camera) {
+        // A reply that carries no status is no result: the status starts as
+        // "under way", and only the camera's explicit 0 is a success.
         auto state = std::make_shared<_ZVK_SMTP_TEST_INFO_S>();
-        state->status = 0;
+        state->status = kTestRunning;
         const ZVK_RESULT read = camera.GetParam<ZVK_CFG_SMTP_TEST>(*state, 0, 0);
         return std::function<bool()>([self, read, state]() {
             return self && self->ShowTestState(read, state->status);
@@ -143,15 +154,30 @@ void FormParamSmtp::StartPolling()
 
 bool FormParamSmtp::ShowTestState(ZVK_RESULT read, uint32_t status)
 {
-    if (read != ZVK_OK || status == kTestRunning || status == kTestIdle) {
-        // Not final (or not known this round): the test is shown as still
-        // under way, as long as it is.
-        m_tip->Show(tr("Smtp Testing..."), true);
-        return true;
-    }
-    if (status == 0)
+    ++m_rounds;
+    if (read == ZVK_OK && status == 0) {
+        m_testing = false;
         m_tip->Show(tr("Smtp test success!"), true);
-    else
+        return false;
+    }
+    if (read == ZVK_OK && status != kTestRunning && status != kTestIdle) {
+        m_testing = false;
         m_tip->Show(tr("Smtp test failure!"), false);
-    return false;
+        return false;
+    }
+    // No result yet, or a reply that could not be read: asked again, up to
+    // the round limit, and the test is shown as under way meanwhile.
+    if (m_rounds >= m_testRounds) {
+        m_testing = false;
+        m_tip->Show(tr("Smtp test failure!"), false);
+        return false;
+    }
+    return true;
+}
+
+void FormParamSmtp::StopTest()
+{
+    m_testing = false;
+    m_poller->Stop();
+    m_rounds = 0;
 }

@@ -6,9 +6,18 @@
 #include <QComboBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 using R = zvk::ConfigRecordT<ZVK_CFG_UART>;
+
+// More ports than a camera has are not looked for.
+constexpr int kMaxPorts = 16;
+// Stands in the port name before a read: a reply that holds the channel's
+// port always writes the name (empty when it has none), so a name still
+// holding it means the reply has no port at that channel.
+constexpr char kNoPort = '\x01';
 
 }  // namespace
 
@@ -51,29 +60,72 @@ void FormParamUart::Load()
     const QSharedPointer<DeviceObject> camera = Camera();
     if (!camera)
         return;
-    const int ports = camera->GetSysInfo().rs485;
+    const int ports = std::min<int>(camera->GetSysInfo().rs485, kMaxPorts);
     m_content->setVisible(ports > 0);
     if (ports <= 0)
         return;
-    if (ports != m_ports) {
-        QVector<KeySelector::Item> items;
-        if (ports == 1) {
-            items.append({tr("Channel%1").arg(1), {0, 0}});
-        } else {
-            for (int i = 1; i <= ports; ++i)
-                items.append({tr("Channel %1").arg(i), {unsigned(i - 1), 0}});
-        }
-        m_channel->SetItems(items);
-        m_channelRow->setVisible(ports > 1);
-        m_ports = ports;
+    if (Mac() == m_portsMac && ports == m_ports && !m_channels.isEmpty()) {
+        Read(m_uart, m_channel->Key());
+        return;
     }
+    // The camera's reply lists each port under its channel number: the
+    // channels 0 to ports are asked in turn, and the ports are those the
+    // reply holds, in order. This is the page's read (a save waits for it),
+    // and the chosen port's record is read on from it.
+    FormJob probe(NewChain(FormChain::Kind::Read));
+    probe.Call<QVector<unsigned>>(
+        [ports](DeviceObject& device) {
+            QVector<unsigned> channels;
+            for (int ch = 0; ch <= ports && channels.size() < ports; ++ch) {
+                R probe{};
+                probe.devname[0] = kNoPort;
+                if (device.GetParam<ZVK_CFG_UART>(probe, unsigned(ch), 0) == ZVK_OK &&
+                    probe.devname[0] != kNoPort)
+                    channels.append(unsigned(ch));
+            }
+            return channels;
+        },
+        [this, ports](const QVector<unsigned>& channels) {
+            m_portsMac = Mac();
+            m_ports = ports;
+            ShowPorts(channels);
+            return true;
+        });
+}
+
+void FormParamUart::ShowPorts(const QVector<unsigned>& channels)
+{
+    m_channels = channels;
+    if (channels.isEmpty()) {
+        // No port in the reply: nothing to show or save.
+        Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
+        return;
+    }
+    QVector<KeySelector::Item> items;
+    if (channels.size() == 1) {
+        items.append({tr("Channel%1").arg(1), {channels[0], 0}});
+    } else {
+        for (int i = 0; i < channels.size(); ++i)
+            items.append({tr("Channel %1").arg(i + 1), {channels[i], 0}});
+    }
+    m_channel->SetItems(items);
+    m_channelRow->setVisible(channels.size() > 1);
     Read(m_uart, m_channel->Key());
 }
 
 void FormParamUart::on_pushButton_save_clicked()
 {
-    if (m_ports <= 0 || !Camera())
+    const QSharedPointer<DeviceObject> camera = Camera();
+    if (!camera || camera->GetSysInfo().rs485 == 0)
         return;
+    if (IsReadPending()) {
+        Inform(tr("Setup Parameters"), tr("The parameters are still being read. Please wait!"));
+        return;
+    }
+    if (m_channels.isEmpty() || m_portsMac != Mac()) {
+        Inform(tr("Setup Parameters"), tr("Failed to get parameters!"));
+        return;
+    }
     // Read and written at the same channel.
     Save(m_uart, SaveTo::At(m_channel->Key()).Tip(m_tip)).Done([this](Outcome o) {
         if (o != Outcome::Refused)

@@ -3938,6 +3938,14 @@
         <source>Add success!</source>
         <translation>添加成功！</translation>
     </message>
+    <message>
+        <source>Setup Parameters</source>
+        <translation>设置参数</translation>
+    </message>
+    <message>
+        <source>The parameters are still being read. Please wait!</source>
+        <translation>参数仍在读取中，请稍候！</translation>
+    </message>
 </context>
 <context>
     <name>FormParamIpFiltering</name>
@@ -4352,6 +4360,22 @@
     <message>
         <source>Channel %1</source>
         <translation>通道%1</translation>
+    </message>
+    <message>
+        <source>Get Parameters</source>
+        <translation>获取参数</translation>
+    </message>
+    <message>
+        <source>Failed to get parameters!</source>
+        <translation>获取参数失败！</translation>
+    </message>
+    <message>
+        <source>Setup Parameters</source>
+        <translation>设置参数</translation>
+    </message>
+    <message>
+        <source>The parameters are still being read. Please wait!</source>
+        <translation>参数仍在读取中，请稍候！</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include "paramio.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -534,8 +535,11 @@ std::vector<std::string> SplitAll(const std::string& text, char sep)
     }
 }
 
-// One push address taken apart: "rtmp://" (any 7 characters), server with an
-// optional ":" and port, "/", application, "/", stream id.
+// One push address taken apart: "rtmp://" (any 7 characters), the host part
+// (server with an optional ":" and port) up to the first "/", the stream id
+// after the last "/", and the application name between them. The camera's
+// own application names may hold "/" ("live/main"), so the name takes every
+// "/" between the host and the stream id.
 struct PushAddress
 {
     std::string server;
@@ -544,30 +548,55 @@ struct PushAddress
     std::string stream;
 };
 
-PushAddress SplitPushAddress(const std::string& url)
+// Whether a stored address filled its field: the camera's address was longer
+// and was cut when it was read (the read cuts on a character boundary, which
+// can leave up to three bytes unused before a multi-byte character).
+bool LooksCut(const char* field, std::size_t width)
 {
-    PushAddress a;
+    const std::size_t length = strnlen(field, width);
+    if (length + 1 >= width)
+        return true;
+    if (length == 0 || length + 4 < width)
+        return false;
+    return static_cast<unsigned char>(field[length - 1]) >= 0x80;
+}
+
+enum class Split
+{
+    Parts,   // a holds the address's parts
+    Empty,   // no address: empty parts and port 0
+    Keep,    // not an address this codec can take apart: not sent
+};
+
+Split SplitPushAddress(const char* field, std::size_t width, PushAddress& a)
+{
+    const std::string url = FieldText(field, width);
     if (url.empty())
-        return a;
+        return Split::Empty;
     if (url.size() < 7)
         throw std::out_of_range("push address shorter than its prefix");
     const std::string rest = url.substr(7);
     if (rest.empty())
-        return a;
-    const std::vector<std::string> pieces = SplitAll(rest, '/');
-    if (pieces.size() != 3)
-        return a;
-    a.app = pieces[1];
-    a.stream = pieces[2];
-    const std::vector<std::string> host = SplitAll(pieces[0], ':');
-    if (host.size() == 2) {
-        a.server = host[0];
-        a.port = std::atoi(host[1].c_str());
+        return Split::Empty;
+    const std::size_t first = rest.find('/');
+    const std::size_t last = rest.rfind('/');
+    // A read and the page both give a host part ("server:port"); without one,
+    // or without a "/" between application and stream id, the address is
+    // not one of theirs.
+    if (first == std::string::npos || first == 0 || first == last || LooksCut(field, width))
+        return Split::Keep;
+    const std::string host = rest.substr(0, first);
+    a.app = rest.substr(first + 1, last - first - 1);
+    a.stream = rest.substr(last + 1);
+    const std::vector<std::string> hostParts = SplitAll(host, ':');
+    if (hostParts.size() == 2) {
+        a.server = hostParts[0];
+        a.port = std::atoi(hostParts[1].c_str());
     } else {
-        a.server = pieces[0];
+        a.server = host;
         a.port = 1935;
     }
-    return a;
+    return Split::Parts;
 }
 
 }  // namespace
@@ -577,9 +606,15 @@ ZVK_RESULT CParamRTMP::Write(const Written& r, std::string& out, unsigned long c
 {
     std::string doc = kGbkHead;
     doc += "<rtmp" + A("on", U(r.on)) + ">\n";
-    // Only the main and sub streams of channel 0 are written.
+    // Only the main and sub streams of channel 0 are written. An address
+    // that cannot be taken apart into its parts (or that was cut on
+    // reading) is left out, so the camera keeps it as it has it, instead of
+    // being replaced by empty parts.
     for (int type = 1; type <= 2; ++type) {
-        const PushAddress a = SplitPushAddress(FieldText(r.url[0][type].url));
+        PushAddress a;
+        const auto& field = r.url[0][type].url;
+        if (SplitPushAddress(field, sizeof field, a) == Split::Keep)
+            continue;
         doc += "<url" + A("ch", "0") + A("streamtype", S(type)) +
                A("serverip", EscapeText(a.server)) + A("port", S(a.port)) +
                A("appname", EscapeText(a.app)) + A("streamid", EscapeText(a.stream)) + " />";

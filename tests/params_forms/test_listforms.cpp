@@ -43,6 +43,7 @@ struct UartFixture : FormsFixture
               sdk.Put<ZVK_CFG_SYSINFO>(IpOf(1), SysInfo(ports));
               sdk.Put<ZVK_CFG_UART>(IpOf(1), Uart(9600, "/dev/ttyS0"), 0);
               sdk.Put<ZVK_CFG_UART>(IpOf(1), Uart(19200, "/dev/ttyS1"), 1);
+              sdk.Put<ZVK_CFG_UART>(IpOf(1), Uart(4800, "/dev/ttyS2"), 2);
           })
         , form(nullptr, &app)
     {
@@ -113,6 +114,87 @@ TEST(UartForm, AnotherPortReadsAndWritesItsOwnChannel)
     // Port 1 is untouched.
     const _ZVK_UART_CFG_S first = f.sdk.Get<ZVK_CFG_UART>(IpOf(1), 0);
     EXPECT_EQ(first.useptz, 1);
+}
+
+// The channel of each port is the one the camera's reply gives it: a camera
+// that numbers its ports from 1 is read and written there, and its channel
+// 0 is never written.
+TEST(UartForm, PortsAtTheChannelsTheCameraGives)
+{
+    struct Case
+    {
+        int ports;
+        std::vector<unsigned> channels;   // where the camera keeps its ports
+        int pick;                         // the port chosen (0: the first)
+    };
+    static const uint32_t kBauds[] = {1200, 2400, 4800};
+    const Case cases[] = {
+        {1, {1}, 0},
+        {2, {1, 2}, 1},
+        {2, {0, 1}, 1},
+        {3, {1, 2, 3}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.channels));
+        FormsFixture f(1, [&c](FormsSdk& sdk) {
+            sdk.Put<ZVK_CFG_SYSINFO>(IpOf(1), SysInfo(c.ports));
+            for (std::size_t i = 0; i < c.channels.size(); ++i)
+                sdk.Put<ZVK_CFG_UART>(IpOf(1), Uart(kBauds[i], "/dev/tty"), c.channels[i]);
+        });
+        FormParamUart form(nullptr, &f.app);
+        f.show(form, 1);
+        auto* channel = Find<QComboBox>(form, "comboBox_channel");
+        ASSERT_EQ(channel->count(), c.ports);
+        if (c.pick > 0) {
+            channel->setCurrentIndex(c.pick);
+            FormsFixture::settle();
+            ASSERT_TRUE(WaitIdle(form));
+        }
+        const unsigned at = c.channels[std::size_t(c.pick)];
+        const uint32_t baud = kBauds[c.pick];
+        EXPECT_EQ(Find<QComboBox>(form, "comboBox_baudRate")->currentData().toUInt(), baud);
+        // Untouched: the port's record goes back as read, at its channel.
+        f.sdk.clearLog();
+        Click(form, "pushButton_save");
+        EXPECT_EQ(TipText(form), "Configuration success!");
+        ASSERT_EQ(f.sdk.writes().size(), 1u);
+        EXPECT_EQ(f.sdk.writes().front().channel, at);
+        const _ZVK_UART_CFG_S expected = Uart(baud, "/dev/tty");
+        const _ZVK_UART_CFG_S saved = f.sdk.Get<ZVK_CFG_UART>(IpOf(1), at);
+        EXPECT_EQ(std::memcmp(&saved, &expected, sizeof saved), 0);
+    }
+}
+
+// Finding the ports is the page's read: a save meanwhile waits for it.
+TEST(UartForm, SaveWhileThePortsAreLookedForIsRefused)
+{
+    UartFixture f(3);
+    FormParamUart form(nullptr, &f.app);
+    form.UpdateMac(MacOf(1));
+    f.sdk.readGate.Close();
+    emit form.RequestParam();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.sdk.readGate.Waiting() > 0; }, 20000));
+    EXPECT_TRUE(form.IsReadPending());
+    f.boxes.clear();
+    Find<QPushButton>(form, "pushButton_save")->click();
+    FormsFixture::settle();
+    EXPECT_EQ(f.boxes.messages(), QStringList({"The parameters are still being read. Please wait!"}));
+    f.sdk.readGate.Open();
+    ASSERT_TRUE(WaitIdle(form));
+    EXPECT_TRUE(f.sdk.writes().empty());
+    EXPECT_EQ(Find<QComboBox>(form, "comboBox_channel")->count(), 3);
+}
+
+// A reply that holds no port: the box says so, and a save writes nothing.
+TEST(UartForm, NoPortInTheReplyWritesNothing)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) { sdk.Put<ZVK_CFG_SYSINFO>(IpOf(1), SysInfo(1)); });
+    FormParamUart form(nullptr, &f.app);
+    f.show(form, 1);
+    EXPECT_EQ(f.boxes.messages(), QStringList({"Failed to get parameters!"}));
+    f.sdk.clearLog();
+    Click(form, "pushButton_save");
+    EXPECT_TRUE(f.sdk.writes().empty());
 }
 
 TEST(UartForm, NoPortHidesThePageAndUnknownValuesGoBackAsRead)
@@ -228,8 +310,10 @@ TEST(IpFilterForm, AddAndItsRefusals)
             if (c.slot >= 0)
                 std::strcpy(expected.filter[c.slot].ipaddr, c.stored_as);
             EXPECT_EQ(Slots(f.saved()), Slots(expected));
-            EXPECT_EQ(std::memcmp(&expected, &c.stored, 2), 0);
+            // The switch and the list type go back as the camera holds them.
             const auto saved = f.saved();
+            EXPECT_EQ(saved.open, c.stored.open);
+            EXPECT_EQ(saved.type, c.stored.type);
             EXPECT_EQ(std::memcmp(&saved, &expected, sizeof saved), 0);
         }
     }
@@ -275,5 +359,26 @@ TEST(IpFilterForm, DeleteByRowButton)
             std::memset(expected.filter[slot].ipaddr, 0, sizeof expected.filter[slot].ipaddr);
             EXPECT_EQ(std::memcmp(&saved, &expected, sizeof saved), 0);
         }
+    }
+}
+
+// A save after a failed read says so with the box every page shows, and
+// writes nothing, whether or not an address was typed.
+TEST(IpFilterForm, SaveAfterAFailedReadShowsTheBox)
+{
+    for (const char* typed : {"", "10.0.0.7"}) {
+        SCOPED_TRACE(typed);
+        FormsFixture f(1, [](FormsSdk& sdk) {
+            sdk.Put<ZVK_CFG_IPFILTER>(IpOf(1), Filter({{0, "10.0.0.5"}}));
+            sdk.FailRead(IpOf(1), ZVK_CFG_IPFILTER, 0x81F05);
+        });
+        FormParamIpFiltering form(nullptr, &f.app);
+        f.show(form, 1);
+        Find<QLineEdit>(form, "lineEdit_ipAddress")->setText(QString::fromLatin1(typed));
+        f.boxes.clear();
+        f.sdk.clearLog();
+        Click(form, "pushButton_save");
+        EXPECT_EQ(f.boxes.texts(), QStringList({"Setup Parameters/Failed to get parameters!"}));
+        EXPECT_TRUE(f.sdk.writes().empty());
     }
 }

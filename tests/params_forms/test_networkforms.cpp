@@ -4,11 +4,13 @@
 #include "forms_support.h"
 
 #include "params/formparamdate.h"
+#include "params/formparamhttps.h"
 #include "params/formparamnetwork.h"
 #include "params/formparamport.h"
 #include "params/serviceports.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -131,6 +133,52 @@ TEST(PortForm, SaveAndItsRefusals)
                 expected.listen = uint16_t(v);
             else
                 expected.update = uint16_t(v);
+            const _ZVK_NET_CFG_S saved = f.sdk.Get<ZVK_CFG_NET>(IpOf(1));
+            EXPECT_EQ(std::memcmp(&saved, &expected, sizeof saved), 0);
+        }
+    }
+}
+
+// A multicast TTL the camera keeps beyond 255 (its record holds 16 bits) is
+// shown and goes back as read; typed, it is refused.
+TEST(PortForm, StoredTtlAbove255GoesBackAsRead)
+{
+    struct Case
+    {
+        uint16_t stored;
+        const char* typed;   // null: untouched
+        QString tip;
+        int written;         // the TTL written; -1: nothing
+    };
+    const Case cases[] = {
+        {300, nullptr, "Configuration success!", 300},
+        {65535, nullptr, "Configuration success!", 65535},
+        {300, "256", "The multicast ttl in error!", -1},
+        {300, "0", "The multicast ttl in error!", -1},
+        {300, "255", "Configuration success!", 255},
+        {64, "1", "Configuration success!", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + "/" + (c.typed ? c.typed : "-"));
+        FormsFixture f(1, [&c](FormsSdk& sdk) {
+            PutPorts(sdk);
+            _ZVK_NET_CFG_S n = Net();
+            n.multicast_ttl = c.stored;
+            sdk.Put<ZVK_CFG_NET>(IpOf(1), n);
+        });
+        FormParamPort form(nullptr, &f.app);
+        f.show(form, 1);
+        auto* ttl = Find<QLineEdit>(form, "lineEdit_multicastTtl");
+        EXPECT_EQ(ttl->text(), QString::number(c.stored));
+        if (c.typed)
+            ttl->setText(QString::fromLatin1(c.typed));
+        f.sdk.clearLog();
+        Click(form, "pushButton_save");
+        EXPECT_EQ(TipText(form), c.tip);
+        EXPECT_EQ(CountWrites(f.sdk, ZVK_CFG_NET), c.written >= 0 ? 1 : 0);
+        if (c.written >= 0) {
+            _ZVK_NET_CFG_S expected = Net();
+            expected.multicast_ttl = uint16_t(c.written);
             const _ZVK_NET_CFG_S saved = f.sdk.Get<ZVK_CFG_NET>(IpOf(1));
             EXPECT_EQ(std::memcmp(&saved, &expected, sizeof saved), 0);
         }
@@ -468,4 +516,76 @@ TEST(NetworkForm, NewAddressMakesTheCameraAgain)
     EXPECT_STREQ(record.DeviceIp, "10.0.0.77");
     EXPECT_EQ(TipText(f.form), "Configuration success!");
     EXPECT_EQ(f.app.ObjectCount(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// What belongs to one camera goes to the camera in focus alone, even with a
+// second camera checked: its address settings, its own ports, its HTTPS
+// files and the choice of them.
+
+TEST(FocusCameraOnly, TwoCheckedCamerasAndOneWritten)
+{
+    FormsFixture f(2, [](FormsSdk& sdk) {
+        for (int n = 1; n <= 2; ++n) {
+            sdk.Put<ZVK_CFG_ETH>(IpOf(n), Eth());
+            _ZVK_DEVICE_S device{};
+            device.mac_addr[5] = uint8_t(n);
+            sdk.Put<ZVK_CFG_DEVICEINFO>(IpOf(n), device);
+            sdk.Put<ZVK_CFG_NET>(IpOf(n), Net());
+            _ZVK_HTTPSFILE_CFG_S files{};
+            std::strcpy(files.file[0].name, "a.crt");
+            files.file[0].valid = 1;
+            std::strcpy(files.file[1].name, "b.crt");
+            files.file[1].valid = 1;
+            sdk.Put<ZVK_CFG_HTTPS_FILE>(IpOf(n), files, 0, 0);
+            _ZVK_HTTPS_CFG_S https{};
+            std::strcpy(https.crt_path, "a.crt");
+            sdk.Put<ZVK_CFG_HTTPS>(IpOf(n), https);
+        }
+    });
+    auto checkBoth = [&f]() {
+        f.app.SetCheckedFlagAll(false);
+        f.app.QueryObject(MacOf(1))->SetCheckedFlag(true);
+        f.app.QueryObject(MacOf(2))->SetCheckedFlag(true);
+    };
+    auto onlyFirst = [&f](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(f.sdk.writes().empty() && f.sdk.commands().empty());
+        for (const auto& w : f.sdk.writes())
+            EXPECT_EQ(w.ip, IpOf(1)) << "type " << w.type;
+        for (const auto& c : f.sdk.commands())
+            EXPECT_EQ(c.ip, IpOf(1)) << "command " << c.command;
+    };
+
+    FormParamNetwork network(nullptr, &f.app);
+    f.show(network, 1);
+    checkBoth();
+    Find<QLineEdit>(network, "lineEdit_dnsSecond")->setText("9.9.9.9");
+    f.sdk.clearLog();
+    Click(network, "pushButton_save");
+    EXPECT_EQ(TipText(network), "Configuration success!");
+    onlyFirst("IP address");
+
+    FormParamPort ports(nullptr, &f.app);
+    f.show(ports, 1);
+    checkBoth();
+    Find<QLineEdit>(ports, "lineEdit_listenPort")->setText("5001");
+    f.sdk.clearLog();
+    Click(ports, "pushButton_save");
+    EXPECT_EQ(TipText(ports), "Configuration success!");
+    onlyFirst("Ports");
+
+    FormParamHttps https(nullptr, &f.app);
+    f.show(https, 1);
+    checkBoth();
+    Find<QComboBox>(https, "comboBox_crt")->setCurrentIndex(1);
+    f.sdk.clearLog();
+    Click(https, "pushButton_save");
+    onlyFirst("HTTPS save");
+    f.sdk.clearLog();
+    Click(https, "pushButton_crtDelete");
+    onlyFirst("HTTPS delete");
+    EXPECT_STREQ(f.sdk.Get<ZVK_CFG_HTTPS>(IpOf(2)).crt_path, "a.crt");
+    EXPECT_EQ(f.sdk.Get<ZVK_CFG_NET>(IpOf(2)).listen, 5000);
+    EXPECT_EQ(f.sdk.Get<ZVK_CFG_ETH>(IpOf(2)).dns2, Eth().dns2);
 }

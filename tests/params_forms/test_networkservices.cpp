@@ -4,7 +4,12 @@
 
 #include "forms/camerapoller.h"
 #include "params/formparamalarmcenter.h"
+#include "params/formparamdate.h"
 #include "params/formparamddns.h"
+#include "params/formparamplatform.h"
+#include "params/formparamport.h"
+#include "params/formparamrtp.h"
+#include "params/formparamrtsp.h"
 #include "params/formparamsmtp.h"
 
 #include <QCheckBox>
@@ -293,5 +298,112 @@ TEST(SmtpForm, TestFollowsTheCamerasState)
             EXPECT_EQ(f.tip(), c.tip);
             EXPECT_EQ(f.form.Poller()->Rounds(), c.command == ZVK_OK ? int(c.states.size()) : 0);
         }
+    }
+}
+
+// Only the camera's explicit 0 is a success: a reply without a status, or
+// one that cannot be read (such as a reply that is no XML), is no result
+// yet. "Smtp Testing..." stays meanwhile (past the tips' 2 s), and a test
+// without a result after the round limit is a failure.
+TEST(SmtpForm, TestWithoutAResultIsBoundedAndNeverASuccess)
+{
+    struct Case
+    {
+        const char* name;
+        bool noStatus;          // the reply carries no status
+        ZVK_RESULT read;        // what each status read answers
+    };
+    const Case cases[] = {
+        {"no status in the reply", true, ZVK_OK},
+        {"a reply that is no XML", false, ZVK_ERR_GENERAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServiceFixture<FormParamSmtp> f([](FormsSdk& sdk) { sdk.Put<ZVK_CFG_SMTP>(IpOf(1), Smtp()); });
+        if (c.read != ZVK_OK)
+            f.sdk.FailRead(IpOf(1), ZVK_CFG_SMTP_TEST, c.read);
+        // Rounds 1 s apart, four at most.
+        f.form.SetTestTiming(1000, 4);
+        auto* label = Find<QLabel>(f.form, "label_tipMessage");
+        Click(f.form, "pushButton_test");
+        ASSERT_EQ(f.sdk.commands().size(), 1u);
+        // A camera slow to answer: the busy tip outlasts the tips' 2 s.
+        f.sdk.readGate.Close();
+        QTest::qWait(2600);
+        EXPECT_EQ(label->text(), "Smtp Testing...");
+        f.sdk.readGate.Open();
+        // Past the tips' 2 s the test is still shown under way.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.form.Poller()->Rounds() >= 3; }, 20000));
+        EXPECT_TRUE(f.form.Poller()->IsRunning());
+        EXPECT_EQ(label->text(), "Smtp Testing...");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form.Poller()->IsRunning(); }, 20000));
+        EXPECT_EQ(f.form.Poller()->Rounds(), 4);
+        EXPECT_EQ(f.tip(), "Smtp test failure!");
+    }
+}
+
+// A test whose camera goes away before it reports is a failure, not a tip
+// left standing.
+TEST(SmtpForm, TestWhoseCameraLeavesFails)
+{
+    ServiceFixture<FormParamSmtp> f([](FormsSdk& sdk) { sdk.Put<ZVK_CFG_SMTP>(IpOf(1), Smtp()); });
+    f.form.SetTestTiming(200, 1000);
+    Click(f.form, "pushButton_test");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.form.Poller()->Rounds() >= 1; }, 20000));
+    f.app.QueryObject(MacOf(1))->Logout();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form.Poller()->IsRunning(); }, 20000));
+    EXPECT_EQ(f.tip(), "Smtp test failure!");
+}
+
+// Every page with a port check: a camera that logged out after the page read
+// it gets no write and no question; the save says it failed.
+TEST(PortCheckPages, CameraLoggedOutAtSave)
+{
+    struct Page
+    {
+        const char* name;
+        std::function<ParamForm*(FennickApp*)> make;
+    };
+    const Page pages[] = {
+        {"Ports", [](FennickApp* a) -> ParamForm* { return new FormParamPort(nullptr, a); }},
+        {"Date and Time", [](FennickApp* a) -> ParamForm* { return new FormParamDate(nullptr, a); }},
+        {"AlarmCenter",
+         [](FennickApp* a) -> ParamForm* { return new FormParamAlarmCenter(nullptr, a); }},
+        {"DDNS", [](FennickApp* a) -> ParamForm* { return new FormParamDdns(nullptr, a); }},
+        {"SMTP", [](FennickApp* a) -> ParamForm* { return new FormParamSmtp(nullptr, a); }},
+        {"RTSP", [](FennickApp* a) -> ParamForm* { return new FormParamRtsp(nullptr, a); }},
+        {"RTP", [](FennickApp* a) -> ParamForm* { return new FormParamRtp(nullptr, a); }},
+        {"HIK", [](FennickApp* a) -> ParamForm* { return new FormParamHik(nullptr, a); }},
+        {"MEARI", [](FennickApp* a) -> ParamForm* { return new FormParamMeari(nullptr, a); }},
+    };
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.name);
+        FormsFixture f(1, [](FormsSdk& sdk) {
+            PutServicePorts(sdk);
+            sdk.Put<ZVK_CFG_ALARM_CENTER>(IpOf(1), Center());
+            sdk.Put<ZVK_CFG_DDNS>(IpOf(1), Ddns());
+            sdk.Put<ZVK_CFG_SMTP>(IpOf(1), Smtp());
+            _ZVK_NTP_CFG_S ntp{};
+            ntp.on = 1;
+            ntp.ntpport = 123;
+            std::strcpy(ntp.server, "pool.example.org");
+            sdk.Put<ZVK_CFG_NTP>(IpOf(1), ntp);
+            _ZVK_RTP_CFG_S rtp{};
+            rtp.enable = 1;
+            rtp.streamid = 1;
+            rtp.rtpport = 5004;
+            rtp.mtu = 1400;
+            std::strcpy(rtp.url, "239.1.1.1");
+            sdk.Put<ZVK_CFG_RTP>(IpOf(1), rtp);
+        });
+        std::unique_ptr<ParamForm> form(p.make(&f.app));
+        f.show(*form, 1);
+        f.app.QueryObject(MacOf(1))->Logout();
+        f.sdk.clearLog();
+        f.boxes.clear();
+        Click(*form, "pushButton_save");
+        EXPECT_TRUE(f.sdk.writes().empty());
+        EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
+        EXPECT_EQ(TipText(*form), "Configuration failure!");
     }
 }

@@ -13,6 +13,7 @@
 #include "params/rtmpaddress.h"
 #include "params/serviceforms.h"
 #include "params/serviceports.h"
+#include "sdk/params/params_network.h"
 #include "ui/tiplabel.h"
 
 #include <QCheckBox>
@@ -544,6 +545,90 @@ TEST(RtmpForm, ReadShowsTheFirstPushAndSaveKeepsTheOther)
     EXPECT_EQ(sent[0].second.on, 1);
 }
 
+namespace {
+
+// The request document the SDK makes of a written RTMP record.
+std::string RtmpDocument(const zvk::ConfigRecordT<ZVK_CFG_RTMP>& r)
+{
+    NETSDK::CParamRTMP codec;
+    std::string out;
+    EXPECT_EQ(codec.OnXmlSearial(&r, out, 0, 0), 0u);
+    return out;
+}
+
+}  // namespace
+
+// Every stream type the page offers reaches the camera: picked, edited and
+// saved, its address is in the request document the SDK sends, on a camera
+// with many streams too.
+TEST(RtmpForm, EveryOfferedStreamTypeReachesTheCamera)
+{
+    for (uint8_t streams : {uint8_t(3), uint8_t(6), uint8_t(8)}) {
+        SCOPED_TRACE(int(streams));
+        FormsFixture f(1, [streams](FormsSdk& sdk) {
+            auto sys = Zero<ZVK_CFG_SYSINFO>();
+            sys.streamnum = streams;
+            sys.channelnum = 1;
+            sdk.Put<ZVK_CFG_SYSINFO>(IpOf(1), sys);
+            sdk.Put<ZVK_CFG_RTMP>(IpOf(1), Zero<ZVK_CFG_RTMP>());
+        });
+        FormParamRtmp form(nullptr, &f.app);
+        f.show(form, 1);
+        auto* types = Find<QComboBox>(form, "comboBox_streamType");
+        ASSERT_GE(types->count(), 1);
+        for (int i = 0; i < types->count(); ++i) {
+            f.show(form, 1);
+            types->setCurrentIndex(i);
+            const int type = types->currentData().toInt();
+            SCOPED_TRACE(type);
+            const QString stream = QStringLiteral("cam%1").arg(type);
+            if (!SaveTyped(f, form,
+                           {{"lineEdit_server", "10.0.0.9"}, {"lineEdit_port", "1936"},
+                            {"lineEdit_appName", "live"}, {"lineEdit_streamID", stream}},
+                           nullptr))
+                continue;
+            EXPECT_EQ(TipText(form), "Configuration success!");
+            const auto sent = Sent<ZVK_CFG_RTMP>(f.sdk);
+            ASSERT_EQ(sent.size(), 1u);
+            const std::string doc = RtmpDocument(sent[0].second);
+            const std::string element = "<url ch='0' streamtype='" + std::to_string(type) +
+                                        "' serverip='10.0.0.9' port='1936' appname='live' "
+                                        "streamid='" + stream.toStdString() + "' />";
+            EXPECT_NE(doc.find(element), std::string::npos) << doc;
+        }
+    }
+}
+
+// Addresses the camera keeps that the page cannot take apart (an
+// application name with "/", an address cut on reading): an untouched save
+// leaves them out of the request, so the camera keeps them as they are.
+TEST(RtmpForm, UntouchedSaveNeverChangesAnAddress)
+{
+    std::string longAddress = "rtmp://h:1/app/";
+    longAddress += std::string(255 - longAddress.size(), 's');
+    FormsFixture f(1, [&longAddress](FormsSdk& sdk) {
+        auto r = Zero<ZVK_CFG_RTMP>();
+        r.on = 1;
+        std::strcpy(r.url[0][1].url, "rtmp://10.0.0.5:1935/live/sub/cam1");
+        std::memcpy(r.url[0][2].url, longAddress.data(), longAddress.size());
+        sdk.Put<ZVK_CFG_RTMP>(IpOf(1), r);
+    });
+    FormParamRtmp form(nullptr, &f.app);
+    f.show(form, 1);
+    f.sdk.clearLog();
+    Click(form, "pushButton_save");
+    const auto sent = Sent<ZVK_CFG_RTMP>(f.sdk);
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string doc = RtmpDocument(sent[0].second);
+    // The application name keeps its "/"; the cut address is not sent.
+    EXPECT_NE(doc.find("<url ch='0' streamtype='1' serverip='10.0.0.5' port='1935' "
+                       "appname='live/sub' streamid='cam1' />"),
+              std::string::npos)
+        << doc;
+    EXPECT_EQ(doc.find("streamtype='2'"), std::string::npos) << doc;
+    EXPECT_EQ(doc.find("serverip=''"), std::string::npos) << doc;
+}
+
 TEST(RtmpForm, Refusals)
 {
     FormsFixture f(1, [](FormsSdk& sdk) {
@@ -839,8 +924,8 @@ TEST(ServicePorts, RulesOfTheStreamAndPlatformPages)
     }
 }
 
-// The stream lists follow the camera's stream count, bounded by the record:
-// the push addresses hold stream types 0 to 5 only.
+// The stream lists follow the camera's stream count, bounded by what the
+// camera's request carries: the RTMP page offers stream types 1 and 2 only.
 TEST(StreamLists, FollowTheStreamCountWithinTheRecord)
 {
     struct Case
@@ -849,7 +934,7 @@ TEST(StreamLists, FollowTheStreamCountWithinTheRecord)
         int rtp;    // entries of the RTP page
         int rtmp;   // entries of the RTMP page
     };
-    const Case cases[] = {{0, 0, 0}, {1, 0, 0}, {3, 2, 2}, {7, 6, 5}, {255, 254, 5}};
+    const Case cases[] = {{0, 0, 0}, {1, 0, 0}, {3, 2, 2}, {7, 6, 2}, {255, 254, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.streams));
         FormsFixture f(1, [&](FormsSdk& sdk) {
@@ -878,6 +963,10 @@ TEST(StreamLists, FollowTheStreamCountWithinTheRecord)
         if (c.rtp > 0) {
             EXPECT_EQ(streams->itemText(c.rtp - 1), QStringLiteral("Stream%1").arg(c.rtp));
         }
+        // Without a stream type the parts cannot be edited: nothing they
+        // show would be sent.
+        EXPECT_EQ(Find<QLineEdit>(rtmp, "lineEdit_server")->isEnabled(), c.rtmp > 0);
+        EXPECT_EQ(Find<QLineEdit>(rtmp, "lineEdit_streamID")->isEnabled(), c.rtmp > 0);
         // The RTMP page shows the first stream type with a server.
         if (c.rtmp >= 2) {
             EXPECT_EQ(types->currentData().toInt(), 2);

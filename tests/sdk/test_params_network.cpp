@@ -854,11 +854,23 @@ class ParamRtmpSplit : public ParamRtmp, public ::testing::WithParamInterface<Sp
 {
 };
 
+// element null: the address cannot be taken apart, and its element is left
+// out (the camera keeps the address it has).
 TEST_P(ParamRtmpSplit, TakesTheAddressApart)
 {
     std::strcpy(rec->url[0][1].url, GetParam().url);
     const std::string doc = Write(codec, rec.get());
-    EXPECT_NE(doc.find(GetParam().element), std::string::npos) << doc;
+    if (GetParam().element) {
+        EXPECT_NE(doc.find(std::string("<url ch='0' streamtype='1' ") + GetParam().element),
+                  std::string::npos)
+            << doc;
+    } else {
+        EXPECT_EQ(doc.find("streamtype='1'"), std::string::npos) << doc;
+    }
+    // Stream type 2, empty, goes out empty.
+    EXPECT_NE(doc.find("<url ch='0' streamtype='2' serverip='' port='0' appname='' streamid='' />"),
+              std::string::npos)
+        << doc;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -866,13 +878,45 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SplitCase{"", "serverip='' port='0' appname='' streamid=''"},
         SplitCase{"rtmp://", "serverip='' port='0' appname='' streamid=''"},
-        SplitCase{"rtmp://a/b/c/d", "serverip='' port='0' appname='' streamid=''"},
-        SplitCase{"rtmp://a/b", "serverip='' port='0' appname='' streamid=''"},
+        // An application name may hold "/": the host ends at the first "/",
+        // the stream id starts after the last.
+        SplitCase{"rtmp://a/b/c/d", "serverip='a' port='1935' appname='b/c' streamid='d'"},
+        SplitCase{"rtmp://10.0.0.5:1935/live/sub/cam1",
+                  "serverip='10.0.0.5' port='1935' appname='live/sub' streamid='cam1'"},
+        SplitCase{"rtmp://h:1//s", "serverip='h' port='1' appname='' streamid='s'"},
+        // No application and stream id to tell apart: left out.
+        SplitCase{"rtmp://a/b", nullptr},
+        SplitCase{"rtmp://a", nullptr},
+        SplitCase{"rtmps://10.0.0.5/live/cam1", nullptr},   // no host part
         SplitCase{"xxxxxxxh:99/app/s", "serverip='h' port='99' appname='app' streamid='s'"},
         SplitCase{"rtmp://h:1:2/a/s", "serverip='h:1:2' port='1935' appname='a' streamid='s'"},
         SplitCase{"rtmp://h:port/a/s", "serverip='h' port='0' appname='a' streamid='s'"},
         SplitCase{"rtmp://h/a'x/s&", "serverip='h' port='1935' appname='a&apos;x' "
                                      "streamid='s&amp;'"}));
+
+// An address that fills its field was cut when it was read (the camera's
+// parts were longer): it is left out, so the camera keeps its own, and
+// never sent cut. One a byte shorter goes out.
+TEST_F(ParamRtmp, CutAddressIsLeftOut)
+{
+    std::string body = "<rtmp on='1'><url ch='0' streamtype='1' serverip='" +
+                       std::string(200, 'h') + "' port='1935' appname='live' streamid='" +
+                       std::string(100, 's') + "'/></rtmp>";
+    EXPECT_EQ(Parse(codec, Reply(body), rec.get()), 0u);
+    EXPECT_EQ(std::strlen(rec->url[0][1].url), 255u);
+    std::string doc = Write(codec, rec.get());
+    EXPECT_EQ(doc.find("streamtype='1'"), std::string::npos) << doc;
+
+    std::string fits = "rtmp://h:1/app/";
+    fits += std::string(254 - fits.size(), 's');
+    std::memset(rec->url[0][1].url, 0, sizeof rec->url[0][1].url);
+    std::memcpy(rec->url[0][1].url, fits.data(), fits.size());
+    doc = Write(codec, rec.get());
+    EXPECT_NE(doc.find("<url ch='0' streamtype='1' serverip='h' port='1' appname='app' streamid='" +
+                       std::string(254 - 15, 's') + "' />"),
+              std::string::npos)
+        << doc;
+}
 
 TEST_F(ParamRtmp, ShortAddressThrowsAndWritesNothing)
 {
