@@ -287,6 +287,10 @@ void AiDetectionForm::ResetDefaults()
         Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
         return;
     }
+    // A reset that would be refused for want of a checked camera asks
+    // nothing and switches no other detection off.
+    if (!CheckedOrSay())
+        return;
     FormJob job = Job();
     AppendCheck(job, true);
     job.Then([this]() { DetectionForm::ResetDefaults(); });

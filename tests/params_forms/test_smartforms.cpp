@@ -375,9 +375,14 @@ TEST(AiExclusion, ResetMatrix)
         QStringList boxes;
         QStringList writes;
         int commands;
+        bool checked = true;
     };
     const Case cases[] = {
         {"new, defaults off", true, false, Running(0, 1, 0, 0), false, {}, {}, 1},
+        // Nothing checked: refused before the question, so nothing is
+        // switched off for a reset that never runs.
+        {"new, defaults on, nothing checked", true, true, Running(0, 1, 0, 0), false,
+         {"Setup Parameters/Please check the device!"}, {}, 0, false},
         {"new, defaults on, cross-line runs", true, true, Running(0, 1, 0, 0), false,
          {"Warning/Enabling Human Vehicle Detection will disable Cross Line Detection.Continue?"},
          {"187@0:1000"}, 1},
@@ -401,6 +406,8 @@ TEST(AiExclusion, ResetMatrix)
         FormParamSmart form(nullptr, &f.app);
         form.show();
         f.show(form, 1);
+        if (!c.checked)
+            f.checkOnly(0);
         f.sdk.clearLog();
         Click(form, "pushButton_reset");
         EXPECT_EQ(f.boxes.texts(), c.boxes);
