@@ -51,6 +51,29 @@ struct RunGuard
 
 std::atomic<quint64> g_wipedCopies{0};
 
+// The form a widget belongs to: its nearest CameraForm ancestor (itself
+// when it is one).
+CameraForm* NearestForm(QWidget* w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (auto* form = qobject_cast<CameraForm*>(w))
+            return form;
+    }
+    return nullptr;
+}
+
+// The outermost form around form (the page; form itself when no form holds
+// it). A pop-up window ends the search: it is a page of its own.
+CameraForm* OuterForm(CameraForm* form)
+{
+    CameraForm* outer = form;
+    for (QWidget* w = form; w && !w->isWindow(); w = w->parentWidget()) {
+        if (auto* f = qobject_cast<CameraForm*>(w->parentWidget()))
+            outer = f;
+    }
+    return outer;
+}
+
 }  // namespace
 
 void recordcopy::Wipe(void* data, std::size_t size)
@@ -297,8 +320,10 @@ CameraForm::~CameraForm()
 
 void CameraForm::UpdateMac(const QString& mac)
 {
-    if (mac != m_mac)
+    if (mac != m_mac) {
         NewEpoch(false);
+        EndNotSupported();
+    }
     m_mac = mac;
 }
 
@@ -330,6 +355,9 @@ void CameraForm::ScheduleRead(int delayMs)
         // nothing.
         if (epoch == m_epoch) {
             NewEpoch(true);
+            // A page's read starts a new visit: "not supported" is said again.
+            if (OuterForm(this) == this)
+                m_notSupportedTold = false;
             Load();
         }
         --m_pendingReads;
@@ -576,9 +604,61 @@ void CameraForm::Send(std::function<void(DeviceObject&)> work)
     fennick::PostCall(Lane(), [camera, work]() { work(*camera); });
 }
 
-void CameraForm::ReportReadFailure()
+void CameraForm::ReadSucceeded()
 {
+    m_goodReadEpoch = m_readEpoch;
+    EndNotSupported();
+}
+
+void CameraForm::ReportReadFailure(ZVK_RESULT result)
+{
+    if (result == ZVK_DEV_NOT_SUPPORTED && m_goodReadEpoch != m_readEpoch) {
+        ReportNotSupported();
+        return;
+    }
     Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
+}
+
+void CameraForm::ReportNotSupported()
+{
+    const QString text = tr("The camera does not support this function");
+    // The form's own Save (not one of a form inside it) stays disabled
+    // until a read of this form succeeds or the camera changes.
+    for (QPushButton* save : findChildren<QPushButton*>(QStringLiteral("pushButton_save"))) {
+        if (NearestForm(save) == this && save->isEnabled()) {
+            save->setEnabled(false);
+            m_unsupportedSave = save;
+            break;
+        }
+    }
+    // Its tip says why, and keeps saying it; a form without a tip shows
+    // the box, once per visit of the page (the PTZ panel and its tabs read
+    // different records of a camera that has no PTZ at all).
+    const QList<TipLabel*> tips = findChildren<TipLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!tips.isEmpty() && tips.first()->label()) {
+        TipLabel* tip = tips.first();
+        tip->Busy(text);
+        tip->label()->setStyleSheet(
+            QStringLiteral("#%1{color:rgb(255,0,0);}").arg(tip->label()->objectName()));
+        m_unsupportedTip = tip;
+        return;
+    }
+    CameraForm* page = OuterForm(this);
+    if (page->m_notSupportedTold)
+        return;
+    page->m_notSupportedTold = true;
+    Inform(tr("Get Parameters"), text);
+}
+
+void CameraForm::EndNotSupported()
+{
+    if (m_unsupportedSave)
+        m_unsupportedSave->setEnabled(true);
+    m_unsupportedSave.clear();
+    if (m_unsupportedTip && m_unsupportedTip->label()
+        && m_unsupportedTip->label()->text() == tr("The camera does not support this function"))
+        m_unsupportedTip->Clear();
+    m_unsupportedTip.clear();
 }
 
 void CameraForm::Inform(const QString& title, const QString& text)

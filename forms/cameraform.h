@@ -232,6 +232,15 @@ protected:
     {
         return SaveWith(record, [](auto&) {}, to, false);
     }
+    // The checks of a save of record, in the order Save makes them, with
+    // their boxes and tips, and nothing written: for a page that asks or
+    // writes something else before its save, which must not happen when
+    // the save would be refused.
+    template <_ZVK_CONFIG_TYPE_E T>
+    bool SaveChecks(ParamRecord<T>& record, const SaveTo& to)
+    {
+        return MaySave(record.m_read, record.m_tag, T, to, BindingOf(&record), false);
+    }
     // A save applied while the user drags or picks: the same checks (but no
     // question and no refusal while another write runs); at most one write
     // per type and write key waits on the camera's lane, and a newer value
@@ -403,14 +412,16 @@ private:
         if (result != ZVK_OK) {
             if (!formRead)
                 return FormChain::Step::Go;
-            ReportReadFailure();
+            ReportReadFailure(result);
             return FormChain::Step::Fail;
         }
         std::memcpy(static_cast<void*>(&*record), &read, sizeof read);
         record.m_read = true;
         record.m_tag = ReadTag{mac, int(T), key};
-        if (formRead)
+        if (formRead) {
             m_changed.clear();
+            ReadSucceeded();
+        }
         FillBound(&record, &*record);
         return FormChain::Step::Go;
     }
@@ -460,7 +471,16 @@ private:
                  RecordBindingBase* bound, bool latest);
     RecordBindingBase* BindingOf(const void* record) const;
     void FillBound(const void* record, const void* data);
-    void ReportReadFailure();
+    // A form read that failed: "not supported" (the camera lacks the
+    // function) as the page's first read is said once and keeps Save
+    // disabled; anything else (a part of a page that was read, such as an
+    // optional extension) is the box "Get Parameters" / "Failed to get
+    // parameters!".
+    void ReportReadFailure(ZVK_RESULT result);
+    void ReportNotSupported();
+    void ReadSucceeded();
+    // A good form read or another camera: Save again, the note gone.
+    void EndNotSupported();
     void ShowTip(TipLabel* tip, bool ok);
     void NewEpoch(bool readsOnly);
     void JobStarted(FormChain& chain);
@@ -480,6 +500,14 @@ private:
     QTimer* m_loadingDelay = nullptr;
     QTimer* m_loadingHide = nullptr;
     QElapsedTimer m_loadingShown;
+    // The Save that "not supported" disabled, and the tip that says why.
+    QPointer<QPushButton> m_unsupportedSave;
+    QPointer<TipLabel> m_unsupportedTip;
+    // The page (the outermost form) said "not supported" in a box since its
+    // last read began: its inner forms say it no more.
+    bool m_notSupportedTold = false;
+    // The read round (m_readEpoch) of the last good form read.
+    quint64 m_goodReadEpoch = 0;
 };
 
 // ---------------------------------------------------------------------------

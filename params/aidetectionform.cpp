@@ -261,14 +261,19 @@ void AiDetectionForm::AppendCheck(FormJob& job, bool reset)
 
 void AiDetectionForm::SaveSwitchingOn(bool on, bool read, std::function<void()> save)
 {
-    // Switching off, or a save the page refuses anyway (nothing read yet, no
-    // camera checked): no look at the other detections.
-    if (!on || !read || !Camera() || App().GetCheckedCount() < 1) {
-        if (!Camera() && on && read) {
-            Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
-            return;
-        }
+    // Switching off, or a save the page refuses anyway (nothing read yet):
+    // no look at the other detections; the save says why.
+    if (!on || !read) {
         save();
+        return;
+    }
+    // Every check of the save comes first (still reading, no camera
+    // checked, the record and the actions read, the fields' ranges): a save
+    // they refuse asks nothing and switches nothing off.
+    if (!ChecksOnly(save))
+        return;
+    if (!Camera()) {
+        Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
         return;
     }
     FormJob job = Job();
@@ -282,6 +287,10 @@ void AiDetectionForm::ResetDefaults()
         Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
         return;
     }
+    // A reset that would be refused for want of a checked camera asks
+    // nothing and switches no other detection off.
+    if (!CheckedOrSay())
+        return;
     FormJob job = Job();
     AppendCheck(job, true);
     job.Then([this]() { DetectionForm::ResetDefaults(); });

@@ -164,8 +164,34 @@ void DetectionForm::ShowActions(const int32_t* ids, bool withPtz)
     }
 }
 
+bool DetectionForm::ActionsReadOrSay()
+{
+    if (m_actions.IsRead() && m_actions.Tag().mac == Mac())
+        return true;
+    // A save or read under way refuses the save itself (Save says why).
+    if (IsWritePending() || IsReadPending())
+        return true;
+    if (!CheckedOrSay())
+        return false;
+    Inform(CameraForm::tr("Setup Parameters"), CameraForm::tr("Failed to get parameters!"));
+    return false;
+}
+
+bool DetectionForm::ChecksOnly(const std::function<void()>& save)
+{
+    m_checksOnly = true;
+    m_checksPassed = false;
+    save();
+    m_checksOnly = false;
+    return m_checksPassed;
+}
+
 void DetectionForm::StoreActions(int32_t* ids) const
 {
+    // Without a good read of this camera's actions the table is not the
+    // camera's: the ids go back as read.
+    if (!m_actions.IsRead() || m_actions.Tag().mac != Mac())
+        return;
     for (int j = 0; j < ZVK_MAX_ACTION; ++j) {
         if (m_links[j])
             ids[j] = m_links[j]->isChecked() ? j : -1;

@@ -77,13 +77,26 @@ protected:
             ShowActions(record->action, withPtz);
         });
     }
-    // The page's save at the shown channel, with the table's links.
+    // The page's save at the shown channel, with the table's links. The
+    // links are saved only from a good read of this camera's actions: after
+    // a failed one the table may still show another camera's or channel's.
+    // While checks only (ChecksOnly), the save's checks run and nothing is
+    // written.
     template <_ZVK_CONFIG_TYPE_E T>
     FormJob SaveWithActions(ParamRecord<T>& record)
     {
-        return Save(record, [this](zvk::ConfigRecordT<T>& r) { StoreActions(r.action); },
-                    SaveTo::At(m_channel->Key()).Tip(m_tip));
+        const SaveTo to = SaveTo::At(m_channel->Key()).Tip(m_tip);
+        if (!ActionsReadOrSay())
+            return RefusedJob();
+        if (m_checksOnly) {
+            m_checksPassed = SaveChecks(record, to);
+            return RefusedJob();
+        }
+        return Save(record, [this](zvk::ConfigRecordT<T>& r) { StoreActions(r.action); }, to);
     }
+    // Runs save (a page's call of SaveWithActions) for its checks alone:
+    // true when they all pass. Their boxes and tips show as in a save.
+    bool ChecksOnly(const std::function<void()>& save);
 
     // ---- The linked-action table
     // Rows for the defined actions (PTZ actions left out when !withPtz),
@@ -92,6 +105,10 @@ protected:
     // Writes the listed actions' ids: i when checked, -1 when not.
     void StoreActions(int32_t* ids) const;
     ParamRecord<ZVK_CFG_ACTION>& ActionsRecord() { return m_actions; }
+    // Whether the actions were read from this camera; when not (and no
+    // read or write of the page runs, whose own refusal comes first), the
+    // box "Failed to get parameters!" after the checked-camera check.
+    bool ActionsReadOrSay();
 
     // ---- What the page gives the frame
     // The page's channel selectors again (the page shows, or Refresh); by
@@ -123,6 +140,8 @@ private:
     void OpenArea();
 
     ParamRecord<ZVK_CFG_ACTION> m_actions;
+    bool m_checksOnly = false;
+    bool m_checksPassed = false;
     QTableView* m_table = nullptr;
     QStandardItemModel* m_model = nullptr;
     QCheckBox* m_links[ZVK_MAX_ACTION] = {};

@@ -18,6 +18,11 @@ using Motion = zvk::ConfigRecordT<ZVK_CFG_MOTION>;
 // The grid's text: two hexadecimal characters a cell.
 constexpr int kGridText = ZVK_MOTION_BLOCK * 2;
 
+// The picture under the grid is at most 506 x 288: 23 x 16 pixels a cell at
+// its full size.
+constexpr int kPictureWidth = 506;
+constexpr int kPictureHeight = 288;
+
 QByteArray GridOf(const Motion& r)
 {
     return QByteArray(reinterpret_cast<const char*>(r.block), ZVK_MOTION_BLOCK).toHex().toUpper();
@@ -49,6 +54,7 @@ FormParamMotionArea::FormParamMotionArea(QWidget* parent, FennickApp* controller
                                "label_thresholdTip");
     AddSaveRow(rows, tr("Save"), tr("Clear"), false);
     rows.Stretch();
+    m_preview->Area()->setMaximumSize(kPictureWidth, kPictureHeight);
 
     connect(m_preview, &MediaPreview::Opened, this, [this]() {
         if (FFmpegWidget* w = m_preview->widget()) {

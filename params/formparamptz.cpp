@@ -243,12 +243,12 @@ void FormParamPtz::Load()
     if (!Camera())
         return;
     ShowTabs();
-    // The preset, tour and track tabs read once the panel's own record was
-    // read: a camera that cannot answer it gets one box, not one per tab.
+    // The inner tab first (it reads its own list), then the panel's own
+    // record: a camera that does not answer type 125 still shows its list.
+    RestoreTab();
     Read(m_ptz).Then([this]() {
         m_autoTrack = m_ptz->autotrackenable != 0;
         SetAutoTrackLook(m_autoTrack);
-        RestoreTab();
     });
 }
 

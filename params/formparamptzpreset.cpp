@@ -50,14 +50,31 @@ FormParamPtzPreset::FormParamPtzPreset(QWidget* parent, FennickApp* controller)
 
 FormParamPtzPreset::~FormParamPtzPreset() = default;
 
+void FormParamPtzPreset::UpdateMac(const QString& mac)
+{
+    if (mac != Mac())
+        ptzlist::ClearRows(m_model);
+    ParamForm::UpdateMac(mac);
+}
+
 void FormParamPtzPreset::Load()
 {
-    Read(m_presets).Then([this]() { UpdatePresetList(); });
+    Read(m_presets).Then([this]() { UpdatePresetList(); }).Done([this](Outcome o) {
+        if (o != Outcome::Written)
+            ptzlist::ClearRows(m_model);
+    });
+}
+
+bool FormParamPtzPreset::RowActs(const QString& from) const
+{
+    return !from.isEmpty() && from == Mac();
 }
 
 void FormParamPtzPreset::UpdatePresetList()
 {
-    m_model->removeRows(0, m_model->rowCount());
+    ptzlist::ClearRows(m_model);
+    // The rows act on the camera they were read from, or not at all.
+    const QString from = m_presets.Tag().mac;
     for (const _ZVK_PRESET_CFG_S& p : *m_presets) {
         if (p.id == 0)
             continue;
@@ -69,8 +86,15 @@ void FormParamPtzPreset::UpdatePresetList()
                             new QStandardItem()});
         const int id = p.id;
         ptzlist::AddRowButtons(
-            this, m_table, m_model, row, 3, id, [this](int i) { DeletePreset(i); },
-            [this](int i) { CallPreset(i); });
+            this, m_table, m_model, row, 3, id,
+            [this, from](int i) {
+                if (RowActs(from))
+                    DeletePreset(i);
+            },
+            [this, from](int i) {
+                if (RowActs(from))
+                    CallPreset(i);
+            });
     }
     UpdatePresetId();
 }
@@ -124,10 +148,16 @@ void FormParamPtzPreset::on_pushButton_add_clicked()
     const int id = CurrentValue(m_id);
     if (id < kFirstId || id > kLastId)
         return;
+    // A name is never cut: one that leaves no room for its zero is refused
+    // before anything changes, and the user shortens it.
+    if (!fieldtext::Fits(m_name->text(), kNameWidth)) {
+        Inform(CameraForm::tr("Setup Parameters"), tr("The preset name is too long!"));
+        m_name->setFocus();
+        return;
+    }
+    const QByteArray name = m_name->text().toUtf8();
     // The id is not offered again until the next read.
     m_id->removeItem(m_id->currentIndex());
-    // The name is cut to whole characters that leave room for its zero.
-    const QByteArray name = ptzlist::CutUtf8(m_name->text(), kNameBytes);
     Save(m_presets,
          [id, name](auto& list) {
              _ZVK_PRESET_CFG_S& entry = list[std::size_t(id - 1)];

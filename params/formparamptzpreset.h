@@ -20,12 +20,17 @@ public:
     explicit FormParamPtzPreset(QWidget* parent = nullptr, FennickApp* controller = nullptr);
     ~FormParamPtzPreset() override;
 
+    // Another camera: the list shown goes with the old one.
+    void UpdateMac(const QString& mac) override;
+
     // The panel whose RequestParam "Refresh" emits as well.
     void SetWidgetPtz(ParamForm* panel) { m_panel = panel; }
 
     // The longest name a preset keeps, in UTF-8 bytes (its field holds the
     // terminating zero after them).
     static constexpr int kNameBytes = 31;
+    // The name field's width with its terminating zero.
+    static constexpr int kNameWidth = kNameBytes + 1;
 
 protected:
     void Load() override;
@@ -43,6 +48,8 @@ private:
     void UpdatePresetId();
     void DeletePreset(int id);
     void CallPreset(int id);
+    // Whether a row read from camera from may act: only on that camera.
+    bool RowActs(const QString& from) const;
 
     ParamRecord<ZVK_CFG_PRESET> m_presets;
     ParamForm* m_panel = nullptr;

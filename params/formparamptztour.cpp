@@ -56,17 +56,33 @@ FormParamPtzTour::FormParamPtzTour(QWidget* parent, FennickApp* controller)
 
 FormParamPtzTour::~FormParamPtzTour() = default;
 
+void FormParamPtzTour::UpdateMac(const QString& mac)
+{
+    if (mac != Mac())
+        ptzlist::ClearRows(m_model);
+    ParamForm::UpdateMac(mac);
+}
+
 void FormParamPtzTour::Load()
 {
-    Read(m_presets).Read(m_tours).Then([this]() {
-        UpdateTourList();
-        m_editor->hide();
-    });
+    Read(m_presets)
+        .Read(m_tours)
+        .Then([this]() {
+            UpdateTourList();
+            m_editor->hide();
+        })
+        .Done([this](Outcome o) {
+            if (o != Outcome::Written)
+                ptzlist::ClearRows(m_model);
+        });
 }
 
 void FormParamPtzTour::UpdateTourList()
 {
-    m_model->removeRows(0, m_model->rowCount());
+    ptzlist::ClearRows(m_model);
+    // The rows act on the camera they were read from, or not at all.
+    const QString from = m_tours.Tag().mac;
+    auto acts = [this, from]() { return !from.isEmpty() && from == Mac(); };
     for (int id = 0; id < int(ZVK_MAX_TOUR); ++id) {
         const _ZVK_PTZ_TOUR_S& tour = (*m_tours)[std::size_t(id)];
         if (!tour.valid)
@@ -82,8 +98,15 @@ void FormParamPtzTour::UpdateTourList()
         m_model->appendRow({new QStandardItem(QString::number(id)), presets, new QStandardItem(),
                             new QStandardItem()});
         ptzlist::AddRowButtons(
-            this, m_table, m_model, row, 2, id, [this](int i) { DeleteTour(i); },
-            [this](int i) { CallTour(i); });
+            this, m_table, m_model, row, 2, id,
+            [this, acts](int i) {
+                if (acts())
+                    DeleteTour(i);
+            },
+            [this, acts](int i) {
+                if (acts())
+                    CallTour(i);
+            });
     }
     UpdateTourId();
 }

@@ -20,6 +20,9 @@ public:
     explicit FormParamPtzTour(QWidget* parent = nullptr, FennickApp* controller = nullptr);
     ~FormParamPtzTour() override;
 
+    // Another camera: the list shown goes with the old one.
+    void UpdateMac(const QString& mac) override;
+
 protected:
     void Load() override;
 

@@ -64,12 +64,25 @@ void FormParamPtzTrack::Load()
     m_recordId = 0;
     InitRecordBtnStyle();
     m_editor->hide();
-    Read(m_tracks).Then([this]() { UpdateTrackList(); });
+    Read(m_tracks).Then([this]() { UpdateTrackList(); }).Done([this](Outcome o) {
+        if (o != Outcome::Written)
+            ptzlist::ClearRows(m_model);
+    });
+}
+
+void FormParamPtzTrack::UpdateMac(const QString& mac)
+{
+    if (mac != Mac())
+        ptzlist::ClearRows(m_model);
+    ParamForm::UpdateMac(mac);
 }
 
 void FormParamPtzTrack::UpdateTrackList()
 {
-    m_model->removeRows(0, m_model->rowCount());
+    ptzlist::ClearRows(m_model);
+    // The rows act on the camera they were read from, or not at all.
+    const QString from = m_tracks.Tag().mac;
+    auto acts = [this, from]() { return !from.isEmpty() && from == Mac(); };
     for (int id = 0; id < int(ZVK_MAX_TRACK); ++id) {
         if (!(*m_tracks)[std::size_t(id)].valid)
             continue;
@@ -78,8 +91,15 @@ void FormParamPtzTrack::UpdateTrackList()
                             new QStandardItem(tr("Track%1").arg(id)), new QStandardItem(),
                             new QStandardItem()});
         ptzlist::AddRowButtons(
-            this, m_table, m_model, row, 2, id, [this](int i) { DeleteTrack(i); },
-            [this](int i) { CallTrack(i); });
+            this, m_table, m_model, row, 2, id,
+            [this, acts](int i) {
+                if (acts())
+                    DeleteTrack(i);
+            },
+            [this, acts](int i) {
+                if (acts())
+                    CallTrack(i);
+            });
     }
     UpdateTrackId();
 }

@@ -22,6 +22,9 @@ public:
     explicit FormParamPtzTrack(QWidget* parent = nullptr, FennickApp* controller = nullptr);
     ~FormParamPtzTrack() override;
 
+    // Another camera: the list shown goes with the old one.
+    void UpdateMac(const QString& mac) override;
+
     // Whether a recording runs (or is being started).
     bool IsRecording() const { return m_recording; }
 

@@ -96,4 +96,9 @@ int RowOf(const QStandardItemModel* model, int id)
     return -1;
 }
 
+void ClearRows(QStandardItemModel* model)
+{
+    model->removeRows(0, model->rowCount());
+}
+
 }  // namespace ptzlist

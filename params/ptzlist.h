@@ -53,4 +53,8 @@ QByteArray CutUtf8(const QString& text, int maxBytes);
 // The row of the model whose first column shows id, or -1.
 int RowOf(const QStandardItemModel* model, int id);
 
+// Every row of the model goes (its buttons with it): the list of another
+// camera, or of a read that failed, is not shown.
+void ClearRows(QStandardItemModel* model);
+
 }  // namespace ptzlist

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 void MotionGridEditor::setText(const char* text)
@@ -20,34 +21,71 @@ void MotionGridEditor::clear()
     std::memset(cells, 0, sizeof cells);
 }
 
-void MotionGridEditor::mark(const OverlayGesture& gesture, QPoint q)
+int MotionGridEditor::edge(int k, int extent, int count)
 {
-    const QSizeF editing = host.editingSize();
-    const int w = qRound(editing.width());
-    const int h = qRound(editing.height());
-    const int cw = w / motiongrid::kColumns;
-    const int ch = h / motiongrid::kRows;
-    const QPoint from = gesture.pressPoint;
-    const int minX = std::min(from.x(), q.x()), maxX = std::max(from.x(), q.x());
-    const int minY = std::min(from.y(), q.y()), maxY = std::max(from.y(), q.y());
-    for (int r = 0; r < motiongrid::kRows; ++r) {
-        const int top = r * ch, bottom = r * ch + ch;
-        for (int c = 0; c < motiongrid::kColumns; ++c) {
-            const int left = c * cw, right = c * cw + cw;
-            unsigned char& cell = cells[r * motiongrid::kColumns + c];
-            if (gesture.moved) {
-                if (left <= maxX && right >= minX && top <= maxY && bottom >= minY)
-                    cell = 1;
-            } else if (left <= q.x() && q.x() <= right && top <= q.y() && q.y() <= bottom) {
-                cell = cell ? 0 : 1;
-            }
-        }
+    return count > 0 ? int(qint64(k) * extent / count) : 0;
+}
+
+int MotionGridEditor::cellAt(double v, int extent, int count)
+{
+    if (extent <= 0 || count <= 0)
+        return 0;
+    // The pixel under v; the area's far edge counts as its last pixel.
+    const int px = std::min(std::max(int(std::floor(v)), 0), extent - 1);
+    int c = int(qint64(px) * count / extent);
+    // Integer division can land one cell early or late of the half-open
+    // bounds; the bounds decide.
+    while (c > 0 && px < edge(c, extent, count))
+        --c;
+    while (c + 1 < count && px >= edge(c + 1, extent, count))
+        ++c;
+    return c;
+}
+
+QSize MotionGridEditor::editingArea(QSize hostSize, double ratio)
+{
+    return QSize(qRound(hostSize.width() * ratio), qRound(hostSize.height() * ratio));
+}
+
+QRectF MotionGridEditor::cellRect(int cell, QSize hostSize, double ratio)
+{
+    const QSize area = editingArea(hostSize, ratio);
+    const int r = cell / motiongrid::kColumns, c = cell % motiongrid::kColumns;
+    const double k = ratio > 0 ? ratio : 1.0;
+    const double left = edge(c, area.width(), motiongrid::kColumns) / k;
+    const double right = edge(c + 1, area.width(), motiongrid::kColumns) / k;
+    const double top = edge(r, area.height(), motiongrid::kRows) / k;
+    const double bottom = edge(r + 1, area.height(), motiongrid::kRows) / k;
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+void MotionGridEditor::mark(const OverlayGesture& gesture, QPointF q)
+{
+    const QSize area = editingArea(host.hostSize(), host.hostRatio());
+    const int w = area.width(), h = area.height();
+    if (w <= 0 || h <= 0)
+        return;
+    const int qc = cellAt(q.x(), w, motiongrid::kColumns);
+    const int qr = cellAt(q.y(), h, motiongrid::kRows);
+    if (!gesture.moved) {
+        // A click toggles the one cell under the pointer, on a line too.
+        unsigned char& cell = cells[qr * motiongrid::kColumns + qc];
+        cell = cell ? 0 : 1;
+        return;
     }
+    // A drag sets every cell of the rectangle between the press and here.
+    const QPointF from = gestureStart;
+    const int pc = cellAt(from.x(), w, motiongrid::kColumns);
+    const int pr = cellAt(from.y(), h, motiongrid::kRows);
+    for (int r = std::min(pr, qr); r <= std::max(pr, qr); ++r)
+        for (int c = std::min(pc, qc); c <= std::max(pc, qc); ++c)
+            cells[r * motiongrid::kColumns + c] = 1;
 }
 
 void MotionGridEditor::press(OverlayGesture& gesture, QPointF p)
 {
-    mark(gesture, p.toPoint());
+    gestureStart = p;
+    mark(gesture, p);
     host.repaintHost();
 }
 
@@ -55,7 +93,7 @@ bool MotionGridEditor::move(OverlayGesture& gesture, QPointF p, QPointF)
 {
     gesture.moved = true;
     if (gesture.pressed) {
-        mark(gesture, p.toPoint());
+        mark(gesture, p);
         host.repaintHost();
     }
     return false;
@@ -69,25 +107,29 @@ void MotionGridEditor::release(OverlayGesture&, Qt::MouseButton, QPointF, QPoint
 void MotionGridEditor::paint(QPainter& painter) const
 {
     const QSize size = host.hostSize();
-    const int w = size.width(), h = size.height();
-    const int gw = w / motiongrid::kColumns, gh = h / motiongrid::kRows;
+    const double ratio = host.hostRatio();
     painter.save();
     painter.setPen(QPen(QColor(200, 200, 200), 1));
-    for (int k = 1; k < motiongrid::kColumns; ++k)
-        painter.drawLine(k * gw, 0, k * gw, h);
-    for (int k = 1; k < motiongrid::kRows; ++k)
-        painter.drawLine(0, k * gh, w, k * gh);
+    // The lines at the cells' left and top edges, as the mouse finds them.
+    for (int k = 1; k < motiongrid::kColumns; ++k) {
+        const double x = cellRect(k, size, ratio).left();
+        painter.drawLine(QLineF(x, 0, x, size.height()));
+    }
+    for (int k = 1; k < motiongrid::kRows; ++k) {
+        const double y = cellRect(k * motiongrid::kColumns, size, ratio).top();
+        painter.drawLine(QLineF(0, y, size.width(), y));
+    }
     painter.setPen(QPen(overlaydraw::LineColor(), 1));
-    const int qw = w / 44, qh = h / 36;
-    for (int r = 0; r < motiongrid::kRows; ++r) {
-        for (int c = 0; c < motiongrid::kColumns; ++c) {
-            if (cells[r * motiongrid::kColumns + c] != 1)
-                continue;
-            const int x0 = c * gw, y0 = r * gh;
-            painter.drawLine(x0, y0 + qh, x0 + qw, y0);
-            painter.drawLine(x0, y0 + gh, x0 + gw, y0);
-            painter.drawLine(x0 + qw, y0 + gh, x0 + gw, y0 + qh);
-        }
+    for (int i = 0; i < motiongrid::kCells; ++i) {
+        if (cells[i] != 1)
+            continue;
+        // Three strokes across the marked cell.
+        const QRectF cell = cellRect(i, size, ratio);
+        const double qw = cell.width() / 2, qh = cell.height() / 2;
+        const double x0 = cell.left(), y0 = cell.top(), gw = cell.width(), gh = cell.height();
+        painter.drawLine(QLineF(x0, y0 + qh, x0 + qw, y0));
+        painter.drawLine(QLineF(x0, y0 + gh, x0 + gw, y0));
+        painter.drawLine(QLineF(x0 + qw, y0 + gh, x0 + gw, y0 + qh));
     }
     painter.restore();
 }

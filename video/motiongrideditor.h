@@ -7,6 +7,7 @@
 #include "overlayeditor.h"
 #include "overlaygeometry.h"
 
+#include <QRectF>
 #include <QString>
 
 class MotionGridEditor final : public OverlayEditor
@@ -27,10 +28,26 @@ public:
     void release(OverlayGesture& gesture, Qt::MouseButton button, QPointF p, QPointF local) override;
     void paint(QPainter& painter) const override;
 
+    // One arithmetic for drawing and for the mouse. The grid divides the
+    // editing area (the widget's size times its screen ratio, in device
+    // pixels) into 22 x 18 cells; cell c of a line of extent pixels covers
+    // [c * extent / n, (c + 1) * extent / n), whole pixels, so every pixel
+    // belongs to exactly one cell and none is left over.
+    static int edge(int k, int extent, int count);
+    // The cell (0 to count - 1) of device coordinate v; outside the area:
+    // the nearest cell.
+    static int cellAt(double v, int extent, int count);
+    // Cell (row-major) as drawn, in the widget's own (logical) coordinates.
+    static QRectF cellRect(int cell, QSize hostSize, double ratio);
+    // The editing area in whole device pixels.
+    static QSize editingArea(QSize hostSize, double ratio);
+
 private:
-    // A click toggles the cell under q; a drag from the press point sets
-    // the cells it covers.
-    void mark(const OverlayGesture& gesture, QPoint q);
+    // A click toggles the cell under q (device pixels); a drag from the
+    // press point sets the cells it covers.
+    void mark(const OverlayGesture& gesture, QPointF q);
 
     unsigned char cells[motiongrid::kCells] = {};
+    // Where the gesture's press was, in device pixels.
+    QPointF gestureStart;
 };

@@ -1376,6 +1376,10 @@
         <translation>获取参数</translation>
     </message>
     <message>
+        <source>The camera does not support this function</source>
+        <translation>该设备不支持此功能</translation>
+    </message>
+    <message>
         <source>Failed to get parameters!</source>
         <translation>获取参数失败！</translation>
     </message>
@@ -4930,6 +4934,10 @@
 </context>
 <context>
     <name>FormParamPtzPreset</name>
+    <message>
+        <source>The preset name is too long!</source>
+        <translation>预置点名称过长！</translation>
+    </message>
     <message>
         <source>Preset ID</source>
         <translation>预置点编号</translation>

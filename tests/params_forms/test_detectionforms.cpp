@@ -269,6 +269,55 @@ TEST(MotionForm, ReadAndSave)
     EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
 }
 
+// The links are saved only from a good read of the camera's actions: when
+// the record reads well and the actions do not, the table still shows the
+// channel or camera read before, and a save is refused (nothing written)
+// instead of writing those links.
+TEST(MotionForm, NoSaveWithoutTheActions)
+{
+    struct Case
+    {
+        const char* name;
+        bool otherCamera;   // else another channel of the same camera
+    };
+    const Case cases[] = {{"another channel", false}, {"another camera", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormsFixture f(2, [](FormsSdk& sdk) {
+            for (int n : {1, 2}) {
+                _ZVK_SYS_INFO_S sys{};
+                sys.channelnum = 4;
+                sys.streamnum = 3;
+                sdk.Put<ZVK_CFG_SYSINFO>(IpOf(n), sys);
+                sdk.Put<ZVK_CFG_ACTION>(IpOf(n), CameraActions());
+                sdk.Put<ZVK_CFG_MOTION>(IpOf(n), Motion(), 0);
+                sdk.Put<ZVK_CFG_MOTION>(IpOf(n), Motion(), 2);
+            }
+        });
+        FormParamMotion form(nullptr, &f.app);
+        form.show();
+        f.show(form, 1);
+        ASSERT_EQ(Names(form), QStringList({"snap", "bell"}));
+        Find<QCheckBox>(form, "checkBox_action0")->setChecked(true);
+
+        f.sdk.FailRead(IpOf(c.otherCamera ? 2 : 1), ZVK_CFG_ACTION, ZVK_ERR_GENERAL);
+        f.boxes.boxes.clear();
+        if (c.otherCamera) {
+            f.show(form, 2);
+        } else {
+            Find<QComboBox>(form, "comboBox_chn")->setCurrentIndex(2);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !form.IsReadPending(); }, 20000));
+            FormsFixture::settle();
+        }
+        EXPECT_EQ(f.boxes.texts(), QStringList({"Get Parameters/Failed to get parameters!"}));
+        f.boxes.boxes.clear();
+        f.sdk.clearLog();
+        Click(form, "pushButton_save");
+        EXPECT_TRUE(f.sdk.writes().empty()) << "the links of what was read before";
+        EXPECT_EQ(f.boxes.texts(), QStringList({"Setup Parameters/Failed to get parameters!"}));
+    }
+}
+
 // The grid editor: the camera's cells whatever the widget's size, sliders,
 // a save and a clear.
 TEST(MotionArea, GridSlidersSaveAndClear)
@@ -295,6 +344,12 @@ TEST(MotionArea, GridSlidersSaveAndClear)
     EXPECT_EQ(grid.right(2), "01");
     EXPECT_EQ(Find<QLabel>(editor, "label_sensitivityTip")->text(), "80");
     EXPECT_EQ(Find<QSlider>(editor, "horizontalSlider_threshold")->value(), 30);
+    // However large the window, the picture under the grid is at most
+    // 506 x 288 (23 x 16 pixels a cell at its full size).
+    const QSize picture = editor.Preview()->widget()->size();
+    EXPECT_LE(picture.width(), 506);
+    EXPECT_LE(picture.height(), 288);
+    EXPECT_GE(picture.width(), 220);
 
     // An over-long grid text is bounded to the camera's 396 cells.
     editor.Preview()->widget()->setMDBlock(QByteArray(2000, '1').constData());

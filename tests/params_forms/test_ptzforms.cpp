@@ -5,10 +5,14 @@
 #include "params/mediapreview.h"
 #include "params/formparamptzpreset.h"
 #include "params/formparamptztour.h"
+#include "params/formparamptzsetup.h"
 #include "params/formparamptztrack.h"
 #include "params/ptzlist.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QSlider>
@@ -101,8 +105,8 @@ TEST(PtzPresetForm, ReadShowsTheList)
     EXPECT_EQ(RowButton(table, 2, 3)->objectName(), "9");
 }
 
-// What "Add" sends: one entry with the id and the name cut to 31 bytes on a
-// character boundary; the id is no longer offered.
+// What "Add" sends: one entry with the id and the name as typed (at most 31
+// bytes, its zero after them); the id is no longer offered.
 TEST(PtzPresetForm, AddSendsOneEntry)
 {
     const QString cjk = QString::fromUtf8("\xe6\xb5\x8b");   // 3 bytes
@@ -114,8 +118,8 @@ TEST(PtzPresetForm, AddSendsOneEntry)
     };
     const Case cases[] = {
         {"7", "gate", 7, "gate"},
-        {"254", QString(40, 'a'), 254, QByteArray(31, 'a')},
-        {"12", cjk.repeated(11), 12, cjk.repeated(10).toUtf8()},       // 33 bytes: 30 kept
+        {"254", QString(31, 'a'), 254, QByteArray(31, 'a')},           // the longest kept
+        {"12", cjk.repeated(10), 12, cjk.repeated(10).toUtf8()},       // 30 bytes
         {"13", "a'b<c>&\"d", 13, "a'b<c>&\"d"},                         // escaped by the codec
         {"300", "x", 1, "x"},                                             // refused id: the choice
     };
@@ -140,6 +144,28 @@ TEST(PtzPresetForm, AddSendsOneEntry)
         // The list is read again after a good store.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !f.sdk.reads().empty() && !form.IsReadPending(); }));
         f.settle();
+    }
+}
+
+// A name longer than its field (31 bytes and the zero) is refused with the
+// form's message, never cut: nothing is sent and the id stays offered.
+TEST(PtzPresetForm, LongNameRefused)
+{
+    const QString cjk = QString::fromUtf8("\xe6\xb5\x8b");   // 3 bytes
+    FormsFixture f(1);
+    FormParamPtzPreset form(nullptr, &f.app);
+    f.show(form, 1);
+    for (const QString& name : {QString(32, 'a'), QString(40, 'a'), cjk.repeated(11)}) {
+        SCOPED_TRACE(name.toStdString());
+        f.sdk.clearLog();
+        f.boxes.boxes.clear();
+        Find<QLineEdit>(form, "lineEdit_presetId")->setText("9");
+        Find<QLineEdit>(form, "lineEdit_presetName")->setText(name);
+        Click(form, "pushButton_add");
+        EXPECT_TRUE(f.sdk.writes().empty());
+        EXPECT_EQ(f.boxes.texts(), QStringList({"Setup Parameters/The preset name is too long!"}));
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_presetName")->text(), name) << "the user shortens it";
+        EXPECT_GE(Find<QComboBox>(form, "comboBox_presetId")->findData(9), 0) << "id 9 still offered";
     }
 }
 
@@ -192,6 +218,92 @@ TEST(PtzPresetForm, DeleteAndCall)
     Click(form, "pushButton_call");
     ASSERT_TRUE(LanesIdle());
     EXPECT_EQ(PtzLog(f.sdk), QStringList({"705:24/0/0"}));
+}
+
+// The rows of one camera never act on another: a camera change empties the
+// table (and a failed read too), and a row button of the list read before,
+// clicked after the change, sends nothing to the camera now in focus.
+TEST(PtzLists, RowsActOnlyOnTheirCamera)
+{
+    enum Kind
+    {
+        Preset,
+        Tour,
+        Track
+    };
+    struct Case
+    {
+        const char* name;
+        Kind kind;
+        int type;             // the list's configuration type
+        int deleteColumn;
+    };
+    const Case cases[] = {
+        {"presets", Preset, ZVK_CFG_PRESET, 3},
+        {"tours", Tour, ZVK_CFG_TOUR, 2},
+        {"tracks", Track, ZVK_CFG_TRACK, 2},
+    };
+    for (const Case& c : cases) {
+        for (bool otherCamera : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (otherCamera ? ", another camera" : ", a failed read"));
+            FormsFixture f(2, [](FormsSdk& sdk) {
+                for (int n : {1, 2}) {
+                    Presets list{};
+                    AddPreset(list, 4, "a");
+                    AddPreset(list, 6, "b");
+                    sdk.Put<ZVK_CFG_PRESET>(IpOf(n), list);
+                    Tours tours{};
+                    tours[1].valid = 1;
+                    tours[1].points[0].used = 1;
+                    tours[1].points[0].preset_index = 4;
+                    sdk.Put<ZVK_CFG_TOUR>(IpOf(n), tours);
+                    Tracks tracks{};
+                    tracks[2].valid = 1;
+                    sdk.Put<ZVK_CFG_TRACK>(IpOf(n), tracks);
+                }
+            });
+            std::unique_ptr<ParamForm> form;
+            if (c.kind == Preset)
+                form = std::make_unique<FormParamPtzPreset>(nullptr, &f.app);
+            else if (c.kind == Tour)
+                form = std::make_unique<FormParamPtzTour>(nullptr, &f.app);
+            else
+                form = std::make_unique<FormParamPtzTrack>(nullptr, &f.app);
+            form->show();
+            f.show(*form, 1);
+            auto* table = Find<QTableView>(*form, "tableView");
+            ASSERT_EQ(table->model()->rowCount(), c.kind == Preset ? 2 : 1);
+            QPointer<QAbstractButton> del = RowButton(table, 0, c.deleteColumn);
+            QPointer<QAbstractButton> call = RowButton(table, 0, c.deleteColumn + 1);
+            ASSERT_TRUE(del && call);
+
+            const int now = otherCamera ? 2 : 1;
+            f.sdk.FailRead(IpOf(now), c.type, ZVK_ERR_GENERAL);
+            f.boxes.boxes.clear();
+            f.sdk.clearLog();
+            if (otherCamera) {
+                form->UpdateMac(MacOf(2));
+                EXPECT_EQ(table->model()->rowCount(), 0) << "gone with the camera";
+                // A button of the old list still about: it acts on nothing.
+                if (del)
+                    del->click();
+                if (call)
+                    call->click();
+                FormsFixture::settle();
+                ASSERT_TRUE(LanesIdle());
+                EXPECT_TRUE(PtzLog(f.sdk).isEmpty()) << PtzLog(f.sdk).join(' ').toStdString();
+                f.show(*form, 2);
+            } else {
+                form->ScheduleRead();
+                EXPECT_TRUE(WaitIdle(*form));
+                FormsFixture::settle();
+            }
+            EXPECT_EQ(f.boxes.texts(), QStringList({"Get Parameters/Failed to get parameters!"}));
+            EXPECT_EQ(table->model()->rowCount(), 0) << "no list after a failed read";
+            ASSERT_TRUE(LanesIdle());
+            EXPECT_TRUE(PtzLog(f.sdk).isEmpty());
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -539,6 +651,76 @@ TEST(PtzPanel, RemembersTheInnerTab)
     for (const auto& r : f.sdk.reads())
         trackRead = trackRead || (r.type == ZVK_CFG_TRACK && r.ip == IpOf(1));
     EXPECT_TRUE(trackRead);
+}
+
+// The inner tab reads its list before the panel's own record: a camera that
+// refuses type 125 still shows its presets (and the one box of the panel).
+TEST(PtzPanel, TabReadsWhenThePanelsRecordFails)
+{
+    NoPlay noPlay;
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        Presets list{};
+        AddPreset(list, 3, "gate");
+        sdk.Put<ZVK_CFG_PRESET>(IpOf(1), list);
+        sdk.FailRead(IpOf(1), ZVK_CFG_PTZ, ZVK_ERR_GENERAL);
+    });
+    FormParamPtz panel(nullptr, &f.app);
+    f.show(panel, 1);
+    ASSERT_TRUE(WaitIdle(*panel.PresetForm()));
+    FormsFixture::settle();
+    EXPECT_EQ(f.boxes.texts(), QStringList({"Get Parameters/Failed to get parameters!"}));
+    auto* table = Find<QTableView>(*panel.PresetForm(), "tableView");
+    EXPECT_EQ(Column(table, 1), QStringList({"gate"}));
+}
+
+// A camera without PTZ answers its PTZ reads "not supported" (0x81F05): the
+// pages stay, say so once per visit instead of "Failed to get parameters!",
+// and a page with a Save keeps it disabled (its tip says why) until a read
+// succeeds on a camera that has the function.
+TEST(PtzPages, NotSupportedSaidOnce)
+{
+    NoPlay noPlay;
+    const QString unsupported = "Get Parameters/The camera does not support this function";
+    FormsFixture f(2, [](FormsSdk& sdk) {
+        for (int type : {int(ZVK_CFG_PTZ), int(ZVK_CFG_PRESET), int(ZVK_CFG_TOUR), int(ZVK_CFG_TRACK)})
+            sdk.FailRead(IpOf(1), type, ZVK_DEV_NOT_SUPPORTED);
+        Presets list{};
+        AddPreset(list, 3, "gate");
+        sdk.Put<ZVK_CFG_PRESET>(IpOf(2), list);
+    });
+    {
+        FormParamPtz panel(nullptr, &f.app);
+        for (int visit = 0; visit < 2; ++visit) {
+            SCOPED_TRACE(visit);
+            f.boxes.boxes.clear();
+            f.show(panel, 1);
+            ASSERT_TRUE(WaitIdle(*panel.PresetForm()));
+            FormsFixture::settle();
+            EXPECT_EQ(f.boxes.texts(), QStringList({unsupported}));
+        }
+    }
+    {
+        FormParamPtzSetup setup(nullptr, &f.app);
+        setup.show();
+        f.boxes.boxes.clear();
+        f.show(setup, 1);
+        EXPECT_TRUE(f.boxes.texts().isEmpty()) << f.boxes.joined().toStdString();
+        EXPECT_EQ(Find<QLabel>(setup, "label_tipMessage")->text(), "The camera does not support this function");
+        EXPECT_FALSE(Find<QPushButton>(setup, "pushButton_save")->isEnabled());
+        // The note stays (it is no passing tip).
+        FormsFixture::settle(2500);
+        EXPECT_EQ(Find<QLabel>(setup, "label_tipMessage")->text(), "The camera does not support this function");
+        // Another camera that answers: Save again, the note gone.
+        f.show(setup, 2);
+        EXPECT_TRUE(Find<QPushButton>(setup, "pushButton_save")->isEnabled());
+        EXPECT_TRUE(Find<QLabel>(setup, "label_tipMessage")->text().isEmpty());
+        // Any other failure is the failure it always was.
+        f.sdk.FailRead(IpOf(2), ZVK_CFG_PTZ, ZVK_ERR_GENERAL);
+        f.boxes.boxes.clear();
+        f.show(setup, 2);
+        EXPECT_EQ(f.boxes.texts(), QStringList({"Get Parameters/Failed to get parameters!"}));
+        EXPECT_TRUE(Find<QPushButton>(setup, "pushButton_save")->isEnabled());
+    }
 }
 
 // The tabs and switches follow the camera's PTZ feature bits; a reply that

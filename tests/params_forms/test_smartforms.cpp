@@ -375,9 +375,14 @@ TEST(AiExclusion, ResetMatrix)
         QStringList boxes;
         QStringList writes;
         int commands;
+        bool checked = true;
     };
     const Case cases[] = {
         {"new, defaults off", true, false, Running(0, 1, 0, 0), false, {}, {}, 1},
+        // Nothing checked: refused before the question, so nothing is
+        // switched off for a reset that never runs.
+        {"new, defaults on, nothing checked", true, true, Running(0, 1, 0, 0), false,
+         {"Setup Parameters/Please check the device!"}, {}, 0, false},
         {"new, defaults on, cross-line runs", true, true, Running(0, 1, 0, 0), false,
          {"Warning/Enabling Human Vehicle Detection will disable Cross Line Detection.Continue?"},
          {"187@0:1000"}, 1},
@@ -401,6 +406,8 @@ TEST(AiExclusion, ResetMatrix)
         FormParamSmart form(nullptr, &f.app);
         form.show();
         f.show(form, 1);
+        if (!c.checked)
+            f.checkOnly(0);
         f.sdk.clearLog();
         Click(form, "pushButton_reset");
         EXPECT_EQ(f.boxes.texts(), c.boxes);
@@ -1012,19 +1019,29 @@ TEST(LcdArea, LineSavedAtItsRule)
         drawn.start_point = {20, 50};
         drawn.end_point = {80, 50};
         w->setLcdLine(drawn);
-        Find<QComboBox>(*e, "comboBox_direct")->setCurrentIndex(1);
         Find<QCheckBox>(*e, "checkBox_enable")->setChecked(true);
         Find<QCheckBox>(*e, "checkBox_vehicleDetection")->setChecked(true);
-        const Lcd sent = SaveOnce<Lcd>(e.f, *e);
-        Lcd expected = LcdRecord();
-        expected.line[2].enable = 1;
-        expected.line[2].detect_type = 4;
-        expected.line[2].start_point = {20, 50};
-        expected.line[2].end_point = {80, 50};
-        expected.line[2].double_direct = 1;
-        expected.line[2].forbidden_direct = sent.line[2].forbidden_direct;
-        EXPECT_NE(sent.line[2].forbidden_direct, 0u);
-        EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+        // A line straight to the right: the side reported for "A->B" is 4,
+        // for "B->A" 2, and none for "A<-->B" (the widget's rule).
+        struct Direction
+        {
+            int index;
+            uint32_t forbidden;
+        };
+        for (const Direction d : {Direction{1, 2}, Direction{0, 4}, Direction{2, 0}}) {
+            SCOPED_TRACE(d.index);
+            Find<QComboBox>(*e, "comboBox_direct")->setCurrentIndex(d.index);
+            const Lcd sent = SaveOnce<Lcd>(e.f, *e);
+            Lcd expected = LcdRecord();
+            expected.line[2].enable = 1;
+            expected.line[2].detect_type = 4;
+            expected.line[2].start_point = {20, 50};
+            expected.line[2].end_point = {80, 50};
+            expected.line[2].double_direct = uint8_t(d.index);
+            expected.line[2].forbidden_direct = d.forbidden;
+            EXPECT_EQ(sent.line[2].forbidden_direct, d.forbidden);
+            EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+        }
 
         e.f.sdk.FailRead(IpOf(1), ZVK_CFG_LINECROSSING, ZVK_ERR_GENERAL);
         e.Pick(0);
@@ -1092,5 +1109,60 @@ TEST(FaceArea, RulesInBothFormats)
         for (int i = 0; i < 4; ++i)
             expected.polygon[2].point[i] = {diamond[i][0], diamond[i][1]};
         EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+    }
+}
+
+// Every check of the save comes before the question: a save the page then
+// refuses asks nothing and switches no other detection off (no type 187
+// written), though the answer would be "Yes".
+TEST(AiExclusion, ChecksBeforeTheQuestion)
+{
+    struct Case
+    {
+        const char* name;
+        QString duration;        // typed (empty: as read)
+        bool failActions;        // the actions' read failed
+        bool checked;            // the camera is checked
+        QStringList boxes;
+        bool tipSays;            // the tip shows the field's refusal
+    };
+    const Case cases[] = {
+        {"duration out of range", "2", false, true, {}, true},
+        {"actions not read", "", true, true, {"Setup Parameters/Failed to get parameters!"}, false},
+        {"no camera checked", "", false, false, {"Setup Parameters/Please check the device!"}, false},
+        {"all good", "30", false, true,
+         {"Warning/Enabling Cross Line Detection will disable Human Vehicle Detection.Continue?"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormsFixture f(1, [&](FormsSdk& sdk) {
+            Camera(sdk, 1);
+            sdk.Put<ZVK_CFG_LINECROSSING>(IpOf(1), LcdRecord());
+            sdk.Put<ZVK_CFG_AI_WORKING_STATUS>(IpOf(1), Running(1, 0, 0, 0));
+            if (c.failActions)
+                sdk.FailRead(IpOf(1), ZVK_CFG_ACTION, ZVK_ERR_GENERAL);
+        });
+        FormParamLcd form(nullptr, &f.app);
+        form.show();
+        f.show(form, 1);
+        if (!c.checked)
+            f.checkOnly(0);
+        f.boxes.boxes.clear();
+        f.sdk.clearLog();
+        f.boxes.answerOk = true;
+        Find<QCheckBox>(form, "checkBox_open")->setChecked(true);
+        if (!c.duration.isEmpty())
+            Find<QLineEdit>(form, "lineEdit_detectInterval")->setText(c.duration);
+        Click(form, "pushButton_save");
+        EXPECT_EQ(f.boxes.texts(), c.boxes);
+        if (c.boxes.size() == 1 && c.boxes[0].startsWith("Warning/")) {
+            EXPECT_EQ(Writes(f.sdk), QStringList({"187@0:0100", "102@0"}));
+        } else {
+            EXPECT_TRUE(Writes(f.sdk).isEmpty()) << Writes(f.sdk).join(' ').toStdString();
+            EXPECT_EQ(ReadsOf(f.sdk, ZVK_CFG_AI_WORKING_STATUS), 0) << "no look at the others";
+        }
+        const QString tip = Find<QLabel>(form, "label_tipMessage")->text();
+        if (c.tipSays)
+            EXPECT_FALSE(tip.isEmpty());
     }
 }

@@ -189,9 +189,11 @@ TEST_F(EditorTest, MotionGridClicks)
     };
     const Case cases[] = {
         {{25, 25}, {23}},
-        {{20, 25}, {22, 23}},          // on a grid line
-        {{20, 20}, {0, 1, 22, 23}},    // on a crossing
+        {{20, 25}, {23}},              // on a grid line: the cell it starts
+        {{20, 20}, {23}},              // on a crossing: the same
+        {{19.5, 25}, {22}},            // the last pixel before the line
         {{0, 0}, {0}},
+        {{439, 359}, {395}},           // the last pixel of the picture
     };
     for (const Case& c : cases) {
         w->cleanMDBlock();
@@ -200,6 +202,86 @@ TEST_F(EditorTest, MotionGridClicks)
         EXPECT_FALSE(Grabbing());
         Click(c.at);
         EXPECT_TRUE(SetCells().isEmpty()) << "a second click toggles back";
+    }
+}
+
+// The grid as drawn and as clicked: one arithmetic at screen ratios 1 and 2
+// and at sizes that 22 and 18 do not divide. Every pixel of the picture
+// belongs to exactly one cell, a click toggles that one, and the line drawn
+// before a column (or row) is where the clicks change from one to the next.
+TEST_F(EditorTest, MotionGridDrawnWhereClicked)
+{
+    struct Case
+    {
+        QSize size;
+        double ratio;
+    };
+    const Case cases[] = {
+        {{440, 360}, 1}, {{451, 301}, 1}, {{457, 290}, 1},
+        {{440, 360}, 2}, {{451, 301}, 2}, {{457, 290}, 2}, {{506, 288}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1x%2 at %3").arg(c.size.width()).arg(c.size.height()).arg(c.ratio).toStdString());
+        w->resize(c.size);
+        w->setScreenRatio(c.ratio);
+        w->setDrawMDFlag(true);
+        w->cleanMDBlock();
+        // The grid drawn alone, at the ratio's device pixels.
+        QImage picture(c.size * c.ratio, QImage::Format_ARGB32);
+        picture.setDevicePixelRatio(c.ratio);
+        picture.fill(Qt::black);
+        w->render(&picture);
+        auto grey = [&](int x, int y) { return picture.pixelColor(x, y) == QColor(200, 200, 200); };
+
+        // Along a row inside the fifth row of cells (clear of the lines):
+        // which column each pixel's click toggles.
+        const int y = c.size.height() * 9 / 36;
+        QVector<int> columnAt;
+        for (int x = 0; x < c.size.width(); ++x) {
+            Click(QPointF(x, y));
+            const QVector<int> set = SetCells();
+            ASSERT_EQ(set.size(), 1) << "x " << x;
+            columnAt.append(set[0] % 22);
+            EXPECT_EQ(set[0] / 22, 4);
+            Click(QPointF(x, y));
+            ASSERT_TRUE(SetCells().isEmpty());
+        }
+        EXPECT_EQ(columnAt.first(), 0);
+        EXPECT_EQ(columnAt.last(), 21) << "the right edge belongs to the last column";
+        const int deviceY = int(y * c.ratio);
+        for (int k = 1; k < 22; ++k) {
+            const int first = int(columnAt.indexOf(k));
+            ASSERT_GT(first, 0) << "column " << k;
+            EXPECT_EQ(columnAt[first - 1], k - 1);
+            // The line is drawn within a device pixel of where the clicks
+            // change column.
+            const int at = int(first * c.ratio);
+            bool drawn = false;
+            for (int d = -int(c.ratio) - 1; d <= 1; ++d)
+                drawn = drawn || grey(at + d, deviceY);
+            EXPECT_TRUE(drawn) << "column " << k << " changes at device x " << at;
+        }
+        // Down a column: the rows, and the bottom edge.
+        const int x = c.size.width() * 9 / 44;
+        QVector<int> rowAt;
+        for (int yy = 0; yy < c.size.height(); ++yy) {
+            Click(QPointF(x, yy));
+            const QVector<int> set = SetCells();
+            ASSERT_EQ(set.size(), 1) << "y " << yy;
+            rowAt.append(set[0] / 22);
+            Click(QPointF(x, yy));
+        }
+        EXPECT_EQ(rowAt.last(), 17) << "the bottom edge belongs to the last row";
+        const int deviceX = int(x * c.ratio);
+        for (int k = 1; k < 18; ++k) {
+            const int first = int(rowAt.indexOf(k));
+            ASSERT_GT(first, 0) << "row " << k;
+            const int at = int(first * c.ratio);
+            bool drawn = false;
+            for (int d = -int(c.ratio) - 1; d <= 1; ++d)
+                drawn = drawn || grey(deviceX, at + d);
+            EXPECT_TRUE(drawn) << "row " << k << " changes at device y " << at;
+        }
     }
 }
 
