@@ -91,6 +91,8 @@ FormParamImg::FormParamImg(QWidget* parent, FennickApp* controller) : ParamForm(
     BuildWidgets();
     BindFields();
     connect(this, &ParamForm::RequestParam, this, &FormParamImg::OnRequestParam);
+    // Changes held while a read ran go out when the reads have ended.
+    connect(this, &CameraForm::JobEnded, this, &FormParamImg::ApplyDeferred);
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -268,6 +270,7 @@ void FormParamImg::BuildWidgets()
     rows.Line({reset, tip});
     m_tip = new TipLabel(tip, this);
     m_tip->SetTexts(tr("Reset success!"), tr("Reset failure!"));
+    m_tip->SetShowMs(kResetTipMs);
     column->addStretch(1);
 
     for (QComboBox* c : {m_dHour, m_dMin, m_nHour, m_nMin, m_maxShutter, m_fixedShutter}) {
@@ -289,9 +292,52 @@ void FormParamImg::BuildWidgets()
 // once when the user changes it.
 
 template <_ZVK_CONFIG_TYPE_E T>
-void FormParamImg::Apply(ParamRecord<T>& record, ParamKey key)
+FormJob FormParamImg::Apply(ParamRecord<T>& record, ParamKey key)
 {
-    SaveLatest(record, [](auto&) {}, SaveTo::At(key));
+    // A record whose read failed is refused here, with the box that says
+    // so ("Failed to get parameters!").
+    return SaveLatest(record, [](auto&) {}, SaveTo::At(key));
+}
+
+void FormParamImg::Changed(QWidget* control, std::function<ParamKey()> key,
+                           std::function<void()> restore, std::function<void()> act)
+{
+    if (!IsReadPending()) {
+        act();
+        return;
+    }
+    // A save would be refused while a read runs: the change waits for the
+    // read's end. The newest change of a control replaces an older one.
+    m_deferred.erase(std::remove_if(m_deferred.begin(), m_deferred.end(),
+                                    [control](const Deferred& d) { return d.control == control; }),
+                     m_deferred.end());
+    m_deferred.push_back(Deferred{control, Mac(), key(), std::move(key), std::move(restore), std::move(act)});
+}
+
+void FormParamImg::ApplyDeferred()
+{
+    if (m_deferred.empty() || IsReadPending())
+        return;
+    std::vector<Deferred> due;
+    due.swap(m_deferred);
+    // Changes of another camera, channel or profile than the one shown now
+    // are over.
+    due.erase(std::remove_if(due.begin(), due.end(),
+                             [this](const Deferred& d) { return d.mac != Mac() || d.keyNow() != d.key; }),
+              due.end());
+    // The controls back to the user's values, marked as the user's (a read
+    // clears the marks), then each applied.
+    for (const Deferred& d : due) {
+        d.restore();
+        MarkChanged(d.control);
+    }
+    for (const Deferred& d : due)
+        d.act();
+}
+
+void FormParamImg::ReadRecordsAgain()
+{
+    Read(m_img, ImgKey()).Read(m_isp, ProfileKey()).Read(m_ae, ProfileKey());
 }
 
 template <_ZVK_CONFIG_TYPE_E T, class Acc>
@@ -315,19 +361,29 @@ void FormParamImg::BindSlider(ParamRecord<T>& record, const SliderRow& row, Acc 
                 fieldbinding::Ref(r, field) = std::decay_t<decltype(fieldbinding::Ref(r, field))>(slider->value());
         });
     ParamRecord<T>* rec = &record;
-    connect(slider, &QSlider::valueChanged, this, [this, rec, tip, field, key](int v) {
+    connect(slider, &QSlider::valueChanged, this, [this, rec, slider, tip, field, key](int v) {
         tip->setText(QString::number(v));
-        if (IsLoading() || !rec->IsRead())
+        if (IsLoading())
             return;
-        if (qint64(fieldbinding::Ref(**rec, field)) == v)
-            return;
-        Apply(*rec, key());
+        Changed(
+            slider, key,
+            [slider, tip, v]() {
+                const QSignalBlocker block(slider);
+                slider->setValue(v);
+                tip->setText(QString::number(v));
+            },
+            [this, rec, field, key, v]() {
+                if (rec->IsRead() && qint64(fieldbinding::Ref(**rec, field)) == v)
+                    return;
+                Apply(*rec, key());
+            });
     });
 }
 
 template <_ZVK_CONFIG_TYPE_E T, class Acc>
 void FormParamImg::BindCombo(ParamRecord<T>& record, QComboBox* combo, Acc field,
-                             std::function<ParamKey()> key, std::function<void(int)> shows)
+                             std::function<ParamKey()> key, std::function<void(int)> shows,
+                             std::function<void(FormJob&)> after)
 {
     using Rec = typename ParamRecord<T>::Record;
     Bind(record).Field(
@@ -342,14 +398,29 @@ void FormParamImg::BindCombo(ParamRecord<T>& record, QComboBox* combo, Acc field
         });
     ParamRecord<T>* rec = &record;
     connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this, rec, combo, field, key, shows](int index) {
+            [this, rec, combo, field, key, shows, after](int index) {
                 if (shows)
                     shows(index);
-                if (IsLoading() || !rec->IsRead() || index < 0 || combo->count() < 2)
+                if (IsLoading() || index < 0 || combo->count() < 2)
                     return;
-                if (int(fieldbinding::Ref(**rec, field)) == CurrentValue(combo))
-                    return;
-                Apply(*rec, key());
+                const int value = CurrentValue(combo);
+                Changed(
+                    combo, key,
+                    [combo, value, shows]() {
+                        {
+                            const QSignalBlocker block(combo);
+                            SelectValue(combo, value);
+                        }
+                        if (shows)
+                            shows(combo->currentIndex());
+                    },
+                    [this, rec, field, key, value, after]() {
+                        if (rec->IsRead() && int(fieldbinding::Ref(**rec, field)) == value)
+                            return;
+                        FormJob job = Apply(*rec, key());
+                        if (after)
+                            after(job);
+                    });
             });
 }
 
@@ -374,7 +445,15 @@ void FormParamImg::BindFields()
     BindCombo(m_img, m_lightMode, &Img::light_mode, img,
               [this](int) { ShowLightRows(CurrentValue(m_lightMode)); });
     BindCombo(m_img, m_ledMode, &Img::bright_control_mode, img);
-    BindCombo(m_img, m_dnMode, &Img::icr_mode, img, [this](int i) { ShowSwitchRows(i); });
+    // A new switch mode is followed by a read of the records (the camera
+    // may change other settings with it).
+    BindCombo(m_img, m_dnMode, &Img::icr_mode, img, [this](int i) { ShowSwitchRows(i); },
+              [this](FormJob& job) {
+                  job.Done([this](Outcome o) {
+                      if (o == Outcome::Written)
+                          ReadRecordsAgain();
+                  });
+              });
     BindCombo(m_ae, m_exposureMode, &Ae::mode, prof, [this](int i) { ShowExposureRows(i); });
     BindCombo(m_ae, m_maxShutter, &Ae::max_shutter, prof);
     BindCombo(m_ae, m_fixedShutter, &Ae::fix_shutter, prof);
@@ -406,11 +485,20 @@ void FormParamImg::BindFields()
             }
         });
     connect(m_flicker, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
-        if (IsLoading() || !m_ae.IsRead() || i < 0 || m_flicker->count() < 2)
+        if (IsLoading() || i < 0 || m_flicker->count() < 2)
             return;
-        if (AntiFlickerIndex(*m_ae) == CurrentValue(m_flicker))
-            return;
-        Apply(m_ae, ProfileKey());
+        const int value = CurrentValue(m_flicker);
+        Changed(
+            m_flicker, [this]() { return ProfileKey(); },
+            [this, value]() {
+                const QSignalBlocker block(m_flicker);
+                SelectValue(m_flicker, value);
+            },
+            [this, value]() {
+                if (m_ae.IsRead() && AntiFlickerIndex(*m_ae) == value)
+                    return;
+                Apply(m_ae, ProfileKey());
+            });
     });
 
     // White-balance gains (the record is never read, so never written).
@@ -463,14 +551,23 @@ void FormParamImg::BindFields()
             });
         connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                 [this, box, field, hour, same](int i) {
-                    if (IsLoading() || !m_img.IsRead() || i < 0 || box->count() < 2 ||
-                        same((*m_img).*field))
+                    if (IsLoading() || i < 0 || box->count() < 2)
                         return;
-                    SaveLatest(m_img, [](auto&) {}, SaveTo::At(ImgKey()))
-                        .Done([this, hour](Outcome o) {
-                            // The hour lists follow the new times.
-                            if (hour && o == Outcome::Written)
-                                Read(m_img, ImgKey());
+                    const int value = CurrentValue(box);
+                    Changed(
+                        box, [this]() { return ImgKey(); },
+                        [box, value]() {
+                            const QSignalBlocker block(box);
+                            SelectValue(box, value);
+                        },
+                        [this, field, hour, same]() {
+                            if (m_img.IsRead() && same((*m_img).*field))
+                                return;
+                            Apply(m_img, ImgKey()).Done([this, hour](Outcome o) {
+                                // The hour lists follow the new times.
+                                if (hour && o == Outcome::Written)
+                                    Read(m_img, ImgKey());
+                            });
                         });
                 });
     }
@@ -485,16 +582,28 @@ void FormParamImg::BindFields()
         });
     connect(m_profile, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
         ShowHeaders(i);
-        if (IsLoading() || !m_img.IsRead() || i < 0 || m_profile->count() < 2 ||
-            CurrentValue(m_profile) == m_img->profile)
+        if (IsLoading() || i < 0 || m_profile->count() < 2)
             return;
         const int profile = CurrentValue(m_profile);
-        SaveLatest(m_img, [](auto&) {}, SaveTo::At(ImgKey())).Done([this, profile](Outcome o) {
-            if (o != Outcome::Written)
-                return;
-            m_profileIndex = profile == 1 ? 0 : 1;
-            ReadProfileRecords();
-        });
+        Changed(
+            m_profile, [this]() { return ImgKey(); },
+            [this, profile]() {
+                {
+                    const QSignalBlocker block(m_profile);
+                    SelectValue(m_profile, profile);
+                }
+                ShowHeaders(m_profile->currentIndex());
+            },
+            [this, profile]() {
+                if (m_img.IsRead() && profile == m_img->profile)
+                    return;
+                Apply(m_img, ImgKey()).Done([this, profile](Outcome o) {
+                    if (o != Outcome::Written)
+                        return;
+                    m_profileIndex = profile == 1 ? 0 : 1;
+                    ReadProfileRecords();
+                });
+            });
     });
 
     FollowChannelChoice(m_preview, m_chn, m_channel);
@@ -506,6 +615,7 @@ void FormParamImg::BindFields()
 void FormParamImg::UpdateMac(const QString& mac)
 {
     ParamForm::UpdateMac(mac);
+    m_deferred.clear();
     m_preview->UpdateMac(mac);
 }
 

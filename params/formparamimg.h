@@ -14,7 +14,10 @@
 // the window never waits. A read fills the controls and never writes; a
 // save writes the controls the user changed since the last read and sends
 // the rest of the record as the camera sent it (a value outside a slider's
-// 0 to 100 stays as read until that slider is moved).
+// 0 to 100 stays as read until that slider is moved). A change made while
+// a record is read again (after a new hour, switch mode or profile) is
+// applied once the read has ended, on the record as read then; a change of
+// a record whose read failed writes nothing and says so.
 //
 // The choices come from the camera's image abilities (the set of the
 // profile index), each list at most 24 values; light rows from the camera's
@@ -48,6 +51,8 @@ public:
     using Awb = zvk::ConfigRecordT<ZVK_CFG_AWB_11>;
 
     static constexpr int kListRoom = 24;
+    // How long the Reset tip stays.
+    static constexpr int kResetTipMs = 3000;
     // The ability lists the form uses, in this order.
     enum List
     {
@@ -102,10 +107,23 @@ private:
                     std::function<ParamKey()> key);
     template <_ZVK_CONFIG_TYPE_E T, class Acc>
     void BindCombo(ParamRecord<T>& record, QComboBox* combo, Acc field,
-                   std::function<ParamKey()> key, std::function<void(int)> shows = {});
+                   std::function<ParamKey()> key, std::function<void(int)> shows = {},
+                   std::function<void(FormJob&)> after = {});
     // Applies record's changed controls at once (SaveLatest at key).
     template <_ZVK_CONFIG_TYPE_E T>
-    void Apply(ParamRecord<T>& record, ParamKey key);
+    FormJob Apply(ParamRecord<T>& record, ParamKey key);
+
+    // A change of control by the user: act() applies it now, or, while a
+    // read of the form runs, once the reads have ended (restore() then puts
+    // the control back to the value the user chose, which the read may have
+    // replaced). key() names the record's place; a change whose place has
+    // changed meanwhile (another channel or profile) is dropped.
+    void Changed(QWidget* control, std::function<ParamKey()> key, std::function<void()> restore,
+                 std::function<void()> act);
+    void ApplyDeferred();
+    // The image, ISP and exposure records read again (after a new switch
+    // mode); the controls show them.
+    void ReadRecordsAgain();
 
     void ReadProfileRecords();
     void FillLists();
@@ -175,5 +193,15 @@ private:
         int flag = 0;   // 0: shown with the first profile item, 1: with the others
     };
     QMap<int, Section> m_sections;
+    struct Deferred
+    {
+        QWidget* control;
+        QString mac;
+        ParamKey key;
+        std::function<ParamKey()> keyNow;
+        std::function<void()> restore;
+        std::function<void()> act;
+    };
+    std::vector<Deferred> m_deferred;
     TipLabel* m_tip = nullptr;
 };

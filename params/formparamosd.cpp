@@ -193,15 +193,6 @@ void FormParamOsd::Build()
     FillChoices(m_customType, {{tr("Text"), 0}});
     FillColours(false);
 
-    // The switches and the font size save at once when the user changes
-    // them (never on a read).
-    for (QCheckBox* box : {m_titleOn, m_timeOn, m_customOn, m_alarmOn})
-        connect(box, &QCheckBox::clicked, this, [this]() { on_pushButton_save_clicked(); });
-    connect(m_font, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
-        if (i < 0 || IsLoading() || !m_osd.IsRead())
-            return;
-        on_pushButton_save_clicked();
-    });
     connect(m_customId, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
         if (i < 0 || IsLoading() || m_customId->count() < 2)
             return;
@@ -284,6 +275,19 @@ void FormParamOsd::BindFields()
     b.Choice(m_alarmColor, [](R& r) -> auto& { return r.alarm.color; });
 
     WatchChanges({m_customColor, m_content, m_customId});
+
+    // The switches and the font size save at once when the user changes
+    // them (never on a read). Connected after the bindings, whose watch
+    // marks the control as the user's first: a font size the list lacks
+    // (outside 0 to 3) goes back as read unless the user picked one, so
+    // the save must see the pick as made.
+    for (QCheckBox* box : {m_titleOn, m_timeOn, m_customOn, m_alarmOn})
+        connect(box, &QCheckBox::clicked, this, [this]() { on_pushButton_save_clicked(); });
+    connect(m_font, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
+        if (i < 0 || IsLoading() || !m_osd.IsRead())
+            return;
+        on_pushButton_save_clicked();
+    });
 }
 
 // Shows user area id (1 or 2) of the record in the custom controls.

@@ -76,8 +76,11 @@ void RectAreaForm::Load()
 {
     m_loaded = false;
     // The video record gives the rotation and mirror codes; its failure is
-    // told and the load goes on (the editor stays off).
+    // told and the load goes on (the editor stays off). A camera that is
+    // not there or not logged in ends the load without a word, as every
+    // page's read does.
     FormJob job = ReadQuiet(m_video, ParamKey{(unsigned long)m_channel, 0});
+    job.Check([this]() { return m_video.IsRead() || !Camera().isNull(); });
     job.Then([this]() {
         if (!m_video.IsRead()) {
             Inform(tr("Get Parameters"), tr("Failed to get parameters!"));

@@ -88,7 +88,6 @@ void FormParamStitch::on_pushButton_save_clicked()
     // Only while the page shows its preview.
     if (!m_preview->widget())
         return;
-    // Read at (0, 0); written with the stream the camera stitches, the main
-    // stream: the camera numbers its streams from 1 and refuses stream 0.
-    Save(m_stitch, SaveTo::At({}).Writing({0, 1}).Tip(m_tip));
+    // Read and written at (0, 0): the write's stream attribute is always 0.
+    Save(m_stitch, SaveTo::At({}).Tip(m_tip));
 }

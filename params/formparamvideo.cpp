@@ -289,7 +289,11 @@ void FormParamVideo::BindFields()
 {
     // The video input: the input size the camera lists, system, rotation,
     // mirror and the crop in pixels.
-    auto& vi = Bind(m_input);
+    // Each group's fields are bound apart (not through Bind, which a save
+    // of the record would store whole): a save stores its own group only.
+    m_inputFields = std::make_unique<RecordBinding<R>>(this);
+    m_encodeFields = std::make_unique<RecordBinding<R>>(this);
+    auto& vi = *m_inputFields;
     vi.Field(
         m_srcReso, [this](const R& r) { SelectValue(m_srcReso, SizeValue(r.vi_width, r.vi_height)); },
         [this](R& r) {
@@ -311,7 +315,7 @@ void FormParamVideo::BindFields()
 
     // The encoder of the chosen stream (its block of the record). The lists
     // are the camera's: a read fills them once the abilities are in (Load).
-    auto& e = Bind(m_encode);
+    auto& e = *m_encodeFields;
     e.Field(
         m_encodeType, [this](const R&) { if (m_haveAbilities) ShowEncoderType(); },
         [this](R& r) {
@@ -431,12 +435,17 @@ void FormParamVideo::Load()
     m_abilities = Abilities();
     const int channel = m_channel;
     const ParamKey key{unsigned(channel), 0};
-    FormJob job = Read(m_encode, key);
-    job.Read(m_input, key).Then([this]() {
+    FormJob job = Read(m_video, key);
+    job.Then([this]() {
         m_stream = 1;
-        const QSignalBlocker block(m_streamId);
-        if (m_streamId->count() > 0)
-            m_streamId->setCurrentIndex(0);
+        {
+            const QSignalBlocker block(m_streamId);
+            if (m_streamId->count() > 0)
+                m_streamId->setCurrentIndex(0);
+        }
+        LoadingScope loading(this);
+        m_inputFields->Load(&*m_video);
+        m_encodeFields->Load(&*m_video);
     });
     job.Call<Abilities>([channel](DeviceObject& o) { return FetchAbilities(o, channel, 1); },
                         [this](const Abilities& a) {
@@ -448,7 +457,7 @@ void FormParamVideo::Load()
                             InitVideoCtrl();
                             // The input group shows the record again on the
                             // lists just built.
-                            SelectValue(m_srcReso, SizeValue(m_input->vi_width, m_input->vi_height));
+                            SelectValue(m_srcReso, SizeValue(m_video->vi_width, m_video->vi_height));
                             ShowEncoderType();
                             ApplyGates();
                             return true;
@@ -553,16 +562,16 @@ int FormParamVideo::StreamIndex() const
 
 void FormParamVideo::ShowEncoderType()
 {
-    const _ZVK_VIDEO_ENC_S& b = Block(*m_encode);
+    const _ZVK_VIDEO_ENC_S& b = Block(*m_video);
     {
         const QSignalBlocker block(m_encodeType);
         SelectValue(m_encodeType, b.enc_type);
     }
-    ApplyEncoderType(true);
+    ApplyEncoderType();
     m_gop->setText(QString::number(b.keyinterval));
 }
 
-void FormParamVideo::ApplyEncoderType(bool showStored)
+void FormParamVideo::ApplyEncoderType()
 {
     const int index = m_encodeType->currentIndex();
     if (index < 0)
@@ -570,7 +579,7 @@ void FormParamVideo::ApplyEncoderType(bool showStored)
     const int type = CurrentValue(m_encodeType);
     if (type == 0)
         return;
-    const _ZVK_VIDEO_ENC_S& b = Block(*m_encode);
+    const _ZVK_VIDEO_ENC_S& b = Block(*m_video);
     for (const _ZVK_VENC_ABILITY_S& v : m_abilities.venc) {
         if (v.encodetype != type)
             continue;
@@ -583,8 +592,9 @@ void FormParamVideo::ApplyEncoderType(bool showStored)
                 else if (t == 2)
                     m_bitrateType->addItem(tr("VBR"), 2);
             }
-            if (showStored && (type == kH264 || type == kH265))
-                SelectValue(m_bitrateType, b.br_type);
+            // The stored type when the list has it, for every encoder: a
+            // choice the user did not make goes back as read.
+            SelectValue(m_bitrateType, b.br_type);
         }
         m_quality->setEnabled(m_bitrateType->count() == 0 || CurrentValue(m_bitrateType) != kCbr);
         if (type == kH264 || type == kH265) {
@@ -597,8 +607,7 @@ void FormParamVideo::ApplyEncoderType(bool showStored)
                 else if (p == 3)
                     m_profile->addItem(tr("High"), 3);
             }
-            if (showStored && type == kH264)
-                SelectValue(m_profile, b.profiles);
+            SelectValue(m_profile, b.profiles);
         }
     }
     const bool mjpeg = type == kMjpeg;
@@ -632,7 +641,7 @@ void FormParamVideo::AppendEncoderSteps(FormJob& job, bool showStored)
             LoadingScope loading(this);
             m_abilities.res = a.res;
             FillResolutions(a.res);
-            const _ZVK_VIDEO_ENC_S& b = Block(*m_encode);
+            const _ZVK_VIDEO_ENC_S& b = Block(*m_video);
             const QSignalBlocker block(m_resolution);
             SelectValue(m_resolution, SizeValue(b.width, b.height));
             return true;
@@ -685,7 +694,7 @@ void FormParamVideo::AppendRateSteps(FormJob& job, bool showStored)
             if (a.frameRate) {
                 m_rate = a.rate;
                 m_haveRate = true;
-                const _ZVK_VIDEO_ENC_S& b = Block(*m_encode);
+                const _ZVK_VIDEO_ENC_S& b = Block(*m_video);
                 m_frameRate->clear();
                 // At most 1 to 240 frames a second, whatever the camera says.
                 const int lo = std::max<int>(int32_t(a.rate.min), 1);
@@ -705,7 +714,7 @@ void FormParamVideo::AppendRateSteps(FormJob& job, bool showStored)
 
 void FormParamVideo::ShowStoredRateAndQuality()
 {
-    const _ZVK_VIDEO_ENC_S& b = Block(*m_encode);
+    const _ZVK_VIDEO_ENC_S& b = Block(*m_video);
     m_bitrate->setText(QString::number(b.bitrate));
     SelectQuality(b.qulity);
 }
@@ -740,7 +749,7 @@ void FormParamVideo::on_comboBox_chn_currentIndexChanged(int index)
 
 void FormParamVideo::on_comboBox_streamId_currentIndexChanged(int index)
 {
-    if (index < 0 || IsLoading() || !m_encode.IsRead() || !m_haveAbilities)
+    if (index < 0 || IsLoading() || !m_video.IsRead() || !m_haveAbilities)
         return;
     m_stream = m_streamId->itemData(index).toInt();
     const int channel = m_channel;
@@ -753,7 +762,7 @@ void FormParamVideo::on_comboBox_streamId_currentIndexChanged(int index)
                             m_abilities = a;
                             LoadingScope loading(this);
                             InitVideoCtrl();
-                            SelectValue(m_srcReso, SizeValue(m_input->vi_width, m_input->vi_height));
+                            SelectValue(m_srcReso, SizeValue(m_video->vi_width, m_video->vi_height));
                             ShowEncoderType();
                             return true;
                         });
@@ -762,13 +771,13 @@ void FormParamVideo::on_comboBox_streamId_currentIndexChanged(int index)
 
 void FormParamVideo::on_comboBox_encodeType_currentIndexChanged(int index)
 {
-    if (index < 0 || IsLoading() || !m_encode.IsRead() || !m_haveAbilities)
+    if (index < 0 || IsLoading() || !m_video.IsRead() || !m_haveAbilities)
         return;
     if (CurrentValue(m_encodeType) == 0)
         return;
     {
         LoadingScope loading(this);
-        ApplyEncoderType(false);
+        ApplyEncoderType();
     }
     FormJob job = Job();
     AppendEncoderSteps(job, false);
@@ -776,7 +785,7 @@ void FormParamVideo::on_comboBox_encodeType_currentIndexChanged(int index)
 
 void FormParamVideo::on_comboBox_bitrateType_currentIndexChanged(int index)
 {
-    if (!m_encode.IsRead())
+    if (!m_video.IsRead())
         return;
     m_quality->setEnabled(index < 0 || m_bitrateType->itemData(index).toInt() != kCbr);
 }
@@ -821,8 +830,23 @@ bool FormParamVideo::eventFilter(QObject* watched, QEvent* event)
 // ---------------------------------------------------------------------------
 // Saves
 
+bool FormParamVideo::VerifyEncoding()
+{
+    QWidget* where = nullptr;
+    const QString why = m_encodeFields->Verify(&where);
+    if (why.isEmpty())
+        return true;
+    m_tip->Show(why, false);
+    if (where)
+        where->setFocus();
+    return false;
+}
+
 void FormParamVideo::on_pushButton_save_encode_clicked()
 {
+    // The group's own checks first (a read under way is the save's to say).
+    if (!IsReadPending() && !VerifyEncoding())
+        return;
     if (!CheckedOrSay())
         return;
     if (!Camera()) {
@@ -831,12 +855,15 @@ void FormParamVideo::on_pushButton_save_encode_clicked()
     }
     const unsigned long channel = unsigned(m_channel);
     const unsigned long stream = unsigned(StreamIndex());
-    // The camera in focus alone, at the stream's own key; then the record
-    // read again.
-    Save(m_encode, SaveTo::At({channel, 0}).Writing({channel, stream}).Focus().Tip(m_tip))
+    // The camera in focus alone, at the stream's own key, the encoding
+    // fields alone copied in (the video input as the record holds it); then
+    // the record read again, so that a later video-input save sends the
+    // encoding the camera has now. The controls are not filled again.
+    Save(m_video, [this](R& r) { m_encodeFields->Store(&r); },
+         SaveTo::At({channel, 0}).Writing({channel, stream}).Focus().Tip(m_tip))
         .Done([this, channel](Outcome o) {
             if (o != Outcome::Refused)
-                Read(m_encode, {channel, 0});
+                Read(m_video, {channel, 0});
         });
 }
 
@@ -862,7 +889,10 @@ void FormParamVideo::on_pushButton_save_vi_clicked()
         return;
     const unsigned long channel = unsigned(m_channel);
     const unsigned long stream = unsigned(StreamIndex());
-    Save(m_input, SaveTo::At({channel, 0}).Writing({channel, stream}).Tip(m_tipVi))
+    // The video-input fields alone copied in; the stream's block goes out as
+    // the record holds it (as read, or as read again after an encoding save).
+    Save(m_video, [this](R& r) { m_inputFields->Store(&r); },
+         SaveTo::At({channel, 0}).Writing({channel, stream}).Tip(m_tipVi))
         .Done([this](Outcome o) {
             if (o == Outcome::Refused)
                 return;

@@ -17,8 +17,11 @@
 // resolutions and encoders, frame rates 1 to 240, quality up to 100, streams
 // 1 to 5, the record's room).
 //
-// Each group has its own copy of the record, both read at every load: a
-// save of one group sends the other group's fields as the camera sent them.
+// Both groups edit one record per camera and key (the video record read at
+// (channel, 0)), each through its own field bindings: a save of one group
+// copies only its own controls in, so the other group's fields go out as
+// the record holds them, and the read after an encoding save keeps the
+// record current for a later video-input save.
 #pragma once
 
 #include "paramform.h"
@@ -26,7 +29,7 @@
 #include <QVector>
 
 #include <initializer_list>
-
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -123,8 +126,9 @@ private:
     void InitVideoCtrl();
     // The encoder part of the record shown (UpdateVideoInfo, steps 3 on).
     void ShowEncoderType();
-    // The encoder type's lists (bit-rate type, profile, rows shown).
-    void ApplyEncoderType(bool showStored);
+    // The encoder type's lists (bit-rate type, profile, rows shown), each
+    // on the stored value when the list holds it.
+    void ApplyEncoderType();
     // Appends to job: the resolutions of the current encoder type, then the
     // rates of the chosen resolution; showStored: then the stored bit rate
     // and quality (a load).
@@ -140,8 +144,14 @@ private:
     // Whether the user changed one of these controls since the last read.
     bool Picked(std::initializer_list<const QWidget*> controls) const;
 
-    ParamRecord<ZVK_CFG_VIDEO> m_encode;   // the encoding group's copy
-    ParamRecord<ZVK_CFG_VIDEO> m_input;    // the video-input group's copy
+    // Whether the encoding controls may be saved; when not, the reason is
+    // on the group's tip.
+    bool VerifyEncoding();
+
+    ParamRecord<ZVK_CFG_VIDEO> m_video;
+    // The fields of each group; a group's save stores only its own.
+    std::unique_ptr<RecordBinding<R>> m_inputFields;
+    std::unique_ptr<RecordBinding<R>> m_encodeFields;
     int m_channel = 0;
     int m_stream = 1;
     Abilities m_abilities;

@@ -3,6 +3,7 @@
 #include <QAudioDeviceInfo>
 #include <QAudioFormat>
 #include <QAudioInput>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QIODevice>
 #include <QMutexLocker>
@@ -223,7 +224,11 @@ AudioCapture::AudioCapture(QObject* parent)
 
 AudioCapture::~AudioCapture()
 {
-    close();
+    if (!close()) {
+        // A QThread must not be destroyed while it runs: its overrun was
+        // logged by close(), and it no longer reaches the callback.
+        wait();
+    }
 }
 
 void AudioCapture::open()
@@ -232,6 +237,7 @@ void AudioCapture::open()
         return;
     opened.store(true);
     delivered.store(0);
+    cutOff.store(false);
     {
         QMutexLocker lock(&errorMutex);
         error.clear();
@@ -239,13 +245,23 @@ void AudioCapture::open()
     start();
 }
 
-void AudioCapture::close()
+bool AudioCapture::close()
 {
+    bool ended = true;
     if (isRunning()) {
         quit();
-        wait();
+        ended = wait(QDeadlineTimer(qint64(closeWaitMs)));
+        if (!ended) {
+            // Taken after the flag: a block being handed over finishes
+            // first, and none follows.
+            cutOff.store(true);
+            QMutexLocker lock(&callbackMutex);
+            qWarning("the talk capture did not end within %lu ms; its blocks are dropped",
+                     closeWaitMs);
+        }
     }
     opened.store(false);
+    return ended;
 }
 
 void AudioCapture::setCaptureAudioDataCB(DataCallback function, void* user)
@@ -277,6 +293,9 @@ void AudioCapture::run()
     connect(source.get(), &AudioSource::block, source.get(),
             [this, function, user](const QByteArray& pcm) {
                 if (pcm.isEmpty() || !function)
+                    return;
+                QMutexLocker lock(&callbackMutex);
+                if (cutOff.load())
                     return;
                 delivered.fetch_add(1);
                 function(pcm.constData(), unsigned(pcm.size()), user);

@@ -13,9 +13,13 @@
 // of another format would play as noise: every talk frame says PCM, 16 bits,
 // 8000 Hz); the capture then ends at once with lastError() set.
 //
-// open() starts the thread; close() asks it to stop and waits for it: the
-// source is stopped and released once, on the capture thread, and the
-// object is never destroyed while its thread runs (the destructor closes).
+// open() starts the thread; close() asks it to stop and waits for it, at
+// most closeWaitMs(): the source is stopped and released once, on the
+// capture thread. When the thread has not ended within the bound (a sound
+// system that hangs in its stop), close() says so and no block reaches the
+// callback any more: once close() has returned, its owner may go. The
+// object itself is never destroyed while its thread runs: the destructor
+// closes and, after an overrun, waits for the end (logged).
 #pragma once
 
 #include <QByteArray>
@@ -75,6 +79,9 @@ class AudioCapture : public QThread
 public:
     static constexpr int kSampleRate = 8000;
     static constexpr int kBlockBytes = 4096;
+    // How long close() waits for the capture thread: stopping a source
+    // takes a few milliseconds.
+    static constexpr unsigned long kCloseWaitMs = 3000;
 
     // (data, length, user); the result is not used. Runs on the capture
     // thread.
@@ -85,9 +92,13 @@ public:
 
     // Starts the capture thread when it is not running.
     void open();
-    // Stops the capture and waits for its thread (the source only: the
-    // callback never blocks).
-    void close();
+    // Stops the capture and waits for its thread, at most closeWaitMs().
+    // True when the thread has ended (or never ran); false when it overran
+    // the bound: it is then cut off from the callback (none runs after
+    // close() returned) and ends on its own.
+    bool close();
+    // The bound of close() (kCloseWaitMs unless set; tests shorten it).
+    void setCloseWaitMs(unsigned long ms) { closeWaitMs = ms; }
     // Started and not ended (by close(), a missing input or the end of the
     // source).
     bool isOpen() const { return opened.load(); }
@@ -109,6 +120,12 @@ protected:
 private:
     std::atomic<bool> opened{false};
     std::atomic<int> delivered{0};
+    // Set by a close() whose wait overran: blocks are dropped from then on.
+    // A block is handed to the callback under the lock, so close() knows
+    // when none is under way.
+    std::atomic<bool> cutOff{false};
+    QMutex callbackMutex;
+    unsigned long closeWaitMs = kCloseWaitMs;
     DataCallback callback = nullptr;
     void* callbackUser = nullptr;
     mutable QMutex errorMutex;

@@ -208,7 +208,7 @@ TEST(StitchForm, SaveTable)
         ASSERT_EQ(writes.size(), 1u);
         EXPECT_EQ(writes[0].distance, 50000u);
         EXPECT_EQ(writes[0].mode, 3) << "the mode as read";
-        EXPECT_EQ(raw[0].index, 1u) << "the main stream: the camera refuses stream 0";
+        EXPECT_EQ(raw[0].index, 0u) << "the write's stream is 0";
     }
 }
 

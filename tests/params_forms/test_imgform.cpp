@@ -6,8 +6,11 @@
 #include "params/formparamimg.h"
 #include "params/mediapreview.h"
 
+#include "ui/tiplabel.h"
+
 #include <QComboBox>
 #include <QSlider>
+#include <QTest>
 
 namespace {
 
@@ -63,7 +66,8 @@ Ae AeRecord()
 
 struct ImgCamera
 {
-    bool extendedShutters = false;
+    bool extendedShutters = false;   // sys_cap_shutterlist_extend
+    bool wdrLevels = true;           // sys_cap_wdr_level
     std::vector<_ZVK_FIXED_S> shutters = {{1}, {2}, {3}};
 };
 
@@ -82,6 +86,12 @@ std::function<void(FormsSdk&)> Script(ImgCamera c = {})
             sdk.Put<ZVK_CFG_IMG>(IpOf(n), ImgRecord());
             sdk.Put<ZVK_CFG_ISP>(IpOf(n), IspRecord(), 0, 0);
             sdk.Put<ZVK_CFG_AE>(IpOf(n), AeRecord(), 0, 0);
+            // The capability record read at login: the shutter list from
+            // "1/5" and the WDR levels as the camera says.
+            _ZVK_CAPABILITY_SYS_MODULE_S caps{};
+            caps.sys_cap_shutterlist_extend = c.extendedShutters ? 1 : 0;
+            caps.sys_cap_wdr_level = c.wdrLevels ? 1 : 0;
+            sdk.Put<ZVK_CFG_SYS_CAPABILITY>(IpOf(n), caps);
         }
         sdk.abilityFor = [c](const std::string&, const _ZVK_CAPABILITY_HEAD_S& head, char* buffer,
                              unsigned long size) {
@@ -138,6 +148,11 @@ TEST(ImgForm, ReadFillsAndNeverWrites)
     EXPECT_EQ(Find<QComboBox>(form, "comboBox_maxShutter")->currentText(), "1/12");
     EXPECT_EQ(Find<QComboBox>(form, "comboBox_nHour")->currentText(), "18");
     EXPECT_EQ(Find<QComboBox>(form, "comboBox_dHour")->currentText(), "6");
+    // The WDR levels (the camera takes them): level 60 shown as "3"; the
+    // load's filling of the list wrote nothing (see above).
+    EXPECT_EQ(Find<QComboBox>(form, "comboBox_wdrLevel")->count(), 5);
+    EXPECT_EQ(Find<QComboBox>(form, "comboBox_wdrLevel")->currentText(), "3");
+    EXPECT_FALSE(Find<QWidget>(form, "widget_wdrLevel")->isHidden());
     EXPECT_TRUE(form.Preview()->IsOpen());
     // A second read sends nothing either.
     emit form.RequestParam();
@@ -258,6 +273,8 @@ TEST(ImgForm, ShutterListTable)
     const Case cases[] = {
         {false, {{1}, {2}, {3}}, {"1/10", "1/12", "1/15"}},
         {false, {{0}, {1}, {2}}, {}},
+        {true, {{0}, {1}, {2}}, {"1/5", "1/10", "1/12"}},
+        {true, {{1}, {2}, {3}}, {}},
     };
     for (const Case& c : cases) {
         NoPlay preview;
@@ -271,8 +288,125 @@ TEST(ImgForm, ShutterListTable)
         QStringList shown;
         for (int i = 0; i < box->count(); ++i)
             shown << box->itemText(i);
-        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(shown, c.shown) << "extended " << c.extended;
     }
+}
+
+// Without the camera's WDR levels the level list stays empty and its row
+// hidden; a WDR mode change writes the mode alone.
+TEST(ImgForm, WdrLevelsFollowTheCapability)
+{
+    for (bool levels : {true, false}) {
+        SCOPED_TRACE(levels);
+        NoPlay preview;
+        ImgCamera cam;
+        cam.wdrLevels = levels;
+        FormsFixture f(1, Script(cam));
+        FormParamImg form(nullptr, &f.app);
+        Load(f, form);
+        EXPECT_EQ(Find<QComboBox>(form, "comboBox_wdrLevel")->count(), levels ? 5 : 0);
+        EXPECT_EQ(Find<QWidget>(form, "widget_wdrLevel")->isHidden(), !levels);
+        EXPECT_TRUE(f.sdk.writes().empty());
+        SelectValue(Find<QComboBox>(form, "comboBox_wdrType"), 2);
+        ASSERT_TRUE(WaitIdle(form));
+        const auto sent = Written<Isp>(f.sdk, ZVK_CFG_ISP);
+        ASSERT_EQ(sent.size(), 1u);
+        Isp expected = IspRecord();
+        expected.wdr_type = 2;
+        EXPECT_EQ(std::memcmp(&sent[0], &expected, sizeof expected), 0);
+    }
+}
+
+// Changes of exposure and ISP controls while the image record is read
+// again after an hour change are applied once the read has ended (the
+// newest value, the rest of each record as read), never dropped.
+TEST(ImgForm, ChangesDuringTheReadAfterAnHourChangeAreApplied)
+{
+    NoPlay preview;
+    FormsFixture f(1, Script());
+    FormParamImg form(nullptr, &f.app);
+    Load(f, form);
+    f.sdk.clearLog();
+    f.sdk.readGate.Close();
+    SelectValue(Find<QComboBox>(form, "comboBox_nHour"), 19);   // saved, then read again
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.sdk.readGate.Waiting() > 0; }, 20000));
+    ASSERT_TRUE(form.IsReadPending());
+    Find<QSlider>(form, "horizontalSlider_contrast")->setValue(20);
+    Find<QSlider>(form, "horizontalSlider_contrast")->setValue(33);
+    SelectValue(Find<QComboBox>(form, "comboBox_meteringMode"), 0);
+    f.sdk.readGate.Open();
+    ASSERT_TRUE(WaitIdle(form));
+    FormsFixture::settle();
+    ASSERT_TRUE(WaitIdle(form));
+    const auto isp = Written<Isp>(f.sdk, ZVK_CFG_ISP);
+    ASSERT_EQ(isp.size(), 1u);
+    Isp expectedIsp = IspRecord();
+    expectedIsp.contrast = 33;
+    EXPECT_EQ(std::memcmp(&isp[0], &expectedIsp, sizeof expectedIsp), 0);
+    const auto ae = Written<Ae>(f.sdk, ZVK_CFG_AE);
+    ASSERT_EQ(ae.size(), 1u);
+    Ae expectedAe = AeRecord();
+    expectedAe.meter = 0;
+    EXPECT_EQ(std::memcmp(&ae[0], &expectedAe, sizeof expectedAe), 0);
+    EXPECT_EQ(Find<QSlider>(form, "horizontalSlider_contrast")->value(), 33);
+    EXPECT_EQ(Find<QLabel>(form, "label_contrastTip")->text(), "33");
+    EXPECT_EQ(Written<Img>(f.sdk, ZVK_CFG_IMG).size(), 1u) << "the hour alone";
+    EXPECT_TRUE(f.boxes.texts().isEmpty()) << f.boxes.joined().toStdString();
+}
+
+// A control of a record whose read failed writes nothing and says so.
+TEST(ImgForm, ChangeOfARecordWhoseReadFailedSaysSo)
+{
+    NoPlay preview;
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        Script()(sdk);
+        sdk.FailRead(IpOf(1), ZVK_CFG_ISP, ZVK_ERR_GENERAL);
+    });
+    FormParamImg form(nullptr, &f.app);
+    Load(f, form);
+    EXPECT_EQ(f.boxes.texts(), QStringList({"Get Parameters/Failed to get parameters!"}));
+    f.boxes.clear();
+    Find<QSlider>(form, "horizontalSlider_saturation")->setValue(70);
+    ASSERT_TRUE(WaitIdle(form));
+    EXPECT_TRUE(f.sdk.writes().empty());
+    EXPECT_EQ(f.boxes.texts(), QStringList({"Setup Parameters/Failed to get parameters!"}));
+}
+
+// A new switch mode is written, then the image, ISP and exposure records
+// are read again.
+TEST(ImgForm, SwitchModeSaveIsFollowedByARead)
+{
+    NoPlay preview;
+    FormsFixture f(1, Script());
+    FormParamImg form(nullptr, &f.app);
+    Load(f, form);
+    f.sdk.clearLog();
+    SelectValue(Find<QComboBox>(form, "comboBox_dnMode"), 2);
+    ASSERT_TRUE(WaitIdle(form));
+    FormsFixture::settle();
+    ASSERT_TRUE(WaitIdle(form));
+    const auto sent = Written<Img>(f.sdk, ZVK_CFG_IMG);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].icr_mode, 2);
+    std::vector<int> read;
+    for (const auto& r : f.sdk.reads())
+        if (r.type == ZVK_CFG_IMG || r.type == ZVK_CFG_ISP || r.type == ZVK_CFG_AE)
+            read.push_back(r.type);
+    EXPECT_EQ(read, (std::vector<int>{ZVK_CFG_IMG, ZVK_CFG_ISP, ZVK_CFG_AE}));
+    EXPECT_EQ(f.sdk.writes().size(), 1u) << "the read writes nothing";
+}
+
+// The Reset tip stays 3000 ms (the other pages' tips 2000 ms).
+TEST(ImgForm, ResetTipStaysThreeSeconds)
+{
+    FormsFixture f(1, Script());
+    FormParamImg form(nullptr, &f.app);
+    TipLabel* tip = nullptr;
+    for (TipLabel* t : form.findChildren<TipLabel*>())
+        if (t->label() && t->label()->objectName() == QLatin1String("label_tipMessage"))
+            tip = t;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->ShowMs(), 3000);
 }
 
 // Reset: command 702 for the image types, then a read; its own tip.

@@ -14,6 +14,7 @@
 #include <QComboBox>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -322,6 +323,33 @@ TEST(RoiForm, StreamsReadAndWriteAtTheirOwnKey)
         Click(form, "pushButton_refresh");
         EXPECT_EQ(form.Stream(), 1);
         EXPECT_TRUE(Find<QCheckBox>(form, "checkBox_enable")->isChecked());
+    }
+}
+
+// A camera that is listed but not logged in: the page switch and
+// "Refresh" read nothing, show no box and start no preview, on both pages.
+TEST(RectAreaForms, CameraNotLoggedInShowsNothing)
+{
+    const std::vector<std::function<RectAreaForm*(FennickApp*)>> pages = {
+        [](FennickApp* app) { return new FormParamMask(nullptr, app); },
+        [](FennickApp* app) { return new FormParamRoi(nullptr, app); },
+    };
+    for (const auto& make : pages) {
+        Preview preview;
+        FormsFixture f(1, Script());
+        std::unique_ptr<RectAreaForm> form(make(&f.app));
+        SCOPED_TRACE(form->objectName().toStdString());
+        f.app.QueryObject(MacOf(1))->Logout();
+        ASSERT_NE(f.app.QueryObject(MacOf(1)), nullptr) << "still listed";
+        f.checkOnly(1);
+        form->UpdateMac(MacOf(1));
+        emit form->RequestParam();
+        FormsFixture::settle();
+        EXPECT_TRUE(WaitIdle(*form));
+        Click(*form, "pushButton_refresh");
+        EXPECT_TRUE(f.boxes.texts().isEmpty()) << f.boxes.joined().toStdString();
+        EXPECT_TRUE(preview.urls.isEmpty());
+        EXPECT_TRUE(f.sdk.writes().empty());
     }
 }
 

@@ -230,6 +230,32 @@ TEST(OsdForm, SwitchesSaveAtOnceAndTheBoxesFollow)
     EXPECT_EQ(f.boxes.texts().last(), "Setup Parameters/Please check the device!");
 }
 
+// The font size saves at once; on a camera whose font size the list lacks
+// (outside 0 to 3) the first pick is the user's and is written, and the
+// load itself writes nothing.
+TEST(OsdForm, FontSizePickSavesAtOnce)
+{
+    for (uint32_t stored : {1u, 7u}) {
+        SCOPED_TRACE(stored);
+        NoPlay preview;
+        R record = OsdRecord();
+        record.font_size = stored;
+        FormsFixture f(1, Script(record));
+        FormParamOsd form(nullptr, &f.app);
+        Show(f, form);
+        EXPECT_TRUE(Sent(f.sdk).empty());
+        auto* font = Find<QComboBox>(form, "comboBox_font");
+        font->setCurrentIndex(font->findData(3));   // "X-large"
+        ASSERT_TRUE(WaitIdle(form));
+        FormsFixture::settle();
+        const std::vector<R> sent = Sent(f.sdk);
+        ASSERT_EQ(sent.size(), 1u);
+        R expected = record;
+        expected.font_size = 3;
+        EXPECT_TRUE(Same(sent[0], expected)) << "font size sent " << sent[0].font_size;
+    }
+}
+
 TEST(OsdForm, ADragSavesTheDraggedPlaces)
 {
     NoPlay preview;

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTest>
 
 namespace {
 
@@ -77,9 +78,11 @@ std::function<void(FormsSdk&)> Script(VideoCamera c)
                 vi.width = 2560;
                 vi.height = 1440;
                 b.Block(std::vector<_ZVK_VI_ABILITY_S>{vi});
+                // Every list starts with an entry other than the stored
+                // one (VBR, Main), so "first" and "stored" differ.
                 b.Block(std::vector<_ZVK_VENC_ABILITY_S>{Encoder(1, {1, 2}, {1, 2, 3}),
-                                                         Encoder(2, {1}, {}),
-                                                         Encoder(6, {2, 1}, {2})});
+                                                         Encoder(2, {1, 2}, {}),
+                                                         Encoder(6, {1, 2}, {1, 2})});
                 b.Block(Sizes(3));
                 b.Range(64, c.bitrateMax);
                 b.Range(1, 150);
@@ -126,6 +129,35 @@ void Load(FormsFixture& f, FormParamVideo& form, int camera = 1)
 {
     f.show(form, camera);
     ASSERT_TRUE(WaitIdle(form));
+    FormsFixture::settle();
+}
+
+// Clicks a save of the video record and, before the form reads again,
+// stores what the camera then answers: the fake keeps each write under its
+// own key (channel, stream), the camera applies the written head and the
+// stream's block to the one record that a read at (channel, 0) returns.
+void SaveLikeTheCamera(FormsFixture& f, FormParamVideo& form, const char* button, int writes)
+{
+    const std::size_t before = Written<R>(f.sdk, ZVK_CFG_VIDEO).size();
+    f.sdk.readGate.Close();
+    Find<QAbstractButton>(form, button)->click();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Written<R>(f.sdk, ZVK_CFG_VIDEO).size() >= before + std::size_t(writes); },
+        20000))
+        << "the writes of " << button;
+    std::vector<FormsSdk::Write> raw;
+    const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO, &raw);
+    for (std::size_t i = before; i < sent.size(); ++i) {
+        const R stored = f.sdk.Get<ZVK_CFG_VIDEO>(raw[i].ip, raw[i].channel, 0);
+        R merged = sent[i];
+        for (std::size_t k = 0; k < ZVK_MAX_VENC; ++k)
+            if (k != raw[i].index)
+                merged.venc[k] = stored.venc[k];
+        f.sdk.Put<ZVK_CFG_VIDEO>(raw[i].ip, merged, raw[i].channel, 0);
+    }
+    f.sdk.readGate.Open();
+    FormsFixture::settle();
+    EXPECT_TRUE(WaitIdle(form));
     FormsFixture::settle();
 }
 
@@ -277,7 +309,9 @@ TEST(VideoForm, CameraListsBounded)
 }
 
 // MJPEG hides the profile, GOP and bit-rate rows; the resolution list is the
-// encoder's own (a query with its type).
+// encoder's own (a query with its type). A switch of the encoder shows the
+// stored bit-rate type and profile where its lists hold them (not their
+// first entries, CBR and Baseline), and a save after the switch sends them.
 TEST(VideoForm, EncoderTypeChoice)
 {
     FormsFixture f(1, Script({}));
@@ -290,12 +324,65 @@ TEST(VideoForm, EncoderTypeChoice)
     EXPECT_FALSE(Find<QWidget>(form, "widget_profile")->isVisible());
     EXPECT_FALSE(Find<QWidget>(form, "widget_gop")->isVisible());
     EXPECT_FALSE(Find<QWidget>(form, "widget_bitrate")->isVisible());
-    EXPECT_EQ(Find<QComboBox>(form, "comboBox_bitrateType")->currentText(), "CBR");
-    enc->setCurrentIndex(2);   // H.265: the first profile, the stored bit-rate type not taken
+    EXPECT_EQ(Find<QComboBox>(form, "comboBox_bitrateType")->currentText(), "VBR");
+    enc->setCurrentIndex(2);   // H.265
     ASSERT_TRUE(WaitIdle(form));
     EXPECT_TRUE(Find<QWidget>(form, "widget_profile")->isVisible());
     EXPECT_EQ(Find<QComboBox>(form, "comboBox_profile")->currentText(), "Main");
+    EXPECT_EQ(Find<QComboBox>(form, "comboBox_bitrateType")->currentText(), "VBR");
     EXPECT_TRUE(f.sdk.writes().empty());
+
+    Click(form, "pushButton_save_encode");
+    const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].venc[1].enc_type, 6);
+    EXPECT_EQ(sent[0].venc[1].profiles, 2);
+    EXPECT_EQ(sent[0].venc[1].br_type, 2);
+}
+
+// One record per camera and key: a video-input save after an encoding save
+// sends the new encoding (the record read again after the encoding save),
+// to the camera in focus and every other checked camera, never the
+// encoding as it was when the page was read.
+TEST(VideoForm, InputSaveAfterEncodingSaveKeepsTheNewEncoding)
+{
+    FormsFixture f(2, Script({}));
+    FormParamVideo form(nullptr, &f.app);
+    Load(f, form);
+    f.app.QueryObject(MacOf(2))->SetCheckedFlag(true);
+    f.sdk.clearLog();
+    Find<QLineEdit>(form, "lineEdit_bitrate")->setText("5000");
+    Find<QLineEdit>(form, "lineEdit_gop")->setText("77");
+    SaveLikeTheCamera(f, form, "pushButton_save_encode", 1);
+    ASSERT_EQ(CountWrites(f.sdk, ZVK_CFG_VIDEO), 1);
+    EXPECT_EQ(f.sdk.Get<ZVK_CFG_VIDEO>(IpOf(1)).venc[1].bitrate, 5000u);
+
+    f.sdk.clearLog();
+    SelectValue(Find<QComboBox>(form, "comboBox_mirror"), 2);
+    SaveLikeTheCamera(f, form, "pushButton_save_vi", 2);
+    std::vector<FormsSdk::Write> raw;
+    const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO, &raw);
+    ASSERT_EQ(sent.size(), 2u) << "the camera in focus and the other checked one";
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        SCOPED_TRACE(raw[i].ip);
+        EXPECT_EQ(raw[i].index, 1u);
+        EXPECT_EQ(sent[i].mirror, 2);
+        EXPECT_EQ(sent[i].venc[1].bitrate, 5000u) << "the encoding saved before";
+        EXPECT_EQ(sent[i].venc[1].keyinterval, 77);
+    }
+    EXPECT_EQ(Find<QLabel>(form, "label_tipMessageVi")->text(), "Configuration success!");
+    EXPECT_EQ(f.sdk.Get<ZVK_CFG_VIDEO>(IpOf(1)).venc[1].bitrate, 5000u);
+
+    // And the other way round: an encoding save after a video-input save
+    // sends the header as the camera has it, the unsaved mirror not at all.
+    SelectValue(Find<QComboBox>(form, "comboBox_mirror"), 3);
+    f.sdk.clearLog();
+    Find<QLineEdit>(form, "lineEdit_bitrate")->setText("6000");
+    SaveLikeTheCamera(f, form, "pushButton_save_encode", 1);
+    const auto again = Written<R>(f.sdk, ZVK_CFG_VIDEO);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].mirror, 2) << "the video input as saved, not the unsaved pick";
+    EXPECT_EQ(again[0].venc[1].bitrate, 6000u);
 }
 
 // The recommended bit rate by picture size, the firmware gate and the

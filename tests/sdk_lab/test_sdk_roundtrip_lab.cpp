@@ -512,9 +512,10 @@ std::vector<Numbering> NumberingRows()
              As<_ZVK_ROI_CFG_S>(r).on = 1;
              As<_ZVK_ROI_CFG_S>(r).area[0] = {5, 6, 7, 8};
          }},
-        {"stitching stream 0", ZVK_CFG_STITCH, kNumberingBasic, sizeof(_ZVK_STITCH_CFG_S), 0,
+        // Stitching is written with stream 0, the camera's own stitching.
+        {"stitching beyond the streams", ZVK_CFG_STITCH, kNumberingBasic, sizeof(_ZVK_STITCH_CFG_S), 3,
          [](Rec& r) { As<_ZVK_STITCH_CFG_S>(r).distance = 444; },
-         1, [](Rec& r) { As<_ZVK_STITCH_CFG_S>(r).distance = 444; }},
+         0, [](Rec& r) { As<_ZVK_STITCH_CFG_S>(r).distance = 444; }},
         {"RTP stream 0", ZVK_CFG_RTP, kNumberingFull, sizeof(_ZVK_RTP_CFG_S), 0,
          [](Rec& r) { As<_ZVK_RTP_CFG_S>(r).streamid = 0; },
          0, [](Rec& r) { As<_ZVK_RTP_CFG_S>(r).streamid = 2; }},

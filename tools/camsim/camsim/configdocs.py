@@ -29,7 +29,8 @@ The documents, by CGI path:
   sections; hoursystem 0 for the 24-hour and 1 for the 12-hour clock), img,
   mask (eight "area" children), roi (one element per stream, eight "area"
   children each), awb, ae and isp (one element per image profile, "id" 0
-  and 1), stitch (with the stream it stitches), digitptz.
+  and 1), stitch (with the stream it stitches; a write names stream 0, the
+  camera's own stitching, or one of its streams), digitptz.
 - event.cgi: motion (a 22 x 18 grid as 792 hexadecimal digits in
   "block"), action (eight actions, "ch" 0-7, each with the child its
   action_type selects), scheme (eight schedules, "ch" 0-7), alarm_io
@@ -50,8 +51,9 @@ Numbering, as the camera counts:
 
 - Streams count from 1, the main stream being 1, as in the live stream
   paths: "streamid" of video encoders, of the RTP service and of an alarm
-  action's recording, "stream" of regions of interest and stitching, and
-  the "stream" of ability answers.  The system information's "streamnum" is
+  action's recording, "stream" of regions of interest, and the "stream" of
+  ability answers.  A stitching write names stream 0 (the stitching of the
+  whole camera, which keeps the stream it stitches) or one of the streams.  The system information's "streamnum" is
   one more than the number of streams (streams 1 to streamnum - 1 exist).
 - Weekdays are Monday 1 to Sunday 7: the days of schedule segments, the
   weekday of the clock, the daylight-saving boundaries and the weekly
@@ -753,6 +755,12 @@ def normalize_written(key, root):
     """Turn a written document into the form the camera answers reads with."""
     # The time is read and written in full years: a written year is taken
     # as it stands, so a year sent less 1900 (124) reads back as year 124.
+    if key == MEDIA + "stitch":
+        # Stream 0 sets the stitching of the whole camera: the stream it
+        # stitches stays as stored.
+        for el in root.iter("stitch"):
+            if _number(el, "stream") == 0:
+                del el.attrib["stream"]
     el = root.find("oemeth") if key == NET + "oem_eth" else None
     if el is not None and el.get("mac"):
         # The address is written with ":" and read back with "-".
@@ -813,7 +821,8 @@ def _in(el, name, allowed, required=True):
 def refusal(cam, key, root):
     """Why the camera refuses the written document ``root`` of ``key``, or None.
 
-    The camera numbers its streams from 1 (up to the streams it has), its
+    The camera numbers its streams from 1 (up to the streams it has; a
+    stitching write may also name 0, the camera's own stitching), its
     weekdays Monday 1 to Sunday 7, the OSD hour system 0 or 1 and the Wi-Fi
     authentication 0 to 2; a document numbering outside these is refused
     whole.
@@ -827,7 +836,9 @@ def refusal(cam, key, root):
     if key.endswith("?get=roi"):
         checks += [(r, "stream", streams, True) for r in root.iter("roi")]
     if key.endswith("?get=stitch"):
-        checks += [(s, "stream", streams, False) for s in root.iter("stitch")]
+        # 0: the camera's own stitching; else one of its streams.
+        checks += [(s, "stream", range(0, stream_count(cam) + 1), False)
+                   for s in root.iter("stitch")]
     if key.endswith("?get=rtp"):
         checks += [(r, "streamid", streams, False) for r in root.iter("rtp")]
     if key.endswith("?get=action"):

@@ -308,8 +308,9 @@ class DocumentTest(unittest.TestCase):
             (m + "video", "<video ch='0' rotate='1'></video>", False),
             (m + "roi", "<roi ch='0' stream='0' on='1'/>", True),
             (m + "roi", "<roi ch='0' stream='2' on='1'/>", False),
-            (m + "stitch", "<stitch distance='1' stream='0' mode='1' />", True),
+            (m + "stitch", "<stitch distance='1' stream='0' mode='1' />", False),
             (m + "stitch", "<stitch distance='1' stream='1' mode='1' />", False),
+            (m + "stitch", "<stitch distance='1' stream='4' mode='1' />", True),
             (n + "rtp", "<rtp enable='1' streamid='0' />", True),
             (n + "rtp", "<rtp enable='1' streamid='2' />", False),
             (e + "action", "<action ch='1' action_type='2'><record streamid='0'/></action>",
@@ -721,7 +722,7 @@ class ConfigCgiTest(unittest.TestCase):
             (3, 0, "<video ch='0' rotate='0'>\n<venc streamid='%d' width='704' "
                    "height='576'/>\n</video>\n", 0, 2),
             (8, 0, "<roi ch='0' stream='%d' on='1'>\n</roi>\n", 0, 2),
-            (17, 1, "<stitch distance='600' stream='%d' mode='1' />\n", 0, 1),
+            (17, 1, "<stitch distance='600' stream='%d' mode='1' />\n", 3, 0),
             (78, 0, "<rtp enable='1' streamid='%d' rtpport='5004' url='239.0.0.1' "
                     "mtu='1400' />\n", 0, 2),
             (9, 0, "<motion ch='0' on='1'>\n" + seg % (0, 0) + "</motion>\n", None, None),
@@ -751,10 +752,13 @@ class ConfigCgiTest(unittest.TestCase):
                 self.assertNotEqual(ET.tostring(self.read_type(ctype, i)), before)
 
     def test_stitch_and_ptz_writes(self):
+        # The client writes stream 0 (the camera's own stitching): taken, and
+        # the stream the camera stitches stays as stored.
         self.check_write(17, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<stitch "
-                         "distance='600' stream='1' mode='1' />\n</root>\n",
-                         lambda root: self.assertEqual(root.find("stitch").get("distance"),
-                                                       "600"), i=1)
+                         "distance='600' stream='0' mode='1' />\n</root>\n",
+                         lambda root: self.assertEqual(
+                             (root.find("stitch").get("distance"), root.find("stitch").get("stream")),
+                             ("600", "1")), i=1)
         self.check_write(125, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<ptz ch='0' "
                          "address='2' protocol='1' watchtime='90000'/></root>\n",
                          lambda root: self.assertEqual(
