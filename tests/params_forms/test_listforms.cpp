@@ -370,7 +370,7 @@ TEST(IpFilterForm, SaveAfterAFailedReadShowsTheBox)
         SCOPED_TRACE(typed);
         FormsFixture f(1, [](FormsSdk& sdk) {
             sdk.Put<ZVK_CFG_IPFILTER>(IpOf(1), Filter({{0, "10.0.0.5"}}));
-            sdk.FailRead(IpOf(1), ZVK_CFG_IPFILTER, 0x81F05);
+            sdk.FailRead(IpOf(1), ZVK_CFG_IPFILTER, ZVK_ERR_GENERAL);
         });
         FormParamIpFiltering form(nullptr, &f.app);
         f.show(form, 1);
