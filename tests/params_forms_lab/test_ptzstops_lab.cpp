@@ -9,6 +9,7 @@
 #include "fennick/fennickapp.h"
 #include "params/formparamptz.h"
 #include "params/mediapreview.h"
+#include "ui/quihelper.h"
 #include "ui/quimessagebox.h"
 
 #include <QJsonArray>
