@@ -100,6 +100,9 @@ bool FennickApp::UnInit(unsigned long waitMs)
     if (const int running = fennick::PendingStopCalls())
         VANTREL_LOG(WX_DEBUG_ERROR, "%d PTZ stop(s) still waiting for their camera at shut-down",
                     running);
+    if (const int owed = fennick::OwedStopCount())
+        VANTREL_LOG(WX_DEBUG_ERROR, "%d PTZ stop(s) owed to cameras that did not log in again were never sent",
+                    owed);
     fennick::WaitCallsIdle(kCallsShutdownMs);
     RemoveAllObj();
     const bool ended = m_disposal.Stop(waitMs);
