@@ -57,6 +57,10 @@ public:
         // Idle workers end after a while; a window opened later starts one
         // again.
         m_pool.setExpiryTimeout(30000);
+        // The urgent queues have workers of their own: a stop never waits
+        // for a worker held by slow ordinary calls of other cameras.
+        m_urgentPool.setMaxThreadCount(16);
+        m_urgentPool.setExpiryTimeout(30000);
     }
 
     void post(const QString& lane, Job job, bool coalesce)
@@ -153,7 +157,8 @@ public:
 private:
     void startDrain(const QString& lane)
     {
-        m_pool.start(QRunnable::create([this, lane]() { drain(lane); }));
+        QThreadPool& pool = lane.contains(QChar(0x1)) ? m_urgentPool : m_pool;
+        pool.start(QRunnable::create([this, lane]() { drain(lane); }));
     }
 
     // Runs the lane's jobs one after another until it is empty, or until a
@@ -218,6 +223,7 @@ private:
     int m_pending = 0;
     int m_stops = 0;
     QThreadPool m_pool;
+    QThreadPool m_urgentPool;
 };
 
 Lanes& TheLanes()

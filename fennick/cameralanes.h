@@ -81,7 +81,8 @@ QStringList FlushStopCalls(int timeoutMs);
 // Urgent stops waiting or running, over all lanes.
 int PendingStopCalls();
 
-// How many lanes may run at once (the pool's thread count). Default 16.
+// How many lanes may run their ordinary calls at once (the pool's thread
+// count). Default 16. The urgent queues have a pool of their own (16).
 void SetCallThreads(int threads);
 
 }  // namespace fennick

@@ -180,3 +180,26 @@ TEST(LanesUrgent, ShutDownKeepsTheStops)
     EXPECT_FALSE(journal.Done().contains("late stop"));
     EXPECT_EQ(fennick::PendingStopCalls(), 0);
 }
+
+// The urgent queues have workers of their own: with every worker of the
+// ordinary calls held by a slow camera, a stop still goes out.
+TEST(LanesUrgent, StopsDoNotWaitForBusyWorkers)
+{
+    Journal journal;
+    Gate slow;
+    fennick::SetCallThreads(1);
+    fennick::PostCall(QStringLiteral("urgent-5"), [&] {
+        journal.Add("slow read");
+        slow.Pass();
+    });
+    ASSERT_TRUE(journal.WaitFor("slow read"));
+    fennick::PostCall(QStringLiteral("urgent-6"), [&] { journal.Add("read"); });
+    fennick::PostUrgentCall(QStringLiteral("urgent-6"), fennick::UrgentKind::Stop,
+                            [&](const fennick::LaneHandOff&) { journal.Add("stop"); });
+    EXPECT_TRUE(journal.WaitFor("stop"));
+    EXPECT_EQ(journal.Done(), QStringList({"slow read", "stop"}));
+    slow.Open();
+    ASSERT_TRUE(fennick::WaitCallsIdle(20000));
+    fennick::SetCallThreads(16);
+    EXPECT_EQ(journal.Done(), QStringList({"slow read", "stop", "read"}));
+}
