@@ -649,9 +649,6 @@ ZVK_RESULT FennickApp::TryConnect(const char* ip, int port)
 
 void FennickApp::OnNetStates(const QString& mac, int type, int state)
 {
-    // A camera logged in again gets the PTZ stops it missed while it was not.
-    if (type == 1 && state == 1 && !m_uninit.load())
-        fennick::PayOwedStops(*this, mac);
     if (hasWindow())
         emit NetResult(mac, type, state);
 }

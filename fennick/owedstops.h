@@ -2,9 +2,9 @@
 // recording's stop) that could not reach its camera because the camera was
 // not logged in, or dropped the connection, when the stop was due.
 //
-// The camera gets it when it is logged in again: once, on its lane's urgent
-// queue, before anything the windows ask of it after the login, and only
-// within kOwedStopMaxAgeMs of the moment it was due (a head left moving
+// The camera gets it when its session is found good again (each good
+// session check of the camera looks): once, on its lane's urgent queue,
+// and only within kOwedStopMaxAgeMs of the moment it was due (a head left moving
 // that long has stopped at its end or been stopped by someone else). Each
 // stop owed, paid or dropped is written to the log. One stop of each kind is
 // kept per camera (the latest).
