@@ -9,14 +9,24 @@
 #include <QWaitCondition>
 
 #include <deque>
+#include <memory>
 
 namespace fennick {
 namespace {
 
+enum class JobKind
+{
+    Plain,
+    Start,   // urgent; may hand its queue off once its request is out
+    Stop,    // urgent; never dropped by DropWaitingCalls
+};
+
 struct Job
 {
     QString key;   // coalescing key; empty: never replaced
+    JobKind kind = JobKind::Plain;
     std::function<void()> run;
+    std::function<void(const LaneHandOff&)> urgent;
 };
 
 struct Lane
@@ -24,6 +34,19 @@ struct Lane
     std::deque<Job> waiting;
     bool draining = false;
 };
+
+// The urgent queue of a lane is a queue of its own, under a name no caller
+// uses (a MAC or a window's name never holds a control character).
+QString UrgentName(const QString& lane)
+{
+    return lane + QChar(0x1) + QStringLiteral("urgent");
+}
+
+QString LaneOf(const QString& queue)
+{
+    const int at = queue.indexOf(QChar(0x1));
+    return at < 0 ? queue : queue.left(at);
+}
 
 class Lanes
 {
@@ -34,6 +57,10 @@ public:
         // Idle workers end after a while; a window opened later starts one
         // again.
         m_pool.setExpiryTimeout(30000);
+        // The urgent queues have workers of their own: a stop never waits
+        // for a worker held by slow ordinary calls of other cameras.
+        m_urgentPool.setMaxThreadCount(16);
+        m_urgentPool.setExpiryTimeout(30000);
     }
 
     void post(const QString& lane, Job job, bool coalesce)
@@ -48,6 +75,8 @@ public:
                 }
             }
         }
+        if (job.kind == JobKind::Stop)
+            ++m_stops;
         l.waiting.push_back(std::move(job));
         ++m_pending;
         if (!l.draining) {
@@ -60,6 +89,12 @@ public:
     {
         QMutexLocker lock(&m_lock);
         return m_pending;
+    }
+
+    int stops()
+    {
+        QMutexLocker lock(&m_lock);
+        return m_stops;
     }
 
     bool waitIdle(int timeoutMs)
@@ -77,11 +112,44 @@ public:
     {
         QMutexLocker lock(&m_lock);
         for (Lane& l : m_lanes) {
-            m_pending -= int(l.waiting.size());
-            l.waiting.clear();
+            std::deque<Job> kept;
+            for (Job& job : l.waiting) {
+                if (job.kind == JobKind::Stop)
+                    kept.push_back(std::move(job));
+                else
+                    --m_pending;
+            }
+            l.waiting.swap(kept);
         }
         if (m_pending == 0)
             m_idle.wakeAll();
+    }
+
+    QStringList flushStops(int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        QMutexLocker lock(&m_lock);
+        while (m_stops > 0) {
+            if (!m_stopsDone.wait(&m_lock, deadline))
+                break;
+        }
+        QStringList unsent;
+        for (auto it = m_lanes.begin(); it != m_lanes.end(); ++it) {
+            std::deque<Job> kept;
+            for (Job& job : it->waiting) {
+                if (job.kind == JobKind::Stop) {
+                    unsent << LaneOf(it.key());
+                    --m_stops;
+                    --m_pending;
+                } else {
+                    kept.push_back(std::move(job));
+                }
+            }
+            it->waiting.swap(kept);
+        }
+        if (m_pending == 0)
+            m_idle.wakeAll();
+        return unsent;
     }
 
     void setThreads(int threads) { m_pool.setMaxThreadCount(threads < 1 ? 1 : threads); }
@@ -89,10 +157,12 @@ public:
 private:
     void startDrain(const QString& lane)
     {
-        m_pool.start(QRunnable::create([this, lane]() { drain(lane); }));
+        QThreadPool& pool = lane.contains(QChar(0x1)) ? m_urgentPool : m_pool;
+        pool.start(QRunnable::create([this, lane]() { drain(lane); }));
     }
 
-    // Runs the lane's jobs one after another until it is empty.
+    // Runs the lane's jobs one after another until it is empty, or until a
+    // start hands the lane to another worker.
     void drain(const QString& lane)
     {
         for (;;) {
@@ -108,20 +178,52 @@ private:
                 job = std::move(it->waiting.front());
                 it->waiting.pop_front();
             }
-            if (job.run)
+            const JobKind kind = job.kind;
+            // Set (under the lock) once the job has handed the lane off: from
+            // then on another worker drains it and this one ends with the job.
+            auto handedOff = std::make_shared<bool>(false);
+            if (job.urgent) {
+                LaneHandOff handOff;
+                if (kind == JobKind::Start) {
+                    handOff = [this, lane, handedOff]() {
+                        QMutexLocker lock(&m_lock);
+                        if (*handedOff)
+                            return;
+                        *handedOff = true;
+                        auto it = m_lanes.find(lane);
+                        if (it != m_lanes.end() && !it->waiting.empty())
+                            startDrain(lane);   // the lane stays draining, on another worker
+                        else if (it != m_lanes.end())
+                            it->draining = false;
+                    };
+                }
+                job.urgent(handOff);
+            } else if (job.run) {
                 job.run();
+            }
             job = Job();   // the job's captures go before the count says idle
             QMutexLocker lock(&m_lock);
+            if (kind == JobKind::Stop && --m_stops == 0)
+                m_stopsDone.wakeAll();
             if (--m_pending == 0)
                 m_idle.wakeAll();
+            if (*handedOff) {
+                auto it = m_lanes.find(lane);
+                if (it != m_lanes.end() && !it->draining && it->waiting.empty())
+                    m_lanes.erase(it);
+                return;
+            }
         }
     }
 
     QMutex m_lock;
     QWaitCondition m_idle;
+    QWaitCondition m_stopsDone;
     QHash<QString, Lane> m_lanes;
     int m_pending = 0;
+    int m_stops = 0;
     QThreadPool m_pool;
+    QThreadPool m_urgentPool;
 };
 
 Lanes& TheLanes()
@@ -136,12 +238,21 @@ Lanes& TheLanes()
 
 void PostCall(const QString& lane, std::function<void()> job)
 {
-    TheLanes().post(lane, Job{QString(), std::move(job)}, false);
+    TheLanes().post(lane, Job{QString(), JobKind::Plain, std::move(job), {}}, false);
 }
 
 void PostLatestCall(const QString& lane, const QString& key, std::function<void()> job)
 {
-    TheLanes().post(lane, Job{key.isEmpty() ? QStringLiteral("-") : key, std::move(job)}, true);
+    TheLanes().post(lane, Job{key.isEmpty() ? QStringLiteral("-") : key, JobKind::Plain, std::move(job), {}},
+                    true);
+}
+
+void PostUrgentCall(const QString& lane, UrgentKind kind, std::function<void(const LaneHandOff&)> job)
+{
+    TheLanes().post(UrgentName(lane),
+                    Job{QString(), kind == UrgentKind::Start ? JobKind::Start : JobKind::Stop, {},
+                        std::move(job)},
+                    false);
 }
 
 int PendingCalls()
@@ -157,6 +268,16 @@ bool WaitCallsIdle(int timeoutMs)
 void DropWaitingCalls()
 {
     TheLanes().dropWaiting();
+}
+
+QStringList FlushStopCalls(int timeoutMs)
+{
+    return TheLanes().flushStops(timeoutMs);
+}
+
+int PendingStopCalls()
+{
+    return TheLanes().stops();
 }
 
 void SetCallThreads(int threads)

@@ -17,11 +17,27 @@
 // value posted always reaches the camera, and at most one older write runs
 // ahead of it (slider drags).
 //
+// Urgent calls: the PTZ head's starts and stops (a press and its release,
+// the light's on and off, a track recording's start and stop). Each lane
+// keeps them in a queue of their own, run beside its ordinary calls rather
+// than behind them, in the order they were posted among themselves, so
+// nothing can come between a start and its stop and no read or write held
+// up by a slow camera delays a stop. A start that has sent its request calls
+// its hand-off: the urgent queue then goes on, on another worker, while the
+// start waits for its answer, so a stop never waits for the press's reply
+// (the SDK runs each PTZ command on a connection of its own; a start that
+// never hands off keeps the queue until it has its answer, as before).
+//
+// At shut-down DropWaitingCalls drops the ordinary calls that wait and the
+// urgent starts that have not run; stops are kept and run
+// (FlushStopCalls bounds the wait for them).
+//
 // Every call here is thread-safe. A job must not touch a widget: it works on
 // copies and hands its result to the GUI thread through a queued call.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -32,16 +48,41 @@ void PostCall(const QString& lane, std::function<void()> job);
 // Posts job on lane, replacing the waiting job of the same key (see above).
 void PostLatestCall(const QString& lane, const QString& key, std::function<void()> job);
 
+// Lets the lane go on with its urgent calls while the calling start still
+// waits for its answer (see above). Calling it more than once, or from a job
+// that was not posted as an urgent start, does nothing harmful.
+using LaneHandOff = std::function<void()>;
+
+// What an urgent call is: a start (may hand the lane off once its request
+// is out; dropped at shut-down when it has not run) or a stop (never
+// dropped).
+enum class UrgentKind
+{
+    Start,
+    Stop,
+};
+// Posts job on lane's urgent queue (see above). A start's job receives the
+// hand-off; a stop's receives an empty function.
+void PostUrgentCall(const QString& lane, UrgentKind kind, std::function<void(const LaneHandOff&)> job);
+
 // Jobs posted and not finished yet, over all lanes.
 int PendingCalls();
 // Waits until no job is queued or running, at most timeoutMs. Returns
 // whether the lanes are idle. Called at shut-down (the camera calls
 // themselves are bounded by the SDK's time-outs) and by tests.
 bool WaitCallsIdle(int timeoutMs);
-// Drops every job that has not started yet (shut-down); running jobs finish.
+// Drops every job that has not started yet (shut-down), except urgent stops,
+// which run; running jobs finish.
 void DropWaitingCalls();
+// Shut-down: waits until no urgent stop waits or runs, at most timeoutMs,
+// then drops those still waiting. Returns the lanes of the stops that were
+// dropped unsent (empty: every stop was sent).
+QStringList FlushStopCalls(int timeoutMs);
+// Urgent stops waiting or running, over all lanes.
+int PendingStopCalls();
 
-// How many lanes may run at once (the pool's thread count). Default 16.
+// How many lanes may run their ordinary calls at once (the pool's thread
+// count). Default 16. The urgent queues have a pool of their own (16).
 void SetCallThreads(int threads);
 
 }  // namespace fennick

@@ -3,6 +3,7 @@
 #include "errortext.h"
 #include "fennickapp.h"
 #include "hcommon.h"
+#include "owedstops.h"
 
 #include <QDeadlineTimer>
 #include <QMutexLocker>
@@ -716,6 +717,9 @@ void DeviceObject::OnLogonEvent(void* module, unsigned short port, int type, voi
         if (!m_onlineReported.exchange(true))
             m_app->OnFactoryStates(mac, 7, kLoginStateOnline, nullptr, 0);
         m_open.store(true);
+        // Logged in (again): the PTZ stops it missed meanwhile go out now
+        // that its calls are taken.
+        fennick::PayOwedStops(*m_app, mac);
     } else if (type == 2) {
         if (!m_onlineReported.exchange(true))
             m_app->OnFactoryStates(mac, 7, kLoginStateWeak, nullptr, 0);

@@ -1,6 +1,7 @@
 #include "fennickapp.h"
 
 #include "cameralanes.h"
+#include "owedstops.h"
 
 #include "appconfig.h"
 #include "applog.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QMutexLocker>
+#include <QStringList>
 
 #include <cstring>
 #include <exception>
@@ -19,6 +21,9 @@ namespace {
 // The longest a shut-down waits for the windows' camera exchanges that are
 // running: more than one exchange's own time-out in the SDK.
 constexpr int kCallsShutdownMs = 30000;
+// How long shut-down waits for the PTZ stops still queued or running: a
+// press's send (one connect time-out) and the stop's own.
+constexpr int kStopsShutdownMs = 12000;
 constexpr unsigned long kTimedSearchMs = 10000;
 constexpr qint64 kSearchGuardMs = 8000;
 const char* const kAllCards = "0.0.0.0";
@@ -82,9 +87,22 @@ bool FennickApp::UnInit(unsigned long waitMs)
         m_udpUsers = 0;
         fennick::Sdk().CloseUdpSocket();
     }
-    // The windows' camera exchanges still queued are dropped; those running
-    // end within the SDK's own time-outs, and none may outlive the cameras.
+    // The windows' camera exchanges still queued are dropped, except the PTZ
+    // stops (a head, light or track recording left running is the worst a
+    // closing window can leave): they go out first, within kStopsShutdownMs.
+    // Those running end within the SDK's own time-outs, and none may
+    // outlive the cameras.
     fennick::DropWaitingCalls();
+    const QStringList unsent = fennick::FlushStopCalls(kStopsShutdownMs);
+    for (const QString& lane : unsent)
+        VANTREL_LOG(WX_DEBUG_ERROR, "PTZ stop for %s not sent: shut-down after %d ms",
+                    lane.toUtf8().constData(), kStopsShutdownMs);
+    if (const int running = fennick::PendingStopCalls())
+        VANTREL_LOG(WX_DEBUG_ERROR, "%d PTZ stop(s) still waiting for their camera at shut-down",
+                    running);
+    if (const int owed = fennick::OwedStopCount())
+        VANTREL_LOG(WX_DEBUG_ERROR, "%d PTZ stop(s) owed to cameras that did not log in again were never sent",
+                    owed);
     fennick::WaitCallsIdle(kCallsShutdownMs);
     RemoveAllObj();
     const bool ended = m_disposal.Stop(waitMs);

@@ -47,10 +47,49 @@ ZVK_RESULT SdkBackend::SetParam(void* handle, ZVK_CONFIG_TYPE type, void* record
 {
     return ZVKNET_SetParam(handle, type, record, channel, index);
 }
+namespace {
+
+thread_local std::function<void()> t_sentNotice;
+
+void SentTrampoline(void*)
+{
+    NotifyRequestSent();
+}
+
+}  // namespace
+
+ScopedSentNotice::ScopedSentNotice(std::function<void()> notice)
+{
+    t_sentNotice = std::move(notice);
+}
+
+ScopedSentNotice::~ScopedSentNotice()
+{
+    t_sentNotice = nullptr;
+}
+
+void NotifyRequestSent()
+{
+    std::function<void()> notice;
+    notice.swap(t_sentNotice);
+    if (notice)
+        notice();
+}
+
+bool HasSentNotice()
+{
+    return bool(t_sentNotice);
+}
+
 ZVK_RESULT SdkBackend::ProcCmd(void* handle, ZVK_CMD_TYPE command, void* data1, void* data2,
                                unsigned long number1, unsigned long number2, unsigned long port)
 {
-    return ZVKNET_ProcCmd(handle, command, data1, data2, number1, number2, port);
+    if (!HasSentNotice())
+        return ZVKNET_ProcCmd(handle, command, data1, data2, number1, number2, port);
+    ZVKNET_SetSentNotice(&SentTrampoline, nullptr);
+    const ZVK_RESULT r = ZVKNET_ProcCmd(handle, command, data1, data2, number1, number2, port);
+    ZVKNET_SetSentNotice(nullptr, nullptr);
+    return r;
 }
 ZVK_RESULT SdkBackend::DownloadFile(void* handle, const char* request, char* buffer,
                                     uint32_t bufferSize, uint32_t* received, unsigned long port)

@@ -14,6 +14,7 @@
 #include "sdk/zvkconfig.hpp"
 #include "sdk/zvknet.h"
 
+#include <functional>
 #include <string>
 
 namespace fennick {
@@ -63,6 +64,25 @@ SdkBackend& Sdk();
 // Installs a backend (null: the SDK again). Tests only; the backend must
 // outlive every thread that may still call it.
 void SetSdkBackend(SdkBackend* backend);
+
+// The calling thread's sent notice. While one lives, the next command this
+// thread runs through the backend calls it once the command's request has
+// been sent whole, before its reply is awaited (the SDK's
+// ZVKNET_SetSentNotice); never when the request could not be sent. A test
+// backend calls NotifyRequestSent where its camera has the request. The PTZ
+// starts hand their lane on with it (fennick/cameralanes.h).
+class ScopedSentNotice
+{
+public:
+    explicit ScopedSentNotice(std::function<void()> notice);
+    ~ScopedSentNotice();
+    ScopedSentNotice(const ScopedSentNotice&) = delete;
+    ScopedSentNotice& operator=(const ScopedSentNotice&) = delete;
+};
+// Runs (once) and clears the calling thread's notice, if any.
+void NotifyRequestSent();
+// Whether the calling thread has a notice waiting.
+bool HasSentNotice();
 
 // Texts of requests that the application builds itself (the account
 // commands), made by the SDK through the backend: text escaped for XML, and a

@@ -9,6 +9,7 @@
 #include "ui/iconhelper.h"
 #include "ui/quiconfig.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -165,7 +166,11 @@ FormParamPtz::FormParamPtz(QWidget* parent, FennickApp* controller)
     for (const auto& move : moves) {
         auto* button = findChild<QPushButton*>(QString::fromLatin1(move.name));
         const uint8_t code = move.code;
-        connect(button, &QPushButton::pressed, this, [this, code]() { Press(code); });
+        connect(button, &QPushButton::pressed, this, [this, code, button]() {
+            Press(code);
+            if (m_held.IsSet())
+                m_heldButton = button;
+        });
         connect(button, &QPushButton::released, this, [this]() { Release(); });
     }
 
@@ -192,12 +197,16 @@ FormParamPtz::~FormParamPtz()
 {
     // A press still held is stopped; the light stays as the camera has it.
     Release();
+    qApp->removeEventFilter(this);
     // The video widget goes before the scroll area that holds it.
     m_preview->Close();
 }
 
 void FormParamPtz::UpdateMac(const QString& mac)
 {
+    // Another camera: what runs on the last one ends there.
+    if (mac != Mac())
+        EndRunning();
     ParamForm::UpdateMac(mac);
     m_preview->UpdateMac(mac);
     m_preset->UpdateMac(mac);
@@ -332,8 +341,47 @@ void FormParamPtz::SetPtzSpeed(int speed)
     m_speedTip->setText(QString::number(speed));
 }
 
+void FormParamPtz::hideEvent(QHideEvent* event)
+{
+    // The panel is no longer seen (its page or the window hidden): nothing
+    // it started goes on unseen.
+    EndRunning();
+    ParamForm::hideEvent(event);
+}
+
+void FormParamPtz::EndRunning()
+{
+    Release();
+    LightOff();
+    emit m_track->StopTrackRecord();
+}
+
+bool FormParamPtz::LeavesHeldButton(QObject* watched, QEvent* event) const
+{
+    switch (event->type()) {
+    case QEvent::FocusOut:
+        return watched == m_heldButton;
+    case QEvent::WindowDeactivate:
+    case QEvent::WindowBlocked:   // a modal box opened over the window
+    case QEvent::Hide:
+        return watched == window() || watched == this || watched == m_heldButton;
+    case QEvent::ApplicationDeactivate:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool FormParamPtz::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_held.IsSet() && LeavesHeldButton(watched, event)) {
+        QPushButton* button = m_heldButton;
+        Release();
+        // The button no longer looks held; its own release, if one comes,
+        // finds nothing to stop.
+        if (button && button->isDown())
+            button->setDown(false);
+    }
     if (watched == m_slider && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
@@ -355,24 +403,29 @@ void FormParamPtz::Press(uint8_t code)
     if (!target.IsSet())
         return;
     const uint8_t speed = uint8_t(m_speed);
-    ptz::Post(target, ZVK_CMD_PTZ_CTRL, ptz::Record(code, speed, speed));
+    ptz::Start(target, ptz::Record(code, speed, speed));
     m_held = target;
+    // While the press is held, the application's events tell when the user
+    // is taken away from the button (see LeavesHeldButton).
+    qApp->installEventFilter(this);
 }
 
 void FormParamPtz::Release()
 {
+    m_heldButton = nullptr;
     if (!m_held.IsSet())
         return;
+    qApp->removeEventFilter(this);
     const uint8_t speed = uint8_t(m_speed);
-    ptz::Post(m_held, ZVK_CMD_PTZ_CTRL, ptz::Record(ptz::kStop, speed, speed));
+    const ptz::Target held = m_held;
     m_held = ptz::Target();
+    ptz::Stop(held, ptz::Record(ptz::kStop, speed, speed));
 }
 
 void FormParamPtz::on_pushButton_ptzStop_clicked()
 {
     const uint8_t speed = uint8_t(m_speed);
-    ptz::Post(ptz::Target{Camera(), Lane()}, ZVK_CMD_PTZ_CTRL,
-              ptz::Record(ptz::kStop, speed, speed));
+    ptz::Stop(ptz::Target{Camera(), Lane()}, ptz::Record(ptz::kStop, speed, speed));
 }
 
 void FormParamPtz::SetAutoTrackLook(bool on)
@@ -431,7 +484,7 @@ void FormParamPtz::on_pushButton_light_clicked()
     m_light = true;
     SetLightLook(true);
     m_lightTarget = ptz::Target{Camera(), Lane()};
-    ptz::Post(m_lightTarget, ZVK_CMD_PTZ_CTRL, ptz::Record(ptz::kLightOn));
+    ptz::Start(m_lightTarget, ptz::Record(ptz::kLightOn));
 }
 
 void FormParamPtz::LightOff()
@@ -439,7 +492,8 @@ void FormParamPtz::LightOff()
     const bool wasOn = m_light;
     m_light = false;
     SetLightLook(false);
-    if (wasOn)
-        ptz::Post(m_lightTarget, ZVK_CMD_PTZ_CTRL, ptz::Record(ptz::kLightOff));
+    const ptz::Target target = m_lightTarget;
     m_lightTarget = ptz::Target();
+    if (wasOn)
+        ptz::Stop(target, ptz::Record(ptz::kLightOff));
 }

@@ -3,11 +3,16 @@
 // tracking, the light and the wiper, and hosts the "Preset", "Tour" and
 // "Track" tabs.
 //
-// Every press is sent on the camera's lane and its stop after it, to the
-// camera the press went to, even when the page or the camera in focus
-// changes while the button is held; a press still held when the page closes
-// is stopped then. The light's off goes to the camera it was switched on
-// for.
+// A press and its stop (and the light's on and off) go on the urgent queue
+// of the camera's lane (params/ptzcommands.h): ahead of the reads and
+// writes waiting there, and the stop as soon as the press's request is out,
+// without waiting for its reply. The stop goes to the camera the press went
+// to. A held press ends, with one stop, on the button's release and on
+// anything that takes the user away from it while held: the button losing
+// the focus, the window deactivated, blocked by a box or hidden, the panel
+// hidden, its page or camera changed, the program closing. The light and a
+// track recording end, to the camera they started on, when the panel is
+// hidden or closed or its camera changes.
 #pragma once
 
 #include "paramform.h"
@@ -34,6 +39,9 @@ public:
     void UpdateMac(const QString& mac) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Whether a press waits for its stop.
+    bool IsHeld() const { return m_held.IsSet(); }
+
     int PtzSpeed() const { return m_speed; }
     bool IsAutoTrackOn() const { return m_autoTrack; }
     bool IsLightOn() const { return m_light; }
@@ -48,6 +56,7 @@ public slots:
 
 protected:
     void Load() override;
+    void hideEvent(QHideEvent* event) override;
 
 private slots:
     void OnCloseVideo();
@@ -67,6 +76,12 @@ private:
     void SetAutoTrackLook(bool on);
     void SetLightLook(bool on);
     void LightOff();
+    // Ends whatever runs on the panel's cameras: a held press, the light,
+    // a track recording (each stop once, to its own camera).
+    void EndRunning();
+    // Whether event, seen by the application while a press is held, takes
+    // the user away from the held button.
+    bool LeavesHeldButton(QObject* watched, QEvent* event) const;
 
     ParamRecord<ZVK_CFG_PTZ> m_ptz;
     int m_speed = 100;
@@ -74,6 +89,8 @@ private:
     bool m_light = false;
     // The camera of the press whose stop is still to come.
     ptz::Target m_held;
+    // The button held down for it.
+    QPushButton* m_heldButton = nullptr;
     // The camera the light was switched on for.
     ptz::Target m_lightTarget;
 

@@ -163,26 +163,30 @@ void FormParamPtzTrack::on_pushButton_record_clicked()
     ShowTip(tr("Ready to record,please wait!"), 0);
     m_recordTarget = ptz::Target{Camera(), Lane()};
     const _ZVK_PTZ_CTRL_S record = ptz::Record(ptz::kTrackRecord, uint8_t(m_recordId));
-    Call<ZVK_RESULT>([record](DeviceObject& camera) {
-                         return ptz::Run(camera, ZVK_CMD_PTZ_CTRL, record);
-                     },
-                     [](const ZVK_RESULT& result) { return result == ZVK_OK; })
-        .Done([this](Outcome o) {
-            if (!m_recording)
-                return;   // stopped meanwhile
-            if (o == Outcome::Written) {
-                ShowTip(tr("Recording!"), 1000);
-                SetRecordButtons(true);
-                return;
-            }
-            // The camera is gone or refused the start: nothing records, and
-            // the form is back where it was.
-            m_recording = false;
-            m_recordTarget = ptz::Target();
-            InitRecordBtnStyle();
-            ShowTip(QString(), 0);
-            UpdateTrackId();
-        });
+    // The start goes on the lane's urgent queue, so that its stop can never
+    // overtake it (params/ptzcommands.h).
+    const ptz::Target target = m_recordTarget;
+    auto started = [this, target](ZVK_RESULT result) {
+        if (!m_recording || m_recordTarget.camera != target.camera)
+            return;   // stopped meanwhile
+        if (result == ZVK_OK) {
+            ShowTip(tr("Recording!"), 1000);
+            SetRecordButtons(true);
+            return;
+        }
+        // The camera is gone or refused the start: nothing records, and
+        // the form is back where it was.
+        m_recording = false;
+        m_recordTarget = ptz::Target();
+        InitRecordBtnStyle();
+        ShowTip(QString(), 0);
+        UpdateTrackId();
+    };
+    if (!target.IsSet()) {
+        started(kNotLoggedIn);
+        return;
+    }
+    ptz::Start(target, record, this, started);
 }
 
 void FormParamPtzTrack::on_pushButton_stop_clicked()
@@ -195,7 +199,7 @@ void FormParamPtzTrack::on_pushButton_stop_clicked()
     m_recordTarget = ptz::Target();
     if (!target.IsSet())
         return;
-    ptz::Post(target, ZVK_CMD_PTZ_CTRL, ptz::Record(ptz::kTrackStop, uint8_t(m_recordId)));
+    ptz::Stop(target, ptz::Record(ptz::kTrackStop, uint8_t(m_recordId)));
     ShowTip(tr("Stop recording!"), 200);
     ScheduleRead();
 }

@@ -14,7 +14,10 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <QObject>
+
 #include <cstddef>
+#include <functional>
 #include <cstdint>
 #include <cstring>
 
@@ -69,7 +72,7 @@ inline _ZVK_PTZ_CTRL_S Record(uint8_t cmd, uint8_t data1 = 0, uint8_t data2 = 0)
 // camera's lane only. Returns the camera's result.
 ZVK_RESULT Run(DeviceObject& camera, ZVK_CMD_TYPE command, const _ZVK_PTZ_CTRL_S& record);
 
-// A camera a command was sent to, and its lane: a press's stop, a
+// A camera a command was sent to, and its lane (the camera's MAC): a press's stop, a
 // recording's stop and the light's off go where their start went, whatever
 // camera is in focus by then.
 struct Target
@@ -81,8 +84,25 @@ struct Target
 };
 
 // Posts command with record to target's lane (after everything already
-// posted there) and forgets the result. Nothing for an unset target.
+// posted there) and forgets the result. Nothing for an unset target. For
+// commands that have no stop (the wiper, a call).
 void Post(const Target& target, ZVK_CMD_TYPE command, const _ZVK_PTZ_CTRL_S& record);
+
+// Starts and stops. A start (a movement press, the light's on, a track
+// recording's start) and its stop go on the urgent queue of target's lane
+// (fennick/cameralanes.h): ahead of the reads and writes waiting there, in
+// their own order, and the stop as soon as the start's request has been
+// sent, without waiting for its reply. A stop is never dropped at shut-down;
+// one that finds its camera not logged in (or unreachable) is owed to it and
+// sent at its next login (fennick/owedstops.h).
+//
+// done, when given, gets the start's result on the GUI thread while
+// context lives.
+void Start(const Target& target, const _ZVK_PTZ_CTRL_S& record, QObject* context = nullptr,
+           std::function<void(ZVK_RESULT)> done = {});
+void Stop(const Target& target, const _ZVK_PTZ_CTRL_S& record);
+// The log's name of a stop code ("stop 14", "light off 18", "track stop 107").
+QString StopName(uint8_t code);
 
 // The PTZ feature bits of the capability record: taken only when the
 // capability reply was answered and the value is not 0 (else every feature

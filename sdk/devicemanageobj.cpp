@@ -320,6 +320,9 @@ ZVK_RESULT CDeviceManageObj::ProcCmdOn(CNetBase& module, int command, void* data
         request.replyLimit = kMaxReply;
         request.port = requestPort;
         request.complete = IsCompleteXmlDocument;
+        // A PTZ stop must not wait behind the press it ends, whose reply may
+        // be slow: every PTZ control command has a connection of its own.
+        request.ownConnection = command == ZVK_CMD_PTZ_CTRL;
 
         if (kind == CmdKind::PostText || kind == CmdKind::PostRaw) {
             if (!data1 || number2 > 0x7FFFFFFFu)

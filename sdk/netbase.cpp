@@ -101,6 +101,14 @@ bool isNameChar(char c)
     return c != '>' && c != '/' && !isBlank(c);
 }
 
+// The calling thread's sent notice (CNetBase::SetSentNotice).
+struct SentNotice
+{
+    void (*notice)(void*) = nullptr;
+    void* context = nullptr;
+};
+thread_local SentNotice t_sentNotice;
+
 }  // namespace
 
 bool IsCompleteXmlDocument(const char* body, std::size_t size)
@@ -758,10 +766,20 @@ ZVK_RESULT CNetBase::RecvReplySlot(ChannelSlot& slot, std::size_t limit, unsigne
     return ZVK_OK;
 }
 
-ZVK_RESULT CNetBase::Exchange(ChannelSlot& slot, unsigned connectTimeoutMs,
+void CNetBase::SetSentNotice(void (*notice)(void*), void* context)
+{
+    t_sentNotice = SentNotice{notice, context};
+}
+
+ZVK_RESULT CNetBase::Exchange(ChannelSlot& shared, unsigned connectTimeoutMs,
                               std::size_t headSize, const HttpRequest& request,
                               HttpReply& reply)
 {
+    // An exchange on a connection of its own has a slot no other thread
+    // sees; the authid, address and port it reads are guarded as for any
+    // exchange.
+    ChannelSlot own;
+    ChannelSlot& slot = request.ownConnection ? own : shared;
     reply = HttpReply();
     const auto start = Clock::now();
     const unsigned replyTimeoutMs = request.replyTimeoutMs ? request.replyTimeoutMs : m_timeoutMs;
@@ -791,6 +809,11 @@ ZVK_RESULT CNetBase::Exchange(ChannelSlot& slot, unsigned connectTimeoutMs,
                      request.sendTimeoutMs);
     if (r != ZVK_OK)
         return r;
+    if (t_sentNotice.notice) {
+        const SentNotice notice = t_sentNotice;
+        t_sentNotice = SentNotice();
+        notice.notice(notice.context);
+    }
     unsigned waitMs = replyTimeoutMs;
     if (request.oneDeadline) {
         const long long spent = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -91,6 +91,8 @@ struct HttpRequest
                                      // (several requests of one exchange); closed on failure
     bool oneDeadline = false;        // the reply deadline bounds the whole exchange,
                                      // connection included
+    bool ownConnection = false;      // a connection of its own instead of the request
+                                     // channel: runs beside the module's other exchanges
     // Without a Content-Length, a body this accepts ends the reply at once
     // (null: the body runs to the close or the deadline).
     BodyComplete complete = nullptr;
@@ -213,6 +215,9 @@ public:
     // good). 0 with the reply, or the failure code of the step that failed
     // (ZVK_ERR_NO_CONNECTION when the connection could not be made).
     ZVK_RESULT HttpExchange(const HttpRequest& request, HttpReply& reply);
+    // The calling thread's notice for its next exchange whose request has
+    // been sent whole (ZVKNET_SetSentNotice); null clears it.
+    static void SetSentNotice(void (*notice)(void*), void* context);
 
     // ---- binary packets on the request channel
     // Head and body as one piece. A failure closes and destroys the channel;

@@ -193,6 +193,12 @@ ZVK_RESULT ZVKNET_ProcCmd(void* handle, enum _ZVK_CMD_TYPE_E command, void* data
     });
 }
 
+ZVK_RESULT ZVKNET_SetSentNotice(ZVKNET_SENT_CALLBACK notice, void* context)
+{
+    NETSDK::CNetBase::SetSentNotice(notice, context);
+    return ZVK_OK;
+}
+
 ZVK_RESULT ZVKNET_DownloadFile(void* handle, const char* request, char* buffer, uint32_t bufferSize,
                         uint32_t* received, unsigned long port)
 {

@@ -381,8 +381,18 @@ ZVK_RESULT ZVKNET_GetParam(void* handle, ZVK_CONFIG_TYPE type, void* record,
 // camera's code (0x81Fxx) or an SDK code as ZVKNET_GetParam.
 ZVK_RESULT ZVKNET_SetParam(void* handle, ZVK_CONFIG_TYPE type, void* record,
                     unsigned long channel, unsigned long index);
+// Runs a command. A PTZ control command (ZVK_CMD_PTZ_CTRL) goes out on a
+// connection of its own: it never waits for another exchange of the module
+// and none waits for it, so a stop can follow a press whose reply is still
+// outstanding.
 ZVK_RESULT ZVKNET_ProcCmd(void* handle, ZVK_CMD_TYPE command, void* data1, void* data2,
                    unsigned long number1, unsigned long number2, unsigned long port);
+// Tells the calling thread when the request of its next exchange has been
+// sent whole: notice(context) is called once, on that thread, before the
+// reply is awaited (not at all when the connection or the send fails). Null
+// clears a notice that was not used.
+typedef void (*ZVKNET_SENT_CALLBACK)(void* context);
+ZVK_RESULT ZVKNET_SetSentNotice(ZVKNET_SENT_CALLBACK notice, void* context);
 ZVK_RESULT ZVKNET_DownloadFile(void* handle, const char* request, char* buffer, uint32_t bufferSize,
                         uint32_t* received, unsigned long port);
 // Copies the replies of the listed configuration types (until count or an

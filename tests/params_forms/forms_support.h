@@ -244,7 +244,6 @@ public:
         writeGate.Pass();
         const ZVK_RESULT result = FakeSdk::SetParam(handle, ZVK_CFG_SYSINFO, nullptr, 0, 0);
         const std::string ip = moduleOf(handle).ip;
-        QMutexLocker l(&lock);
         const bool ptz = (command >= 703 && command <= 705) || (command >= 740 && command <= 742);
         Command c{ip, int(command),
                   data1 && !ptz ? static_cast<const char*>(data1) : "<null>",
@@ -255,9 +254,22 @@ public:
             c.ptzData1 = r->data1;
             c.ptzData2 = r->data2;
         }
-        m_commands.push_back(c);
+        {
+            QMutexLocker l(&lock);
+            m_commands.push_back(c);
+        }
+        // The camera has the request; what follows is its reply.
+        fennick::NotifyRequestSent();
+        if (holdReply && holdReply(c))
+            replyGate.Pass();
         return result;
     }
+
+    // The reply of a command this says yes to waits at replyGate, after the
+    // command was logged (the camera has it and acts on it, its answer is
+    // late).
+    std::function<bool(const Command&)> holdReply;
+    CallGate replyGate;
 
 private:
     std::map<Key, std::vector<char>> store;

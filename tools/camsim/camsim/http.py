@@ -80,7 +80,9 @@ small segments with pauses; an integer sets the segment size),
 (a body that is not well-formed), ``code`` (every reply's root/code), with
 ``match`` restricting these to requests whose target contains that text;
 ``weak_password``, ``refuse_login``, ``keepalive_code``, ``authid_len``,
-``percent_reply``, ``upload_fail`` and ``reboot_silence_ms``.
+``percent_reply``, ``upload_fail`` and ``reboot_silence_ms``; ``ptz_delay_ms``
+with ``ptz_delay_cmds`` (a PTZ command carried out at once and answered
+late).
 """
 
 import asyncio
@@ -778,6 +780,16 @@ class HttpService:
         if why:
             log.warning("camera %d: PTZ command %s refused: %s", cam.index, values, why)
             return code_reply(PARAM_ERROR)
+        # A camera that acts on a command at once and answers it late: the
+        # head moves from the request's arrival (it is logged then), the
+        # reply leaves ptz_delay_ms later.
+        late = cam.fault("ptz_delay_ms")
+        if late:
+            cmds = cam.fault("ptz_delay_cmds")
+            if cmds is None:
+                cmds = sorted(states.MOVES)
+            if values[0] in cmds:
+                faults["delay_ms"] = late
         return code_reply(0)
 
     def act_sd_format(self, cam, req, doc, faults):

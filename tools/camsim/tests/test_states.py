@@ -217,6 +217,26 @@ class StatesTest(unittest.TestCase):
         head = self.sim.camera(PTZ)["ptz"]
         self.assertEqual(head["commands"][:3], [[106, 3, 0], [106, 4, 0], [2, 50, 50]])
 
+    def test_late_ptz_reply_moves_at_once(self):
+        import threading
+        self.sim.post("/cameras/%d/faults" % PTZ, {"ptz_delay_ms": 3000})
+        try:
+            answers = []
+            press = threading.Thread(target=lambda: answers.append(self.ptz(0, 100, 100)))
+            press.start()
+            for _ in range(2000):
+                if self.sim.camera(PTZ)["ptz"]["moving"] == "up":
+                    break
+                threading.Event().wait(0.005)
+            self.assertEqual(self.sim.camera(PTZ)["ptz"]["moving"], "up")
+            self.assertEqual(self.ptz(14, 100, 100), "0")      # answered at once
+            self.assertEqual(answers, [])                      # the press still waits
+            self.assertIsNone(self.sim.camera(PTZ)["ptz"]["moving"])
+            press.join(30)
+            self.assertEqual(answers, ["0"])
+        finally:
+            self.sim.post("/cameras/%d/faults" % PTZ, {"ptz_delay_ms": None})
+
     def test_head_moves_presets_and_tours(self):
         self.assertEqual(self.ptz(12, 40, 40), "0")
         self.assertEqual(self.sim.camera(PTZ)["ptz"]["moving"], "zoom+")

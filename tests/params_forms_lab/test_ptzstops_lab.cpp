@@ -1,0 +1,103 @@
+// The PTZ panel's stop against the simulator inside the test network: the
+// real controller and SDK, a camera that moves on a press at once and
+// answers it 5 s late. The release's stop reaches the camera while the
+// press's reply is still outstanding, and the head is stopped.
+#include "sdk_lab/controller_lab.h"
+#include "widget_support.h"
+
+#include "fennick/cameralanes.h"
+#include "fennick/fennickapp.h"
+#include "params/formparamptz.h"
+#include "params/mediapreview.h"
+#include "ui/quihelper.h"
+#include "ui/quimessagebox.h"
+
+#include <QJsonArray>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace camsim;
+
+namespace {
+
+constexpr int kPtz = 2;   // the PTZ profile (index % 5 == 2)
+
+// The simulator's log of the head's control commands, as "cmd/data1/data2".
+QStringList HeadCommands()
+{
+    QStringList out;
+    const QJsonArray commands =
+        camera(kPtz).value(QLatin1String("ptz")).toObject().value(QLatin1String("commands")).toArray();
+    for (const QJsonValue& v : commands) {
+        const QJsonArray c = v.toArray();
+        out << QStringLiteral("%1/%2/%3").arg(c.at(0).toInt()).arg(c.at(1).toInt()).arg(c.at(2).toInt());
+    }
+    return out;
+}
+
+QJsonValue Moving()
+{
+    return camera(kPtz).value(QLatin1String("ptz")).toObject().value(QLatin1String("moving"));
+}
+
+class PtzStopsLab : public ControllerLab
+{
+public:
+    static void SetUpTestSuite()
+    {
+        if (!InLab())
+            return;
+        vantrelInitResources();
+        StartController();
+    }
+    static void TearDownTestSuite() { StopController(); }
+
+protected:
+    void SetUp() override
+    {
+        if (!InLab())
+            GTEST_FAIL() << "run inside the test network: tools/lab/lab run --cameras 4 -- "
+                            "test_params_forms_lab";
+        ASSERT_TRUE(WaitOpen({kPtz}));
+        MediaPreview::SetStarter([](FFmpegWidget&) {});
+    }
+    void TearDown() override
+    {
+        clearFaults(kPtz);
+        MediaPreview::SetStarter({});
+        ControllerLab::TearDown();
+    }
+
+    BoxAnswerer m_boxes;
+};
+
+}  // namespace
+
+TEST_F(PtzStopsLab, StopReachesTheCameraBeforeTheLatePressReply)
+{
+    setFaults(kPtz, QJsonObject{{QStringLiteral("ptz_delay_ms"), 5000}});
+    FormParamPtz panel(nullptr, s_app);
+    s_app->SetCheckedFlagAll(false);
+    panel.UpdateMac(macOf(kPtz));
+    emit panel.RequestParam();
+    QTest::qWait(300);
+    ASSERT_TRUE(fennick::WaitCallsIdle(30000));
+    auto* up = panel.findChild<QPushButton*>(QStringLiteral("pushButton_ptzUp"));
+    ASSERT_NE(up, nullptr);
+    const int before = HeadCommands().size();
+
+    emit up->pressed();
+    ASSERT_TRUE(waitFor([&] { return HeadCommands().size() == before + 1; }, 20000)) << "the press";
+    EXPECT_EQ(Moving(), QJsonValue(QStringLiteral("up")));
+    emit up->released();
+    ASSERT_TRUE(waitFor([&] { return HeadCommands().size() == before + 2; }, 20000)) << "the stop";
+    // The press's exchange still waits for its reply: the stop did not wait
+    // for it.
+    EXPECT_GT(fennick::PendingCalls(), 0);
+    EXPECT_EQ(Moving(), QJsonValue());
+    EXPECT_EQ(HeadCommands().mid(before), QStringList({"0/100/100", "14/100/100"}));
+    ASSERT_TRUE(fennick::WaitCallsIdle(30000));
+    EXPECT_EQ(HeadCommands().size(), before + 2);
+}
