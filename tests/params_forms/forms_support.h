@@ -151,6 +151,13 @@ public:
         const char* p = reinterpret_cast<const char*>(&record);
         store[Key{ip, int(T), channel, index}] = std::vector<char>(p, p + sizeof record);
     }
+    // Stores the raw bytes of a record of type for camera ip.
+    void PutBytes(const std::string& ip, int type, const std::vector<char>& bytes,
+                  unsigned long channel = 0, unsigned long index = 0)
+    {
+        QMutexLocker l(&lock);
+        store[Key{ip, type, channel, index}] = bytes;
+    }
     template <_ZVK_CONFIG_TYPE_E T>
     zvk::ConfigRecordT<T> Get(const std::string& ip, unsigned long channel = 0,
                               unsigned long index = 0)
