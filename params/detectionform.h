@@ -89,7 +89,8 @@ protected:
     // Rows for the defined actions (PTZ actions left out when !withPtz),
     // each box checked when the action's id is not -1.
     void ShowActions(const int32_t* ids, bool withPtz);
-    // Writes the listed actions' ids: i when checked, -1 when not.
+    // Writes the ids of the listed actions the user clicked: i when checked,
+    // -1 when not; the others keep the ids as read.
     void StoreActions(int32_t* ids) const;
     ParamRecord<ZVK_CFG_ACTION>& ActionsRecord() { return m_actions; }
 

@@ -200,6 +200,9 @@ public:
         m_commands.clear();
     }
 
+    // Changes the system information of every login (alarm inputs, serial
+    // ports...); set before the cameras log in.
+    std::function<void(_ZVK_SYS_INFO_S&)> sysInfo;
     // Reads and writes (and commands) pass these gates first.
     CallGate readGate;
     CallGate writeGate;
@@ -220,6 +223,8 @@ public:
             // Enough for the login to succeed.
             static_cast<_ZVK_SYS_INFO_S*>(record)->streamnum = 2;
             static_cast<_ZVK_SYS_INFO_S*>(record)->channelnum = 1;
+            if (sysInfo)
+                sysInfo(*static_cast<_ZVK_SYS_INFO_S*>(record));
         }
         auto failure = readFailures.find({ip, int(type)});
         if (failure != readFailures.end())

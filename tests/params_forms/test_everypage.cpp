@@ -7,6 +7,7 @@
 // with the protocol's reason).
 #include "forms_support.h"
 
+#include "params/ipv4text.h"
 #include "params/parampages.h"
 #include "sdk/params/paramtable.h"
 
@@ -14,7 +15,9 @@
 
 #include <QAbstractButton>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <memory>
 #include <set>
 
@@ -68,11 +71,77 @@ void UnsetPoints(int type, std::vector<char>& bytes)
     }
 }
 
+// A record's IPv4 field holding text's address.
+void Address(uint32_t& field, const char* text)
+{
+    ipv4text::Parse(QString::fromLatin1(text), &field);
+}
+
+// What makes an entry of a type one a camera holds before the codec carries
+// it: the entries a list page shows are in use, each of a kind the page
+// knows; addresses are addresses and the ports of one camera differ.
+void Prepare(int type, char* entry, int n)
+{
+    switch (type) {
+    case ZVK_CFG_ACTION: {
+        auto& a = *reinterpret_cast<_ZVK_ACTION_S*>(entry);
+        a.valid = 1;
+        a.action_type = uint8_t(1 + n % 7);
+        a.action_name[0] = char('A' + n);   // names differ
+        break;
+    }
+    case ZVK_CFG_ETH: {
+        auto& e = *reinterpret_cast<_ZVK_ETH_CFG_S*>(entry);
+        Address(e.ip, "192.168.1.101");
+        Address(e.submask, "255.255.255.0");
+        Address(e.gateway, "192.168.1.1");
+        Address(e.dns1, "192.168.1.2");
+        Address(e.dns2, "192.168.1.3");
+        std::snprintf(e.ip6, sizeof e.ip6, "2001:db8::65");
+        std::snprintf(e.submask6, sizeof e.submask6, "64");
+        std::snprintf(e.gateway6, sizeof e.gateway6, "2001:db8::1");
+        break;
+    }
+    case ZVK_CFG_WIFI_STA: {
+        auto& w = *reinterpret_cast<_ZVK_WIFI_STA_MODE_CFG_S*>(entry);
+        Address(w.ip, "192.168.1.101");
+        Address(w.submask, "255.255.255.0");
+        Address(w.gateway, "192.168.1.1");
+        Address(w.dns1, "192.168.1.2");
+        Address(w.dns2, "192.168.1.3");
+        break;
+    }
+    case ZVK_CFG_NET: {
+        auto& r = *reinterpret_cast<_ZVK_NET_CFG_S*>(entry);
+        r.listen = 10101;
+        r.http = 10102;
+        r.update = 10103;
+        r.https = 10104;
+        break;
+    }
+    case ZVK_CFG_RTSP: {
+        auto& r = *reinterpret_cast<_ZVK_RTSP_CFG_S*>(entry);
+        r.port = 10105;
+        r.rtspsport = 10106;
+        break;
+    }
+    case ZVK_CFG_RTP:
+        std::snprintf(reinterpret_cast<_ZVK_RTP_CFG_S*>(entry)->url,
+                      sizeof _ZVK_RTP_CFG_S::url, "239.1.1.101");
+        break;
+    case ZVK_CFG_NTP:
+        reinterpret_cast<_ZVK_NTP_CFG_S*>(entry)->timezone = 13.75f;   // no zone of the list
+        break;
+    default:
+        break;
+    }
+}
+
 // A record of type the camera could send with values no control offers:
-// every byte kByte, written by the type's own codec and read back by it, so
-// that it holds what the wire carries (texts fill their whole field up to
-// their terminator, counts are within their arrays, fields the wire does
-// not carry are 0); then the fix-ups of its type.
+// every byte kByte (then Prepare), written by the type's own codec and read
+// back by it, so that it holds what the wire carries (texts fill their
+// whole field up to their terminator, counts are within their arrays,
+// fields the wire does not carry are 0); its points are then left unset.
 std::vector<char> Hostile(int type)
 {
     const std::size_t size = RecordSize(type);
@@ -80,10 +149,12 @@ std::vector<char> Hostile(int type)
     std::vector<char> out(size, 0);
     std::unique_ptr<NETSDK::CBaseParam> codec(NETSDK::CreateCodec(type));
     for (std::size_t at = 0; codec && entry > 0 && at + entry <= size; at += entry) {
-        const std::vector<char> pattern(entry, kByte);
+        std::vector<char> pattern(entry, kByte);
+        Prepare(type, pattern.data(), int(at / entry));
         std::string document;
         try {
-            if (codec->OnXmlSearial(pattern.data(), document, 0, at / entry) != ZVK_OK)
+            // A list type's entry is written at its own slot (the channel).
+            if (codec->OnXmlSearial(pattern.data(), document, size == entry ? 0 : at / entry, 0) != ZVK_OK)
                 continue;
         } catch (const std::exception&) {
             continue;
@@ -106,14 +177,16 @@ std::vector<char> Hostile(int type)
     return out;
 }
 
-// A field a page always sets, whatever was read.
+// A field a page always sets, whatever was read (only in the entries
+// `when` accepts, when given).
 struct Always
 {
     int type;
     std::size_t offset, size;
     const char* why;
+    std::function<bool(const char* entry)> when;
 };
-#define VANTREL_FIELD(T, field) offsetof(T, field), sizeof(T::field)
+#define VANTREL_FIELD(T, field) offsetof(T, field), sizeof(((T*)nullptr)->field)
 
 // One step of a page's round trip: what is done before a button is clicked.
 struct Step
@@ -125,21 +198,120 @@ struct Step
 struct PageCase
 {
     Page page;
-    // Empty: the page has no save (commands, lists and tests only).
+    // Empty: the page has no Save (commands, lists or controls that apply
+    // at once), named in `why`.
     std::vector<Step> steps;
     std::vector<Always> always;
-    // Records to store besides the page's own reads (capabilities...).
+    // What the camera has besides the page's records (serial ports, alarm
+    // inputs).
     std::function<void(FormsSdk&)> script;
+    const char* why = nullptr;
 };
 
 const Step kSave{{}, "pushButton_save"};
 
+// The page's tip, when it has one.
+QString ShownTip(QWidget& form)
+{
+    auto* tip = form.findChild<QLabel*>(QStringLiteral("label_tipMessage"));
+    return tip ? tip->text() : QString();
+}
+
+bool ActionOf(const char* entry, int type)
+{
+    return reinterpret_cast<const _ZVK_ACTION_S*>(entry)->action_type == type;
+}
+
+// Each action of the list opened in the editor and saved untouched.
+std::vector<Step> EveryAction()
+{
+    std::vector<Step> steps;
+    for (int n = 0; n < ZVK_MAX_ACTION; ++n) {
+        const QByteArray edit = QStringLiteral("pushButton_edit%1").arg(n).toLatin1();
+        steps.push_back({[edit](QWidget& w) {
+                             if (auto* b = w.findChild<QAbstractButton*>(QString::fromLatin1(edit)))
+                                 b->click();
+                         },
+                         "pushButton_modSubmit"});
+    }
+    return steps;
+}
+
 std::vector<PageCase> Pages()
 {
-    std::vector<PageCase> rows;
-    for (int i = 0; i < params::kPageCount; ++i)
-        rows.push_back(PageCase{Page(i), {kSave}, {}, {}});
-    return rows;
+    using A = _ZVK_ACTION_S;
+    const PageCase rows[] = {
+        {Page::DeviceInfo, {kSave}},
+        {Page::Network, {kSave}},
+        {Page::Port, {kSave}},
+        {Page::Date, {kSave}},
+        {Page::Ddns, {kSave}},
+        {Page::Smtp, {kSave}},
+        {Page::AlarmCenter, {kSave}},
+        {Page::Uart, {kSave}, {}, [](FormsSdk& sdk) { sdk.sysInfo = [](_ZVK_SYS_INFO_S& s) { s.rs485 = 1; }; }},
+        {Page::Https, {kSave}},
+        {Page::IpFiltering, {kSave}},
+        {Page::WifiAp, {kSave}},
+        {Page::Wifi, {kSave}},
+        {Page::Video, {{{}, "pushButton_save_encode"}, {{}, "pushButton_save_vi"}}},
+        {Page::Img, {}, {}, {}, "each control applies at once; the buttons reset groups to defaults"},
+        {Page::Audio, {kSave}},
+        {Page::Osd, {kSave}},
+        {Page::Mask, {kSave}},
+        {Page::Roi, {kSave}},
+        {Page::Stitch, {kSave}},
+        {Page::Trigger,
+         EveryAction(),
+         {
+             {ZVK_CFG_ACTION, VANTREL_FIELD(A, dev_chn),
+              "an action runs on the camera's own channel"},
+             {ZVK_CFG_ACTION, VANTREL_FIELD(A, prepare_second),
+              "an action starts without a preparation time"},
+             {ZVK_CFG_ACTION, VANTREL_FIELD(A, param.snap.num),
+              "a snapshot action takes one picture per trigger",
+              [](const char* e) { return ActionOf(e, 1); }},
+             {ZVK_CFG_ACTION, VANTREL_FIELD(A, param.alarm_do.status),
+              "a relay action switches the output; the camera keeps its state",
+              [](const char* e) { return ActionOf(e, 4); }},
+             {ZVK_CFG_ACTION, VANTREL_FIELD(A, action_millisec),
+              "a reboot action lasts the minute the camera needs",
+              [](const char* e) { return ActionOf(e, 5); }},
+             {ZVK_CFG_ACTION, VANTREL_FIELD(A, param.light.status),
+              "a light action switches the light on",
+              [](const char* e) { return ActionOf(e, 6); }},
+         }},
+        {Page::Schedule, {kSave}},
+        {Page::Motion, {kSave}},
+        {Page::IO, {kSave}, {}, [](FormsSdk& sdk) {
+             sdk.sysInfo = [](_ZVK_SYS_INFO_S& s) {
+                 s.alarmin = 1;
+                 s.alarmout = 1;
+             };
+         }},
+        {Page::Smart, {kSave}},
+        {Page::Lcd, {kSave}},
+        {Page::Pid, {kSave}},
+        {Page::Face, {kSave}},
+        {Page::Onvif, {kSave}},
+        {Page::Rtsp, {kSave}},
+        {Page::Rtp, {kSave}},
+        {Page::Rtmp, {kSave}},
+        {Page::MobileView, {kSave}},
+        {Page::Hik, {kSave}},
+        {Page::Meari, {kSave}},
+        {Page::Ptz, {}, {}, {}, "PTZ commands only"},
+        {Page::PtzSetup, {kSave}},
+        {Page::DigitalZoom, {kSave}},
+        {Page::SpecialPreset, {}, {}, {}, "preset calls only"},
+        {Page::Account, {}, {}, {}, "accounts are added, changed and deleted through their editor"},
+        {Page::Sd, {}, {}, {}, "the format command only"},
+        {Page::Ftp, {kSave}},
+        {Page::Nas, {kSave}},
+        {Page::Reboot, {}, {}, {}, "the reboot command only"},
+        {Page::Reset, {}, {}, {}, "the reset command only"},
+        {Page::AutoMaintain, {kSave}},
+    };
+    return std::vector<PageCase>(std::begin(rows), std::end(rows));
 }
 
 // The stored record a write went to, as the page read it.
@@ -169,10 +341,23 @@ const std::vector<char>* ReadFor(const std::map<std::tuple<int, unsigned long, u
 
 }  // namespace
 
+// The table holds every page once, in the page table's order.
+TEST(EveryPage, TableHoldsEveryPage)
+{
+    const std::vector<PageCase> rows = Pages();
+    ASSERT_EQ(int(rows.size()), params::kPageCount);
+    for (int i = 0; i < params::kPageCount; ++i) {
+        EXPECT_EQ(rows[std::size_t(i)].page, Page(i)) << i;
+        EXPECT_TRUE(!rows[std::size_t(i)].steps.empty() || rows[std::size_t(i)].why) << i;
+    }
+}
+
 TEST(EveryPage, UntouchedSaveWritesWhatWasRead)
 {
     NoPlay noPlay;
     for (const PageCase& c : Pages()) {
+        if (c.steps.empty())
+            continue;
         const params::PageRow& row = params::RowOf(c.page);
         SCOPED_TRACE(row.title);
         ASSERT_NE(row.factory, nullptr);
@@ -203,12 +388,28 @@ TEST(EveryPage, UntouchedSaveWritesWhatWasRead)
         for (const Step& s : c.steps) {
             if (s.before)
                 s.before(*form);
+            if (!form->findChild<QAbstractButton*>(QString::fromLatin1(s.button))) {
+                std::string names;
+                for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+                    names += " " + b->objectName().toStdString();
+                ADD_FAILURE() << "no button " << s.button << "; buttons:" << names;
+                continue;
+            }
             Click(*form, s.button);
+            if (c.steps.size() > 1) {
+                // The next step starts from the camera's records again (the
+                // fake camera keeps a list's written entry as the list).
+                for (const auto& k : stored)
+                    f.sdk.PutBytes(IpOf(1), std::get<0>(k.first), k.second, std::get<1>(k.first),
+                                   std::get<2>(k.first));
+                f.show(*form, 1);
+                WaitIdle(*form);
+            }
         }
         const auto writes = f.sdk.writes();
         if (!c.steps.empty())
             EXPECT_FALSE(writes.empty()) << "nothing written; boxes: " << f.boxes.joined().toStdString()
-                                         << "; tip: " << TipText(*form).toStdString();
+                                         << "; tip: " << ShownTip(*form).toStdString();
         for (const auto& w : writes) {
             std::size_t offset = 0;
             const std::vector<char>* read = ReadFor(stored, w, &offset);
@@ -217,7 +418,7 @@ TEST(EveryPage, UntouchedSaveWritesWhatWasRead)
                                        read->begin() + std::ptrdiff_t(offset + w.bytes.size()));
             std::vector<char> sent = w.bytes;
             for (const Always& a : c.always) {
-                if (a.type != w.type)
+                if (a.type != w.type || (a.when && !a.when(expected.data())))
                     continue;
                 std::fill_n(expected.begin() + std::ptrdiff_t(a.offset), a.size, 0);
                 std::fill_n(sent.begin() + std::ptrdiff_t(a.offset), a.size, 0);
