@@ -129,8 +129,10 @@ FormParamHttps::FormParamHttps(QWidget* parent, FennickApp* controller)
                     list->setCurrentIndex(list->count() - 1);
                 }
             },
-            [this, k](R& r) {
-                if (k == kKeyPassword && m_web2)
+            [this, list, k](R& r) {
+                // A file the list lacks (shown as an empty item) stays the
+                // camera's until the user picks one.
+                if ((k == kKeyPassword && m_web2) || !IsChanged(list))
                     return;
                 fieldtext::Put(FieldOf(r, k), Chosen(Kind(k)));
             });
