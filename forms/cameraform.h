@@ -502,8 +502,16 @@ RecordBinding<R>& RecordBinding<R>::Field(QWidget* control, Loader load, Storer 
                                           Verifier verify)
 {
     m_rows.push_back(Row{control, std::move(load), std::move(store), std::move(verify)});
-    if (control)
+    if (control) {
         m_form->WatchChange(control);
+        const QWidget* key = control;
+        CameraForm* form = m_form;
+        std::shared_ptr<QSet<const QWidget*>> edited = m_edited;
+        fieldbinding::OnChange(control, [form, key, edited]() {
+            if (!form->IsLoading())
+                edited->insert(key);
+        });
+    }
     return *this;
 }
 
@@ -519,7 +527,7 @@ RecordBinding<R>& RecordBinding<R>::ShowWhen(QWidget* shown, QAbstractButton* bo
 template <class R>
 bool RecordBinding<R>::IsEdited(const QWidget* control) const
 {
-    return m_form->IsChanged(control);
+    return m_edited->contains(control) || m_form->IsChanged(control);
 }
 
 template <class R>
@@ -527,7 +535,7 @@ int RecordBinding<R>::CutAndUnedited() const
 {
     int n = 0;
     for (const Cut& c : m_cuts) {
-        if (*c.cut && !m_form->IsChanged(c.control))
+        if (*c.cut && !IsEdited(c.control))
             ++n;
     }
     return n;

@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QSpinBox>
 #include <QString>
 #include <QVector>
@@ -35,6 +36,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -111,6 +113,9 @@ QString RangeText(qint64 min, qint64 max);
 // Digits only (a leading minus when min < 0), at most as many as max needs;
 // an edit that has its own validator keeps it.
 void InstallNumberValidator(QLineEdit* edit, qint64 min, qint64 max);
+// Calls changed whenever control's value changes (the signal the form's
+// change watch uses for its kind: a text, an index, a toggle, a value).
+void OnChange(QWidget* control, std::function<void()> changed);
 
 template <class R, class Acc>
 using FieldType = std::remove_reference_t<decltype(Ref(std::declval<R&>(), std::declval<const Acc&>()))>;
@@ -267,25 +272,30 @@ public:
         static_assert(std::is_array<F>::value, "a text field is a char array");
         constexpr std::size_t N = std::extent<F>::value;
         auto cut = std::make_shared<bool>(false);
+        // Whether the field as read ends within its width: only such a
+        // text goes back byte for byte (one that fills the whole field
+        // without its terminator is checked like a typed one).
+        auto whole = std::make_shared<bool>(false);
         m_cuts.push_back({edit, cut});
         return Field(
             edit,
-            [edit, field, cut](const R& r) {
+            [edit, field, cut, whole](const R& r) {
                 const auto& f = fieldbinding::Ref(const_cast<R&>(r), field);
                 edit->setText(fieldtext::Get(f));
                 edit->setCursorPosition(0);
                 *cut = fieldtext::LooksCut(f, N);
+                *whole = strnlen(f, N) < N;
                 fieldbinding::MarkCut(edit, *cut);
             },
-            [this, edit, field](R& r) {
-                if (IsEdited(edit))
+            [this, edit, field, whole](R& r) {
+                if (IsEdited(edit) || !*whole)
                     fieldtext::Put(fieldbinding::Ref(r, field), edit->text());
             },
-            [this, edit, tooLong, empty]() {
+            [this, edit, tooLong, empty, whole]() {
                 if (!empty.isEmpty() && edit->text().isEmpty())
                     return empty;
                 // An untouched text goes back byte for byte as read.
-                if (!IsEdited(edit))
+                if (!IsEdited(edit) && *whole)
                     return QString();
                 return fieldtext::Fits(edit->text(), N) ? QString() : tooLong;
             });
@@ -311,6 +321,8 @@ public:
 
     void Load(const void* record) override
     {
+        // A read starts the record's edits afresh.
+        m_edited->clear();
         const R& r = *static_cast<const R*>(record);
         for (const Row& row : m_rows) {
             if (row.load)
@@ -343,8 +355,10 @@ public:
     }
     int CutAndUnedited() const override;
 
-    // Whether the user changed control since the last good read or save:
-    // the rows of other helpers write their field only then.
+    // Whether the user changed control since the record's last good read
+    // (kept across saves: a page that saves two records one after the
+    // other still writes the second's edits): the rows write their field
+    // only then.
     bool IsEdited(const QWidget* control) const;
 
 private:
@@ -377,4 +391,7 @@ private:
     std::vector<std::function<void()>> m_shows;
     std::vector<std::shared_ptr<int>> m_pads;
     std::vector<Cut> m_cuts;
+    // The bound controls the user changed since the last Load (shared with
+    // the change handlers, which may outlive the binding on teardown).
+    std::shared_ptr<QSet<const QWidget*>> m_edited = std::make_shared<QSet<const QWidget*>>();
 };

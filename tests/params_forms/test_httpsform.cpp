@@ -89,12 +89,12 @@ TEST(HttpsForm, ReadShowsTheListsAndTheFilesInUse)
     EXPECT_EQ(Items(f.list("comboBox_key")), QStringList({"a.key", ""}));
     EXPECT_EQ(f.list("comboBox_key")->currentText(), "");
     EXPECT_TRUE(Find<QWidget>(f.form, "widget_pwd")->isVisibleTo(&f.form));
-    // Saving it selected writes an empty key name; the rest as read.
+    // Saving it untouched keeps the camera's key name; the rest as read.
     f.sdk.clearLog();
     Click(f.form, "pushButton_save");
     EXPECT_EQ(f.tip(), "Configuration success!");
     const _ZVK_HTTPS_CFG_S saved = f.sdk.Get<ZVK_CFG_HTTPS>(IpOf(1));
-    const _ZVK_HTTPS_CFG_S expected = Used("b.crt", "", "a.pwd");
+    const _ZVK_HTTPS_CFG_S expected = Used("b.crt", "gone.key", "a.pwd");
     EXPECT_EQ(std::memcmp(&saved, &expected, sizeof saved), 0);
 }
 
