@@ -8,10 +8,14 @@
 #include "forms_support.h"
 
 #include "params/ipv4text.h"
+#include "params/formparammotion.h"
+#include "params/formparamweektime.h"
 #include "params/parampages.h"
+#include "params/weekgrid.h"
 #include "sdk/params/paramtable.h"
 
 #include "core_base/chxml.h"
+#include "forms/camerapopup.h"
 
 #include <QAbstractButton>
 
@@ -387,6 +391,153 @@ TEST(EveryPage, TableHoldsEveryPage)
     }
 }
 
+namespace {
+
+using Key = std::tuple<int, unsigned long, unsigned long>;
+
+// A form of the round trip, shown on camera 1 and read.
+struct Subject
+{
+    std::function<CameraForm*(FennickApp*)> make;
+    std::function<void(FormsFixture&, CameraForm&)> show;
+};
+
+void ShowPage(FormsFixture& f, CameraForm& form)
+{
+    f.show(static_cast<ParamForm&>(form), 1);
+    WaitIdle(form);
+}
+
+void ShowPopup(FormsFixture& f, CameraForm& form)
+{
+    f.checkOnly(1);
+    static_cast<CameraPopup&>(form).UpdateInfo(MacOf(1), 0);
+    FormsFixture::settle();
+    EXPECT_TRUE(WaitIdle(form));
+    FormsFixture::settle();
+}
+
+// The round trip of one form: the records it reads are made hostile, the
+// steps run untouched, and every write is compared with what was read.
+void RoundTrip(const Subject& subject, const PageCase& c)
+{
+    // Which records the form reads: its reads on an empty camera.
+    std::set<Key> keys;
+    {
+        FormsFixture f(1, c.script);
+        std::unique_ptr<CameraForm> form(subject.make(&f.app));
+        subject.show(f, *form);
+        for (const auto& r : f.sdk.reads())
+            if (r.type != ZVK_CFG_SYSINFO)
+                keys.insert({r.type, r.channel, r.index});
+    }
+    std::map<Key, std::vector<char>> stored;
+    FormsFixture f(1, [&](FormsSdk& sdk) {
+        if (c.script)
+            c.script(sdk);
+        for (const auto& k : keys) {
+            stored[k] = Hostile(std::get<0>(k));
+            sdk.PutBytes(IpOf(1), std::get<0>(k), stored[k], std::get<1>(k), std::get<2>(k));
+        }
+    });
+    std::unique_ptr<CameraForm> form(subject.make(&f.app));
+    subject.show(f, *form);
+    f.sdk.clearLog();
+    for (const Step& s : c.steps) {
+        if (s.before)
+            s.before(*form);
+        if (!form->findChild<QAbstractButton*>(QString::fromLatin1(s.button))) {
+            std::string names;
+            for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+                names += " " + b->objectName().toStdString();
+            ADD_FAILURE() << "no button " << s.button << "; buttons:" << names;
+            continue;
+        }
+        Click(*form, s.button);
+        if (c.steps.size() > 1) {
+            // The next step starts from the camera's records again (the
+            // fake camera keeps a list's written entry as the list).
+            for (const auto& k : stored)
+                f.sdk.PutBytes(IpOf(1), std::get<0>(k.first), k.second, std::get<1>(k.first),
+                               std::get<2>(k.first));
+            subject.show(f, *form);
+        }
+    }
+    const auto writes = f.sdk.writes();
+    EXPECT_FALSE(writes.empty()) << "nothing written; boxes: " << f.boxes.joined().toStdString()
+                                 << "; tip: " << ShownTip(*form).toStdString();
+    for (const auto& w : writes) {
+        std::size_t offset = 0;
+        const std::vector<char>* read = ReadFor(stored, w, &offset);
+        ASSERT_NE(read, nullptr) << "type " << w.type << " written but not read";
+        std::vector<char> expected(read->begin() + std::ptrdiff_t(offset),
+                                   read->begin() + std::ptrdiff_t(offset + w.bytes.size()));
+        std::vector<char> sent = w.bytes;
+        std::vector<Always> masked = c.always;
+        masked.insert(masked.end(), c.open.begin(), c.open.end());
+        for (const Always& a : masked) {
+            if (a.type != w.type || (a.when && !a.when(expected.data())))
+                continue;
+            std::fill_n(expected.begin() + std::ptrdiff_t(a.offset), a.size, 0);
+            std::fill_n(sent.begin() + std::ptrdiff_t(a.offset), a.size, 0);
+        }
+        std::string diff;
+        for (std::size_t i = 0; i < sent.size() && diff.size() < 400; ++i) {
+            if (sent[i] != expected[i])
+                diff += " @" + std::to_string(i) + ":" + std::to_string(int(expected[i])) + "->"
+                        + std::to_string(int(sent[i]));
+        }
+        EXPECT_TRUE(diff.empty()) << "type " << w.type << " at " << w.channel << "/" << w.index
+                                  << " (record offset " << offset << "):" << diff;
+    }
+}
+
+template <class Popup>
+CameraForm* MakePopup(FennickApp* app)
+{
+    return new Popup(nullptr, app);
+}
+
+struct PopupCase
+{
+    const char* name;
+    CameraForm* (*make)(FennickApp*);
+    PageCase round;
+};
+
+// A week editor's save is its week: the seven rows, one segment per day in
+// slots 0 to 6, the other slots cleared (the camera takes the week from the
+// slots as a whole).
+std::vector<Always> Week(int type, std::size_t offset)
+{
+    return {{type, offset, sizeof(week::Segments), "the week is written as the editor's seven rows"}};
+}
+
+// The pop-ups the detection pages open (their weeks and areas): saved
+// untouched, each writes what it read but its week; the points of the rules
+// the camera left unset stay unset.
+std::vector<PopupCase> Popups()
+{
+    return {
+        {"motion week", &MakePopup<FormParamMotionTime>,
+         {Page::Motion, {kSave}, Week(ZVK_CFG_MOTION, offsetof(_ZVK_MOTION_CFG_S, segment))}},
+        {"alarm input week", &MakePopup<FormParamIOTime>,
+         {Page::IO, {kSave}, Week(ZVK_CFG_ALARM_IO, offsetof(_ZVK_DI_CFG_S, segment))}},
+        {"human and vehicle week", &MakePopup<FormParamSmartTime>,
+         {Page::Smart, {kSave}, Week(ZVK_CFG_PERIMETER, offsetof(_ZVK_AI_PERIMETER_S, segment))}},
+        {"cross-line week", &MakePopup<FormParamLcdTime>,
+         {Page::Lcd, {kSave}, Week(ZVK_CFG_LINECROSSING, offsetof(_ZVK_AI_LINE_CROSSING_S, segment))}},
+        {"perimeter week", &MakePopup<FormParamPidTime>,
+         {Page::Pid, {kSave},
+          Week(ZVK_CFG_PERIMETER_INTRUSION, offsetof(_ZVK_AI_PERIMETER_INTRUSION_S, segment))}},
+        {"face week", &MakePopup<FormParamFaceTime>,
+         {Page::Face, {kSave}, Week(ZVK_CFG_FACE_EX, offsetof(_ZVK_AI_FACE_S, segment))}},
+        {"motion area", &MakePopup<FormParamMotionArea>, {Page::Motion, {kSave}}},
+    };
+}
+
+}  // namespace
+
 TEST(EveryPage, UntouchedSaveWritesWhatWasRead)
 {
     NoPlay noPlay;
@@ -396,78 +547,95 @@ TEST(EveryPage, UntouchedSaveWritesWhatWasRead)
         const params::PageRow& row = params::RowOf(c.page);
         SCOPED_TRACE(row.title);
         ASSERT_NE(row.factory, nullptr);
-        // Which records the page reads: its reads on an empty camera.
-        std::set<std::tuple<int, unsigned long, unsigned long>> keys;
-        {
-            FormsFixture f(1, c.script);
-            std::unique_ptr<ParamForm> form(row.factory(nullptr, &f.app));
-            f.show(*form, 1);
-            WaitIdle(*form);
-            for (const auto& r : f.sdk.reads())
-                if (r.type != ZVK_CFG_SYSINFO)
-                    keys.insert({r.type, r.channel, r.index});
+        const auto factory = row.factory;
+        RoundTrip({[factory](FennickApp* app) -> CameraForm* { return factory(nullptr, app); },
+                   &ShowPage},
+                  c);
+    }
+}
+
+TEST(EveryPage, UntouchedPopupSaveWritesWhatWasRead)
+{
+    NoPlay noPlay;
+    for (const PopupCase& c : Popups()) {
+        SCOPED_TRACE(c.name);
+        RoundTrip({c.make, &ShowPopup}, c.round);
+    }
+}
+
+// A reply that carries no rules (the camera left them unset): the week
+// pop-ups and the cross-line page send the rules' points back unset
+// (-1, -1), never as the corner (0, 0).
+TEST(EveryPage, OmittedPointsStayUnset)
+{
+    NoPlay noPlay;
+    struct Case
+    {
+        const char* name;
+        int type;
+        std::size_t rules;   // where the rules start: the reply ends there
+        std::function<CameraForm*(FennickApp*)> make;
+        std::function<void(FormsFixture&, CameraForm&)> show;
+        std::function<std::vector<_ZVK_AI_POINT_S>(const char*)> points;
+    };
+    auto areaPoints = [](std::size_t at, std::size_t areaSize, std::size_t pointsAt) {
+        return [=](const char* r) {
+            std::vector<_ZVK_AI_POINT_S> out;
+            for (std::size_t a = 0; a < ZVK_MAX_AI_AREA; ++a) {
+                const auto* p = reinterpret_cast<const _ZVK_AI_POINT_S*>(r + at + a * areaSize + pointsAt);
+                out.insert(out.end(), p, p + ZVK_MAX_AI_POINT);
+            }
+            return out;
+        };
+    };
+    auto lines = [](const char* r) {
+        std::vector<_ZVK_AI_POINT_S> out;
+        for (const _ZVK_CROSSING_LINE_S& l : reinterpret_cast<const _ZVK_AI_LINE_CROSSING_S*>(r)->line) {
+            out.push_back(l.start_point);
+            out.push_back(l.end_point);
         }
-        std::map<std::tuple<int, unsigned long, unsigned long>, std::vector<char>> stored;
+        return out;
+    };
+    auto page = [](Page p) {
+        return [p](FennickApp* app) -> CameraForm* { return params::RowOf(p).factory(nullptr, app); };
+    };
+    const Case cases[] = {
+        {"perimeter week", ZVK_CFG_PERIMETER_INTRUSION, offsetof(_ZVK_AI_PERIMETER_INTRUSION_S, polygon),
+         &MakePopup<FormParamPidTime>, &ShowPopup,
+         areaPoints(offsetof(_ZVK_AI_PERIMETER_INTRUSION_S, polygon), sizeof(_ZVK_AI_INTRUSION_AREA_S),
+                    offsetof(_ZVK_AI_INTRUSION_AREA_S, point))},
+        {"face week", ZVK_CFG_FACE_EX, offsetof(_ZVK_AI_FACE_S, polygon), &MakePopup<FormParamFaceTime>,
+         &ShowPopup,
+         areaPoints(offsetof(_ZVK_AI_FACE_S, polygon), sizeof(_ZVK_AI_FACE_RULE_S),
+                    offsetof(_ZVK_AI_FACE_RULE_S, point))},
+        {"cross-line week", ZVK_CFG_LINECROSSING, offsetof(_ZVK_AI_LINE_CROSSING_S, line),
+         &MakePopup<FormParamLcdTime>, &ShowPopup, lines},
+        {"cross-line page", ZVK_CFG_LINECROSSING, offsetof(_ZVK_AI_LINE_CROSSING_S, line),
+         page(Page::Lcd), &ShowPage, lines},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<char> reply = Hostile(c.type);
+        reply.resize(c.rules);
         FormsFixture f(1, [&](FormsSdk& sdk) {
-            if (c.script)
-                c.script(sdk);
-            for (const auto& k : keys) {
-                stored[k] = Hostile(std::get<0>(k));
-                sdk.PutBytes(IpOf(1), std::get<0>(k), stored[k], std::get<1>(k), std::get<2>(k));
-            }
+            for (int type : {ZVK_CFG_FACE, ZVK_CFG_FACE_EX})
+                if (type == c.type)
+                    sdk.PutBytes(IpOf(1), type, reply);
+            if (c.type != ZVK_CFG_FACE_EX)
+                sdk.PutBytes(IpOf(1), c.type, reply);
         });
-        std::unique_ptr<ParamForm> form(row.factory(nullptr, &f.app));
-        f.show(*form, 1);
-        WaitIdle(*form);
+        std::unique_ptr<CameraForm> form(c.make(&f.app));
+        c.show(f, *form);
         f.sdk.clearLog();
-        for (const Step& s : c.steps) {
-            if (s.before)
-                s.before(*form);
-            if (!form->findChild<QAbstractButton*>(QString::fromLatin1(s.button))) {
-                std::string names;
-                for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
-                    names += " " + b->objectName().toStdString();
-                ADD_FAILURE() << "no button " << s.button << "; buttons:" << names;
-                continue;
-            }
-            Click(*form, s.button);
-            if (c.steps.size() > 1) {
-                // The next step starts from the camera's records again (the
-                // fake camera keeps a list's written entry as the list).
-                for (const auto& k : stored)
-                    f.sdk.PutBytes(IpOf(1), std::get<0>(k.first), k.second, std::get<1>(k.first),
-                                   std::get<2>(k.first));
-                f.show(*form, 1);
-                WaitIdle(*form);
-            }
-        }
-        const auto writes = f.sdk.writes();
-        if (!c.steps.empty())
-            EXPECT_FALSE(writes.empty()) << "nothing written; boxes: " << f.boxes.joined().toStdString()
-                                         << "; tip: " << ShownTip(*form).toStdString();
-        for (const auto& w : writes) {
-            std::size_t offset = 0;
-            const std::vector<char>* read = ReadFor(stored, w, &offset);
-            ASSERT_NE(read, nullptr) << "type " << w.type << " written but not read";
-            std::vector<char> expected(read->begin() + std::ptrdiff_t(offset),
-                                       read->begin() + std::ptrdiff_t(offset + w.bytes.size()));
-            std::vector<char> sent = w.bytes;
-            std::vector<Always> masked = c.always;
-            masked.insert(masked.end(), c.open.begin(), c.open.end());
-            for (const Always& a : masked) {
-                if (a.type != w.type || (a.when && !a.when(expected.data())))
-                    continue;
-                std::fill_n(expected.begin() + std::ptrdiff_t(a.offset), a.size, 0);
-                std::fill_n(sent.begin() + std::ptrdiff_t(a.offset), a.size, 0);
-            }
-            std::string diff;
-            for (std::size_t i = 0; i < sent.size() && diff.size() < 400; ++i) {
-                if (sent[i] != expected[i])
-                    diff += " @" + std::to_string(i) + ":" + std::to_string(int(expected[i])) + "->"
-                            + std::to_string(int(sent[i]));
-            }
-            EXPECT_TRUE(diff.empty()) << "type " << w.type << " at " << w.channel << "/" << w.index
-                                      << " (record offset " << offset << "):" << diff;
+        Click(*form, "pushButton_save");
+        std::vector<FormsSdk::Write> raw;
+        for (const auto& w : f.sdk.writes())
+            if (w.type == c.type || (c.type == ZVK_CFG_FACE_EX && w.type == ZVK_CFG_FACE))
+                raw.push_back(w);
+        ASSERT_EQ(raw.size(), 1u) << f.boxes.joined().toStdString();
+        for (const _ZVK_AI_POINT_S& p : c.points(raw[0].bytes.data())) {
+            EXPECT_EQ(p.x, -1);
+            EXPECT_EQ(p.y, -1);
         }
     }
 }
