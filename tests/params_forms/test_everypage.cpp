@@ -421,26 +421,21 @@ void ShowPopup(FormsFixture& f, CameraForm& form)
 // steps run untouched, and every write is compared with what was read.
 void RoundTrip(const Subject& subject, const PageCase& c)
 {
-    // Which records the form reads: its reads on an empty camera.
-    std::set<Key> keys;
-    {
-        FormsFixture f(1, c.script);
-        std::unique_ptr<CameraForm> form(subject.make(&f.app));
-        subject.show(f, *form);
-        for (const auto& r : f.sdk.reads())
-            if (r.type != ZVK_CFG_SYSINFO)
-                keys.insert({r.type, r.channel, r.index});
-    }
-    std::map<Key, std::vector<char>> stored;
-    FormsFixture f(1, [&](FormsSdk& sdk) {
-        if (c.script)
-            c.script(sdk);
-        for (const auto& k : keys) {
-            stored[k] = Hostile(std::get<0>(k));
-            sdk.PutBytes(IpOf(1), std::get<0>(k), stored[k], std::get<1>(k), std::get<2>(k));
-        }
-    });
+    // The form shows a camera of zeros first (which records it reads),
+    // then the camera's records change and the form reads them again (a
+    // Refresh): what it shows now, untouched, goes back as read.
+    FormsFixture f(1, c.script);
     std::unique_ptr<CameraForm> form(subject.make(&f.app));
+    subject.show(f, *form);
+    std::set<Key> keys;
+    for (const auto& r : f.sdk.reads())
+        if (r.type != ZVK_CFG_SYSINFO)
+            keys.insert({r.type, r.channel, r.index});
+    std::map<Key, std::vector<char>> stored;
+    for (const auto& k : keys) {
+        stored[k] = Hostile(std::get<0>(k));
+        f.sdk.PutBytes(IpOf(1), std::get<0>(k), stored[k], std::get<1>(k), std::get<2>(k));
+    }
     subject.show(f, *form);
     f.sdk.clearLog();
     for (const Step& s : c.steps) {
@@ -636,6 +631,74 @@ TEST(EveryPage, OmittedPointsStayUnset)
         for (const _ZVK_AI_POINT_S& p : c.points(raw[0].bytes.data())) {
             EXPECT_EQ(p.x, -1);
             EXPECT_EQ(p.y, -1);
+        }
+    }
+}
+
+// Every page and pop-up with a Save, its write answered by a failure (a
+// refusal code of the camera, a reply the SDK could not take as done, a
+// time-out): the page says so (never "success", never nothing) and writes
+// nothing more after the failed write.
+TEST(EveryPage, FailedSaveSaysSoAndWritesNothingMore)
+{
+    NoPlay noPlay;
+    struct Failure
+    {
+        const char* name;
+        ZVK_RESULT result;
+    };
+    const Failure failures[] = {
+        {"refused by the camera", ZVK_RESULT(0x81F0A)},
+        {"reply without a result", ZVK_ERR_GENERAL},
+        {"timed out", ZVK_ERR_TRANSPORT_TIMEOUT},
+    };
+    std::vector<std::pair<std::string, Subject>> subjects;
+    std::vector<PageCase> rounds;
+    for (const PageCase& c : Pages()) {
+        if (c.steps.empty())
+            continue;
+        const auto factory = params::RowOf(c.page).factory;
+        subjects.push_back({params::RowOf(c.page).title,
+                            {[factory](FennickApp* app) -> CameraForm* { return factory(nullptr, app); },
+                             &ShowPage}});
+        rounds.push_back(c);
+    }
+    for (const PopupCase& c : Popups()) {
+        subjects.push_back({c.name, {c.make, &ShowPopup}});
+        rounds.push_back(c.round);
+    }
+    for (std::size_t n = 0; n < subjects.size(); ++n) {
+        const PageCase& c = rounds[n];
+        for (const Failure& failure : failures) {
+            SCOPED_TRACE(subjects[n].first + ": " + failure.name);
+            std::set<Key> keys;
+            FormsFixture f(1, [&](FormsSdk& sdk) {
+                if (c.script)
+                    c.script(sdk);
+            });
+            std::unique_ptr<CameraForm> form(subjects[n].second.make(&f.app));
+            subjects[n].second.show(f, *form);
+            // What the page read, as a camera would hold it.
+            for (const auto& r : f.sdk.reads())
+                if (r.type != ZVK_CFG_SYSINFO)
+                    keys.insert({r.type, r.channel, r.index});
+            for (const auto& k : keys)
+                f.sdk.PutBytes(IpOf(1), std::get<0>(k), Hostile(std::get<0>(k)), std::get<1>(k),
+                               std::get<2>(k));
+            subjects[n].second.show(f, *form);
+            f.sdk.writeResult[IpOf(1)] = failure.result;
+            f.sdk.clearLog();
+            f.boxes.boxes.clear();
+            const Step& step = c.steps.front();
+            if (step.before)
+                step.before(*form);
+            Click(*form, step.button);
+            EXPECT_EQ(f.sdk.writes().size(), 1u)
+                << "one write, and nothing after its failure; boxes: " << f.boxes.joined().toStdString()
+                << "; tip: " << ShownTip(*form).toStdString();
+            const QString tip = ShownTip(*form);
+            EXPECT_NE(tip, "Configuration success!");
+            EXPECT_TRUE(!tip.isEmpty() || !f.boxes.boxes.isEmpty()) << "the failure is shown";
         }
     }
 }
