@@ -172,10 +172,10 @@ protected:
     }
 
     // Saves record, in this order: a save or command of this form running:
-    // refused; a read running: box, refused; no camera checked (batch): box
+    // refused; a read running: box, refused; a bound field that cannot be
+    // saved: its text on the tip (or a box); no camera checked (batch): box
     // "Please check the device!"; record not read from this camera at this
-    // key: box "Failed to get parameters!"; a bound field that cannot be
-    // saved: its text on the tip (or a box); a bound text cut on reading and
+    // key: box "Failed to get parameters!"; a bound text cut on reading and
     // not edited: a question. Then the bound fields and fill(record) copy the
     // controls in and the record (or its entry) is written on the worker.
     // The outcome shows on the tip, when one is given; a batch over several

@@ -206,6 +206,7 @@ public:
         b.UInt(hour, &R::hour, 0, 23);
     }
     void Save() { CameraForm::Save(m_scheme, SaveTo::At({}).Focus()); }
+    void SaveChecked() { CameraForm::Save(m_scheme, SaveTo::At({})); }
 
     QCheckBox* check;
     QComboBox* combo;
@@ -286,4 +287,29 @@ TEST(FieldBindings, UntouchedControlsWriteWhatWasRead)
             << int(sent[0].everyday) << " hour " << int(sent[0].hour) << " minute "
             << int(sent[0].minute);
     }
+}
+
+// A field's own refusal comes first: with no camera checked and an hour
+// typed beyond its range, the range is said, not "Please check the
+// device!", and nothing is written; with the hour mended, the missing
+// camera is said.
+TEST(FieldBindings, FieldRefusalComesBeforeTheCheckedCameras)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) { sdk.Put<ZVK_CFG_REBOOT_SCHEME>(IpOf(1), {}); });
+    BoundForm form(&f.app);
+    f.checkOnly(1);
+    form.UpdateMac(MacOf(1));
+    form.ScheduleRead(0);
+    ASSERT_TRUE(WaitIdle(form));
+    f.checkOnly(0);
+    form.hour->setText("24");
+    form.SaveChecked();
+    FormsFixture::settle();
+    ASSERT_FALSE(f.boxes.boxes.empty());
+    EXPECT_EQ(f.boxes.boxes.back().text, "Please enter a number from 0 to 23!");
+    form.hour->setText("7");
+    form.SaveChecked();
+    FormsFixture::settle();
+    EXPECT_EQ(f.boxes.boxes.back().text, "Please check the device!");
+    EXPECT_TRUE(f.sdk.writes().empty());
 }
