@@ -286,9 +286,9 @@ std::vector<PageCase> Pages()
          {},
          {},
          nullptr,
-         // Open: the input group's save writes the input size and the crop
-         // from its own copy of the record (0 and 256 for sizes its lists
-         // lack); the video page's rework of its two copies mends it.
+         // Open fault of the page: the input group's save writes the input
+         // size and the crop from its own copy of the record (0 and 256 for
+         // sizes its lists lack) instead of as read.
          {{ZVK_CFG_VIDEO, VANTREL_FIELD(_ZVK_VIDEO_CFG_S, vi_width), "open"},
           {ZVK_CFG_VIDEO, VANTREL_FIELD(_ZVK_VIDEO_CFG_S, vi_height), "open"},
           {ZVK_CFG_VIDEO, VANTREL_FIELD(_ZVK_VIDEO_CFG_S, crop_width), "open"},
