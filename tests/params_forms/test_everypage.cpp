@@ -702,3 +702,47 @@ TEST(EveryPage, FailedSaveSaysSoAndWritesNothingMore)
         }
     }
 }
+
+// The pages' test buttons: a refused test command says so and nothing more
+// is sent; an accepted one whose polled reply carries no status is "no
+// result yet" (never a success) while it lasts.
+TEST(EveryPage, TestButtonsSayOnlyWhatHappened)
+{
+    struct Case
+    {
+        Page page;
+        const char* success;
+        const char* failure;
+        bool busyStays;   // the "testing" tip stays while no result came
+    };
+    const Case cases[] = {
+        {Page::Ftp, "Ftp test success!", "Ftp test failure!", true},
+        // mended with the e-mail test's poll: its busy tip still goes after
+        // 2 s while the test is under way.
+        {Page::Smtp, "Smtp test success!", "Smtp test failure!", false},
+    };
+    for (const Case& c : cases) {
+        for (bool refused : {true, false}) {
+            SCOPED_TRACE(std::string(params::RowOf(c.page).title) + (refused ? ": refused" : ": no status"));
+            FormsFixture f(1);
+            std::unique_ptr<ParamForm> form(params::RowOf(c.page).factory(nullptr, &f.app));
+            f.show(*form, 1);
+            if (refused)
+                f.sdk.writeResult[IpOf(1)] = ZVK_RESULT(0x81F0A);
+            f.sdk.clearLog();
+            // No test record stored: the poll's reply carries no status.
+            Find<QAbstractButton>(*form, "pushButton_test")->click();
+            QTest::qWait(refused ? 300 : 2500);
+            EXPECT_EQ(f.sdk.commands().size(), 1u);
+            EXPECT_TRUE(f.sdk.writes().empty());
+            const QString tip = ShownTip(*form);
+            EXPECT_NE(tip, c.success);
+            if (refused)
+                EXPECT_EQ(tip, c.failure);
+            else if (c.busyStays)
+                EXPECT_FALSE(tip.isEmpty()) << "the test is still shown under way";
+            emit form->StopPoller();
+            WaitIdle(*form);
+        }
+    }
+}
