@@ -703,14 +703,8 @@ bool CameraForm::MaySave(bool read, const ReadTag& tag, int type, const SaveTo& 
             Inform(tr("Setup Parameters"), tr("The parameters are still being read. Please wait!"));
         return false;
     }
-    if (to.target == Target::Checked && !CheckedOrSay())
-        return false;
-    // Only a record read from this camera, of this type and at this key goes
-    // back: anything else would write zeros or another camera's settings.
-    if (!read || !(tag == ReadTag{m_mac, type, to.read})) {
-        Inform(tr("Setup Parameters"), tr("Failed to get parameters!"));
-        return false;
-    }
+    // A field's own refusal (range, width, format) comes before anything
+    // else is said or asked: the user sees what to correct first.
     if (bound) {
         QWidget* where = nullptr;
         const QString why = bound->Verify(&where);
@@ -723,6 +717,16 @@ bool CameraForm::MaySave(bool read, const ReadTag& tag, int type, const SaveTo& 
                 where->setFocus();
             return false;
         }
+    }
+    if (to.target == Target::Checked && !CheckedOrSay())
+        return false;
+    // Only a record read from this camera, of this type and at this key goes
+    // back: anything else would write zeros or another camera's settings.
+    if (!read || !(tag == ReadTag{m_mac, type, to.read})) {
+        Inform(tr("Setup Parameters"), tr("Failed to get parameters!"));
+        return false;
+    }
+    if (bound) {
         if (!latest && bound->CutAndUnedited() > 0
             && !Ask(tr("Setup Parameters"),
                     tr("A text the camera sent did not fit its field and is shown cut. "

@@ -205,10 +205,10 @@ protected:
     }
 
     // Saves record, in this order: a save or command of this form running:
-    // refused; a read running: box, refused; no camera checked (batch): box
+    // refused; a read running: box, refused; a bound field that cannot be
+    // saved: its text on the tip (or a box); no camera checked (batch): box
     // "Please check the device!"; record not read from this camera at this
-    // key: box "Failed to get parameters!"; a bound field that cannot be
-    // saved: its text on the tip (or a box); a bound text cut on reading and
+    // key: box "Failed to get parameters!"; a bound text cut on reading and
     // not edited: a question. Then the bound fields and fill(record) copy the
     // controls in and the record (or its entry) is written on the worker.
     // The outcome shows on the tip, when one is given; a batch over several
@@ -580,8 +580,16 @@ RecordBinding<R>& RecordBinding<R>::Field(QWidget* control, Loader load, Storer 
                                           Verifier verify)
 {
     m_rows.push_back(Row{control, std::move(load), std::move(store), std::move(verify)});
-    if (control)
+    if (control) {
         m_form->WatchChange(control);
+        const QWidget* key = control;
+        CameraForm* form = m_form;
+        std::shared_ptr<QSet<const QWidget*>> edited = m_edited;
+        fieldbinding::OnChange(control, [form, key, edited]() {
+            if (!form->IsLoading())
+                edited->insert(key);
+        });
+    }
     return *this;
 }
 
@@ -597,7 +605,7 @@ RecordBinding<R>& RecordBinding<R>::ShowWhen(QWidget* shown, QAbstractButton* bo
 template <class R>
 bool RecordBinding<R>::IsEdited(const QWidget* control) const
 {
-    return m_form->IsChanged(control);
+    return m_edited->contains(control) || m_form->IsChanged(control);
 }
 
 template <class R>
@@ -605,7 +613,7 @@ int RecordBinding<R>::CutAndUnedited() const
 {
     int n = 0;
     for (const Cut& c : m_cuts) {
-        if (*c.cut && !m_form->IsChanged(c.control))
+        if (*c.cut && !IsEdited(c.control))
             ++n;
     }
     return n;

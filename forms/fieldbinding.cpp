@@ -3,7 +3,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QPlainTextEdit>
 #include <QRegExpValidator>
+#include <QSpinBox>
 
 // ---------------------------------------------------------------------------
 // Choice lists
@@ -91,6 +95,24 @@ void InstallNumberValidator(QLineEdit* edit, qint64 min, qint64 max)
     edit->setValidator(new QRegExpValidator(
         QRegExp(QStringLiteral("^%1[0-9]{0,%2}$").arg(sign).arg(digits)), edit));
     edit->setMaxLength(digits + (min < 0 ? 1 : 0));
+}
+
+void OnChange(QWidget* control, std::function<void()> changed)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [changed]() { changed(); });
+    else if (auto* combo = qobject_cast<QComboBox*>(control))
+        QObject::connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), combo,
+                         [changed]() { changed(); });
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        QObject::connect(button, &QAbstractButton::toggled, button, [changed]() { changed(); });
+    else if (auto* spin = qobject_cast<QSpinBox*>(control))
+        QObject::connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), spin,
+                         [changed]() { changed(); });
+    else if (auto* slider = qobject_cast<QAbstractSlider*>(control))
+        QObject::connect(slider, &QAbstractSlider::valueChanged, slider, [changed]() { changed(); });
+    else if (auto* text = qobject_cast<QPlainTextEdit*>(control))
+        QObject::connect(text, &QPlainTextEdit::textChanged, text, [changed]() { changed(); });
 }
 
 }  // namespace fieldbinding

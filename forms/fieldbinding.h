@@ -6,20 +6,29 @@
 //   b.Check(m_enable, &R::on);
 //   b.Choice(m_date, &R::week, {{tr("Sunday"), 7}, ...});
 //   b.UInt(m_hour, &R::hour, 0, 23).Pad(2);
+//   b.Slider(m_level, &R::sensitivity, 0, 100);
 //   b.Text(m_name, &R::name, tr("Device name is too long!"));
 //   b.Field(m_custom, load, store);                        // anything else
 //
 // A field is a member pointer of the record or a function giving a
 // reference into it ([key](R& r) -> auto& { return r.venc[key].bitrate; }).
-// Fields no control shows go back as the camera sent them.
+// Fields no control shows go back as the camera sent them, and so does
+// every bound field whose control the user did not touch since the last good
+// read or save: a choice the list lacks, a slider or spin value beyond its
+// range, a flag of 2 under a check box, a number outside the edit's range, a
+// text with bytes the edit cannot show. Filling the controls never decides
+// what is written; only the user's edits do (a control's change outside the
+// loading flag counts as an edit: a list the user's pick refills is written).
 #pragma once
 
 #include "formrecord.h"
 
 #include <QCheckBox>
+#include <QAbstractSlider>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QSpinBox>
 #include <QString>
 #include <QVector>
@@ -27,6 +36,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -103,6 +113,9 @@ QString RangeText(qint64 min, qint64 max);
 // Digits only (a leading minus when min < 0), at most as many as max needs;
 // an edit that has its own validator keeps it.
 void InstallNumberValidator(QLineEdit* edit, qint64 min, qint64 max);
+// Calls changed whenever control's value changes (the signal the form's
+// change watch uses for its kind: a text, an index, a toggle, a value).
+void OnChange(QWidget* control, std::function<void()> changed);
 
 template <class R, class Acc>
 using FieldType = std::remove_reference_t<decltype(Ref(std::declval<R&>(), std::declval<const Acc&>()))>;
@@ -141,38 +154,57 @@ public:
     // back, and what refuses it (an empty text: nothing).
     RecordBinding& Field(QWidget* control, Loader load, Storer store, Verifier verify = {});
 
-    // A check box: checked when the field is on; on/off written back.
+    // A check box: checked when the field is on; on/off written back once
+    // the user clicked it. Until then the field goes back as read, so a flag
+    // the camera keeps at another value (2, 255) is not turned into 0.
     template <class Acc>
     RecordBinding& Check(QAbstractButton* box, Acc field, int on = 1, int off = 0)
     {
         return Field(
             box,
             [box, field, on](const R& r) { box->setChecked(int(Get(r, field)) == on); },
-            [box, field, on, off](R& r) {
-                fieldbinding::Ref(r, field) = Value<R, Acc>(box->isChecked() ? on : off);
+            [this, box, field, on, off](R& r) {
+                if (IsEdited(box))
+                    fieldbinding::Ref(r, field) = Value<R, Acc>(box->isChecked() ? on : off);
             });
     }
 
-    // A combo box over device values; choices, when given, fill it now. A
-    // value the list lacks keeps the current item and goes back as read.
+    // A combo box over device values; choices, when given, fill it now. The
+    // picked item's value is written once the user picked one (or changed
+    // the choice the list depends on, which refills it); until then the
+    // field goes back as read, also when the list lacks its value.
     template <class Acc>
     RecordBinding& Choice(QComboBox* combo, Acc field, const QVector<::Choice>& choices = {})
     {
         if (!choices.isEmpty())
             FillChoices(combo, choices);
-        auto matched = std::make_shared<bool>(false);
         return Field(
-            combo,
-            [combo, field, matched](const R& r) { *matched = SelectValue(combo, int(Get(r, field))); },
-            [this, combo, field, matched](R& r) {
-                if (*matched || IsEdited(combo))
+            combo, [combo, field](const R& r) { SelectValue(combo, int(Get(r, field))); },
+            [this, combo, field](R& r) {
+                if (IsEdited(combo))
                     fieldbinding::Ref(r, field) = Value<R, Acc>(CurrentValue(combo));
             });
     }
 
+    // A slider over min..max: a value beyond the range shows at its end and
+    // goes back as read until the slider is moved.
+    template <class Acc>
+    RecordBinding& Slider(QAbstractSlider* slider, Acc field, int min, int max)
+    {
+        slider->setRange(min, max);
+        return Field(
+            slider, [slider, field](const R& r) { slider->setValue(int(Get(r, field))); },
+            [this, slider, field](R& r) {
+                if (IsEdited(slider))
+                    fieldbinding::Ref(r, field) = Value<R, Acc>(slider->value());
+            });
+    }
+
     // A whole number in a line edit, from min to max; message says so when
-    // it is not (default: "Please enter a number from min to max!"). The
-    // edit takes digits only (and a leading minus when min < 0).
+    // the user typed one that is not (default: "Please enter a number from
+    // min to max!"). The edit takes digits only (and a leading minus when
+    // min < 0). A number the camera keeps outside the range is shown and
+    // goes back as read while the edit is untouched.
     template <class Acc>
     RecordBinding& UInt(QLineEdit* edit, Acc field, qint64 min, qint64 max,
                         const QString& message = QString())
@@ -184,13 +216,21 @@ public:
         return Field(
             edit,
             [edit, field, pad](const R& r) {
+                // Shown whole even when it has more digits than the range.
+                const int length = edit->maxLength();
+                edit->setMaxLength(32767);
                 edit->setText(QStringLiteral("%1").arg(qint64(Get(r, field)), *pad, 10,
                                                        QLatin1Char('0')));
+                edit->setMaxLength(length);
             },
-            [edit, field](R& r) {
-                fieldbinding::Ref(r, field) = Value<R, Acc>(edit->text().toLongLong(nullptr, 10));
+            [this, edit, field](R& r) {
+                if (IsEdited(edit))
+                    fieldbinding::Ref(r, field) =
+                        Value<R, Acc>(edit->text().toLongLong(nullptr, 10));
             },
-            [edit, min, max, why]() {
+            [this, edit, min, max, why]() {
+                if (!IsEdited(edit))
+                    return QString();
                 bool ok = false;
                 const qint64 v = edit->text().toLongLong(&ok, 10);
                 return ok && v >= min && v <= max ? QString() : why;
@@ -204,21 +244,26 @@ public:
         return *this;
     }
 
-    // A number in a spin box, whose range is set to min..max.
+    // A number in a spin box, whose range is set to min..max: a value beyond
+    // it shows at its end and goes back as read until the user changes it.
     template <class Acc>
     RecordBinding& Spin(QSpinBox* spin, Acc field, int min, int max)
     {
         spin->setRange(min, max);
         return Field(
             spin, [spin, field](const R& r) { spin->setValue(int(Get(r, field))); },
-            [spin, field](R& r) { fieldbinding::Ref(r, field) = Value<R, Acc>(spin->value()); });
+            [this, spin, field](R& r) {
+                if (IsEdited(spin))
+                    fieldbinding::Ref(r, field) = Value<R, Acc>(spin->value());
+            });
     }
 
     // A text field of the record (a fixed char array): shown as UTF-8 plain
     // text; a save refuses a text that does not fit with tooLong, and an
-    // empty one with empty when that is given. A text that filled its whole
-    // field on reading is marked as cut (tooltip); a save asks before it
-    // sends such a text back unedited.
+    // empty one with empty when that is given. A text the user did not edit
+    // goes back byte for byte as read. A text that filled its whole field on
+    // reading is marked as cut (tooltip); a save asks before it sends such a
+    // text back unedited.
     template <class Acc>
     RecordBinding& Text(QLineEdit* edit, Acc field, const QString& tooLong,
                         const QString& empty = QString())
@@ -227,20 +272,31 @@ public:
         static_assert(std::is_array<F>::value, "a text field is a char array");
         constexpr std::size_t N = std::extent<F>::value;
         auto cut = std::make_shared<bool>(false);
+        // Whether the field as read ends within its width: only such a
+        // text goes back byte for byte (one that fills the whole field
+        // without its terminator is checked like a typed one).
+        auto whole = std::make_shared<bool>(false);
         m_cuts.push_back({edit, cut});
         return Field(
             edit,
-            [edit, field, cut](const R& r) {
+            [edit, field, cut, whole](const R& r) {
                 const auto& f = fieldbinding::Ref(const_cast<R&>(r), field);
                 edit->setText(fieldtext::Get(f));
                 edit->setCursorPosition(0);
                 *cut = fieldtext::LooksCut(f, N);
+                *whole = strnlen(f, N) < N;
                 fieldbinding::MarkCut(edit, *cut);
             },
-            [edit, field](R& r) { fieldtext::Put(fieldbinding::Ref(r, field), edit->text()); },
-            [edit, tooLong, empty]() {
+            [this, edit, field, whole](R& r) {
+                if (IsEdited(edit) || !*whole)
+                    fieldtext::Put(fieldbinding::Ref(r, field), edit->text());
+            },
+            [this, edit, tooLong, empty, whole]() {
                 if (!empty.isEmpty() && edit->text().isEmpty())
                     return empty;
+                // An untouched text goes back byte for byte as read.
+                if (!IsEdited(edit) && *whole)
+                    return QString();
                 return fieldtext::Fits(edit->text(), N) ? QString() : tooLong;
             });
     }
@@ -265,6 +321,8 @@ public:
 
     void Load(const void* record) override
     {
+        // A read starts the record's edits afresh.
+        m_edited->clear();
         const R& r = *static_cast<const R*>(record);
         for (const Row& row : m_rows) {
             if (row.load)
@@ -297,6 +355,12 @@ public:
     }
     int CutAndUnedited() const override;
 
+    // Whether the user changed control since the record's last good read
+    // (kept across saves: a page that saves two records one after the
+    // other still writes the second's edits): the rows write their field
+    // only then.
+    bool IsEdited(const QWidget* control) const;
+
 private:
     struct Row
     {
@@ -321,11 +385,13 @@ private:
     {
         return static_cast<fieldbinding::FieldType<RR, Acc>>(v);
     }
-    bool IsEdited(const QWidget* control) const;
 
     CameraForm* m_form;
     std::vector<Row> m_rows;
     std::vector<std::function<void()>> m_shows;
     std::vector<std::shared_ptr<int>> m_pads;
     std::vector<Cut> m_cuts;
+    // The bound controls the user changed since the last Load (shared with
+    // the change handlers, which may outlive the binding on teardown).
+    std::shared_ptr<QSet<const QWidget*>> m_edited = std::make_shared<QSet<const QWidget*>>();
 };

@@ -60,13 +60,17 @@ inline int ShownThreshold(float score)
 }
 
 // A sensitivity: shown from rule(r, 0), written into rule(r, i) of each
-// of the rules the camera keeps.
+// of the rules the camera keeps once the slider was moved; until then every
+// rule keeps its level as read.
 template <class R, class Rule>
 void BindSensitivity(RecordBinding<R>& b, ValueSlider* s, int rules, Rule rule)
 {
+    RecordBinding<R>* binding = &b;
     b.Field(
         s->slider(), [s, rule](const R& r) { s->Set(rule(const_cast<R&>(r), 0)); },
-        [s, rules, rule](R& r) {
+        [binding, s, rules, rule](R& r) {
+            if (!binding->IsEdited(s->slider()))
+                return;
             for (int i = 0; i < rules; ++i)
                 rule(r, i) = uint8_t(std::min(std::max(s->Shown(), 0), 255));
         });

@@ -192,8 +192,10 @@ void DetectionForm::StoreActions(int32_t* ids) const
     // camera's: the ids go back as read.
     if (!m_actions.IsRead() || m_actions.Tag().mac != Mac())
         return;
+    // A link the user did not click goes back as read (also an id the
+    // camera keeps in another form than the slot's number).
     for (int j = 0; j < ZVK_MAX_ACTION; ++j) {
-        if (m_links[j])
+        if (m_links[j] && IsChanged(m_links[j]))
             ids[j] = m_links[j]->isChecked() ? j : -1;
     }
 }

@@ -102,7 +102,8 @@ protected:
     // Rows for the defined actions (PTZ actions left out when !withPtz),
     // each box checked when the action's id is not -1.
     void ShowActions(const int32_t* ids, bool withPtz);
-    // Writes the listed actions' ids: i when checked, -1 when not.
+    // Writes the ids of the listed actions the user clicked: i when checked,
+    // -1 when not; the others keep the ids as read.
     void StoreActions(int32_t* ids) const;
     ParamRecord<ZVK_CFG_ACTION>& ActionsRecord() { return m_actions; }
     // Whether the actions were read from this camera; when not (and no
@@ -189,29 +190,40 @@ protected:
 // most, width wide) labelled label, with its range after it.
 QLineEdit* AddIntervalRow(FormRows& rows, int width, const QString& label, const QString& range);
 
-// A box shown checked for any value but 0; a save writes 1 or 0.
+// A box shown checked for any value but 0; once the user clicked it a save
+// writes 1 or 0, until then the value as read (2, 255).
 template <class R, class Acc>
 void BindFlag(RecordBinding<R>& b, QAbstractButton* box, Acc field)
 {
+    RecordBinding<R>* binding = &b;
     b.Field(
         box,
         [box, field](const R& r) { box->setChecked(fieldbinding::Ref(const_cast<R&>(r), field) != 0); },
-        [box, field](R& r) { fieldbinding::Ref(r, field) = box->isChecked() ? 1 : 0; });
+        [binding, box, field](R& r) {
+            if (binding->IsEdited(box))
+                fieldbinding::Ref(r, field) = box->isChecked() ? 1 : 0;
+        });
 }
 
-// Binds a duration kept in milliseconds and shown in seconds, 3 to 600.
+// Binds a duration kept in milliseconds and shown in seconds, 3 to 600: a
+// typed one is checked against the range; an untouched one goes back as
+// read (also when it is outside the range or not whole seconds).
 template <class R, class Acc>
 void BindDuration(RecordBinding<R>& b, QLineEdit* edit, Acc field)
 {
+    RecordBinding<R>* binding = &b;
     b.Field(
         edit,
         [edit, field](const R& r) {
             edit->setText(QString::number(fieldbinding::Ref(const_cast<R&>(r), field) / 1000u));
         },
-        [edit, field](R& r) {
-            fieldbinding::Ref(r, field) = uint32_t(edit->text().toUInt(nullptr, 10)) * 1000u;
+        [binding, edit, field](R& r) {
+            if (binding->IsEdited(edit))
+                fieldbinding::Ref(r, field) = uint32_t(edit->text().toUInt(nullptr, 10)) * 1000u;
         },
-        [edit]() {
+        [binding, edit]() {
+            if (!binding->IsEdited(edit))
+                return QString();
             bool ok = false;
             const int v = edit->text().toInt(&ok, 10);
             return ok && v >= 3 && v <= 600 ? QString() : fieldbinding::RangeText(3, 600);

@@ -72,6 +72,10 @@ FormParamAutoMaintain::FormParamAutoMaintain(QWidget* parent, FennickApp* contro
         m_date,
         [this](const R& r) { SelectValue(m_date, r.everyday != 0 ? kEveryDay : r.week); },
         [this](R& r) {
+            // A flag or day the list cannot show goes back as read until
+            // the user picks a day.
+            if (!IsChanged(m_date))
+                return;
             const int day = CurrentValue(m_date);
             r.everyday = day == kEveryDay ? 1 : 0;
             if (day != kEveryDay)

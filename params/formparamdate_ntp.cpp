@@ -181,7 +181,11 @@ void FormParamDate::BindNtp()
                 }
             }
         },
-        [this](R& r) { r.timezone = m_timezone->currentData(Qt::UserRole).toString().toFloat(); });
+        [this](R& r) {
+            // A zone the list lacks goes back as read until one is picked.
+            if (IsChanged(m_timezone))
+                r.timezone = m_timezone->currentData(Qt::UserRole).toString().toFloat();
+        });
     b.Check(m_enableDst, &R::summer_on).ShowWhen(m_dst, m_enableDst);
     // Each daylight-saving rule: month, week of the month, weekday and time
     // of day; "23:59" (1440) goes out as hour 24, minute 0.
@@ -194,7 +198,10 @@ void FormParamDate::BindNtp()
         QComboBox* time = controls[3];
         b.Field(
             time, [time, rule](const R& n) { SelectValue(time, ntpsettings::MinutesOf(rule(const_cast<R&>(n)))); },
-            [time, rule](R& r) { ntpsettings::SetMinutes(rule(r), CurrentValue(time)); });
+            [this, time, rule](R& r) {
+                if (IsChanged(time))
+                    ntpsettings::SetMinutes(rule(r), CurrentValue(time));
+            });
     }
     b.Choice(m_dstOffset, &R::advancetime);
     b.Check(m_enableNtp, &R::on).ShowWhen(m_ntpWidget, m_enableNtp);

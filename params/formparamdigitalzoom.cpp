@@ -27,14 +27,9 @@ FormParamDigitalZoom::FormParamDigitalZoom(QWidget* parent, FennickApp* controll
 
     auto& b = Bind(m_zoom);
     b.Check(m_enable, &R::enable);
-    // A multiple the list lacks shows the first item.
-    b.Field(
-        m_multiple,
-        [this](const R& r) {
-            if (!SelectValue(m_multiple, r.multiple) && m_multiple->count() > 0)
-                m_multiple->setCurrentIndex(0);
-        },
-        [this](R& r) { r.multiple = uint8_t(CurrentValue(m_multiple)); });
+    // A multiple the list lacks shows the first item and goes back as read
+    // until the user picks one.
+    b.Choice(m_multiple, &R::multiple);
     QMetaObject::connectSlotsByName(this);
 }
 

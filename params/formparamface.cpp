@@ -225,16 +225,21 @@ FormParamFace::FormParamFace(QWidget* parent, FennickApp* controller)
         b->UInt(count, &R::snap_num, 1, 3);
         b->UInt(period, &R::periodic_interval, 1, 1800);
         // The sizes show once the width is read (ShowSizes); until then a
-        // save leaves them as read.
+        // save leaves them as read. A size the user did not edit goes back
+        // as the camera stored it: pixels shown from the old format's
+        // fraction of the width and turned back would round it to another
+        // stored value (1003 at 1920 shows 193 px, which goes back as 1005).
         b->Field(
             m_minPixel, [](const R&) {},
             [this](R& r) {
-                if (!m_loaded)
+                if (!m_loaded || !IsChanged(m_minPixel))
                     return;
                 const int px = m_minPixel->text().toInt();
                 r.polygon[0].min_face_pixel = uint16_t(m_newFormat ? px : facesize::ToStored(px, Width()));
             },
             [this]() {
+                if (!IsChanged(m_minPixel))
+                    return QString();
                 bool ok = false;
                 const int v = m_minPixel->text().toInt(&ok);
                 return ok && v >= MinSize() && v <= MaxSize() ? QString()
@@ -243,15 +248,17 @@ FormParamFace::FormParamFace(QWidget* parent, FennickApp* controller)
         b->Field(
             m_maxPixel, [](const R&) {},
             [this](R& r) {
-                if (!m_loaded)
+                if (!m_loaded || !IsChanged(m_maxPixel))
                     return;
                 const int px = m_maxPixel->text().toInt();
                 r.polygon[0].max_face_pixel = uint16_t(m_newFormat ? px : facesize::ToStored(px, Width()));
             },
             [this]() {
+                if (!IsChanged(m_minPixel) && !IsChanged(m_maxPixel))
+                    return QString();
                 bool ok = false;
                 const int v = m_maxPixel->text().toInt(&ok);
-                if (!ok || v < MinSize() || v > MaxSize())
+                if (IsChanged(m_maxPixel) && (!ok || v < MinSize() || v > MaxSize()))
                     return fieldbinding::RangeText(MinSize(), MaxSize());
                 if (m_minPixel->text().toInt() > v)
                     return tr("The minimum pixel must not be greater than the maximum pixel!");

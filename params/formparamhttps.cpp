@@ -142,8 +142,11 @@ FormParamHttps::FormParamHttps(QWidget* parent, FennickApp* controller)
                     list->setCurrentIndex(list->count() - 1);
                 }
             },
-            [this, k](R& r) {
-                if ((k == kKeyPassword && m_web2) || KeepsRead(Kind(k)))
+            [this, list, k](R& r) {
+                // A file the list lacks (shown as an empty item, kept as
+                // read) stays the camera's, and so does any choice the user
+                // did not touch.
+                if ((k == kKeyPassword && m_web2) || KeepsRead(Kind(k)) || !IsChanged(list))
                     return;
                 fieldtext::Put(FieldOf(r, k), Chosen(Kind(k)));
             });

@@ -15,6 +15,17 @@ namespace {
 
 using R = zvk::ConfigRecordT<ZVK_CFG_LINECROSSING>;
 
+// Line points the camera's reply does not carry stay unset (-1, -1): a save
+// sends them back unset instead of as the corner (0, 0), and the editor
+// takes such a line as not drawn (drawing one needs no Clear first).
+void UnsetLines(R& r)
+{
+    for (_ZVK_CROSSING_LINE_S& line : r.line) {
+        line.start_point = {-1, -1};
+        line.end_point = {-1, -1};
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -24,6 +35,7 @@ FormParamLcdArea::FormParamLcdArea(QWidget* parent, FennickApp* controller)
     : AiRuleEditor(parent, controller, kCrossLineRules)
 {
     setObjectName(QStringLiteral("FormParamLcdArea"));
+    m_lcd.SetPreset(&UnsetLines);
     FormRows rows = AddRuleBox(tr("Regional parameters"), 260, 6, 4, 80, tr("Rule:"), 160);
     QCheckBox* enable = rows.Check("label_enable", QString(), "checkBox_enable", tr("Enable"));
     AddTargetRows(rows, {tr("Human detection"), tr("Vehicle detection"), tr("Motorcycle detection"),
@@ -43,7 +55,10 @@ FormParamLcdArea::FormParamLcdArea(QWidget* parent, FennickApp* controller)
     auto& b = Bind(m_lcd);
     b.Field(
         enable, [this, enable](const R& r) { enable->setChecked(r.line[m_readRule].enable != 0); },
-        [this, enable](R& r) { r.line[m_shownRule].enable = enable->isChecked() ? 1 : 0; });
+        [this, enable](R& r) {
+            if (IsChanged(enable) || m_shownRule != m_readRule)
+                r.line[m_shownRule].enable = enable->isChecked() ? 1 : 0;
+        });
     BindTargets(b, [](R& r, int rule) -> uint32_t& { return r.line[rule].detect_type; });
     b.Choice(m_direct, [this](R& r) -> auto& { return r.line[m_readRule].double_direct; },
              {{QStringLiteral("A->B"), 0}, {QStringLiteral("B->A"), 1}, {QStringLiteral("A<-->B"), 2}});
@@ -98,6 +113,7 @@ FormParamLcd::FormParamLcd(QWidget* parent, FennickApp* controller)
     : AiDetectionForm(aidetect::CrossLine, parent, controller)
 {
     setObjectName(QStringLiteral("FormParamLcd"));
+    m_lcd.SetPreset(&UnsetLines);
     FormRows rows = FormRows::Scrolling(this);
     AddVideoChannelRow(rows);
     AddSwitchRow(rows, true);

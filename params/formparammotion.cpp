@@ -67,10 +67,18 @@ FormParamMotionArea::FormParamMotionArea(QWidget* parent, FennickApp* controller
     auto& b = Bind(m_motion);
     b.Field(
         m_sensitivity->slider(), [this](const Motion& r) { m_sensitivity->Set(r.sensitivity); },
-        [this](Motion& r) { r.sensitivity = uint8_t(m_sensitivity->slider()->value()); });
+        [this](Motion& r) {
+            // A level beyond the slider's range goes back as read until the
+            // slider is moved.
+            if (IsChanged(m_sensitivity->slider()))
+                r.sensitivity = uint8_t(m_sensitivity->slider()->value());
+        });
     b.Field(
         m_threshold->slider(), [this](const Motion& r) { m_threshold->Set(r.threshold); },
-        [this](Motion& r) { r.threshold = uint8_t(m_threshold->slider()->value()); });
+        [this](Motion& r) {
+            if (IsChanged(m_threshold->slider()))
+                r.threshold = uint8_t(m_threshold->slider()->value());
+        });
     b.Field(
         nullptr,
         [this](const Motion& r) {

@@ -90,10 +90,12 @@ void FormParamNas::StartPolling()
 
 void FormParamNas::on_pushButton_save_clicked()
 {
-    // The exported path is absolute: a missing "/" is put in front (when
-    // neither text is refused anyway).
+    // The exported path is absolute: a missing "/" is put in front of a
+    // path the user typed (when neither text is refused anyway); the
+    // camera's own path goes back as read.
     const QString path = m_path->text();
-    if (!HasHan(m_server->text()) && !HasHan(path) && !path.startsWith(QLatin1Char('/')))
+    if (IsChanged(m_path) && !HasHan(m_server->text()) && !HasHan(path)
+        && !path.startsWith(QLatin1Char('/')))
         m_path->setText(QStringLiteral("/") + path);
     Save(m_nas, SaveTo::At({}).Tip(m_tip));
 }

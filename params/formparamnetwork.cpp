@@ -139,7 +139,12 @@ void FormParamNetwork::BindFields()
     auto& b = Bind(m_eth);
     b.Field(
         m_dhcp, [this](const R& r) { OnClickRadio(r.ondhcp == 1 ? 1 : 0); },
-        [this](R& r) { r.ondhcp = m_dhcp->isChecked() && !m_staticIp->isChecked() ? 1 : 0; });
+        [this](R& r) {
+            // A mode the radios cannot show (2) goes back as read until the
+            // user picks one.
+            if (IsChanged(m_dhcp) || IsChanged(m_staticIp))
+                r.ondhcp = m_dhcp->isChecked() && !m_staticIp->isChecked() ? 1 : 0;
+        });
     WatchChanges({m_staticIp, m_autoDns, m_staticDns});
     // Addresses: dotted decimal; the checks of VerifyData come first.
     const std::pair<QLineEdit*, uint32_t R::*> addresses[] = {
@@ -184,7 +189,10 @@ void FormParamNetwork::BindFields()
         },
         [this](R& r) {
             const bool fixed = !(m_dhcp->isChecked() && !m_staticIp->isChecked());
-            r.dns_ondhcp = !fixed && m_autoDns->isChecked() && !m_staticDns->isChecked() ? 1 : 0;
+            if (IsChanged(m_dhcp) || IsChanged(m_staticIp) || IsChanged(m_autoDns)
+                || IsChanged(m_staticDns))
+                r.dns_ondhcp =
+                    !fixed && m_autoDns->isChecked() && !m_staticDns->isChecked() ? 1 : 0;
             quint32 v = 0;
             if (ParseIPv4(m_dnsFirst->text(), &v))
                 r.dns1 = v;

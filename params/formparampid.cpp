@@ -43,7 +43,10 @@ FormParamPidArea::FormParamPidArea(QWidget* parent, FennickApp* controller)
     auto& b = Bind(m_pid);
     b.Field(
         enable, [this, enable](const R& r) { enable->setChecked(r.polygon[m_readRule].enable != 0); },
-        [this, enable](R& r) { r.polygon[m_shownRule].enable = enable->isChecked() ? 1 : 0; });
+        [this, enable](R& r) {
+            if (IsChanged(enable) || m_shownRule != m_readRule)
+                r.polygon[m_shownRule].enable = enable->isChecked() ? 1 : 0;
+        });
     BindTargets(b, [](R& r, int rule) -> uint32_t& { return r.polygon[rule].detect_type; });
     BindPolygon(b, [](R& r, int rule) { return r.polygon[rule].point; });
     WatchChanges({enable, m_types[0], m_types[1], m_types[2], m_types[3], m_types[4]});
@@ -98,8 +101,10 @@ FormParamPid::FormParamPid(QWidget* parent, FennickApp* controller)
             if (index >= 0)
                 direct->setCurrentIndex(index);
         },
-        [direct](R& r) {
-            if (direct->currentIndex() < 0)
+        [this, direct](R& r) {
+            // A direction the list lacks (or rules that differ) go back as
+            // read until the user picks one.
+            if (direct->currentIndex() < 0 || !IsChanged(direct))
                 return;
             for (int i = 0; i < kPerimeterRules; ++i)
                 r.polygon[i].direct = uint8_t(direct->currentData().toInt());

@@ -93,30 +93,41 @@ FormParamPtzSetup::FormParamPtzSetup(QWidget* parent, FennickApp* controller)
     b.Check(m_watchEnable, &R::watchenable);
     b.Choice(m_watchType, &R::watchactiontype, {{tr("Preset"), kPreset}});
     // The ids, the power-on type and its id depend on the lists read after
-    // the record (ShowLists); a save takes the ids only from a list shown.
+    // the record (ShowLists); a save takes the ids only from a list shown,
+    // and only what the user picked: an id or type the lists lack (a preset
+    // the list does not hold, a type this program does not offer) goes back
+    // as read while its control is untouched.
     b.Field(
         m_watchId, [](const R&) {},
         [this](R& r) {
-            if (m_watchId->currentIndex() >= 0)
+            if (IsChanged(m_watchId) && m_watchId->currentIndex() >= 0)
                 r.watchaction = uint8_t(CurrentValue(m_watchId));
         });
-    // The times are corrected into their ranges, as the hints say; an
-    // emptied field goes back as read.
+    // A time the user typed is corrected into its range, as the hints say;
+    // an emptied field, or one left as read, goes back as read.
     b.Field(
         m_watchTime, [this](const R& r) { m_watchTime->setText(QString::number(r.watchtime)); },
-        [this](R& r) { StoreClamped(m_watchTime, r.watchtime, 1, 3600); });
+        [this](R& r) {
+            if (IsChanged(m_watchTime))
+                StoreClamped(m_watchTime, r.watchtime, 1, 3600);
+        });
     b.Field(
         m_powerType, [](const R&) {},
         [this](R& r) {
-            r.poweractiontype = uint8_t(CurrentValue(m_powerType));
-            if (IdRowShown() && m_powerId->currentIndex() >= 0)
+            if (IsChanged(m_powerType))
+                r.poweractiontype = uint8_t(CurrentValue(m_powerType));
+            if ((IsChanged(m_powerType) || IsChanged(m_powerId)) && IdRowShown()
+                && m_powerId->currentIndex() >= 0)
                 r.poweraction = uint8_t(CurrentValue(m_powerId));
         });
     b.Check(m_autoTrack, &R::autotrackenable);
     b.Field(
         m_returnTime,
         [this](const R& r) { m_returnTime->setText(QString::number(r.targetlostreturntime)); },
-        [this](R& r) { StoreClamped(m_returnTime, r.targetlostreturntime, 10, 120); });
+        [this](R& r) {
+            if (IsChanged(m_returnTime))
+                StoreClamped(m_returnTime, r.targetlostreturntime, 10, 120);
+        });
     WatchChanges({m_powerId});
     QMetaObject::connectSlotsByName(this);
 }

@@ -131,7 +131,9 @@ void RectAreaForm::Store()
 {
     FFmpegWidget* w = m_preview->widget();
     const int i = m_areaId->currentData().toInt();
-    OnSwitch() = m_enable->isChecked() ? 1 : 0;
+    // A switch the box cannot show (2) goes back as read until clicked.
+    if (IsChanged(m_enable))
+        OnSwitch() = m_enable->isChecked() ? 1 : 0;
     if (!w || i < 0 || i >= m_areas)
         return;
     const QRect r = w->getMaskArea();

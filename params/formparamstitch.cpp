@@ -39,8 +39,15 @@ FormParamStitch::FormParamStitch(QWidget* parent, FennickApp* controller)
 
     Bind(m_stitch).Field(
         m_distance, [this](const R& r) { m_distance->setText(QString::number(r.distance)); },
-        [this](R& r) { r.distance = m_distance->text().toUInt(); },
+        [this](R& r) {
+            // A distance the camera keeps outside the range goes back as
+            // read until the user types one.
+            if (IsChanged(m_distance))
+                r.distance = m_distance->text().toUInt();
+        },
         [this]() {
+            if (!IsChanged(m_distance))
+                return QString();
             bool ok = false;
             const qint64 v = m_distance->text().toLongLong(&ok);
             return ok && v >= m_min && v <= m_max ? QString() : tr("The distance param in error!");

@@ -215,6 +215,11 @@ FormParamTrigger::FormParamTrigger(QWidget* parent, FennickApp* controller)
             UpdatePtzIdList(CurrentValue(m_ptzType), CurrentValue(m_ptzType) == kPreset ? 1 : 0);
     });
 
+    TrackEdits({m_snapStream, m_snapInterval, m_recordStream, m_recordType, m_recordTime,
+                m_recordAudio, m_timeLapse, m_preRecord, m_frameRateType, m_frameRate, m_ptzType,
+                m_ptzId, m_actMode, m_relayTime, m_minTime, m_lightTime, m_frequency, m_voiceFile,
+                m_voiceNum, m_sd, m_ftp, m_email, m_nas});
+
     m_relayGroup->hide();
     m_lightStatusGroup->hide();
     m_type->setEnabled(false);
@@ -233,6 +238,23 @@ FormParamTrigger::FormParamTrigger(QWidget* parent, FennickApp* controller)
 }
 
 FormParamTrigger::~FormParamTrigger() = default;
+
+void FormParamTrigger::TrackEdits(std::initializer_list<QWidget*> controls)
+{
+    for (QWidget* control : controls) {
+        const QWidget* key = control;
+        auto mark = [this, key]() {
+            if (!IsLoading())
+                m_edited.insert(key);
+        };
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            connect(edit, &QLineEdit::textChanged, this, mark);
+        else if (auto* combo = qobject_cast<QComboBox*>(control))
+            connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, mark);
+        else if (auto* box = qobject_cast<QAbstractButton*>(control))
+            connect(box, &QAbstractButton::toggled, this, mark);
+    }
+}
 
 bool FormParamTrigger::IsSupportRelayTest(const QString& version)
 {
@@ -410,6 +432,7 @@ void FormParamTrigger::Edit(int slot)
     if (slot < 0 || slot >= ZVK_MAX_ACTION)
         return;
     m_slot = slot;
+    m_edited.clear();
     const _ZVK_ACTION_S& a = (*m_actions)[std::size_t(slot)];
     LoadingScope loading(this);
     m_area->show();
@@ -479,13 +502,19 @@ void FormParamTrigger::Edit(int slot)
 
 void FormParamTrigger::VerifyData()
 {
-    Clamp(m_snapInterval, 1, 3600);
-    Clamp(m_recordTime, 10, 3600);
-    Clamp(m_preRecord, 0, 5);
-    Clamp(m_relayTime, 10, 3600);
-    Clamp(m_minTime, 1, 3600);
-    Clamp(m_lightTime, 10, 3600);
-    Clamp(m_voiceNum, 1, 20);
+    // A number the user typed is corrected into its range; one left as read
+    // goes back as read, also when the camera keeps it outside the range.
+    const struct
+    {
+        QLineEdit* edit;
+        long min, max;
+    } ranges[] = {{m_snapInterval, 1, 3600}, {m_recordTime, 10, 3600}, {m_preRecord, 0, 5},
+                  {m_relayTime, 10, 3600},   {m_minTime, 1, 3600},     {m_lightTime, 10, 3600},
+                  {m_voiceNum, 1, 20}};
+    for (const auto& r : ranges) {
+        if (Edited(r.edit))
+            Clamp(r.edit, r.min, r.max);
+    }
 }
 
 QString FormParamTrigger::VerifySaveName() const
@@ -515,44 +544,69 @@ void FormParamTrigger::on_pushButton_modSubmit_clicked()
     Save(m_actions,
          [this, slot](Actions& all) {
              _ZVK_ACTION_S& a = all[std::size_t(slot)];
+             // Always set: the entry is in use (the list shows valid entries
+             // only), on this camera's own channel, without a preparation
+             // time; the camera takes an entry as the whole action.
              a.valid = 1;
              alarmname::Put(a.action_name, m_name->text());
              a.dev_chn = 0;
              a.prepare_second = 0;
-             // action_type stays as read.
+             // action_type stays as read. Every other field is written only
+             // when the user changed its control: a value the controls do
+             // not offer (a stream the list lacks, a flicker frequency of 3,
+             // an act mode of 2, a save bit of a box the type hides) goes
+             // back as read.
              const bool once = CurrentValue(m_actMode) == 1;
-             unsigned saveType = a.save_type & ~(kSaveSd | kSaveFtp | kSaveEmail | kSaveNas);
-             if (m_sd->isChecked())
-                 saveType |= kSaveSd;
-             if (m_ftp->isChecked())
-                 saveType |= kSaveFtp;
-             if (m_email->isChecked())
-                 saveType |= kSaveEmail;
-             if (m_nas->isChecked())
-                 saveType |= kSaveNas;
+             const bool modeEdited = Edited(m_actMode);
+             auto number = [this](QLineEdit* edit, auto& field) {
+                 if (Edited(edit))
+                     field = std::remove_reference_t<decltype(field)>(Number(edit));
+             };
+             auto choice = [this](QComboBox* combo, auto& field) {
+                 if (Edited(combo) && combo->currentIndex() >= 0)
+                     field = std::remove_reference_t<decltype(field)>(CurrentValue(combo));
+             };
+             auto bit = [this, &a](QCheckBox* box, unsigned mask) {
+                 if (Edited(box))
+                     a.save_type = box->isChecked() ? (a.save_type | mask) : (a.save_type & ~mask);
+             };
+             auto seconds = [this, &a, once, modeEdited](QLineEdit* onceEdit, QLineEdit* continueEdit) {
+                 QLineEdit* shown = once ? onceEdit : continueEdit;
+                 if (modeEdited || Edited(shown))
+                     a.action_millisec = uint32_t(Number(shown)) * 1000u;
+             };
+             if (modeEdited)
+                 a.act_mode = once ? 1 : 0;
+             bit(m_sd, kSaveSd);
+             bit(m_ftp, kSaveFtp);
+             bit(m_email, kSaveEmail);
+             bit(m_nas, kSaveNas);
              switch (a.action_type) {
              case kSnapshot:
+                 // One picture per trigger: the camera's snapshot action
+                 // takes no other count.
                  a.param.snap.num = 1;
-                 a.param.snap.snap_streamid = uint8_t(CurrentValue(m_snapStream));
-                 a.param.snap.interval = uint16_t(Number(m_snapInterval));
-                 a.save_type = saveType;
+                 choice(m_snapStream, a.param.snap.snap_streamid);
+                 number(m_snapInterval, a.param.snap.interval);
                  break;
              case kRecord:
-                 a.param.record.streamid = uint32_t(CurrentValue(m_recordStream));
-                 a.action_millisec = CurrentValue(m_recordType) == 1
-                                         ? uint32_t(Number(m_recordTime)) * 1000u : 0u;
-                 a.save_type = saveType & ~kSaveEmail;
-                 a.param.record.prerectime = uint16_t(Number(m_preRecord));
-                 a.param.record.audio = uint8_t(CurrentValue(m_recordAudio));
-                 a.param.record.timelapse = uint8_t(CurrentValue(m_timeLapse));
-                 if (a.param.record.timelapse == 1)
-                     a.param.record.timelapse_playfr =
-                         CurrentValue(m_frameRateType) == 1 ? uint8_t(CurrentValue(m_frameRate)) : 0;
+                 choice(m_recordStream, a.param.record.streamid);
+                 if (Edited(m_recordType) || Edited(m_recordTime))
+                     a.action_millisec = CurrentValue(m_recordType) == 1
+                                             ? uint32_t(Number(m_recordTime)) * 1000u : 0u;
+                 number(m_preRecord, a.param.record.prerectime);
+                 choice(m_recordAudio, a.param.record.audio);
+                 choice(m_timeLapse, a.param.record.timelapse);
+                 if (Edited(m_timeLapse) || Edited(m_frameRateType) || Edited(m_frameRate)) {
+                     if (CurrentValue(m_timeLapse) == 1)
+                         a.param.record.timelapse_playfr =
+                             CurrentValue(m_frameRateType) == 1 ? uint8_t(CurrentValue(m_frameRate)) : 0;
+                 }
                  break;
              case kPtz: {
-                 a.param.ptz.cmd = uint16_t(CurrentValue(m_ptzType));
+                 choice(m_ptzType, a.param.ptz.cmd);
                  const int id = CurrentValue(m_ptzId);
-                 if (id != kNoId) {
+                 if ((Edited(m_ptzType) || Edited(m_ptzId)) && id != kNoId) {
                      if (a.param.ptz.cmd == kPreset)
                          a.param.ptz.param2 = uint8_t(id);
                      else
@@ -561,24 +615,24 @@ void FormParamTrigger::on_pushButton_modSubmit_clicked()
                  break;
              }
              case kRelay:
+                 // The relay action switches the output; its state is the
+                 // camera's to keep (the I/O choice only shows it).
                  a.param.alarm_do.status = 0;
-                 a.act_mode = once ? 1 : 0;
-                 a.action_millisec = uint32_t(Number(once ? m_relayTime : m_minTime)) * 1000u;
+                 seconds(m_relayTime, m_minTime);
                  break;
              case kReboot:
+                 // A reboot action lasts the minute the camera needs.
                  a.action_millisec = 60000;
                  break;
              case kLight:
+                 // A light action always switches the light on.
                  a.param.light.status = 1;
-                 a.act_mode = once ? 1 : 0;
-                 a.param.light.light_frequency = uint8_t(CurrentValue(m_frequency));
-                 a.action_millisec = uint32_t(Number(once ? m_lightTime : m_minTime)) * 1000u;
+                 choice(m_frequency, a.param.light.light_frequency);
+                 seconds(m_lightTime, m_minTime);
                  break;
              case kVoice:
-                 if (m_voiceFile->currentIndex() >= 0)
-                     a.param.voice.fileid = uint8_t(CurrentValue(m_voiceFile));
-                 a.param.voice.num = uint8_t(Number(m_voiceNum));
-                 a.act_mode = once ? 1 : 0;
+                 choice(m_voiceFile, a.param.voice.fileid);
+                 number(m_voiceNum, a.param.voice.num);
                  break;
              default:
                  break;
@@ -586,6 +640,8 @@ void FormParamTrigger::on_pushButton_modSubmit_clicked()
          },
          SaveTo::At({}).Writing({static_cast<unsigned long>(slot), 0}).Entry(slot).Tip(m_tip))
         .Done([this](Outcome o) {
+            if (o == Outcome::Written)
+                m_edited.clear();
             if (o != Outcome::Refused)
                 ScheduleRead();
         });

@@ -18,6 +18,7 @@
 #include "paramform.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 
 class QCheckBox;
@@ -109,6 +110,10 @@ private:
     void VerifyData();
     QString VerifySaveName() const;
     int EditedType() const;
+    // The editor's controls the user changed since the action was opened
+    // (or last saved): only those reach the action on a save.
+    void TrackEdits(std::initializer_list<QWidget*> controls);
+    bool Edited(const QWidget* control) const { return m_edited.contains(control); }
 
     ParamRecord<ZVK_CFG_ACTION> m_actions;
     ParamRecord<ZVK_CFG_PRESET> m_presets;
@@ -120,6 +125,7 @@ private:
     _ZVK_CAPABILITY_SYS_MODULE_S m_cap{};
     bool m_relayTest = false;
     int m_slot = 0;
+    QSet<const QWidget*> m_edited;
     std::function<QString(const QString&)> m_chooseFile;
     QNetworkAccessManager* m_network = nullptr;
     QMediaPlayer* m_player = nullptr;

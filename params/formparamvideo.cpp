@@ -340,8 +340,15 @@ void FormParamVideo::BindFields()
     fieldbinding::InstallNumberValidator(m_gop, 0, 999);
     e.Field(
         m_gop, [this](const R& r) { m_gop->setText(QString::number(Block(r).keyinterval)); },
-        [this](R& r) { Block(r).keyinterval = uint16_t(m_gop->text().toUInt()); },
+        [this](R& r) {
+            // An interval the camera keeps outside the range goes back as
+            // read until the user types one.
+            if (IsChanged(m_gop))
+                Block(r).keyinterval = uint16_t(m_gop->text().toUInt());
+        },
         [this]() {
+            if (!IsChanged(m_gop))
+                return QString();
             bool ok = false;
             const uint v = m_gop->text().toUInt(&ok);
             return ok && v >= 1 && v <= 128 ? QString() : fieldbinding::RangeText(1, 128);

@@ -34,6 +34,44 @@ FormParamWeekTime::FormParamWeekTime(QWidget* parent, FennickApp* controller,
 
 FormParamWeekTime::~FormParamWeekTime() = default;
 
+namespace {
+
+// The points of the detection records that the camera may leave unset: a
+// rule's points the reply does not carry stay unset (-1, -1), never the
+// corner (0, 0), so the week's save sends them back as the camera has them.
+void Unset(_ZVK_AI_POINT_S& p)
+{
+    p.x = -1;
+    p.y = -1;
+}
+void UnsetPoints(_ZVK_AI_PERIMETER_S& r)
+{
+    for (_ZVK_AI_POLYGON_S& polygon : r.polygon)
+        for (_ZVK_AI_POINT_S& p : polygon.point)
+            Unset(p);
+}
+void UnsetPoints(_ZVK_AI_PERIMETER_INTRUSION_S& r)
+{
+    for (auto& area : r.polygon)
+        for (_ZVK_AI_POINT_S& p : area.point)
+            Unset(p);
+}
+void UnsetPoints(_ZVK_AI_LINE_CROSSING_S& r)
+{
+    for (_ZVK_CROSSING_LINE_S& line : r.line) {
+        Unset(line.start_point);
+        Unset(line.end_point);
+    }
+}
+void UnsetPoints(_ZVK_AI_FACE_S& r)
+{
+    for (_ZVK_AI_FACE_RULE_S& rule : r.polygon)
+        for (_ZVK_AI_POINT_S& p : rule.point)
+            Unset(p);
+}
+
+}  // namespace
+
 void FormParamWeekTime::on_pushButton_save_clicked()
 {
     const QString why = m_grid->Refusal();
@@ -65,32 +103,29 @@ FormParamSmartTime::FormParamSmartTime(QWidget* parent, FennickApp* controller)
     : DetectionWeekTime(parent, controller)
 {
     setObjectName(QStringLiteral("FormParamSmartTime"));
-    Record().SetPreset([](_ZVK_AI_PERIMETER_S& r) {
-        for (_ZVK_AI_POLYGON_S& polygon : r.polygon) {
-            for (_ZVK_AI_POINT_S& point : polygon.point) {
-                point.x = -1;
-                point.y = -1;
-            }
-        }
-    });
+    Record().SetPreset([](_ZVK_AI_PERIMETER_S& r) { UnsetPoints(r); });
 }
 
 FormParamLcdTime::FormParamLcdTime(QWidget* parent, FennickApp* controller)
     : DetectionWeekTime(parent, controller)
 {
     setObjectName(QStringLiteral("FormParamLcdTime"));
+    Record().SetPreset([](_ZVK_AI_LINE_CROSSING_S& r) { UnsetPoints(r); });
 }
 
 FormParamPidTime::FormParamPidTime(QWidget* parent, FennickApp* controller)
     : DetectionWeekTime(parent, controller)
 {
     setObjectName(QStringLiteral("FormParamPidTime"));
+    Record().SetPreset([](_ZVK_AI_PERIMETER_INTRUSION_S& r) { UnsetPoints(r); });
 }
 
 FormParamFaceTime::FormParamFaceTime(QWidget* parent, FennickApp* controller)
     : FormParamWeekTime(parent, controller)
 {
     setObjectName(QStringLiteral("FormParamFaceTime"));
+    m_face.SetPreset([](_ZVK_AI_FACE_S& r) { UnsetPoints(r); });
+    m_faceEx.SetPreset([](_ZVK_AI_FACE_S& r) { UnsetPoints(r); });
 }
 
 void FormParamFaceTime::Load()

@@ -171,7 +171,12 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
         });
     b.Field(
         m_dhcp, [this](const R& r) { SetAddressMode(r.ipdhcp == 1); },
-        [this](R& r) { r.ipdhcp = m_dhcp->isChecked() && !m_staticIp->isChecked() ? 1 : 0; });
+        [this](R& r) {
+            // A mode the radios cannot show goes back as read until the user
+            // picks one.
+            if (IsChanged(m_dhcp) || IsChanged(m_staticIp))
+                r.ipdhcp = m_dhcp->isChecked() && !m_staticIp->isChecked() ? 1 : 0;
+        });
     auto address = [&b](QLineEdit* edit, uint32_t R::*field, const QString& problem) {
         b.Field(
             edit, [edit, field](const R& r) { edit->setText(ipv4text::Show(r.*field)); },
@@ -188,14 +193,19 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
             if (r.dnsdhcp == 1)
                 m_autoDnsShown->setText(ipv4text::Show(r.dns1));
         },
-        [this](R& r) { r.dnsdhcp = m_autoDns->isChecked() && !m_staticDns->isChecked() ? 1 : 0; });
+        [this](R& r) {
+            if (IsChanged(m_autoDns) || IsChanged(m_staticDns))
+                r.dnsdhcp = m_autoDns->isChecked() && !m_staticDns->isChecked() ? 1 : 0;
+        });
     address(m_dns1, &R::dns1, tr("DNS1 error!"));
     address(m_dns2, &R::dns2, tr("DNS2 error!"));
     // The address as a whole; a static address goes with static DNS servers.
     b.Field(
         nullptr, {},
         [this](R& r) {
-            if (r.ipdhcp == 0)
+            const bool picked = IsChanged(m_dhcp) || IsChanged(m_staticIp) || IsChanged(m_autoDns)
+                                || IsChanged(m_staticDns);
+            if (picked && r.ipdhcp == 0)
                 r.dnsdhcp = 0;
         },
         [this]() { return AddressProblem(); });

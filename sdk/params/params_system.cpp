@@ -221,7 +221,9 @@ ZVK_RESULT CParamTime::Read(TARVIK::CHXml& xml, Record& record, unsigned long ch
 ZVK_RESULT CParamTime::Write(const Written& r, std::string& out, unsigned long channel,
                              unsigned long id)
 {
-    // The camera speaks full years: the stored year less 1900 gets 1900 back.
+    // The camera speaks full years: its reply to a read carries 2024, and a
+    // write of the stored byte (124) would set its clock to the year 124.
+    // The stored year less 1900 gets 1900 back (docs/DECISIONS.md, 16).
     out = kUtf8Head;
     out += "<time" + A("year", U(r.year + 1900u)) + A("month", U(r.month)) + A("day", U(r.day)) +
            A("hour", U(r.hour)) + A("minute", U(r.minute)) + A("second", U(r.second)) + " />\n";

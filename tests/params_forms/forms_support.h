@@ -151,6 +151,13 @@ public:
         const char* p = reinterpret_cast<const char*>(&record);
         store[Key{ip, int(T), channel, index}] = std::vector<char>(p, p + sizeof record);
     }
+    // Stores the raw bytes of a record of type for camera ip.
+    void PutBytes(const std::string& ip, int type, const std::vector<char>& bytes,
+                  unsigned long channel = 0, unsigned long index = 0)
+    {
+        QMutexLocker l(&lock);
+        store[Key{ip, type, channel, index}] = bytes;
+    }
     template <_ZVK_CONFIG_TYPE_E T>
     zvk::ConfigRecordT<T> Get(const std::string& ip, unsigned long channel = 0,
                               unsigned long index = 0)
@@ -193,6 +200,9 @@ public:
         m_commands.clear();
     }
 
+    // Changes the system information of every login (alarm inputs, serial
+    // ports...); set before the cameras log in.
+    std::function<void(_ZVK_SYS_INFO_S&)> sysInfo;
     // Reads and writes (and commands) pass these gates first.
     CallGate readGate;
     CallGate writeGate;
@@ -213,6 +223,8 @@ public:
             // Enough for the login to succeed.
             static_cast<_ZVK_SYS_INFO_S*>(record)->streamnum = 2;
             static_cast<_ZVK_SYS_INFO_S*>(record)->channelnum = 1;
+            if (sysInfo)
+                sysInfo(*static_cast<_ZVK_SYS_INFO_S*>(record));
         }
         auto failure = readFailures.find({ip, int(type)});
         if (failure != readFailures.end())

@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSlider>
+#include <QSpinBox>
 
 namespace {
 
@@ -178,4 +180,136 @@ TEST(FieldBindings, ChoiceTheListLacksGoesBackAsRead)
         EXPECT_EQ(n.reftime, pick ? picked : 77);
         EXPECT_STREQ(n.server, "pool.example");
     }
+}
+
+namespace {
+
+// A form of one record with a row of each kind of bound control.
+class BoundForm : public CameraForm
+{
+public:
+    using R = zvk::ConfigRecordT<ZVK_CFG_REBOOT_SCHEME>;
+
+    explicit BoundForm(FennickApp* app) : CameraForm(nullptr, app)
+    {
+        check = new QCheckBox(this);
+        combo = new QComboBox(this);
+        slider = new QSlider(this);
+        spin = new QSpinBox(this);
+        hour = new QLineEdit(this);
+        name = new QLineEdit(this);
+        auto& b = Bind(m_scheme);
+        b.Check(check, &R::on);
+        b.Choice(combo, &R::week, {{QStringLiteral("Monday"), 1}, {QStringLiteral("Tuesday"), 2}});
+        b.Slider(slider, &R::everyday, 0, 1);
+        b.Spin(spin, &R::minute, 0, 59);
+        b.UInt(hour, &R::hour, 0, 23);
+    }
+    void Save() { CameraForm::Save(m_scheme, SaveTo::At({}).Focus()); }
+    void SaveChecked() { CameraForm::Save(m_scheme, SaveTo::At({})); }
+
+    QCheckBox* check;
+    QComboBox* combo;
+    QSlider* slider;
+    QSpinBox* spin;
+    QLineEdit* hour;
+    QLineEdit* name;
+
+protected:
+    void Load() override { Read(m_scheme); }
+
+private:
+    ParamRecord<ZVK_CFG_REBOOT_SCHEME> m_scheme;
+};
+
+}  // namespace
+
+// Every kind of bound control keeps the camera's value while the user has
+// not touched it, also a value the control cannot show (a flag of 2, a day
+// the list lacks, a level beyond a slider or spin box, an hour beyond the
+// edit's range); a touched control writes its own value, and a number the
+// user typed outside the range is refused.
+TEST(FieldBindings, UntouchedControlsWriteWhatWasRead)
+{
+    using R = BoundForm::R;
+    R hostile{};
+    hostile.on = 2;
+    hostile.everyday = 7;   // the slider goes to 1
+    hostile.week = 9;       // the list has 1 and 2
+    hostile.hour = 99;      // the edit takes 0-23
+    hostile.minute = 77;    // the spin box goes to 59
+    hostile.second = 5;
+    struct Case
+    {
+        const char* what;
+        std::function<void(BoundForm&)> touch;
+        std::function<void(R&)> expect;   // the write, from the record read
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"untouched", [](BoundForm&) {}, [](R&) {}, {}},
+        {"flag clicked on", [](BoundForm& w) { w.check->click(); }, [](R& r) { r.on = 1; }, {}},
+        {"flag clicked twice", [](BoundForm& w) { w.check->click(); w.check->click(); },
+         [](R& r) { r.on = 0; }, {}},
+        {"day picked", [](BoundForm& w) { w.combo->setCurrentIndex(1); }, [](R& r) { r.week = 2; }, {}},
+        {"slider moved", [](BoundForm& w) { w.slider->setValue(0); }, [](R& r) { r.everyday = 0; }, {}},
+        {"spin changed", [](BoundForm& w) { w.spin->setValue(30); }, [](R& r) { r.minute = 30; }, {}},
+        {"hour typed", [](BoundForm& w) { w.hour->setText("7"); }, [](R& r) { r.hour = 7; }, {}},
+        {"hour typed beyond", [](BoundForm& w) { w.hour->setText("24"); }, nullptr,
+         "Please enter a number from 0 to 23!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormsFixture f(1, [&](FormsSdk& sdk) { sdk.Put<ZVK_CFG_REBOOT_SCHEME>(IpOf(1), hostile); });
+        BoundForm form(&f.app);
+        f.checkOnly(1);
+        form.UpdateMac(MacOf(1));
+        form.ScheduleRead(0);
+        ASSERT_TRUE(WaitIdle(form));
+        EXPECT_EQ(form.hour->text(), "99");   // shown whole, though beyond the range
+        c.touch(form);
+        form.Save();
+        FormsFixture::settle();
+        ASSERT_TRUE(WaitIdle(form));
+        if (!c.expect) {
+            EXPECT_TRUE(f.sdk.writes().empty());
+            ASSERT_FALSE(f.boxes.boxes.empty());
+            EXPECT_EQ(f.boxes.boxes.back().text, c.refusal);
+            continue;
+        }
+        ASSERT_EQ(f.sdk.writes().size(), 1u) << f.boxes.joined().toStdString();
+        R expected = hostile;
+        c.expect(expected);
+        const auto sent = Written<R>(f.sdk, ZVK_CFG_REBOOT_SCHEME);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(std::memcmp(&sent[0], &expected, sizeof expected), 0)
+            << "on " << int(sent[0].on) << " week " << int(sent[0].week) << " everyday "
+            << int(sent[0].everyday) << " hour " << int(sent[0].hour) << " minute "
+            << int(sent[0].minute);
+    }
+}
+
+// A field's own refusal comes first: with no camera checked and an hour
+// typed beyond its range, the range is said, not "Please check the
+// device!", and nothing is written; with the hour mended, the missing
+// camera is said.
+TEST(FieldBindings, FieldRefusalComesBeforeTheCheckedCameras)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) { sdk.Put<ZVK_CFG_REBOOT_SCHEME>(IpOf(1), {}); });
+    BoundForm form(&f.app);
+    f.checkOnly(1);
+    form.UpdateMac(MacOf(1));
+    form.ScheduleRead(0);
+    ASSERT_TRUE(WaitIdle(form));
+    f.checkOnly(0);
+    form.hour->setText("24");
+    form.SaveChecked();
+    FormsFixture::settle();
+    ASSERT_FALSE(f.boxes.boxes.empty());
+    EXPECT_EQ(f.boxes.boxes.back().text, "Please enter a number from 0 to 23!");
+    form.hour->setText("7");
+    form.SaveChecked();
+    FormsFixture::settle();
+    EXPECT_EQ(f.boxes.boxes.back().text, "Please check the device!");
+    EXPECT_TRUE(f.sdk.writes().empty());
 }

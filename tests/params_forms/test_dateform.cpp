@@ -124,7 +124,7 @@ TEST(DateForm, ManualTimeTable)
 }
 
 // Time zones: every list value selects its item; a value not in the list
-// keeps the item, and the save sends that item's value.
+// keeps the item, and an untouched save sends the camera's own value.
 TEST(DateForm, TimeZones)
 {
     const auto& zones = ntpsettings::Zones();
@@ -148,7 +148,7 @@ TEST(DateForm, TimeZones)
         Click(f.form, "pushButton_refresh");
         EXPECT_EQ(zone->currentText(), "(GMT+5:45)");
         Click(f.form, "pushButton_save");
-        EXPECT_EQ(f.savedNtp().timezone, 5.75f);
+        EXPECT_EQ(f.savedNtp().timezone, 5.45f);
         EXPECT_EQ(f.savedNtp().clientindex, 9);   // as read
     }
 }

@@ -224,6 +224,7 @@ TEST(DetectionForms, DurationRefusals)
         f.show(form, 1);
         auto* duration = Find<QLineEdit>(form, "lineEdit_actionTime");
         duration->setMaxLength(5);
+        duration->clear();   // typed: the camera's own value would go back as read
         duration->setText(c.text);
         Click(form, "pushButton_save");
         EXPECT_EQ(f.sdk.writes().size(), c.saved ? 1u : 0u);

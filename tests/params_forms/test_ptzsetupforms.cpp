@@ -81,7 +81,8 @@ QStringList Items(QComboBox* combo)
 }  // namespace
 
 // What a read shows: the multiples 1 to the camera's level count, bounded at
-// 255 whatever count it reports; a multiple the list lacks shows "1"; what a
+// 255 whatever count it reports; a multiple the list lacks shows "1" and goes
+// back as read while untouched; what a
 // save sends: the two controls, nothing else of the record changes.
 TEST(DigitalZoomForm, LevelsReadAndSave)
 {
@@ -95,9 +96,9 @@ TEST(DigitalZoomForm, LevelsReadAndSave)
     };
     const Case cases[] = {
         {4, 3, 4, "3", 3},
-        {4, 9, 4, "1", 1},
-        {0, 2, 0, "", 0},
-        {-5, 2, 0, "", 0},
+        {4, 9, 4, "1", 9},   // a multiple the list lacks goes back as read
+        {0, 2, 0, "", 2},
+        {-5, 2, 0, "", 2},
         {1000000, 200, 255, "200", 200},
     };
     for (const Case& c : cases) {
@@ -248,10 +249,9 @@ TEST(PtzSetupForm, SaveSends)
     }
 }
 
-// A camera's values outside the lists: an idle type other than preset goes
-// back as read while untouched; a power-on type 4 shows "None" and a save
-// writes 0 (the page offers no 4) with the power-on id as read; an idle
-// preset the camera lacks saves the first listed one.
+// A camera's values outside the lists go back as read while untouched: an
+// idle type other than preset, a power-on type 4 (shown as "None"), an idle
+// preset the camera's list lacks; a pick writes the picked entries.
 TEST(PtzSetupForm, ValuesOutsideTheLists)
 {
     Ptz odd = StoredPtz();
@@ -265,10 +265,25 @@ TEST(PtzSetupForm, ValuesOutsideTheLists)
     EXPECT_TRUE(Find<QWidget>(form, "widget_powerUpActionId")->isHidden());
     Click(form, "pushButton_save");
     const Ptz sent = SentPtz(f.sdk);
+    EXPECT_EQ(std::memcmp(&sent, &odd, sizeof sent), 0);
     EXPECT_EQ(sent.watchactiontype, 2);
-    EXPECT_EQ(sent.watchaction, 2);
-    EXPECT_EQ(sent.poweractiontype, 0);
-    EXPECT_EQ(sent.poweraction, 3);
+    EXPECT_EQ(sent.watchaction, 77);
+    EXPECT_EQ(sent.poweractiontype, 4);
+    EXPECT_EQ(sent.poweraction, odd.poweraction);
+    // Picked: the idle preset and the power-on type the user chose.
+    auto* ids = Find<QComboBox>(form, "comboBox_watchId");
+    ASSERT_GT(ids->count(), 1);
+    ids->setCurrentIndex(1);
+    auto* types = Find<QComboBox>(form, "comboBox_powerUpActionType");
+    types->setCurrentIndex(types->findText("None"));
+    const int none = CurrentValue(types);
+    types->setCurrentIndex(types->findText("Preset"));
+    types->setCurrentIndex(types->findText("None"));
+    f.sdk.clearLog();
+    Click(form, "pushButton_save");
+    const Ptz picked = SentPtz(f.sdk);
+    EXPECT_EQ(picked.watchaction, CurrentValue(ids));
+    EXPECT_EQ(picked.poweractiontype, none);
 }
 
 // Refusals: a failed read of the record or of a list sends nothing.

@@ -151,7 +151,7 @@ TEST(OnvifForm, ReadShowsTheSwitchesAndSaveKeepsTheHiddenFields)
         EXPECT_EQ(r.on, 0);
         EXPECT_EQ(r.synctime, 1);
         EXPECT_EQ(r.syncparam, 1);
-        EXPECT_EQ(r.authorized, 0);
+        EXPECT_EQ(r.authorized, 2);   // untouched: as read
         EXPECT_EQ(r.compatiblemode, 1);
         EXPECT_EQ(r.enabletalk, 1);
         EXPECT_EQ(r.enablemeta, 1);

@@ -185,7 +185,7 @@ TEST(SmartForm, ReadAndSave)
     FormsFixture f(1, [](FormsSdk& sdk) {
         Camera(sdk, 4);
         Smart r = Record();
-        r.on = 2;
+        r.on = 2;   // shown checked; goes back as read while untouched
         r.rect_osd_flicker_mode = 7;   // no such item: kept as read
         sdk.Put<ZVK_CFG_PERIMETER>(IpOf(1), r, 2);
     });
@@ -213,7 +213,7 @@ TEST(SmartForm, ReadAndSave)
     EXPECT_EQ(ReadsOf(f.sdk, ZVK_CFG_AI_WORKING_STATUS), 4);   // every channel looked at
     ASSERT_EQ(Writes(f.sdk), QStringList({"101@2"}));
     Smart expected = Record();
-    expected.on = 1;
+    expected.on = 2;
     expected.rect_osd_flicker_mode = 7;
     expected.draw_video_osd = 1;
     expected.action[0] = 0;
@@ -587,9 +587,9 @@ TEST(LcdForm, ReadAndSave)
             EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "Please enter a number from 3 to 255!");
         }
     }
+    // The untouched sensitivity: each line's own as read.
     Lcd expected = LcdRecord();
     expected.leave_interval = 255;
-    expected.line[1].sensitivity = expected.line[2].sensitivity = expected.line[3].sensitivity = 10;
     Lcd sent = Sent<Lcd>(f.sdk.writes()[0]);
     EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
 
@@ -603,8 +603,9 @@ TEST(LcdForm, ReadAndSave)
     EXPECT_EQ(sent.score, 45.0f);
 }
 
-// The page: direction and sensitivity from rule 0 into the four rules the
-// camera keeps, an untouched threshold to the bit, the rest as read.
+// The page: a picked direction from rule 0 into the four rules the camera
+// keeps; an untouched sensitivity and threshold to the bit, the rest as
+// read.
 TEST(PidForm, ReadAndSave)
 {
     ShownPage<FormParamPid> page([](FormsSdk& sdk) {
@@ -620,10 +621,8 @@ TEST(PidForm, ReadAndSave)
     const Pid sent = SaveOnce<Pid>(page.f, form);
     ASSERT_EQ(Writes(page.f.sdk), QStringList({"105@0"}));
     Pid expected = PidRecord();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
         expected.polygon[i].direct = 2;
-        expected.polygon[i].sensitivity = 20;
-    }
     EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
 }
 
@@ -740,17 +739,44 @@ TEST(FaceForm, SizesInBothFormats)
             continue;
         EXPECT_EQ(f.sdk.writes()[0].type, c.newFormat ? ZVK_CFG_FACE_EX : ZVK_CFG_FACE);
         const Face sent = Sent<Face>(f.sdk.writes()[0]);
+        // A size typed is stored; one left as shown goes back as read (not
+        // turned into pixels and back), and so do the untouched
+        // sensitivities of the four rules.
         Face expected = FaceRecord();
-        expected.polygon[0].min_face_pixel = uint16_t(c.storedMin);
-        if (c.width == 0)
-            expected.polygon[0].max_face_pixel = 0;
-        else if (c.maxLimit == 600)
+        if (c.typedMin != c.shownMin)
+            expected.polygon[0].min_face_pixel = uint16_t(c.storedMin);
+        // (At a width of 0 both sizes show 0: "typing" 0 changes nothing.)
+        if (c.maxLimit == 600)
             expected.polygon[0].max_face_pixel = 500;
-        else if (!c.newFormat)
-            expected.polygon[0].max_face_pixel = uint16_t(facesize::ToStored(facesize::ToPixels(2000, c.width), c.width));
-        for (int i = 0; i < 4; ++i)
-            expected.polygon[i].sensitivity = 30;
         EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+    }
+}
+
+// An old-format size that pixels cannot hold exactly (1003 of 10000 at a
+// width of 1920 shows as 193 px, which is 1005) goes back as read untouched
+// and is requantised only when the user types a size.
+TEST(FaceForm, OldFormatSizeUntouchedGoesBackAsRead)
+{
+    for (bool typed : {false, true}) {
+        SCOPED_TRACE(typed);
+        Face stored = FaceRecord();
+        stored.polygon[0].min_face_pixel = 1003;
+        ShownPage<FormParamFace> page([&](FormsSdk& sdk) {
+            FaceCamera(sdk, false, 1920, -1, -1);
+            PutFace(sdk, false, stored);
+        });
+        auto* min = Find<QLineEdit>(page.form, "lineEdit_minPixel");
+        EXPECT_EQ(min->text(), "193");
+        if (typed) {
+            min->clear();
+            min->setText("193");
+        }
+        page.f.sdk.clearLog();
+        Click(page.form, "pushButton_save");
+        ASSERT_EQ(page.f.sdk.writes().size(), 1u);
+        const Face sent = Sent<Face>(page.f.sdk.writes()[0]);
+        EXPECT_EQ(sent.polygon[0].min_face_pixel, typed ? 1005 : 1003);
+        EXPECT_EQ(sent.polygon[0].max_face_pixel, stored.polygon[0].max_face_pixel);
     }
 }
 
