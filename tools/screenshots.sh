@@ -31,19 +31,25 @@
 # (tests/shell/check: every picture exists and is not blank). A message box
 # that opened while a page or window loaded is answered and listed in
 # DIR/boxes.txt.
-# Needs root (network namespaces). Only one test network may run at a time on
-# a shared machine: run it under the machine-wide lock, e.g.
-#   flock /tmp/vantrel-lab.lock tools/screenshots.sh
+# Needs root (network namespaces): a user runs it with sudo, root without.
+# Only one test network may run at a time on a shared machine: it takes the
+# machine-wide lab lock (/tmp/vantrel-lab.lock, tools/lab/README.md) for the
+# test network, waiting while another one runs (or runs under a caller that
+# holds it, e.g. "flock /tmp/vantrel-lab.lock ctest ...").
+# Environment: VANTREL_BUILD_DIR (default build), JOBS (build jobs, default
+# all processors).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$ROOT"
 
+ARGS_GIVEN="$*"
 OUT=""
 CAMERAS=8
 BUILD=1
 BUILD_DIR=${VANTREL_BUILD_DIR:-build}
 CHECKER=""
+JOBS=${JOBS:-$(nproc)}
 # Pictures per skin and language: two tabs, the search tab's context menu
 # and failed-device pop-up, the option menu, the skin window, four message
 # boxes.
@@ -67,11 +73,12 @@ while [ $# -gt 0 ]; do
     --no-build) BUILD=0; shift ;;
     --build-dir) BUILD_DIR=${2:?--build-dir needs a folder}; shift 2 ;;
     --check) CHECKER=${2:?--check needs a program}; shift 2 ;;
-    -h|--help) sed -n '2,36p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n "2,$(($(grep -n '^set -euo' "${BASH_SOURCE[0]}" | cut -d: -f1) - 1))p" "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "screenshots: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
 done
 [[ $CAMERAS =~ ^[0-9]+$ ]] || { echo "screenshots: '$CAMERAS' is not a number" >&2; exit 2; }
+[[ $JOBS =~ ^[1-9][0-9]*$ ]] || { echo "screenshots: JOBS='$JOBS' is not a number of jobs" >&2; exit 2; }
 # Without a camera only the add-device pop-up is shown.
 [ "$CAMERAS" -gt 0 ] || PER_LANGUAGE=2
 # The simulator's first RTSP cameras (at most 4) play in the live view.
@@ -84,7 +91,11 @@ case $OUT in /*) ;; *) OUT=$PWD/$OUT ;; esac
 TOUR=$BUILD_DIR/screenshottour
 
 if [ "$(id -u)" != 0 ]; then
-  echo "screenshots: the test network needs root; run it with sudo" >&2
+  if command -v sudo >/dev/null; then
+    echo "screenshots: the test network needs root; run it with sudo: sudo bash tools/screenshots.sh $ARGS_GIVEN" >&2
+  else
+    echo "screenshots: the test network needs root and sudo is not installed: run it as root" >&2
+  fi
   exit 1
 fi
 command -v xvfb-run >/dev/null || { echo "screenshots: missing xvfb-run (tools/install-deps.sh installs it)" >&2; exit 1; }
@@ -92,7 +103,7 @@ command -v xvfb-run >/dev/null || { echo "screenshots: missing xvfb-run (tools/i
 if [ "$BUILD" = 1 ]; then
   [ -f "$BUILD_DIR/build.ninja" ] ||
     cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-  cmake --build "$BUILD_DIR" -j 3 --target screenshottour
+  cmake --build "$BUILD_DIR" -j "$JOBS" --target screenshottour
 fi
 [ -x "$TOUR" ] || { echo "screenshots: $TOUR is not built" >&2; exit 1; }
 
@@ -111,6 +122,11 @@ rm -f "$OUT"/[0-9][0-9][0-9].png "$OUT/index.txt" "$OUT/cameras.txt" "$OUT/skins
   "$OUT/boxes.txt"
 rm -rf "$OUT/documents"
 chmod 755 "$OUT"
+
+# One test network at a time on the machine, as the lab tests run.
+# shellcheck source=tools/lablock.sh
+source "$ROOT/tools/lablock.sh"
+lab_lock screenshots
 
 # Inside the lab: the session, then Xvfb, then the tour. It ends itself after
 # the last picture; the time-out only bounds a hang.
