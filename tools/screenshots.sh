@@ -119,7 +119,7 @@ PROFILES=$(tr ',' '\n' <<<"$PARAM_CAMERAS" | grep -c . || true)
 
 mkdir -p "$OUT"
 rm -f "$OUT"/[0-9][0-9][0-9].png "$OUT/index.txt" "$OUT/cameras.txt" "$OUT/skins.txt" "$OUT/window.txt" "$OUT/pages.txt" \
-  "$OUT/boxes.txt"
+  "$OUT/boxes.txt" "$OUT/debug.log"
 rm -rf "$OUT/documents"
 chmod 755 "$OUT"
 
@@ -141,6 +141,7 @@ rc=0
 # The close button wrote the settings before the program ended.
 settings_written=0
 [ -f "$OUT/documents/Vantrel/config.ini" ] && settings_written=1
+cp "$OUT/documents/Vantrel/log/debug.log" "$OUT/debug.log" 2>/dev/null || true
 rm -rf "$OUT/documents"
 if [ $rc != 0 ]; then
   echo "screenshots: the tour ended with status $rc" >&2
