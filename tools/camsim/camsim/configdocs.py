@@ -392,21 +392,25 @@ GRID_CELLS = 22 * 18      # 396 cells, one byte each: 792 hexadecimal digits
 def motion_doc(cam):
     block = "01" * GRID_CELLS
     body = "<block>%s</block>" % block + actions([0]) + segments()
+    # persistent: the alarm's duration in milliseconds.
     return _doc(_el("motion", body, ch=0, on=1, sensitivity=50, threshold=30,
-                    persistent=10))
+                    persistent=10000))
 
 
-ACTION_NAMES = ["Snapshot", "Record", "PTZ preset", "Relay", "Notify", "Light", "Voice",
-                "Snapshot 2"]
+# Names as the camera's own editor takes them: letters and digits only.
+ACTION_NAMES = ["Snapshot", "Record", "PTZPreset", "Relay", "Reboot", "Light", "Voice",
+                "Snapshot2"]
 
 
 def _action(i, cam):
     kind = [1, 2, 3, 4, 5, 6, 7, 1][i]
     child = {
-        1: lambda: _el("snap", num=3, snap_streamid=0, interval=1000),
+        # interval: seconds between snapshots; streams count from 1.
+        1: lambda: _el("snap", num=3, snap_streamid=1, interval=2),
         2: lambda: _el("record", streamid=1, audio=1, timelapse=0, prerectime=5,
                        timelapse_playfr=0),
-        3: lambda: _el("ptz", cmd=39, param1=1, param2=0),
+        # Go to preset 1 (cmd 24: preset, param2 its number).
+        3: lambda: _el("ptz", cmd=24, param1=0, param2=1),
         4: lambda: _el("do", status=1),
         5: lambda: "",
         6: lambda: _el("light", status=1, light_frequency=2),
@@ -415,7 +419,8 @@ def _action(i, cam):
     if kind == 3 and not cam.profile.get("ptz"):
         child = _el("ptz", cmd=0, param1=0, param2=0)
     return _el("action", child, ch=i, valid=1 if i < 4 else 0, action_name=ACTION_NAMES[i],
-               action_type=kind, dev_chn=0, prepare_second=0, action_millisec=10000,
+               action_type=kind, dev_chn=0, prepare_second=0,
+               action_millisec=60000 if kind == 5 else 10000,
                save_type=1, ftp_id=0, smtp_id=0, act_mode=0)
 
 
@@ -440,7 +445,7 @@ def scheme_doc(cam):
 
 
 def di_doc(cam):
-    return _doc(_el("di", actions([3]) + segments(), ch=0, type=0, on=0, persistent=5))
+    return _doc(_el("di", actions([3]) + segments(), ch=0, type=0, on=0, persistent=5000))
 
 
 def docfg_doc(cam):
@@ -467,8 +472,10 @@ def ntp_doc(cam):
 
 
 def ddns_doc(cam):
-    return _doc(_el("ddns", on=0, type=1, account="lab%03d" % cam.index,
-                    name="cam%03d.example.net" % cam.index, pwd=password_field("ddns-pass"),
+    # The camera keeps the domain name in "account" (64 bytes) and the
+    # account at the provider in "name" (32 bytes); "times" in seconds.
+    return _doc(_el("ddns", on=0, type=2, account="%s.ddns.net" % cam.hostname,
+                    name="lab%03d" % cam.index, pwd=password_field("ddns-pass"),
                     port=80, times=600))
 
 
@@ -651,7 +658,7 @@ def documents(cam):
     put(MEDIA + "ae", True, ae_doc)
     put(MEDIA + "isp", True, isp_doc)
     put(MEDIA + "stitch", p.get("stitch_cfg", False), stitch_doc)
-    put(MEDIA + "digitptz", not ptz, digitptz_doc)
+    put(MEDIA + "digitptz", p.get("digitptz", not ptz), digitptz_doc)
     put(EVENT + "motion", True, motion_doc)
     put(EVENT + "action", True, action_doc)
     put(EVENT + "scheme", True, scheme_doc)
