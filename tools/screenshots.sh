@@ -62,9 +62,19 @@ PER_LANGUAGE=8
 PER_LIVE_VIEW=3
 # Configuration-tab pictures per profile camera in the default skin: the
 # first group, the six groups with gated pages, and each page whose form is
-# built (the rows of the page table with a factory).
+# built (the rows of the page table with a factory) that the camera is
+# offered (counted from pages.txt afterwards).
 BUILT_PAGES=$(grep -c '&MakeForm<' "$ROOT/params/parampages.cpp" || true)
-PER_CAMERA=$((7 + BUILT_PAGES))
+GROUP_PICTURES=7
+# The pages' pop-ups and editors (the tour's list, on the camera that
+# offers every page): the schedule editor, the alarm action editor, the
+# motion page's week and area editors, the alarm input's week editor, the
+# four AI area and line editors, the face page's week editor, the Wi-Fi
+# scan, the access point's clients, the account's add and modify editors.
+PAGE_POPUPS=14
+# In each other skin: every group of the configuration tab, for the first
+# profile camera.
+CONFIG_GROUPS=$(sed -n 's/^constexpr int kGroupCount = \([0-9]*\);.*/\1/p' "$ROOT/params/parampages.h")
 
 while [ $# -gt 0 ]; do
   case $1 in
@@ -108,9 +118,13 @@ fi
 [ -x "$TOUR" ] || { echo "screenshots: $TOUR is not built" >&2; exit 1; }
 
 # One camera per simulator profile (tools/camsim: profile by index i % 5,
-# main-subnet address 198.18.1.(1 + i) for i below 250).
+# main-subnet address 198.18.1.(1 + i) for i below 250), and camera 6 (the
+# newest firmware, as camera 0) with the profile that offers every gated
+# page (--profile 6=every).
 PARAM_CAMERAS=""
-for entry in full=0 basic=1 ptz=2 single=4; do
+CAMSIM_ARGS=""
+[ "$CAMERAS" -gt 6 ] && CAMSIM_ARGS="--profile 6=every"
+for entry in full=0 basic=1 ptz=2 single=4 every=6; do
   index=${entry#*=}
   [ "$index" -lt "$CAMERAS" ] || continue
   PARAM_CAMERAS+="${PARAM_CAMERAS:+,}${entry%=*}=198.18.1.$((index + 1))"
@@ -131,9 +145,10 @@ lab_lock screenshots
 # Inside the lab: the session, then Xvfb, then the tour. It ends itself after
 # the last picture; the time-out only bounds a hang.
 rc=0
-"$ROOT/tools/lab/lab" run --cameras "$CAMERAS" --other-subnet 2 --rtsp "$RTSP" -- \
+"$ROOT/tools/lab/lab" run --cameras "$CAMERAS" --other-subnet 2 --rtsp "$RTSP" \
+  ${CAMSIM_ARGS:+--camsim-args "$CAMSIM_ARGS"} -- \
   "$ROOT/tools/session.sh" -- \
-  timeout --kill-after=10 600 \
+  timeout --kill-after=10 1800 \
   xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
   env QT_QPA_PLATFORM=xcb "$TOUR" --documents "$OUT/documents" \
       --out "$OUT" --cameras "$CAMERAS" --rtsp-cameras "$RTSP" \
@@ -151,7 +166,32 @@ echo "screenshots: ${count:-0} pictures in $OUT (index.txt)"
 if [ -n "$CHECKER" ]; then
   # One more: the first configuration page while it reads.
   LOADING=$(( PROFILES > 0 ? 1 : 0 ))
-  "$CHECKER" "$OUT" $((PER_ROUND * 4 * 2 + (PER_LANGUAGE + PROFILES * PER_CAMERA) * 2 + LOADING)) 1920 1080 || rc=1
+  # The pages offered to the profile cameras, in both languages (pages.txt:
+  # "<language> <label> <group>" TAB "<title>|<title>...").
+  OFFERED=$(awk -F '\t' '$2 != "" { n += split($2, t, "|") } END { print n + 0 }' "$OUT/pages.txt" 2>/dev/null || echo 0)
+  SKIN_GROUPS=$(( PROFILES > 0 ? 3 * CONFIG_GROUPS : 0 ))
+  # The pages' pop-ups and editors, per language: all of them on the camera
+  # with every service; without it, those the first camera's pages offer.
+  if [[ $PARAM_CAMERAS == *every=* ]]; then
+    POPUPS=$PAGE_POPUPS
+  else
+    POPUPS=$(( $(grep -cE $'\t[^\t]*, (.*editor.*|Wi-Fi scan|access point\'s clients|add account|modify account.*)$' \
+                 "$OUT/index.txt" 2>/dev/null || true) / 2 ))
+  fi
+  "$CHECKER" "$OUT" $((PER_ROUND * 4 * 2 + (PER_LANGUAGE + PROFILES * GROUP_PICTURES + SKIN_GROUPS + POPUPS) * 2 \
+                       + OFFERED + LOADING)) 1920 1080 || rc=1
+  # The camera of the profile with every service is offered every page, in
+  # each language.
+  if grep -q "^en every " "$OUT/pages.txt" 2>/dev/null; then
+    for language in en zh; do
+      n=$(awk -F '\t' -v l="$language" '$1 ~ ("^" l " every ") && $2 != "" { n += split($2, t, "|") }
+                END { print n + 0 }' "$OUT/pages.txt")
+      if [ "$n" != "$BUILT_PAGES" ]; then
+        echo "screenshots: the camera with every service was offered $n of $BUILT_PAGES pages ($language)" >&2
+        rc=1
+      fi
+    done
+  fi
   [ $settings_written = 1 ] || { echo "screenshots: no settings file written at the close" >&2; rc=1; }
   # Each language (English first, then Chinese) listed every camera logged in.
   if ! awk -v want="$CAMERAS" 'BEGIN { n = 0 } { n++; if ($2 != want) bad = 1 }
@@ -196,6 +236,10 @@ ptz 1 RS485
 ptz 7 !Digital Zoom
 single 5 ^Motion Detection\|Digital I/O Alarm$
 single 9 ^FTP\|NAS$
+every 6 MEARI
+every 7 Special Preset
+every 2 Stitch
+every 1 RS485
 PAGES
   # Every built configuration page was shown after a read that ended well,
   # but for the PTZ pages of a camera without PTZ: the simulator's full,
@@ -206,6 +250,16 @@ PAGES
     echo "screenshots: configuration pages shown without their read:" >&2
     grep ', not read' "$OUT/index.txt" | grep -vE -- "$NO_PTZ" >&2
     cat "$OUT/boxes.txt" >&2 2>/dev/null || true
+    rc=1
+  fi
+  # No "Failed to get parameters!" box but those the PTZ pages of cameras
+  # without PTZ cause (the full, basic and single cameras: 198.18.1.1, .2
+  # and .5), in any window the tour opened.
+  FAILED_BOX='Failed to get parameters!|获取参数失败'
+  ALLOWED_BOX='(the read of|the return to) (PTZ Control|PTZ Setup|云台控制|云台设置) on 198\.18\.1\.[125]'$'\t'
+  if grep -E -- "$FAILED_BOX" "$OUT/boxes.txt" 2>/dev/null | grep -qvE -- "$ALLOWED_BOX"; then
+    echo "screenshots: \"Failed to get parameters!\" boxes the cameras' profiles do not cause:" >&2
+    grep -E -- "$FAILED_BOX" "$OUT/boxes.txt" | grep -vE -- "$ALLOWED_BOX" >&2
     rc=1
   fi
   # The window opened maximised, the title bar offering to restore it.
