@@ -67,11 +67,12 @@ PER_LIVE_VIEW=3
 BUILT_PAGES=$(grep -c '&MakeForm<' "$ROOT/params/parampages.cpp" || true)
 GROUP_PICTURES=7
 # The pages' pop-ups and editors (the tour's list, on the camera that
-# offers every page): the schedule editor, the alarm action editor, the
-# motion page's week and area editors, the alarm input's week editor, the
+# offers every page): the schedule editor, the alarm action editor (of the
+# first action, and of the voice action with the voice files), the motion
+# page's week and area editors, the alarm input's week editor, the
 # four AI area and line editors, the face page's week editor, the Wi-Fi
 # scan, the access point's clients, the account's add and modify editors.
-PAGE_POPUPS=14
+PAGE_POPUPS=15
 # In each other skin: every group of the configuration tab, for the first
 # profile camera.
 CONFIG_GROUPS=$(sed -n 's/^constexpr int kGroupCount = \([0-9]*\);.*/\1/p' "$ROOT/params/parampages.h")

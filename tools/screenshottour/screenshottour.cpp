@@ -540,7 +540,8 @@ private:
     // The pop-ups and editors the pages open, each once it has read and
     // (over video) shows its first picture, then closed: the schedule
     // editor, the week editors, the area and line editors over video, the
-    // alarm action editor, the Wi-Fi scan, the access point's clients, the
+    // alarm action editor (also of a voice action, with the voice files),
+    // the Wi-Fi scan, the access point's clients, the
     // account's add and modify editors.
     void shootPagePopups(const QString& tag, const ScreenshotTour::Settings::Camera& camera, BoxWatch& boxes)
     {
@@ -565,6 +566,8 @@ private:
         } steps[] = {
             {params::Page::Schedule, "schedule editor (schedule 1)", named("pushButton_edit0"), nullptr},
             {params::Page::Trigger, "alarm action editor (action 1)", named("pushButton_edit0"), "pushButton_cancel"},
+            {params::Page::Trigger, "alarm action editor with the voice files (action 7)", named("pushButton_edit6"),
+             "pushButton_cancel"},
             {params::Page::Motion, "week editor", named("pushButton_time"), nullptr},
             {params::Page::Motion, "motion area editor", named("pushButton_area"), nullptr},
             {params::Page::IO, "week editor", named("pushButton_time"), nullptr},

@@ -418,7 +418,9 @@ def _action(i, cam):
     }[kind]()
     if kind == 3 and not cam.profile.get("ptz"):
         child = _el("ptz", cmd=0, param1=0, param2=0)
-    return _el("action", child, ch=i, valid=1 if i < 4 else 0, action_name=ACTION_NAMES[i],
+    # The first slots hold actions (four, or the profile's "actions").
+    valid = 1 if i < cam.profile.get("actions", 4) else 0
+    return _el("action", child, ch=i, valid=valid, action_name=ACTION_NAMES[i],
                action_type=kind, dev_chn=0, prepare_second=0,
                action_millisec=60000 if kind == 5 else 10000,
                save_type=1, ftp_id=0, smtp_id=0, act_mode=0)

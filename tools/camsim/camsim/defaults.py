@@ -62,10 +62,12 @@ PROFILES = {
     # Given by --profile only: a stitching PTZ camera with every service, so
     # that a client shows every page it has. digitptz: digital zoom beside
     # the optical one; uart: serial port; meari: the Meari platform;
-    # externaltype: the PTZ module's kind (system information and discovery).
+    # externaltype: the PTZ module's kind (system information and discovery);
+    # actions: alarm action slots in use (else 4); voice_files: alarm voice
+    # files on the camera.
     "every":  dict(streams=3, ai=True, face_new=True, ptz=True, stitch=False, webtype=1,
                    wifi=True, sd=True, stitch_cfg=True, digitptz=True, uart=True, meari=True,
-                   externaltype=0x10000,
+                   externaltype=0x10000, actions=8, voice_files=("welcome.mp3", "warning.mp3"),
                    model="PTZ-X900", machine="PTZ-X900-8MP", sensor=3),
 }
 PROFILE_ORDER = ["full", "basic", "ptz", "full", "single"]
@@ -265,8 +267,16 @@ FILES = {
 }
 
 
+# One silent MPEG-1 Layer III frame (128 kbit/s, 44.1 kHz): the bytes of
+# the alarm voice files a profile brings.
+SILENT_MP3 = bytes([0xFF, 0xFB, 0x90, 0x64]) + bytes(413)
+
+
 def files(cam):
-    return {k: f(cam) for k, f in FILES.items()}
+    out = {k: f(cam) for k, f in FILES.items()}
+    for name in cam.profile.get("voice_files", ()):
+        out["/customer_audio/" + name] = SILENT_MP3
+    return out
 
 
 # --------------------------------------------------------------------------

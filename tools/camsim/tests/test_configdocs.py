@@ -281,6 +281,14 @@ class DocumentTest(unittest.TestCase):
             self.assertNotIn(NOT_SUPPORTED, docs[configdocs.NET + key], key)
         self.assertNotIn(NOT_SUPPORTED, docs[configdocs.PTZ + "ptz"])
         self.assertNotIn(NOT_SUPPORTED, docs[configdocs.AI + "faceex"])
+        actions = xmlutil.parse_xml(docs[configdocs.EVENT + "action"]).findall("action")
+        self.assertEqual([a.get("valid") for a in actions], ["1"] * 8)
+        cam.serial = "SN0"
+        self.assertEqual(sorted(k for k in defaults.files(cam) if k.startswith("/customer_audio/")),
+                         ["/customer_audio/warning.mp3", "/customer_audio/welcome.mp3"])
+        plain = FakeCam("full")
+        plain.serial = "SN1"
+        self.assertFalse([k for k in defaults.files(plain) if k.startswith("/customer_audio/")])
         cam.webtype = 1
         caps = defaults.sys_caps(cam)
         for cap in ("sys_cap_meari>1<", "sys_cap_digitptz>1<", "sys_cap_stitchcfg>1<",
