@@ -124,7 +124,13 @@ fi
 # page (--profile 6=every).
 PARAM_CAMERAS=""
 CAMSIM_ARGS=""
-[ "$CAMERAS" -gt 6 ] && CAMSIM_ARGS="--profile 6=every"
+LAB_RTSP=$RTSP
+if [ "$CAMERAS" -gt 6 ]; then
+  CAMSIM_ARGS="--profile 6=every"
+  # Its pop-ups over video show its own picture: RTSP on cameras 0 to 6 (the
+  # tour plays the first four in the live view).
+  LAB_RTSP=7
+fi
 for entry in full=0 basic=1 ptz=2 single=4 every=6; do
   index=${entry#*=}
   [ "$index" -lt "$CAMERAS" ] || continue
@@ -146,7 +152,7 @@ lab_lock screenshots
 # Inside the lab: the session, then Xvfb, then the tour. It ends itself after
 # the last picture; the time-out only bounds a hang.
 rc=0
-"$ROOT/tools/lab/lab" run --cameras "$CAMERAS" --other-subnet 2 --rtsp "$RTSP" \
+"$ROOT/tools/lab/lab" run --cameras "$CAMERAS" --other-subnet 2 --rtsp "$LAB_RTSP" \
   ${CAMSIM_ARGS:+--camsim-args "$CAMSIM_ARGS"} -- \
   "$ROOT/tools/session.sh" -- \
   timeout --kill-after=10 1800 \

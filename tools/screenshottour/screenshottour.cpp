@@ -617,7 +617,9 @@ private:
                                     pages->tabText(at), QLatin1String(step.what)));
                 if (auto* cancel = form->findChild<QPushButton*>(QLatin1String(step.close)))
                     cancel->click();
-                serve(200);
+                if (m_frame)
+                    m_frame->repaint();
+                serve(300);
             } else {
                 CameraPopup* popup = nullptr;
                 serveUntil([&]() { return (popup = newPopup(before)) != nullptr; }, 5000);
@@ -634,14 +636,19 @@ private:
                 shoot(tag, QStringLiteral("configurations tab, %1 camera %2, %3 / %4, %5")
                                .arg(camera.label, camera.address, tab->groupTabs()->tabText(int(row.group)),
                                     pages->tabText(at), QLatin1String(step.what)));
-                guard->CloseHost();
+                // Its host window (deleted on close) goes with it, and the
+                // page under it is painted again before the next picture.
+                const QPointer<QWidget> host = guard->window();
+                host->close();
                 serveUntil(
-                    [guard]() {
+                    [host]() {
                         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                        return guard.isNull() || !guard->isVisible();
+                        return host.isNull() || !host->isVisible();
                     },
                     5000);
-                serve(200);
+                if (m_frame)
+                    m_frame->repaint();
+                serve(300);
             }
             // The page reads again once its pop-up closed; the page shown
             // before comes back.
