@@ -278,7 +278,7 @@ def workingstatus_doc(cam):
 
 STREAMS = [
     # width, height, bit rate, encoding (1 H.264, 6 H.265), profile, frame rate
-    (2560, 1440, 4096, 6, 2, 25), (640, 360, 512, 1, 2, 15), (1280, 720, 1024, 1, 3, 25),
+    (2560, 1440, 4096, 6, 2, 20), (640, 360, 512, 1, 2, 15), (1280, 720, 1024, 1, 3, 25),
     (1920, 1080, 2048, 6, 2, 25), (960, 540, 768, 1, 1, 15), (352, 288, 256, 1, 1, 10),
 ]
 
@@ -290,7 +290,9 @@ def stream_count(cam):
 
 def video_doc(cam):
     venc = "".join(
-        _el("venc", streamid=s + 1, maxreso=w * h, qulity=3, br_type=1 if s == 0 else 2,
+        # qulity in steps of 10 (the quality ability's range is 10 to 100);
+        # frame rates within the framerate ability of the picture size.
+        _el("venc", streamid=s + 1, maxreso=w * h, qulity=60, br_type=1 if s == 0 else 2,
             enc_type=enc, keyinterval=2 * fr, width=w, height=h, bitrate=br, fr_numerator=fr,
             fr_denominator=1, bpinterval=0, profiles=prof)
         for s, (w, h, br, enc, prof, fr) in enumerate(STREAMS[:stream_count(cam)]))

@@ -298,7 +298,7 @@ LISTS = {
     "wdr_type": [0, 1],
 }
 RANGES = {
-    "framerate": (1, 25), "gov": (1, 150), "quality": (1, 6), "gain": (0, 100),
+    "framerate": (1, 25), "gov": (1, 150), "quality": (10, 100), "gain": (0, 100),
     "saturation": (0, 100), "contrast": (0, 100), "brightness": (0, 100),
     "sharpness": (0, 100), "nr": (0, 100), "defog": (0, 100), "hue": (0, 100),
     "ir_brightness": (0, 100), "white_brightness": (0, 100),

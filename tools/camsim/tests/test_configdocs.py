@@ -253,6 +253,11 @@ class DocumentTest(unittest.TestCase):
         self.assertEqual(motion.get("persistent"), "10000")
         di = xmlutil.parse_xml(docs[configdocs.EVENT + "alarm_io"]).find("di")
         self.assertEqual(di.get("persistent"), "5000")
+        for venc in xmlutil.parse_xml(docs[configdocs.MEDIA + "video"]).findall("video/venc"):
+            self.assertEqual(int(venc.get("qulity")) % 10, 0)
+            w, h = int(venc.get("width")), int(venc.get("height"))
+            top = 20 if w * h > 1920 * 1080 else 25 if w * h > 640 * 360 else 30
+            self.assertLessEqual(int(venc.get("fr_numerator")), top, venc.get("streamid"))
         ddns = xmlutil.parse_xml(docs[configdocs.NET + "ddns"]).find("ddns")
         self.assertEqual(ddns.get("account"), "cam000.ddns.net")
         self.assertEqual(ddns.get("name"), "lab000")
