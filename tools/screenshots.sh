@@ -4,33 +4,39 @@
 #   tools/screenshots.sh [--out DIR] [--cameras N] [--no-build] [--build-dir DIR] [--check CHECKER]
 #
 # Starts a test network with simulated cameras (N in the first subnet,
-# default 8, and 2 in a second one; RTSP on 4), and inside it, under Xvfb at
-# 1920x1080 with a throwaway HOME, its own D-Bus session and Secret Service
-# seeded with the cameras' login (tools/session.sh), runs the screenshot tour
-# (tools/screenshottour: the program's own start-up, then a walk through its
-# windows): once the N cameras are logged in it shows each main tab, the
-# search tab's context menu and failed-device pop-up, the option menu, the
-# skin window and a message box of each type, for the default, black, gray
-# and a sample custom skin, in English and in Chinese; in the default skin
-# also the add-device pop-up (as it opens and refusing an address), the
-# talk pop-up as it opens, the
-# information window (as a user and as staff see it) and each tab of the
-# customization window of the first camera, each after its load, the live
-# view (the search tab's "Video" menu, 2x2 with the RTSP cameras playing, 5x5
-# with every camera: those without RTSP fail to connect, one RTSP camera is
-# asked with a wrong password), and the
-# configuration tab's first group, its gated groups and every page whose
-# form is built (after its read) for one camera of each simulator profile
-# (full, basic, ptz, single: the main subnet's cameras 0, 1, 2 and 4, those
-# that exist),
-# saves the whole screen after each step as DIR/NNN.png with a line in
-# DIR/index.txt, and closes its window the normal way.
+# default 8, and 2 in a second one; RTSP on 4, on 7 when camera 6 exists),
+# and inside it, under Xvfb at 1920x1080 with a throwaway HOME, its own
+# D-Bus session and Secret Service seeded with the cameras' login
+# (tools/session.sh), runs the screenshot tour (tools/screenshottour: the
+# program's own start-up, then a walk through its windows): once the N
+# cameras are logged in it shows each main tab, the search tab's context
+# menu and failed-device pop-up, the option menu, the skin window and a
+# message box of each type, for the default, black, gray and a sample custom
+# skin, in English and in Chinese; in the default skin also the add-device
+# pop-up (as it opens and refusing an address), the talk pop-up as it
+# opens, the information window (as a user and as staff see it) and each tab
+# of the customization window of the first camera, each after its load, the
+# live view (the search tab's "Video" menu, 2x2 with the RTSP cameras
+# playing, 5x5 with every camera: those without RTSP fail to connect, one
+# RTSP camera is asked with a wrong password), and the configuration tab's
+# first group, its gated groups and every page offered to the camera (after
+# its read; a page with video after its first picture) for one camera of
+# each simulator profile (full, basic, ptz, single: the main subnet's
+# cameras 0, 1, 2 and 4, and camera 6 started with the profile "every",
+# which offers every page; those that exist), and on camera 6 (else the
+# first) the pages' pop-ups and editors; in every other skin each group of
+# the configuration tab for the first of those cameras. It saves the whole
+# screen after each step as DIR/NNN.png with a line in DIR/index.txt, and
+# closes its window the normal way.
 #
 # DIR defaults to <build folder>/screenshots (earlier pictures there are
 # removed). --check CHECKER runs "CHECKER DIR COUNT 1920 1080" afterwards
-# (tests/shell/check: every picture exists and is not blank). A message box
-# that opened while a page or window loaded is answered and listed in
-# DIR/boxes.txt.
+# (tests/shell/check: every picture exists and is not blank) and checks the
+# lists beside them (every camera listed, the skins' palettes, the pages
+# each profile is offered, no "Failed to get parameters!" box but those of
+# the PTZ pages of cameras without PTZ). A message box that opened while a
+# page or window loaded is answered and listed in DIR/boxes.txt; the
+# program's debug lines are kept as DIR/debug.log.
 # Needs root (network namespaces): a user runs it with sudo, root without.
 # Only one test network may run at a time on a shared machine: it takes the
 # machine-wide lab lock (/tmp/vantrel-lab.lock, tools/lab/README.md) for the
