@@ -19,10 +19,12 @@ int main(int argc, char** argv)
     const VantrelOptions options = ParseVantrelOptions(QCoreApplication::arguments(), &error);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "vantrel: %s\n"
-                             "usage: vantrel [--documents DIR]\n",
+                             "usage: vantrel [--documents DIR] [--debug-output]\n",
                      qPrintable(error));
         return 2;
     }
+    // Debug lines to "<data>/log/debug.log", unless asked for here.
+    RouteDebugOutput(options);
     StartVantrel(options);
     return app.exec();
 }

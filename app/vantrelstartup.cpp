@@ -1,6 +1,7 @@
 #include "vantrelstartup.h"
 
 #include "fennick/appconfig.h"
+#include "fennick/applog.h"
 #include "fennick/appstartup.h"
 #include "fennick/fennickapp.h"
 #include "ui/appdata.h"
@@ -13,6 +14,8 @@
 VantrelOptions ParseVantrelOptions(const QStringList& arguments, QString* error)
 {
     VantrelOptions options;
+    const QByteArray debugVariable = qgetenv("VANTREL_DEBUG_OUTPUT");
+    options.debugOutput = !debugVariable.isEmpty() && debugVariable != "0";
     auto fail = [&](const QString& text) {
         if (error)
             *error = text;
@@ -29,6 +32,8 @@ VantrelOptions ParseVantrelOptions(const QStringList& arguments, QString* error)
         if (arg == QLatin1String("--documents")) {
             if (!value(&options.documentsPath))
                 return fail(QStringLiteral("--documents needs a folder"));
+        } else if (arg == QLatin1String("--debug-output")) {
+            options.debugOutput = true;
         } else {
             return fail(QStringLiteral("unknown option %1").arg(arg));
         }
@@ -36,6 +41,11 @@ VantrelOptions ParseVantrelOptions(const QStringList& arguments, QString* error)
     if (error)
         error->clear();
     return options;
+}
+
+void RouteDebugOutput(const VantrelOptions& options)
+{
+    AppLog::RouteDebugOutput(options.debugOutput);
 }
 
 VantrelWindows StartVantrel(const VantrelOptions& options)

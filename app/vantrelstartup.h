@@ -19,6 +19,10 @@ struct VantrelOptions
     // --documents DIR: the documents folder (settings and data below
     // "<DIR>/Vantrel"); empty: the user's documents folder.
     QString documentsPath;
+    // --debug-output, or the environment variable VANTREL_DEBUG_OUTPUT set
+    // to anything but "" or "0": Qt's debug lines go to the terminal
+    // (standard error) instead of "<data>/log/debug.log" (RouteDebugOutput).
+    bool debugOutput = false;
     // Show the main window (tests may build it hidden).
     bool show = true;
     // The interfaces' hardware addresses for the staff-mode check (tests);
@@ -30,6 +34,11 @@ struct VantrelOptions
 // unknown option or a missing value, error says which and the result holds
 // what was read so far.
 VantrelOptions ParseVantrelOptions(const QStringList& arguments, QString* error = nullptr);
+
+// Where the process's debug lines go (AppLog::RouteDebugOutput): the
+// program and the screenshot tour call it before StartVantrel; the GUI tests
+// keep Qt's own handler.
+void RouteDebugOutput(const VantrelOptions& options);
 
 struct VantrelWindows
 {

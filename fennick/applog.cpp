@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QStringList>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
@@ -203,4 +204,77 @@ void AppLog::ResetSocketErrors()
 {
     QMutexLocker lock(&SocketErrorMutex());
     SocketErrorKeys().clear();
+}
+
+namespace {
+
+QMutex& DebugMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+// Lines that came before the data folder was known.
+QStringList& EarlyDebugLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+QtMessageHandler& PreviousHandler()
+{
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+void RouteMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (AppLog::TakeDebugMessage(type, qFormatLogMessage(type, context, text)))
+        return;
+    if (QtMessageHandler previous = PreviousHandler())
+        previous(type, context, text);
+}
+
+}  // namespace
+
+QString AppLog::DebugFilePath()
+{
+    QMutexLocker lock(&FolderMutex());
+    if (DataFolder().isEmpty())
+        return QString();
+    return DataFolder() + QStringLiteral("/log/debug.log");
+}
+
+bool AppLog::TakeDebugMessage(QtMsgType type, const QString& text)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        return false;
+    const QString path = DebugFilePath();
+    QMutexLocker lock(&DebugMutex());
+    QStringList& early = EarlyDebugLines();
+    if (path.isEmpty()) {
+        if (early.size() < kMaxEarlyDebugLines)
+            early.append(text);
+        return true;
+    }
+    QByteArray bytes;
+    for (const QString& line : early)
+        bytes += line.toUtf8() + '\n';
+    early.clear();
+    bytes += text.toUtf8() + '\n';
+    // In the log folder the start-up makes; without it the lines are lost,
+    // as the log file's are.
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Append))
+        out.write(bytes);
+    return true;
+}
+
+void AppLog::RouteDebugOutput(bool toTerminal)
+{
+    if (toTerminal)
+        return;
+    QtMessageHandler previous = qInstallMessageHandler(&RouteMessage);
+    if (previous != &RouteMessage)
+        PreviousHandler() = previous;
 }

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QUrl>
+#include <QtGlobal>
 
 enum _ENUM_WX_DEBUG_TYPE
 {
@@ -62,6 +63,23 @@ public:
                                unsigned peerPort);
     // Forgets which camera and cause were logged (tests).
     static void ResetSocketErrors();
+
+    // Where Qt's debug and info messages (the player's diagnostics, the
+    // debug lines of level 0) go. toTerminal false: installs a message
+    // handler that appends them, one UTF-8 line each ended by "\n", to
+    // DebugFilePath(); lines that come before the data folder is set are
+    // kept (the first kMaxEarlyDebugLines) and written once it is. Warnings
+    // and worse still go to the handler that was installed before
+    // (standard error). toTerminal true: nothing changes. The program calls
+    // it once, before its start-up.
+    static void RouteDebugOutput(bool toTerminal);
+    // "<data>/log/debug.log" (a line is lost while the log folder is
+    // missing); empty while no data folder is set.
+    static QString DebugFilePath();
+    // The handler itself, for a test: true when the message was taken (a
+    // debug or info message), false when it goes to the previous handler.
+    static bool TakeDebugMessage(QtMsgType type, const QString& text);
+    static constexpr int kMaxEarlyDebugLines = 256;
     // Most distinct camera-and-cause pairs logged; later new ones are
     // dropped, after one line that says so.
     static constexpr int kMaxSocketErrorKeys = 4096;

@@ -523,6 +523,19 @@ void FormTabSearch::OnFactoryResult(const QString& szMac, int nStep, int nStates
             // A failed attempt names its cause (a connection lost names none).
             if (bytes.size() >= 4 && raw != 0)
                 cause = GetZvkErrorInfo(0, raw);
+            // A camera found by broadcast in a subnet this computer has no
+            // address in cannot be reached directly: say so, and how to
+            // bring it into a reachable subnet.
+            const int row = rowOfMac(szMac);
+            const QString address = row >= 0 ? cellText(row, ColIp) : QString();
+            if (!address.isEmpty() && !search::InLocalSubnet(address, search::NetInterfaces())) {
+                const QString hint =
+                    tr("The address %1 is outside every subnet of this computer's network cards: the camera "
+                       "answers the search by broadcast, but cannot be reached directly. Check it and use "
+                       "\"Config IP\" to give it an address in this computer's subnet.")
+                        .arg(address);
+                cause = cause.isEmpty() ? hint : cause + QLatin1Char('\n') + hint;
+            }
         }
         else if (nStates == kLoginStateOnline)
             text = tr("Login successful!");

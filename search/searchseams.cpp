@@ -33,8 +33,10 @@ QVector<NetInterface> systemInterfaces()
         entry.running = flags.testFlag(QNetworkInterface::IsRunning);
         entry.loopback = flags.testFlag(QNetworkInterface::IsLoopBack);
         for (const QNetworkAddressEntry& address : nic.addressEntries()) {
-            if (address.ip().protocol() == QAbstractSocket::IPv4Protocol)
+            if (address.ip().protocol() == QAbstractSocket::IPv4Protocol) {
                 entry.ipv4.append(address.ip().toString());
+                entry.ipv4Prefix.append(address.prefixLength());
+            }
         }
         out.append(entry);
     }
@@ -74,6 +76,32 @@ QVector<NetCard> NetCards(const QVector<NetInterface>& interfaces)
         }
     }
     return cards;
+}
+
+bool InLocalSubnet(const QString& address, const QVector<NetInterface>& interfaces)
+{
+    bool ok = false;
+    const quint32 target = QHostAddress(address).toIPv4Address(&ok);
+    if (!ok)
+        return true;
+    bool anyEntry = false;
+    for (const NetInterface& nic : interfaces) {
+        if (!nic.up)
+            continue;
+        for (int i = 0; i < nic.ipv4.size(); ++i) {
+            const quint32 own = QHostAddress(nic.ipv4.at(i)).toIPv4Address(&ok);
+            if (!ok)
+                continue;
+            anyEntry = true;
+            const int prefix = i < nic.ipv4Prefix.size() ? nic.ipv4Prefix.at(i) : -1;
+            if (prefix < 0 || prefix > 32)
+                return true;
+            const quint32 mask = prefix == 0 ? 0u : ~quint32(0) << (32 - prefix);
+            if ((own & mask) == (target & mask))
+                return true;
+        }
+    }
+    return !anyEntry;
 }
 
 }  // namespace search

@@ -27,6 +27,7 @@ struct NetInterface
     bool running = false;
     bool loopback = false;
     QStringList ipv4;         // its IPv4 address entries, as dotted text
+    QVector<int> ipv4Prefix;  // each entry's network prefix length (missing: unknown)
 };
 using NetInterfaceSource = std::function<QVector<NetInterface>()>;
 void SetNetInterfaceSource(NetInterfaceSource source);  // empty: the system's
@@ -42,5 +43,11 @@ struct NetCard
 // 127.0.0.1 of each interface that has a hardware address, is up and
 // running and is no loopback, as "[<name>] <address>", in the system's order.
 QVector<NetCard> NetCards(const QVector<NetInterface>& interfaces);
+
+// Whether an IPv4 address lies in the subnet of an address entry of an
+// interface that is up (loopback included), so that this computer reaches
+// it without a router. True as well when that cannot be told: an address
+// that is no IPv4 address, an entry of unknown prefix, no entry at all.
+bool InLocalSubnet(const QString& address, const QVector<NetInterface>& interfaces);
 
 }  // namespace search

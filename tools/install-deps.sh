@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package that the build, the tests, the fuzzers,
 # the test network and the camera simulator need. Safe to run again: only
-# packages that are missing are installed.
+# packages that are missing are installed. Root installs them directly, a
+# user through sudo; a user without sudo is told so and nothing is done.
 set -euo pipefail
 
 PACKAGES=(
@@ -35,7 +36,13 @@ done
 
 if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "install-deps: missing packages (${missing[*]}) need root to install and sudo is not installed: run this as root" >&2
+      exit 1
+    fi
+    SUDO="sudo"
+  fi
   echo "Installing: ${missing[*]}"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -611,6 +611,10 @@
         <translation>登录失败!</translation>
     </message>
     <message>
+        <source>The address %1 is outside every subnet of this computer&apos;s network cards: the camera answers the search by broadcast, but cannot be reached directly. Check it and use &quot;Config IP&quot; to give it an address in this computer&apos;s subnet.</source>
+        <translation>地址 %1 不在本机任何网卡的子网内：设备能应答广播搜索，但无法直接连接。请勾选该设备，使用“配置IP”为其分配本机子网内的地址。</translation>
+    </message>
+    <message>
         <source>Login successful!</source>
         <translation>登录成功!</translation>
     </message>

@@ -120,6 +120,40 @@ TEST_F(LogTest, LevelZeroGoesToTheDebugLogOnly)
     EXPECT_TRUE(g_debugLines[0].endsWith(QStringLiteral("> trace 5")));
 }
 
+// The program's debug lines go to "<data>/log/debug.log", not the terminal:
+// those written before the data folder is known are kept and written first;
+// warnings stay with the previous handler; the log file is not touched.
+TEST(DebugOutput, DebugAndInfoLinesGoToTheDebugFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    AppLog::SetDataFolder(QString());
+    EXPECT_TRUE(AppLog::DebugFilePath().isEmpty());
+    EXPECT_TRUE(AppLog::TakeDebugMessage(QtDebugMsg, QStringLiteral("early")));
+    const QString data = AppPaths::InitFolders(dir.path());
+    const QString file = data + QStringLiteral("/log/debug.log");
+    EXPECT_EQ(AppLog::DebugFilePath(), file);
+
+    const struct
+    {
+        QtMsgType type;
+        const char* text;
+        bool taken;
+    } cases[] = {
+        {QtDebugMsg, "13:04:05 123 Ch1 \xE8\xA7\x86\xE9\xA2\x91", true},
+        {QtInfoMsg, "info", true},
+        {QtWarningMsg, "warning", false},
+        {QtCriticalMsg, "critical", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AppLog::TakeDebugMessage(c.type, QString::fromUtf8(c.text)), c.taken) << c.text;
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("early\n13:04:05 123 Ch1 \xE8\xA7\x86\xE9\xA2\x91\ninfo\n"));
+    EXPECT_FALSE(QFile::exists(data + QStringLiteral("/log/Vantrel.log")));
+    AppLog::SetDataFolder(QString());
+}
+
 TEST_F(LogTest, WithoutItsFolderALineIsLost)
 {
     QDir(m_data + QStringLiteral("/log")).removeRecursively();

@@ -1,5 +1,6 @@
 // The Status column: the text of every step and state, the reports that
 // change nothing, and the running-time report of step 6.
+#include "search/searchseams.h"
 #include "search_support.h"
 
 #include "fennick/errortext.h"
@@ -130,6 +131,73 @@ TEST(SearchStatus, AFailedLoginNamesItsCauseInTheTooltip)
     f.tab->OnFactoryResult(mac, 7, 1, QString());
     EXPECT_EQ(f.cell(mac, FormTabSearch::ColStatus), QStringLiteral("Login successful!"));
     EXPECT_EQ(tip(), QString());
+}
+
+// A camera whose address lies outside every subnet of this computer's
+// interfaces (found by broadcast, not reachable by unicast): the failed
+// login's tooltip says why and names "Config IP"; in a local subnet it does
+// not.
+TEST(SearchStatus, AFailedLoginOutsideTheLocalSubnetsNamesConfigIp)
+{
+    search::SetNetInterfaceSource([] {
+        QVector<search::NetInterface> list;
+        list.append({"lo", "", true, true, true, {"127.0.0.1"}, {8}});
+        list.append({"eth0", "52:54:00:00:00:01", true, true, false, {"198.18.0.1"}, {16}});
+        list.append({"down0", "52:54:00:00:00:02", false, false, false, {"198.20.0.1"}, {16}});
+        return list;
+    });
+    SearchFixture f;
+    const struct
+    {
+        int n;
+        const char* ip;
+        bool hint;
+    } cases[] = {
+        {1, "198.18.1.1", false}, {2, "198.19.0.1", true}, {3, "127.0.0.9", false}, {4, "198.20.0.5", true},
+    };
+    for (const auto& c : cases) {
+        f.discover(c.n, c.ip);
+        const QString mac = MacOf(c.n);
+        f.tab->OnFactoryResult(mac, 7, 0, Le32(0x80008F04u));
+        const QString tip =
+            f.tab->model()->index(f.tab->rowOfMac(mac), FormTabSearch::ColStatus).data(Qt::ToolTipRole).toString();
+        EXPECT_EQ(f.cell(mac, FormTabSearch::ColStatus), QStringLiteral("Login failed!")) << c.ip;
+        EXPECT_TRUE(tip.startsWith(GetZvkErrorInfo(0, 0x80008F04u))) << c.ip;
+        EXPECT_EQ(tip.contains(QStringLiteral("\"Config IP\"")), c.hint) << tip.toStdString();
+        EXPECT_EQ(tip.contains(QString::fromLatin1(c.ip)), c.hint) << tip.toStdString();
+        // A lost connection names no cause, but the way out still.
+        f.tab->OnFactoryResult(mac, 7, 0, QString());
+        const QString lost =
+            f.tab->model()->index(f.tab->rowOfMac(mac), FormTabSearch::ColStatus).data(Qt::ToolTipRole).toString();
+        EXPECT_EQ(lost.contains(QStringLiteral("\"Config IP\"")), c.hint) << c.ip;
+        // Logged in, nothing to explain.
+        f.tab->OnFactoryResult(mac, 7, 1, QString());
+        EXPECT_EQ(f.tab->model()->index(f.tab->rowOfMac(mac), FormTabSearch::ColStatus).data(Qt::ToolTipRole),
+                  QVariant());
+    }
+}
+
+TEST(SearchSeams, InLocalSubnet)
+{
+    QVector<search::NetInterface> list;
+    list.append({"eth0", "52:54:00:00:00:01", true, true, false, {"10.1.2.3", "192.168.5.9"}, {8, 24}});
+    const struct
+    {
+        const char* address;
+        bool inside;
+    } cases[] = {
+        {"10.200.0.1", true}, {"11.0.0.1", false}, {"192.168.5.200", true}, {"192.168.6.1", false},
+        {"not an address", true}, {"", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(search::InLocalSubnet(QString::fromLatin1(c.address), list), c.inside) << c.address;
+    // Nothing known: nothing to say.
+    EXPECT_TRUE(search::InLocalSubnet(QStringLiteral("11.0.0.1"), {}));
+    list[0].ipv4Prefix.clear();
+    EXPECT_TRUE(search::InLocalSubnet(QStringLiteral("11.0.0.1"), list));
+    list[0].ipv4Prefix = {8, 24};
+    list[0].up = false;
+    EXPECT_TRUE(search::InLocalSubnet(QStringLiteral("11.0.0.1"), list));
 }
 
 TEST(SearchStatus, ConfigurationResultStaysUntilTheNextUserAction)

@@ -174,6 +174,35 @@ TEST(Startup, Options)
     EXPECT_TRUE(error.isEmpty());
     EXPECT_TRUE(o.documentsPath.isEmpty());
 
+    // Debug lines reach the terminal only when asked for, by the option or
+    // the environment.
+    const QByteArray saved = qgetenv("VANTREL_DEBUG_OUTPUT");
+    const struct
+    {
+        const char* variable;  // nullptr: unset
+        bool option;
+        bool debugOutput;
+    } debug[] = {
+        {nullptr, false, false}, {nullptr, true, true}, {"", false, false},
+        {"0", false, false},     {"1", false, true},    {"0", true, true},
+    };
+    for (const auto& c : debug) {
+        if (c.variable)
+            qputenv("VANTREL_DEBUG_OUTPUT", c.variable);
+        else
+            qunsetenv("VANTREL_DEBUG_OUTPUT");
+        QStringList arguments{"vantrel"};
+        if (c.option)
+            arguments << "--debug-output";
+        o = ParseVantrelOptions(arguments, &error);
+        EXPECT_TRUE(error.isEmpty());
+        EXPECT_EQ(o.debugOutput, c.debugOutput) << (c.variable ? c.variable : "(unset)") << ' ' << c.option;
+    }
+    if (saved.isNull())
+        qunsetenv("VANTREL_DEBUG_OUTPUT");
+    else
+        qputenv("VANTREL_DEBUG_OUTPUT", saved);
+
     // The program offers a user its documents folder only: the screenshot
     // tour's options are unknown to it, like any other.
     const struct

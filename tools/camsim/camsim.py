@@ -37,7 +37,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 if HERE not in sys.path:
     sys.path.insert(0, HERE)
 
-from camsim import control, model, netns  # noqa: E402
+from camsim import control, defaults, model, netns  # noqa: E402
 from camsim import http as camhttp  # noqa: E402
 from camsim import udp  # noqa: E402
 
@@ -72,7 +72,21 @@ def parse_args(argv):
     p.add_argument("--dual-nic", default="",
                    help="cameras (indices, comma-separated) with a second network card "
                         "that answers discovery with Nic 1 from its own address")
+    p.add_argument("--profile", default="",
+                   help="cameras given another capability profile than their index's: "
+                        "I=NAME[,J=NAME...] (profiles: %s)" % ", ".join(sorted(defaults.PROFILES)))
     a = p.parse_args(argv)
+    profiles = {}
+    for item in (x.strip() for x in a.profile.split(",")):
+        if not item:
+            continue
+        index, _, name = item.partition("=")
+        if not index.strip().isdigit() or name.strip() not in defaults.PROFILES:
+            p.error("--profile takes I=NAME with NAME one of %s" % ", ".join(sorted(defaults.PROFILES)))
+        profiles[int(index)] = name.strip()
+    a.profile = profiles
+    if any(i >= a.cameras + a.other_subnet for i in a.profile):
+        p.error("--profile names a camera that does not exist")
     try:
         a.dual_nic = sorted({int(x) for x in a.dual_nic.split(",") if x.strip()})
     except ValueError:
@@ -135,7 +149,8 @@ async def run(args):
     sim = model.Simulator(cameras=args.cameras, other=args.other_subnet, seed=args.seed,
                           local=args.local, rtsp=args.rtsp, iface=iface,
                           port_base=args.port_base, media_dir=media_dir,
-                          control_ip=control_ip, dual_nic=args.dual_nic)
+                          control_ip=control_ip, dual_nic=args.dual_nic,
+                          profiles=args.profile)
     sim.loop = loop
 
     stop = asyncio.Event()

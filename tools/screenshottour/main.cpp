@@ -31,10 +31,11 @@ int main(int argc, char** argv)
     if (!error.isEmpty()) {
         std::fprintf(stderr, "screenshottour: %s\n"
                              "usage: screenshottour --out DIR [--cameras N] [--rtsp-cameras K]"
-                             " [--param-cameras LABEL=ADDRESS,...] [--documents DIR]\n",
+                             " [--param-cameras LABEL=ADDRESS,...] [--documents DIR] [--debug-output]\n",
                      qPrintable(error));
         return 2;
     }
+    RouteDebugOutput(options);
     const VantrelWindows windows = StartVantrel(options);
     ScreenshotTour::start(windows.frame, windows.main, tour);
     return app.exec();

@@ -11,6 +11,7 @@
 #include "search/formparamtalk.h"
 #include "search/formpopconfigure.h"
 #include "search/formtabsearch.h"
+#include "forms/camerapopup.h"
 #include "ui/formuiskin.h"
 #include "ui/framelesswindow.h"
 #include "shell/mainwindow.h"
@@ -23,6 +24,8 @@
 #include "video/formparamvideoview.h"
 #include "video/videoffmpeg.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -38,6 +41,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTextStream>
@@ -169,6 +173,40 @@ constexpr int kReadWaitMs = 10000;
 constexpr int kLoadWaitMs = 20000;
 // Bound of the wait for the live view's pictures and failed openings.
 constexpr int kVideoWaitMs = 15000;
+
+// Waits (bounded) until every shown video window below root has shown a
+// picture since the call, or the text of a failed opening ("Connection
+// failed", "Authentication failed"); windows without an address count as
+// done. False when the time ran out.
+bool waitForVideo(QWidget* root, int timeoutMs = kVideoWaitMs)
+{
+    if (!root)
+        return true;
+    auto arrived = std::make_shared<QSet<const FFmpegWidget*>>();
+    QList<QMetaObject::Connection> connections;
+    const QList<FFmpegWidget*> windows = root->findChildren<FFmpegWidget*>();
+    for (FFmpegWidget* video : windows) {
+        connections << QObject::connect(video, &FFmpegWidget::pictureArrived,
+                                        [arrived, video]() { arrived->insert(video); });
+    }
+    const QPointer<QWidget> guard(root);
+    const bool all = serveUntil(
+        [&]() {
+            if (!guard)
+                return true;
+            for (FFmpegWidget* video : guard->findChildren<FFmpegWidget*>()) {
+                if (!video->isVisible() || video->getUrl().isEmpty())
+                    continue;
+                if (!arrived->contains(video) && video->getStateText().isEmpty())
+                    return false;
+            }
+            return true;
+        },
+        timeoutMs);
+    for (const QMetaObject::Connection& c : connections)
+        QObject::disconnect(c);
+    return all;
+}
 
 class Tour
 {
@@ -304,6 +342,8 @@ private:
         shoot(tag, QStringLiteral("main window, configurations tab"));
         if (defaultSkin)
             shootParamPages(tag);
+        else
+            shootSkinGroups(tag);
         tabs->setCurrentIndex(0);
 
         // The option menu, its language entry open.
@@ -396,22 +436,228 @@ private:
                 qWarning("screenshots: camera %s is not in the configuration tab's tree",
                          qPrintable(camera.address));
             }
-            for (int group : groups) {
-                tab->groupTabs()->setCurrentIndex(group);
-                // The pages the camera's gates left: "<language> <label> <group>\t<titles>".
+            // The pages the camera's gates left, every group:
+            // "<language> <label> <group>\t<titles>".
+            for (int group = 0; group < params::kGroupCount; ++group) {
                 QStringList titles;
                 QTabWidget* pages = tab->pageTabs(params::Group(group));
-                for (int i = 0; i < pages->count(); ++i)
+                for (int i = 0; pages && i < pages->count(); ++i)
                     titles << pages->tabText(i);
                 note(QStringLiteral("pages.txt"), QStringLiteral("%1 %2 %3\t%4")
                                                       .arg(m_languageTag, camera.label)
                                                       .arg(group)
                                                       .arg(titles.join(QLatin1Char('|'))));
+            }
+            for (int group : groups) {
+                QTabWidget* pages = tab->pageTabs(params::Group(group));
+                boxes.setWhat(QStringLiteral("the read of %1 on %2")
+                                  .arg(pages->tabText(pages->currentIndex()), camera.address));
+                tab->groupTabs()->setCurrentIndex(group);
+                waitForPageRead(tab->pageTabs(params::Group(group))->currentWidget());
                 shoot(tag, QStringLiteral("configurations tab, %1 camera %2, %3")
                                .arg(camera.label, camera.address, tab->groupTabs()->tabText(group)));
             }
             shootBuiltPages(tag, camera, boxes);
+            // The pages' pop-ups and editors, on the camera that offers
+            // every page (else the first chosen one).
+            bool popupCamera = camera.label == QLatin1String("every");
+            if (!popupCamera && &camera == &m_settings.paramCameras.first()) {
+                popupCamera = true;
+                for (const ScreenshotTour::Settings::Camera& other : m_settings.paramCameras)
+                    popupCamera = popupCamera && other.label != QLatin1String("every");
+            }
+            if (popupCamera)
+                shootPagePopups(tag, camera, boxes);
             tab->groupTabs()->setCurrentIndex(0);
+        }
+    }
+
+    // Waits (bounded) until a page's read has ended and its preview, if it
+    // has one, shows a picture or its failure.
+    void waitForPageRead(QWidget* page)
+    {
+        auto* form = qobject_cast<CameraForm*>(page);
+        if (!form)
+            return;
+        serveUntil([form]() { return !form->IsReadPending() && !form->IsLoading(); }, kReadWaitMs);
+        waitForVideo(form);
+    }
+
+    // In a skin other than the default: for the first chosen camera, each
+    // group of the configuration tab with the page it opens on, after its
+    // read (and its first picture).
+    void shootSkinGroups(const QString& tag)
+    {
+        FormTabParam* tab = m_main->paramTab();
+        if (!tab || m_settings.paramCameras.isEmpty())
+            return;
+        BoxWatch boxes(m_settings.folder);
+        const ScreenshotTour::Settings::Camera& camera = m_settings.paramCameras.first();
+        QTreeWidgetItem* root = tab->rootItem();
+        for (int i = 0; root && i < root->childCount(); ++i) {
+            if (root->child(i)->text(0) == camera.address) {
+                tab->deviceTree()->setCurrentItem(root->child(i));
+                emit tab->deviceTree()->itemClicked(root->child(i), 0);
+            }
+        }
+        for (int group = 0; group < tab->groupTabs()->count(); ++group) {
+            QTabWidget* pages = tab->pageTabs(params::Group(group));
+            boxes.setWhat(QStringLiteral("the read of %1 on %2")
+                              .arg(pages ? pages->tabText(pages->currentIndex()) : QString(), camera.address));
+            tab->groupTabs()->setCurrentIndex(group);
+            waitForPageRead(pages ? pages->currentWidget() : nullptr);
+            shoot(tag, QStringLiteral("configurations tab, %1 camera %2, %3 / %4")
+                           .arg(camera.label, camera.address, tab->groupTabs()->tabText(group),
+                                pages ? pages->tabText(pages->currentIndex()) : QString()));
+        }
+        tab->groupTabs()->setCurrentIndex(0);
+    }
+
+    // A visible pop-up of the configuration pages (a camera pop-up in a
+    // window of its own) that is not in before.
+    static CameraPopup* newPopup(const QSet<CameraPopup*>& before)
+    {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible())
+                continue;
+            for (CameraPopup* popup : top->findChildren<CameraPopup*>()) {
+                if (!before.contains(popup) && popup->isVisible())
+                    return popup;
+            }
+        }
+        return nullptr;
+    }
+
+    static QSet<CameraPopup*> openPopups()
+    {
+        QSet<CameraPopup*> out;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (CameraPopup* popup : top->findChildren<CameraPopup*>())
+                out.insert(popup);
+        return out;
+    }
+
+    // The pop-ups and editors the pages open, each once it has read and
+    // (over video) shows its first picture, then closed: the schedule
+    // editor, the week editors, the area and line editors over video, the
+    // alarm action editor (also of a voice action, with the voice files),
+    // the Wi-Fi scan, the access point's clients, the
+    // account's add and modify editors.
+    void shootPagePopups(const QString& tag, const ScreenshotTour::Settings::Camera& camera, BoxWatch& boxes)
+    {
+        FormTabParam* tab = m_main->paramTab();
+        using Finder = std::function<QWidget*(QWidget*)>;
+        const auto named = [](const char* name) -> Finder {
+            return [name](QWidget* form) { return form->findChild<QPushButton*>(QLatin1String(name)); };
+        };
+        // The account table's modify button of its first row (column 3).
+        const Finder firstModify = [](QWidget* form) -> QWidget* {
+            auto* table = form->findChild<QAbstractItemView*>();
+            return table && table->model() && table->model()->rowCount() > 0
+                       ? table->indexWidget(table->model()->index(0, 3))
+                       : nullptr;
+        };
+        const struct
+        {
+            params::Page page;
+            const char* what;
+            Finder button;
+            const char* close;  // an editor inside the page: its cancel button; else a pop-up window
+        } steps[] = {
+            {params::Page::Schedule, "schedule editor (schedule 1)", named("pushButton_edit0"), nullptr},
+            {params::Page::Trigger, "alarm action editor (action 1)", named("pushButton_edit0"), "pushButton_cancel"},
+            {params::Page::Trigger, "alarm action editor with the voice files (action 7)", named("pushButton_edit6"),
+             "pushButton_cancel"},
+            {params::Page::Motion, "week editor", named("pushButton_time"), nullptr},
+            {params::Page::Motion, "motion area editor", named("pushButton_area"), nullptr},
+            {params::Page::IO, "week editor", named("pushButton_time"), nullptr},
+            {params::Page::Smart, "human and vehicle area editor", named("pushButton_area"), nullptr},
+            {params::Page::Lcd, "line editor", named("pushButton_area"), nullptr},
+            {params::Page::Pid, "perimeter area editor", named("pushButton_area"), nullptr},
+            {params::Page::Face, "face area editor", named("pushButton_area"), nullptr},
+            {params::Page::Face, "week editor", named("pushButton_time"), nullptr},
+            {params::Page::Wifi, "Wi-Fi scan", named("pushButton_search"), nullptr},
+            {params::Page::WifiAp, "access point's clients", named("pushButton_search"), nullptr},
+            {params::Page::Account, "add account", named("pushButton_add"), "pushButton_cancel"},
+            {params::Page::Account, "modify account (first row)", firstModify, "pushButton_cancel"},
+        };
+        for (const auto& step : steps) {
+            const params::PageRow& row = params::RowOf(step.page);
+            ParamForm* form = tab->form(step.page);
+            QTabWidget* pages = tab->pageTabs(row.group);
+            const int at = form ? pages->indexOf(form) : -1;
+            if (at < 0) {
+                qWarning("screenshots: page %s is not offered for camera %s: no %s", row.title,
+                         qPrintable(camera.address), step.what);
+                continue;
+            }
+            tab->groupTabs()->setCurrentIndex(int(row.group));
+            const int back = pages->currentIndex();
+            pages->setCurrentIndex(at);
+            if (!form->IsReadPending())
+                emit form->RequestParam();
+            waitForPageRead(form);
+            const QString what = QStringLiteral("%1 of %2 on %3").arg(QLatin1String(step.what), pages->tabText(at),
+                                                                     camera.address);
+            boxes.setWhat(QStringLiteral("the %1").arg(what));
+            QWidget* button = step.button(form);
+            auto* push = qobject_cast<QAbstractButton*>(button);
+            if (!push || !push->isVisible()) {
+                qWarning("screenshots: no button for the %s", qPrintable(what));
+                continue;
+            }
+            const QSet<CameraPopup*> before = openPopups();
+            push->click();
+            if (step.close) {
+                // An editor inside the page.
+                serve(300);
+                waitForPageRead(form);
+                shoot(tag, QStringLiteral("configurations tab, %1 camera %2, %3 / %4, %5")
+                               .arg(camera.label, camera.address, tab->groupTabs()->tabText(int(row.group)),
+                                    pages->tabText(at), QLatin1String(step.what)));
+                if (auto* cancel = form->findChild<QPushButton*>(QLatin1String(step.close)))
+                    cancel->click();
+                if (m_frame)
+                    m_frame->repaint();
+                serve(300);
+            } else {
+                CameraPopup* popup = nullptr;
+                serveUntil([&]() { return (popup = newPopup(before)) != nullptr; }, 5000);
+                if (!popup) {
+                    qWarning("screenshots: the %s did not open", qPrintable(what));
+                    continue;
+                }
+                const QPointer<CameraPopup> guard(popup);
+                serveUntil([guard]() { return !guard || (!guard->IsReadPending() && !guard->IsLoading()); },
+                           kReadWaitMs);
+                waitForVideo(popup);
+                if (!guard)
+                    continue;
+                shoot(tag, QStringLiteral("configurations tab, %1 camera %2, %3 / %4, %5")
+                               .arg(camera.label, camera.address, tab->groupTabs()->tabText(int(row.group)),
+                                    pages->tabText(at), QLatin1String(step.what)));
+                // Its host window (deleted on close) goes with it, and the
+                // page under it is painted again before the next picture.
+                const QPointer<QWidget> host = guard->window();
+                host->close();
+                serveUntil(
+                    [host]() {
+                        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                        return host.isNull() || !host->isVisible();
+                    },
+                    5000);
+                if (m_frame)
+                    m_frame->repaint();
+                serve(300);
+            }
+            // The page reads again once its pop-up closed; the page shown
+            // before comes back.
+            waitForPageRead(form);
+            if (pages->currentIndex() != back) {
+                boxes.setWhat(QStringLiteral("the return to %1 on %2").arg(pages->tabText(back), camera.address));
+                pages->setCurrentIndex(back);
+                waitForPageRead(pages->widget(back));
+            }
         }
     }
 
@@ -434,9 +680,9 @@ private:
             QString title = params::Title(row.title);
             bool read = false;
             if (at < 0) {
-                qWarning("screenshots: page %s is not offered for camera %s", row.title,
-                         qPrintable(camera.address));
-                title += QStringLiteral(" (not offered)");
+                // Not offered to this camera: nothing to picture (pages.txt
+                // lists what its groups hold).
+                continue;
             } else {
                 const QString what = QStringLiteral("the read of %1 on %2").arg(title, camera.address);
                 boxes.setWhat(what);
@@ -474,11 +720,15 @@ private:
                     read = false;
                 title = pages->tabText(at);
             }
-            shoot(tag, QStringLiteral("configurations tab, %1 camera %2, %3 / %4%5")
+            // A page with a preview is shown once its first picture (or the
+            // text of a failed opening) is there.
+            QString video;
+            if (params::HasVideo(row.page) && !waitForVideo(form))
+                video = QStringLiteral(", no picture after %1 ms").arg(kVideoWaitMs);
+            shoot(tag, QStringLiteral("configurations tab, %1 camera %2, %3 / %4%5%6")
                            .arg(camera.label, camera.address, tab->groupTabs()->tabText(group), title,
-                                at < 0  ? QString()   // nothing to read on a page not offered
-                                : read ? QStringLiteral(", read")
-                                       : QStringLiteral(", not read (boxes.txt)")));
+                                read ? QStringLiteral(", read") : QStringLiteral(", not read (boxes.txt)"),
+                                video));
             if (pages->currentIndex() != back) {
                 // The page shown before reads again; its read (and any box
                 // it opens) ends here, not during the next page's.
@@ -745,23 +995,8 @@ private:
     // or the state text of a failed opening, then a moment for the paint.
     void waitForPictures(FormParamVideoView* view, int windows)
     {
-        const QPointer<FormParamVideoView> guard(view);
-        const bool all = serveUntil(
-            [guard, windows]() {
-                if (!guard)
-                    return true;
-                const QList<FFmpegWidgetContainer*> list = guard->windows();
-                for (int i = 0; i < windows && i < list.size(); ++i) {
-                    FFmpegWidget* video = list.at(i)->getVideoWiget();
-                    if (video->getUrl().isEmpty())
-                        continue;
-                    if (video->getVideoWidth() <= 0 && video->getStateText().isEmpty())
-                        return false;
-                }
-                return true;
-            },
-            kVideoWaitMs);
-        if (!all)
+        Q_UNUSED(windows);
+        if (!waitForVideo(view))
             qWarning("screenshots: not every live-view window showed a picture or a state after %d ms", kVideoWaitMs);
         serve(1000);
     }

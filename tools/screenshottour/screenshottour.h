@@ -6,7 +6,10 @@
 // see it and each tab of the customization window, of the first chosen
 // camera after each load; and the configuration tab's groups for each
 // chosen camera: its first group, those with gated pages, and every page
-// whose form is built, after its read), the option menu, the skin window
+// offered to the camera, after its read and, with video, its first
+// picture; on the camera labelled "every" (else the first) the pages'
+// pop-ups and editors; in the other skins each group for the first chosen
+// camera), the option menu, the skin window
 // and a message box of each type, for each skin (default, black, gray and
 // a sample custom sheet) and each language, saves the whole screen after
 // each step as a numbered PNG file with a line in "index.txt", and closes the main window the normal way (its close
@@ -14,7 +17,7 @@
 // for the cameras, the language and how many cameras the search tab lists
 // as logged in and in all; "skins.txt" the application palette's window
 // colour of each skin; "window.txt" whether the window opened maximised;
-// "pages.txt" the page titles of each group shown for a chosen camera;
+// "pages.txt" the page titles of every group for a chosen camera;
 // In the default skin the live view as well: the search tab's "Video" menu,
 // 2x2 with the RTSP cameras playing, and 5x5 with every camera (the ones
 // without RTSP failing to connect, one RTSP camera with a wrong password).

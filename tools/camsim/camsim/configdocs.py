@@ -280,7 +280,7 @@ def workingstatus_doc(cam):
 
 STREAMS = [
     # width, height, bit rate, encoding (1 H.264, 6 H.265), profile, frame rate
-    (2560, 1440, 4096, 6, 2, 25), (640, 360, 512, 1, 2, 15), (1280, 720, 1024, 1, 3, 25),
+    (2560, 1440, 4096, 6, 2, 20), (640, 360, 512, 1, 2, 15), (1280, 720, 1024, 1, 3, 25),
     (1920, 1080, 2048, 6, 2, 25), (960, 540, 768, 1, 1, 15), (352, 288, 256, 1, 1, 10),
 ]
 
@@ -292,7 +292,9 @@ def stream_count(cam):
 
 def video_doc(cam):
     venc = "".join(
-        _el("venc", streamid=s + 1, maxreso=w * h, qulity=3, br_type=1 if s == 0 else 2,
+        # qulity in steps of 10 (the quality ability's range is 10 to 100);
+        # frame rates within the framerate ability of the picture size.
+        _el("venc", streamid=s + 1, maxreso=w * h, qulity=60, br_type=1 if s == 0 else 2,
             enc_type=enc, keyinterval=2 * fr, width=w, height=h, bitrate=br, fr_numerator=fr,
             fr_denominator=1, bpinterval=0, profiles=prof)
         for s, (w, h, br, enc, prof, fr) in enumerate(STREAMS[:stream_count(cam)]))
@@ -394,21 +396,25 @@ GRID_CELLS = 22 * 18      # 396 cells, one byte each: 792 hexadecimal digits
 def motion_doc(cam):
     block = "01" * GRID_CELLS
     body = "<block>%s</block>" % block + actions([0]) + segments()
+    # persistent: the alarm's duration in milliseconds.
     return _doc(_el("motion", body, ch=0, on=1, sensitivity=50, threshold=30,
-                    persistent=10))
+                    persistent=10000))
 
 
-ACTION_NAMES = ["Snapshot", "Record", "PTZ preset", "Relay", "Notify", "Light", "Voice",
-                "Snapshot 2"]
+# Names as the camera's own editor takes them: letters and digits only.
+ACTION_NAMES = ["Snapshot", "Record", "PTZPreset", "Relay", "Reboot", "Light", "Voice",
+                "Snapshot2"]
 
 
 def _action(i, cam):
     kind = [1, 2, 3, 4, 5, 6, 7, 1][i]
     child = {
-        1: lambda: _el("snap", num=3, snap_streamid=0, interval=1000),
+        # interval: seconds between snapshots; streams count from 1.
+        1: lambda: _el("snap", num=3, snap_streamid=1, interval=2),
         2: lambda: _el("record", streamid=1, audio=1, timelapse=0, prerectime=5,
                        timelapse_playfr=0),
-        3: lambda: _el("ptz", cmd=39, param1=1, param2=0),
+        # Go to preset 1 (cmd 24: preset, param2 its number).
+        3: lambda: _el("ptz", cmd=24, param1=0, param2=1),
         4: lambda: _el("do", status=1),
         5: lambda: "",
         6: lambda: _el("light", status=1, light_frequency=2),
@@ -416,8 +422,11 @@ def _action(i, cam):
     }[kind]()
     if kind == 3 and not cam.profile.get("ptz"):
         child = _el("ptz", cmd=0, param1=0, param2=0)
-    return _el("action", child, ch=i, valid=1 if i < 4 else 0, action_name=ACTION_NAMES[i],
-               action_type=kind, dev_chn=0, prepare_second=0, action_millisec=10000,
+    # The first slots hold actions (four, or the profile's "actions").
+    valid = 1 if i < cam.profile.get("actions", 4) else 0
+    return _el("action", child, ch=i, valid=valid, action_name=ACTION_NAMES[i],
+               action_type=kind, dev_chn=0, prepare_second=0,
+               action_millisec=60000 if kind == 5 else 10000,
                save_type=1, ftp_id=0, smtp_id=0, act_mode=0)
 
 
@@ -442,7 +451,7 @@ def scheme_doc(cam):
 
 
 def di_doc(cam):
-    return _doc(_el("di", actions([3]) + segments(), ch=0, type=0, on=0, persistent=5))
+    return _doc(_el("di", actions([3]) + segments(), ch=0, type=0, on=0, persistent=5000))
 
 
 def docfg_doc(cam):
@@ -469,8 +478,10 @@ def ntp_doc(cam):
 
 
 def ddns_doc(cam):
-    return _doc(_el("ddns", on=0, type=1, account="lab%03d" % cam.index,
-                    name="cam%03d.example.net" % cam.index, pwd=password_field("ddns-pass"),
+    # The camera keeps the domain name in "account" (64 bytes) and the
+    # account at the provider in "name" (32 bytes); "times" in seconds.
+    return _doc(_el("ddns", on=0, type=2, account="%s.ddns.net" % cam.hostname,
+                    name="lab%03d" % cam.index, pwd=password_field("ddns-pass"),
                     port=80, times=600))
 
 
@@ -653,7 +664,7 @@ def documents(cam):
     put(MEDIA + "ae", True, ae_doc)
     put(MEDIA + "isp", True, isp_doc)
     put(MEDIA + "stitch", p.get("stitch_cfg", False), stitch_doc)
-    put(MEDIA + "digitptz", not ptz, digitptz_doc)
+    put(MEDIA + "digitptz", p.get("digitptz", not ptz), digitptz_doc)
     put(EVENT + "motion", True, motion_doc)
     put(EVENT + "action", True, action_doc)
     put(EVENT + "scheme", True, scheme_doc)

@@ -59,6 +59,16 @@ PROFILES = {
     "single": dict(streams=1, ai=False, face_new=False, ptz=False, stitch=False, webtype=1,
                    wifi=False, sd=False, stitch_cfg=False,
                    model="IPC-S100", machine="IPC-S100-1MP", sensor=4),
+    # Given by --profile only: a stitching PTZ camera with every service, so
+    # that a client shows every page it has. digitptz: digital zoom beside
+    # the optical one; uart: serial port; meari: the Meari platform;
+    # externaltype: the PTZ module's kind (system information and discovery);
+    # actions: alarm action slots in use (else 4); voice_files: alarm voice
+    # files on the camera.
+    "every":  dict(streams=3, ai=True, face_new=True, ptz=True, stitch=False, webtype=1,
+                   wifi=True, sd=True, stitch_cfg=True, digitptz=True, uart=True, meari=True,
+                   externaltype=0x10000, actions=8, voice_files=("welcome.mp3", "warning.mp3"),
+                   model="PTZ-X900", machine="PTZ-X900-8MP", sensor=3),
 }
 PROFILE_ORDER = ["full", "basic", "ptz", "full", "single"]
 
@@ -109,7 +119,9 @@ def sys_caps(cam):
         "sys_cap_netbroken", "sys_cap_sensorcrop"], 1)
     one["sys_cap_ptzcfg"] = 1 if p["ptz"] else 0
     one.update({
-        "sys_cap_triggeract": 1, "sys_cap_ipv6": 0, "sys_cap_pppoe": 0, "sys_cap_ddns": 1,
+        # Bit k-1 for alarm action type k: snapshot, record, PTZ (with a PTZ
+        # head only), relay, reboot, light, voice.
+        "sys_cap_triggeract": 0x7F if p["ptz"] else 0x7B, "sys_cap_ipv6": 0, "sys_cap_pppoe": 0, "sys_cap_ddns": 1,
         "sys_cap_rtp": 1, "sys_cap_8021x": 0, "sys_cap_upnp": 0, "sys_cap_qos": 0,
         "sys_cap_ip_filter": 1, "sys_cap_wifi": 1 if p["wifi"] else 0,
         "sys_cap_bluetooth": 0, "sys_cap_gps": 0,
@@ -120,7 +132,7 @@ def sys_caps(cam):
         "sys_cap_mobile": 1, "sys_cap_mqtt": 0, "sys_cap_stitchcfg": 1 if p["stitch_cfg"] else 0,
         "sys_cap_sdcard": 1 if p["sd"] else 0, "sys_cap_audioaec": 1, "sys_cap_video_pal_ntsc": 1,
         "sys_cap_shutterlist_extend": 0, "sys_cap_denoise_level_num": 3,
-        "sys_cap_digitptz": 0 if p["ptz"] else 1, "sys_cap_digitptz_level_num": 4,
+        "sys_cap_digitptz": 1 if p.get("digitptz", not p["ptz"]) else 0, "sys_cap_digitptz_level_num": 4,
         "sys_cap_webtype": cam.webtype, "sys_cap_wdr_level": 3,
         "sys_cap_stitch_distance_min": 100 if p["stitch_cfg"] else 0,
         "sys_cap_stitch_distance_max": 1000 if p["stitch_cfg"] else 0,
@@ -140,9 +152,9 @@ def documents(cam):
     d["/cgi/devicemanage.cgi?get=sysinfo"] = _doc("<sysinfo%s/>" % attrs(
         id=cam.device_id, machinetype=p["machine"][:23], serial=cam.serial,
         channelnum=cam.channels, streamnum=streamnum(cam), alarmin=1, alarmout=1, rs232=0,
-        rs485=1 if p["ptz"] else 0, enable_ain=1, enable_talk=1, disknum=1, language=1,
+        rs485=1 if p["ptz"] or p.get("uart") else 0, enable_ain=1, enable_talk=1, disknum=1, language=1,
         hardflip=0, lenstype=0, sensortype=p["sensor"], facetype=1 if p["ai"] else 0,
-        externaltype=0, odm=0, hwplatform=3, hwplatform_child=1, hardware_version=2,
+        externaltype=p.get("externaltype", 0), odm=0, hwplatform=3, hwplatform_child=1, hardware_version=2,
         video_offline_mode=0, language_list=3, inner_vi=0, wifi=1 if p["wifi"] else 0))
     d["/cgi/devicemanage.cgi?get=sysmodule"] = _doc("<sysinfo%s/>" % attrs(
         machine_type=p["machine"]))
@@ -255,8 +267,16 @@ FILES = {
 }
 
 
+# One silent MPEG-1 Layer III frame (128 kbit/s, 44.1 kHz): the bytes of
+# the alarm voice files a profile brings.
+SILENT_MP3 = bytes([0xFF, 0xFB, 0x90, 0x64]) + bytes(413)
+
+
 def files(cam):
-    return {k: f(cam) for k, f in FILES.items()}
+    out = {k: f(cam) for k, f in FILES.items()}
+    for name in cam.profile.get("voice_files", ()):
+        out["/customer_audio/" + name] = SILENT_MP3
+    return out
 
 
 # --------------------------------------------------------------------------
@@ -278,7 +298,7 @@ LISTS = {
     "wdr_type": [0, 1],
 }
 RANGES = {
-    "framerate": (1, 25), "gov": (1, 150), "quality": (1, 6), "gain": (0, 100),
+    "framerate": (1, 25), "gov": (1, 150), "quality": (10, 100), "gain": (0, 100),
     "saturation": (0, 100), "contrast": (0, 100), "brightness": (0, 100),
     "sharpness": (0, 100), "nr": (0, 100), "defog": (0, 100), "hue": (0, 100),
     "ir_brightness": (0, 100), "white_brightness": (0, 100),

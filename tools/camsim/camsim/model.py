@@ -216,7 +216,8 @@ class Camera:
             self.rtsp_port = RTSP_PORT
         self.https_port = HTTPS_PORT
         self.firmware = defaults.FIRMWARES[i % len(defaults.FIRMWARES)]
-        self.profile_name = defaults.PROFILE_ORDER[i % len(defaults.PROFILE_ORDER)]
+        self.profile_name = self.sim.profiles.get(
+            i, defaults.PROFILE_ORDER[i % len(defaults.PROFILE_ORDER)])
         self.profile = dict(defaults.PROFILES[self.profile_name])
         # Local mode keeps every camera on its login port: the second web
         # service cannot use the fixed port 65500 once per camera there.
@@ -233,9 +234,10 @@ class Camera:
         self.streams = self.profile["streams"]
         # The RTSP streams carry an AAC audio track (see rtsp.py).
         self.rtsp_audio = False
-        # The Meari platform access service (type 82, sys_cap_meari): no
-        # camera has it until the control interface gives it one.
-        self.meari = False
+        # The Meari platform access service (type 82, sys_cap_meari): only
+        # a profile that has it, until the control interface gives or takes
+        # it.
+        self.meari = bool(self.profile.get("meari", False))
         self.all_subnet_onvif = 0
         self.nic = 0
         self.origin_mac = None
@@ -519,7 +521,7 @@ class Camera:
             a["ChannelNum"] = self.channels
             a["InnerVideoIn"] = 0
             a["FaceType"] = 1 if self.profile["ai"] else 0
-            a["ExternalType"] = 0
+            a["ExternalType"] = self.profile.get("externaltype", 0)
             a["PtzTypeName"] = "PTZ-20X" if self.profile["ptz"] else ""
             a["Nic"] = self.nic
             if nic == 1 and self.nic2_ip:
@@ -635,8 +637,10 @@ class Simulator:
 
     def __init__(self, cameras=1, other=0, seed=1, local=False, rtsp=0, iface=None,
                  local_ip="127.0.0.1", port_base=0, media_dir=None,
-                 control_ip="198.18.0.2", dual_nic=()):
+                 control_ip="198.18.0.2", dual_nic=(), profiles=None):
         self.seed = seed
+        # Cameras with another profile than their index gives: index -> name.
+        self.profiles = dict(profiles or {})
         # Cameras that start with a second network card (indices).
         self.dual_nic = set(int(i) for i in dual_nic)
         self.local = local

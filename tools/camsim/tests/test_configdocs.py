@@ -223,6 +223,7 @@ class FakeCam:
         self.index = index
         self.profile = dict(defaults.PROFILES[profile])
         self.streams = streams or self.profile["streams"]
+        self.meari = bool(self.profile.get("meari", False))
         self.name = "Camera %03d" % index
         self.hostname = "cam%03d" % index
         self.mac = "00:1A:2B:3C:00:%02X" % index
@@ -240,6 +241,67 @@ class DocumentTest(unittest.TestCase):
                     root = xmlutil.parse_xml(text)
                     self.assertEqual(root.tag, "root", key)
                     self.assertTrue(len(root), key)
+
+    def test_sample_values_in_the_units_a_client_reads(self):
+        # Durations in milliseconds, the DDNS domain in "account" and the
+        # provider's account in "name", alarm actions as the camera's own
+        # editor takes them (names of letters and digits, streams from 1,
+        # the PTZ action a preset call, the reboot action a minute).
+        cam = FakeCam("full")
+        docs = configdocs.documents(cam)
+        motion = xmlutil.parse_xml(docs[configdocs.EVENT + "motion"]).find("motion")
+        self.assertEqual(motion.get("persistent"), "10000")
+        di = xmlutil.parse_xml(docs[configdocs.EVENT + "alarm_io"]).find("di")
+        self.assertEqual(di.get("persistent"), "5000")
+        for venc in xmlutil.parse_xml(docs[configdocs.MEDIA + "video"]).findall("video/venc"):
+            self.assertEqual(int(venc.get("qulity")) % 10, 0)
+            w, h = int(venc.get("width")), int(venc.get("height"))
+            top = 20 if w * h > 1920 * 1080 else 25 if w * h > 640 * 360 else 30
+            self.assertLessEqual(int(venc.get("fr_numerator")), top, venc.get("streamid"))
+        ddns = xmlutil.parse_xml(docs[configdocs.NET + "ddns"]).find("ddns")
+        self.assertEqual(ddns.get("account"), "cam000.ddns.net")
+        self.assertEqual(ddns.get("name"), "lab000")
+        for action in xmlutil.parse_xml(docs[configdocs.EVENT + "action"]).findall("action"):
+            with self.subTest(action.get("action_name")):
+                self.assertRegex(action.get("action_name"), r"^[A-Za-z0-9]+$")
+                kind = action.get("action_type")
+                if kind == "1":
+                    self.assertEqual(action.find("snap").get("snap_streamid"), "1")
+        for action in xmlutil.parse_xml(
+                configdocs.documents(FakeCam("ptz"))[configdocs.EVENT + "action"]).findall("action"):
+            if action.get("action_type") == "3":
+                self.assertEqual(action.find("ptz").get("cmd"), "24")
+        for action in xmlutil.parse_xml(docs[configdocs.EVENT + "action"]).findall("action"):
+            with self.subTest(action.get("action_name")):
+                kind = action.get("action_type")
+                if kind == "5":
+                    self.assertEqual(action.get("action_millisec"), "60000")
+
+    def test_the_profile_with_every_service(self):
+        cam = FakeCam("every")
+        docs = configdocs.documents(cam)
+        for key in ("digitptz", "stitch"):
+            self.assertNotIn(NOT_SUPPORTED, docs[configdocs.MEDIA + key], key)
+        for key in ("uart", "wifiap", "wifista", "meari"):
+            self.assertNotIn(NOT_SUPPORTED, docs[configdocs.NET + key], key)
+        self.assertNotIn(NOT_SUPPORTED, docs[configdocs.PTZ + "ptz"])
+        self.assertNotIn(NOT_SUPPORTED, docs[configdocs.AI + "faceex"])
+        actions = xmlutil.parse_xml(docs[configdocs.EVENT + "action"]).findall("action")
+        self.assertEqual([a.get("valid") for a in actions], ["1"] * 8)
+        cam.serial = "SN0"
+        self.assertEqual(sorted(k for k in defaults.files(cam) if k.startswith("/customer_audio/")),
+                         ["/customer_audio/warning.mp3", "/customer_audio/welcome.mp3"])
+        plain = FakeCam("full")
+        plain.serial = "SN1"
+        self.assertFalse([k for k in defaults.files(plain) if k.startswith("/customer_audio/")])
+        cam.webtype = 1
+        caps = defaults.sys_caps(cam)
+        for cap in ("sys_cap_meari>1<", "sys_cap_digitptz>1<", "sys_cap_stitchcfg>1<",
+                    "sys_cap_wifi>1<", "sys_cap_triggeract>127<"):
+            self.assertIn(cap, caps)
+        full = FakeCam("full")
+        full.webtype = 1
+        self.assertIn("sys_cap_triggeract>123<", defaults.sys_caps(full))
 
     def test_up_to_six_streams(self):
         for streams in (1, 3, 6, 9):

@@ -969,6 +969,33 @@ class LocalSimTest(unittest.TestCase):
         finally:
             sim.close()
 
+    def test_profile_option(self):
+        # --profile gives a camera another profile than its index's; the
+        # profile with every service has the Meari platform from the start
+        # (and again after a reset) and reports its PTZ module.
+        sim = simclient.LocalSim(cameras=2, extra=("--profile", "1=every"))
+        try:
+            self.assertEqual(sim.camera(0)["profile"], "full")
+            self.assertEqual(sim.camera(1)["profile"], "every")
+            self.assertFalse(sim.camera(0)["meari"])
+            self.assertTrue(sim.camera(1)["meari"])
+            sim.post("/cameras/1/identity", {"meari": False})
+            sim.post("/reset")
+            self.assertTrue(sim.camera(1)["meari"])
+            port = sim.camera(1)["http_port"]
+            reply, _ = http_get(HOST, port, login_target("admin", "admin123"))
+            authid = ET.fromstring(body_of(reply)).findtext("authid")
+            reply, _ = http_get(HOST, port, "/cgi/devicemanage.cgi?get=sysinfo&auth=%s" % authid)
+            sysinfo = ET.fromstring(body_of(reply)).find("sysinfo")
+            self.assertEqual(sysinfo.get("externaltype"), "65536")
+            self.assertEqual(sysinfo.get("rs485"), "1")
+        finally:
+            sim.close()
+        for bad in ("1=nosuch", "x=every", "5=every"):
+            with self.subTest(bad):
+                with self.assertRaises(Exception):
+                    simclient.LocalSim(cameras=2, extra=("--profile", bad)).close()
+
     def test_discovery_overrides(self):
         mac = self.cams[2]["mac"]
         values = {"MachineInfo": "KXN03 board", "ExternalType": 0x20000 | 0x40000,
