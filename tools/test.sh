@@ -13,6 +13,9 @@
 #      the project's own network namespaces, see tools/lab);
 #   7. the SDK's unit and lab tests under ThreadSanitizer (a third, clang
 #      build of the SDK's two test programs alone, build-tsan/).
+# The three builds keep line tables only as debug information
+# (VANTREL_LINE_TABLES): the reports keep functions, files and lines, and
+# the builds take about a third less time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,13 +54,14 @@ stage "packages"
 bash tools/install-deps.sh
 
 stage "build (gcc)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BENCH=OFF >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BENCH=OFF \
+  -DVANTREL_LINE_TABLES=ON >/dev/null
 cmake --build build -j "$JOBS"
 
 stage "build (clang: fuzz targets and sanitized tests)"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_FUZZ=ON -DVANTREL_BENCH=OFF \
-  -DVANTREL_LAB_TESTS=OFF >/dev/null
+  -DVANTREL_LAB_TESTS=OFF -DVANTREL_LINE_TABLES=ON >/dev/null
 cmake --build build-fuzz -j "$JOBS"
 
 stage "fuzz targets (${FUZZ_SECONDS}s each)"
@@ -83,7 +87,8 @@ ctest --test-dir build --output-on-failure -j "$JOBS"
 
 stage "SDK tests under ThreadSanitizer"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-tsan -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TSAN=ON -DVANTREL_BENCH=OFF >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TSAN=ON -DVANTREL_BENCH=OFF \
+  -DVANTREL_LINE_TABLES=ON >/dev/null
 cmake --build build-tsan -j "$JOBS" --target test_sdk test_sdk_lab
 # Only the SDK's two test programs are built. The lab test runs through the
 # same tools/lab wrapper as in the gcc build (CTest's command line), and the
