@@ -43,4 +43,11 @@ function(vantrel_folder_library target folder)
   endforeach()
   vantrel_public_include_dir(_public public ${_links})
   target_include_directories(${target} PUBLIC ${_public} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  # Qt's widget headers read once for the folder (cmake/Precompiled.cmake),
+  # where there are enough sources for it to pay.
+  list(FILTER _sources INCLUDE REGEX "[.]cpp$")
+  list(LENGTH _sources _count)
+  if(_count GREATER_EQUAL 4)
+    vantrel_precompile(${target} WIDGETS)
+  endif()
 endfunction()

@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test:
-#   1. the unit and integration tests (gcc build; lab tests run inside the
-#      project's own network namespaces, see tools/lab),
-#   2. each fuzz target for a short bounded time (clang, libFuzzer), and
-#   3. the unit tests again under AddressSanitizer and UBSan, from the same
-#      clang build as the fuzz targets, and
-#   4. the SDK's unit and lab tests under ThreadSanitizer (a third, clang
-#      build of the SDK's test programs alone).
+# Installs what is missing, builds, and runs every test. The stages, in the
+# order they run (each one's wall time is printed at the end):
+#   1. packages: what is missing of the Debian packages (tools/install-deps.sh);
+#   2. build (gcc): the program, the screenshot tour and every test program
+#      (build/; no benchmarks: no test runs them);
+#   3. build (clang): the fuzz targets and the test programs that do not run
+#      in the test network, with AddressSanitizer and UBSan (build-fuzz/;
+#      VANTREL_LAB_TESTS=OFF leaves the lab's programs out);
+#   4. each fuzz target for a short bounded time (libFuzzer, FUZZ_SECONDS);
+#   5. the unit tests under AddressSanitizer and UBSan, from the clang build;
+#   6. the unit and integration tests of the gcc build (lab tests run inside
+#      the project's own network namespaces, see tools/lab);
+#   7. the SDK's unit and lab tests under ThreadSanitizer (a third, clang
+#      build of the SDK's two test programs alone, build-tsan/).
+# The three builds keep line tables only as debug information
+# (VANTREL_LINE_TABLES): the reports keep functions, files and lines, and
+# the builds take about a third less time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -45,12 +54,14 @@ stage "packages"
 bash tools/install-deps.sh
 
 stage "build (gcc)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BENCH=OFF \
+  -DVANTREL_LINE_TABLES=ON >/dev/null
 cmake --build build -j "$JOBS"
 
 stage "build (clang: fuzz targets and sanitized tests)"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_FUZZ=ON -DVANTREL_BENCH=OFF >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_FUZZ=ON -DVANTREL_BENCH=OFF \
+  -DVANTREL_LAB_TESTS=OFF -DVANTREL_LINE_TABLES=ON >/dev/null
 cmake --build build-fuzz -j "$JOBS"
 
 stage "fuzz targets (${FUZZ_SECONDS}s each)"
@@ -76,7 +87,8 @@ ctest --test-dir build --output-on-failure -j "$JOBS"
 
 stage "SDK tests under ThreadSanitizer"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-tsan -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TSAN=ON -DVANTREL_BENCH=OFF >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TSAN=ON -DVANTREL_BENCH=OFF \
+  -DVANTREL_LINE_TABLES=ON >/dev/null
 cmake --build build-tsan -j "$JOBS" --target test_sdk test_sdk_lab
 # Only the SDK's two test programs are built. The lab test runs through the
 # same tools/lab wrapper as in the gcc build (CTest's command line), and the
