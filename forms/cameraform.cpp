@@ -693,6 +693,23 @@ void CameraForm::FillBound(const void* record, const void* data)
     }
 }
 
+bool CameraForm::BoundFieldsOrSay(RecordBindingBase* bound, TipLabel* tip)
+{
+    if (!bound)
+        return true;
+    QWidget* where = nullptr;
+    const QString why = bound->Verify(&where);
+    if (why.isEmpty())
+        return true;
+    if (tip)
+        tip->Show(why, false);
+    else
+        Inform(tr("Setup Parameters"), why);
+    if (where)
+        where->setFocus();
+    return false;
+}
+
 bool CameraForm::MaySave(bool read, const ReadTag& tag, int type, const SaveTo& to,
                          RecordBindingBase* bound, bool latest)
 {
@@ -705,19 +722,8 @@ bool CameraForm::MaySave(bool read, const ReadTag& tag, int type, const SaveTo& 
     }
     // A field's own refusal (range, width, format) comes before anything
     // else is said or asked: the user sees what to correct first.
-    if (bound) {
-        QWidget* where = nullptr;
-        const QString why = bound->Verify(&where);
-        if (!why.isEmpty()) {
-            if (to.tip)
-                to.tip->Show(why, false);
-            else
-                Inform(tr("Setup Parameters"), why);
-            if (where)
-                where->setFocus();
-            return false;
-        }
-    }
+    if (!BoundFieldsOrSay(bound, to.tip))
+        return false;
     if (to.target == Target::Checked && !CheckedOrSay())
         return false;
     // Only a record read from this camera, of this type and at this key goes

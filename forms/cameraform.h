@@ -241,6 +241,14 @@ protected:
     {
         return MaySave(record.m_read, record.m_tag, T, to, BindingOf(&record), false);
     }
+    // The record's bound fields alone, their refusal said on tip (or in a
+    // box): for a page that checks or asks something of its own before its
+    // save, so that a field's refusal still comes first.
+    template <_ZVK_CONFIG_TYPE_E T>
+    bool FieldsOrSay(ParamRecord<T>& record, TipLabel* tip)
+    {
+        return BoundFieldsOrSay(BindingOf(&record), tip);
+    }
     // A save applied while the user drags or picks: the same checks (but no
     // question and no refusal while another write runs); at most one write
     // per type and write key waits on the camera's lane, and a newer value
@@ -469,6 +477,7 @@ private:
 
     bool MaySave(bool read, const ReadTag& tag, int type, const SaveTo& to,
                  RecordBindingBase* bound, bool latest);
+    bool BoundFieldsOrSay(RecordBindingBase* bound, TipLabel* tip);
     RecordBindingBase* BindingOf(const void* record) const;
     void FillBound(const void* record, const void* data);
     // A form read that failed: "not supported" (the camera lacks the

@@ -166,7 +166,9 @@ bool FormParamRtsp::VerifyFields()
 
 void FormParamRtsp::on_pushButton_save_clicked()
 {
-    if (!VerifyFields())
+    // The fields' own refusals come before the port check and before the
+    // checked cameras are counted.
+    if (!VerifyFields() || !FieldsOrSay(m_rtsp, m_tip))
         return;
     // The camera's other service ports are read on its lane; the check and
     // the save follow on the GUI thread.

@@ -717,9 +717,7 @@ TEST(EveryPage, TestButtonsSayOnlyWhatHappened)
     };
     const Case cases[] = {
         {Page::Ftp, "Ftp test success!", "Ftp test failure!", true},
-        // mended with the e-mail test's poll: its busy tip still goes after
-        // 2 s while the test is under way.
-        {Page::Smtp, "Smtp test success!", "Smtp test failure!", false},
+        {Page::Smtp, "Smtp test success!", "Smtp test failure!", true},
     };
     for (const Case& c : cases) {
         for (bool refused : {true, false}) {
@@ -745,4 +743,101 @@ TEST(EveryPage, TestButtonsSayOnlyWhatHappened)
             WaitIdle(*form);
         }
     }
+}
+
+// The order of a save's refusals on every page and pop-up with a Save: a
+// field's own refusal (range, width, format) comes before any question and
+// before "Please check the device!", and a question answered "Yes" never
+// leads to a write that a field then refuses.
+//
+// Every editable field is typed full of nines (too long for a text, beyond
+// a number's range, not an address). Saved first with no camera checked,
+// then with the camera checked and every question answered "Yes": when the
+// second save refuses a field (it writes nothing and says why), the first
+// said the same refusal, and never "Please check the device!". Neither
+// writes anything then; a page whose fields all take the nines writes only
+// in the second save.
+TEST(EveryPage, FieldRefusalsComeFirst)
+{
+    NoPlay noPlay;
+    const QString checkDevice = QStringLiteral("Please check the device!");
+    std::vector<std::pair<std::string, Subject>> subjects;
+    std::vector<PageCase> rounds;
+    for (const PageCase& c : Pages()) {
+        if (c.steps.empty())
+            continue;
+        const auto factory = params::RowOf(c.page).factory;
+        subjects.push_back({params::RowOf(c.page).title,
+                            {[factory](FennickApp* app) -> CameraForm* { return factory(nullptr, app); },
+                             &ShowPage}});
+        rounds.push_back(c);
+    }
+    for (const PopupCase& c : Popups()) {
+        subjects.push_back({c.name, {c.make, &ShowPopup}});
+        rounds.push_back(c.round);
+    }
+    int refusing = 0;
+    for (std::size_t n = 0; n < subjects.size(); ++n) {
+        const PageCase& c = rounds[n];
+        SCOPED_TRACE(subjects[n].first);
+        FormsFixture f(1, [&](FormsSdk& sdk) {
+            if (c.script)
+                c.script(sdk);
+        });
+        std::unique_ptr<CameraForm> form(subjects[n].second.make(&f.app));
+        subjects[n].second.show(f, *form);
+        for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
+            if (!edit->isEnabled() || edit->isReadOnly() || !edit->isVisibleTo(form.get()))
+                continue;
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("9").repeated(300));
+        }
+        const Step& step = c.steps.front();
+        // What a save said: its boxes, then the tip it left.
+        auto said = [&]() {
+            QStringList out = f.boxes.messages();
+            const QString tip = ShownTip(*form);
+            if (!tip.isEmpty())
+                out << tip;
+            return out;
+        };
+        auto clearTip = [&]() {
+            if (auto* tip = form->findChild<QLabel*>(QStringLiteral("label_tipMessage")))
+                tip->clear();
+        };
+
+        // No camera checked.
+        f.checkOnly(0);
+        f.sdk.clearLog();
+        f.boxes.clear();
+        clearTip();
+        if (step.before)
+            step.before(*form);
+        Click(*form, step.button);
+        const QStringList first = said();
+        EXPECT_TRUE(f.sdk.writes().empty()) << "written with no camera checked";
+
+        // The camera checked, every question answered "Yes".
+        f.checkOnly(1);
+        f.sdk.clearLog();
+        f.boxes.clear();
+        clearTip();
+        if (step.before)
+            step.before(*form);
+        Click(*form, step.button);
+        const QStringList second = said();
+        if (!f.sdk.writes().empty())
+            continue;   // every field took the nines
+        ++refusing;
+        ASSERT_FALSE(second.isEmpty()) << "a save that writes nothing says why";
+        const QString refusal = second.last();
+        EXPECT_FALSE(first.contains(checkDevice))
+            << "\"" << checkDevice.toStdString() << "\" before the field's refusal \""
+            << refusal.toStdString() << "\"; first: " << first.join(" | ").toStdString();
+        EXPECT_TRUE(first.contains(refusal))
+            << "first: " << first.join(" | ").toStdString() << "; second: "
+            << second.join(" | ").toStdString();
+    }
+    // The nines are refused on most pages: the table tests something.
+    EXPECT_GE(refusing, 15);
 }
