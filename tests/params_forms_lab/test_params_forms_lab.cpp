@@ -2,7 +2,7 @@
 // real controller and SDK, the forms offscreen, message boxes answered.
 // What a read shows and what a save or command puts on the wire, in the
 // simulator's request log.
-#include "sdk_lab/controller_lab.h"
+#include "forms_lab.h"
 #include "widget_support.h"
 
 #include "fennick/fennickapp.h"
@@ -53,25 +53,12 @@ QStringList Documents(int index, const char* pathPart, double since)
     return docs;
 }
 
-class FormsLab : public ControllerLab
+class FormsLab : public FormsLabBase
 {
-public:
-    static void SetUpTestSuite()
-    {
-        if (!InLab())
-            return;
-        vantrelInitResources();
-        StartController();
-    }
-    static void TearDownTestSuite() { StopController(); }
-
 protected:
     void SetUp() override
     {
-        if (!InLab())
-            GTEST_FAIL() << "run inside the test network: tools/lab/lab run --cameras 4 -- "
-                            "test_params_forms_lab";
-        ASSERT_TRUE(WaitOpen({0, 1, 2, 3}));
+        RequireCameras({0, 1, 2, 3});
     }
     void TearDown() override
     {

@@ -2,7 +2,7 @@
 // real controller and SDK, a camera that moves on a press at once and
 // answers it 5 s late. The release's stop reaches the camera while the
 // press's reply is still outstanding, and the head is stopped.
-#include "sdk_lab/controller_lab.h"
+#include "forms_lab.h"
 #include "widget_support.h"
 
 #include "fennick/cameralanes.h"
@@ -42,25 +42,12 @@ QJsonValue Moving()
     return camera(kPtz).value(QLatin1String("ptz")).toObject().value(QLatin1String("moving"));
 }
 
-class PtzStopsLab : public ControllerLab
+class PtzStopsLab : public FormsLabBase
 {
-public:
-    static void SetUpTestSuite()
-    {
-        if (!InLab())
-            return;
-        vantrelInitResources();
-        StartController();
-    }
-    static void TearDownTestSuite() { StopController(); }
-
 protected:
     void SetUp() override
     {
-        if (!InLab())
-            GTEST_FAIL() << "run inside the test network: tools/lab/lab run --cameras 4 -- "
-                            "test_params_forms_lab";
-        ASSERT_TRUE(WaitOpen({kPtz}));
+        RequireCameras({kPtz});
         MediaPreview::SetStarter([](FFmpegWidget&) {});
     }
     void TearDown() override

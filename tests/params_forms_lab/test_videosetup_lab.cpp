@@ -3,7 +3,7 @@
 // encoding save (the camera in focus alone) followed by a video-input save
 // (every checked camera): the camera keeps the new encoding, and the
 // input save's document carries it.
-#include "sdk_lab/controller_lab.h"
+#include "forms_lab.h"
 #include "widget_support.h"
 
 #include "fennick/fennickapp.h"
@@ -38,25 +38,12 @@ QStringList VideoWrites(int index, double since)
     return docs;
 }
 
-class VideoSetupLab : public ControllerLab
+class VideoSetupLab : public FormsLabBase
 {
-public:
-    static void SetUpTestSuite()
-    {
-        if (!InLab())
-            return;
-        vantrelInitResources();
-        StartController();
-    }
-    static void TearDownTestSuite() { StopController(); }
-
 protected:
     void SetUp() override
     {
-        if (!InLab())
-            GTEST_FAIL() << "run inside the test network: tools/lab/lab run --cameras 4 -- "
-                            "test_params_forms_lab";
-        ASSERT_TRUE(WaitOpen({kCamera}));
+        RequireCameras({kCamera});
     }
     // The form's jobs (reads, ability queries, saves) have ended.
     static bool Settled(ParamForm& form)
