@@ -31,29 +31,6 @@ Ap AccessPoint(int channel = 6)
     return r;
 }
 
-// A cell of a list: a drop and a middle-click paste (where the platform
-// has a selection to paste) change nothing; the text can still be copied.
-void ExpectCellRefusesPasteAndDrop(QLineEdit* cell)
-{
-    ASSERT_NE(cell, nullptr);
-    const QString before = cell->text();
-    QMimeData mime;
-    mime.setText(QStringLiteral("dropped"));
-    QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(cell, &drop);
-    EXPECT_EQ(cell->text(), before);
-    QClipboard* clipboard = QApplication::clipboard();
-    if (clipboard->supportsSelection()) {
-        clipboard->setText(QStringLiteral("pasted"), QClipboard::Selection);
-        QTest::mouseClick(cell, Qt::MiddleButton);
-        EXPECT_EQ(cell->text(), before);
-    }
-    EXPECT_TRUE(cell->isReadOnly());
-    cell->selectAll();
-    QTest::keyClick(cell, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(clipboard->text(), before);
-}
-
 }  // namespace
 
 TEST(WifiApForm, ReadShowsAndSaveSendsTheEditsAndTheRestAsRead)
