@@ -297,8 +297,10 @@ void FormParamVideo::BindFields()
     vi.Field(
         m_srcReso, [this](const R& r) { SelectValue(m_srcReso, SizeValue(r.vi_width, r.vi_height)); },
         [this](R& r) {
-            if (m_srcReso->count() == 0)
-                return;   // no input size listed: the camera's stays
+            // No input size listed, or none picked: the camera's stays (a
+            // size its list lacks goes back as read).
+            if (m_srcReso->count() == 0 || !Picked({m_srcReso}))
+                return;
             const int v = CurrentValue(m_srcReso);
             r.vi_width = uint16_t(v & 0xFFFF);
             r.vi_height = uint16_t((v >> 16) & 0xFFFF);
@@ -308,10 +310,18 @@ void FormParamVideo::BindFields()
     vi.Choice(m_mirror, &R::mirror);
     vi.Field(
         m_cropX, [this](const R& r) { SetCropX(std::min<int>(r.crop_width, kCropMax)); },
-        [this](R& r) { r.crop_width = uint16_t(m_cropXTip->text().toUInt()); });
+        [this](R& r) {
+            // A crop beyond what the slider shows goes back as read until
+            // the user moves it.
+            if (Picked({m_cropX}))
+                r.crop_width = uint16_t(m_cropXTip->text().toUInt());
+        });
     vi.Field(
         m_cropY, [this](const R& r) { SetCropY(std::min<int>(r.crop_height, kCropMax)); },
-        [this](R& r) { r.crop_height = uint16_t(m_cropYTip->text().toUInt()); });
+        [this](R& r) {
+            if (Picked({m_cropY}))
+                r.crop_height = uint16_t(m_cropYTip->text().toUInt());
+        });
 
     // The encoder of the chosen stream (its block of the record). The lists
     // are the camera's: a read fills them once the abilities are in (Load).

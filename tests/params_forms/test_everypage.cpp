@@ -281,18 +281,7 @@ std::vector<PageCase> Pages()
         {Page::IpFiltering, {kSave}},
         {Page::WifiAp, {kSave}},
         {Page::Wifi, {kSave}},
-        {Page::Video,
-         {{{}, "pushButton_save_encode"}, {{}, "pushButton_save_vi"}},
-         {},
-         {},
-         nullptr,
-         // Open fault of the page: the input group's save writes the input
-         // size and the crop from its own copy of the record (0 and 256 for
-         // sizes its lists lack) instead of as read.
-         {{ZVK_CFG_VIDEO, VANTREL_FIELD(_ZVK_VIDEO_CFG_S, vi_width), "open"},
-          {ZVK_CFG_VIDEO, VANTREL_FIELD(_ZVK_VIDEO_CFG_S, vi_height), "open"},
-          {ZVK_CFG_VIDEO, VANTREL_FIELD(_ZVK_VIDEO_CFG_S, crop_width), "open"},
-          {ZVK_CFG_VIDEO, VANTREL_FIELD(_ZVK_VIDEO_CFG_S, crop_height), "open"}}},
+        {Page::Video, {{{}, "pushButton_save_encode"}, {{}, "pushButton_save_vi"}}},
         {Page::Img, {}, {}, {}, "each control applies at once; the buttons reset groups to defaults"},
         {Page::Audio, {kSave}},
         {Page::Osd, {kSave}},
