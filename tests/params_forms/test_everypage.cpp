@@ -520,6 +520,34 @@ std::vector<PopupCase> Popups()
     };
 }
 
+// The subject of a page of the table: its form made by the page's factory.
+Subject PageSubject(Page page)
+{
+    const auto factory = params::RowOf(page).factory;
+    return {[factory](FennickApp* app) -> CameraForm* { return factory(nullptr, app); }, &ShowPage};
+}
+
+// Every page and pop-up with a Save: its name, how it is made and shown,
+// and its row of the table.
+struct Saving
+{
+    std::string name;
+    Subject subject;
+    PageCase round;
+};
+
+std::vector<Saving> SavingForms()
+{
+    std::vector<Saving> out;
+    for (const PageCase& c : Pages()) {
+        if (!c.steps.empty())
+            out.push_back({params::RowOf(c.page).title, PageSubject(c.page), c});
+    }
+    for (const PopupCase& c : Popups())
+        out.push_back({c.name, {c.make, &ShowPopup}, c.round});
+    return out;
+}
+
 }  // namespace
 
 TEST(EveryPage, UntouchedSaveWritesWhatWasRead)
@@ -531,10 +559,7 @@ TEST(EveryPage, UntouchedSaveWritesWhatWasRead)
         const params::PageRow& row = params::RowOf(c.page);
         SCOPED_TRACE(row.title);
         ASSERT_NE(row.factory, nullptr);
-        const auto factory = row.factory;
-        RoundTrip({[factory](FennickApp* app) -> CameraForm* { return factory(nullptr, app); },
-                   &ShowPage},
-                  c);
+        RoundTrip(PageSubject(c.page), c);
     }
 }
 
@@ -641,32 +666,17 @@ TEST(EveryPage, FailedSaveSaysSoAndWritesNothingMore)
         {"reply without a result", ZVK_ERR_GENERAL},
         {"timed out", ZVK_ERR_TRANSPORT_TIMEOUT},
     };
-    std::vector<std::pair<std::string, Subject>> subjects;
-    std::vector<PageCase> rounds;
-    for (const PageCase& c : Pages()) {
-        if (c.steps.empty())
-            continue;
-        const auto factory = params::RowOf(c.page).factory;
-        subjects.push_back({params::RowOf(c.page).title,
-                            {[factory](FennickApp* app) -> CameraForm* { return factory(nullptr, app); },
-                             &ShowPage}});
-        rounds.push_back(c);
-    }
-    for (const PopupCase& c : Popups()) {
-        subjects.push_back({c.name, {c.make, &ShowPopup}});
-        rounds.push_back(c.round);
-    }
-    for (std::size_t n = 0; n < subjects.size(); ++n) {
-        const PageCase& c = rounds[n];
+    for (const Saving& saving : SavingForms()) {
+        const PageCase& c = saving.round;
         for (const Failure& failure : failures) {
-            SCOPED_TRACE(subjects[n].first + ": " + failure.name);
+            SCOPED_TRACE(saving.name + ": " + failure.name);
             std::set<Key> keys;
             FormsFixture f(1, [&](FormsSdk& sdk) {
                 if (c.script)
                     c.script(sdk);
             });
-            std::unique_ptr<CameraForm> form(subjects[n].second.make(&f.app));
-            subjects[n].second.show(f, *form);
+            std::unique_ptr<CameraForm> form(saving.subject.make(&f.app));
+            saving.subject.show(f, *form);
             // What the page read, as a camera would hold it.
             for (const auto& r : f.sdk.reads())
                 if (r.type != ZVK_CFG_SYSINFO)
@@ -674,7 +684,7 @@ TEST(EveryPage, FailedSaveSaysSoAndWritesNothingMore)
             for (const auto& k : keys)
                 f.sdk.PutBytes(IpOf(1), std::get<0>(k), Hostile(std::get<0>(k)), std::get<1>(k),
                                std::get<2>(k));
-            subjects[n].second.show(f, *form);
+            saving.subject.show(f, *form);
             f.sdk.writeResult[IpOf(1)] = failure.result;
             f.sdk.clearLog();
             f.boxes.boxes.clear();
@@ -750,31 +760,16 @@ TEST(EveryPage, FieldRefusalsComeFirst)
 {
     NoPlay noPlay;
     const QString checkDevice = QStringLiteral("Please check the device!");
-    std::vector<std::pair<std::string, Subject>> subjects;
-    std::vector<PageCase> rounds;
-    for (const PageCase& c : Pages()) {
-        if (c.steps.empty())
-            continue;
-        const auto factory = params::RowOf(c.page).factory;
-        subjects.push_back({params::RowOf(c.page).title,
-                            {[factory](FennickApp* app) -> CameraForm* { return factory(nullptr, app); },
-                             &ShowPage}});
-        rounds.push_back(c);
-    }
-    for (const PopupCase& c : Popups()) {
-        subjects.push_back({c.name, {c.make, &ShowPopup}});
-        rounds.push_back(c.round);
-    }
     int refusing = 0;
-    for (std::size_t n = 0; n < subjects.size(); ++n) {
-        const PageCase& c = rounds[n];
-        SCOPED_TRACE(subjects[n].first);
+    for (const Saving& saving : SavingForms()) {
+        const PageCase& c = saving.round;
+        SCOPED_TRACE(saving.name);
         FormsFixture f(1, [&](FormsSdk& sdk) {
             if (c.script)
                 c.script(sdk);
         });
-        std::unique_ptr<CameraForm> form(subjects[n].second.make(&f.app));
-        subjects[n].second.show(f, *form);
+        std::unique_ptr<CameraForm> form(saving.subject.make(&f.app));
+        saving.subject.show(f, *form);
         for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
             if (!edit->isEnabled() || edit->isReadOnly() || !edit->isVisibleTo(form.get()))
                 continue;
