@@ -181,10 +181,13 @@ private:
             const JobKind kind = job.kind;
             // Set (under the lock) once the job has handed the lane off: from
             // then on another worker drains it and this one ends with the job.
-            auto handedOff = std::make_shared<bool>(false);
+            // Only a start hands its lane off: the flag is made for it alone.
+            std::shared_ptr<bool> handedOff;
+            if (kind == JobKind::Start)
+                handedOff = std::make_shared<bool>(false);
             if (job.urgent) {
                 LaneHandOff handOff;
-                if (kind == JobKind::Start) {
+                if (handedOff) {
                     handOff = [this, lane, handedOff]() {
                         QMutexLocker lock(&m_lock);
                         if (*handedOff)
@@ -207,7 +210,7 @@ private:
                 m_stopsDone.wakeAll();
             if (--m_pending == 0)
                 m_idle.wakeAll();
-            if (*handedOff) {
+            if (handedOff && *handedOff) {
                 auto it = m_lanes.find(lane);
                 if (it != m_lanes.end() && !it->draining && it->waiting.empty())
                     m_lanes.erase(it);

@@ -621,7 +621,7 @@ void CameraForm::ReportReadFailure(ZVK_RESULT result)
 
 void CameraForm::ReportNotSupported()
 {
-    const QString text = tr("The camera does not support this function");
+    const QString text = NotSupportedText();
     // The form's own Save (not one of a form inside it) stays disabled
     // until a read of this form succeeds or the camera changes.
     for (QPushButton* save : findChildren<QPushButton*>(QStringLiteral("pushButton_save"))) {
@@ -656,7 +656,7 @@ void CameraForm::EndNotSupported()
         m_unsupportedSave->setEnabled(true);
     m_unsupportedSave.clear();
     if (m_unsupportedTip && m_unsupportedTip->label()
-        && m_unsupportedTip->label()->text() == tr("The camera does not support this function"))
+        && m_unsupportedTip->label()->text() == NotSupportedText())
         m_unsupportedTip->Clear();
     m_unsupportedTip.clear();
 }
@@ -691,6 +691,11 @@ void CameraForm::FillBound(const void* record, const void* data)
         const LoadingScope filling(this);
         bound->Load(data);
     }
+}
+
+QString CameraForm::NotSupportedText()
+{
+    return tr("The camera does not support this function");
 }
 
 bool CameraForm::BoundFieldsOrSay(RecordBindingBase* bound, TipLabel* tip)

@@ -478,6 +478,8 @@ private:
     bool MaySave(bool read, const ReadTag& tag, int type, const SaveTo& to,
                  RecordBindingBase* bound, bool latest);
     bool BoundFieldsOrSay(RecordBindingBase* bound, TipLabel* tip);
+    // What a page says when the camera answers a read "not supported".
+    static QString NotSupportedText();
     RecordBindingBase* BindingOf(const void* record) const;
     void FillBound(const void* record, const void* data);
     // A form read that failed: "not supported" (the camera lacks the

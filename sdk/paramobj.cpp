@@ -116,14 +116,8 @@ std::string CParamObj::ExportTarget(const ConfigTypeEntry& entry, const std::str
 
 bool CParamObj::OnlyCode(TARVIK::CHXml& xml)
 {
-    TARVIK::CHXmlElement* root = xml.GetRootElement();
-    if (!root)
-        return false;
     // A full answer is told at its first element, before any path is read.
-    for (TARVIK::CHXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement())
-        if (std::strcmp(e->Value(), "code") != 0)
-            return false;
-    return xml.GetElement("root/code") != nullptr;
+    return xml.GetRootElement() && HoldsNoRecord(xml) && xml.GetElement("root/code") != nullptr;
 }
 
 bool CParamObj::MayAnswerEmpty(int32_t type)
