@@ -1,31 +1,43 @@
-// The live view's load: 25 player windows (FFmpegWidget with its decode
-// thread each) in a 5x5 grid, each on a different simulated camera's
-// sub-stream (stream 2, 640x360, 25 fps), against 25 FFmpeg processes on the
-// same streams in the same run, one phase after the other:
+// The live view's load: the program's own live view (FormParamVideoView in
+// its frameless host, laid out 5x5 by its VideoBox, its 25 windows opened by
+// the window manager VideoFFmpeg) on 25 simulated cameras, against 25 FFmpeg
+// processes on the same streams in the same run, one phase after the other:
 //
 //   flock /tmp/vantrel-lab.lock tools/lab/lab run --cameras 32 --rtsp 32 -- \
 //     xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
-//     env QT_QPA_PLATFORM=xcb build/bench/bench_live_view [seconds [--main] [--main-only] [--gl]]
+//     env QT_QPA_PLATFORM=xcb build/bench/bench_live_view [seconds [--main] [--main-only]]
+//
+// The view is built as the search tab builds it: the view's host window
+// (FramelessWindow) with the program's default style sheet, UpdateInfo with
+// the cameras' addresses (RTSP port 554, channel 1), then the layout "1_25"
+// with 25 windows shown; the host is sized 1900x1040. The view picks each
+// window's stream from the camera's stream count as the program does (more
+// than 2 streams: stream 2, else stream 1), so the sub-stream phase hands it
+// a count of 3 and the main-stream phase a count of 2.
 //
 // For each phase (default 60 s, at least 5):
-// - ours: the 25 windows are opened at once; the time until every window
-//   painted its first picture (the paint event after its first delivered
-//   picture), then for the given seconds this process's user + system time
-//   (getrusage) as % of one core, split by thread name (/proc/self/task/<id>/
-//   stat: the GUI thread converts nothing and paints, the decode threads
-//   read, decode and convert); threads and RSS while playing;
-// - the reference: 25 `ffmpeg -threads 1 -rtsp_transport tcp -i <url> -t
-//   <seconds> -an -f null -` at once, their CPU from wait4's rusage as % of a
-//   core over the same seconds of video;
+// - ours: from the start of the view's windows until every window painted
+//   its first picture (the paint event after its first delivered picture),
+//   then for the given seconds this process's user + system time
+//   (getrusage) as % of one core, split by thread name (the GUI thread
+//   paints, the decode threads read, decode and convert), the pictures the
+//   decode threads handed to the windows (taken + replaced in the
+//   mailboxes) and the CPU per such picture; the display server's CPU (the
+//   Xvfb of this display, found through /proc) over the same seconds, in a
+//   column of its own; threads and RSS while playing;
+// - the reference: 25 `ffmpeg -threads 1 -rtsp_transport tcp -i <url> -an
+//   -f null -` at once, each reporting its decoded frames (`-progress`).
+//   Their start-up and stream probing are left out: once every one decodes
+//   steadily (2 s after its first frame and its rate over the last second
+//   within 15 % of the second before), their CPU (/proc/<pid>/stat) and
+//   frames are sampled at the start and the end of a window of the same
+//   seconds; the ratio is ours' CPU per picture over theirs per frame;
 // - the simulator's CPU (its processes' utime + stime from /proc) over each
-//   phase, since it serves all streams on the same machine.
+//   window, since it serves all streams on the same machine.
 // With --main the same once more with the 25 main streams (1920x1080);
-// --main-only runs that phase alone. Pictures are converted by each decode
-// thread to its window's size (the image path); --gl draws the decoded
-// frames with the OpenGL renderers instead (Mesa's software rasteriser
-// under Xvfb). Each phase also gives the pictures replaced in the windows'
-// mailboxes before the GUI took them, and the machine's load average at its
-// start and end (the machine may be shared).
+// --main-only runs that phase alone. Each phase also gives the slowest
+// window's pictures per second and the machine's load average at the start
+// and end of its window (the machine may be shared).
 //
 // Cameras by profile (index % 5) have 3, 2, 3, 3 or 1 streams; stream 2
 // exists on every camera but the single-stream ones, so of 32 cameras the
@@ -36,13 +48,20 @@
 #include "lab_util.h"
 #include "video_bench_util.h"
 
+#include "fennick/fennickapp.h"
+#include "ui/framelesswindow.h"
+#include "ui/quiconfig.h"
+#include "ui/quihelper.h"
 #include "video/ffmpegthread.h"
 #include "video/ffmpegwidget.h"
+#include "video/ffmpegwidgetcontainer.h"
+#include "video/formparamvideoview.h"
 #include "video/picturemailbox.h"
 #include "video/rtspurlconfig.h"
+#include "video/videobox.h"
+#include "video/videoffmpeg.h"
 
 #include <QApplication>
-#include <QGridLayout>
 #include <QTest>
 #include <QWidget>
 
@@ -65,23 +84,29 @@ constexpr int kWindows = 25;
 struct PhaseResult
 {
     int shown = 0;            // windows that painted a picture
-    double allShownMs = -1;   // open() of all to the last window's first painted picture
+    double allShownMs = -1;   // start of the windows to the last window's first painted picture
     double medianShownMs = -1;
     double oursPct = -1;      // this process over the window, % of a core
+    double oursCpuS = 0;
     double oursWallS = 0;
-    long pictures = 0;        // pictures delivered to the windows over the window
+    long pictures = 0;        // pictures the windows took over the window
+    long decoded = 0;         // pictures handed to the windows: taken + replaced
+    double xPct = -1;         // the display server over the window, % of a core
     int threads = 0;
     long rssKiB = 0;
     std::map<std::string, std::pair<double, int>> byName;  // CPU s and threads
     double camsimOursPct = -1;
-    double refPct = -1;       // the 25 ffmpeg, % of a core
+    double refPct = -1;       // the 25 ffmpeg in their steady state, % of a core
     double refCpuS = 0;
     double refWallS = 0;
-    int refOk = 0;
+    long refFrames = 0;
+    int refAlive = 0;
+    double refSteadyS = -1;   // start of the processes until all decoded steadily
+    double xRefPct = -1;
     double camsimRefPct = -1;
     double minWindowRate = 0; // pictures per second of the slowest window
     long dropped = 0;         // pictures replaced in the mailboxes over the window
-    std::string loadBefore, loadAfter;
+    std::string loadBefore, loadAfter, refLoadBefore, refLoadAfter;
 };
 
 std::string LoadAverage()
@@ -92,25 +117,33 @@ std::string LoadAverage()
     return a + " " + b + " " + c;
 }
 
-PhaseResult runPhase(std::vector<FFmpegWidget*>& widgets, std::vector<std::unique_ptr<bench::Watch>>& watches,
-                     const std::vector<int>& cameras, int stream, int seconds)
+double cpuOf(pid_t pid) { return pid > 0 ? bench::pidCpuS(pid) : -1; }
+
+PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench::Watch>>& watches,
+                     const std::vector<int>& cameras, int stream, int seconds, pid_t xServer)
 {
     PhaseResult r;
-    std::vector<std::string> urls;
+    QList<QString> ips;
+    QList<int> ports, streamNums, channelNums, channels;
     for (int i = 0; i < kWindows; ++i) {
-        const QString url = BuildStreamUrl(QStringLiteral("admin"), QStringLiteral("admin123"),
-                                           QString::fromStdString(bench::cameraIp(cameras[std::size_t(i)])), 554,
-                                           1, stream);
-        urls.push_back(url.toStdString());
-        widgets[std::size_t(i)]->setUrl(url);
-        watches[std::size_t(i)]->reset();
+        ips.append(QString::fromStdString(bench::cameraIp(cameras[std::size_t(i)])));
+        ports.append(554);
+        // The view plays stream 2 of a camera with more than two streams,
+        // else stream 1.
+        streamNums.append(stream == 2 ? 3 : 2);
+        channelNums.append(1);
+        channels.append(1);
     }
+    for (const auto& w : watches)
+        w->reset();
     const std::vector<int> camsim = bench::simulatorPids();
 
-    // Ours: open all, wait for every first picture, then measure.
+    // Ours: the view's windows start (the manager opens them all at once),
+    // wait for every first picture, then measure.
     const auto opened = bench::Clock::now();
-    for (FFmpegWidget* w : widgets)
-        w->open();
+    view.UpdateInfoEx(ips, ports, streamNums, channelNums, channels);
+    view.GetVideoBox()->setVideoType(QStringLiteral("1_25"));
+    view.GetVideoBox()->show_video(kWindows, 0);
     bench::serveUntil(
         [&] {
             for (const auto& w : watches)
@@ -124,39 +157,48 @@ PhaseResult runPhase(std::vector<FFmpegWidget*>& widgets, std::vector<std::uniqu
         if (w->paintedAfterPicture)
             firsts.push_back(bench::seconds(opened, w->paintedAt) * 1000);
     r.shown = int(firsts.size());
-    // A window without a picture: what it shows instead (its state text, or
-    // nothing while it is still opening) and the decode thread's last error.
-    for (std::size_t i = 0; i < watches.size(); ++i) {
-        if (watches[i]->paintedAfterPicture)
+    const QList<FFmpegWidgetContainer*> windows = view.windows();
+    std::vector<std::string> urls;
+    for (int i = 0; i < kWindows; ++i) {
+        FFmpegWidget* w = windows.at(i)->getVideoWiget();
+        urls.push_back(w->getUrl().toStdString());
+        if (watches[std::size_t(i)]->paintedAfterPicture)
             continue;
-        FFmpegWidget* w = widgets[i];
+        // A window without a picture: what it shows instead and the decode
+        // thread's last error.
         const QString state = w->getStateText();
-        std::printf("  window %zu (%s) without a picture after %.1f s: %s, last error %d, thread %s\n",
-                    i + 1, bench::cameraIp(cameras[i]).c_str(), bench::seconds(opened, bench::Clock::now()),
-                    state.isEmpty() ? "no state text" : state.toUtf8().constData(),
-                    w->getThread()->getLastError(), w->getThread()->isRunning() ? "running" : "ended");
+        std::printf("  window %d (%s) without a picture after %.1f s: %s, last error %d, thread %s\n", i + 1,
+                    bench::cameraIp(cameras[std::size_t(i)]).c_str(), bench::seconds(opened, bench::Clock::now()),
+                    state.isEmpty() ? "no state text" : state.toUtf8().constData(), w->getThread()->getLastError(),
+                    w->getThread()->isRunning() ? "running" : "ended");
     }
     if (!firsts.empty()) {
         r.allShownMs = *std::max_element(firsts.begin(), firsts.end());
         r.medianShownMs = bench::median(firsts);
     }
+    auto droppedNow = [&] {
+        long d = 0;
+        for (FFmpegWidgetContainer* c : windows)
+            d += long(c->getVideoWiget()->getThread()->mailbox()->dropped());
+        return d;
+    };
     long pictures0 = 0;
     std::vector<long> perWindow0;
     for (const auto& w : watches) {
         pictures0 += w->pictures;
         perWindow0.push_back(w->pictures);
     }
-    long dropped0 = 0;
-    for (FFmpegWidget* w : widgets)
-        dropped0 += long(w->getThread()->mailbox()->dropped());
+    const long dropped0 = droppedNow();
     r.loadBefore = LoadAverage();
     const auto threadsBefore = bench::threadsCpu();
     const double camsim0 = bench::processesCpuS(camsim);
+    const double x0 = cpuOf(xServer);
     const double cpu0 = bench::processCpuS();
     const auto t0 = bench::Clock::now();
     bench::serveFor(seconds * 1000);
     r.oursWallS = bench::seconds(t0, bench::Clock::now());
-    const double cpu = bench::processCpuS() - cpu0;
+    r.oursCpuS = bench::processCpuS() - cpu0;
+    const double x1 = cpuOf(xServer);
     const double camsimUsed = bench::processesCpuS(camsim) - camsim0;
     const auto threadsAfter = bench::threadsCpu();
     r.threads = int(threadsAfter.size());
@@ -167,11 +209,11 @@ PhaseResult runPhase(std::vector<FFmpegWidget*>& widgets, std::vector<std::uniqu
         r.minWindowRate = std::min(r.minWindowRate, double(watches[i]->pictures - perWindow0[i]) / r.oursWallS);
     }
     r.pictures -= pictures0;
-    for (FFmpegWidget* w : widgets)
-        r.dropped += long(w->getThread()->mailbox()->dropped());
-    r.dropped -= dropped0;
+    r.dropped = droppedNow() - dropped0;
+    r.decoded = r.pictures + r.dropped;
     r.loadAfter = LoadAverage();
-    r.oursPct = 100.0 * cpu / r.oursWallS;
+    r.oursPct = 100.0 * r.oursCpuS / r.oursWallS;
+    r.xPct = (x0 >= 0 && x1 >= 0) ? 100.0 * (x1 - x0) / r.oursWallS : -1;
     r.camsimOursPct = camsim.empty() ? -1 : 100.0 * camsimUsed / r.oursWallS;
     const pid_t self = ::getpid();
     for (const auto& [tid, after] : threadsAfter) {
@@ -181,49 +223,80 @@ PhaseResult runPhase(std::vector<FFmpegWidget*>& widgets, std::vector<std::uniqu
         slot.first += used;
         slot.second += 1;
     }
-    for (FFmpegWidget* w : widgets)
-        w->close();
+    VideoFFmpeg::Instance()->stop();
     bench::serveFor(1000);
 
-    // The reference: 25 ffmpeg at once on the same streams, as many seconds
-    // of video.
-    std::vector<pid_t> pids;
-    const double camsim1 = bench::processesCpuS(camsim);
-    const auto r0 = bench::Clock::now();
-    for (const std::string& url : urls)
-        pids.push_back(bench::spawnQuiet({"ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-rtsp_transport",
-                                          "tcp", "-i", url, "-t", std::to_string(seconds), "-an", "-f", "null",
-                                          "-"}));
-    r.refCpuS = bench::waitChildren(pids, seconds + 60.0, &r.refOk);
-    r.refWallS = bench::seconds(r0, bench::Clock::now());
-    const double camsimRef = bench::processesCpuS(camsim) - camsim1;
-    r.refPct = 100.0 * r.refCpuS / double(seconds);
-    r.camsimRefPct = camsim.empty() ? -1 : 100.0 * camsimRef / r.refWallS;
+    // The reference: 25 ffmpeg at once on the same streams; sampled in
+    // their steady state over as many seconds.
+    {
+        bench::SteadyReference ref;
+        std::vector<std::vector<std::string>> commands;
+        for (const std::string& url : urls)
+            commands.push_back({"ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-rtsp_transport", "tcp",
+                                "-i", url, "-an", "-f", "null", "-"});
+        const auto started = bench::Clock::now();
+        ref.start(commands);
+        if (!ref.waitSteady(2.0, 60.0)) {
+            std::printf("  the reference did not decode steadily within 60 s\n");
+            return r;
+        }
+        r.refSteadyS = bench::seconds(started, bench::Clock::now());
+        r.refLoadBefore = LoadAverage();
+        const double camsim1 = bench::processesCpuS(camsim);
+        const double xr0 = cpuOf(xServer);
+        const bench::SteadyReference::Sample a = ref.sample();
+        ref.pumpFor(double(seconds));
+        const bench::SteadyReference::Sample b = ref.sample();
+        const double xr1 = cpuOf(xServer);
+        r.refLoadAfter = LoadAverage();
+        r.refWallS = bench::seconds(a.at, b.at);
+        r.refCpuS = b.cpuS - a.cpuS;
+        r.refFrames = b.frames - a.frames;
+        r.refAlive = std::min(a.alive, b.alive);
+        r.refPct = 100.0 * r.refCpuS / r.refWallS;
+        r.xRefPct = (xr0 >= 0 && xr1 >= 0) ? 100.0 * (xr1 - xr0) / r.refWallS : -1;
+        r.camsimRefPct = camsim.empty() ? -1 : 100.0 * (bench::processesCpuS(camsim) - camsim1) / r.refWallS;
+        if (a.alive != ref.count() || b.alive != ref.count())
+            std::printf("  %d of %d reference processes alive at the start, %d at the end of the window\n", a.alive,
+                        ref.count(), b.alive);
+    }
     return r;
 }
 
-void printPhase(const char* title, const PhaseResult& r, int seconds)
+void printPhase(const char* title, const PhaseResult& r)
 {
+    const double oursPerPicture = r.decoded > 0 ? 1e3 * r.oursCpuS / double(r.decoded) : -1;
+    const double refPerFrame = r.refFrames > 0 ? 1e3 * r.refCpuS / double(r.refFrames) : -1;
     std::printf("\n%s\n", title);
-    std::printf("  %-46s %10s %12s\n", "", "ours", "25x ffmpeg");
-    std::printf("  %-46s %9.1f%% %11.1f%%\n", "CPU, % of one core (sub < 60 %, main <= 1.3x)", r.oursPct, r.refPct);
-    std::printf("  %-46s %10.2f\n", "ratio ours / ffmpeg", r.refPct > 0 ? r.oursPct / r.refPct : -1.0);
-    std::printf("  %-46s %10s %11.1f%%\n", "ffmpeg's CPU over its wall (start and probing in)", "",
-                r.refWallS > 0 ? 100.0 * r.refCpuS / r.refWallS : -1.0);
-    std::printf("  %-46s %9.1f%% %11.1f%%\n", "simulator's CPU over the phase", r.camsimOursPct, r.camsimRefPct);
-    std::printf("  %-46s %10.1f %12.1f\n", "measured seconds (ffmpeg: wall incl. start)", r.oursWallS, r.refWallS);
-    std::printf("  %-46s %10.2f %12.2f\n", "CPU seconds", r.oursPct * r.oursWallS / 100.0, r.refCpuS);
-    std::printf("  %-46s %10d %12d\n", "windows with a picture / ffmpeg exit 0", r.shown, r.refOk);
-    std::printf("  %-46s %10.0f\n", "open() to all 25 painted, ms", r.allShownMs);
-    std::printf("  %-46s %10.0f\n", "open() to first paint, median of windows, ms", r.medianShownMs);
-    std::printf("  %-46s %10.1f  (%.1f per window, %d s)\n", "pictures delivered per second",
-                double(r.pictures) / r.oursWallS, double(r.pictures) / r.oursWallS / kWindows, seconds);
-    std::printf("  %-46s %10.1f  (min window %.1f)\n", "pictures replaced in mailboxes per second",
+    std::printf("  %-48s %10s %12s %10s\n", "", "ours", "25x ffmpeg", "X server");
+    std::printf("  %-48s %9.1f%% %11.1f%% %9.1f%%\n", "CPU over the window, % of one core", r.oursPct, r.refPct,
+                r.xPct);
+    std::printf("  %-48s %10.2f %12.2f\n", "CPU per decoded picture, ms", oursPerPicture, refPerFrame);
+    std::printf("  %-48s %10.2f\n", "ratio ours / ffmpeg, CPU per decoded picture",
+                refPerFrame > 0 ? oursPerPicture / refPerFrame : -1.0);
+    std::printf("  %-48s %10.2f\n", "ratio ours / ffmpeg, CPU over the window",
+                r.refPct > 0 ? r.oursPct / r.refPct : -1.0);
+    std::printf("  %-48s %10.2f\n", "ratio ours + X server / ffmpeg, over the window",
+                r.refPct > 0 && r.xPct >= 0 ? (r.oursPct + r.xPct) / r.refPct : -1.0);
+    std::printf("  %-48s %10.1f %12.1f\n", "decoded pictures per second", double(r.decoded) / r.oursWallS,
+                r.refWallS > 0 ? double(r.refFrames) / r.refWallS : -1.0);
+    std::printf("  %-48s %10s %11.1f%%\n", "X server while the reference runs", "", r.xRefPct);
+    std::printf("  %-48s %9.1f%% %11.1f%%\n", "simulator's CPU over the window", r.camsimOursPct, r.camsimRefPct);
+    std::printf("  %-48s %10.1f %12.1f\n", "measured seconds", r.oursWallS, r.refWallS);
+    std::printf("  %-48s %10.2f %12.2f\n", "CPU seconds", r.oursCpuS, r.refCpuS);
+    std::printf("  %-48s %10d %12d\n", "windows with a picture / ffmpeg decoding", r.shown, r.refAlive);
+    std::printf("  %-48s %10.0f %12.0f\n", "start to all painted / all steady, ms", r.allShownMs,
+                r.refSteadyS * 1000);
+    std::printf("  %-48s %10.0f\n", "start to first paint, median of windows, ms", r.medianShownMs);
+    std::printf("  %-48s %10.1f  (%.1f per window)\n", "pictures taken by the windows per second",
+                double(r.pictures) / r.oursWallS, double(r.pictures) / r.oursWallS / kWindows);
+    std::printf("  %-48s %10.1f  (min window %.1f taken/s)\n", "pictures replaced in mailboxes per second",
                 double(r.dropped) / r.oursWallS, r.minWindowRate);
-    std::printf("  %-46s %s -> %s\n", "load average (1, 5, 15 min) start -> end", r.loadBefore.c_str(),
-                r.loadAfter.c_str());
-    std::printf("  %-46s %10d\n", "threads while playing", r.threads);
-    std::printf("  %-46s %10ld\n", "RSS while playing, KiB", r.rssKiB);
+    std::printf("  %-48s %s -> %s\n", "load average, ours' window", r.loadBefore.c_str(), r.loadAfter.c_str());
+    std::printf("  %-48s %s -> %s\n", "load average, the reference's window", r.refLoadBefore.c_str(),
+                r.refLoadAfter.c_str());
+    std::printf("  %-48s %10d\n", "threads while playing", r.threads);
+    std::printf("  %-48s %10ld\n", "RSS while playing, KiB", r.rssKiB);
     std::printf("  ours by thread name (%% of a core; threads):\n");
     std::vector<std::pair<double, std::string>> order;
     for (const auto& [name, use] : r.byName)
@@ -251,63 +324,64 @@ int main(int argc, char** argv)
     int seconds = 60;
     bool mainToo = false;
     bool subToo = true;
-    bool gl = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--main") == 0)
             mainToo = true;
         else if (std::strcmp(argv[i], "--main-only") == 0)
             mainToo = true, subToo = false;
-        else if (std::strcmp(argv[i], "--gl") == 0)
-            gl = true;
         else if (std::atoi(argv[i]) > 0)
             seconds = std::max(5, std::atoi(argv[i]));
     }
 
+    QUIHelper::initMain(true);
     QApplication app(argc, argv);
+    theApp.SetAuth(QStringLiteral("admin"), QStringLiteral("admin123"));
+    QUIConfig::ReadUIConfig(0);
     std::vector<int> cameras;
     for (int i = 0; int(cameras.size()) < kWindows; ++i)
         if (i % 5 != 4)
             cameras.push_back(i);
+    const pid_t xServer = bench::displayServerPid();
 
     const long rss0 = bench::statusField("VmRSS:");
     const int threads0 = bench::entries("/proc/self/task");
-    QWidget top;
-    top.resize(1900, 1040);
-    auto* grid = new QGridLayout(&top);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(2);
-    std::vector<FFmpegWidget*> widgets;
-    std::vector<std::unique_ptr<bench::Watch>> watches;
-    for (int i = 0; i < kWindows; ++i) {
-        auto* w = new FFmpegWidget(&top);
-        w->setHardware(QStringLiteral("none"));
-        w->setTransport(QStringLiteral("tcp"));
-        w->setFillImage(true);
-        w->setRenderMode(gl ? FFmpegWidget::RenderOpenGL : FFmpegWidget::RenderImage);
-        grid->addWidget(w, i / 5, i % 5);
-        widgets.push_back(w);
-    }
-    top.show();
-    if (!QTest::qWaitForWindowExposed(&top, 5000))
+    // The view in its host, as the search tab opens it.
+    FramelessWindow host;
+    host.setWindowTitle(QStringLiteral("Video Window"));
+    auto* view = new FormParamVideoView;
+    host.setContent(view);
+    host.resize(1900, 1040);
+    view->GetVideoBox()->setVideoType(QStringLiteral("1_25"));
+    view->GetVideoBox()->show_video(kWindows, 0);
+    host.show();
+    host.removeOptionBtn();
+    if (!QTest::qWaitForWindowExposed(&host, 5000))
         std::printf("the window was not exposed within 5 s\n");
-    for (FFmpegWidget* w : widgets)
-        watches.push_back(std::make_unique<bench::Watch>(w));
+    std::vector<std::unique_ptr<bench::Watch>> watches;
+    for (FFmpegWidgetContainer* c : view->windows())
+        watches.push_back(std::make_unique<bench::Watch>(c->getVideoWiget()));
+    bench::serveFor(500);
 
-    std::printf("live view: 25 windows of %dx%d in a 5x5 grid, cameras", widgets[0]->width(), widgets[0]->height());
+    FFmpegWidget* first = view->windows().first()->getVideoWiget();
+    std::printf("live view: the program's view, 25 windows (video area %dx%d), cameras", first->width(),
+                first->height());
     for (int c : cameras)
         std::printf(" %d", c);
-    std::printf("; RTSP over TCP; %d s per phase; %s; before opening: %d threads, RSS %ld KiB\n", seconds,
-                gl ? "OpenGL renderers" : "pictures converted to the window's size", threads0, rss0);
+    std::printf("; decoder %s; %d s per window; display server pid %d; before opening: %d threads, RSS %ld KiB\n",
+                FormParamVideoView::DecoderName().toUtf8().constData(), seconds, int(xServer), threads0, rss0);
 
     if (subToo) {
-        const PhaseResult sub = runPhase(widgets, watches, cameras, 2, seconds);
-        printPhase("25 sub-streams (640x360, 25 fps)", sub, seconds);
+        const PhaseResult sub = runPhase(*view, watches, cameras, 2, seconds, xServer);
+        printPhase("25 sub-streams (640x360, 25 fps)", sub);
     }
     if (mainToo) {
-        const PhaseResult main = runPhase(widgets, watches, cameras, 1, seconds);
-        printPhase("25 main streams (1920x1080, 25 fps)", main, seconds);
+        const PhaseResult main = runPhase(*view, watches, cameras, 1, seconds, xServer);
+        printPhase("25 main streams (1920x1080, 25 fps)", main);
     }
+    VideoFFmpeg::Instance()->stop();
+    bench::serveFor(500);
     std::printf("\nafter closing: %d threads, RSS %ld KiB\n", bench::entries("/proc/self/task"),
                 bench::statusField("VmRSS:"));
-    return 0;
+    std::fflush(stdout);
+    std::_Exit(0);
 }

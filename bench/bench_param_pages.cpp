@@ -14,7 +14,10 @@
 // with every camera in its device tree.
 //
 //   PageSwitch:  ours  a click on a camera in the device tree (its remembered
-//                      page is a page that reads nothing), then a click on
+//                      page is the resting page: one the group offers at the
+//                      same place on every camera, chosen once by showing
+//                      each camera, preferably one that reads nothing; the
+//                      camera must come up on it), then a click on
 //                      the "Date and Time" tab, until the form's Load has
 //                      filled the fields (10 ms deferral included);
 //                ref   the form's reads alone: GetParam of the time (type 2)
@@ -182,21 +185,56 @@ QLineEdit* deviceTimeField()
     return g_lab.date->findChild<QLineEdit*>(QStringLiteral("lineEdit_deviceTime"));
 }
 
-// Index, in the group's pages, of a page of the group whose form reads
-// nothing (a placeholder), -1 when none is shown.
-int restingPage()
+// Index, in the group's pages, of the page the cameras rest on between two
+// page switches (-1 until chosen): a page that every camera's group offers
+// at that same place (the gates take pages away per camera profile, so an
+// index of camera 0's pages may be missing, or another page, on camera 1),
+// other than "Date and Time"; a page whose form reads nothing is preferred,
+// else the last such page (its read runs on the camera's lane, off this
+// thread).
+int g_resting = -1;
+
+int restingPage() { return g_resting; }
+
+void clickTreeItem(int index);
+
+// Shows every camera once and chooses the resting page from what each
+// camera's group offers; -1 when no page fits.
+int chooseRestingPage()
 {
-    for (int i = 0; i < g_lab.pages->count(); ++i) {
-        if (qobject_cast<FormParamPlaceholder*>(g_lab.pages->widget(i)))
-            return i;
+    std::vector<std::vector<QWidget*>> offered;
+    for (int i = 0; i < g_lab.cameras; ++i) {
+        clickTreeItem(i);
+        bench::serveEvents(300);
+        std::vector<QWidget*> pages;
+        for (int k = 0; k < g_lab.pages->count(); ++k)
+            pages.push_back(g_lab.pages->widget(k));
+        offered.push_back(pages);
     }
-    // Every page has its form: rest on the group's last page, which is not
-    // the one measured (its read runs on the camera's lane, off this thread).
-    for (int i = g_lab.pages->count() - 1; i >= 0; --i) {
-        if (g_lab.pages->widget(i) != g_lab.date)
-            return i;
+    int chosen = -1;
+    bool placeholder = false;
+    for (std::size_t k = 0; !offered.empty() && k < offered[0].size(); ++k) {
+        QWidget* page = offered[0][k];
+        if (page == g_lab.date)
+            continue;
+        bool everywhere = true;
+        for (const std::vector<QWidget*>& pages : offered)
+            everywhere = everywhere && k < pages.size() && pages[k] == page;
+        if (!everywhere)
+            continue;
+        const bool reads = !qobject_cast<FormParamPlaceholder*>(page);
+        if (!reads) {
+            chosen = int(k);
+            placeholder = true;
+            break;
+        }
+        chosen = int(k);
     }
-    return -1;
+    std::printf("resting page: index %d of the \"Time and Network\" group (%s), offered by all %d cameras\n",
+                chosen, chosen < 0 ? "none" : placeholder ? "a page that reads nothing" : "a page that reads",
+                g_lab.cameras);
+    std::fflush(stdout);
+    return chosen;
 }
 
 // The camera's remembered place: "Time and Network", on a page that reads
@@ -247,6 +285,13 @@ double ourPageSwitch(int index)
     QElapsedTimer t;
     t.start();
     clickTreeItem(index);
+    // The camera's group must rest on the resting page, so that the click
+    // on "Date and Time" is a page switch that reads.
+    if (g_lab.pages->currentIndex() != resting || g_lab.pages->currentWidget() == g_lab.date) {
+        std::printf("camera %d: the group shows page %d, not the resting page %d\n", index,
+                    g_lab.pages->currentIndex(), resting);
+        return -1;
+    }
     clickDatePage();
     if (!serveUntil(dateFilled, kFillBoundMs))
         return -1;
@@ -557,8 +602,13 @@ void setUp(QWidget& window)
     g_lab.pages = g_lab.tab->pageTabs(Group::TimeNetwork);
     g_lab.boxes = new BoxAnswerer;
     bench::serveEvents(500);
+    if (!g_lab.date || !g_lab.pages) {
+        g_lab.error = QStringLiteral("the tab has no \"Date and Time\" page");
+        return;
+    }
+    g_resting = chooseRestingPage();
     // The first switch shows the group and lays the tab out.
-    if (!g_lab.date || !showDateOf(0) || restingPage() < 0) {
+    if (g_resting < 0 || !showDateOf(0)) {
         g_lab.error = QStringLiteral("the \"Date and Time\" page did not fill");
         return;
     }

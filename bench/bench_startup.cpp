@@ -1,12 +1,16 @@
 // Start-up of the program until its main window is shown, against a bare Qt
-// program that shows one QWidget window, measured in the same run.
+// program that shows one QWidget window of the same size, measured in the
+// same run.
 //
-// Every start is a new process (this program again, with "--child KIND"), so
-// that loading the libraries, Qt's platform plugin and fonts count as they
-// do for a user. The child tells the parent through descriptor 3 when the
-// first paint event reaches a top-level window, then ends at once (_exit).
-// Each iteration starts the bare program and the program itself one after the
-// other; the counters give both times and their ratio.
+// Every start is a new process, so that loading the libraries, Qt's platform
+// plugin and fonts count as they do for a user: the program is this
+// executable again ("--child KIND"); the bare Qt program is a separate,
+// minimal executable that links QtWidgets only (bench_startup_bare, next to
+// this one), so the floor loads none of the program's libraries. Each child
+// tells the parent through descriptor 3 when the first paint event reaches
+// a top-level window, then ends at once (_exit). Each iteration starts the
+// bare program and the program itself one after the other; the counters
+// give both times and their ratio.
 //
 // The program's children run with a stand-in device library (the test's
 // fake SDK behind the application's SDK backend): the timed discovery that
@@ -67,17 +71,6 @@ public:
     }
 };
 
-int RunBare(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    FirstPaint report;
-    app.installEventFilter(&report);
-    QWidget window;
-    window.resize(1200, 750);
-    window.show();
-    return app.exec();
-}
-
 int RunVantrel(int argc, char** argv, const std::string& kind, const QString& documents)
 {
     if (kind == "keychain")
@@ -102,7 +95,9 @@ int RunVantrel(int argc, char** argv, const std::string& kind, const QString& do
     return app.exec();
 }
 
-// Starts "self --child KIND DOCUMENTS" and returns the seconds until it
+std::string g_bare;
+
+// Starts "self --child KIND DOCUMENTS" (the bare program for KIND "bare") and returns the seconds until it
 // reported its window, or a negative value when it did not within the bound.
 double TimeChild(const char* self, const std::string& kind, const std::string& documents)
 {
@@ -114,14 +109,16 @@ double TimeChild(const char* self, const std::string& kind, const std::string& d
     // The read end first: it may itself be descriptor 3.
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_adddup2(&actions, fds[1], kReportFd);
-    std::string selfText(self);
+    // The bare Qt window is its own executable; the program is this one.
+    const bool bare = kind == "bare";
+    std::string selfText(bare ? g_bare : std::string(self));
     std::string childFlag("--child");
     std::string kindText(kind);
     std::string docs(documents);
     char* args[] = {&selfText[0], &childFlag[0], &kindText[0], &docs[0], nullptr};
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, self, &actions, nullptr, args, environ);
+    const int spawned = posix_spawn(&pid, selfText.c_str(), &actions, nullptr, args, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (spawned != 0) {
@@ -181,8 +178,6 @@ int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
         const std::string kind = argv[2];
-        if (kind == "bare")
-            return RunBare(argc, argv);
         if (argc < 4)
             return 2;
         return RunVantrel(argc, argv, kind, QString::fromLocal8Bit(argv[3]));
@@ -193,6 +188,11 @@ int main(int argc, char** argv)
         return 1;
     resolved[length] = 0;
     g_self = resolved;
+    g_bare = g_self.substr(0, g_self.rfind('/') + 1) + "bench_startup_bare";
+    if (access(g_bare.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "bench_startup: %s is missing (build the target bench_startup_bare)\n", g_bare.c_str());
+        return 1;
+    }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
     std::vector<const char*> kinds{"store", "nostore", "keychain"};

@@ -13,7 +13,15 @@
 //    thread (/proc/self/task/<id>/stat: the GUI thread paints, the decode
 //    thread reads, decodes and converts, the decoder's own worker threads
 //    decode); against `ffmpeg -threads 1 -rtsp_transport tcp -i <url> -an
-//    -f null -` for as long (its CPU from wait4's rusage of the child).
+//    -f null -` in its steady state: started and left to probe the stream
+//    and decode steadily (2 s after its first frame, its rate over the last
+//    second within 15 % of the second before; frames from `-progress`), then
+//    its CPU (/proc/<pid>/stat) and decoded frames sampled at the start and
+//    the end of a window of the same seconds. The ratio compares the CPU
+//    per decoded picture (ours: the pictures the decode thread handed to
+//    the window, taken or replaced in the mailbox) and, beside it, the CPU
+//    over the window; the display server's CPU (the Xvfb of this display)
+//    over our window is given apart.
 //    Both ways of drawing, one after the other (--image or --gl: one of
 //    them): the decode thread converting each picture to the window's size
 //    (the image path), and the OpenGL renderer drawing the decoded frame
@@ -167,6 +175,14 @@ double oneStepUs(int width, int height, int outWidth, int outHeight, int rounds)
 }
 
 using bench::ChildRun;
+std::string loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string a, b, c;
+    in >> a >> b >> c;
+    return a + " " + b + " " + c;
+}
+
 using bench::entries;
 using bench::runChild;
 using bench::serveFor;
@@ -240,42 +256,75 @@ int main(int argc, char** argv)
 
     // -- 1. CPU of one window against ffmpeg, in the same run, for each way
     // of drawing.
-    double refPct = -1;
-    ChildRun ref;
+    double refPct = -1, refCpuS = 0, refWallS = 0, refSteadyS = -1;
+    long refFrames = 0;
+    std::string refLoad;
+    const pid_t xServer = bench::displayServerPid();
     for (int mode : modes) {
         widget.setRenderMode(mode);
         watch.reset();
         widget.open();
         serveUntil([&] { return watch.paintedAfterPicture; }, 20000);
         const long pictures0 = watch.pictures;
+        const qint64 dropped0 = widget.getThread()->mailbox()->dropped();
+        const std::string load0 = loadAverage();
         const auto threadsBefore = threadsCpu();
+        const double x0 = xServer > 0 ? bench::pidCpuS(xServer) : -1;
         const double cpu0 = bench::processCpuS();
         const auto t0 = bench::Clock::now();
         serveFor(seconds * 1000);
         const double wall = bench::seconds(t0, bench::Clock::now());
         const double cpu = bench::processCpuS() - cpu0;
+        const double x1 = xServer > 0 ? bench::pidCpuS(xServer) : -1;
+        const double xPct = x0 >= 0 && x1 >= 0 ? 100.0 * (x1 - x0) / wall : -1;
+        const std::string load1 = loadAverage();
         const auto threadsAfter = threadsCpu();
         const long shown = watch.pictures - pictures0;
         const bool gl = widget.getOpenGLPictures();
-        const qint64 dropped = widget.getThread()->mailbox()->dropped();
+        const qint64 dropped = widget.getThread()->mailbox()->dropped() - dropped0;
         widget.close();
         serveFor(200);
 
         if (refPct < 0) {
-            ref = runChild({"ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-rtsp_transport", "tcp", "-i",
-                            urlText, "-t", std::to_string(seconds), "-an", "-f", "null", "-"},
-                           seconds + 30.0);
-            refPct = ref.wallS > 0 ? 100.0 * ref.cpuS / ref.wallS : -1;
+            // The reference in its steady state, over as many seconds.
+            bench::SteadyReference ref;
+            const auto started = bench::Clock::now();
+            ref.start({{"ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-rtsp_transport", "tcp", "-i",
+                        urlText, "-an", "-f", "null", "-"}});
+            if (ref.waitSteady(2.0, 60.0)) {
+                refSteadyS = bench::seconds(started, bench::Clock::now());
+                const std::string r0 = loadAverage();
+                const bench::SteadyReference::Sample a = ref.sample();
+                ref.pumpFor(double(seconds));
+                const bench::SteadyReference::Sample b = ref.sample();
+                refWallS = bench::seconds(a.at, b.at);
+                refCpuS = b.cpuS - a.cpuS;
+                refFrames = b.frames - a.frames;
+                refPct = 100.0 * refCpuS / refWallS;
+                refLoad = r0 + " -> " + loadAverage();
+            } else {
+                std::printf("   the reference did not decode steadily within 60 s\n");
+            }
         }
         const double oursPct = 100.0 * cpu / wall;
+        const long decoded = shown + long(dropped);
+        const double oursPerPicture = decoded > 0 ? 1e3 * cpu / double(decoded) : -1;
+        const double refPerFrame = refFrames > 0 ? 1e3 * refCpuS / double(refFrames) : -1;
         std::printf("\n1. CPU, one window playing the main stream, %s\n",
                     gl ? "OpenGL renderer drawing the decoded frames" : "pictures converted to the window's size");
-        std::printf("   ours:   %.1f %% of a core (%.2f s CPU in %.1f s), %ld pictures (%.1f/s), %lld replaced in "
-                    "the mailbox\n",
-                    oursPct, cpu, wall, shown, double(shown) / wall, (long long)dropped);
-        std::printf("   ffmpeg -threads 1 ... -f null: %.1f %% of a core (%.2f s CPU in %.1f s, exit %d%s)\n", refPct,
-                    ref.cpuS, ref.wallS, ref.status, ref.timedOut ? ", killed" : "");
-        std::printf("   ratio ours / ffmpeg: %.2f (target at most 1.3)\n", refPct > 0 ? oursPct / refPct : -1.0);
+        std::printf("   ours:   %.1f %% of a core (%.2f s CPU in %.1f s), %ld pictures taken (%.1f/s), %lld "
+                    "replaced in the mailbox, %.2f ms CPU per picture; load %s -> %s\n",
+                    oursPct, cpu, wall, shown, double(shown) / wall, (long long)dropped, oursPerPicture,
+                    load0.c_str(), load1.c_str());
+        std::printf("   display server (Xvfb) over our window: %.1f %% of a core\n", xPct);
+        std::printf("   ffmpeg -threads 1 ... -f null, steady state: %.1f %% of a core (%.2f s CPU in %.1f s, %ld "
+                    "frames, %.1f/s, %.2f ms CPU per frame; steady %.1f s after its start; load %s)\n",
+                    refPct, refCpuS, refWallS, refFrames, refWallS > 0 ? double(refFrames) / refWallS : -1.0,
+                    refPerFrame, refSteadyS, refLoad.c_str());
+        std::printf("   ratio ours / ffmpeg, CPU per decoded picture: %.2f (target at most 1.3); CPU over the "
+                    "window: %.2f; ours + display server: %.2f\n",
+                    refPerFrame > 0 ? oursPerPicture / refPerFrame : -1.0, refPct > 0 ? oursPct / refPct : -1.0,
+                    refPct > 0 && xPct >= 0 ? (oursPct + xPct) / refPct : -1.0);
         std::printf("   by thread name (%% of a core over the window; threads):\n");
         const pid_t self = ::getpid();
         std::map<std::string, std::pair<double, int>> byName;
