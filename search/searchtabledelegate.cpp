@@ -69,7 +69,7 @@ void SearchTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         painter->setPen(opt.palette.color(group, QPalette::Text));
         painter->setFont(opt.font);
         const QFontMetricsF metrics(opt.font);
-        const QString shown = metrics.horizontalAdvance(text) > place.width()
+        const QString shown = textWidth(opt.font, text) > place.width()
                                   ? opt.fontMetrics.elidedText(text, opt.textElideMode, place.width())
                                   : text;
         const int lineHeight = int(metrics.ascent() + metrics.descent());
@@ -92,6 +92,21 @@ QSize SearchTableDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
     const QString text = opt.text;
     opt.text.clear();
     QSize size = StyleOf(opt)->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), opt.widget);
-    size.rwidth() += qCeil(QFontMetricsF(opt.font).horizontalAdvance(text));
+    size.rwidth() += qCeil(textWidth(opt.font, text));
     return size;
+}
+
+qreal SearchTableDelegate::textWidth(const QFont& font, const QString& text) const
+{
+    if (!(font == m_widthFont) || m_widths.size() >= kMaxWidths) {
+        m_widths.clear();
+        m_widthFont = font;
+    }
+    const auto kept = m_widths.constFind(text);
+    if (kept != m_widths.constEnd())
+        return kept.value();
+    const qreal width = QFontMetricsF(font).horizontalAdvance(text);
+    ++m_measured;
+    m_widths.insert(text, width);
+    return width;
 }

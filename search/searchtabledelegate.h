@@ -14,8 +14,17 @@
 //
 // The size of a text cell is the size of an empty cell plus the text's
 // width, which is what Qt's own size comes to for one line of text.
+//
+// A text's width is measured (shaped) once per font and kept: the fit of
+// the columns to their contents measures every row, and every later paint
+// (hundreds while the cameras arrive, the window's first paint among them)
+// finds the widths of the texts it draws there instead of shaping each
+// text once more to decide whether it must be cut short. The widths are
+// let go when the font changes or when more than kMaxWidths are kept.
 #pragma once
 
+#include <QFont>
+#include <QHash>
 #include <QStyledItemDelegate>
 
 class SearchTableDelegate : public QStyledItemDelegate
@@ -31,4 +40,16 @@ public:
     // Whether a cell with these options is drawn by the single text draw
     // (public for the tests).
     static bool PlainTextCell(const QStyleOptionViewItem& option);
+
+    // The width of one line of text in font, measured once per font.
+    qreal textWidth(const QFont& font, const QString& text) const;
+    // How many widths were measured (not found kept) so far (tests).
+    int widthsMeasured() const { return m_measured; }
+
+    static constexpr int kMaxWidths = 20000;
+
+private:
+    mutable QFont m_widthFont;
+    mutable QHash<QString, qreal> m_widths;
+    mutable int m_measured = 0;
 };

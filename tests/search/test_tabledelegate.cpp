@@ -131,3 +131,43 @@ TEST(SearchTableDelegate, PaintsAndSizesCellsAsQtDoesInEverySkin)
         }
     }
 }
+
+// A text's width is measured once per font: a second paint of the table
+// measures nothing, and after a change of the font the cells are measured
+// again and still drawn as Qt draws them.
+TEST(SearchTableDelegate, MeasuresEachTextOncePerFont)
+{
+    SkinGuard guard;
+    QUIConfig::resetApplied();
+    QUIConfig::ReadUIConfig(0);
+    SearchFixture f;
+    FillTable(f);
+    QTreeView* view = f.tab->deviceTable();
+    f.tab->resize(1600, 500);
+    f.tab->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.tab.get()));
+    view->setColumnWidth(FormTabSearch::ColSoftwareVersion, 150);
+    SearchTableDelegate delegate;
+    view->setItemDelegate(&delegate);
+    Picture(view);
+    const int first = delegate.widthsMeasured();
+    EXPECT_GT(first, 0);
+    Picture(view);
+    EXPECT_EQ(delegate.widthsMeasured(), first);
+
+    QFont bigger = view->font();
+    bigger.setPointSize(bigger.pointSize() + 4);
+    view->setFont(bigger);
+    // The rows' new height may bring the scroll bar: laid out first.
+    QTest::qWait(50);
+    Picture(view);
+    QTest::qWait(50);
+    const QImage ours = Picture(view);
+    EXPECT_GT(delegate.widthsMeasured(), first);
+    QStyledItemDelegate qt;
+    view->setItemDelegate(&qt);
+    const QImage theirs = Picture(view);
+    view->setItemDelegate(nullptr);
+    ASSERT_EQ(ours.size(), theirs.size());
+    EXPECT_TRUE(ours == theirs);
+}
