@@ -48,6 +48,7 @@
 #include "lab_util.h"
 #include "video_bench_util.h"
 
+#include "fennick/appconfig.h"
 #include "fennick/fennickapp.h"
 #include "ui/framelesswindow.h"
 #include "ui/quiconfig.h"
@@ -62,6 +63,7 @@
 #include "video/videoffmpeg.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -335,6 +337,9 @@ int main(int argc, char** argv)
 
     QUIHelper::initMain(true);
     QApplication app(argc, argv);
+    // The view writes its layout to the settings: a throwaway file.
+    QTemporaryDir settings;
+    AppConfig::ConfigFile = settings.filePath(QStringLiteral("config.ini"));
     theApp.SetAuth(QStringLiteral("admin"), QStringLiteral("admin123"));
     QUIConfig::ReadUIConfig(0);
     std::vector<int> cameras;

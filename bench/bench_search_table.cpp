@@ -18,6 +18,11 @@
 //                       one cell each (the running time);
 //               ref     the same texts written into the cells directly.
 //
+//   PaintTable/<0|1>: ours  a whole repaint of the table's visible rows in
+//                       the default skin with its delegate (1: a new one,
+//                       no width known yet);
+//               ref     the same repaint with Qt's QStyledItemDelegate.
+//
 // Counters: ours_ms and ref_ms (mean per iteration), max_ms (the longest
 // single stall of ours) and ratio_vs_<reference>. Target: no stall over
 // 100 ms.
@@ -27,6 +32,8 @@
 #include "fennick/credentialstore.h"
 #include "fennick/fennickapp.h"
 #include "search/formtabsearch.h"
+#include "search/searchtabledelegate.h"
+#include "ui/quiconfig.h"
 #include "ui/quihelper.h"
 
 #include <benchmark/benchmark.h>
@@ -34,6 +41,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QStyledItemDelegate>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -239,9 +247,50 @@ void BM_UpdateRows(benchmark::State& state)
     Report(state, ours, ref, worst, "direct_cells");
 }
 
+// A whole paint of the table's visible rows in the program's default skin
+// (the window's first paint draws them so): the table's delegate against
+// Qt's own item painting (QStyledItemDelegate) on the same view, one after
+// the other. Arg 0: the delegate as the program keeps it (the widths its
+// column fit and earlier paints measured are kept); arg 1: a new delegate
+// for every paint, so no width is known yet.
+void BM_PaintTable(benchmark::State& state)
+{
+    QUIConfig::ReadUIConfig(0);
+    Table table;
+    QTreeView* view = table.tab->deviceTable();
+    QAbstractItemDelegate* own = view->itemDelegate();
+    QStyledItemDelegate qt;
+    const bool cold = state.range(0) != 0;
+    double ours = 0, ref = 0, worst = 0;
+    for (auto _ : state) {
+        std::unique_ptr<SearchTableDelegate> fresh;
+        if (cold) {
+            fresh = std::make_unique<SearchTableDelegate>();
+            view->setItemDelegate(fresh.get());
+        } else {
+            view->setItemDelegate(own);
+        }
+        QElapsedTimer t;
+        t.start();
+        view->viewport()->repaint();
+        const double o = ms(t);
+        view->setItemDelegate(&qt);
+        t.restart();
+        view->viewport()->repaint();
+        const double r = ms(t);
+        view->setItemDelegate(own);
+        ours += o;
+        ref += r;
+        worst = std::max(worst, o);
+        state.SetIterationTime(o / 1000.0);
+    }
+    Report(state, ours, ref, worst, "qt_item_painting");
+}
+
 BENCHMARK(BM_SortByIp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_CheckAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_UpdateRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PaintTable)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
 
