@@ -13,6 +13,7 @@
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -142,8 +143,14 @@ void FormTabParam::setupUi()
     paramLayout->addWidget(m_groups, 0, 0);
     top->addWidget(paramSide, 0, 1);
 
+    // The group pages are made in the tab widget's page stack, where adding
+    // them puts them (a widget moved there would be styled again).
+    QWidget* stack = m_groups->findChild<QStackedWidget*>(QStringLiteral("qt_tabwidget_stackedwidget"),
+                                                         Qt::FindDirectChildrenOnly);
+    if (!stack)
+        stack = m_groups;
     for (const params::GroupRow& row : params::kGroups) {
-        auto* page = new QWidget;
+        auto* page = new QWidget(stack);
         page->setObjectName(QLatin1String(row.pageName));
         auto* layout = new QGridLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);

@@ -22,12 +22,10 @@ using params::Page;
 
 namespace {
 
-const char* const kNames[params::kPageCount] = {
-    "DeviceInfo", "Network", "Port",  "Date",   "Ddns",       "Smtp",    "AlarmCenter", "Uart",    "Https",
-    "IpFiltering", "WifiAp", "Wifi",  "Video",  "Img",        "Audio",   "Osd",         "Mask",    "Roi",
-    "Stitch",     "Trigger", "Schedule", "Motion", "IO",       "Smart",   "Lcd",         "Pid",     "Face",
-    "Onvif",      "Rtsp",    "Rtp",   "Rtmp",   "MobileView", "Hik",     "Meari",       "Ptz",     "PtzSetup",
-    "DigitalZoom", "SpecialPreset", "Account", "Sd", "Ftp",   "Nas",     "Reboot",      "Reset",   "AutoMaintain"};
+// Each page's name in the logs: its enumerator.
+#define PAGE_NAME(page, ...) #page,
+const char* const kNames[params::kPageCount] = {VANTREL_PARAM_PAGES(PAGE_NAME)};
+#undef PAGE_NAME
 
 // A form that writes what the tab asks of it into a shared log.
 class RecordingForm : public ParamForm
@@ -121,7 +119,7 @@ TEST(ParamTab, GroupsAndPagesAsBuilt)
         EXPECT_EQ(w->currentIndex(), 0);
         pages += w->count();
     }
-    EXPECT_EQ(pages, 45);
+    EXPECT_EQ(pages, params::kPageCount);
     // Every form is a descendant of the tab; a row without a form of its
     // own shows a placeholder titled like its tab.
     for (const params::PageRow& row : params::kPages) {
@@ -428,7 +426,7 @@ TEST(ParamTabChanges, StopAndCloseOrder)
     rig.log.clear();
     rig.keys.clear();
     tab->SetTreeDefaultIndex();
-    EXPECT_EQ(rig.keys.size(), 45);
+    EXPECT_EQ(rig.keys.size(), params::kPageCount);
     EXPECT_EQ(rig.log.count(QStringLiteral("Nas read")), 1);
     EXPECT_EQ(rig.log.filter(QStringLiteral(" read")).size(), 1);
 }
