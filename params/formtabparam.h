@@ -78,7 +78,7 @@ public:
     // The tab is hidden or closed: the page shown is left (its preview
     // closes, its pollers and sounds stop).
     void LeavePage();
-    // The former name of LeavePage.
+    // The same, under the name the main window calls.
     void CloseAllVieo() { LeavePage(); }
     // The tab became current: selects the camera in focus (else the first
     // of the tree, without making it the focus), checks it, applies its
