@@ -73,7 +73,8 @@ VantrelWindows StartVantrel(const VantrelOptions& options)
 
     VantrelWindows windows;
     windows.frame = new FramelessWindow();
-    windows.main = new MainWindow();
+    // Made in its place in the window: styled once, not again when moved in.
+    windows.main = new MainWindow(windows.frame->contentParent());
     windows.main->resize(AppData::FormWidth, AppData::FormHeight);
     windows.frame->setContent(windows.main);
     if (options.show)

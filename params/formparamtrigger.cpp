@@ -224,11 +224,10 @@ FormParamTrigger::FormParamTrigger(QWidget* parent, FennickApp* controller)
     m_lightStatusGroup->hide();
     m_type->setEnabled(false);
     // The voice test: the file is fetched once from the camera and played
-    // from memory; leaving the page's group stops it.
+    // from memory; leaving the page stops it (Leave).
     m_network = new QNetworkAccessManager(this);
     connect(m_network, &QNetworkAccessManager::finished, this, &FormParamTrigger::OnVoiceReply);
     connect(this, &FormParamTrigger::StopVoiceTest, this, &FormParamTrigger::StopVoice);
-    connect(this, &ParamForm::StopPoller, this, &FormParamTrigger::StopVoice);
     m_chooseFile = [this](const QString& start) {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Vantrel"), start,
                                             tr("Upload Files (*.mp3);;All File (*.*)"));
@@ -747,6 +746,12 @@ void FormParamTrigger::OnVoiceReply(QNetworkReply* reply)
     m_sound->open(QIODevice::ReadOnly);
     m_player->setMedia(QMediaContent(), m_sound);
     m_player->play();
+}
+
+void FormParamTrigger::Leave()
+{
+    ParamForm::Leave();
+    StopVoice();
 }
 
 void FormParamTrigger::StopVoice()

@@ -58,6 +58,9 @@ public:
     explicit FormParamTrigger(QWidget* parent = nullptr, FennickApp* controller = nullptr);
     ~FormParamTrigger() override;
 
+    // Also ends the voice test's sound.
+    void Leave() override;
+
     // The slot being edited.
     int EditedSlot() const { return m_slot; }
     // The largest voice file the camera takes, in bytes (a file of this size

@@ -1,6 +1,5 @@
 #include "formtabparam.h"
 
-#include "formparamplaceholder.h"
 #include "paramform.h"
 #include "paramgates.h"
 
@@ -14,11 +13,13 @@
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <cstring>
+#include <utility>
 
 using params::Group;
 using params::Page;
@@ -46,32 +47,6 @@ _TABWIDGET_INFO_S PositionsOf(DeviceObject& camera)
 }
 
 
-// What a group stops before the form of its new page reads: its own pollers,
-// or (Media Setup, PTZ) every live preview.
-struct GroupStops
-{
-    Page pollers[3];
-    int pollerCount;
-    bool closeVideos;
-};
-
-GroupStops StopsOf(Group group)
-{
-    switch (group) {
-    case Group::TimeNetwork:
-        return {{Page::Smtp, Page::WifiAp, Page::Wifi}, 3, false};
-    case Group::Media:
-    case Group::Ptz:
-        return {{}, 0, true};
-    case Group::Platform:
-        return {{Page::MobileView}, 1, false};
-    case Group::Storage:
-        return {{Page::Sd, Page::Nas, Page::Ftp}, 3, false};
-    default:
-        return {{}, 0, false};
-    }
-}
-
 }  // namespace
 
 const QIcon& FormTabParam::deviceIcon(bool online)
@@ -82,7 +57,7 @@ const QIcon& FormTabParam::deviceIcon(bool online)
 }
 
 FormTabParam::FormTabParam(QWidget* parent, FennickApp* controller, FormMaker maker)
-    : QWidget(parent), m_app(controller ? controller : &theApp)
+    : QWidget(parent), m_app(controller ? controller : &theApp), m_maker(std::move(maker))
 {
     setupUi();
     m_groups->setCurrentIndex(0);
@@ -94,7 +69,7 @@ FormTabParam::FormTabParam(QWidget* parent, FennickApp* controller, FormMaker ma
                 [this, g](int index) { onPageChanged(Group(g), index); });
 
     InitTreeValue();
-    InitForm(maker);
+    InitForm();
 
     // Then the recorders, which run after the handlers on every change.
     connect(m_groups, &QTabWidget::currentChanged, this, [this](int index) { recordPosition(0, index); });
@@ -168,8 +143,14 @@ void FormTabParam::setupUi()
     paramLayout->addWidget(m_groups, 0, 0);
     top->addWidget(paramSide, 0, 1);
 
+    // The group pages are made in the tab widget's page stack, where adding
+    // them puts them (a widget moved there would be styled again).
+    QWidget* stack = m_groups->findChild<QStackedWidget*>(QStringLiteral("qt_tabwidget_stackedwidget"),
+                                                         Qt::FindDirectChildrenOnly);
+    if (!stack)
+        stack = m_groups;
     for (const params::GroupRow& row : params::kGroups) {
-        auto* page = new QWidget;
+        auto* page = new QWidget(stack);
         page->setObjectName(QLatin1String(row.pageName));
         auto* layout = new QGridLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -197,17 +178,63 @@ void FormTabParam::InitTreeValue()
     m_tree->expandAll();
 }
 
-void FormTabParam::InitForm(const FormMaker& maker)
+void FormTabParam::InitForm()
 {
-    for (ParamForm*& form : m_forms)
-        form = nullptr;
+    // Every page's tab holds an empty stand-in until its form is built; the
+    // groups' signals stay blocked so that no group's first tab counts as
+    // shown while the tab is being put together.
     for (const params::PageRow& row : params::kPages) {
-        ParamForm* form = maker         ? maker(row, this)
-                          : row.factory ? row.factory(this, m_app)
-                                        : new FormParamPlaceholder(row.page, params::Title(row.title), this);
-        m_forms[int(row.page)] = form;
-        m_pageTabs[int(row.group)]->addTab(form, params::Title(row.title));
+        QTabWidget* tabs = m_pageTabs[int(row.group)];
+        auto* standIn = new QWidget(tabs);
+        const bool blocked = tabs->blockSignals(true);
+        tabs->addTab(standIn, params::Title(row.title));
+        tabs->blockSignals(blocked);
+        m_pageWidgets[int(row.page)] = standIn;
     }
+    // The group shown first shows its first page.
+    onPageChanged(Group(m_groups->currentIndex()), m_pageTabs[m_groups->currentIndex()]->currentIndex());
+}
+
+ParamForm* FormTabParam::form(Page page)
+{
+    const int p = int(page);
+    if (m_forms[p])
+        return m_forms[p];
+    const params::PageRow& row = params::RowOf(page);
+    QTabWidget* tabs = m_pageTabs[int(row.group)];
+    QWidget* standIn = m_pageWidgets[p];
+    // The stand-in's parent is the group's page stack: the form is made
+    // there, so putting it in the tab does not move (and re-style) it.
+    QWidget* stack = standIn->parentWidget();
+    ParamForm* made = m_maker ? m_maker(row, stack) : row.factory(stack, m_app);
+    m_forms[p] = made;
+    m_pageWidgets[p] = made;
+    const int at = tabs->indexOf(standIn);
+    if (at >= 0) {
+        const bool blocked = tabs->blockSignals(true);
+        const bool current = tabs->currentIndex() == at;
+        tabs->insertTab(at, made, tabs->tabText(at));
+        tabs->removeTab(at + 1);
+        if (current)
+            tabs->setCurrentIndex(at);
+        tabs->blockSignals(blocked);
+    }
+    standIn->deleteLater();
+    if (!m_mac.isEmpty())
+        made->UpdateMac(m_mac);
+    return made;
+}
+
+int FormTabParam::pageAt(Group group, int index) const
+{
+    QWidget* shown = m_pageTabs[int(group)]->widget(index);
+    if (!shown)
+        return -1;
+    for (const params::PageRow& row : params::kPages) {
+        if (row.group == group && m_pageWidgets[int(row.page)] == shown)
+            return int(row.page);
+    }
+    return -1;
 }
 
 // ---------------------------------------------------------------------------
@@ -297,6 +324,7 @@ void FormTabParam::on_treeWidget_device_itemClicked(QTreeWidgetItem* item, int c
         return;
     m_app->SetCheckedFlagAll(false);
     camera->SetCheckedFlag(true);
+    LeavePage();
     m_mac = mac;
     UpdateMac(mac);
     applyGates(mac);
@@ -325,6 +353,7 @@ void FormTabParam::SetTreeDefaultIndex()
     if (!camera)
         return;
     camera->SetCheckedFlag(true);
+    LeavePage();
     m_mac = key;
     applyGates(key);
     UpdateMac(key);
@@ -336,7 +365,7 @@ void FormTabParam::on_pushButton_clean_clicked()
     m_refresh->setEnabled(false);
     // Discovery has stopped on every card when this returns.
     m_app->UnInitSearch();
-    CloseAllVieo();
+    LeavePage();
     QTimer::singleShot(kCleanDelayMs, this, &FormTabParam::slot_cleanSearchObj);
 }
 
@@ -363,10 +392,8 @@ void FormTabParam::applyGates(const QString& mac)
             continue;
         for (int i = 0; i < gate.pageCount; ++i) {
             const params::GatePage& gated = gate.pages[i];
-            ParamForm* form = m_forms[int(gated.page)];
+            QWidget* form = m_pageWidgets[int(gated.page)];
             QTabWidget* tabs = m_pageTabs[int(params::RowOf(gated.page).group)];
-            if (!form)
-                continue;
             const int at = tabs->indexOf(form);
             // The group's signals stay blocked: no form reads, nothing is
             // recorded, a removed current page gives way silently.
@@ -395,30 +422,18 @@ void FormTabParam::restoreGroup(DeviceObject& camera)
         m_groups->setCurrentIndex(group);
 }
 
-void FormTabParam::CloseAllVieo()
+void FormTabParam::LeavePage()
 {
-    for (Page page : params::kVideoPages) {
-        if (ParamForm* form = m_forms[int(page)])
-            emit form->CloseVideo();
+    if (ParamForm* left = m_currentForm.data()) {
+        m_currentForm = nullptr;
+        left->Leave();
     }
-}
-
-void FormTabParam::stopPoller(Page page)
-{
-    if (ParamForm* form = m_forms[int(page)])
-        emit form->StopPoller();
-}
-
-void FormTabParam::stopAllPollers()
-{
-    for (Page page : params::kPollerPages)
-        stopPoller(page);
 }
 
 void FormTabParam::on_tabWidget_param_currentChanged(int index)
 {
-    CloseAllVieo();
-    stopAllPollers();
+    // The page of the group left is no longer shown, camera or not.
+    LeavePage();
     const QSharedPointer<DeviceObject> camera = m_app->QueryObject(m_mac);
     if (!camera)
         return;
@@ -438,26 +453,18 @@ void FormTabParam::on_tabWidget_param_currentChanged(int index)
 
 void FormTabParam::onPageChanged(Group group, int index)
 {
-    const GroupStops stops = StopsOf(group);
-    for (int i = 0; i < stops.pollerCount; ++i)
-        stopPoller(stops.pollers[i]);
-    if (stops.closeVideos)
-        CloseAllVieo();
-    // The form on the page, if it is one of this group's forms.
-    QWidget* shown = m_pageTabs[int(group)]->widget(index);
-    if (!shown)
+    // The form on the page, if it is one of this group's pages; built the
+    // first time its page shows.
+    const int page = pageAt(group, index);
+    if (page < 0)
         return;
-    for (const params::PageRow& row : params::kPages) {
-        if (row.group == group && m_forms[int(row.page)] == shown) {
-            ParamForm* form = m_forms[int(row.page)];
-            // The page that was shown before drops what it still waits for.
-            if (m_currentForm && m_currentForm != form)
-                m_currentForm->Leave();
-            m_currentForm = form;
-            emit form->RequestParam();
-            return;
-        }
-    }
+    ParamForm* shown = form(Page(page));
+    // The page that was shown before ends what it ran and drops what it
+    // still waits for.
+    if (m_currentForm != shown)
+        LeavePage();
+    m_currentForm = shown;
+    emit shown->RequestParam();
 }
 
 void FormTabParam::recordPosition(int field, int index)

@@ -2,26 +2,32 @@
 //
 // On the left a device tree lists every discovered camera by its address
 // under one root item, its icon showing whether the camera is logged in,
-// with a "Refresh" button below; on the right eleven tab groups host the 45
-// parameter forms (params/parampages.h). A click on a camera makes it the
+// with a "Refresh" button below; on the right eleven tab groups host the
+// parameter pages (params/parampages.h). A click on a camera makes it the
 // camera in focus and the only checked camera, hands its key to every form,
 // shows only the pages its capabilities allow (params/paramgates.h) and
 // returns to the group and page last used with that camera, whose form then
 // reads it.
 //
+// A page's form is built when the page is first shown (or asked for with
+// form()), with the group's page stack as its parent, so the application's
+// style sheet is applied to its widgets once. Until then an empty stand-in
+// holds the page's tab; building swaps the form in at the same position
+// under the same title, without a signal.
+//
 // Remembered positions live in each camera object (_TABWIDGET_INFO_S): every
 // change of a tab made while the selected camera is listed in the tree is
 // recorded there; entering a group restores that group's page.
 //
-// A change of group closes every live preview and stops every poller before
-// the group's remembered page is requested; a change of page inside a group
-// stops that group's own pollers (or closes the previews, for "Media Setup"
-// and "PTZ") before the new page's form is asked to read.
+// The page that was shown is told it was left (ParamForm::Leave: it closes
+// its preview, stops its pollers and sounds) before another page reads:
+// a change of page or group, a click on a camera, and the tab being hidden
+// or closed (LeavePage).
 //
 // Everything runs on the GUI thread. The tree lock guards every walk or
 // change of the tree's items; it is taken before the controller's registry
-// lock and that before a camera object's tab lock, and it is never held
-// while a tab changes (the recording handlers take it themselves).
+// lock, and it is never held while a tab changes (the recording handlers
+// take it themselves).
 #pragma once
 
 #include "parampages.h"
@@ -48,12 +54,12 @@ class FormTabParam : public QWidget
     Q_OBJECT
 
 public:
-    // Builds the form of one page row; tests give their own.
+    // Builds the form of one page row with the given parent; tests give
+    // their own.
     using FormMaker = std::function<ParamForm*(const params::PageRow& row, QWidget* parent)>;
 
     // The controller is theApp unless another is given; the forms are
-    // built by the rows' factories (a placeholder where a row has none)
-    // unless a maker is given.
+    // built by the rows' factories unless a maker is given.
     explicit FormTabParam(QWidget* parent = nullptr, FennickApp* controller = nullptr,
                           FormMaker maker = FormMaker());
     ~FormTabParam() override;
@@ -69,8 +75,11 @@ public:
     void OnRemoveDevice(const QString& szMac);
     // Every camera was removed: the tree keeps its root alone.
     void OnRemoveAllDevice();
-    // The six forms with a live preview close it.
-    void CloseAllVieo();
+    // The tab is hidden or closed: the page shown is left (its preview
+    // closes, its pollers and sounds stop).
+    void LeavePage();
+    // The same, under the name the main window calls.
+    void CloseAllVieo() { LeavePage(); }
     // The tab became current: selects the camera in focus (else the first
     // of the tree, without making it the focus), checks it, applies its
     // gates and returns to its remembered group and page.
@@ -85,7 +94,12 @@ public:
     QPushButton* refreshButton() const { return m_refresh; }
     QTabWidget* groupTabs() const { return m_groups; }
     QTabWidget* pageTabs(params::Group group) const { return m_pageTabs[int(group)]; }
-    ParamForm* form(params::Page page) const { return m_forms[int(page)]; }
+    // The page's form, built now if it was not yet (it gets the current
+    // camera's key, and does not read).
+    ParamForm* form(params::Page page);
+    // True when the page's form exists.
+    bool isBuilt(params::Page page) const { return m_forms[int(page)] != nullptr; }
+
     // The key of the camera last selected on this tab.
     QString currentMac() const { return m_mac; }
     // The tree item of a camera, null when it has none.
@@ -102,7 +116,7 @@ private slots:
 private:
     void setupUi();
     void InitTreeValue();
-    void InitForm(const FormMaker& maker);
+    void InitForm();
     // Hands the key to every form (none reads because of it).
     void UpdateMac(const QString& mac);
     // The 25 gates, in order, on camera mac.
@@ -117,8 +131,8 @@ private:
     // remembered positions.
     void recordPosition(int field, int index);
 
-    void stopPoller(params::Page page);
-    void stopAllPollers();
+    // The page shown in a group's tab widget at index, null for none.
+    int pageAt(params::Group group, int index) const;
     // Must hold the tree lock.
     QTreeWidgetItem* itemOf(const QString& mac) const;
 
@@ -127,7 +141,12 @@ private:
     // The camera items under the root, by MAC (tree lock).
     QHash<QString, QTreeWidgetItem*> m_items;
     mutable QMutex m_treeLock;
+    FormMaker m_maker;
+    // The built forms (null until built) and what holds each page's tab:
+    // the form once built, else its empty stand-in.
     ParamForm* m_forms[params::kPageCount] = {};
+    QWidget* m_pageWidgets[params::kPageCount] = {};
+
     // The form of the page last shown (its answers are dropped when another
     // page shows).
     QPointer<ParamForm> m_currentForm;

@@ -12,6 +12,13 @@ ParamForm::ParamForm(QWidget* parent, FennickApp* controller) : CameraForm(paren
 
 ParamForm::~ParamForm() = default;
 
+void ParamForm::Leave()
+{
+    CameraForm::Leave();
+    emit CloseVideo();
+    emit StopPoller();
+}
+
 void ParamForm::RequestPreviewChannels(MediaPreview* preview, QComboBox* choice, QWidget* row, int& channel,
                                        const QString& singleLabel)
 {

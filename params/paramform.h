@@ -1,13 +1,10 @@
 // ParamForm: the base of every page of the configuration tab.
 //
-// The tab creates each form once, hands it the key (MAC text) of the camera
-// selected in its device tree with UpdateMac, and drives it with the form's
-// own signals: RequestParam when its page becomes current (the form reads
-// its camera, ScheduleRead), CloseVideo before another page shows (a form
-// with a live preview closes it), StopPoller before its group changes page
-// (a form with a background poller or test ends it; CameraPoller::Stop never
-// waits). When its page stops being current the tab calls Leave(): answers
-// still on their way are dropped.
+// The tab creates each form when its page is first shown, hands it the key
+// (MAC text) of the camera selected in its device tree with UpdateMac, and
+// drives it with RequestParam when its page becomes current (the form reads
+// its camera, ScheduleRead) and Leave() when its page stops being shown
+// (another page, another camera, the tab hidden or closed).
 //
 // Everything else (records, jobs on the camera's lane, bindings, saves,
 // commands) is the camera-form base: forms/cameraform.h, and
@@ -28,6 +25,13 @@ public:
     explicit ParamForm(QWidget* parent = nullptr, FennickApp* controller = nullptr);
     ~ParamForm() override;
 
+    // The page is no longer shown: answers still on their way are dropped
+    // (CameraForm::Leave), then the page ends what runs only while it is
+    // shown: CloseVideo closes its live preview (MediaPreview listens),
+    // StopPoller ends its background poller or test (CameraPoller::Stop
+    // never waits). A page with more to end (a sound) adds it here.
+    virtual void Leave();
+
 protected:
     // The channel choice of a page with a live preview (image, on-screen
     // display, the rectangle-area pages). At the page's request: the
@@ -46,6 +50,7 @@ protected:
 
 signals:
     void RequestParam();
+    // Raised by Leave(); a page connects what it ends to them.
     void CloseVideo();
     void StopPoller();
 };

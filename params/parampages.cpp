@@ -47,69 +47,33 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
-#include <iterator>
 
 namespace params {
 
 
-const PageRow kPages[kPageCount] = {
-    {Page::DeviceInfo, Group::Information, QT_TRANSLATE_NOOP("FormTabParam", "Information"), nullptr, &MakeForm<FormParamDeviceInfo>},
+namespace {
 
-    {Page::Network, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "IP Address"), nullptr, &MakeForm<FormParamNetwork>},
-    {Page::Port, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "Ports"), nullptr, &MakeForm<FormParamPort>},
-    {Page::Date, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "Date and Time"), nullptr, &MakeForm<FormParamDate>},
-    {Page::Ddns, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "DDNS"), nullptr, &MakeForm<FormParamDdns>},
-    {Page::Smtp, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "SMTP"), nullptr, &MakeForm<FormParamSmtp>},
-    {Page::AlarmCenter, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "AlarmCenter"), nullptr, &MakeForm<FormParamAlarmCenter>},
-    {Page::Uart, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "RS485"), nullptr, &MakeForm<FormParamUart>},
-    {Page::Https, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "HTTPS"), nullptr, &MakeForm<FormParamHttps>},
-    {Page::IpFiltering, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "IP Address Filtering"), nullptr, &MakeForm<FormParamIpFiltering>},
-    {Page::WifiAp, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "WIFIAP"), nullptr, &MakeForm<FormParamWifiAp>},
-    {Page::Wifi, Group::TimeNetwork, QT_TRANSLATE_NOOP("FormTabParam", "WIFI"), nullptr, &MakeForm<FormParamWifi>},
+#define VANTREL_PAGE_STAGE(page, group, title, reinsertTitle, form, keyStage, leaves) keyStage,
+constexpr int kStages[kPageCount] = {VANTREL_PARAM_PAGES(VANTREL_PAGE_STAGE)};
+#undef VANTREL_PAGE_STAGE
+// Every stage is one of the four the key order walks.
+constexpr bool StagesKnown()
+{
+    for (int stage : kStages)
+        if (stage < 0 || stage > 3)
+            return false;
+    return true;
+}
+static_assert(StagesKnown(), "a page's key stage is 0 to 3");
 
-    {Page::Video, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Video Setup"), nullptr, &MakeForm<FormParamVideo>},
-    {Page::Img, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Image Setup"), nullptr, &MakeForm<FormParamImg>},
-    {Page::Audio, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Audio Setup"), nullptr, &MakeForm<FormParamAudio>},
-    {Page::Osd, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "OSD"), nullptr, &MakeForm<FormParamOsd>},
-    {Page::Mask, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Privacy Mask"), nullptr, &MakeForm<FormParamMask>},
-    {Page::Roi, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "ROI"), nullptr, &MakeForm<FormParamRoi>},
-    {Page::Stitch, Group::Media, QT_TRANSLATE_NOOP("FormTabParam", "Stitch"), nullptr, &MakeForm<FormParamStitch>},
+}  // namespace
 
-    {Page::Trigger, Group::Trigger, QT_TRANSLATE_NOOP("FormTabParam", "Trigger"), nullptr, &MakeForm<FormParamTrigger>},
+#define VANTREL_PAGE_ROW(page, group, title, reinsertTitle, form, keyStage, leaves)                          \
+    {Page::page, Group::group, title, reinsertTitle, &MakeForm<form>, keyStage, Leaves::leaves},
 
-    {Page::Schedule, Group::Schedule, QT_TRANSLATE_NOOP("FormTabParam", "Schedule Setup"), nullptr, &MakeForm<FormParamSchedule>},
+const PageRow kPages[kPageCount] = {VANTREL_PARAM_PAGES(VANTREL_PAGE_ROW)};
 
-    {Page::Motion, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Motion Detection"), nullptr, &MakeForm<FormParamMotion>},
-    {Page::IO, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Digital I/O Alarm"), nullptr, &MakeForm<FormParamIO>},
-    {Page::Smart, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Human Vehicle"), QT_TRANSLATE_NOOP("FormTabParam", "Human Vehicle Detection"), &MakeForm<FormParamSmart>},
-    {Page::Lcd, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Cross Line Detection"), nullptr, &MakeForm<FormParamLcd>},
-    {Page::Pid, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Perimeter Protection"), nullptr, &MakeForm<FormParamPid>},
-    {Page::Face, Group::Alarm, QT_TRANSLATE_NOOP("FormTabParam", "Face Detection"), nullptr, &MakeForm<FormParamFace>},
-
-    {Page::Onvif, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "ONVIF"), nullptr, &MakeForm<FormParamOnvif>},
-    {Page::Rtsp, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "RTSP"), nullptr, &MakeForm<FormParamRtsp>},
-    {Page::Rtp, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "RTP"), nullptr, &MakeForm<FormParamRtp>},
-    {Page::Rtmp, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "RTMP"), nullptr, &MakeForm<FormParamRtmp>},
-    {Page::MobileView, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "P2P Mobile View"), QT_TRANSLATE_NOOP("FormTabParam", "Mobile View"), &MakeForm<FormParamMobileView>},
-    {Page::Hik, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "HIK"), nullptr, &MakeForm<FormParamHik>},
-    {Page::Meari, Group::Platform, QT_TRANSLATE_NOOP("FormTabParam", "MEARI"), nullptr, &MakeForm<FormParamMeari>},
-
-    {Page::Ptz, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "PTZ Control"), nullptr, &MakeForm<FormParamPtz>},
-    {Page::PtzSetup, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "PTZ Setup"), nullptr, &MakeForm<FormParamPtzSetup>},
-    {Page::DigitalZoom, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "Digital Zoom"), nullptr, &MakeForm<FormParamDigitalZoom>},
-    {Page::SpecialPreset, Group::Ptz, QT_TRANSLATE_NOOP("FormTabParam", "Special Preset"), nullptr, &MakeForm<FormParamSpecialPreset>},
-
-    {Page::Account, Group::Account, QT_TRANSLATE_NOOP("FormTabParam", "Account"), nullptr, &MakeForm<FormParamAccount>},
-
-    {Page::Sd, Group::Storage, QT_TRANSLATE_NOOP("FormTabParam", "TF Card"), QT_TRANSLATE_NOOP("FormTabParam", "SD"), &MakeForm<FormParamSd>},
-    {Page::Ftp, Group::Storage, QT_TRANSLATE_NOOP("FormTabParam", "FTP"), nullptr, &MakeForm<FormParamFtp>},
-    {Page::Nas, Group::Storage, QT_TRANSLATE_NOOP("FormTabParam", "NAS"), nullptr, &MakeForm<FormParamNas>},
-
-    {Page::Reboot, Group::Maintenance, QT_TRANSLATE_NOOP("FormTabParam", "Reboot"), nullptr, &MakeForm<FormParamReboot>},
-    {Page::Reset, Group::Maintenance, QT_TRANSLATE_NOOP("FormTabParam", "Reset"), nullptr, &MakeForm<FormParamReset>},
-    {Page::AutoMaintain, Group::Maintenance, QT_TRANSLATE_NOOP("FormTabParam", "Scheduled Restart"), nullptr, &MakeForm<FormParamAutoMaintain>},
-};
+#undef VANTREL_PAGE_ROW
 
 // Field 9 of the remembered positions belongs to the PTZ control form's own
 // inner tabs, so the groups after "PTZ" are shifted by one.
@@ -128,31 +92,32 @@ const GroupRow kGroups[kGroupCount] = {
 };
 
 
-const Page kVideoPages[6] = {Page::Img, Page::Osd, Page::Mask, Page::Roi, Page::Stitch, Page::Ptz};
+namespace {
 
-const Page kPollerPages[8] = {Page::Sd,   Page::Nas, Page::Smtp,    Page::WifiAp,
-                              Page::Wifi, Page::Ftp, Page::Trigger, Page::MobileView};
+// Rows by key stage, each stage in row order.
+constexpr std::array<Page, kPageCount> KeyOrder()
+{
+    std::array<Page, kPageCount> order{};
+    int n = 0;
+    for (int stage = 0; stage <= 3; ++stage)
+        for (int i = 0; i < kPageCount; ++i)
+            if (kStages[i] == stage)
+                order[n++] = Page(i);
+    return order;
+}
 
-const Page kKeyOrder[kPageCount] = {
-    Page::DeviceInfo, Page::Network,     Page::Port,          Page::Date,        Page::Ddns,
-    Page::Smtp,       Page::AlarmCenter, Page::Uart,          Page::Https,       Page::IpFiltering,
-    Page::WifiAp,     Page::Wifi,        Page::Video,         Page::Img,         Page::Audio,
-    Page::Osd,        Page::Mask,        Page::Roi,           Page::Stitch,      Page::DigitalZoom,
-    Page::SpecialPreset, Page::Onvif,    Page::Rtsp,          Page::Rtp,         Page::Rtmp,
-    Page::MobileView, Page::Hik,         Page::Meari,         Page::Trigger,     Page::Schedule,
-    Page::Motion,     Page::IO,          Page::Smart,         Page::Lcd,         Page::Pid,
-    Page::Face,       Page::Ptz,         Page::PtzSetup,      Page::Account,     Page::Sd,
-    Page::Ftp,        Page::Nas,         Page::Reboot,        Page::Reset,       Page::AutoMaintain,
-};
+}  // namespace
+
+const std::array<Page, kPageCount> kKeyOrder = KeyOrder();
 
 bool HasVideo(Page page)
 {
-    return std::find(std::begin(kVideoPages), std::end(kVideoPages), page) != std::end(kVideoPages);
+    return RowOf(page).leaves == Leaves::Preview;
 }
 
 bool HasPoller(Page page)
 {
-    return std::find(std::begin(kPollerPages), std::end(kPollerPages), page) != std::end(kPollerPages);
+    return RowOf(page).leaves == Leaves::Stops;
 }
 
 QString Title(const char* source)

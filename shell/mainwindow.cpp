@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QLocale>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -105,9 +106,16 @@ void MainWindow::initForm()
     // Adding the first tab makes it current; the switch handler must not see
     // half a form.
     const bool blocked = m_tabWidget->blockSignals(true);
-    m_pFormTabSearch = new FormTabSearch(m_tabWidget, m_app);
+    // Both tabs are made in the tab widget's page stack, where adding them
+    // puts them: moving a built tab would apply the style sheet to all its
+    // widgets again.
+    QWidget* stack = m_tabWidget->findChild<QStackedWidget*>(QStringLiteral("qt_tabwidget_stackedwidget"),
+                                                            Qt::FindDirectChildrenOnly);
+    if (!stack)
+        stack = m_tabWidget;
+    m_pFormTabSearch = new FormTabSearch(stack, m_app);
     m_tabWidget->addTab(m_pFormTabSearch, tr("Search"));
-    m_pFormTabParam = new FormTabParam(m_tabWidget, m_app);
+    m_pFormTabParam = new FormTabParam(stack, m_app);
     m_tabWidget->addTab(m_pFormTabParam, tr("Configurations"));
     m_tabWidget->setCurrentIndex(0);
     m_tabWidget->blockSignals(blocked);

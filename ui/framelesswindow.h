@@ -17,6 +17,12 @@ public:
     explicit FramelessWindow(QWidget* parent = nullptr);
     ~FramelessWindow() override;
 
+    // The widget a content is made in: a content made with this parent
+    // (before setContent) is not moved into the window, so the style sheet
+    // is applied to its widgets once.
+    QWidget* contentParent() const { return windowFrame; }
+    // Shows w below the title bar (moving it into the window unless it was
+    // made with contentParent()).
     void setContent(QWidget* w);
     // Pop-up mode: only the close button; moving stays, resizing does not.
     void setOnlyCloseBtn();

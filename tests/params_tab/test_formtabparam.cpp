@@ -1,7 +1,8 @@
 // The configuration tab on a fake device library: the device tree follows
 // discovery, login and Refresh; a click selects and checks one camera,
-// applies its gates and returns to its remembered pages; tab changes stop
-// the pollers and close the previews in their order before a form reads.
+// applies its gates and returns to its remembered pages; the page that was
+// shown is left (it closes its preview and stops its pollers) before a form
+// reads.
 // Pages are recording forms (their log says what the tab asked of each) or
 // the placeholders the program shows until a form exists.
 #include "tabrig.h"
@@ -21,12 +22,10 @@ using params::Page;
 
 namespace {
 
-const char* const kNames[params::kPageCount] = {
-    "DeviceInfo", "Network", "Port",  "Date",   "Ddns",       "Smtp",    "AlarmCenter", "Uart",    "Https",
-    "IpFiltering", "WifiAp", "Wifi",  "Video",  "Img",        "Audio",   "Osd",         "Mask",    "Roi",
-    "Stitch",     "Trigger", "Schedule", "Motion", "IO",       "Smart",   "Lcd",         "Pid",     "Face",
-    "Onvif",      "Rtsp",    "Rtp",   "Rtmp",   "MobileView", "Hik",     "Meari",       "Ptz",     "PtzSetup",
-    "DigitalZoom", "SpecialPreset", "Account", "Sd", "Ftp",   "Nas",     "Reboot",      "Reset",   "AutoMaintain"};
+// Each page's name in the logs: its enumerator.
+#define PAGE_NAME(page, ...) #page,
+const char* const kNames[params::kPageCount] = {VANTREL_PARAM_PAGES(PAGE_NAME)};
+#undef PAGE_NAME
 
 // A form that writes what the tab asks of it into a shared log.
 class RecordingForm : public ParamForm
@@ -64,15 +63,21 @@ struct RecordingRig : Logs, TabRig
               return new RecordingForm(row.page, &log, &keys, parent);
           })
     {
+        // Every form built up front (the tab builds a form when its page
+        // first shows), so that each one is there to take the key.
+        for (const params::PageRow& row : params::kPages)
+            tab->form(row.page);
+        log.clear();
     }
 };
 
 QString Join(const QStringList& l) { return l.join(QStringLiteral(", ")); }
 
-const QString kCloseAll =
-    QStringLiteral("Img close, Osd close, Mask close, Roi close, Stitch close, Ptz close");
-const QString kStopAll = QStringLiteral(
-    "Sd stop, Nas stop, Smtp stop, WifiAp stop, Wifi stop, Ftp stop, Trigger stop, MobileView stop");
+// What a page that is left does: its own preview closes, its own pollers stop.
+QString Left(const char* page)
+{
+    return QStringLiteral("%1 close, %1 stop").arg(QLatin1String(page));
+}
 
 int Requests(FormTabParam* tab, Page page)
 {
@@ -114,7 +119,7 @@ TEST(ParamTab, GroupsAndPagesAsBuilt)
         EXPECT_EQ(w->currentIndex(), 0);
         pages += w->count();
     }
-    EXPECT_EQ(pages, 45);
+    EXPECT_EQ(pages, params::kPageCount);
     // Every form is a descendant of the tab; a row without a form of its
     // own shows a placeholder titled like its tab.
     for (const params::PageRow& row : params::kPages) {
@@ -138,6 +143,47 @@ TEST(ParamTab, GroupsAndPagesAsBuilt)
     EXPECT_TRUE(tab->deviceTree()->header()->isHidden());
     EXPECT_EQ(tab->refreshButton()->text(), QStringLiteral("Refresh"));
     EXPECT_TRUE(tab->currentMac().isEmpty());
+}
+
+// A page's form is built when the page first shows, at its tab's place and
+// under its title, with the key of the camera selected; the other pages
+// keep a stand-in that reads nothing.
+TEST(ParamTab, FormsAreBuiltWhenTheirPageFirstShows)
+{
+    TabRig rig;
+    FormTabParam* tab = rig.tab.get();
+    // Only the page shown at first: Information.
+    for (const params::PageRow& row : params::kPages)
+        EXPECT_EQ(tab->isBuilt(row.page), row.page == Page::DeviceInfo) << row.title;
+    const QString a = rig.add(1, FullProfile());
+    rig.click(a);
+    EXPECT_FALSE(tab->isBuilt(Page::Sd));
+    QTabWidget* storage = tab->pageTabs(Group::Storage);
+    QWidget* standIn = storage->widget(1);
+    tab->groupTabs()->setCurrentIndex(9);
+    EXPECT_TRUE(tab->isBuilt(Page::Sd));
+    EXPECT_FALSE(tab->isBuilt(Page::Ftp));
+    EXPECT_EQ(storage->currentWidget(), tab->form(Page::Sd));
+    EXPECT_EQ(Requests(tab, Page::Sd), 1);
+    EXPECT_EQ(tab->form(Page::Sd)->Mac(), a);
+    // Asked for, a form is built without reading, in its stand-in's place;
+    // the page shown stays.
+    ParamForm* ftp = tab->form(Page::Ftp);
+    EXPECT_TRUE(tab->isBuilt(Page::Ftp));
+    EXPECT_EQ(storage->indexOf(ftp), 1);
+    EXPECT_EQ(storage->indexOf(standIn), -1);
+    EXPECT_EQ(storage->tabText(1), QStringLiteral("FTP"));
+    EXPECT_EQ(storage->currentIndex(), 0);
+    EXPECT_EQ(Requests(tab, Page::Ftp), 0);
+    EXPECT_EQ(ftp->Mac(), a);
+    EXPECT_EQ(rig.titles(Group::Storage), QStringLiteral("TF Card|FTP|NAS"));
+    // The group's page stack is its parent from the start.
+    EXPECT_EQ(ftp->parentWidget(), storage->currentWidget()->parentWidget());
+    // Shown for the first time: built and read.
+    storage->setCurrentIndex(2);
+    EXPECT_TRUE(tab->isBuilt(Page::Nas));
+    EXPECT_EQ(Requests(tab, Page::Nas), 1);
+    EXPECT_EQ(rig.titles(Group::Storage), QStringLiteral("TF Card|FTP|NAS"));
 }
 
 // ---------------------------------------------------------------------------
@@ -258,14 +304,14 @@ TEST(ParamTabSelect, ClickMakesTheCameraTheFocusAndTheOnlyCheckedOne)
     EXPECT_TRUE(rig.app.QueryObject(b)->IsChecked());
     EXPECT_EQ(tab->currentMac(), b);
     // Every form has the key, in the hand-over order; the form on the
-    // remembered page (Information) reads, after the previews and pollers.
+    // remembered page (Information) reads, after the page shown was left.
     QStringList order;
     for (Page p : params::kKeyOrder)
         order << QLatin1String(kNames[int(p)]);
     EXPECT_EQ(Join(rig.keys), Join(order));
     for (const params::PageRow& row : params::kPages)
         EXPECT_EQ(tab->form(row.page)->Mac(), b);
-    EXPECT_EQ(Join(rig.log), kCloseAll + ", " + kStopAll + ", DeviceInfo read");
+    EXPECT_EQ(Join(rig.log), Left("DeviceInfo") + ", DeviceInfo read");
 
     // The root does nothing at all, also not to the focus.
     rig.log.clear();
@@ -304,7 +350,7 @@ TEST(ParamTabSelect, TabBecomingCurrentTakesTheFocusElseTheFirstCamera)
         EXPECT_EQ(rig.app.GetCheckedCount(), 1);
         EXPECT_TRUE(rig.app.GetModelFocusMacAddr().isEmpty());
         EXPECT_EQ(tab->currentMac(), a);
-        EXPECT_EQ(Join(rig.log), kCloseAll + ", " + kStopAll + ", DeviceInfo read");
+        EXPECT_EQ(Join(rig.log), Left("DeviceInfo") + ", DeviceInfo read");
     }
     // The focus.
     rig.app.SetCheckedFlagAll(false);
@@ -340,28 +386,35 @@ TEST(ParamTabChanges, StopAndCloseOrder)
     };
     QTabWidget* groups = tab->groupTabs();
     const std::vector<Step> steps = {
-        {"click on the selected camera again", [&] { rig.click(a); }, kCloseAll + ", " + kStopAll + ", DeviceInfo read"},
-        {"to Time and Network", [&] { groups->setCurrentIndex(1); }, kCloseAll + ", " + kStopAll + ", Smtp stop, WifiAp stop, Wifi stop, Network read"},
-        {"Time and Network: Ports", [&] { rig.pages(Group::TimeNetwork)->setCurrentIndex(1); }, "Smtp stop, WifiAp stop, Wifi stop, Port read"},
-        {"Time and Network: SMTP", [&] { rig.pages(Group::TimeNetwork)->setCurrentIndex(4); }, "Smtp stop, WifiAp stop, Wifi stop, Smtp read"},
-        {"to Media Setup", [&] { groups->setCurrentIndex(2); }, kCloseAll + ", " + kStopAll + ", " + kCloseAll + ", Video read"},
-        {"Media Setup: Audio", [&] { rig.pages(Group::Media)->setCurrentIndex(2); }, kCloseAll + ", Audio read"},
-        {"to PTZ", [&] { groups->setCurrentIndex(7); }, kCloseAll + ", " + kStopAll + ", " + kCloseAll + ", Ptz read"},
-        {"PTZ: Special Preset", [&] { rig.pages(Group::Ptz)->setCurrentIndex(3); }, kCloseAll + ", SpecialPreset read"},
-        {"to Services Security", [&] { groups->setCurrentIndex(6); }, kCloseAll + ", " + kStopAll + ", MobileView stop, Onvif read"},
-        {"Services Security: HIK", [&] { rig.pages(Group::Platform)->setCurrentIndex(5); }, "MobileView stop, Hik read"},
-        {"to Storage", [&] { groups->setCurrentIndex(9); }, kCloseAll + ", " + kStopAll + ", Sd stop, Nas stop, Ftp stop, Sd read"},
-        {"Storage: NAS", [&] { rig.pages(Group::Storage)->setCurrentIndex(2); }, "Sd stop, Nas stop, Ftp stop, Nas read"},
-        {"to Alarm Setup", [&] { groups->setCurrentIndex(5); }, kCloseAll + ", " + kStopAll + ", Motion read"},
-        {"Alarm Setup: Face", [&] { rig.pages(Group::Alarm)->setCurrentIndex(5); }, "Face read"},
-        {"to Maintenance", [&] { groups->setCurrentIndex(10); }, kCloseAll + ", " + kStopAll + ", Reboot read"},
-        {"Maintenance: Scheduled Restart", [&] { rig.pages(Group::Maintenance)->setCurrentIndex(2); }, "AutoMaintain read"},
-        {"to Account", [&] { groups->setCurrentIndex(8); }, kCloseAll + ", " + kStopAll + ", Account read"},
-        {"to Trigger", [&] { groups->setCurrentIndex(3); }, kCloseAll + ", " + kStopAll + ", Trigger read"},
-        {"to Schedule Setup", [&] { groups->setCurrentIndex(4); }, kCloseAll + ", " + kStopAll + ", Schedule read"},
+        {"click on the selected camera again", [&] { rig.click(a); }, Left("DeviceInfo") + ", DeviceInfo read"},
+        {"to Time and Network", [&] { groups->setCurrentIndex(1); }, Left("DeviceInfo") + ", Network read"},
+        {"Time and Network: Ports", [&] { rig.pages(Group::TimeNetwork)->setCurrentIndex(1); }, Left("Network") + ", Port read"},
+        {"Time and Network: SMTP", [&] { rig.pages(Group::TimeNetwork)->setCurrentIndex(4); }, Left("Port") + ", Smtp read"},
+        {"to Media Setup", [&] { groups->setCurrentIndex(2); }, Left("Smtp") + ", Video read"},
+        {"Media Setup: Audio", [&] { rig.pages(Group::Media)->setCurrentIndex(2); }, Left("Video") + ", Audio read"},
+        {"Media Setup: Image", [&] { rig.pages(Group::Media)->setCurrentIndex(1); }, Left("Audio") + ", Img read"},
+        {"to PTZ", [&] { groups->setCurrentIndex(7); }, Left("Img") + ", Ptz read"},
+        {"PTZ: Special Preset", [&] { rig.pages(Group::Ptz)->setCurrentIndex(3); }, Left("Ptz") + ", SpecialPreset read"},
+        {"to Services Security", [&] { groups->setCurrentIndex(6); }, Left("SpecialPreset") + ", Onvif read"},
+        {"Services Security: Mobile View", [&] { rig.pages(Group::Platform)->setCurrentIndex(4); }, Left("Onvif") + ", MobileView read"},
+        {"Services Security: HIK", [&] { rig.pages(Group::Platform)->setCurrentIndex(5); }, Left("MobileView") + ", Hik read"},
+        {"to Storage", [&] { groups->setCurrentIndex(9); }, Left("Hik") + ", Sd read"},
+        {"Storage: NAS", [&] { rig.pages(Group::Storage)->setCurrentIndex(2); }, Left("Sd") + ", Nas read"},
+        {"to Alarm Setup", [&] { groups->setCurrentIndex(5); }, Left("Nas") + ", Motion read"},
+        {"Alarm Setup: Face", [&] { rig.pages(Group::Alarm)->setCurrentIndex(5); }, Left("Motion") + ", Face read"},
+        {"to Maintenance", [&] { groups->setCurrentIndex(10); }, Left("Face") + ", Reboot read"},
+        {"Maintenance: Scheduled Restart", [&] { rig.pages(Group::Maintenance)->setCurrentIndex(2); }, Left("Reboot") + ", AutoMaintain read"},
+        {"to Account", [&] { groups->setCurrentIndex(8); }, Left("AutoMaintain") + ", Account read"},
+        {"to Trigger", [&] { groups->setCurrentIndex(3); }, Left("Account") + ", Trigger read"},
+        {"to Schedule Setup", [&] { groups->setCurrentIndex(4); }, Left("Trigger") + ", Schedule read"},
         // Back to a group: its remembered page reads.
-        {"back to Storage", [&] { groups->setCurrentIndex(9); }, kCloseAll + ", " + kStopAll + ", Sd stop, Nas stop, Ftp stop, Nas read"},
-        {"the same camera again", [&] { rig.click(a); }, kCloseAll + ", " + kStopAll + ", Sd stop, Nas stop, Ftp stop, Nas read"},
+        {"back to Storage", [&] { groups->setCurrentIndex(9); }, Left("Schedule") + ", Nas read"},
+        {"the same camera again", [&] { rig.click(a); }, Left("Nas") + ", Nas read"},
+        // The tab hidden: the page shown is left, nothing reads; shown
+        // again, the page reads.
+        {"the tab hidden", [&] { tab->LeavePage(); }, Left("Nas")},
+        {"the tab hidden again", [&] { tab->LeavePage(); }, QString()},
+        {"the tab shown", [&] { tab->SetTreeDefaultIndex(); }, QStringLiteral("Nas read")},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -373,7 +426,7 @@ TEST(ParamTabChanges, StopAndCloseOrder)
     rig.log.clear();
     rig.keys.clear();
     tab->SetTreeDefaultIndex();
-    EXPECT_EQ(rig.keys.size(), 45);
+    EXPECT_EQ(rig.keys.size(), params::kPageCount);
     EXPECT_EQ(rig.log.count(QStringLiteral("Nas read")), 1);
     EXPECT_EQ(rig.log.filter(QStringLiteral(" read")).size(), 1);
 }
@@ -384,12 +437,14 @@ TEST(ParamTabChanges, WithoutACameraNothingReads)
     FormTabParam* tab = rig.tab.get();
     rig.log.clear();
     tab->groupTabs()->setCurrentIndex(9);
-    // The group's own page change still runs (its first page reads with
-    // no key), the remembered page is not looked up.
-    EXPECT_EQ(Join(rig.log), kCloseAll + ", " + kStopAll);
+    // The page shown is left; the remembered page is not looked up.
+    EXPECT_EQ(Join(rig.log), Left("DeviceInfo"));
+    // The group's own page change still runs (the page reads with no key).
+    rig.pages(Group::Storage)->setCurrentIndex(1);
+    EXPECT_EQ(Join(rig.log), Left("DeviceInfo") + ", Ftp read");
     rig.log.clear();
     tab->CloseAllVieo();
-    EXPECT_EQ(Join(rig.log), kCloseAll);
+    EXPECT_EQ(Join(rig.log), Left("Ftp"));
 }
 
 TEST(ParamTabChanges, FirstPageOfAGroupAfterAGateRemovedItsFirstForm)
@@ -628,10 +683,9 @@ TEST(ParamTabPositions, APageTheGroupLostKeepsThePageShownAndReadsIt)
     info.tabWidget_deviceManageCfg = 10;
     rig.app.QueryObject(b)->SetTabWidgetIndexInfo(&info);
     const int current = rig.pages(Group::TimeNetwork)->currentIndex();
-    QWidget* shown = rig.pages(Group::TimeNetwork)->widget(current);
     Page shownPage = Page::Network;
     for (const params::PageRow& row : params::kPages)
-        if (tab->form(row.page) == shown)
+        if (row.group == Group::TimeNetwork && rig.pages(Group::TimeNetwork)->indexOf(tab->form(row.page)) == current)
             shownPage = row.page;
     const int reads = Requests(tab, shownPage);
     rig.click(b);
