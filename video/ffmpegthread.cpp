@@ -929,9 +929,7 @@ void FFmpegThread::releaseInput()
     }
     d->video.converter.reset();
     d->video.swsWidth = d->video.swsHeight = 0;
-    for (QImage& image : d->video.pool) {
-        image = QImage();
-    }
+    d->video.pool.clear();
     d->video.swsFormat = -1;
     swr_free(&d->audio.swrCtx);
     av_packet_free(&d->input.packet);

@@ -356,7 +356,6 @@ private:
     void decodeVideo1(AVPacket* packet);
     void decodeVideo2(AVPacket* packet, int result);
     void decodeImage();
-    QImage pooledImage(const QSize& size, int* slot);
     void deliverPicture(const QImage& image, const QSize& source);
     void notifyWidgetResize();
     void countDecodeFailure();

@@ -343,9 +343,7 @@ void FFmpegThread::releaseMemoryDecoder()
     d->video.converter.reset();
     d->video.swsWidth = d->video.swsHeight = 0;
     d->video.swsFormat = -1;
-    for (QImage& image : d->video.pool) {
-        image = QImage();
-    }
+    d->video.pool.clear();
     Private::Memory& kept = d->memory;
     avcodec_free_context(&kept.decoder);
     av_frame_free(&kept.hwFrame);

@@ -138,8 +138,7 @@ struct FFmpegThread::Private {
         // Pictures for the window: its mailbox, and the images converted into
         // (reused once nobody else holds them).
         PictureMailbox mailbox;
-        QImage pool[3];
-        int poolNext = 0;
+        PictureImagePool pool;
     } video;
 
     // Audio decoding and the sound output (audioMutex guards the output).

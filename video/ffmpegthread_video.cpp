@@ -461,30 +461,6 @@ void FFmpegThread::decodeVideo2(AVPacket* packet, int result)
     }
 }
 
-// An image of this size from the pool whose pixels nobody else holds any
-// more (the window dropped it and none waits in the mailbox), moved out of
-// its slot so that writing to it copies nothing; else a new one for the
-// slot of the oldest. The caller puts it back (*slot). Reusing the pixels
-// spares a fresh allocation (and its page faults) per picture.
-QImage FFmpegThread::pooledImage(const QSize& size, int* slot)
-{
-    const int count = int(std::size(d->video.pool));
-    for (int i = 0; i < count; ++i) {
-        QImage& candidate = d->video.pool[i];
-        if (candidate.size() == size && candidate.isDetached()) {
-            // The other owner's reads happened before its release of the
-            // pixels: order them before the writes that follow.
-            std::atomic_thread_fence(std::memory_order_acquire);
-            *slot = i;
-            return std::move(candidate);
-        }
-    }
-    *slot = d->video.poolNext;
-    d->video.poolNext = (d->video.poolNext + 1) % count;
-    d->video.pool[*slot] = QImage();
-    return PictureConverter::MakeImage(size);
-}
-
 // Converts the current picture and hands it on. The window's mailbox says
 // the size it paints at: the picture is converted straight to that size
 // into a reused image (PictureConverter). A snapshot asked for by snap(), or
@@ -551,15 +527,25 @@ void FFmpegThread::decodeImage()
         }
     }
 
-    const QSize shown = toWindow ? PictureMailbox::PictureSize(natural, target) : natural;
-    const QSize converted = quarter ? shown.transposed() : shown;
-
     const int imageFlag = d->imageFlag;
     const PictureConverter::Filter filter = imageFlag == ImageFlag_Bilinear  ? PictureConverter::Filter::Bilinear
                                             : imageFlag == ImageFlag_Bicubic ? PictureConverter::Filter::Bicubic
                                                                              : PictureConverter::Filter::Fast;
+    // The window converts the frame when it takes it, unless someone
+    // listens to every converted picture here: a frame replaced in the
+    // mailbox before the window took it costs no conversion.
+    static const QMetaMethod receiveImageSignal = QMetaMethod::fromSignal(&FFmpegThread::receiveImage);
+    if (toWindow && !isSignalConnected(receiveImageSignal)) {
+        d->video.mailbox.postFrame(frame, natural, filter, rotate);
+        return;
+    }
+
+    const QSize shown = toWindow ? PictureMailbox::PictureSize(natural, target) : natural;
+    const QSize converted =
+        PictureConverter::ConversionSize(QSize(width, height), quarter ? shown.transposed() : shown, filter, frame->format);
+
     int slot = -1;
-    QImage image = toWindow ? pooledImage(converted, &slot) : PictureConverter::MakeImage(converted);
+    QImage image = toWindow ? d->video.pool.take(converted, &slot) : PictureConverter::MakeImage(converted);
     if (image.isNull()) {
         d->isSnap = false;
         return;
@@ -567,7 +553,7 @@ void FFmpegThread::decodeImage()
     const bool ok = d->video.converter.convert(frame, &image, filter);
     if (toWindow) {
         image.setDevicePixelRatio(target.ratio);
-        d->video.pool[slot] = image;
+        d->video.pool.put(slot, image);
     }
     if (!ok) {
         d->isSnap = false;
