@@ -276,7 +276,7 @@ QString FFmpegThread::getFormatName() const
     return d->formatName;
 }
 bool FFmpegThread::getIsPause() const { return d->isPause; }
-bool FFmpegThread::getRecordOpen() const { return d->record.recordOpen; }
+bool FFmpegThread::getRecordOpen() const { return d->recorder.isOpen(); }
 QString FFmpegThread::getFileName() const
 {
     QMutexLocker locker(&d->textMutex);
@@ -809,6 +809,7 @@ void FFmpegThread::run()
             // Open before the start is announced, so that a recording started
             // on receivePlayStart() finds the input open.
             d->input.isOpened = true;
+            d->recorder.setInputOpen(true);
             d->needInit = false;
             if (d->input.useSync) {
                 audioSync->setTimeBase(d->input.audioTimeBase.num, d->input.audioTimeBase.den);
@@ -917,12 +918,8 @@ void FFmpegThread::releaseInput()
         }
         sync->clear();
     }
-    {
-        QMutexLocker locker(&d->record.recordMutex);
-        d->input.isOpened = false;
-        closeVideoLocked();
-        releaseRecordingParams();
-    }
+    d->input.isOpened = false;
+    d->recorder.endInput();
     {
         QMutexLocker locker(&d->audio.audioMutex);
         d->audio.audioOpen = false;
@@ -960,8 +957,6 @@ void FFmpegThread::resetRunState()
     d->needInit = false;
     d->isPause = false;
     d->isInit = false;
-    d->isSwitching = false;
-    d->record.recordOpen = false;
     d->input.isOpened = false;
     d->input.seekRequest = false;
     d->input.reopenSoftware = false;

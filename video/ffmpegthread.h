@@ -366,18 +366,8 @@ private:
     void decodeAudio1(AVPacket* packet);
     void decodeAudio2(AVPacket* packet);
 
-    // Recording writers (hold the recording lock)
-    void saveFileMp4(AVPacket* packet);
-    void saveFileH264(AVPacket* packet);
-    void saveFileAac(AVPacket* packet);
-    void writeAdts(const AVPacket* packet);
-    void closeVideoLocked();
-    void closeRawLocked();
-    void closeMp4Locked();
-    void openMp4Locked(const QString& fileName);
-    void openH264Locked(const QString& fileName);
+    // Recording: what it needs of the input, taken at opening
     void captureRecordingParams();
-    void releaseRecordingParams();
 
     // Seek request carried out by the read loop
     void runSeek();

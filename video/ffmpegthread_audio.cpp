@@ -143,8 +143,8 @@ void FFmpegThread::decodeAudio(AVPacket* packet)
         return;
     }
     decodeAudio1(packet);
-    if (d->saveFile && d->record.recordOpen && !d->isSwitching) {
-        saveFileMp4(packet);
+    if (d->saveFile && d->recorder.isOpen() && !d->recorder.isSwitching()) {
+        d->recorder.writeMp4(packet);
     }
     if (d->imageFlag != ImageFlag_RealTime) {
         pace(packet, d->input.audioIndex);
@@ -159,7 +159,7 @@ void FFmpegThread::decodeAudio1(AVPacket* packet)
     if (!d->playAudio) {
         return;
     }
-    writeAdts(packet);
+    d->recorder.writeAdts(packet);
     if (!d->audio.audioOpen || !d->audio.audioCodecCtx || !d->audio.audioFrame) {
         return;
     }

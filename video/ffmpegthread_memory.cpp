@@ -259,6 +259,7 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     captureRecordingParams();
     d->lastTimeMs = QDateTime::currentMSecsSinceEpoch();
     d->input.isOpened = true;
+    d->recorder.setInputOpen(true);
     initSave();
     d->isInit = true;
     emit receivePlayStart();
@@ -306,11 +307,8 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     // The end of a run: the recording closed, the input and its decoder let
     // go; what is kept stays.
     stopSave();
-    {
-        QMutexLocker locker(&d->record.recordMutex);
-        d->input.isOpened = false;
-        releaseRecordingParams();
-    }
+    d->input.isOpened = false;
+    d->recorder.endInput();
     av_bsf_free(&annexb);
     if (ownDecoder) {
         avcodec_free_context(&d->video.videoCodecCtx);

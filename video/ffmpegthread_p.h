@@ -11,6 +11,7 @@
 #include "video/ffmpegthread.h"
 #include "video/picturemailbox.h"
 #include "video/pictureconverter.h"
+#include "video/recorder.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -33,7 +34,6 @@ struct FFmpegThread::Private {
     std::atomic<bool> isRtsp{false};
     std::atomic<bool> isUsbCamera{false};
     std::atomic<bool> isInit{false};
-    std::atomic<bool> isSwitching{false};
     std::atomic<bool> tryOpen{false};
     std::atomic<bool> tryRead{false};
 
@@ -153,31 +153,6 @@ struct FFmpegThread::Private {
         std::unique_ptr<AudioSink> audioSink;
     } audio;
 
-    // The recording: every call into the muxer or its files holds recordMutex.
-    struct Recording {
-        QMutex recordMutex;
-        std::atomic<bool> recordOpen{false};
-        AVFormatContext* outputCtx = nullptr;
-        AVStream* outVideoStream = nullptr;
-        AVStream* outAudioStream = nullptr;
-        AVCodecContext* aacCodecCtx = nullptr;
-        int64_t firstVideoPts = 0;
-        int64_t firstAudioPts = 0;
-        bool firstVideoSet = false;
-        bool firstAudioSet = false;
-        QFile videoFile;
-        QFile audioFile;
-        AVBSFContext* annexb = nullptr;
-        // Copies of the input streams' parameters, taken at opening, so that a
-        // recording opened on the GUI thread never reads the input's context.
-        AVCodecParameters* recVideoPar = nullptr;
-        AVCodecParameters* recAudioPar = nullptr;
-        AVRational recVideoTb{0, 1};
-        AVRational recAudioTb{0, 1};
-        int recAudioRate = 0;
-        bool recHttpMp4 = false;
-        bool headerWritten = false;
-        int recVideoIndex = -1;
-        int recAudioIndex = -1;
-    } record;
+    // The recording (its own lock).
+    Recorder recorder;
 };

@@ -434,9 +434,11 @@ void FFmpegThread::decodeVideo2(AVPacket* packet, int result)
     d->video.frameCount = 0;
 
     if (d->saveMp4) {
-        saveFileMp4(packet);
+        if (d->saveFile) {
+            d->recorder.writeMp4(packet);
+        }
     } else {
-        saveFileH264(packet);
+        d->recorder.writeH264(packet);
     }
 
     if (d->saveFile && d->saveInterval == 0) {
