@@ -336,8 +336,8 @@ PlayerSettings FFmpegThread::settings() const
     s.sleepTime = d->sleepTime;
     s.changeHardwareFlag = d->changeHardwareFlag;
     s.playAudio = d->playAudio;
-    s.volume = d->volume;
-    s.muted = d->muted;
+    s.volume = d->audio.volume();
+    s.muted = d->audio.muted();
     s.saveFile = d->saveFile;
     s.saveMp4 = d->saveMp4;
     s.saveInterval = d->saveInterval;
@@ -734,9 +734,6 @@ bool FFmpegThread::initOther()
         d->lastError = AVERROR(ENOMEM);
         return false;
     }
-    if (d->input.audioIndex >= 0) {
-        d->audio.audioFrame = av_frame_alloc();
-    }
     if (d->input.videoIndex >= 0) {
         d->video.hwFrame = av_frame_alloc();
         d->video.swFrame = av_frame_alloc();
@@ -892,14 +889,7 @@ void FFmpegThread::run()
     msleep(1);
     releaseInput();
     resetRunState();
-    {
-        QMutexLocker locker(&d->audio.audioMutex);
-        if (d->audio.audioSink) {
-            d->audio.audioSink->close();
-            d->audio.audioSink.reset();
-        }
-        d->audio.audioOpen = false;
-    }
+    d->audio.closeOutput();
     emit receivePlayFinsh();
 }
 
@@ -920,22 +910,15 @@ void FFmpegThread::releaseInput()
     }
     d->input.isOpened = false;
     d->recorder.endInput();
-    {
-        QMutexLocker locker(&d->audio.audioMutex);
-        d->audio.audioOpen = false;
-    }
     d->video.converter.reset();
     d->video.swsWidth = d->video.swsHeight = 0;
     d->video.pool.clear();
     d->video.swsFormat = -1;
-    swr_free(&d->audio.swrCtx);
     av_packet_free(&d->input.packet);
     av_frame_free(&d->video.hwFrame);
     av_frame_free(&d->video.swFrame);
-    av_frame_free(&d->audio.audioFrame);
-    av_freep(&d->audio.audioBuffer);
     avcodec_free_context(&d->video.videoCodecCtx);
-    avcodec_free_context(&d->audio.audioCodecCtx);
+    d->audio.releaseDecoder();
     av_buffer_unref(&d->video.hwDeviceRef);
     d->video.hwActive = false;
     d->video.swFrameValid = false;

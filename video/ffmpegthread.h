@@ -343,8 +343,6 @@ private:
     bool initHWDeviceQsv();
     bool initHWDeviceOther();
     bool initAudio();
-    bool initAudioDevice(int sampleRate, int sampleBytes, int channels);
-    void freeAudioDevice();
     void initMp3();
     bool initOther();
     void releaseInput();
@@ -364,7 +362,6 @@ private:
     // Audio (decode or audio pacing thread)
     void decodeAudio(AVPacket* packet);
     void decodeAudio1(AVPacket* packet);
-    void decodeAudio2(AVPacket* packet);
 
     // Recording: what it needs of the input, taken at opening
     void captureRecordingParams();

@@ -6,7 +6,7 @@
 // output by audioMutex.
 #pragma once
 
-#include "video/audiosink.h"
+#include "video/audioplayer.h"
 #include "video/ffcompat.h"
 #include "video/ffmpegthread.h"
 #include "video/picturemailbox.h"
@@ -72,8 +72,6 @@ struct FFmpegThread::Private {
     std::atomic<int> sleepTime{0};
     std::atomic<bool> changeHardwareFlag{false};
     QPointer<QWidget> widget;
-    std::atomic<int> volume{100};
-    std::atomic<bool> muted{false};
     std::atomic<bool> saveFile{false};
     std::atomic<bool> saveMp4{true};
     std::atomic<int> saveInterval{0};
@@ -141,17 +139,8 @@ struct FFmpegThread::Private {
         PictureImagePool pool;
     } video;
 
-    // Audio decoding and the sound output (audioMutex guards the output).
-    struct Audio {
-        const AVCodec* audioDecoder = nullptr;
-        AVCodecContext* audioCodecCtx = nullptr;
-        AVFrame* audioFrame = nullptr;
-        SwrContext* swrCtx = nullptr;
-        uint8_t* audioBuffer = nullptr;
-        std::atomic<bool> audioOpen{false};
-        mutable QMutex audioMutex;
-        std::unique_ptr<AudioSink> audioSink;
-    } audio;
+    // The sound: decoder, resampler, output and volume.
+    AudioPlayer audio;
 
     // The recording (its own lock).
     Recorder recorder;

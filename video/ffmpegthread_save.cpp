@@ -23,7 +23,7 @@ void FFmpegThread::captureRecordingParams()
     // parameters are those decodeMemory() gives it.
     streams.video = d->memory.par;
     streams.videoTimeBase = d->input.videoTimeBase;
-    streams.audioRate = d->audio.audioCodecCtx ? d->audio.audioCodecCtx->sample_rate : 0;
+    streams.audioRate = d->audio.sampleRate();
     d->recorder.captureStreams(streams);
 }
 
