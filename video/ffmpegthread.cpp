@@ -74,6 +74,7 @@ QString FFmpegThreadErrorText(int code)
 
 FFmpegThread::FFmpegThread(QObject* parent) : QThread(parent), d(new Private)
 {
+    d->decoder = &d->video.decoder;
     setObjectName(QStringLiteral("FFmpegThread"));
     qRegisterMetaType<AVFrame*>("AVFrame*");
     qRegisterMetaType<QList<float>>("QList<float>");
@@ -159,7 +160,9 @@ int FFmpegThread::getLastError() const
 
 void FFmpegThread::forceDecodeErrors(int n)
 {
-    d->video.forcedErrors = n > 0 ? n : 0;
+    d->video.decoder.forceErrors(n);
+    d->memory.h264.forceErrors(n);
+    d->memory.own.forceErrors(n);
 }
 
 qint64 FFmpegThread::getDecodeErrorCount() const
@@ -195,7 +198,7 @@ void FFmpegThread::countDecodeFailure()
     }
     // A window decoding with a hardware device reopens in software at once,
     // so a preview that no window manager watches switches as well.
-    if (d->video.hwActive) {
+    if (d->decoder->hardwareActive()) {
         d->input.reopenSoftware = true;
     }
     emit decodeErrorSwitch();
@@ -735,13 +738,12 @@ bool FFmpegThread::initOther()
         return false;
     }
     if (d->input.videoIndex >= 0) {
-        d->video.hwFrame = av_frame_alloc();
-        d->video.swFrame = av_frame_alloc();
-        if (!d->video.hwFrame || !d->video.swFrame) {
+        if (!d->video.decoder.allocFrames()) {
             d->lastError = AVERROR(ENOMEM);
             return false;
         }
-        const int source = d->video.hwActive ? int(AV_PIX_FMT_NV12) : int(d->video.videoCodecCtx->pix_fmt);
+        const int source =
+            d->video.decoder.hardwareActive() ? int(AV_PIX_FMT_NV12) : int(d->video.decoder.context()->pix_fmt);
         if (source < 0) {
             d->lastError = AVERROR_INVALIDDATA;
             return false;
@@ -915,13 +917,8 @@ void FFmpegThread::releaseInput()
     d->video.pool.clear();
     d->video.swsFormat = -1;
     av_packet_free(&d->input.packet);
-    av_frame_free(&d->video.hwFrame);
-    av_frame_free(&d->video.swFrame);
-    avcodec_free_context(&d->video.videoCodecCtx);
+    d->video.decoder.release();
     d->audio.releaseDecoder();
-    av_buffer_unref(&d->video.hwDeviceRef);
-    d->video.hwActive = false;
-    d->video.swFrameValid = false;
     avformat_close_input(&d->input.formatCtx);
     if (d->input.ioCtx) {
         av_freep(&d->input.ioCtx->buffer);

@@ -338,10 +338,6 @@ private:
     void initOption();
     bool initInput();
     bool initVideo();
-    bool initSoftwareDecoder(const AVCodecParameters* par);
-    bool openSoftwareDecoder(const AVCodecParameters* par, AVRational timeBase);
-    bool initHWDeviceQsv();
-    bool initHWDeviceOther();
     bool initAudio();
     void initMp3();
     bool initOther();

@@ -113,23 +113,21 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     // H.264 decoder for streams without codec set-up (a camera's RTSP
     // stream, an elementary stream).
     Private::Memory& kept = d->memory;
-    if (!kept.decoder) {
-        kept.hwFrame = av_frame_alloc();
-        kept.swFrame = av_frame_alloc();
+    const auto logText = [this](const QString& text) { log(text); };
+    if (!kept.h264.context()) {
         kept.packet = av_packet_alloc();
         kept.par = avcodec_parameters_alloc();
-        if (!kept.hwFrame || !kept.swFrame || !kept.packet || !kept.par) {
+        if (!kept.h264.allocFrames() || !kept.packet || !kept.par) {
             releaseMemoryDecoder();
             return AVERROR(ENOMEM);
         }
         kept.par->codec_type = AVMEDIA_TYPE_VIDEO;
         kept.par->codec_id = AV_CODEC_ID_H264;
-        const bool opened = openSoftwareDecoder(kept.par, AVRational{1, 25});
-        kept.decoder = d->video.videoCodecCtx;
-        d->video.videoCodecCtx = nullptr;
-        if (!opened) {
+        const int r = kept.h264.openSoftware(kept.par, AVRational{1, 25}, logText);
+        if (r < 0) {
+            d->lastError = r;
             releaseMemoryDecoder();
-            return d->lastError;
+            return r;
         }
     }
 
@@ -206,18 +204,21 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     // The decoder: the kept one, flushed, for H.264 without codec set-up or
     // through the filter; any other stream gets one of its own for this
     // input.
-    bool ownDecoder = false;
+    VideoDecoder* decoder = &kept.h264;
     const AVCodecParameters* par = stream ? stream->codecpar : kept.par;
     if (result >= 0) {
         if (par->codec_id == AV_CODEC_ID_H264 && (par->extradata_size == 0 || annexb)) {
-            avcodec_flush_buffers(kept.decoder);
-            kept.decoder->pkt_timebase = timeBase;
-            d->video.videoCodecCtx = kept.decoder;
-        } else if (openSoftwareDecoder(par, timeBase)) {
-            ownDecoder = true;
+            kept.h264.flush();
+            kept.h264.context()->pkt_timebase = timeBase;
         } else {
-            result = d->lastError;
-            avcodec_free_context(&d->video.videoCodecCtx);
+            decoder = &kept.own;
+            result = kept.own.openSoftware(par, timeBase, logText);
+            if (result >= 0 && !kept.own.allocFrames()) {
+                result = AVERROR(ENOMEM);
+            }
+            if (result < 0) {
+                kept.own.release();
+            }
         }
     }
     if (result < 0) {
@@ -243,10 +244,7 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     d->input.videoTimeBase = timeBase;
     d->input.videoStartTime = stream && stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
     d->input.mjpegFormat = par->codec_id == AV_CODEC_ID_MJPEG;
-    d->video.hwActive = false;
-    d->video.hwFrame = kept.hwFrame;
-    d->video.swFrame = kept.swFrame;
-    d->video.swFrameValid = false;
+    d->decoder = decoder;
     d->video.swsWidth = d->video.swsHeight = 0;
     d->input.packet = kept.packet;
     kept.decoded = 0;
@@ -310,16 +308,10 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     d->input.isOpened = false;
     d->recorder.endInput();
     av_bsf_free(&annexb);
-    if (ownDecoder) {
-        avcodec_free_context(&d->video.videoCodecCtx);
-    }
-    d->video.videoCodecCtx = nullptr;
-    av_frame_unref(kept.hwFrame);
-    av_frame_unref(kept.swFrame);
+    kept.own.release();
+    kept.h264.flush();
+    d->decoder = &d->video.decoder;
     av_packet_unref(kept.packet);
-    d->video.hwFrame = nullptr;
-    d->video.swFrame = nullptr;
-    d->video.swFrameValid = false;
     d->input.packet = nullptr;
     avformat_close_input(&d->input.formatCtx);
     if (d->input.ioCtx) {
@@ -343,9 +335,8 @@ void FFmpegThread::releaseMemoryDecoder()
     d->video.swsFormat = -1;
     d->video.pool.clear();
     Private::Memory& kept = d->memory;
-    avcodec_free_context(&kept.decoder);
-    av_frame_free(&kept.hwFrame);
-    av_frame_free(&kept.swFrame);
+    kept.h264.release();
+    kept.own.release();
     av_packet_free(&kept.packet);
     avcodec_parameters_free(&kept.par);
 }

@@ -12,6 +12,7 @@
 #include "video/picturemailbox.h"
 #include "video/pictureconverter.h"
 #include "video/recorder.h"
+#include "video/videodecoder.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -105,29 +106,25 @@ struct FFmpegThread::Private {
     } input;
 
     // What decodeMemory() keeps from one input to the next (the calling
-    // thread's): the software decoder, opened for the first input's codec.
+    // thread's): the H.264 decoder for inputs without codec set-up, made
+    // once; an input of another codec decodes with `own`, for that input.
     struct Memory {
-        AVCodecContext* decoder = nullptr;  // H.264, for inputs without codec set-up
-        AVFrame* hwFrame = nullptr;
-        AVFrame* swFrame = nullptr;
+        VideoDecoder h264;
+        VideoDecoder own;
         AVPacket* packet = nullptr;
         AVCodecParameters* par = nullptr;  // of an elementary stream: H.264 video
         int decoded = 0;  // decode steps of the current input that succeeded
     } memory;
 
+    // The decoder the video steps use: the run's (video.decoder), or one of
+    // decodeMemory()'s while it decodes an input.
+    VideoDecoder* decoder = nullptr;
+
     // Video decoding and pictures (decode or video pacing thread).
     struct Video {
         std::atomic<int> frameCount{0};
         std::atomic<qint64> decodeErrorCount{0};
-        std::atomic<int> forcedErrors{0};
-        const AVCodec* videoDecoder = nullptr;
-        AVCodecContext* videoCodecCtx = nullptr;
-        AVBufferRef* hwDeviceRef = nullptr;
-        AVPixelFormat hwPixFmt = AV_PIX_FMT_NONE;
-        bool hwActive = false;
-        AVFrame* hwFrame = nullptr;
-        AVFrame* swFrame = nullptr;
-        bool swFrameValid = false;
+        VideoDecoder decoder;  // a run's
         PictureConverter converter;
         int swsWidth = 0;
         int swsHeight = 0;
