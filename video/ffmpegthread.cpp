@@ -24,9 +24,6 @@ QMutex& InitMutex()
 }
 bool g_ffmpegReady = false;
 
-// Serialises the interrupt callbacks of all decode threads.
-QMutex g_interruptMutex;
-
 QMutex g_staticMutex;
 QString g_renderNode = QStringLiteral("/dev/dri/renderD128");
 std::function<void(FFmpegThread*)> g_restartHandler;
@@ -36,33 +33,6 @@ QString ErrorText(int code)
     char buf[256] = {0};
     av_strerror(code, buf, sizeof(buf));
     return QString::fromUtf8(buf);
-}
-
-// FFmpeg calls this during every blocking operation on the input; non-zero
-// aborts the operation. Opening and stream probing are bounded by checkTime
-// counted from the start of the run, each read by readTime counted from the
-// last successful read.
-int InterruptCallback(void* opaque)
-{
-    auto* d = static_cast<FFmpegThread::Private*>(opaque);
-    QMutexLocker locker(&g_interruptMutex);
-    if (d->tryStop) {
-        return 1;
-    }
-    if (!d->tryOpen) {
-        return (av_gettime() - d->startTime) > int64_t(d->checkTime) * 1000 ? 1 : 0;
-    }
-    if (d->tryRead) {
-        return 0;
-    }
-    return (QDateTime::currentMSecsSinceEpoch() - d->lastTimeMs) > d->readTime ? 1 : 0;
-}
-
-int ReadInput(void* opaque, uint8_t* buffer, int size)
-{
-    auto* reader = static_cast<FFmpegThread::InputReader*>(opaque);
-    const int n = (*reader)(buffer, size);
-    return n == 0 ? AVERROR_EOF : n;
 }
 
 }  // namespace
@@ -79,7 +49,7 @@ FFmpegThread::FFmpegThread(QObject* parent) : QThread(parent), d(new Private)
     qRegisterMetaType<AVFrame*>("AVFrame*");
     qRegisterMetaType<QList<float>>("QList<float>");
 
-    d->lastTimeMs = QDateTime::currentMSecsSinceEpoch();
+    d->demux.touch();
     d->savePath = QCoreApplication::applicationDirPath();
     d->fileName = QStringLiteral("%1/%2_%3.mp4")
                       .arg(d->savePath, d->fileFlag,
@@ -247,12 +217,12 @@ QString FFmpegThread::getHardware() const
     return d->hardware;
 }
 bool FFmpegThread::getCallback() const { return d->callback; }
-int FFmpegThread::getReadTime() const { return d->readTime; }
-int FFmpegThread::getCheckTime() const { return d->checkTime; }
-qint64 FFmpegThread::getStartTime() const { return d->startTime; }
-QDateTime FFmpegThread::getLastTime() const { return QDateTime::fromMSecsSinceEpoch(d->lastTimeMs); }
-bool FFmpegThread::getTryOpen() const { return d->tryOpen; }
-bool FFmpegThread::getTryRead() const { return d->tryRead; }
+int FFmpegThread::getReadTime() const { return d->demux.readTime(); }
+int FFmpegThread::getCheckTime() const { return d->demux.checkTime(); }
+qint64 FFmpegThread::getStartTime() const { return d->demux.startTime(); }
+QDateTime FFmpegThread::getLastTime() const { return QDateTime::fromMSecsSinceEpoch(d->demux.lastTimeMs()); }
+bool FFmpegThread::getTryOpen() const { return d->demux.tryOpen(); }
+bool FFmpegThread::getTryRead() const { return d->demux.tryRead(); }
 bool FFmpegThread::getTryStop() const { return d->tryStop; }
 bool FFmpegThread::getIsRtsp() const { return d->isRtsp; }
 bool FFmpegThread::getIsUsbCamera() const { return d->isUsbCamera; }
@@ -325,8 +295,8 @@ PlayerSettings FFmpegThread::settings() const
         s.fileName = d->fileName;
         s.saveTime = d->saveTime;
     }
-    s.readTime = d->readTime;
-    s.checkTime = d->checkTime;
+    s.readTime = d->demux.readTime();
+    s.checkTime = d->demux.checkTime();
     s.checkConn = d->checkConn;
     s.playRepeat = d->playRepeat;
     s.imageFlag = d->imageFlag;
@@ -431,8 +401,8 @@ void FFmpegThread::setTransport(QString transport)
 }
 void FFmpegThread::setImageFlag(FFmpegThread::ImageFlag imageFlag) { d->imageFlag = int(imageFlag); }
 void FFmpegThread::setCallback(bool callback) { d->callback = callback; }
-void FFmpegThread::setReadTime(int readTime) { d->readTime = readTime; }
-void FFmpegThread::setCheckTime(int checkTime) { d->checkTime = checkTime; }
+void FFmpegThread::setReadTime(int readTime) { d->demux.setReadTime(readTime); }
+void FFmpegThread::setCheckTime(int checkTime) { d->demux.setCheckTime(checkTime); }
 void FFmpegThread::setCheckConn(bool checkConn) { d->checkConn = checkConn; }
 void FFmpegThread::setPlayRepeat(bool playRepeat) { d->playRepeat = playRepeat; }
 void FFmpegThread::setPlayAudio(bool playAudio) { d->playAudio = playAudio; }
@@ -550,9 +520,7 @@ void FFmpegThread::runSeek()
     d->input.seekRequest = false;
     audioSync->clear();
     videoSync->clear();
-    if (d->input.formatCtx) {
-        av_seek_frame(d->input.formatCtx, -1, d->input.position * 1000, AVSEEK_FLAG_BACKWARD);
-    }
+    d->demux.seek(d->input.position);
     if (d->isPause) {
         d->isPause = false;
         audioSync->reset();
@@ -596,7 +564,7 @@ bool FFmpegThread::checkConnection()
     connect(&socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     socket.connectToHost(host, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
-    timer.start(qMax(0, d->checkTime.load()));
+    timer.start(qMax(0, d->demux.checkTime()));
     if (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState) {
         loop.exec();
     }
@@ -622,8 +590,7 @@ bool FFmpegThread::init()
     }
     QElapsedTimer elapsed;
     elapsed.start();
-    initOption();
-    if (!initInput() || !initVideo() || !initAudio() || !initOther()) {
+    if (!initInput(initOption()) || !initVideo() || !initAudio() || !initOther()) {
         return false;
     }
     d->lastError = 0;
@@ -632,99 +599,38 @@ bool FFmpegThread::init()
     return true;
 }
 
-void FFmpegThread::initOption()
+// The opening's request from the settings; a device decodes in software,
+// every opening converts pictures, an RTMP input records raw files.
+DemuxInput::Request FFmpegThread::initOption()
 {
-    QString url;
-    QString transport;
-    QVector<QPair<QByteArray, QByteArray>> extra;
+    DemuxInput::Request request;
     {
         QMutexLocker locker(&d->textMutex);
-        url = d->url;
-        transport = d->transport;
-        extra = d->extraOptions;
+        request.url = d->url;
+        request.transport = d->transport;
+        request.options = d->extraOptions;
+        request.reader = d->input.inputReader;
     }
-    for (const auto& kv : extra) {
-        av_dict_set(&d->input.options, kv.first.constData(), kv.second.constData(), 0);
-    }
-    av_dict_set(&d->input.options, "buffer_size", "12000000", 0);
-    av_dict_set(&d->input.options, "rtsp_transport", transport.toUtf8().constData(), 0);
-    // The socket time-out in microseconds, only where the protocol reads it
-    // that way (rtmp's "timeout" would mean listening for a connection).
-    if (url.startsWith(QLatin1String("rtsp"), Qt::CaseInsensitive) ||
-        url.startsWith(QLatin1String("http"), Qt::CaseInsensitive)) {
-        av_dict_set(&d->input.options, ffcompat::kRtspTimeoutOption, "3000000", 0);
-    }
-    av_dict_set(&d->input.options, "max_delay", "1000000", 0);
-    av_dict_set(&d->input.options, "threads", "auto", 0);
+    request.device = d->isUsbCamera;
     if (d->isUsbCamera) {
-        if (d->videoWidth > 0 && d->videoHeight > 0) {
-            av_dict_set(&d->input.options, "video_size",
-                        QStringLiteral("%1x%2").arg(d->videoWidth.load()).arg(d->videoHeight.load()).toUtf8().constData(),
-                        0);
-        }
-        if (d->frameRate != 0) {
-            av_dict_set(&d->input.options, "framerate", QByteArray::number(d->frameRate.load()).constData(), 0);
-        }
+        request.width = d->videoWidth;
+        request.height = d->videoHeight;
+        request.frameRate = d->frameRate;
         QMutexLocker locker(&d->textMutex);
         d->hardware = QStringLiteral("none");
     }
     d->callback = true;
-    if (url.startsWith(QLatin1String("rtmp"), Qt::CaseInsensitive)) {
+    if (request.url.startsWith(QLatin1String("rtmp"), Qt::CaseInsensitive)) {
         d->saveMp4 = false;
     }
+    return request;
 }
 
-bool FFmpegThread::initInput()
+bool FFmpegThread::initInput(const DemuxInput::Request& request)
 {
-    const QString url = getUrl();
-    d->input.formatCtx = avformat_alloc_context();
-    if (!d->input.formatCtx) {
-        d->lastError = AVERROR(ENOMEM);
-        return false;
-    }
-    d->input.formatCtx->interrupt_callback.callback = InterruptCallback;
-    d->input.formatCtx->interrupt_callback.opaque = d.get();
-    d->tryOpen = false;
-    d->tryRead = true;
-
-    const AVInputFormat* inputFormat = nullptr;
-    if (d->isUsbCamera) {
-        inputFormat = av_find_input_format("avfoundation");
-    }
-    d->input.formatCtx->probesize = 50000;
-    d->input.formatCtx->max_analyze_duration = 100000;
-
-    {
-        QMutexLocker locker(&d->textMutex);
-        d->input.runReader = d->input.inputReader;
-    }
-    if (d->input.runReader) {
-        const int size = 4096;
-        auto* buffer = static_cast<unsigned char*>(av_malloc(size));
-        d->input.ioCtx = buffer ? avio_alloc_context(buffer, size, 0, &d->input.runReader, ReadInput, nullptr, nullptr) : nullptr;
-        if (!d->input.ioCtx) {
-            av_free(buffer);
-            d->lastError = AVERROR(ENOMEM);
-            return false;
-        }
-        d->input.formatCtx->pb = d->input.ioCtx;
-        d->input.formatCtx->flags |= AVFMT_FLAG_CUSTOM_IO;
-    }
-
-    int r = avformat_open_input(&d->input.formatCtx, url.toUtf8().constData(), inputFormat, &d->input.options);
-    if (r < 0) {
-        d->tryOpen = true;
-        d->lastError = r;
-        log(QStringLiteral("open input error %1 %2").arg(ErrorText(r), StreamUrlForLog(url)));
-        return false;
-    }
-    av_dict_free(&d->input.options);
-    // Probing stays bounded by checkTime (tryOpen still false).
-    r = avformat_find_stream_info(d->input.formatCtx, nullptr);
-    d->tryOpen = true;
+    const int r = d->demux.open(request, [this](const QString& text) { log(text); });
     if (r < 0) {
         d->lastError = r;
-        log(QStringLiteral("find stream info error %1").arg(ErrorText(r)));
         return false;
     }
     return true;
@@ -752,7 +658,7 @@ bool FFmpegThread::initOther()
     }
 
     const QString url = getUrl();
-    const QString formatName = QString::fromUtf8(d->input.formatCtx->iformat ? d->input.formatCtx->iformat->name : "");
+    const QString formatName = QString::fromUtf8(d->demux.context()->iformat ? d->demux.context()->iformat->name : "");
     {
         QMutexLocker locker(&d->textMutex);
         d->formatName = formatName;
@@ -763,7 +669,7 @@ bool FFmpegThread::initOther()
         QMutexLocker locker(&d->textMutex);
         d->hardware = QStringLiteral("none");
     }
-    const int64_t durationUs = d->input.formatCtx->duration;
+    const int64_t durationUs = d->demux.context()->duration;
     d->input.duration = durationUs / 1000000;
     if (!d->isUsbCamera) {
         d->isRtsp = durationUs < 1000000;
@@ -795,14 +701,14 @@ bool FFmpegThread::initOther()
 void FFmpegThread::run()
 {
     d->input.isOpened = false;
-    d->startTime = av_gettime();
+    d->demux.restartClock();
     while (!d->tryStop) {
         if (d->needInit) {
             if (!init()) {
                 emit receivePlayError();
                 break;
             }
-            d->lastTimeMs = QDateTime::currentMSecsSinceEpoch();
+            d->demux.touch();
             initSave();
             d->isInit = d->isInit || d->input.videoIndex >= 0;
             // Open before the start is announced, so that a recording started
@@ -827,7 +733,7 @@ void FFmpegThread::run()
                 d->hardware = QStringLiteral("none");
             }
             d->needInit = true;
-            d->startTime = av_gettime();
+            d->demux.restartClock();
             continue;
         }
         if (d->input.seekRequest) {
@@ -835,11 +741,11 @@ void FFmpegThread::run()
             continue;
         }
         if (d->isPause) {
-            d->lastTimeMs = QDateTime::currentMSecsSinceEpoch();
+            d->demux.touch();
             msleep(1);
             continue;
         }
-        if (!d->input.isOpened || !d->input.formatCtx) {
+        if (!d->input.isOpened || !d->demux.context()) {
             break;  // started without play(): nothing to read
         }
         if (videoSync->getPacketCount() > 99 || audioSync->getPacketCount() >= 100) {
@@ -847,13 +753,10 @@ void FFmpegThread::run()
             continue;
         }
 
-        d->tryRead = false;
-        const int r = av_read_frame(d->input.formatCtx, d->input.packet);
+        const int r = d->demux.read(d->input.packet);
         d->lastResult = r;
         if (r >= 0) {
-            d->tryRead = true;
             d->input.readErrorCount = 0;
-            d->lastTimeMs = QDateTime::currentMSecsSinceEpoch();
             if (d->input.packet->stream_index == d->input.videoIndex) {
                 decodeVideo(d->input.packet);
             } else if (d->input.packet->stream_index == d->input.audioIndex) {
@@ -919,13 +822,7 @@ void FFmpegThread::releaseInput()
     av_packet_free(&d->input.packet);
     d->video.decoder.release();
     d->audio.releaseDecoder();
-    avformat_close_input(&d->input.formatCtx);
-    if (d->input.ioCtx) {
-        av_freep(&d->input.ioCtx->buffer);
-        avio_context_free(&d->input.ioCtx);
-    }
-    d->input.runReader = nullptr;
-    av_dict_free(&d->input.options);
+    d->demux.close();
     d->input.videoIndex = -1;
     d->input.audioIndex = -1;
     d->isInit = false;

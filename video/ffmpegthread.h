@@ -43,6 +43,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include "video/demuxinput.h"
 #include "video/playersettings.h"
 
 #include <atomic>
@@ -335,8 +336,8 @@ private:
     // Opening (decode thread)
     bool init();
     bool checkConnection();
-    void initOption();
-    bool initInput();
+    DemuxInput::Request initOption();
+    bool initInput(const DemuxInput::Request& request);
     bool initVideo();
     bool initAudio();
     void initMp3();

@@ -8,14 +8,14 @@
 bool FFmpegThread::initAudio()
 {
     const AVCodec* decoder = nullptr;
-    const int index = av_find_best_stream(d->input.formatCtx, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    const int index = av_find_best_stream(d->demux.context(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (index < 0) {
         log(QStringLiteral("find audio stream index error"));
         d->input.audioIndex = -1;
         return true;
     }
     d->input.audioIndex = index;
-    const AVStream* stream = d->input.formatCtx->streams[index];
+    const AVStream* stream = d->demux.context()->streams[index];
     d->input.audioTimeBase = stream->time_base;
     const int r = d->audio.open(stream, d->playAudio, [this](const QString& text) { log(text); });
     if (r < 0) {
@@ -29,7 +29,7 @@ bool FFmpegThread::initAudio()
     log(QStringLiteral("音频信息 -> 索引: %1  解码: %2  比特率: %3  声道数: %4  采样: %5")
             .arg(index)
             .arg(d->audio.decoderName())
-            .arg(d->input.formatCtx->bit_rate)
+            .arg(d->demux.context()->bit_rate)
             .arg(2)
             .arg(d->audio.sampleRate()));
     return true;
@@ -40,11 +40,11 @@ bool FFmpegThread::initAudio()
 void FFmpegThread::initMp3()
 {
     const AVDictionaryEntry* e = nullptr;
-    while ((e = av_dict_get(d->input.formatCtx->metadata, "", e, AV_DICT_IGNORE_SUFFIX))) {
+    while ((e = av_dict_get(d->demux.context()->metadata, "", e, AV_DICT_IGNORE_SUFFIX))) {
         log(QStringLiteral("%1 %2").arg(QString::fromUtf8(e->key), QString::fromUtf8(e->value)));
     }
-    for (unsigned i = 0; i < d->input.formatCtx->nb_streams; ++i) {
-        const AVStream* stream = d->input.formatCtx->streams[i];
+    for (unsigned i = 0; i < d->demux.context()->nb_streams; ++i) {
+        const AVStream* stream = d->demux.context()->streams[i];
         if (!(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
             continue;
         }

@@ -13,44 +13,6 @@
 
 namespace {
 
-struct MemoryReader {
-    const uint8_t* data;
-    size_t size;
-    size_t offset;
-};
-
-int ReadMemory(void* opaque, uint8_t* buffer, int size)
-{
-    auto* in = static_cast<MemoryReader*>(opaque);
-    const size_t n = std::min(in->size - in->offset, size_t(size > 0 ? size : 0));
-    if (n == 0) {
-        return AVERROR_EOF;
-    }
-    memcpy(buffer, in->data + in->offset, n);
-    in->offset += n;
-    return int(n);
-}
-
-int64_t SeekMemory(void* opaque, int64_t offset, int whence)
-{
-    auto* in = static_cast<MemoryReader*>(opaque);
-    if (whence & AVSEEK_SIZE) {
-        return int64_t(in->size);
-    }
-    int64_t base = 0;
-    switch (whence & ~AVSEEK_FORCE) {
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = int64_t(in->offset); break;
-    case SEEK_END: base = int64_t(in->size); break;
-    default: return AVERROR(EINVAL);
-    }
-    if (offset > int64_t(in->size) - base || offset < -base) {
-        return AVERROR(EINVAL);
-    }
-    in->offset = size_t(base + offset);
-    return int64_t(in->offset);
-}
-
 // The picture size an H.264 elementary stream announces, as FFmpeg's parser
 // reads it from the stream's first pictures; empty when it names none.
 QSize H264PictureSize(const uint8_t* input, size_t size)
@@ -146,39 +108,16 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
         kept.par->width = picture.width();
         kept.par->height = picture.height();
     }
-    MemoryReader reader{data, size, 0};
     int result = 0;
     int index = 0;
     AVStream* stream = nullptr;
     if (!h264Only) {
-        const int bufferSize = 4096;
-        auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize));
-        d->input.ioCtx = buffer ? avio_alloc_context(buffer, bufferSize, 0, &reader, ReadMemory, nullptr, SeekMemory) : nullptr;
-        d->input.formatCtx = d->input.ioCtx ? avformat_alloc_context() : nullptr;
-        if (!d->input.formatCtx) {
-            if (d->input.ioCtx) {
-                av_freep(&d->input.ioCtx->buffer);
-                avio_context_free(&d->input.ioCtx);
-            } else {
-                av_free(buffer);
-            }
-            return AVERROR(ENOMEM);
-        }
-        d->input.formatCtx->pb = d->input.ioCtx;
-        d->input.formatCtx->flags |= AVFMT_FLAG_CUSTOM_IO;
-        d->input.formatCtx->probesize = 50000;
-        d->input.formatCtx->max_analyze_duration = 100000;
-        d->input.formatCtx->max_delay = 1000000;
-        const QByteArray url = getUrl().toUtf8();
-        result = avformat_open_input(&d->input.formatCtx, url.constData(), nullptr, nullptr);
-        if (result >= 0 && probeStreams) {
-            result = avformat_find_stream_info(d->input.formatCtx, nullptr);
-        }
-        index = result < 0 ? -1 : av_find_best_stream(d->input.formatCtx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        result = d->demux.openMemory(data, size, getUrl().toUtf8(), probeStreams);
+        index = result < 0 ? -1 : av_find_best_stream(d->demux.context(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (result >= 0 && index < 0) {
             result = AVERROR_STREAM_NOT_FOUND;
         }
-        stream = index >= 0 ? d->input.formatCtx->streams[index] : nullptr;
+        stream = index >= 0 ? d->demux.context()->streams[index] : nullptr;
     }
 
     // H.264 whose codec set-up the container carries (MP4's avcC) reaches
@@ -224,11 +163,7 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     if (result < 0) {
         d->lastError = result;
         av_bsf_free(&annexb);
-        avformat_close_input(&d->input.formatCtx);
-        if (d->input.ioCtx) {
-            av_freep(&d->input.ioCtx->buffer);
-            avio_context_free(&d->input.ioCtx);
-        }
+        d->demux.close();
         return result;
     }
 
@@ -237,7 +172,7 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     d->callback = true;
     d->input.fromMemory = true;
     d->input.useSync = false;
-    d->startTime = av_gettime();
+    d->demux.restartClock();
     d->lastError = 0;
     d->input.videoIndex = index;
     d->input.audioIndex = -1;
@@ -250,12 +185,12 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     kept.decoded = 0;
     {
         QMutexLocker locker(&d->textMutex);
-        d->formatName = QString::fromUtf8(d->input.formatCtx && d->input.formatCtx->iformat
-                                              ? d->input.formatCtx->iformat->name
+        d->formatName = QString::fromUtf8(d->demux.context() && d->demux.context()->iformat
+                                              ? d->demux.context()->iformat->name
                                               : "h264");
     }
     captureRecordingParams();
-    d->lastTimeMs = QDateTime::currentMSecsSinceEpoch();
+    d->demux.touch();
     d->input.isOpened = true;
     d->recorder.setInputOpen(true);
     initSave();
@@ -263,8 +198,8 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     emit receivePlayStart();
 
     // The read loop of a run, to the input's end.
-    if (d->input.formatCtx) {
-        while (!d->tryStop && av_read_frame(d->input.formatCtx, d->input.packet) >= 0) {
+    if (d->demux.context()) {
+        while (!d->tryStop && av_read_frame(d->demux.context(), d->input.packet) >= 0) {
             if (d->input.packet->stream_index != index) {
                 av_packet_unref(d->input.packet);
                 continue;
@@ -313,11 +248,7 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     d->decoder = &d->video.decoder;
     av_packet_unref(kept.packet);
     d->input.packet = nullptr;
-    avformat_close_input(&d->input.formatCtx);
-    if (d->input.ioCtx) {
-        av_freep(&d->input.ioCtx->buffer);
-        avio_context_free(&d->input.ioCtx);
-    }
+    d->demux.close();
     d->input.videoIndex = -1;
     resetRunState();
     d->input.fromMemory = false;

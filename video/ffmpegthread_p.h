@@ -7,6 +7,7 @@
 #pragma once
 
 #include "video/audioplayer.h"
+#include "video/demuxinput.h"
 #include "video/ffcompat.h"
 #include "video/ffmpegthread.h"
 #include "video/picturemailbox.h"
@@ -35,14 +36,8 @@ struct FFmpegThread::Private {
     std::atomic<bool> isRtsp{false};
     std::atomic<bool> isUsbCamera{false};
     std::atomic<bool> isInit{false};
-    std::atomic<bool> tryOpen{false};
-    std::atomic<bool> tryRead{false};
 
     // ---- Timing and counters
-    std::atomic<qint64> lastTimeMs{0};   // ms since the epoch
-    std::atomic<int64_t> startTime{0};   // av_gettime() at the start of run()
-    std::atomic<int> readTime{8000};
-    std::atomic<int> checkTime{10000};
     std::atomic<int> lastResult{0};
     std::atomic<int> lastError{0};
 
@@ -77,15 +72,14 @@ struct FFmpegThread::Private {
     std::atomic<bool> saveMp4{true};
     std::atomic<int> saveInterval{0};
 
-    // The input of the current run (decode thread): the format context, its
-    // streams and the read loop's own state.
+    // The input and its demuxer, bounded by the stop flag and its clock.
+    DemuxInput demux{&tryStop};
+
+    // The streams of the current run (decode thread) and the read loop's own
+    // state.
     struct Input {
         int readErrorCount = 0;
-        AVFormatContext* formatCtx = nullptr;
         FFmpegThread::InputReader inputReader;  // textMutex
-        AVIOContext* ioCtx = nullptr;
-        FFmpegThread::InputReader runReader;  // the reader of the current run
-        AVDictionary* options = nullptr;
         std::atomic<int> videoIndex{-1};
         std::atomic<int> audioIndex{-1};
         int64_t videoStartTime = 0;

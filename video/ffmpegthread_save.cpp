@@ -16,7 +16,7 @@ void FFmpegThread::captureRecordingParams()
     Recorder::Streams streams;
     const QString url = getUrl();
     streams.httpMp4 = url.startsWith(QLatin1String("http")) && url.endsWith(QLatin1String("mp4"));
-    streams.input = d->input.formatCtx;
+    streams.input = d->demux.context();
     streams.videoIndex = d->input.videoIndex;
     streams.audioIndex = d->input.audioIndex;
     // An elementary stream fed from memory has no format context: its

@@ -23,14 +23,14 @@ void FFmpegThread::notifyWidgetResize()
 
 bool FFmpegThread::initVideo()
 {
-    const int index = av_find_best_stream(d->input.formatCtx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int index = av_find_best_stream(d->demux.context(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0) {
         log(QStringLiteral("find video stream index error"));
         d->lastError = AVERROR_STREAM_NOT_FOUND;
         return false;
     }
     d->input.videoIndex = index;
-    const AVStream* stream = d->input.formatCtx->streams[index];
+    const AVStream* stream = d->demux.context()->streams[index];
     d->input.videoTimeBase = stream->time_base;
     d->input.mjpegFormat = stream->codecpar->codec_id == AV_CODEC_ID_MJPEG;
     if (d->input.mjpegFormat) {
@@ -113,7 +113,7 @@ void FFmpegThread::pace(const AVPacket* packet, int streamIndex)
         return;
     }
     t = av_rescale_q(t, tb, AVRational{1, 1000000});
-    const int64_t delay = d->startTime + t - av_gettime();
+    const int64_t delay = d->demux.startTime() + t - av_gettime();
     if (delay >= 1 && delay <= 999999) {
         av_usleep(unsigned(delay));
     }
@@ -216,10 +216,10 @@ void FFmpegThread::decodeImage()
     }
     d->video.swsFormat = frame->format;
 
-    if (!d->video.rotateRead && d->input.rotate <= 0 && d->input.formatCtx && d->input.videoIndex >= 0) {
+    if (!d->video.rotateRead && d->input.rotate <= 0 && d->demux.context() && d->input.videoIndex >= 0) {
         d->video.rotateRead = true;
         const AVDictionaryEntry* e =
-            av_dict_get(d->input.formatCtx->streams[d->input.videoIndex]->metadata, "rotate", nullptr, 0);
+            av_dict_get(d->demux.context()->streams[d->input.videoIndex]->metadata, "rotate", nullptr, 0);
         if (e && e->value) {
             d->input.rotate = atoi(e->value);
         }
