@@ -255,13 +255,14 @@ void FFmpegThread::decodeImage()
     const PictureConverter::Filter filter = imageFlag == ImageFlag_Bilinear  ? PictureConverter::Filter::Bilinear
                                             : imageFlag == ImageFlag_Bicubic ? PictureConverter::Filter::Bicubic
                                                                              : PictureConverter::Filter::Fast;
-    // A window whose picture the paint pacer takes at the end of its period
-    // gets the frame: the pacer converts only the last one of the period
-    // (a frame replaced before costs no conversion), unless someone listens
-    // to every converted picture here.
+    // The window's picture still waits for the paint pacer: it is taken and
+    // painted at the end of the period, so this frame is not converted (a
+    // picture converted now would replace it unpainted). The mailbox keeps
+    // the frame for a full-size snapshot. Whoever listens to every converted
+    // picture here gets every one.
     static const QMetaMethod receiveImageSignal = QMetaMethod::fromSignal(&FFmpegThread::receiveImage);
-    if (toWindow && d->video.mailbox.defersConversion() && !isSignalConnected(receiveImageSignal)) {
-        d->video.mailbox.postFrame(frame, natural, filter, rotate);
+    if (toWindow && d->video.mailbox.pictureWaits() && !isSignalConnected(receiveImageSignal)) {
+        d->video.mailbox.skip();
         return;
     }
 

@@ -115,58 +115,14 @@ PictureMailbox::Target PictureMailbox::target() const
 
 bool PictureMailbox::take(Picture* out)
 {
-    Picture picture;
-    Target target;
-    {
-        QMutexLocker locker(&m_mutex);
-        m_notified = false;
-        if (!m_hasWaiting)
-            return false;
-        picture = m_waiting;
-        m_waiting = Picture();
-        m_hasWaiting = false;
-        target = m_target;
-    }
-    // Outside the lock: the decode thread posts on meanwhile.
-    if (picture.convert)
-        convertTaken(&picture, target);
-    *out = picture;
+    QMutexLocker locker(&m_mutex);
+    m_notified = false;
+    if (!m_hasWaiting)
+        return false;
+    *out = m_waiting;
+    m_waiting = Picture();
+    m_hasWaiting = false;
     return true;
-}
-
-// The frame of a taken picture converted at the size the window paints it
-// (the box of the moment: a resize since the frame was decoded counts), in
-// one of the pool's images; the frame is let go.
-void PictureMailbox::convertTaken(Picture* picture, const Target& target)
-{
-    AVFrame* frame = picture->frame;
-    picture->frame = nullptr;
-    picture->convert = false;
-    if (!frame)
-        return;
-    const bool quarter = picture->rotate == 90 || picture->rotate == 270;
-    const QSize shown = PictureSize(picture->source, target);
-    const QSize decoded(frame->width, frame->height);
-    const QSize converted = PictureConverter::ConversionSize(decoded, quarter ? shown.transposed() : shown,
-                                                             picture->filter, frame->format);
-    int slot = -1;
-    QImage image = m_pool.take(converted, &slot);
-    const bool ok = !image.isNull() && m_converter.convert(frame, &image, picture->filter);
-    freeFrame(frame);
-    ++m_converted;
-    if (image.isNull())
-        return;
-    image.setDevicePixelRatio(target.ratio);
-    m_pool.put(slot, image);
-    if (!ok)
-        return;
-    if (picture->rotate > 0) {
-        QTransform transform;
-        transform.rotate(picture->rotate);
-        image = image.transformed(transform, Qt::SmoothTransformation);
-        image.setDevicePixelRatio(target.ratio);
-    }
-    picture->image = image;
 }
 
 void PictureMailbox::clear()
@@ -215,20 +171,17 @@ void PictureMailbox::post(Picture picture)
         freeFrame(replaced.frame);
 }
 
-void PictureMailbox::postFrame(const AVFrame* frame, const QSize& source, PictureConverter::Filter filter,
-                               int rotate)
+bool PictureMailbox::pictureWaits() const
 {
-    if (!frame)
-        return;
-    Picture picture;
-    picture.frame = av_frame_clone(frame);
-    if (!picture.frame)
-        return;
-    picture.source = source;
-    picture.convert = true;
-    picture.filter = filter;
-    picture.rotate = rotate;
-    post(std::move(picture));
+    QMutexLocker locker(&m_mutex);
+    return m_hasWaiting && m_paced && PicturePaintPacer::collecting();
+}
+
+void PictureMailbox::skip()
+{
+    ++m_posted;
+    ++m_dropped;
+    ++m_skipped;
 }
 
 void PictureMailbox::keepFrame(const AVFrame* frame, int rotate)

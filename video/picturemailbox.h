@@ -2,29 +2,27 @@
 // that shows them.
 //
 // The window tells the mailbox the box it paints pictures into, in device
-// pixels, and whether a picture keeps its aspect ratio inside that box.
-// The decode thread leaves each decoded frame waiting as it is (a reference
-// of the decoder's buffers, postFrame()); the picture is converted when the
-// window takes it, straight to the size it is painted at (PictureSize,
-// PictureConverter::ConversionSize), so the window paints it without
-// scaling and a frame replaced before the window took it costs no
-// conversion. At most one picture waits: a newer one replaces the waiting
-// one (counted as dropped),
+// pixels, and whether a picture keeps its aspect ratio inside that box; the
+// decode thread converts each decoded picture straight to that size
+// (PictureSize), so the window paints it without scaling. At most one
+// picture waits: a newer one replaces the waiting one (counted as dropped),
 // and the window is told once per waiting picture (a queued call of its
 // slot), never once per picture; while the paint pacer collects, a window it
 // knows is not told at all, and the pacer takes the picture at the end of its
 // period (PicturePaintPacer). Memory stays bounded whatever the window's
 // pace: the picture shown, the one waiting and the one being converted.
+// While the paint pacer collects, a window's waiting picture is not replaced:
+// the decode thread converts a frame only once the waiting picture is taken
+// (pictureWaits), so no conversion is spent on a picture never painted.
 //
 // The mailbox also keeps a reference to the latest decoded frame (not a
 // copy: the decoder's own buffers), from which fullPicture() converts a
 // picture at the stream's own size for snapshots, and which the OpenGL
 // renderers show directly.
 //
-// Threads: post(), postFrame(), keepFrame() and target() on the decode
-// thread; the rest on the window's (GUI) thread, which also converts what it
-// takes (the converter and its images are that thread's). One mutex guards
-// everything else; it is held only to move values in and out.
+// Threads: post(), keepFrame() and target() on the decode thread; the rest
+// on the window's (GUI) thread. One mutex guards everything; it is held only
+// to move values in and out.
 #pragma once
 
 #include <QImage>
@@ -32,8 +30,6 @@
 #include <QMutex>
 #include <QObject>
 #include <QSize>
-
-#include "video/pictureconverter.h"
 
 #include <atomic>
 
@@ -45,13 +41,8 @@ public:
     struct Picture
     {
         QImage image;     // converted picture (null: the frame alone)
-        QSize source;     // the decoded picture's own size (after its rotation)
+        QSize source;     // the decoded picture's own size
         AVFrame* frame = nullptr;  // a reference of the decoded frame (owned), or null
-        // Waiting only (postFrame): the frame is converted when taken, with
-        // this filter and rotated clockwise by this many degrees.
-        bool convert = false;
-        PictureConverter::Filter filter = PictureConverter::Filter::Fast;
-        int rotate = 0;
     };
 
     // What the window paints into: the box in device pixels (empty: pictures
@@ -90,10 +81,8 @@ public:
     bool attached() const { return m_attached.load(std::memory_order_relaxed); }
     void setTarget(const Target& target);
     Target target() const;
-    // Moves the waiting picture out; false when none waits. A frame left by
-    // postFrame() is converted here (out->image at the size the window
-    // paints, out->frame null; a frame that cannot be converted gives a null
-    // image). The caller owns out->frame (av_frame_free).
+    // Moves the waiting picture out; false when none waits. The caller owns
+    // out->frame (av_frame_free).
     bool take(Picture* out);
     // The latest decoded frame converted at its own size (rotated as the
     // stream says), null when there is none.
@@ -102,24 +91,30 @@ public:
     void clear();
     qint64 posted() const { return m_posted.load(); }
     qint64 dropped() const { return m_dropped.load(); }
-    // Frames of postFrame() converted by take().
-    qint64 converted() const { return m_converted.load(); }
 
     // ---- Decode thread
     // Leaves the picture waiting (replacing one that waits) and tells the
     // window when none waited. Takes ownership of picture.frame.
     void post(Picture picture);
-    // Leaves a reference to `frame` waiting, converted only if the window
-    // takes it: `source` is its size as shown (after the rotation), `filter`
-    // the scaler, `rotate` the clockwise rotation in degrees.
-    void postFrame(const AVFrame* frame, const QSize& source, PictureConverter::Filter filter, int rotate);
+    // Whether the window's converted picture still waits while the paint
+    // pacer collects: the pacer takes it at the end of its period, so a
+    // picture converted now would replace it unpainted. The decode thread
+    // then converts nothing and lets the frame go (skip()): every picture
+    // converted for a paced window is painted, the window shows the picture
+    // that waited (at most a period older). Without the pacer collecting, a
+    // newer picture replaces the waiting one as before.
+    bool pictureWaits() const;
+    // A decoded frame left unconverted because a picture waits: counted as
+    // posted and dropped (every decoded picture is taken or dropped) and as
+    // skipped; pictures converted are posted() less skipped().
+    void skip();
+    qint64 skipped() const { return m_skipped.load(); }
     // Keeps a reference to the frame (and the rotation in degrees) for
     // fullPicture(); null releases it.
     void keepFrame(const AVFrame* frame, int rotate);
 
 private:
     static void freeFrame(AVFrame*& frame);
-    void convertTaken(Picture* picture, const Target& target);
 
     mutable QMutex m_mutex;
     QObject* m_receiver = nullptr;
@@ -135,8 +130,5 @@ private:
     std::atomic<bool> m_attached{false};
     std::atomic<qint64> m_posted{0};
     std::atomic<qint64> m_dropped{0};
-    std::atomic<qint64> m_converted{0};
-    // The taking thread's: the conversion of waiting frames.
-    PictureConverter m_converter;
-    PictureImagePool m_pool;
+    std::atomic<qint64> m_skipped{0};
 };

@@ -19,7 +19,6 @@ extern "C" {
 }
 
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -170,69 +169,6 @@ TEST(PictureMailbox, FullPictureComesFromTheKeptFrameAtItsOwnSize)
     box.detach();
     EXPECT_EQ(av_buffer_get_ref_count(frame->buf[0]), 1) << "detach lets the frame go";
     av_frame_free(&frame);
-}
-
-// Frames left by the decode thread wait unconverted: only the one the window
-// takes is converted, at the size the window paints at that moment (an
-// exact half where the area is a pixel short of it), rotated as posted.
-TEST(PictureMailbox, OnlyTheTakenFrameIsConvertedAtThePaintedSize)
-{
-    ASSERT_TRUE(WaitFor([] { return !PicturePaintPacer::collecting(); }, 2000));
-    Receiver receiver;
-    PictureMailbox box;
-    box.attach(&receiver, "ready");
-    PictureMailbox::Target target;
-    target.box = QSize(59, 31);
-    box.setTarget(target);
-
-    struct Case
-    {
-        int posts;
-        int rotate;
-        QSize box;
-        QSize expected;
-    };
-    const Case cases[] = {
-        {1, 0, QSize(59, 31), QSize(60, 32)},   // the exact half, a pixel wider than the area
-        {5, 0, QSize(59, 31), QSize(60, 32)},   // four replaced, one converted
-        {3, 0, QSize(40, 20), QSize(40, 20)},   // the area itself
-        {2, 90, QSize(20, 40), QSize(20, 40)},  // converted upright, shown turned
-    };
-    qint64 converted = 0;
-    qint64 dropped = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.posts) + " posts, rotate " + std::to_string(c.rotate));
-        AVFrame* frame = GreyFrame(120, 64, 235);
-        ASSERT_NE(frame, nullptr);
-        const QSize shown = c.rotate == 90 ? QSize(64, 120) : QSize(120, 64);
-        for (int i = 0; i < c.posts; ++i)
-            box.postFrame(frame, shown, PictureConverter::Filter::Fast, c.rotate);
-        dropped += c.posts - 1;
-        EXPECT_EQ(box.converted(), converted) << "nothing is converted before the window takes it";
-        EXPECT_EQ(box.dropped(), dropped);
-        // The window resizes before it takes: the new box counts.
-        target.box = c.box;
-        box.setTarget(target);
-        PictureMailbox::Picture out;
-        ASSERT_TRUE(box.take(&out));
-        ++converted;
-        EXPECT_EQ(box.converted(), converted) << "one conversion for the picture taken";
-        EXPECT_EQ(out.frame, nullptr) << "the window gets the picture, not the frame";
-        EXPECT_EQ(out.source, shown);
-        ASSERT_EQ(out.image.size(), c.expected);
-        EXPECT_GT(qGray(out.image.pixel(out.image.width() / 2, out.image.height() / 2)), 200);
-        EXPECT_EQ(av_buffer_get_ref_count(frame->buf[0]), 1) << "every reference of the frame let go";
-        av_frame_free(&frame);
-    }
-    // A frame still waiting at detach() goes unconverted.
-    AVFrame* frame = GreyFrame(120, 64, 235);
-    ASSERT_NE(frame, nullptr);
-    box.postFrame(frame, QSize(120, 64), PictureConverter::Filter::Fast, 0);
-    box.detach();
-    EXPECT_EQ(box.converted(), converted);
-    EXPECT_EQ(av_buffer_get_ref_count(frame->buf[0]), 1);
-    av_frame_free(&frame);
-    QCoreApplication::processEvents();
 }
 
 // Pictures posted from another thread arrive in order of posting, and the
