@@ -5,6 +5,12 @@
 // records, and for inputs that need it hands packets to two pacing threads
 // (FFmpegSync) that release them at their presentation time.
 //
+// It is composed of parts, each with its own state: the input and its
+// demuxer (DemuxInput), the video decoder (VideoDecoder), the sound
+// (AudioPlayer) and the recording (Recorder); the picture conversion is
+// PictureConverter and the hand-over to the window PictureMailbox. The
+// thread keeps the settings, runs the read loop and emits what happens.
+//
 // Threads:
 // - The object lives on the thread that created it (the GUI thread): every
 //   setter, getter and slot, both timers (seek debounce and recording
