@@ -74,7 +74,7 @@ inline SwrContext* AllocStereoS16Resampler(const AVCodecContext* in, int outRate
 #if LIBAVUTIL_VERSION_INT >= AV_VERSION_INT(57, 24, 100)
     SwrContext* swr = nullptr;
     AVChannelLayout outLayout = AV_CHANNEL_LAYOUT_STEREO;
-    AVChannelLayout inLayout;
+    AVChannelLayout inLayout = {};  // av_channel_layout_copy uninits it first
     if (in->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || in->ch_layout.nb_channels <= 0) {
         av_channel_layout_default(&inLayout, in->ch_layout.nb_channels > 0 ? in->ch_layout.nb_channels : 1);
     } else if (av_channel_layout_copy(&inLayout, &in->ch_layout) < 0) {

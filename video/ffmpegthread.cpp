@@ -24,9 +24,6 @@ QMutex& InitMutex()
 }
 bool g_ffmpegReady = false;
 
-// Serialises the interrupt callbacks of all decode threads.
-QMutex g_interruptMutex;
-
 QMutex g_staticMutex;
 QString g_renderNode = QStringLiteral("/dev/dri/renderD128");
 std::function<void(FFmpegThread*)> g_restartHandler;
@@ -38,33 +35,6 @@ QString ErrorText(int code)
     return QString::fromUtf8(buf);
 }
 
-// FFmpeg calls this during every blocking operation on the input; non-zero
-// aborts the operation. Opening and stream probing are bounded by checkTime
-// counted from the start of the run, each read by readTime counted from the
-// last successful read.
-int InterruptCallback(void* opaque)
-{
-    auto* d = static_cast<FFmpegThread::Private*>(opaque);
-    QMutexLocker locker(&g_interruptMutex);
-    if (d->tryStop) {
-        return 1;
-    }
-    if (!d->tryOpen) {
-        return (av_gettime() - d->startTime) > int64_t(d->checkTime) * 1000 ? 1 : 0;
-    }
-    if (d->tryRead) {
-        return 0;
-    }
-    return (QDateTime::currentMSecsSinceEpoch() - d->lastTimeMs) > d->readTime ? 1 : 0;
-}
-
-int ReadInput(void* opaque, uint8_t* buffer, int size)
-{
-    auto* reader = static_cast<FFmpegThread::InputReader*>(opaque);
-    const int n = (*reader)(buffer, size);
-    return n == 0 ? AVERROR_EOF : n;
-}
-
 }  // namespace
 
 QString FFmpegThreadErrorText(int code)
@@ -74,11 +44,12 @@ QString FFmpegThreadErrorText(int code)
 
 FFmpegThread::FFmpegThread(QObject* parent) : QThread(parent), d(new Private)
 {
+    d->decoder = &d->video.decoder;
     setObjectName(QStringLiteral("FFmpegThread"));
     qRegisterMetaType<AVFrame*>("AVFrame*");
     qRegisterMetaType<QList<float>>("QList<float>");
 
-    d->lastTimeMs = QDateTime::currentMSecsSinceEpoch();
+    d->demux.touch();
     d->savePath = QCoreApplication::applicationDirPath();
     d->fileName = QStringLiteral("%1/%2_%3.mp4")
                       .arg(d->savePath, d->fileFlag,
@@ -159,7 +130,9 @@ int FFmpegThread::getLastError() const
 
 void FFmpegThread::forceDecodeErrors(int n)
 {
-    d->video.forcedErrors = n > 0 ? n : 0;
+    d->video.decoder.forceErrors(n);
+    d->memory.h264.forceErrors(n);
+    d->memory.own.forceErrors(n);
 }
 
 qint64 FFmpegThread::getDecodeErrorCount() const
@@ -195,7 +168,7 @@ void FFmpegThread::countDecodeFailure()
     }
     // A window decoding with a hardware device reopens in software at once,
     // so a preview that no window manager watches switches as well.
-    if (d->video.hwActive) {
+    if (d->decoder->hardwareActive()) {
         d->input.reopenSoftware = true;
     }
     emit decodeErrorSwitch();
@@ -229,254 +202,6 @@ void FFmpegThread::deleteWhenFinished()
         }
     });
     poll->start();
-}
-
-// ---- Getters
-
-QString FFmpegThread::getUrl() const
-{
-    QMutexLocker locker(&d->textMutex);
-    return d->url;
-}
-QString FFmpegThread::getHardware() const
-{
-    QMutexLocker locker(&d->textMutex);
-    return d->hardware;
-}
-bool FFmpegThread::getCallback() const { return d->callback; }
-int FFmpegThread::getReadTime() const { return d->readTime; }
-int FFmpegThread::getCheckTime() const { return d->checkTime; }
-qint64 FFmpegThread::getStartTime() const { return d->startTime; }
-QDateTime FFmpegThread::getLastTime() const { return QDateTime::fromMSecsSinceEpoch(d->lastTimeMs); }
-bool FFmpegThread::getTryOpen() const { return d->tryOpen; }
-bool FFmpegThread::getTryRead() const { return d->tryRead; }
-bool FFmpegThread::getTryStop() const { return d->tryStop; }
-bool FFmpegThread::getIsRtsp() const { return d->isRtsp; }
-bool FFmpegThread::getIsUsbCamera() const { return d->isUsbCamera; }
-int FFmpegThread::getVideoWidth() const { return d->videoWidth; }
-int FFmpegThread::getVideoHeight() const { return d->videoHeight; }
-bool FFmpegThread::IsMjpegFormat() const { return d->input.mjpegFormat; }
-bool FFmpegThread::getChangeHardwareFlag() const { return d->changeHardwareFlag; }
-QString FFmpegThread::getChangeHardwareName() const
-{
-    QMutexLocker locker(&d->textMutex);
-    return d->changeHardwareName;
-}
-bool FFmpegThread::getIsInit() const { return d->multiMode || d->isInit; }
-bool FFmpegThread::getIsPlaying() const { return d->multiMode || isRunning(); }
-bool FFmpegThread::getOnlyAudio() const { return !d->multiMode && d->input.videoIndex < 0; }
-qint64 FFmpegThread::getLength() const { return d->input.duration * 1000; }
-qint64 FFmpegThread::getPosition() const { return 0; }
-float FFmpegThread::getRate() const { return 1.0f; }
-void FFmpegThread::setRate(float) {}
-int FFmpegThread::getRotate() const { return d->input.rotate; }
-QString FFmpegThread::getFormatName() const
-{
-    QMutexLocker locker(&d->textMutex);
-    return d->formatName;
-}
-bool FFmpegThread::getIsPause() const { return d->isPause; }
-bool FFmpegThread::getRecordOpen() const { return d->record.recordOpen; }
-QString FFmpegThread::getFileName() const
-{
-    QMutexLocker locker(&d->textMutex);
-    return d->fileName;
-}
-bool FFmpegThread::getSaveFile() const { return d->saveFile; }
-bool FFmpegThread::getSaveMp4() const { return d->saveMp4; }
-int FFmpegThread::getSaveInterval() const { return d->saveInterval; }
-bool FFmpegThread::getPlayAudio() const { return d->playAudio; }
-bool FFmpegThread::getPlayRepeat() const { return d->playRepeat; }
-FFmpegThread::ImageFlag FFmpegThread::getImageFlag() const { return ImageFlag(d->imageFlag.load()); }
-int FFmpegThread::getInterval() const { return d->interval; }
-double FFmpegThread::getVideoFps() const { return d->videoFps; }
-
-void FFmpegThread::free(AVPacket* packet)
-{
-    if (packet) {
-        av_packet_free(&packet);
-    }
-}
-
-void FFmpegThread::free(AVFrame* frame)
-{
-    if (frame) {
-        av_frame_free(&frame);
-    }
-}
-
-// ---- Settings
-
-PlayerSettings FFmpegThread::settings() const
-{
-    PlayerSettings s;
-    {
-        QMutexLocker locker(&d->textMutex);
-        s.url = d->url;
-        s.transport = d->transport;
-        s.options = d->extraOptions;
-        s.hardware = d->hardware;
-        s.changeHardwareName = d->changeHardwareName;
-        s.savePath = d->savePath;
-        s.fileFlag = d->fileFlag;
-        s.fileName = d->fileName;
-        s.saveTime = d->saveTime;
-    }
-    s.readTime = d->readTime;
-    s.checkTime = d->checkTime;
-    s.checkConn = d->checkConn;
-    s.playRepeat = d->playRepeat;
-    s.imageFlag = d->imageFlag;
-    s.callback = d->callback;
-    s.multiMode = d->multiMode;
-    s.multiWidth = d->videoWidth;
-    s.multiHeight = d->videoHeight;
-    s.interval = d->interval;
-    s.videoFps = d->videoFps;
-    s.sleepTime = d->sleepTime;
-    s.changeHardwareFlag = d->changeHardwareFlag;
-    s.playAudio = d->playAudio;
-    s.volume = d->volume;
-    s.muted = d->muted;
-    s.saveFile = d->saveFile;
-    s.saveMp4 = d->saveMp4;
-    s.saveInterval = d->saveInterval;
-    return s;
-}
-
-void FFmpegThread::setSettings(const PlayerSettings& s)
-{
-    setUrl(s.url);
-    setTransport(s.transport);
-    setReadTime(s.readTime);
-    setCheckTime(s.checkTime);
-    setCheckConn(s.checkConn);
-    setPlayRepeat(s.playRepeat);
-    {
-        QMutexLocker locker(&d->textMutex);
-        d->extraOptions = s.options;
-    }
-    setHardware(s.hardware);
-    setImageFlag(ImageFlag(s.imageFlag));
-    setCallback(s.callback);
-    if (s.multiMode) {
-        setMultiMode(true, s.multiWidth, s.multiHeight);
-    } else {
-        d->multiMode = false;
-    }
-    setInterval(s.interval);
-    setVideoFps(s.videoFps);
-    setSleepTime(s.sleepTime);
-    setChangeHardwareFlag(s.changeHardwareFlag);
-    setChangeHardwareName(s.changeHardwareName);
-    setPlayAudio(s.playAudio);
-    setVolume(s.volume);
-    setMuted(s.muted);
-    setSaveFile(s.saveFile);
-    setSaveMp4(s.saveMp4);
-    setSaveInterval(s.saveInterval);
-    if (!s.savePath.isEmpty()) {
-        setSavePath(s.savePath);
-    }
-    setFileFlag(s.fileFlag);
-    if (!s.fileName.isEmpty()) {
-        setFileName(s.fileName);
-    }
-    if (s.saveTime.isValid()) {
-        setSaveTime(s.saveTime);
-    }
-}
-
-void FFmpegThread::setUrl(QString url)
-{
-    QMutexLocker locker(&d->textMutex);
-    d->url = url;
-    if (url.isEmpty()) {
-        return;
-    }
-    d->isRtsp = url.startsWith(QLatin1String("rtsp"), Qt::CaseInsensitive) ||
-                url.startsWith(QLatin1String("rtmp"), Qt::CaseInsensitive) ||
-                url.startsWith(QLatin1String("http"), Qt::CaseInsensitive);
-    d->isUsbCamera = url.startsWith(QLatin1String("video")) || url.startsWith(QLatin1String("/dev/"));
-    // A device may carry its capture size and rate: "device|WxH|fps".
-    if (url.contains(QLatin1Char('|')) && url.contains(QLatin1Char('x'))) {
-        const QStringList parts = url.split(QLatin1Char('|'));
-        if (parts.size() >= 2) {
-            d->url = parts.at(0);
-            const QStringList size = parts.at(1).split(QLatin1Char('x'));
-            d->videoWidth = size.value(0).toInt();
-            d->videoHeight = size.value(1).toInt();
-            locker.unlock();
-            log(QStringLiteral("调整尺寸 %1").arg(parts.at(1)));
-            if (parts.size() >= 3) {
-                d->frameRate = parts.at(2).toInt();
-                log(QStringLiteral("调整帧率 %1").arg(d->frameRate.load()));
-            }
-        }
-    }
-}
-
-void FFmpegThread::setHardware(QString hardware)
-{
-    QMutexLocker locker(&d->textMutex);
-    d->hardware = hardware;
-}
-void FFmpegThread::setTransport(QString transport)
-{
-    QMutexLocker locker(&d->textMutex);
-    d->transport = transport;
-}
-void FFmpegThread::setImageFlag(FFmpegThread::ImageFlag imageFlag) { d->imageFlag = int(imageFlag); }
-void FFmpegThread::setCallback(bool callback) { d->callback = callback; }
-void FFmpegThread::setReadTime(int readTime) { d->readTime = readTime; }
-void FFmpegThread::setCheckTime(int checkTime) { d->checkTime = checkTime; }
-void FFmpegThread::setCheckConn(bool checkConn) { d->checkConn = checkConn; }
-void FFmpegThread::setPlayRepeat(bool playRepeat) { d->playRepeat = playRepeat; }
-void FFmpegThread::setPlayAudio(bool playAudio) { d->playAudio = playAudio; }
-void FFmpegThread::setMultiMode(bool multiMode, int videoWidth, int videoHeight)
-{
-    d->multiMode = multiMode;
-    d->videoWidth = videoWidth;
-    d->videoHeight = videoHeight;
-}
-void FFmpegThread::setInterval(int interval)
-{
-    if (interval > 0) {
-        d->interval = interval;
-        d->video.frameCount = 0;
-    }
-}
-void FFmpegThread::setVideoFps(double videoFps)
-{
-    if (videoFps > 0) {
-        d->videoFps = videoFps;
-    }
-}
-void FFmpegThread::setSleepTime(int sleepTime)
-{
-    if (sleepTime > 0) {
-        d->sleepTime = sleepTime;
-    }
-}
-void FFmpegThread::setWidget(QWidget* widget)
-{
-    if (widget) {
-        d->widget = widget;
-    }
-}
-void FFmpegThread::setChangeHardwareFlag(bool bFlag) { d->changeHardwareFlag = bFlag; }
-void FFmpegThread::setChangeHardwareName(QString hardwareName)
-{
-    QMutexLocker locker(&d->textMutex);
-    d->changeHardwareName = hardwareName;
-}
-void FFmpegThread::setOption(const char* key, const char* value)
-{
-    if (!key || !value) {
-        return;
-    }
-    QMutexLocker locker(&d->textMutex);
-    d->extraOptions.append(qMakePair(QByteArray(key), QByteArray(value)));
 }
 
 // ---- Control
@@ -547,9 +272,7 @@ void FFmpegThread::runSeek()
     d->input.seekRequest = false;
     audioSync->clear();
     videoSync->clear();
-    if (d->input.formatCtx) {
-        av_seek_frame(d->input.formatCtx, -1, d->input.position * 1000, AVSEEK_FLAG_BACKWARD);
-    }
+    d->demux.seek(d->input.position);
     if (d->isPause) {
         d->isPause = false;
         audioSync->reset();
@@ -593,7 +316,7 @@ bool FFmpegThread::checkConnection()
     connect(&socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     socket.connectToHost(host, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
-    timer.start(qMax(0, d->checkTime.load()));
+    timer.start(qMax(0, d->demux.checkTime()));
     if (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState) {
         loop.exec();
     }
@@ -619,8 +342,7 @@ bool FFmpegThread::init()
     }
     QElapsedTimer elapsed;
     elapsed.start();
-    initOption();
-    if (!initInput() || !initVideo() || !initAudio() || !initOther()) {
+    if (!initInput(initOption()) || !initVideo() || !initAudio() || !initOther()) {
         return false;
     }
     d->lastError = 0;
@@ -629,99 +351,38 @@ bool FFmpegThread::init()
     return true;
 }
 
-void FFmpegThread::initOption()
+// The opening's request from the settings; a device decodes in software,
+// every opening converts pictures, an RTMP input records raw files.
+DemuxInput::Request FFmpegThread::initOption()
 {
-    QString url;
-    QString transport;
-    QVector<QPair<QByteArray, QByteArray>> extra;
+    DemuxInput::Request request;
     {
         QMutexLocker locker(&d->textMutex);
-        url = d->url;
-        transport = d->transport;
-        extra = d->extraOptions;
+        request.url = d->url;
+        request.transport = d->transport;
+        request.options = d->extraOptions;
+        request.reader = d->input.inputReader;
     }
-    for (const auto& kv : extra) {
-        av_dict_set(&d->input.options, kv.first.constData(), kv.second.constData(), 0);
-    }
-    av_dict_set(&d->input.options, "buffer_size", "12000000", 0);
-    av_dict_set(&d->input.options, "rtsp_transport", transport.toUtf8().constData(), 0);
-    // The socket time-out in microseconds, only where the protocol reads it
-    // that way (rtmp's "timeout" would mean listening for a connection).
-    if (url.startsWith(QLatin1String("rtsp"), Qt::CaseInsensitive) ||
-        url.startsWith(QLatin1String("http"), Qt::CaseInsensitive)) {
-        av_dict_set(&d->input.options, ffcompat::kRtspTimeoutOption, "3000000", 0);
-    }
-    av_dict_set(&d->input.options, "max_delay", "1000000", 0);
-    av_dict_set(&d->input.options, "threads", "auto", 0);
+    request.device = d->isUsbCamera;
     if (d->isUsbCamera) {
-        if (d->videoWidth > 0 && d->videoHeight > 0) {
-            av_dict_set(&d->input.options, "video_size",
-                        QStringLiteral("%1x%2").arg(d->videoWidth.load()).arg(d->videoHeight.load()).toUtf8().constData(),
-                        0);
-        }
-        if (d->frameRate != 0) {
-            av_dict_set(&d->input.options, "framerate", QByteArray::number(d->frameRate.load()).constData(), 0);
-        }
+        request.width = d->videoWidth;
+        request.height = d->videoHeight;
+        request.frameRate = d->frameRate;
         QMutexLocker locker(&d->textMutex);
         d->hardware = QStringLiteral("none");
     }
     d->callback = true;
-    if (url.startsWith(QLatin1String("rtmp"), Qt::CaseInsensitive)) {
+    if (request.url.startsWith(QLatin1String("rtmp"), Qt::CaseInsensitive)) {
         d->saveMp4 = false;
     }
+    return request;
 }
 
-bool FFmpegThread::initInput()
+bool FFmpegThread::initInput(const DemuxInput::Request& request)
 {
-    const QString url = getUrl();
-    d->input.formatCtx = avformat_alloc_context();
-    if (!d->input.formatCtx) {
-        d->lastError = AVERROR(ENOMEM);
-        return false;
-    }
-    d->input.formatCtx->interrupt_callback.callback = InterruptCallback;
-    d->input.formatCtx->interrupt_callback.opaque = d.get();
-    d->tryOpen = false;
-    d->tryRead = true;
-
-    const AVInputFormat* inputFormat = nullptr;
-    if (d->isUsbCamera) {
-        inputFormat = av_find_input_format("avfoundation");
-    }
-    d->input.formatCtx->probesize = 50000;
-    d->input.formatCtx->max_analyze_duration = 100000;
-
-    {
-        QMutexLocker locker(&d->textMutex);
-        d->input.runReader = d->input.inputReader;
-    }
-    if (d->input.runReader) {
-        const int size = 4096;
-        auto* buffer = static_cast<unsigned char*>(av_malloc(size));
-        d->input.ioCtx = buffer ? avio_alloc_context(buffer, size, 0, &d->input.runReader, ReadInput, nullptr, nullptr) : nullptr;
-        if (!d->input.ioCtx) {
-            av_free(buffer);
-            d->lastError = AVERROR(ENOMEM);
-            return false;
-        }
-        d->input.formatCtx->pb = d->input.ioCtx;
-        d->input.formatCtx->flags |= AVFMT_FLAG_CUSTOM_IO;
-    }
-
-    int r = avformat_open_input(&d->input.formatCtx, url.toUtf8().constData(), inputFormat, &d->input.options);
-    if (r < 0) {
-        d->tryOpen = true;
-        d->lastError = r;
-        log(QStringLiteral("open input error %1 %2").arg(ErrorText(r), StreamUrlForLog(url)));
-        return false;
-    }
-    av_dict_free(&d->input.options);
-    // Probing stays bounded by checkTime (tryOpen still false).
-    r = avformat_find_stream_info(d->input.formatCtx, nullptr);
-    d->tryOpen = true;
+    const int r = d->demux.open(request, [this](const QString& text) { log(text); });
     if (r < 0) {
         d->lastError = r;
-        log(QStringLiteral("find stream info error %1").arg(ErrorText(r)));
         return false;
     }
     return true;
@@ -734,17 +395,13 @@ bool FFmpegThread::initOther()
         d->lastError = AVERROR(ENOMEM);
         return false;
     }
-    if (d->input.audioIndex >= 0) {
-        d->audio.audioFrame = av_frame_alloc();
-    }
     if (d->input.videoIndex >= 0) {
-        d->video.hwFrame = av_frame_alloc();
-        d->video.swFrame = av_frame_alloc();
-        if (!d->video.hwFrame || !d->video.swFrame) {
+        if (!d->video.decoder.allocFrames()) {
             d->lastError = AVERROR(ENOMEM);
             return false;
         }
-        const int source = d->video.hwActive ? int(AV_PIX_FMT_NV12) : int(d->video.videoCodecCtx->pix_fmt);
+        const int source =
+            d->video.decoder.hardwareActive() ? int(AV_PIX_FMT_NV12) : int(d->video.decoder.context()->pix_fmt);
         if (source < 0) {
             d->lastError = AVERROR_INVALIDDATA;
             return false;
@@ -753,7 +410,7 @@ bool FFmpegThread::initOther()
     }
 
     const QString url = getUrl();
-    const QString formatName = QString::fromUtf8(d->input.formatCtx->iformat ? d->input.formatCtx->iformat->name : "");
+    const QString formatName = QString::fromUtf8(d->demux.context()->iformat ? d->demux.context()->iformat->name : "");
     {
         QMutexLocker locker(&d->textMutex);
         d->formatName = formatName;
@@ -764,7 +421,7 @@ bool FFmpegThread::initOther()
         QMutexLocker locker(&d->textMutex);
         d->hardware = QStringLiteral("none");
     }
-    const int64_t durationUs = d->input.formatCtx->duration;
+    const int64_t durationUs = d->demux.context()->duration;
     d->input.duration = durationUs / 1000000;
     if (!d->isUsbCamera) {
         d->isRtsp = durationUs < 1000000;
@@ -796,19 +453,20 @@ bool FFmpegThread::initOther()
 void FFmpegThread::run()
 {
     d->input.isOpened = false;
-    d->startTime = av_gettime();
+    d->demux.restartClock();
     while (!d->tryStop) {
         if (d->needInit) {
             if (!init()) {
                 emit receivePlayError();
                 break;
             }
-            d->lastTimeMs = QDateTime::currentMSecsSinceEpoch();
+            d->demux.touch();
             initSave();
             d->isInit = d->isInit || d->input.videoIndex >= 0;
             // Open before the start is announced, so that a recording started
             // on receivePlayStart() finds the input open.
             d->input.isOpened = true;
+            d->recorder.setInputOpen(true);
             d->needInit = false;
             if (d->input.useSync) {
                 audioSync->setTimeBase(d->input.audioTimeBase.num, d->input.audioTimeBase.den);
@@ -827,7 +485,7 @@ void FFmpegThread::run()
                 d->hardware = QStringLiteral("none");
             }
             d->needInit = true;
-            d->startTime = av_gettime();
+            d->demux.restartClock();
             continue;
         }
         if (d->input.seekRequest) {
@@ -835,11 +493,11 @@ void FFmpegThread::run()
             continue;
         }
         if (d->isPause) {
-            d->lastTimeMs = QDateTime::currentMSecsSinceEpoch();
+            d->demux.touch();
             msleep(1);
             continue;
         }
-        if (!d->input.isOpened || !d->input.formatCtx) {
+        if (!d->input.isOpened || !d->demux.context()) {
             break;  // started without play(): nothing to read
         }
         if (videoSync->getPacketCount() > 99 || audioSync->getPacketCount() >= 100) {
@@ -847,13 +505,10 @@ void FFmpegThread::run()
             continue;
         }
 
-        d->tryRead = false;
-        const int r = av_read_frame(d->input.formatCtx, d->input.packet);
+        const int r = d->demux.read(d->input.packet);
         d->lastResult = r;
         if (r >= 0) {
-            d->tryRead = true;
             d->input.readErrorCount = 0;
-            d->lastTimeMs = QDateTime::currentMSecsSinceEpoch();
             if (d->input.packet->stream_index == d->input.videoIndex) {
                 decodeVideo(d->input.packet);
             } else if (d->input.packet->stream_index == d->input.audioIndex) {
@@ -891,14 +546,7 @@ void FFmpegThread::run()
     msleep(1);
     releaseInput();
     resetRunState();
-    {
-        QMutexLocker locker(&d->audio.audioMutex);
-        if (d->audio.audioSink) {
-            d->audio.audioSink->close();
-            d->audio.audioSink.reset();
-        }
-        d->audio.audioOpen = false;
-    }
+    d->audio.closeOutput();
     emit receivePlayFinsh();
 }
 
@@ -917,40 +565,16 @@ void FFmpegThread::releaseInput()
         }
         sync->clear();
     }
-    {
-        QMutexLocker locker(&d->record.recordMutex);
-        d->input.isOpened = false;
-        closeVideoLocked();
-        releaseRecordingParams();
-    }
-    {
-        QMutexLocker locker(&d->audio.audioMutex);
-        d->audio.audioOpen = false;
-    }
+    d->input.isOpened = false;
+    d->recorder.endInput();
     d->video.converter.reset();
     d->video.swsWidth = d->video.swsHeight = 0;
-    for (QImage& image : d->video.pool) {
-        image = QImage();
-    }
+    d->video.pool.clear();
     d->video.swsFormat = -1;
-    swr_free(&d->audio.swrCtx);
     av_packet_free(&d->input.packet);
-    av_frame_free(&d->video.hwFrame);
-    av_frame_free(&d->video.swFrame);
-    av_frame_free(&d->audio.audioFrame);
-    av_freep(&d->audio.audioBuffer);
-    avcodec_free_context(&d->video.videoCodecCtx);
-    avcodec_free_context(&d->audio.audioCodecCtx);
-    av_buffer_unref(&d->video.hwDeviceRef);
-    d->video.hwActive = false;
-    d->video.swFrameValid = false;
-    avformat_close_input(&d->input.formatCtx);
-    if (d->input.ioCtx) {
-        av_freep(&d->input.ioCtx->buffer);
-        avio_context_free(&d->input.ioCtx);
-    }
-    d->input.runReader = nullptr;
-    av_dict_free(&d->input.options);
+    d->video.decoder.release();
+    d->audio.releaseDecoder();
+    d->demux.close();
     d->input.videoIndex = -1;
     d->input.audioIndex = -1;
     d->isInit = false;
@@ -962,8 +586,6 @@ void FFmpegThread::resetRunState()
     d->needInit = false;
     d->isPause = false;
     d->isInit = false;
-    d->isSwitching = false;
-    d->record.recordOpen = false;
     d->input.isOpened = false;
     d->input.seekRequest = false;
     d->input.reopenSoftware = false;

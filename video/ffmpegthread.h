@@ -5,6 +5,12 @@
 // records, and for inputs that need it hands packets to two pacing threads
 // (FFmpegSync) that release them at their presentation time.
 //
+// It is composed of parts, each with its own state: the input and its
+// demuxer (DemuxInput), the video decoder (VideoDecoder), the sound
+// (AudioPlayer) and the recording (Recorder); the picture conversion is
+// PictureConverter and the hand-over to the window PictureMailbox. The
+// thread keeps the settings, runs the read loop and emits what happens.
+//
 // Threads:
 // - The object lives on the thread that created it (the GUI thread): every
 //   setter, getter and slot, both timers (seek debounce and recording
@@ -43,6 +49,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include "video/demuxinput.h"
 #include "video/playersettings.h"
 
 #include <atomic>
@@ -335,16 +342,10 @@ private:
     // Opening (decode thread)
     bool init();
     bool checkConnection();
-    void initOption();
-    bool initInput();
+    DemuxInput::Request initOption();
+    bool initInput(const DemuxInput::Request& request);
     bool initVideo();
-    bool initSoftwareDecoder(const AVCodecParameters* par);
-    bool openSoftwareDecoder(const AVCodecParameters* par, AVRational timeBase);
-    bool initHWDeviceQsv();
-    bool initHWDeviceOther();
     bool initAudio();
-    bool initAudioDevice(int sampleRate, int sampleBytes, int channels);
-    void freeAudioDevice();
     void initMp3();
     bool initOther();
     void releaseInput();
@@ -356,7 +357,6 @@ private:
     void decodeVideo1(AVPacket* packet);
     void decodeVideo2(AVPacket* packet, int result);
     void decodeImage();
-    QImage pooledImage(const QSize& size, int* slot);
     void deliverPicture(const QImage& image, const QSize& source);
     void notifyWidgetResize();
     void countDecodeFailure();
@@ -365,20 +365,9 @@ private:
     // Audio (decode or audio pacing thread)
     void decodeAudio(AVPacket* packet);
     void decodeAudio1(AVPacket* packet);
-    void decodeAudio2(AVPacket* packet);
 
-    // Recording writers (hold the recording lock)
-    void saveFileMp4(AVPacket* packet);
-    void saveFileH264(AVPacket* packet);
-    void saveFileAac(AVPacket* packet);
-    void writeAdts(const AVPacket* packet);
-    void closeVideoLocked();
-    void closeRawLocked();
-    void closeMp4Locked();
-    void openMp4Locked(const QString& fileName);
-    void openH264Locked(const QString& fileName);
+    // Recording: what it needs of the input, taken at opening
     void captureRecordingParams();
-    void releaseRecordingParams();
 
     // Seek request carried out by the read loop
     void runSeek();

@@ -13,44 +13,6 @@
 
 namespace {
 
-struct MemoryReader {
-    const uint8_t* data;
-    size_t size;
-    size_t offset;
-};
-
-int ReadMemory(void* opaque, uint8_t* buffer, int size)
-{
-    auto* in = static_cast<MemoryReader*>(opaque);
-    const size_t n = std::min(in->size - in->offset, size_t(size > 0 ? size : 0));
-    if (n == 0) {
-        return AVERROR_EOF;
-    }
-    memcpy(buffer, in->data + in->offset, n);
-    in->offset += n;
-    return int(n);
-}
-
-int64_t SeekMemory(void* opaque, int64_t offset, int whence)
-{
-    auto* in = static_cast<MemoryReader*>(opaque);
-    if (whence & AVSEEK_SIZE) {
-        return int64_t(in->size);
-    }
-    int64_t base = 0;
-    switch (whence & ~AVSEEK_FORCE) {
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = int64_t(in->offset); break;
-    case SEEK_END: base = int64_t(in->size); break;
-    default: return AVERROR(EINVAL);
-    }
-    if (offset > int64_t(in->size) - base || offset < -base) {
-        return AVERROR(EINVAL);
-    }
-    in->offset = size_t(base + offset);
-    return int64_t(in->offset);
-}
-
 // The picture size an H.264 elementary stream announces, as FFmpeg's parser
 // reads it from the stream's first pictures; empty when it names none.
 QSize H264PictureSize(const uint8_t* input, size_t size)
@@ -113,23 +75,21 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     // H.264 decoder for streams without codec set-up (a camera's RTSP
     // stream, an elementary stream).
     Private::Memory& kept = d->memory;
-    if (!kept.decoder) {
-        kept.hwFrame = av_frame_alloc();
-        kept.swFrame = av_frame_alloc();
+    const auto logText = [this](const QString& text) { log(text); };
+    if (!kept.h264.context()) {
         kept.packet = av_packet_alloc();
         kept.par = avcodec_parameters_alloc();
-        if (!kept.hwFrame || !kept.swFrame || !kept.packet || !kept.par) {
+        if (!kept.h264.allocFrames() || !kept.packet || !kept.par) {
             releaseMemoryDecoder();
             return AVERROR(ENOMEM);
         }
         kept.par->codec_type = AVMEDIA_TYPE_VIDEO;
         kept.par->codec_id = AV_CODEC_ID_H264;
-        const bool opened = openSoftwareDecoder(kept.par, AVRational{1, 25});
-        kept.decoder = d->video.videoCodecCtx;
-        d->video.videoCodecCtx = nullptr;
-        if (!opened) {
+        const int r = kept.h264.openSoftware(kept.par, AVRational{1, 25}, logText);
+        if (r < 0) {
+            d->lastError = r;
             releaseMemoryDecoder();
-            return d->lastError;
+            return r;
         }
     }
 
@@ -148,39 +108,16 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
         kept.par->width = picture.width();
         kept.par->height = picture.height();
     }
-    MemoryReader reader{data, size, 0};
     int result = 0;
     int index = 0;
     AVStream* stream = nullptr;
     if (!h264Only) {
-        const int bufferSize = 4096;
-        auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize));
-        d->input.ioCtx = buffer ? avio_alloc_context(buffer, bufferSize, 0, &reader, ReadMemory, nullptr, SeekMemory) : nullptr;
-        d->input.formatCtx = d->input.ioCtx ? avformat_alloc_context() : nullptr;
-        if (!d->input.formatCtx) {
-            if (d->input.ioCtx) {
-                av_freep(&d->input.ioCtx->buffer);
-                avio_context_free(&d->input.ioCtx);
-            } else {
-                av_free(buffer);
-            }
-            return AVERROR(ENOMEM);
-        }
-        d->input.formatCtx->pb = d->input.ioCtx;
-        d->input.formatCtx->flags |= AVFMT_FLAG_CUSTOM_IO;
-        d->input.formatCtx->probesize = 50000;
-        d->input.formatCtx->max_analyze_duration = 100000;
-        d->input.formatCtx->max_delay = 1000000;
-        const QByteArray url = getUrl().toUtf8();
-        result = avformat_open_input(&d->input.formatCtx, url.constData(), nullptr, nullptr);
-        if (result >= 0 && probeStreams) {
-            result = avformat_find_stream_info(d->input.formatCtx, nullptr);
-        }
-        index = result < 0 ? -1 : av_find_best_stream(d->input.formatCtx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        result = d->demux.openMemory(data, size, getUrl().toUtf8(), probeStreams);
+        index = result < 0 ? -1 : av_find_best_stream(d->demux.context(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (result >= 0 && index < 0) {
             result = AVERROR_STREAM_NOT_FOUND;
         }
-        stream = index >= 0 ? d->input.formatCtx->streams[index] : nullptr;
+        stream = index >= 0 ? d->demux.context()->streams[index] : nullptr;
     }
 
     // H.264 whose codec set-up the container carries (MP4's avcC) reaches
@@ -206,28 +143,27 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     // The decoder: the kept one, flushed, for H.264 without codec set-up or
     // through the filter; any other stream gets one of its own for this
     // input.
-    bool ownDecoder = false;
+    VideoDecoder* decoder = &kept.h264;
     const AVCodecParameters* par = stream ? stream->codecpar : kept.par;
     if (result >= 0) {
         if (par->codec_id == AV_CODEC_ID_H264 && (par->extradata_size == 0 || annexb)) {
-            avcodec_flush_buffers(kept.decoder);
-            kept.decoder->pkt_timebase = timeBase;
-            d->video.videoCodecCtx = kept.decoder;
-        } else if (openSoftwareDecoder(par, timeBase)) {
-            ownDecoder = true;
+            kept.h264.flush();
+            kept.h264.context()->pkt_timebase = timeBase;
         } else {
-            result = d->lastError;
-            avcodec_free_context(&d->video.videoCodecCtx);
+            decoder = &kept.own;
+            result = kept.own.openSoftware(par, timeBase, logText);
+            if (result >= 0 && !kept.own.allocFrames()) {
+                result = AVERROR(ENOMEM);
+            }
+            if (result < 0) {
+                kept.own.release();
+            }
         }
     }
     if (result < 0) {
         d->lastError = result;
         av_bsf_free(&annexb);
-        avformat_close_input(&d->input.formatCtx);
-        if (d->input.ioCtx) {
-            av_freep(&d->input.ioCtx->buffer);
-            avio_context_free(&d->input.ioCtx);
-        }
+        d->demux.close();
         return result;
     }
 
@@ -236,36 +172,34 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     d->callback = true;
     d->input.fromMemory = true;
     d->input.useSync = false;
-    d->startTime = av_gettime();
+    d->demux.restartClock();
     d->lastError = 0;
     d->input.videoIndex = index;
     d->input.audioIndex = -1;
     d->input.videoTimeBase = timeBase;
     d->input.videoStartTime = stream && stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
     d->input.mjpegFormat = par->codec_id == AV_CODEC_ID_MJPEG;
-    d->video.hwActive = false;
-    d->video.hwFrame = kept.hwFrame;
-    d->video.swFrame = kept.swFrame;
-    d->video.swFrameValid = false;
+    d->decoder = decoder;
     d->video.swsWidth = d->video.swsHeight = 0;
     d->input.packet = kept.packet;
     kept.decoded = 0;
     {
         QMutexLocker locker(&d->textMutex);
-        d->formatName = QString::fromUtf8(d->input.formatCtx && d->input.formatCtx->iformat
-                                              ? d->input.formatCtx->iformat->name
+        d->formatName = QString::fromUtf8(d->demux.context() && d->demux.context()->iformat
+                                              ? d->demux.context()->iformat->name
                                               : "h264");
     }
     captureRecordingParams();
-    d->lastTimeMs = QDateTime::currentMSecsSinceEpoch();
+    d->demux.touch();
     d->input.isOpened = true;
+    d->recorder.setInputOpen(true);
     initSave();
     d->isInit = true;
     emit receivePlayStart();
 
     // The read loop of a run, to the input's end.
-    if (d->input.formatCtx) {
-        while (!d->tryStop && av_read_frame(d->input.formatCtx, d->input.packet) >= 0) {
+    if (d->demux.context()) {
+        while (!d->tryStop && av_read_frame(d->demux.context(), d->input.packet) >= 0) {
             if (d->input.packet->stream_index != index) {
                 av_packet_unref(d->input.packet);
                 continue;
@@ -306,28 +240,15 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     // The end of a run: the recording closed, the input and its decoder let
     // go; what is kept stays.
     stopSave();
-    {
-        QMutexLocker locker(&d->record.recordMutex);
-        d->input.isOpened = false;
-        releaseRecordingParams();
-    }
+    d->input.isOpened = false;
+    d->recorder.endInput();
     av_bsf_free(&annexb);
-    if (ownDecoder) {
-        avcodec_free_context(&d->video.videoCodecCtx);
-    }
-    d->video.videoCodecCtx = nullptr;
-    av_frame_unref(kept.hwFrame);
-    av_frame_unref(kept.swFrame);
+    kept.own.release();
+    kept.h264.flush();
+    d->decoder = &d->video.decoder;
     av_packet_unref(kept.packet);
-    d->video.hwFrame = nullptr;
-    d->video.swFrame = nullptr;
-    d->video.swFrameValid = false;
     d->input.packet = nullptr;
-    avformat_close_input(&d->input.formatCtx);
-    if (d->input.ioCtx) {
-        av_freep(&d->input.ioCtx->buffer);
-        avio_context_free(&d->input.ioCtx);
-    }
+    d->demux.close();
     d->input.videoIndex = -1;
     resetRunState();
     d->input.fromMemory = false;
@@ -343,13 +264,10 @@ void FFmpegThread::releaseMemoryDecoder()
     d->video.converter.reset();
     d->video.swsWidth = d->video.swsHeight = 0;
     d->video.swsFormat = -1;
-    for (QImage& image : d->video.pool) {
-        image = QImage();
-    }
+    d->video.pool.clear();
     Private::Memory& kept = d->memory;
-    avcodec_free_context(&kept.decoder);
-    av_frame_free(&kept.hwFrame);
-    av_frame_free(&kept.swFrame);
+    kept.h264.release();
+    kept.own.release();
     av_packet_free(&kept.packet);
     avcodec_parameters_free(&kept.par);
 }

@@ -6,11 +6,14 @@
 // output by audioMutex.
 #pragma once
 
-#include "video/audiosink.h"
+#include "video/audioplayer.h"
+#include "video/demuxinput.h"
 #include "video/ffcompat.h"
 #include "video/ffmpegthread.h"
 #include "video/picturemailbox.h"
 #include "video/pictureconverter.h"
+#include "video/recorder.h"
+#include "video/videodecoder.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -33,15 +36,8 @@ struct FFmpegThread::Private {
     std::atomic<bool> isRtsp{false};
     std::atomic<bool> isUsbCamera{false};
     std::atomic<bool> isInit{false};
-    std::atomic<bool> isSwitching{false};
-    std::atomic<bool> tryOpen{false};
-    std::atomic<bool> tryRead{false};
 
     // ---- Timing and counters
-    std::atomic<qint64> lastTimeMs{0};   // ms since the epoch
-    std::atomic<int64_t> startTime{0};   // av_gettime() at the start of run()
-    std::atomic<int> readTime{8000};
-    std::atomic<int> checkTime{10000};
     std::atomic<int> lastResult{0};
     std::atomic<int> lastError{0};
 
@@ -72,21 +68,18 @@ struct FFmpegThread::Private {
     std::atomic<int> sleepTime{0};
     std::atomic<bool> changeHardwareFlag{false};
     QPointer<QWidget> widget;
-    std::atomic<int> volume{100};
-    std::atomic<bool> muted{false};
     std::atomic<bool> saveFile{false};
     std::atomic<bool> saveMp4{true};
     std::atomic<int> saveInterval{0};
 
-    // The input of the current run (decode thread): the format context, its
-    // streams and the read loop's own state.
+    // The input and its demuxer, bounded by the stop flag and its clock.
+    DemuxInput demux{&tryStop};
+
+    // The streams of the current run (decode thread) and the read loop's own
+    // state.
     struct Input {
         int readErrorCount = 0;
-        AVFormatContext* formatCtx = nullptr;
         FFmpegThread::InputReader inputReader;  // textMutex
-        AVIOContext* ioCtx = nullptr;
-        FFmpegThread::InputReader runReader;  // the reader of the current run
-        AVDictionary* options = nullptr;
         std::atomic<int> videoIndex{-1};
         std::atomic<int> audioIndex{-1};
         int64_t videoStartTime = 0;
@@ -107,29 +100,25 @@ struct FFmpegThread::Private {
     } input;
 
     // What decodeMemory() keeps from one input to the next (the calling
-    // thread's): the software decoder, opened for the first input's codec.
+    // thread's): the H.264 decoder for inputs without codec set-up, made
+    // once; an input of another codec decodes with `own`, for that input.
     struct Memory {
-        AVCodecContext* decoder = nullptr;  // H.264, for inputs without codec set-up
-        AVFrame* hwFrame = nullptr;
-        AVFrame* swFrame = nullptr;
+        VideoDecoder h264;
+        VideoDecoder own;
         AVPacket* packet = nullptr;
         AVCodecParameters* par = nullptr;  // of an elementary stream: H.264 video
         int decoded = 0;  // decode steps of the current input that succeeded
     } memory;
 
+    // The decoder the video steps use: the run's (video.decoder), or one of
+    // decodeMemory()'s while it decodes an input.
+    VideoDecoder* decoder = nullptr;
+
     // Video decoding and pictures (decode or video pacing thread).
     struct Video {
         std::atomic<int> frameCount{0};
         std::atomic<qint64> decodeErrorCount{0};
-        std::atomic<int> forcedErrors{0};
-        const AVCodec* videoDecoder = nullptr;
-        AVCodecContext* videoCodecCtx = nullptr;
-        AVBufferRef* hwDeviceRef = nullptr;
-        AVPixelFormat hwPixFmt = AV_PIX_FMT_NONE;
-        bool hwActive = false;
-        AVFrame* hwFrame = nullptr;
-        AVFrame* swFrame = nullptr;
-        bool swFrameValid = false;
+        VideoDecoder decoder;  // a run's
         PictureConverter converter;
         int swsWidth = 0;
         int swsHeight = 0;
@@ -138,47 +127,12 @@ struct FFmpegThread::Private {
         // Pictures for the window: its mailbox, and the images converted into
         // (reused once nobody else holds them).
         PictureMailbox mailbox;
-        QImage pool[3];
-        int poolNext = 0;
+        PictureImagePool pool;
     } video;
 
-    // Audio decoding and the sound output (audioMutex guards the output).
-    struct Audio {
-        const AVCodec* audioDecoder = nullptr;
-        AVCodecContext* audioCodecCtx = nullptr;
-        AVFrame* audioFrame = nullptr;
-        SwrContext* swrCtx = nullptr;
-        uint8_t* audioBuffer = nullptr;
-        std::atomic<bool> audioOpen{false};
-        mutable QMutex audioMutex;
-        std::unique_ptr<AudioSink> audioSink;
-    } audio;
+    // The sound: decoder, resampler, output and volume.
+    AudioPlayer audio;
 
-    // The recording: every call into the muxer or its files holds recordMutex.
-    struct Recording {
-        QMutex recordMutex;
-        std::atomic<bool> recordOpen{false};
-        AVFormatContext* outputCtx = nullptr;
-        AVStream* outVideoStream = nullptr;
-        AVStream* outAudioStream = nullptr;
-        AVCodecContext* aacCodecCtx = nullptr;
-        int64_t firstVideoPts = 0;
-        int64_t firstAudioPts = 0;
-        bool firstVideoSet = false;
-        bool firstAudioSet = false;
-        QFile videoFile;
-        QFile audioFile;
-        AVBSFContext* annexb = nullptr;
-        // Copies of the input streams' parameters, taken at opening, so that a
-        // recording opened on the GUI thread never reads the input's context.
-        AVCodecParameters* recVideoPar = nullptr;
-        AVCodecParameters* recAudioPar = nullptr;
-        AVRational recVideoTb{0, 1};
-        AVRational recAudioTb{0, 1};
-        int recAudioRate = 0;
-        bool recHttpMp4 = false;
-        bool headerWritten = false;
-        int recVideoIndex = -1;
-        int recAudioIndex = -1;
-    } record;
+    // The recording (its own lock).
+    Recorder recorder;
 };

@@ -10,70 +10,6 @@
 
 QString FFmpegThreadErrorText(int code);
 
-namespace {
-
-// The generic pixel-format callback: the surface format of the device the
-// thread opened (kept per decoder, in the thread's state).
-AVPixelFormat GetHwFormat(AVCodecContext* ctx, const AVPixelFormat* formats)
-{
-    const auto* d = static_cast<const FFmpegThread::Private*>(ctx->opaque);
-    for (const AVPixelFormat* p = formats; *p != AV_PIX_FMT_NONE; ++p) {
-        if (d && *p == d->video.hwPixFmt) {
-            return *p;
-        }
-    }
-    return AV_PIX_FMT_NONE;
-}
-
-// The QSV pixel-format callback: a pool of 32 decoder surfaces on the
-// device, sized to the coded picture rounded up to 32.
-AVPixelFormat GetQsvFormat(AVCodecContext* ctx, const AVPixelFormat* formats)
-{
-    auto* d = static_cast<FFmpegThread::Private*>(ctx->opaque);
-    for (const AVPixelFormat* p = formats; *p != AV_PIX_FMT_NONE; ++p) {
-        if (*p != AV_PIX_FMT_QSV) {
-            continue;
-        }
-        if (!d || !d->video.hwDeviceRef) {
-            return AV_PIX_FMT_NONE;
-        }
-        AVBufferRef* pool = av_hwframe_ctx_alloc(d->video.hwDeviceRef);
-        if (!pool) {
-            return AV_PIX_FMT_NONE;
-        }
-        auto* frames = reinterpret_cast<AVHWFramesContext*>(pool->data);
-        frames->format = AV_PIX_FMT_QSV;
-        frames->sw_format = ctx->sw_pix_fmt;
-        frames->width = FFALIGN(ctx->coded_width, 32);
-        frames->height = FFALIGN(ctx->coded_height, 32);
-        frames->initial_pool_size = 32;
-        // The QSV frame type (MFX_MEMTYPE_VIDEO_MEMORY_DECODER_TARGET) is set
-        // through the device-specific context, which needs libmfx headers;
-        // FFmpeg's default for a decoder pool is the same type.
-        if (av_hwframe_ctx_init(pool) < 0) {
-            av_buffer_unref(&pool);
-            return AV_PIX_FMT_NONE;
-        }
-        av_buffer_unref(&ctx->hw_frames_ctx);
-        ctx->hw_frames_ctx = pool;
-        return AV_PIX_FMT_QSV;
-    }
-    return AV_PIX_FMT_NONE;
-}
-
-struct HwType {
-    const char* name;
-    AVPixelFormat format;
-};
-const HwType kHwTypes[] = {
-    {"vdpau", AV_PIX_FMT_VDPAU},
-    {"vaapi", AV_PIX_FMT_VAAPI},
-    {"dxva2", AV_PIX_FMT_DXVA2_VLD},
-    {"videotoolbox", AV_PIX_FMT_VIDEOTOOLBOX},
-    {"d3d11va", AV_PIX_FMT_D3D11},
-};
-
-}  // namespace
 
 // The widget learns the picture size on its own thread (its slot
 // triggerResizeEvent(), when it has one).
@@ -85,65 +21,16 @@ void FFmpegThread::notifyWidgetResize()
     }
 }
 
-bool FFmpegThread::initSoftwareDecoder(const AVCodecParameters* par)
-{
-    d->video.videoDecoder = avcodec_find_decoder(par->codec_id);
-    if (!d->video.videoDecoder) {
-        log(QStringLiteral("video decoder not found"));
-        d->lastError = AVERROR_DECODER_NOT_FOUND;
-        return false;
-    }
-    d->video.videoCodecCtx = avcodec_alloc_context3(d->video.videoDecoder);
-    if (!d->video.videoCodecCtx) {
-        log(QStringLiteral("avcodec_alloc_context3 error"));
-        d->lastError = AVERROR(ENOMEM);
-        return false;
-    }
-    const int r = avcodec_parameters_to_context(d->video.videoCodecCtx, par);
-    if (r < 0) {
-        log(QStringLiteral("avcodec_parameters_to_context error"));
-        d->lastError = r;
-        return false;
-    }
-    return true;
-}
-
-// The software decoder of a stream of these parameters and time base,
-// opened (videoCodecCtx).
-bool FFmpegThread::openSoftwareDecoder(const AVCodecParameters* par, AVRational timeBase)
-{
-    if (!initSoftwareDecoder(par)) {
-        return false;
-    }
-    d->video.videoCodecCtx->pkt_timebase = timeBase;
-    d->video.videoCodecCtx->flags |= AV_CODEC_FLAG_LOW_DELAY | AV_CODEC_FLAG_GLOBAL_HEADER;
-    d->video.videoCodecCtx->flags2 |= AV_CODEC_FLAG2_FAST;
-    // One decoder thread per window up to 1080p: frame threading is off
-    // (low delay) and a camera's pictures are mostly one slice, so FFmpeg's
-    // automatic count (one per core) only adds idle threads: 25 windows
-    // would start 200 of them. Larger pictures keep the automatic count.
-    d->video.videoCodecCtx->thread_count = qint64(par->width) * par->height > 1920 * 1088 ? 0 : 1;
-    const int r = avcodec_open2(d->video.videoCodecCtx, d->video.videoDecoder, nullptr);
-    if (r < 0) {
-        log(QStringLiteral("open video codec error %1").arg(FFmpegThreadErrorText(r)));
-        d->lastError = r;
-        return false;
-    }
-    return true;
-}
-
 bool FFmpegThread::initVideo()
 {
-    const AVCodec* decoder = nullptr;
-    const int index = av_find_best_stream(d->input.formatCtx, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    const int index = av_find_best_stream(d->demux.context(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0) {
         log(QStringLiteral("find video stream index error"));
         d->lastError = AVERROR_STREAM_NOT_FOUND;
         return false;
     }
     d->input.videoIndex = index;
-    d->video.videoDecoder = decoder;
-    const AVStream* stream = d->input.formatCtx->streams[index];
+    const AVStream* stream = d->demux.context()->streams[index];
     d->input.videoTimeBase = stream->time_base;
     d->input.mjpegFormat = stream->codecpar->codec_id == AV_CODEC_ID_MJPEG;
     if (d->input.mjpegFormat) {
@@ -153,31 +40,15 @@ bool FFmpegThread::initVideo()
 
     // Hardware decoding; a device that cannot be used falls back to software
     // at once.
-    const QString hardware = getHardware();
-    bool hwOk = false;
-    if (hardware != QLatin1String("none")) {
-        hwOk = hardware == QLatin1String("qsv") ? initHWDeviceQsv() : initHWDeviceOther();
-        if (hwOk) {
-            d->video.videoCodecCtx->pkt_timebase = stream->time_base;
-            d->video.videoCodecCtx->flags |= AV_CODEC_FLAG_LOW_DELAY | AV_CODEC_FLAG_GLOBAL_HEADER;
-            d->video.videoCodecCtx->flags2 |= AV_CODEC_FLAG2_FAST;
-            const int r = avcodec_open2(d->video.videoCodecCtx, d->video.videoDecoder, nullptr);
-            if (r < 0) {
-                log(QStringLiteral("open video codec error %1").arg(FFmpegThreadErrorText(r)));
-                hwOk = false;
-            }
-        }
-        if (!hwOk) {
-            avcodec_free_context(&d->video.videoCodecCtx);
-            av_buffer_unref(&d->video.hwDeviceRef);
-            d->video.hwPixFmt = AV_PIX_FMT_NONE;
-            log(QStringLiteral("hardware decoding unavailable, decoding in software"));
-            QMutexLocker locker(&d->textMutex);
-            d->hardware = QStringLiteral("none");
-        }
+    bool fallback = false;
+    const int r = d->video.decoder.open(stream, getHardware(), getRenderNode(), &fallback,
+                                        [this](const QString& text) { log(text); });
+    if (fallback) {
+        QMutexLocker locker(&d->textMutex);
+        d->hardware = QStringLiteral("none");
     }
-    d->video.hwActive = hwOk;
-    if (!hwOk && !openSoftwareDecoder(stream->codecpar, stream->time_base)) {
+    if (r < 0) {
+        d->lastError = r;
         return false;
     }
 
@@ -201,96 +72,13 @@ bool FFmpegThread::initVideo()
     }
     log(QStringLiteral("视频信息 -> 索引: %1  解码: %2  fps: %3  分辨率: %4*%5")
             .arg(index)
-            .arg(QString::fromUtf8(d->video.videoDecoder->name))
+            .arg(d->video.decoder.decoderName())
             .arg(fps)
             .arg(width)
             .arg(height));
     emit videoSizeChanged(width, height);
     notifyWidgetResize();
     return true;
-}
-
-bool FFmpegThread::initHWDeviceQsv()
-{
-    int r = av_hwdevice_ctx_create(&d->video.hwDeviceRef, AV_HWDEVICE_TYPE_QSV, "auto", nullptr, 0);
-    if (r < 0) {
-        log(QStringLiteral("open the m_strHardware device error %1").arg(FFmpegThreadErrorText(r)));
-        return false;
-    }
-    d->video.videoDecoder = avcodec_find_decoder_by_name("h264_qsv");
-    if (!d->video.videoDecoder) {
-        log(QStringLiteral("video decoder not found"));
-        return false;
-    }
-    d->video.videoCodecCtx = avcodec_alloc_context3(d->video.videoDecoder);
-    if (!d->video.videoCodecCtx) {
-        log(QStringLiteral("avcodec_alloc_context3 error"));
-        return false;
-    }
-    const AVCodecParameters* par = d->input.formatCtx->streams[d->input.videoIndex]->codecpar;
-    d->video.videoCodecCtx->codec_id = AV_CODEC_ID_H264;
-    if (par->extradata_size > 0) {
-        d->video.videoCodecCtx->extradata =
-            static_cast<uint8_t*>(av_mallocz(size_t(par->extradata_size) + AV_INPUT_BUFFER_PADDING_SIZE));
-        if (!d->video.videoCodecCtx->extradata) {
-            return false;
-        }
-        memcpy(d->video.videoCodecCtx->extradata, par->extradata, size_t(par->extradata_size));
-        d->video.videoCodecCtx->extradata_size = par->extradata_size;
-    }
-    d->video.videoCodecCtx->opaque = d.get();
-    d->video.videoCodecCtx->get_format = GetQsvFormat;
-    d->video.hwPixFmt = AV_PIX_FMT_QSV;
-    return true;
-}
-
-bool FFmpegThread::initHWDeviceOther()
-{
-    // "videotoolbox" names the platform's hardware decoder: VAAPI on the
-    // configured render node here.
-    QString name = getHardware();
-    QByteArray device;
-    if (name == QLatin1String("videotoolbox") || name == QLatin1String("vaapi")) {
-        name = QStringLiteral("vaapi");
-        const QString node = getRenderNode();
-        if (node.isEmpty() || !QFile::exists(node)) {
-            log(QStringLiteral("open the m_strHardware device error %1").arg(QStringLiteral("no render node")));
-            return false;
-        }
-        device = node.toUtf8();
-    }
-    const AVHWDeviceType type = av_hwdevice_find_type_by_name(name.toUtf8().constData());
-    AVPixelFormat format = AV_PIX_FMT_NONE;
-    for (const HwType& t : kHwTypes) {
-        if (type != AV_HWDEVICE_TYPE_NONE && name == QLatin1String(t.name)) {
-            format = t.format;
-        }
-    }
-    d->video.hwPixFmt = format;
-    if (format == AV_PIX_FMT_NONE) {
-        log(QStringLiteral("cannot support m_strHardware"));
-        return false;
-    }
-    d->video.videoCodecCtx = avcodec_alloc_context3(d->video.videoDecoder);
-    if (!d->video.videoCodecCtx) {
-        log(QStringLiteral("avcodec_alloc_context3 error"));
-        return false;
-    }
-    if (avcodec_parameters_to_context(d->video.videoCodecCtx, d->input.formatCtx->streams[d->input.videoIndex]->codecpar) < 0) {
-        log(QStringLiteral("avcodec_parameters_to_context error"));
-        return false;
-    }
-    d->video.videoCodecCtx->opaque = d.get();
-    d->video.videoCodecCtx->get_format = GetHwFormat;
-    AVBufferRef* ref = nullptr;
-    const int r = av_hwdevice_ctx_create(&ref, type, device.isEmpty() ? nullptr : device.constData(), nullptr, 0);
-    if (r < 0) {
-        log(QStringLiteral("open the m_strHardware device error %1").arg(FFmpegThreadErrorText(r)));
-        return false;
-    }
-    d->video.videoCodecCtx->hw_device_ctx = av_buffer_ref(ref);
-    av_buffer_unref(&ref);
-    return d->video.videoCodecCtx->hw_device_ctx != nullptr;
 }
 
 // Decode thread, for each packet of the video stream.
@@ -325,7 +113,7 @@ void FFmpegThread::pace(const AVPacket* packet, int streamIndex)
         return;
     }
     t = av_rescale_q(t, tb, AVRational{1, 1000000});
-    const int64_t delay = d->startTime + t - av_gettime();
+    const int64_t delay = d->demux.startTime() + t - av_gettime();
     if (delay >= 1 && delay <= 999999) {
         av_usleep(unsigned(delay));
     }
@@ -334,75 +122,9 @@ void FFmpegThread::pace(const AVPacket* packet, int streamIndex)
 // One packet through the decoder (decode thread or video pacing thread).
 void FFmpegThread::decodeVideo1(AVPacket* packet)
 {
-    if (!d->video.videoCodecCtx || !d->video.swFrame) {
-        return;
-    }
-    int forced = d->video.forcedErrors.load();
-    while (forced > 0 && !d->video.forcedErrors.compare_exchange_weak(forced, forced - 1)) {
-    }
-    if (forced > 0) {
-        decodeVideo2(packet, AVERROR(EINVAL));
-        return;
-    }
-
     int result = 0;
-    if (!d->video.hwActive) {
-        result = avcodec_send_packet(d->video.videoCodecCtx, packet);
-        if (result < 0) {
-            return;
-        }
-        AVFrame* frame = d->video.hwFrame;  // scratch in software decoding
-        bool got = false;
-        for (;;) {
-            const int r = avcodec_receive_frame(d->video.videoCodecCtx, frame);
-            if (r < 0) {
-                result = got ? 0 : r;
-                break;
-            }
-            av_frame_unref(d->video.swFrame);
-            av_frame_move_ref(d->video.swFrame, frame);
-            got = true;
-        }
-        if (got) {
-            d->video.swFrameValid = true;
-        }
-    } else {
-        result = avcodec_send_packet(d->video.videoCodecCtx, packet);
-        if (result < 0) {
-            log(QStringLiteral("Error during decoding"));
-            decodeVideo2(packet, result);
-            return;
-        }
-        for (;;) {
-            const int r = avcodec_receive_frame(d->video.videoCodecCtx, d->video.hwFrame);
-            if (r >= 0 && d->video.hwFrame->data[0] && d->video.hwFrame->data[1] && d->video.hwFrame->data[2] &&
-                d->video.hwFrame->format != d->video.hwPixFmt) {
-                // Planar pictures in system memory instead of surfaces.
-                av_frame_unref(d->video.hwFrame);
-                result = -1;
-                break;
-            }
-            if (r == AVERROR_EOF || r == AVERROR(EAGAIN)) {
-                result = 1;
-                break;
-            }
-            if (r < 0) {
-                log(QStringLiteral("Error during decoding"));
-                result = 1;
-                break;
-            }
-            av_frame_unref(d->video.swFrame);
-            const int t = av_hwframe_transfer_data(d->video.swFrame, d->video.hwFrame, 0);
-            av_frame_unref(d->video.hwFrame);
-            if (t < 0) {
-                log(QStringLiteral("Error transferring the data to system memory"));
-                av_frame_unref(d->video.swFrame);
-                d->video.swFrameValid = false;
-                result = t;
-                break;
-            }
-            d->video.swFrameValid = true;
-        }
+    if (!d->decoder->decode(packet, &result, [this](const QString& text) { log(text); })) {
+        return;
     }
     d->lastResult = result;
     decodeVideo2(packet, result);
@@ -434,9 +156,11 @@ void FFmpegThread::decodeVideo2(AVPacket* packet, int result)
     d->video.frameCount = 0;
 
     if (d->saveMp4) {
-        saveFileMp4(packet);
+        if (d->saveFile) {
+            d->recorder.writeMp4(packet);
+        }
     } else {
-        saveFileH264(packet);
+        d->recorder.writeH264(packet);
     }
 
     if (d->saveFile && d->saveInterval == 0) {
@@ -456,33 +180,9 @@ void FFmpegThread::decodeVideo2(AVPacket* packet, int result)
 
     if (d->isSnap || d->callback) {
         decodeImage();
-    } else if (d->video.swFrameValid) {
-        emit receiveFrame(d->video.swFrame);
+    } else if (d->decoder->frameValid()) {
+        emit receiveFrame(d->decoder->frame());
     }
-}
-
-// An image of this size from the pool whose pixels nobody else holds any
-// more (the window dropped it and none waits in the mailbox), moved out of
-// its slot so that writing to it copies nothing; else a new one for the
-// slot of the oldest. The caller puts it back (*slot). Reusing the pixels
-// spares a fresh allocation (and its page faults) per picture.
-QImage FFmpegThread::pooledImage(const QSize& size, int* slot)
-{
-    const int count = int(std::size(d->video.pool));
-    for (int i = 0; i < count; ++i) {
-        QImage& candidate = d->video.pool[i];
-        if (candidate.size() == size && candidate.isDetached()) {
-            // The other owner's reads happened before its release of the
-            // pixels: order them before the writes that follow.
-            std::atomic_thread_fence(std::memory_order_acquire);
-            *slot = i;
-            return std::move(candidate);
-        }
-    }
-    *slot = d->video.poolNext;
-    d->video.poolNext = (d->video.poolNext + 1) % count;
-    d->video.pool[*slot] = QImage();
-    return PictureConverter::MakeImage(size);
 }
 
 // Converts the current picture and hands it on. The window's mailbox says
@@ -492,8 +192,8 @@ QImage FFmpegThread::pooledImage(const QSize& size, int* slot)
 // image. The converter follows every change of size or format.
 void FFmpegThread::decodeImage()
 {
-    AVFrame* frame = d->video.swFrame;
-    if (!d->video.swFrameValid || !frame || !frame->data[0] || frame->width <= 0 || frame->height <= 0 ||
+    AVFrame* frame = d->decoder->frame();
+    if (!d->decoder->frameValid() || !frame || !frame->data[0] || frame->width <= 0 || frame->height <= 0 ||
         frame->format < 0) {
         d->isSnap = false;
         return;
@@ -516,10 +216,10 @@ void FFmpegThread::decodeImage()
     }
     d->video.swsFormat = frame->format;
 
-    if (!d->video.rotateRead && d->input.rotate <= 0 && d->input.formatCtx && d->input.videoIndex >= 0) {
+    if (!d->video.rotateRead && d->input.rotate <= 0 && d->demux.context() && d->input.videoIndex >= 0) {
         d->video.rotateRead = true;
         const AVDictionaryEntry* e =
-            av_dict_get(d->input.formatCtx->streams[d->input.videoIndex]->metadata, "rotate", nullptr, 0);
+            av_dict_get(d->demux.context()->streams[d->input.videoIndex]->metadata, "rotate", nullptr, 0);
         if (e && e->value) {
             d->input.rotate = atoi(e->value);
         }
@@ -551,15 +251,27 @@ void FFmpegThread::decodeImage()
         }
     }
 
-    const QSize shown = toWindow ? PictureMailbox::PictureSize(natural, target) : natural;
-    const QSize converted = quarter ? shown.transposed() : shown;
-
     const int imageFlag = d->imageFlag;
     const PictureConverter::Filter filter = imageFlag == ImageFlag_Bilinear  ? PictureConverter::Filter::Bilinear
                                             : imageFlag == ImageFlag_Bicubic ? PictureConverter::Filter::Bicubic
                                                                              : PictureConverter::Filter::Fast;
+    // The window's picture still waits for the paint pacer: it is taken and
+    // painted at the end of the period, so this frame is not converted (a
+    // picture converted now would replace it unpainted). The mailbox keeps
+    // the frame for a full-size snapshot. Whoever listens to every converted
+    // picture here gets every one.
+    static const QMetaMethod receiveImageSignal = QMetaMethod::fromSignal(&FFmpegThread::receiveImage);
+    if (toWindow && d->video.mailbox.pictureWaits() && !isSignalConnected(receiveImageSignal)) {
+        d->video.mailbox.skip();
+        return;
+    }
+
+    const QSize shown = toWindow ? PictureMailbox::PictureSize(natural, target) : natural;
+    const QSize converted =
+        PictureConverter::ConversionSize(QSize(width, height), quarter ? shown.transposed() : shown, filter, frame->format);
+
     int slot = -1;
-    QImage image = toWindow ? pooledImage(converted, &slot) : PictureConverter::MakeImage(converted);
+    QImage image = toWindow ? d->video.pool.take(converted, &slot) : PictureConverter::MakeImage(converted);
     if (image.isNull()) {
         d->isSnap = false;
         return;
@@ -567,7 +279,7 @@ void FFmpegThread::decodeImage()
     const bool ok = d->video.converter.convert(frame, &image, filter);
     if (toWindow) {
         image.setDevicePixelRatio(target.ratio);
-        d->video.pool[slot] = image;
+        d->video.pool.put(slot, image);
     }
     if (!ok) {
         d->isSnap = false;

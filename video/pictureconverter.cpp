@@ -2,6 +2,9 @@
 
 #include "video/ffcompat.h"
 
+#include <atomic>
+#include <iterator>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -98,6 +101,27 @@ int PictureConverter::LinePixels(int width)
 int PictureConverter::BufferLines(int height)
 {
     return height <= 0 ? 0 : (height + 1) & ~1;
+}
+
+QSize PictureConverter::ConversionSize(const QSize& source, const QSize& shown, Filter filter, int format)
+{
+    if (filter != Filter::Fast || format != AV_PIX_FMT_YUV420P || shown.width() <= 0 || shown.height() <= 0) {
+        return shown;
+    }
+    // Sides of the source divisible by 4: a half with even sides (the 2 x 2
+    // means), a quarter whose lines are every fourth line exactly.
+    if (source.width() % 4 != 0 || source.height() % 4 != 0) {
+        return shown;
+    }
+    for (const int k : {2, 4}) {
+        const QSize cheap(source.width() / k, source.height() / k);
+        const int dw = cheap.width() - shown.width();
+        const int dh = cheap.height() - shown.height();
+        if (dw >= 0 && dh >= 0 && dw <= kEdgePixels && dh <= kEdgePixels) {
+            return cheap;
+        }
+    }
+    return shown;
 }
 
 size_t PictureConverter::BufferBytes(const QSize& size)
@@ -262,4 +286,37 @@ bool PictureConverter::convertDirect(const AVFrame* frame, const QSize& size, Fi
     uint8_t* out[4] = {dst, nullptr, nullptr, nullptr};
     const int outLines[4] = {BytesPerLine(size.width()), 0, 0, 0};
     return sws_scale(m_direct, frame->data, frame->linesize, 0, frame->height, out, outLines) > 0;
+}
+
+QImage PictureImagePool::take(const QSize& size, int* slot)
+{
+    const int count = int(std::size(m_images));
+    for (int i = 0; i < count; ++i) {
+        QImage& candidate = m_images[i];
+        if (candidate.size() == size && candidate.isDetached()) {
+            // The other owner's reads happened before its release of the
+            // pixels: order them before the writes that follow.
+            std::atomic_thread_fence(std::memory_order_acquire);
+            *slot = i;
+            return std::move(candidate);
+        }
+    }
+    *slot = m_next;
+    m_next = (m_next + 1) % count;
+    m_images[*slot] = QImage();
+    return PictureConverter::MakeImage(size);
+}
+
+void PictureImagePool::put(int slot, const QImage& image)
+{
+    if (slot >= 0 && slot < int(std::size(m_images))) {
+        m_images[slot] = image;
+    }
+}
+
+void PictureImagePool::clear()
+{
+    for (QImage& image : m_images) {
+        image = QImage();
+    }
 }

@@ -57,6 +57,20 @@ public:
     // freed with the image); null for an empty size or when out of memory.
     static QImage MakeImage(const QSize& size);
 
+    // The size a picture of `source` pixels (format `format`) is converted
+    // to when the window shows it at `shown` (PictureMailbox::PictureSize):
+    // an exact half or quarter of the source when that lies at most
+    // kEdgePixels beyond `shown` on each side (and never short of it), so
+    // that the cheap paths take it (the 2 x 2 means of an exact half, the
+    // exact line step of a quarter); else `shown`. The window paints such a
+    // picture pixel for pixel from its area's corner and its border covers
+    // the extra column and line (a 960x540 window less its 1-pixel border
+    // shows a 1080p stream converted at 960x540, not 959x539). Only with
+    // the fast filter and planar YUV 4:2:0: the other filters have no cheap
+    // path to take, and a picture made with them stays exactly its size.
+    static QSize ConversionSize(const QSize& source, const QSize& shown, Filter filter, int format);
+    static constexpr int kEdgePixels = 1;
+
     // Converts `frame` (any pixel format swscale reads) to `size` into dst,
     // a buffer of BufferBytes(size) bytes laid out as above. Every pixel of
     // the first size.width() columns of the first size.height() lines is
@@ -82,3 +96,23 @@ private:
     uint8_t* m_planes = nullptr;     // Y, U, V at the padded layout
     QSize m_planesSize;              // the size they were made for
 };
+
+// A few reused images of the converter's layout for one converting thread:
+// an image whose pixels nobody else holds any more (the window let it go
+// and none waits) is written again, so no picture costs a fresh buffer and
+// its page faults. take() moves an image out of its slot (writing to it
+// copies nothing); put() gives it back once converted.
+class PictureImagePool
+{
+public:
+    // An image of `size` from the pool that nobody else holds, else a new
+    // one for the slot of the oldest; *slot is where put() gives it back.
+    QImage take(const QSize& size, int* slot);
+    void put(int slot, const QImage& image);
+    void clear();
+
+private:
+    QImage m_images[3];
+    int m_next = 0;
+};
+

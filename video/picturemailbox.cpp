@@ -171,6 +171,19 @@ void PictureMailbox::post(Picture picture)
         freeFrame(replaced.frame);
 }
 
+bool PictureMailbox::pictureWaits() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_hasWaiting && m_paced && PicturePaintPacer::collecting();
+}
+
+void PictureMailbox::skip()
+{
+    ++m_posted;
+    ++m_dropped;
+    ++m_skipped;
+}
+
 void PictureMailbox::keepFrame(const AVFrame* frame, int rotate)
 {
     AVFrame* fresh = nullptr;

@@ -11,6 +11,9 @@
 // knows is not told at all, and the pacer takes the picture at the end of its
 // period (PicturePaintPacer). Memory stays bounded whatever the window's
 // pace: the picture shown, the one waiting and the one being converted.
+// While the paint pacer collects, a window's waiting picture is not replaced:
+// the decode thread converts a frame only once the waiting picture is taken
+// (pictureWaits), so no conversion is spent on a picture never painted.
 //
 // The mailbox also keeps a reference to the latest decoded frame (not a
 // copy: the decoder's own buffers), from which fullPicture() converts a
@@ -93,6 +96,19 @@ public:
     // Leaves the picture waiting (replacing one that waits) and tells the
     // window when none waited. Takes ownership of picture.frame.
     void post(Picture picture);
+    // Whether the window's converted picture still waits while the paint
+    // pacer collects: the pacer takes it at the end of its period, so a
+    // picture converted now would replace it unpainted. The decode thread
+    // then converts nothing and lets the frame go (skip()): every picture
+    // converted for a paced window is painted, the window shows the picture
+    // that waited (at most a period older). Without the pacer collecting, a
+    // newer picture replaces the waiting one as before.
+    bool pictureWaits() const;
+    // A decoded frame left unconverted because a picture waits: counted as
+    // posted and dropped (every decoded picture is taken or dropped) and as
+    // skipped; pictures converted are posted() less skipped().
+    void skip();
+    qint64 skipped() const { return m_skipped.load(); }
     // Keeps a reference to the frame (and the rotation in degrees) for
     // fullPicture(); null releases it.
     void keepFrame(const AVFrame* frame, int rotate);
@@ -114,4 +130,5 @@ private:
     std::atomic<bool> m_attached{false};
     std::atomic<qint64> m_posted{0};
     std::atomic<qint64> m_dropped{0};
+    std::atomic<qint64> m_skipped{0};
 };

@@ -7,6 +7,8 @@
 #include "video/audiosink.h"
 #include "video/ffmpegsync.h"
 #include "video/ffmpegthread.h"
+#include "video/picturemailbox.h"
+#include "video/picturepaintpacer.h"
 
 #include "media_fixtures.h"
 #include "qt_wait.h"
@@ -14,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QSet>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -724,3 +727,65 @@ TEST_F(DecodeThread, MemoryInputGivesThePicturesOfARun)
     const QByteArray bytes = again.readAll();
     EXPECT_GT(thread.decodeMemory(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), true), 5);
 }
+
+// A window's slot that the mailbox (or the paint pacer) calls.
+class TakingWindow : public QObject
+{
+    Q_OBJECT
+public:
+    int calls = 0;
+public slots:
+    void take() { ++calls; }
+};
+
+// While the paint pacer collects, a window's picture waits for the end of
+// the period: the frames decoded meanwhile are not converted (a converted
+// one would replace the waiting picture unpainted). Without the pacer
+// collecting, every frame is converted and the newest replaces the waiting
+// one. Conversions are the pictures posted less those skipped.
+TEST_F(DecodeThread, NoPictureIsConvertedToReplaceOneThatWaitsForThePacer)
+{
+    QFile in(files.resize());
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+
+    FFmpegThread thread;
+    thread.setUrl(QStringLiteral("rtsp://127.0.0.1/memory"));
+    thread.setImageFlag(FFmpegThread::ImageFlag_RealTime);
+    thread.setPlayAudio(false);
+    TakingWindow window;
+    PictureMailbox* box = thread.mailbox();
+    box->attach(&window, "take");
+    PictureMailbox::Target target;
+    target.box = QSize(80, 60);
+    box->setTarget(target);
+
+    // A period that lasts the whole decoding.
+    ASSERT_TRUE(WaitFor([] { return !PicturePaintPacer::collecting(); }, 5000));
+    QWidget painted;
+    PicturePaintPacer::setPeriodMs(600000);
+    PicturePaintPacer::update(&painted);
+    ASSERT_TRUE(PicturePaintPacer::collecting());
+    const int decoded = thread.decodeMemory(data, size_t(bytes.size()), true);
+    ASSERT_GT(decoded, 5);
+    EXPECT_EQ(box->posted() - box->skipped(), 1) << "the first picture converted, none to replace it";
+    EXPECT_EQ(box->skipped(), decoded - 1);
+    EXPECT_EQ(box->dropped(), decoded - 1);
+    EXPECT_EQ(box->posted(), decoded);
+    PictureMailbox::Picture picture;
+    ASSERT_TRUE(box->take(&picture)) << "the picture that waited is the one taken";
+    EXPECT_FALSE(picture.image.isNull());
+
+    // The period ends; not collecting, each frame converts and replaces.
+    PicturePaintPacer::setPeriodMs(0);
+    ASSERT_TRUE(WaitFor([] { return !PicturePaintPacer::collecting(); }, 5000));
+    const int again = thread.decodeMemory(data, size_t(bytes.size()), true);
+    ASSERT_GT(again, 5);
+    EXPECT_EQ(box->posted() - box->skipped(), 1 + again) << "every frame converted";
+    EXPECT_EQ(box->skipped(), decoded - 1);
+    box->detach();
+}
+
+#include "test_ffmpegthread.moc"
+

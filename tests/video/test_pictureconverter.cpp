@@ -269,3 +269,50 @@ TEST(PictureConverter, ImagesHaveThePaddedLayoutAndOthersAreRefused)
 }
 
 }  // namespace
+
+TEST(PictureConverter, ConversionSizeTakesAnExactHalfOrQuarterWithinAPixelOfTheArea)
+{
+    using F = PictureConverter::Filter;
+    const int yuv = AV_PIX_FMT_YUV420P;
+    const struct
+    {
+        QSize source;
+        QSize shown;
+        F filter;
+        int format;
+        QSize converted;
+    } cases[] = {
+        // A 960x540 window less its 1-pixel border: the exact half.
+        {QSize(1920, 1080), QSize(959, 539), F::Fast, yuv, QSize(960, 540)},
+        {QSize(1920, 1080), QSize(960, 540), F::Fast, yuv, QSize(960, 540)},
+        {QSize(1920, 1080), QSize(959, 540), F::Fast, yuv, QSize(960, 540)},
+        {QSize(1920, 1080), QSize(960, 539), F::Fast, yuv, QSize(960, 540)},
+        // Two pixels short, or larger than the half: the area itself.
+        {QSize(1920, 1080), QSize(958, 539), F::Fast, yuv, QSize(958, 539)},
+        {QSize(1920, 1080), QSize(959, 538), F::Fast, yuv, QSize(959, 538)},
+        {QSize(1920, 1080), QSize(961, 541), F::Fast, yuv, QSize(961, 541)},
+        // The quarter of a main stream, the half of a sub-stream.
+        {QSize(1920, 1080), QSize(479, 269), F::Fast, yuv, QSize(480, 270)},
+        {QSize(1920, 1080), QSize(480, 270), F::Fast, yuv, QSize(480, 270)},
+        {QSize(640, 360), QSize(319, 179), F::Fast, yuv, QSize(320, 180)},
+        // The live view's windows: no exact fraction near them.
+        {QSize(1920, 1080), QSize(377, 205), F::Fast, yuv, QSize(377, 205)},
+        {QSize(640, 360), QSize(377, 205), F::Fast, yuv, QSize(377, 205)},
+        // Other filters and formats have no cheaper path: unchanged.
+        {QSize(1920, 1080), QSize(959, 539), F::Bilinear, yuv, QSize(959, 539)},
+        {QSize(1920, 1080), QSize(959, 539), F::Bicubic, yuv, QSize(959, 539)},
+        {QSize(1920, 1080), QSize(959, 539), F::Fast, AV_PIX_FMT_NV12, QSize(959, 539)},
+        {QSize(1920, 1080), QSize(959, 539), F::Fast, AV_PIX_FMT_YUVJ420P, QSize(959, 539)},
+        // Sources whose half would have an odd side, and empty areas.
+        {QSize(1918, 1080), QSize(958, 539), F::Fast, yuv, QSize(958, 539)},
+        {QSize(1920, 1078), QSize(959, 538), F::Fast, yuv, QSize(959, 538)},
+        {QSize(1920, 1080), QSize(), F::Fast, yuv, QSize()},
+        {QSize(), QSize(959, 539), F::Fast, yuv, QSize(959, 539)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.source.width()) + "x" + std::to_string(c.source.height()) + " in " +
+                     std::to_string(c.shown.width()) + "x" + std::to_string(c.shown.height()) + " filter " +
+                     std::to_string(int(c.filter)) + " format " + std::to_string(c.format));
+        EXPECT_EQ(PictureConverter::ConversionSize(c.source, c.shown, c.filter, c.format), c.converted);
+    }
+}
