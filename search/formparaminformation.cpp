@@ -1,6 +1,5 @@
 #include "formparaminformation.h"
 
-#include "camerareader.h"
 #include "delegateinfo.h"
 #include "resourcemonitor.h"
 
