@@ -4,6 +4,7 @@
 #include "core_base/chstring.h"
 #include "fennick/cameralanes.h"
 #include "fennick/fennickapp.h"
+#include "sdk/params/zvkrequests.hpp"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -26,16 +27,6 @@ constexpr int kNotSent = -1;
 // The spare argument of SetBroadcastParam for command 25 (the SDK does not
 // read it).
 constexpr int kIpConfigExtra = 2;
-
-QByteArray Ip(quint32 value)
-{
-    return QByteArray::fromStdString(TARVIK::CHString::IP2String(value));
-}
-
-QByteArray Num(unsigned value)
-{
-    return QByteArray::fromStdString(TARVIK::CHString::UIntToString(value));
-}
 
 }  // namespace
 
@@ -292,28 +283,18 @@ bool CBroadcastJob::IsMacText(const QString& mac)
 
 QByteArray CBroadcastJob::Body(BroadcastKind kind, const QString& mac)
 {
-    // The MAC is the registry's key: hexadecimal digits and colons only, so
-    // it needs no escaping inside the attribute.
-    const QByteArray m = mac.toLatin1();
-    QByteArray body;
+    const std::string m = mac.toStdString();
     switch (kind) {
     case BroadcastKind::Reset:
-        body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n";
-        body += "<reset mac='" + m + "' filter=''" + " module=''" + " reboot='1'" + " />\n";
-        break;
+        return QByteArray::fromStdString(zvk::BroadcastResetRequest(m));
     case BroadcastKind::Reboot:
-        body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n";
-        body += "<reboot mac='" + m + "'/>\n";
-        break;
+        return QByteArray::fromStdString(zvk::BroadcastRebootRequest(m));
     case BroadcastKind::AllSubnetOn:
     case BroadcastKind::AllSubnetOff:
-        body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n";
-        body += "<allsubnetonvif mac='" + m + "' mode='"
-                + (kind == BroadcastKind::AllSubnetOn ? "1" : "0") + "'/>\n";
-        break;
+        return QByteArray::fromStdString(
+            zvk::BroadcastAllSubnetRequest(m, kind == BroadcastKind::AllSubnetOn));
     }
-    body += "</root>\n";
-    return body;
+    return QByteArray();
 }
 
 QString CBroadcastJob::busyName() const
@@ -405,13 +386,7 @@ QString CIPConfigThread::busyName() const
 
 QByteArray CIPConfigThread::Body(const QString& mac, quint32 address, const _ZVK_ETH_CFG_S& eth)
 {
-    QByteArray body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n";
-    body += "<eth mac='" + mac.toLatin1() + "' ondhcp='" + Num(eth.ondhcp) + "' ip='" + Ip(address)
-            + "' submask='" + Ip(eth.submask) + "' gateway='" + Ip(eth.gateway) + "'>\n";
-    body += "<dns ondhcp='" + Num(eth.dns_ondhcp) + "' dns1='" + Ip(eth.dns1) + "' dns2='"
-            + Ip(eth.dns2) + "'/>\n";
-    body += "</eth>\n</root>\n";
-    return body;
+    return QByteArray::fromStdString(zvk::BroadcastIpConfigRequest(mac.toStdString(), address, eth));
 }
 
 CBatchJob::Turn CIPConfigThread::turn() const

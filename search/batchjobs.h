@@ -124,7 +124,8 @@ public:
     // The broadcast command number (27, 26, 32, 32) and step (8, 9, 10, 11).
     static int Command(BroadcastKind kind);
     static int Step(BroadcastKind kind);
-    // The XML body for the camera mac: four lines, each ended by a line feed.
+    // The XML body for the camera mac (sdk/params/zvkrequests.hpp): four
+    // lines, each ended by a line feed.
     static QByteArray Body(BroadcastKind kind, const QString& mac);
     // MAC text as the registry writes it: "%02X:%02X:%02X:%02X:%02X:%02X".
     static bool IsMacText(const QString& mac);
