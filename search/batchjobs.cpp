@@ -48,7 +48,7 @@ struct CBatchJob::Run
     std::atomic<bool> stop{false};
     QMutex lock;
     QWaitCondition changed;   // a stop (cuts the pause) or the end
-    bool begun = false;       // busy marked, sockets held (the lane's thread)
+    std::atomic<bool> begun{false};   // busy marked, sockets held
     bool ending = false;
     bool running = true;
     CBatchJob* job = nullptr; // told of the end while it lives (under lock)
@@ -67,7 +67,7 @@ struct CBatchJob::Run
 
     void Begin()
     {
-        begun = true;
+        begun.store(true);
         app->BeginBusy(name);
         if (broadcast)
             app->OpenUdpSocket();
@@ -82,7 +82,7 @@ struct CBatchJob::Run
                 return;
             ending = true;
         }
-        if (begun) {
+        if (begun.load()) {
             if (broadcast)
                 app->CloseUdpSocket();
             app->EndBusy(name);
