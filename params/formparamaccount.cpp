@@ -3,6 +3,7 @@
 #include "paramformhelpers.h"
 
 #include "fennick/sdkseam.h"
+#include "sdk/params/zvkrequests.hpp"
 #include "ui/iconhelper.h"
 
 #include <QComboBox>
@@ -25,8 +26,6 @@ constexpr int kAdministrator = 0;
 // Roles of the model's items: the account's name and group, and its id.
 constexpr int kIdRole = Qt::UserRole + 1;
 
-const char kHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n";
-
 bool HasCjk(const QString& text)
 {
     static const QRegularExpression cjk(QStringLiteral("[\\x{4E00}-\\x{9FA5}]"));
@@ -40,11 +39,6 @@ bool PasswordRuleHolds(const QString& password)
     return rule.match(password).hasMatch();
 }
 
-QByteArray Escaped(const QString& text)
-{
-    return QByteArray::fromStdString(fennick::EscapeXml(text.toUtf8().toStdString()));
-}
-
 QByteArray Enciphered(const QString& password)
 {
     return QByteArray::fromStdString(fennick::EncodePassword(password.toUtf8().toStdString()));
@@ -55,17 +49,17 @@ QByteArray Enciphered(const QString& password)
 QByteArray FormParamAccount::AddRequest(int id, const QString& name, const QString& password,
                                         int group)
 {
-    return QByteArray(kHead) + "<user id='" + QByteArray::number(id) + "' username='" +
-           Escaped(name) + "' password='" + Enciphered(password) + "' groupid='" +
-           QByteArray::number(group) + "' used='1'" + "/>\n" + "</root>\n";
+    return QByteArray::fromStdString(
+        zvk::UserAddRequest(id, name.toStdString(), Enciphered(password).toStdString(), group));
 }
 
 QByteArray FormParamAccount::EditRequest(const QString& name, const QString& oldPassword,
                                          const QString& password, int group)
 {
-    return QByteArray(kHead) + "<user username='" + Escaped(name) + "' oldpwd='" +
-           Enciphered(oldPassword) + "' newpwd='" + Enciphered(password) + "' groupid='" +
-           QByteArray::number(group) + "' used='1'" + "/>\n" + "</root>\n";
+    return QByteArray::fromStdString(zvk::UserEditRequest(name.toStdString(),
+                                                          Enciphered(oldPassword).toStdString(),
+                                                          Enciphered(password).toStdString(),
+                                                          group));
 }
 
 FormParamAccount::FormParamAccount(QWidget* parent, FennickApp* controller)

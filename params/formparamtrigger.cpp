@@ -5,6 +5,7 @@
 
 #include "fennick/appconfig.h"
 #include "fennick/hcommon.h"
+#include "fennick/httpget.h"
 #include "ui/iconhelper.h"
 #include "ui/quimessagebox.h"
 #include "ui/tiplabel.h"
@@ -19,9 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMediaPlayer>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QRegExpValidator>
@@ -225,8 +223,6 @@ FormParamTrigger::FormParamTrigger(QWidget* parent, FennickApp* controller)
     m_type->setEnabled(false);
     // The voice test: the file is fetched once from the camera and played
     // from memory; leaving the page stops it (Leave).
-    m_network = new QNetworkAccessManager(this);
-    connect(m_network, &QNetworkAccessManager::finished, this, &FormParamTrigger::OnVoiceReply);
     connect(this, &FormParamTrigger::StopVoiceTest, this, &FormParamTrigger::StopVoice);
     m_chooseFile = [this](const QString& start) {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Vantrel"), start,
@@ -705,44 +701,49 @@ void FormParamTrigger::on_pushButton_voiceFileTest_clicked()
         if (o != Outcome::Written || first.isEmpty())
             return;
         StopVoice();
-        m_voiceFallback = fallback;
-        FetchVoice(first);
+        FetchVoice(first, fallback);
     });
 }
 
-void FormParamTrigger::FetchVoice(const QUrl& url)
+void FormParamTrigger::FetchVoice(const QUrl& first, const QUrl& fallback)
 {
-    m_voiceRequest = url;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(5000);
-    m_network->get(request);
+    // A voice file is small (an upload is below 20 KB); more is not played.
+    constexpr int kMaxSound = 1 << 20;
+    constexpr int kFetchMs = 5000;
+    m_voiceRequest = first;
+    const quint64 fetch = ++m_voiceFetch;
+    auto reply = std::make_shared<fennick::HttpGetReply>();
+    // Both requests run on the camera's lane; the second only when the
+    // first brought no file (it may be among the customer's own).
+    Job()
+        .Work<fennick::HttpGetReply>([first] { return fennick::HttpGet(first, kMaxSound, kFetchMs); },
+                                     [this, fetch, reply, fallback](const fennick::HttpGetReply& r) {
+                                         *reply = r;
+                                         if (fetch != m_voiceFetch)
+                                             return false;   // stopped meanwhile
+                                         if (!r.ok() && !fallback.isEmpty())
+                                             m_voiceRequest = fallback;
+                                         return r.ok() || !fallback.isEmpty();
+                                     })
+        .Work<fennick::HttpGetReply>(
+            [reply, fallback] {
+                return reply->ok() ? *reply : fennick::HttpGet(fallback, kMaxSound, kFetchMs);
+            },
+            [this, fetch](const fennick::HttpGetReply& r) {
+                if (fetch == m_voiceFetch && r.ok())
+                    PlayVoice(r.body);
+                return true;
+            });
 }
 
-void FormParamTrigger::OnVoiceReply(QNetworkReply* reply)
+void FormParamTrigger::PlayVoice(const QByteArray& sound)
 {
-    reply->deleteLater();
-    if (reply->url() != m_voiceRequest)
-        return;   // an earlier test's
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status != 200) {
-        // The file may be among the customer's own; then nothing more.
-        if (!m_voiceFallback.isEmpty()) {
-            const QUrl next = m_voiceFallback;
-            m_voiceFallback = QUrl();
-            FetchVoice(next);
-        }
-        return;
-    }
-    m_voiceFallback = QUrl();
-    // A voice file is small (an upload is below 20 KB); more is not played.
-    const QByteArray body = reply->read(1 << 20);
     if (!m_player)
         m_player = new QMediaPlayer(this);
     m_player->stop();
     delete m_sound;
     m_sound = new QBuffer(this);
-    m_sound->setData(body);
+    m_sound->setData(sound);
     m_sound->open(QIODevice::ReadOnly);
     m_player->setMedia(QMediaContent(), m_sound);
     m_player->play();
@@ -757,7 +758,7 @@ void FormParamTrigger::Leave()
 void FormParamTrigger::StopVoice()
 {
     m_voiceRequest = QUrl();
-    m_voiceFallback = QUrl();
+    ++m_voiceFetch;   // a fetch on its way plays nothing
     if (m_player)
         m_player->stop();
 }

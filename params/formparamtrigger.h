@@ -27,8 +27,6 @@ class QLabel;
 class QLineEdit;
 class QBuffer;
 class QMediaPlayer;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
@@ -103,8 +101,10 @@ private:
     void UpdateActionList();
     void UpdateVoiceList();
     void RereadVoiceList();
-    void FetchVoice(const QUrl& url);
-    void OnVoiceReply(QNetworkReply* reply);
+    // Fetches the sound at first (else at fallback) on the camera's lane,
+    // then plays it.
+    void FetchVoice(const QUrl& first, const QUrl& fallback);
+    void PlayVoice(const QByteArray& sound);
     void StopVoice();
     void Edit(int slot);
     void ApplyLayout(int type);
@@ -130,11 +130,10 @@ private:
     int m_slot = 0;
     QSet<const QWidget*> m_edited;
     std::function<QString(const QString&)> m_chooseFile;
-    QNetworkAccessManager* m_network = nullptr;
     QMediaPlayer* m_player = nullptr;
     QBuffer* m_sound = nullptr;
     QUrl m_voiceRequest;
-    QUrl m_voiceFallback;
+    quint64 m_voiceFetch = 0;   // the fetch whose sound is played; a stop moves it on
 
     QTableView* m_table = nullptr;
     QStandardItemModel* m_model = nullptr;

@@ -1,20 +1,26 @@
 #include "batchjobs.h"
+#include "factorystep.h"
 
 #include "core_base/chstring.h"
-#include "fennick/threadend.h"
+#include "fennick/cameralanes.h"
 #include "fennick/fennickapp.h"
+#include "sdk/params/zvkrequests.hpp"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QMutex>
 #include <QMutexLocker>
+#include <QWaitCondition>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
 
-// Step-3 states of the address assignment.
+// The address assignment's report and its states.
+constexpr int kIpStep = StepNumber(FactoryStep::IpConfig);
 constexpr int kSent = 1;
 constexpr int kNotSent = -1;
 
@@ -22,79 +28,197 @@ constexpr int kNotSent = -1;
 // read it).
 constexpr int kIpConfigExtra = 2;
 
-QByteArray Ip(quint32 value)
-{
-    return QByteArray::fromStdString(TARVIK::CHString::IP2String(value));
-}
-
-QByteArray Num(unsigned value)
-{
-    return QByteArray::fromStdString(TARVIK::CHString::UIntToString(value));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // CBatchJob
 
+// A run: what its turns share. The job points at it, each turn posted on a
+// lane holds it; the job's end lets go of it without waiting for a turn that
+// has not come yet.
+struct CBatchJob::Run
+{
+    FennickApp* app = nullptr;
+    QString name;
+    bool broadcast = false;
+    unsigned long pauseMs = 0;
+    QStringList macs;
+    Turn turn;
+
+    std::atomic<bool> stop{false};
+    QMutex lock;
+    QWaitCondition changed;   // a stop (cuts the pause) or the end
+    std::atomic<bool> begun{false};   // busy marked, sockets held
+    bool ending = false;
+    bool running = true;
+    CBatchJob* job = nullptr; // told of the end while it lives (under lock)
+
+    // Sleeps ms unless a stop comes first; false when stopped.
+    bool Pause(unsigned long ms)
+    {
+        if (ms == 0)
+            return !stop.load();
+        QDeadlineTimer deadline(qint64(ms), Qt::PreciseTimer);
+        QMutexLocker l(&lock);
+        while (!stop.load() && !deadline.hasExpired())
+            changed.wait(&lock, deadline);
+        return !stop.load();
+    }
+
+    void Begin()
+    {
+        begun.store(true);
+        app->BeginBusy(name);
+        if (broadcast)
+            app->OpenUdpSocket();
+    }
+
+    // The run's end: once, whichever turn (or a turn dropped unrun) ends it.
+    void End()
+    {
+        {
+            QMutexLocker l(&lock);
+            if (ending)
+                return;
+            ending = true;
+        }
+        if (begun.load()) {
+            if (broadcast)
+                app->CloseUdpSocket();
+            app->EndBusy(name);
+        }
+        QMutexLocker l(&lock);
+        running = false;
+        if (job)
+            emit job->finished();   // queued: the job lives on the GUI thread
+        changed.wakeAll();
+    }
+};
+
+namespace {
+
+// A turn posted on a lane; when the lanes drop it unrun (shut-down), its
+// run ends here.
+struct TurnTicket
+{
+    explicit TurnTicket(std::shared_ptr<CBatchJob::Run> r) : run(std::move(r)) {}
+    ~TurnTicket()
+    {
+        if (!ran)
+            run->End();
+    }
+    std::shared_ptr<CBatchJob::Run> run;
+    bool ran = false;
+};
+
+}  // namespace
+
+// Serves camera index of run on its lane, then posts the next camera's turn
+// on that camera's lane; the first turn also begins the run. A list without
+// cameras begins and ends on a lane of its own.
+static void PostTurn(const std::shared_ptr<CBatchJob::Run>& run, int index)
+{
+    const QString lane = index < run->macs.size() ? run->macs.at(index)
+                                                   : QStringLiteral("batch");
+    auto ticket = std::make_shared<TurnTicket>(run);
+    fennick::PostCall(lane, [ticket, index]() {
+        ticket->ran = true;
+        const std::shared_ptr<CBatchJob::Run> r = ticket->run;
+        if (index == 0)
+            r->Begin();
+        if (r->stop.load() || index >= r->macs.size()) {
+            r->End();
+            return;
+        }
+        // The pause after a camera contacted holds this camera's lane (a
+        // worker of the pool) for at most 150 ms.
+        if (r->turn(index, r->macs.at(index)) && !r->Pause(r->pauseMs)) {
+            r->End();
+            return;
+        }
+        if (r->stop.load() || index + 1 >= r->macs.size()) {
+            r->End();
+            return;
+        }
+        PostTurn(r, index + 1);
+    });
+}
+
 CBatchJob::CBatchJob(FennickApp* app, QObject* parent)
-    : QThread(parent), m_app(app ? app : &theApp)
+    : QObject(parent), m_app(app ? app : &theApp)
 {
 }
 
 CBatchJob::~CBatchJob()
 {
     StopAndWait();
+    if (m_run) {
+        QMutexLocker lock(&m_run->lock);
+        m_run->job = nullptr;
+    }
 }
 
 bool CBatchJob::StartThread(const QStringList& macs)
 {
     if (isRunning())
         return false;
+    if (m_run) {
+        QMutexLocker lock(&m_run->lock);
+        m_run->job = nullptr;
+    }
     m_macs = macs;
-    m_stop.store(false);
-    start(QThread::InheritPriority);
+    auto run = std::make_shared<Run>();
+    run->app = m_app;
+    run->name = busyName();
+    run->broadcast = usesBroadcast();
+    run->pauseMs = pauseMs();
+    run->macs = macs;
+    run->turn = turn();
+    run->job = this;
+    m_run = run;
+    PostTurn(run, 0);
     return true;
 }
 
 void CBatchJob::Stop()
 {
-    m_stop.store(true);
-    QMutexLocker lock(&m_pauseLock);
-    m_pauseWake.wakeAll();
+    if (!m_run)
+        return;
+    m_run->stop.store(true);
+    QMutexLocker lock(&m_run->lock);
+    m_run->changed.wakeAll();
+}
+
+bool CBatchJob::StopAsked() const
+{
+    return m_run && m_run->stop.load();
 }
 
 void CBatchJob::StopAndWait()
 {
     Stop();
-    fennick::WaitThreadEnd(*this, kEndWaitMs, "a batch job");
+    if (!wait(kEndWaitMs))
+        qWarning("a batch job overran its end wait of %lu ms; its turn ends on its own", kEndWaitMs);
 }
 
-bool CBatchJob::pause(unsigned long ms)
+bool CBatchJob::isRunning() const
 {
-    if (ms == 0)
-        return !stopping();
-    QDeadlineTimer deadline(qint64(ms), Qt::PreciseTimer);
-    QMutexLocker lock(&m_pauseLock);
-    while (!stopping() && !deadline.hasExpired())
-        m_pauseWake.wait(&m_pauseLock, deadline);
-    return !stopping();
+    if (!m_run)
+        return false;
+    QMutexLocker lock(&m_run->lock);
+    return m_run->running;
 }
 
-void CBatchJob::run()
+bool CBatchJob::wait(unsigned long ms)
 {
-    const QString name = busyName();
-    m_app->BeginBusy(name);
-    const bool broadcast = usesBroadcast();
-    if (broadcast)
-        m_app->OpenUdpSocket();
-    for (int i = 0; i < m_macs.size() && !stopping(); ++i) {
-        if (serve(i, m_macs.at(i)) && !pause(pauseMs()))
-            break;
-    }
-    if (broadcast)
-        m_app->CloseUdpSocket();
-    m_app->EndBusy(name);
+    if (!m_run)
+        return true;
+    const QDeadlineTimer deadline = ms == ULONG_MAX ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                    : QDeadlineTimer(qint64(ms));
+    QMutexLocker lock(&m_run->lock);
+    while (m_run->running && !deadline.hasExpired())
+        m_run->changed.wait(&m_run->lock, deadline);
+    return !m_run->running;
 }
 
 namespace {
@@ -139,13 +263,13 @@ int CBroadcastJob::Step(BroadcastKind kind)
 {
     switch (kind) {
     case BroadcastKind::Reset:
-        return 8;
+        return StepNumber(FactoryStep::Reset);
     case BroadcastKind::Reboot:
-        return 9;
+        return StepNumber(FactoryStep::Reboot);
     case BroadcastKind::AllSubnetOn:
-        return 10;
+        return StepNumber(FactoryStep::AllSubnetOn);
     case BroadcastKind::AllSubnetOff:
-        return 11;
+        return StepNumber(FactoryStep::AllSubnetOff);
     }
     return 0;
 }
@@ -159,28 +283,18 @@ bool CBroadcastJob::IsMacText(const QString& mac)
 
 QByteArray CBroadcastJob::Body(BroadcastKind kind, const QString& mac)
 {
-    // The MAC is the registry's key: hexadecimal digits and colons only, so
-    // it needs no escaping inside the attribute.
-    const QByteArray m = mac.toLatin1();
-    QByteArray body;
+    const std::string m = mac.toStdString();
     switch (kind) {
     case BroadcastKind::Reset:
-        body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n";
-        body += "<reset mac='" + m + "' filter=''" + " module=''" + " reboot='1'" + " />\n";
-        break;
+        return QByteArray::fromStdString(zvk::BroadcastResetRequest(m));
     case BroadcastKind::Reboot:
-        body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n";
-        body += "<reboot mac='" + m + "'/>\n";
-        break;
+        return QByteArray::fromStdString(zvk::BroadcastRebootRequest(m));
     case BroadcastKind::AllSubnetOn:
     case BroadcastKind::AllSubnetOff:
-        body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n";
-        body += "<allsubnetonvif mac='" + m + "' mode='"
-                + (kind == BroadcastKind::AllSubnetOn ? "1" : "0") + "'/>\n";
-        break;
+        return QByteArray::fromStdString(
+            zvk::BroadcastAllSubnetRequest(m, kind == BroadcastKind::AllSubnetOn));
     }
-    body += "</root>\n";
-    return body;
+    return QByteArray();
 }
 
 QString CBroadcastJob::busyName() const
@@ -202,19 +316,23 @@ unsigned long CBroadcastJob::pauseMs() const
     return m_kind == BroadcastKind::Reset || m_kind == BroadcastKind::Reboot ? 100 : 150;
 }
 
-bool CBroadcastJob::serve(int, const QString& mac)
+CBatchJob::Turn CBroadcastJob::turn() const
 {
-    const QSharedPointer<DeviceObject> camera = IsMacText(mac) ? app()->QueryObject(mac) : nullptr;
-    if (!camera) {
-        app()->OnFactoryStates(mac, Step(m_kind), 0, nullptr, 0);
-        return false;
-    }
-    QByteArray body = Body(m_kind, mac);
-    const QByteArray macText = mac.toLatin1();
-    const ZVK_RESULT sent =
-        camera->SetBroadcastParam(body.data(), Command(m_kind), macText.constData(), 0);
-    app()->OnFactoryStates(mac, Step(m_kind), sent == ZVK_OK ? 1 : 0, nullptr, 0);
-    return true;
+    FennickApp* const a = app();
+    const BroadcastKind kind = m_kind;
+    return [a, kind](int, const QString& mac) {
+        const QSharedPointer<DeviceObject> camera = IsMacText(mac) ? a->QueryObject(mac) : nullptr;
+        if (!camera) {
+            a->OnFactoryStates(mac, Step(kind), 0, nullptr, 0);
+            return false;
+        }
+        QByteArray body = Body(kind, mac);
+        const QByteArray macText = mac.toLatin1();
+        const ZVK_RESULT sent =
+            camera->SetBroadcastParam(body.data(), Command(kind), macText.constData(), 0);
+        a->OnFactoryStates(mac, Step(kind), sent == ZVK_OK ? 1 : 0, nullptr, 0);
+        return true;
+    };
 }
 
 // ---------------------------------------------------------------------------
@@ -234,14 +352,18 @@ QString CUpgradeThread::busyName() const
     return ToolName("Upgrade Firmware");
 }
 
-bool CUpgradeThread::serve(int, const QString& mac)
+CBatchJob::Turn CUpgradeThread::turn() const
 {
-    const QSharedPointer<DeviceObject> camera = app()->QueryObject(mac);
-    if (!camera || !camera->IsDeviceOpen())
-        return false;
-    camera->OpenUpgrade();
-    camera->Upgrade(m_path);
-    return true;
+    FennickApp* const a = app();
+    const QString path = m_path;
+    return [a, path](int, const QString& mac) {
+        const QSharedPointer<DeviceObject> camera = a->QueryObject(mac);
+        if (!camera || !camera->IsDeviceOpen())
+            return false;
+        camera->OpenUpgrade();
+        camera->Upgrade(path);
+        return true;
+    };
 }
 
 // ---------------------------------------------------------------------------
@@ -264,32 +386,33 @@ QString CIPConfigThread::busyName() const
 
 QByteArray CIPConfigThread::Body(const QString& mac, quint32 address, const _ZVK_ETH_CFG_S& eth)
 {
-    QByteArray body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n";
-    body += "<eth mac='" + mac.toLatin1() + "' ondhcp='" + Num(eth.ondhcp) + "' ip='" + Ip(address)
-            + "' submask='" + Ip(eth.submask) + "' gateway='" + Ip(eth.gateway) + "'>\n";
-    body += "<dns ondhcp='" + Num(eth.dns_ondhcp) + "' dns1='" + Ip(eth.dns1) + "' dns2='"
-            + Ip(eth.dns2) + "'/>\n";
-    body += "</eth>\n</root>\n";
-    return body;
+    return QByteArray::fromStdString(zvk::BroadcastIpConfigRequest(mac.toStdString(), address, eth));
 }
 
-bool CIPConfigThread::serve(int index, const QString& mac)
+CBatchJob::Turn CIPConfigThread::turn() const
 {
-    FennickApp* const a = app();
+    return [a = app(), addresses = m_addresses, eth = m_eth](int index, const QString& mac) {
+        return Serve(a, addresses, eth, index, mac);
+    };
+}
+
+bool CIPConfigThread::Serve(FennickApp* a, const QVector<quint32>& addresses,
+                            const _ZVK_ETH_CFG_S& eth, int index, const QString& mac)
+{
     QSharedPointer<DeviceObject> camera = CBroadcastJob::IsMacText(mac) ? a->QueryObject(mac)
                                                                         : nullptr;
     if (!camera || !camera->IsDeviceOpen()) {
-        a->OnFactoryStates(mac, 3, kNotSent, nullptr, 0);
+        a->OnFactoryStates(mac, kIpStep, kNotSent, nullptr, 0);
         return false;
     }
-    const quint32 address = m_addresses.at(index);
+    const quint32 address = addresses.at(index);
     _ZVK_EVENT_DEVICE_INFO_EX moved;
     camera->GetSearchInfo(&moved);
     // The camera's own reports (login, broadcast progress) go quiet; this
     // job reports the camera itself.
     camera->SetNeedNotifyUiLogonStatus(false);
 
-    QByteArray body = Body(mac, address, m_eth);
+    QByteArray body = Body(mac, address, eth);
     const QByteArray macText = mac.toLatin1();
     const ZVK_RESULT sent =
         camera->SetBroadcastParam(body.data(), ZVK_BROADCAST_IPCONFIG, macText.constData(),
@@ -299,17 +422,17 @@ bool CIPConfigThread::serve(int index, const QString& mac)
         camera->SetNeedNotifyUiLogonStatus(true);
         if (camera->IsDeviceOpen())
             a->OnNetStates(mac, 1, 1);
-        a->OnFactoryStates(mac, 3, kNotSent, nullptr, 0);
+        a->OnFactoryStates(mac, kIpStep, kNotSent, nullptr, 0);
         return true;
     }
-    a->OnFactoryStates(mac, 3, kSent, nullptr, 0);
+    a->OnFactoryStates(mac, kIpStep, kSent, nullptr, 0);
 
     // The discovery record at the new address (mask, gateway and DNS keep
     // the camera's old values until it answers discovery there).
     const std::string ip = TARVIK::CHString::IP2String(address);
     std::memset(moved.DeviceIp, 0, sizeof moved.DeviceIp);
     std::memcpy(moved.DeviceIp, ip.data(), std::min(ip.size(), sizeof moved.DeviceIp - 1));
-    moved.DHCP1 = m_eth.ondhcp;
+    moved.DHCP1 = eth.ondhcp;
     camera->SetSearchInfo(&moved, 0);
     // The camera's own login goes with it: a camera added by address with
     // its own user, password and port, or whose password was changed, logs

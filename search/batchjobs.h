@@ -1,45 +1,52 @@
-// The search tab's batch jobs: each runs on a thread of its own over a list
-// of cameras named by MAC and reports every camera's outcome as a step report
-// (FennickApp::OnFactoryStates).
+// The search tab's batch jobs: each walks a list of cameras named by MAC,
+// one camera after the other, and reports every camera's outcome as a step
+// report (FennickApp::OnFactoryStates).
 //
 // CBatchJob is the one pattern every batch job follows:
+//   - each camera's turn runs on that camera's lane (fennick/cameralanes.h),
+//     so it is ordered with every other exchange with the camera: a page's
+//     read or save, a pop-up's load, a single command of the context menu.
+//     The turns keep the list's order: the next camera's turn is posted when
+//     the previous one (and its pause) has ended;
 //   - the job keeps MAC keys, never camera objects: each camera is taken
 //     from the controller's registry when its turn comes and held only for
 //     that turn, so a camera removed meanwhile is skipped, never used;
-//   - Stop() ends a run between two cameras; the destructor stops and waits,
-//     so a job is never destroyed while it runs: every concrete (final) job
-//     class calls StopAndWait() in its own destructor, before any part of
-//     the object (its serve(), its members, its virtual table) goes;
+//   - a turn is a function that a subclass builds when a run starts
+//     (turn()), holding copies of what it needs and never the job, so a
+//     turn that runs late (a slow camera ahead of it on its lane) touches
+//     nothing that has gone; a turn dropped unrun at shut-down ends the run;
+//   - Stop() ends a run between two cameras and cuts its pause short;
+//     StopAndWait() and the destructor wait (bounded) for the turn under
+//     way; the run's end is the job's finished() signal;
 //   - a run marks the controller busy (FennickApp::BeginBusy), and a job
 //     that sends broadcasts holds the shared broadcast sockets for its run
-//     (reference-counted FennickApp::OpenUdpSocket / CloseUdpSocket);
-//   - a subclass writes only serve() (one camera) and, if it needs them, its
-//     pause (after each camera contacted) and usesBroadcast().
-// StartThread is called on the GUI thread; the list is written only while
-// the job is not running and read only by the job's thread.
+//     (reference-counted FennickApp::OpenUdpSocket / CloseUdpSocket).
+// The class names ending in "Thread", StartThread(), isRunning() and wait()
+// are those of the time each job ran a thread of its own; the search tab,
+// the pop-ups and their tests use them unchanged. Called on the GUI thread.
 #pragma once
 
 #include "sdk/params/zvkparams.h"
 
 #include <QByteArray>
-#include <QMutex>
+#include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 #include <QVector>
-#include <QWaitCondition>
 
-#include <atomic>
+#include <climits>
+#include <functional>
+#include <memory>
 
 class FennickApp;
 
-class CBatchJob : public QThread
+class CBatchJob : public QObject
 {
     Q_OBJECT
 public:
     // The controller is theApp unless another is given.
     explicit CBatchJob(FennickApp* app = nullptr, QObject* parent = nullptr);
-    // Stops between two cameras and waits for the run to end.
+    // Stops between two cameras and waits for the turn under way.
     ~CBatchJob() override;
 
     // Starts a run over macs (in this order) unless one runs: false then,
@@ -49,18 +56,34 @@ public:
     void Stop();
     // Stop() and wait until the run has ended: at most kEndWaitMs, which
     // covers one camera's turn (bounded by the SDK's time-outs), before an
-    // overrun is logged (fennick::WaitThreadEnd).
+    // overrun is logged; the turn then ends on its own.
     void StopAndWait();
     static constexpr unsigned long kEndWaitMs = 30000;
     QStringList Macs() const { return m_macs; }
     // Whether the run was asked to end (Stop); any thread.
-    bool StopAsked() const { return m_stop.load(); }
+    bool StopAsked() const;
+
+    // Whether a run is under way.
+    bool isRunning() const;
+    // Waits until no run is under way, at most ms; true when none is.
+    bool wait(unsigned long ms = ULONG_MAX);
+
+    // One camera's turn: index in the list and its MAC. True when the camera
+    // was contacted (the pause follows), false when it was skipped. Runs on
+    // the camera's lane.
+    using Turn = std::function<bool(int index, const QString& mac)>;
+    // What the turns of one run share (batchjobs.cpp).
+    struct Run;
+
+signals:
+    // The run has ended (queued to the job's receivers).
+    void finished();
 
 protected:
-    void run() final;
-    // One camera's turn: index in the list and its MAC. True when the
-    // camera was contacted (the pause follows), false when it was skipped.
-    virtual bool serve(int index, const QString& mac) = 0;
+    // The turn of this run, built on the GUI thread when it starts: it holds
+    // copies of what it needs (the controller, the run's values), never the
+    // job.
+    virtual Turn turn() const = 0;
     // Pause after each camera contacted, in ms.
     virtual unsigned long pauseMs() const { return 0; }
     // Whether the run holds the broadcast sockets.
@@ -68,17 +91,12 @@ protected:
     // What the run is, for the user (the tool's own button text): a
     // language change refused meanwhile names it.
     virtual QString busyName() const = 0;
-    bool stopping() const { return m_stop.load(); }
     FennickApp* app() const { return m_app; }
-    // Sleeps ms unless a stop comes first; false when stopped.
-    bool pause(unsigned long ms);
 
 private:
     FennickApp* const m_app;
     QStringList m_macs;
-    std::atomic<bool> m_stop{false};
-    QMutex m_pauseLock;
-    QWaitCondition m_pauseWake;
+    std::shared_ptr<Run> m_run;
 };
 
 // The four broadcast commands of the search tab, addressed by MAC.
@@ -98,7 +116,7 @@ class CBroadcastJob : public CBatchJob
     Q_OBJECT
 public:
     CBroadcastJob(BroadcastKind kind, FennickApp* app = nullptr, QObject* parent = nullptr);
-    ~CBroadcastJob() override { StopAndWait(); }
+    ~CBroadcastJob() override = default;
     // Sorts macs ascending (the order in which the cameras are served).
     bool StartThread(QStringList macs);
 
@@ -106,13 +124,14 @@ public:
     // The broadcast command number (27, 26, 32, 32) and step (8, 9, 10, 11).
     static int Command(BroadcastKind kind);
     static int Step(BroadcastKind kind);
-    // The XML body for the camera mac: four lines, each ended by a line feed.
+    // The XML body for the camera mac (sdk/params/zvkrequests.hpp): four
+    // lines, each ended by a line feed.
     static QByteArray Body(BroadcastKind kind, const QString& mac);
     // MAC text as the registry writes it: "%02X:%02X:%02X:%02X:%02X:%02X".
     static bool IsMacText(const QString& mac);
 
 protected:
-    bool serve(int index, const QString& mac) override;
+    Turn turn() const override;
     unsigned long pauseMs() const override;
     bool usesBroadcast() const override { return true; }
     QString busyName() const override;
@@ -126,7 +145,6 @@ class CResetThread final : public CBroadcastJob
     Q_OBJECT
 public:
     explicit CResetThread(FennickApp* app = nullptr) : CBroadcastJob(BroadcastKind::Reset, app) {}
-    ~CResetThread() override { StopAndWait(); }
 };
 
 class CRebootThread final : public CBroadcastJob
@@ -134,7 +152,6 @@ class CRebootThread final : public CBroadcastJob
     Q_OBJECT
 public:
     explicit CRebootThread(FennickApp* app = nullptr) : CBroadcastJob(BroadcastKind::Reboot, app) {}
-    ~CRebootThread() override { StopAndWait(); }
 };
 
 class COpenAllSubnetThread final : public CBroadcastJob
@@ -145,7 +162,6 @@ public:
         : CBroadcastJob(BroadcastKind::AllSubnetOn, app)
     {
     }
-    ~COpenAllSubnetThread() override { StopAndWait(); }
 };
 
 class CCloseAllSubnetThread final : public CBroadcastJob
@@ -156,7 +172,6 @@ public:
         : CBroadcastJob(BroadcastKind::AllSubnetOff, app)
     {
     }
-    ~CCloseAllSubnetThread() override { StopAndWait(); }
 };
 
 // Firmware upload: starts each listed camera's own upload thread (logged-in
@@ -167,14 +182,13 @@ class CUpgradeThread final : public CBatchJob
     Q_OBJECT
 public:
     explicit CUpgradeThread(FennickApp* app = nullptr) : CBatchJob(app) {}
-    ~CUpgradeThread() override { StopAndWait(); }
     // Unless a run is going on: the package and the cameras (ascending MAC
     // order), then the run.
     bool StartThread(const QString& path, QStringList macs);
     QString Path() const { return m_path; }
 
 protected:
-    bool serve(int index, const QString& mac) override;
+    Turn turn() const override;
     QString busyName() const override;
 
 private:
@@ -193,7 +207,6 @@ class CIPConfigThread final : public CBatchJob
     Q_OBJECT
 public:
     explicit CIPConfigThread(FennickApp* app = nullptr) : CBatchJob(app) {}
-    ~CIPConfigThread() override { StopAndWait(); }
     // Unless a run is going on: the cameras, their addresses (one per MAC,
     // host order) and the shared values of eth (mask, gateway, DNS, both
     // DHCP flags; eth.ip is not used).
@@ -204,12 +217,16 @@ public:
     static QByteArray Body(const QString& mac, quint32 address, const _ZVK_ETH_CFG_S& eth);
 
 protected:
-    bool serve(int index, const QString& mac) override;
+    Turn turn() const override;
     unsigned long pauseMs() const override { return 150; }
     bool usesBroadcast() const override { return true; }
     QString busyName() const override;
 
 private:
+    // One camera's turn.
+    static bool Serve(FennickApp* app, const QVector<quint32>& addresses,
+                      const _ZVK_ETH_CFG_S& eth, int index, const QString& mac);
+
     QVector<quint32> m_addresses;
     _ZVK_ETH_CFG_S m_eth = {};
 };

@@ -6,10 +6,9 @@
 
 #include <QGridLayout>
 #include <QTabWidget>
-#include <QTimer>
 
 FormParamCustomer::FormParamCustomer(QWidget* parent, FennickApp* app)
-    : QWidget(parent), m_app(app ? app : &theApp)
+    : CameraPopup(parent, app), m_app(app ? app : &theApp)
 {
     setObjectName(QStringLiteral("FormParamCustomer"));
     setWindowTitle(QStringLiteral("Form"));
@@ -20,6 +19,12 @@ FormParamCustomer::FormParamCustomer(QWidget* parent, FennickApp* app)
     tabWidget->setObjectName(QStringLiteral("tabWidget"));
     grid->addWidget(tabWidget, 0, 0);
     InitForm();
+    // A closed window's tabs take no answer any more.
+    connect(this, &CameraPopup::Closed, this, [this] {
+        for (CameraForm* tab : {static_cast<CameraForm*>(m_sysinfo), static_cast<CameraForm*>(m_oem),
+                                static_cast<CameraForm*>(m_ptzPreset)})
+            tab->Leave();
+    });
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -34,13 +39,13 @@ void FormParamCustomer::InitForm()
     tabWidget->addTab(m_ptzPreset, tr("PtzPreset"));
 }
 
-void FormParamCustomer::UpdateInfo(const QString& mac)
+void FormParamCustomer::UpdateInfo(const QString& mac, int channel)
 {
-    m_mac = mac;
     m_sysinfo->UpdateInfo(mac);
     m_oem->UpdateInfo(mac);
     m_ptzPreset->UpdateInfo(mac);
-    QTimer::singleShot(10, this, &FormParamCustomer::Load);
+    // Names the camera and runs Load() 10 ms later.
+    CameraPopup::UpdateInfo(mac, channel);
 }
 
 void FormParamCustomer::Load()

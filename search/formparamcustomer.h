@@ -3,10 +3,14 @@
 // camera's customization files (search/formparamcustomertabs.h). Building
 // the tabs loads nothing; the first tab loads about 20 ms after UpdateInfo,
 // each change of tab loads the tab shown, and "Refresh" reloads its tab.
+// The window is a CameraPopup and each tab a CameraForm: every read runs on
+// the camera's lane, ordered with the camera's other exchanges; closing the
+// window drops the answers still on their way.
 #pragma once
 
+#include "forms/camerapopup.h"
+
 #include <QString>
-#include <QWidget>
 
 class FennickApp;
 class FormParamCustomerOem;
@@ -14,7 +18,7 @@ class FormParamCustomerPtzPreset;
 class FormParamCustomerSysinfo;
 class QTabWidget;
 
-class FormParamCustomer : public QWidget
+class FormParamCustomer : public CameraPopup
 {
     Q_OBJECT
 public:
@@ -23,8 +27,7 @@ public:
 
     void InitForm();
     // Hands the MAC text to the tabs and loads the first one 10 ms later.
-    void UpdateInfo(const QString& mac);
-    QString Mac() const { return m_mac; }
+    void UpdateInfo(const QString& mac, int channel = 0) override;
 
     QTabWidget* TabWidget() const { return tabWidget; }
     FormParamCustomerSysinfo* SysinfoTab() const { return m_sysinfo; }
@@ -32,12 +35,11 @@ public:
     FormParamCustomerPtzPreset* PtzPresetTab() const { return m_ptzPreset; }
 
 public slots:
-    void Load();
+    void Load() override;
     void on_tabWidget_currentChanged(int index);
 
 private:
     FennickApp* const m_app;
-    QString m_mac;
     QTabWidget* tabWidget;
     FormParamCustomerSysinfo* m_sysinfo = nullptr;
     FormParamCustomerOem* m_oem = nullptr;

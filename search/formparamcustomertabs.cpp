@@ -1,7 +1,6 @@
 #include "formparamcustomertabs.h"
 
 #include "camerafiles.h"
-#include "camerareader.h"
 #include "inforules.h"
 
 #include "fennick/cameratext.h"
@@ -21,7 +20,6 @@
 
 namespace {
 
-constexpr int kFetchJob = 1;
 const char* const kSysinfoGate = "V1.0.3.17-build:20241205154401";
 const char* const kOemGate = "V1.0.3.22-build:20250308101721";
 
@@ -53,9 +51,8 @@ constexpr int kCameraNameRole = Qt::UserRole + 1;
 
 FormParamCustomerTab::FormParamCustomerTab(const char* objectName, QWidget* parent,
                                            FennickApp* app)
-    : QWidget(parent), m_app(app ? app : &theApp),
-      m_rows(FormRows::Scrolling(this, 120, FormRows::Ends::Spacers)),
-      m_reader(new CCameraReadThread(m_app))
+    : CameraForm(parent, app), m_app(app ? app : &theApp),
+      m_rows(FormRows::Scrolling(this, 120, FormRows::Ends::Spacers))
 {
     setObjectName(QLatin1String(objectName));
     setWindowTitle(QStringLiteral("Form"));
@@ -68,13 +65,9 @@ FormParamCustomerTab::FormParamCustomerTab(const char* objectName, QWidget* pare
     m_tip = new ::TipLabel(label_tipMessage, this);
 
     connect(this, &FormParamCustomerTab::RequestParam, this, &FormParamCustomerTab::OnRequestParam);
-    connect(m_reader, &CCameraReadThread::JobDone, this, &FormParamCustomerTab::onJobDone);
 }
 
-FormParamCustomerTab::~FormParamCustomerTab()
-{
-    ReleaseThread(m_reader);
-}
+FormParamCustomerTab::~FormParamCustomerTab() = default;
 
 void FormParamCustomerTab::layOut(const char* rowName, std::initializer_list<QWidget*> top)
 {
@@ -84,7 +77,9 @@ void FormParamCustomerTab::layOut(const char* rowName, std::initializer_list<QWi
 
 bool FormParamCustomerTab::IsLoading() const
 {
-    return m_reader->Busy();
+    // A read of an earlier camera, or of a closed window, is over even
+    // before its answer has come.
+    return !m_job.IsEnded() && m_job.chain()->IsCurrent();
 }
 
 void FormParamCustomerTab::OnRequestParam()
@@ -115,22 +110,31 @@ void FormParamCustomerTab::slot_defaultTip()
 bool FormParamCustomerTab::fetch(std::function<void(CustomerFetch&)> job,
                                  std::function<void(const CustomerFetch&)> done)
 {
-    if (m_reader->Busy())
+    if (IsLoading())
         return false;
     auto result = std::make_shared<CustomerFetch>();
-    m_pending = result;
-    m_done = std::move(done);
-    return m_reader->Start(kFetchJob, [result, job] { job(*result); });
-}
-
-void FormParamCustomerTab::onJobDone(int)
-{
-    const std::shared_ptr<CustomerFetch> f = std::move(m_pending);
-    auto done = std::move(m_done);
-    m_done = nullptr;
-    if (f && done)
-        done(*f);
-    emit Shown();
+    FennickApp* const app = m_app;
+    m_job = Job();
+    m_job
+        .Work<bool>(
+            [app, job, result]() {
+                // The controller is busy while the tab reads (a language
+                // change waits).
+                app->BeginBusy();
+                job(*result);
+                app->EndBusy();
+                return true;
+            },
+            [done, result](const bool&) {
+                if (done)
+                    done(*result);
+                return true;
+            })
+        .Done([this](FormOutcome) {
+            m_job = FormJob();
+            emit Shown();
+        });
+    return true;
 }
 
 void FormParamCustomerTab::showDownload(const CustomerFetch& f)
@@ -156,7 +160,7 @@ void FormParamCustomerFixedFile::Load()
 {
     textEdit->clear();
     FennickApp* app = m_app;
-    const QString mac = m_mac;
+    const QString mac = Mac();
     const QByteArray path(m_path);
     fetch(
         [app, mac, path](CustomerFetch& f) {
@@ -244,7 +248,7 @@ void FormParamCustomerOem::Load()
     label_total->setText(QStringLiteral("0"));
     m_httpPort = 0;
     FennickApp* app = m_app;
-    const QString mac = m_mac;
+    const QString mac = Mac();
     fetch(
         [app, mac](CustomerFetch& f) {
             const QSharedPointer<DeviceObject> camera = app->QueryObject(mac);
@@ -321,7 +325,7 @@ void FormParamCustomerOem::on_comboBox_files_currentIndexChanged(const QString& 
     const QString name = own.isValid() ? own.toString() : shown;
     textEdit->clear();
     FennickApp* app = m_app;
-    const QString mac = m_mac;
+    const QString mac = Mac();
     const quint16 port = m_httpPort;
     const QByteArray bytes = name.toUtf8();
     // Only names the list accepted are ever requested.

@@ -1,7 +1,7 @@
 // The three tabs of the customization window: each shows one file that the
-// camera keeps, read-only, fetched with the camera object's file download on
-// the tab's read thread (CCameraReadThread), and only from cameras whose
-// firmware is newer than the tab's gate version.
+// camera keeps, read-only, fetched with the camera object's file download as
+// a job on the camera's lane (each tab is a CameraForm), and only from
+// cameras whose firmware is newer than the tab's gate version.
 //
 //   FormParamCustomerSysinfo    "/customer/fixed/sysinfo.ini"
 //   FormParamCustomerOem        one file of "/customer/config/OEM/000/", chosen
@@ -9,10 +9,12 @@
 //                               the folder or the request are not listed)
 //   FormParamCustomerPtzPreset  "/customer/fixed/ptz_preset.xml"
 //
-// A load while the tab's read runs is dropped. A tab that goes while a read
-// runs lets the thread go; nothing touches the tab afterwards.
+// A load while the tab's read runs is dropped. A tab that goes (or whose
+// window closes) while a read runs takes no answer; the read's work holds
+// values only, never the tab.
 #pragma once
 
+#include "forms/cameraform.h"
 #include "sdk/params/zvkparams.h"
 #include "ui/formrows.h"
 
@@ -22,7 +24,6 @@
 
 #include <memory>
 
-class CCameraReadThread;
 class FennickApp;
 class QComboBox;
 class QLabel;
@@ -49,16 +50,16 @@ struct CustomerFetch
     QStringList names;         // the OEM file list
 };
 
-class FormParamCustomerTab : public QWidget
+class FormParamCustomerTab : public CameraForm
 {
     Q_OBJECT
 public:
     ~FormParamCustomerTab() override;
 
-    void UpdateInfo(const QString& mac) { m_mac = mac; }
-    QString Mac() const { return m_mac; }
+    void UpdateInfo(const QString& mac) { UpdateMac(mac); }
     QTextEdit* TextEdit() const { return textEdit; }
     QLabel* TipLabel() const { return label_tipMessage; }
+    // The tab's read runs (not CameraForm's own "filling the controls").
     bool IsLoading() const;
 
 signals:
@@ -69,7 +70,7 @@ signals:
 public slots:
     void OnRequestParam();
     void on_pushButton_refresh_clicked();
-    virtual void Load() = 0;
+    void Load() override = 0;
     void slot_failedTip();
     void slot_failedTipEx();
     void slot_defaultTip();
@@ -89,20 +90,14 @@ protected:
     void showDownload(const CustomerFetch& f);
 
     FennickApp* const m_app;
-    QString m_mac;
     QPushButton* pushButton_refresh;
     QLabel* label_tipMessage;
     QTextEdit* textEdit;
 
-private slots:
-    void onJobDone(int kind);
-
 private:
     FormRows m_rows;
     ::TipLabel* m_tip = nullptr;
-    CCameraReadThread* m_reader;
-    std::shared_ptr<CustomerFetch> m_pending;
-    std::function<void(const CustomerFetch&)> m_done;
+    FormJob m_job;   // the read under way
 };
 
 // The "Sysinfo" and "PtzPreset" tabs: one fixed file each.

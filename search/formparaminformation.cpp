@@ -1,6 +1,5 @@
 #include "formparaminformation.h"
 
-#include "camerareader.h"
 #include "delegateinfo.h"
 #include "resourcemonitor.h"
 
@@ -27,8 +26,6 @@
 
 namespace {
 
-constexpr int kLoadJob = 1;
-constexpr int kVideoJob = 2;
 // How long closing waits for the monitor before letting it go.
 constexpr int kCloseWaitMs = 3000;
 
@@ -162,8 +159,7 @@ QString TextOrNull(const QString& text)
 }  // namespace
 
 FormParamInformation::FormParamInformation(QWidget* parent, FennickApp* app)
-    : QWidget(parent), m_app(app ? app : &theApp), m_reader(new CCameraReadThread(m_app)),
-      m_monitor(new CUpdateResourceMonitorThread(m_app))
+    : CameraPopup(parent, app), m_app(app ? app : &theApp), m_monitor(new CUpdateResourceMonitorThread(m_app))
 {
     buildForm();
     InitCtrl();
@@ -174,7 +170,6 @@ FormParamInformation::FormParamInformation(QWidget* parent, FennickApp* app)
     // The threads report through their own signals, queued to this thread.
     connect(m_monitor, &CUpdateResourceMonitorThread::UpdateResourceMonitorInfo, this,
             &FormParamInformation::OnUpdateResourceMonitorInfo);
-    connect(m_reader, &CCameraReadThread::JobDone, this, &FormParamInformation::onJobDone);
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -182,7 +177,6 @@ FormParamInformation::~FormParamInformation()
 {
     m_monitor->StopThread();
     ReleaseThread(m_monitor);
-    ReleaseThread(m_reader);
 }
 
 void FormParamInformation::buildForm()
@@ -320,29 +314,64 @@ QString FormParamInformation::Value(Table table, const char* label, int occurren
 
 bool FormParamInformation::IsLoading() const
 {
-    return m_reader->Busy() || m_loadWanted;
+    return jobRunning();
+}
+
+bool FormParamInformation::jobRunning() const
+{
+    // A job of an earlier camera, or of a window closed since, is over
+    // even before its answer has come.
+    return !m_job.IsEnded() && m_job.chain()->IsCurrent();
 }
 
 // ---------------------------------------------------------------------------
-// Loading
+// Loading: one job at a time on the camera's lane; the job's work holds
+// values only (the controller, the MAC, the snapshot it fills), never the
+// window, and its answer is applied only while the window is open on the
+// same camera.
 
-void FormParamInformation::UpdateInfo(const QString& mac)
+namespace {
+
+// Runs fill on the lane with the controller marked busy (a language change
+// waits for the reads).
+template <class Snapshot>
+std::function<bool()> Reads(FennickApp* app, const QString& mac, std::shared_ptr<Snapshot> out,
+                            void (*fill)(Snapshot&, FennickApp*, const QString&))
 {
-    m_mac = mac;
-    QTimer::singleShot(10, this, &FormParamInformation::Load);
+    return [app, mac, out, fill]() {
+        app->BeginBusy();
+        fill(*out, app, mac);
+        app->EndBusy();
+        return true;
+    };
 }
+
+}  // namespace
 
 void FormParamInformation::Load()
 {
-    if (m_reader->Busy())
+    if (jobRunning())
         return;
     auto snapshot = std::make_shared<InfoSnapshot>();
-    m_load = snapshot;
-    FennickApp* app = m_app;
-    const QString mac = m_mac;
-    m_loadWanted = true;
-    if (!m_reader->Start(kLoadJob, [snapshot, app, mac] { LoadInfoSnapshot(*snapshot, app, mac); }))
-        m_loadWanted = false;
+    m_job = Job();
+    m_job.Work<bool>(Reads<InfoSnapshot>(m_app, Mac(), snapshot, &LoadInfoSnapshot),
+                     [this, snapshot](const bool&) {
+                         const InfoSnapshot& s = *snapshot;
+                         if (!s.open)
+                             return true;
+                         // The tables in the window's order; each ends at its
+                         // failed read (false: the window went meanwhile).
+                         if (!ShowSysInfo(s) || !ShowNetInfo(s))
+                             return true;
+                         InitVideoCtrl(s);
+                         if (!ShowVideoInfo(s.video, s.sys, s.module, s.cap, 1) || !ShowAlarmInfo(s)
+                             || !ShowPlatformInfo(s) || !ShowStorageInfo(s))
+                             return true;
+                         ShowUserLinkInfo(s);
+                         ShowDomeInfo(s);
+                         return true;
+                     })
+        .Done([this](FormOutcome) { jobEnded(); });
 }
 
 void FormParamInformation::on_pushButton_refresh_clicked()
@@ -350,7 +379,7 @@ void FormParamInformation::on_pushButton_refresh_clicked()
     // Refresh while a load runs does nothing.
     if (IsLoading())
         return;
-    UpdateInfo(m_mac);
+    UpdateInfo(Mac());
 }
 
 void FormParamInformation::ShowMediaInfo()
@@ -360,7 +389,7 @@ void FormParamInformation::ShowMediaInfo()
 
 void FormParamInformation::startVideo(int channel, int stream)
 {
-    if (m_reader->Busy()) {
+    if (jobRunning()) {
         // Served when the running job has ended.
         m_videoWantedChannel = channel;
         m_videoWantedStream = stream;
@@ -369,36 +398,20 @@ void FormParamInformation::startVideo(int channel, int stream)
     auto snapshot = std::make_shared<VideoSnapshot>();
     snapshot->channel = channel;
     snapshot->stream = stream;
-    m_video = snapshot;
-    FennickApp* app = m_app;
-    const QString mac = m_mac;
-    m_reader->Start(kVideoJob, [snapshot, app, mac] { LoadVideoSnapshot(*snapshot, app, mac); });
+    m_job = Job();
+    m_job.Work<bool>(Reads<VideoSnapshot>(m_app, Mac(), snapshot, &LoadVideoSnapshot),
+                     [this, snapshot](const bool&) {
+                         const VideoSnapshot& v = *snapshot;
+                         if (v.open)
+                             ShowVideoInfo(v.video, v.sys, v.module, v.cap, v.stream);
+                         return true;
+                     })
+        .Done([this](FormOutcome) { jobEnded(); });
 }
 
-void FormParamInformation::onJobDone(int kind)
+void FormParamInformation::jobEnded()
 {
-    QPointer<FormParamInformation> self(this);
-    if (kind == kLoadJob) {
-        m_loadWanted = false;
-        const std::shared_ptr<InfoSnapshot> s = std::move(m_load);
-        if (s && s->open) {
-            // The tables in the window's order; each ends at its failed read.
-            if (!ShowSysInfo(*s) || !ShowNetInfo(*s))
-                return;
-            InitVideoCtrl(*s);
-            if (!ShowVideoInfo(s->video, s->sys, s->module, s->cap, 1) || !ShowAlarmInfo(*s)
-                || !ShowPlatformInfo(*s) || !ShowStorageInfo(*s))
-                return;
-            ShowUserLinkInfo(*s);
-            ShowDomeInfo(*s);
-        }
-    } else if (kind == kVideoJob) {
-        const std::shared_ptr<VideoSnapshot> v = std::move(m_video);
-        if (v && v->open && !ShowVideoInfo(v->video, v->sys, v->module, v->cap, v->stream))
-            return;
-    }
-    if (!self)
-        return;
+    m_job = FormJob();
     if (m_videoWantedChannel >= 0) {
         const int channel = m_videoWantedChannel;
         m_videoWantedChannel = -1;
@@ -671,7 +684,7 @@ void FormParamInformation::ShowDomeInfo(const InfoSnapshot& s)
 void FormParamInformation::on_checkBox_resourceMonitor_clicked(bool checked)
 {
     if (checked)
-        m_monitor->StartThread(m_mac);
+        m_monitor->StartThread(Mac());
     else
         m_monitor->StopThread();
 }
@@ -694,5 +707,5 @@ void FormParamInformation::closeEvent(QCloseEvent* event)
     // The monitor's pause ends at once; a read in progress is waited for
     // within a bound, after which the thread is let go (it reports to no one).
     m_monitor->wait(QDeadlineTimer(kCloseWaitMs));
-    QWidget::closeEvent(event);
+    CameraPopup::closeEvent(event);
 }

@@ -3,16 +3,19 @@
 // media, alarm, platform, storage, client connections, dome) and, in the
 // staff mode, the live CPU load and free memory (the resource monitor).
 //
-// A load's reads run on the window's read thread (CCameraReadThread) through
-// the camera object; the cells are then written on the GUI thread in the
-// tables' order, and each failed read shows "Failed to get parameters!" once
-// (one per table at most; the client-connection and dome tables fail
-// silently). Refresh while a load runs does nothing. The window may close
-// while a read runs: the thread is let go and nothing touches the window
-// afterwards. The value rules are those of search/inforules.h.
+// The window is a CameraPopup: a load's reads run as one job on the camera's
+// lane (ordered with every other exchange with the camera) through the camera
+// object; the cells are then written on the GUI thread in the tables' order,
+// and each failed read shows "Failed to get parameters!" once (one per table
+// at most; the client-connection and dome tables fail silently). Refresh
+// while a load runs does nothing. The window may close while a read runs:
+// the job's answer is dropped and nothing touches the window afterwards. The
+// value rules are those of search/inforules.h.
 #pragma once
 
 #include "infoload.h"
+
+#include "forms/camerapopup.h"
 
 #include <QPointer>
 #include <QString>
@@ -20,7 +23,6 @@
 
 #include <memory>
 
-class CCameraReadThread;
 class CUpdateResourceMonitorThread;
 class FennickApp;
 class QCheckBox;
@@ -31,7 +33,7 @@ class QPushButton;
 class QStandardItemModel;
 class QTableView;
 
-class FormParamInformation : public QWidget
+class FormParamInformation : public CameraPopup
 {
     Q_OBJECT
 public:
@@ -50,12 +52,10 @@ public:
 
     // The controller is theApp unless another is given.
     explicit FormParamInformation(QWidget* parent = nullptr, FennickApp* app = nullptr);
-    // Lets go of the read thread and the monitor (they end on their own).
+    // Lets go of the monitor (it ends on its own).
     ~FormParamInformation() override;
 
-    // Stores the camera's MAC text and loads 10 ms later.
-    void UpdateInfo(const QString& mac);
-    QString Mac() const { return m_mac; }
+    // UpdateInfo(mac) (CameraPopup) names the camera and loads 10 ms later.
 
     // Runs the eight table set-ups again.
     void InitCtrl();
@@ -68,6 +68,8 @@ public:
     // The text of the value cell right of the label's occurrence-th cell
     // (counting from 0) in the table; a null string when there is none.
     QString Value(Table table, const char* label, int occurrence = 0) const;
+    // A load or a media read runs (not CameraForm's own "filling the
+    // controls").
     bool IsLoading() const;
     CUpdateResourceMonitorThread* Monitor() const { return m_monitor; }
     QCheckBox* MonitorBox() const { return checkBox_resourceMonitor; }
@@ -83,7 +85,7 @@ signals:
     void LoadFinished();
 
 public slots:
-    void Load();
+    void Load() override;
     void OnUpdateResourceMonitorInfo(float fCpuOccupy, int nMemFreeSize);
     void OnStopUpdateResourceMonitorInfo();
     void on_comboBox_stream_currentIndexChanged(int index);
@@ -93,10 +95,11 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
 
-private slots:
-    void onJobDone(int kind);
-
 private:
+    // After a load or a media read: the media read asked for meanwhile, then
+    // LoadFinished.
+    void jobEnded();
+    bool jobRunning() const;
     void buildForm();
     void setupTable(Table table);
     void setValue(Table table, int row, int labelIndex, const QString& text);
@@ -118,12 +121,8 @@ private:
     void ShowDomeInfo(const InfoSnapshot& s);
 
     FennickApp* const m_app;
-    QString m_mac;
-    CCameraReadThread* m_reader;
     CUpdateResourceMonitorThread* m_monitor;
-    std::shared_ptr<InfoSnapshot> m_load;
-    std::shared_ptr<VideoSnapshot> m_video;
-    bool m_loadWanted = false;
+    FormJob m_job;   // the load or media read under way (one at a time)
     int m_videoWantedChannel = -1;
     int m_videoWantedStream = 1;
 

@@ -60,7 +60,7 @@ FormParamIPConfig::FormParamIPConfig(QWidget* parent, FennickApp* app)
     rows.Stretch();
 
     // The run's end arrives queued on the GUI thread.
-    connect(&m_worker, &QThread::finished, this, &FormParamIPConfig::OnConfigIPFinish);
+    connect(&m_worker, &CBatchJob::finished, this, &FormParamIPConfig::OnConfigIPFinish);
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -276,7 +276,7 @@ void FormParamIPConfig::on_pushButton_ipConfig_clicked()
 
 void FormParamIPConfig::OnConfigIPFinish()
 {
-    m_worker.wait();
+    m_worker.wait(CBatchJob::kEndWaitMs);
     if (m_host)
         m_host->close();
     else

@@ -1,4 +1,5 @@
 #include "formparampassword.h"
+#include "factorystep.h"
 
 #include "fennick/fennickapp.h"
 #include "ui/formrows.h"
@@ -33,7 +34,7 @@ FormParamPassword::FormParamPassword(QWidget* parent, FennickApp* app)
     : QWidget(parent), m_app(app ? app : &theApp), m_host(parent), m_worker(m_app)
 {
     // The worker's end arrives queued on the GUI thread.
-    connect(&m_worker, &QThread::finished, this, [this]() { runEnded(); });
+    connect(&m_worker, &CBatchJob::finished, this, [this]() { runEnded(); });
     setObjectName(QStringLiteral("FormParamPassword"));
     setWindowTitle(QStringLiteral("Form"));
     resize(538, 397);
@@ -138,25 +139,27 @@ bool CPasswordThread::StartThread(const QString& password, const QString& user,
         return false;
     m_password = password;
     m_user = user;
-    {
-        QMutexLocker lock(&m_lock);
-        m_outcomes.clear();
-    }
+    // A run of its own: a turn of an earlier run still on its way writes
+    // into the earlier list.
+    m_outcomes = std::make_shared<Outcomes_>();
     return CBatchJob::StartThread(macs);
 }
 
 QVector<bool> CPasswordThread::Outcomes() const
 {
-    QMutexLocker lock(&m_lock);
-    return m_outcomes;
+    QMutexLocker lock(&m_outcomes->lock);
+    return m_outcomes->list;
 }
 
-bool CPasswordThread::serve(int, const QString& mac)
+CBatchJob::Turn CPasswordThread::turn() const
 {
-    const bool changed = change(mac);
-    QMutexLocker lock(&m_lock);
-    m_outcomes.append(changed);
-    return true;
+    return [a = app(), password = m_password, user = m_user,
+            outcomes = m_outcomes](int, const QString& mac) {
+        const bool changed = Change(a, password, user, mac);
+        QMutexLocker lock(&outcomes->lock);
+        outcomes->list.append(changed);
+        return true;
+    };
 }
 
 QString CPasswordThread::busyName() const
@@ -165,22 +168,21 @@ QString CPasswordThread::busyName() const
     return QCoreApplication::translate("FormTabSearch", "Batch Set Passwd");
 }
 
-bool CPasswordThread::change(const QString& mac)
+bool CPasswordThread::Change(FennickApp* app, const QString& password, const QString& userName,
+                             const QString& mac)
 {
-    FennickApp* const app = this->app();
-    const QString& password = m_password;
     const QSharedPointer<DeviceObject> camera = app->QueryObject(mac);
     // A change sent before whose answer never came is not sent again: the
     // camera's next login (running now) tells whether it took it (then it
     // is changed) or not (then a later Confirm sends it again).
     if (camera && camera->UnconfirmedPassword() == password) {
-        app->OnFactoryStates(mac, 5, int(ZVK_ERR_NO_CONNECTION), nullptr, 0);
+        app->OnFactoryStates(mac, StepNumber(FactoryStep::Configuration), int(ZVK_ERR_NO_CONNECTION), nullptr, 0);
         return false;
     }
     if (camera && camera->GetPassword() == password)
         return true;
     if (!camera || !(camera->IsDeviceOpen() || camera->IsEasyPassword())) {
-        app->OnFactoryStates(mac, 5, FormParamPassword::kSkipped, nullptr, 0);
+        app->OnFactoryStates(mac, StepNumber(FactoryStep::Configuration), FormParamPassword::kSkipped, nullptr, 0);
         return false;
     }
     _ZVK_USER_CFG_S record;
@@ -188,11 +190,11 @@ bool CPasswordThread::change(const QString& mac)
     _ZVK_USER_INFO_S& user = record.user[0];
     // The camera's own login: its user name and, as the old password, the
     // password it logs in with.
-    const QString name = camera->GetUser().isEmpty() ? m_user : camera->GetUser();
+    const QString name = camera->GetUser().isEmpty() ? userName : camera->GetUser();
     if (!FitField(user.name, sizeof user.name, name.toUtf8())
         || !FitField(user.newpwd, sizeof user.newpwd, password.toUtf8())
         || !FitField(user.oldpwd, sizeof user.oldpwd, camera->GetPassword().toUtf8())) {
-        app->OnFactoryStates(mac, 5, FormParamPassword::kSkipped, nullptr, 0);
+        app->OnFactoryStates(mac, StepNumber(FactoryStep::Configuration), FormParamPassword::kSkipped, nullptr, 0);
         return false;
     }
     const ZVK_RESULT r = camera->SetParamConfirmed<ZVK_CFG_USER>(

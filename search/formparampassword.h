@@ -2,9 +2,10 @@
 // new password twice, checks it against the password policy and writes it
 // (configuration type 54, the user-account record) to each listed camera over
 // the camera's own connection, one after the other, on its own worker
-// (CPasswordThread, a batch job). The tips follow when the worker has ended;
-// a second Confirm while it runs is refused. Closing the pop-up stops the
-// worker between two cameras and waits for it.
+// (CPasswordThread, a batch job: each change runs on the camera's lane). The
+// tips follow when the run has ended; a second Confirm while it runs is
+// refused. Closing the pop-up stops the run between two cameras and waits
+// for it.
 //
 // Each camera is sent the password it logs in with as the old one. The
 // camera answers a change with 0x81F98; only that counts as success, and the
@@ -29,6 +30,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 class FennickApp;
 class QLabel;
 class QLineEdit;
@@ -44,7 +47,6 @@ class CPasswordThread final : public CBatchJob
     Q_OBJECT
 public:
     explicit CPasswordThread(FennickApp* app = nullptr) : CBatchJob(app) {}
-    ~CPasswordThread() override { StopAndWait(); }
     // Unless a run is going on: the new password, the user name written for
     // a camera that has none of its own, and the cameras, then the run.
     bool StartThread(const QString& password, const QString& user, const QStringList& macs);
@@ -53,17 +55,24 @@ public:
     QVector<bool> Outcomes() const;
 
 protected:
-    bool serve(int index, const QString& mac) override;
+    Turn turn() const override;
     QString busyName() const override;
 
 private:
     // One camera: true when it answered the change.
-    bool change(const QString& mac);
+    static bool Change(FennickApp* app, const QString& password, const QString& user,
+                       const QString& mac);
+
+    // The outcomes of a run, written by its turns.
+    struct Outcomes_
+    {
+        QMutex lock;
+        QVector<bool> list;
+    };
 
     QString m_password;
     QString m_user;
-    mutable QMutex m_lock;
-    QVector<bool> m_outcomes;
+    std::shared_ptr<Outcomes_> m_outcomes = std::make_shared<Outcomes_>();
 };
 
 class FormParamPassword : public QWidget

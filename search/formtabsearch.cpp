@@ -3,6 +3,7 @@
 
 #include "addthread.h"
 #include "batchjobs.h"
+#include "factorystep.h"
 #include "searchseams.h"
 #include "searchtabledelegate.h"
 #include "searchtablemodel.h"
@@ -461,10 +462,11 @@ void FormTabSearch::OnFactoryResult(const QString& szMac, int nStep, int nStates
     const qint32 value = qint32(raw);
 
     const int row = rowOfMac(szMac);
-    if (row < 0 || nStep < 1 || nStep > 11)
+    if (row < 0 || nStep < StepNumber(kFirstFactoryStep) || nStep > StepNumber(kLastFactoryStep))
         return;
+    const FactoryStep step = FactoryStep(nStep);
 
-    if (nStep == 6) {
+    if (step == FactoryStep::RunningTime) {
         // A running time split into fields; a report too short to hold
         // them changes nothing.
         if (bytes.size() < 8)
@@ -477,8 +479,8 @@ void FormTabSearch::OnFactoryResult(const QString& szMac, int nStep, int nStates
 
     QString text;
     QString cause;
-    switch (nStep) {
-    case 1:
+    switch (step) {
+    case FactoryStep::Upgrade:
         switch (nStates) {
         case 0: text = tr("Upgrade success"); break;
         case 1: text = tr("Send data: %1%2").arg(value).arg(QLatin1Char('%')); break;
@@ -488,7 +490,7 @@ void FormTabSearch::OnFactoryResult(const QString& szMac, int nStep, int nStates
         default: text = tr("Upgrade failure %1").arg(GetZvkErrorInfo(0, quint32(nStates))); break;
         }
         break;
-    case 3:
+    case FactoryStep::IpConfig:
         if (nStates == 0)
             text = tr("IP being modified...");
         else if (nStates == 1)
@@ -498,7 +500,7 @@ void FormTabSearch::OnFactoryResult(const QString& szMac, int nStep, int nStates
         else
             return;
         break;
-    case 4:
+    case FactoryStep::Talk:
         if (nStates == 0)
             text = tr("Turn on talk");
         else if (nStates == 1)
@@ -508,10 +510,10 @@ void FormTabSearch::OnFactoryResult(const QString& szMac, int nStep, int nStates
         else
             return;
         break;
-    case 5:
+    case FactoryStep::Configuration:
         text = nStates == 0 ? tr("Configuration success") : GetZvkErrorInfo(0, quint32(nStates));
         break;
-    case 7:
+    case FactoryStep::Login:
         // A user action's result stays visible until the next user action
         // on the camera: a write that makes the camera log in again (a
         // password change, a reboot) must not see its result replaced by the
@@ -546,10 +548,10 @@ void FormTabSearch::OnFactoryResult(const QString& szMac, int nStep, int nStates
         else
             return;
         break;
-    case 8:
-    case 9:
-    case 10:
-    case 11: {
+    case FactoryStep::Reset:
+    case FactoryStep::Reboot:
+    case FactoryStep::AllSubnetOn:
+    case FactoryStep::AllSubnetOff: {
         static const char* const kTexts[4][2] = {
             {QT_TR_NOOP("Reset failed!"), QT_TR_NOOP("Reset successful,ready to reboot")},
             {QT_TR_NOOP("Reboot failed!"), QT_TR_NOOP("Rebooting...")},
@@ -558,10 +560,11 @@ void FormTabSearch::OnFactoryResult(const QString& szMac, int nStep, int nStates
         };
         if (nStates != 0 && nStates != 1)
             return;
-        text = tr(kTexts[nStep - 8][nStates]);
+        text = tr(kTexts[nStep - StepNumber(FactoryStep::Reset)][nStates]);
         break;
     }
-    default:  // step 2: nobody reports it
+    case FactoryStep::Unused:
+    case FactoryStep::RunningTime:   // shown above
         return;
     }
     // Every step but the login's comes from an action of the user; its
@@ -569,9 +572,9 @@ void FormTabSearch::OnFactoryResult(const QString& szMac, int nStep, int nStates
     // broadcast) is held against the login's reports: a camera that
     // reboots, or cannot be logged in to at all, must not see "Rebooting..."
     // replaced by the login's next attempt.
-    if (nStep == 5 || (nStep >= 8 && nStep <= 11))
+    if (step == FactoryStep::Configuration || IsBroadcastStep(step))
         m_heldResults.insert(szMac);
-    else if (nStep != 7)
+    else if (step != FactoryStep::Login)
         m_heldResults.remove(szMac);
     setStatusText(szMac, text, cause);
 }

@@ -15,6 +15,7 @@
 
 #include "addthread.h"
 #include "batchjobs.h"
+#include "factorystep.h"
 #include "firmwarepackage.h"
 #include "formparamipconfig.h"
 #include "formparampassword.h"
@@ -406,16 +407,16 @@ FormParamPassword* FormTabSearch::passwordPopup() const
 
 CBatchJob* FormTabSearch::batchJob(int step) const
 {
-    switch (step) {
-    case 1:
+    switch (FactoryStep(step)) {
+    case FactoryStep::Upgrade:
         return m_upgradeThread.get();
-    case 8:
+    case FactoryStep::Reset:
         return m_resetThread.get();
-    case 9:
+    case FactoryStep::Reboot:
         return m_rebootThread.get();
-    case 10:
+    case FactoryStep::AllSubnetOn:
         return m_openAllSubnetThread.get();
-    case 11:
+    case FactoryStep::AllSubnetOff:
         return m_closeAllSubnetThread.get();
     default:
         return nullptr;

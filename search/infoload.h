@@ -1,5 +1,5 @@
-// What the information window reads of one camera, gathered on a worker
-// thread (CCameraReadThread) through the camera object and then shown on the
+// What the information window reads of one camera, gathered on the camera's
+// lane (a job of the window) through the camera object and then shown on the
 // GUI thread. Each table's reads run in the window's order and stop at the
 // table's first failed read; a detection the camera's cached ability rules
 // out is not read at all.

@@ -82,3 +82,20 @@ void CUpdateResourceMonitorThread::run()
         m_wake.wait_for(lock, std::chrono::milliseconds(m_periodMs), [this] { return !m_run; });
     }
 }
+
+void ReleaseThread(QThread* thread)
+{
+    if (!thread)
+        return;
+    thread->disconnect();
+    if (thread->isFinished() || !thread->isRunning()) {
+        // Not started, ended, or returning from run(): the destructor waits
+        // for the last.
+        delete thread;
+        return;
+    }
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    // It may have ended between the test and the connection.
+    if (thread->isFinished())
+        thread->deleteLater();
+}

@@ -51,3 +51,7 @@ private:
     bool m_active = false;   // a run() that has not decided to end
     QString m_mac;
 };
+
+// Lets go of a thread whose owner goes: deleted at once when it does not run,
+// else (from the GUI thread's event loop) when it has ended.
+void ReleaseThread(QThread* thread);

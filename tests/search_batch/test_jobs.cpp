@@ -7,10 +7,16 @@
 #include "search/batchjobs.h"
 #include "search/ipassign.h"
 
+#include "fennick/cameralanes.h"
 #include "fennick/deviceupgradethread.h"
+
+#include <QMutex>
+#include <QSignalSpy>
+#include <QWaitCondition>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -317,4 +323,72 @@ TEST(IpConfigJob, MovedCameraKeepsItsOwnLoginAndPort)
         for (const std::string& p : logins)
             EXPECT_EQ(p, k.password.toStdString());
     }
+}
+
+// Each camera's turn runs on the camera's lane: it waits for the exchange of
+// a form (or pop-up) already under way with the camera, and a job never
+// talks to a camera at the same time as the camera's windows.
+TEST(BatchLanes, TurnsQueueBehindTheCamerasOtherCalls)
+{
+    Controller c(2);
+    QMutex gate;
+    QWaitCondition opened;
+    bool open = false;
+    std::atomic<bool> inCall{false};
+    // A slow read of camera 2's page, running on its lane.
+    fennick::PostCall(MacOf(2), [&] {
+        inCall.store(true);
+        QMutexLocker lock(&gate);
+        while (!open)
+            opened.wait(&gate);
+    });
+    ASSERT_TRUE(WaitFor([&] { return inCall.load(); }));
+    CRebootThread job(&c.app);
+    ASSERT_TRUE(job.StartThread({MacOf(1), MacOf(2)}));
+    // Camera 1 is served; camera 2's turn waits behind the page's call.
+    ASSERT_TRUE(WaitFor([&] { return c.sdk.sent().size() == 1u; }));
+    QTest::qWait(300);
+    EXPECT_EQ(c.sdk.sent().size(), 1u);
+    EXPECT_TRUE(job.isRunning());
+    {
+        QMutexLocker lock(&gate);
+        open = true;
+        opened.wakeAll();
+    }
+    ASSERT_TRUE(job.wait(5000));
+    ASSERT_EQ(c.sdk.sent().size(), 2u);
+    EXPECT_EQ(QString::fromStdString(c.sdk.sent()[1].mac), MacOf(2));
+    EXPECT_EQ(c.app.UdpSocketUsers(), 0);
+    EXPECT_FALSE(c.app.IsBusy());
+}
+
+// A job whose turns are dropped unrun (the lanes' shut-down) still ends:
+// the busy mark and the sockets are let go, and its end is reported.
+TEST(BatchLanes, DroppedTurnEndsTheRun)
+{
+    Controller c(2);
+    QMutex gate;
+    QWaitCondition opened;
+    bool open = false;
+    std::atomic<bool> inCall{false};
+    fennick::PostCall(MacOf(1), [&] {
+        inCall.store(true);
+        QMutexLocker lock(&gate);
+        while (!open)
+            opened.wait(&gate);
+    });
+    ASSERT_TRUE(WaitFor([&] { return inCall.load(); }));
+    CResetThread job(&c.app);
+    QSignalSpy ended(&job, &CBatchJob::finished);
+    ASSERT_TRUE(job.StartThread({MacOf(1), MacOf(2)}));
+    EXPECT_TRUE(job.isRunning());
+    fennick::DropWaitingCalls();
+    ASSERT_TRUE(job.wait(5000));
+    EXPECT_TRUE(ended.wait(5000) || ended.count() == 1);
+    EXPECT_TRUE(c.sdk.sent().empty());
+    EXPECT_EQ(c.app.UdpSocketUsers(), 0);
+    EXPECT_FALSE(c.app.IsBusy());
+    QMutexLocker lock(&gate);
+    open = true;
+    opened.wakeAll();
 }

@@ -6,11 +6,17 @@
 #include "search/formparamcustomer.h"
 #include "search/formparamcustomertabs.h"
 
+#include "fennick/cameralanes.h"
+
 #include <QComboBox>
 #include <QLabel>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QWaitCondition>
+
+#include <atomic>
 
 namespace {
 
@@ -228,4 +234,49 @@ TEST(CustomerWindow, OemListWithGapsRefusedNamesAndEscapedRequests)
     EXPECT_EQ(box->count(), 0);
     EXPECT_EQ(tab.TotalLabel()->text(), QStringLiteral("0"));
     EXPECT_TRUE(tab.TextEdit()->toPlainText().isEmpty());
+}
+
+// The tabs read on the camera's lane: a download waits for an exchange
+// already under way with the camera; closing the window drops its answer.
+TEST(CustomerWindow, ReadsQueueBehindTheCamerasOtherCallsAndClosingDropsThem)
+{
+    InfoFixture f;
+    f.sdk.fill = FillOem;
+    f.sdk.files[kSysinfo] = QByteArray("[system]\n");
+    const QString mac = f.addCamera(4);
+    FormParamCustomer window(nullptr, &f.app);
+    window.show();
+    for (int round = 0; round < 2; ++round) {
+        QMutex gate;
+        QWaitCondition opened;
+        bool open = false;
+        std::atomic<bool> inCall{false};
+        fennick::PostCall(mac, [&] {
+            inCall.store(true);
+            QMutexLocker lock(&gate);
+            while (!open)
+                opened.wait(&gate);
+        });
+        ASSERT_TRUE(WaitFor([&] { return inCall.load(); }));
+        const std::size_t before = f.sdk.requests().size();
+        QSignalSpy shown(window.SysinfoTab(), &FormParamCustomerTab::Shown);
+        if (round == 0)
+            window.UpdateInfo(mac);
+        else
+            window.SysinfoTab()->on_pushButton_refresh_clicked();
+        ASSERT_TRUE(WaitFor([&] { return window.SysinfoTab()->IsLoading(); }));
+        QTest::qWait(300);
+        EXPECT_EQ(f.sdk.requests().size(), before) << "a download ran beside the camera's call";
+        if (round == 1)
+            window.close();   // the answer on its way is dropped
+        {
+            QMutexLocker lock(&gate);
+            open = true;
+            opened.wakeAll();
+        }
+        ASSERT_TRUE(WaitFor([&] { return f.sdk.requests().size() == before + 1; }));
+        QTest::qWait(100);
+        EXPECT_EQ(shown.count(), round == 0 ? 1 : 0) << round;
+        ASSERT_TRUE(fennick::WaitCallsIdle(5000));
+    }
 }

@@ -8,10 +8,13 @@
 #include "search/formparaminformation.h"
 #include "search/resourcemonitor.h"
 
+#include "fennick/cameralanes.h"
 #include "sdk/params/zvkparams_media.h"
 #include "ui/quiconfig.h"
 
 #include <QCheckBox>
+#include <QMutex>
+#include <QWaitCondition>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -525,4 +528,37 @@ TEST(DelegateInfoColours, DefaultAndOtherSkins)
     EXPECT_EQ(dark.BorderColor(), QColor("#123456"));
     EXPECT_EQ(dark.FillColor(), QColor("#654321"));
     AppConfig::ResetToDefaults();
+}
+
+// The window's reads run on the camera's lane: a load waits for an exchange
+// already under way with the camera (a page's write) and never runs beside
+// it.
+TEST(InformationWindow, ALoadQueuesBehindTheCamerasOtherCalls)
+{
+    InfoWindow w;
+    w.open();
+    QMutex gate;
+    QWaitCondition opened;
+    bool open = false;
+    std::atomic<bool> inCall{false};
+    fennick::PostCall(w.mac, [&] {
+        inCall.store(true);
+        QMutexLocker lock(&gate);
+        while (!open)
+            opened.wait(&gate);
+    });
+    ASSERT_TRUE(WaitFor([&] { return inCall.load(); }));
+    const int before = w.sdk.readsByType[ZVK_CFG_ETH];
+    QSignalSpy done(w.form.get(), &Info::LoadFinished);
+    w.form->UpdateInfo(w.mac);
+    QTest::qWait(300);
+    EXPECT_EQ(w.sdk.readsByType[ZVK_CFG_ETH], before) << "a read ran beside the camera's call";
+    EXPECT_EQ(done.count(), 0);
+    {
+        QMutexLocker lock(&gate);
+        open = true;
+        opened.wakeAll();
+    }
+    ASSERT_TRUE(WaitFor([&] { return done.count() == 1; }, 10000));
+    EXPECT_EQ(w.sdk.readsByType[ZVK_CFG_ETH], before + 1);
 }
