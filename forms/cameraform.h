@@ -176,7 +176,7 @@ public:
     // (waited for at most waitMs: its exchange is bounded by the library's
     // time-outs), and no camera after it is written. The page's tip says
     // which cameras were written; so does the answer, one entry per batch
-    // that had cameras left. Called on the GUI thread (the program closes).
+    // stopped. Called on the GUI thread (the program closes).
     static QList<StoppedBatch> StopBatches(int waitMs);
     // What a save or command over several cameras is called while it runs
     // (the controller's busy work: a close asks whether to stop it).
