@@ -602,7 +602,7 @@ struct LaneBatch
     std::shared_ptr<BatchRun> run = std::make_shared<BatchRun>();
     DeviceObjectList cameras;
     std::function<ZVK_RESULT(DeviceObject&)> op;
-    FennickApp* app = nullptr;
+    QPointer<FennickApp> app;
     int next = 0;
     DeviceObjectList failed;
     bool stopped = false;   // cameras were left unwritten
@@ -621,11 +621,11 @@ void EndLaneBatch(const std::shared_ptr<LaneBatch>& b)
         QMutexLocker l(&g_batchesLock);
         g_batches.removeOne(b->run);
     }
-    if (b->busy)
+    if (b->busy && b->app)
         b->app->EndBusy(CameraForm::BatchName());
     // The failed cameras reach the failed-device pop-up through the
     // controller's batch report; each gives the code it answered again.
-    if (!b->failed.isEmpty())
+    if (!b->failed.isEmpty() && b->app)
         b->app->RunBatch(b->failed,
                          [](DeviceObject& o) { return ZVK_RESULT(o.GetConfigStatusInfo()); });
     const ZVK_RESULT result =
@@ -638,7 +638,8 @@ void WalkLanes(const std::shared_ptr<LaneBatch>& b)
 {
     if (b->ended)
         return;
-    if (b->next >= b->cameras.size() || b->run->Stopped()) {
+    // After the controller's shut-down no camera is written any more.
+    if (b->next >= b->cameras.size() || b->run->Stopped() || !b->app || b->app->IsUnInit()) {
         b->stopped = b->next < b->cameras.size();
         EndLaneBatch(b);
         return;
