@@ -15,7 +15,10 @@
 #include <QResizeEvent>
 #include <QSlider>
 #include <QSpinBox>
+#include <QDeadlineTimer>
+#include <QMutex>
 #include <QTimer>
+#include <QWaitCondition>
 
 #include <atomic>
 
@@ -465,7 +468,8 @@ void CameraForm::PostStep(const QSharedPointer<FormChain>& chain, FormChain::Con
 
 void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveTo& to,
                              const QString& coalesceKey,
-                             std::function<ZVK_RESULT(DeviceObject&)> op)
+                             std::function<ZVK_RESULT(DeviceObject&)> op,
+                             std::function<ZVK_RESULT(DeviceObject&)> other, const QString& source)
 {
     QPointer<CameraForm> self(this);
     QPointer<TipLabel> tip(to.tip);
@@ -475,6 +479,11 @@ void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveT
         tip->ClearOutcome();
     const bool batch = to.target == Target::Checked;
     const std::shared_ptr<ZVK_RESULT> resultOut = to.result;
+    if (other) {
+        op = [op, other, source](DeviceObject& o) {
+            return o.MacText() == source ? op(o) : other(o);
+        };
+    }
     chain->Append(chain, [self, tip, batch, coalesceKey, op, resultOut](const QSharedPointer<FormChain>& c,
                                                              FormChain::Continue next) {
         DeviceObjectList cameras;
@@ -486,6 +495,10 @@ void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveT
         }
         c->m_sent = true;
         FennickApp* app = &self->App();
+        if (batch && coalesceKey.isEmpty()) {
+            self->WriteOnLanes(c, std::move(next), tip, cameras, op, resultOut);
+            return;
+        }
         std::function<void(int, int)> progress;
         if (batch && cameras.size() > 1 && tip) {
             progress = [tip, c](int done, int total) {
@@ -516,6 +529,253 @@ void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveT
             });
         }, coalesceKey);
     });
+}
+
+// ---------------------------------------------------------------------------
+// Saves and commands over the checked cameras
+//
+// Each camera is written on its own lane, one camera after the other: the
+// GUI thread posts a camera's write when the one before has answered, so a
+// camera's write keeps its place among that camera's other exchanges (a
+// read of its own made just before its write, a page's read of it), and a
+// stop (the program closes) takes effect between two cameras: the camera
+// being written finishes, no later camera is written.
+
+namespace {
+
+// What a batch over several cameras has written, and its stop; shared by
+// the GUI thread and the lane jobs.
+struct BatchRun
+{
+    QStringList cameras;   // MAC keys, in the order written
+    QMutex lock;
+    QWaitCondition changed;
+    bool stop = false;
+    bool writing = false;
+    QStringList written;   // answered the write with success
+    QPointer<TipLabel> tip;
+
+    // On the lane, before a camera's write: false once stopped (the camera
+    // is not written).
+    bool Begin()
+    {
+        QMutexLocker l(&lock);
+        if (stop)
+            return false;
+        writing = true;
+        return true;
+    }
+    void End(const QString& mac, bool ok)
+    {
+        QMutexLocker l(&lock);
+        writing = false;
+        if (ok)
+            written.append(mac);
+        changed.wakeAll();
+    }
+    bool Stopped()
+    {
+        QMutexLocker l(&lock);
+        return stop;
+    }
+    // Under lock.
+    CameraForm::StoppedBatch Report() const
+    {
+        CameraForm::StoppedBatch report;
+        report.what = CameraForm::BatchName();
+        report.written = written;
+        for (const QString& mac : cameras) {
+            if (!written.contains(mac))
+                report.notWritten.append(mac);
+        }
+        return report;
+    }
+};
+
+QMutex g_batchesLock;
+// The batches over several cameras that run now.
+QList<std::shared_ptr<BatchRun>> g_batches;
+
+// One walk over the cameras; GUI thread only, except run.
+struct LaneBatch
+{
+    std::shared_ptr<BatchRun> run = std::make_shared<BatchRun>();
+    DeviceObjectList cameras;
+    std::function<ZVK_RESULT(DeviceObject&)> op;
+    QPointer<FennickApp> app;
+    int next = 0;
+    DeviceObjectList failed;
+    bool stopped = false;   // cameras were left unwritten
+    bool busy = false;      // holds the controller's busy mark
+    bool ended = false;
+    std::function<void(int done, int total)> progress;
+    std::function<void(ZVK_RESULT, bool stopped)> finished;
+};
+
+void EndLaneBatch(const std::shared_ptr<LaneBatch>& b)
+{
+    if (b->ended)
+        return;
+    b->ended = true;
+    {
+        QMutexLocker l(&g_batchesLock);
+        g_batches.removeOne(b->run);
+    }
+    if (b->busy && b->app)
+        b->app->EndBusy(CameraForm::BatchName());
+    // The failed cameras reach the failed-device pop-up through the
+    // controller's batch report; each gives the code it answered again.
+    if (!b->failed.isEmpty() && b->app)
+        b->app->RunBatch(b->failed,
+                         [](DeviceObject& o) { return ZVK_RESULT(o.GetConfigStatusInfo()); });
+    const ZVK_RESULT result =
+        !b->cameras.isEmpty() && b->failed.isEmpty() && !b->stopped ? ZVK_OK : ZVK_ERR_GENERAL;
+    if (b->finished)
+        b->finished(result, b->stopped);
+}
+
+void WalkLanes(const std::shared_ptr<LaneBatch>& b)
+{
+    if (b->ended)
+        return;
+    // After the controller's shut-down no camera is written any more.
+    if (b->next >= b->cameras.size() || b->run->Stopped() || !b->app || b->app->IsUnInit()) {
+        b->stopped = b->next < b->cameras.size();
+        EndLaneBatch(b);
+        return;
+    }
+    if (b->next > 0 && b->progress)
+        b->progress(b->next, b->cameras.size());
+    const QSharedPointer<DeviceObject> camera = b->cameras.at(b->next);
+    auto guard = std::make_shared<RunGuard>();
+    // Dropped before it ran (shut-down): neither this camera nor a later
+    // one is written.
+    guard->onDropped = [b]() {
+        OnGuiThread([b]() {
+            b->stopped = true;
+            EndLaneBatch(b);
+        });
+    };
+    const QString mac = camera->MacText();
+    fennick::PostCall(mac, [guard, b, camera, mac]() {
+        guard->ran = true;
+        const std::shared_ptr<BatchRun> run = b->run;
+        bool sent = false;
+        ZVK_RESULT code = ZVK_ERR_GENERAL;
+        if (run->Begin()) {
+            code = b->op(*camera);
+            camera->SetConfigStatusInfo(code);
+            run->End(mac, code == ZVK_OK);
+            sent = true;
+        }
+        OnGuiThread([b, camera, sent, code]() {
+            if (!sent) {
+                b->stopped = true;
+                EndLaneBatch(b);
+                return;
+            }
+            if (code != ZVK_OK)
+                b->failed.append(camera);
+            ++b->next;
+            WalkLanes(b);
+        });
+    });
+}
+
+}  // namespace
+
+void CameraForm::WriteOnLanes(const QSharedPointer<FormChain>& chain, FormChain::Continue next,
+                              QPointer<TipLabel> tip, const DeviceObjectList& cameras,
+                              std::function<ZVK_RESULT(DeviceObject&)> op,
+                              std::shared_ptr<ZVK_RESULT> resultOut)
+{
+    auto b = std::make_shared<LaneBatch>();
+    b->cameras = cameras;
+    b->op = std::move(op);
+    b->app = m_app;
+    for (const auto& camera : cameras)
+        b->run->cameras.append(camera->MacText());
+    b->run->tip = tip;
+    if (cameras.size() > 1) {
+        // A close of the program asks whether to stop it (BusyWork).
+        b->busy = true;
+        m_app->BeginBusy(BatchName());
+        {
+            QMutexLocker l(&g_batchesLock);
+            g_batches.append(b->run);
+        }
+        if (tip) {
+            tip->Show(tr("Saving %1 of %2...").arg(1).arg(cameras.size()), true);
+            b->progress = [tip, chain](int done, int total) {
+                if (tip && chain->IsCurrent())
+                    tip->Show(CameraForm::tr("Saving %1 of %2...").arg(done + 1).arg(total), true);
+            };
+        }
+    }
+    QPointer<CameraForm> self(this);
+    const std::shared_ptr<BatchRun> run = b->run;
+    b->finished = [self, chain, next, tip, resultOut, run](ZVK_RESULT result, bool stopped) {
+        // The batch ran to its end whatever became of the form; only a
+        // current job shows its outcome.
+        if (!self || !chain->IsCurrent()) {
+            next(FormChain::Step::Fail);
+            return;
+        }
+        if (resultOut)
+            *resultOut = result;
+        const bool ok = result == ZVK_OK;
+        if (ok)
+            self->m_changed.clear();
+        if (stopped && tip && run->cameras.size() > 1) {
+            QMutexLocker l(&run->lock);
+            const StoppedBatch report = run->Report();
+            l.unlock();
+            tip->Show(StoppedText(report), false);
+        } else {
+            self->ShowTip(tip, ok);
+        }
+        next(ok ? FormChain::Step::Go : FormChain::Step::Fail);
+    };
+    WalkLanes(b);
+}
+
+QString CameraForm::BatchName()
+{
+    return tr("Batch Save");
+}
+
+QString CameraForm::StoppedText(const StoppedBatch& batch)
+{
+    const QString none = QStringLiteral("-");
+    return tr("Stopped. Written: %1. Not written: %2.")
+        .arg(batch.written.isEmpty() ? none : batch.written.join(QStringLiteral(", ")),
+             batch.notWritten.isEmpty() ? none : batch.notWritten.join(QStringLiteral(", ")));
+}
+
+QList<CameraForm::StoppedBatch> CameraForm::StopBatches(int waitMs)
+{
+    QList<std::shared_ptr<BatchRun>> runs;
+    {
+        QMutexLocker l(&g_batchesLock);
+        runs = g_batches;
+    }
+    QDeadlineTimer deadline(waitMs);
+    QList<StoppedBatch> stopped;
+    for (const auto& run : runs) {
+        QMutexLocker l(&run->lock);
+        run->stop = true;
+        // The camera being written finishes its exchange.
+        while (run->writing) {
+            if (!run->changed.wait(&run->lock, deadline))
+                break;
+        }
+        const StoppedBatch report = run->Report();
+        l.unlock();
+        if (run->tip)
+            run->tip->Show(StoppedText(report), false);
+        stopped.append(report);
+    }
+    return stopped;
 }
 
 void CameraForm::ShowTip(TipLabel* tip, bool ok)

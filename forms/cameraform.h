@@ -162,6 +162,28 @@ public:
     // Runs Load() delayMs from now (RequestParam, Refresh, after a save).
     void ScheduleRead(int delayMs = 10);
 
+    // A batch over several cameras that StopBatches stopped: what it was
+    // (BatchName), the cameras written (the camera answered the write with
+    // success) and those not written, by MAC key, in the batch's order.
+    struct StoppedBatch
+    {
+        QString what;
+        QStringList written;
+        QStringList notWritten;
+    };
+    // Stops every save or command of the forms that runs over several
+    // cameras, between two cameras: the camera being written finishes
+    // (waited for at most waitMs: its exchange is bounded by the library's
+    // time-outs), and no camera after it is written. The page's tip says
+    // which cameras were written; so does the answer, one entry per batch
+    // stopped. Called on the GUI thread (the program closes).
+    static QList<StoppedBatch> StopBatches(int waitMs);
+    // What a save or command over several cameras is called while it runs
+    // (the controller's busy work: a close asks whether to stop it).
+    static QString BatchName();
+    // The text that says what a stopped batch wrote.
+    static QString StoppedText(const StoppedBatch& batch);
+
     // The label the form shows while it reads (tests and the screenshots).
     QLabel* LoadingLabel() const { return m_loadingLabel; }
     // How long a read runs before the label shows (150 ms; the screenshot
@@ -460,17 +482,55 @@ private:
             value = recordcopy::Make<Written>(*record);
         }
         const ParamKey key = to.WriteKey();
+        // A camera other than the one the record was read from gets the
+        // secrets the user did not type (service passwords) as it holds
+        // them: its own read, made on its lane just before its write. When
+        // that read fails, the camera is not written and is reported failed.
+        std::function<ZVK_RESULT(DeviceObject&)> other;
+        if constexpr (!ParamRecord<T>::kEntries) {
+            using Record = typename ParamRecord<T>::Record;
+            auto keep = bound ? static_cast<RecordBinding<Record>*>(bound)->UntypedSecrets()
+                              : std::function<void(Record&, const Record&)>();
+            if (keep) {
+                const ParamKey readKey = to.read;
+                const std::function<void(Record&)> preset = record.m_preset;
+                other = [value, key, readKey, keep, preset](DeviceObject& o) {
+                    auto own = recordcopy::Make<Record>();
+                    std::memset(static_cast<void*>(own.get()), 0, sizeof(Record));
+                    if (preset)
+                        preset(*own);
+                    const ZVK_RESULT read =
+                        o.template GetParam<T>(*own, readKey.channel, readKey.index);
+                    if (read != ZVK_OK)
+                        return read;
+                    auto mine = recordcopy::Make<Written>(*value);
+                    keep(*mine, *own);
+                    return o.template SetParam<T>(*mine, key.channel, key.index);
+                };
+            }
+        }
         AppendWrite(chain, to, latest ? QStringLiteral("%1:%2:%3").arg(int(T)).arg(key.channel).arg(key.index) : QString(),
                     [value, key](DeviceObject& o) {
                         return o.template SetParam<T>(*value, key.channel, key.index);
-                    });
+                    },
+                    std::move(other), record.m_tag.mac);
         return job;
     }
 
     // The write step of a save or command: on the batch of checked cameras
     // (taken now) or the camera in focus, then the outcome on the tip.
+    // other, when given, writes every camera but source (the camera the
+    // record was read from) instead of op.
     void AppendWrite(const QSharedPointer<FormChain>& chain, const SaveTo& to,
-                     const QString& coalesceKey, std::function<ZVK_RESULT(DeviceObject&)> op);
+                     const QString& coalesceKey, std::function<ZVK_RESULT(DeviceObject&)> op,
+                     std::function<ZVK_RESULT(DeviceObject&)> other = {},
+                     const QString& source = QString());
+    // The batch's writes: each camera on its own lane, one after the other
+    // (see StopBatches); then the outcome on tip and the chain goes on.
+    void WriteOnLanes(const QSharedPointer<FormChain>& chain, FormChain::Continue next,
+                      QPointer<TipLabel> tip, const DeviceObjectList& cameras,
+                      std::function<ZVK_RESULT(DeviceObject&)> op,
+                      std::shared_ptr<ZVK_RESULT> resultOut);
     FormJob CommandJob(ZVK_CMD_TYPE command, const QByteArray& input, const QByteArray& output,
                        unsigned long first, unsigned long value, TipLabel* tip);
     void SayNotLoggedIn(const QStringList& cameras);

@@ -319,6 +319,41 @@ public:
     // Shows shown while box is checked: on every read and on every change.
     RecordBinding& ShowWhen(QWidget* shown, QAbstractButton* box);
 
+    // Marks field as a secret of each camera's own (a service account's
+    // password), shown by control (bound by a Field row or by hand). Until
+    // the user types into control, a save over several cameras sends each
+    // camera the field as that camera holds it (its own read, made just
+    // before its write), never the one read from the camera in focus.
+    // typed, when given, says instead whether the typed value is written.
+    template <class Acc>
+    RecordBinding& Secret(QWidget* control, Acc field, std::function<bool()> typed = {})
+    {
+        m_secrets.push_back(SecretRow{control, std::move(typed), [field](R& out, const R& own) {
+                                          auto& to = fieldbinding::Ref(out, field);
+                                          const auto& from =
+                                              fieldbinding::Ref(const_cast<R&>(own), field);
+                                          std::memcpy(&to, &from, sizeof to);
+                                      }});
+        return *this;
+    }
+    // The secrets the user did not type, as one copy from a camera's own
+    // record into the record written to it; empty when every secret was
+    // typed (or none is bound). Taken when a save starts.
+    std::function<void(R& out, const R& own)> UntypedSecrets() const
+    {
+        std::vector<std::function<void(R&, const R&)>> copies;
+        for (const SecretRow& s : m_secrets) {
+            if (!(s.typed ? s.typed() : IsEdited(s.control)))
+                copies.push_back(s.copy);
+        }
+        if (copies.empty())
+            return {};
+        return [copies](R& out, const R& own) {
+            for (const auto& copy : copies)
+                copy(out, own);
+        };
+    }
+
     void Load(const void* record) override
     {
         // A read starts the record's edits afresh.
@@ -374,6 +409,12 @@ private:
         QWidget* control;
         std::shared_ptr<bool> cut;
     };
+    struct SecretRow
+    {
+        QWidget* control;
+        std::function<bool()> typed;
+        std::function<void(R&, const R&)> copy;
+    };
 
     template <class Acc>
     static auto Get(const R& r, const Acc& acc)
@@ -391,6 +432,7 @@ private:
     std::vector<std::function<void()>> m_shows;
     std::vector<std::shared_ptr<int>> m_pads;
     std::vector<Cut> m_cuts;
+    std::vector<SecretRow> m_secrets;
     // The bound controls the user changed since the last Load (shared with
     // the change handlers, which may outlive the binding on teardown).
     std::shared_ptr<QSet<const QWidget*>> m_edited = std::make_shared<QSet<const QWidget*>>();

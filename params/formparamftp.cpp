@@ -79,6 +79,8 @@ FormParamFtp::FormParamFtp(QWidget* parent, FennickApp* controller) : ParamForm(
             return fieldtext::Fits(m_password->text(), sizeof(R::psw)) ? QString()
                                                                          : tr("Password is too long!");
         });
+    // Each checked camera keeps its own password unless one is typed.
+    b.Secret(m_password, &R::psw, [this]() { return IsChanged(m_password); });
     text(m_path, &R::path, QString(), tr("Path is too long!"));
 
     m_poller = new CameraPoller(this);

@@ -169,6 +169,10 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
                 IsChanged(m_password) ? m_password->text() : fieldtext::Get(m_sta->pwd);
             return PasswordProblem(CurrentValue(m_auth), password);
         });
+    // Each checked camera keeps its own password unless one is typed (and
+    // written: under OPEN it is not).
+    b.Secret(m_password, &R::pwd,
+             [this]() { return CurrentValue(m_auth) != kOpen && IsChanged(m_password); });
     b.Field(
         m_dhcp, [this](const R& r) { SetAddressMode(r.ipdhcp == 1); },
         [this](R& r) {

@@ -58,6 +58,8 @@ FormParamWifiAp::FormParamWifiAp(QWidget* parent, FennickApp* controller) : Para
                 IsChanged(m_password) ? m_password->text() : fieldtext::Get(m_ap->pwd);
             return FormParamWifi::PasswordProblem(2, password);
         });
+    // Each checked camera keeps its own password unless one is typed.
+    b.Secret(m_password, &R::pwd, [this]() { return IsChanged(m_password); });
     // "Auto" and 1 to 13; a channel the camera reports beyond them is shown
     // as it is and goes back unchanged.
     b.Field(

@@ -26,7 +26,8 @@ QLineEdit* PortRow(FormRows& rows, const char* labelName, const QString& label,
 // A password of a service account, bound once. The field is plain in the
 // record (the SDK enciphers it on the wire); the edit never shows it: it
 // stays empty with a hint, and a save sends the password as read unless the
-// user typed a new one. A new one that does not fit gets tooLong.
+// user typed a new one; over several cameras, each gets its own password
+// back (RecordBinding::Secret). A new one that does not fit gets tooLong.
 template <class R, class Acc>
 void BindPassword(RecordBinding<R>& b, QLineEdit* edit, Acc field, const QString& tooLong,
                   const std::function<bool()>& edited)
@@ -43,6 +44,7 @@ void BindPassword(RecordBinding<R>& b, QLineEdit* edit, Acc field, const QString
                 fieldtext::Put(fieldbinding::Ref(r, field), edit->text());
         },
         [edit, tooLong]() { return fieldtext::Fits(edit->text(), N) ? QString() : tooLong; });
+    b.Secret(edit, field, edited);
 }
 
 }  // namespace networkforms

@@ -8,6 +8,8 @@
 #include "ui/quimessagebox.h"
 
 #include "fennick/appconfig.h"
+#include "fennick/applog.h"
+#include "forms/cameraform.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -272,6 +274,21 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // A save of the configuration pages over several cameras stops between
+    // two cameras: the camera being written finishes, no later camera is
+    // written. Which cameras it wrote is logged and said.
+    const QList<CameraForm::StoppedBatch> stopped =
+        CameraForm::StopBatches(int(FennickApp::kShutdownWaitMs));
+    QStringList said;
+    for (const CameraForm::StoppedBatch& batch : stopped) {
+        const QString text = CameraForm::StoppedText(batch);
+        VANTREL_LOG(WX_DEBUG_ERROR, "%s: %s", qPrintable(batch.what), qPrintable(text));
+        if (!batch.notWritten.isEmpty())
+            said.append(batch.what + QStringLiteral(": ") + text);
+    }
+    if (!said.isEmpty())
+        QUIMessageBox::showMessage(tr("Warning"), said.join(QLatin1Char('\n')),
+                                   QUIMessageBox::Information, this);
     hide();
     // The host window is the one maximised.
     AppConfig::IsMax = window() != this ? window()->isMaximized() : isMaximized();

@@ -5681,4 +5681,15 @@
         <translation>清除</translation>
     </message>
 </context>
+<context>
+    <name>CameraForm</name>
+    <message>
+        <source>Batch Save</source>
+        <translation>批量保存</translation>
+    </message>
+    <message>
+        <source>Stopped. Written: %1. Not written: %2.</source>
+        <translation>已停止。已写入：%1。未写入：%2。</translation>
+    </message>
+</context>
 </TS>
