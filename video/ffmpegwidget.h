@@ -39,8 +39,7 @@
 // screenRatio, setScreenRatio: the device-pixel ratio the form passes),
 // keeps the gesture they share and hands every event to the editors that
 // are on; callers reach an editor directly (rectEditor() and siblings).
-// drawAreaStatus
-// false leaves every mouse handler to the base class. While an editor is on,
+// drawAreaStatus false leaves every mouse handler to the base class. While an editor is on,
 // a press grabs the mouse (the polygon keeps it while being drawn, so its
 // rubber line follows; the others release it at each release). The child
 // paintWidget covers the widget; overlays are painted on the widget itself

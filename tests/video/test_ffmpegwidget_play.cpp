@@ -7,9 +7,9 @@
 #include "video/ffmpegthread.h"
 #include "video/ffmpegwidget.h"
 #include "video/motiongrideditor.h"
+#include "video/picturemailbox.h"
 #include "video/polygoneditor.h"
 #include "video/recteditor.h"
-#include "video/picturemailbox.h"
 #include "video/rtspurlconfig.h"
 
 #include "qt_wait.h"
