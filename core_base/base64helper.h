@@ -1,5 +1,4 @@
-// Base64Helper: texts to and from Base64 text (images: ImageBase64 in the
-// widgets library).
+// Base64Helper: texts to and from Base64 text.
 #pragma once
 
 #include <QString>

@@ -16,7 +16,7 @@
 // fresh box over the cleared grid, so one input's layout never reaches the
 // next.
 #include "fuzz_cheap_inputs.h"
-#include "video/videobox.h"
+#include "liveview/videobox.h"
 
 #include <QAction>
 #include <QApplication>

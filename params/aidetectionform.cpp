@@ -8,6 +8,7 @@
 #include "ui/formrows.h"
 #include "ui/quimessagebox.h"
 #include "video/ffmpegwidget.h"
+#include "video/polygoneditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -461,12 +462,13 @@ void AiRuleEditor::SelectRule(int rule)
 
 void AiRuleEditor::StartDrawing(FFmpegWidget& w)
 {
-    w.setDrawPolygonStatus(true);
+    w.polygonEditor().setOn(true);
 }
 
 void AiRuleEditor::ClearDrawing(FFmpegWidget& w)
 {
-    w.cleanPolygon();
+    w.polygonEditor().clear();
+    w.SetDrawAreaStatus(true);
 }
 
 void AiRuleEditor::ShowPolygon(const polygonrule::Point* points, bool skipZero)
@@ -479,11 +481,11 @@ void AiRuleEditor::ShowPolygon(const polygonrule::Point* points, bool skipZero)
         polygonrule::ToPixels(points, polygonrule::Scale(w->width(), ratio),
                               polygonrule::Scale(w->height(), ratio), skipZero);
     if (shown.isEmpty()) {
-        w->cleanPolygon();
+        w->polygonEditor().clear();
         w->SetDrawAreaStatus(true);
     } else {
         w->SetDrawAreaStatus(false);
-        w->setPolygon(shown);
+        w->polygonEditor().setPoints(shown);
     }
     w->update();
 }
@@ -498,7 +500,7 @@ void AiRuleEditor::StorePolygon(polygonrule::Point* points) const
         return;
     }
     const double ratio = w->getScreenRatio();
-    polygonrule::ToPercent(w->getPolygon(), polygonrule::Scale(w->width(), ratio),
+    polygonrule::ToPercent(w->polygonEditor().points(), polygonrule::Scale(w->width(), ratio),
                            polygonrule::Scale(w->height(), ratio), points);
 }
 

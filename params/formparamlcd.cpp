@@ -6,6 +6,7 @@
 
 #include "fennick/deviceobject.h"
 #include "video/ffmpegwidget.h"
+#include "video/overlayrecords.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,7 +48,7 @@ FormParamLcdArea::FormParamLcdArea(QWidget* parent, FennickApp* controller)
     // The direction shows on the line at once.
     connect(m_direct, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
         if (FFmpegWidget* w = m_preview->widget(); w && index >= 0) {
-            w->setLctDirect(m_direct->itemData(index).toInt());
+            w->tripwireEditor().setDirection(m_direct->itemData(index).toInt());
             w->update();
         }
     });
@@ -67,7 +68,7 @@ FormParamLcdArea::FormParamLcdArea(QWidget* parent, FennickApp* controller)
         [this](R& r) {
             _ZVK_CROSSING_LINE_S& line = r.line[m_shownRule];
             if (FFmpegWidget* w = m_preview->widget()) {
-                w->getLcdLine(line);
+                overlayrecords::GetLine(w->tripwireEditor(), line);
             } else if (m_cleared) {
                 line.start_point = {-1, -1};
                 line.end_point = {-1, -1};
@@ -87,7 +88,7 @@ uint32_t FormParamLcdArea::ReportedRules(DeviceObject& camera) const
 
 void FormParamLcdArea::StartDrawing(FFmpegWidget& w)
 {
-    w.setDrawLcdFlag(true);
+    w.tripwireEditor().setOn(true);
 }
 
 void FormParamLcdArea::ShowRule()
@@ -95,15 +96,14 @@ void FormParamLcdArea::ShowRule()
     FFmpegWidget* w = m_preview->widget();
     if (!w || !m_lcd.IsRead())
         return;
-    _ZVK_CROSSING_LINE_S line = m_lcd->line[m_readRule];
-    w->setLcdLine(line);
+    overlayrecords::SetLine(w->tripwireEditor(), m_lcd->line[m_readRule]);
     w->update();
 }
 
 void FormParamLcdArea::ClearDrawing(FFmpegWidget& w)
 {
-    w.cleanLcdLine();
-    w.setLctDirect(m_direct->currentData().toInt());
+    w.tripwireEditor().clear();
+    w.tripwireEditor().setDirection(m_direct->currentData().toInt());
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "paramformhelpers.h"
 
 #include "video/ffmpegwidget.h"
+#include "video/motiongrideditor.h"
 
 #include <QGroupBox>
 #include <QSlider>
@@ -58,7 +59,7 @@ FormParamMotionArea::FormParamMotionArea(QWidget* parent, FennickApp* controller
 
     connect(m_preview, &MediaPreview::Opened, this, [this]() {
         if (FFmpegWidget* w = m_preview->widget()) {
-            w->setDrawMDFlag(true);
+            w->motionGridEditor().setOn(true);
             ShowGrid();
         }
     });
@@ -93,14 +94,14 @@ FormParamMotionArea::~FormParamMotionArea() = default;
 QString FormParamMotionArea::GridText() const
 {
     if (FFmpegWidget* w = m_preview->widget())
-        return w->getMDBlock();
+        return w->motionGridEditor().text();
     return QString::fromLatin1(m_grid);
 }
 
 void FormParamMotionArea::ShowGrid()
 {
     if (FFmpegWidget* w = m_preview->widget())
-        w->setMDBlock(m_grid.constData());
+        w->motionGridEditor().setText(m_grid.constData());
 }
 
 void FormParamMotionArea::LoadArea()
@@ -120,7 +121,7 @@ void FormParamMotionArea::ClearArea()
 {
     m_grid = QByteArray(kGridText, '0');
     if (FFmpegWidget* w = m_preview->widget())
-        w->cleanMDBlock();
+        w->motionGridEditor().clear();
     SaveArea();
 }
 

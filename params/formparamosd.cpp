@@ -6,6 +6,7 @@
 #include "ui/quihelper.h"
 #include "ui/tiplabel.h"
 #include "video/ffmpegwidget.h"
+#include "video/overlayrecords.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -357,9 +358,9 @@ void FormParamOsd::OpenPreview()
     FFmpegWidget* w = m_preview->widget();
     if (!w)
         return;
-    w->SetEventCallback(&DrawEvent, this);
-    w->setDrawOsdFlag(true);
-    w->UpdateOsdParam(&*m_osd);
+    w->osdEditor().setCallback(&DrawEvent, this);
+    w->osdEditor().setOn(true);
+    overlayrecords::SetOsdAreas(w->osdEditor(), &*m_osd);
     w->update();
     m_previewOpen = true;
 }
@@ -367,7 +368,7 @@ void FormParamOsd::OpenPreview()
 void FormParamOsd::Saved()
 {
     if (FFmpegWidget* w = m_preview->widget()) {
-        w->UpdateOsdParam(&*m_osd);
+        overlayrecords::SetOsdAreas(w->osdEditor(), &*m_osd);
         w->update();
     }
 }

@@ -3,6 +3,7 @@
 #include "ui/tiplabel.h"
 #include "ui/formrows.h"
 #include "video/ffmpegwidget.h"
+#include "video/recteditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,8 +101,8 @@ void RectAreaForm::OpenPreview()
     if (!w)
         return;
     w->setDBClickFullWndFlag(false);
-    w->SetRotateAndMirror(m_video->rotate, m_video->mirror);
-    w->setDrawMaskFlag(true);
+    w->rectEditor().setRotateAndMirror(m_video->rotate, m_video->mirror);
+    w->rectEditor().setOn(true);
     if (AreasRead())
         PlaceArea(m_areaId->currentData().toInt());
 }
@@ -123,7 +124,7 @@ void RectAreaForm::PlaceArea(int i)
     if (!w || i < 0 || i >= m_areas)
         return;
     const _ZVK_AREA_S& a = AreaAt(i);
-    w->setMaskArea(a.x, a.y, a.width, a.height);
+    w->rectEditor().setArea(a.x, a.y, a.width, a.height);
     w->update();
 }
 
@@ -136,7 +137,7 @@ void RectAreaForm::Store()
         OnSwitch() = m_enable->isChecked() ? 1 : 0;
     if (!w || i < 0 || i >= m_areas)
         return;
-    const QRect r = w->getMaskArea();
+    const QRect r = w->rectEditor().area();
     // The camera's percent: each value within 0..100.
     auto percent = [](int v) { return uint16_t(std::clamp(v, 0, 100)); };
     _ZVK_AREA_S& a = AreaAt(i);
@@ -158,7 +159,7 @@ void RectAreaForm::on_pushButton_clear_clicked()
     FFmpegWidget* w = m_preview->widget();
     if (!w)
         return;
-    w->cleanMaskArea();
+    w->rectEditor().clear();
     w->update();
     SaveAreas([this]() { Store(); });
 }

@@ -55,7 +55,7 @@ class FormParamAddDevice;
 class FormParamCustomer;
 class FormParamInformation;
 
-// The live view (video/formparamvideoview.h).
+// The live view (liveview/formparamvideoview.h).
 class FormParamVideoView;
 
 namespace Ui {

@@ -12,8 +12,8 @@
 #include "fennick/fennickapp.h"
 #include "ui/framelesswindow.h"
 #include "ui/quihelper.h"
-#include "video/formparamvideoview.h"
-#include "video/videobox.h"
+#include "liveview/formparamvideoview.h"
+#include "liveview/videobox.h"
 
 #include <QAction>
 #include <QCursor>

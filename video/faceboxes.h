@@ -17,11 +17,24 @@ public:
         setOn(true);
     }
 
-    void setBorder(int width) { border = width; }
+    // Each setter repaints the widget.
+    void setBorder(int width)
+    {
+        border = width;
+        host.repaintHost();
+    }
     int getBorder() const { return border; }
-    void setColor(const QColor& value) { color = value; }
+    void setColor(const QColor& value)
+    {
+        color = value;
+        host.repaintHost();
+    }
     QColor getColor() const { return color; }
-    void setRects(const QList<QRect>& value) { rects = value; }
+    void setRects(const QList<QRect>& value)
+    {
+        rects = value;
+        host.repaintHost();
+    }
     QList<QRect> getRects() const { return rects; }
 
     bool interactive() const override { return false; }

@@ -5,7 +5,6 @@
 #include "polygoneditor.h"
 #include "recteditor.h"
 #include "tripwireeditor.h"
-#include "videoffmpeg.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -17,9 +16,6 @@
 FFmpegWidget::FFmpegWidget(QWidget* parent)
     : QWidget(parent)
 {
-    // The window manager belongs to the GUI thread: it is made here, on the
-    // GUI thread, before any decode thread can ask for it.
-    VideoFFmpeg::Instance();
     makeEditors();
 
     setAttribute(Qt::WA_MouseTracking);
@@ -39,8 +35,6 @@ FFmpegWidget::FFmpegWidget(QWidget* parent)
     bgText = tr("CH");
 
     initThread();
-    initFlowPanel();
-    initFlowStyle();
 
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
@@ -112,83 +106,6 @@ void FFmpegWidget::refreshEditing(double oldWidth, double oldHeight)
     lastEditHeight = editHeight();
     for (OverlayEditor* editor : editors)
         editor->editingResized(QSizeF(oldWidth, oldHeight));
-}
-
-// ---------------------------------------------------------------------------
-// The editors' forwards
-
-void FFmpegWidget::setDrawPolygonStatus(bool on) { polygon->setOn(on); }
-void FFmpegWidget::setPolygon(const QVector<QPointF>& points) { polygon->setPoints(points); }
-QVector<QPointF> FFmpegWidget::getPolygon() const { return polygon->points(); }
-bool FFmpegWidget::getPolygonDrawing() const { return polygon->drawing(); }
-bool FFmpegWidget::IsSelfIntersect(int x, int y) const { return polygon->crossesItself(x, y); }
-
-void FFmpegWidget::cleanPolygon()
-{
-    polygon->clear();
-    drawAreaStatus = true;
-}
-
-void FFmpegWidget::setDrawMDFlag(bool on) { motionGrid->setOn(on); }
-void FFmpegWidget::setMDBlock(const char* text) { motionGrid->setText(text); }
-QString FFmpegWidget::getMDBlock() const { return motionGrid->text(); }
-void FFmpegWidget::cleanMDBlock() { motionGrid->clear(); }
-
-void FFmpegWidget::setDrawMaskFlag(bool on) { rectangle->setOn(on); }
-void FFmpegWidget::SetRotateAndMirror(int rotate, int mirror) { rectangle->setRotateAndMirror(rotate, mirror); }
-void FFmpegWidget::setMaskArea(int x, int y, int width, int height) { rectangle->setArea(x, y, width, height); }
-QRect FFmpegWidget::getMaskArea() const { return rectangle->area(); }
-void FFmpegWidget::cleanMaskArea() { rectangle->clear(); }
-QPointF FFmpegWidget::getMaskStart() const { return rectangle->start(); }
-QPointF FFmpegWidget::getMaskEnd() const { return rectangle->end(); }
-
-void FFmpegWidget::setDrawLcdFlag(bool on) { tripwire->setOn(on); }
-void FFmpegWidget::setLctDirect(int direct) { tripwire->setDirection(direct); }
-int FFmpegWidget::getLctDirect() const { return tripwire->getDirection(); }
-void FFmpegWidget::cleanLcdLine() { tripwire->clear(); }
-QPoint FFmpegWidget::getLcdStart() const { return tripwire->start(); }
-QPoint FFmpegWidget::getLcdEnd() const { return tripwire->end(); }
-bool FFmpegWidget::getLcdEmpty() const { return tripwire->empty(); }
-int FFmpegWidget::GetForbiddenDirect() const { return tripwire->forbiddenDirect(); }
-void FFmpegWidget::CalcLcdLine(QPoint& start, QPoint& end, int) const { TripwireEditor::perpendicular(start, end); }
-int FFmpegWidget::CalcLcdDirection(QPoint& point) const { return tripwire->sideOf(point); }
-
-bool FFmpegWidget::VerifyLcdPoint(QPoint& point) const
-{
-    point = tripwire->clampToEditing(point);
-    return true;
-}
-
-bool FFmpegWidget::IsRectOverlap(QRect& a, QRect& b)
-{
-    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
-}
-
-void FFmpegWidget::setDrawOsdFlag(bool on) { osd->setOn(on); }
-void FFmpegWidget::SetEventCallback(EventCallback callback, void* user) { osd->setCallback(callback, user); }
-const QVector<OsdItem>& FFmpegWidget::getOsdItems() const { return osd->items(); }
-int FFmpegWidget::getDragId() const { return osd->dragId(); }
-
-int FFmpegWidget::getFaceBorder() const { return faces->getBorder(); }
-QColor FFmpegWidget::getFaceColor() const { return faces->getColor(); }
-QList<QRect> FFmpegWidget::getFaceRects() const { return faces->getRects(); }
-
-void FFmpegWidget::setFaceBorder(int border)
-{
-    faces->setBorder(border);
-    update();
-}
-
-void FFmpegWidget::setFaceColor(const QColor& color)
-{
-    faces->setColor(color);
-    update();
-}
-
-void FFmpegWidget::setFaceRects(const QList<QRect>& rects)
-{
-    faces->setRects(rects);
-    update();
 }
 
 // ---------------------------------------------------------------------------

@@ -24,12 +24,13 @@
 // was read for timeout seconds. Raw frames, when the thread delivers them,
 // go to the OpenGL renderers (YuvWidget, Nv12Widget), made when first needed.
 //
-// Full screen, keys, the floating button panel and drops: a left double click
-// (allowed by dbClickFullWnd, not in a window frame that handles it itself)
-// takes the widget full screen on the camera's main stream and pauses the
-// other live-view windows; a second double click or Escape brings it back on
-// stream lastStreamId. With flowEnable a row of buttons shows along the top
-// edge while the mouse is over the widget. A dropped file is played.
+// Full screen, keys and drops: a left double click (allowed by
+// dbClickFullWnd, not in a window frame that handles it itself) takes the
+// widget full screen on the camera's main stream; a second double click or
+// Escape brings it back on stream lastStreamId. Each switch is announced
+// (fullScreenChanged, FullScreenRelay) before the stream reopens; the widget
+// knows no other window: a view that holds several pauses its others itself.
+// A dropped file is played.
 //
 // The overlay editors (video/overlayeditor.h): polygon, motion grid,
 // rectangle, tripwire, OSD items and face boxes, one class each holding its
@@ -37,8 +38,8 @@
 // its mouse events into editing coordinates (widget pixels times
 // screenRatio, setScreenRatio: the device-pixel ratio the form passes),
 // keeps the gesture they share and hands every event to the editors that
-// are on; its editor methods below are one-line forwards. drawAreaStatus
-// false leaves every mouse handler to the base class. While an editor is on,
+// are on; callers reach an editor directly (rectEditor() and siblings).
+// drawAreaStatus false leaves every mouse handler to the base class. While an editor is on,
 // a press grabs the mouse (the polygon keeps it while being drawn, so its
 // rubber line follows; the others release it at each release). The child
 // paintWidget covers the widget; overlays are painted on the widget itself
@@ -87,9 +88,25 @@ class MotionGridEditor;
 class RectEditor;
 class TripwireEditor;
 class FaceBoxes;
-// The camera's records that some forwards take (video/overlayrecords.h).
-struct _ZVK_CROSSING_LINE_S;
-struct _ZVK_OSD_CFG_S;
+
+class FFmpegWidget;
+
+// Every video widget's full-screen change, for a view whose windows must
+// pause while any video widget of the program is full screen, its own or
+// another (a form's preview). One object for the process, GUI thread.
+class FullScreenRelay : public QObject
+{
+    Q_OBJECT
+public:
+    static FullScreenRelay* Instance();
+
+signals:
+    // The widget's own fullScreenChanged(full), with the widget.
+    void changed(FFmpegWidget* widget, bool full);
+
+private:
+    FullScreenRelay() = default;
+};
 
 class FFmpegWidget : public QWidget, private OverlayHost
 {
@@ -98,9 +115,6 @@ class FFmpegWidget : public QWidget, private OverlayHost
     Q_PROPERTY(bool checkLive READ getCheckLive WRITE setCheckLive)
     Q_PROPERTY(bool drawImage READ getDrawImage WRITE setDrawImage)
     Q_PROPERTY(bool fillImage READ getFillImage WRITE setFillImage)
-    Q_PROPERTY(bool flowEnable READ getFlowEnable WRITE setFlowEnable)
-    Q_PROPERTY(QColor flowBgColor READ getFlowBgColor WRITE setFlowBgColor)
-    Q_PROPERTY(QColor flowPressColor READ getFlowPressColor WRITE setFlowPressColor)
     Q_PROPERTY(int timeout READ getTimeout WRITE setTimeout)
     Q_PROPERTY(int borderWidth READ getBorderWidth WRITE setBorderWidth)
     Q_PROPERTY(QColor borderColor READ getBorderColor WRITE setBorderColor)
@@ -149,11 +163,6 @@ public:
     // application's active window, else the widget's own, else the primary.
     static QScreen* FullScreenTarget(const QWidget* widget);
 
-    // The callback of the OSD editor: (0, QVector<OsdItem>* items, user);
-    // the items are contiguous (items->data(), items->size()). Its result is
-    // not used.
-    using EventCallback = OsdEditor::Callback;
-
     explicit FFmpegWidget(QWidget* parent = nullptr);
     ~FFmpegWidget() override;
 
@@ -196,12 +205,6 @@ public:
     void setDrawImage(bool on) { drawImage = on; }
     bool getFillImage() const { return fillImage; }
     void setFillImage(bool on);
-    bool getFlowEnable() const { return flowEnable; }
-    void setFlowEnable(bool on) { flowEnable = on; }
-    QColor getFlowBgColor() const { return flowBgColor; }
-    void setFlowBgColor(const QColor& color);
-    QColor getFlowPressColor() const { return flowPressColor; }
-    void setFlowPressColor(const QColor& color);
     int getTimeout() const { return timeout; }
     void setTimeout(int seconds) { timeout = seconds; }
     int getBorderWidth() const { return borderWidth; }
@@ -302,99 +305,16 @@ public:
     // The widget's whole area rendered.
     QPixmap getPixmap();
 
-    // ---- The overlay editors, for callers that drive one directly.
+    // ---- The overlay editors: callers switch one on (setOn) and drive it
+    // directly; the widget routes the mouse to those that are on and paints
+    // them. The camera's records go in and out through
+    // video/overlayrecords.h.
     PolygonEditor& polygonEditor() const { return *polygon; }
     MotionGridEditor& motionGridEditor() const { return *motionGrid; }
     RectEditor& rectEditor() const { return *rectangle; }
     TripwireEditor& tripwireEditor() const { return *tripwire; }
     OsdEditor& osdEditor() const { return *osd; }
     FaceBoxes& faceBoxes() const { return *faces; }
-
-    // ---- Polygon (PolygonEditor)
-    void setDrawPolygonStatus(bool on);
-    // Vertices in editing coordinates; a closed polygon repeats its first
-    // vertex. No repaint; the drawing state is unchanged.
-    void setPolygon(const QVector<QPointF>& points);
-    QVector<QPointF> getPolygon() const;
-    // Empties the polygon and switches editing on. No repaint.
-    void cleanPolygon();
-    bool getPolygonDrawing() const;
-    // Whether the polygon of the current vertices and (x, y) would cross
-    // itself.
-    bool IsSelfIntersect(int x, int y) const;
-
-    // ---- Motion grid (MotionGridEditor)
-    void setDrawMDFlag(bool on);
-    // Null or empty: every cell 0. Otherwise hexadecimal, two characters a
-    // cell from cell 0; at most 792 characters are used; cells after the
-    // decoded ones keep their values; a lone last character is left out.
-    void setMDBlock(const char* text);
-    // 792 characters, "00" or "01" per cell.
-    QString getMDBlock() const;
-    void cleanMDBlock();
-
-    // ---- Rectangle (RectEditor), in the camera's percent whatever the
-    // widget's size
-    void setDrawMaskFlag(bool on);
-    void SetRotateAndMirror(int rotate, int mirror);
-    // The camera's rectangle in percent. No repaint.
-    void setMaskArea(int x, int y, int width, int height);
-    // The camera's rectangle: left x, top y, right x + width, bottom
-    // y + height (width = right - left).
-    QRect getMaskArea() const;
-    // Both corners (0, 0). No repaint.
-    void cleanMaskArea();
-    // The corners in editing coordinates at the current size.
-    QPointF getMaskStart() const;
-    QPointF getMaskEnd() const;
-
-    // ---- Tripwire (TripwireEditor)
-    void setDrawLcdFlag(bool on);
-    void setLctDirect(int direct);
-    int getLctDirect() const;
-    // Loads the line's points and double_direct (forbidden_direct is derived
-    // again when writing back). A record whose four coordinates are -1 lets
-    // the mouse draw a new line. (video/overlayrecords.cpp)
-    void setLcdLine(_ZVK_CROSSING_LINE_S& line);
-    // Writes the points, double_direct and forbidden_direct; a line of no
-    // length writes -1 to the four coordinates and 0 to both directions.
-    // Other fields are left as they are. (video/overlayrecords.cpp)
-    void getLcdLine(_ZVK_CROSSING_LINE_S& line) const;
-    // No line: the mouse may draw one. No repaint.
-    void cleanLcdLine();
-    QPoint getLcdStart() const;
-    QPoint getLcdEnd() const;
-    bool getLcdEmpty() const;
-    // forbidden_direct of the current line.
-    int GetForbiddenDirect() const;
-    // Clamps a point into the editing area (x 0 to W, y 0 to H, W and H the
-    // rounded editing size); true.
-    bool VerifyLcdPoint(QPoint& point) const;
-    // Replaces the two points by the ends of the perpendicular through their
-    // midpoint (as the side labels are placed).
-    void CalcLcdLine(QPoint& start, QPoint& end, int unused = 0) const;
-    // A point against the current line: a vertical line gives 3 left of it,
-    // else 1; a horizontal line 4 below it, else 2; a sloped line by the sign
-    // of the cross product (1 or 3).
-    int CalcLcdDirection(QPoint& point) const;
-    // The two rectangles overlap, edges included.
-    static bool IsRectOverlap(QRect& a, QRect& b);
-
-    // ---- OSD items (OsdEditor)
-    void setDrawOsdFlag(bool on);
-    // Stored only when both are non-null.
-    void SetEventCallback(EventCallback callback, void* user);
-    // The items of the areas that are on, in the order date, title,
-    // custom 1, custom 2, alarm; -1 for a null record (items kept), else 0.
-    // No repaint. (video/overlayrecords.cpp)
-    int UpdateOsdParam(_ZVK_OSD_CFG_S* cfg);
-    const QVector<OsdItem>& getOsdItems() const;
-    int getDragId() const;
-
-    // ---- Face boxes (FaceBoxes)
-    int getFaceBorder() const;
-    QColor getFaceColor() const;
-    QList<QRect> getFaceRects() const;
 
 signals:
     // Forwarded from the decode thread, queued to the GUI thread; except
@@ -412,13 +332,13 @@ signals:
     void filePositionReceive(qlonglong position);
     void fileVolumeReceive(int volume, bool muted);
     void fileDrag(QString url);
-    void btnClicked(QString btnName);
+    // The widget went full screen (true) or came back in place (false), by
+    // a double click or Escape; emitted before the widget reopens its
+    // stream, so that a view holding several windows can pause (true) or
+    // resume (false) the others. Also raised through FullScreenRelay.
+    void fullScreenChanged(bool full);
 
 public slots:
-    void setFaceBorder(int border);
-    void setFaceColor(const QColor& color);
-    void setFaceRects(const QList<QRect>& rects);
-
     // ---- Playback control
     // Shows the current address: a still image when it loads as one, else
     // the decode thread plays it.
@@ -495,8 +415,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void enterEvent(QEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -514,12 +432,9 @@ private slots:
     void restartPlay();
     void checkVideo();
     void clearDrag() { isDrag = false; }
-    void onFlowButton();
 
 private:
     void initThread();
-    void initFlowPanel();
-    void initFlowStyle();
     // Stops the decode thread and waits for it, at most kCloseWaitMs; a
     // thread still running then is let go and replaced.
     void stopThread();
@@ -532,7 +447,8 @@ private:
     // Full screen on the main stream, or back on lastStreamId.
     void enterFullScreen(const QString& url);
     void leaveFullScreen(const QString& url);
-    void forOtherWindows(bool pauseThem);
+    // fullScreenChanged(full) and the relay's changed(this, full).
+    void announceFullScreen(bool full);
     void placeRenderers();
     // The OpenGL path: shows a frame (a reference the renderer takes), or
     // empties and hides both renderers.
@@ -582,7 +498,6 @@ private:
     QWidget* paintWidget = nullptr;
     YuvWidget* yuvWidget = nullptr;   // made when raw frames are first shown
     Nv12Widget* nv12Widget = nullptr;
-    QWidget* flowPanel = nullptr;
     QWidget* parentWindow = nullptr;
     PlayerSettings playerSettings;    // what every decode thread is given
 
@@ -607,9 +522,6 @@ private:
     bool checkLive = false;
     bool drawImage = true;
     bool fillImage = true;
-    bool flowEnable = false;
-    QColor flowBgColor = QColor("#000000");
-    QColor flowPressColor = QColor("#5EC7D9");
     int timeout = 20;
     int borderWidth = 1;
     QColor borderColor = QColor("#000000");

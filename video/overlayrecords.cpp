@@ -1,8 +1,6 @@
-// The record-taking methods of FFmpegWidget live here, with the conversions,
-// so that the widget's own header never needs the records.
+// The camera's records into and out of the overlay editors, so that neither
+// the editors nor the video widget need the records.
 #include "overlayrecords.h"
-
-#include "ffmpegwidget.h"
 
 namespace overlayrecords {
 
@@ -37,25 +35,22 @@ void AreasOf(const _ZVK_OSD_CFG_S& cfg, OsdArea (&areas)[OsdEditor::kAreas])
     }
 }
 
-}  // namespace overlayrecords
-
-void FFmpegWidget::setLcdLine(_ZVK_CROSSING_LINE_S& line)
+void SetLine(TripwireEditor& editor, const _ZVK_CROSSING_LINE_S& line)
 {
-    const TripwireLine in = overlayrecords::LineOf(line);
-    tripwire->setLine(in.start, in.end, in.doubleDirect);
+    const TripwireLine in = LineOf(line);
+    editor.setLine(in.start, in.end, in.doubleDirect);
 }
 
-void FFmpegWidget::getLcdLine(_ZVK_CROSSING_LINE_S& line) const
-{
-    overlayrecords::StoreLine(tripwire->line(), line);
-}
+void GetLine(const TripwireEditor& editor, _ZVK_CROSSING_LINE_S& line) { StoreLine(editor.line(), line); }
 
-int FFmpegWidget::UpdateOsdParam(_ZVK_OSD_CFG_S* cfg)
+int SetOsdAreas(OsdEditor& editor, const _ZVK_OSD_CFG_S* cfg)
 {
     if (!cfg)
         return -1;
     OsdArea areas[OsdEditor::kAreas];
-    overlayrecords::AreasOf(*cfg, areas);
-    osd->setAreas(areas);
+    AreasOf(*cfg, areas);
+    editor.setAreas(areas);
     return 0;
 }
+
+}  // namespace overlayrecords

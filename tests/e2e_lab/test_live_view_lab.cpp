@@ -30,10 +30,10 @@
 #include "search/formtabsearch.h"
 #include "video/ffmpegthread.h"
 #include "video/ffmpegwidget.h"
-#include "video/ffmpegwidgetcontainer.h"
-#include "video/formparamvideoview.h"
-#include "video/videobox.h"
-#include "video/videoffmpeg.h"
+#include "liveview/ffmpegwidgetcontainer.h"
+#include "liveview/formparamvideoview.h"
+#include "liveview/videobox.h"
+#include "liveview/videoffmpeg.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -22,6 +22,7 @@
 #include "params/mediapreview.h"
 #include "search/formparamtalk.h"
 #include "video/ffmpegwidget.h"
+#include "video/recteditor.h"
 #include "search/formtabsearch.h"
 #include "video/audiocapture.h"
 
@@ -177,10 +178,10 @@ TEST_F(OverlayFormsLab, PrivacyMaskStoresTheDrawnRectangle)
     ParamForm* form = nullptr;
     FFmpegWidget* w = OpenPreviewPage("Privacy Mask", &form);
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->getMaskArea(), QRect(QPoint(10, 10), QPoint(25, 30))) << "area 1 as the camera has it";
+    EXPECT_EQ(w->rectEditor().area(), QRect(QPoint(10, 10), QPoint(25, 30))) << "area 1 as the camera has it";
     const auto before = StoredFields(kForms, "/cgi/media.cgi?get=mask");
     Drag(w, {0.2, 0.3}, {0.6, 0.7});
-    const QRect drawn = w->getMaskArea();
+    const QRect drawn = w->rectEditor().area();
     EXPECT_NEAR(drawn.left(), 20, 1);
     EXPECT_NEAR(drawn.top(), 30, 1);
     Press(form, "pushButton_save");
@@ -208,7 +209,7 @@ TEST_F(OverlayFormsLab, RoiStoresTheDrawnRectangleOfTheChosenStream)
     w = roi->Preview()->widget();
     ASSERT_TRUE(WaitFor([w] { return w->width() > 100; }, 5000));
     Drag(w, {0.5, 0.1}, {0.9, 0.4});
-    const QRect drawn = w->getMaskArea();
+    const QRect drawn = w->rectEditor().area();
     Press(form, "pushButton_save");
     EXPECT_EQ(Child<QLabel>(form, "label_tipMessage")->text(), QStringLiteral("Configuration success!"));
     const auto after = StoredFields(kForms, "/cgi/media.cgi?get=roi");

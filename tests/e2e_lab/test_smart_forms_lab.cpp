@@ -21,6 +21,9 @@
 #include "params/formparamsmart.h"
 #include "params/mediapreview.h"
 #include "video/ffmpegwidget.h"
+#include "video/overlayrecords.h"
+#include "video/polygoneditor.h"
+#include "video/tripwireeditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -105,7 +108,7 @@ QStringList Text(const QVector<QPoint>& points)
 // closing point.
 QStringList ShownPercent(FFmpegWidget* w)
 {
-    const QVector<QPointF> shown = w->getPolygon();
+    const QVector<QPointF> shown = w->polygonEditor().points();
     const double W = qRound(w->width() * w->getScreenRatio());
     const double H = qRound(w->height() * w->getScreenRatio());
     QStringList out;
@@ -307,7 +310,7 @@ TEST_F(SmartFormsLab, EachRuleOfEachDetection)
         _ZVK_CROSSING_LINE_S line{};
         line.start_point = {10 + 10 * r, 30};
         line.end_point = {60 + 10 * r, 70};
-        w->setLcdLine(line);
+        overlayrecords::SetLine(w->tripwireEditor(), line);
         Child<QComboBox>(editor, "comboBox_direct")->setCurrentIndex(r % 3);
         Press(editor, "pushButton_save");
         for (int other = 0; other <= r; ++other)

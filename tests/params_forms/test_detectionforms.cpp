@@ -6,6 +6,7 @@
 #include "params/formparammotion.h"
 #include "params/mediapreview.h"
 #include "video/ffmpegwidget.h"
+#include "video/motiongrideditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -353,7 +354,7 @@ TEST(MotionArea, GridSlidersSaveAndClear)
     EXPECT_GE(picture.width(), 220);
 
     // An over-long grid text is bounded to the camera's 396 cells.
-    editor.Preview()->widget()->setMDBlock(QByteArray(2000, '1').constData());
+    editor.Preview()->widget()->motionGridEditor().setText(QByteArray(2000, '1').constData());
     Find<QSlider>(editor, "horizontalSlider_sensitivity")->setValue(55);
     Click(editor, "pushButton_save");
     ASSERT_EQ(f.sdk.writes().size(), 1u);

@@ -9,6 +9,7 @@
 #include "params/formparamroi.h"
 #include "params/mediapreview.h"
 #include "video/ffmpegwidget.h"
+#include "video/recteditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -128,12 +129,12 @@ TEST(MaskForm, ReadShowsTheSwitchAndTheFirstAreaAndNeverWrites)
     EXPECT_EQ(Find<QComboBox>(form, "comboBox_areaId")->count(), 4);
     ASSERT_TRUE(form.Preview()->widget());
     FFmpegWidget* w = form.Preview()->widget();
-    EXPECT_EQ(w->getMaskArea(), AreaRect(10, 20, 30, 40));
+    EXPECT_EQ(w->rectEditor().area(), AreaRect(10, 20, 30, 40));
     EXPECT_FALSE(w->getDBClickFullWndFlag()) << "double clicks never go full window";
     ASSERT_EQ(preview.urls.size(), 1);
     EXPECT_TRUE(preview.urls.first().endsWith("/1/2")) << "three streams: the sub stream";
     Find<QComboBox>(form, "comboBox_areaId")->setCurrentIndex(2);
-    EXPECT_EQ(w->getMaskArea(), AreaRect(12, 22, 30, 40));
+    EXPECT_EQ(w->rectEditor().area(), AreaRect(12, 22, 30, 40));
 }
 
 TEST(MaskForm, SaveSendsTheDrawnAreaAndTheRestAsRead)
@@ -151,7 +152,7 @@ TEST(MaskForm, SaveSendsTheDrawnAreaAndTheRestAsRead)
         FormParamMask form(nullptr, &f.app);
         Show(f, form);
         Find<QComboBox>(form, "comboBox_areaId")->setCurrentIndex(c.area);
-        form.Preview()->widget()->setMaskArea(c.drawn.x(), c.drawn.y(), c.drawn.width(), c.drawn.height());
+        form.Preview()->widget()->rectEditor().setArea(c.drawn.x(), c.drawn.y(), c.drawn.width(), c.drawn.height());
         Find<QCheckBox>(form, "checkBox_enable")->setChecked(c.enable);
         Click(form, "pushButton_save");
         std::vector<Mask> sent;
@@ -308,9 +309,9 @@ TEST(RoiForm, StreamsReadAndWriteAtTheirOwnKey)
         EXPECT_EQ(form.Stream(), 2);
         EXPECT_TRUE(preview.urls.last().endsWith("/1/2")) << preview.urls.last().toStdString();
         EXPECT_FALSE(Find<QCheckBox>(form, "checkBox_enable")->isChecked()) << "stream 2's switch";
-        EXPECT_EQ(form.Preview()->widget()->getMaskArea(), AreaRect(0, 2, 10, 20));
+        EXPECT_EQ(form.Preview()->widget()->rectEditor().area(), AreaRect(0, 2, 10, 20));
         Find<QComboBox>(form, "comboBox_areaId")->setCurrentIndex(7);
-        form.Preview()->widget()->setMaskArea(70, 80, 20, 10);
+        form.Preview()->widget()->rectEditor().setArea(70, 80, 20, 10);
         Click(form, "pushButton_save");
         std::vector<Roi> sent;
         const auto writes = WritesOf(f.sdk, ZVK_CFG_ROI, &sent);

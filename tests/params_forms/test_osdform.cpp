@@ -128,7 +128,7 @@ TEST(OsdForm, ReadShowsEveryFieldAndNeverWrites)
     EXPECT_FALSE(Find<QCheckBox>(form, "checkBox_customEnable")->isChecked());
     // The preview's boxes: the areas that are on.
     ASSERT_TRUE(form.IsPreviewOpen());
-    const QVector<OsdItem>& boxes = form.Preview()->widget()->getOsdItems();
+    const QVector<OsdItem>& boxes = form.Preview()->widget()->osdEditor().items();
     ASSERT_EQ(boxes.size(), 3);
     EXPECT_EQ(boxes[0].id, 0);
     EXPECT_EQ(boxes[1].id, 1);
@@ -222,7 +222,7 @@ TEST(OsdForm, SwitchesSaveAtOnceAndTheBoxesFollow)
     R expected = OsdRecord();
     expected.alarm.on = 1;
     EXPECT_TRUE(Same(sent[0], expected));
-    EXPECT_EQ(form.Preview()->widget()->getOsdItems().size(), 4) << "the alarm's box after the save";
+    EXPECT_EQ(form.Preview()->widget()->osdEditor().items().size(), 4) << "the alarm's box after the save";
     // Nothing checked: the box says so and nothing is sent.
     f.checkOnly(0);
     Click(form, "checkBox_enableTitle");
@@ -262,7 +262,7 @@ TEST(OsdForm, ADragSavesTheDraggedPlaces)
     FormsFixture f(1, Script());
     FormParamOsd form(nullptr, &f.app);
     Show(f, form);
-    QVector<OsdItem> boxes = form.Preview()->widget()->getOsdItems();
+    QVector<OsdItem> boxes = form.Preview()->widget()->osdEditor().items();
     ASSERT_EQ(boxes.size(), 3);
     boxes[1].x = 95;   // the title to the right edge
     boxes[1].y = 40;

@@ -10,6 +10,9 @@
 #include "params/mediapreview.h"
 #include "params/polygonrule.h"
 #include "video/ffmpegwidget.h"
+#include "video/overlayrecords.h"
+#include "video/polygoneditor.h"
+#include "video/tripwireeditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -925,7 +928,7 @@ TEST(RuleEditors, RuleCounts)
             EXPECT_TRUE(Find<QCheckBox>(*e, "checkBox_humanDetection")->isChecked());
         } else if (kind == "pid") {
             ASSERT_NE(e.Picture(), nullptr);
-            EXPECT_EQ(e.Picture()->getPolygon().size(), 5);   // four points, closed
+            EXPECT_EQ(e.Picture()->polygonEditor().points().size(), 5);   // four points, closed
             EXPECT_TRUE(Find<QCheckBox>(*e, "checkBox_enable")->isChecked());
         }
     }
@@ -951,7 +954,7 @@ TEST(SmartArea, ReadAndSaveEachRule)
     EXPECT_EQ(Find<QSlider>(*e, "horizontalSlider_sensitivity")->value(), 100);
     EXPECT_EQ(Find<QLabel>(*e, "label_sensitivityTip")->text(), "150");
     EXPECT_EQ(Find<QLabel>(*e, "label_thresholdTip")->text(), "53");   // not 52
-    EXPECT_EQ(w->getPolygon().size(), 4);   // the triangle, closed
+    EXPECT_EQ(w->polygonEditor().points().size(), 4);   // the triangle, closed
     EXPECT_FALSE(w->getDrawAreaStatus());
 
     // An untouched save: the target bits no box shows are cleared, the rest
@@ -965,11 +968,11 @@ TEST(SmartArea, ReadAndSaveEachRule)
     // kept), rule 2 none; a polygon drawn on rule 2 goes to rule 2 alone.
     e.Pick(1);
     EXPECT_EQ((*e).ShownRule(), 1);
-    EXPECT_EQ(w->getPolygon().size(), 6);
+    EXPECT_EQ(w->polygonEditor().points().size(), 6);
     e.Pick(2);
-    EXPECT_TRUE(w->getPolygon().isEmpty());
+    EXPECT_TRUE(w->polygonEditor().points().isEmpty());
     EXPECT_TRUE(w->getDrawAreaStatus());
-    w->setPolygon(Drawn(*w, {{25, 50}, {75, 50}, {50, 90}, {25, 50}}));
+    w->polygonEditor().setPoints(Drawn(*w, {{25, 50}, {75, 50}, {50, 90}, {25, 50}}));
     Find<QSlider>(*e, "horizontalSlider_threshold")->setValue(40);
     sent = SaveOnce<Smart>(e.f, *e);
     expected.score = 40.0f;
@@ -1040,11 +1043,11 @@ TEST(LcdArea, LineSavedAtItsRule)
         EXPECT_EQ((*e).ShownRule(), 2);
         FFmpegWidget* w = e.Picture();
         ASSERT_NE(w, nullptr);
-        EXPECT_TRUE(w->getLcdEmpty());
+        EXPECT_TRUE(w->tripwireEditor().empty());
         _ZVK_CROSSING_LINE_S drawn{};
         drawn.start_point = {20, 50};
         drawn.end_point = {80, 50};
-        w->setLcdLine(drawn);
+        overlayrecords::SetLine(w->tripwireEditor(), drawn);
         Find<QCheckBox>(*e, "checkBox_enable")->setChecked(true);
         Find<QCheckBox>(*e, "checkBox_vehicleDetection")->setChecked(true);
         // A line straight to the right: the side reported for "A->B" is 4,
@@ -1102,7 +1105,7 @@ TEST(PidArea, PolygonsSavedAtTheirRule)
 
         e.Pick(3);
         EXPECT_FALSE(Find<QCheckBox>(*e, "checkBox_enable")->isChecked());
-        w->setPolygon(Drawn(*w, {{10, 10}, {30, 10}, {20, 30}, {10, 10}}));
+        w->polygonEditor().setPoints(Drawn(*w, {{10, 10}, {30, 10}, {20, 30}, {10, 10}}));
         Find<QCheckBox>(*e, "checkBox_enable")->setChecked(true);
         Find<QCheckBox>(*e, "checkBox_cycleDetection")->setChecked(true);
         sent = SaveOnce<Pid>(e.f, *e);
@@ -1126,7 +1129,7 @@ TEST(FaceArea, RulesInBothFormats)
         e.Pick(2);
         FFmpegWidget* w = e.Picture();
         ASSERT_NE(w, nullptr);
-        w->setPolygon(Drawn(*w, {{50, 10}, {90, 50}, {50, 90}, {10, 50}, {50, 10}}));
+        w->polygonEditor().setPoints(Drawn(*w, {{50, 10}, {90, 50}, {50, 90}, {10, 50}, {50, 10}}));
         const Face sent = SaveOnce<Face>(e.f, *e);
         ASSERT_EQ(e.f.sdk.writes().size(), 1u);
         EXPECT_EQ(e.f.sdk.writes()[0].type, std::string(kind) == "face" ? ZVK_CFG_FACE_EX : ZVK_CFG_FACE);

@@ -9,10 +9,10 @@
 
 #include "fennick/videoconfig.h"
 
-#include "video/formparamvideoview.h"
+#include "liveview/formparamvideoview.h"
 #include "video/rtspurlconfig.h"
-#include "video/videobox.h"
-#include "video/videoffmpeg.h"
+#include "liveview/videobox.h"
+#include "liveview/videoffmpeg.h"
 #include "video/ffmpegwidget.h"
 
 #include <QAction>

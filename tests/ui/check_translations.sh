@@ -3,7 +3,7 @@
 # search tab in search/, the configuration tab and its forms in params/, the
 # camera-form base in forms/, the
 # main window in shell/, the program in app/, the application core's error
-# texts in fennick/, the video widgets in video/) is in the
+# texts in fennick/, the video widgets in video/, the live view in liveview/) is in the
 # Chinese translation and translated: lupdate merges the sources into a copy
 # of lg_zh.ts; a text it had to add, or one left unfinished, fails the check.
 set -euo pipefail
@@ -12,9 +12,9 @@ lupdate=${2:-lupdate}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$src/resources/translations/lg_zh.ts" "$work/lg_zh.ts"
-"$lupdate" -silent -locations none "$src/ui" "$src/search" "$src/params" "$src/forms" "$src/shell" "$src/app" "$src/fennick" "$src/video" -ts "$work/lg_zh.ts" >/dev/null
+"$lupdate" -silent -locations none "$src/ui" "$src/search" "$src/params" "$src/forms" "$src/shell" "$src/app" "$src/fennick" "$src/video" "$src/liveview" -ts "$work/lg_zh.ts" >/dev/null
 if grep -n 'type="unfinished"' "$work/lg_zh.ts"; then
   echo "texts missing from or unfinished in resources/translations/lg_zh.ts (above)" >&2
   exit 1
 fi
-echo "lg_zh.ts holds every text of ui/, search/, params/, forms/, shell/, app/, fennick/ and video/, translated"
+echo "lg_zh.ts holds every text of ui/, search/, params/, forms/, shell/, app/, fennick/, video/ and liveview/, translated"

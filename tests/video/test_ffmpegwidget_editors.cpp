@@ -2,6 +2,12 @@
 // polygon, motion grid, rectangle, tripwire, OSD items, face boxes, and the
 // master switch.
 #include "video/ffmpegwidget.h"
+#include "video/faceboxes.h"
+#include "video/motiongrideditor.h"
+#include "video/overlayrecords.h"
+#include "video/polygoneditor.h"
+#include "video/recteditor.h"
+#include "video/tripwireeditor.h"
 
 #include <QApplication>
 #include <QImage>
@@ -60,7 +66,7 @@ protected:
     QVector<int> SetCells() const
     {
         QVector<int> cells;
-        const QString hex = w->getMDBlock();
+        const QString hex = w->motionGridEditor().text();
         for (int i = 0; i < 396; ++i)
             if (hex.mid(2 * i, 2) == "01")
                 cells.append(i);
@@ -76,70 +82,71 @@ protected:
 
 TEST_F(EditorTest, PolygonRefusesACrossingPoint)
 {
-    w->setDrawPolygonStatus(true);
+    w->polygonEditor().setOn(true);
     for (QPointF p : {QPointF(10, 10), QPointF(100, 10), QPointF(100, 100)})
         Click(p);
     EXPECT_TRUE(Grabbing()) << "the rubber line follows the mouse";
     Click({150, 50});
-    EXPECT_EQ(w->getPolygon().size(), 3);
+    EXPECT_EQ(w->polygonEditor().points().size(), 3);
     Click({50, 200});
-    EXPECT_EQ(w->getPolygon().size(), 4);
-    EXPECT_TRUE(w->getPolygonDrawing());
+    EXPECT_EQ(w->polygonEditor().points().size(), 4);
+    EXPECT_TRUE(w->polygonEditor().drawing());
 }
 
 TEST_F(EditorTest, PolygonClosesAtTheEighthVertex)
 {
-    w->setDrawPolygonStatus(true);
+    w->polygonEditor().setOn(true);
     const QPointF octagon[] = {{200, 20}, {300, 60}, {340, 160}, {300, 260}, {200, 300}, {100, 260}, {60, 160}, {100, 60}};
     for (QPointF p : octagon)
         Click(p);
-    const QVector<QPointF> closed = w->getPolygon();
+    const QVector<QPointF> closed = w->polygonEditor().points();
     ASSERT_EQ(closed.size(), 9);
     EXPECT_EQ(closed.first(), closed.last());
     EXPECT_FALSE(w->getDrawAreaStatus());
-    EXPECT_FALSE(w->getPolygonDrawing());
+    EXPECT_FALSE(w->polygonEditor().drawing());
     EXPECT_FALSE(Grabbing());
     Click({10, 10});
-    EXPECT_EQ(w->getPolygon(), closed) << "editing is off";
-    w->cleanPolygon();
-    EXPECT_TRUE(w->getPolygon().isEmpty());
+    EXPECT_EQ(w->polygonEditor().points(), closed) << "editing is off";
+    w->polygonEditor().clear();
+    w->SetDrawAreaStatus(true);
+    EXPECT_TRUE(w->polygonEditor().points().isEmpty());
     EXPECT_TRUE(w->getDrawAreaStatus());
 }
 
 TEST_F(EditorTest, PolygonRightClick)
 {
-    w->setDrawPolygonStatus(true);
+    w->polygonEditor().setOn(true);
     Click({10, 10});
     Click({100, 10});
     Click({5, 5}, Qt::RightButton);
-    EXPECT_EQ(w->getPolygon().size(), 2) << "two vertices: nothing";
+    EXPECT_EQ(w->polygonEditor().points().size(), 2) << "two vertices: nothing";
     EXPECT_TRUE(w->getDrawAreaStatus());
     Click({100, 100});
     Click({5, 5}, Qt::RightButton);
-    ASSERT_EQ(w->getPolygon().size(), 4);
-    EXPECT_EQ(w->getPolygon().last(), QPointF(10, 10));
+    ASSERT_EQ(w->polygonEditor().points().size(), 4);
+    EXPECT_EQ(w->polygonEditor().points().last(), QPointF(10, 10));
     EXPECT_FALSE(w->getDrawAreaStatus());
     EXPECT_FALSE(Grabbing());
     // Editing switched on again by the form: a second right click does not
     // close the closed polygon once more.
     w->SetDrawAreaStatus(true);
     Click({5, 5}, Qt::RightButton);
-    EXPECT_EQ(w->getPolygon().size(), 4);
+    EXPECT_EQ(w->polygonEditor().points().size(), 4);
 }
 
 TEST_F(EditorTest, PolygonDoubleClick)
 {
-    w->setDrawPolygonStatus(true);
+    w->polygonEditor().setOn(true);
     DoubleClick({30, 30});
-    EXPECT_TRUE(w->getPolygon().isEmpty());
+    EXPECT_TRUE(w->polygonEditor().points().isEmpty());
     EXPECT_TRUE(w->getDrawAreaStatus());
 
     Click({10, 10});
     Click({100, 10});
     Click({100, 100});
     DoubleClick({10, 100});
-    ASSERT_EQ(w->getPolygon().size(), 5);
-    EXPECT_EQ(w->getPolygon().last(), QPointF(10, 10));
+    ASSERT_EQ(w->polygonEditor().points().size(), 5);
+    EXPECT_EQ(w->polygonEditor().points().last(), QPointF(10, 10));
     EXPECT_FALSE(w->getDrawAreaStatus());
     EXPECT_FALSE(w->isFullScreen());
 }
@@ -147,10 +154,10 @@ TEST_F(EditorTest, PolygonDoubleClick)
 TEST_F(EditorTest, PolygonUsesTheScreenRatio)
 {
     w->setScreenRatio(2);
-    w->setDrawPolygonStatus(true);
+    w->polygonEditor().setOn(true);
     Click({10.25, 20});
-    ASSERT_EQ(w->getPolygon().size(), 1);
-    EXPECT_EQ(w->getPolygon().first(), QPointF(20.5, 40));
+    ASSERT_EQ(w->polygonEditor().points().size(), 1);
+    EXPECT_EQ(w->polygonEditor().points().first(), QPointF(20.5, 40));
     EXPECT_EQ(w->getCurPoint(), QPoint(21, 40));
     EXPECT_EQ(w->getPressPoint(), QPoint(21, 40));
 }
@@ -159,17 +166,17 @@ TEST_F(EditorTest, PolygonUsesTheScreenRatio)
 
 TEST_F(EditorTest, EditingOffLeavesEverythingAlone)
 {
-    w->setDrawMDFlag(true);
+    w->motionGridEditor().setOn(true);
     w->SetDrawAreaStatus(false);
     Click({25, 25});
     DoubleClick({25, 25});
-    EXPECT_EQ(w->getMDBlock(), QString(792, '0'));
+    EXPECT_EQ(w->motionGridEditor().text(), QString(792, '0'));
     EXPECT_FALSE(w->getMousePressed());
 }
 
 TEST_F(EditorTest, PressOutsideTheEditingAreaIsIgnored)
 {
-    w->setDrawMDFlag(true);
+    w->motionGridEditor().setOn(true);
     Press({441, 10});
     EXPECT_FALSE(w->getMousePressed());
     Release({441, 10});
@@ -181,7 +188,7 @@ TEST_F(EditorTest, PressOutsideTheEditingAreaIsIgnored)
 
 TEST_F(EditorTest, MotionGridClicks)
 {
-    w->setDrawMDFlag(true);
+    w->motionGridEditor().setOn(true);
     struct Case
     {
         QPointF at;
@@ -196,7 +203,7 @@ TEST_F(EditorTest, MotionGridClicks)
         {{439, 359}, {395}},           // the last pixel of the picture
     };
     for (const Case& c : cases) {
-        w->cleanMDBlock();
+        w->motionGridEditor().clear();
         Click(c.at);
         EXPECT_EQ(SetCells(), c.cells) << c.at.x() << "," << c.at.y();
         EXPECT_FALSE(Grabbing());
@@ -224,8 +231,8 @@ TEST_F(EditorTest, MotionGridDrawnWhereClicked)
         SCOPED_TRACE(QString("%1x%2 at %3").arg(c.size.width()).arg(c.size.height()).arg(c.ratio).toStdString());
         w->resize(c.size);
         w->setScreenRatio(c.ratio);
-        w->setDrawMDFlag(true);
-        w->cleanMDBlock();
+        w->motionGridEditor().setOn(true);
+        w->motionGridEditor().clear();
         // The grid drawn alone, at the ratio's device pixels.
         QImage picture(c.size * c.ratio, QImage::Format_ARGB32);
         picture.setDevicePixelRatio(c.ratio);
@@ -287,7 +294,7 @@ TEST_F(EditorTest, MotionGridDrawnWhereClicked)
 
 TEST_F(EditorTest, MotionGridDragSetsTheRectangle)
 {
-    w->setDrawMDFlag(true);
+    w->motionGridEditor().setOn(true);
     Press({5, 5});
     EXPECT_EQ(SetCells(), QVector<int>{0});
     Move({45, 25});
@@ -302,18 +309,18 @@ TEST_F(EditorTest, MotionGridDragSetsTheRectangle)
 
 TEST_F(EditorTest, MotionGridText)
 {
-    EXPECT_EQ(w->getMDBlock(), QString(792, '0'));
-    w->setMDBlock("0101");
+    EXPECT_EQ(w->motionGridEditor().text(), QString(792, '0'));
+    w->motionGridEditor().setText("0101");
     EXPECT_EQ(SetCells(), (QVector<int>{0, 1}));
-    w->setMDBlock("0001");
+    w->motionGridEditor().setText("0001");
     EXPECT_EQ(SetCells(), (QVector<int>{1}));
     const QByteArray tooLong = QByteArray("01").repeated(600);
-    w->setMDBlock(tooLong.constData());
-    EXPECT_EQ(w->getMDBlock(), QString("01").repeated(396));
-    w->setMDBlock("");
-    EXPECT_EQ(w->getMDBlock(), QString(792, '0'));
-    w->setMDBlock(nullptr);
-    EXPECT_EQ(w->getMDBlock().size(), 792);
+    w->motionGridEditor().setText(tooLong.constData());
+    EXPECT_EQ(w->motionGridEditor().text(), QString("01").repeated(396));
+    w->motionGridEditor().setText("");
+    EXPECT_EQ(w->motionGridEditor().text(), QString(792, '0'));
+    w->motionGridEditor().setText(nullptr);
+    EXPECT_EQ(w->motionGridEditor().text().size(), 792);
 }
 
 // ---- Rectangle --------------------------------------------------------------
@@ -329,12 +336,12 @@ TEST_F(EditorTest, RectangleLoadedReadsBackUnchanged)
     const Case cases[] = {{0, 0, {40, 60}}, {1, 0, {160, 30}}, {0, 1, {240, 60}}, {3, 2, {160, 180}}};
     for (const Case& c : cases) {
         w->resize(400, 300);
-        w->SetRotateAndMirror(c.rotate, c.mirror);
-        w->setMaskArea(10, 20, 30, 40);
-        EXPECT_EQ(w->getMaskStart(), c.start) << c.rotate << "/" << c.mirror;
+        w->rectEditor().setRotateAndMirror(c.rotate, c.mirror);
+        w->rectEditor().setArea(10, 20, 30, 40);
+        EXPECT_EQ(w->rectEditor().start(), c.start) << c.rotate << "/" << c.mirror;
         for (QSize size : {QSize(400, 300), QSize(333, 187), QSize(17, 9), QSize(1920, 1080)}) {
             w->resize(size);
-            const QRect r = w->getMaskArea();
+            const QRect r = w->rectEditor().area();
             EXPECT_EQ(r.left(), 10);
             EXPECT_EQ(r.top(), 20);
             EXPECT_EQ(r.right(), 40);
@@ -342,13 +349,13 @@ TEST_F(EditorTest, RectangleLoadedReadsBackUnchanged)
         }
     }
     w->setScreenRatio(1.5);
-    EXPECT_EQ(w->getMaskArea().right(), 40);
+    EXPECT_EQ(w->rectEditor().area().right(), 40);
 }
 
 TEST_F(EditorTest, RectangleDragsInEveryDirection)
 {
     w->resize(400, 300);
-    w->setDrawMaskFlag(true);
+    w->rectEditor().setOn(true);
     struct Case
     {
         QPointF from;
@@ -368,25 +375,25 @@ TEST_F(EditorTest, RectangleDragsInEveryDirection)
         Press(c.from);
         Move(c.to);
         Release(c.to);
-        EXPECT_EQ(w->getMaskStart(), c.start) << c.from.x() << "," << c.from.y() << " -> " << c.to.x() << "," << c.to.y();
-        EXPECT_EQ(w->getMaskEnd(), c.end);
+        EXPECT_EQ(w->rectEditor().start(), c.start) << c.from.x() << "," << c.from.y() << " -> " << c.to.x() << "," << c.to.y();
+        EXPECT_EQ(w->rectEditor().end(), c.end);
         EXPECT_FALSE(Grabbing());
     }
     // Edited: read from the editing coordinates.
-    const QRect r = w->getMaskArea();
+    const QRect r = w->rectEditor().area();
     EXPECT_EQ(r, QRect(QPoint(0, 0), QPoint(25, 33)));
-    w->cleanMaskArea();
-    EXPECT_EQ(w->getMaskStart(), QPointF(0, 0));
-    EXPECT_EQ(w->getMaskArea(), QRect(QPoint(0, 0), QPoint(0, 0)));
+    w->rectEditor().clear();
+    EXPECT_EQ(w->rectEditor().start(), QPointF(0, 0));
+    EXPECT_EQ(w->rectEditor().area(), QRect(QPoint(0, 0), QPoint(0, 0)));
 }
 
 TEST_F(EditorTest, RectangleMirrorEdgeCase)
 {
     w->resize(400, 300);
-    w->SetRotateAndMirror(0, 1);
-    w->setMaskArea(10, 20, 30, 40);
-    EXPECT_EQ(w->getMaskStart().x(), 240.0);  // 60 percent
-    EXPECT_EQ(w->getMaskArea().left(), 10);
+    w->rectEditor().setRotateAndMirror(0, 1);
+    w->rectEditor().setArea(10, 20, 30, 40);
+    EXPECT_EQ(w->rectEditor().start().x(), 240.0);  // 60 percent
+    EXPECT_EQ(w->rectEditor().area().left(), 10);
 }
 
 // ---- Tripwire ---------------------------------------------------------------
@@ -408,11 +415,11 @@ TEST_F(EditorTest, TripwireForbiddenSideByDirection)
     w->resize(400, 300);
     for (int direct : {0, 1, 2}) {
         auto in = Line(10, 50, 90, 50, direct);
-        w->setLcdLine(in);
-        EXPECT_FALSE(w->getLcdEmpty());
-        EXPECT_EQ(w->getLcdStart(), QPoint(40, 150));
+        overlayrecords::SetLine(w->tripwireEditor(), in);
+        EXPECT_FALSE(w->tripwireEditor().empty());
+        EXPECT_EQ(w->tripwireEditor().start(), QPoint(40, 150));
         _ZVK_CROSSING_LINE_S out = Line(0, 0, 0, 0, 0);
-        w->getLcdLine(out);
+        overlayrecords::GetLine(w->tripwireEditor(), out);
         EXPECT_EQ(out.forbidden_direct, uint32_t(direct == 0 ? 4 : direct == 1 ? 2 : 0));
         EXPECT_EQ(out.double_direct, direct);
         EXPECT_EQ(out.detect_type, 7u) << "other fields untouched";
@@ -425,11 +432,11 @@ TEST_F(EditorTest, TripwireLoadedReadsBackUnchangedAfterResize)
     for (const auto& l : lines) {
         w->resize(440, 360);
         auto in = Line(l[0], l[1], l[2], l[3], 1);
-        w->setLcdLine(in);
+        overlayrecords::SetLine(w->tripwireEditor(), in);
         for (QSize size : {QSize(17, 9), QSize(1920, 1080), QSize(333, 187)}) {
             w->resize(size);
             _ZVK_CROSSING_LINE_S out = Line(0, 0, 0, 0, 0);
-            w->getLcdLine(out);
+            overlayrecords::GetLine(w->tripwireEditor(), out);
             EXPECT_EQ(out.start_point.x, l[0]);
             EXPECT_EQ(out.start_point.y, l[1]);
             EXPECT_EQ(out.end_point.x, l[2]);
@@ -441,28 +448,28 @@ TEST_F(EditorTest, TripwireLoadedReadsBackUnchangedAfterResize)
 TEST_F(EditorTest, TripwireDrawnOnce)
 {
     w->resize(400, 300);
-    w->setDrawLcdFlag(true);
-    w->cleanLcdLine();
+    w->tripwireEditor().setOn(true);
+    w->tripwireEditor().clear();
     _ZVK_CROSSING_LINE_S out = Line(5, 5, 5, 5, 2);
-    w->getLcdLine(out);
+    overlayrecords::GetLine(w->tripwireEditor(), out);
     EXPECT_EQ(out.start_point.x, -1);
     EXPECT_EQ(out.end_point.y, -1);
     EXPECT_EQ(out.double_direct, 0);
     EXPECT_EQ(out.forbidden_direct, 0u);
 
     Click({100, 100});  // same point: no line
-    EXPECT_TRUE(w->getLcdEmpty());
+    EXPECT_TRUE(w->tripwireEditor().empty());
 
     Press({40, 150});
     EXPECT_TRUE(Grabbing());
     Move({200, 150});
     Move({500, 150});  // clamped to the editing area
-    EXPECT_EQ(w->getLcdEnd(), QPoint(400, 150));
+    EXPECT_EQ(w->tripwireEditor().end(), QPoint(400, 150));
     Release({360, 150});
     EXPECT_FALSE(Grabbing());
-    EXPECT_FALSE(w->getLcdEmpty());
-    EXPECT_EQ(w->getLcdEnd(), QPoint(360, 150));
-    w->getLcdLine(out);
+    EXPECT_FALSE(w->tripwireEditor().empty());
+    EXPECT_EQ(w->tripwireEditor().end(), QPoint(360, 150));
+    overlayrecords::GetLine(w->tripwireEditor(), out);
     EXPECT_EQ(out.start_point.x, 10);
     EXPECT_EQ(out.start_point.y, 50);
     EXPECT_EQ(out.end_point.x, 90);
@@ -473,28 +480,28 @@ TEST_F(EditorTest, TripwireDrawnOnce)
     Press({10, 10});
     Move({300, 280});
     Release({300, 280});
-    EXPECT_EQ(w->getLcdStart(), QPoint(40, 150));
-    EXPECT_EQ(w->getLcdEnd(), QPoint(360, 150));
+    EXPECT_EQ(w->tripwireEditor().start(), QPoint(40, 150));
+    EXPECT_EQ(w->tripwireEditor().end(), QPoint(360, 150));
 
     // A release without a press of its own draws nothing.
-    w->cleanLcdLine();
+    w->tripwireEditor().clear();
     Release({200, 200});
-    EXPECT_TRUE(w->getLcdEmpty());
+    EXPECT_TRUE(w->tripwireEditor().empty());
 }
 
 TEST_F(EditorTest, TripwireAtRatioTwo)
 {
     w->resize(400, 300);
     w->setScreenRatio(2);
-    w->setDrawLcdFlag(true);
-    w->cleanLcdLine();
+    w->tripwireEditor().setOn(true);
+    w->tripwireEditor().clear();
     Press({40, 150});
     Move({200, 150});
     Release({360.4, 150});
-    EXPECT_EQ(w->getLcdStart(), QPoint(80, 300));
-    EXPECT_EQ(w->getLcdEnd(), QPoint(720, 300));
+    EXPECT_EQ(w->tripwireEditor().start(), QPoint(80, 300));
+    EXPECT_EQ(w->tripwireEditor().end(), QPoint(720, 300));
     _ZVK_CROSSING_LINE_S out = Line(0, 0, 0, 0, 0);
-    w->getLcdLine(out);
+    overlayrecords::GetLine(w->tripwireEditor(), out);
     EXPECT_EQ(out.start_point.x, 10);
     EXPECT_EQ(out.end_point.x, 90);
     EXPECT_EQ(out.end_point.y, 50);
@@ -532,10 +539,10 @@ _ZVK_OSD_CFG_S OsdRecord()
 
 TEST_F(EditorTest, OsdItemsFromTheRecord)
 {
-    EXPECT_EQ(w->UpdateOsdParam(nullptr), -1);
+    EXPECT_EQ(overlayrecords::SetOsdAreas(w->osdEditor(), nullptr), -1);
     _ZVK_OSD_CFG_S cfg = OsdRecord();
-    EXPECT_EQ(w->UpdateOsdParam(&cfg), 0);
-    const QVector<OsdItem>& items = w->getOsdItems();
+    EXPECT_EQ(overlayrecords::SetOsdAreas(w->osdEditor(), &cfg), 0);
+    const QVector<OsdItem>& items = w->osdEditor().items();
     ASSERT_EQ(items.size(), 3);
     struct Expected
     {
@@ -553,34 +560,34 @@ TEST_F(EditorTest, OsdItemsFromTheRecord)
         EXPECT_STREQ(items[i].label, expected[i].label);
         EXPECT_EQ(items[i].color, expected[i].color);
     }
-    EXPECT_EQ(w->UpdateOsdParam(nullptr), -1);
-    EXPECT_EQ(w->getOsdItems().size(), 3) << "kept";
+    EXPECT_EQ(overlayrecords::SetOsdAreas(w->osdEditor(), nullptr), -1);
+    EXPECT_EQ(w->osdEditor().items().size(), 3) << "kept";
     _ZVK_OSD_CFG_S off{};
-    EXPECT_EQ(w->UpdateOsdParam(&off), 0);
-    EXPECT_TRUE(w->getOsdItems().isEmpty());
+    EXPECT_EQ(overlayrecords::SetOsdAreas(w->osdEditor(), &off), 0);
+    EXPECT_TRUE(w->osdEditor().items().isEmpty());
 }
 
 TEST_F(EditorTest, OsdDragClampsAndTellsTheOwner)
 {
     w->resize(400, 300);
-    w->setDrawOsdFlag(true);
+    w->osdEditor().setOn(true);
     CallbackLog log;
-    w->SetEventCallback(&RecordCallback, nullptr);  // refused: no user
-    w->SetEventCallback(nullptr, &log);             // refused: no function
-    w->SetEventCallback(&RecordCallback, &log);
+    w->osdEditor().setCallback(&RecordCallback, nullptr);  // refused: no user
+    w->osdEditor().setCallback(nullptr, &log);             // refused: no function
+    w->osdEditor().setCallback(&RecordCallback, &log);
     _ZVK_OSD_CFG_S cfg = OsdRecord();
-    w->UpdateOsdParam(&cfg);
+    overlayrecords::SetOsdAreas(w->osdEditor(), &cfg);
 
     // Press on the date item (box 40..100 x 30..51) at (60, 40): offset (5, 3).
     Press({60, 40});
     EXPECT_TRUE(w->getMousePressed());
-    EXPECT_EQ(w->getDragId(), 0);
-    EXPECT_EQ(w->getOsdItems().last().id, 0) << "moved to the top";
+    EXPECT_EQ(w->osdEditor().dragId(), 0);
+    EXPECT_EQ(w->osdEditor().items().last().id, 0) << "moved to the top";
     Move({1000, 40});
-    EXPECT_EQ(w->getOsdItems().last().x, 95);
+    EXPECT_EQ(w->osdEditor().items().last().x, 95);
     Move({-100, -100});
-    EXPECT_EQ(w->getOsdItems().last().x, 0);
-    EXPECT_EQ(w->getOsdItems().last().y, 0);
+    EXPECT_EQ(w->osdEditor().items().last().x, 0);
+    EXPECT_EQ(w->osdEditor().items().last().y, 0);
     Move({120, 60});  // 30, 20 percent
     Release({120, 60});
     EXPECT_EQ(log.calls, 1);
@@ -604,15 +611,15 @@ TEST_F(EditorTest, OsdDragClampsAndTellsTheOwner)
 TEST_F(EditorTest, OsdOverlappingItemsPickTheFirst)
 {
     w->resize(400, 300);
-    w->setDrawOsdFlag(true);
+    w->osdEditor().setOn(true);
     _ZVK_OSD_CFG_S cfg{};
     cfg.date = {1, 0, 0, 10, 10, 0, 0};
     cfg.title = {1, 0, 0, 12, 12, 0, 0};
     cfg.custom1 = {1, 0, 0, 80, 80, 0, 0};
-    w->UpdateOsdParam(&cfg);
+    overlayrecords::SetOsdAreas(w->osdEditor(), &cfg);
     Press({55, 40});
     Release({55, 40});
-    const QVector<OsdItem>& items = w->getOsdItems();
+    const QVector<OsdItem>& items = w->osdEditor().items();
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[0].id, 2);
     EXPECT_EQ(items[1].id, 1);
@@ -624,10 +631,10 @@ TEST_F(EditorTest, OsdOverlappingItemsPickTheFirst)
 TEST_F(EditorTest, FaceBoxesOnlyWhereGiven)
 {
     w->resize(300, 200);
-    w->setFaceBorder(4);
-    w->setFaceColor(QColor(255, 0, 0));
-    w->setFaceRects({QRect(10, 10, 50, 50)});
-    EXPECT_EQ(w->getFaceRects().size(), 1);
+    w->faceBoxes().setBorder(4);
+    w->faceBoxes().setColor(QColor(255, 0, 0));
+    w->faceBoxes().setRects({QRect(10, 10, 50, 50)});
+    EXPECT_EQ(w->faceBoxes().getRects().size(), 1);
     const QImage picture = w->grab().toImage();
     EXPECT_EQ(picture.pixelColor(10, 30), QColor(255, 0, 0)) << "the box";
     // Nothing else is drawn: no fixed shape at (100, 100)-(150, 50)-(200, 150).
@@ -638,18 +645,18 @@ TEST_F(EditorTest, FaceBoxesOnlyWhereGiven)
 TEST_F(EditorTest, EveryOverlayPaints)
 {
     w->resize(440, 360);
-    w->setDrawPolygonStatus(true);
-    w->setPolygon({{10, 10}, {200, 10}, {200, 200}, {10, 10}});
-    w->setDrawMDFlag(true);
-    w->setMDBlock(QByteArray("01").repeated(396).constData());
-    w->setDrawMaskFlag(true);
-    w->setMaskArea(10, 10, 50, 50);
-    w->setDrawLcdFlag(true);
+    w->polygonEditor().setOn(true);
+    w->polygonEditor().setPoints({{10, 10}, {200, 10}, {200, 200}, {10, 10}});
+    w->motionGridEditor().setOn(true);
+    w->motionGridEditor().setText(QByteArray("01").repeated(396).constData());
+    w->rectEditor().setOn(true);
+    w->rectEditor().setArea(10, 10, 50, 50);
+    w->tripwireEditor().setOn(true);
     auto line = Line(10, 50, 90, 50, 2);
-    w->setLcdLine(line);
-    w->setDrawOsdFlag(true);
+    overlayrecords::SetLine(w->tripwireEditor(), line);
+    w->osdEditor().setOn(true);
     _ZVK_OSD_CFG_S cfg = OsdRecord();
-    w->UpdateOsdParam(&cfg);
+    overlayrecords::SetOsdAreas(w->osdEditor(), &cfg);
     const QImage picture = w->grab().toImage();
     EXPECT_EQ(picture.size(), QSize(440, 360));
     // For people to look at: the picture into the folder named by

@@ -6,9 +6,11 @@
 // the stream a reconnect continues on.
 #include "video/ffmpegthread.h"
 #include "video/ffmpegwidget.h"
+#include "video/motiongrideditor.h"
 #include "video/picturemailbox.h"
+#include "video/polygoneditor.h"
+#include "video/recteditor.h"
 #include "video/rtspurlconfig.h"
-#include "video/videoffmpeg.h"
 
 #include "qt_wait.h"
 
@@ -182,7 +184,6 @@ protected:
     }
     void TearDown() override
     {
-        VideoFFmpeg::Instance()->setWidgets(QList<QWidget*>());
         w.reset();
     }
 
@@ -653,9 +654,9 @@ TEST_F(PlayTest, FullScreenByDoubleClickAndKeys)
         video->setDBClickFullWndFlag(c.dbClick);
         video->setWindowDelegate(c.delegate);
         video->setUrl(c.url);
-        video->setDrawPolygonStatus(c.editor == Polygon);
-        video->setDrawMDFlag(c.editor == Grid);
-        video->setDrawMaskFlag(c.editor == Rectangle);
+        video->polygonEditor().setOn(c.editor == Polygon);
+        video->motionGridEditor().setOn(c.editor == Grid);
+        video->rectEditor().setOn(c.editor == Rectangle);
         video->SetDrawAreaStatus(c.editor != EditingOff);
         const QRect before = video->geometry();
 
@@ -687,27 +688,30 @@ TEST_F(PlayTest, FullScreenByDoubleClickAndKeys)
     }
 }
 
-TEST_F(PlayTest, FullScreenPausesTheOtherWindows)
+// The widget pauses no other window itself: it announces each switch, on
+// its own signal and on the process-wide relay, before it reopens its
+// stream; a view holding several windows pauses the others.
+TEST_F(PlayTest, FullScreenIsAnnounced)
 {
-    // Two live-view windows: frames that each hold a video widget.
-    QWidget frameA, frameB;
-    auto* a = new FFmpegWidget(&frameA);
-    auto* b = new FFmpegWidget(&frameB);
-    VideoFFmpeg::Instance()->setWidgets(QList<QWidget*>{&frameA, &frameB});
-    EXPECT_EQ(VideoFFmpeg::Instance()->getVideoWidgets(), (QList<FFmpegWidget*>{a, b}));
-    for (FFmpegWidget* v : {a, b}) {
-        v->setUrl(Media::Get().redClip());
-        v->setPlayRepeat(true);
-    }
-    b->open();
-    a->setUrl(BuildStreamUrl("", "", "127.0.0.1", ClosedPort(), 1, 2));
-    DoubleClick(a);
-    ASSERT_TRUE(a->getFullScreen());
-    EXPECT_TRUE(b->property("isPause").toBool());
-    DoubleClick(a);
-    EXPECT_FALSE(b->property("isPause").toBool());
-    a->close();
-    b->close();
+    QWidget grand;
+    auto* video = new FFmpegWidget(new QWidget(&grand));
+    grand.resize(400, 300);
+    grand.show();
+    video->setUrl(BuildStreamUrl("", "", "127.0.0.1", ClosedPort(), 1, 2));
+    QStringList order;
+    QObject::connect(video, &FFmpegWidget::fullScreenChanged, [&](bool full) {
+        order << QStringLiteral("signal %1 on stream %2").arg(full).arg(RtspUrlConfig(video->getUrl()).getStream());
+    });
+    QObject::connect(FullScreenRelay::Instance(), &FullScreenRelay::changed, video, [&](FFmpegWidget* who, bool full) {
+        order << QStringLiteral("relay %1 %2").arg(who == video).arg(full);
+    });
+    DoubleClick(video);
+    ASSERT_TRUE(video->getFullScreen());
+    Key(video, Qt::Key_Escape);
+    EXPECT_FALSE(video->getFullScreen());
+    EXPECT_EQ(order, (QStringList{"signal 1 on stream 2", "relay 1 1", "signal 0 on stream 1", "relay 1 0"}))
+        << "announced before the stream changes";
+    video->close();
 }
 
 // A window frame: it lays its video widget out again on this signal.
@@ -738,38 +742,6 @@ TEST_F(PlayTest, PictureSizeReachesTheWindowFrame)
     video->close();
 }
 
-// ---- Floating panel ----------------------------------------------------------------
-
-TEST_F(PlayTest, FlowPanelShowsOnEnterWhenEnabled)
-{
-    auto* panel = w->findChild<QWidget*>("flowPanel");
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->styleSheet(), QString("#flowPanel{background:rgba(0,0,0,150);border:none;}"
-                                           "QPushButton{border:none;padding:0px;background:rgba(0,0,0,0);}"
-                                           "QPushButton:pressed{color:#5ec7d9;}"));
-    w->setFlowBgColor(QColor(10, 20, 30));
-    EXPECT_TRUE(panel->styleSheet().startsWith("#flowPanel{background:rgba(10,20,30,150);"));
-    EXPECT_EQ(panel->geometry(), QRect(1, 1, 398, 20));
-
-    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
-    QApplication::sendEvent(w.get(), &enter);
-    EXPECT_TRUE(panel->isHidden()) << "flowEnable is off by default";
-    w->setFlowEnable(true);
-    QApplication::sendEvent(w.get(), &enter);
-    EXPECT_FALSE(panel->isHidden());
-    QApplication::sendEvent(w.get(), &leave);
-    EXPECT_TRUE(panel->isHidden());
-
-    QStringList names;
-    for (QPushButton* button : panel->findChildren<QPushButton*>())
-        names << button->objectName();
-    EXPECT_EQ(names, (QStringList{"btnFlowVideo", "btnFlowSnap", "btnFlowSound", "btnFlowAlarm", "btnFlowClose"}));
-    QSignalSpy clicked(w.get(), &FFmpegWidget::btnClicked);
-    panel->findChild<QPushButton*>("btnFlowSnap")->click();
-    ASSERT_EQ(clicked.count(), 1);
-    EXPECT_EQ(clicked.at(0).at(0).toString(), QString("btnFlowSnap"));
-}
-
 // ---- Drops -------------------------------------------------------------------------------
 
 TEST_F(PlayTest, ADroppedFilePlays)
@@ -789,75 +761,6 @@ TEST_F(PlayTest, ADroppedFilePlays)
     EXPECT_TRUE(WaitFor([&] { return started.count() == 1; }, 10000));
     EXPECT_TRUE(WaitFor([&] { return !w->getIsDrag(); }, 3000)) << "cleared a second after the drop";
     w->close();
-}
-
-// ---- Decoder change ----------------------------------------------------------------------
-
-QtMessageHandler g_previousHandler = nullptr;
-std::atomic<int> g_threadWarnings{0};
-void CountThreadWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (text.contains("another thread") || text.contains("different thread"))
-        ++g_threadWarnings;
-    if (g_previousHandler)
-        g_previousHandler(type, context, text);
-}
-
-// A window whose decoding keeps failing is closed on the GUI thread and
-// reopens with software decoding; the other window plays on. The request
-// comes from the failing decode thread itself, or from any other thread.
-TEST_F(PlayTest, DecoderChangeFromAnotherThreadReopensOnlyTheMarkedWindow)
-{
-    enum Source { DecodeThread, OtherThread };
-    for (Source source : {DecodeThread, OtherThread}) {
-        SCOPED_TRACE(source == DecodeThread ? "the decode thread's own request" : "a request from another thread");
-        QWidget frameA, frameB;
-        auto* a = new FFmpegWidget(&frameA);
-        auto* b = new FFmpegWidget(&frameB);
-        frameA.show();
-        frameB.show();
-        VideoFFmpeg::Instance()->setWidgets(QList<QWidget*>{&frameA, &frameB});
-        QSignalSpy startedA(a, &FFmpegWidget::receivePlayStart), finishedA(a, &FFmpegWidget::receivePlayFinsh);
-        QSignalSpy startedB(b, &FFmpegWidget::receivePlayStart), finishedB(b, &FFmpegWidget::receivePlayFinsh);
-        for (FFmpegWidget* v : {a, b}) {
-            v->setUrl(Media::Get().redClip());
-            v->setPlayRepeat(true);
-            v->setHardware("videotoolbox");
-            v->setCPUDecoder(false);
-            v->open();
-        }
-        ASSERT_TRUE(WaitFor([&] { return startedA.count() == 1 && startedB.count() == 1; }, 10000));
-        // The platform's hardware decoder, or software where the machine
-        // has none.
-        const QString hardwareB = b->getHardware();
-
-        g_threadWarnings = 0;
-        g_previousHandler = qInstallMessageHandler(CountThreadWarnings);
-        if (source == DecodeThread) {
-            a->getThread()->forceDecodeErrors(30);
-        } else {
-            a->setChangeHardwareName("none");
-            a->setChangeHardwareFlag(true);
-            std::thread other([] { VideoFFmpeg::Instance()->restart2CPUDecode(); });
-            other.join();
-        }
-        const bool reopened = WaitFor([&] { return startedA.count() == 2; }, 15000);
-        qInstallMessageHandler(g_previousHandler);
-        EXPECT_TRUE(reopened) << "the marked window reopens";
-
-        EXPECT_EQ(finishedA.count(), 1);
-        EXPECT_EQ(a->getHardware(), QString("none"));
-        EXPECT_FALSE(a->getChangeHardwareFlag());
-        EXPECT_TRUE(a->getCPUDecoder());
-        EXPECT_TRUE(a->getIsPlaying());
-        EXPECT_EQ(finishedB.count(), 0) << "an unmarked window plays on";
-        EXPECT_EQ(startedB.count(), 1);
-        EXPECT_EQ(b->getHardware(), hardwareB) << "its decoder stays";
-        EXPECT_EQ(g_threadWarnings.load(), 0) << "nothing of a widget is touched off the GUI thread";
-        VideoFFmpeg::Instance()->setWidgets(QList<QWidget*>());
-        a->close();
-        b->close();
-    }
 }
 
 // ---- Reconnect stream ------------------------------------------------------------------

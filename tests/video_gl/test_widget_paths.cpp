@@ -5,6 +5,7 @@
 // at the stream's own size and closing empties the widget.
 #include "video/ffmpegthread.h"
 #include "video/ffmpegwidget.h"
+#include "video/recteditor.h"
 #include "video/picturemailbox.h"
 #include "video/yuvwidget.h"
 
@@ -94,9 +95,9 @@ TEST_F(WidgetPaths, ImagesAndOpenGLFramesShowThePictureUnderTheOverlays)
         w->setPlayRepeat(true);
         w->setRenderMode(c.mode);
         // The rectangle editor: a red outline from 25 % to 75 % of the widget.
-        w->setDrawMaskFlag(true);
-        w->SetRotateAndMirror(0, 0);
-        w->setMaskArea(25, 25, 50, 50);
+        w->rectEditor().setOn(true);
+        w->rectEditor().setRotateAndMirror(0, 0);
+        w->rectEditor().setArea(25, 25, 50, 50);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 5000));
         long arrived = 0;

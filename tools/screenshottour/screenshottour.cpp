@@ -20,9 +20,9 @@
 #include "ui/titlebar.h"
 #include "ui/uihost.h"
 #include "video/ffmpegwidget.h"
-#include "video/ffmpegwidgetcontainer.h"
-#include "video/formparamvideoview.h"
-#include "video/videoffmpeg.h"
+#include "liveview/ffmpegwidgetcontainer.h"
+#include "liveview/formparamvideoview.h"
+#include "liveview/videoffmpeg.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -162,6 +162,11 @@ public:
     QList<FFmpegWidget*> getVideoWidgets() const;
     // The video widget a frame drives (the frame itself or its direct child).
     static FFmpegWidget* videoWidgetOf(QWidget* frame);
+    // Pauses (hold) or resumes every window's video widget but `except`.
+    // The manager does it whenever a video widget of the program announces
+    // full screen (FullScreenRelay); a window frame that handles full
+    // screen itself calls it.
+    void holdOthers(const FFmpegWidget* except, bool hold);
 
 public slots:
     void setTimeout(int timeout);

@@ -24,7 +24,7 @@
 // decoder change).
 #pragma once
 
-#include "ffmpegwidget.h"
+#include "video/ffmpegwidget.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -33,6 +33,8 @@
 #include <QSize>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class QMenu;
 
@@ -71,16 +73,27 @@ public:
     // picture's aspect ratio (1920 x 1080 in 400 x 400: (0, 87, 400, 225)).
     static QRect VideoRect(const QSize& video, const QSize& frame, bool originalScale);
 
+    // What the entries of the right-click menu do: each function is called
+    // when its entry is chosen (an empty one: the entry does nothing).
+    struct MenuActions
+    {
+        std::function<void()> snapOne;           // "Screenshot current video"
+        std::function<void()> snapAll;           // "Screenshot all videos"
+        std::function<void()> openSnapFolder;    // "Open screenshot directory"
+        std::function<void()> startRecording;    // "Start recording MP4"
+        std::function<void()> stopRecording;     // "Record stop"
+        std::function<void()> openRecordFolder;  // "Open video directory"
+        std::function<void(int)> stream;         // 1 main, 2 sub, 3 third
+        std::function<void(int)> channel;        // 1 or 2
+        std::function<void(bool)> cpuDecoder;    // true "CPU", false "GPU"
+    };
     // The live view's right-click menu of this window, made fresh (no
     // parent; the caller runs it and deletes it later): "SnapShot",
     // "Record", "Stream" (the entries the window's stream count offers),
     // "Channel" (with two or more channels), "Decoder", with their enabled
-    // states and marks from the window's state. Every entry carries the name
-    // of the view's slot it stands for in its property "slot".
-    QMenu* createPopMenu() const;
-    // Connects every entry of such a menu to the slot of that name of
-    // `receiver` (called without arguments when the entry is chosen).
-    static void connectPopMenu(QMenu* menu, QObject* receiver);
+    // states and marks from the window's state, each entry bound to its
+    // function of `actions`.
+    QMenu* createPopMenu(const MenuActions& actions) const;
 
 signals:
     // Asks the frame to lay its video widget out again (any thread; the

@@ -1,8 +1,8 @@
 // The live view's window manager: schedule, lists and the decoder change.
 #include "videoffmpeg.h"
 
-#include "ffmpegthread.h"
-#include "ffmpegwidget.h"
+#include "video/ffmpegthread.h"
+#include "video/ffmpegwidget.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -104,6 +104,9 @@ VideoFFmpeg::VideoFFmpeg(QObject* parent)
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &VideoFFmpeg::pump);
+    // While any video widget is full screen the other windows pause.
+    connect(FullScreenRelay::Instance(), &FullScreenRelay::changed, this,
+            [this](FFmpegWidget* widget, bool full) { holdOthers(widget, full); });
 }
 
 VideoFFmpeg::~VideoFFmpeg()
@@ -208,6 +211,18 @@ QList<FFmpegWidget*> VideoFFmpeg::getVideoWidgets() const
         if (FFmpegWidget* widget = videoWidgetOf(frame))
             out.append(widget);
     return out;
+}
+
+void VideoFFmpeg::holdOthers(const FFmpegWidget* except, bool hold)
+{
+    for (FFmpegWidget* widget : getVideoWidgets()) {
+        if (widget == except)
+            continue;
+        if (hold)
+            widget->pause();
+        else
+            widget->next();
+    }
 }
 
 void VideoFFmpeg::setWindowMaker(WindowMaker maker) { m_windowMaker = std::move(maker); }

@@ -3,13 +3,13 @@
 // restarts, the right-click menu's entries and marks, detaching, and the
 // snapshot and recording names and folders. The window manager's windows are
 // recorded instead of opened, so no decode thread starts for them.
-#include "video/formparamvideoview.h"
+#include "liveview/formparamvideoview.h"
 
 #include "video/ffmpegwidget.h"
-#include "video/ffmpegwidgetcontainer.h"
+#include "liveview/ffmpegwidgetcontainer.h"
 #include "video/rtspurlconfig.h"
-#include "video/videobox.h"
-#include "video/videoffmpeg.h"
+#include "liveview/videobox.h"
+#include "liveview/videoffmpeg.h"
 
 #include "fennick/appconfig.h"
 #include "fennick/fennickapp.h"

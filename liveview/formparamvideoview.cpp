@@ -4,7 +4,7 @@
 
 
 #include "ffmpegwidgetcontainer.h"
-#include "rtspurlconfig.h"
+#include "video/rtspurlconfig.h"
 #include "videobox.h"
 #include "videoffmpeg.h"
 
@@ -296,11 +296,19 @@ bool FormParamVideoView::eventFilter(QObject* watched, QEvent* event)
 QMenu* FormParamVideoView::buildMenu(FFmpegWidgetContainer* lpWidget)
 {
     // The window makes the menu with the entries and marks its own state
-    // allows; each entry calls the view's slot of the same name, which looks
-    // the focused window up again.
-    QMenu* menu = lpWidget->createPopMenu();
-    FFmpegWidgetContainer::connectPopMenu(menu, this);
-    return menu;
+    // allows; each entry calls the view's function, which looks the focused
+    // window up again.
+    FFmpegWidgetContainer::MenuActions actions;
+    actions.snapOne = [this] { snapshot_video_one(); };
+    actions.snapAll = [this] { snapshot_video_all(); };
+    actions.openSnapFolder = [this] { slot_openSnapPath(); };
+    actions.startRecording = [this] { slot_startSaveMP4(); };
+    actions.stopRecording = [this] { slot_stopSave(); };
+    actions.openRecordFolder = [this] { slot_openSavePath(); };
+    actions.stream = [this](int stream) { switchStreamOrChannel(Switch::Stream, stream); };
+    actions.channel = [this](int channel) { switchStreamOrChannel(Switch::Channel, channel); };
+    actions.cpuDecoder = [this](bool cpu) { switchDecoder(cpu); };
+    return lpWidget->createPopMenu(actions);
 }
 
 void FormParamVideoView::PopMenu(FFmpegWidgetContainer* lpWidget)

@@ -117,18 +117,7 @@ QString FFmpegWidgetContainer::onStream(int stream) const
     return FFmpegWidget::withStream(videoWidget->getUrl(), stream);
 }
 
-void FFmpegWidgetContainer::holdOthers(bool hold)
-{
-    const QList<FFmpegWidgetContainer*> windows = VideoFFmpeg::Instance()->getWidgets<FFmpegWidgetContainer>();
-    for (FFmpegWidgetContainer* window : windows) {
-        if (!window || window == this)
-            continue;
-        if (hold)
-            window->pause();
-        else
-            window->next();
-    }
-}
+void FFmpegWidgetContainer::holdOthers(bool hold) { VideoFFmpeg::Instance()->holdOthers(videoWidget, hold); }
 
 void FFmpegWidgetContainer::toggleFullScreen()
 {
@@ -185,39 +174,49 @@ void FFmpegWidgetContainer::keyPressEvent(QKeyEvent* event)
 
 namespace {
 
-QAction* AddEntry(QMenu* menu, const QString& text, const char* slot, bool checkable = false)
+QAction* AddEntry(QMenu* menu, const QString& text, std::function<void()> run, bool checkable = false)
 {
     QAction* action = menu->addAction(text);
-    action->setProperty("slot", QByteArray(slot));
     action->setCheckable(checkable);
+    if (run)
+        QObject::connect(action, &QAction::triggered, menu, [run = std::move(run)] { run(); });
     return action;
 }
 
-} // namespace
+// The function with its argument bound; empty when the function is.
+template <class Arg>
+std::function<void()> Bind(const std::function<void(Arg)>& f, Arg value)
+{
+    if (!f)
+        return {};
+    return [f, value] { f(value); };
+}
 
-QMenu* FFmpegWidgetContainer::createPopMenu() const
+}  // namespace
+
+QMenu* FFmpegWidgetContainer::createPopMenu(const MenuActions& actions) const
 {
     auto* menu = new QMenu;
     menu->setWindowFlags(Qt::Popup | Qt::NoDropShadowWindowHint);
 
     QMenu* snap = menu->addMenu(tr("SnapShot"));
-    AddEntry(snap, tr("Screenshot current video"), "snapshot_video_one");
-    AddEntry(snap, tr("Screenshot all videos"), "snapshot_video_all");
-    AddEntry(snap, tr("Open screenshot directory"), "slot_openSnapPath");
+    AddEntry(snap, tr("Screenshot current video"), actions.snapOne);
+    AddEntry(snap, tr("Screenshot all videos"), actions.snapAll);
+    AddEntry(snap, tr("Open screenshot directory"), actions.openSnapFolder);
     menu->addSeparator();
 
     QMenu* record = menu->addMenu(tr("Record"));
     const bool saving = getSaveStatus();
-    AddEntry(record, tr("Start recording MP4"), "slot_startSaveMP4")->setEnabled(!saving);
-    AddEntry(record, tr("Record stop"), "slot_stopSave")->setEnabled(saving);
-    AddEntry(record, tr("Open video directory"), "slot_openSavePath");
+    AddEntry(record, tr("Start recording MP4"), actions.startRecording)->setEnabled(!saving);
+    AddEntry(record, tr("Record stop"), actions.stopRecording)->setEnabled(saving);
+    AddEntry(record, tr("Open video directory"), actions.openRecordFolder);
     menu->addSeparator();
 
     QMenu* stream = menu->addMenu(tr("Stream"));
     const int streams = getSupportStreamNum();
-    QAction* main = AddEntry(stream, tr("Main stream"), "slot_changeMainStream", true);
-    QAction* sub = streams >= 3 ? AddEntry(stream, tr("Sub stream"), "slot_changeSubStream", true) : nullptr;
-    QAction* third = streams >= 4 ? AddEntry(stream, tr("Third stream"), "slot_changeThirdStream", true) : nullptr;
+    QAction* main = AddEntry(stream, tr("Main stream"), Bind(actions.stream, 1), true);
+    QAction* sub = streams >= 3 ? AddEntry(stream, tr("Sub stream"), Bind(actions.stream, 2), true) : nullptr;
+    QAction* third = streams >= 4 ? AddEntry(stream, tr("Third stream"), Bind(actions.stream, 3), true) : nullptr;
     const int last = getLastSteramId();
     QAction* marked = last == 1 ? main : last == 3 ? third : sub;
     for (QAction* action : {main, sub, third}) {
@@ -227,8 +226,8 @@ QMenu* FFmpegWidgetContainer::createPopMenu() const
 
     if (getSupportChannelNum() >= 2) {
         QMenu* channel = menu->addMenu(tr("Channel"));
-        QAction* one = AddEntry(channel, tr("Channel_1"), "slot_changeChannel_1", true);
-        QAction* two = AddEntry(channel, tr("Channel_2"), "slot_changeChannel_2", true);
+        QAction* one = AddEntry(channel, tr("Channel_1"), Bind(actions.channel, 1), true);
+        QAction* two = AddEntry(channel, tr("Channel_2"), Bind(actions.channel, 2), true);
         const bool first = getLastChannelId() == 1;
         one->setChecked(first);
         two->setChecked(!first);
@@ -237,21 +236,8 @@ QMenu* FFmpegWidgetContainer::createPopMenu() const
 
     QMenu* decoder = menu->addMenu(tr("Decoder"));
     const bool cpu = getCPUDecoder();
-    AddEntry(decoder, tr("CPU"), "slot_changeCPUDecoder", true)->setChecked(cpu);
-    AddEntry(decoder, tr("GPU"), "slot_changeGPUDecoder", true)->setChecked(!cpu);
+    AddEntry(decoder, tr("CPU"), Bind(actions.cpuDecoder, true), true)->setChecked(cpu);
+    AddEntry(decoder, tr("GPU"), Bind(actions.cpuDecoder, false), true)->setChecked(!cpu);
     menu->addSeparator();
     return menu;
-}
-
-void FFmpegWidgetContainer::connectPopMenu(QMenu* menu, QObject* receiver)
-{
-    if (!menu || !receiver)
-        return;
-    for (QAction* action : menu->findChildren<QAction*>()) {
-        const QByteArray slot = action->property("slot").toByteArray();
-        if (slot.isEmpty())
-            continue;
-        QObject::connect(action, &QAction::triggered, receiver,
-                         [receiver, slot] { QMetaObject::invokeMethod(receiver, slot.constData()); });
-    }
 }

@@ -1,7 +1,7 @@
 // The live view's grid layouts, offscreen: placements of every layout size,
 // layout texts as the settings hold them (including ones that name windows
 // that do not exist), the switch menus and the drag swap.
-#include "video/videobox.h"
+#include "liveview/videobox.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The live view's window manager: its schedule on a fixed clock (openings,
 // liveness checks, restarts and their grace), the accepted setting ranges,
 // closing, snapshots by index and the decoder change on the GUI thread.
-#include "video/videoffmpeg.h"
+#include "liveview/videoffmpeg.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -5,8 +5,8 @@
 // windows paused and resumed. Addresses point at 127.0.0.1 ports where
 // nothing listens, or at a small file made with the ffmpeg program.
 #include "video/ffmpegthread.h"
-#include "video/ffmpegwidgetcontainer.h"
-#include "video/videoffmpeg.h"
+#include "liveview/ffmpegwidgetcontainer.h"
+#include "liveview/videoffmpeg.h"
 
 #include "qt_wait.h"
 
@@ -329,7 +329,7 @@ TEST_F(ContainerTest, PopMenuEntriesAndMarks)
         frame->setLastStreamId(c.lastStream);
         frame->setLastChannelId(c.lastChannel);
         frame->setCPUDecoder(c.cpu);
-        std::unique_ptr<QMenu> menu(frame->createPopMenu());
+        std::unique_ptr<QMenu> menu(frame->createPopMenu({}));
         EXPECT_EQ(menu->parent(), nullptr);
         EXPECT_TRUE(menu->windowFlags() & Qt::NoDropShadowWindowHint);
 
@@ -379,47 +379,45 @@ TEST_F(ContainerTest, PopMenuEntriesAndMarks)
     }
 }
 
-class MenuReceiver : public QObject
-{
-    Q_OBJECT
-public:
-    QStringList calls;
-public slots:
-    void snapshot_video_one() { calls << "snapshot_video_one"; }
-    void snapshot_video_all() { calls << "snapshot_video_all"; }
-    void slot_openSnapPath() { calls << "slot_openSnapPath"; }
-    void slot_startSaveMP4() { calls << "slot_startSaveMP4"; }
-    void slot_stopSave() { calls << "slot_stopSave"; }
-    void slot_openSavePath() { calls << "slot_openSavePath"; }
-    void slot_changeMainStream() { calls << "slot_changeMainStream"; }
-    void slot_changeSubStream() { calls << "slot_changeSubStream"; }
-    void slot_changeThirdStream() { calls << "slot_changeThirdStream"; }
-    void slot_changeChannel_1() { calls << "slot_changeChannel_1"; }
-    void slot_changeChannel_2() { calls << "slot_changeChannel_2"; }
-    void slot_changeCPUDecoder() { calls << "slot_changeCPUDecoder"; }
-    void slot_changeGPUDecoder() { calls << "slot_changeGPUDecoder"; }
-};
-
-TEST_F(ContainerTest, PopMenuEntriesReachTheViewSlots)
+// Every entry calls its own function, with its own argument.
+TEST_F(ContainerTest, PopMenuEntriesCallTheirFunctions)
 {
     FFmpegWidgetContainer* frame = frames[0];
     frame->setSupportStreamNum(4);
     frame->setSupportChannelNum(2);
-    std::unique_ptr<QMenu> menu(frame->createPopMenu());
-    MenuReceiver receiver;
-    FFmpegWidgetContainer::connectPopMenu(menu.get(), &receiver);
-    QStringList want;
+    QStringList calls;
+    FFmpegWidgetContainer::MenuActions actions;
+    actions.snapOne = [&] { calls << "snap one"; };
+    actions.snapAll = [&] { calls << "snap all"; };
+    actions.openSnapFolder = [&] { calls << "snap folder"; };
+    actions.startRecording = [&] { calls << "record"; };
+    actions.stopRecording = [&] { calls << "stop"; };
+    actions.openRecordFolder = [&] { calls << "record folder"; };
+    actions.stream = [&](int stream) { calls << QString("stream %1").arg(stream); };
+    actions.channel = [&](int channel) { calls << QString("channel %1").arg(channel); };
+    actions.cpuDecoder = [&](bool cpu) { calls << QString("cpu %1").arg(cpu); };
+    std::unique_ptr<QMenu> menu(frame->createPopMenu(actions));
+    int entries = 0;
     for (QAction* top : menu->actions()) {
         if (!top->menu())
             continue;
         for (QAction* entry : top->menu()->actions()) {
-            want << entry->property("slot").toString();
+            ++entries;
             entry->setEnabled(true);
             entry->trigger();
         }
     }
-    EXPECT_EQ(receiver.calls.size(), 13);
-    EXPECT_EQ(receiver.calls, want);
+    EXPECT_EQ(entries, 13);
+    EXPECT_EQ(calls, (QStringList{"snap one", "snap all", "snap folder", "record", "stop", "record folder", "stream 1",
+                                  "stream 2", "stream 3", "channel 1", "channel 2", "cpu 1", "cpu 0"}));
+
+    // A menu without functions: its entries do nothing.
+    std::unique_ptr<QMenu> inert(frame->createPopMenu({}));
+    for (QAction* top : inert->actions())
+        if (top->menu())
+            for (QAction* entry : top->menu()->actions())
+                entry->trigger();
+    EXPECT_EQ(calls.size(), 13);
 }
 
 TEST_F(ContainerTest, DoubleClickWithoutAddressOrWithOtherButtonDoesNothing)
