@@ -271,10 +271,10 @@ public:
 
     // A text field of the record (a fixed char array): shown as UTF-8 plain
     // text in its neutral form (fennick::ShownCameraText: control and
-    // bidirectional characters as visible escapes), while an untouched
-    // field goes back with the bytes read; a save refuses a text that does not fit with tooLong, and an
-    // empty one with empty when that is given. A text the user did not edit
-    // goes back byte for byte as read. A text that filled its whole field on
+    // bidirectional characters as visible escapes); a save refuses a text
+    // that does not fit with tooLong, and an empty one with empty when that
+    // is given. A text the user did not edit goes back byte for byte as read
+    // (never its escapes). A text that filled its whole field on
     // reading is marked as cut (tooltip); a save asks before it sends such a
     // text back unedited.
     template <class Acc>
