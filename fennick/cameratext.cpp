@@ -64,4 +64,12 @@ QString ShownCameraTextRich(const QString& text)
            + QStringLiteral("</p>");
 }
 
+QString PlainTextMessage(const QString& message)
+{
+    // The paragraph element makes it markup; its style keeps spaces and line
+    // breaks as written and still wraps long lines.
+    return QStringLiteral("<p style='white-space:pre-wrap'>") + message.toHtmlEscaped()
+           + QStringLiteral("</p>");
+}
+
 }  // namespace fennick

@@ -33,5 +33,11 @@ QString ShownCameraText(const char (&field)[N])
 // For a place that renders rich text (a tooltip): the shown form, escaped
 // as plain text and marked so that it is never read as markup.
 QString ShownCameraTextRich(const QString& text);
+// A whole message for a label that decides by the text whether it is
+// markup (the message box): marked as markup always, with message escaped,
+// so that it reads exactly as written. The camera's text inside message is
+// its shown form already (ShownCameraText); "<b>x</b>" in it shows as those
+// seven characters, never as a bold x.
+QString PlainTextMessage(const QString& message);
 
 }  // namespace fennick

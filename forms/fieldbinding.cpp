@@ -1,5 +1,7 @@
 #include "fieldbinding.h"
 
+#include "fennick/cameratext.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -45,6 +47,38 @@ namespace fieldtext {
 bool Fits(const QString& text, std::size_t width)
 {
     return width > 0 && std::size_t(text.toUtf8().size()) <= width - 1;
+}
+
+QString Shown(const QString& text)
+{
+    return fennick::ShownCameraText(text);
+}
+
+namespace {
+// The property of an edit that holds the camera's text it shows.
+constexpr char kCameraText[] = "cameraText";
+}  // namespace
+
+void ShowInEdit(QLineEdit* edit, const QString& text)
+{
+    // The escapes make the shown text longer than the edit may allow for
+    // typing: it is shown whole, and the typing limit is the edit's own
+    // again for an ordinary text.
+    constexpr char kOwnMaxLength[] = "ownMaxLength";
+    if (!edit->property(kOwnMaxLength).isValid())
+        edit->setProperty(kOwnMaxLength, edit->maxLength());
+    const QString shown = Shown(text);
+    edit->setProperty(kCameraText, text);
+    edit->setMaxLength(qMax(edit->property(kOwnMaxLength).toInt(), shown.size()));
+    edit->setText(shown);
+}
+
+QString FromEdit(const QLineEdit* edit)
+{
+    const QVariant camera = edit->property(kCameraText);
+    if (camera.isValid() && edit->text() == Shown(camera.toString()))
+        return camera.toString();
+    return edit->text();
 }
 
 bool LooksCut(const char* field, std::size_t width)

@@ -73,6 +73,17 @@ QString Get(const char (&field)[N])
     return QString::fromUtf8(field, int(strnlen(field, N)));
 }
 
+// A camera's text as a control shows it: fennick::ShownCameraText (control
+// and bidirectional characters as visible escapes). Only for showing: what
+// goes back to the camera is the text as read.
+QString Shown(const QString& text);
+// Shows a camera's text in edit in its neutral form and keeps the text
+// itself on the edit; FromEdit gives it back while the edit still shows it
+// (what the user typed otherwise). An edit filled this way sends the
+// camera's own bytes, never its escapes, unless the user changed it.
+void ShowInEdit(QLineEdit* edit, const QString& text);
+QString FromEdit(const QLineEdit* edit);
+
 // Whether the field is full to its last byte (its terminator's place
 // included, or all but a cut multi-byte character): the camera's text may
 // have been longer and was cut to fit.
@@ -259,9 +270,11 @@ public:
     }
 
     // A text field of the record (a fixed char array): shown as UTF-8 plain
-    // text; a save refuses a text that does not fit with tooLong, and an
-    // empty one with empty when that is given. A text the user did not edit
-    // goes back byte for byte as read. A text that filled its whole field on
+    // text in its neutral form (fennick::ShownCameraText: control and
+    // bidirectional characters as visible escapes); a save refuses a text
+    // that does not fit with tooLong, and an empty one with empty when that
+    // is given. A text the user did not edit goes back byte for byte as read
+    // (never its escapes). A text that filled its whole field on
     // reading is marked as cut (tooltip); a save asks before it sends such a
     // text back unedited.
     template <class Acc>
@@ -276,40 +289,44 @@ public:
         // text goes back byte for byte (one that fills the whole field
         // without its terminator is checked like a typed one).
         auto whole = std::make_shared<bool>(false);
+        // The edit shows the text's neutral form: a save checks and writes
+        // the text as read (or as the page put it) while the edit shows it.
         m_cuts.push_back({edit, cut});
+        auto text = [edit]() { return fieldtext::FromEdit(edit); };
         return Field(
             edit,
             [edit, field, cut, whole](const R& r) {
                 const auto& f = fieldbinding::Ref(const_cast<R&>(r), field);
-                edit->setText(fieldtext::Get(f));
+                fieldtext::ShowInEdit(edit, fieldtext::Get(f));
                 edit->setCursorPosition(0);
                 *cut = fieldtext::LooksCut(f, N);
                 *whole = strnlen(f, N) < N;
                 fieldbinding::MarkCut(edit, *cut);
             },
-            [this, edit, field, whole](R& r) {
+            [this, edit, field, whole, text](R& r) {
                 if (IsEdited(edit) || !*whole)
-                    fieldtext::Put(fieldbinding::Ref(r, field), edit->text());
+                    fieldtext::Put(fieldbinding::Ref(r, field), text());
             },
-            [this, edit, tooLong, empty, whole]() {
-                if (!empty.isEmpty() && edit->text().isEmpty())
+            [this, edit, tooLong, empty, whole, text]() {
+                if (!empty.isEmpty() && text().isEmpty())
                     return empty;
                 // An untouched text goes back byte for byte as read.
                 if (!IsEdited(edit) && *whole)
                     return QString();
-                return fieldtext::Fits(edit->text(), N) ? QString() : tooLong;
+                return fieldtext::Fits(text(), N) ? QString() : tooLong;
             });
     }
 
-    // A text field shown read-only: filled on reading, never written.
+    // A text field shown read-only (in its neutral form): filled on reading,
+    // never written.
     template <class Acc>
     RecordBinding& Shown(QLineEdit* edit, Acc field)
     {
         edit->setReadOnly(true);
         m_rows.push_back(Row{edit,
                              [edit, field](const R& r) {
-                                 edit->setText(fieldtext::Get(
-                                     fieldbinding::Ref(const_cast<R&>(r), field)));
+                                 edit->setText(fieldtext::Shown(fieldtext::Get(
+                                     fieldbinding::Ref(const_cast<R&>(r), field))));
                                  edit->setCursorPosition(0);
                              },
                              {}, {}});

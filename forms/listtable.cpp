@@ -1,5 +1,6 @@
 #include "listtable.h"
 
+#include "fennick/cameratext.h"
 #include "ui/iconhelper.h"
 
 #include <QEvent>
@@ -30,6 +31,19 @@ private:
 };
 
 }  // namespace
+
+BulkFill::BulkFill(QAbstractItemView* view)
+    : m_view(view), m_shown(!view->viewport()->isHidden())
+{
+    if (m_shown)
+        view->viewport()->hide();
+}
+
+BulkFill::~BulkFill()
+{
+    if (m_shown)
+        m_view->viewport()->show();
+}
 
 ListTable::ListTable(QTableView* view, const QStringList& headers, const QVector<int>& stretches,
                      const QVector<Action>& actions, QObject* parent)
@@ -76,8 +90,10 @@ void ListTable::SetRows(const QVector<Row>& rows)
     for (const Row& r : rows) {
         QList<QStandardItem*> items;
         for (int c = 0; c < m_textColumns; ++c) {
-            // Display text is never interpreted as markup by the view.
-            auto* item = new QStandardItem(c < r.texts.size() ? r.texts[c] : QString());
+            // Display text is never interpreted as markup by the view, and a
+            // camera's text shows in its neutral form.
+            auto* item = new QStandardItem(
+                fennick::ShownCameraText(c < r.texts.size() ? r.texts[c] : QString()));
             item->setTextAlignment(Qt::AlignCenter);
             items << item;
         }

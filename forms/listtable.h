@@ -10,7 +10,7 @@
 // Each row carries its entry's key (a slot number, an id), so a button
 // names the entry it stands for, never a row position that a later load
 // may have moved. The cells are plain text (a camera's text never shows as
-// rich text); the table is read-only, selects whole rows, one at a time.
+// rich text), in the neutral form of fennick::ShownCameraText; the table is read-only, selects whole rows, one at a time.
 #pragma once
 
 #include <QObject>
@@ -18,9 +18,27 @@
 #include <QStringList>
 #include <QVector>
 
+class QAbstractItemView;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
+
+// While alive, a view's rows are replaced in one step: its viewport is
+// hidden (nothing painted, no layout or show of each cell widget placed), and
+// shown again at the end, when every cell and widget is in place: a list of
+// 254 rows with buttons is laid out once, not row by row.
+class BulkFill
+{
+public:
+    explicit BulkFill(QAbstractItemView* view);
+    ~BulkFill();
+    BulkFill(const BulkFill&) = delete;
+    BulkFill& operator=(const BulkFill&) = delete;
+
+private:
+    QAbstractItemView* m_view;
+    bool m_shown;
+};
 
 class ListTable : public QObject
 {

@@ -5,6 +5,7 @@
 #include "mediapreview.h"
 #include "paramformhelpers.h"
 
+#include "fennick/cameratext.h"
 #include "fennick/deviceobject.h"
 #include "ui/tiplabel.h"
 
@@ -150,7 +151,7 @@ void DetectionForm::ShowActions(const int32_t* ids, bool withPtz)
         if (a.valid != 1 || (!withPtz && a.action_type == kPtzAction))
             continue;
         const int row = m_model->rowCount();
-        auto* name = new QStandardItem(alarmname::Get(a.action_name));
+        auto* name = new QStandardItem(fennick::ShownCameraText(alarmname::Get(a.action_name)));
         name->setTextAlignment(Qt::AlignCenter);
         m_model->appendRow({name, new QStandardItem()});
         auto* box = new QCheckBox(m_table);

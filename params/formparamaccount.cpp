@@ -2,6 +2,7 @@
 
 #include "paramformhelpers.h"
 
+#include "fennick/cameratext.h"
 #include "fennick/sdkseam.h"
 #include "sdk/params/zvkrequests.hpp"
 #include "ui/iconhelper.h"
@@ -25,6 +26,9 @@ constexpr int kAdministrator = 0;
 
 // Roles of the model's items: the account's name and group, and its id.
 constexpr int kIdRole = Qt::UserRole + 1;
+// The edited user's name as read, on the account field (which shows its
+// neutral form).
+constexpr char kUserName[] = "userName";
 
 bool HasCjk(const QString& text)
 {
@@ -213,7 +217,10 @@ void FormParamAccount::UpdateAccountList()
         auto* groupItem = new QStandardItem;
         groupItem->setData(int(user.groupid), Qt::UserRole);
         m_model->appendRow({nameItem, groupItem, new QStandardItem, new QStandardItem});
-        m_table->setIndexWidget(m_model->index(row, 0), cell(name, row));
+        // The cell shows the name's neutral form; the item keeps it as read
+        // (the edit and delete requests name the user by it).
+        m_table->setIndexWidget(m_model->index(row, 0),
+                                cell(fennick::ShownCameraText(name), row));
         if (user.groupid < 3) {
             m_table->setIndexWidget(m_model->index(row, 1),
                                     cell(QString::fromLatin1(kGroups[user.groupid]), row));
@@ -263,6 +270,7 @@ bool FormParamAccount::MayChange()
 void FormParamAccount::on_pushButton_add_clicked()
 {
     m_account->clear();
+    m_account->setProperty(kUserName, QVariant());
     m_password->clear();
     m_confirm->clear();
     m_authority->setCurrentIndex(0);
@@ -281,7 +289,9 @@ void FormParamAccount::slot_pushButton_edit_clicked()
     const int row = RowOf(sender());
     if (row < 0 || !MayChange())
         return;
-    m_account->setText(m_model->item(row, 0)->text());
+    const QString name = m_model->item(row, 0)->text();
+    m_account->setText(fennick::ShownCameraText(name));
+    m_account->setProperty(kUserName, name);
     m_oldPassword->clear();
     m_password->clear();
     m_confirm->clear();
@@ -395,7 +405,11 @@ void FormParamAccount::on_pushButton_mod_clicked()
 {
     if (!VerifyModData())
         return;
-    const QByteArray request = EditRequest(m_account->text(), m_oldPassword->text(),
+    // The user as the camera named it (the read-only field shows its
+    // neutral form).
+    const QVariant user = m_account->property(kUserName);
+    const QByteArray request = EditRequest(user.isValid() ? user.toString() : m_account->text(),
+                                           m_oldPassword->text(),
                                            m_password->text(), CurrentValue(m_authority));
     CommandThenRead(ZVK_CMD_USER_EDIT, request);
 }

@@ -3,6 +3,7 @@
 #include "paramformhelpers.h"
 
 #include "fennick/appconfig.h"
+#include "fennick/cameratext.h"
 #include "fennick/hcommon.h"
 #include "ui/quimessagebox.h"
 
@@ -111,7 +112,7 @@ FormParamHttps::FormParamHttps(QWidget* parent, FennickApp* controller)
             for (const auto& file : f.file) {
                 const QString name = fieldtext::Get(file.name);
                 if (file.valid && !name.isEmpty())
-                    list->addItem(name, name);
+                    list->addItem(fennick::ShownCameraText(name), name);
             }
             list->setCurrentIndex(0);
             m_listMac[k] = Mac();
@@ -241,7 +242,7 @@ void FormParamHttps::Delete(Kind kind)
 {
     if (SaysReading() || IsBusy() || !CheckedOrSay())
         return;
-    const QString name = m_lists[kind]->currentText();
+    const QString name = Chosen(kind);   // as read; the item shows its neutral form
     if (name.isEmpty())
         return;
     if (!Camera()) {

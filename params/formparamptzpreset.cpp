@@ -4,6 +4,8 @@
 #include "ptzcommands.h"
 #include "ptzlist.h"
 
+#include "forms/listtable.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,19 +74,23 @@ bool FormParamPtzPreset::RowActs(const QString& from) const
 
 void FormParamPtzPreset::UpdatePresetList()
 {
-    ptzlist::ClearRows(m_model);
     // The rows act on the camera they were read from, or not at all.
     const QString from = m_presets.Tag().mac;
+    // Camera texts are shown as plain item text, bounded by their field, in
+    // their neutral form. All rows go in at once, then their buttons, while
+    // the table paints nothing.
+    QVector<QStringList> texts;
+    QVector<int> ids;
     for (const _ZVK_PRESET_CFG_S& p : *m_presets) {
         if (p.id == 0)
             continue;
-        const int row = m_model->rowCount();
-        // Camera texts are shown as plain item text, bounded by their field.
-        m_model->appendRow({new QStandardItem(QString::number(p.id)),
-                            new QStandardItem(fieldtext::Get(p.name)),
-                            new QStandardItem(QString::number(p.chn)), new QStandardItem(),
-                            new QStandardItem()});
-        const int id = p.id;
+        texts.append({QString::number(p.id), fieldtext::Get(p.name), QString::number(p.chn)});
+        ids.append(p.id);
+    }
+    const BulkFill fill(m_table);
+    ptzlist::FillRows(m_table, m_model, texts);
+    for (int row = 0; row < ids.size(); ++row) {
+        const int id = ids[row];
         ptzlist::AddRowButtons(
             this, m_table, m_model, row, 3, id,
             [this, from](int i) {
@@ -101,10 +107,7 @@ void FormParamPtzPreset::UpdatePresetList()
 
 void FormParamPtzPreset::UpdatePresetId()
 {
-    m_id->clear();
-    for (int id = kFirstId; id <= kLastId; ++id)
-        m_id->addItem(QString::number(id), id);
-    m_id->setCurrentIndex(0);
+    ptzlist::FillIds(m_id, kFirstId, kLastId);
     m_idEdit->setText(m_id->currentText());
     m_name->setText(QStringLiteral("preset"));
 }

@@ -40,13 +40,21 @@ bool GoodPart(const QString& text, bool server)
 }
 
 // Shows a part of a stored address without cutting it (the camera's may be
-// longer than what typing allows).
+// longer than what typing allows), in its neutral form; the part as read
+// stays on the edit for the save.
 void ShowPart(QLineEdit* edit, const std::string& text, int limit)
 {
-    const QString shown = QString::fromStdString(text);
-    edit->setMaxLength(std::max(limit, shown.size()));
-    edit->setText(shown);
+    const QString read = QString::fromStdString(text);
+    fieldtext::ShowInEdit(edit, read);
+    edit->setMaxLength(std::max(limit, edit->text().size()));
     edit->setCursorPosition(0);
+}
+
+// A part as a save writes it: the part as read while the edit still shows
+// it, else what the edit holds.
+std::string PartOf(const QLineEdit* edit)
+{
+    return fieldtext::FromEdit(edit).toStdString();
 }
 
 }  // namespace
@@ -102,8 +110,8 @@ FormParamRtmp::FormParamRtmp(QWidget* parent, FennickApp* controller)
             if (StreamType() < 1)
                 return;
             const std::string address = rtmpaddress::BuildRtmpUrl(
-                m_server->text().toStdString(), m_port->text().toUShort(nullptr, 10),
-                m_app->text().toStdString(), m_streamId->text().toStdString());
+                PartOf(m_server), m_port->text().toUShort(nullptr, 10), PartOf(m_app),
+                PartOf(m_streamId));
             fieldtext::Put(r.url[0][StreamType()].url, QString::fromStdString(address));
         });
     WatchChanges({m_server, m_port, m_app, m_streamId});

@@ -3,6 +3,8 @@
 #include "alarmnames.h"
 #include "paramformhelpers.h"
 
+#include "fennick/cameratext.h"
+
 #include "ui/iconhelper.h"
 
 #include <QCheckBox>
@@ -94,7 +96,8 @@ void FormParamScheduleTime::UpdateActionList()
         if (action.valid != 1)
             continue;
         const int row = m_model->rowCount();
-        m_model->appendRow({CentredItem(alarmname::Get(action.action_name)), CentredItem(QString())});
+        m_model->appendRow({CentredItem(fennick::ShownCameraText(alarmname::Get(action.action_name))),
+                            CentredItem(QString())});
         auto* box = new QCheckBox(m_table);
         box->setObjectName(QStringLiteral("checkBox_link%1").arg(n));
         box->setProperty("id", n);
@@ -174,12 +177,19 @@ FormParamSchedule::FormParamSchedule(QWidget* parent, FennickApp* controller)
         connect(edit, &QPushButton::clicked, this, [this, n]() { OpenEditor(n); });
 
         const std::size_t i = std::size_t(n);
+        // The name shows its neutral form; an untouched name goes back as
+        // read.
         b.Field(
-            name, [name, i](const Schemes& r) { name->setText(alarmname::Get(r[i].name)); },
-            [name, i](Schemes& r) { alarmname::Put(r[i].name, name->text()); },
-            [name]() {
-                return alarmname::Fits(name->text()) ? QString()
-                                                     : tr("Schedule name is too long!");
+            name,
+            [name, i](const Schemes& r) { fieldtext::ShowInEdit(name, alarmname::Get(r[i].name)); },
+            [this, name, i](Schemes& r) {
+                if (IsChanged(name))
+                    alarmname::Put(r[i].name, fieldtext::FromEdit(name));
+            },
+            [this, name]() {
+                return !IsChanged(name) || alarmname::Fits(fieldtext::FromEdit(name))
+                           ? QString()
+                           : tr("Schedule name is too long!");
             });
         b.Check(open, [i](Schemes& r) -> auto& { return r[i].on; });
     }

@@ -91,7 +91,8 @@ bool FormParamSmtp::VerifyData()
             return false;
         }
     }
-    if (!fieldtext::Fits(m_title->text(), sizeof m_smtp->title)) {
+    // The title as a save writes it (the camera's own while it is shown).
+    if (!fieldtext::Fits(fieldtext::FromEdit(m_title), sizeof m_smtp->title)) {
         m_tip->Show(tr("title is too long!"), false);
         return false;
     }

@@ -4,6 +4,7 @@
 #include "paramformhelpers.h"
 
 #include "fennick/appconfig.h"
+#include "fennick/cameratext.h"
 #include "fennick/hcommon.h"
 #include "fennick/httpget.h"
 #include "ui/iconhelper.h"
@@ -32,6 +33,10 @@
 namespace {
 
 using Actions = zvk::ConfigRecordT<ZVK_CFG_ACTION>;
+
+// The voice file combo's items: the file's index as data, its name as read
+// here (the item shows its neutral form).
+constexpr int kFileNameRole = Qt::UserRole + 1;
 
 constexpr unsigned kSaveSd = 0x01;
 constexpr unsigned kSaveFtp = 0x02;
@@ -216,7 +221,7 @@ FormParamTrigger::FormParamTrigger(QWidget* parent, FennickApp* controller)
     TrackEdits({m_snapStream, m_snapInterval, m_recordStream, m_recordType, m_recordTime,
                 m_recordAudio, m_timeLapse, m_preRecord, m_frameRateType, m_frameRate, m_ptzType,
                 m_ptzId, m_actMode, m_relayTime, m_minTime, m_lightTime, m_frequency, m_voiceFile,
-                m_voiceNum, m_sd, m_ftp, m_email, m_nas});
+                m_voiceNum, m_sd, m_ftp, m_email, m_nas, m_name});
 
     m_relayGroup->hide();
     m_lightStatusGroup->hide();
@@ -318,8 +323,7 @@ void FormParamTrigger::UpdateActionList()
         if (a.valid != 1)
             continue;
         const int row = m_model->rowCount();
-        const QString name = alarmname::Get(a.action_name);
-        auto* item = new QStandardItem(name);
+        auto* item = new QStandardItem(fennick::ShownCameraText(alarmname::Get(a.action_name)));
         item->setTextAlignment(Qt::AlignCenter);
         m_model->appendRow({item, new QStandardItem()});
         auto* edit = new QPushButton(m_table);
@@ -344,7 +348,10 @@ void FormParamTrigger::UpdateVoiceList()
         const int length = int(strnlen(f.name, sizeof f.name));
         if (f.used != 1 || length == 0)
             continue;
-        m_voiceFile->addItem(QString::fromUtf8(f.name, length), i);
+        // Shown in its neutral form; the requests name the file as read.
+        const QString name = QString::fromUtf8(f.name, length);
+        m_voiceFile->addItem(fennick::ShownCameraText(name), i);
+        m_voiceFile->setItemData(m_voiceFile->count() - 1, name, kFileNameRole);
     }
     m_voiceFile->setCurrentIndex(m_voiceFile->count() > 0 ? 0 : -1);
 }
@@ -439,7 +446,7 @@ void FormParamTrigger::Edit(int slot)
         m_type->addItem(QString::number(a.action_type), int(a.action_type));
         m_type->setCurrentIndex(m_type->count() - 1);
     }
-    m_name->setText(alarmname::Get(a.action_name));
+    m_name->setText(fennick::ShownCameraText(alarmname::Get(a.action_name)));
     SelectValue(m_actMode, a.act_mode != 0 ? 1 : 0);
     const QString seconds = QString::number(a.action_millisec / 1000);
     switch (a.action_type) {
@@ -514,7 +521,10 @@ void FormParamTrigger::VerifyData()
 
 QString FormParamTrigger::VerifySaveName() const
 {
-    const QString name = m_name->text();
+    // An untouched name is the camera's own (the field shows its neutral
+    // form) and goes back as read.
+    const QString name = Edited(m_name) ? m_name->text()
+                                        : alarmname::Get((*m_actions)[std::size_t(m_slot)].action_name);
     if (!alarmname::Fits(name))
         return tr("Action name is too long!");
     for (int n = 0; n < ZVK_MAX_ACTION; ++n) {
@@ -543,7 +553,8 @@ void FormParamTrigger::on_pushButton_modSubmit_clicked()
              // only), on this camera's own channel, without a preparation
              // time; the camera takes an entry as the whole action.
              a.valid = 1;
-             alarmname::Put(a.action_name, m_name->text());
+             if (Edited(m_name))
+                 alarmname::Put(a.action_name, m_name->text());
              a.dev_chn = 0;
              a.prepare_second = 0;
              // action_type stays as read. Every other field is written only
@@ -690,7 +701,7 @@ void FormParamTrigger::on_pushButton_voiceFileTest_clicked()
         info.DeviceIp, int(strnlen(reinterpret_cast<const char*>(info.DeviceIp), sizeof info.DeviceIp)));
     const int port = camera->LoginPortOverride() != 0 ? int(camera->LoginPortOverride())
                                                       : int(info.HttpPort);
-    const QString name = m_voiceFile->currentText();
+    const QString name = m_voiceFile->currentData(kFileNameRole).toString();
     const QUrl first = VoiceFileUrl(host, port, QStringLiteral("audio"), name);
     const QUrl fallback = VoiceFileUrl(host, port, QStringLiteral("customer_audio"), name);
     // The camera plays the file itself; then the page plays it here.
@@ -805,8 +816,12 @@ void FormParamTrigger::on_pushButton_delete_clicked()
 {
     if (!CheckedOrSay() || m_voiceFile->currentIndex() < 0)
         return;
-    const QString name = m_voiceFile->currentText();
-    if (!Ask(tr("Delete"), tr("Delete the voice file %1 on the checked cameras?").arg(name)))
+    const QString name = m_voiceFile->currentData(kFileNameRole).toString();
+    // The camera's file name as plain text, never markup, and in its neutral
+    // form: the question shows exactly which file goes.
+    if (!Ask(tr("Delete"), fennick::PlainTextMessage(
+                               tr("Delete the voice file %1 on the checked cameras?")
+                                   .arg(fennick::ShownCameraText(name)))))
         return;
     CheckedCommand(ZVK_CMD_VOICE_FILE_DEL, name.toUtf8(), QByteArray(),
                    static_cast<unsigned long>(CurrentValue(m_voiceFile)), 0, m_tip)

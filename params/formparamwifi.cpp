@@ -347,7 +347,8 @@ void FormParamWifi::TakeAccessPoint(const _ZVK_WIFI_SCAN_AP_INFO_S& ap)
     const QString ssid = fieldtext::Get(ap.ssid);
     if (ssid.isEmpty())
         return;
-    m_ssid->setText(ssid);
+    // Shown in its neutral form; a save sends the network's own name.
+    fieldtext::ShowInEdit(m_ssid, ssid);
     m_ssid->setCursorPosition(0);
     const int auth = ap.wpatype != 0 ? kWpa : kOpen;
     SelectValue(m_auth, auth);

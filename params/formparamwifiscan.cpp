@@ -3,6 +3,9 @@
 #include "clickablelineedit.h"
 #include "paramformhelpers.h"
 
+#include "fennick/cameratext.h"
+#include "forms/listtable.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -126,7 +129,13 @@ void FormParamWifiScan::ShowList(std::vector<AccessPoint> list)
 {
     m_model->removeRows(0, m_model->rowCount());
     m_shown = std::move(list);
-    for (int row = 0; row < int(m_shown.size()); ++row) {
+    const int count = int(m_shown.size());
+    // The whole list in one step: the rows are inserted at once, then their
+    // items and cells placed while the table paints nothing (a scan of 128
+    // networks is laid out once, not row by row).
+    const BulkFill fill(m_table);
+    m_model->setRowCount(count);
+    for (int row = 0; row < count; ++row) {
         const AccessPoint& ap = m_shown[std::size_t(row)];
         auto* index = new QStandardItem(QString::number(row + 1));
         index->setCheckable(true);
@@ -143,7 +152,9 @@ void FormParamWifiScan::ShowList(std::vector<AccessPoint> list)
         }
         const QString cells[kColumns] = {
             QString(),
-            fieldtext::Get(ap.ssid),
+            // The network's name in its neutral form (OK hands over the
+            // entry itself).
+            fennick::ShownCameraText(fieldtext::Get(ap.ssid)),
             QString::number(qint64(int32_t(ap.channel))),
             MacText(ap.mac),
             ap.wpatype ? QStringLiteral("WPA-PSK WPA2-PSK") : QString(),

@@ -1,5 +1,7 @@
 #include "ptzlist.h"
 
+#include "fennick/cameratext.h"
+#include "forms/listtable.h"
 #include "ui/iconhelper.h"
 
 #include <QAbstractItemView>
@@ -99,6 +101,42 @@ int RowOf(const QStandardItemModel* model, int id)
 void ClearRows(QStandardItemModel* model)
 {
     model->removeRows(0, model->rowCount());
+}
+
+void FillRows(QTableView* table, QStandardItemModel* model, const QVector<QStringList>& rows)
+{
+    const BulkFill fill(table);
+    ClearRows(model);
+    if (rows.isEmpty())
+        return;
+    // The rows go in with one insertion, then their items are placed.
+    const int columns = model->columnCount();
+    model->setRowCount(rows.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList& texts = rows[r];
+        for (int c = 0; c < columns; ++c) {
+            model->setItem(r, c,
+                           new QStandardItem(c < texts.size() ? fennick::ShownCameraText(texts[c])
+                                                              : QString()));
+        }
+    }
+}
+
+void FillIds(QComboBox* combo, int first, int last)
+{
+    combo->clear();
+    auto* model = qobject_cast<QStandardItemModel*>(combo->model());
+    if (!model || last < first)
+        return;
+    QList<QStandardItem*> items;
+    items.reserve(last - first + 1);
+    for (int id = first; id <= last; ++id) {
+        auto* item = new QStandardItem(QString::number(id));
+        item->setData(id, Qt::UserRole);
+        items << item;
+    }
+    model->invisibleRootItem()->appendRows(items);
+    combo->setCurrentIndex(0);
 }
 
 }  // namespace ptzlist

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -56,5 +57,16 @@ int RowOf(const QStandardItemModel* model, int id);
 // Every row of the model goes (its buttons with it): the list of another
 // camera, or of a read that failed, is not shown.
 void ClearRows(QStandardItemModel* model);
+
+// Replaces every row of the model by rows in one step (a list of 254
+// presets is inserted and laid out once, not row by row): row r's text
+// columns show rows[r] as plain text in its neutral form (a camera's name,
+// fennick::ShownCameraText), the other columns of the model get empty items
+// (the places of the row buttons). The view paints nothing meanwhile.
+void FillRows(QTableView* table, QStandardItemModel* model, const QVector<QStringList>& rows);
+
+// Puts the ids first..last into combo as items (text and data the id) in
+// one step, the first one current.
+void FillIds(QComboBox* combo, int first, int last);
 
 }  // namespace ptzlist

@@ -299,7 +299,9 @@ TEST(WifiScan, ListIsBoundedSortedAndPlain)
     EXPECT_EQ(cell(0, 5), "TKIP");   // the scan numbers 2 as TKIP
     EXPECT_EQ(cell(0, 6), "-40");
     EXPECT_EQ(cell(4, 1), QString(64, 'X'));   // bounded by its field
-    EXPECT_EQ(cell(5, 1), QString::fromUtf8(bad));
+    // Bytes that are not UTF-8 show as replacement characters, a control
+    // character as its visible escape.
+    EXPECT_EQ(cell(5, 1), QString::fromUtf8("\xEF\xBF\xBD\xEF\xBF\xBD\\u0001name"));
     // Cells are plain line edits: no rich text, no typing.
     auto* bold = qobject_cast<QLineEdit*>(popup->table()->indexWidget(model->index(0, 1)));
     ASSERT_NE(bold, nullptr);
