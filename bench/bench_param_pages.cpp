@@ -237,16 +237,14 @@ int chooseRestingPage()
     return chosen;
 }
 
-// The camera's remembered place: "Time and Network", on a page that reads
-// nothing, so that a click on it in the tree reads nothing.
-void rememberRestingPage(DeviceObject& camera, int page)
+// The camera's remembered place on the tab: "Time and Network", on a page
+// that reads nothing, so that a click on it in the tree reads nothing.
+void rememberRestingPage(const QString& mac, int page)
 {
-    _TABWIDGET_INFO_S positions;
-    std::memset(&positions, 0, sizeof positions);
-    camera.GetTabWidgetIndexInfo(positions);
+    _TABWIDGET_INFO_S positions = g_lab.tab->positions().Of(mac);
     positions.tabWidget_param = uint8_t(Group::TimeNetwork);
     positions.tabWidget_deviceManageCfg = uint8_t(page);
-    camera.SetTabWidgetIndexInfo(&positions);
+    g_lab.tab->positions().Set(mac, positions);
 }
 
 void clickTreeItem(int index)
@@ -280,7 +278,7 @@ double ourPageSwitch(int index)
     const int resting = restingPage();
     if (!camera || resting < 0)
         return -1;
-    rememberRestingPage(*camera, resting);
+    rememberRestingPage(g_lab.macs[index], resting);
     deviceTimeField()->clear();
     QElapsedTimer t;
     t.start();

@@ -845,22 +845,6 @@ int DeviceObject::SetConfigStatusInfo(int code)
     return 0;
 }
 
-int DeviceObject::SetTabWidgetIndexInfo(const _TABWIDGET_INFO_S* info)
-{
-    if (!info)
-        return -1;
-    QMutexLocker lock(&m_tabLock);
-    m_tabs = *info;
-    return 0;
-}
-
-int DeviceObject::GetTabWidgetIndexInfo(_TABWIDGET_INFO_S& info) const
-{
-    QMutexLocker lock(&m_tabLock);
-    info = m_tabs;
-    return 0;
-}
-
 // ---------------------------------------------------------------------------
 // Firmware upgrade
 

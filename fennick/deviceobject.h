@@ -25,24 +25,6 @@
 
 class FennickApp;
 
-// Remembered tab positions of one camera on the configuration tab.
-struct _TABWIDGET_INFO_S
-{
-    uint8_t tabWidget_param;
-    uint8_t tabWidget_deviceInfoCfg;
-    uint8_t tabWidget_deviceManageCfg;
-    uint8_t tabWidget_mediaCfg;
-    uint8_t tabWidget_triggerCfg;
-    uint8_t tabWidget_scheduleCfg;
-    uint8_t tabWidget_alarmCfg;
-    uint8_t tabWidget_platform;
-    uint8_t tabWidget_ptz;
-    uint8_t FormParamPtz;
-    uint8_t tabWidget_accountCfg;
-    uint8_t tabWidget_storage;
-    uint8_t tabWidget_maintenance;
-};
-
 // What the camera answered at login. A login or an ability re-read builds a
 // new one and replaces the old one whole; readers hold the one they got.
 struct LoginCache
@@ -224,8 +206,6 @@ public:
     bool IsChecked() const;
     int SetConfigStatusInfo(int code);
     int GetConfigStatusInfo() const { return m_configStatus.load(); }
-    int SetTabWidgetIndexInfo(const _TABWIDGET_INFO_S* info);
-    int GetTabWidgetIndexInfo(_TABWIDGET_INFO_S& info) const;
 
     // ---- Firmware upgrade
     int OpenUpgrade();
@@ -329,8 +309,6 @@ private:
     std::atomic<int> m_configStatus{0};
     std::atomic<void*> m_talk{nullptr};
     std::atomic<void*> m_broadcast{nullptr};
-    mutable QMutex m_tabLock;
-    _TABWIDGET_INFO_S m_tabs = {};
 
     DeviceUpgradeThread m_upgrade;
 };

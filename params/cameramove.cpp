@@ -51,9 +51,6 @@ bool Move(FennickApp& app, const QString& mac, const Place& place)
             loginPort = unsigned(place.httpPort);
     }
     camera->SetSearchInfo(&moved, 0);
-    _TABWIDGET_INFO_S tabs;
-    std::memset(&tabs, 0, sizeof tabs);
-    camera->GetTabWidgetIndexInfo(tabs);
     const bool checked = camera->IsChecked();
     const QString user = camera->GetUser();
     const QString password = camera->GetPassword();
@@ -67,10 +64,8 @@ bool Move(FennickApp& app, const QString& mac, const Place& place)
     else
         app.OnSearchEvent(&moved, int(loginPort), user, password);
     app.SetModelFocusMacAddr(mac);
-    if (const QSharedPointer<DeviceObject> made = app.QueryObject(mac)) {
+    if (const QSharedPointer<DeviceObject> made = app.QueryObject(mac))
         made->SetCheckedFlag(checked);
-        made->SetTabWidgetIndexInfo(&tabs);
-    }
     return true;
 }
 

@@ -28,8 +28,9 @@ Place Current(FennickApp& app, const QString& mac);
 
 // Makes the camera object of mac again for place: the discovery record with
 // the new address or port, the camera's own user name, password and login
-// port (moved with the HTTP port), its checked flag and its remembered tab
-// positions. The camera stays in focus. Registry work only: nothing here
+// port (moved with the HTTP port) and its checked flag. The camera stays in
+// focus; the configuration tab's remembered positions, kept by MAC, stay
+// with it. Registry work only: nothing here
 // talks to the camera (the new object logs in on its own thread). False
 // when mac has no object.
 bool Move(FennickApp& app, const QString& mac, const Place& place);

@@ -1,8 +1,9 @@
-// FormParamPlaceholder: a page of the configuration tab whose form is not
-// built yet. It shows the page's title and takes part in the tab's life
-// cycle like any form (the camera key, RequestParam, CloseVideo and
-// StopPoller), so the order of the pages, the gates and the remembered
-// positions behave as they will with the real form; it reads nothing.
+// FormParamPlaceholder: a stand-in page for the configuration tab's tests
+// (a FormTabParam built with a maker of these). It shows the page's title,
+// takes the camera key, counts how often the tab asks it to read
+// (RequestParam) and reads nothing, so the order of the pages, the gates and
+// the remembered positions can be checked without the real forms. The
+// program itself never builds one.
 #pragma once
 
 #include "paramform.h"

@@ -3,6 +3,7 @@
 #include "formparamptzpreset.h"
 #include "formparamptztour.h"
 #include "formparamptztrack.h"
+#include "formtabparampositions.h"
 #include "mediapreview.h"
 #include "paramformhelpers.h"
 
@@ -20,6 +21,8 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <cstddef>
 
 namespace {
 
@@ -62,16 +65,13 @@ QPushButton* SwitchButton(QWidget* parent, const char* name, const QString& text
     return b;
 }
 
-// The index of the remembered tab of this panel in the camera's positions.
-uint8_t& RememberedTab(_TABWIDGET_INFO_S& positions)
-{
-    return positions.FormParamPtz;
-}
+// The field of this panel's inner tab in a camera's remembered positions.
+constexpr int kInnerTabField = int(offsetof(_TABWIDGET_INFO_S, FormParamPtz));
 
 }  // namespace
 
 FormParamPtz::FormParamPtz(QWidget* parent, FennickApp* controller)
-    : ParamForm(parent, controller)
+    : ParamForm(parent, controller), m_positions(std::make_shared<params::TabPositions>())
 {
     setObjectName(QStringLiteral("FormParamPtz"));
     setWindowTitle(QStringLiteral("Form"));
@@ -214,6 +214,12 @@ void FormParamPtz::UpdateMac(const QString& mac)
     m_track->UpdateMac(mac);
 }
 
+void FormParamPtz::SetPositions(std::shared_ptr<params::TabPositions> positions)
+{
+    if (positions)
+        m_positions = std::move(positions);
+}
+
 void FormParamPtz::LoadIco()
 {
     const QColor colour(QUIConfig::TextColor);
@@ -291,9 +297,7 @@ void FormParamPtz::RestoreTab()
     const QSharedPointer<DeviceObject> camera = Camera();
     if (!camera)
         return;
-    _TABWIDGET_INFO_S positions;
-    camera->GetTabWidgetIndexInfo(positions);
-    const int index = RememberedTab(positions);
+    const int index = m_positions->Field(Mac(), kInnerTabField);
     if (m_tabs->currentIndex() == index)
         on_tabWidget_currentChanged(index);
     else
@@ -305,10 +309,7 @@ void FormParamPtz::on_tabWidget_currentChanged(int index)
     const QSharedPointer<DeviceObject> camera = Camera();
     if (!camera)
         return;
-    _TABWIDGET_INFO_S positions;
-    camera->GetTabWidgetIndexInfo(positions);
-    RememberedTab(positions) = uint8_t(index < 0 ? 0 : index);
-    camera->SetTabWidgetIndexInfo(&positions);
+    m_positions->SetField(Mac(), kInnerTabField, index);
     QWidget* shown = m_tabs->widget(index);
     if (m_shownTab && m_shownTab != shown)
         static_cast<ParamForm*>(m_shownTab)->Leave();

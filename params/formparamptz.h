@@ -13,10 +13,20 @@
 // hidden, its page or camera changed, the program closing. The light and a
 // track recording end, to the camera they started on, when the panel is
 // hidden or closed or its camera changes.
+//
+// The inner tab last shown is remembered per camera (field FormParamPtz of
+// the configuration tab's positions, params/formtabparampositions.h): in the
+// tab's store when the tab hands it over, else in the panel's own.
 #pragma once
 
 #include "paramform.h"
 #include "ptzcommands.h"
+
+#include <memory>
+
+namespace params {
+class TabPositions;
+}
 
 class FormParamPtzPreset;
 class FormParamPtzTour;
@@ -50,6 +60,11 @@ public:
     FormParamPtzTour* TourForm() const { return m_tour; }
     FormParamPtzTrack* TrackForm() const { return m_track; }
     MediaPreview* Preview() const { return m_preview; }
+
+    // Where the inner tab is remembered: the configuration tab hands its
+    // store when it builds the panel.
+    void SetPositions(std::shared_ptr<params::TabPositions> positions);
+    params::TabPositions& Positions() const { return *m_positions; }
 
 public slots:
     void SetPtzSpeed(int speed);
@@ -98,6 +113,8 @@ private:
     FormParamPtzTour* m_tour = nullptr;
     FormParamPtzTrack* m_track = nullptr;
     QWidget* m_shownTab = nullptr;
+    // Shared with the configuration tab, which may go first.
+    std::shared_ptr<params::TabPositions> m_positions;
 
     MediaPreview* m_preview = nullptr;
     QSlider* m_slider = nullptr;

@@ -1,5 +1,6 @@
 #include "formtabparam.h"
 
+#include "formparamptz.h"
 #include "paramform.h"
 #include "paramgates.h"
 
@@ -30,22 +31,6 @@ constexpr int kMacRole = Qt::UserRole;
 // Refresh waits this long after stopping discovery before removing the
 // cameras and searching again.
 constexpr int kCleanDelayMs = 100;
-
-static_assert(sizeof(_TABWIDGET_INFO_S) == 13, "thirteen 8-bit tab indexes");
-
-uint8_t& FieldOf(_TABWIDGET_INFO_S& info, int field)
-{
-    return reinterpret_cast<uint8_t*>(&info)[field];
-}
-
-_TABWIDGET_INFO_S PositionsOf(DeviceObject& camera)
-{
-    _TABWIDGET_INFO_S info;
-    std::memset(&info, 0, sizeof info);
-    camera.GetTabWidgetIndexInfo(info);
-    return info;
-}
-
 
 }  // namespace
 
@@ -220,6 +205,8 @@ ParamForm* FormTabParam::form(Page page)
         tabs->blockSignals(blocked);
     }
     standIn->deleteLater();
+    if (auto* ptz = qobject_cast<FormParamPtz*>(made))
+        ptz->SetPositions(m_positions);   // its inner tab is remembered with the rest
     if (!m_mac.isEmpty())
         made->UpdateMac(m_mac);
     return made;
@@ -300,6 +287,7 @@ void FormTabParam::OnRemoveAllDevice()
     if (!m_root)
         return;
     m_items.clear();
+    m_positions->Clear();
     const QList<QTreeWidgetItem*> items = m_root->takeChildren();
     qDeleteAll(items);
 }
@@ -328,7 +316,7 @@ void FormTabParam::on_treeWidget_device_itemClicked(QTreeWidgetItem* item, int c
     m_mac = mac;
     UpdateMac(mac);
     applyGates(mac);
-    restoreGroup(*camera);
+    restoreGroup();
 }
 
 void FormTabParam::SetTreeDefaultIndex()
@@ -357,7 +345,7 @@ void FormTabParam::SetTreeDefaultIndex()
     m_mac = key;
     applyGates(key);
     UpdateMac(key);
-    restoreGroup(*camera);
+    restoreGroup();
 }
 
 void FormTabParam::on_pushButton_clean_clicked()
@@ -413,9 +401,9 @@ void FormTabParam::applyGates(const QString& mac)
 // ---------------------------------------------------------------------------
 // Tab changes and remembered positions
 
-void FormTabParam::restoreGroup(DeviceObject& camera)
+void FormTabParam::restoreGroup()
 {
-    const int group = PositionsOf(camera).tabWidget_param;
+    const int group = m_positions->Of(m_mac).tabWidget_param;
     if (m_groups->currentIndex() == group)
         on_tabWidget_param_currentChanged(group);
     else
@@ -439,8 +427,7 @@ void FormTabParam::on_tabWidget_param_currentChanged(int index)
         return;
     if (index < 0 || index >= params::kGroupCount)
         return;
-    _TABWIDGET_INFO_S positions = PositionsOf(*camera);
-    const int page = FieldOf(positions, params::kGroups[index].remembered);
+    const int page = m_positions->Field(m_mac, params::kGroups[index].remembered);
     QTabWidget* tabs = m_pageTabs[index];
     // A remembered page this camera's group lacks (its gate took it away)
     // leaves the group on the page it shows; that page reads all the same,
@@ -475,7 +462,5 @@ void FormTabParam::recordPosition(int field, int index)
     const QSharedPointer<DeviceObject> camera = m_app->QueryObject(m_mac);
     if (!camera)
         return;
-    _TABWIDGET_INFO_S positions = PositionsOf(*camera);
-    FieldOf(positions, field) = uint8_t(index < 0 ? 0 : index);
-    camera->SetTabWidgetIndexInfo(&positions);
+    m_positions->SetField(m_mac, field, index);
 }

@@ -15,9 +15,11 @@
 // holds the page's tab; building swaps the form in at the same position
 // under the same title, without a signal.
 //
-// Remembered positions live in each camera object (_TABWIDGET_INFO_S): every
-// change of a tab made while the selected camera is listed in the tree is
-// recorded there; entering a group restores that group's page.
+// Remembered positions live in the tab's own store, by the camera's MAC
+// (params/formtabparampositions.h): every change of a tab made while the
+// selected camera is listed in the tree is recorded there; entering a group
+// restores that group's page. The PTZ form keeps its inner tab in the same
+// store. Removing every camera (Refresh) forgets them.
 //
 // The page that was shown is told it was left (ParamForm::Leave: it closes
 // its preview, stops its pollers and sounds) before another page reads:
@@ -30,6 +32,7 @@
 // take it themselves).
 #pragma once
 
+#include "formtabparampositions.h"
 #include "parampages.h"
 
 #include <QHash>
@@ -40,6 +43,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class DeviceObject;
 class FennickApp;
@@ -100,6 +104,9 @@ public:
     // True when the page's form exists.
     bool isBuilt(params::Page page) const { return m_forms[int(page)] != nullptr; }
 
+    // The remembered positions of every camera.
+    params::TabPositions& positions() const { return *m_positions; }
+
     // The key of the camera last selected on this tab.
     QString currentMac() const { return m_mac; }
     // The tree item of a camera, null when it has none.
@@ -121,8 +128,8 @@ private:
     void UpdateMac(const QString& mac);
     // The 25 gates, in order, on camera mac.
     void applyGates(const QString& mac);
-    // Returns to the remembered group of camera object (field 0).
-    void restoreGroup(DeviceObject& camera);
+    // Returns to the remembered group of the selected camera (field 0).
+    void restoreGroup();
 
     // A group became current, or a page of a group.
     void on_tabWidget_param_currentChanged(int index);
@@ -151,6 +158,8 @@ private:
     // page shows).
     QPointer<ParamForm> m_currentForm;
     QString m_mac;
+    // Shared with the PTZ form, which is deleted after this object's members.
+    std::shared_ptr<params::TabPositions> m_positions = std::make_shared<params::TabPositions>();
 
     QTreeWidget* m_tree = nullptr;
     QPushButton* m_refresh = nullptr;

@@ -377,7 +377,7 @@ TEST_F(AlarmFormsLab, VoiceFiles)
     EXPECT_FALSE(Requests(kFixed, "/audio/", since).empty());
     EXPECT_EQ(form->VoiceRequest().host(), camera(kFixed).value(QLatin1String("ip")).toString());
     EXPECT_TRUE(form->VoiceRequest().path().startsWith("/customer_audio/"));
-    emit form->StopPoller();
+    form->Leave();   // the page left ends its sound
 
     run("on_pushButton_delete_clicked");
     EXPECT_TRUE(WaitFor([voice] { return voice->findText("chime.mp3") < 0; }, 10000));

@@ -334,13 +334,6 @@ TEST(DeviceObjectOps, TalkFrameAndStates)
     uint32_t received = 0;
     EXPECT_EQ(object.DownloadFile("x", nullptr, 0, received, 0), kNotLoggedIn);
     EXPECT_EQ(object.ProcCmd(ZVK_CMD_REBOOT, nullptr, nullptr, 0, 0, 0), kNotLoggedIn);
-    _TABWIDGET_INFO_S tabs = {};
-    EXPECT_EQ(object.SetTabWidgetIndexInfo(nullptr), -1);
-    tabs.tabWidget_ptz = 3;
-    EXPECT_EQ(object.SetTabWidgetIndexInfo(&tabs), 0);
-    _TABWIDGET_INFO_S back = {};
-    object.GetTabWidgetIndexInfo(back);
-    EXPECT_EQ(back.tabWidget_ptz, 3);
 }
 
 TEST(DeviceObjectSearch, NicRuleAndAddressChange)

@@ -199,15 +199,12 @@ TEST(PortForm, EqualPortsNeedNoCamera)
 }
 
 // A new HTTP port: the camera object is made again for it (one object per
-// MAC, checked, in focus, with its tab positions), logs in there, and the
-// page reads again.
+// MAC, checked, in focus), logs in there, and the page reads again. (The
+// configuration tab keeps its positions by MAC: ParamTabPositions.)
 TEST(PortForm, NewHttpPortMakesTheCameraAgain)
 {
     PortFixture f;
     const QSharedPointer<DeviceObject> before = f.app.QueryObject(MacOf(1));
-    _TABWIDGET_INFO_S tabs{};
-    tabs.tabWidget_deviceManageCfg = 1;
-    before->SetTabWidgetIndexInfo(&tabs);
     f.edit("lineEdit_httpPort")->setText("8080");
     Click(f.form, "pushButton_save");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form.IsWaitingForCamera(); }, 20000));
@@ -220,9 +217,6 @@ TEST(PortForm, NewHttpPortMakesTheCameraAgain)
     after->GetSearchInfo(&record);
     EXPECT_EQ(record.HttpPort, 8080);
     EXPECT_TRUE(after->IsChecked());
-    _TABWIDGET_INFO_S kept{};
-    after->GetTabWidgetIndexInfo(kept);
-    EXPECT_EQ(kept.tabWidget_deviceManageCfg, 1);
     EXPECT_EQ(f.app.GetModelFocusMacAddr(), MacOf(1));
     EXPECT_EQ(TipText(f.form), "Configuration success!");
     EXPECT_EQ(f.sdk.Get<ZVK_CFG_NET>(IpOf(1)).http, 8080);

@@ -7,6 +7,7 @@
 #include "params/formparamptztour.h"
 #include "params/formparamptzsetup.h"
 #include "params/formparamptztrack.h"
+#include "params/formtabparampositions.h"
 #include "params/ptzlist.h"
 
 #include <QComboBox>
@@ -626,20 +627,22 @@ TEST(PtzPanel, WiperAndSpeedSlider)
                                           QStringLiteral("705:14/%1/%1").arg(speed)}));
 }
 
-// The inner tab is remembered per camera (field 9 of its positions) and
-// comes back at the next read; the tab shown reads its list.
+// The inner tab is remembered per camera (field 9 of the positions in the
+// store the configuration tab hands over) and comes back at the next read;
+// the tab shown reads its list.
 TEST(PtzPanel, RemembersTheInnerTab)
 {
     NoPlay noPlay;
     FormsFixture f(2);
     FormParamPtz panel(nullptr, &f.app);
+    const auto store = std::make_shared<params::TabPositions>();
+    panel.SetPositions(store);
     f.show(panel, 1);
     auto* tabs = Find<QTabWidget>(panel, "tabWidget");
     tabs->setCurrentIndex(2);
     ASSERT_TRUE(WaitIdle(*panel.TrackForm()));
-    _TABWIDGET_INFO_S positions{};
-    f.app.QueryObject(MacOf(1))->GetTabWidgetIndexInfo(positions);
-    EXPECT_EQ(positions.FormParamPtz, 2);
+    EXPECT_EQ(store->Of(MacOf(1)).FormParamPtz, 2);
+    EXPECT_EQ(store->Of(MacOf(2)).FormParamPtz, 0);
     f.show(panel, 2);
     EXPECT_EQ(tabs->currentIndex(), 0);   // camera 2's own position: the first tab
     ASSERT_TRUE(WaitIdle(*panel.PresetForm()));

@@ -191,11 +191,5 @@ struct TabRig
         return out.join('|');
     }
 
-    _TABWIDGET_INFO_S positions(const QString& mac)
-    {
-        _TABWIDGET_INFO_S info{};
-        if (QSharedPointer<DeviceObject> o = app.QueryObject(mac))
-            o->GetTabWidgetIndexInfo(info);
-        return info;
-    }
+    _TABWIDGET_INFO_S positions(const QString& mac) { return tab->positions().Of(mac); }
 };

@@ -7,7 +7,10 @@
 // the placeholders the program shows until a form exists.
 #include "tabrig.h"
 
+#include "params/cameramove.h"
 #include "params/formparamplaceholder.h"
+#include "params/formparamptz.h"
+#include "params/formparamptztrack.h"
 #include "params/paramgates.h"
 
 #include <QHeaderView>
@@ -681,7 +684,7 @@ TEST(ParamTabPositions, APageTheGroupLostKeepsThePageShownAndReadsIt)
     _TABWIDGET_INFO_S info = rig.positions(b);
     info.tabWidget_param = 1;
     info.tabWidget_deviceManageCfg = 10;
-    rig.app.QueryObject(b)->SetTabWidgetIndexInfo(&info);
+    tab->positions().Set(b, info);
     const int current = rig.pages(Group::TimeNetwork)->currentIndex();
     Page shownPage = Page::Network;
     for (const params::PageRow& row : params::kPages)
@@ -718,6 +721,86 @@ TEST(ParamTabPositions, NotRecordedWhileTheCameraIsNotListed)
     EXPECT_EQ(rig.positions(a).tabWidget_param, 0);
     tab->groupTabs()->setCurrentIndex(3);
     EXPECT_EQ(rig.positions(a).tabWidget_param, 3);
+}
+
+// The store itself: zero for a camera never recorded, one field at a time
+// (a negative index as 0) or a whole record, each camera apart; the PTZ
+// form's inner tab is field 9.
+TEST(ParamTabPositions, StoreByMac)
+{
+    params::TabPositions store;
+    const QString a = MacOf(1);
+    const QString b = MacOf(2);
+    const _TABWIDGET_INFO_S zero{};
+    _TABWIDGET_INFO_S got = store.Of(a);
+    EXPECT_EQ(std::memcmp(&got, &zero, sizeof got), 0);
+    store.SetField(a, 8, 3);
+    store.SetField(a, 9, 2);
+    store.SetField(a, 0, -1);
+    EXPECT_EQ(store.Of(a).tabWidget_ptz, 3);
+    EXPECT_EQ(store.Of(a).FormParamPtz, 2);
+    EXPECT_EQ(store.Field(a, 9), 2);
+    EXPECT_EQ(store.Field(a, 0), 0);
+    got = store.Of(b);
+    EXPECT_EQ(std::memcmp(&got, &zero, sizeof got), 0);
+    _TABWIDGET_INFO_S whole{};
+    whole.tabWidget_param = 9;
+    whole.tabWidget_storage = 2;
+    store.Set(b, whole);
+    got = store.Of(b);
+    EXPECT_EQ(std::memcmp(&got, &whole, sizeof got), 0);
+    EXPECT_EQ(store.Of(a).tabWidget_ptz, 3);
+    store.Clear();
+    got = store.Of(a);
+    EXPECT_EQ(std::memcmp(&got, &zero, sizeof got), 0);
+}
+
+// A camera made again at a new HTTP port (one object per MAC, the old one
+// disposed of) comes back to the group and page it was left at.
+TEST(ParamTabPositions, KeptWhenTheCameraIsMadeAgain)
+{
+    TabRig rig;
+    FormTabParam* tab = rig.tab.get();
+    const QString a = rig.add(1, FullProfile());
+    const QString b = rig.add(2, FullProfile());
+    QTabWidget* groups = tab->groupTabs();
+    rig.click(a);
+    groups->setCurrentIndex(6);
+    rig.pages(Group::Platform)->setCurrentIndex(1);   // RTSP
+    const _TABWIDGET_INFO_S before = rig.positions(a);
+    const DeviceObject* old = rig.app.QueryObject(a).data();
+    ASSERT_TRUE(cameramove::Move(rig.app, a, cameramove::Place{QString(), 8080}));
+    const QSharedPointer<DeviceObject> made = rig.app.QueryObject(a);
+    ASSERT_TRUE(made);
+    EXPECT_NE(made.data(), old);
+    const _TABWIDGET_INFO_S after = rig.positions(a);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+    rig.click(b);
+    EXPECT_EQ(groups->currentIndex(), 0);
+    rig.click(a);
+    EXPECT_EQ(groups->currentIndex(), 6);
+    EXPECT_EQ(rig.pages(Group::Platform)->currentIndex(), 1);
+    // And changes go on being recorded for it.
+    groups->setCurrentIndex(9);
+    EXPECT_EQ(rig.positions(a).tabWidget_param, 9);
+}
+
+// The tab's PTZ form remembers its inner tab in the tab's store, per camera.
+TEST(ParamTabPositions, ThePtzFormsInnerTabInTheTabsStore)
+{
+    TabRig rig{FormTabParam::FormMaker()};
+    FormTabParam* tab = rig.tab.get();
+    const QString a = rig.add(1, FullProfile());
+    rig.click(a);
+    auto* ptz = qobject_cast<FormParamPtz*>(tab->form(Page::Ptz));
+    ASSERT_NE(ptz, nullptr);
+    EXPECT_EQ(&ptz->Positions(), &tab->positions());
+    auto* inner = ptz->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    ASSERT_NE(inner, nullptr);
+    inner->setCurrentIndex(2);
+    EXPECT_EQ(rig.positions(a).FormParamPtz, 2);
+    EXPECT_EQ(rig.positions(a).tabWidget_ptz, 0);
+    EXPECT_TRUE(WaitFor([&] { return !ptz->TrackForm()->IsBusy(); }, 20000));
 }
 
 // The program's own forms: a page whose read is still on its way when the
