@@ -1,8 +1,8 @@
-// FormParamPlaceholder: a stand-in page that the tab's tests and benchmarks
-// build in place of the real forms. It shows the page's title and takes
-// part in the tab's life cycle like any form (the camera key, RequestParam
-// and Leave), so the order of the pages, the gates and the remembered
-// positions behave as with the real forms; it reads nothing.
+// FormParamPlaceholder: a page of the configuration tab whose form is not
+// built yet. It shows the page's title and takes part in the tab's life
+// cycle like any form (the camera key, RequestParam, CloseVideo and
+// StopPoller), so the order of the pages, the gates and the remembered
+// positions behave as they will with the real form; it reads nothing.
 #pragma once
 
 #include "paramform.h"
