@@ -22,9 +22,8 @@
 //                  for tests and tools
 //
 // The list expands into the Page enum, kPageCount, kPages and kKeyOrder;
-// the tab (formtabparam.h) and the tests take everything from those. A new
-// page is a row here, its form's files, and a gate in paramgates.cpp if a
-// capability decides whether it shows.
+// the tab (formtabparam.h) takes everything from those. What else a new
+// page touches: docs/DEVELOPING.md, "A new page: the checklist".
 #pragma once
 
 #include <QString>
