@@ -228,10 +228,31 @@ ZVK_RESULT CParamObj::GetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned l
         const ZVK_RESULT r = Request(target, kReadReplySize - 1, false, reply);
         if (r != ZVK_OK)
             return r;
-        return DecodeReply(*codec, reply.Body(), record, channel, id, 0, type);
+        const ZVK_RESULT decoded = DecodeReply(*codec, reply.Body(), record, channel, id, 0, type);
+        Keep(*entry, *codec, reply.Body(), record, channel, id, decoded == ZVK_OK);
+        return decoded;
     } catch (...) {
         return ZVK_ERR_EXCEPTION;
     }
+}
+
+void CParamObj::Keep(const ConfigTypeEntry& entry, CBaseParam& codec, const std::string& body,
+                     const void* record, unsigned long channel, unsigned long id, bool read)
+{
+    KeptValues kept;
+    if (read && entry.writePath) {
+        // What a write of the record just read would send, compared with
+        // what the camera sent (the body as it was loaded: up to a zero).
+        std::string written;
+        if (codec.OnXmlSearial(record, written, channel, id) == ZVK_OK && !written.empty())
+            kept = KeptValues::Of(std::string(body.c_str()), written);
+    }
+    const auto key = std::make_pair(entry.type, channel);
+    std::lock_guard<std::mutex> lock(m_keptLock);
+    if (kept.empty())
+        m_kept.erase(key);
+    else
+        m_kept[key] = std::move(kept);
 }
 
 ZVK_RESULT CParamObj::SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned long channel,
@@ -254,6 +275,14 @@ ZVK_RESULT CParamObj::SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned l
             const ZVK_RESULT built = codec->OnXmlSearial(record, document, channel, id);
             if (built != 0)
                 return built;
+        }
+        {
+            // A value the record could not hold goes back as the camera
+            // sent it, unless the record now holds another.
+            std::lock_guard<std::mutex> lock(m_keptLock);
+            const auto kept = m_kept.find(std::make_pair(int32_t(type), channel));
+            if (kept != m_kept.end())
+                kept->second.Restore(document);
         }
         const std::string target = WriteTarget(type, document, authid);
         if (target.empty())

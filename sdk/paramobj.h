@@ -25,12 +25,16 @@
 #pragma once
 
 #include "netbase.h"
+#include "sdk/params/paramkeep.h"
 #include "sdk/params/paramtable.h"
 #include "sdk/params/zvkparams.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 
 namespace NETSDK {
 
@@ -131,6 +135,15 @@ private:
     // limit (bytes of head and body together).
     ZVK_RESULT Request(const std::string& target, std::size_t replyLimit, bool keepChannel,
                 HttpReply& reply);
+    // After a read of a type that is written: keeps what the record could
+    // not hold of the reply (sdk/params/paramkeep.h), or forgets it when
+    // the read failed.
+    void Keep(const ConfigTypeEntry& entry, CBaseParam& codec, const std::string& body,
+              const void* record, unsigned long channel, unsigned long id, bool read);
+
+    // The camera's own texts of the last good read of each type and channel.
+    std::mutex m_keptLock;
+    std::map<std::pair<int32_t, unsigned long>, KeptValues> m_kept;
 };
 
 }  // namespace NETSDK
