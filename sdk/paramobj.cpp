@@ -16,6 +16,7 @@
 #include <ctime>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace NETSDK {
 
@@ -176,7 +177,34 @@ ZVK_RESULT CParamObj::DecodeReply(CBaseParam& codec, const std::string& body, vo
     // Only a list the camera may hold none of is read as empty.
     if (type >= 0 && !MayAnswerEmpty(type) && HoldsNoRecord(xml))
         return ZVK_ERR_GENERAL;
+    // Elements the codec does not take (another type's, a misspelt one, a
+    // channel's that was not asked for) deliver no record either.
+    if (type >= 0 && !MayAnswerEmpty(type) && !TakesAny(codec, xml, channel, id, reserved, type))
+        return ZVK_ERR_GENERAL;
     return result;
+}
+
+bool CParamObj::TakesAny(CBaseParam& codec, TARVIK::CHXml& xml, unsigned long channel,
+                         unsigned long id, unsigned long reserved, int32_t type)
+{
+    // The reply and an empty document, each read into a record of zero
+    // bytes and one of 0xFF bytes: a field the reply sets differs in one of
+    // the two from what the empty document leaves (some codecs set a field
+    // whatever the reply holds, such as a text a missing attribute empties).
+    const std::size_t size = CodecRecordSize(type);
+    if (size == 0)
+        return true;
+    TARVIK::CHXml empty;
+    if (!empty.LoadFromText("<root/>"))
+        return true;
+    for (const unsigned char fill : {0x00, 0xFF}) {
+        std::vector<unsigned char> read(size, fill), none(size, fill);
+        codec.OnXmlParse(xml, read.data(), channel, id, reserved);
+        codec.OnXmlParse(empty, none.data(), channel, id, reserved);
+        if (read != none)
+            return true;
+    }
+    return false;
 }
 
 ZVK_RESULT CParamObj::WriteResult(const std::string& body, bool& hasCode)

@@ -114,6 +114,10 @@ public:
     static ZVK_RESULT DecodeReply(CBaseParam& codec, const std::string& body, void* record,
                                   unsigned long channel, unsigned long id,
                                   unsigned long reserved, int32_t type = -1);
+    // Whether the codec takes anything of the loaded reply into a record of
+    // type (a reply of elements it does not know fills no field).
+    static bool TakesAny(CBaseParam& codec, TARVIK::CHXml& xml, unsigned long channel,
+                         unsigned long id, unsigned long reserved, int32_t type);
     // Whether a read of type may answer with no element at all: an empty list.
     static bool MayAnswerEmpty(int32_t type);
     // True when the loaded reply's root holds no element besides "code".

@@ -308,7 +308,8 @@ TEST(ParamTable, AgreesWithTheCodecTableAndCounts)
 }
 
 // What a read answers when only its request is looked at: an element the
-// codecs do not know, so the reply delivers a record (of defaults).
+// codecs do not know. It delivers no record: the read fails (a list that
+// may be empty excepted), after its one request.
 static std::string SomeRecord(const std::string&)
 {
     return std::string(kDecl) + "<root><unknown/></root>";
@@ -327,7 +328,7 @@ TEST_F(ParamObjTest, ReadRequestOfEveryReadableType)
         const int r = ZVKNET_GetParam(&module, static_cast<_ZVK_CONFIG_TYPE_E>(p.type),
                                       record.data(), 0, 2);
         const long long after = std::time(nullptr);
-        EXPECT_EQ(r, ZVK_OK);
+        EXPECT_EQ(r, CParamObj::MayAnswerEmpty(p.type) ? ZVK_OK : ZVK_ERR_GENERAL);
         const auto targets = camera.targets();
         ASSERT_EQ(targets.size(), 1u);
         if (p.type == 179) {
@@ -498,7 +499,12 @@ TEST_F(ParamObjTest, ReadResults)
         {"code 0 alone delivers no record", ZVK_CFG_DDNS,
          httpReply(std::string(kDecl) + "<root><code>0</code></root>"), true, ZVK_ERR_GENERAL},
         {"bytes past the Content-Length are not the body", ZVK_CFG_TIME,
-         httpReply("<root><time/></root>") + "<<junk", true, ZVK_OK},
+         httpReply("<root><time year='2024'/></root>") + "<<junk", true, ZVK_OK},
+        {"an element of another type is no record", ZVK_CFG_TIME,
+         httpReply(std::string(kDecl) + "<root><ntp on='1'/></root>"), true, ZVK_ERR_GENERAL},
+        {"another channel's record is not this one's", ZVK_CFG_OSD,
+         httpReply(std::string(kDecl) + "<root><osd ch='1' font_size='2'/></root>"), true,
+         ZVK_ERR_GENERAL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -612,7 +618,8 @@ TEST_F(ParamObjTest, SharedTypesSendTheSameRequest)
         camera.clear();
         for (int type : group) {
             std::vector<unsigned char> record = recordFor(type);
-            EXPECT_EQ(module.GetParam(static_cast<_ZVK_CONFIG_TYPE_E>(type), record.data(), 0, 0), 0u);
+            EXPECT_EQ(module.GetParam(static_cast<_ZVK_CONFIG_TYPE_E>(type), record.data(), 0, 0),
+                      ZVK_ERR_GENERAL);
         }
         const auto targets = camera.targets();
         ASSERT_EQ(targets.size(), group.size());
@@ -683,7 +690,7 @@ TEST_F(ParamObjTest, OpenModuleMakesAConfigurationModule)
               ZVK_OK);
     EXPECT_NE(dynamic_cast<CParamObj*>(static_cast<CNetBase*>(handle)), nullptr);
     camera.answer([](const std::string&) {
-        return std::string(kDecl) + "<root><time tz='8' /></root>";
+        return std::string(kDecl) + "<root><time year='2024' /></root>";
     });
     _ZVK_TIME_S time{};
     EXPECT_EQ(ZVKNET_GetParam(handle, ZVK_CFG_TIME, &time, 0, 0), ZVK_OK);
