@@ -12,6 +12,7 @@
 #include "sdk/params/paramtable.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <iterator>
@@ -177,11 +178,45 @@ ZVK_RESULT CParamObj::DecodeReply(CBaseParam& codec, const std::string& body, vo
     // Only a list the camera may hold none of is read as empty.
     if (type >= 0 && !MayAnswerEmpty(type) && HoldsNoRecord(xml))
         return ZVK_ERR_GENERAL;
-    // Elements the codec does not take (another type's, a misspelt one, a
-    // channel's that was not asked for) deliver no record either.
-    if (type >= 0 && !MayAnswerEmpty(type) && !TakesAny(codec, xml, channel, id, reserved, type))
+    // Nor does a reply of elements that are not the type's (another type's,
+    // a misspelt one): the codec takes nothing of it, and no element of its
+    // root bears a name of the type's own request document. (A type that is
+    // only read has no such document: an answer of its own element with
+    // nothing set, such as an empty id, cannot be told from another's.)
+    if (type >= 0 && !MayAnswerEmpty(type) && !TakesAny(codec, xml, channel, id, reserved, type)
+        && !NamesAnyOf(codec, xml, type, channel, id))
         return ZVK_ERR_GENERAL;
     return result;
+}
+
+bool CParamObj::NamesAnyOf(CBaseParam& codec, TARVIK::CHXml& xml, int32_t type,
+                           unsigned long channel, unsigned long id)
+{
+    const ConfigTypeEntry* entry = FindConfigType(type);
+    if (!entry || !entry->writePath)
+        return true;   // nothing to tell by: taken as the type's
+    // The element names of the type's request document.
+    std::vector<unsigned char> zero(std::max<std::size_t>(entry->writeSize, 1), 0);
+    std::string document;
+    if (codec.OnXmlSearial(zero.data(), document, channel, id) != ZVK_OK)
+        return true;   // cannot tell: taken as the type's
+    std::vector<std::string> names;
+    for (std::size_t at = document.find('<'); at != std::string::npos;
+         at = document.find('<', at + 1)) {
+        std::size_t end = at + 1;
+        while (end < document.size() && (std::isalnum(static_cast<unsigned char>(document[end]))
+                                         || document[end] == '_' || document[end] == '-'))
+            ++end;
+        if (end > at + 1)
+            names.push_back(document.substr(at + 1, end - at - 1));
+    }
+    TARVIK::CHXmlElement* root = xml.GetRootElement();
+    for (TARVIK::CHXmlElement* e = root ? root->FirstChildElement() : nullptr; e;
+         e = e->NextSiblingElement())
+        if (std::strcmp(e->Value(), "root") != 0
+            && std::find(names.begin(), names.end(), e->Value()) != names.end())
+            return true;
+    return false;
 }
 
 bool CParamObj::TakesAny(CBaseParam& codec, TARVIK::CHXml& xml, unsigned long channel,

@@ -118,6 +118,11 @@ public:
     // type (a reply of elements it does not know fills no field).
     static bool TakesAny(CBaseParam& codec, TARVIK::CHXml& xml, unsigned long channel,
                          unsigned long id, unsigned long reserved, int32_t type);
+    // Whether an element of the loaded reply's root bears a name of the
+    // request document that writes type (true for a type that is not
+    // written: nothing to tell by).
+    static bool NamesAnyOf(CBaseParam& codec, TARVIK::CHXml& xml, int32_t type,
+                           unsigned long channel, unsigned long id);
     // Whether a read of type may answer with no element at all: an empty list.
     static bool MayAnswerEmpty(int32_t type);
     // True when the loaded reply's root holds no element besides "code".

@@ -752,6 +752,10 @@ TEST(EveryPage, ReplyWithoutItsRecordIsAFailedRead)
             const bool cut = std::string(reply.name) == "cut short";
             if (emptyLists.count(e.type) && !cut)
                 continue;
+            // A type that is only read has no request document whose names
+            // tell its elements from another type's.
+            if (!e.writePath && std::string(reply.name) == "another element")
+                continue;
             EXPECT_NE(r, ZVK_OK);
         }
     }
@@ -775,12 +779,13 @@ TEST(EveryPage, ReplyWithoutItsRecordIsAFailedRead)
             continue;   // it reads only lists that may be empty
         // Replies the SDK fails alike fail the form's reads alike: each
         // outcome runs once.
-        std::set<std::vector<ZVK_RESULT>> ran;
+        std::set<std::map<int, ZVK_RESULT>> ran;
         for (const auto& reply : replies) {
-            std::vector<ZVK_RESULT> outcome;
+            std::map<int, ZVK_RESULT> outcome;   // the reads that fail
             for (int type : types)
-                outcome.push_back(results[{type, reply.name}]);
-            if (!ran.insert(outcome).second)
+                if (results[{type, reply.name}] != ZVK_OK)
+                    outcome[type] = results[{type, reply.name}];
+            if (outcome.empty() || !ran.insert(outcome).second)
                 continue;
             SCOPED_TRACE(saving.name + ": " + reply.name);
             FormsFixture f(1, [&](FormsSdk& sdk) {
@@ -788,8 +793,8 @@ TEST(EveryPage, ReplyWithoutItsRecordIsAFailedRead)
                     c.script(sdk);
             });
             // After the camera opened (its login reads some of the types).
-            for (int type : types)
-                f.sdk.FailRead(IpOf(1), type, results[{type, reply.name}]);
+            for (const auto& failing : outcome)
+                f.sdk.FailRead(IpOf(1), failing.first, failing.second);
             std::unique_ptr<CameraForm> form(saving.subject.make(&f.app));
             saving.subject.show(f, *form);
             EXPECT_TRUE(ShownTip(*form) == failed || f.boxes.joined().contains(failed))
@@ -801,7 +806,7 @@ TEST(EveryPage, ReplyWithoutItsRecordIsAFailedRead)
                 step.before(*form);
             Click(*form, step.button);
             for (const auto& w : f.sdk.writes())
-                EXPECT_EQ(types.count(w.type), 0u) << "a record not read was written: " << w.type;
+                EXPECT_EQ(outcome.count(w.type), 0u) << "a record not read was written: " << w.type;
             EXPECT_NE(ShownTip(*form), "Configuration success!");
         }
     }

@@ -9,6 +9,7 @@
 #include "params/formparamalarmcenter.h"
 #include "params/formparamddns.h"
 #include "params/formparamftp.h"
+#include "params/formparamnetwork.h"
 #include "params/formparamplatform.h"
 #include "params/formparamport.h"
 #include "params/formparamrtp.h"
@@ -191,6 +192,24 @@ std::vector<Case> Cases()
                          [](std::vector<char>& b) { As<_ZVK_PLATFORM_MEARI_S>(b).port = 9000; },
                          {{{"lineEdit_port", "65536"}, "The port in error!"},
                           {{"lineEdit_port", ""}, "The port in error!"}}});
+    }
+    {
+        // Addresses as the camera keeps them: a DNS server of
+        // 255.255.255.255 and none (0.0.0.0).
+        _ZVK_ETH_CFG_S r{};
+        r.ip = 0xC0A80165;        // 192.168.1.101
+        r.submask = 0xFFFFFF00;
+        r.gateway = 0xC0A80101;
+        r.dns1 = 0xFFFFFFFF;
+        r.dns2 = 0;
+        r.ondhcp = 255;
+        Put(r.ip6, "2001:db8::65");
+        Put(r.submask6, "64");
+        Put(r.hostname, kControls);
+        cases.push_back({"network", ZVK_CFG_ETH, Make<FormParamNetwork>(), Bytes(r),
+                         {"lineEdit_ipv6Gateway", "2001:db8::1"},
+                         [](std::vector<char>& b) { Put(As<_ZVK_ETH_CFG_S>(b).gateway6, "2001:db8::1"); },
+                         {{{"lineEdit_dnsFirst", "999.1.1.1"}, "DNS1 error!"}}});
     }
     return cases;
 }

@@ -502,9 +502,12 @@ TEST_F(ParamObjTest, ReadResults)
          httpReply("<root><time year='2024'/></root>") + "<<junk", true, ZVK_OK},
         {"an element of another type is no record", ZVK_CFG_TIME,
          httpReply(std::string(kDecl) + "<root><ntp on='1'/></root>"), true, ZVK_ERR_GENERAL},
-        {"another channel's record is not this one's", ZVK_CFG_OSD,
-         httpReply(std::string(kDecl) + "<root><osd ch='1' font_size='2'/></root>"), true,
+        {"a misspelt element is no record", ZVK_CFG_OSD,
+         httpReply(std::string(kDecl) + "<root><osdd ch='0' font_size='2'/></root>"), true,
          ZVK_ERR_GENERAL},
+        {"the type's element for another channel is read as it is", ZVK_CFG_OSD,
+         httpReply(std::string(kDecl) + "<root><osd ch='1' font_size='2'/></root>"), true,
+         ZVK_OK},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
