@@ -205,10 +205,11 @@ std::vector<Case> Cases()
         r.ondhcp = 255;
         Put(r.ip6, "2001:db8::65");
         Put(r.submask6, "64");
+        Put(r.gateway6, "2001:db8::1");
         Put(r.hostname, kControls);
         cases.push_back({"network", ZVK_CFG_ETH, Make<FormParamNetwork>(), Bytes(r),
-                         {"lineEdit_ipv6Gateway", "2001:db8::1"},
-                         [](std::vector<char>& b) { Put(As<_ZVK_ETH_CFG_S>(b).gateway6, "2001:db8::1"); },
+                         {"lineEdit_ipv6Gateway", "2001:db8::2"},
+                         [](std::vector<char>& b) { Put(As<_ZVK_ETH_CFG_S>(b).gateway6, "2001:db8::2"); },
                          {{{"lineEdit_dnsFirst", "999.1.1.1"}, "DNS1 error!"}}});
     }
     return cases;
