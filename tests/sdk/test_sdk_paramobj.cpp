@@ -309,7 +309,7 @@ TEST(ParamTable, AgreesWithTheCodecTableAndCounts)
 
 // What a read answers when only its request is looked at: an element the
 // codecs do not know. It delivers no record: the read fails (a list that
-// may be empty excepted), after its one request.
+// may be empty and a type only read excepted), after its one request.
 static std::string SomeRecord(const std::string&)
 {
     return std::string(kDecl) + "<root><unknown/></root>";
@@ -328,7 +328,10 @@ TEST_F(ParamObjTest, ReadRequestOfEveryReadableType)
         const int r = ZVKNET_GetParam(&module, static_cast<_ZVK_CONFIG_TYPE_E>(p.type),
                                       record.data(), 0, 2);
         const long long after = std::time(nullptr);
-        EXPECT_EQ(r, CParamObj::MayAnswerEmpty(p.type) ? ZVK_OK : ZVK_ERR_GENERAL);
+        // (A type only read has no request document to tell its elements
+        // by: it takes the answer as it is.)
+        const bool readOnly = !FindConfigType(p.type)->writePath;
+        EXPECT_EQ(r, CParamObj::MayAnswerEmpty(p.type) || readOnly ? ZVK_OK : ZVK_ERR_GENERAL);
         const auto targets = camera.targets();
         ASSERT_EQ(targets.size(), 1u);
         if (p.type == 179) {
