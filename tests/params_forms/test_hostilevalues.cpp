@@ -15,6 +15,7 @@
 #include "params/formparamrtp.h"
 #include "params/formparamrtsp.h"
 #include "params/formparamsmtp.h"
+#include "params/formparamwifi.h"
 
 #include <QLineEdit>
 
@@ -211,6 +212,28 @@ std::vector<Case> Cases()
                          {"lineEdit_ipv6Gateway", "2001:db8::2"},
                          [](std::vector<char>& b) { Put(As<_ZVK_ETH_CFG_S>(b).gateway6, "2001:db8::2"); },
                          {{{"lineEdit_dnsFirst", "999.1.1.1"}, "DNS1 error!"}}});
+    }
+    {
+        // A static Wi-Fi address whose DNS servers the camera keeps as
+        // 255.255.255.255 and none.
+        _ZVK_WIFI_STA_MODE_CFG_S r{};
+        r.on = 255;
+        r.authtype = 0;   // an open network
+        r.ip = 0xC0A80165;
+        r.submask = 0xFFFFFF00;
+        r.gateway = 0xC0A80101;
+        r.ipdhcp = 0;
+        r.dnsdhcp = 0;
+        r.dns1 = 0xFFFFFFFF;
+        r.dns2 = 0;
+        Put(r.ssid, kControls);
+        cases.push_back({"Wi-Fi", ZVK_CFG_WIFI_STA, Make<FormParamWifi>(), Bytes(r),
+                         {"lineEdit_ipv4Gateway", "192.168.1.254"},
+                         [](std::vector<char>& b) {
+                             As<_ZVK_WIFI_STA_MODE_CFG_S>(b).gateway = 0xC0A801FE;
+                         },
+                         {{{"lineEdit_firstDNS", "999.1.1.1"}, "DNS1 error!"},
+                          {{"lineEdit_firstDNS", "0.0.0.0"}, "Presence of illegal parameters!"}}});
     }
     return cases;
 }
