@@ -19,6 +19,7 @@
 //    record whatever it holds.
 #include "sdk/params/baseparam.h"
 #include "sdk/params/paramability.h"
+#include "sdk/params/paramkeep.h"
 #include "sdk/params/paramtable.h"
 #include "sdk/params/zvkparams.h"
 
@@ -137,6 +138,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         return 0;   // refused, or a codec without a write
     TARVIK::CHXml again;
     if (!again.LoadFromText(out.c_str(), true))
+        std::abort();
+    // The camera's own texts put back into that document leave one that
+    // loads.
+    std::string restored = out;
+    NETSDK::KeptValues::Of(body.c_str(), out).Restore(restored);
+    TARVIK::CHXml back;
+    if (!back.LoadFromText(restored.c_str(), true))
         std::abort();
     return 0;
 }

@@ -53,7 +53,8 @@ FormParamRtp::FormParamRtp(QWidget* parent, FennickApp* controller)
     b.Field(m_mtu, [this](const R& r) { m_mtu->setText(QString::number(r.mtu)); }, {},
             [this]() {
                 const int mtu = m_mtu->text().toInt(nullptr, 10);
-                return mtu >= 1 && mtu <= 65535 ? QString() : tr("The mtu in error!");
+                return !IsChanged(m_mtu) || (mtu >= 1 && mtu <= 65535) ? QString()
+                                                                       : tr("The mtu in error!");
             });
     QMetaObject::connectSlotsByName(this);
 }
@@ -68,8 +69,9 @@ void FormParamRtp::Load()
 bool FormParamRtp::VerifyFields()
 {
     // A destination typed as four decimal numbers without leading zeros:
-    // the camera reads "010" as octal.
-    if (!serviceforms::IsDottedIPv4(m_url->text())) {
+    // the camera reads "010" as octal. One the user did not touch goes back
+    // as read, whatever it holds.
+    if (IsChanged(m_url) && !serviceforms::IsDottedIPv4(m_url->text())) {
         m_tip->Show(tr("IP address error!"), false);
         return false;
     }
@@ -78,8 +80,9 @@ bool FormParamRtp::VerifyFields()
         m_tip->Show(tr("The port in error!"), false);
         return false;
     }
+    // The MTU is shown, never written: the camera's own goes back.
     const int mtu = m_mtu->text().toInt(nullptr, 10);
-    if (mtu < 1 || mtu > 65535) {
+    if (IsChanged(m_mtu) && (mtu < 1 || mtu > 65535)) {
         m_mtu->setText(QString::number(m_rtp->mtu));
         m_tip->Show(tr("The mtu in error!"), false);
         return false;

@@ -311,10 +311,17 @@ QString FormParamWifi::AddressProblem() const
     // A host address of its network (neither the network's nor its
     // broadcast address), a mask without gaps, a host gateway (which need
     // not lie in the subnet); a static address has static DNS servers, the
-    // first a host, the second a host or none (0.0.0.0).
-    const bool ok = ipv4text::IsHost(ip) && ipv4text::IsMask(mask) && host != 0 && host != ~mask
-                    && ipv4text::IsHost(gateway) && ipv4text::IsHost(dns1)
-                    && (dns2 == 0 || ipv4text::IsHost(dns2));
+    // first a host, the second a host or none (0.0.0.0). Only what the user
+    // changed is judged (a mode picked judges all): addresses the camera
+    // keeps otherwise go back as read.
+    const bool mode = IsChanged(m_dhcp) || IsChanged(m_staticIp) || IsChanged(m_autoDns)
+                      || IsChanged(m_staticDns);
+    const bool address = mode || IsChanged(m_ip) || IsChanged(m_mask) || IsChanged(m_gateway);
+    const bool ok = (!address
+                     || (ipv4text::IsHost(ip) && ipv4text::IsMask(mask) && host != 0
+                         && host != ~mask && ipv4text::IsHost(gateway)))
+                    && (!(mode || IsChanged(m_dns1)) || ipv4text::IsHost(dns1))
+                    && (!(mode || IsChanged(m_dns2)) || dns2 == 0 || ipv4text::IsHost(dns2));
     return ok ? QString() : tr("Presence of illegal parameters!");
 }
 

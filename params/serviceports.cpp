@@ -74,8 +74,11 @@ const QVector<CameraPort>& CameraPorts(Rule rule)
 
 int FirstInUse(const QVector<int>& own, const QVector<int>& busy)
 {
+    // 0 is no port: a service the camera has not set (its own port as read,
+    // kept while untouched) or a record whose read failed. It stands in no
+    // one's way; a port typed as 0 is refused by the page's own range.
     for (int i = 0; i < own.size(); ++i) {
-        if (busy.contains(own[i]))
+        if (own[i] != 0 && busy.contains(own[i]))
             return i;
     }
     return -1;

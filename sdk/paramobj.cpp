@@ -12,10 +12,12 @@
 #include "sdk/params/paramtable.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace NETSDK {
 
@@ -176,7 +178,68 @@ ZVK_RESULT CParamObj::DecodeReply(CBaseParam& codec, const std::string& body, vo
     // Only a list the camera may hold none of is read as empty.
     if (type >= 0 && !MayAnswerEmpty(type) && HoldsNoRecord(xml))
         return ZVK_ERR_GENERAL;
+    // Nor does a reply of elements that are not the type's (another type's,
+    // a misspelt one): the codec takes nothing of it, and no element of its
+    // root bears a name of the type's own request document. (A type that is
+    // only read has no such document: an answer of its own element with
+    // nothing set, such as an empty id, cannot be told from another's.)
+    if (type >= 0 && !MayAnswerEmpty(type) && !TakesAny(codec, xml, channel, id, reserved, type)
+        && !NamesAnyOf(codec, xml, type, channel, id))
+        return ZVK_ERR_GENERAL;
     return result;
+}
+
+bool CParamObj::NamesAnyOf(CBaseParam& codec, TARVIK::CHXml& xml, int32_t type,
+                           unsigned long channel, unsigned long id)
+{
+    const ConfigTypeEntry* entry = FindConfigType(type);
+    if (!entry || !entry->writePath)
+        return true;   // nothing to tell by: taken as the type's
+    // The element names of the type's request document.
+    std::vector<unsigned char> zero(std::max<std::size_t>(entry->writeSize, 1), 0);
+    std::string document;
+    if (codec.OnXmlSearial(zero.data(), document, channel, id) != ZVK_OK)
+        return true;   // cannot tell: taken as the type's
+    std::vector<std::string> names;
+    for (std::size_t at = document.find('<'); at != std::string::npos;
+         at = document.find('<', at + 1)) {
+        std::size_t end = at + 1;
+        while (end < document.size() && (std::isalnum(static_cast<unsigned char>(document[end]))
+                                         || document[end] == '_' || document[end] == '-'))
+            ++end;
+        if (end > at + 1)
+            names.push_back(document.substr(at + 1, end - at - 1));
+    }
+    TARVIK::CHXmlElement* root = xml.GetRootElement();
+    for (TARVIK::CHXmlElement* e = root ? root->FirstChildElement() : nullptr; e;
+         e = e->NextSiblingElement())
+        if (std::strcmp(e->Value(), "root") != 0
+            && std::find(names.begin(), names.end(), e->Value()) != names.end())
+            return true;
+    return false;
+}
+
+bool CParamObj::TakesAny(CBaseParam& codec, TARVIK::CHXml& xml, unsigned long channel,
+                         unsigned long id, unsigned long reserved, int32_t type)
+{
+    // The reply and an empty document, each read into a record of zero
+    // bytes and one of 0xFF bytes: a field the reply sets differs in one of
+    // the two from what the empty document leaves (some codecs set a field
+    // whatever the reply holds, such as a text a missing attribute empties).
+    const std::size_t size = CodecRecordSize(type);
+    if (size == 0)
+        return true;
+    TARVIK::CHXml empty;
+    if (!empty.LoadFromText("<root/>"))
+        return true;
+    for (const unsigned char fill : {0x00, 0xFF}) {
+        std::vector<unsigned char> read(size, fill), none(size, fill);
+        codec.OnXmlParse(xml, read.data(), channel, id, reserved);
+        codec.OnXmlParse(empty, none.data(), channel, id, reserved);
+        if (read != none)
+            return true;
+    }
+    return false;
 }
 
 ZVK_RESULT CParamObj::WriteResult(const std::string& body, bool& hasCode)
@@ -228,10 +291,31 @@ ZVK_RESULT CParamObj::GetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned l
         const ZVK_RESULT r = Request(target, kReadReplySize - 1, false, reply);
         if (r != ZVK_OK)
             return r;
-        return DecodeReply(*codec, reply.Body(), record, channel, id, 0, type);
+        const ZVK_RESULT decoded = DecodeReply(*codec, reply.Body(), record, channel, id, 0, type);
+        Keep(*entry, *codec, reply.Body(), record, channel, id, decoded == ZVK_OK);
+        return decoded;
     } catch (...) {
         return ZVK_ERR_EXCEPTION;
     }
+}
+
+void CParamObj::Keep(const ConfigTypeEntry& entry, CBaseParam& codec, const std::string& body,
+                     const void* record, unsigned long channel, unsigned long id, bool read)
+{
+    KeptValues kept;
+    if (read && entry.writePath) {
+        // What a write of the record just read would send, compared with
+        // what the camera sent (the body as it was loaded: up to a zero).
+        std::string written;
+        if (codec.OnXmlSearial(record, written, channel, id) == ZVK_OK && !written.empty())
+            kept = KeptValues::Of(std::string(body.c_str()), written);
+    }
+    const auto key = std::make_pair(entry.type, channel);
+    std::lock_guard<std::mutex> lock(m_keptLock);
+    if (kept.empty())
+        m_kept.erase(key);
+    else
+        m_kept[key] = std::move(kept);
 }
 
 ZVK_RESULT CParamObj::SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned long channel,
@@ -254,6 +338,14 @@ ZVK_RESULT CParamObj::SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned l
             const ZVK_RESULT built = codec->OnXmlSearial(record, document, channel, id);
             if (built != 0)
                 return built;
+        }
+        {
+            // A value the record could not hold goes back as the camera
+            // sent it, unless the record now holds another.
+            std::lock_guard<std::mutex> lock(m_keptLock);
+            const auto kept = m_kept.find(std::make_pair(int32_t(type), channel));
+            if (kept != m_kept.end())
+                kept->second.Restore(document);
         }
         const std::string target = WriteTarget(type, document, authid);
         if (target.empty())

@@ -25,12 +25,16 @@
 #pragma once
 
 #include "netbase.h"
+#include "sdk/params/paramkeep.h"
 #include "sdk/params/paramtable.h"
 #include "sdk/params/zvkparams.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 
 namespace NETSDK {
 
@@ -110,6 +114,15 @@ public:
     static ZVK_RESULT DecodeReply(CBaseParam& codec, const std::string& body, void* record,
                                   unsigned long channel, unsigned long id,
                                   unsigned long reserved, int32_t type = -1);
+    // Whether the codec takes anything of the loaded reply into a record of
+    // type (a reply of elements it does not know fills no field).
+    static bool TakesAny(CBaseParam& codec, TARVIK::CHXml& xml, unsigned long channel,
+                         unsigned long id, unsigned long reserved, int32_t type);
+    // Whether an element of the loaded reply's root bears a name of the
+    // request document that writes type (true for a type that is not
+    // written: nothing to tell by).
+    static bool NamesAnyOf(CBaseParam& codec, TARVIK::CHXml& xml, int32_t type,
+                           unsigned long channel, unsigned long id);
     // Whether a read of type may answer with no element at all: an empty list.
     static bool MayAnswerEmpty(int32_t type);
     // True when the loaded reply's root holds no element besides "code".
@@ -131,6 +144,15 @@ private:
     // limit (bytes of head and body together).
     ZVK_RESULT Request(const std::string& target, std::size_t replyLimit, bool keepChannel,
                 HttpReply& reply);
+    // After a read of a type that is written: keeps what the record could
+    // not hold of the reply (sdk/params/paramkeep.h), or forgets it when
+    // the read failed.
+    void Keep(const ConfigTypeEntry& entry, CBaseParam& codec, const std::string& body,
+              const void* record, unsigned long channel, unsigned long id, bool read);
+
+    // The camera's own texts of the last good read of each type and channel.
+    std::mutex m_keptLock;
+    std::map<std::pair<int32_t, unsigned long>, KeptValues> m_kept;
 };
 
 }  // namespace NETSDK

@@ -12,6 +12,7 @@
 #include "params/formparamweektime.h"
 #include "params/parampages.h"
 #include "params/weekgrid.h"
+#include "sdk/paramobj.h"
 #include "sdk/params/paramtable.h"
 
 #include "core_base/chxml.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -698,6 +700,114 @@ TEST(EveryPage, FailedSaveSaysSoAndWritesNothingMore)
             const QString tip = ShownTip(*form);
             EXPECT_NE(tip, "Configuration success!");
             EXPECT_TRUE(!tip.isEmpty() || !f.boxes.boxes.isEmpty()) << "the failure is shown";
+        }
+    }
+}
+
+// Replies that deliver no record: the SDK fails the read of every type (the
+// lists a camera may hold none of excepted, each with its reason), and
+// every page and pop-up, its reads failing so, says that it could not read,
+// never shows success, and writes nothing on Save.
+TEST(EveryPage, ReplyWithoutItsRecordIsAFailedRead)
+{
+    NoPlay noPlay;
+    const std::string decl = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+    const struct
+    {
+        const char* name;
+        std::string body;
+    } replies[] = {
+        {"empty root", decl + "<root></root>"},
+        {"code alone", decl + "<root><code>0</code></root>"},
+        {"cut short", decl + "<root><osd ch='0' name_on='1' name='ca"},
+        {"another element", decl + "<root><unknown on='1' port='80' name='x'/></root>"},
+    };
+    // The lists a camera may hold none of: an empty answer is an empty list.
+    const std::map<int, const char*> emptyLists = {
+        {ZVK_CFG_PRESET, "a camera without presets"},
+        {ZVK_CFG_TOUR, "a camera without tours"},
+        {ZVK_CFG_TRACK, "a camera without tracks"},
+        {ZVK_CFG_VOICE_FILE, "no sound file uploaded"},
+        {ZVK_CFG_HTTPS_FILE, "no certificate file uploaded"},
+        {ZVK_CFG_OEM_FILES, "no custom file uploaded"},
+        {ZVK_CFG_WIFI_SCAN, "no access point in reach"},
+        {ZVK_CFG_WIFI_AP_CONNECT, "no client on the camera's access point"},
+    };
+    // What the SDK makes of each reply, type by type.
+    std::map<std::pair<int, std::string>, ZVK_RESULT> results;
+    std::size_t count = 0;
+    const NETSDK::ConfigTypeEntry* entries = NETSDK::ConfigTypeEntries(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const NETSDK::ConfigTypeEntry& e = entries[i];
+        if (!e.readPath)
+            continue;
+        EXPECT_EQ(NETSDK::CParamObj::MayAnswerEmpty(e.type), emptyLists.count(e.type) == 1) << e.type;
+        for (const auto& reply : replies) {
+            SCOPED_TRACE(std::string(reply.name) + " of type " + std::to_string(e.type));
+            std::unique_ptr<NETSDK::CBaseParam> codec(e.create());
+            std::vector<char> record(std::max<std::size_t>(e.recordSize, 1), 0);
+            const ZVK_RESULT r = NETSDK::CParamObj::DecodeReply(*codec, reply.body, record.data(), 0,
+                                                                0, 0, e.type);
+            results[{e.type, reply.name}] = r;
+            const bool cut = std::string(reply.name) == "cut short";
+            if (emptyLists.count(e.type) && !cut)
+                continue;
+            // A type that is only read has no request document whose names
+            // tell its elements from another type's.
+            if (!e.writePath && std::string(reply.name) == "another element")
+                continue;
+            EXPECT_NE(r, ZVK_OK);
+        }
+    }
+    const QString failed = QStringLiteral("Failed to get parameters!");
+    for (const Saving& saving : SavingForms()) {
+        const PageCase& c = saving.round;
+        // The types the form reads.
+        std::set<int> types;
+        {
+            FormsFixture f(1, [&](FormsSdk& sdk) {
+                if (c.script)
+                    c.script(sdk);
+            });
+            std::unique_ptr<CameraForm> form(saving.subject.make(&f.app));
+            saving.subject.show(f, *form);
+            for (const auto& r : f.sdk.reads())
+                if (r.type != ZVK_CFG_SYSINFO && !emptyLists.count(r.type))
+                    types.insert(r.type);
+        }
+        if (types.empty())
+            continue;   // it reads only lists that may be empty
+        // Replies the SDK fails alike fail the form's reads alike: each
+        // outcome runs once.
+        std::set<std::map<int, ZVK_RESULT>> ran;
+        for (const auto& reply : replies) {
+            std::map<int, ZVK_RESULT> outcome;   // the reads that fail
+            for (int type : types)
+                if (results[{type, reply.name}] != ZVK_OK)
+                    outcome[type] = results[{type, reply.name}];
+            if (outcome.empty() || !ran.insert(outcome).second)
+                continue;
+            SCOPED_TRACE(saving.name + ": " + reply.name);
+            FormsFixture f(1, [&](FormsSdk& sdk) {
+                if (c.script)
+                    c.script(sdk);
+            });
+            // After the camera opened (its login reads some of the types).
+            for (const auto& failing : outcome)
+                f.sdk.FailRead(IpOf(1), failing.first, failing.second);
+            std::unique_ptr<CameraForm> form(saving.subject.make(&f.app));
+            saving.subject.show(f, *form);
+            EXPECT_TRUE(ShownTip(*form) == failed || f.boxes.joined().contains(failed))
+                << "tip: " << ShownTip(*form).toStdString()
+                << "; boxes: " << f.boxes.joined().toStdString();
+            f.sdk.clearLog();
+            const Step& step = c.steps.front();
+            if (step.before)
+                step.before(*form);
+            Click(*form, step.button);
+            for (const auto& w : f.sdk.writes())
+                EXPECT_EQ(outcome.count(w.type), 0u) << "a record not read was written: " << w.type;
+            EXPECT_NE(ShownTip(*form), "Configuration success!");
         }
     }
 }

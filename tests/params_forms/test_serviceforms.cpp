@@ -420,9 +420,13 @@ TEST(RtpForm, MtuZeroAndAStreamTheListLacks)
     FormParamRtp form(nullptr, &f.app);
     f.show(form, 1);
     EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_mtu")->text(), "0");
+    // The MTU the camera keeps (0) is shown, never written: a save sends
+    // the record as read (DECISIONS 15).
+    f.sdk.clearLog();
     Click(form, "pushButton_save");
-    EXPECT_TRUE(f.sdk.writes().empty());
-    EXPECT_EQ(TipText(form), "The mtu in error!");
+    ASSERT_EQ(Sent<ZVK_CFG_RTP>(f.sdk).size(), 1u);
+    EXPECT_EQ(Sent<ZVK_CFG_RTP>(f.sdk)[0].second.mtu, 0);
+    EXPECT_EQ(TipText(form), "Configuration success!");
 
     // With an MTU the save sends the stream the camera named, untouched.
     auto r = f.sdk.Get<ZVK_CFG_RTP>(IpOf(1));

@@ -6,6 +6,7 @@
 
 #include "sdk/netapp.h"
 #include "sdk/paramobj.h"
+#include "sdk/params/paramkeep.h"
 #include "sdk/params/paramtable.h"
 #include "sdk/params/zvkparams_media.h"
 #include "sdk/params/zvkparams.h"
@@ -15,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -27,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -303,7 +308,8 @@ TEST(ParamTable, AgreesWithTheCodecTableAndCounts)
 }
 
 // What a read answers when only its request is looked at: an element the
-// codecs do not know, so the reply delivers a record (of defaults).
+// codecs do not know. It delivers no record: the read fails (a list that
+// may be empty and a type only read excepted), after its one request.
 static std::string SomeRecord(const std::string&)
 {
     return std::string(kDecl) + "<root><unknown/></root>";
@@ -322,7 +328,10 @@ TEST_F(ParamObjTest, ReadRequestOfEveryReadableType)
         const int r = ZVKNET_GetParam(&module, static_cast<_ZVK_CONFIG_TYPE_E>(p.type),
                                       record.data(), 0, 2);
         const long long after = std::time(nullptr);
-        EXPECT_EQ(r, ZVK_OK);
+        // (A type only read has no request document to tell its elements
+        // by: it takes the answer as it is.)
+        const bool readOnly = !FindConfigType(p.type)->writePath;
+        EXPECT_EQ(r, CParamObj::MayAnswerEmpty(p.type) || readOnly ? ZVK_OK : ZVK_ERR_GENERAL);
         const auto targets = camera.targets();
         ASSERT_EQ(targets.size(), 1u);
         if (p.type == 179) {
@@ -493,7 +502,15 @@ TEST_F(ParamObjTest, ReadResults)
         {"code 0 alone delivers no record", ZVK_CFG_DDNS,
          httpReply(std::string(kDecl) + "<root><code>0</code></root>"), true, ZVK_ERR_GENERAL},
         {"bytes past the Content-Length are not the body", ZVK_CFG_TIME,
-         httpReply("<root><time/></root>") + "<<junk", true, ZVK_OK},
+         httpReply("<root><time year='2024'/></root>") + "<<junk", true, ZVK_OK},
+        {"an element of another type is no record", ZVK_CFG_TIME,
+         httpReply(std::string(kDecl) + "<root><ntp on='1'/></root>"), true, ZVK_ERR_GENERAL},
+        {"a misspelt element is no record", ZVK_CFG_OSD,
+         httpReply(std::string(kDecl) + "<root><osdd ch='0' font_size='2'/></root>"), true,
+         ZVK_ERR_GENERAL},
+        {"the type's element for another channel is read as it is", ZVK_CFG_OSD,
+         httpReply(std::string(kDecl) + "<root><osd ch='1' font_size='2'/></root>"), true,
+         ZVK_OK},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -607,7 +624,8 @@ TEST_F(ParamObjTest, SharedTypesSendTheSameRequest)
         camera.clear();
         for (int type : group) {
             std::vector<unsigned char> record = recordFor(type);
-            EXPECT_EQ(module.GetParam(static_cast<_ZVK_CONFIG_TYPE_E>(type), record.data(), 0, 0), 0u);
+            EXPECT_EQ(module.GetParam(static_cast<_ZVK_CONFIG_TYPE_E>(type), record.data(), 0, 0),
+                      ZVK_ERR_GENERAL);
         }
         const auto targets = camera.targets();
         ASSERT_EQ(targets.size(), group.size());
@@ -678,7 +696,7 @@ TEST_F(ParamObjTest, OpenModuleMakesAConfigurationModule)
               ZVK_OK);
     EXPECT_NE(dynamic_cast<CParamObj*>(static_cast<CNetBase*>(handle)), nullptr);
     camera.answer([](const std::string&) {
-        return std::string(kDecl) + "<root><time tz='8' /></root>";
+        return std::string(kDecl) + "<root><time year='2024' /></root>";
     });
     _ZVK_TIME_S time{};
     EXPECT_EQ(ZVKNET_GetParam(handle, ZVK_CFG_TIME, &time, 0, 0), ZVK_OK);
@@ -957,6 +975,180 @@ TEST_F(ExportTest, PerimeterExportsUnderItsReadRequest)
     ASSERT_EQ(targets.size(), 1u);
     EXPECT_EQ(targets[0].rfind("/cgi/ai.cgi?get=perimeter&data=", 0), 0u);
     EXPECT_EQ(readFile(file("perimeter.def")), "<root/>");
+}
+
+// ---------------------------------------------------------------------------
+// Values a record cannot hold
+
+// The request document of a write target ("...&data=<percent-encoded>").
+std::string WrittenDocument(const std::string& target)
+{
+    const std::size_t at = target.find("&data=");
+    if (at == std::string::npos)
+        return std::string();
+    return QByteArray::fromPercentEncoding(QByteArray::fromStdString(target.substr(at + 6)))
+        .toStdString();
+}
+
+// The values a camera keeps that its fields cannot hold (a port beyond 16
+// bits or below 0, a flag of -1 or "x", an address that is none, a text
+// with characters XML cannot carry): read and saved untouched, each goes
+// back as the camera sent it; one the record now holds differently (the
+// user's edit) goes as the record holds it.
+TEST_F(ParamObjTest, ValuesTheRecordCannotHoldGoBackAsRead)
+{
+    struct Case
+    {
+        const char* name;
+        int type;
+        std::string element;            // the reply's record element
+        std::vector<std::string> kept;  // attribute texts (name='value') written as read
+        std::vector<std::string> gone;  // attributes left out of the write
+        std::function<void(void*)> edit;
+        std::vector<std::string> edited;  // written after edit
+    };
+    const Case cases[] = {
+        {"RTSP ports", ZVK_CFG_RTSP,
+         "<rtsp authorized='-1' port='99999999999' videoflag='v' audioflag='a' "
+         "audiobackflag='b' mtu='65536' rtspsport='-1' />",
+         {"authorized='-1'", "port='99999999999'", "mtu='65536'", "rtspsport='-1'"}, {},
+         [](void* r) { static_cast<_ZVK_RTSP_CFG_S*>(r)->port = 554; },
+         {"port='554'", "rtspsport='-1'"}},
+        {"RTSP flag and port not numbers", ZVK_CFG_RTSP,
+         "<rtsp authorized='x' port='abc' videoflag='v' audioflag='a' audiobackflag='b' "
+         "mtu='0x10' rtspsport='0' />",
+         {"authorized='x'", "port='abc'", "mtu='0x10'", "rtspsport='0'"}, {},
+         [](void* r) { static_cast<_ZVK_RTSP_CFG_S*>(r)->authorized = 1; },
+         {"authorized='1'", "port='abc'"}},
+        {"DDNS flag and port", ZVK_CFG_DDNS,
+         "<ddns on='255' type='-1' account='a' name='n' pwd='' port='65536' times='x' />",
+         {"on='255'", "type='-1'", "port='65536'", "times='x'"}, {},
+         [](void* r) { static_cast<_ZVK_DDNS_CFG_S*>(r)->on = 0; },
+         {"on='0'", "port='65536'"}},
+        {"addresses that are none", ZVK_CFG_ETH,
+         "<eth ondhcp='0' ip='999.1.1.1' submask='abc' gateway='' hostname='cam'>"
+         "<dns ondhcp='0' dns1='1.2.3' dns2='192.168.1.3'/></eth>",
+         {"ip='999.1.1.1'", "submask='abc'", "gateway=''", "dns1='1.2.3'", "dns2='192.168.1.3'"}, {},
+         [](void* r) { static_cast<_ZVK_ETH_CFG_S*>(r)->ip = 0xC0A80165; },
+         {"ip='192.168.1.101'", "submask='abc'"}},
+        {"texts with control characters", ZVK_CFG_DDNS,
+         "<ddns on='1' type='2' account='a&#10;b&#9;c' name='n\x01" "b' pwd='' port='80' />",
+         {"account='a&#10;b&#9;c'", "port='80'"}, {"name="},
+         [](void* r) { std::strcpy(static_cast<_ZVK_DDNS_CFG_S*>(r)->name, "host"); },
+         {"name='host'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string reply = std::string(kDecl) + "<root>" + c.element + "</root>";
+        camera.answer([&](const std::string& t) {
+            if (t.find("&auth=") < t.find("&data="))
+                return std::string(kDecl) + "<root><code>0</code></root>";
+            return reply;
+        });
+        std::vector<unsigned char> record = recordFor(c.type);
+        const auto type = static_cast<_ZVK_CONFIG_TYPE_E>(c.type);
+        ASSERT_EQ(module.GetParam(type, record.data(), 0, 0), ZVK_OK);
+        camera.clear();
+        ASSERT_EQ(module.SetParam(type, record.data(), 0, 0), ZVK_OK);
+        ASSERT_EQ(camera.targets().size(), 1u);
+        const std::string untouched = WrittenDocument(camera.targets()[0]);
+        for (const std::string& k : c.kept)
+            EXPECT_NE(untouched.find(" " + k), std::string::npos) << k << "\n" << untouched;
+        for (const std::string& g : c.gone)
+            EXPECT_EQ(untouched.find(" " + g), std::string::npos) << g << "\n" << untouched;
+        // The document stays one a reader takes.
+        TARVIK::CHXml xml;
+        EXPECT_TRUE(xml.LoadFromText(untouched.c_str())) << untouched;
+
+        c.edit(record.data());
+        camera.clear();
+        ASSERT_EQ(module.SetParam(type, record.data(), 0, 0), ZVK_OK);
+        ASSERT_EQ(camera.targets().size(), 1u);
+        const std::string edited = WrittenDocument(camera.targets()[0]);
+        for (const std::string& e : c.edited)
+            EXPECT_NE(edited.find(" " + e), std::string::npos) << e << "\n" << edited;
+    }
+}
+
+// What was kept goes with the read it came from: a failed read forgets it,
+// and another camera's module never had it.
+TEST_F(ParamObjTest, KeptValuesEndWithAFailedRead)
+{
+    std::string reply = std::string(kDecl)
+                        + "<root><rtsp authorized='1' port='99999999999' videoflag='v' "
+                          "audioflag='a' audiobackflag='b' mtu='1400' rtspsport='322' /></root>";
+    camera.answer([&](const std::string& t) {
+        if (t.find("&auth=") < t.find("&data="))
+            return std::string(kDecl) + "<root><code>0</code></root>";
+        return reply;
+    });
+    _ZVK_RTSP_CFG_S rtsp{};
+    ASSERT_EQ(module.GetParam(ZVK_CFG_RTSP, &rtsp, 0, 0), ZVK_OK);
+    reply = std::string(kDecl) + "<root></root>";
+    EXPECT_NE(module.GetParam(ZVK_CFG_RTSP, &rtsp, 0, 0), ZVK_OK);
+    camera.clear();
+    ASSERT_EQ(module.SetParam(ZVK_CFG_RTSP, &rtsp, 0, 0), ZVK_OK);
+    ASSERT_EQ(camera.targets().size(), 1u);
+    EXPECT_NE(WrittenDocument(camera.targets()[0]).find(" port='59391'"), std::string::npos);
+}
+
+// The seeds of the codec fuzz target, each a camera's reply of one type:
+// every value of a written type, replaced by a text no field holds, is read
+// and written back untouched as the camera sent it (every attribute the
+// write carries at the place the reply had it).
+TEST_F(ParamObjTest, EverySeedsHostileValuesGoBackAsRead)
+{
+#ifdef VANTREL_SOURCE_DIR
+    const QDir dir(QStringLiteral(VANTREL_SOURCE_DIR "/fuzz/corpus/fuzz_sdk_codecs"));
+#else
+    const QDir dir(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath()
+                   + QStringLiteral("/../../fuzz/corpus/fuzz_sdk_codecs"));
+#endif
+    const char* const hostile[] = {"99999999999", "-1", "65536", "255", "x", "999.1.1.1", "abc"};
+    static const std::regex attribute("( (?!ch=|id=|stream=|streamid=|profile=)[a-z_0-9]+=)'[^']*'");
+    int written = 0;
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray seed = f.readAll();
+        if (seed.size() < 3)
+            continue;
+        const ConfigTypeEntry* entry = FindConfigType(uint8_t(seed[0]));
+        if (!entry || !entry->readPath || !entry->writePath || uint8_t(seed[0]) == 255)
+            continue;
+        const unsigned long ch = uint8_t(seed[1]) & 3, id = (uint8_t(seed[1]) >> 2) & 7;
+        const std::string original = seed.mid(2).toStdString();
+        for (const char* h : hostile) {
+            SCOPED_TRACE(name.toStdString() + " " + h);
+            const std::string reply =
+                std::regex_replace(original, attribute, std::string("$1'") + h + "'");
+            camera.answer([&](const std::string& t) {
+                if (t.find("&auth=") < t.find("&data="))
+                    return std::string(kDecl) + "<root><code>0</code></root>";
+                return reply;
+            });
+            std::vector<unsigned char> record = recordFor(entry->type);
+            const auto type = static_cast<_ZVK_CONFIG_TYPE_E>(entry->type);
+            if (module.GetParam(type, record.data(), ch, id) != ZVK_OK)
+                continue;   // a value the read refuses (a list beyond its room)
+            camera.clear();
+            if (module.SetParam(type, record.data(), ch, id) != ZVK_OK)
+                continue;
+            ASSERT_EQ(camera.targets().size(), 1u);
+            std::map<std::string, std::string> sent, read;
+            ASSERT_TRUE(KeptValues::Values(WrittenDocument(camera.targets()[0]), sent));
+            if (!KeptValues::Values(reply, read))
+                continue;
+            for (const auto& v : sent) {
+                const auto r = read.find(v.first);
+                if (r != read.end() && v.first.find("@#text") == std::string::npos) {
+                    EXPECT_EQ(v.second, r->second) << v.first;
+                    ++written;
+                }
+            }
+        }
+    }
+    EXPECT_GT(written, 500);
 }
 
 }  // namespace
