@@ -139,28 +139,22 @@ void FormParamSmtp::StartPolling()
     // A poll that runs goes on (it follows the camera it started on).
     if (m_poller->IsRunning())
         return;
-    QPointer<FormParamSmtp> self(this);
-    m_poller->Start(m_pollMs, [self](DeviceObject& camera) {
-        // A reply that carries no status is no result: the status starts as
-        // "under way", and only the camera's explicit 0 is a success.
-        auto state = std::make_shared<_ZVK_SMTP_TEST_INFO_S>();
-        state->status = kTestRunning;
-        const ZVK_RESULT read = camera.GetParam<ZVK_CFG_SMTP_TEST>(*state, 0, 0);
-        return std::function<bool()>([self, read, state]() {
-            return self && self->ShowTestState(read, state->status);
-        });
-    });
+    // A reply that carries no status is no result: the status starts as
+    // "under way", and only the camera's explicit 0 is a success.
+    m_poller->Poll<ZVK_CFG_SMTP_TEST>(m_pollMs, [this](bool ok, const auto& state) {
+        return ShowTestState(ok, state.status);
+    }, 0, [](auto& state) { state.status = kTestRunning; });
 }
 
-bool FormParamSmtp::ShowTestState(ZVK_RESULT read, uint32_t status)
+bool FormParamSmtp::ShowTestState(bool ok, uint32_t status)
 {
     ++m_rounds;
-    if (read == ZVK_OK && status == 0) {
+    if (ok && status == 0) {
         m_testing = false;
         m_tip->Show(tr("Smtp test success!"), true);
         return false;
     }
-    if (read == ZVK_OK && status != kTestRunning && status != kTestIdle) {
+    if (ok && status != kTestRunning && status != kTestIdle) {
         m_testing = false;
         m_tip->Show(tr("Smtp test failure!"), false);
         return false;

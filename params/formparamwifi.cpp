@@ -234,17 +234,11 @@ void FormParamWifi::StartPolling()
 {
     // The answer is applied only while the poller, a child of this form,
     // lives and runs.
-    m_online->Start(kPollMs, [this](DeviceObject& camera) {
-        R record;
-        std::memset(static_cast<void*>(&record), 0, sizeof record);
-        // A refused read leaves status 0: not connected.
-        camera.GetParam<ZVK_CFG_WIFI_STA>(record);
-        const int status = record.status;
-        std::memset(static_cast<void*>(&record), 0, sizeof record);   // the password too
-        return std::function<bool()>([this, status]() {
-            ShowOnline(status);
-            return true;
-        });
+    // A refused read leaves status 0: not connected. The record's copy
+    // (the password too) is wiped.
+    m_online->Poll<ZVK_CFG_WIFI_STA>(kPollMs, [this](bool, const R& record) {
+        ShowOnline(record.status);
+        return true;
     }, kPollMs);
 }
 
