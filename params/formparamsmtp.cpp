@@ -41,7 +41,7 @@ FormParamSmtp::FormParamSmtp(QWidget* parent, FennickApp* controller)
 
     auto& b = Bind(m_smtp);
     b.Text(m_server, &R::hub, tr("Server address is too long!"));
-    b.UInt(m_port, &R::port, 1, 65535, tr("The server port in error!"));
+    b.Port(m_port, &R::port, tr("The server port in error!"));
     b.Text(m_sender, &R::addr, tr("Sender address is too long!"));
     b.Text(m_account, &R::user, tr("Account is too long!"));
     networkforms::BindPassword(b, m_password, &R::psw, tr("Password is too long!"),
@@ -73,11 +73,6 @@ bool FormParamSmtp::VerifyData()
         m_tip->Failure();
         return false;
     }
-    if (m_port->text().isEmpty()) {
-        m_port->setText(QString::number(m_smtp->port));
-        m_tip->Show(tr("The server port in error!"), false);
-        return false;
-    }
     const std::pair<QLineEdit*, QString> texts[] = {
         {m_server, tr("Server url special characters exist!")},
         {m_sender, tr("Sender addr special characters exist!")},
@@ -104,7 +99,7 @@ bool FormParamSmtp::VerifyData()
 
 void FormParamSmtp::on_pushButton_save_clicked()
 {
-    if (IsWritePending() || !VerifyData())
+    if (IsWritePending() || !VerifyData() || !FieldsOrSay(m_smtp, m_tip))
         return;
     m_portCheck
         .AddTo(Job(), [this]() { return QVector<int>{m_port->text().toInt()}; },
