@@ -231,8 +231,7 @@ void FormParamDate::on_pushButton_save_clicked()
     // The port check reads the camera's ports on its lane, then the save
     // goes out (or the tip says why not).
     m_portCheck
-        .AddTo(Job(), [this]() { return QVector<int>{m_port->text().toInt()}; },
-               [this]() { m_tip->Show(tr("Port in use!"), false); })
+        .AddTo(Job(), m_port, m_tip)
         .Then([this]() { SaveNtp(); });
 }
 

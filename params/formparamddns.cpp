@@ -96,7 +96,6 @@ void FormParamDdns::on_pushButton_save_clicked()
     if (IsWritePending() || !VerifyData() || !FieldsOrSay(m_ddns, m_tip))
         return;
     m_portCheck
-        .AddTo(Job(), [this]() { return QVector<int>{m_port->text().toInt()}; },
-               [this]() { m_tip->Show(tr("Port in use!"), false); })
+        .AddTo(Job(), m_port, m_tip)
         .Then([this]() { Save(m_ddns, SaveTo::At({}).Tip(m_tip)); });
 }

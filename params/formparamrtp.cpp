@@ -91,7 +91,6 @@ void FormParamRtp::on_pushButton_save_clicked()
     if (!VerifyFields() || !FieldsOrSay(m_rtp, m_tip))
         return;
     m_portCheck
-        .AddTo(Job(), [this]() { return QVector<int>{m_port->text().toInt(nullptr, 10)}; },
-               [this]() { m_tip->Show(tr("Port in use!"), false); })
+        .AddTo(Job(), m_port, m_tip)
         .Then([this]() { Save(m_rtp, SaveTo::At({}).Tip(m_tip)); });
 }

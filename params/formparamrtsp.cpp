@@ -168,8 +168,7 @@ void FormParamRtsp::on_pushButton_save_clicked()
     // The camera's other service ports are read on its lane; the check and
     // the save follow on the GUI thread.
     m_portCheck
-        .AddTo(Job(), [this]() { return QVector<int>{m_port->text().toInt(nullptr, 10)}; },
-               [this]() { m_tip->Show(tr("Port in use!"), false); })
+        .AddTo(Job(), m_port, m_tip)
         .Then([this]() { SaveRtsp(); });
 }
 
