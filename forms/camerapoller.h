@@ -9,14 +9,15 @@
 // answer of a stopped poller ever reaches a form.
 #pragma once
 
+#include "cameraform.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSharedPointer>
 
+#include <cstring>
 #include <functional>
 
-class CameraForm;
-class DeviceObject;
 class QTimer;
 
 class CameraPoller : public QObject
@@ -35,6 +36,27 @@ public:
     // intervalMs after the previous answer was applied. A running poll is
     // stopped first.
     void Start(int intervalMs, Round round, int firstDelayMs = 0);
+    // The common round: reads type T's record into a copy of its own
+    // (zeroed, then set by preset, so a reply that leaves a field out leaves
+    // it as preset) and hands apply, on the GUI thread, whether the read
+    // succeeded and the record; apply says whether to poll again. The copy
+    // is wiped when the answer is dropped (a record may hold a password).
+    template <_ZVK_CONFIG_TYPE_E T>
+    using Apply = std::function<bool(bool ok, const zvk::ConfigRecordT<T>& record)>;
+    template <_ZVK_CONFIG_TYPE_E T>
+    void Poll(int intervalMs, Apply<T> apply, int firstDelayMs = 0,
+              std::function<void(zvk::ConfigRecordT<T>&)> preset = nullptr)
+    {
+        Start(intervalMs, [apply, preset](DeviceObject& camera) {
+            using R = zvk::ConfigRecordT<T>;
+            auto record = recordcopy::Make<R>();
+            std::memset(static_cast<void*>(record.get()), 0, sizeof(R));
+            if (preset)
+                preset(*record);
+            const bool ok = camera.GetParam<T>(*record) == ZVK_OK;
+            return std::function<bool()>([apply, ok, record]() { return apply(ok, *record); });
+        }, firstDelayMs);
+    }
     // Ends the poll now; never waits.
     void Stop();
     bool IsRunning() const { return m_running; }

@@ -255,6 +255,38 @@ public:
         return *this;
     }
 
+    // A service port in a line edit: a UInt from min (1: no port is 0, but
+    // the NTP port takes 0) to 65535, refused with message. An empty edit,
+    // emptied or never filled, is refused with message too, edited or not,
+    // and gets the record's port back (the last read or save): an empty
+    // port would go out as 0.
+    template <class Acc>
+    RecordBinding& Port(QLineEdit* edit, Acc field, const QString& message, qint64 min = 1)
+    {
+        UInt(edit, field, min, 65535, message);
+        Row& row = m_rows.back();
+        auto held = std::make_shared<qint64>(0);
+        auto filled = std::make_shared<bool>(false);
+        row.load = [load = row.load, field, held, filled](const R& r) {
+            *held = qint64(Get(r, field));
+            *filled = true;
+            load(r);
+        };
+        row.store = [store = row.store, field, held](R& r) {
+            store(r);
+            *held = qint64(Get(r, field));
+        };
+        row.verify = [verify = row.verify, edit, message, held, filled]() {
+            if (edit->text().isEmpty()) {
+                if (*filled)
+                    edit->setText(QString::number(*held));
+                return message;
+            }
+            return verify();
+        };
+        return *this;
+    }
+
     // A number in a spin box, whose range is set to min..max: a value beyond
     // it shows at its end and goes back as read until the user changes it.
     template <class Acc>

@@ -68,8 +68,7 @@ void FormParamAlarmCenter::on_pushButton_save_clicked()
     if (IsWritePending() || !VerifyData())
         return;
     m_portCheck
-        .AddTo(Job(), [this]() { return QVector<int>{m_port->text().toInt()}; },
-               [this]() { m_tip->Show(tr("Port in use!"), false); })
+        .AddTo(Job(), m_port, m_tip)
         .Then([this]() {
             Save(m_center, SaveTo::At({}).Tip(m_tip)).Done([this](Outcome o) {
                 if (o != Outcome::Refused)

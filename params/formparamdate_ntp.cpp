@@ -207,7 +207,7 @@ void FormParamDate::BindNtp()
     b.Check(m_enableNtp, &R::on).ShowWhen(m_ntpWidget, m_enableNtp);
     b.Text(m_ntpServer, &R::server, tr("NTP URL is too long!"));
     b.Choice(m_refreshCycle, &R::reftime);
-    b.UInt(m_port, &R::ntpport, 0, 65535, tr("Port is in error!"));
+    b.Port(m_port, &R::ntpport, tr("Port is in error!"), 0);
 }
 
 bool FormParamDate::VerifyData()
@@ -215,14 +215,6 @@ bool FormParamDate::VerifyData()
     const QString server = m_ntpServer->text();
     if (HasCjk(server)) {
         m_tip->Show(tr("NTP IP special characters exist!"), false);
-        return false;
-    }
-    // Before the camera's ports are read (the save checks it again).
-    if (!CheckWidth(server, sizeof m_ntp->server, tr("NTP URL is too long!"), *m_tip))
-        return false;
-    if (m_port->text().isEmpty()) {
-        m_port->setText(QString::number(m_ntp->ntpport));
-        m_tip->Show(tr("Port is in error!"), false);
         return false;
     }
     if (!Camera()) {
@@ -234,13 +226,12 @@ bool FormParamDate::VerifyData()
 
 void FormParamDate::on_pushButton_save_clicked()
 {
-    if (!VerifyData())
+    if (!VerifyData() || !FieldsOrSay(m_ntp, m_tip))
         return;
     // The port check reads the camera's ports on its lane, then the save
     // goes out (or the tip says why not).
     m_portCheck
-        .AddTo(Job(), [this]() { return QVector<int>{m_port->text().toInt()}; },
-               [this]() { m_tip->Show(tr("Port in use!"), false); })
+        .AddTo(Job(), m_port, m_tip)
         .Then([this]() { SaveNtp(); });
 }
 

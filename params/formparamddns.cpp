@@ -44,7 +44,7 @@ FormParamDdns::FormParamDdns(QWidget* parent, FennickApp* controller)
               {QStringLiteral("NO-IP"), 2},
               {QStringLiteral("ChangeIP"), 3},
               {QStringLiteral("Oray"), 4}});
-    b.UInt(m_port, &R::port, 1, 65535, tr("The server port in error!"));
+    b.Port(m_port, &R::port, tr("The server port in error!"));
     // The domain name lives in the record's "account" and the account in
     // its "name".
     b.Text(m_domain, &R::account, tr("Domain name is too long!"));
@@ -66,11 +66,6 @@ bool FormParamDdns::VerifyData()
 {
     if (!m_ddns.IsRead()) {
         m_tip->Failure();
-        return false;
-    }
-    if (m_port->text().isEmpty()) {
-        m_port->setText(QString::number(m_ddns->port));
-        m_tip->Show(tr("The server port in error!"), false);
         return false;
     }
     if (m_interval->text().isEmpty()) {
@@ -98,10 +93,9 @@ bool FormParamDdns::VerifyData()
 
 void FormParamDdns::on_pushButton_save_clicked()
 {
-    if (IsWritePending() || !VerifyData())
+    if (IsWritePending() || !VerifyData() || !FieldsOrSay(m_ddns, m_tip))
         return;
     m_portCheck
-        .AddTo(Job(), [this]() { return QVector<int>{m_port->text().toInt()}; },
-               [this]() { m_tip->Show(tr("Port in use!"), false); })
+        .AddTo(Job(), m_port, m_tip)
         .Then([this]() { Save(m_ddns, SaveTo::At({}).Tip(m_tip)); });
 }

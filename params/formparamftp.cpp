@@ -132,15 +132,11 @@ void FormParamFtp::StartPolling()
 {
     // The answer is applied only while the poller, a child of this form,
     // lives and runs.
-    m_poller->Start(kPollMs, [this](DeviceObject& camera) {
-        // A reply that carries no status is no result: the status starts as
-        // "under way", and only the camera's explicit 0 is a success.
-        zvk::ConfigRecordT<ZVK_CFG_FTP_TEST> record;
-        record.status = kUnderWay;
-        const bool ok = camera.GetParam<ZVK_CFG_FTP_TEST>(record) == ZVK_OK;
-        const uint32_t status = record.status;
-        return std::function<bool()>([this, ok, status]() { return OnStatus(ok, status); });
-    }, kPollMs);
+    // A reply that carries no status is no result: the status starts as
+    // "under way", and only the camera's explicit 0 is a success.
+    m_poller->Poll<ZVK_CFG_FTP_TEST>(kPollMs, [this](bool ok, const auto& record) {
+        return OnStatus(ok, record.status);
+    }, kPollMs, [](auto& record) { record.status = kUnderWay; });
 }
 
 bool FormParamFtp::OnStatus(bool ok, uint32_t status)

@@ -17,38 +17,25 @@ namespace {
 using In = zvk::ConfigRecordT<ZVK_CFG_ALARM_IO>;
 using Out = zvk::ConfigRecordT<ZVK_CFG_ALARM_DO>;
 
-QGroupBox* Group(FormRows& rows, const char* name, const QString& title, FormRows** inner,
-                 std::unique_ptr<FormRows>& keep)
-{
-    auto* box = new QGroupBox(title, rows.parent());
-    box->setObjectName(QLatin1String(name));
-    auto* column = new QVBoxLayout(box);
-    rows.column()->addWidget(box);
-    keep = std::make_unique<FormRows>(box, column, rows.labelWidth());
-    *inner = keep.get();
-    return box;
-}
-
 }  // namespace
 
 FormParamIO::FormParamIO(QWidget* parent, FennickApp* controller) : DetectionForm(parent, controller)
 {
     setObjectName(QStringLiteral("FormParamIO"));
     FormRows rows = FormRows::Scrolling(this);
-    std::unique_ptr<FormRows> inKeep, outKeep;
-    FormRows* in = nullptr;
-    FormRows* out = nullptr;
-    m_inGroup = Group(rows, "groupBox_alarmIn", tr("Alarm In Port"), &in, inKeep);
+    FormRows in = rows.GroupBox("groupBox_alarmIn", tr("Alarm In Port"));
+    m_inGroup = in.parent();
     QComboBox* inChannel =
-        AddChannelRow(*in, "widget_alarmInChn", "label_alarmInChn", "comboBox_alarmInChn", &m_inRow);
-    AddSwitchRow(*in, false);
-    m_level = in->Combo("label_activeLevel", tr("Type:"), "comboBox_activeLevel", 105);
-    AddDurationRow(*in);
-    AddActionTable(*in);
-    m_outGroup = Group(rows, "groupBox_alarmOut", tr("Alarm Out Port"), &out, outKeep);
-    QComboBox* outChannel = AddChannelRow(*out, "widget_alarmOutChn", "label_alarmOutChn",
+        AddChannelRow(in, "widget_alarmInChn", "label_alarmInChn", "comboBox_alarmInChn", &m_inRow);
+    AddSwitchRow(in, false);
+    m_level = in.Combo("label_activeLevel", tr("Type:"), "comboBox_activeLevel", 105);
+    AddDurationRow(in);
+    AddActionTable(in);
+    FormRows out = rows.GroupBox("groupBox_alarmOut", tr("Alarm Out Port"));
+    m_outGroup = out.parent();
+    QComboBox* outChannel = AddChannelRow(out, "widget_alarmOutChn", "label_alarmOutChn",
                                           "comboBox_alarmOutChn", &m_outRow);
-    m_outLevel = out->Combo("label_alarmOutIoStatus", tr("Type:"), "comboBox_alarmOutIoStatus", 105);
+    m_outLevel = out.Combo("label_alarmOutIoStatus", tr("Type:"), "comboBox_alarmOutIoStatus", 105);
     AddButtonRow(rows);
     rows.Stretch();
 

@@ -91,18 +91,12 @@ void FormParamMobileView::Load()
 void FormParamMobileView::StartPolling()
 {
     // The cloud id at once, then every second until one arrives.
-    m_poller->Start(kPollMs, [self = QPointer<FormParamMobileView>(this)](DeviceObject& camera) {
-        auto id = std::make_shared<zvk::ConfigRecordT<ZVK_CFG_MOBILE_CUID>>();
-        std::memset(static_cast<void*>(id.get()), 0, sizeof *id);
-        const ZVK_RESULT result = camera.GetParam<ZVK_CFG_MOBILE_CUID>(*id, 0, 0);
-        return std::function<bool()>([self, id, result]() {
-            const QString cuid = fieldtext::Get(id->cuid);
-            if (result != ZVK_OK || cuid.isEmpty())
-                return true;   // ask again
-            if (self)
-                self->OnUpdateCuidInfo(cuid);
-            return false;
-        });
+    m_poller->Poll<ZVK_CFG_MOBILE_CUID>(kPollMs, [this](bool ok, const auto& id) {
+        const QString cuid = fieldtext::Get(id.cuid);
+        if (!ok || cuid.isEmpty())
+            return true;   // ask again
+        OnUpdateCuidInfo(cuid);
+        return false;
     });
 }
 

@@ -73,18 +73,13 @@ void FormParamNas::StartPolling()
 {
     // The answer is applied only while the poller, a child of this form,
     // lives and runs.
-    m_poller->Start(kPollMs, [this](DeviceObject& camera) {
-        zvk::ConfigRecordT<ZVK_CFG_NAS_INFO> record;
-        std::memset(static_cast<void*>(&record), 0, sizeof record);
-        const bool ok = camera.GetParam<ZVK_CFG_NAS_INFO>(record) == ZVK_OK;
-        return std::function<bool()>([this, ok, record]() {
-            // A refused read is asked again at the next round.
-            if (ok) {
-                m_total->setText(QString::number(record.total));
-                m_free->setText(QString::number(record.free));
-            }
-            return true;
-        });
+    m_poller->Poll<ZVK_CFG_NAS_INFO>(kPollMs, [this](bool ok, const auto& record) {
+        // A refused read is asked again at the next round.
+        if (ok) {
+            m_total->setText(QString::number(record.total));
+            m_free->setText(QString::number(record.free));
+        }
+        return true;
     });
 }
 

@@ -68,15 +68,8 @@ FormParamNetwork::FormParamNetwork(QWidget* parent, FennickApp* controller)
 void FormParamNetwork::BuildUi()
 {
     FormRows rows = FormRows::Scrolling(this, 180);
-    auto group = [&rows](const char* name, const QString& title) {
-        auto* box = new QGroupBox(title, rows.parent());
-        box->setObjectName(QLatin1String(name));
-        auto* column = new QVBoxLayout(box);
-        rows.column()->addWidget(box);
-        return FormRows(box, column, rows.labelWidth());
-    };
 
-    FormRows v4 = group("groupBox_ipv4", tr("IPv4 Address"));
+    FormRows v4 = rows.GroupBox("groupBox_ipv4", tr("IPv4 Address"));
     m_dhcp = new QRadioButton(tr("DHCP(Obtain IP Address Automatically)"), v4.parent());
     m_dhcp->setObjectName(QStringLiteral("radioButton_dhcp"));
     m_staticIp = new QRadioButton(tr("Static IP(Configure the IP address manually)"), v4.parent());
@@ -104,7 +97,7 @@ void FormParamNetwork::BuildUi()
     m_hostname = v4.Edit("label_hostname", tr("Hostname:"), "lineEdit_hostname", 200);
     m_macAddr = v4.Edit("label_macAddr", tr("MAC Address:"), "lineEdit_macAddr", 200);
 
-    FormRows dns = group("groupBox_dns", tr("DNS"));
+    FormRows dns = rows.GroupBox("groupBox_dns", tr("DNS"));
     m_autoDns = new QRadioButton(tr("Automatically obtain DNS Server"), dns.parent());
     m_autoDns->setObjectName(QStringLiteral("radioButton_autoDns"));
     m_staticDns = new QRadioButton(tr("Static DNS Server"), dns.parent());

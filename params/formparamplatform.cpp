@@ -47,8 +47,7 @@ void FormParamPlatform::on_pushButton_save_clicked()
     // The port is compared with the camera in focus; the save goes to every
     // checked camera.
     m_portCheck
-        .AddTo(Job(), [this]() { return QVector<int>{m_port->text().toInt(nullptr, 10)}; },
-               [this]() { m_tip->Show(tr("Port in use!"), false); })
+        .AddTo(Job(), m_port, m_tip)
         .Then([this]() { SaveRecord(); });
 }
 

@@ -49,7 +49,7 @@ FormParamRtp::FormParamRtp(QWidget* parent, FennickApp* controller)
     b.Choice(m_streamId, &R::streamid);
     b.Check(m_enable, &R::enable);
     b.Text(m_url, &R::url, tr("IP address error!"));
-    b.UInt(m_port, &R::rtpport, 1, 65535, tr("The port in error!"));
+    b.Port(m_port, &R::rtpport, tr("The port in error!"));
     b.Field(m_mtu, [this](const R& r) { m_mtu->setText(QString::number(r.mtu)); }, {},
             [this]() {
                 const int mtu = m_mtu->text().toInt(nullptr, 10);
@@ -75,11 +75,6 @@ bool FormParamRtp::VerifyFields()
         m_tip->Show(tr("IP address error!"), false);
         return false;
     }
-    if (m_port->text().isEmpty()) {
-        m_port->setText(QString::number(m_rtp->rtpport));
-        m_tip->Show(tr("The port in error!"), false);
-        return false;
-    }
     // The MTU is shown, never written: the camera's own goes back.
     const int mtu = m_mtu->text().toInt(nullptr, 10);
     if (IsChanged(m_mtu) && (mtu < 1 || mtu > 65535)) {
@@ -96,10 +91,9 @@ bool FormParamRtp::VerifyFields()
 
 void FormParamRtp::on_pushButton_save_clicked()
 {
-    if (!VerifyFields())
+    if (!VerifyFields() || !FieldsOrSay(m_rtp, m_tip))
         return;
     m_portCheck
-        .AddTo(Job(), [this]() { return QVector<int>{m_port->text().toInt(nullptr, 10)}; },
-               [this]() { m_tip->Show(tr("Port in use!"), false); })
+        .AddTo(Job(), m_port, m_tip)
         .Then([this]() { Save(m_rtp, SaveTo::At({}).Tip(m_tip)); });
 }

@@ -82,7 +82,7 @@ FormParamRtsp::FormParamRtsp(QWidget* parent, FennickApp* controller)
 
     auto& b = Bind(m_rtsp);
     b.Check(m_authorized, &R::authorized);
-    b.UInt(m_port, &R::port, 1, 65535, tr("The port in error!"));
+    b.Port(m_port, &R::port, tr("The port in error!"));
     b.Field(
         m_rtspsPort, [this](const R& r) { m_rtspsPort->setText(QString::number(r.rtspsport)); },
         [this](R& r) { r.rtspsport = Port16(m_rtspsPort->text()); });
@@ -147,11 +147,6 @@ void FormParamRtsp::InitPathTips(const QString& address, int rtsp, int rtsps, in
 bool FormParamRtsp::VerifyFields()
 {
     // An emptied field gets the camera's value back (the last read or save).
-    if (m_port->text().isEmpty()) {
-        m_port->setText(QString::number(m_rtsp->port));
-        m_tip->Show(tr("The port in error!"), false);
-        return false;
-    }
     if (m_mtu->text().isEmpty()) {
         m_mtu->setText(QString::number(m_rtsp->mtu));
         m_tip->Show(tr("The mtu in error!"), false);
@@ -173,8 +168,7 @@ void FormParamRtsp::on_pushButton_save_clicked()
     // The camera's other service ports are read on its lane; the check and
     // the save follow on the GUI thread.
     m_portCheck
-        .AddTo(Job(), [this]() { return QVector<int>{m_port->text().toInt(nullptr, 10)}; },
-               [this]() { m_tip->Show(tr("Port in use!"), false); })
+        .AddTo(Job(), m_port, m_tip)
         .Then([this]() { SaveRtsp(); });
 }
 

@@ -82,13 +82,8 @@ void FormParamSd::StartPolling()
     // The answer is applied only while the poller, a child of this form,
     // lives and runs.
     const int period = PollPeriod();
-    m_poller->Start(period, [this](DeviceObject& camera) {
-        R record;
-        std::memset(static_cast<void*>(&record), 0, sizeof record);
-        const bool ok = camera.GetParam<ZVK_CFG_STORAGE>(record) == ZVK_OK;
-        return std::function<bool()>([this, ok, record]() {
-            return OnCard(ok, record.total, record.free, record.formate);
-        });
+    m_poller->Poll<ZVK_CFG_STORAGE>(period, [this](bool ok, const R& record) {
+        return OnCard(ok, record.total, record.free, record.formate);
     }, period);
 }
 

@@ -41,7 +41,7 @@ FormParamSmtp::FormParamSmtp(QWidget* parent, FennickApp* controller)
 
     auto& b = Bind(m_smtp);
     b.Text(m_server, &R::hub, tr("Server address is too long!"));
-    b.UInt(m_port, &R::port, 1, 65535, tr("The server port in error!"));
+    b.Port(m_port, &R::port, tr("The server port in error!"));
     b.Text(m_sender, &R::addr, tr("Sender address is too long!"));
     b.Text(m_account, &R::user, tr("Account is too long!"));
     networkforms::BindPassword(b, m_password, &R::psw, tr("Password is too long!"),
@@ -73,11 +73,6 @@ bool FormParamSmtp::VerifyData()
         m_tip->Failure();
         return false;
     }
-    if (m_port->text().isEmpty()) {
-        m_port->setText(QString::number(m_smtp->port));
-        m_tip->Show(tr("The server port in error!"), false);
-        return false;
-    }
     const std::pair<QLineEdit*, QString> texts[] = {
         {m_server, tr("Server url special characters exist!")},
         {m_sender, tr("Sender addr special characters exist!")},
@@ -105,11 +100,10 @@ bool FormParamSmtp::VerifyData()
 
 void FormParamSmtp::on_pushButton_save_clicked()
 {
-    if (IsWritePending() || !VerifyData())
+    if (IsWritePending() || !VerifyData() || !FieldsOrSay(m_smtp, m_tip))
         return;
     m_portCheck
-        .AddTo(Job(), [this]() { return QVector<int>{m_port->text().toInt()}; },
-               [this]() { m_tip->Show(tr("Port in use!"), false); })
+        .AddTo(Job(), m_port, m_tip)
         .Then([this]() { Save(m_smtp, SaveTo::At({}).Tip(m_tip)); });
 }
 
@@ -140,28 +134,22 @@ void FormParamSmtp::StartPolling()
     // A poll that runs goes on (it follows the camera it started on).
     if (m_poller->IsRunning())
         return;
-    QPointer<FormParamSmtp> self(this);
-    m_poller->Start(m_pollMs, [self](DeviceObject& camera) {
-        // A reply that carries no status is no result: the status starts as
-        // "under way", and only the camera's explicit 0 is a success.
-        auto state = std::make_shared<_ZVK_SMTP_TEST_INFO_S>();
-        state->status = kTestRunning;
-        const ZVK_RESULT read = camera.GetParam<ZVK_CFG_SMTP_TEST>(*state, 0, 0);
-        return std::function<bool()>([self, read, state]() {
-            return self && self->ShowTestState(read, state->status);
-        });
-    });
+    // A reply that carries no status is no result: the status starts as
+    // "under way", and only the camera's explicit 0 is a success.
+    m_poller->Poll<ZVK_CFG_SMTP_TEST>(m_pollMs, [this](bool ok, const auto& state) {
+        return ShowTestState(ok, state.status);
+    }, 0, [](auto& state) { state.status = kTestRunning; });
 }
 
-bool FormParamSmtp::ShowTestState(ZVK_RESULT read, uint32_t status)
+bool FormParamSmtp::ShowTestState(bool ok, uint32_t status)
 {
     ++m_rounds;
-    if (read == ZVK_OK && status == 0) {
+    if (ok && status == 0) {
         m_testing = false;
         m_tip->Show(tr("Smtp test success!"), true);
         return false;
     }
-    if (read == ZVK_OK && status != kTestRunning && status != kTestIdle) {
+    if (ok && status != kTestRunning && status != kTestIdle) {
         m_testing = false;
         m_tip->Show(tr("Smtp test failure!"), false);
         return false;

@@ -48,7 +48,7 @@ private:
     bool VerifyData();
     void StartPolling();
     // Applies one state of the test; whether to ask again.
-    bool ShowTestState(ZVK_RESULT read, uint32_t status);
+    bool ShowTestState(bool ok, uint32_t status);
     void StopTest();
 
     ParamRecord<ZVK_CFG_SMTP> m_smtp;

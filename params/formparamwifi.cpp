@@ -28,16 +28,6 @@ enum Auth
     kWpa = 2
 };
 
-// A group box of rows, added to rows' column.
-FormRows GroupRows(FormRows& rows, const char* name, const QString& title)
-{
-    auto* box = new QGroupBox(title, rows.parent());
-    box->setObjectName(QString::fromLatin1(name));
-    auto* column = new QVBoxLayout(box);
-    rows.column()->addWidget(box);
-    return FormRows(box, column, 180);
-}
-
 bool Printable(const QString& text)
 {
     for (const QChar c : text) {
@@ -82,7 +72,7 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
     setObjectName(QStringLiteral("FormParamWifi"));
     FormRows rows = FormRows::Scrolling(this, 180);
 
-    FormRows wifi = GroupRows(rows, "groupBox_wifi", tr("WIFI"));
+    FormRows wifi = rows.GroupBox("groupBox_wifi", tr("WIFI"));
     m_enable = wifi.Check("label_enable", QString(), "checkBox_enable", tr("Enable"));
     m_watchAp = wifi.Check("label_watchAp", QString(), "checkBox_watchAp", tr("Watch AP"));
     m_auth = wifi.Combo("label_authType", tr("Authentication Type:"), "comboBox_authType", 200);
@@ -97,7 +87,7 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
     encrypt.Row("label_password", tr("Password:"), {m_password, view});
     m_cipher = encrypt.Combo("label_encryptMethod", tr("Encryption Method:"), "comboBox_encryptMethod", 200);
 
-    FormRows ipv4 = GroupRows(rows, "groupBox_ipv4", tr("IPv4 Address"));
+    FormRows ipv4 = rows.GroupBox("groupBox_ipv4", tr("IPv4 Address"));
     m_dhcp = new QRadioButton(tr("DHCP(Obtain IP Address Automatically)"), ipv4.parent());
     m_dhcp->setObjectName(QStringLiteral("radioButton_dhcp"));
     m_staticIp = new QRadioButton(tr("Static IP(Configure the IP address manually)"), ipv4.parent());
@@ -107,7 +97,7 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
     m_mask = ipv4.Edit("label_ipv4Mask", tr("Subnet Mask:"), "lineEdit_ipv4Mask", 200);
     m_gateway = ipv4.Edit("label_ipv4Gateway", tr("IPv4 Default Gateway:"), "lineEdit_ipv4Gateway", 200);
 
-    FormRows dns = GroupRows(rows, "groupBox_dns", tr("DNS"));
+    FormRows dns = rows.GroupBox("groupBox_dns", tr("DNS"));
     m_autoDns = new QRadioButton(tr("Automatically obtain DNS Server"), dns.parent());
     m_autoDns->setObjectName(QStringLiteral("radioButton_autoDns"));
     m_staticDns = new QRadioButton(tr("Static DNS Server"), dns.parent());
@@ -238,17 +228,11 @@ void FormParamWifi::StartPolling()
 {
     // The answer is applied only while the poller, a child of this form,
     // lives and runs.
-    m_online->Start(kPollMs, [this](DeviceObject& camera) {
-        R record;
-        std::memset(static_cast<void*>(&record), 0, sizeof record);
-        // A refused read leaves status 0: not connected.
-        camera.GetParam<ZVK_CFG_WIFI_STA>(record);
-        const int status = record.status;
-        std::memset(static_cast<void*>(&record), 0, sizeof record);   // the password too
-        return std::function<bool()>([this, status]() {
-            ShowOnline(status);
-            return true;
-        });
+    // A refused read leaves status 0: not connected. The record's copy
+    // (the password too) is wiped.
+    m_online->Poll<ZVK_CFG_WIFI_STA>(kPollMs, [this](bool, const R& record) {
+        ShowOnline(record.status);
+        return true;
     }, kPollMs);
 }
 

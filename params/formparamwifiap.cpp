@@ -107,17 +107,11 @@ void FormParamWifiAp::StartPolling()
 {
     // The answer is applied only while the poller, a child of this form,
     // lives and runs.
-    m_count->Start(kPollMs, [this](DeviceObject& camera) {
-        R record;
-        std::memset(static_cast<void*>(&record), 0, sizeof record);
-        // A refused read leaves the count 0.
-        camera.GetParam<ZVK_CFG_WIFI_AP>(record);
-        const int count = record.connectnum;
-        std::memset(static_cast<void*>(&record), 0, sizeof record);   // the password too
-        return std::function<bool()>([this, count]() {
-            m_connections->setText(QString::number(count));
-            return true;
-        });
+    // A refused read leaves the count 0. The record's copy (the password
+    // too) is wiped.
+    m_count->Poll<ZVK_CFG_WIFI_AP>(kPollMs, [this](bool, const R& record) {
+        m_connections->setText(QString::number(int(record.connectnum)));
+        return true;
     }, kPollMs);
 }
 

@@ -1,5 +1,11 @@
 #include "serviceports.h"
 
+#include "ui/tiplabel.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPointer>
+
 namespace serviceports {
 
 const QVector<int>& Reserved(bool with443)
@@ -157,6 +163,19 @@ FormJob ServicePortCheck::AddTo(FormJob job, std::function<QVector<int>()> ownPo
         return false;
     });
     return job;
+}
+
+FormJob ServicePortCheck::AddTo(FormJob job, const QLineEdit* port, TipLabel* tip)
+{
+    const QPointer<const QLineEdit> edit(port);
+    const QPointer<TipLabel> shown(tip);
+    return AddTo(
+        std::move(job),
+        [edit]() { return QVector<int>{edit ? edit->text().toInt(nullptr, 10) : 0}; },
+        [shown]() {
+            if (shown)
+                shown->Show(QCoreApplication::translate("ServicePortCheck", "Port in use!"), false);
+        });
 }
 
 int ServicePortCheck::Port(CameraPort port) const

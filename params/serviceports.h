@@ -8,8 +8,7 @@
 // lane, as the first steps of the save's job; the comparison and its tip run
 // on the GUI thread; a conflict ends the job before anything is written:
 //
-//   m_portCheck.AddTo(Job(), [this] { return QVector<int>{port}; },
-//                     [this] { m_tip->Show(tr("Port in use!"), false); })
+//   m_portCheck.AddTo(Job(), m_port, m_tip)       // one port: "Port in use!" on the tip
 //       .Then([this] { Save(...); });
 //
 // A read that fails (a camera without that service, a time-out) counts its
@@ -20,6 +19,9 @@
 #include "forms/cameraform.h"
 
 #include <QVector>
+
+class QLineEdit;
+class TipLabel;
 
 #include <functional>
 
@@ -88,6 +90,9 @@ public:
     // form's tip) and ends the job without sending anything. Returns job.
     FormJob AddTo(FormJob job, std::function<QVector<int>()> ownPorts,
                   std::function<void()> inUse);
+    // The common case: the one port typed in port (a bound Port); on a
+    // conflict tip says "Port in use!".
+    FormJob AddTo(FormJob job, const QLineEdit* port, TipLabel* tip);
 
     // The busy list of the last reads: the reserved table, then the camera
     // ports of the rule, in the order of the table of rules.

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -207,6 +208,17 @@ FormRows FormRows::Group(const char* name, QWidget** group)
     m_column->addWidget(g);
     if (group)
         *group = g;
+    return FormRows(g, column, m_labelWidth, m_ends);
+}
+
+FormRows FormRows::GroupBox(const char* name, const QString& title, QGroupBox** box)
+{
+    auto* g = new QGroupBox(title, m_parent);
+    g->setObjectName(QString::fromLatin1(name));
+    auto* column = new QVBoxLayout(g);
+    m_column->addWidget(g);
+    if (box)
+        *box = g;
     return FormRows(g, column, m_labelWidth, m_ends);
 }
 

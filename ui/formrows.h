@@ -21,6 +21,7 @@
 class QBoxLayout;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -101,6 +102,9 @@ public:
     // A group of rows (a widget named name that shows or hides as one),
     // added to this column.
     FormRows Group(const char* name, QWidget** group);
+    // A group box titled title (named name) of rows, added to this column;
+    // box, when given, receives it.
+    FormRows GroupBox(const char* name, const QString& title, QGroupBox** box = nullptr);
     // The column's stretch (with pop-up ends, a spacer asking for height
     // pixels).
     void Stretch(int height = 40);

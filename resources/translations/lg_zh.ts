@@ -1429,6 +1429,13 @@
     </message>
 </context>
 <context>
+    <name>ServicePortCheck</name>
+    <message>
+        <source>Port in use!</source>
+        <translation>端口已被占用！</translation>
+    </message>
+</context>
+<context>
     <name>TipLabel</name>
     <message>
         <source>Configuration success!</source>

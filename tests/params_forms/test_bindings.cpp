@@ -313,3 +313,82 @@ TEST(FieldBindings, FieldRefusalComesBeforeTheCheckedCameras)
     EXPECT_EQ(f.boxes.boxes.back().text, "Please check the device!");
     EXPECT_TRUE(f.sdk.writes().empty());
 }
+
+namespace {
+
+// A form of one record with a port.
+class PortForm : public CameraForm
+{
+public:
+    using R = zvk::ConfigRecordT<ZVK_CFG_ALARM_CENTER>;
+
+    explicit PortForm(FennickApp* app) : CameraForm(nullptr, app)
+    {
+        port = new QLineEdit(this);
+        Bind(m_center).Port(port, &R::port, QStringLiteral("The port in error!"));
+    }
+    void Save() { CameraForm::Save(m_center, SaveTo::At({}).Focus()); }
+
+    QLineEdit* port;
+
+protected:
+    void Load() override { Read(m_center); }
+
+private:
+    ParamRecord<ZVK_CFG_ALARM_CENTER> m_center;
+};
+
+}  // namespace
+
+// A port is refused when typed outside 1-65535 and when empty; an empty one
+// gets the record's port back (the one read, or the one saved last), and
+// nothing is written until a save with a port.
+TEST(FieldBindings, PortRefusesAnEmptyFieldAndPutsTheRecordsPortBack)
+{
+    using R = PortForm::R;
+    R read{};
+    read.port = 8000;
+    FormsFixture f(1, [&](FormsSdk& sdk) { sdk.Put<ZVK_CFG_ALARM_CENTER>(IpOf(1), read); });
+    PortForm form(&f.app);
+    f.checkOnly(1);
+    form.UpdateMac(MacOf(1));
+    form.ScheduleRead(0);
+    ASSERT_TRUE(WaitIdle(form));
+    const auto save = [&] {
+        form.Save();
+        FormsFixture::settle();
+        return WaitIdle(form);
+    };
+    struct Step
+    {
+        const char* typed;
+        const char* refusal;   // nullptr: written
+        const char* shownAfter;
+        int written;           // the port written, when written
+    };
+    const Step steps[] = {
+        {"", "The port in error!", "8000", 0},
+        {"0", "The port in error!", "0", 0},
+        {"81", nullptr, "81", 81},
+        {"", "The port in error!", "81", 0},   // the port saved last
+        {nullptr, nullptr, "81", 81},          // as put back
+    };
+    std::size_t writes = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.typed ? s.typed : "(as shown)");
+        f.boxes.boxes.clear();
+        if (s.typed)
+            form.port->setText(QString::fromLatin1(s.typed));
+        ASSERT_TRUE(save());
+        EXPECT_EQ(form.port->text(), s.shownAfter);
+        if (s.refusal) {
+            ASSERT_FALSE(f.boxes.boxes.empty());
+            EXPECT_EQ(f.boxes.boxes.back().text, QString::fromLatin1(s.refusal));
+            EXPECT_EQ(f.sdk.writes().size(), writes);
+            continue;
+        }
+        ASSERT_EQ(f.sdk.writes().size(), ++writes) << f.boxes.joined().toStdString();
+        const auto sent = Written<R>(f.sdk, ZVK_CFG_ALARM_CENTER);
+        EXPECT_EQ(int(sent.back().port), s.written);
+    }
+}

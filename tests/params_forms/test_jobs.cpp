@@ -384,6 +384,43 @@ TEST(FormJobs, StoppedPollerDropsItsLateAnswer)
     EXPECT_EQ(rounds, 3);
 }
 
+// The common round reads the record into a zeroed, preset copy and hands the
+// read's outcome and the record to the GUI thread; a refused read hands the
+// preset record; the copies are wiped.
+TEST(FormJobs, PollReadsItsRecordEachRound)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        sdk.Put<ZVK_CFG_REBOOT_SCHEME>(IpOf(1), SchemeAt(12));
+    });
+    LiveForm form(&f.app);
+    f.show(form, 1);
+    const quint64 wiped = recordcopy::WipedCount();
+    QVector<int> hours;
+    QVector<bool> oks;
+    form.m_poller->Poll<ZVK_CFG_REBOOT_SCHEME>(5, [&](bool ok, const Scheme& r) {
+        oks << ok;
+        hours << r.hour;
+        return hours.size() < 2;
+    }, 0, [](Scheme& r) { r.hour = 99; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.m_poller->IsRunning(); }, 20000));
+    EXPECT_EQ(hours, (QVector<int>{12, 12}));
+    EXPECT_EQ(oks, (QVector<bool>{true, true}));
+    EXPECT_EQ(form.m_poller->Rounds(), 2);
+
+    f.sdk.FailRead(IpOf(1), ZVK_CFG_REBOOT_SCHEME, ZVK_DEV_NOT_SUPPORTED);
+    hours.clear();
+    oks.clear();
+    form.m_poller->Poll<ZVK_CFG_REBOOT_SCHEME>(5, [&](bool ok, const Scheme& r) {
+        oks << ok;
+        hours << r.hour;
+        return false;
+    }, 0, [](Scheme& r) { r.hour = 99; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.m_poller->IsRunning(); }, 20000));
+    EXPECT_EQ(hours, QVector<int>{99});
+    EXPECT_EQ(oks, QVector<bool>{false});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recordcopy::WipedCount() >= wiped + 3; }, 20000));
+}
+
 namespace {
 
 class SchemePopup : public CameraPopup

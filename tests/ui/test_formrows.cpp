@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpacerItem>
@@ -84,4 +85,27 @@ TEST(FormRows, WideRowFieldTakesTheRestAndLineHasNoRowLabel)
     EXPECT_EQ(line->itemAt(0)->widget(), heading);
     EXPECT_EQ(line->count(), 2);
     EXPECT_EQ(heading->geometry().left(), line->geometry().left());
+}
+
+// A group box of rows: titled and named, in the column it was added to, its
+// rows its own children with the builder's label width.
+TEST(FormRows, GroupBoxHoldsItsRows)
+{
+    QWidget window;
+    FormRows rows = FormRows::Scrolling(&window, 180);
+    QGroupBox* box = nullptr;
+    FormRows inner = rows.GroupBox("groupBox_dns", "DNS", &box);
+    QLineEdit* dns = inner.Edit("label_dns", "DNS:", "lineEdit_dns");
+    LayOut(window);
+
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->objectName(), "groupBox_dns");
+    EXPECT_EQ(box->title(), "DNS");
+    EXPECT_EQ(inner.parent(), box);
+    EXPECT_EQ(inner.labelWidth(), 180);
+    EXPECT_EQ(rows.column()->indexOf(box), 0);
+    EXPECT_EQ(dns->parentWidget(), box);
+    auto* label = box->findChild<QLabel*>("label_dns");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->width(), 180);
 }
