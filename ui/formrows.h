@@ -1,7 +1,7 @@
-// The one way windows build their rows in code: the configuration pages and
-// the pop-ups alike. Every row starts with a right-aligned label of at least
-// the builder's label width; widgets carry the object names and texts of the
-// window's description.
+// Rows built in code, by the configuration pages and the pop-ups alike
+// (tables are built beside them: forms/listtable.h). Every row starts with a
+// right-aligned label of at least the builder's label width; widgets carry
+// the object names and texts of the window's description.
 //
 //   FormRows rows = FormRows::Scrolling(this);
 //   m_enable = rows.Check("label", QString(), "checkBox_enable", tr("Enable"));
