@@ -68,9 +68,9 @@ PER_LANGUAGE=8
 PER_LIVE_VIEW=3
 # Configuration-tab pictures per profile camera in the default skin: the
 # first group, the six groups with gated pages, and each page whose form is
-# built (the rows of the page table with a factory) that the camera is
-# offered (counted from pages.txt afterwards).
-BUILT_PAGES=$(grep -c '&MakeForm<' "$ROOT/params/parampages.cpp" || true)
+# built (every row of the page list, VANTREL_PARAM_PAGES) that the camera
+# is offered (counted from pages.txt afterwards).
+BUILT_PAGES=$(grep -c '^    X([A-Za-z]*, [A-Za-z]*, ' "$ROOT/params/parampages.h" || true)
 GROUP_PICTURES=7
 # The pages' pop-ups and editors (the tour's list, on the camera that
 # offers every page): the schedule editor, the alarm action editor (of the
