@@ -33,6 +33,10 @@ struct HttpGetReplyReader::State
     static int OnHeadersComplete(http_parser* parser)
     {
         auto* state = static_cast<State*>(parser->data);
+        // http-parser takes a status of one to three digits; a status has
+        // three, and one below 100 would read as "no status".
+        if (parser->status_code < 100)
+            return -1;
         state->headDone = true;
         if (state->maxBody <= 0)
             return Finish(parser);
