@@ -3,26 +3,142 @@
 #include <QDeadlineTimer>
 #include <QTcpSocket>
 
+#include <http_parser.h>
+
+#include <climits>
+
 namespace fennick {
-namespace {
 
-// The largest head read.
-constexpr int kMaxHead = 16 * 1024;
+// ---------------------------------------------------------------- the reply
 
-// Reads what arrives until more is wanted no longer or the deadline passes;
-// false when the connection closed or the time ran out with nothing new.
-bool ReadSome(QTcpSocket& socket, QByteArray& into, const QDeadlineTimer& deadline)
+struct HttpGetReplyReader::State
 {
-    if (socket.bytesAvailable() == 0) {
-        const qint64 left = deadline.remainingTime();
-        if (left <= 0 || !socket.waitForReadyRead(int(left)))
-            return false;
+    http_parser parser;
+    http_parser_settings settings;
+    int maxBody = 0;
+    HttpGetStage stage = HttpGetStage::Incomplete;
+    bool headDone = false;
+    int headBytes = 0;   // bytes of the head read so far, while it lasts
+    QByteArray body;
+
+    // Ends the reading here; the parser is paused, so the rest of the bytes
+    // it was given are not read.
+    static int Finish(http_parser* parser)
+    {
+        static_cast<State*>(parser->data)->stage = HttpGetStage::Complete;
+        http_parser_pause(parser, 1);
+        return 0;
     }
-    into += socket.readAll();
-    return true;
+
+    static int OnHeadersComplete(http_parser* parser)
+    {
+        auto* state = static_cast<State*>(parser->data);
+        // http-parser takes a status of one to three digits; a status has
+        // three, and one below 100 would read as "no status".
+        if (parser->status_code < 100)
+            return -1;
+        state->headDone = true;
+        if (state->maxBody <= 0)
+            return Finish(parser);
+        // Content-Length is the camera's word: the space taken for it is
+        // bounded by maxBody (DECISIONS 3). http-parser sets it to ULLONG_MAX
+        // when the head gives none.
+        if (parser->content_length != ULLONG_MAX)
+            state->body.reserve(int(qMin<quint64>(parser->content_length, quint64(state->maxBody))));
+        return 0;
+    }
+
+    static int OnBody(http_parser* parser, const char* at, size_t length)
+    {
+        auto* state = static_cast<State*>(parser->data);
+        const int room = state->maxBody - state->body.size();
+        state->body.append(at, int(qMin<size_t>(length, size_t(room))));
+        if (state->body.size() >= state->maxBody)
+            return Finish(parser);
+        return 0;
+    }
+};
+
+HttpGetReplyReader::HttpGetReplyReader(int maxBody)
+    : m_state(new State)
+{
+    http_parser_settings_init(&m_state->settings);
+    m_state->settings.on_headers_complete = &State::OnHeadersComplete;
+    m_state->settings.on_body = &State::OnBody;
+    m_state->settings.on_message_complete = &State::Finish;
+    http_parser_init(&m_state->parser, HTTP_RESPONSE);
+    m_state->parser.data = m_state.get();
+    m_state->maxBody = maxBody;
 }
 
-}  // namespace
+HttpGetReplyReader::~HttpGetReplyReader() = default;
+
+void HttpGetReplyReader::Feed(const char* data, int size)
+{
+    State& s = *m_state;
+    while (size > 0 && s.stage == HttpGetStage::Incomplete) {
+        // The head is given to the parser no further than its largest size,
+        // so that one that does not end by then is known for too large.
+        const int slice = s.headDone ? size : qMin(size, kHttpGetMaxHead - s.headBytes);
+        http_parser_execute(&s.parser, &s.settings, data, size_t(slice));
+        if (s.stage != HttpGetStage::Incomplete)
+            return;
+        if (HTTP_PARSER_ERRNO(&s.parser) != HPE_OK) {
+            s.stage = HttpGetStage::Failed;
+            return;
+        }
+        if (!s.headDone) {
+            s.headBytes += slice;
+            if (s.headBytes >= kHttpGetMaxHead) {
+                s.stage = HttpGetStage::Failed;
+                return;
+            }
+        }
+        data += slice;
+        size -= slice;
+    }
+}
+
+void HttpGetReplyReader::Close()
+{
+    State& s = *m_state;
+    if (s.stage != HttpGetStage::Incomplete)
+        return;
+    // Zero bytes tell http-parser the connection closed: a body that runs
+    // until then is complete, anything else short is an error.
+    http_parser_execute(&s.parser, &s.settings, nullptr, 0);
+    if (s.stage != HttpGetStage::Complete)
+        s.stage = HttpGetStage::Failed;
+}
+
+HttpGetStage HttpGetReplyReader::Stage() const
+{
+    return m_state->stage;
+}
+
+HttpGetReply HttpGetReplyReader::Reply() const
+{
+    HttpGetReply reply;
+    if (m_state->stage == HttpGetStage::Complete) {
+        reply.status = int(m_state->parser.status_code);
+        reply.body = m_state->body;
+    }
+    return reply;
+}
+
+HttpGetParsed ParseHttpGetReply(const QByteArray& received, bool closed, int maxBody)
+{
+    HttpGetReplyReader reader(maxBody);
+    reader.Feed(received.constData(), received.size());
+    if (closed)
+        reader.Close();
+    HttpGetParsed parsed;
+    parsed.stage = reader.Stage();
+    parsed.reply = reader.Reply();
+    return parsed;
+}
+
+// ---------------------------------------------------------------- the fetch
 
 HttpGetReply HttpGet(const QUrl& url, int maxBody, int timeoutMs)
 {
@@ -48,50 +164,29 @@ HttpGetReply HttpGet(const QUrl& url, int maxBody, int timeoutMs)
             return reply;
     }
 
-    // The head.
-    QByteArray data;
-    int headEnd = -1;
-    while ((headEnd = data.indexOf("\r\n\r\n")) < 0) {
-        if (data.size() > kMaxHead || !ReadSome(socket, data, deadline))
-            return reply;
-    }
-    const QList<QByteArray> lines = data.left(headEnd).split('\n');
-    const QList<QByteArray> status = lines.value(0).trimmed().split(' ');
-    if (status.size() < 2 || !status.at(0).startsWith("HTTP/"))
-        return reply;
-    bool numeric = false;
-    const int code = status.at(1).toInt(&numeric);
-    if (!numeric)
-        return reply;
-    qint64 length = -1;
-    for (int i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines.at(i).trimmed();
-        const int colon = line.indexOf(':');
-        if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length") {
-            bool good = false;
-            const qint64 n = line.mid(colon + 1).trimmed().toLongLong(&good);
-            if (!good || n < 0)
+    // The reply, as it arrives, until it is complete, fails, the camera
+    // closes the connection or the deadline passes.
+    HttpGetReplyReader reader(maxBody);
+    while (reader.Stage() == HttpGetStage::Incomplete) {
+        if (socket.bytesAvailable() == 0) {
+            const qint64 left = deadline.remainingTime();
+            if (left <= 0)
                 return reply;
-            length = n;
+            if (!socket.waitForReadyRead(int(left))) {
+                if (deadline.hasExpired())
+                    return reply;
+                // The camera closed the connection (or it broke): what it
+                // sent is all there is.
+                const QByteArray rest = socket.readAll();
+                reader.Feed(rest.constData(), rest.size());
+                reader.Close();
+                break;
+            }
         }
+        const QByteArray got = socket.readAll();
+        reader.Feed(got.constData(), got.size());
     }
-
-    // The body: Content-Length bytes, or until the camera closes.
-    QByteArray body = data.mid(headEnd + 4);
-    const qint64 wanted = length >= 0 ? qMin<qint64>(length, maxBody) : qint64(maxBody);
-    while (body.size() < wanted) {
-        if (!ReadSome(socket, body, deadline)) {
-            // A reply framed by Content-Length that stopped short is no file.
-            if (length >= 0 || deadline.hasExpired())
-                return reply;
-            break;
-        }
-    }
-    if (body.size() > wanted)
-        body.truncate(int(wanted));
-    reply.status = code;
-    reply.body = body;
-    return reply;
+    return reader.Reply();
 }
 
 }  // namespace fennick
