@@ -140,6 +140,8 @@ bool DemuxInput::makeIo(int bufferSize, void* opaque, int (*read)(void*, uint8_t
 int DemuxInput::open(const Request& request, const Log& log)
 {
     close();
+    m_readTime = request.readTime;
+    m_checkTime = request.checkTime;
     setOptions(request);
     m_ctx = avformat_alloc_context();
     if (!m_ctx) {

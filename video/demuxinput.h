@@ -40,6 +40,8 @@ public:
         QString url;
         QString transport = QStringLiteral("tcp");
         QVector<QPair<QByteArray, QByteArray>> options;  // added first, in order
+        int readTime = 8000;   // ms a read may take (the clock's limits from now on)
+        int checkTime = 10000; // ms the opening and probing may take
         bool device = false;   // a capture device ("video...", "/dev/...")
         int width = 0;         // a device's capture size and rate (0: its own)
         int height = 0;
@@ -53,7 +55,8 @@ public:
     DemuxInput(const DemuxInput&) = delete;
     DemuxInput& operator=(const DemuxInput&) = delete;
 
-    // ---- The clock of the blocking calls
+    // ---- The clock of the blocking calls (its limits also come with each
+    // opening's request)
     void setReadTime(int ms) { m_readTime = ms; }
     int readTime() const { return m_readTime.load(); }
     void setCheckTime(int ms) { m_checkTime = ms; }

@@ -154,7 +154,7 @@ void FFmpegSync::run()
         }
         QString formatName = thread->getFormatName();
         if (formatName == QLatin1String("h264")) {
-            const double fps = thread->d->videoFps;
+            const double fps = thread->getVideoFps();
             if (fps > 0) {
                 const int wait = int(1000.0 / fps - 5.0);
                 if (wait > 0) {

@@ -50,11 +50,13 @@ FFmpegThread::FFmpegThread(QObject* parent) : QThread(parent), d(new Private)
     qRegisterMetaType<QList<float>>("QList<float>");
 
     d->demux.touch();
-    d->savePath = QCoreApplication::applicationDirPath();
-    d->fileName = QStringLiteral("%1/%2_%3.mp4")
-                      .arg(d->savePath, d->fileFlag,
-                           QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss")));
-    d->saveTime = QDateTime::fromString(QStringLiteral("1970-01-01 00:00:00"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // A fresh thread records into the program's folder, without an end.
+    PlayerSettings& s = d->settings;
+    s.savePath = QCoreApplication::applicationDirPath();
+    s.fileName = QStringLiteral("%1/%2_%3.mp4")
+                     .arg(s.savePath, s.fileFlag,
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss")));
+    s.saveTime = QDateTime::fromString(QStringLiteral("1970-01-01 00:00:00"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 
     saveTimer = new QTimer(this);
     saveTimer->setInterval(60000);
@@ -153,11 +155,10 @@ void FFmpegThread::countDecodeFailure()
         return;
     }
     d->video.decodeErrorCount = 0;
-    d->changeHardwareFlag = true;
-    {
-        QMutexLocker locker(&d->textMutex);
-        d->changeHardwareName = QStringLiteral("none");
-    }
+    d->edit([](PlayerSettings& s) {
+        s.changeHardwareFlag = true;
+        s.changeHardwareName = QStringLiteral("none");
+    });
     std::function<void(FFmpegThread*)> handler;
     {
         QMutexLocker locker(&g_staticMutex);
@@ -292,11 +293,7 @@ void FFmpegThread::runSeek()
 
 void FFmpegThread::log(const QString& text) const
 {
-    QString flag;
-    {
-        QMutexLocker locker(&d->textMutex);
-        flag = d->fileFlag;
-    }
+    const QString flag = d->get(&PlayerSettings::fileFlag);
     qDebug().noquote() << QTime::currentTime().toString(QStringLiteral("HH:mm:ss zzz")) << flag << text;
 }
 
@@ -316,7 +313,7 @@ bool FFmpegThread::checkConnection()
     connect(&socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     socket.connectToHost(host, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
-    timer.start(qMax(0, d->demux.checkTime()));
+    timer.start(qMax(0, d->get(&PlayerSettings::checkTime)));
     if (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState) {
         loop.exec();
     }
@@ -331,18 +328,25 @@ bool FFmpegThread::checkConnection()
 
 bool FFmpegThread::init()
 {
-    const QString url = getUrl();
+    // The settings as they are now serve the whole opening.
+    const PlayerSettings settings = d->current();
+    const QString url = settings.url;
     if (url.isEmpty()) {
         d->lastError = AVERROR(EINVAL);
         return false;
     }
-    if (d->checkConn && d->isRtsp && !checkConnection()) {
+    if (settings.checkConn && d->isRtsp && !checkConnection()) {
         d->lastError = AVERROR(ECONNREFUSED);
         return false;
     }
     QElapsedTimer elapsed;
     elapsed.start();
-    if (!initInput(initOption()) || !initVideo() || !initAudio() || !initOther()) {
+    if (!initInput(initOption(settings))) {
+        return false;
+    }
+    // With what the input's opening decided (a device decodes in software).
+    const PlayerSettings opened = d->current();
+    if (!initVideo(opened) || !initAudio(opened) || !initOther()) {
         return false;
     }
     d->lastError = 0;
@@ -351,16 +355,19 @@ bool FFmpegThread::init()
     return true;
 }
 
-// The opening's request from the settings; a device decodes in software,
-// every opening converts pictures, an RTMP input records raw files.
-DemuxInput::Request FFmpegThread::initOption()
+// The input's share of the settings (its request); a device decodes in
+// software, every opening converts pictures, an RTMP input records raw
+// files.
+DemuxInput::Request FFmpegThread::initOption(const PlayerSettings& settings)
 {
     DemuxInput::Request request;
+    request.url = settings.url;
+    request.transport = settings.transport;
+    request.options = settings.options;
+    request.readTime = settings.readTime;
+    request.checkTime = settings.checkTime;
     {
         QMutexLocker locker(&d->textMutex);
-        request.url = d->url;
-        request.transport = d->transport;
-        request.options = d->extraOptions;
         request.reader = d->input.inputReader;
     }
     request.device = d->isUsbCamera;
@@ -368,13 +375,18 @@ DemuxInput::Request FFmpegThread::initOption()
         request.width = d->videoWidth;
         request.height = d->videoHeight;
         request.frameRate = d->frameRate;
-        QMutexLocker locker(&d->textMutex);
-        d->hardware = QStringLiteral("none");
     }
-    d->callback = true;
-    if (request.url.startsWith(QLatin1String("rtmp"), Qt::CaseInsensitive)) {
-        d->saveMp4 = false;
-    }
+    const bool device = d->isUsbCamera;
+    const bool rtmp = request.url.startsWith(QLatin1String("rtmp"), Qt::CaseInsensitive);
+    d->edit([device, rtmp](PlayerSettings& s) {
+        if (device) {
+            s.hardware = QStringLiteral("none");
+        }
+        s.callback = true;
+        if (rtmp) {
+            s.saveMp4 = false;
+        }
+    });
     return request;
 }
 
@@ -416,10 +428,9 @@ bool FFmpegThread::initOther()
         d->formatName = formatName;
     }
     d->input.useSync = !(formatName == QLatin1String("rtsp") || url.endsWith(QLatin1String(".sdp")) ||
-                   d->imageFlag == ImageFlag_RealTime);
+                         d->get(&PlayerSettings::imageFlag) == ImageFlag_RealTime);
     if (formatName == QLatin1String("rm")) {
-        QMutexLocker locker(&d->textMutex);
-        d->hardware = QStringLiteral("none");
+        d->edit([](PlayerSettings& s) { s.hardware = QStringLiteral("none"); });
     }
     const int64_t durationUs = d->demux.context()->duration;
     d->input.duration = durationUs / 1000000;
@@ -438,12 +449,15 @@ bool FFmpegThread::initOther()
         initMp3();
     }
     const bool httpMp4 = url.startsWith(QLatin1String("http")) && url.endsWith(QLatin1String("mp4"));
-    if (d->input.videoIndex < 0 || (!d->isRtsp && !d->isUsbCamera && !httpMp4)) {
-        d->saveFile = false;
-    }
-    if (getHardware() == QLatin1String("none")) {
-        d->changeHardwareFlag = false;
-    }
+    const bool noRecording = d->input.videoIndex < 0 || (!d->isRtsp && !d->isUsbCamera && !httpMp4);
+    d->edit([noRecording](PlayerSettings& s) {
+        if (noRecording) {
+            s.saveFile = false;
+        }
+        if (s.hardware == QLatin1String("none")) {
+            s.changeHardwareFlag = false;
+        }
+    });
     captureRecordingParams();
     return true;
 }
@@ -480,10 +494,7 @@ void FFmpegThread::run()
         if (d->input.reopenSoftware.exchange(false)) {
             // Hardware decoding kept failing: reopen at once in software.
             releaseInput();
-            {
-                QMutexLocker locker(&d->textMutex);
-                d->hardware = QStringLiteral("none");
-            }
+            d->edit([](PlayerSettings& s) { s.hardware = QStringLiteral("none"); });
             d->needInit = true;
             d->demux.restartClock();
             continue;
@@ -522,7 +533,7 @@ void FFmpegThread::run()
                 break;
             }
         } else if (r == AVERROR_EOF && videoSync->getPacketCount() == 0 && audioSync->getPacketCount() == 0) {
-            if (!d->playRepeat) {
+            if (!d->get(&PlayerSettings::playRepeat)) {
                 av_packet_unref(d->input.packet);
                 break;
             }
@@ -597,5 +608,5 @@ void FFmpegThread::resetRunState()
     d->frameRate = 0;
     d->input.rotate = 0;
     d->video.rotateRead = false;
-    d->videoFps = 0.0;
+    d->edit([](PlayerSettings& s) { s.videoFps = 0.0; });
 }

@@ -9,7 +9,8 @@
 // demuxer (DemuxInput), the video decoder (VideoDecoder), the sound
 // (AudioPlayer) and the recording (Recorder); the picture conversion is
 // PictureConverter and the hand-over to the window PictureMailbox. The
-// thread keeps the settings, runs the read loop and emits what happens.
+// thread keeps the settings as one value (PlayerSettings), hands each part
+// its share when it opens, runs the read loop and emits what happens.
 //
 // Threads:
 // - The object lives on the thread that created it (the GUI thread): every
@@ -342,10 +343,10 @@ private:
     // Opening (decode thread)
     bool init();
     bool checkConnection();
-    DemuxInput::Request initOption();
+    DemuxInput::Request initOption(const PlayerSettings& settings);
     bool initInput(const DemuxInput::Request& request);
-    bool initVideo();
-    bool initAudio();
+    bool initVideo(const PlayerSettings& settings);
+    bool initAudio(const PlayerSettings& settings);
     void initMp3();
     bool initOther();
     void releaseInput();

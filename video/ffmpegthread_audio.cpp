@@ -5,7 +5,7 @@
 #include "video/ffmpegthread.h"
 #include "video/ffmpegthread_p.h"
 
-bool FFmpegThread::initAudio()
+bool FFmpegThread::initAudio(const PlayerSettings& settings)
 {
     const AVCodec* decoder = nullptr;
     const int index = av_find_best_stream(d->demux.context(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
@@ -17,7 +17,9 @@ bool FFmpegThread::initAudio()
     d->input.audioIndex = index;
     const AVStream* stream = d->demux.context()->streams[index];
     d->input.audioTimeBase = stream->time_base;
-    const int r = d->audio.open(stream, d->playAudio, [this](const QString& text) { log(text); });
+    // The sound's share of the settings: whether it plays (its volume and
+    // mute are the AudioPlayer's own, set at once).
+    const int r = d->audio.open(stream, settings.playAudio, [this](const QString& text) { log(text); });
     if (r < 0) {
         d->lastError = r;
         return false;
@@ -75,10 +77,16 @@ void FFmpegThread::decodeAudio(AVPacket* packet)
         return;
     }
     decodeAudio1(packet);
-    if (d->saveFile && d->recorder.isOpen() && !d->recorder.isSwitching()) {
+    bool saveFile = false;
+    int imageFlag = 0;
+    d->edit([&](PlayerSettings& s) {
+        saveFile = s.saveFile;
+        imageFlag = s.imageFlag;
+    });
+    if (saveFile && d->recorder.isOpen() && !d->recorder.isSwitching()) {
         d->recorder.writeMp4(packet);
     }
-    if (d->imageFlag != ImageFlag_RealTime) {
+    if (imageFlag != ImageFlag_RealTime) {
         pace(packet, d->input.audioIndex);
     }
 }
@@ -87,7 +95,7 @@ void FFmpegThread::decodeAudio(AVPacket* packet)
 // thread or audio pacing thread).
 void FFmpegThread::decodeAudio1(AVPacket* packet)
 {
-    if (!d->playAudio) {
+    if (!d->get(&PlayerSettings::playAudio)) {
         return;
     }
     d->recorder.writeAdts(packet);
@@ -109,11 +117,13 @@ bool FFmpegThread::getMuted() const
 void FFmpegThread::setVolume(int volume)
 {
     d->audio.setVolume(volume);
+    d->edit([this](PlayerSettings& s) { s.volume = d->audio.volume(); });
 }
 
 void FFmpegThread::setMuted(bool muted)
 {
     d->audio.setMuted(muted);
+    d->edit([muted](PlayerSettings& s) { s.muted = muted; });
 }
 
 void FFmpegThread::setVolumeEx(int volume)

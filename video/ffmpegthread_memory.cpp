@@ -100,7 +100,8 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     // picture size before the first packet: an elementary stream's is read
     // by the parser, a container's streams are probed by decoding as a run
     // probes them.
-    const bool mp4Recording = d->saveFile && d->saveMp4;
+    const PlayerSettings settings = d->current();
+    const bool mp4Recording = settings.saveFile && settings.saveMp4;
     const bool probeStreams = mp4Recording && !h264Only;
     kept.par->width = kept.par->height = 0;
     if (h264Only && mp4Recording) {
@@ -169,7 +170,7 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
 
     // The state a run has once its input is open (pictures are converted:
     // every opening sets callback).
-    d->callback = true;
+    d->edit([](PlayerSettings& s) { s.callback = true; });
     d->input.fromMemory = true;
     d->input.useSync = false;
     d->demux.restartClock();

@@ -1,9 +1,10 @@
 // The state of FFmpegThread, shared by its sources and by FFmpegSync: the
 // control flags and the settings, then one part each for the input, video
 // decoding, audio and the recording.
-// Flags and numbers that one thread writes while another reads are atomics;
-// texts are guarded by textMutex; the recording by recordMutex; the sound
-// output by audioMutex.
+// The settings are one PlayerSettings value behind settingsMutex; flags and
+// numbers of the run that one thread writes while another reads are
+// atomics; the run's texts are guarded by textMutex; the recording and the
+// sound output by their parts' own locks.
 #pragma once
 
 #include "video/audioplayer.h"
@@ -42,35 +43,48 @@ struct FFmpegThread::Private {
     std::atomic<int> lastError{0};
 
     // ---- Settings
-    mutable QMutex textMutex;
-    QString url;
-    QString hardware = QStringLiteral("none");
-    QString transport = QStringLiteral("tcp");
-    QString changeHardwareName = QStringLiteral("none");
-    QString formatName;
-    QString savePath;
-    QString fileFlag = QStringLiteral("Ch1");
-    QString fileName;
-    QDateTime saveTime;
-    QVector<QPair<QByteArray, QByteArray>> extraOptions;
+    // The one value: written by the object's thread (the setters), read by
+    // the decode thread when it opens and, for what applies while playing
+    // (interval, picture scaler, recording switches, sound on or off), when
+    // it uses it. The decode thread writes back what an opening decides
+    // (software decoding after a failed device, pictures converted, no
+    // recording of an input that cannot be recorded). Volume and mute are
+    // the AudioPlayer's, live; the value keeps their last setting.
+    mutable QMutex settingsMutex;
+    PlayerSettings settings;
 
-    std::atomic<int> imageFlag{0};
-    std::atomic<bool> callback{false};
-    std::atomic<bool> checkConn{false};
-    std::atomic<bool> playRepeat{false};
-    std::atomic<bool> playAudio{true};
-    std::atomic<bool> multiMode{false};
+    // The whole value.
+    PlayerSettings current() const
+    {
+        QMutexLocker locker(&settingsMutex);
+        return settings;
+    }
+    // One field of it.
+    template <typename T>
+    T get(T PlayerSettings::*field) const
+    {
+        QMutexLocker locker(&settingsMutex);
+        return settings.*field;
+    }
+    // Changes the value under its lock.
+    template <typename F>
+    void edit(F change)
+    {
+        QMutexLocker locker(&settingsMutex);
+        change(settings);
+    }
+
+    // ---- The run's own (from the address and the stream, not settings)
+    mutable QMutex textMutex;  // formatName, input.inputReader
+    QString formatName;
+    // The picture size: the stream's once open; before, the one multiMode
+    // or the device's address ("device|WxH|fps") gave, which a device is
+    // opened at.
     std::atomic<int> videoWidth{640};
     std::atomic<int> videoHeight{480};
+    // A device's capture rate from its address (0: its own).
     std::atomic<int> frameRate{0};
-    std::atomic<double> videoFps{0.0};
-    std::atomic<int> interval{1};
-    std::atomic<int> sleepTime{0};
-    std::atomic<bool> changeHardwareFlag{false};
     QPointer<QWidget> widget;
-    std::atomic<bool> saveFile{false};
-    std::atomic<bool> saveMp4{true};
-    std::atomic<int> saveInterval{0};
 
     // The input and its demuxer, bounded by the stop flag and its clock.
     DemuxInput demux{&tryStop};

@@ -27,43 +27,44 @@ void FFmpegThread::captureRecordingParams()
     d->recorder.captureStreams(streams);
 }
 
-// ---- Settings
+// ---- Settings (fields of the one value)
 
-void FFmpegThread::setSaveFile(bool saveFile) { d->saveFile = saveFile; }
-void FFmpegThread::setSaveMp4(bool saveMp4) { d->saveMp4 = saveMp4; }
-void FFmpegThread::setSaveInterval(int saveInterval) { d->saveInterval = saveInterval; }
+void FFmpegThread::setSaveFile(bool saveFile)
+{
+    d->edit([&](PlayerSettings& s) { s.saveFile = saveFile; });
+}
+void FFmpegThread::setSaveMp4(bool saveMp4)
+{
+    d->edit([&](PlayerSettings& s) { s.saveMp4 = saveMp4; });
+}
+void FFmpegThread::setSaveInterval(int saveInterval)
+{
+    d->edit([&](PlayerSettings& s) { s.saveInterval = saveInterval; });
+}
 void FFmpegThread::setSavePath(QString savePath)
 {
-    QMutexLocker locker(&d->textMutex);
-    d->savePath = savePath;
+    d->edit([&](PlayerSettings& s) { s.savePath = savePath; });
 }
 void FFmpegThread::setFileFlag(QString fileFlag)
 {
-    QMutexLocker locker(&d->textMutex);
-    d->fileFlag = fileFlag;
+    d->edit([&](PlayerSettings& s) { s.fileFlag = fileFlag; });
 }
 void FFmpegThread::setFileName(QString fileName)
 {
-    QMutexLocker locker(&d->textMutex);
-    d->fileName = fileName;
+    d->edit([&](PlayerSettings& s) { s.fileName = fileName; });
 }
 void FFmpegThread::setSaveTime(QDateTime saveTime)
 {
-    QMutexLocker locker(&d->textMutex);
-    d->saveTime = saveTime;
+    d->edit([&](PlayerSettings& s) { s.saveTime = saveTime; });
 }
 
 // ---- Names and control
 
 void FFmpegThread::initSaveFileName()
 {
-    QString savePath;
-    QString fileFlag;
-    {
-        QMutexLocker locker(&d->textMutex);
-        savePath = d->savePath;
-        fileFlag = d->fileFlag;
-    }
+    const PlayerSettings settings = d->current();
+    const QString savePath = settings.savePath;
+    const QString fileFlag = settings.fileFlag;
     QString folder = QStringLiteral("%1/%2").arg(savePath, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     if (!folder.startsWith(QLatin1Char('/')) && !folder.contains(QLatin1String(":/"))) {
         folder = QStringLiteral("%1/%2").arg(QCoreApplication::applicationDirPath(), folder);
@@ -75,20 +76,21 @@ void FFmpegThread::initSaveFileName()
     const QString name = QStringLiteral("%1/%2_%3.mp4")
                              .arg(folder, fileFlag,
                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss")));
-    QMutexLocker locker(&d->textMutex);
-    d->fileName = name;
+    d->edit([&name](PlayerSettings& s) { s.fileName = name; });
 }
 
 void FFmpegThread::initSave()
 {
-    if (!d->saveFile) {
+    // The recording's share of the settings, as they are when it starts.
+    const PlayerSettings settings = d->current();
+    if (!settings.saveFile) {
         return;
     }
-    if (d->saveInterval > 0) {
+    if (settings.saveInterval > 0) {
         initSaveFileName();
         QMetaObject::invokeMethod(this, "startSave", Qt::AutoConnection);
     }
-    if (d->saveMp4) {
+    if (settings.saveMp4) {
         saveVideoMp4(getFileName());
     } else {
         saveVideoH264(getFileName());
@@ -102,8 +104,9 @@ void FFmpegThread::startSave()
         QMetaObject::invokeMethod(this, "startSave", Qt::QueuedConnection);
         return;
     }
-    if (d->saveInterval > 0) {
-        saveTimer->start(d->saveInterval * 1000);
+    const int saveInterval = d->get(&PlayerSettings::saveInterval);
+    if (saveInterval > 0) {
+        saveTimer->start(saveInterval * 1000);
     }
 }
 
@@ -123,7 +126,8 @@ void FFmpegThread::stopSave()
 void FFmpegThread::saveVideo()
 {
     initSaveFileName();
-    d->recorder.switchTo(getFileName(), d->saveMp4, d->playAudio);
+    const PlayerSettings settings = d->current();
+    d->recorder.switchTo(settings.fileName, settings.saveMp4, settings.playAudio);
 }
 
 void FFmpegThread::saveVideoMp4(QString fileName)
@@ -133,7 +137,7 @@ void FFmpegThread::saveVideoMp4(QString fileName)
 
 void FFmpegThread::saveVideoH264(QString fileName)
 {
-    d->recorder.openRaw(fileName, d->playAudio);
+    d->recorder.openRaw(fileName, d->get(&PlayerSettings::playAudio));
 }
 
 void FFmpegThread::closeVideo()
@@ -155,7 +159,7 @@ void FFmpegThread::closeVideoH264()
 
 void FFmpegThread::snap()
 {
-    if (!d->callback) {
+    if (!d->get(&PlayerSettings::callback)) {
         d->isSnap = true;
     }
 }

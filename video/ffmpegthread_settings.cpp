@@ -1,8 +1,10 @@
-// The decode thread's settings: the getters, the one-field setters and
-// the settings as one value (PlayerSettings). Everything here runs on the
+// The decode thread's settings: one PlayerSettings value, the getters, and
+// the one-field setters that edit the value. Everything here runs on the
 // thread that owns the object, before play() unless said otherwise; the
-// decode thread reads the values at its next opening (volume and mute at
-// once).
+// decode thread takes the value when it opens (and hands each part its
+// share), and reads what applies while playing as it goes: the interval,
+// the scaler, the recording switches and the sound (volume and mute at
+// once, through the sound output).
 #include "video/ffmpegthread.h"
 
 #include "video/ffmpegthread_p.h"
@@ -11,19 +13,11 @@
 
 // ---- Getters
 
-QString FFmpegThread::getUrl() const
-{
-    QMutexLocker locker(&d->textMutex);
-    return d->url;
-}
-QString FFmpegThread::getHardware() const
-{
-    QMutexLocker locker(&d->textMutex);
-    return d->hardware;
-}
-bool FFmpegThread::getCallback() const { return d->callback; }
-int FFmpegThread::getReadTime() const { return d->demux.readTime(); }
-int FFmpegThread::getCheckTime() const { return d->demux.checkTime(); }
+QString FFmpegThread::getUrl() const { return d->get(&PlayerSettings::url); }
+QString FFmpegThread::getHardware() const { return d->get(&PlayerSettings::hardware); }
+bool FFmpegThread::getCallback() const { return d->get(&PlayerSettings::callback); }
+int FFmpegThread::getReadTime() const { return d->get(&PlayerSettings::readTime); }
+int FFmpegThread::getCheckTime() const { return d->get(&PlayerSettings::checkTime); }
 qint64 FFmpegThread::getStartTime() const { return d->demux.startTime(); }
 QDateTime FFmpegThread::getLastTime() const { return QDateTime::fromMSecsSinceEpoch(d->demux.lastTimeMs()); }
 bool FFmpegThread::getTryOpen() const { return d->demux.tryOpen(); }
@@ -34,15 +28,11 @@ bool FFmpegThread::getIsUsbCamera() const { return d->isUsbCamera; }
 int FFmpegThread::getVideoWidth() const { return d->videoWidth; }
 int FFmpegThread::getVideoHeight() const { return d->videoHeight; }
 bool FFmpegThread::IsMjpegFormat() const { return d->input.mjpegFormat; }
-bool FFmpegThread::getChangeHardwareFlag() const { return d->changeHardwareFlag; }
-QString FFmpegThread::getChangeHardwareName() const
-{
-    QMutexLocker locker(&d->textMutex);
-    return d->changeHardwareName;
-}
-bool FFmpegThread::getIsInit() const { return d->multiMode || d->isInit; }
-bool FFmpegThread::getIsPlaying() const { return d->multiMode || isRunning(); }
-bool FFmpegThread::getOnlyAudio() const { return !d->multiMode && d->input.videoIndex < 0; }
+bool FFmpegThread::getChangeHardwareFlag() const { return d->get(&PlayerSettings::changeHardwareFlag); }
+QString FFmpegThread::getChangeHardwareName() const { return d->get(&PlayerSettings::changeHardwareName); }
+bool FFmpegThread::getIsInit() const { return d->get(&PlayerSettings::multiMode) || d->isInit; }
+bool FFmpegThread::getIsPlaying() const { return d->get(&PlayerSettings::multiMode) || isRunning(); }
+bool FFmpegThread::getOnlyAudio() const { return !d->get(&PlayerSettings::multiMode) && d->input.videoIndex < 0; }
 qint64 FFmpegThread::getLength() const { return d->input.duration * 1000; }
 qint64 FFmpegThread::getPosition() const { return 0; }
 float FFmpegThread::getRate() const { return 1.0f; }
@@ -55,19 +45,15 @@ QString FFmpegThread::getFormatName() const
 }
 bool FFmpegThread::getIsPause() const { return d->isPause; }
 bool FFmpegThread::getRecordOpen() const { return d->recorder.isOpen(); }
-QString FFmpegThread::getFileName() const
-{
-    QMutexLocker locker(&d->textMutex);
-    return d->fileName;
-}
-bool FFmpegThread::getSaveFile() const { return d->saveFile; }
-bool FFmpegThread::getSaveMp4() const { return d->saveMp4; }
-int FFmpegThread::getSaveInterval() const { return d->saveInterval; }
-bool FFmpegThread::getPlayAudio() const { return d->playAudio; }
-bool FFmpegThread::getPlayRepeat() const { return d->playRepeat; }
-FFmpegThread::ImageFlag FFmpegThread::getImageFlag() const { return ImageFlag(d->imageFlag.load()); }
-int FFmpegThread::getInterval() const { return d->interval; }
-double FFmpegThread::getVideoFps() const { return d->videoFps; }
+QString FFmpegThread::getFileName() const { return d->get(&PlayerSettings::fileName); }
+bool FFmpegThread::getSaveFile() const { return d->get(&PlayerSettings::saveFile); }
+bool FFmpegThread::getSaveMp4() const { return d->get(&PlayerSettings::saveMp4); }
+int FFmpegThread::getSaveInterval() const { return d->get(&PlayerSettings::saveInterval); }
+bool FFmpegThread::getPlayAudio() const { return d->get(&PlayerSettings::playAudio); }
+bool FFmpegThread::getPlayRepeat() const { return d->get(&PlayerSettings::playRepeat); }
+FFmpegThread::ImageFlag FFmpegThread::getImageFlag() const { return ImageFlag(d->get(&PlayerSettings::imageFlag)); }
+int FFmpegThread::getInterval() const { return d->get(&PlayerSettings::interval); }
+double FFmpegThread::getVideoFps() const { return d->get(&PlayerSettings::videoFps); }
 
 void FFmpegThread::free(AVPacket* packet)
 {
@@ -87,88 +73,58 @@ void FFmpegThread::free(AVFrame* frame)
 
 PlayerSettings FFmpegThread::settings() const
 {
-    PlayerSettings s;
-    {
-        QMutexLocker locker(&d->textMutex);
-        s.url = d->url;
-        s.transport = d->transport;
-        s.options = d->extraOptions;
-        s.hardware = d->hardware;
-        s.changeHardwareName = d->changeHardwareName;
-        s.savePath = d->savePath;
-        s.fileFlag = d->fileFlag;
-        s.fileName = d->fileName;
-        s.saveTime = d->saveTime;
-    }
-    s.readTime = d->demux.readTime();
-    s.checkTime = d->demux.checkTime();
-    s.checkConn = d->checkConn;
-    s.playRepeat = d->playRepeat;
-    s.imageFlag = d->imageFlag;
-    s.callback = d->callback;
-    s.multiMode = d->multiMode;
-    s.multiWidth = d->videoWidth;
-    s.multiHeight = d->videoHeight;
-    s.interval = d->interval;
-    s.videoFps = d->videoFps;
-    s.sleepTime = d->sleepTime;
-    s.changeHardwareFlag = d->changeHardwareFlag;
-    s.playAudio = d->playAudio;
+    PlayerSettings s = d->current();
     s.volume = d->audio.volume();
     s.muted = d->audio.muted();
-    s.saveFile = d->saveFile;
-    s.saveMp4 = d->saveMp4;
-    s.saveInterval = d->saveInterval;
     return s;
 }
 
 void FFmpegThread::setSettings(const PlayerSettings& s)
 {
+    d->edit([&s](PlayerSettings& own) {
+        // What the one-field setters refuse keeps the thread's own.
+        const PlayerSettings kept = own;
+        own = s;
+        if (!s.multiMode) {
+            own.multiWidth = kept.multiWidth;
+            own.multiHeight = kept.multiHeight;
+        }
+        if (s.interval <= 0) {
+            own.interval = kept.interval;
+        }
+        if (s.videoFps <= 0) {
+            own.videoFps = kept.videoFps;
+        }
+        if (s.sleepTime <= 0) {
+            own.sleepTime = kept.sleepTime;
+        }
+        if (s.savePath.isEmpty()) {
+            own.savePath = kept.savePath;
+        }
+        if (s.fileName.isEmpty()) {
+            own.fileName = kept.fileName;
+        }
+        if (!s.saveTime.isValid()) {
+            own.saveTime = kept.saveTime;
+        }
+    });
+    // What follows from the value: the kind of input, the picture size of
+    // multiMode, the interval's count and the sound output's volume.
     setUrl(s.url);
-    setTransport(s.transport);
-    setReadTime(s.readTime);
-    setCheckTime(s.checkTime);
-    setCheckConn(s.checkConn);
-    setPlayRepeat(s.playRepeat);
-    {
-        QMutexLocker locker(&d->textMutex);
-        d->extraOptions = s.options;
-    }
-    setHardware(s.hardware);
-    setImageFlag(ImageFlag(s.imageFlag));
-    setCallback(s.callback);
     if (s.multiMode) {
-        setMultiMode(true, s.multiWidth, s.multiHeight);
-    } else {
-        d->multiMode = false;
+        d->videoWidth = s.multiWidth;
+        d->videoHeight = s.multiHeight;
     }
-    setInterval(s.interval);
-    setVideoFps(s.videoFps);
-    setSleepTime(s.sleepTime);
-    setChangeHardwareFlag(s.changeHardwareFlag);
-    setChangeHardwareName(s.changeHardwareName);
-    setPlayAudio(s.playAudio);
-    setVolume(s.volume);
-    setMuted(s.muted);
-    setSaveFile(s.saveFile);
-    setSaveMp4(s.saveMp4);
-    setSaveInterval(s.saveInterval);
-    if (!s.savePath.isEmpty()) {
-        setSavePath(s.savePath);
+    if (s.interval > 0) {
+        d->video.frameCount = 0;
     }
-    setFileFlag(s.fileFlag);
-    if (!s.fileName.isEmpty()) {
-        setFileName(s.fileName);
-    }
-    if (s.saveTime.isValid()) {
-        setSaveTime(s.saveTime);
-    }
+    d->audio.setVolume(s.volume);
+    d->audio.setMuted(s.muted);
 }
 
 void FFmpegThread::setUrl(QString url)
 {
-    QMutexLocker locker(&d->textMutex);
-    d->url = url;
+    d->edit([&url](PlayerSettings& s) { s.url = url; });
     if (url.isEmpty()) {
         return;
     }
@@ -180,11 +136,10 @@ void FFmpegThread::setUrl(QString url)
     if (url.contains(QLatin1Char('|')) && url.contains(QLatin1Char('x'))) {
         const QStringList parts = url.split(QLatin1Char('|'));
         if (parts.size() >= 2) {
-            d->url = parts.at(0);
+            d->edit([&parts](PlayerSettings& s) { s.url = parts.at(0); });
             const QStringList size = parts.at(1).split(QLatin1Char('x'));
             d->videoWidth = size.value(0).toInt();
             d->videoHeight = size.value(1).toInt();
-            locker.unlock();
             log(QStringLiteral("调整尺寸 %1").arg(parts.at(1)));
             if (parts.size() >= 3) {
                 d->frameRate = parts.at(2).toInt();
@@ -196,44 +151,67 @@ void FFmpegThread::setUrl(QString url)
 
 void FFmpegThread::setHardware(QString hardware)
 {
-    QMutexLocker locker(&d->textMutex);
-    d->hardware = hardware;
+    d->edit([&](PlayerSettings& s) { s.hardware = hardware; });
 }
 void FFmpegThread::setTransport(QString transport)
 {
-    QMutexLocker locker(&d->textMutex);
-    d->transport = transport;
+    d->edit([&](PlayerSettings& s) { s.transport = transport; });
 }
-void FFmpegThread::setImageFlag(FFmpegThread::ImageFlag imageFlag) { d->imageFlag = int(imageFlag); }
-void FFmpegThread::setCallback(bool callback) { d->callback = callback; }
-void FFmpegThread::setReadTime(int readTime) { d->demux.setReadTime(readTime); }
-void FFmpegThread::setCheckTime(int checkTime) { d->demux.setCheckTime(checkTime); }
-void FFmpegThread::setCheckConn(bool checkConn) { d->checkConn = checkConn; }
-void FFmpegThread::setPlayRepeat(bool playRepeat) { d->playRepeat = playRepeat; }
-void FFmpegThread::setPlayAudio(bool playAudio) { d->playAudio = playAudio; }
+void FFmpegThread::setImageFlag(FFmpegThread::ImageFlag imageFlag)
+{
+    d->edit([&](PlayerSettings& s) { s.imageFlag = int(imageFlag); });
+}
+void FFmpegThread::setCallback(bool callback)
+{
+    d->edit([&](PlayerSettings& s) { s.callback = callback; });
+}
+void FFmpegThread::setReadTime(int readTime)
+{
+    d->edit([&](PlayerSettings& s) { s.readTime = readTime; });
+}
+void FFmpegThread::setCheckTime(int checkTime)
+{
+    d->edit([&](PlayerSettings& s) { s.checkTime = checkTime; });
+}
+void FFmpegThread::setCheckConn(bool checkConn)
+{
+    d->edit([&](PlayerSettings& s) { s.checkConn = checkConn; });
+}
+void FFmpegThread::setPlayRepeat(bool playRepeat)
+{
+    d->edit([&](PlayerSettings& s) { s.playRepeat = playRepeat; });
+}
+void FFmpegThread::setPlayAudio(bool playAudio)
+{
+    d->edit([&](PlayerSettings& s) { s.playAudio = playAudio; });
+}
 void FFmpegThread::setMultiMode(bool multiMode, int videoWidth, int videoHeight)
 {
-    d->multiMode = multiMode;
+    d->edit([&](PlayerSettings& s) {
+        s.multiMode = multiMode;
+        s.multiWidth = videoWidth;
+        s.multiHeight = videoHeight;
+    });
     d->videoWidth = videoWidth;
     d->videoHeight = videoHeight;
 }
 void FFmpegThread::setInterval(int interval)
 {
     if (interval > 0) {
-        d->interval = interval;
+        d->edit([&](PlayerSettings& s) { s.interval = interval; });
         d->video.frameCount = 0;
     }
 }
 void FFmpegThread::setVideoFps(double videoFps)
 {
     if (videoFps > 0) {
-        d->videoFps = videoFps;
+        d->edit([&](PlayerSettings& s) { s.videoFps = videoFps; });
     }
 }
 void FFmpegThread::setSleepTime(int sleepTime)
 {
     if (sleepTime > 0) {
-        d->sleepTime = sleepTime;
+        d->edit([&](PlayerSettings& s) { s.sleepTime = sleepTime; });
     }
 }
 void FFmpegThread::setWidget(QWidget* widget)
@@ -242,18 +220,18 @@ void FFmpegThread::setWidget(QWidget* widget)
         d->widget = widget;
     }
 }
-void FFmpegThread::setChangeHardwareFlag(bool bFlag) { d->changeHardwareFlag = bFlag; }
+void FFmpegThread::setChangeHardwareFlag(bool bFlag)
+{
+    d->edit([&](PlayerSettings& s) { s.changeHardwareFlag = bFlag; });
+}
 void FFmpegThread::setChangeHardwareName(QString hardwareName)
 {
-    QMutexLocker locker(&d->textMutex);
-    d->changeHardwareName = hardwareName;
+    d->edit([&](PlayerSettings& s) { s.changeHardwareName = hardwareName; });
 }
 void FFmpegThread::setOption(const char* key, const char* value)
 {
     if (!key || !value) {
         return;
     }
-    QMutexLocker locker(&d->textMutex);
-    d->extraOptions.append(qMakePair(QByteArray(key), QByteArray(value)));
+    d->edit([&](PlayerSettings& s) { s.options.append(qMakePair(QByteArray(key), QByteArray(value))); });
 }
-

@@ -21,7 +21,7 @@ void FFmpegThread::notifyWidgetResize()
     }
 }
 
-bool FFmpegThread::initVideo()
+bool FFmpegThread::initVideo(const PlayerSettings& settings)
 {
     const int index = av_find_best_stream(d->demux.context(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0) {
@@ -33,19 +33,23 @@ bool FFmpegThread::initVideo()
     const AVStream* stream = d->demux.context()->streams[index];
     d->input.videoTimeBase = stream->time_base;
     d->input.mjpegFormat = stream->codecpar->codec_id == AV_CODEC_ID_MJPEG;
+    // The decoder's share of the settings: the device to decode on (MJPEG
+    // in software).
+    QString hardware = settings.hardware;
     if (d->input.mjpegFormat) {
-        QMutexLocker locker(&d->textMutex);
-        d->hardware = QStringLiteral("none");
+        hardware = QStringLiteral("none");
     }
 
     // Hardware decoding; a device that cannot be used falls back to software
     // at once.
     bool fallback = false;
-    const int r = d->video.decoder.open(stream, getHardware(), getRenderNode(), &fallback,
+    const int r = d->video.decoder.open(stream, hardware, getRenderNode(), &fallback,
                                         [this](const QString& text) { log(text); });
     if (fallback) {
-        QMutexLocker locker(&d->textMutex);
-        d->hardware = QStringLiteral("none");
+        hardware = QStringLiteral("none");
+    }
+    if (hardware != settings.hardware) {
+        d->edit([&hardware](PlayerSettings& s) { s.hardware = hardware; });
     }
     if (r < 0) {
         d->lastError = r;
@@ -67,9 +71,11 @@ bool FFmpegThread::initVideo()
             .arg(stream->r_frame_rate.den ? stream->r_frame_rate.num / stream->r_frame_rate.den : 0)
             .arg(stream->avg_frame_rate.den ? stream->avg_frame_rate.num / stream->avg_frame_rate.den : 0));
     const double fps = stream->r_frame_rate.den ? av_q2d(stream->r_frame_rate) : 0.0;
-    if (d->videoFps == 0.0) {
-        d->videoFps = fps;
-    }
+    d->edit([fps](PlayerSettings& s) {
+        if (s.videoFps == 0.0) {
+            s.videoFps = fps;
+        }
+    });
     log(QStringLiteral("视频信息 -> 索引: %1  解码: %2  fps: %3  分辨率: %4*%5")
             .arg(index)
             .arg(d->video.decoder.decoderName())
@@ -98,7 +104,7 @@ void FFmpegThread::decodeVideo(AVPacket* packet)
         return;
     }
     decodeVideo1(packet);
-    if (d->imageFlag != ImageFlag_RealTime && !d->input.fromMemory) {
+    if (d->get(&PlayerSettings::imageFlag) != ImageFlag_RealTime && !d->input.fromMemory) {
         pace(packet, d->input.videoIndex);
     }
 }
@@ -143,9 +149,22 @@ void FFmpegThread::decodeVideo2(AVPacket* packet, int result)
     if (d->input.fromMemory) {
         ++d->memory.decoded;
     }
+    // What applies while playing, read once for this picture.
+    int interval = 1;
+    bool saveFile = false;
+    bool saveMp4 = true;
+    int saveInterval = 0;
+    bool callback = false;
+    d->edit([&](PlayerSettings& s) {
+        interval = s.interval;
+        saveFile = s.saveFile;
+        saveMp4 = s.saveMp4;
+        saveInterval = s.saveInterval;
+        callback = s.callback;
+    });
     const int count = ++d->video.frameCount;
-    if (count != d->interval) {
-        if (count > d->interval) {
+    if (count != interval) {
+        if (count > interval) {
             d->video.frameCount = 0;
         }
         if (!d->input.fromMemory) {
@@ -155,30 +174,30 @@ void FFmpegThread::decodeVideo2(AVPacket* packet, int result)
     }
     d->video.frameCount = 0;
 
-    if (d->saveMp4) {
-        if (d->saveFile) {
+    if (saveMp4) {
+        if (saveFile) {
             d->recorder.writeMp4(packet);
         }
     } else {
         d->recorder.writeH264(packet);
     }
 
-    if (d->saveFile && d->saveInterval == 0) {
+    if (saveFile && saveInterval == 0) {
+        // A recording with an end time stops once it has passed.
         bool reached = false;
-        {
-            QMutexLocker locker(&d->textMutex);
-            if (d->saveTime.date().year() != 1970 && d->saveTime < QDateTime::currentDateTime()) {
-                d->saveTime = QDateTime::fromString(QStringLiteral("1970-01-01 00:00:00"),
-                                                    QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        d->edit([&reached](PlayerSettings& s) {
+            if (s.saveTime.date().year() != 1970 && s.saveTime < QDateTime::currentDateTime()) {
+                s.saveTime = QDateTime::fromString(QStringLiteral("1970-01-01 00:00:00"),
+                                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"));
                 reached = true;
             }
-        }
+        });
         if (reached) {
             QMetaObject::invokeMethod(this, "stopSave", Qt::QueuedConnection);
         }
     }
 
-    if (d->isSnap || d->callback) {
+    if (d->isSnap || callback) {
         decodeImage();
     } else if (d->decoder->frameValid()) {
         emit receiveFrame(d->decoder->frame());
@@ -251,7 +270,7 @@ void FFmpegThread::decodeImage()
         }
     }
 
-    const int imageFlag = d->imageFlag;
+    const int imageFlag = d->get(&PlayerSettings::imageFlag);
     const PictureConverter::Filter filter = imageFlag == ImageFlag_Bilinear  ? PictureConverter::Filter::Bilinear
                                             : imageFlag == ImageFlag_Bicubic ? PictureConverter::Filter::Bicubic
                                                                              : PictureConverter::Filter::Fast;

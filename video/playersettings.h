@@ -5,8 +5,13 @@
 // same value); the one-value setters of the widget and the thread change one
 // field of it.
 //
-// Defaults are those of a fresh decode thread. Most fields take effect at
-// the next opening; volume and muted at once.
+// Defaults are those of a fresh decode thread. The thread holds one such
+// value behind a lock and hands each of its parts its share when it opens
+// (the input its address, transport, options and time limits; the decoder
+// the device; the sound whether it plays), so most fields take effect at
+// the next opening. Read while playing, and so at once: interval, imageFlag,
+// callback, playAudio and the recording's switches; volume and muted go to
+// the sound output at once.
 #pragma once
 
 #include <QByteArray>

@@ -311,6 +311,79 @@ TEST_F(DecodeThread, Mp3CoverIsThePicture)
     EXPECT_GT(sink->pcm.size(), 44100 * 4);
 }
 
+// The settings are one value: a value handed whole keeps the thread's own
+// where a one-field setter would refuse the field (an interval, rate or
+// sleep of 0, an empty folder or file name, an invalid end time); what an
+// opening decides (pictures converted, software decoding of a capture
+// device's or an MJPEG stream) and what changes while playing (volume,
+// mute, interval) read back in the value.
+TEST_F(DecodeThread, SettingsAreOneValue)
+{
+    Player p;
+    p.thread->setInterval(2);
+    p.thread->setVideoFps(12.5);
+    p.thread->setSleepTime(7);
+    p.thread->setSavePath(QStringLiteral("/tmp/kept"));
+    p.thread->setFileName(QStringLiteral("/tmp/kept/a.mp4"));
+    const QDateTime end = QDateTime::currentDateTime().addDays(1);
+    p.thread->setSaveTime(end);
+
+    PlayerSettings s;
+    s.url = QStringLiteral("/dev/null");
+    s.transport = QStringLiteral("udp");
+    s.readTime = 1500;
+    s.checkTime = 2500;
+    s.interval = 0;
+    s.videoFps = 0.0;
+    s.sleepTime = 0;
+    s.savePath.clear();
+    s.fileName.clear();
+    s.saveTime = QDateTime();
+    s.fileFlag = QStringLiteral("Ch9");
+    s.volume = 30;
+    s.muted = true;
+    p.thread->setSettings(s);
+
+    const PlayerSettings held = p.thread->settings();
+    EXPECT_EQ(held.url, s.url);
+    EXPECT_EQ(held.transport, s.transport);
+    EXPECT_EQ(held.readTime, 1500);
+    EXPECT_EQ(p.thread->getReadTime(), 1500);
+    EXPECT_EQ(held.checkTime, 2500);
+    EXPECT_EQ(p.thread->getCheckTime(), 2500);
+    EXPECT_EQ(held.interval, 2);
+    EXPECT_EQ(held.videoFps, 12.5);
+    EXPECT_EQ(held.sleepTime, 7);
+    EXPECT_EQ(held.savePath, QStringLiteral("/tmp/kept"));
+    EXPECT_EQ(held.fileName, QStringLiteral("/tmp/kept/a.mp4"));
+    EXPECT_EQ(held.saveTime, end);
+    EXPECT_EQ(held.fileFlag, QStringLiteral("Ch9"));
+    EXPECT_EQ(held.volume, 30);
+    EXPECT_TRUE(held.muted);
+    EXPECT_EQ(p.thread->getVolume(), 30);
+    EXPECT_TRUE(p.thread->getIsUsbCamera());
+
+    // An MJPEG file opened with a device asked for, pictures as frames.
+    Player q;
+    q.thread->setHardware(QStringLiteral("videotoolbox"));
+    q.thread->setCallback(false);
+    q.thread->setPlayRepeat(true);
+    q.play(files.mjpeg());
+    ASSERT_TRUE(WaitFor([&]() { return q.starts > 0; }));
+    q.thread->setVolume(55);
+    q.thread->setMuted(true);
+    q.thread->setInterval(3);
+    const PlayerSettings playing = q.thread->settings();
+    EXPECT_TRUE(playing.callback) << "every opening converts pictures";
+    EXPECT_EQ(playing.hardware, QStringLiteral("none"));
+    EXPECT_EQ(playing.volume, 55);
+    EXPECT_TRUE(playing.muted);
+    EXPECT_EQ(playing.interval, 3);
+    EXPECT_EQ(q.thread->getInterval(), 3);
+    q.thread->stop();
+    ASSERT_TRUE(q.finished());
+}
+
 TEST_F(DecodeThread, MotionJpegIsDecodedInSoftware)
 {
     Player p;
