@@ -1,7 +1,7 @@
 // Texts from outside that the video layer reads: stream addresses (a URL
 // list, a window's address) parsed by RtspUrlConfig and rebuilt on another
 // stream, the camera's motion-area text handed to the video widget's
-// motion grid (setMDBlock), and the same bytes as a URL list file
+// motion grid editor, and the same bytes as a URL list file
 // (VideoUrl::readUrls).
 //
 // Checks: a rebuilt address is empty or names the same host, port and login
@@ -9,6 +9,7 @@
 // URL list read keeps the list's length, and written and read again gives
 // back every non-empty entry at its index and leaves the others alone.
 #include "video/ffmpegwidget.h"
+#include "video/motiongrideditor.h"
 #include "video/rtspurlconfig.h"
 #include "video/videourl.h"
 
@@ -112,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckAddress(QString::fromUtf8(bytes), stream);
 
     // The motion text as the camera's XML gives it: a NUL-terminated text.
-    g_widget->setMDBlock(bytes.constData());
-    if (g_widget->getMDBlock().size() != 792)
+    g_widget->motionGridEditor().setText(bytes.constData());
+    if (g_widget->motionGridEditor().text().size() != 792)
         std::abort();
 
     // The same bytes as a URL list file, read into a list of 0 to 15 entries.
