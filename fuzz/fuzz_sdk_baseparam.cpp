@@ -76,11 +76,13 @@ void ReadTexts(Element* e, const char* name)
     for (std::size_t k = 0; k < escaped.size(); ++k) {
         const char c = escaped[k];
         Check(c != '<' && c != '>' && c != '\'' && c != '"');
+        Check(c != '\t' && c != '\n' && c != '\r');   // written as references
         if (c == '&') {
             const std::string rest = escaped.substr(k, 6);
             Check(rest.rfind("&amp;", 0) == 0 || rest.rfind("&lt;", 0) == 0
                   || rest.rfind("&gt;", 0) == 0 || rest.rfind("&apos;", 0) == 0
-                  || rest.rfind("&quot;", 0) == 0);
+                  || rest.rfind("&quot;", 0) == 0 || rest.rfind("&#9;", 0) == 0
+                  || rest.rfind("&#10;", 0) == 0 || rest.rfind("&#13;", 0) == 0);
         }
     }
 }
