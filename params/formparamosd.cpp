@@ -1,5 +1,6 @@
 #include "formparamosd.h"
 
+#include "fennick/cameratext.h"
 #include "fennick/hcommon.h"
 #include "ui/formrows.h"
 #include "ui/lockerbutton.h"
@@ -261,11 +262,14 @@ void FormParamOsd::BindFields()
                 return;
             if (m_customColorMatched || IsChanged(m_customColor))
                 area.color = uint32_t(CurrentValue(m_customColor));
-            fieldtext::Put(CustomText(r, m_customShown), m_content->toPlainText());
+            // The text as read stays in the record until the user edits it.
+            if (m_content->toPlainText() != m_contentShown)
+                fieldtext::Put(CustomText(r, m_customShown), m_content->toPlainText());
         },
         [this]() {
             const _ZVK_OSD_AREA_S& area = Custom(*m_osd, m_customShown);
-            if (area.bmp == 0 && !fieldtext::Fits(m_content->toPlainText(), ZVK_OSD_TEXT_LEN))
+            if (area.bmp == 0 && m_content->toPlainText() != m_contentShown
+                && !fieldtext::Fits(m_content->toPlainText(), ZVK_OSD_TEXT_LEN))
                 return tr("Content is too long!");
             return QString();
         });
@@ -312,7 +316,14 @@ void FormParamOsd::ShowCustom(int id)
     m_customText->setVisible(text);
     if (text) {
         m_customColorMatched = SelectValue(m_customColor, int(area.color));
-        m_content->setPlainText(fieldtext::Get(CustomText(r, id)));
+        // Line breaks are the text's own; the rest of each line is shown in
+        // its neutral form (a camera's control or bidirectional characters
+        // as visible escapes).
+        QStringList lines = fieldtext::Get(CustomText(r, id)).split(QLatin1Char('\n'));
+        for (QString& line : lines)
+            line = fennick::ShownCameraText(line);
+        m_contentShown = lines.join(QLatin1Char('\n'));
+        m_content->setPlainText(m_contentShown);
     }
 }
 

@@ -101,6 +101,9 @@ private:
     QWidget* m_customText = nullptr;
     QComboBox* m_customColor = nullptr;
     QTextEdit* m_content = nullptr;
+    // What m_content was given by the last read (the shown form of the
+    // area's text): while it still shows that, the text goes back as read.
+    QString m_contentShown;
     QCheckBox* m_alarmOn = nullptr;
     QLineEdit* m_alarmRow = nullptr;
     QLineEdit* m_alarmCol = nullptr;

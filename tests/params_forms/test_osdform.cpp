@@ -191,6 +191,46 @@ TEST(OsdForm, SaveSendsTheEditsAndTheRestAsRead)
     }
 }
 
+// A user area's text from the camera: each line shown in its neutral form
+// (a right-to-left override or a bell as a visible escape, the line breaks
+// kept), and an untouched save sends the bytes as read; a typed text goes as
+// typed.
+TEST(OsdForm, CameraTextShownNeutralAndSentBackAsRead)
+{
+    const struct
+    {
+        const char* name;
+        const char* bytes;
+        const char* shown;
+    } cases[] = {
+        {"right-to-left override", "\xE2\x80\xAEgnp.exe", "\\u202Egnp.exe"},
+        {"bell and two lines", "Hall\x07\nDoor", "Hall\\u0007\nDoor"},
+        {"markup", "<b>x</b>", "<b>x</b>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        R read = OsdRecord();
+        PutText(read.custom1_text, c.bytes);
+        for (const bool typed : {false, true}) {
+            NoPlay preview;
+            FormsFixture f(1, Script(read));
+            FormParamOsd form(nullptr, &f.app);
+            Show(f, form);
+            auto* content = Find<QTextEdit>(form, "textEdit_customText");
+            EXPECT_EQ(content->toPlainText(), QString::fromUtf8(c.shown));
+            if (typed)
+                content->setPlainText("Hall");
+            Click(form, "pushButton_save");
+            const std::vector<R> sent = Sent(f.sdk);
+            ASSERT_EQ(sent.size(), 1u);
+            R expected = read;
+            if (typed)
+                PutText(expected.custom1_text, "Hall");
+            EXPECT_TRUE(Same(sent[0], expected)) << (typed ? "typed" : "untouched");
+        }
+    }
+}
+
 TEST(OsdForm, RowAndColOutsideZeroToHundredAreRefused)
 {
     const char* bad[] = {"-5", "70000", "101", "abc", ""};
