@@ -50,17 +50,17 @@
 
 #include "fennick/appconfig.h"
 #include "fennick/fennickapp.h"
+#include "liveview/ffmpegwidgetcontainer.h"
+#include "liveview/formparamvideoview.h"
+#include "liveview/videobox.h"
+#include "liveview/videoffmpeg.h"
 #include "ui/framelesswindow.h"
 #include "ui/quiconfig.h"
 #include "ui/quihelper.h"
 #include "video/ffmpegthread.h"
 #include "video/ffmpegwidget.h"
-#include "video/ffmpegwidgetcontainer.h"
-#include "video/formparamvideoview.h"
 #include "video/picturemailbox.h"
 #include "video/rtspurlconfig.h"
-#include "video/videobox.h"
-#include "video/videoffmpeg.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -317,25 +317,27 @@ TEST(FieldBindings, FieldRefusalComesBeforeTheCheckedCameras)
 namespace {
 
 // A form of one record with a port.
+// A DDNS record: its port is an aligned field (the alarm centre's record is
+// packed, and a binding takes no reference to a packed field).
 class PortForm : public CameraForm
 {
 public:
-    using R = zvk::ConfigRecordT<ZVK_CFG_ALARM_CENTER>;
+    using R = zvk::ConfigRecordT<ZVK_CFG_DDNS>;
 
     explicit PortForm(FennickApp* app) : CameraForm(nullptr, app)
     {
         port = new QLineEdit(this);
-        Bind(m_center).Port(port, &R::port, QStringLiteral("The port in error!"));
+        Bind(m_ddns).Port(port, &R::port, QStringLiteral("The port in error!"));
     }
-    void Save() { CameraForm::Save(m_center, SaveTo::At({}).Focus()); }
+    void Save() { CameraForm::Save(m_ddns, SaveTo::At({}).Focus()); }
 
     QLineEdit* port;
 
 protected:
-    void Load() override { Read(m_center); }
+    void Load() override { Read(m_ddns); }
 
 private:
-    ParamRecord<ZVK_CFG_ALARM_CENTER> m_center;
+    ParamRecord<ZVK_CFG_DDNS> m_ddns;
 };
 
 }  // namespace
@@ -348,7 +350,7 @@ TEST(FieldBindings, PortRefusesAnEmptyFieldAndPutsTheRecordsPortBack)
     using R = PortForm::R;
     R read{};
     read.port = 8000;
-    FormsFixture f(1, [&](FormsSdk& sdk) { sdk.Put<ZVK_CFG_ALARM_CENTER>(IpOf(1), read); });
+    FormsFixture f(1, [&](FormsSdk& sdk) { sdk.Put<ZVK_CFG_DDNS>(IpOf(1), read); });
     PortForm form(&f.app);
     f.checkOnly(1);
     form.UpdateMac(MacOf(1));
@@ -388,7 +390,7 @@ TEST(FieldBindings, PortRefusesAnEmptyFieldAndPutsTheRecordsPortBack)
             continue;
         }
         ASSERT_EQ(f.sdk.writes().size(), ++writes) << f.boxes.joined().toStdString();
-        const auto sent = Written<R>(f.sdk, ZVK_CFG_ALARM_CENTER);
+        const auto sent = Written<R>(f.sdk, ZVK_CFG_DDNS);
         EXPECT_EQ(int(sent.back().port), s.written);
     }
 }
