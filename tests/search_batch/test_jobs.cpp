@@ -373,9 +373,12 @@ TEST(BatchLanes, DroppedTurnEndsTheRun)
     std::atomic<bool> inCall{false};
     fennick::PostCall(MacOf(1), [&] {
         inCall.store(true);
-        QMutexLocker lock(&gate);
-        while (!open)
-            opened.wait(&gate);
+        {
+            QMutexLocker lock(&gate);
+            while (!open)
+                opened.wait(&gate);
+        }
+        inCall.store(false);   // the call's last touch of this test's frame
     });
     ASSERT_TRUE(WaitFor([&] { return inCall.load(); }));
     CResetThread job(&c.app);
@@ -388,7 +391,11 @@ TEST(BatchLanes, DroppedTurnEndsTheRun)
     EXPECT_TRUE(c.sdk.sent().empty());
     EXPECT_EQ(c.app.UdpSocketUsers(), 0);
     EXPECT_FALSE(c.app.IsBusy());
-    QMutexLocker lock(&gate);
-    open = true;
-    opened.wakeAll();
+    {
+        QMutexLocker lock(&gate);
+        open = true;
+        opened.wakeAll();
+    }
+    // The held call ends before the variables it uses go.
+    EXPECT_TRUE(WaitFor([&] { return !inCall.load(); }));
 }
