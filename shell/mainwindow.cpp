@@ -274,6 +274,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The window goes before anything waits for a camera.
+    hide();
     // A save of the configuration pages over several cameras stops between
     // two cameras: the camera being written finishes, no later camera is
     // written. Which cameras it wrote is logged and said.
@@ -289,7 +291,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (!said.isEmpty())
         QUIMessageBox::showMessage(tr("Warning"), said.join(QLatin1Char('\n')),
                                    QUIMessageBox::Information, this);
-    hide();
     // The host window is the one maximised.
     AppConfig::IsMax = window() != this ? window()->isMaximized() : isMaximized();
     AppConfig::writeConfig();
