@@ -50,12 +50,8 @@ FormParamRtp::FormParamRtp(QWidget* parent, FennickApp* controller)
     b.Check(m_enable, &R::enable);
     b.Text(m_url, &R::url, tr("IP address error!"));
     b.Port(m_port, &R::rtpport, tr("The port in error!"));
-    b.Field(m_mtu, [this](const R& r) { m_mtu->setText(QString::number(r.mtu)); }, {},
-            [this]() {
-                const int mtu = m_mtu->text().toInt(nullptr, 10);
-                return !IsChanged(m_mtu) || (mtu >= 1 && mtu <= 65535) ? QString()
-                                                                       : tr("The mtu in error!");
-            });
+    // Shown only; VerifyFields judges it once edited and puts the read MTU back.
+    b.Field(m_mtu, [this](const R& r) { m_mtu->setText(QString::number(r.mtu)); }, {});
     QMetaObject::connectSlotsByName(this);
 }
 
