@@ -1,4 +1,5 @@
 #include "video/ffmpegsync.h"
+#include "video/fflib.h"
 
 #include "video/ffmpegthread.h"
 #include "video/ffmpegthread_p.h"
@@ -46,7 +47,7 @@ void FFmpegSync::clear()
 {
     QMutexLocker locker(&mutex);
     for (AVPacket* packet : packets) {
-        av_packet_free(&packet);
+        ff().av_packet_free(&packet);
     }
     packets.clear();
     packetCount = 0;
@@ -57,7 +58,7 @@ void FFmpegSync::reset()
     clockOffset = 0;
     showTime = 0;
     clockTime = -1;
-    clockStart = av_gettime();
+    clockStart = ff().av_gettime();
 }
 
 void FFmpegSync::stop()
@@ -84,7 +85,7 @@ bool FFmpegSync::isDue(const AVPacket* packet)
     if (ptsTime > double(clock) + 100000.0) {
         clockOffset = qint64(ptsTime - double(clock) + 100000.0);
     }
-    clockTime = av_gettime() - clockStart + clockOffset;
+    clockTime = ff().av_gettime() - clockStart + clockOffset;
     const double limit = type == 1 ? kVideoWaitLimit : kAudioWaitLimit;
     const double ahead = ptsTime - double(clockTime.load());
     return !(ahead >= 0 && ahead > limit);
@@ -185,7 +186,7 @@ void FFmpegSync::run()
         } else {
             thread->decodeAudio1(packet);
         }
-        av_packet_free(&packet);
+        ff().av_packet_free(&packet);
         msleep(1);
     }
     clear();

@@ -2,6 +2,7 @@
 // playback run. Video decoding is in ffmpegthread_video.cpp, audio in
 // ffmpegthread_audio.cpp, recording in ffmpegthread_save.cpp.
 #include "video/ffmpegthread.h"
+#include "video/fflib.h"
 
 #include "video/ffmpegsync.h"
 #include "video/ffmpegthread_p.h"
@@ -31,7 +32,7 @@ std::function<void(FFmpegThread*)> g_restartHandler;
 QString ErrorText(int code)
 {
     char buf[256] = {0};
-    av_strerror(code, buf, sizeof(buf));
+    ff().av_strerror(code, buf, sizeof(buf));
     return QString::fromUtf8(buf);
 }
 
@@ -77,8 +78,8 @@ FFmpegThread::FFmpegThread(QObject* parent) : QThread(parent), d(new Private)
     QMutexLocker locker(&InitMutex());
     if (!g_ffmpegReady) {
         ffcompat::RegisterAll();
-        avformat_network_init();
-        av_log_set_level(AV_LOG_QUIET);
+        ff().avformat_network_init();
+        ff().av_log_set_level(AV_LOG_QUIET);
         g_ffmpegReady = true;
     }
 }
@@ -402,7 +403,7 @@ bool FFmpegThread::initInput(const DemuxInput::Request& request)
 
 bool FFmpegThread::initOther()
 {
-    d->input.packet = av_packet_alloc();
+    d->input.packet = ff().av_packet_alloc();
     if (!d->input.packet) {
         d->lastError = AVERROR(ENOMEM);
         return false;
@@ -528,13 +529,13 @@ void FFmpegThread::run()
         } else if (d->isRtsp) {
             if (++d->input.readErrorCount >= 3) {
                 d->input.readErrorCount = 0;
-                av_packet_unref(d->input.packet);
+                ff().av_packet_unref(d->input.packet);
                 emit restartPlay();
                 break;
             }
         } else if (r == AVERROR_EOF && videoSync->getPacketCount() == 0 && audioSync->getPacketCount() == 0) {
             if (!d->get(&PlayerSettings::playRepeat)) {
-                av_packet_unref(d->input.packet);
+                ff().av_packet_unref(d->input.packet);
                 break;
             }
             d->input.position = 0;
@@ -550,7 +551,7 @@ void FFmpegThread::run()
             // Packets still queued: let the pacing threads drain them.
             msleep(1);
         }
-        av_packet_unref(d->input.packet);
+        ff().av_packet_unref(d->input.packet);
     }
 
     QMetaObject::invokeMethod(this, "stopSave", Qt::QueuedConnection);
@@ -582,7 +583,7 @@ void FFmpegThread::releaseInput()
     d->video.swsWidth = d->video.swsHeight = 0;
     d->video.pool.clear();
     d->video.swsFormat = -1;
-    av_packet_free(&d->input.packet);
+    ff().av_packet_free(&d->input.packet);
     d->video.decoder.release();
     d->audio.releaseDecoder();
     d->demux.close();

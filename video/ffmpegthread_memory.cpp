@@ -5,6 +5,7 @@
 // thousands of inputs: opening a decoder and probing the stream by decoding
 // cost far more than a short input's own decoding.
 #include "video/ffmpegthread.h"
+#include "video/fflib.h"
 #include "video/ffmpegthread_p.h"
 
 #include <cstdio>
@@ -25,14 +26,14 @@ QSize H264PictureSize(const uint8_t* input, size_t size)
     }
     const uint8_t* data = padded.data();
     QSize found;
-    AVCodecParserContext* parser = av_parser_init(AV_CODEC_ID_H264);
-    AVCodecContext* ctx = parser ? avcodec_alloc_context3(nullptr) : nullptr;
+    AVCodecParserContext* parser = ff().av_parser_init(AV_CODEC_ID_H264);
+    AVCodecContext* ctx = parser ? ff().avcodec_alloc_context3(nullptr) : nullptr;
     size_t offset = 0;
     while (ctx && offset < size && found.isEmpty()) {
         uint8_t* out = nullptr;
         int outSize = 0;
         const int chunk = int(std::min<size_t>(size - offset, 4096));
-        const int used = av_parser_parse2(parser, ctx, &out, &outSize, data + offset, chunk, AV_NOPTS_VALUE,
+        const int used = ff().av_parser_parse2(parser, ctx, &out, &outSize, data + offset, chunk, AV_NOPTS_VALUE,
                                           AV_NOPTS_VALUE, 0);
         if (used <= 0) {
             break;
@@ -42,8 +43,8 @@ QSize H264PictureSize(const uint8_t* input, size_t size)
             found = QSize(parser->width, parser->height);
         }
     }
-    avcodec_free_context(&ctx);
-    av_parser_close(parser);
+    ff().avcodec_free_context(&ctx);
+    ff().av_parser_close(parser);
     return found;
 }
 
@@ -77,8 +78,8 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     Private::Memory& kept = d->memory;
     const auto logText = [this](const QString& text) { log(text); };
     if (!kept.h264.context()) {
-        kept.packet = av_packet_alloc();
-        kept.par = avcodec_parameters_alloc();
+        kept.packet = ff().av_packet_alloc();
+        kept.par = ff().avcodec_parameters_alloc();
         if (!kept.h264.allocFrames() || !kept.packet || !kept.par) {
             releaseMemoryDecoder();
             return AVERROR(ENOMEM);
@@ -114,7 +115,7 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     AVStream* stream = nullptr;
     if (!h264Only) {
         result = d->demux.openMemory(data, size, getUrl().toUtf8(), probeStreams);
-        index = result < 0 ? -1 : av_find_best_stream(d->demux.context(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        index = result < 0 ? -1 : ff().av_find_best_stream(d->demux.context(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (result >= 0 && index < 0) {
             result = AVERROR_STREAM_NOT_FOUND;
         }
@@ -130,14 +131,14 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     if (result >= 0 && stream && stream->codecpar->codec_id == AV_CODEC_ID_H264 &&
         stream->codecpar->extradata_size > 0) {
         const AVBitStreamFilter* filter = ffcompat::FindAnnexBFilter();
-        if (filter && av_bsf_alloc(filter, &annexb) >= 0 &&
-            avcodec_parameters_copy(annexb->par_in, stream->codecpar) >= 0) {
+        if (filter && ff().av_bsf_alloc(filter, &annexb) >= 0 &&
+            ff().avcodec_parameters_copy(annexb->par_in, stream->codecpar) >= 0) {
             annexb->time_base_in = timeBase;
-            if (av_bsf_init(annexb) < 0 || avcodec_parameters_copy(stream->codecpar, annexb->par_out) < 0) {
-                av_bsf_free(&annexb);
+            if (ff().av_bsf_init(annexb) < 0 || ff().avcodec_parameters_copy(stream->codecpar, annexb->par_out) < 0) {
+                ff().av_bsf_free(&annexb);
             }
         } else {
-            av_bsf_free(&annexb);
+            ff().av_bsf_free(&annexb);
         }
     }
 
@@ -163,7 +164,7 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     }
     if (result < 0) {
         d->lastError = result;
-        av_bsf_free(&annexb);
+        ff().av_bsf_free(&annexb);
         d->demux.close();
         return result;
     }
@@ -200,23 +201,23 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
 
     // The read loop of a run, to the input's end.
     if (d->demux.context()) {
-        while (!d->tryStop && av_read_frame(d->demux.context(), d->input.packet) >= 0) {
+        while (!d->tryStop && ff().av_read_frame(d->demux.context(), d->input.packet) >= 0) {
             if (d->input.packet->stream_index != index) {
-                av_packet_unref(d->input.packet);
+                ff().av_packet_unref(d->input.packet);
                 continue;
             }
             if (!annexb) {
                 decodeVideo(d->input.packet);
-                av_packet_unref(d->input.packet);
+                ff().av_packet_unref(d->input.packet);
                 continue;
             }
-            if (av_bsf_send_packet(annexb, d->input.packet) < 0) {
-                av_packet_unref(d->input.packet);
+            if (ff().av_bsf_send_packet(annexb, d->input.packet) < 0) {
+                ff().av_packet_unref(d->input.packet);
                 continue;
             }
-            while (av_bsf_receive_packet(annexb, d->input.packet) >= 0) {
+            while (ff().av_bsf_receive_packet(annexb, d->input.packet) >= 0) {
                 decodeVideo(d->input.packet);
-                av_packet_unref(d->input.packet);
+                ff().av_packet_unref(d->input.packet);
             }
         }
     } else {
@@ -226,14 +227,14 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
         size_t begin = 0;
         while (!d->tryStop && begin < size) {
             const size_t end = NextStartCode(data, size, begin + 3 <= size ? begin + 3 : size);
-            if (av_new_packet(d->input.packet, int(end - begin)) < 0) {
+            if (ff().av_new_packet(d->input.packet, int(end - begin)) < 0) {
                 break;
             }
             memcpy(d->input.packet->data, data + begin, end - begin);
             d->input.packet->stream_index = 0;
             d->input.packet->pts = d->input.packet->dts = pts++;
             decodeVideo(d->input.packet);
-            av_packet_unref(d->input.packet);
+            ff().av_packet_unref(d->input.packet);
             begin = end;
         }
     }
@@ -243,11 +244,11 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     stopSave();
     d->input.isOpened = false;
     d->recorder.endInput();
-    av_bsf_free(&annexb);
+    ff().av_bsf_free(&annexb);
     kept.own.release();
     kept.h264.flush();
     d->decoder = &d->video.decoder;
-    av_packet_unref(kept.packet);
+    ff().av_packet_unref(kept.packet);
     d->input.packet = nullptr;
     d->demux.close();
     d->input.videoIndex = -1;
@@ -269,6 +270,6 @@ void FFmpegThread::releaseMemoryDecoder()
     Private::Memory& kept = d->memory;
     kept.h264.release();
     kept.own.release();
-    av_packet_free(&kept.packet);
-    avcodec_parameters_free(&kept.par);
+    ff().av_packet_free(&kept.packet);
+    ff().avcodec_parameters_free(&kept.par);
 }

@@ -6,6 +6,7 @@
 // the scaler, the recording switches and the sound (volume and mute at
 // once, through the sound output).
 #include "video/ffmpegthread.h"
+#include "video/fflib.h"
 
 #include "video/ffmpegthread_p.h"
 
@@ -58,14 +59,14 @@ double FFmpegThread::getVideoFps() const { return d->get(&PlayerSettings::videoF
 void FFmpegThread::free(AVPacket* packet)
 {
     if (packet) {
-        av_packet_free(&packet);
+        ff().av_packet_free(&packet);
     }
 }
 
 void FFmpegThread::free(AVFrame* frame)
 {
     if (frame) {
-        av_frame_free(&frame);
+        ff().av_frame_free(&frame);
     }
 }
 

@@ -2,6 +2,7 @@
 // hardware device, the conversion of each picture to a 32-bit RGB image and
 // the count of failed decode steps that asks for software decoding.
 #include "video/ffmpegsync.h"
+#include "video/fflib.h"
 #include "video/ffmpegthread.h"
 #include "video/ffmpegthread_p.h"
 
@@ -23,7 +24,7 @@ void FFmpegThread::notifyWidgetResize()
 
 bool FFmpegThread::initVideo(const PlayerSettings& settings)
 {
-    const int index = av_find_best_stream(d->demux.context(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int index = ff().av_find_best_stream(d->demux.context(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0) {
         log(QStringLiteral("find video stream index error"));
         d->lastError = AVERROR_STREAM_NOT_FOUND;
@@ -98,7 +99,7 @@ void FFmpegThread::decodeVideo(AVPacket* packet)
         packet->dts = packet->pts;
     }
     if (d->input.useSync) {
-        if (AVPacket* clone = av_packet_clone(packet)) {
+        if (AVPacket* clone = ff().av_packet_clone(packet)) {
             videoSync->append(clone);
         }
         return;
@@ -118,10 +119,10 @@ void FFmpegThread::pace(const AVPacket* packet, int streamIndex)
     if (tb.num <= 0 || tb.den <= 0) {
         return;
     }
-    t = av_rescale_q(t, tb, AVRational{1, 1000000});
-    const int64_t delay = d->demux.startTime() + t - av_gettime();
+    t = ff().av_rescale_q(t, tb, AVRational{1, 1000000});
+    const int64_t delay = d->demux.startTime() + t - ff().av_gettime();
     if (delay >= 1 && delay <= 999999) {
-        av_usleep(unsigned(delay));
+        ff().av_usleep(unsigned(delay));
     }
 }
 
@@ -238,7 +239,7 @@ void FFmpegThread::decodeImage()
     if (!d->video.rotateRead && d->input.rotate <= 0 && d->demux.context() && d->input.videoIndex >= 0) {
         d->video.rotateRead = true;
         const AVDictionaryEntry* e =
-            av_dict_get(d->demux.context()->streams[d->input.videoIndex]->metadata, "rotate", nullptr, 0);
+            ff().av_dict_get(d->demux.context()->streams[d->input.videoIndex]->metadata, "rotate", nullptr, 0);
         if (e && e->value) {
             d->input.rotate = atoi(e->value);
         }
@@ -263,7 +264,7 @@ void FFmpegThread::decodeImage()
     if (toWindow && target.wantFrame && rotate == 0 && PictureMailbox::FrameDrawable(frame->format)) {
         PictureMailbox::Picture picture;
         picture.source = natural;
-        picture.frame = av_frame_clone(frame);
+        picture.frame = ff().av_frame_clone(frame);
         if (picture.frame) {
             d->video.mailbox.post(std::move(picture));
             return;

@@ -2,6 +2,7 @@
 // closing, reconnects and the liveness check, and the pictures taken from
 // the thread (ffmpegwidget_paint.cpp paints them).
 #include "ffmpegwidget.h"
+#include "video/fflib.h"
 
 #include "ffmpegthread.h"
 #include "nv12widget.h"
@@ -100,7 +101,7 @@ void FFmpegWidget::makeThread()
     connect(
         thread, &FFmpegThread::receiveFrame, this,
         [this](AVFrame* frame) {
-            AVFrame* own = frame ? av_frame_clone(frame) : nullptr;
+            AVFrame* own = frame ? ff().av_frame_clone(frame) : nullptr;
             if (!own)
                 return;
             QMetaObject::invokeMethod(
@@ -108,7 +109,7 @@ void FFmpegWidget::makeThread()
                 [this, own] {
                     AVFrame* f = own;
                     updateFrame(f);
-                    av_frame_free(&f);
+                    ff().av_frame_free(&f);
                 },
                 Qt::QueuedConnection);
         },
@@ -350,7 +351,7 @@ void FFmpegWidget::takePicture()
         pictureSize = picture.source;
         emit pictureArrived();
         showGlFrame(picture.frame);
-        av_frame_free(&picture.frame);
+        ff().av_frame_free(&picture.frame);
         return;
     }
     if (picture.image.isNull())

@@ -1,4 +1,5 @@
 #include "video/glframewidget.h"
+#include "video/fflib.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>
@@ -101,11 +102,11 @@ void GlFrameWidget::clear()
 
 const AVFrame* GlFrameWidget::holdFrame(const AVFrame* frame)
 {
-    AVFrame* held = av_frame_alloc();
+    AVFrame* held = ff().av_frame_alloc();
     if (!held)
         return nullptr;
-    if (av_frame_ref(held, frame) < 0) {
-        av_frame_free(&held);
+    if (ff().av_frame_ref(held, frame) < 0) {
+        ff().av_frame_free(&held);
         return nullptr;
     }
     releaseHeldFrame();
@@ -116,7 +117,7 @@ const AVFrame* GlFrameWidget::holdFrame(const AVFrame* frame)
 void GlFrameWidget::releaseHeldFrame()
 {
     if (m_heldFrame)
-        av_frame_free(&m_heldFrame);
+        ff().av_frame_free(&m_heldFrame);
 }
 
 void GlFrameWidget::play(const QString& fileName, int frameRate)

@@ -1,4 +1,5 @@
 #include "video/pictureconverter.h"
+#include "video/fflib.h"
 
 #include "video/ffcompat.h"
 
@@ -138,23 +139,23 @@ QImage PictureConverter::MakeImage(const QSize& size)
     if (bytes == 0) {
         return QImage();
     }
-    void* pixels = av_malloc(bytes);
+    void* pixels = ff().av_malloc(bytes);
     if (!pixels) {
         return QImage();
     }
     return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), BytesPerLine(size.width()),
-                  QImage::Format_RGB32, [](void* p) { av_free(p); }, pixels);
+                  QImage::Format_RGB32, [](void* p) { ff().av_free(p); }, pixels);
 }
 
 void PictureConverter::reset()
 {
-    sws_freeContext(m_scale);
+    ff().sws_freeContext(m_scale);
     m_scale = nullptr;
-    sws_freeContext(m_rgb);
+    ff().sws_freeContext(m_rgb);
     m_rgb = nullptr;
-    sws_freeContext(m_direct);
+    ff().sws_freeContext(m_direct);
     m_direct = nullptr;
-    av_freep(&m_planes);
+    ff().av_freep(&m_planes);
     m_planesSize = QSize();
 }
 
@@ -173,7 +174,7 @@ bool PictureConverter::convert(const AVFrame* frame, const QSize& size, Filter f
         size.width() <= 0 || size.height() <= 0) {
         return false;
     }
-    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
+    const AVPixFmtDescriptor* desc = ff().av_pix_fmt_desc_get(AVPixelFormat(frame->format));
     if (!desc || (desc->flags & AV_PIX_FMT_FLAG_HWACCEL)) {
         return false;
     }
@@ -187,7 +188,7 @@ bool PictureConverter::convert(const AVFrame* frame, const QSize& size, Filter f
     // pixels, inside the planes and the image made for that size.
     const int width = LinePixels(size.width());
     const int lines = BufferLines(size.height());
-    m_rgb = sws_getCachedContext(m_rgb, width, lines, AV_PIX_FMT_YUV420P, width, lines, AV_PIX_FMT_BGRA, SWS_POINT,
+    m_rgb = ff().sws_getCachedContext(m_rgb, width, lines, AV_PIX_FMT_YUV420P, width, lines, AV_PIX_FMT_BGRA, SWS_POINT,
                                  nullptr, nullptr, nullptr);
     if (!m_rgb) {
         return false;
@@ -197,7 +198,7 @@ bool PictureConverter::convert(const AVFrame* frame, const QSize& size, Filter f
     planeLayout(size, planes, planeLines);
     uint8_t* out[4] = {dst, nullptr, nullptr, nullptr};
     const int outLines[4] = {width * 4, 0, 0, 0};
-    return sws_scale(m_rgb, planes, planeLines, 0, lines, out, outLines) > 0;
+    return ff().sws_scale(m_rgb, planes, planeLines, 0, lines, out, outLines) > 0;
 }
 
 // Planes of YUV 4:2:0 for pictures of this size at the padded layout,
@@ -208,10 +209,10 @@ bool PictureConverter::makePlanes(const QSize& size)
     if (m_planes && m_planesSize == padded) {
         return true;
     }
-    av_freep(&m_planes);
+    ff().av_freep(&m_planes);
     m_planesSize = QSize();
     const size_t luma = size_t(padded.width()) * size_t(padded.height());
-    m_planes = static_cast<uint8_t*>(av_mallocz(luma + luma / 2 + kSlack));
+    m_planes = static_cast<uint8_t*>(ff().av_mallocz(luma + luma / 2 + kSlack));
     if (!m_planes) {
         return false;
     }
@@ -266,26 +267,26 @@ bool PictureConverter::scaleToPlanes(const AVFrame* frame, const QSize& size, Fi
     for (int i = 0; i < AV_NUM_DATA_POINTERS; ++i) {
         srcLines[i] = frame->linesize[i] * step;
     }
-    m_scale = sws_getCachedContext(m_scale, frame->width, srcHeight, AVPixelFormat(frame->format), size.width(),
+    m_scale = ff().sws_getCachedContext(m_scale, frame->width, srcHeight, AVPixelFormat(frame->format), size.width(),
                                    size.height(), AV_PIX_FMT_YUV420P, SwsFlags(filter), nullptr, nullptr, nullptr);
     if (!m_scale) {
         return false;
     }
-    return sws_scale(m_scale, frame->data, srcLines, 0, srcHeight, planes, planeLines) > 0;
+    return ff().sws_scale(m_scale, frame->data, srcLines, 0, srcHeight, planes, planeLines) > 0;
 }
 
 // RGB and palette pictures (rare: still images) in one step, at exactly the
 // shown width.
 bool PictureConverter::convertDirect(const AVFrame* frame, const QSize& size, Filter filter, uint8_t* dst)
 {
-    m_direct = sws_getCachedContext(m_direct, frame->width, frame->height, AVPixelFormat(frame->format), size.width(),
+    m_direct = ff().sws_getCachedContext(m_direct, frame->width, frame->height, AVPixelFormat(frame->format), size.width(),
                                     size.height(), AV_PIX_FMT_BGRA, SwsFlags(filter), nullptr, nullptr, nullptr);
     if (!m_direct) {
         return false;
     }
     uint8_t* out[4] = {dst, nullptr, nullptr, nullptr};
     const int outLines[4] = {BytesPerLine(size.width()), 0, 0, 0};
-    return sws_scale(m_direct, frame->data, frame->linesize, 0, frame->height, out, outLines) > 0;
+    return ff().sws_scale(m_direct, frame->data, frame->linesize, 0, frame->height, out, outLines) > 0;
 }
 
 QImage PictureImagePool::take(const QSize& size, int* slot)

@@ -1,4 +1,5 @@
 #include "video/picturemailbox.h"
+#include "video/fflib.h"
 
 #include "video/picturepaintpacer.h"
 
@@ -21,7 +22,7 @@ PictureMailbox::~PictureMailbox()
 void PictureMailbox::freeFrame(AVFrame*& frame)
 {
     if (frame)
-        av_frame_free(&frame);
+        ff().av_frame_free(&frame);
 }
 
 QSize PictureMailbox::PictureSize(const QSize& natural, const Target& target)
@@ -188,9 +189,9 @@ void PictureMailbox::keepFrame(const AVFrame* frame, int rotate)
 {
     AVFrame* fresh = nullptr;
     if (frame) {
-        fresh = av_frame_alloc();
-        if (fresh && av_frame_ref(fresh, frame) < 0)
-            av_frame_free(&fresh);
+        fresh = ff().av_frame_alloc();
+        if (fresh && ff().av_frame_ref(fresh, frame) < 0)
+            ff().av_frame_free(&fresh);
     }
     AVFrame* old = nullptr;
     {
@@ -210,9 +211,9 @@ QImage PictureMailbox::fullPicture() const
         QMutexLocker locker(&m_mutex);
         if (!m_kept)
             return QImage();
-        frame = av_frame_alloc();
-        if (!frame || av_frame_ref(frame, m_kept) < 0) {
-            av_frame_free(&frame);
+        frame = ff().av_frame_alloc();
+        if (!frame || ff().av_frame_ref(frame, m_kept) < 0) {
+            ff().av_frame_free(&frame);
             return QImage();
         }
         rotate = m_keptRotate;
@@ -220,7 +221,7 @@ QImage PictureMailbox::fullPicture() const
     QImage image;
     const int w = frame->width, h = frame->height;
     SwsContext* sws = w > 0 && h > 0 && frame->format >= 0
-                          ? sws_getContext(w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_BGRA,
+                          ? ff().sws_getContext(w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_BGRA,
                                            SWS_BILINEAR, nullptr, nullptr, nullptr)
                           : nullptr;
     if (sws) {
@@ -228,12 +229,12 @@ QImage PictureMailbox::fullPicture() const
         if (!image.isNull()) {
             uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
             int dstLines[4] = {int(image.bytesPerLine()), 0, 0, 0};
-            if (sws_scale(sws, frame->data, frame->linesize, 0, h, dst, dstLines) <= 0)
+            if (ff().sws_scale(sws, frame->data, frame->linesize, 0, h, dst, dstLines) <= 0)
                 image = QImage();
         }
-        sws_freeContext(sws);
+        ff().sws_freeContext(sws);
     }
-    av_frame_free(&frame);
+    ff().av_frame_free(&frame);
     if (!image.isNull() && rotate > 0) {
         QTransform transform;
         transform.rotate(rotate);

@@ -1,5 +1,6 @@
 // The recording of a decode thread: see recorder.h.
 #include "video/recorder.h"
+#include "video/fflib.h"
 
 #include "video/ffcompat.h"
 
@@ -44,18 +45,18 @@ void Recorder::captureStreams(const Streams& streams)
     const AVFormatContext* input = streams.input;
     if (m_videoIndex >= 0) {
         const AVStream* s = input ? input->streams[m_videoIndex] : nullptr;
-        m_videoPar = avcodec_parameters_alloc();
+        m_videoPar = ff().avcodec_parameters_alloc();
         const AVCodecParameters* par = s ? s->codecpar : streams.video;
         if (m_videoPar && par) {
-            avcodec_parameters_copy(m_videoPar, par);
+            ff().avcodec_parameters_copy(m_videoPar, par);
         }
         m_videoTb = s ? s->time_base : streams.videoTimeBase;
     }
     if (m_audioIndex >= 0 && input) {
         const AVStream* s = input->streams[m_audioIndex];
-        m_audioPar = avcodec_parameters_alloc();
+        m_audioPar = ff().avcodec_parameters_alloc();
         if (m_audioPar) {
-            avcodec_parameters_copy(m_audioPar, s->codecpar);
+            ff().avcodec_parameters_copy(m_audioPar, s->codecpar);
         }
         m_audioTb = s->time_base;
         m_audioRate = streams.audioRate > 0 ? streams.audioRate : s->codecpar->sample_rate;
@@ -78,8 +79,8 @@ void Recorder::endInput()
 
 void Recorder::releaseStreamsLocked()
 {
-    avcodec_parameters_free(&m_videoPar);
-    avcodec_parameters_free(&m_audioPar);
+    ff().avcodec_parameters_free(&m_videoPar);
+    ff().avcodec_parameters_free(&m_audioPar);
     m_videoIndex = -1;
     m_audioIndex = -1;
     m_videoTb = AVRational{0, 1};
@@ -150,7 +151,7 @@ void Recorder::closeRawLocked()
 {
     m_videoFile.close();
     m_audioFile.close();
-    av_bsf_free(&m_annexb);
+    ff().av_bsf_free(&m_annexb);
 }
 
 // m_mutex held: the MP4 file (its trailer when the header went out).
@@ -158,18 +159,18 @@ void Recorder::closeMp4Locked()
 {
     if (m_output) {
         if (m_headerWritten) {
-            av_write_trailer(m_output);
+            ff().av_write_trailer(m_output);
         }
         if (!(m_output->oformat->flags & AVFMT_NOFILE)) {
-            avio_closep(&m_output->pb);
+            ff().avio_closep(&m_output->pb);
         }
-        avformat_free_context(m_output);
+        ff().avformat_free_context(m_output);
         m_output = nullptr;
     }
     m_headerWritten = false;
     m_outVideo = nullptr;
     m_outAudio = nullptr;
-    avcodec_free_context(&m_aac);
+    ff().avcodec_free_context(&m_aac);
     m_firstVideoSet = m_firstAudioSet = false;
     m_firstVideoPts = m_firstAudioPts = 0;
 }
@@ -182,34 +183,34 @@ void Recorder::openMp4Locked(const QString& fileName)
         return;
     }
     const QByteArray name = fileName.toUtf8();
-    if (avformat_alloc_output_context2(&m_output, nullptr, "mov", name.constData()) < 0 || !m_output) {
+    if (ff().avformat_alloc_output_context2(&m_output, nullptr, "mov", name.constData()) < 0 || !m_output) {
         m_output = nullptr;
         return;
     }
-    m_outVideo = avformat_new_stream(m_output, nullptr);
+    m_outVideo = ff().avformat_new_stream(m_output, nullptr);
     if (!m_outVideo || m_videoTb.num == 0) {
         closeLocked();
         return;
     }
-    avcodec_parameters_copy(m_outVideo->codecpar, m_videoPar);
+    ff().avcodec_parameters_copy(m_outVideo->codecpar, m_videoPar);
     m_outVideo->codecpar->codec_tag = 0;
     m_outVideo->time_base = m_videoTb;
     if (!m_httpMp4) {
-        const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
-        m_aac = aac ? avcodec_alloc_context3(aac) : nullptr;
+        const AVCodec* aac = ff().avcodec_find_encoder(AV_CODEC_ID_AAC);
+        m_aac = aac ? ff().avcodec_alloc_context3(aac) : nullptr;
         if (!m_aac) {
             closeLocked();
             return;
         }
         // Audio that the container can carry.
         if (m_audioIndex >= 0 && m_audioPar &&
-            avformat_query_codec(m_output->oformat, m_audioPar->codec_id, FF_COMPLIANCE_NORMAL) == 1) {
-            m_outAudio = avformat_new_stream(m_output, nullptr);
+            ff().avformat_query_codec(m_output->oformat, m_audioPar->codec_id, FF_COMPLIANCE_NORMAL) == 1) {
+            m_outAudio = ff().avformat_new_stream(m_output, nullptr);
             if (!m_outAudio) {
                 closeLocked();
                 return;
             }
-            avcodec_parameters_copy(m_outAudio->codecpar, m_audioPar);
+            ff().avcodec_parameters_copy(m_outAudio->codecpar, m_audioPar);
             m_outAudio->codecpar->codec_tag = 0;
             // AAC carried with ADTS headers (MPEG-TS, raw streams) has no
             // AudioSpecificConfig: build it from the stream's parameters
@@ -219,7 +220,7 @@ void Recorder::openMp4Locked(const QString& fileName)
                 const int profile = (par->profile >= 0 && par->profile <= 3) ? par->profile : 1;
                 const int freq = ffcompat::AdtsFrequencyIndex(par->sample_rate);
                 const int channels = qBound(0, ffcompat::Channels(par), 7);
-                par->extradata = static_cast<uint8_t*>(av_mallocz(2 + AV_INPUT_BUFFER_PADDING_SIZE));
+                par->extradata = static_cast<uint8_t*>(ff().av_mallocz(2 + AV_INPUT_BUFFER_PADDING_SIZE));
                 if (par->extradata && freq < 13) {
                     const int objectType = profile + 1;
                     par->extradata[0] = uint8_t((objectType << 3) | (freq >> 1));
@@ -231,11 +232,11 @@ void Recorder::openMp4Locked(const QString& fileName)
             m_aac->sample_rate = m_audioRate;
         }
     }
-    if (avio_open2(&m_output->pb, name.constData(), AVIO_FLAG_WRITE, nullptr, nullptr) < 0) {
+    if (ff().avio_open2(&m_output->pb, name.constData(), AVIO_FLAG_WRITE, nullptr, nullptr) < 0) {
         closeLocked();
         return;
     }
-    if (avformat_write_header(m_output, nullptr) < 0) {
+    if (ff().avformat_write_header(m_output, nullptr) < 0) {
         closeLocked();
         return;
     }
@@ -253,11 +254,11 @@ void Recorder::openRawLocked(const QString& fileName, bool withAudio)
         m_videoFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
         const AVBitStreamFilter* filter = AnnexBFilter();
         if (filter && m_videoPar && m_videoPar->codec_id == AV_CODEC_ID_H264 &&
-            av_bsf_alloc(filter, &m_annexb) >= 0) {
-            avcodec_parameters_copy(m_annexb->par_in, m_videoPar);
+            ff().av_bsf_alloc(filter, &m_annexb) >= 0) {
+            ff().avcodec_parameters_copy(m_annexb->par_in, m_videoPar);
             m_annexb->time_base_in = m_videoTb;
-            if (av_bsf_init(m_annexb) < 0) {
-                av_bsf_free(&m_annexb);
+            if (ff().av_bsf_init(m_annexb) < 0) {
+                ff().av_bsf_free(&m_annexb);
             }
         }
     }
@@ -303,9 +304,9 @@ void Recorder::writeMp4(const AVPacket* packet)
         firstSet = true;
     }
     const AVRational inTb = isVideo ? m_videoTb : m_audioTb;
-    AVPacket* pkt = av_packet_alloc();
-    if (!pkt || av_packet_ref(pkt, packet) < 0) {
-        av_packet_free(&pkt);
+    AVPacket* pkt = ff().av_packet_alloc();
+    if (!pkt || ff().av_packet_ref(pkt, packet) < 0) {
+        ff().av_packet_free(&pkt);
         return;
     }
     const int64_t pts = packet->pts - first;
@@ -313,22 +314,22 @@ void Recorder::writeMp4(const AVPacket* packet)
     if (dts > pts) {
         dts = pts;
     }
-    pkt->pts = av_rescale_q(pts, inTb, out->time_base);
-    pkt->dts = av_rescale_q(dts, inTb, out->time_base);
-    pkt->duration = packet->duration > 0 ? av_rescale_q(packet->duration, inTb, out->time_base) : 0;
+    pkt->pts = ff().av_rescale_q(pts, inTb, out->time_base);
+    pkt->dts = ff().av_rescale_q(dts, inTb, out->time_base);
+    pkt->duration = packet->duration > 0 ? ff().av_rescale_q(packet->duration, inTb, out->time_base) : 0;
     pkt->pos = -1;
     pkt->stream_index = out->index;
     if (isAudio && HasAdtsHeader(pkt)) {
         const int header = (pkt->data[1] & 0x01) ? 7 : 9;
         if (pkt->size <= header) {
-            av_packet_free(&pkt);
+            ff().av_packet_free(&pkt);
             return;
         }
         pkt->data += header;
         pkt->size -= header;
     }
-    av_interleaved_write_frame(m_output, pkt);
-    av_packet_free(&pkt);
+    ff().av_interleaved_write_frame(m_output, pkt);
+    ff().av_packet_free(&pkt);
 }
 
 void Recorder::writeH264(const AVPacket* packet)
@@ -341,18 +342,18 @@ void Recorder::writeH264(const AVPacket* packet)
         return;
     }
     if (m_annexb) {
-        AVPacket* in = av_packet_alloc();
-        if (in && av_packet_ref(in, packet) >= 0 && av_bsf_send_packet(m_annexb, in) >= 0) {
-            av_packet_free(&in);
-            AVPacket* out = av_packet_alloc();
-            while (out && av_bsf_receive_packet(m_annexb, out) >= 0) {
+        AVPacket* in = ff().av_packet_alloc();
+        if (in && ff().av_packet_ref(in, packet) >= 0 && ff().av_bsf_send_packet(m_annexb, in) >= 0) {
+            ff().av_packet_free(&in);
+            AVPacket* out = ff().av_packet_alloc();
+            while (out && ff().av_bsf_receive_packet(m_annexb, out) >= 0) {
                 m_videoFile.write(reinterpret_cast<const char*>(out->data), out->size);
-                av_packet_unref(out);
+                ff().av_packet_unref(out);
             }
-            av_packet_free(&out);
+            ff().av_packet_free(&out);
             return;
         }
-        av_packet_free(&in);
+        ff().av_packet_free(&in);
     }
     m_videoFile.write(reinterpret_cast<const char*>(packet->data), packet->size);
 }
