@@ -10,8 +10,8 @@
 #include "ui/iconhelper.h"
 #include "ui/quimessagebox.h"
 #include "ui/tiplabel.h"
+#include "video/audiodevice.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -20,7 +20,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMediaPlayer>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QRegExpValidator>
@@ -749,15 +748,14 @@ void FormParamTrigger::FetchVoice(const QUrl& first, const QUrl& fallback)
 
 void FormParamTrigger::PlayVoice(const QByteArray& sound)
 {
-    if (!m_player)
-        m_player = new QMediaPlayer(this);
+    if (!m_player) {
+        AudioBackend* backend = LoadAudioBackend();   // null: no sound (logged)
+        if (!backend)
+            return;
+        m_player = backend->createFilePlayer();
+    }
     m_player->stop();
-    delete m_sound;
-    m_sound = new QBuffer(this);
-    m_sound->setData(sound);
-    m_sound->open(QIODevice::ReadOnly);
-    m_player->setMedia(QMediaContent(), m_sound);
-    m_player->play();
+    m_player->play(sound);
 }
 
 void FormParamTrigger::Leave()

@@ -21,12 +21,13 @@
 #include <QSet>
 #include <QUrl>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QBuffer;
-class QMediaPlayer;
+class AudioFilePlayer;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
@@ -130,8 +131,7 @@ private:
     int m_slot = 0;
     QSet<const QWidget*> m_edited;
     std::function<QString(const QString&)> m_chooseFile;
-    QMediaPlayer* m_player = nullptr;
-    QBuffer* m_sound = nullptr;
+    std::unique_ptr<AudioFilePlayer> m_player;   // of the sound module, made on first play
     QUrl m_voiceRequest;
     quint64 m_voiceFetch = 0;   // the fetch whose sound is played; a stop moves it on
 

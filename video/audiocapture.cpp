@@ -1,8 +1,7 @@
 #include "audiocapture.h"
 
-#include <QAudioDeviceInfo>
-#include <QAudioFormat>
-#include <QAudioInput>
+#include "video/audiodevice.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QIODevice>
@@ -16,58 +15,38 @@ namespace {
 QMutex g_factoryMutex;
 AudioSourceFactory g_factory;
 
-QAudioFormat TalkFormat()
-{
-    QAudioFormat format;
-    format.setSampleRate(AudioCapture::kSampleRate);
-    format.setChannelCount(1);
-    format.setSampleSize(16);
-    format.setCodec(QStringLiteral("audio/pcm"));
-    format.setByteOrder(QAudioFormat::LittleEndian);
-    format.setSampleType(QAudioFormat::SignedInt);
-    return format;
-}
-
 class MicrophoneSource final : public AudioSource
 {
 public:
     bool start(QString* error) override
     {
-        const QAudioDeviceInfo device = QAudioDeviceInfo::defaultInputDevice();
-        if (device.isNull()) {
+        AudioBackend* backend = LoadAudioBackend(error);
+        if (!backend) {
+            return false;
+        }
+        input = backend->createInput();
+        if (!input) {
             *error = QStringLiteral("no input device");
             return false;
         }
-        const QAudioFormat format = TalkFormat();
-        if (!device.isFormatSupported(format)) {
-            *error = QStringLiteral("the input device cannot record 8000 Hz mono 16-bit sound");
-            return false;
-        }
-        input = new QAudioInput(device, format, this);
-        stream = input->start();
-        if (!stream) {
-            *error = QStringLiteral("the input device did not start");
-            return false;
-        }
         // The device lives on this (the capture) thread: read it here.
-        connect(stream, &QIODevice::readyRead, this, &MicrophoneSource::readBlock, Qt::DirectConnection);
-        return true;
+        return input->start([this]() { readBlock(); }, error);
     }
     void stop() override
     {
         if (input)
             input->stop();
-        stream = nullptr;
+        stopped = true;
     }
 
 private:
     void readBlock()
     {
-        if (!stream)
+        if (!input || stopped)
             return;
         for (;;) {
             QByteArray pcm(AudioCapture::kBlockBytes, '\0');
-            const qint64 n = stream->read(pcm.data(), pcm.size());
+            const qint64 n = input->read(pcm.data(), pcm.size());
             if (n <= 0)
                 return;
             pcm.truncate(int(n & ~qint64(1)));  // whole samples
@@ -78,8 +57,8 @@ private:
         }
     }
 
-    QAudioInput* input = nullptr;
-    QIODevice* stream = nullptr;
+    std::unique_ptr<AudioInputDevice> input;
+    bool stopped = false;
 };
 
 class NullSource final : public AudioSource

@@ -1,8 +1,7 @@
 #include "video/audiosink.h"
 
-#include <QAudioDeviceInfo>
-#include <QAudioFormat>
-#include <QAudioOutput>
+#include "video/audiodevice.h"
+
 #include <QByteArray>
 #include <QMutex>
 #include <QPointer>
@@ -41,8 +40,7 @@ std::unique_ptr<AudioSink> CreateAudioSink()
 struct QtAudioSink::Private {
     QThread thread;
     QObject* context = nullptr;  // lives on `thread`
-    QAudioOutput* output = nullptr;
-    QIODevice* io = nullptr;
+    std::unique_ptr<AudioOutputDevice> output;  // of the sound module
     QTimer* feeder = nullptr;
 
     mutable QMutex mutex;
@@ -54,7 +52,7 @@ struct QtAudioSink::Private {
 
     void feed()
     {
-        if (!output || !io) {
+        if (!output) {
             return;
         }
         QByteArray chunk;
@@ -68,7 +66,7 @@ struct QtAudioSink::Private {
             chunk = pending.left(n);
             pending.remove(0, n);
         }
-        io->write(chunk);
+        output->write(chunk.constData(), chunk.size());
     }
 
     void applyVolume()
@@ -109,28 +107,15 @@ bool QtAudioSink::open(int sampleRate, int channels, int sampleBytes)
     close();
     bool ok = false;
     d->onThread([&]() {
-        const QAudioDeviceInfo info = QAudioDeviceInfo::defaultOutputDevice();
-        if (info.isNull()) {
+        AudioBackend* backend = LoadAudioBackend();
+        if (!backend) {
+            return;  // no sound (the loader said why)
+        }
+        std::unique_ptr<AudioOutputDevice> output = backend->createOutput();
+        if (!output || !output->open(sampleRate, channels, sampleBytes, d->muted ? 0.0 : d->volume)) {
             return;
         }
-        QAudioFormat format = info.preferredFormat();
-        format.setCodec(QStringLiteral("audio/pcm"));
-        format.setSampleRate(sampleRate);
-        format.setSampleSize(sampleBytes * 8);
-        format.setChannelCount(channels);
-        format.setSampleType(QAudioFormat::SignedInt);
-        format.setByteOrder(QAudioFormat::LittleEndian);
-        if (!info.isFormatSupported(format)) {
-            return;
-        }
-        d->output = new QAudioOutput(info, format);
-        d->applyVolume();
-        d->io = d->output->start();
-        if (!d->io) {
-            delete d->output;
-            d->output = nullptr;
-            return;
-        }
+        d->output = std::move(output);
         d->feeder = new QTimer;
         d->feeder->setInterval(10);
         QObject::connect(d->feeder, &QTimer::timeout, d->context, [this]() { d->feed(); });
@@ -176,10 +161,8 @@ void QtAudioSink::close()
         d->feeder = nullptr;
         if (d->output) {
             d->output->stop();
-            delete d->output;
-            d->output = nullptr;
+            d->output.reset();
         }
-        d->io = nullptr;
     });
 }
 

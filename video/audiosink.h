@@ -40,7 +40,8 @@ void SetAudioSinkFactory(AudioSinkFactory factory);
 // A new sink from the installed factory (QtAudioSink by default).
 std::unique_ptr<AudioSink> CreateAudioSink();
 
-// The default output device of Qt Multimedia in push mode. The QAudioOutput
+// The default output device of Qt Multimedia in push mode, through the sound
+// module (audiodevice.h; without it open() fails). The output device
 // lives on a private thread with its own event loop (the backends drive
 // their buffers by timers), so open(), write() and close() may be called from
 // any one thread at a time; write() hands the bytes over and returns at once.

@@ -33,12 +33,23 @@ struct Fail<R (*)(A...)> {
     }
 };
 
+// Constant-initialized (the table, the flags) or made on first use (the
+// strings), so that a use from another static initializer finds them ready.
 std::once_flag g_once;
 Table g_loaded;
-std::string g_error;
 bool g_ok = false;
 bool g_namesSet = false;
-Names g_names;
+
+std::string& Error()
+{
+    static std::string error;
+    return error;
+}
+Names& TestNames()
+{
+    static Names names;
+    return names;
+}
 
 std::string Soname(const char* lib, int major)
 {
@@ -47,7 +58,7 @@ std::string Soname(const char* lib, int major)
 
 void LoadOnce()
 {
-    g_ok = LoadInto(g_namesSet ? g_names : DefaultNames(), &g_loaded, &g_error);
+    g_ok = LoadInto(g_namesSet ? TestNames() : DefaultNames(), &g_loaded, &Error());
     g_table.store(&g_loaded, std::memory_order_release);
 }
 
@@ -131,12 +142,12 @@ std::string LoadError()
     if (!g_table.load(std::memory_order_acquire)) {
         return std::string();
     }
-    return g_error;
+    return Error();
 }
 
 void SetNamesForTest(const Names& names)
 {
-    g_names = names;
+    TestNames() = names;
     g_namesSet = true;
 }
 

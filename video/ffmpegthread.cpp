@@ -75,13 +75,6 @@ FFmpegThread::FFmpegThread(QObject* parent) : QThread(parent), d(new Private)
     connect(audioSync, &FFmpegSync::filePositionReceive, this, &FFmpegThread::filePositionReceive);
     connect(videoSync, &FFmpegSync::filePositionReceive, this, &FFmpegThread::filePositionReceive);
 
-    QMutexLocker locker(&InitMutex());
-    if (!g_ffmpegReady) {
-        ffcompat::RegisterAll();
-        ff().avformat_network_init();
-        ff().av_log_set_level(AV_LOG_QUIET);
-        g_ffmpegReady = true;
-    }
 }
 
 FFmpegThread::~FFmpegThread()
@@ -114,6 +107,28 @@ void FFmpegThread::setSoftwareRestartHandler(std::function<void(FFmpegThread*)> 
 {
     QMutexLocker locker(&g_staticMutex);
     g_restartHandler = std::move(handler);
+}
+
+bool FFmpegThread::LoadFFmpeg()
+{
+    // The libraries are loaded when the first stream opens, not with the
+    // program (fflib.h).
+    QMutexLocker locker(&InitMutex());
+    if (!g_ffmpegReady) {
+        if (!fflib::Load()) {
+            return false;
+        }
+        ffcompat::RegisterAll();
+        ff().avformat_network_init();
+        ff().av_log_set_level(AV_LOG_QUIET);
+        g_ffmpegReady = true;
+    }
+    return true;
+}
+
+bool FFmpegThread::isLibraryError(int error)
+{
+    return error == kLibraryError;
 }
 
 bool FFmpegThread::isAuthError(int error)
@@ -329,6 +344,12 @@ bool FFmpegThread::checkConnection()
 
 bool FFmpegThread::init()
 {
+    if (!LoadFFmpeg()) {
+        d->lastError = kLibraryError;
+        log(QStringLiteral("FFmpeg libraries could not be loaded: %1")
+                .arg(QString::fromLocal8Bit(fflib::LoadError().c_str())));
+        return false;
+    }
     // The settings as they are now serve the whole opening.
     const PlayerSettings settings = d->current();
     const QString url = settings.url;

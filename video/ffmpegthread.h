@@ -124,6 +124,14 @@ public:
     // or RTSP 401 or 403): show "Authentication failed"; any other code:
     // "Connection failed".
     static bool isAuthError(int error);
+    // The code of an opening that failed because the FFmpeg libraries could
+    // not be loaded (fflib::LoadError() tells why): the window shows
+    // "FFmpeg libraries could not be loaded: %1".
+    static constexpr int kLibraryError = -0x4446464c;  // FFERRTAG('L','F','F','D')
+    static bool isLibraryError(int error);
+    // Loads FFmpeg (once, for the process) and sets it up for the player;
+    // false when the libraries could not be loaded.
+    static bool LoadFFmpeg();
 
     // ---- Test hooks
     // The next n video decode steps fail as if the decoder had refused their

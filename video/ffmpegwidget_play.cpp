@@ -302,8 +302,12 @@ void FFmpegWidget::playStart()
 
 void FFmpegWidget::playError()
 {
-    stateText = FFmpegThread::isAuthError(thread->getLastError()) ? tr("Authentication failed")
-                                                                  : tr("Connection failed");
+    const int error = thread->getLastError();
+    if (FFmpegThread::isLibraryError(error)) {
+        stateText = tr("FFmpeg libraries could not be loaded: %1").arg(QString::fromLocal8Bit(fflib::LoadError().c_str()));
+    } else {
+        stateText = FFmpegThread::isAuthError(error) ? tr("Authentication failed") : tr("Connection failed");
+    }
     update();
     emit receivePlayError();
 }

@@ -14,9 +14,6 @@ const AVBitStreamFilter* AnnexBFilter()
     return filter;
 }
 
-// Looked up once at program start.
-[[maybe_unused]] const AVBitStreamFilter* const g_annexbAtStart = AnnexBFilter();
-
 // Whether an AAC packet starts with an ADTS header (sync word 0xFFF,
 // layer 0).
 bool HasAdtsHeader(const AVPacket* packet)

@@ -2971,6 +2971,10 @@
         <translation>连接失败</translation>
     </message>
     <message>
+        <source>FFmpeg libraries could not be loaded: %1</source>
+        <translation>无法加载 FFmpeg 库：%1</translation>
+    </message>
+    <message>
         <source>Authentication failed</source>
         <translation>认证失败</translation>
     </message>
