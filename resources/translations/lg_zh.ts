@@ -1770,10 +1770,6 @@
         <source>Port is in error!</source>
         <translation>端口错误！</translation>
     </message>
-    <message>
-        <source>Port in use!</source>
-        <translation>端口已被占用！</translation>
-    </message>
 </context>
 <context>
     <name>FormParamDeviceInfo</name>
@@ -3151,10 +3147,6 @@
         <source>The port in error!</source>
         <translation>端口错误！</translation>
     </message>
-    <message>
-        <source>Port in use!</source>
-        <translation>端口已被占用！</translation>
-    </message>
 </context>
 <context>
     <name>FormParamRtmp</name>
@@ -3245,10 +3237,6 @@
         <source>The mtu in error!</source>
         <translation>MTU错误！</translation>
     </message>
-    <message>
-        <source>Port in use!</source>
-        <translation>端口已被占用！</translation>
-    </message>
 </context>
 <context>
     <name>FormParamRtsp</name>
@@ -3319,10 +3307,6 @@
     <message>
         <source>CGI sub stream snapshot path:</source>
         <translation>CGI子码流抓图路径：</translation>
-    </message>
-    <message>
-        <source>Port in use!</source>
-        <translation>端口已被占用！</translation>
     </message>
 </context>
 <context>
@@ -3783,10 +3767,6 @@
         <source>The port in error!</source>
         <translation>端口错误！</translation>
     </message>
-    <message>
-        <source>Port in use!</source>
-        <translation>端口已被占用！</translation>
-    </message>
 </context>
 <context>
     <name>FormParamDdns</name>
@@ -3853,10 +3833,6 @@
     <message>
         <source>Password special characters exist!</source>
         <translation>密码存在特殊字符！</translation>
-    </message>
-    <message>
-        <source>Port in use!</source>
-        <translation>端口已被占用！</translation>
     </message>
 </context>
 <context>
@@ -4304,10 +4280,6 @@
     <message>
         <source>Recipient addr special characters exist!</source>
         <translation>收件人地址存在特殊字符！</translation>
-    </message>
-    <message>
-        <source>Port in use!</source>
-        <translation>端口已被占用！</translation>
     </message>
     <message>
         <source>Smtp test failure!</source>
