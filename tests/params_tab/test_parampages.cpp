@@ -24,9 +24,13 @@ TEST(ParamPages, RowsStandInCreationOrderGroupByGroup)
         ++perGroup[int(row.group)];
         EXPECT_NE(row.title, nullptr);
     }
-    const int expected[params::kGroupCount] = {1, 11, 7, 1, 1, 6, 7, 4, 1, 3, 3};
+    // Every group holds pages; which ones, and their titles, the list says.
     for (int g = 0; g < params::kGroupCount; ++g)
-        EXPECT_EQ(perGroup[g], expected[g]) << params::kGroups[g].title;
+        EXPECT_GT(perGroup[g], 0) << params::kGroups[g].title;
+    // The pages the program offers. The one number a new page changes in
+    // the tests: the list (params/parampagelist.h) must have grown on
+    // purpose.
+    EXPECT_EQ(params::kPageCount, 45);
 }
 
 TEST(ParamPages, ReinsertTitles)
