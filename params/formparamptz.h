@@ -63,7 +63,7 @@ public:
 
     // Where the inner tab is remembered: the configuration tab hands its
     // store when it builds the panel.
-    void SetPositions(std::shared_ptr<params::TabPositions> positions);
+    void SetPositions(std::shared_ptr<params::TabPositions> positions) override;
     params::TabPositions& Positions() const { return *m_positions; }
 
 public slots:

@@ -1,6 +1,5 @@
 #include "formtabparam.h"
 
-#include "formparamptz.h"
 #include "paramform.h"
 #include "paramgates.h"
 
@@ -205,8 +204,7 @@ ParamForm* FormTabParam::form(Page page)
         tabs->blockSignals(blocked);
     }
     standIn->deleteLater();
-    if (auto* ptz = qobject_cast<FormParamPtz*>(made))
-        ptz->SetPositions(m_positions);   // its inner tab is remembered with the rest
+    made->SetPositions(m_positions);   // a page's inner tabs are remembered with the rest
     if (!m_mac.isEmpty())
         made->UpdateMac(m_mac);
     return made;

@@ -18,8 +18,9 @@
 // Remembered positions live in the tab's own store, by the camera's MAC
 // (params/formtabparampositions.h): every change of a tab made while the
 // selected camera is listed in the tree is recorded there; entering a group
-// restores that group's page. The PTZ form keeps its inner tab in the same
-// store. Removing every camera (Refresh) forgets them.
+// restores that group's page. A form with inner tabs of its own (PTZ
+// control) is handed the same store when it is built
+// (ParamForm::SetPositions). Removing every camera (Refresh) forgets them.
 //
 // The page that was shown is told it was left (ParamForm::Leave: it closes
 // its preview, stops its pollers and sounds) before another page reads:
@@ -158,7 +159,8 @@ private:
     // page shows).
     QPointer<ParamForm> m_currentForm;
     QString m_mac;
-    // Shared with the PTZ form, which is deleted after this object's members.
+    // Shared with the forms (ParamForm::SetPositions), which are deleted
+    // after this object's members.
     std::shared_ptr<params::TabPositions> m_positions = std::make_shared<params::TabPositions>();
 
     QTreeWidget* m_tree = nullptr;

@@ -13,8 +13,13 @@
 
 #include "forms/cameraform.h"
 
+#include <memory>
+
 class MediaPreview;
 class QComboBox;
+namespace params {
+class TabPositions;
+}
 
 class ParamForm : public CameraForm
 {
@@ -31,6 +36,11 @@ public:
     // StopPoller ends its background poller or test (CameraPoller::Stop
     // never waits). A page with more to end (a sound) adds it here.
     virtual void Leave();
+
+    // The configuration tab's remembered tab positions (by camera), handed
+    // over when the tab builds the page. A page with inner tabs of its own
+    // (PTZ control) remembers them there; the others keep nothing.
+    virtual void SetPositions(std::shared_ptr<params::TabPositions> positions) { Q_UNUSED(positions); }
 
 protected:
     // The channel choice of a page with a live preview (image, on-screen

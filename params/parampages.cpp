@@ -1,49 +1,13 @@
 #include "parampages.h"
 
-#include "formparamaccount.h"
-#include "formparamalarmcenter.h"
-#include "formparamaudio.h"
-#include "formparamautomaintain.h"
-#include "formparamdate.h"
-#include "formparamddns.h"
-#include "formparamdeviceinfo.h"
-#include "formparamdigitalzoom.h"
-#include "formparamface.h"
-#include "formparamftp.h"
-#include "formparamhttps.h"
-#include "formparamimg.h"
-#include "formparamio.h"
-#include "formparamipfiltering.h"
-#include "formparamlcd.h"
-#include "formparammask.h"
-#include "formparammobileview.h"
-#include "formparammotion.h"
-#include "formparamnas.h"
-#include "formparamnetwork.h"
-#include "formparamonvif.h"
-#include "formparamosd.h"
-#include "formparampid.h"
-#include "formparamplatform.h"
-#include "formparamport.h"
-#include "formparamptz.h"
-#include "formparamptzsetup.h"
-#include "formparamreboot.h"
-#include "formparamreset.h"
-#include "formparamroi.h"
-#include "formparamrtmp.h"
-#include "formparamrtp.h"
-#include "formparamrtsp.h"
-#include "formparamschedule.h"
-#include "formparamsd.h"
-#include "formparamsmart.h"
-#include "formparamsmtp.h"
-#include "formparamspecialpreset.h"
-#include "formparamstitch.h"
-#include "formparamtrigger.h"
-#include "formparamuart.h"
-#include "formparamvideo.h"
-#include "formparamwifi.h"
-#include "formparamwifiap.h"
+// Every page's form: this reading of the list takes each row's header.
+#undef VANTREL_PAGE_FORM
+#define VANTREL_PAGE_FORM(header) header
+#define VANTREL_PAGE(...)
+#include "parampagelist.h"
+#undef VANTREL_PAGE
+#undef VANTREL_PAGE_FORM
+#define VANTREL_PAGE_FORM(header) <QtGlobal>
 
 #include <QCoreApplication>
 
@@ -53,9 +17,11 @@ namespace params {
 
 namespace {
 
-#define VANTREL_PAGE_STAGE(page, group, title, reinsertTitle, form, keyStage, leaves) keyStage,
-constexpr int kStages[kPageCount] = {VANTREL_PARAM_PAGES(VANTREL_PAGE_STAGE)};
-#undef VANTREL_PAGE_STAGE
+constexpr int kStages[kPageCount] = {
+#define VANTREL_PAGE(page, group, title, reinsertTitle, form, keyStage, leaves) keyStage,
+#include "parampagelist.h"
+#undef VANTREL_PAGE
+};
 // Every stage is one of the four the key order walks.
 constexpr bool StagesKnown()
 {
@@ -68,12 +34,12 @@ static_assert(StagesKnown(), "a page's key stage is 0 to 3");
 
 }  // namespace
 
-#define VANTREL_PAGE_ROW(page, group, title, reinsertTitle, form, keyStage, leaves)                          \
+const PageRow kPages[kPageCount] = {
+#define VANTREL_PAGE(page, group, title, reinsertTitle, form, keyStage, leaves) \
     {Page::page, Group::group, title, reinsertTitle, &MakeForm<form>, keyStage, Leaves::leaves},
-
-const PageRow kPages[kPageCount] = {VANTREL_PARAM_PAGES(VANTREL_PAGE_ROW)};
-
-#undef VANTREL_PAGE_ROW
+#include "parampagelist.h"
+#undef VANTREL_PAGE
+};
 
 // Field 9 of the remembered positions belongs to the PTZ control form's own
 // inner tabs, so the groups after "PTZ" are shifted by one.

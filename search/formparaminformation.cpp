@@ -167,7 +167,7 @@ FormParamInformation::FormParamInformation(QWidget* parent, FennickApp* app)
             &FormParamInformation::OnStopUpdateResourceMonitorInfo);
     connect(this, &FormParamInformation::UpdateResourceMonitorInfo, this,
             &FormParamInformation::OnUpdateResourceMonitorInfo);
-    // The threads report through their own signals, queued to this thread.
+    // The monitor reports on this thread.
     connect(m_monitor, &CUpdateResourceMonitorThread::UpdateResourceMonitorInfo, this,
             &FormParamInformation::OnUpdateResourceMonitorInfo);
     QMetaObject::connectSlotsByName(this);
@@ -175,8 +175,8 @@ FormParamInformation::FormParamInformation(QWidget* parent, FennickApp* app)
 
 FormParamInformation::~FormParamInformation()
 {
-    m_monitor->StopThread();
-    ReleaseThread(m_monitor);
+    // Stops it; a read still on the camera's lane reports to no one.
+    delete m_monitor;
 }
 
 void FormParamInformation::buildForm()
@@ -704,8 +704,8 @@ void FormParamInformation::closeEvent(QCloseEvent* event)
 {
     hide();
     m_monitor->StopThread();
-    // The monitor's pause ends at once; a read in progress is waited for
-    // within a bound, after which the thread is let go (it reports to no one).
+    // The monitor's pause ends at once; its read on the camera's lane is
+    // waited for within a bound, after which its answer goes nowhere.
     m_monitor->wait(QDeadlineTimer(kCloseWaitMs));
     CameraPopup::closeEvent(event);
 }

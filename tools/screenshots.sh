@@ -68,9 +68,9 @@ PER_LANGUAGE=8
 PER_LIVE_VIEW=3
 # Configuration-tab pictures per profile camera in the default skin: the
 # first group, the six groups with gated pages, and each page whose form is
-# built (every row of the page list, VANTREL_PARAM_PAGES) that the camera
+# built (every row of the page list, params/parampagelist.h) that the camera
 # is offered (counted from pages.txt afterwards).
-BUILT_PAGES=$(grep -c '^    X([A-Za-z]*, [A-Za-z]*, ' "$ROOT/params/parampages.h" || true)
+BUILT_PAGES=$(grep -c '^VANTREL_PAGE(' "$ROOT/params/parampagelist.h" || true)
 GROUP_PICTURES=7
 # The pages' pop-ups and editors (the tour's list, on the camera that
 # offers every page): the schedule editor, the alarm action editor (of the

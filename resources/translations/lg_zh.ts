@@ -1770,10 +1770,6 @@
         <source>Port is in error!</source>
         <translation>端口错误！</translation>
     </message>
-    <message>
-        <source>Port in use!</source>
-        <translation>端口已被占用！</translation>
-    </message>
 </context>
 <context>
     <name>FormParamDeviceInfo</name>
@@ -3155,10 +3151,6 @@
         <source>The port in error!</source>
         <translation>端口错误！</translation>
     </message>
-    <message>
-        <source>Port in use!</source>
-        <translation>端口已被占用！</translation>
-    </message>
 </context>
 <context>
     <name>FormParamRtmp</name>
@@ -3249,10 +3241,6 @@
         <source>The mtu in error!</source>
         <translation>MTU错误！</translation>
     </message>
-    <message>
-        <source>Port in use!</source>
-        <translation>端口已被占用！</translation>
-    </message>
 </context>
 <context>
     <name>FormParamRtsp</name>
@@ -3323,10 +3311,6 @@
     <message>
         <source>CGI sub stream snapshot path:</source>
         <translation>CGI子码流抓图路径：</translation>
-    </message>
-    <message>
-        <source>Port in use!</source>
-        <translation>端口已被占用！</translation>
     </message>
 </context>
 <context>
@@ -3787,10 +3771,6 @@
         <source>The port in error!</source>
         <translation>端口错误！</translation>
     </message>
-    <message>
-        <source>Port in use!</source>
-        <translation>端口已被占用！</translation>
-    </message>
 </context>
 <context>
     <name>FormParamDdns</name>
@@ -3857,10 +3837,6 @@
     <message>
         <source>Password special characters exist!</source>
         <translation>密码存在特殊字符！</translation>
-    </message>
-    <message>
-        <source>Port in use!</source>
-        <translation>端口已被占用！</translation>
     </message>
 </context>
 <context>
@@ -4308,10 +4284,6 @@
     <message>
         <source>Recipient addr special characters exist!</source>
         <translation>收件人地址存在特殊字符！</translation>
-    </message>
-    <message>
-        <source>Port in use!</source>
-        <translation>端口已被占用！</translation>
     </message>
     <message>
         <source>Smtp test failure!</source>

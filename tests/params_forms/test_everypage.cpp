@@ -267,29 +267,15 @@ std::vector<Always> ScheduleWeeks()
     return weeks;
 }
 
-std::vector<PageCase> Pages()
+// The pages whose round trip is other than one click on their Save
+// ("pushButton_save"); every other page of the list has just that.
+std::vector<PageCase> SpecialPages()
 {
     using A = _ZVK_ACTION_S;
     const PageCase rows[] = {
-        {Page::DeviceInfo, {kSave}},
-        {Page::Network, {kSave}},
-        {Page::Port, {kSave}},
-        {Page::Date, {kSave}},
-        {Page::Ddns, {kSave}},
-        {Page::Smtp, {kSave}},
-        {Page::AlarmCenter, {kSave}},
         {Page::Uart, {kSave}, {}, [](FormsSdk& sdk) { sdk.sysInfo = [](_ZVK_SYS_INFO_S& s) { s.rs485 = 1; }; }},
-        {Page::Https, {kSave}},
-        {Page::IpFiltering, {kSave}},
-        {Page::WifiAp, {kSave}},
-        {Page::Wifi, {kSave}},
         {Page::Video, {{{}, "pushButton_save_encode"}, {{}, "pushButton_save_vi"}}},
         {Page::Img, {}, {}, {}, "each control applies at once; the buttons reset groups to defaults"},
-        {Page::Audio, {kSave}},
-        {Page::Osd, {kSave}},
-        {Page::Mask, {kSave}},
-        {Page::Roi, {kSave}},
-        {Page::Stitch, {kSave}},
         {Page::Trigger,
          EveryAction(),
          {
@@ -311,37 +297,33 @@ std::vector<PageCase> Pages()
               [](const char* e) { return ActionOf(e, 6); }},
          }},
         {Page::Schedule, {kSave}, ScheduleWeeks()},
-        {Page::Motion, {kSave}},
         {Page::IO, {kSave}, {}, [](FormsSdk& sdk) {
              sdk.sysInfo = [](_ZVK_SYS_INFO_S& s) {
                  s.alarmin = 1;
                  s.alarmout = 1;
              };
          }},
-        {Page::Smart, {kSave}},
-        {Page::Lcd, {kSave}},
-        {Page::Pid, {kSave}},
-        {Page::Face, {kSave}},
-        {Page::Onvif, {kSave}},
-        {Page::Rtsp, {kSave}},
-        {Page::Rtp, {kSave}},
-        {Page::Rtmp, {kSave}},
-        {Page::MobileView, {kSave}},
-        {Page::Hik, {kSave}},
-        {Page::Meari, {kSave}},
         {Page::Ptz, {}, {}, {}, "PTZ commands only"},
-        {Page::PtzSetup, {kSave}},
-        {Page::DigitalZoom, {kSave}},
         {Page::SpecialPreset, {}, {}, {}, "preset calls only"},
         {Page::Account, {}, {}, {}, "accounts are added, changed and deleted through their editor"},
         {Page::Sd, {}, {}, {}, "the format command only"},
-        {Page::Ftp, {kSave}},
-        {Page::Nas, {kSave}},
         {Page::Reboot, {}, {}, {}, "the reboot command only"},
         {Page::Reset, {}, {}, {}, "the reset command only"},
-        {Page::AutoMaintain, {kSave}},
     };
     return std::vector<PageCase>(std::begin(rows), std::end(rows));
+}
+
+// Every page of the list, in its order.
+std::vector<PageCase> Pages()
+{
+    const std::vector<PageCase> special = SpecialPages();
+    std::vector<PageCase> rows;
+    for (const params::PageRow& row : params::kPages) {
+        const auto it = std::find_if(special.begin(), special.end(),
+                                     [&](const PageCase& c) { return c.page == row.page; });
+        rows.push_back(it != special.end() ? *it : PageCase{row.page, {kSave}});
+    }
+    return rows;
 }
 
 // The stored record a write went to, as the page read it.
@@ -374,6 +356,10 @@ const std::vector<char>* ReadFor(const std::map<std::tuple<int, unsigned long, u
 // The table holds every page once, in the page table's order.
 TEST(EveryPage, TableHoldsEveryPage)
 {
+    // Each special page is named once.
+    std::set<Page> special;
+    for (const PageCase& c : SpecialPages())
+        EXPECT_TRUE(special.insert(c.page).second) << int(c.page);
     const std::vector<PageCase> rows = Pages();
     ASSERT_EQ(int(rows.size()), params::kPageCount);
     for (int i = 0; i < params::kPageCount; ++i) {

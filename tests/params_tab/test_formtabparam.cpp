@@ -18,6 +18,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <initializer_list>
+
 #include <gtest/gtest.h>
 
 using params::Group;
@@ -26,9 +29,11 @@ using params::Page;
 namespace {
 
 // Each page's name in the logs: its enumerator.
-#define PAGE_NAME(page, ...) #page,
-const char* const kNames[params::kPageCount] = {VANTREL_PARAM_PAGES(PAGE_NAME)};
-#undef PAGE_NAME
+const char* const kNames[params::kPageCount] = {
+#define VANTREL_PAGE(page, ...) #page,
+#include "params/parampagelist.h"
+#undef VANTREL_PAGE
+};
 
 // A form that writes what the tab asks of it into a shared log.
 class RecordingForm : public ParamForm
@@ -76,6 +81,17 @@ struct RecordingRig : Logs, TabRig
 
 QString Join(const QStringList& l) { return l.join(QStringLiteral(", ")); }
 
+// A group's titles as the page list builds it, without the pages named,
+// joined by "|" (RecordingRig::titles).
+QString Listed(Group group, std::initializer_list<Page> without = {})
+{
+    QStringList out;
+    for (const params::PageRow& row : params::kPages)
+        if (row.group == group && std::find(without.begin(), without.end(), row.page) == without.end())
+            out << params::Title(row.title);
+    return out.join('|');
+}
+
 // What a page that is left does: its own preview closes, its own pollers stop.
 QString Left(const char* page)
 {
@@ -105,15 +121,9 @@ TEST(ParamTab, GroupsAndPagesAsBuilt)
         titles << groups->tabText(i);
     EXPECT_EQ(Join(titles), QStringLiteral("Information, Time and Network, Media Setup, Trigger, Schedule Setup, "
                                            "Alarm Setup, Services Security, PTZ, Account, Storage, Maintenance"));
-    EXPECT_EQ(rig.titles(Group::TimeNetwork),
-              QStringLiteral("IP Address|Ports|Date and Time|DDNS|SMTP|AlarmCenter|RS485|HTTPS|IP Address "
-                             "Filtering|WIFIAP|WIFI"));
-    EXPECT_EQ(rig.titles(Group::Alarm), QStringLiteral("Motion Detection|Digital I/O Alarm|Human Vehicle|Cross "
-                                                       "Line Detection|Perimeter Protection|Face Detection"));
-    EXPECT_EQ(rig.titles(Group::Platform), QStringLiteral("ONVIF|RTSP|RTP|RTMP|P2P Mobile View|HIK|MEARI"));
-    EXPECT_EQ(rig.titles(Group::Ptz), QStringLiteral("PTZ Control|PTZ Setup|Digital Zoom|Special Preset"));
-    EXPECT_EQ(rig.titles(Group::Storage), QStringLiteral("TF Card|FTP|NAS"));
-    EXPECT_EQ(rig.titles(Group::Maintenance), QStringLiteral("Reboot|Reset|Scheduled Restart"));
+    // Each group's pages in the order and under the titles of the page list.
+    for (int g = 0; g < params::kGroupCount; ++g)
+        EXPECT_EQ(rig.titles(Group(g)), Listed(Group(g))) << params::kGroups[g].title;
     int pages = 0;
     for (int g = 0; g < params::kGroupCount; ++g) {
         QTabWidget* w = tab->pageTabs(Group(g));
@@ -187,6 +197,26 @@ TEST(ParamTab, FormsAreBuiltWhenTheirPageFirstShows)
     EXPECT_TRUE(tab->isBuilt(Page::Nas));
     EXPECT_EQ(Requests(tab, Page::Nas), 1);
     EXPECT_EQ(rig.titles(Group::Storage), QStringLiteral("TF Card|FTP|NAS"));
+}
+
+// Every form the tab builds is handed the tab's store of remembered
+// positions, whatever its type (the PTZ form keeps its inner tab there).
+TEST(ParamTab, EveryBuiltFormIsHandedTheTabsPositions)
+{
+    class PositionsForm : public ParamForm
+    {
+    public:
+        using ParamForm::ParamForm;
+        void SetPositions(std::shared_ptr<params::TabPositions> positions) override { handed = positions.get(); }
+        params::TabPositions* handed = nullptr;
+    };
+    TabRig rig{[](const params::PageRow& row, QWidget* parent) -> ParamForm* {
+        if (row.page == Page::Nas)
+            return new PositionsForm(parent);
+        return new FormParamPlaceholder(row.page, params::Title(row.title), parent);
+    }};
+    auto* nas = static_cast<PositionsForm*>(rig.tab->form(Page::Nas));
+    EXPECT_EQ(nas->handed, &rig.tab->positions());
 }
 
 // ---------------------------------------------------------------------------
@@ -476,27 +506,31 @@ TEST(ParamTabGates, PagesFollowTheSelectedCamera)
     const QString never = rig.add(3, UnansweredProfile());
 
     rig.click(full);
-    const QString fullNetwork = QStringLiteral(
-        "IP Address|Ports|Date and Time|DDNS|SMTP|AlarmCenter|RS485|HTTPS|IP Address Filtering|WIFIAP|WIFI");
+    const QString fullNetwork = Listed(Group::TimeNetwork);
     EXPECT_EQ(rig.titles(Group::TimeNetwork), fullNetwork);
-    EXPECT_EQ(rig.titles(Group::Storage), QStringLiteral("TF Card|FTP|NAS"));
+    EXPECT_EQ(rig.titles(Group::Storage), Listed(Group::Storage));
 
-    // Answered with nothing set: every gated page goes; the groups that
-    // are never gated keep theirs.
+    // Answered with nothing set: every gated page goes; the pages that are
+    // never gated stay, the groups that are never gated keep theirs.
     rig.click(bare);
-    EXPECT_EQ(rig.titles(Group::TimeNetwork), QStringLiteral("IP Address|Ports|Date and Time|AlarmCenter"));
-    EXPECT_EQ(rig.titles(Group::Media), QStringLiteral("Video Setup|Image Setup|Audio Setup|OSD|Privacy Mask|ROI"));
-    EXPECT_EQ(rig.titles(Group::Alarm), QStringLiteral("Digital I/O Alarm"));
-    EXPECT_EQ(rig.titles(Group::Platform), QString());
-    EXPECT_EQ(rig.titles(Group::Ptz), QStringLiteral("PTZ Control|PTZ Setup"));
-    EXPECT_EQ(rig.titles(Group::Storage), QString());
-    EXPECT_EQ(rig.titles(Group::Maintenance), QStringLiteral("Reboot|Reset|Scheduled Restart"));
+    const QString bareNetwork =
+        Listed(Group::TimeNetwork, {Page::Ddns, Page::Smtp, Page::Uart, Page::Https, Page::IpFiltering,
+                                    Page::WifiAp, Page::Wifi});
+    EXPECT_EQ(rig.titles(Group::TimeNetwork), bareNetwork);
+    EXPECT_EQ(rig.titles(Group::Media), Listed(Group::Media, {Page::Stitch}));
+    EXPECT_EQ(rig.titles(Group::Alarm),
+              Listed(Group::Alarm, {Page::Motion, Page::Smart, Page::Lcd, Page::Pid, Page::Face}));
+    EXPECT_EQ(rig.titles(Group::Platform), Listed(Group::Platform, {Page::Onvif, Page::Rtsp, Page::Rtp, Page::Rtmp,
+                                                                    Page::MobileView, Page::Hik, Page::Meari}));
+    EXPECT_EQ(rig.titles(Group::Ptz), Listed(Group::Ptz, {Page::DigitalZoom, Page::SpecialPreset}));
+    EXPECT_EQ(rig.titles(Group::Storage), Listed(Group::Storage, {Page::Sd, Page::Ftp, Page::Nas}));
+    EXPECT_EQ(rig.titles(Group::Maintenance), Listed(Group::Maintenance));
 
     // Never answered: what needs the answer stays as the previous camera
     // left it; Wi-Fi stays away; NAS, MEARI and mobile view follow model
     // and platform; the others decide both ways.
     rig.click(never);
-    EXPECT_EQ(rig.titles(Group::TimeNetwork), QStringLiteral("IP Address|Ports|Date and Time|AlarmCenter"));
+    EXPECT_EQ(rig.titles(Group::TimeNetwork), bareNetwork);
     EXPECT_EQ(rig.titles(Group::Platform), QStringLiteral("Mobile View|MEARI"));
     EXPECT_EQ(rig.titles(Group::Storage), QStringLiteral("NAS"));
 

@@ -24,9 +24,13 @@ TEST(ParamPages, RowsStandInCreationOrderGroupByGroup)
         ++perGroup[int(row.group)];
         EXPECT_NE(row.title, nullptr);
     }
-    const int expected[params::kGroupCount] = {1, 11, 7, 1, 1, 6, 7, 4, 1, 3, 3};
+    // Every group holds pages; which ones, and their titles, the list says.
     for (int g = 0; g < params::kGroupCount; ++g)
-        EXPECT_EQ(perGroup[g], expected[g]) << params::kGroups[g].title;
+        EXPECT_GT(perGroup[g], 0) << params::kGroups[g].title;
+    // The pages the program offers. The one number a new page changes in
+    // the tests: the list (params/parampagelist.h) must have grown on
+    // purpose.
+    EXPECT_EQ(params::kPageCount, 45);
 }
 
 TEST(ParamPages, ReinsertTitles)
@@ -65,7 +69,19 @@ TEST(ParamPages, KeyOrderCoversEveryFormOnce)
     EXPECT_LT(at(Page::AlarmCenter), at(Page::Uart));
     EXPECT_EQ(at(Page::DigitalZoom), at(Page::Stitch) + 1);
     EXPECT_EQ(at(Page::SpecialPreset), at(Page::Stitch) + 2);
-    EXPECT_EQ(at(Page::AutoMaintain), params::kPageCount - 1);
+    // The maintenance pages last, in row order (after every other page the
+    // program has today; a later page of the last stage may follow them).
+    EXPECT_EQ(at(Page::Reset), at(Page::Reboot) + 1);
+    EXPECT_EQ(at(Page::AutoMaintain), at(Page::Reset) + 1);
+    EXPECT_EQ(at(Page::Reboot), at(Page::Nas) + 1);
+    // By key stage, and within a stage in row order.
+    for (int i = 1; i < params::kPageCount; ++i) {
+        const params::PageRow& before = params::RowOf(params::kKeyOrder[std::size_t(i - 1)]);
+        const params::PageRow& after = params::RowOf(params::kKeyOrder[std::size_t(i)]);
+        EXPECT_TRUE(before.keyStage < after.keyStage
+                    || (before.keyStage == after.keyStage && int(before.page) < int(after.page)))
+            << before.title << " before " << after.title;
+    }
 }
 
 TEST(ParamPages, PreviewAndPollerForms)

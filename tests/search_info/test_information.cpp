@@ -489,8 +489,47 @@ TEST(ResourceMonitor, UpdatesStopsAndStartsAgainWithinItsPause)
     monitor.StartThread(mac);
     ASSERT_TRUE(WaitFor([&] { return monitor.isRunning(); }));
     f.app.RemoveObj(mac);
-    EXPECT_TRUE(monitor.wait(QDeadlineTimer(3000)));
+    // Its next round (a timer of the GUI thread) finds the camera gone.
+    EXPECT_TRUE(WaitFor([&] { return !monitor.isRunning(); }, 3000));
     EXPECT_FALSE(monitor.IsMonitoring());
+}
+
+// The monitor's reads run on the camera's lane too: a read waits for an
+// exchange already under way with the camera and never runs beside it.
+TEST(ResourceMonitor, AReadQueuesBehindTheCamerasOtherCalls)
+{
+    InfoFixture f;
+    f.sdk.fill = FillCamera;
+    const QString mac = f.addCamera(3);
+    QMutex gate;
+    QWaitCondition opened;
+    bool open = false;
+    std::atomic<bool> inCall{false};
+    fennick::PostCall(mac, [&] {
+        inCall.store(true);
+        QMutexLocker lock(&gate);
+        while (!open)
+            opened.wait(&gate);
+    });
+    ASSERT_TRUE(WaitFor([&] { return inCall.load(); }));
+    CUpdateResourceMonitorThread monitor(&f.app, 100000);
+    int seen = 0;
+    QObject::connect(&monitor, &CUpdateResourceMonitorThread::UpdateResourceMonitorInfo,
+                     [&](float, int) { ++seen; });
+    const int before = f.sdk.readsByType[ZVK_CFG_RESOURCE_MONITOR];
+    monitor.StartThread(mac);
+    QTest::qWait(300);
+    EXPECT_EQ(f.sdk.readsByType[ZVK_CFG_RESOURCE_MONITOR], before) << "a read ran beside the camera's call";
+    EXPECT_EQ(seen, 0);
+    {
+        QMutexLocker lock(&gate);
+        open = true;
+        opened.wakeAll();
+    }
+    ASSERT_TRUE(WaitFor([&] { return seen == 1; }, 10000));
+    EXPECT_EQ(f.sdk.readsByType[ZVK_CFG_RESOURCE_MONITOR], before + 1);
+    monitor.StopThread();
+    EXPECT_TRUE(monitor.wait(QDeadlineTimer(5000)));
 }
 
 TEST(InformationWindow, TheMonitorBoxShowsCpuAndMemoryAndClosingStopsIt)
