@@ -708,10 +708,16 @@ void CameraForm::WriteOnLanes(const QSharedPointer<FormChain>& chain, FormChain:
             g_batches.append(b->run);
         }
         if (tip) {
-            tip->Show(tr("Saving %1 of %2...").arg(1).arg(cameras.size()), true);
-            b->progress = [tip, chain](int done, int total) {
+            // A save counts "Saving 2 of 12..."; a command says what it does.
+            const bool save = what == BatchName();
+            auto text = [save, what](int at, int total) {
+                return save ? CameraForm::tr("Saving %1 of %2...").arg(at).arg(total)
+                            : CameraForm::tr("%1: %2 of %3...").arg(what).arg(at).arg(total);
+            };
+            tip->Show(text(1, cameras.size()), true);
+            b->progress = [tip, chain, text](int done, int total) {
                 if (tip && chain->IsCurrent())
-                    tip->Show(CameraForm::tr("Saving %1 of %2...").arg(done + 1).arg(total), true);
+                    tip->Show(text(done + 1, total), true);
             };
         }
     }

@@ -5751,6 +5751,10 @@
         <translation>批量命令</translation>
     </message>
     <message>
+        <source>%1: %2 of %3...</source>
+        <translation>%1：正在执行第 %2 台，共 %3 台...</translation>
+    </message>
+    <message>
         <source>Stopped. Written: %1. Not written: %2.</source>
         <translation>已停止。已写入：%1。未写入：%2。</translation>
     </message>

@@ -311,22 +311,24 @@ struct CommandPage
     std::function<ParamForm*(FennickApp*)> make;
     int command;
     QString name;
+    QString progress;   // the page's tip while the first camera runs ("": none)
 };
 
 }  // namespace
 
 // A command over several cameras (a reboot, a format, a reset) is the
-// controller's busy work under what it does, not as a save; the stop names
-// it the same way, and the mark goes when the command has ended.
+// controller's busy work under what it does, not as a save; its progress on
+// the page's tip and the stop name it the same way, and the mark goes when
+// the command has ended.
 TEST(BatchStop, ACommandOverSeveralCamerasGoesByItsOwnName)
 {
     const std::vector<CommandPage> pages = {
         {"pushButton_reboot", [](FennickApp* a) -> ParamForm* { return new FormParamReboot(nullptr, a); },
-         ZVK_CMD_REBOOT, "Reboot"},
+         ZVK_CMD_REBOOT, "Reboot", "Reboot: 1 of 2..."},
         {"pushButton_formatting", [](FennickApp* a) -> ParamForm* { return new FormParamSd(nullptr, a); },
-         ZVK_CMD_SD_FORMAT, "Formatting"},
+         ZVK_CMD_SD_FORMAT, "Formatting", ""},
         {"pushButton_reset", [](FennickApp* a) -> ParamForm* { return new FormParamReset(nullptr, a); },
-         ZVK_CMD_RESET, "Reset"},
+         ZVK_CMD_RESET, "Reset", "Reset: 1 of 2..."},
     };
     for (const CommandPage& page : pages) {
         SCOPED_TRACE(page.button);
@@ -342,6 +344,8 @@ TEST(BatchStop, ACommandOverSeveralCamerasGoesByItsOwnName)
             << "the first camera's command at the gate";
         EXPECT_EQ(CameraForm::CommandName(ZVK_CMD_TYPE(page.command)), page.name);
         EXPECT_EQ(f.app.BusyWork(), QStringList{page.name});
+        if (!page.progress.isEmpty())
+            EXPECT_EQ(TipText(*form), page.progress);
 
         std::thread answer([&] {
             QThread::msleep(100);
