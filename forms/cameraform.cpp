@@ -479,12 +479,13 @@ void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveT
         tip->ClearOutcome();
     const bool batch = to.target == Target::Checked;
     const std::shared_ptr<ZVK_RESULT> resultOut = to.result;
+    const QString what = to.what.isEmpty() ? BatchName() : to.what;
     if (other) {
         op = [op, other, source](DeviceObject& o) {
             return o.MacText() == source ? op(o) : other(o);
         };
     }
-    chain->Append(chain, [self, tip, batch, coalesceKey, op, resultOut](const QSharedPointer<FormChain>& c,
+    chain->Append(chain, [self, tip, batch, coalesceKey, op, resultOut, what](const QSharedPointer<FormChain>& c,
                                                              FormChain::Continue next) {
         DeviceObjectList cameras;
         if (batch) {
@@ -496,7 +497,7 @@ void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveT
         c->m_sent = true;
         FennickApp* app = &self->App();
         if (batch && coalesceKey.isEmpty()) {
-            self->WriteOnLanes(c, std::move(next), tip, cameras, op, resultOut);
+            self->WriteOnLanes(c, std::move(next), tip, cameras, op, resultOut, what);
             return;
         }
         std::function<void(int, int)> progress;
@@ -547,6 +548,7 @@ namespace {
 // the GUI thread and the lane jobs.
 struct BatchRun
 {
+    QString what;          // its name (a save, or the command's)
     QStringList cameras;   // MAC keys, in the order written
     QMutex lock;
     QWaitCondition changed;
@@ -582,7 +584,7 @@ struct BatchRun
     CameraForm::StoppedBatch Report() const
     {
         CameraForm::StoppedBatch report;
-        report.what = CameraForm::BatchName();
+        report.what = what;
         report.written = written;
         for (const QString& mac : cameras) {
             if (!written.contains(mac))
@@ -622,7 +624,7 @@ void EndLaneBatch(const std::shared_ptr<LaneBatch>& b)
         g_batches.removeOne(b->run);
     }
     if (b->busy && b->app)
-        b->app->EndBusy(CameraForm::BatchName());
+        b->app->EndBusy(b->run->what);
     // The failed cameras reach the failed-device pop-up through the
     // controller's batch report; each gives the code it answered again.
     if (!b->failed.isEmpty() && b->app)
@@ -687,9 +689,10 @@ void WalkLanes(const std::shared_ptr<LaneBatch>& b)
 void CameraForm::WriteOnLanes(const QSharedPointer<FormChain>& chain, FormChain::Continue next,
                               QPointer<TipLabel> tip, const DeviceObjectList& cameras,
                               std::function<ZVK_RESULT(DeviceObject&)> op,
-                              std::shared_ptr<ZVK_RESULT> resultOut)
+                              std::shared_ptr<ZVK_RESULT> resultOut, const QString& what)
 {
     auto b = std::make_shared<LaneBatch>();
+    b->run->what = what;
     b->cameras = cameras;
     b->op = std::move(op);
     b->app = m_app;
@@ -699,16 +702,22 @@ void CameraForm::WriteOnLanes(const QSharedPointer<FormChain>& chain, FormChain:
     if (cameras.size() > 1) {
         // A close of the program asks whether to stop it (BusyWork).
         b->busy = true;
-        m_app->BeginBusy(BatchName());
+        m_app->BeginBusy(what);
         {
             QMutexLocker l(&g_batchesLock);
             g_batches.append(b->run);
         }
         if (tip) {
-            tip->Show(tr("Saving %1 of %2...").arg(1).arg(cameras.size()), true);
-            b->progress = [tip, chain](int done, int total) {
+            // A save counts "Saving 2 of 12..."; a command says what it does.
+            const bool save = what == BatchName();
+            auto text = [save, what](int at, int total) {
+                return save ? CameraForm::tr("Saving %1 of %2...").arg(at).arg(total)
+                            : CameraForm::tr("%1: %2 of %3...").arg(what).arg(at).arg(total);
+            };
+            tip->Show(text(1, cameras.size()), true);
+            b->progress = [tip, chain, text](int done, int total) {
                 if (tip && chain->IsCurrent())
-                    tip->Show(CameraForm::tr("Saving %1 of %2...").arg(done + 1).arg(total), true);
+                    tip->Show(text(done + 1, total), true);
             };
         }
     }
@@ -742,6 +751,41 @@ void CameraForm::WriteOnLanes(const QSharedPointer<FormChain>& chain, FormChain:
 QString CameraForm::BatchName()
 {
     return tr("Batch Save");
+}
+
+QString CameraForm::CommandName(ZVK_CMD_TYPE command)
+{
+    switch (command) {
+    case ZVK_CMD_REBOOT:
+        return tr("Reboot");
+    case ZVK_CMD_RESET:
+        return tr("Reset");
+    case ZVK_CMD_SD_FORMAT:
+        return tr("Formatting");
+    case ZVK_CMD_SMTP_TEST:
+        return tr("Email Test");
+    case ZVK_CMD_FTP_TEST:
+        return tr("FTP Test");
+    case ZVK_CMD_VOICE_FILE_TEST:
+        return tr("Voice File Test");
+    case ZVK_CMD_VOICE_FILE_ADD:
+        return tr("Voice File Upload");
+    case ZVK_CMD_VOICE_FILE_DEL:
+        return tr("Voice File Delete");
+    case ZVK_CMD_RELAY_OUTPUT_ON:
+        return tr("Relay Activate");
+    case ZVK_CMD_RELAY_OUTPUT_OFF:
+        return tr("Relay Deactivate");
+    case ZVK_CMD_USER_ADD:
+        return tr("Add Account");
+    case ZVK_CMD_USER_EDIT:
+        return tr("Modify Account");
+    case ZVK_CMD_USER_DEL:
+        return tr("Delete Account");
+    default:
+        break;
+    }
+    return tr("Batch Command");
 }
 
 QString CameraForm::StoppedText(const StoppedBatch& batch)
@@ -847,6 +891,7 @@ FormJob CameraForm::CommandJob(ZVK_CMD_TYPE command, const QByteArray& input,
     const auto chain = NewChain(FormChain::Kind::Write);
     FormJob job(chain);
     SaveTo to = SaveTo::At({}).Tip(tip);
+    to.what = CommandName(command);
     AppendWrite(chain, to, QString(), [command, input, output, first, value](DeviceObject& o) {
         // The SDK reads both texts up to their terminator and writes neither.
         QByteArray in = input;

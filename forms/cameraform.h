@@ -103,6 +103,10 @@ struct SaveTo
     int entry = -1;         // list types: the entry of the read list written
     Target target = Target::Checked;
     TipLabel* tip = nullptr;
+    // What a batch over several cameras is called while it runs (the
+    // controller's busy work, the stop's report); empty: a save
+    // (CameraForm::BatchName). A command gives its own name.
+    QString what;
     // When set, receives the camera's result code of a write to the camera
     // in focus (or the batch's), for forms that tell a refusal from a
     // camera that did not answer.
@@ -178,9 +182,13 @@ public:
     // which cameras were written; so does the answer, one entry per batch
     // stopped. Called on the GUI thread (the program closes).
     static QList<StoppedBatch> StopBatches(int waitMs);
-    // What a save or command over several cameras is called while it runs
-    // (the controller's busy work: a close asks whether to stop it).
+    // What a save over several cameras is called while it runs (the
+    // controller's busy work: a close asks whether to stop it).
     static QString BatchName();
+    // What a command over several cameras is called while it runs: what it
+    // does, in the words of the button that starts it ("Reboot",
+    // "Formatting", "Reset"...).
+    static QString CommandName(ZVK_CMD_TYPE command);
     // The text that says what a stopped batch wrote.
     static QString StoppedText(const StoppedBatch& batch);
 
@@ -530,7 +538,7 @@ private:
     void WriteOnLanes(const QSharedPointer<FormChain>& chain, FormChain::Continue next,
                       QPointer<TipLabel> tip, const DeviceObjectList& cameras,
                       std::function<ZVK_RESULT(DeviceObject&)> op,
-                      std::shared_ptr<ZVK_RESULT> resultOut);
+                      std::shared_ptr<ZVK_RESULT> resultOut, const QString& what);
     FormJob CommandJob(ZVK_CMD_TYPE command, const QByteArray& input, const QByteArray& output,
                        unsigned long first, unsigned long value, TipLabel* tip);
     void SayNotLoggedIn(const QStringList& cameras);

@@ -52,11 +52,11 @@ FormParamWifiAp::FormParamWifiAp(QWidget* parent, FennickApp* controller) : Para
                 fieldtext::Put(r.pwd, m_password->text());
         },
         [this]() {
-            // The camera's access point is WPA-PSK: an untouched field keeps
-            // the camera's password, which must be one as well.
-            const QString password =
-                IsChanged(m_password) ? m_password->text() : fieldtext::Get(m_ap->pwd);
-            return FormParamWifi::PasswordProblem(2, password);
+            // The camera's access point is WPA-PSK: a typed password must be
+            // one. An untouched field keeps each camera's own password as it
+            // holds it, whatever it is.
+            return IsChanged(m_password) ? FormParamWifi::PasswordProblem(2, m_password->text())
+                                         : QString();
         });
     // Each checked camera keeps its own password unless one is typed.
     b.Secret(m_password, &R::pwd, [this]() { return IsChanged(m_password); });

@@ -27,6 +27,42 @@ namespace {
 const char kUserLinkDocument[] =
     "<?xml version=\"1.0\"?><root><userlink  channel=\"0xff\" from=\"0xff\" /></root>";
 
+// The attributes that tell an element from its like siblings (a channel, a
+// stream, an entry): a probe leaves them as they are, or the codec would
+// pass the element over as another channel's.
+bool Identifies(const char* name)
+{
+    for (const char* id : {"ch", "id", "stream", "streamid", "profile"})
+        if (std::strcmp(name, id) == 0)
+            return true;
+    return false;
+}
+
+// Sets every value inside e (attributes but the identifying ones, texts) to
+// probe; an element without content gets probe as its text.
+void SetProbe(TiXmlElement* e, const char* probe)
+{
+    for (TiXmlAttribute* a = e->FirstAttribute(); a; a = a->Next())
+        if (!Identifies(a->Name()))
+            a->SetValue(probe);
+    if (!e->FirstChild()) {
+        e->LinkEndChild(new TiXmlText(probe));
+        return;
+    }
+    for (TiXmlNode* n = e->FirstChild(); n; n = n->NextSibling()) {
+        if (TiXmlText* t = n->ToText())
+            t->SetValue(probe);
+        else if (TiXmlElement* c = n->ToElement())
+            SetProbe(c, probe);
+    }
+}
+
+bool IsReadOnly(int32_t type)
+{
+    const ConfigTypeEntry* entry = FindConfigType(type);
+    return entry && !entry->writePath;
+}
+
 std::string HttpsFileDocument(unsigned long id)
 {
     return "<?xml version=\"1.0\"?><root><file" + paramio::A("type", std::to_string(id)) +
@@ -180,21 +216,61 @@ ZVK_RESULT CParamObj::DecodeReply(CBaseParam& codec, const std::string& body, vo
         return ZVK_ERR_GENERAL;
     // Nor does a reply of elements that are not the type's (another type's,
     // a misspelt one): the codec takes nothing of it, and no element of its
-    // root bears a name of the type's own request document. (A type that is
-    // only read has no such document: an answer of its own element with
-    // nothing set, such as an empty id, cannot be told from another's.)
+    // root is the type's own (one of the names of its request document; for
+    // a type that is only read, one the codec reads). A reply of the type's
+    // own element whose values are what a missing one gives (an empty
+    // mobile id, rule counts of 4) is the camera's answer and is read.
     if (type >= 0 && !MayAnswerEmpty(type) && !TakesAny(codec, xml, channel, id, reserved, type)
-        && !NamesAnyOf(codec, xml, type, channel, id))
+        && !NamesAnyOf(codec, xml, type, channel, id)
+        && !(IsReadOnly(type) && ReadsAnyOf(codec, xml, channel, id, reserved, type)))
         return ZVK_ERR_GENERAL;
     return result;
+}
+
+bool CParamObj::ReadsAnyOf(CBaseParam& codec, TARVIK::CHXml& xml, unsigned long channel,
+                           unsigned long id, unsigned long reserved, int32_t type)
+{
+    const std::size_t size = CodecRecordSize(type);
+    TARVIK::CHXmlElement* root = xml.GetRootElement();
+    if (size == 0 || !root)
+        return false;
+    TARVIK::CHXml empty;
+    if (!empty.LoadFromText("<root/>"))
+        return false;
+    for (TARVIK::CHXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (std::strcmp(e->Value(), "code") == 0)
+            continue;
+        for (const char* probe : {"1", "7"}) {
+            std::unique_ptr<TiXmlNode> copy(e->Clone());
+            TiXmlElement* probed = copy ? copy->ToElement() : nullptr;
+            if (!probed)
+                continue;
+            SetProbe(probed, probe);
+            TiXmlPrinter printer;
+            probed->Accept(&printer);
+            TARVIK::CHXml one;
+            if (!one.LoadFromText(("<root>" + std::string(printer.CStr()) + "</root>").c_str()))
+                continue;
+            for (const unsigned char fill : {0x00, 0xFF}) {
+                std::vector<unsigned char> read(size, fill), none(size, fill);
+                codec.OnXmlParse(one, read.data(), channel, id, reserved);
+                codec.OnXmlParse(empty, none.data(), channel, id, reserved);
+                if (read != none)
+                    return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool CParamObj::NamesAnyOf(CBaseParam& codec, TARVIK::CHXml& xml, int32_t type,
                            unsigned long channel, unsigned long id)
 {
     const ConfigTypeEntry* entry = FindConfigType(type);
-    if (!entry || !entry->writePath)
+    if (!entry)
         return true;   // nothing to tell by: taken as the type's
+    if (!entry->writePath)
+        return false;   // no request document: ReadsAnyOf tells
     // The element names of the type's request document.
     std::vector<unsigned char> zero(std::max<std::size_t>(entry->writeSize, 1), 0);
     std::string document;

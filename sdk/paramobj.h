@@ -118,11 +118,19 @@ public:
     // type (a reply of elements it does not know fills no field).
     static bool TakesAny(CBaseParam& codec, TARVIK::CHXml& xml, unsigned long channel,
                          unsigned long id, unsigned long reserved, int32_t type);
-    // Whether an element of the loaded reply's root bears a name of the
-    // request document that writes type (true for a type that is not
-    // written: nothing to tell by).
+    // Whether an element of the loaded reply's root is the type's own: for a
+    // written type, it bears a name of the request document that writes
+    // type; for a type that is only read, the codec reads it (ReadsAnyOf).
     static bool NamesAnyOf(CBaseParam& codec, TARVIK::CHXml& xml, int32_t type,
                            unsigned long channel, unsigned long id);
+    // Whether the codec reads an element of the loaded reply's root: with
+    // the element's values (attributes other than the identifying ones, its
+    // texts; a text put into an element without content) set to a probe,
+    // the record read from it differs from what an empty reply leaves. An
+    // element of the type whose values equal what a missing one gives (an
+    // empty mobile id, a rule count of 4) is read; another type's is not.
+    static bool ReadsAnyOf(CBaseParam& codec, TARVIK::CHXml& xml, unsigned long channel,
+                           unsigned long id, unsigned long reserved, int32_t type);
     // Whether a read of type may answer with no element at all: an empty list.
     static bool MayAnswerEmpty(int32_t type);
     // True when the loaded reply's root holds no element besides "code".

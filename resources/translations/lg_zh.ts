@@ -5671,6 +5671,66 @@
         <translation>批量保存</translation>
     </message>
     <message>
+        <source>Reboot</source>
+        <translation>重启</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>Formatting</source>
+        <translation>格式化</translation>
+    </message>
+    <message>
+        <source>Email Test</source>
+        <translation>邮件测试</translation>
+    </message>
+    <message>
+        <source>FTP Test</source>
+        <translation>FTP测试</translation>
+    </message>
+    <message>
+        <source>Voice File Test</source>
+        <translation>语音文件测试</translation>
+    </message>
+    <message>
+        <source>Voice File Upload</source>
+        <translation>语音文件上传</translation>
+    </message>
+    <message>
+        <source>Voice File Delete</source>
+        <translation>语音文件删除</translation>
+    </message>
+    <message>
+        <source>Relay Activate</source>
+        <translation>继电器激活</translation>
+    </message>
+    <message>
+        <source>Relay Deactivate</source>
+        <translation>继电器停用</translation>
+    </message>
+    <message>
+        <source>Add Account</source>
+        <translation>添加账户</translation>
+    </message>
+    <message>
+        <source>Modify Account</source>
+        <translation>修改账户</translation>
+    </message>
+    <message>
+        <source>Delete Account</source>
+        <translation>删除账户</translation>
+    </message>
+    <message>
+        <source>Batch Command</source>
+        <translation>批量命令</translation>
+    </message>
+    <message>
+        <source>%1: %2 of %3...</source>
+        <translation>%1：正在执行第 %2 台，共 %3 台...</translation>
+    </message>
+    <message>
         <source>Stopped. Written: %1. Not written: %2.</source>
         <translation>已停止。已写入：%1。未写入：%2。</translation>
     </message>

@@ -9,6 +9,9 @@
 #include "params/formparamautomaintain.h"
 #include "params/formparamddns.h"
 #include "params/formparamftp.h"
+#include "params/formparamreboot.h"
+#include "params/formparamreset.h"
+#include "params/formparamsd.h"
 #include "params/formparamsmtp.h"
 #include "params/formparamwifi.h"
 #include "params/formparamwifiap.h"
@@ -296,4 +299,72 @@ TEST(BatchStop, WithoutAStopEveryCameraIsWritten)
         EXPECT_EQ(writes[std::size_t(n - 1)].ip, IpOf(n));
     EXPECT_EQ(TipText(form), "Configuration success!");
     EXPECT_TRUE(f.app.BusyWork().isEmpty());
+}
+
+namespace {
+
+// A page whose button sends a device command to every checked camera, and
+// the name that batch goes by.
+struct CommandPage
+{
+    const char* button;
+    std::function<ParamForm*(FennickApp*)> make;
+    int command;
+    QString name;
+    QString progress;   // the page's tip while the first camera runs ("": none)
+};
+
+}  // namespace
+
+// A command over several cameras (a reboot, a format, a reset) is the
+// controller's busy work under what it does, not as a save; its progress on
+// the page's tip and the stop name it the same way, and the mark goes when
+// the command has ended.
+TEST(BatchStop, ACommandOverSeveralCamerasGoesByItsOwnName)
+{
+    const std::vector<CommandPage> pages = {
+        {"pushButton_reboot", [](FennickApp* a) -> ParamForm* { return new FormParamReboot(nullptr, a); },
+         ZVK_CMD_REBOOT, "Reboot", "Reboot: 1 of 2..."},
+        {"pushButton_formatting", [](FennickApp* a) -> ParamForm* { return new FormParamSd(nullptr, a); },
+         ZVK_CMD_SD_FORMAT, "Formatting", ""},
+        {"pushButton_reset", [](FennickApp* a) -> ParamForm* { return new FormParamReset(nullptr, a); },
+         ZVK_CMD_RESET, "Reset", "Reset: 1 of 2..."},
+    };
+    for (const CommandPage& page : pages) {
+        SCOPED_TRACE(page.button);
+        FormsFixture f(2);
+        std::unique_ptr<ParamForm> form(page.make(&f.app));
+        f.show(*form, 1);
+        for (int n = 1; n <= 2; ++n)
+            f.app.QueryObject(MacOf(n))->SetCheckedFlag(true);
+        f.sdk.clearLog();
+        f.sdk.writeGate.Close();
+        Find<QAbstractButton>(*form, page.button)->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.sdk.writeGate.Waiting() == 1; }, 20000))
+            << "the first camera's command at the gate";
+        EXPECT_EQ(CameraForm::CommandName(ZVK_CMD_TYPE(page.command)), page.name);
+        EXPECT_EQ(f.app.BusyWork(), QStringList{page.name});
+        if (!page.progress.isEmpty())
+            EXPECT_EQ(TipText(*form), page.progress);
+
+        std::thread answer([&] {
+            QThread::msleep(100);
+            f.sdk.writeGate.Open();
+        });
+        const QList<CameraForm::StoppedBatch> stopped = CameraForm::StopBatches(20000);
+        answer.join();
+        ASSERT_EQ(stopped.size(), 1);
+        EXPECT_EQ(stopped[0].what, page.name);
+        EXPECT_EQ(stopped[0].written, QStringList{MacOf(1)});
+        EXPECT_EQ(stopped[0].notWritten, QStringList{MacOf(2)});
+
+        EXPECT_TRUE(WaitIdle(*form));
+        fennick::WaitCallsIdle(20000);
+        FormsFixture::settle();
+        const auto commands = f.sdk.commands();
+        ASSERT_EQ(commands.size(), 1u);
+        EXPECT_EQ(commands[0].ip, IpOf(1));
+        EXPECT_EQ(commands[0].command, page.command);
+        EXPECT_TRUE(f.app.BusyWork().isEmpty());
+    }
 }

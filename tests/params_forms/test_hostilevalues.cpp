@@ -4,11 +4,16 @@
 // record it read; an edit of another field changes that field alone; the
 // field itself, edited to a value the page does not take, is refused with
 // the page's own message and nothing is written.
+//
+// The same for the access point and the IP filter: texts the page would
+// not take from the user (an SSID with control characters, a password too
+// short, a slot holding no address) go back as the camera keeps them.
 #include "forms_support.h"
 
 #include "params/formparamalarmcenter.h"
 #include "params/formparamddns.h"
 #include "params/formparamftp.h"
+#include "params/formparamipfiltering.h"
 #include "params/formparamnetwork.h"
 #include "params/formparamplatform.h"
 #include "params/formparamport.h"
@@ -16,12 +21,14 @@
 #include "params/formparamrtsp.h"
 #include "params/formparamsmtp.h"
 #include "params/formparamwifi.h"
+#include "params/formparamwifiap.h"
 
 #include <QLineEdit>
 
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -234,6 +241,48 @@ std::vector<Case> Cases()
                          },
                          {{{"lineEdit_firstDNS", "999.1.1.1"}, "DNS1 error!"},
                           {{"lineEdit_firstDNS", "0.0.0.0"}, "Presence of illegal parameters!"}}});
+    }
+    {
+        // The camera's own access point: a switch of 255, a channel beyond
+        // 13, a gateway of 255.255.255.255, an SSID and a password the page
+        // would not take (too short for WPA-PSK).
+        _ZVK_WIFI_AP_MODE_CFG_S r{};
+        r.on = 255;
+        r.channel = 20;
+        r.connectnum = 3;
+        r.gateway = 0xFFFFFFFF;
+        Put(r.ssid, kControls);
+        Put(r.pwd, "abc");
+        cases.push_back({"access point", ZVK_CFG_WIFI_AP, Make<FormParamWifiAp>(), Bytes(r),
+                         {"lineEdit_gateway", "192.168.10.1"},
+                         [](std::vector<char>& b) {
+                             As<_ZVK_WIFI_AP_MODE_CFG_S>(b).gateway = 0xC0A80A01;
+                         },
+                         {{{"lineEdit_gateway", "999.1.1.1"}, "Invalid default gateway!"},
+                          {{"lineEdit_gateway", "abc"}, "Invalid default gateway!"},
+                          {{"lineEdit_password", "x"},
+                           "The WPA password must be 8 to 63 characters long!"}}});
+    }
+    {
+        // The filter as a camera may keep it: a switch and a list type of
+        // 255, slots holding no address, one with control characters, one
+        // of 63 characters (the page shows 48), a gap.
+        _ZVK_IPFILTER_CFG_S r{};
+        r.open = 255;
+        r.type = 255;
+        Put(r.filter[0].ipaddr, "abc");
+        Put(r.filter[1].ipaddr, kControls);
+        Put(r.filter[3].ipaddr, "-1");
+        Put(r.filter[4].ipaddr, std::string(63, '9').c_str());
+        Put(r.filter[5].ipaddr, "999.1.1.1");
+        cases.push_back({"IP filtering", ZVK_CFG_IPFILTER, Make<FormParamIpFiltering>(), Bytes(r),
+                         {"lineEdit_ipAddress", "10.0.0.9"},
+                         [](std::vector<char>& b) {
+                             Put(As<_ZVK_IPFILTER_CFG_S>(b).filter[2].ipaddr, "10.0.0.9");
+                         },
+                         {{{"lineEdit_ipAddress", "999.1.1.1"}, "IP address error!"},
+                          {{"lineEdit_ipAddress", "abc"}, "IP address error!"},
+                          {{"lineEdit_ipAddress", "-1"}, "IP address error!"}}});
     }
     return cases;
 }

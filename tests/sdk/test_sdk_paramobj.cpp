@@ -309,7 +309,7 @@ TEST(ParamTable, AgreesWithTheCodecTableAndCounts)
 
 // What a read answers when only its request is looked at: an element the
 // codecs do not know. It delivers no record: the read fails (a list that
-// may be empty and a type only read excepted), after its one request.
+// may be empty excepted), after its one request.
 static std::string SomeRecord(const std::string&)
 {
     return std::string(kDecl) + "<root><unknown/></root>";
@@ -328,10 +328,7 @@ TEST_F(ParamObjTest, ReadRequestOfEveryReadableType)
         const int r = ZVKNET_GetParam(&module, static_cast<_ZVK_CONFIG_TYPE_E>(p.type),
                                       record.data(), 0, 2);
         const long long after = std::time(nullptr);
-        // (A type only read has no request document to tell its elements
-        // by: it takes the answer as it is.)
-        const bool readOnly = !FindConfigType(p.type)->writePath;
-        EXPECT_EQ(r, CParamObj::MayAnswerEmpty(p.type) || readOnly ? ZVK_OK : ZVK_ERR_GENERAL);
+        EXPECT_EQ(r, CParamObj::MayAnswerEmpty(p.type) ? ZVK_OK : ZVK_ERR_GENERAL);
         const auto targets = camera.targets();
         ASSERT_EQ(targets.size(), 1u);
         if (p.type == 179) {
@@ -511,6 +508,33 @@ TEST_F(ParamObjTest, ReadResults)
         {"the type's element for another channel is read as it is", ZVK_CFG_OSD,
          httpReply(std::string(kDecl) + "<root><osd ch='1' font_size='2'/></root>"), true,
          ZVK_OK},
+        // A type that is only read: its own element is read, also when its
+        // values are what a missing one gives; another type's element, or
+        // one no codec knows, is no record.
+        {"an element of another type is no storage record", ZVK_CFG_STORAGE,
+         httpReply(std::string(kDecl) + "<root><ntp on='1'/></root>"), true, ZVK_ERR_GENERAL},
+        {"an unknown element is no system information", ZVK_CFG_SYSINFO,
+         httpReply(std::string(kDecl) + "<root><unknown/></root>"), true, ZVK_ERR_GENERAL},
+        {"another type's element is no mobile id", ZVK_CFG_MOBILE_CUID,
+         httpReply(std::string(kDecl) + "<root><mobile on='1' cuid=''/></root>"), true,
+         ZVK_ERR_GENERAL},
+        {"the capabilities are not the rule counts", ZVK_CFG_AI_AREA_RULE_NUM,
+         httpReply(std::string(kDecl) + "<root><sys_cap_rotate>1</sys_cap_rotate></root>"), true,
+         ZVK_ERR_GENERAL},
+        {"an empty mobile id is the camera's answer (no id yet)", ZVK_CFG_MOBILE_CUID,
+         httpReply(std::string(kDecl) + "<root><cuid></cuid></root>"), true, ZVK_OK},
+        {"an empty mobile id element too", ZVK_CFG_MOBILE_CUID,
+         httpReply(std::string(kDecl) + "<root><cuid/></root>"), true, ZVK_OK},
+        {"rule counts of 4 (what a missing count gives) are the camera's", ZVK_CFG_AI_AREA_RULE_NUM,
+         httpReply(std::string(kDecl)
+                   + "<root><max_ai_vg_rule>4</max_ai_vg_rule><max_ai_region_rule>4"
+                     "</max_ai_region_rule><max_ai_pv_rule>4</max_ai_pv_rule>"
+                     "<max_ai_face_rule>4</max_ai_face_rule></root>"),
+         true, ZVK_OK},
+        {"a share of no capacity is the camera's answer", ZVK_CFG_NAS_INFO,
+         httpReply(std::string(kDecl) + "<root><nas total='0' free='0'/></root>"), true, ZVK_OK},
+        {"an empty machine type is read", ZVK_CFG_SYSMODULE,
+         httpReply(std::string(kDecl) + "<root><sysinfo machine_type=''/></root>"), true, ZVK_OK},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 #include "fennick/credentialstore.h"
 #include "fennick/fennickapp.h"
 #include "params/formparamautomaintain.h"
+#include "params/formparamreboot.h"
 #include "shell/mainwindow.h"
 #include "ui/quihelper.h"
 
@@ -132,6 +133,36 @@ TEST(MainWindowClose, StopsARunningBatchSaveBetweenTwoCameras)
     EXPECT_EQ(written.first(), MacOf(1));   // in order: those written come first
     EXPECT_EQ(boxes.boxes[1].text, QString("Batch Save: Stopped. Written: %1. Not written: %2.")
                                        .arg(written.join(", "), notWritten.join(", ")));
+}
+
+// A reboot of several slow cameras is running when the window closes: the
+// question names the reboot (not a save), and so does the report of the
+// cameras it reached.
+TEST(MainWindowClose, NamesARunningBatchCommandByWhatItDoes)
+{
+    constexpr int kCameras = 3;
+    CloseShell s(kCameras);
+    FormParamReboot form(nullptr, &s.app);
+    form.UpdateMac(MacOf(1));
+    for (int n = 1; n <= kCameras; ++n)
+        s.app.QueryObject(MacOf(n))->SetCheckedFlag(true);
+
+    s.sdk.writeDelayMs = 1500;
+    BoxAnswerer boxes(true);   // "Do you want to reboot?": yes
+    form.findChild<QAbstractButton*>(QStringLiteral("pushButton_reboot"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.sdk.slowCallsInFlight.load() == 1; }, 20000))
+        << "the first camera's reboot";
+    EXPECT_EQ(s.app.BusyWork(), QStringList{"Reboot"});
+
+    int ended = -1;
+    MainWindow::setProcessEnd([&](int status) { ended = status; });
+    s.window->close();
+    EXPECT_EQ(ended, 0);
+    ASSERT_EQ(boxes.boxes.size(), 3) << boxes.joined().toStdString();
+    EXPECT_EQ(boxes.boxes[1].text, "Reboot is running. Cancel it and close the program?");
+    EXPECT_TRUE(boxes.boxes[2].text.startsWith("Reboot: Stopped. Written: " + MacOf(1)))
+        << boxes.boxes[2].text.toStdString();
+    fennick::WaitCallsIdle(20000);
 }
 
 // Nothing runs: the close asks nothing and says nothing.
