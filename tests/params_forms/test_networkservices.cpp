@@ -520,3 +520,52 @@ TEST(PortCheckPages, SaveWithoutTheRecordIsAFailure)
         EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
     }
 }
+
+// Several refusals at once: the first in the order the page checks them
+// (the server port, then the check interval, then the texts' characters).
+TEST(PortCheckPages, RefusalsComeInThePagesOrder)
+{
+    struct Case
+    {
+        const char* page;
+        std::function<ParamForm*(FennickApp*)> make;
+        std::vector<std::pair<const char*, QString>> typed;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"DDNS", Maker<FormParamDdns>(),
+         {{"lineEdit_serverPort", ""}, {"lineEdit_checkInterval", ""}},
+         "The server port in error!"},
+        {"DDNS", Maker<FormParamDdns>(),
+         {{"lineEdit_checkInterval", ""}, {"lineEdit_domainName", QStringLiteral("域名.org")}},
+         "The check interval in error!"},
+        {"SMTP", Maker<FormParamSmtp>(),
+         {{"lineEdit_serverPort", ""}, {"lineEdit_serverAddr", QStringLiteral("邮件.org")}},
+         "The server port in error!"},
+        {"SMTP", Maker<FormParamSmtp>(),
+         {{"lineEdit_recEmailAddr", QStringLiteral("收@x.org")},
+          {"lineEdit_title", QString(11, QChar(0x544A))}},
+         "Recipient addr special characters exist!"},
+        {"AlarmCenter", Maker<FormParamAlarmCenter>(),
+         {{"lineEdit_port", ""}, {"lineEdit_serverAddress", QStringLiteral("报警.example")}},
+         "Server address special characters exist!"},
+        {"Date and Time", Maker<FormParamDate>(),
+         {{"lineEdit_port", ""}, {"lineEdit_ntpIp", QStringLiteral("时间.org")}},
+         "NTP IP special characters exist!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + ": " + c.refusal);
+        FormsFixture f(1, PutRecords);
+        std::unique_ptr<ParamForm> form(c.make(&f.app));
+        f.show(*form, 1);
+        for (const auto& t : c.typed) {
+            auto* edit = Find<QLineEdit>(*form, t.first);
+            ASSERT_TRUE(edit) << t.first;
+            edit->setText(t.second);
+        }
+        f.sdk.clearLog();
+        Click(*form, "pushButton_save");
+        EXPECT_EQ(TipText(*form), c.refusal);
+        EXPECT_TRUE(f.sdk.writes().empty());
+    }
+}
