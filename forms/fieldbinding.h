@@ -148,6 +148,16 @@ public:
     virtual void Store(void* record) const = 0;
     // Bound texts that were cut on reading and that the user did not edit.
     virtual int CutAndUnedited() const = 0;
+    // The first refusal of Verify, with its control given the focus (empty:
+    // none): for a page that saves a group of a record's fields bound apart.
+    QString Refusal() const
+    {
+        QWidget* where = nullptr;
+        const QString why = Verify(&where);
+        if (!why.isEmpty() && where)
+            where->setFocus();
+        return why;
+    }
 };
 
 template <class R>
@@ -259,30 +269,73 @@ public:
     // the NTP port takes 0) to 65535, refused with message. An empty edit,
     // emptied or never filled, is refused with message too, edited or not,
     // and gets the record's port back (the last read or save): an empty
-    // port would go out as 0.
+    // port would go out as 0. The MTU of the stream services is typed and
+    // kept the same way.
     template <class Acc>
     RecordBinding& Port(QLineEdit* edit, Acc field, const QString& message, qint64 min = 1)
     {
-        UInt(edit, field, min, 65535, message);
-        Row& row = m_rows.back();
+        return PortBy(
+            edit, [field](const R& r) { return qint64(Get(r, field)); },
+            [field](R& r, qint64 v) { fieldbinding::Ref(r, field) = Value<R, Acc>(v); }, message,
+            min);
+    }
+    // The same over a port read by get and written by set (a packed
+    // record's field, which cannot be referenced). zeroEmpty: a port of 0
+    // (not set) shows as an empty edit, and is put back so, which a save
+    // then refuses until a port is typed.
+    RecordBinding& PortBy(QLineEdit* edit, std::function<qint64(const R&)> get,
+                          std::function<void(R&, qint64)> set, const QString& message,
+                          qint64 min = 1, bool zeroEmpty = false)
+    {
+        fieldbinding::InstallNumberValidator(edit, min, 65535);
         auto held = std::make_shared<qint64>(0);
         auto filled = std::make_shared<bool>(false);
-        row.load = [load = row.load, field, held, filled](const R& r) {
-            *held = qint64(Get(r, field));
-            *filled = true;
-            load(r);
+        auto text = [zeroEmpty](qint64 port) {
+            return zeroEmpty && port == 0 ? QString() : QString::number(port);
         };
-        row.store = [store = row.store, field, held](R& r) {
-            store(r);
-            *held = qint64(Get(r, field));
-        };
-        row.verify = [verify = row.verify, edit, message, held, filled]() {
-            if (edit->text().isEmpty()) {
-                if (*filled)
-                    edit->setText(QString::number(*held));
-                return message;
-            }
-            return verify();
+        return Field(
+            edit,
+            [edit, get, held, filled, text](const R& r) {
+                *held = get(r);
+                *filled = true;
+                // Shown whole even when it has more digits than the range.
+                const int length = edit->maxLength();
+                edit->setMaxLength(32767);
+                edit->setText(text(*held));
+                edit->setMaxLength(length);
+            },
+            [this, edit, get, set, held](R& r) {
+                if (IsEdited(edit))
+                    set(r, edit->text().toLongLong(nullptr, 10));
+                *held = get(r);
+            },
+            [this, edit, min, message, held, filled, text]() {
+                if (edit->text().isEmpty()) {
+                    if (*filled)
+                        edit->setText(text(*held));
+                    return message;
+                }
+                if (!IsEdited(edit))
+                    return QString();
+                bool ok = false;
+                const qint64 v = edit->text().toLongLong(&ok, 10);
+                return ok && v >= min && v <= 65535 ? QString() : message;
+            });
+    }
+
+    // A further refusal of the last row's control, made after the row's
+    // own: refused() true says why (a character the camera's service does
+    // not take, an address that is none).
+    RecordBinding& RefuseWhen(std::function<bool()> refused, const QString& why)
+    {
+        if (m_rows.empty())
+            return *this;
+        Row& row = m_rows.back();
+        row.verify = [verify = row.verify, refused, why]() {
+            const QString own = verify ? verify() : QString();
+            if (!own.isEmpty())
+                return own;
+            return refused() ? why : QString();
         };
         return *this;
     }

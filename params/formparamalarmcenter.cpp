@@ -5,17 +5,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-namespace {
-
-using R = zvk::ConfigRecordT<ZVK_CFG_ALARM_CENTER>;
-
-QString PortText(int port)
-{
-    return port == 0 ? QString() : QString::number(port);
-}
-
-}  // namespace
-
 FormParamAlarmCenter::FormParamAlarmCenter(QWidget* parent, FennickApp* controller)
     : ParamForm(parent, controller)
 {
@@ -30,45 +19,28 @@ FormParamAlarmCenter::FormParamAlarmCenter(QWidget* parent, FennickApp* controll
     m_tip = AddSaveRow(rows).tip;
     rows.Stretch();
 
+    using R = zvk::ConfigRecordT<ZVK_CFG_ALARM_CENTER>;
     auto& b = Bind(m_center);
     b.Check(m_enable, &R::open);
+    // The server address first: its check comes before the port's.
+    b.Text(m_server, &R::domain, tr("Server address is too long!"))
+        .RefuseWhen([this]() { return networkforms::HasCjk(m_server->text()); },
+                    tr("Server address special characters exist!"));
     // The record is packed: its port is copied, never referenced. 0 (not
-    // set) shows as an empty field.
-    b.Field(
-        m_port, [this](const R& r) { m_port->setText(PortText(r.port)); },
-        [this](R& r) { r.port = uint16_t(m_port->text().toUInt()); });
-    b.Text(m_server, &R::domain, tr("Server address is too long!"));
+    // set) shows as an empty field, which a save refuses.
+    b.PortBy(
+        m_port, [](const R& r) { return qint64(r.port); },
+        [](R& r, qint64 port) { r.port = uint16_t(port); }, tr("The port in error!"), 1, true);
     QMetaObject::connectSlotsByName(this);
-}
-
-bool FormParamAlarmCenter::VerifyData()
-{
-    if (!m_center.IsRead()) {
-        m_tip->Failure();
-        return false;
-    }
-    if (networkforms::HasCjk(m_server->text())) {
-        m_tip->Show(tr("Server address special characters exist!"), false);
-        return false;
-    }
-    if (m_port->text().isEmpty()) {
-        m_port->setText(PortText(m_center->port));
-        m_tip->Show(tr("The port in error!"), false);
-        return false;
-    }
-    if (!Camera()) {
-        m_tip->Failure();
-        return false;
-    }
-    return true;
 }
 
 void FormParamAlarmCenter::on_pushButton_save_clicked()
 {
-    if (IsWritePending() || !VerifyData())
+    if (IsWritePending() || !ServicePortCheck::ReadOrSay(m_center.IsRead(), m_tip)
+        || !FieldsOrSay(m_center, m_tip))
         return;
     m_portCheck
-        .AddTo(Job(), m_port, m_tip)
+        .AddTo(Job(), !Camera().isNull(), m_port, m_tip)
         .Then([this]() {
             Save(m_center, SaveTo::At({}).Tip(m_tip)).Done([this](Outcome o) {
                 if (o != Outcome::Refused)

@@ -22,8 +22,6 @@ private slots:
     void on_pushButton_save_clicked();
 
 private:
-    bool VerifyData();
-
     ParamRecord<ZVK_CFG_ALARM_CENTER> m_center;
     ServicePortCheck m_portCheck{serviceports::Rule::AlarmCenter};
     QCheckBox* m_enable;

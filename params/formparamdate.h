@@ -54,7 +54,6 @@ private:
     void InitNtpCtrl();
     void UpdateDevTime();
     void BindNtp();
-    bool VerifyData();
     void SaveNtp();
     void SaveTime(const QString& text, TipLabel* tip);
 

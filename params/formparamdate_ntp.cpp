@@ -205,33 +205,21 @@ void FormParamDate::BindNtp()
     }
     b.Choice(m_dstOffset, &R::advancetime);
     b.Check(m_enableNtp, &R::on).ShowWhen(m_ntpWidget, m_enableNtp);
-    b.Text(m_ntpServer, &R::server, tr("NTP URL is too long!"));
+    b.Text(m_ntpServer, &R::server, tr("NTP URL is too long!"))
+        .RefuseWhen([this]() { return HasCjk(m_ntpServer->text()); },
+                    tr("NTP IP special characters exist!"));
     b.Choice(m_refreshCycle, &R::reftime);
     b.Port(m_port, &R::ntpport, tr("Port is in error!"), 0);
 }
 
-bool FormParamDate::VerifyData()
-{
-    const QString server = m_ntpServer->text();
-    if (HasCjk(server)) {
-        m_tip->Show(tr("NTP IP special characters exist!"), false);
-        return false;
-    }
-    if (!Camera()) {
-        m_tip->Failure();
-        return false;
-    }
-    return true;
-}
-
 void FormParamDate::on_pushButton_save_clicked()
 {
-    if (!VerifyData() || !FieldsOrSay(m_ntp, m_tip))
+    if (!FieldsOrSay(m_ntp, m_tip))
         return;
     // The port check reads the camera's ports on its lane, then the save
     // goes out (or the tip says why not).
     m_portCheck
-        .AddTo(Job(), m_port, m_tip)
+        .AddTo(Job(), !Camera().isNull(), m_port, m_tip)
         .Then([this]() { SaveNtp(); });
 }
 

@@ -35,6 +35,8 @@ FormParamDdns::FormParamDdns(QWidget* parent, FennickApp* controller)
         new QRegExpValidator(QRegExp(QStringLiteral("^([1-9]|[1-5]\\d|60)$")), this));
     m_interval->setMaxLength(2);
 
+    // In the order a save checks them: the port, the interval, then the
+    // texts.
     auto& b = Bind(m_ddns);
     b.Check(m_enable, &R::on);
     // The providers' own names, the same in every language.
@@ -45,57 +47,39 @@ FormParamDdns::FormParamDdns(QWidget* parent, FennickApp* controller)
               {QStringLiteral("ChangeIP"), 3},
               {QStringLiteral("Oray"), 4}});
     b.Port(m_port, &R::port, tr("The server port in error!"));
-    // The domain name lives in the record's "account" and the account in
-    // its "name".
-    b.Text(m_domain, &R::account, tr("Domain name is too long!"));
-    b.Text(m_account, &R::name, tr("Account is too long!"));
-    networkforms::BindPassword(b, m_password, &R::pwd, tr("Password is too long!"),
-                               [this]() { return IsChanged(m_password); });
     // Whole minutes; the seconds as read go back unless the minutes were
-    // edited (90 s show as 1 and stay 90).
+    // edited (90 s show as 1 and stay 90). An emptied field gets the
+    // record's minutes back.
     b.Field(
         m_interval, [this](const R& r) { m_interval->setText(QString::number(r.times / 60)); },
         [this](R& r) {
             if (IsChanged(m_interval))
                 r.times = m_interval->text().toUInt() * 60;
+        },
+        [this]() {
+            if (!m_interval->text().isEmpty())
+                return QString();
+            m_interval->setText(QString::number(m_ddns->times / 60));
+            return tr("The check interval in error!");
         });
+    // The domain name lives in the record's "account" and the account in
+    // its "name".
+    b.Text(m_domain, &R::account, tr("Domain name is too long!"))
+        .RefuseWhen(networkforms::CjkIn(m_domain), tr("Domain name special characters exist!"));
+    b.Text(m_account, &R::name, tr("Account is too long!"))
+        .RefuseWhen(networkforms::CjkIn(m_account), tr("Account special characters exist!"));
+    networkforms::BindPassword(b, m_password, &R::pwd, tr("Password is too long!"),
+                               [this]() { return IsChanged(m_password); })
+        .RefuseWhen(networkforms::CjkIn(m_password), tr("Password special characters exist!"));
     QMetaObject::connectSlotsByName(this);
-}
-
-bool FormParamDdns::VerifyData()
-{
-    if (!m_ddns.IsRead()) {
-        m_tip->Failure();
-        return false;
-    }
-    if (m_interval->text().isEmpty()) {
-        m_interval->setText(QString::number(m_ddns->times / 60));
-        m_tip->Show(tr("The check interval in error!"), false);
-        return false;
-    }
-    const std::pair<QLineEdit*, QString> texts[] = {
-        {m_domain, tr("Domain name special characters exist!")},
-        {m_account, tr("Account special characters exist!")},
-        {m_password, tr("Password special characters exist!")},
-    };
-    for (const auto& t : texts) {
-        if (networkforms::HasCjk(t.first->text())) {
-            m_tip->Show(t.second, false);
-            return false;
-        }
-    }
-    if (!Camera()) {
-        m_tip->Failure();
-        return false;
-    }
-    return true;
 }
 
 void FormParamDdns::on_pushButton_save_clicked()
 {
-    if (IsWritePending() || !VerifyData() || !FieldsOrSay(m_ddns, m_tip))
+    if (IsWritePending() || !ServicePortCheck::ReadOrSay(m_ddns.IsRead(), m_tip)
+        || !FieldsOrSay(m_ddns, m_tip))
         return;
     m_portCheck
-        .AddTo(Job(), m_port, m_tip)
+        .AddTo(Job(), !Camera().isNull(), m_port, m_tip)
         .Then([this]() { Save(m_ddns, SaveTo::At({}).Tip(m_tip)); });
 }

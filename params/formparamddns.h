@@ -24,8 +24,6 @@ private slots:
     void on_pushButton_save_clicked();
 
 private:
-    bool VerifyData();
-
     ParamRecord<ZVK_CFG_DDNS> m_ddns;
     ServicePortCheck m_portCheck{serviceports::Rule::Ddns};
     QCheckBox* m_enable;

@@ -26,28 +26,14 @@ FormParamPlatform::FormParamPlatform(serviceports::Rule rule, QWidget* parent,
 
 FormParamPlatform::~FormParamPlatform() = default;
 
-bool FormParamPlatform::VerifyFields()
-{
-    if (m_port->text().isEmpty()) {
-        m_port->setText(QString::number(PortRead()));
-        m_tip->Show(tr("The port in error!"), false);
-        return false;
-    }
-    if (!Camera()) {
-        m_tip->Failure();
-        return false;
-    }
-    return true;
-}
-
 void FormParamPlatform::on_pushButton_save_clicked()
 {
-    if (!VerifyFields())
+    if (!FieldsOrSayOwn())
         return;
     // The port is compared with the camera in focus; the save goes to every
     // checked camera.
     m_portCheck
-        .AddTo(Job(), m_port, m_tip)
+        .AddTo(Job(), !Camera().isNull(), m_port, m_tip)
         .Then([this]() { SaveRecord(); });
 }
 
@@ -67,9 +53,9 @@ void FormParamHik::Load()
     Read(m_hik);
 }
 
-unsigned FormParamHik::PortRead() const
+bool FormParamHik::FieldsOrSayOwn()
 {
-    return m_hik->port;
+    return FieldsOrSay(m_hik, m_tip);
 }
 
 void FormParamHik::SaveRecord()
@@ -93,9 +79,9 @@ void FormParamMeari::Load()
     Read(m_meari);
 }
 
-unsigned FormParamMeari::PortRead() const
+bool FormParamMeari::FieldsOrSayOwn()
 {
-    return m_meari->port;
+    return FieldsOrSay(m_meari, m_tip);
 }
 
 void FormParamMeari::SaveRecord()

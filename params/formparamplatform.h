@@ -23,7 +23,8 @@ public:
 
 protected:
     // The twin's steps over its own record.
-    virtual unsigned PortRead() const = 0;   // the port as last read (0: none)
+    // The bound fields of the twin's record, a refusal said on the tip.
+    virtual bool FieldsOrSayOwn() = 0;
     virtual void SaveRecord() = 0;
 
     // Binds the three controls to a record of either twin.
@@ -32,7 +33,8 @@ protected:
     {
         b.Check(m_enable, on);
         b.Check(m_authorized, authorized);
-        b.UInt(m_port, port, 0, 65535, tr("The port in error!"));
+        // An emptied port gets the one last read back.
+        b.Port(m_port, port, tr("The port in error!"));
     }
 
     TipLabel* m_tip = nullptr;
@@ -41,8 +43,6 @@ private slots:
     void on_pushButton_save_clicked();
 
 private:
-    bool VerifyFields();
-
     ServicePortCheck m_portCheck;
     QCheckBox* m_enable = nullptr;
     QCheckBox* m_authorized = nullptr;
@@ -57,7 +57,7 @@ public:
 
 protected:
     void Load() override;
-    unsigned PortRead() const override;
+    bool FieldsOrSayOwn() override;
     void SaveRecord() override;
 
 private:
@@ -72,7 +72,7 @@ public:
 
 protected:
     void Load() override;
-    unsigned PortRead() const override;
+    bool FieldsOrSayOwn() override;
     void SaveRecord() override;
 
 private:

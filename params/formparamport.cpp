@@ -54,10 +54,11 @@ FormParamPort::FormParamPort(QWidget* parent, FennickApp* controller)
     }
 
     auto& b = Bind(m_net);
-    b.UInt(m_http, &R::http, 1, 65535, tr("The http port in error!"));
-    b.UInt(m_listen, &R::listen, 1, 65535, tr("The listen port in error!"));
-    b.UInt(m_update, &R::update, 1, 65535, tr("The update port in error!"));
-    b.UInt(m_https, &R::https, 1, 65535, tr("The https port in error!"));
+    // An emptied field gets the value last read back.
+    b.Port(m_http, &R::http, tr("The http port in error!"));
+    b.Port(m_listen, &R::listen, tr("The listen port in error!"));
+    b.Port(m_update, &R::update, tr("The update port in error!"));
+    b.Port(m_https, &R::https, tr("The https port in error!"));
     // An IP time-to-live: 1 to 255 as typed. The camera's record holds 16
     // bits: a value it keeps beyond 255 is shown and, unless edited, goes
     // back as read.
@@ -69,11 +70,16 @@ FormParamPort::FormParamPort(QWidget* parent, FennickApp* controller)
                 r.multicast_ttl = uint16_t(m_ttl->text().toUInt(nullptr, 10));
         },
         [this]() {
+            const QString why = tr("The multicast ttl in error!");
+            if (m_ttl->text().isEmpty()) {
+                m_ttl->setText(QString::number(m_read.multicast_ttl));
+                return why;
+            }
             if (!IsChanged(m_ttl))
                 return QString();
             bool ok = false;
             const uint v = m_ttl->text().toUInt(&ok, 10);
-            return ok && v >= 1 && v <= 255 ? QString() : tr("The multicast ttl in error!");
+            return ok && v >= 1 && v <= 255 ? QString() : why;
         });
 
     connect(m_watch, &cameramove::MoveWatch::Back, this, &FormParamPort::CameraBack);
@@ -101,51 +107,20 @@ QVector<int> FormParamPort::OwnPorts() const
             m_https->text().toInt()};
 }
 
-bool FormParamPort::VerifyData()
-{
-    if (!m_net.IsRead()) {
-        m_tip->Failure();
-        return false;
-    }
-    // An emptied field gets the value last read back.
-    const struct
-    {
-        QLineEdit* edit;
-        int read;
-        QString why;
-    } fields[] = {
-        {m_http, m_read.http, tr("The http port in error!")},
-        {m_listen, m_read.listen, tr("The listen port in error!")},
-        {m_update, m_read.update, tr("The update port in error!")},
-        {m_https, m_read.https, tr("The https port in error!")},
-        {m_ttl, m_read.multicast_ttl, tr("The multicast ttl in error!")},
-    };
-    for (const auto& f : fields) {
-        if (f.edit->text().isEmpty()) {
-            f.edit->setText(QString::number(f.read));
-            m_tip->Show(f.why, false);
-            return false;
-        }
-    }
-    if (serviceports::HasRepeat(OwnPorts())) {
-        m_tip->Show(tr("The port parameters cannot be the same!"), false);
-        return false;
-    }
-    if (!Camera()) {
-        m_tip->Failure();
-        return false;
-    }
-    return true;
-}
-
 void FormParamPort::on_pushButton_save_clicked()
 {
-    if (m_watch->IsRunning() || IsWritePending() || !VerifyData())
+    if (m_watch->IsRunning() || IsWritePending()
+        || !ServicePortCheck::ReadOrSay(m_net.IsRead(), m_tip) || !FieldsOrSay(m_net, m_tip))
         return;
+    // The four ports pairwise different: a rule over the record's fields.
+    if (serviceports::HasRepeat(OwnPorts())) {
+        m_tip->Show(tr("The port parameters cannot be the same!"), false);
+        return;
+    }
     // The camera's other ports are read on its lane, compared here, and
     // only then is the record written.
     m_portCheck
-        .AddTo(Job(), [this]() { return OwnPorts(); },
+        .AddTo(Job(), !Camera().isNull(), m_tip, [this]() { return OwnPorts(); },
                [this]() { m_tip->Show(tr("Port in use!"), false); })
         .Then([this]() { SaveNet(); });
 }

@@ -33,7 +33,6 @@ private slots:
     void on_pushButton_save_clicked();
 
 private:
-    bool VerifyData();
     void SaveNet();
     void Saved(ZVK_RESULT result, int oldHttp, int newHttp, bool httpsChanged);
     void CameraBack();

@@ -113,7 +113,8 @@ FormParamRtmp::FormParamRtmp(QWidget* parent, FennickApp* controller)
                 PartOf(m_server), m_port->text().toUShort(nullptr, 10), PartOf(m_app),
                 PartOf(m_streamId));
             fieldtext::Put(r.url[0][StreamType()].url, QString::fromStdString(address));
-        });
+        },
+        [this]() { return AddressRefusal(); });
     WatchChanges({m_server, m_port, m_app, m_streamId});
     QMetaObject::connectSlotsByName(this);
 }
@@ -214,43 +215,33 @@ void FormParamRtmp::Load()
     Read(m_rtmp);
 }
 
-bool FormParamRtmp::VerifyData()
+QString FormParamRtmp::AddressRefusal() const
 {
-    if (!GoodPart(m_server->text(), true)) {
-        m_tip->Show(tr("Server special characters exist!"), false);
-        return false;
-    }
-    if (!GoodPart(m_app->text(), false)) {
-        m_tip->Show(tr("The app name special characters exist!"), false);
-        return false;
-    }
-    if (!GoodPart(m_streamId->text(), false)) {
-        m_tip->Show(tr("The stream ID special characters exist!"), false);
-        return false;
-    }
-    if (m_port->text().isEmpty()) {
-        m_tip->Show(tr("Port in error!"), false);
-        return false;
-    }
+    if (!GoodPart(m_server->text(), true))
+        return tr("Server special characters exist!");
+    if (!GoodPart(m_app->text(), false))
+        return tr("The app name special characters exist!");
+    if (!GoodPart(m_streamId->text(), false))
+        return tr("The stream ID special characters exist!");
+    if (m_port->text().isEmpty())
+        return tr("Port in error!");
     const std::string address = rtmpaddress::BuildRtmpUrl(
         m_server->text().toStdString(), m_port->text().toUShort(nullptr, 10),
         m_app->text().toStdString(), m_streamId->text().toStdString());
     // An address that fills its whole field is one the camera's was cut
     // into on reading, which a save does not send: a typed one stays shorter.
-    if (!fieldtext::Fits(QString::fromStdString(address), sizeof(m_rtmp->url[0][0].url) - 1)) {
-        m_tip->Show(tr("The push address is too long!"), false);
-        return false;
-    }
-    if (!Camera()) {
-        m_tip->Failure();
-        return false;
-    }
-    return true;
+    if (!fieldtext::Fits(QString::fromStdString(address), sizeof(m_rtmp->url[0][0].url) - 1))
+        return tr("The push address is too long!");
+    return QString();
 }
 
 void FormParamRtmp::on_pushButton_save_clicked()
 {
-    if (!VerifyData())
+    if (!FieldsOrSay(m_rtmp, m_tip))
         return;
+    if (!Camera()) {
+        m_tip->Failure();
+        return;
+    }
     Save(m_rtmp, SaveTo::At({}).Tip(m_tip));
 }

@@ -36,7 +36,10 @@ private slots:
 
 private:
     void InitInputTips();
-    bool VerifyData();
+    // Why the parts cannot make the address a save sends (empty: they can),
+    // in the order they are checked: each part's characters, the port, the
+    // address's length.
+    QString AddressRefusal() const;
     // Fills the stream types and the parts of the chosen one's address.
     void ShowAddress(const zvk::ConfigRecordT<ZVK_CFG_RTMP>& r);
     int StreamType() const;

@@ -16,7 +16,7 @@ using R = zvk::ConfigRecordT<ZVK_CFG_RTP>;
 }  // namespace
 
 FormParamRtp::FormParamRtp(QWidget* parent, FennickApp* controller)
-    : ParamForm(parent, controller)
+    : StreamServiceForm(parent, controller)
 {
     setObjectName(QStringLiteral("FormParamRtp"));
     FormRows rows = FormRows::Scrolling(this);
@@ -48,10 +48,23 @@ FormParamRtp::FormParamRtp(QWidget* parent, FennickApp* controller)
     }, {});
     b.Choice(m_streamId, &R::streamid);
     b.Check(m_enable, &R::enable);
-    b.Text(m_url, &R::url, tr("IP address error!"));
+    // A destination typed as four decimal numbers without leading zeros:
+    // the camera reads "010" as octal. One the user did not touch goes back
+    // as read, whatever it holds.
+    b.Text(m_url, &R::url, tr("IP address error!"))
+        .RefuseWhen(
+            [this]() { return IsChanged(m_url) && !serviceforms::IsDottedIPv4(m_url->text()); },
+            tr("IP address error!"));
     b.Port(m_port, &R::rtpport, tr("The port in error!"));
-    // Shown only; VerifyFields judges it once edited and puts the read MTU back.
-    b.Field(m_mtu, [this](const R& r) { m_mtu->setText(QString::number(r.mtu)); }, {});
+    // The MTU is shown, never written: the camera's own goes back. One
+    // changed beyond 1 to 65535 is refused and gets the read MTU back.
+    b.Field(m_mtu, [this](const R& r) { m_mtu->setText(QString::number(r.mtu)); }, {}, [this]() {
+        const int mtu = m_mtu->text().toInt(nullptr, 10);
+        if (!IsChanged(m_mtu) || (mtu >= 1 && mtu <= 65535))
+            return QString();
+        m_mtu->setText(QString::number(m_rtp->mtu));
+        return tr("The mtu in error!");
+    });
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -62,34 +75,8 @@ void FormParamRtp::Load()
     Read(m_rtp);
 }
 
-bool FormParamRtp::VerifyFields()
-{
-    // A destination typed as four decimal numbers without leading zeros:
-    // the camera reads "010" as octal. One the user did not touch goes back
-    // as read, whatever it holds.
-    if (IsChanged(m_url) && !serviceforms::IsDottedIPv4(m_url->text())) {
-        m_tip->Show(tr("IP address error!"), false);
-        return false;
-    }
-    // The MTU is shown, never written: the camera's own goes back.
-    const int mtu = m_mtu->text().toInt(nullptr, 10);
-    if (IsChanged(m_mtu) && (mtu < 1 || mtu > 65535)) {
-        m_mtu->setText(QString::number(m_rtp->mtu));
-        m_tip->Show(tr("The mtu in error!"), false);
-        return false;
-    }
-    if (!Camera()) {
-        m_tip->Failure();
-        return false;
-    }
-    return true;
-}
-
 void FormParamRtp::on_pushButton_save_clicked()
 {
-    if (!VerifyFields() || !FieldsOrSay(m_rtp, m_tip))
-        return;
-    m_portCheck
-        .AddTo(Job(), m_port, m_tip)
-        .Then([this]() { Save(m_rtp, SaveTo::At({}).Tip(m_tip)); });
+    SaveAfterPortCheck(m_rtp, m_portCheck, m_port, m_tip,
+                       [this]() { Save(m_rtp, SaveTo::At({}).Tip(m_tip)); });
 }

@@ -4,15 +4,14 @@
 // of the port against the camera's service ports.
 #pragma once
 
-#include "paramform.h"
-#include "serviceports.h"
+#include "serviceforms.h"
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class TipLabel;
 
-class FormParamRtp : public ParamForm
+class FormParamRtp : public StreamServiceForm
 {
     Q_OBJECT
 public:
@@ -26,8 +25,6 @@ private slots:
     void on_pushButton_save_clicked();
 
 private:
-    bool VerifyFields();
-
     ParamRecord<ZVK_CFG_RTP> m_rtp;
     // The destination port against the camera's service ports, read fresh
     // by each save.

@@ -21,7 +21,7 @@ uint16_t Port16(const QString& text)
 }  // namespace
 
 FormParamRtsp::FormParamRtsp(QWidget* parent, FennickApp* controller)
-    : ParamForm(parent, controller)
+    : StreamServiceForm(parent, controller)
 {
     setObjectName(QStringLiteral("FormParamRtsp"));
     FormRows rows = FormRows::Scrolling(this, 200);
@@ -90,7 +90,9 @@ FormParamRtsp::FormParamRtsp(QWidget* parent, FennickApp* controller)
     b.Text(m_flags[0], &R::videoflag, tooLong);
     b.Text(m_flags[1], &R::audioflag, tooLong);
     b.Text(m_flags[2], &R::audiobackflag, tooLong);
-    b.UInt(m_mtu, &R::mtu, 1, 65535, tr("The mtu in error!"));
+    // Typed like a port: 1 to 65535, an emptied field gets the camera's
+    // value back (the last read or save).
+    b.Port(m_mtu, &R::mtu, tr("The mtu in error!"));
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -144,32 +146,9 @@ void FormParamRtsp::InitPathTips(const QString& address, int rtsp, int rtsps, in
     m_tipsRight->setText(head + right.join(QLatin1Char('\n')));
 }
 
-bool FormParamRtsp::VerifyFields()
-{
-    // An emptied field gets the camera's value back (the last read or save).
-    if (m_mtu->text().isEmpty()) {
-        m_mtu->setText(QString::number(m_rtsp->mtu));
-        m_tip->Show(tr("The mtu in error!"), false);
-        return false;
-    }
-    if (!Camera()) {
-        m_tip->Failure();
-        return false;
-    }
-    return true;
-}
-
 void FormParamRtsp::on_pushButton_save_clicked()
 {
-    // The fields' own refusals come before the port check and before the
-    // checked cameras are counted.
-    if (!VerifyFields() || !FieldsOrSay(m_rtsp, m_tip))
-        return;
-    // The camera's other service ports are read on its lane; the check and
-    // the save follow on the GUI thread.
-    m_portCheck
-        .AddTo(Job(), m_port, m_tip)
-        .Then([this]() { SaveRtsp(); });
+    SaveAfterPortCheck(m_rtsp, m_portCheck, m_port, m_tip, [this]() { SaveRtsp(); });
 }
 
 void FormParamRtsp::SaveRtsp()

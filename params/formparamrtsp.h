@@ -6,15 +6,14 @@
 // after a check of the RTSP port against the camera's other service ports.
 #pragma once
 
-#include "paramform.h"
-#include "serviceports.h"
+#include "serviceforms.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class TipLabel;
 
-class FormParamRtsp : public ParamForm
+class FormParamRtsp : public StreamServiceForm
 {
     Q_OBJECT
 public:
@@ -40,8 +39,6 @@ private slots:
     void on_pushButton_save_clicked();
 
 private:
-    // The checks that need no camera call; false with the tip shown.
-    bool VerifyFields();
     void SaveRtsp();
     void RefreshTips();
     QString CameraAddress() const;

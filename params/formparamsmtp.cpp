@@ -39,15 +39,24 @@ FormParamSmtp::FormParamSmtp(QWidget* parent, FennickApp* controller)
     m_tip = AddSaveRow(rows, true, {test}).tip;
     rows.Stretch();
 
+    // In the order a save checks them: the port, then the texts.
     auto& b = Bind(m_smtp);
-    b.Text(m_server, &R::hub, tr("Server address is too long!"));
     b.Port(m_port, &R::port, tr("The server port in error!"));
-    b.Text(m_sender, &R::addr, tr("Sender address is too long!"));
-    b.Text(m_account, &R::user, tr("Account is too long!"));
+    b.Text(m_server, &R::hub, tr("Server address is too long!"))
+        .RefuseWhen(networkforms::CjkIn(m_server), tr("Server url special characters exist!"));
+    b.Text(m_sender, &R::addr, tr("Sender address is too long!"))
+        .RefuseWhen(networkforms::CjkIn(m_sender), tr("Sender addr special characters exist!"));
+    b.Text(m_account, &R::user, tr("Account is too long!"))
+        .RefuseWhen(networkforms::CjkIn(m_account), tr("Account special characters exist!"));
     networkforms::BindPassword(b, m_password, &R::psw, tr("Password is too long!"),
-                               [this]() { return IsChanged(m_password); });
+                               [this]() { return IsChanged(m_password); })
+        .RefuseWhen(networkforms::CjkIn(m_password), tr("Password special characters exist!"));
     // The recipients are one text, stored as typed.
-    b.Text(m_recipients, &R::recipient_addr, tr("Recipient address is too long!"));
+    b.Text(m_recipients, &R::recipient_addr, tr("Recipient address is too long!"))
+        .RefuseWhen(networkforms::CjkIn(m_recipients),
+                    tr("Recipient addr special characters exist!"));
+    // Any characters; at most 31 bytes (the camera's own title goes back
+    // as read while the edit shows it).
     b.Text(m_title, &R::title, tr("title is too long!"));
     b.Check(m_ssl, &R::enable_ssl);
 
@@ -67,43 +76,13 @@ FormParamSmtp::FormParamSmtp(QWidget* parent, FennickApp* controller)
     QMetaObject::connectSlotsByName(this);
 }
 
-bool FormParamSmtp::VerifyData()
-{
-    if (!m_smtp.IsRead()) {
-        m_tip->Failure();
-        return false;
-    }
-    const std::pair<QLineEdit*, QString> texts[] = {
-        {m_server, tr("Server url special characters exist!")},
-        {m_sender, tr("Sender addr special characters exist!")},
-        {m_account, tr("Account special characters exist!")},
-        {m_password, tr("Password special characters exist!")},
-        {m_recipients, tr("Recipient addr special characters exist!")},
-    };
-    for (const auto& t : texts) {
-        if (networkforms::HasCjk(t.first->text())) {
-            m_tip->Show(t.second, false);
-            return false;
-        }
-    }
-    // The title as a save writes it (the camera's own while it is shown).
-    if (!fieldtext::Fits(fieldtext::FromEdit(m_title), sizeof m_smtp->title)) {
-        m_tip->Show(tr("title is too long!"), false);
-        return false;
-    }
-    if (!Camera()) {
-        m_tip->Failure();
-        return false;
-    }
-    return true;
-}
-
 void FormParamSmtp::on_pushButton_save_clicked()
 {
-    if (IsWritePending() || !VerifyData() || !FieldsOrSay(m_smtp, m_tip))
+    if (IsWritePending() || !ServicePortCheck::ReadOrSay(m_smtp.IsRead(), m_tip)
+        || !FieldsOrSay(m_smtp, m_tip))
         return;
     m_portCheck
-        .AddTo(Job(), m_port, m_tip)
+        .AddTo(Job(), !Camera().isNull(), m_port, m_tip)
         .Then([this]() { Save(m_smtp, SaveTo::At({}).Tip(m_tip)); });
 }
 

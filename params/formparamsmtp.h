@@ -45,7 +45,6 @@ private slots:
     void on_pushButton_test_clicked();
 
 private:
-    bool VerifyData();
     void StartPolling();
     // Applies one state of the test; whether to ask again.
     bool ShowTestState(bool ok, uint32_t status);

@@ -847,23 +847,14 @@ bool FormParamVideo::eventFilter(QObject* watched, QEvent* event)
 // ---------------------------------------------------------------------------
 // Saves
 
-bool FormParamVideo::VerifyEncoding()
-{
-    QWidget* where = nullptr;
-    const QString why = m_encodeFields->Verify(&where);
-    if (why.isEmpty())
-        return true;
-    m_tip->Show(why, false);
-    if (where)
-        where->setFocus();
-    return false;
-}
-
 void FormParamVideo::on_pushButton_save_encode_clicked()
 {
     // The group's own checks first (a read under way is the save's to say).
-    if (!IsReadPending() && !VerifyEncoding())
+    const QString why = IsReadPending() ? QString() : m_encodeFields->Refusal();
+    if (!why.isEmpty()) {
+        m_tip->Show(why, false);
         return;
+    }
     if (!CheckedOrSay())
         return;
     if (!Camera()) {

@@ -144,10 +144,6 @@ private:
     // Whether the user changed one of these controls since the last read.
     bool Picked(std::initializer_list<const QWidget*> controls) const;
 
-    // Whether the encoding controls may be saved; when not, the reason is
-    // on the group's tip.
-    bool VerifyEncoding();
-
     ParamRecord<ZVK_CFG_VIDEO> m_video;
     // The fields of each group; a group's save stores only its own.
     std::unique_ptr<RecordBinding<R>> m_inputFields;

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
+#include <functional>
+
 namespace networkforms {
 
 // Whether text holds a CJK unified ideograph (U+4E00 to U+9FA5).
@@ -16,6 +18,11 @@ inline bool HasCjk(const QString& text)
 {
     static const QRegularExpression cjk(QStringLiteral("[\\x{4E00}-\\x{9FA5}]"));
     return text.contains(cjk);
+}
+// The same check as a binding's refusal of edit's text (RefuseWhen).
+inline std::function<bool()> CjkIn(const QLineEdit* edit)
+{
+    return [edit]() { return HasCjk(edit->text()); };
 }
 
 // A row "label [edit] (1-65535)" whose edit takes 1 to 65535 without
@@ -29,7 +36,7 @@ QLineEdit* PortRow(FormRows& rows, const char* labelName, const QString& label,
 // user typed a new one; over several cameras, each gets its own password
 // back (RecordBinding::Secret). A new one that does not fit gets tooLong.
 template <class R, class Acc>
-void BindPassword(RecordBinding<R>& b, QLineEdit* edit, Acc field, const QString& tooLong,
+RecordBinding<R>& BindPassword(RecordBinding<R>& b, QLineEdit* edit, Acc field, const QString& tooLong,
                   const std::function<bool()>& edited)
 {
     using F = fieldbinding::FieldType<R, Acc>;
@@ -45,6 +52,7 @@ void BindPassword(RecordBinding<R>& b, QLineEdit* edit, Acc field, const QString
         },
         [edit, tooLong]() { return fieldtext::Fits(edit->text(), N) ? QString() : tooLong; });
     b.Secret(edit, field, edited);
+    return b;
 }
 
 }  // namespace networkforms

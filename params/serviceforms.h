@@ -4,10 +4,36 @@
 // with a port, ServicePortCheck (serviceports.h).
 #pragma once
 
+#include "paramform.h"
+#include "serviceports.h"
+
 #include <QString>
+
+#include <functional>
 
 class QLineEdit;
 class QObject;
+class TipLabel;
+
+// The save of a stream service page (RTSP, RTP), written once: the
+// record's bound fields (a refusal on tip), the camera in focus logged in
+// ("Configuration failure!"), the port against the camera's other service
+// ports, read on its lane ("Port in use!"), then save.
+class StreamServiceForm : public ParamForm
+{
+public:
+    using ParamForm::ParamForm;
+
+protected:
+    template <_ZVK_CONFIG_TYPE_E T>
+    void SaveAfterPortCheck(ParamRecord<T>& record, ServicePortCheck& check, const QLineEdit* port,
+                            TipLabel* tip, std::function<void()> save)
+    {
+        if (!FieldsOrSay(record, tip))
+            return;
+        check.AddTo(Job(), !Camera().isNull(), port, tip).Then(std::move(save));
+    }
+};
 
 namespace serviceforms {
 

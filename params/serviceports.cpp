@@ -130,9 +130,15 @@ _ZVK_CONFIG_TYPE_E TypeOf(CameraPort port)
 
 }  // namespace
 
-FormJob ServicePortCheck::AddTo(FormJob job, std::function<QVector<int>()> ownPorts,
-                                std::function<void()> inUse)
+FormJob ServicePortCheck::AddTo(FormJob job, bool ready, TipLabel* tip,
+                                std::function<QVector<int>()> ownPorts, std::function<void()> inUse)
 {
+    if (!ready) {
+        if (tip)
+            tip->Failure();
+        job.Check([]() { return false; });
+        return job;
+    }
     // Each record that holds a port of the rule is read once, before the
     // comparison.
     QVector<_ZVK_CONFIG_TYPE_E> read;
@@ -165,17 +171,24 @@ FormJob ServicePortCheck::AddTo(FormJob job, std::function<QVector<int>()> ownPo
     return job;
 }
 
-FormJob ServicePortCheck::AddTo(FormJob job, const QLineEdit* port, TipLabel* tip)
+FormJob ServicePortCheck::AddTo(FormJob job, bool ready, const QLineEdit* port, TipLabel* tip)
 {
     const QPointer<const QLineEdit> edit(port);
     const QPointer<TipLabel> shown(tip);
     return AddTo(
-        std::move(job),
+        std::move(job), ready, tip,
         [edit]() { return QVector<int>{edit ? edit->text().toInt(nullptr, 10) : 0}; },
         [shown]() {
             if (shown)
                 shown->Show(QCoreApplication::translate("ServicePortCheck", "Port in use!"), false);
         });
+}
+
+bool ServicePortCheck::ReadOrSay(bool read, TipLabel* tip)
+{
+    if (!read && tip)
+        tip->Failure();
+    return read;
 }
 
 int ServicePortCheck::Port(CameraPort port) const

@@ -8,7 +8,7 @@
 // lane, as the first steps of the save's job; the comparison and its tip run
 // on the GUI thread; a conflict ends the job before anything is written:
 //
-//   m_portCheck.AddTo(Job(), m_port, m_tip)       // one port: "Port in use!" on the tip
+//   m_portCheck.AddTo(Job(), !Camera().isNull(), m_port, m_tip)   // "Port in use!" on the tip
 //       .Then([this] { Save(...); });
 //
 // A read that fails (a camera without that service, a time-out) counts its
@@ -87,12 +87,20 @@ public:
     // counts as 0; each record once, in the order its first port takes in
     // the busy list), then the GUI step that compares ownPorts() (taken
     // then, in test order) with them; on a conflict it runs inUse (the
-    // form's tip) and ends the job without sending anything. Returns job.
-    FormJob AddTo(FormJob job, std::function<QVector<int>()> ownPorts,
+    // form's tip) and ends the job without sending anything. ready says
+    // whether the save may go to the camera at all: the camera in focus is
+    // logged in (and, on the pages that say so, the record was read); when
+    // it is not, tip says "Configuration failure!" now and the job ends
+    // before anything is read. Returns job.
+    FormJob AddTo(FormJob job, bool ready, TipLabel* tip, std::function<QVector<int>()> ownPorts,
                   std::function<void()> inUse);
     // The common case: the one port typed in port (a bound Port); on a
     // conflict tip says "Port in use!".
-    FormJob AddTo(FormJob job, const QLineEdit* port, TipLabel* tip);
+    FormJob AddTo(FormJob job, bool ready, const QLineEdit* port, TipLabel* tip);
+
+    // The first check of a save on the pages that make it: without a good
+    // read of the record, "Configuration failure!" on tip and false.
+    static bool ReadOrSay(bool read, TipLabel* tip);
 
     // The busy list of the last reads: the reserved table, then the camera
     // ports of the rule, in the order of the table of rules.

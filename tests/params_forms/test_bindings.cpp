@@ -394,3 +394,98 @@ TEST(FieldBindings, PortRefusesAnEmptyFieldAndPutsTheRecordsPortBack)
         EXPECT_EQ(int(sent.back().port), s.written);
     }
 }
+
+namespace {
+
+// The alarm centre's record: packed, so its port is bound by reading and
+// writing it; a port of 0 (not set) shows empty. The address refuses an
+// ideograph after its own width check.
+class PackedPortForm : public CameraForm
+{
+public:
+    using R = zvk::ConfigRecordT<ZVK_CFG_ALARM_CENTER>;
+
+    explicit PackedPortForm(FennickApp* app) : CameraForm(nullptr, app)
+    {
+        port = new QLineEdit(this);
+        server = new QLineEdit(this);
+        auto& b = Bind(m_center);
+        b.Text(server, &R::domain, QStringLiteral("too long"))
+            .RefuseWhen([this]() { return server->text().contains(QChar(0x4E2D)); },
+                        QStringLiteral("ideograph"));
+        b.PortBy(
+            port, [](const R& r) { return qint64(r.port); },
+            [](R& r, qint64 p) { r.port = uint16_t(p); }, QStringLiteral("The port in error!"), 1,
+            true);
+    }
+    void Save() { CameraForm::Save(m_center, SaveTo::At({}).Focus()); }
+
+    QLineEdit* port;
+    QLineEdit* server;
+
+protected:
+    void Load() override { Read(m_center); }
+
+private:
+    ParamRecord<ZVK_CFG_ALARM_CENTER> m_center;
+};
+
+}  // namespace
+
+// A port read as 0 shows empty and is put back empty: a save is refused
+// until a port is typed; the further refusal of a row comes after the
+// row's own check and before the next row's.
+TEST(FieldBindings, PortByOverAPackedRecordAndARowsFurtherRefusal)
+{
+    using R = PackedPortForm::R;
+    R read{};
+    read.port = 0;
+    std::strcpy(read.domain, "alarm.example");
+    FormsFixture f(1, [&](FormsSdk& sdk) { sdk.Put<ZVK_CFG_ALARM_CENTER>(IpOf(1), read); });
+    PackedPortForm form(&f.app);
+    f.checkOnly(1);
+    form.UpdateMac(MacOf(1));
+    form.ScheduleRead(0);
+    ASSERT_TRUE(WaitIdle(form));
+    EXPECT_EQ(form.port->text(), "");
+    const auto save = [&] {
+        f.boxes.boxes.clear();
+        form.Save();
+        FormsFixture::settle();
+        return WaitIdle(form);
+    };
+    struct Step
+    {
+        const char* server;   // nullptr: as shown
+        const char* port;
+        const char* refusal;  // nullptr: written
+        const char* portAfter;
+    };
+    const std::string longName(70, 'a');
+    const Step steps[] = {
+        {nullptr, "", "The port in error!", ""},   // 0 put back as empty
+        {"\xe4\xb8\xad.example", "", "ideograph", ""},
+        {longName.c_str(), "", "too long", ""},
+        {"alarm.example", "0", "The port in error!", "0"},
+        {nullptr, "7300", nullptr, "7300"},
+        {nullptr, "", "The port in error!", "7300"},   // the port saved last
+    };
+    std::size_t writes = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.server ? s.server : "(as shown)") + " / " + s.port);
+        if (s.server)
+            form.server->setText(QString::fromUtf8(s.server));
+        form.port->setText(QString::fromLatin1(s.port));
+        ASSERT_TRUE(save());
+        EXPECT_EQ(form.port->text(), s.portAfter);
+        if (s.refusal) {
+            ASSERT_FALSE(f.boxes.boxes.empty());
+            EXPECT_EQ(f.boxes.boxes.back().text, QString::fromUtf8(s.refusal));
+            EXPECT_EQ(f.sdk.writes().size(), writes);
+            continue;
+        }
+        ASSERT_EQ(f.sdk.writes().size(), ++writes) << f.boxes.joined().toStdString();
+        const auto sent = Written<R>(f.sdk, ZVK_CFG_ALARM_CENTER);
+        EXPECT_EQ(int(sent.back().port), 7300);
+    }
+}

@@ -407,3 +407,165 @@ TEST(PortCheckPages, CameraLoggedOutAtSave)
         EXPECT_EQ(TipText(*form), "Configuration failure!");
     }
 }
+
+namespace {
+
+// One page's field that a save refuses empty: the value put back, the
+// refusal.
+struct EmptiedField
+{
+    const char* page;
+    std::function<ParamForm*(FennickApp*)> make;
+    int type;
+    const char* edit;
+    const char* putBack;
+    const char* refusal;
+};
+
+void PutRecords(FormsSdk& sdk)
+{
+    PutServicePorts(sdk);
+    sdk.Put<ZVK_CFG_ALARM_CENTER>(IpOf(1), Center());
+    sdk.Put<ZVK_CFG_DDNS>(IpOf(1), Ddns());
+    sdk.Put<ZVK_CFG_SMTP>(IpOf(1), Smtp());
+    _ZVK_RTSP_CFG_S rtsp{};
+    rtsp.port = 554;
+    rtsp.mtu = 1400;
+    sdk.Put<ZVK_CFG_RTSP>(IpOf(1), rtsp);
+    _ZVK_NTP_CFG_S ntp{};
+    ntp.on = 1;
+    ntp.ntpport = 123;
+    std::strcpy(ntp.server, "pool.example.org");
+    sdk.Put<ZVK_CFG_NTP>(IpOf(1), ntp);
+}
+
+template <class Form>
+std::function<ParamForm*(FennickApp*)> Maker()
+{
+    return [](FennickApp* a) -> ParamForm* { return new Form(nullptr, a); };
+}
+
+}  // namespace
+
+// Every field a save refuses empty gets the camera's value back (the last
+// read) with the page's own refusal, and nothing is written.
+TEST(PortCheckPages, EmptiedFieldGetsItsValueBack)
+{
+    const EmptiedField fields[] = {
+        {"AlarmCenter", Maker<FormParamAlarmCenter>(), ZVK_CFG_ALARM_CENTER, "lineEdit_port",
+         "7200", "The port in error!"},
+        {"DDNS", Maker<FormParamDdns>(), ZVK_CFG_DDNS, "lineEdit_serverPort", "8245",
+         "The server port in error!"},
+        {"DDNS", Maker<FormParamDdns>(), ZVK_CFG_DDNS, "lineEdit_checkInterval", "1",
+         "The check interval in error!"},
+        {"SMTP", Maker<FormParamSmtp>(), ZVK_CFG_SMTP, "lineEdit_serverPort", "465",
+         "The server port in error!"},
+        {"RTSP", Maker<FormParamRtsp>(), ZVK_CFG_RTSP, "lineEdit_port", "554",
+         "The port in error!"},
+        {"RTSP", Maker<FormParamRtsp>(), ZVK_CFG_RTSP, "lineEdit_mtu", "1400",
+         "The mtu in error!"},
+        {"HIK", Maker<FormParamHik>(), ZVK_CFG_HIK, "lineEdit_port", "8000",
+         "The port in error!"},
+        {"MEARI", Maker<FormParamMeari>(), ZVK_CFG_MEARI, "lineEdit_port", "9000",
+         "The port in error!"},
+        {"Date and Time", Maker<FormParamDate>(), ZVK_CFG_NTP, "lineEdit_port", "123",
+         "Port is in error!"},
+        {"Ports", Maker<FormParamPort>(), ZVK_CFG_NET, "lineEdit_updatePort", "6000",
+         "The update port in error!"},
+    };
+    for (const EmptiedField& c : fields) {
+        SCOPED_TRACE(std::string(c.page) + " " + c.edit);
+        FormsFixture f(1, PutRecords);
+        std::unique_ptr<ParamForm> form(c.make(&f.app));
+        f.show(*form, 1);
+        auto* edit = Find<QLineEdit>(*form, c.edit);
+        ASSERT_TRUE(edit);
+        edit->clear();
+        f.sdk.clearLog();
+        f.boxes.clear();
+        Click(*form, "pushButton_save");
+        EXPECT_EQ(TipText(*form), c.refusal);
+        EXPECT_EQ(edit->text(), c.putBack);
+        EXPECT_TRUE(f.sdk.writes().empty());
+        EXPECT_EQ(CountWrites(f.sdk, c.type), 0);
+        EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
+    }
+}
+
+// A page whose record could not be read says so on its tip at a save,
+// before any field is judged, and writes nothing.
+TEST(PortCheckPages, SaveWithoutTheRecordIsAFailure)
+{
+    const EmptiedField pages[] = {
+        {"AlarmCenter", Maker<FormParamAlarmCenter>(), ZVK_CFG_ALARM_CENTER, "lineEdit_port", "",
+         ""},
+        {"DDNS", Maker<FormParamDdns>(), ZVK_CFG_DDNS, "lineEdit_serverPort", "", ""},
+        {"SMTP", Maker<FormParamSmtp>(), ZVK_CFG_SMTP, "lineEdit_serverPort", "", ""},
+        {"Ports", Maker<FormParamPort>(), ZVK_CFG_NET, "lineEdit_httpPort", "", ""},
+    };
+    for (const EmptiedField& c : pages) {
+        SCOPED_TRACE(c.page);
+        FormsFixture f(1, PutRecords);
+        f.sdk.FailRead(IpOf(1), c.type, 0x81F04);
+        std::unique_ptr<ParamForm> form(c.make(&f.app));
+        f.show(*form, 1);
+        // The field never filled (empty) would be refused for itself.
+        EXPECT_EQ(Find<QLineEdit>(*form, c.edit)->text(), "");
+        f.sdk.clearLog();
+        f.boxes.clear();
+        Click(*form, "pushButton_save");
+        EXPECT_EQ(TipText(*form), "Configuration failure!");
+        EXPECT_TRUE(f.sdk.writes().empty());
+        EXPECT_TRUE(f.sdk.reads().empty());   // not even the port check's reads
+        EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
+    }
+}
+
+// Several refusals at once: the first in the order the page checks them
+// (the server port, then the check interval, then the texts' characters).
+TEST(PortCheckPages, RefusalsComeInThePagesOrder)
+{
+    struct Case
+    {
+        const char* page;
+        std::function<ParamForm*(FennickApp*)> make;
+        std::vector<std::pair<const char*, QString>> typed;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"DDNS", Maker<FormParamDdns>(),
+         {{"lineEdit_serverPort", ""}, {"lineEdit_checkInterval", ""}},
+         "The server port in error!"},
+        {"DDNS", Maker<FormParamDdns>(),
+         {{"lineEdit_checkInterval", ""}, {"lineEdit_domainName", QStringLiteral("域名.org")}},
+         "The check interval in error!"},
+        {"SMTP", Maker<FormParamSmtp>(),
+         {{"lineEdit_serverPort", ""}, {"lineEdit_serverAddr", QStringLiteral("邮件.org")}},
+         "The server port in error!"},
+        {"SMTP", Maker<FormParamSmtp>(),
+         {{"lineEdit_recEmailAddr", QStringLiteral("收@x.org")},
+          {"lineEdit_title", QString(11, QChar(0x544A))}},
+         "Recipient addr special characters exist!"},
+        {"AlarmCenter", Maker<FormParamAlarmCenter>(),
+         {{"lineEdit_port", ""}, {"lineEdit_serverAddress", QStringLiteral("报警.example")}},
+         "Server address special characters exist!"},
+        {"Date and Time", Maker<FormParamDate>(),
+         {{"lineEdit_port", ""}, {"lineEdit_ntpIp", QStringLiteral("时间.org")}},
+         "NTP IP special characters exist!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + ": " + c.refusal);
+        FormsFixture f(1, PutRecords);
+        std::unique_ptr<ParamForm> form(c.make(&f.app));
+        f.show(*form, 1);
+        for (const auto& t : c.typed) {
+            auto* edit = Find<QLineEdit>(*form, t.first);
+            ASSERT_TRUE(edit) << t.first;
+            edit->setText(t.second);
+        }
+        f.sdk.clearLog();
+        Click(*form, "pushButton_save");
+        EXPECT_EQ(TipText(*form), c.refusal);
+        EXPECT_TRUE(f.sdk.writes().empty());
+    }
+}
