@@ -1,10 +1,10 @@
 #include "listtable.h"
 
 #include "fennick/cameratext.h"
+#include "ui/formrows.h"
 #include "ui/iconhelper.h"
 
 #include <QEvent>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -54,19 +54,13 @@ ListTable::ListTable(QTableView* view, const QStringList& headers, const QVector
     , m_actions(actions)
     , m_stretches(stretches)
 {
-    QStringList all = headers;
+    TableSpec spec = TableSpec(headers).Sized();
     for (const Action& a : actions) {
-        all << a.header;
+        spec.titles << a.header;
         m_stretches << a.stretch;
     }
-    m_model->setHorizontalHeaderLabels(all);
-    view->setModel(m_model);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    view->horizontalHeader()->setStretchLastSection(true);
+    // The widths follow the view's width (Stretch), by the columns' shares.
+    formlayout::SetUpTable(view, m_model, spec);
     view->viewport()->installEventFilter(new ShareFilter(this, [this]() { Stretch(); }));
 }
 

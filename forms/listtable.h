@@ -10,7 +10,9 @@
 // Each row carries its entry's key (a slot number, an id), so a button
 // names the entry it stands for, never a row position that a later load
 // may have moved. The cells are plain text (a camera's text never shows as
-// rich text), in the neutral form of fennick::ShownCameraText; the table is read-only, selects whole rows, one at a time.
+// rich text), in the neutral form of fennick::ShownCameraText; the table is
+// laid by formlayout::SetUpTable (ui/formrows.h): read-only, whole rows
+// selected one at a time, the widths following the view by the shares.
 #pragma once
 
 #include <QObject>

@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,9 +25,6 @@
 namespace {
 
 constexpr int kPtzAction = 3;
-
-const char kLinkStyle[] =
-    "QCheckBox::indicator{ subcontrol-position:center  center;width: 25px;height: 25px;}";
 
 }  // namespace
 
@@ -105,18 +101,7 @@ QLineEdit* DetectionForm::AddDurationRow(FormRows& rows)
 
 void DetectionForm::AddActionTable(FormRows& rows)
 {
-    m_model = new QStandardItemModel(0, 2, this);
-    m_model->setHorizontalHeaderLabels({tr("Action trigger"), tr("Status")});
-    m_table = new QTableView(rows.parent());
-    m_table->setObjectName(QStringLiteral("tableView"));
-    m_table->setModel(m_model);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_table->verticalHeader()->setVisible(false);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setMinimumHeight(200);
-    rows.column()->addWidget(m_table);
+    m_table = rows.Table(TableSpec({tr("Action trigger"), tr("Status")}).MinHeight(200), &m_model);
 }
 
 void DetectionForm::AddButtonRow(FormRows& rows)
@@ -154,12 +139,9 @@ void DetectionForm::ShowActions(const int32_t* ids, bool withPtz)
         auto* name = new QStandardItem(fennick::ShownCameraText(alarmname::Get(a.action_name)));
         name->setTextAlignment(Qt::AlignCenter);
         m_model->appendRow({name, new QStandardItem()});
-        auto* box = new QCheckBox(m_table);
-        box->setObjectName(QStringLiteral("checkBox_action%1").arg(j));
-        box->setProperty("id", j);
-        box->setStyleSheet(QLatin1String(kLinkStyle));
+        QCheckBox* box = formlayout::CheckCell(m_table, m_model->index(row, 1),
+                                               QStringLiteral("checkBox_action%1").arg(j), j);
         box->setChecked(ids[j] != -1);
-        m_table->setIndexWidget(m_model->index(row, 1), box);
         WatchChange(box);
         m_links[j] = box;
     }

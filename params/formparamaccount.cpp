@@ -8,7 +8,6 @@
 #include "ui/iconhelper.h"
 
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -160,19 +159,9 @@ void FormParamAccount::BuildUi()
     m_passwordTipRow->hide();
     m_panel->hide();
 
-    m_model = new QStandardItemModel(0, 4, this);
-    m_model->setHorizontalHeaderLabels(
-        {tr("Account"), tr("Authority Type"), tr("Delete"), tr("Modify")});
-    m_table = new QTableView(this);
-    m_table->setObjectName(QStringLiteral("tableView"));
-    m_table->setModel(m_model);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->resizeColumnsToContents();
-    m_table->verticalHeader()->hide();
-    m_table->setMinimumHeight(300);
+    m_table = formlayout::Table(
+        this, TableSpec({tr("Account"), tr("Authority Type"), tr("Delete"), tr("Modify")}).MinHeight(300),
+        &m_model);
     column->addWidget(m_table);
 }
 

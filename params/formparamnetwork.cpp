@@ -70,11 +70,10 @@ void FormParamNetwork::BuildUi()
     FormRows rows = FormRows::Scrolling(this, 180);
 
     FormRows v4 = rows.GroupBox("groupBox_ipv4", tr("IPv4 Address"));
-    m_dhcp = new QRadioButton(tr("DHCP(Obtain IP Address Automatically)"), v4.parent());
-    m_dhcp->setObjectName(QStringLiteral("radioButton_dhcp"));
-    m_staticIp = new QRadioButton(tr("Static IP(Configure the IP address manually)"), v4.parent());
-    m_staticIp->setObjectName(QStringLiteral("radioButton_staticIp"));
-    v4.Row("label_mode", QString(), {m_dhcp, m_staticIp});
+    v4.Radios("label_mode", QString(),
+              {{&m_dhcp, "radioButton_dhcp", tr("DHCP(Obtain IP Address Automatically)"), 1},
+               {&m_staticIp, "radioButton_staticIp",
+                tr("Static IP(Configure the IP address manually)"), 0}});
     m_ipv4 = v4.Edit("label_ipv4", tr("IPv4 Address:"), "lineEdit_ipv4", 200);
     m_ipv4Mask = v4.Edit("label_ipv4Mask", tr("IPv4 Subnet Mask:"), "lineEdit_ipv4Mask", 200);
     m_ipv4Gateway =
@@ -98,11 +97,9 @@ void FormParamNetwork::BuildUi()
     m_macAddr = v4.Edit("label_macAddr", tr("MAC Address:"), "lineEdit_macAddr", 200);
 
     FormRows dns = rows.GroupBox("groupBox_dns", tr("DNS"));
-    m_autoDns = new QRadioButton(tr("Automatically obtain DNS Server"), dns.parent());
-    m_autoDns->setObjectName(QStringLiteral("radioButton_autoDns"));
-    m_staticDns = new QRadioButton(tr("Static DNS Server"), dns.parent());
-    m_staticDns->setObjectName(QStringLiteral("radioButton_staticDns"));
-    dns.Row("label_dnsMode", QString(), {m_autoDns, m_staticDns});
+    dns.Radios("label_dnsMode", QString(),
+               {{&m_autoDns, "radioButton_autoDns", tr("Automatically obtain DNS Server"), 1},
+                {&m_staticDns, "radioButton_staticDns", tr("Static DNS Server"), 0}});
     FormRows autoRows = dns.Group("widget_autoDNS", &m_autoDnsBlock);
     m_autoDnsShown =
         autoRows.Edit("label_autoDNS", tr("DHCP DNS Server:"), "lineEdit_autoDNS", 200);

@@ -29,9 +29,9 @@ FormParamPtzPreset::FormParamPtzPreset(QWidget* parent, FennickApp* controller)
     FormRows rows = FormRows::Plain(this);
     rows.column()->setContentsMargins(0, 0, 0, 0);
     rows.column()->setSpacing(6);
-    m_table = ptzlist::AddTable(this, rows.column(), &m_model,
-                                {tr("Preset ID"), tr("Preset Name"), tr("Channel"), tr("Delete"),
-                                 tr("Call")});
+    m_table = rows.Table(
+        {{tr("Preset ID"), tr("Preset Name"), tr("Channel"), tr("Delete"), tr("Call")}}, &m_model,
+        1);
 
     m_id = ptzlist::IdCombo(this, "comboBox_presetId");
     m_idEdit = rows.MakeEdit("lineEdit_presetId");

@@ -28,8 +28,7 @@ FormParamPtzTour::FormParamPtzTour(QWidget* parent, FennickApp* controller)
     setWindowTitle(QStringLiteral("Form"));
     FormRows rows = FormRows::Plain(this);
     rows.column()->setContentsMargins(0, 0, 0, 0);
-    m_table = ptzlist::AddTable(this, rows.column(), &m_model,
-                                {tr("Tour ID"), tr("Preset"), tr("Delete"), tr("Call")});
+    m_table = rows.Table({{tr("Tour ID"), tr("Preset"), tr("Delete"), tr("Call")}}, &m_model, 1);
 
     FormRows add = rows.Group("widget_add", &m_addRow);
     add.Row("label_add", QString(),

@@ -27,8 +27,8 @@ FormParamPtzTrack::FormParamPtzTrack(QWidget* parent, FennickApp* controller)
     setWindowTitle(QStringLiteral("Form"));
     FormRows rows = FormRows::Plain(this);
     rows.column()->setContentsMargins(0, 0, 0, 0);
-    m_table = ptzlist::AddTable(this, rows.column(), &m_model,
-                                {tr("Track ID"), tr("Track Name"), tr("Delete"), tr("Call")});
+    m_table =
+        rows.Table({{tr("Track ID"), tr("Track Name"), tr("Delete"), tr("Call")}}, &m_model, 1);
 
     FormRows add = rows.Group("widget_add", &m_addRow);
     m_refresh = add.MakeButton("pushButton_refresh", tr("Refresh"));

@@ -8,7 +8,6 @@
 #include "ui/iconhelper.h"
 
 #include <QCheckBox>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -18,24 +17,6 @@
 namespace {
 
 using Schemes = zvk::ConfigRecordT<ZVK_CFG_SCHEME>;
-
-const char kLinkStyle[] =
-    "QCheckBox::indicator{ subcontrol-position:center  center;width: 25px;height: 25px;}";
-
-// A table of whole rows, one selected at a time, without row numbers, its
-// columns stretched to the view.
-QTableView* MakeTable(QWidget* parent, QStandardItemModel* model)
-{
-    auto* table = new QTableView(parent);
-    table->setObjectName(QStringLiteral("tableView"));
-    table->setModel(model);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table->verticalHeader()->setVisible(false);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    return table;
-}
 
 QStandardItem* CentredItem(const QString& text)
 {
@@ -65,9 +46,7 @@ FormParamScheduleTime::FormParamScheduleTime(QWidget* parent, FennickApp* contro
     : FormParamWeekTime(parent, controller, tr("Schedule Time"))
 {
     setObjectName(QStringLiteral("FormParamScheduleTime"));
-    m_model = new QStandardItemModel(0, 2, this);
-    m_model->setHorizontalHeaderLabels({tr("Action Name"), tr("Status")});
-    m_table = MakeTable(this, m_model);
+    m_table = formlayout::Table(this, {{tr("Action Name"), tr("Status")}}, &m_model);
     Middle()->addWidget(m_table);
 }
 
@@ -98,15 +77,12 @@ void FormParamScheduleTime::UpdateActionList()
         const int row = m_model->rowCount();
         m_model->appendRow({CentredItem(fennick::ShownCameraText(alarmname::Get(action.action_name))),
                             CentredItem(QString())});
-        auto* box = new QCheckBox(m_table);
-        box->setObjectName(QStringLiteral("checkBox_link%1").arg(n));
-        box->setProperty("id", n);
-        box->setStyleSheet(QLatin1String(kLinkStyle));
+        QCheckBox* box = formlayout::CheckCell(m_table, m_model->index(row, 1),
+                                               QStringLiteral("checkBox_link%1").arg(n), n);
         bool linked = false;
         for (int32_t entry : scheme.action)
             linked = linked || entry == n;
         box->setChecked(linked);
-        m_table->setIndexWidget(m_model->index(row, 1), box);
         m_links[n] = box;
     }
 }
@@ -149,10 +125,7 @@ FormParamSchedule::FormParamSchedule(QWidget* parent, FennickApp* controller)
 {
     setObjectName(QStringLiteral("FormParamSchedule"));
     FormRows rows = FormRows::Plain(this);
-    m_model = new QStandardItemModel(0, 4, this);
-    m_model->setHorizontalHeaderLabels({tr("Schedule Name"), tr("ID"), tr("Edit"), tr("Open")});
-    m_table = MakeTable(this, m_model);
-    rows.column()->addWidget(m_table);
+    m_table = rows.Table({{tr("Schedule Name"), tr("ID"), tr("Edit"), tr("Open")}}, &m_model);
     m_tip = AddSaveRow(rows).tip;
 
     auto& b = Bind(m_schemes);
@@ -165,13 +138,10 @@ FormParamSchedule::FormParamSchedule(QWidget* parent, FennickApp* controller)
         name->setAlignment(Qt::AlignCenter);
         name->setMaxLength(alarmname::kBytes);
         auto* edit = EditButton(m_table, n);
-        auto* open = new QCheckBox(m_table);
-        open->setObjectName(QStringLiteral("checkBox_open%1").arg(n));
-        open->setProperty("id", n);
-        open->setStyleSheet(QLatin1String(kLinkStyle));
         m_table->setIndexWidget(m_model->index(n, 0), name);
         m_table->setIndexWidget(m_model->index(n, 2), edit);
-        m_table->setIndexWidget(m_model->index(n, 3), open);
+        QCheckBox* open = formlayout::CheckCell(m_table, m_model->index(n, 3),
+                                                QStringLiteral("checkBox_open%1").arg(n), n);
         m_names[n] = name;
         m_open[n] = open;
         connect(edit, &QPushButton::clicked, this, [this, n]() { OpenEditor(n); });

@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -78,18 +77,7 @@ FormParamTrigger::FormParamTrigger(QWidget* parent, FennickApp* controller)
     // Wide labels: the longest ("Playback Frame Rate Type:") in both languages.
     FormRows rows = FormRows::Scrolling(this, 200);
 
-    m_model = new QStandardItemModel(0, 2, this);
-    m_model->setHorizontalHeaderLabels({tr("Action Name"), tr("Edit")});
-    m_table = new QTableView(this);
-    m_table->setObjectName(QStringLiteral("tableView"));
-    m_table->setModel(m_model);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_table->verticalHeader()->setVisible(false);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setMinimumHeight(270);
-    rows.column()->addWidget(m_table);
+    m_table = rows.Table(TableSpec({tr("Action Name"), tr("Edit")}).MinHeight(270), &m_model);
 
     FormRows area = rows.Group("widget_addArea", &m_area);
     m_type = area.Combo("label_actionType", tr("Trigger Type:"), "comboBox_actionType", 180);

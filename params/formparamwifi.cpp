@@ -7,13 +7,13 @@
 #include "forms/camerapoller.h"
 #include "ui/framelesswindow.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QButtonGroup>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -88,21 +88,19 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
     m_cipher = encrypt.Combo("label_encryptMethod", tr("Encryption Method:"), "comboBox_encryptMethod", 200);
 
     FormRows ipv4 = rows.GroupBox("groupBox_ipv4", tr("IPv4 Address"));
-    m_dhcp = new QRadioButton(tr("DHCP(Obtain IP Address Automatically)"), ipv4.parent());
-    m_dhcp->setObjectName(QStringLiteral("radioButton_dhcp"));
-    m_staticIp = new QRadioButton(tr("Static IP(Configure the IP address manually)"), ipv4.parent());
-    m_staticIp->setObjectName(QStringLiteral("radioButton_staticIp"));
-    ipv4.Row("label_addressMode", QString(), {m_dhcp, m_staticIp});
+    // Each pair of radio buttons is one choice (1: from DHCP).
+    QButtonGroup* addressMode = ipv4.Radios("label_addressMode", QString(),
+                {{&m_dhcp, "radioButton_dhcp", tr("DHCP(Obtain IP Address Automatically)"), 1},
+                 {&m_staticIp, "radioButton_staticIp",
+                  tr("Static IP(Configure the IP address manually)"), 0}});
     m_ip = ipv4.Edit("label_ipv4Address", tr("IPv4 Address:"), "lineEdit_ipv4Adderss", 200);
     m_mask = ipv4.Edit("label_ipv4Mask", tr("Subnet Mask:"), "lineEdit_ipv4Mask", 200);
     m_gateway = ipv4.Edit("label_ipv4Gateway", tr("IPv4 Default Gateway:"), "lineEdit_ipv4Gateway", 200);
 
     FormRows dns = rows.GroupBox("groupBox_dns", tr("DNS"));
-    m_autoDns = new QRadioButton(tr("Automatically obtain DNS Server"), dns.parent());
-    m_autoDns->setObjectName(QStringLiteral("radioButton_autoDns"));
-    m_staticDns = new QRadioButton(tr("Static DNS Server"), dns.parent());
-    m_staticDns->setObjectName(QStringLiteral("radioButton_staticDns"));
-    dns.Row("label_dnsMode", QString(), {m_autoDns, m_staticDns});
+    QButtonGroup* dnsMode = dns.Radios("label_dnsMode", QString(),
+               {{&m_autoDns, "radioButton_autoDns", tr("Automatically obtain DNS Server"), 1},
+                {&m_staticDns, "radioButton_staticDns", tr("Static DNS Server"), 0}});
     FormRows autoRows = dns.Group("widget_autoDNS", &m_autoDnsRow);
     m_autoDnsShown = autoRows.Edit("label_autoDNS", tr("DHCP DNS Server:"), "lineEdit_autoDNS", 200);
     m_autoDnsShown->setReadOnly(true);
@@ -115,17 +113,10 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
     m_tip = AddSaveRow(rows).tip;
     rows.Stretch();
 
-    // Each pair of radio buttons is one choice.
-    auto* addressGroup = new QButtonGroup(this);
-    addressGroup->addButton(m_dhcp);
-    addressGroup->addButton(m_staticIp);
-    auto* dnsGroup = new QButtonGroup(this);
-    dnsGroup->addButton(m_autoDns);
-    dnsGroup->addButton(m_staticDns);
-    connect(m_dhcp, &QRadioButton::clicked, this, [this]() { SetAddressMode(true); });
-    connect(m_staticIp, &QRadioButton::clicked, this, [this]() { SetAddressMode(false); });
-    connect(m_autoDns, &QRadioButton::clicked, this, [this]() { SetDnsMode(true); });
-    connect(m_staticDns, &QRadioButton::clicked, this, [this]() { SetDnsMode(false); });
+    connect(addressMode, &QButtonGroup::idClicked, this,
+            [this](int value) { SetAddressMode(value == 1); });
+    connect(dnsMode, &QButtonGroup::idClicked, this,
+            [this](int value) { SetDnsMode(value == 1); });
     // Protocol names, the same in every language.
     FillChoices(m_auth, {{tr("OPEN"), kOpen}, {tr("SHARED"), kShared}, {QStringLiteral("WPA-PSK WPA2-PSK"), kWpa}});
     connect(m_auth, QOverload<int>::of(&QComboBox::currentIndexChanged), this,

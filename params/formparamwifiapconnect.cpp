@@ -4,7 +4,6 @@
 #include "ipv4text.h"
 #include "paramformhelpers.h"
 
-#include <QHeaderView>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -16,19 +15,8 @@ FormParamWifiApConnect::FormParamWifiApConnect(QWidget* parent, FennickApp* cont
     : CameraPopup(parent, controller)
 {
     setObjectName(QStringLiteral("FormParamWifiApConnect"));
-    auto* column = new QVBoxLayout(this);
-    m_table = new QTableView(this);
-    m_table->setObjectName(QStringLiteral("tableView"));
-    m_model = new QStandardItemModel(0, 2, this);
-    m_model->setHorizontalHeaderLabels({tr("IPv4 Address"), tr("MAC")});
-    m_table->setModel(m_model);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->verticalHeader()->hide();
-    column->addWidget(m_table, 1);
-    FormRows rows(this, column, 0, FormRows::Ends::Spacers);
+    FormRows rows(this, new QVBoxLayout(this), 0, FormRows::Ends::Spacers);
+    m_table = rows.Table({{tr("IPv4 Address"), tr("MAC")}}, &m_model, 1);
     QPushButton* refresh = rows.MakeButton("pushButton_refresh", tr("Refresh"));
     rows.Line({refresh});
     connect(refresh, &QPushButton::clicked, this, [this]() { ScheduleRead(); });

@@ -7,7 +7,6 @@
 #include "forms/listtable.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -55,26 +54,12 @@ FormParamWifiScan::FormParamWifiScan(QWidget* parent, FennickApp* controller)
     : CameraPopup(parent, controller)
 {
     setObjectName(QStringLiteral("FormParamWifiScan"));
-    auto* column = new QVBoxLayout(this);
-    m_table = new QTableView(this);
-    m_table->setObjectName(QStringLiteral("tableView"));
-    m_model = new QStandardItemModel(0, kColumns, this);
-    m_model->setHorizontalHeaderLabels({tr("Index"), tr("SSID"), tr("Channel"), tr("MAC"),
-                                        tr("Authentication Type"), tr("Encryption"),
-                                        tr("Strength(dBm)")});
-    m_table->setModel(m_model);
-    const int widths[kColumns] = {70, 240, 70, 180, 180, 80, 80};
-    for (int c = 0; c < kColumns; ++c)
-        m_table->setColumnWidth(c, widths[c]);
-    m_table->setAlternatingRowColors(false);
-    m_table->setSortingEnabled(false);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->verticalHeader()->hide();
-    column->addWidget(m_table, 1);
-
-    FormRows rows(this, column, 0, FormRows::Ends::Spacers);
+    FormRows rows(this, new QVBoxLayout(this), 0, FormRows::Ends::Spacers);
+    m_table = rows.Table(TableSpec({tr("Index"), tr("SSID"), tr("Channel"), tr("MAC"),
+                                    tr("Authentication Type"), tr("Encryption"), tr("Strength(dBm)")})
+                             .Sized({70, 240, 70, 180, 180, 80, 80})
+                             .Cells(),
+                         &m_model, 1);
     QPushButton* refresh = rows.MakeButton("pushButton_refresh", tr("Refresh"));
     QPushButton* ok = rows.MakeButton("pushButton_sava", tr("OK"));
     QLabel* tip = rows.MakeTip();

@@ -5,38 +5,12 @@
 #include "ui/iconhelper.h"
 
 #include <QAbstractItemView>
-#include <QBoxLayout>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 
 namespace ptzlist {
-
-void SetUp(QTableView* table, QStandardItemModel* model, const QStringList& headers)
-{
-    model->setColumnCount(headers.size());
-    model->setHorizontalHeaderLabels(headers);
-    table->setModel(model);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->resizeColumnsToContents();
-    table->verticalHeader()->setVisible(false);
-}
-
-QTableView* AddTable(QWidget* parent, QBoxLayout* column, QStandardItemModel** model,
-                     const QStringList& headers)
-{
-    auto* table = new QTableView(parent);
-    table->setObjectName(QStringLiteral("tableView"));
-    column->addWidget(table, 1);
-    *model = new QStandardItemModel(parent);
-    SetUp(table, *model, headers);
-    return table;
-}
 
 QComboBox* IdCombo(QWidget* parent, const char* name)
 {

@@ -1,6 +1,6 @@
-// The list tables of the PTZ tabs (presets, tours, tracks): a read-only
-// table over a model, one row per entry the camera lists, a delete and a call
-// button in the last two columns of each row.
+// The list tables of the PTZ tabs (presets, tours, tracks): a table of
+// FormRows::Table over a model, one row per entry the camera lists, a delete
+// and a call button in the last two columns of each row.
 #pragma once
 
 #include <QByteArray>
@@ -9,7 +9,6 @@
 
 #include <functional>
 
-class QBoxLayout;
 class QComboBox;
 class QPushButton;
 class QStandardItemModel;
@@ -17,16 +16,6 @@ class QTableView;
 class QWidget;
 
 namespace ptzlist {
-
-// The table's look: stretching header sections, no editing, single
-// selection, columns sized to their contents, no vertical header.
-void SetUp(QTableView* table, QStandardItemModel* model, const QStringList& headers);
-
-// The page's table ("tableView", a child of parent) added to column with
-// stretch 1, over a new model (a child of parent, stored in *model), set up
-// as SetUp does.
-QTableView* AddTable(QWidget* parent, QBoxLayout* column, QStandardItemModel** model,
-                     const QStringList& headers);
 
 // A choice of ids (named name): at least 180 pixels wide, a list of 12
 // entries at the most shown under it.

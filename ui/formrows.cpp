@@ -1,16 +1,21 @@
 #include "formrows.h"
 
 #include <QBoxLayout>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QSpacerItem>
 #include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
 
 namespace formlayout {
 
@@ -72,6 +77,50 @@ QWidget* Group(QWidget* parent, const QString& name, QVBoxLayout** column)
     *column = new QVBoxLayout(group);
     (*column)->setContentsMargins(0, 0, 0, 0);
     return group;
+}
+
+QTableView* Table(QWidget* parent, const TableSpec& spec, QStandardItemModel** model)
+{
+    auto* view = new QTableView(parent);
+    view->setObjectName(QStringLiteral("tableView"));
+    auto* m = new QStandardItemModel(view);
+    SetUpTable(view, m, spec);
+    if (model)
+        *model = m;
+    return view;
+}
+
+void SetUpTable(QTableView* view, QStandardItemModel* model, const TableSpec& spec)
+{
+    model->setColumnCount(spec.titles.size());
+    model->setHorizontalHeaderLabels(spec.titles);
+    view->setModel(model);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(spec.wholeRows ? QAbstractItemView::SelectRows
+                                              : QAbstractItemView::SelectItems);
+    view->verticalHeader()->hide();
+    if (spec.columns == TableSpec::Columns::Stretched) {
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    } else {
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+        for (int c = 0; c < spec.widths.size(); ++c)
+            view->setColumnWidth(c, spec.widths[c]);
+        view->horizontalHeader()->setStretchLastSection(true);
+    }
+    if (spec.minHeight > 0)
+        view->setMinimumHeight(spec.minHeight);
+}
+
+QCheckBox* CheckCell(QTableView* view, const QModelIndex& index, const QString& name, int id)
+{
+    auto* box = new QCheckBox(view);
+    box->setObjectName(name);
+    box->setProperty("id", id);
+    box->setStyleSheet(QStringLiteral(
+        "QCheckBox::indicator{ subcontrol-position:center  center;width: 25px;height: 25px;}"));
+    view->setIndexWidget(index, box);
+    return box;
 }
 
 }  // namespace formlayout
@@ -161,6 +210,31 @@ QHBoxLayout* FormRows::WideRow(const char* labelName, const QString& label,
 QHBoxLayout* FormRows::Line(std::initializer_list<QWidget*> widgets)
 {
     return AddRow(nullptr, QString(), widgets, true);
+}
+
+QButtonGroup* FormRows::Radios(const char* labelName, const QString& label,
+                               std::initializer_list<RadioSpec> buttons)
+{
+    auto* group = new QButtonGroup(m_parent);
+    auto* row = Row(labelName, label, {});
+    // The buttons go before the row's closing stretch or spacer.
+    int at = labelName ? 1 : 0;
+    for (const RadioSpec& spec : buttons) {
+        auto* radio = new QRadioButton(spec.text, m_parent);
+        radio->setObjectName(QString::fromLatin1(spec.name));
+        group->addButton(radio, spec.value);
+        row->insertWidget(at++, radio);
+        if (spec.button)
+            *spec.button = radio;
+    }
+    return group;
+}
+
+QTableView* FormRows::Table(const TableSpec& spec, QStandardItemModel** model, int stretch)
+{
+    QTableView* view = formlayout::Table(m_parent, spec, model);
+    m_column->addWidget(view, stretch);
+    return view;
 }
 
 QLineEdit* FormRows::Edit(const char* labelName, const QString& label, const char* name,

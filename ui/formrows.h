@@ -1,5 +1,6 @@
 // Rows built in code, by the configuration pages and the pop-ups alike
-// (tables are built beside them: forms/listtable.h). Every row starts with a
+// (a list of slots with row buttons is a ListTable: forms/listtable.h, over
+// a table built here). Every row starts with a
 // right-aligned label of at least the builder's label width; widgets carry
 // the object names and texts of the window's description.
 //
@@ -9,26 +10,88 @@
 //   QWidget* group = nullptr;
 //   FormRows inner = rows.Group("widget_datetime", &group);
 //   m_date = inner.Combo("label_date", tr("Date:"), "comboBox_date", 180);
+//   m_table = rows.Table({{tr("Action Name"), tr("Status")}}, &m_model);
+//   QButtonGroup* mode = rows.Radios("label_mode", QString(),
+//       {{&m_dhcp, "radioButton_dhcp", tr("DHCP"), 1},
+//        {&m_static, "radioButton_static", tr("Static IP"), 0}});
 //   rows.Stretch();
 //
 // A pop-up builds the same way from FormRows::Popup(this, 100).
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include <initializer_list>
+#include <utility>
 
 class QBoxLayout;
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
 class QPushButton;
+class QRadioButton;
 class QSpinBox;
+class QStandardItemModel;
+class QTableView;
 class QVBoxLayout;
 class QWidget;
+
+// A table of a form: its columns and what the user may do in it. Every
+// table is read-only through its model (cells hold texts or widgets of the
+// form), selects one row (or cell) at a time and shows no row numbers.
+struct TableSpec
+{
+    // How the columns share the width.
+    enum class Columns {
+        Stretched,   // every column an equal share of the view, always
+        Sized,       // the widths given (or set later); the user may drag
+                     // them, the last column takes what is left
+    };
+
+    // Columns titled titles, stretched; whole rows selected.
+    TableSpec(QStringList titles) : titles(std::move(titles)) {}
+    // Sized columns, starting at widths pixels.
+    TableSpec& Sized(QVector<int> starting = {})
+    {
+        columns = Columns::Sized;
+        widths = std::move(starting);
+        return *this;
+    }
+    // A click selects one cell, not its row.
+    TableSpec& Cells()
+    {
+        wholeRows = false;
+        return *this;
+    }
+    TableSpec& MinHeight(int pixels)
+    {
+        minHeight = pixels;
+        return *this;
+    }
+
+    QStringList titles;
+    Columns columns = Columns::Stretched;
+    QVector<int> widths;
+    bool wholeRows = true;
+    int minHeight = 0;
+};
+
+// One button of a radio row: where it goes, its object name, its text and
+// the value it stands for (its id in the row's button group).
+struct RadioSpec
+{
+    QRadioButton** button;
+    const char* name;
+    QString text;
+    int value;
+};
 
 // The layout pieces the builder uses, for rows it does not cover.
 namespace formlayout {
@@ -45,6 +108,14 @@ void AlignRowLabels(QWidget* root);
 QHBoxLayout* AddRow(QBoxLayout* into, std::initializer_list<QWidget*> widgets);
 // A widget named name holding a column of rows (a group that shows or hides).
 QWidget* Group(QWidget* parent, const QString& name, QVBoxLayout** column);
+// A table named "tableView" as spec says, over a model of its own (a child
+// of the view, with the titles as headers) that model receives.
+QTableView* Table(QWidget* parent, const TableSpec& spec, QStandardItemModel** model);
+// Lays view over model as spec says (the model gets the titles).
+void SetUpTable(QTableView* view, QStandardItemModel* model, const TableSpec& spec);
+// A check box centred in the cell index of view (a 25-pixel indicator),
+// named name, its property "id" set to id.
+QCheckBox* CheckCell(QTableView* view, const QModelIndex& index, const QString& name, int id);
 
 }  // namespace formlayout
 
@@ -91,6 +162,14 @@ public:
     // A row of widgets without a row label (a heading and its controls, a
     // tool row).
     QHBoxLayout* Line(std::initializer_list<QWidget*> widgets);
+    // A row of radio buttons after a label: one choice, in a button group
+    // (a child of this column's widget) where each button's id is its value
+    // (checkedId() is the choice, -1 before any; button(value) picks one).
+    QButtonGroup* Radios(const char* labelName, const QString& label,
+                         std::initializer_list<RadioSpec> buttons);
+    // A table added to this column (formlayout::Table), taking stretch
+    // shares of the column's height.
+    QTableView* Table(const TableSpec& spec, QStandardItemModel** model, int stretch = 0);
 
     // Widgets made here and placed by Row.
     QLineEdit* MakeEdit(const char* name, int minWidth = 0, int minHeight = 0) const;
