@@ -75,11 +75,19 @@ void FFmpegWidgetContainer::paintEvent(QPaintEvent* event)
         QPainter painter(this);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         painter.fillRect(0, 0, width(), height(), Qt::black);
-        painter.save();
-        painter.setPen(QPen(hasFocus() ? m_focusColor : m_normalColor, borderWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(0, 0, width(), height());
-        painter.restore();
+        // The border lies within its width (and a pixel of antialiasing) of
+        // the edge. A repaint inside that band (the video window's pictures,
+        // which the black fill shows through) leaves the border as it is:
+        // stroking the outline again for each picture cost the live view's
+        // GUI thread about as much as all its pictures.
+        const int band = borderWidth + 1;
+        if (!rect().adjusted(band, band, -band, -band).contains(event->region().boundingRect())) {
+            painter.save();
+            painter.setPen(QPen(hasFocus() ? m_focusColor : m_normalColor, borderWidth));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(0, 0, width(), height());
+            painter.restore();
+        }
     }
     QWidget::paintEvent(event);
 }

@@ -535,3 +535,42 @@ TEST_F(ContainerTest, OriginalScaleFollowsThePictureSize)
 } // namespace
 
 #include "test_ffmpegwidgetcontainer.moc"
+
+// A repaint of the frame inside its border band (what each picture of the
+// video window asks for) paints that area as a whole repaint does; one that
+// reaches the edge draws the border there, in the focus colour.
+TEST(FFmpegWidgetContainerPaint, InnerRepaintMatchesTheWholeAndAnEdgeRepaintDrawsTheBorder)
+{
+    FFmpegWidgetContainer frame;
+    frame.resize(120, 80);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    frame.setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(WaitFor([&] { return frame.hasFocus(); }, 5000));
+
+    QImage whole(frame.size(), QImage::Format_RGB32);
+    whole.fill(Qt::blue);
+    // The frame's own paint (the video window over it paints its pictures).
+    const QWidget::RenderFlags own = QWidget::DrawWindowBackground;
+    frame.render(&whole, QPoint(), QRegion(), own);
+    EXPECT_EQ(whole.pixelColor(0, 40), QColor(frame.focusColor()));
+    EXPECT_EQ(whole.pixelColor(60, 40), QColor(Qt::black));
+
+    const QRect innerRect(10, 10, 100, 60);
+    QImage part(frame.size(), QImage::Format_RGB32);
+    part.fill(Qt::blue);
+    frame.render(&part, innerRect.topLeft(), QRegion(innerRect), own);
+    int differing = 0;
+    for (int y = innerRect.top(); y <= innerRect.bottom(); ++y)
+        for (int x = innerRect.left(); x <= innerRect.right(); ++x)
+            differing += part.pixel(x, y) != whole.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(part.pixelColor(0, 40), QColor(Qt::blue));  // outside the repaint: untouched
+
+    const QRect edgeRect(0, 10, 30, 60);
+    QImage edge(frame.size(), QImage::Format_RGB32);
+    edge.fill(Qt::blue);
+    frame.render(&edge, edgeRect.topLeft(), QRegion(edgeRect), own);
+    EXPECT_EQ(edge.pixelColor(0, 40), QColor(frame.focusColor()));
+    EXPECT_EQ(edge.pixelColor(20, 40), QColor(Qt::black));
+}
