@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -536,10 +537,11 @@ TEST_F(ContainerTest, OriginalScaleFollowsThePictureSize)
 
 #include "test_ffmpegwidgetcontainer.moc"
 
-// A repaint of the frame inside its border band (what each picture of the
-// video window asks for) paints that area as a whole repaint does; one that
-// reaches the edge draws the border there, in the focus colour.
-TEST(FFmpegWidgetContainerPaint, InnerRepaintMatchesTheWholeAndAnEdgeRepaintDrawsTheBorder)
+// The frame paints its black fill and its border (the outline stroked with a
+// pen of the border's width, in the focus colour) pixel for pixel as the
+// stroke does; a repaint of a part of it (what each picture of the video
+// window asks for) paints that part as a whole repaint does.
+TEST(FFmpegWidgetContainerPaint, BorderIsTheStrokedOutlineAndPartsMatchTheWhole)
 {
     FFmpegWidgetContainer frame;
     frame.resize(120, 80);
@@ -555,6 +557,21 @@ TEST(FFmpegWidgetContainerPaint, InnerRepaintMatchesTheWholeAndAnEdgeRepaintDraw
     frame.render(&whole, QPoint(), QRegion(), own);
     EXPECT_EQ(whole.pixelColor(0, 40), QColor(frame.focusColor()));
     EXPECT_EQ(whole.pixelColor(60, 40), QColor(Qt::black));
+    // Pixel for pixel the black fill and the outline stroked with an
+    // antialiased pen of the border's width centred on the frame's edge.
+    QImage stroked(frame.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&stroked);
+        painter.setRenderHints(QPainter::Antialiasing);
+        painter.fillRect(stroked.rect(), Qt::black);
+        painter.setPen(QPen(frame.focusColor(), frame.frameBorderWidth()));
+        painter.drawRect(0, 0, stroked.width(), stroked.height());
+    }
+    int unlike = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            unlike += whole.pixel(x, y) != stroked.pixel(x, y);
+    EXPECT_EQ(unlike, 0);
 
     const QRect innerRect(10, 10, 100, 60);
     QImage part(frame.size(), QImage::Format_RGB32);
