@@ -75,20 +75,11 @@ void FFmpegWidgetContainer::paintEvent(QPaintEvent* event)
         QPainter painter(this);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         painter.fillRect(0, 0, width(), height(), Qt::black);
-        // The border: the outline of the frame stroked with a pen of
-        // borderWidth centred on it, of which the frame shows the inner
-        // half, whole pixels wide. Filled as the rectangles it covers: the
-        // stroke of an antialiased wide pen, redone for each picture of
-        // the video window (whose repaints reach the frame beneath it), cost
-        // the live view's GUI thread more than drawing its pictures.
-        const QColor color = hasFocus() ? m_focusColor : m_normalColor;
-        const int w = width(), h = height(), b = qMax(0, borderWidth / 2);
-        if (b > 0 && w > 0 && h > 0) {
-            painter.fillRect(0, 0, w, qMin(b, h), color);
-            painter.fillRect(0, qMax(0, h - b), w, qMin(b, h), color);
-            painter.fillRect(0, 0, qMin(b, w), h, color);
-            painter.fillRect(qMax(0, w - b), 0, qMin(b, w), h, color);
-        }
+        painter.save();
+        painter.setPen(QPen(hasFocus() ? m_focusColor : m_normalColor, borderWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(0, 0, width(), height());
+        painter.restore();
     }
     QWidget::paintEvent(event);
 }
