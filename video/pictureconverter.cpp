@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define PICTURE_CONVERTER_AVX2 1
+#endif
 
 namespace {
 
@@ -53,16 +57,60 @@ int LineStep(int format, int height, int shownHeight)
     return step;
 }
 
+#if defined(PICTURE_CONVERTER_AVX2)
+// HalvePlane's lines with AVX2, 32 output pixels a step: each pair of bytes
+// summed by one multiply-add against ones, both lines added, rounded. The
+// source lines are read once, straight from memory (a decoded 1080p picture
+// no longer sits in the core's cache), so the next lines are asked for
+// ahead. Returns the first column left to the caller.
+__attribute__((target("avx2"))) int HalveLineAvx2(const uint8_t* a, const uint8_t* b, uint8_t* out, int width)
+{
+    const __m256i ones = _mm256_set1_epi8(1);
+    const __m256i two = _mm256_set1_epi16(2);
+    int x = 0;
+    for (; x + 32 <= width; x += 32) {
+        _mm_prefetch(reinterpret_cast<const char*>(a + 2 * x + 512), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(b + 2 * x + 512), _MM_HINT_T0);
+        const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 2 * x));
+        const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 2 * x + 32));
+        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 2 * x));
+        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 2 * x + 32));
+        __m256i s0 = _mm256_add_epi16(_mm256_maddubs_epi16(a0, ones), _mm256_maddubs_epi16(b0, ones));
+        __m256i s1 = _mm256_add_epi16(_mm256_maddubs_epi16(a1, ones), _mm256_maddubs_epi16(b1, ones));
+        s0 = _mm256_srli_epi16(_mm256_add_epi16(s0, two), 2);
+        s1 = _mm256_srli_epi16(_mm256_add_epi16(s1, two), 2);
+        // packus works within each 128-bit half: put the quarters in order.
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(s0, s1), 0xd8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), packed);
+    }
+    return x;
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // One plane at exactly half its width and height: each output pixel the
 // rounded mean of a 2 x 2 block. width and height are the output's; the
 // source has twice as many of each.
 void HalvePlane(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int width, int height)
 {
+#if defined(PICTURE_CONVERTER_AVX2)
+    const bool avx2 = HasAvx2();
+#endif
     for (int y = 0; y < height; ++y) {
         const uint8_t* a = src + 2 * y * srcStride;
         const uint8_t* b = a + srcStride;
         uint8_t* out = dst + y * dstStride;
         int x = 0;
+#if defined(PICTURE_CONVERTER_AVX2)
+        if (avx2) {
+            x = HalveLineAvx2(a, b, out, width);
+        }
+#endif
 #if defined(__SSE2__)
         const __m128i low = _mm_set1_epi16(0x00ff);
         const __m128i two = _mm_set1_epi16(2);

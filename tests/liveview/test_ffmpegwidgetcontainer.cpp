@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -535,3 +536,58 @@ TEST_F(ContainerTest, OriginalScaleFollowsThePictureSize)
 } // namespace
 
 #include "test_ffmpegwidgetcontainer.moc"
+
+// The frame paints its black fill and its border (the outline stroked with a
+// pen of the border's width, in the focus colour) pixel for pixel as the
+// stroke does; a repaint of a part of it (what each picture of the video
+// window asks for) paints that part as a whole repaint does.
+TEST(FFmpegWidgetContainerPaint, BorderIsTheStrokedOutlineAndPartsMatchTheWhole)
+{
+    FFmpegWidgetContainer frame;
+    frame.resize(120, 80);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    frame.setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(WaitFor([&] { return frame.hasFocus(); }, 5000));
+
+    QImage whole(frame.size(), QImage::Format_RGB32);
+    whole.fill(Qt::blue);
+    // The frame's own paint (the video window over it paints its pictures).
+    const QWidget::RenderFlags own = QWidget::DrawWindowBackground;
+    frame.render(&whole, QPoint(), QRegion(), own);
+    EXPECT_EQ(whole.pixelColor(0, 40), QColor(frame.focusColor()));
+    EXPECT_EQ(whole.pixelColor(60, 40), QColor(Qt::black));
+    // Pixel for pixel the black fill and the outline stroked with an
+    // antialiased pen of the border's width centred on the frame's edge.
+    QImage stroked(frame.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&stroked);
+        painter.setRenderHints(QPainter::Antialiasing);
+        painter.fillRect(stroked.rect(), Qt::black);
+        painter.setPen(QPen(frame.focusColor(), frame.frameBorderWidth()));
+        painter.drawRect(0, 0, stroked.width(), stroked.height());
+    }
+    int unlike = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            unlike += whole.pixel(x, y) != stroked.pixel(x, y);
+    EXPECT_EQ(unlike, 0);
+
+    const QRect innerRect(10, 10, 100, 60);
+    QImage part(frame.size(), QImage::Format_RGB32);
+    part.fill(Qt::blue);
+    frame.render(&part, innerRect.topLeft(), QRegion(innerRect), own);
+    int differing = 0;
+    for (int y = innerRect.top(); y <= innerRect.bottom(); ++y)
+        for (int x = innerRect.left(); x <= innerRect.right(); ++x)
+            differing += part.pixel(x, y) != whole.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(part.pixelColor(0, 40), QColor(Qt::blue));  // outside the repaint: untouched
+
+    const QRect edgeRect(0, 10, 30, 60);
+    QImage edge(frame.size(), QImage::Format_RGB32);
+    edge.fill(Qt::blue);
+    frame.render(&edge, edgeRect.topLeft(), QRegion(edgeRect), own);
+    EXPECT_EQ(edge.pixelColor(0, 40), QColor(frame.focusColor()));
+    EXPECT_EQ(edge.pixelColor(20, 40), QColor(Qt::black));
+}

@@ -316,3 +316,63 @@ TEST(PictureConverter, ConversionSizeTakesAnExactHalfOrQuarterWithinAPixelOfTheA
         EXPECT_EQ(PictureConverter::ConversionSize(c.source, c.shown, c.filter, c.format), c.converted);
     }
 }
+
+// An exact half is the rounded mean of every 2 x 2 block, at every column
+// whatever path the line takes (wide steps, narrow steps, the last pixels):
+// a picture made of blocks whose pixels are v and v + 1 side by side (mean
+// v + 0.5, rounded up) converts exactly as the picture of the means (v + 1
+// per pixel, noise from pixel to pixel) converted at its own size.
+TEST(PictureConverter, ExactHalfIsTheRoundedMeanOfEachBlock)
+{
+    // Shown widths: 960 (a 1080p stream), 102 (its chroma 51: one wide
+    // step, one narrow step and the last 3), 14 (the last pixels only).
+    const QSize halves[] = {QSize(960, 540), QSize(102, 34), QSize(14, 6)};
+    uint32_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return uint8_t((seed >> 16) % 255);  // 0..254: v + 1 still fits
+    };
+    for (const QSize& half : halves) {
+        SCOPED_TRACE(std::to_string(half.width()) + "x" + std::to_string(half.height()));
+        const int w = half.width(), h = half.height();
+        const int cw = w / 2, ch = h / 2;
+        // The full picture (2w x 2h) and the picture of its means (w x h).
+        std::vector<uint8_t> full(size_t(4) * w * h + size_t(4) * cw * ch * 2);
+        std::vector<uint8_t> means(size_t(w) * h + size_t(cw) * ch * 2);
+        AVFrame* big = av_frame_alloc();
+        AVFrame* small = av_frame_alloc();
+        big->format = small->format = AV_PIX_FMT_YUV420P;
+        big->width = 2 * w;
+        big->height = 2 * h;
+        small->width = w;
+        small->height = h;
+        av_image_fill_arrays(big->data, big->linesize, full.data(), AV_PIX_FMT_YUV420P, 2 * w, 2 * h, 1);
+        av_image_fill_arrays(small->data, small->linesize, means.data(), AV_PIX_FMT_YUV420P, w, h, 1);
+        for (int p = 0; p < 3; ++p) {
+            const int pw = p == 0 ? w : cw, ph = p == 0 ? h : ch;
+            for (int y = 0; y < ph; ++y) {
+                for (int x = 0; x < pw; ++x) {
+                    const uint8_t v = next();
+                    small->data[p][y * small->linesize[p] + x] = uint8_t(v + 1);
+                    for (int dy = 0; dy < 2; ++dy) {
+                        uint8_t* line = big->data[p] + (2 * y + dy) * big->linesize[p];
+                        line[2 * x] = v;
+                        line[2 * x + 1] = uint8_t(v + 1);
+                    }
+                }
+            }
+        }
+        PictureConverter halving, plain;
+        QImage fromBig = PictureConverter::MakeImage(half);
+        QImage fromSmall = PictureConverter::MakeImage(half);
+        ASSERT_TRUE(halving.convert(big, &fromBig, PictureConverter::Filter::Fast));
+        ASSERT_TRUE(plain.convert(small, &fromSmall, PictureConverter::Filter::Fast));
+        int differing = 0;
+        for (int y = 0; y < h; ++y) {
+            differing += std::memcmp(fromBig.constScanLine(y), fromSmall.constScanLine(y), size_t(w) * 4) != 0;
+        }
+        EXPECT_EQ(differing, 0);
+        av_frame_free(&big);
+        av_frame_free(&small);
+    }
+}
