@@ -1,6 +1,8 @@
 # The program's resources, compiled into vantrel_ui: style sheets (black.css
 # and gray.css made from one template), their indicator images, the icon
-# font, the window icon and the translations. Included from ui/CMakeLists.txt;
+# font, the window icon and the translations. The window icon is a 32 x 32
+# PNG of vantrel.svg's shapes: Qt reads PNG itself, so showing the icon loads
+# no image-format plugin. Included from ui/CMakeLists.txt;
 # sets VANTREL_RESOURCE_SOURCES to the generated rcc source.
 find_package(Qt5 5.15 REQUIRED COMPONENTS LinguistTools)
 
@@ -91,7 +93,7 @@ set(_entries
   "qm/widgets.qm=${_out}/qm/widgets.qm"
   "res/language/lg_zh.qm=${_out}/language/lg_zh.qm"
   "res/language/lg_en.qm=${_out}/language/lg_en.qm"
-  "ico/vantrel.ico=${_res}/images/vantrel.svg"
+  "ico/vantrel.png=${_res}/images/vantrel.png"
   "ico/cam1.ico=${_res}/images/cam1.svg"
   "ico/cam2.ico=${_res}/images/cam2.svg"
   "ico/group.ico=${_res}/images/group.svg"

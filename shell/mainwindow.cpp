@@ -45,7 +45,7 @@ MainWindow::MainWindow(QWidget* parent, FennickApp* controller)
     setupUi();
     initForm();
     QMetaObject::connectSlotsByName(this);
-    setWindowIcon(QIcon(QStringLiteral(":/ico/vantrel.ico")));
+    setWindowIcon(QIcon(QStringLiteral(":/ico/vantrel.png")));
 
     connect(m_app, &FennickApp::NetResult, this, &MainWindow::OnNetResult);
     connect(m_app, &FennickApp::SearchResult, this, &MainWindow::OnSearchResult);
@@ -105,22 +105,69 @@ void MainWindow::initForm()
 {
     m_pFormTabSearch = nullptr;
     m_pFormTabParam = nullptr;
+    m_pendingCameras.clear();
+    m_pendingIndex.clear();
     // Adding the first tab makes it current; the switch handler must not see
     // half a form.
     const bool blocked = m_tabWidget->blockSignals(true);
     // Both tabs are made in the tab widget's page stack, where adding them
     // puts them: moving a built tab would apply the style sheet to all its
     // widgets again.
-    QWidget* stack = m_tabWidget->findChild<QStackedWidget*>(QStringLiteral("qt_tabwidget_stackedwidget"),
-                                                            Qt::FindDirectChildrenOnly);
-    if (!stack)
-        stack = m_tabWidget;
-    m_pFormTabSearch = new FormTabSearch(stack, m_app);
+    m_pFormTabSearch = new FormTabSearch(pageStack(), m_app);
     m_tabWidget->addTab(m_pFormTabSearch, tr("Search"));
-    m_pFormTabParam = new FormTabParam(stack, m_app);
-    m_tabWidget->addTab(m_pFormTabParam, tr("Configurations"));
+    m_paramStandIn = new QWidget(pageStack());
+    m_tabWidget->addTab(m_paramStandIn, tr("Configurations"));
     m_tabWidget->setCurrentIndex(0);
     m_tabWidget->blockSignals(blocked);
+    // Rebuilt after the window has painted (a language change): at once.
+    if (m_painted)
+        ensureParamTab();
+}
+
+QWidget* MainWindow::pageStack() const
+{
+    QWidget* stack = m_tabWidget->findChild<QStackedWidget*>(QStringLiteral("qt_tabwidget_stackedwidget"),
+                                                            Qt::FindDirectChildrenOnly);
+    return stack ? stack : m_tabWidget;
+}
+
+FormTabParam* MainWindow::paramTab()
+{
+    ensureParamTab();
+    return m_pFormTabParam;
+}
+
+void MainWindow::ensureParamTab()
+{
+    if (m_pFormTabParam || !m_paramStandIn)
+        return;
+    const int index = m_tabWidget->indexOf(m_paramStandIn);
+    const int current = m_tabWidget->currentIndex();
+    const bool blocked = m_tabWidget->blockSignals(true);
+    m_pFormTabParam = new FormTabParam(pageStack(), m_app);
+    m_tabWidget->insertTab(index, m_pFormTabParam, m_tabWidget->tabText(index));
+    m_tabWidget->removeTab(index + 1);
+    m_tabWidget->setCurrentIndex(current);
+    m_tabWidget->blockSignals(blocked);
+    delete std::exchange(m_paramStandIn, nullptr);
+    // The news that came before, in its order.
+    const QList<PendingCamera> pending = std::exchange(m_pendingCameras, {});
+    m_pendingIndex.clear();
+    for (const PendingCamera& camera : pending) {
+        m_pFormTabParam->OnSearchResult(camera.mac);
+        if (camera.reported)
+            m_pFormTabParam->OnNetEvent(camera.mac, camera.states);
+    }
+}
+
+void MainWindow::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (m_painted)
+        return;
+    m_painted = true;
+    // After this paint has reached the screen.
+    QMetaObject::invokeMethod(this, &MainWindow::ensureParamTab, Qt::QueuedConnection);
 }
 
 void MainWindow::unInitForm()
@@ -143,6 +190,9 @@ void MainWindow::unInitForm()
         param->close();
         delete param;
     }
+    delete std::exchange(m_paramStandIn, nullptr);
+    m_pendingCameras.clear();
+    m_pendingIndex.clear();
     if (m_pFormPopConfigure) {
         QWidget* host = m_pFormPopConfigure->window();
         host->close();
@@ -171,16 +221,28 @@ void MainWindow::OnNetResult(QString szMac, int nType, int nStates)
         return;
     if (m_pFormTabSearch)
         m_pFormTabSearch->OnNetEvent(szMac, nStates);
-    if (m_pFormTabParam)
+    if (m_pFormTabParam) {
         m_pFormTabParam->OnNetEvent(szMac, nStates);
+    } else if (m_paramStandIn) {
+        // Like the tab, which marks only a camera it lists.
+        const auto at = m_pendingIndex.constFind(szMac);
+        if (at != m_pendingIndex.constEnd()) {
+            m_pendingCameras[*at].reported = true;
+            m_pendingCameras[*at].states = nStates;
+        }
+    }
 }
 
 void MainWindow::OnSearchResult(QString szMac)
 {
     if (m_pFormTabSearch)
         m_pFormTabSearch->OnSearchResult(szMac);
-    if (m_pFormTabParam)
+    if (m_pFormTabParam) {
         m_pFormTabParam->OnSearchResult(szMac);
+    } else if (m_paramStandIn && !m_pendingIndex.contains(szMac)) {
+        m_pendingIndex.insert(szMac, m_pendingCameras.size());
+        m_pendingCameras.append({szMac, false, 0});
+    }
 }
 
 void MainWindow::OnFactoryResult(QString szMac, int nStep, int nStates, QString szHexParam)
@@ -195,6 +257,8 @@ void MainWindow::OnRemoveAllDevice()
         m_pFormTabSearch->OnRemoveAllDevice();
     if (m_pFormTabParam)
         m_pFormTabParam->OnRemoveAllDevice();
+    m_pendingCameras.clear();
+    m_pendingIndex.clear();
 }
 
 void MainWindow::OnRemoveDevice(QString szMac)
@@ -238,6 +302,8 @@ void MainWindow::OnShowConfigureStatus(DeviceObjectList objDeviceList)
 
 void MainWindow::on_tabWidget_currentChanged(int index)
 {
+    if (index == 1)
+        ensureParamTab();
     m_app->SetCheckedFlagAll(false);
     if (m_pFormTabParam)
         m_pFormTabParam->CloseAllVieo();

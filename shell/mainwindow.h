@@ -10,7 +10,10 @@
 
 #include "fennick/fennickapp.h"
 
+#include <QHash>
+#include <QList>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -39,7 +42,8 @@ public:
     void fullScreen(bool on);
 
     FormTabSearch* searchTab() const { return m_pFormTabSearch; }
-    FormTabParam* paramTab() const { return m_pFormTabParam; }
+    // The configuration tab, built now if it is not yet (see ensureParamTab).
+    FormTabParam* paramTab();
     QTabWidget* tabWidget() const { return m_tabWidget; }
     // The failed-device pop-up while it is open, else null.
     FormPopConfigure* configureStatusPopup() const;
@@ -51,6 +55,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private slots:
     void OnNetResult(QString szMac, int nType, int nStates);
@@ -68,12 +73,32 @@ private slots:
 private:
     void setupUi();
     void retranslateUi();
+    // The configuration tab is not shown at start: it is built when the
+    // window has painted (queued after its first paint), when it is first
+    // chosen or asked for, whichever comes first. Until then its page is an
+    // empty stand-in and the controller's news for it is kept (cameras in
+    // order of arrival, their last login report) and handed to it in that
+    // order when it is built.
+    void ensureParamTab();
+    // The tab widget's page stack, where the tabs are made.
+    QWidget* pageStack() const;
+
+    struct PendingCamera
+    {
+        QString mac;
+        bool reported = false;   // a login report came after the camera
+        int states = 0;
+    };
 
     FennickApp* m_app;
     QVBoxLayout* verticalLayout = nullptr;
     QTabWidget* m_tabWidget = nullptr;
     FormTabSearch* m_pFormTabSearch = nullptr;
     FormTabParam* m_pFormTabParam = nullptr;
+    QWidget* m_paramStandIn = nullptr;
+    QList<PendingCamera> m_pendingCameras;
+    QHash<QString, int> m_pendingIndex;   // MAC -> index in m_pendingCameras
+    bool m_painted = false;
     // The failed-device pop-up; cleared when it is destroyed.
     QPointer<FormPopConfigure> m_pFormPopConfigure;
 

@@ -48,7 +48,7 @@ FramelessWindow::FramelessWindow(QWidget* parent)
 
     resize(AppData::FormWidth, AppData::FormHeight);
     setWindowTitle(tr("Vantrel %1").arg(AppData::TitleFlag));
-    setWindowIcon(QIcon(":/ico/vantrel.ico"));
+    setWindowIcon(QIcon(QStringLiteral(":/ico/vantrel.png")));
 
     contentLayout->insertWidget(0, m_pTitleBar);
 

@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -347,6 +348,84 @@ TEST(MainWindowTabs, LanguageChangeRebuildsBothTabs)
     QCoreApplication::processEvents();
     EXPECT_EQ(shell.window->tabWidget()->tabText(0), QStringLiteral("Search"));
     EXPECT_EQ(shell.window->tabWidget()->tabText(1), QStringLiteral("Configurations"));
+}
+
+// The configuration tab is not shown at start: its page is a stand-in until
+// the window has painted or the tab is chosen or asked for.
+TEST(MainWindowTabs, ConfigurationTabIsBuiltAfterTheFirstPaintOrWhenChosen)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void(MainWindow&)> trigger;
+        int current;   // the tab shown afterwards
+    };
+    const std::vector<Row> table = {
+        {"first paint", [](MainWindow& w) {
+             w.show();
+             EXPECT_TRUE(WaitFor([&] { return qobject_cast<FormTabParam*>(w.tabWidget()->widget(1)) != nullptr; }));
+         }, 0},
+        {"tab chosen", [](MainWindow& w) { w.tabWidget()->setCurrentIndex(1); }, 1},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        Shell shell(1);
+        QTabWidget* tabs = shell.window->tabWidget();
+        ASSERT_EQ(tabs->count(), 2);
+        EXPECT_EQ(qobject_cast<FormTabParam*>(tabs->widget(1)), nullptr);
+        EXPECT_EQ(tabs->tabText(1), QStringLiteral("Configurations"));
+        row.trigger(*shell.window);
+        FormTabParam* built = qobject_cast<FormTabParam*>(tabs->widget(1));
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(tabs->count(), 2);
+        EXPECT_EQ(tabs->currentIndex(), row.current);
+        EXPECT_EQ(tabs->tabText(1), QStringLiteral("Configurations"));
+        EXPECT_EQ(shell.param(), built);
+        EXPECT_EQ(TreeState(built).toStdString(), "10.0.0.1 on");
+        // Built once.
+        EXPECT_EQ(shell.window->findChildren<FormTabParam*>().size(), 1);
+    }
+}
+
+// A tab built late lists what a tab built at start lists: the cameras in
+// the order they arrived, each with its last login report.
+TEST(MainWindowTabs, LateConfigurationTabShowsWhatAnEarlyOneShows)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void(FennickApp&)> news;
+    };
+    auto arrive = [](FennickApp& a, int n) {
+        _ZVK_EVENT_DEVICE_INFO_EX r = FakeReply(n);
+        a.OnSearchEvent(&r, 0);
+    };
+    auto mac = [](int n) { return QStringLiteral("00:1A:00:00:00:0%1").arg(n); };
+    const std::vector<Row> table = {
+        {"arrivals in order", [&](FennickApp& a) { arrive(a, 3); arrive(a, 1); arrive(a, 2); arrive(a, 1); }},
+        {"logins and a logout", [&](FennickApp& a) {
+             arrive(a, 2); arrive(a, 1);
+             a.OnNetStates(mac(1), 1, 1); a.OnNetStates(mac(2), 1, 1); a.OnNetStates(mac(2), 1, 0);
+         }},
+        {"report before arrival", [&](FennickApp& a) { a.OnNetStates(mac(4), 1, 1); arrive(a, 4); }},
+        {"other report types", [&](FennickApp& a) { arrive(a, 1); a.OnNetStates(mac(1), 0, 1); }},
+        {"all removed, then one", [&](FennickApp& a) {
+             arrive(a, 1); arrive(a, 2); a.OnNetStates(mac(1), 1, 1);
+             a.RemoveAllObj(); arrive(a, 3);
+         }},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        Shell shell;
+        ASSERT_NE(shell.param(), nullptr);   // built at once
+        MainWindow late(nullptr, &shell.app);
+        row.news(shell.app);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(qobject_cast<FormTabParam*>(late.tabWidget()->widget(1)), nullptr);
+        const std::string early = TreeState(shell.param()).toStdString();
+        EXPECT_FALSE(early.empty());
+        EXPECT_EQ(TreeState(late.paramTab()).toStdString(), early);
+    }
 }
 
 TEST(MainWindowLife, DestroyedWithEveryPopupOpen)

@@ -168,6 +168,8 @@ TEST(FramelessWindow, BuildAndHost)
     EXPECT_EQ(host.windowTitle(), "Vantrel V3.0.0.73_20250717");
     EXPECT_EQ(host.titleBar()->titleLabel()->text(), host.windowTitle());
     EXPECT_FALSE(host.windowIcon().isNull());
+    // The icon is a PNG, which Qt reads without an image-format plugin.
+    EXPECT_EQ(host.windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
     EXPECT_FALSE(host.titleBar()->iconLabel()->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_EQ(host.titleBar()->height(), 30);
     EXPECT_FALSE(host.titleBar()->restoreButton()->isVisibleTo(&host));
