@@ -20,6 +20,16 @@ FFmpegWidgetContainer::FFmpegWidgetContainer(QWidget* parent)
     videoWidget->installEventFilter(this);
     videoWidget->setWindowDelegate(true);
     videoWidget->setParentWindow(this);
+    // Where the video widget does not fill itself (the live view's style
+    // sheet turns its fill off) it shows the frame: it paints the frame's
+    // fill and border there itself, so that its pictures do not repaint the
+    // frame beneath it.
+    videoWidget->setBackdrop([this](QPainter& painter) {
+        painter.save();
+        painter.translate(-videoWidget->pos());
+        paintFrame(painter);
+        painter.restore();
+    });
     connect(this, &FFmpegWidgetContainer::TriggerResizeEvent, this, &FFmpegWidgetContainer::onTriggerResizeEvent,
             Qt::AutoConnection);
 }
@@ -69,17 +79,22 @@ void FFmpegWidgetContainer::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
+void FFmpegWidgetContainer::paintFrame(QPainter& painter) const
+{
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.fillRect(0, 0, width(), height(), Qt::black);
+    painter.setPen(QPen(hasFocus() ? m_focusColor : m_normalColor, borderWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(0, 0, width(), height());
+    painter.restore();
+}
+
 void FFmpegWidgetContainer::paintEvent(QPaintEvent* event)
 {
     {
         QPainter painter(this);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        painter.fillRect(0, 0, width(), height(), Qt::black);
-        painter.save();
-        painter.setPen(QPen(hasFocus() ? m_focusColor : m_normalColor, borderWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(0, 0, width(), height());
-        painter.restore();
+        paintFrame(painter);
     }
     QWidget::paintEvent(event);
 }

@@ -37,6 +37,7 @@
 #include <functional>
 
 class QMenu;
+class QPainter;
 
 class FFmpegWidgetContainer : public QWidget
 {
@@ -204,6 +205,9 @@ private:
     // not a camera stream address.
     QString onStream(int stream) const;
     void layoutVideo();
+    // The frame's black fill and its border, in the frame's coordinates
+    // (also painted by the video widget where it shows the frame).
+    void paintFrame(QPainter& painter) const;
 
     const int borderWidth = 2;
     QColor m_normalColor{"#000000"};

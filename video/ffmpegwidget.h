@@ -185,6 +185,13 @@ public:
     bool getDBClickFullWndFlag() const { return dbClickFullWnd; }
     void setWindowDelegate(bool bDelegate) { windowDelegate = bDelegate; }
     bool hasWindowDelegate() const { return windowDelegate; }
+    // What lies under the widget where it does not fill its own background
+    // (autoFillBackground off, as a style sheet with a border or background
+    // leaves it): a function that paints it on the widget's painter, in the
+    // widget's coordinates. With one, the widget paints every pixel itself
+    // (the backdrop where the picture leaves it) and tells Qt so, so that a
+    // new picture repaints the widget alone, not the parent beneath it.
+    void setBackdrop(std::function<void(QPainter&)> paint);
     // The window frame around the widget (not owned); it must have a signal
     // TriggerResizeEvent(). Set once, before the widget plays.
     template <class Frame>
@@ -549,6 +556,7 @@ private:
     bool drawAreaStatus = true;
     bool dbClickFullWnd = true;
     bool windowDelegate = false;
+    std::function<void(QPainter&)> backdrop;
     OverlayGesture gesture;
 
     std::unique_ptr<FaceBoxes> faces;

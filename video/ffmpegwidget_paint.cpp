@@ -40,18 +40,29 @@ bool FFmpegWidget::eventFilter(QObject* watched, QEvent* event)
 // While the widget's background is a solid fill and no OpenGL renderer
 // shows, the widget fills its background itself (paintEvent), only where
 // the picture painted over it leaves it visible: Qt's own fill would write
-// every pixel of the widget once more for each picture.
+// every pixel of the widget once more for each picture. Without a fill of
+// its own (autoFillBackground off) the same holds with a backdrop: the
+// widget paints what lies beneath it there, and Qt need not paint the
+// parent under each picture.
 void FFmpegWidget::updatePaintOpacity()
 {
     const QBrush fill = palette().brush(backgroundRole());
     const bool renderers = yuvWidget && (yuvWidget->isVisible() || nv12Widget->isVisible());
-    const bool own = autoFillBackground() && fill.style() == Qt::SolidPattern && fill.isOpaque() && !renderers;
+    const bool filled = autoFillBackground() && fill.style() == Qt::SolidPattern && fill.isOpaque();
+    const bool own = !renderers && (filled || (!autoFillBackground() && backdrop));
     if (testAttribute(Qt::WA_OpaquePaintEvent) != own)
         setAttribute(Qt::WA_OpaquePaintEvent, own);
 }
 
-// The widget's fill (see updatePaintOpacity), left out where the surface
-// over the widget paints a picture pixel for pixel.
+void FFmpegWidget::setBackdrop(std::function<void(QPainter&)> paint)
+{
+    backdrop = std::move(paint);
+    updatePaintOpacity();
+    update();
+}
+
+// The widget's fill (see updatePaintOpacity), or the backdrop, left out
+// where the surface over the widget paints a picture pixel for pixel.
 void FFmpegWidget::fillBackground(QPainter& painter) const
 {
     const bool picture = thread->getIsInit() ? drawImage : !image.isNull();
@@ -59,7 +70,10 @@ void FFmpegWidget::fillBackground(QPainter& painter) const
     painter.save();
     if (covered.isValid())
         painter.setClipRegion(QRegion(rect()).subtracted(QRegion(covered)));
-    painter.fillRect(rect(), palette().brush(backgroundRole()));
+    if (!autoFillBackground() && backdrop)
+        backdrop(painter);
+    else
+        painter.fillRect(rect(), palette().brush(backgroundRole()));
     painter.restore();
 }
 

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -530,6 +531,152 @@ TEST_F(ContainerTest, OriginalScaleFollowsThePictureSize)
     frame->setOriginalScale(true);
     emit frame->TriggerResizeEvent();
     EXPECT_EQ(frame->getVideoWiget()->geometry(), QRect(0, 9, 500, 281));
+    frame->close();
+}
+
+namespace {
+// Counts the paint events of one widget.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(o, e);
+    }
+};
+
+// A 4:3 clip (solid red, 320 x 240, 10 s) made with the ffmpeg program, or
+// an empty string.
+QString RedClip(const QTemporaryDir& dir)
+{
+    const QString clip = dir.filePath("red43.mp4");
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=red:size=320x240:rate=25", "-t", "10",
+                            "-c:v", "mpeg4", "-q:v", "2", "-pix_fmt", "yuv420p", clip});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        return QString();
+    return clip;
+}
+
+// A frame as the live view holds it: in a host whose style sheet gives
+// every widget in it a border (which turns the video widget's own fill off).
+struct StyledFrame
+{
+    StyledFrame()
+    {
+        host.setStyleSheet(QStringLiteral("border:0px solid #000000;"));
+        frame = new FFmpegWidgetContainer(&host);
+        frame->setGeometry(0, 0, 400, 200);
+        host.resize(400, 200);
+        frame->setBorderWidth(2);
+        frame->setCopyImage(false);
+        host.show();
+        QApplication::setActiveWindow(&host);
+    }
+    QWidget host;
+    FFmpegWidgetContainer* frame = nullptr;
+};
+}  // namespace
+
+// In the live view the video widget, though its own fill is off, paints
+// every pixel of its rectangle: the picture, and where the picture leaves
+// it (the bars at the picture's ratio, the ring under the frame's border)
+// the frame's fill and border, pixel for pixel as the frame paints them.
+// It tells Qt so: the window looks exactly as when the frame showed through.
+TEST(FFmpegWidgetContainerPaint, VideoPaintsTheFrameWhereThePictureLeavesIt)
+{
+    QTemporaryDir dir;
+    const QString clip = RedClip(dir);
+    if (clip.isEmpty())
+        GTEST_SKIP() << "no ffmpeg program";
+    struct Case
+    {
+        bool fill;
+        bool focus;
+        bool originalScale;
+    } cases[] = {
+        {false, false, false}, {false, true, false}, {true, false, false}, {true, true, false}, {false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fill " << c.fill << ", focus " << c.focus << ", original scale "
+                                        << c.originalScale);
+        StyledFrame styled;
+        FFmpegWidgetContainer* frame = styled.frame;
+        FFmpegWidget* video = frame->getVideoWiget();
+        frame->setFillImage(c.fill);
+        frame->setOriginalScale(c.originalScale);
+        if (c.focus)
+            frame->setFocus(Qt::OtherFocusReason);
+        else
+            frame->clearFocus();
+        ASSERT_TRUE(WaitFor([&] { return frame->hasFocus() == c.focus; }, 5000));
+        QSignalSpy arrived(video, &FFmpegWidget::pictureArrived);
+        frame->setUrl(clip);
+        frame->open();
+        ASSERT_TRUE(WaitFor([&] { return arrived.count() >= 5; }, 10000));
+        if (c.originalScale)
+            ASSERT_TRUE(WaitFor([&] { return video->geometry() == QRect(67, 0, 266, 200); }, 5000))
+                << testing::PrintToString(video->geometry());
+        EXPECT_FALSE(video->autoFillBackground()) << "the style sheet turns the widget's fill off";
+        EXPECT_TRUE(video->testAttribute(Qt::WA_OpaquePaintEvent));
+
+        // What the video widget paints by itself, over a colour no pixel has.
+        QImage own(video->size(), QImage::Format_ARGB32_Premultiplied);
+        own.fill(QColor(0, 255, 255));
+        video->render(&own, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QImage withBackdrop = frame->grab().toImage();
+
+        // As before: the widget paints the picture only, the frame shows
+        // through.
+        video->setBackdrop({});
+        EXPECT_FALSE(video->testAttribute(Qt::WA_OpaquePaintEvent));
+        const QImage shownThrough = frame->grab().toImage();
+        ASSERT_EQ(shownThrough.size(), QSize(400, 200));
+        EXPECT_EQ(withBackdrop, shownThrough);
+        const QImage under = shownThrough.copy(video->geometry()).convertToFormat(own.format());
+        EXPECT_EQ(own, under);
+        int differ = 0;
+        for (int y = 0; y < own.height(); ++y)
+            for (int x = 0; x < own.width(); ++x)
+                differ += own.pixel(x, y) != under.pixel(x, y);
+        EXPECT_EQ(differ, 0);
+        // The picture (red, as converted), and at the picture's ratio the
+        // frame's border and its black fill beside it.
+        const QColor centre = shownThrough.pixelColor(200, 100);
+        EXPECT_TRUE(centre.red() > 240 && centre.green() < 16 && centre.blue() < 16) << centre.name().toStdString();
+        if (!c.fill && !c.originalScale) {
+            EXPECT_EQ(shownThrough.pixelColor(0, 100), c.focus ? QColor(Qt::red) : QColor(Qt::black));
+            EXPECT_EQ(shownThrough.pixelColor(20, 100), QColor(Qt::black));
+        }
+        frame->close();
+    }
+}
+
+// A new picture repaints the video widget alone, not the frame beneath it.
+TEST(FFmpegWidgetContainerPaint, PicturesDoNotRepaintTheFrame)
+{
+    QTemporaryDir dir;
+    const QString clip = RedClip(dir);
+    if (clip.isEmpty())
+        GTEST_SKIP() << "no ffmpeg program";
+    StyledFrame styled;
+    FFmpegWidgetContainer* frame = styled.frame;
+    FFmpegWidget* video = frame->getVideoWiget();
+    QSignalSpy arrived(video, &FFmpegWidget::pictureArrived);
+    frame->setUrl(clip);
+    frame->open();
+    ASSERT_TRUE(WaitFor([&] { return arrived.count() >= 3; }, 10000));
+    QApplication::processEvents();
+    PaintCounter framePaints, videoPaints;
+    frame->installEventFilter(&framePaints);
+    video->installEventFilter(&videoPaints);
+    ASSERT_TRUE(WaitFor([&] { return videoPaints.paints >= 20; }, 10000));
+    EXPECT_EQ(framePaints.paints, 0) << "over " << videoPaints.paints << " pictures painted";
+    frame->removeEventFilter(&framePaints);
+    video->removeEventFilter(&videoPaints);
     frame->close();
 }
 
