@@ -21,13 +21,12 @@ FFmpegWidgetContainer::FFmpegWidgetContainer(QWidget* parent)
     videoWidget->setWindowDelegate(true);
     videoWidget->setParentWindow(this);
     // Where the video widget does not fill itself (the live view's style
-    // sheet turns its fill off) it shows the frame: it paints the frame's
-    // fill and border there itself, so that its pictures do not repaint the
-    // frame beneath it.
+    // sheet turns its fill off) it shows the frame: it paints the frame
+    // there itself, so that its pictures do not repaint the frame beneath.
     videoWidget->setBackdrop([this](QPainter& painter) {
         painter.save();
         painter.translate(-videoWidget->pos());
-        paintFrame(painter);
+        paintBackdrop(painter);
         painter.restore();
     });
     connect(this, &FFmpegWidgetContainer::TriggerResizeEvent, this, &FFmpegWidgetContainer::onTriggerResizeEvent,
@@ -88,6 +87,24 @@ void FFmpegWidgetContainer::paintFrame(QPainter& painter) const
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(0, 0, width(), height());
     painter.restore();
+}
+
+// The pixels of paintFrame() with plain fills: the border's stroke, as wide
+// as borderWidth and centred on the frame's edge, covers its inner half
+// fully (the outermost borderWidth / 2 pixels) and nothing further in.
+// Stroking the outline with antialiasing costs about ten times as much, and
+// this is painted under every picture.
+void FFmpegWidgetContainer::paintBackdrop(QPainter& painter) const
+{
+    const int w = width(), h = height(), ring = borderWidth / 2;
+    painter.fillRect(0, 0, w, h, Qt::black);
+    const QColor border = hasFocus() ? m_focusColor : m_normalColor;
+    if (ring <= 0 || border == QColor(Qt::black))
+        return;
+    painter.fillRect(0, 0, w, ring, border);
+    painter.fillRect(0, h - ring, w, ring, border);
+    painter.fillRect(0, ring, ring, h - 2 * ring, border);
+    painter.fillRect(w - ring, ring, ring, h - 2 * ring, border);
 }
 
 void FFmpegWidgetContainer::paintEvent(QPaintEvent* event)

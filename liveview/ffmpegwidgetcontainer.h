@@ -205,9 +205,11 @@ private:
     // not a camera stream address.
     QString onStream(int stream) const;
     void layoutVideo();
-    // The frame's black fill and its border, in the frame's coordinates
-    // (also painted by the video widget where it shows the frame).
+    // The frame's black fill and its border, in the frame's coordinates.
     void paintFrame(QPainter& painter) const;
+    // The same pixels, painted by the video widget where its picture
+    // leaves the frame visible.
+    void paintBackdrop(QPainter& painter) const;
 
     const int borderWidth = 2;
     QColor m_normalColor{"#000000"};

@@ -62,19 +62,26 @@ void FFmpegWidget::setBackdrop(std::function<void(QPainter&)> paint)
 }
 
 // The widget's fill (see updatePaintOpacity), or the backdrop, left out
-// where the surface over the widget paints a picture pixel for pixel.
+// where the surface over the widget paints a picture pixel for pixel: the
+// bands around the picture, each clipped to its rectangle (a clip of whole
+// rectangles keeps the raster engine's plain fills, a clip region of
+// several does not).
 void FFmpegWidget::fillBackground(QPainter& painter) const
 {
     const bool picture = thread->getIsInit() ? drawImage : !image.isNull();
     const QRect covered = picture ? pictureRect(image) : QRect();
-    painter.save();
-    if (covered.isValid())
-        painter.setClipRegion(QRegion(rect()).subtracted(QRegion(covered)));
-    if (!autoFillBackground() && backdrop)
+    const QRegion rest = covered.isValid() ? QRegion(rect()).subtracted(QRegion(covered)) : QRegion(rect());
+    const bool fromBackdrop = !autoFillBackground() && backdrop;
+    for (const QRect& band : rest) {
+        if (!fromBackdrop) {
+            painter.fillRect(band, palette().brush(backgroundRole()));
+            continue;
+        }
+        painter.save();
+        painter.setClipRect(band);
         backdrop(painter);
-    else
-        painter.fillRect(rect(), palette().brush(backgroundRole()));
-    painter.restore();
+        painter.restore();
+    }
 }
 
 // Where drawImg() draws this picture pixel for pixel (an opaque picture made
