@@ -90,8 +90,9 @@ void FFmpegWidgetContainer::paintFrame(QPainter& painter) const
 }
 
 // The pixels of paintFrame() with plain fills: the border's stroke, as wide
-// as borderWidth and centred on the frame's edge, covers its inner half
-// fully (the outermost borderWidth / 2 pixels) and nothing further in.
+// as borderWidth (an even number of pixels) and centred on the frame's
+// edge, covers its inner half fully (the outermost borderWidth / 2 pixels)
+// and nothing further in.
 // Stroking the outline with antialiasing costs about ten times as much, and
 // this is painted under every picture.
 void FFmpegWidgetContainer::paintBackdrop(QPainter& painter) const
