@@ -739,9 +739,8 @@ TEST(EveryPage, ReplyWithoutItsRecordIsAFailedRead)
             if (emptyLists.count(e.type) && !cut)
                 continue;
             // A type that is only read has no request document whose names
-            // tell its elements from another type's.
-            if (!e.writePath && std::string(reply.name) == "another element")
-                continue;
+            // tell its elements from another type's: the element is another
+            // type's when the codec reads nothing of it.
             EXPECT_NE(r, ZVK_OK);
         }
     }
