@@ -237,6 +237,13 @@ bool CParamObj::ReadsAnyOf(CBaseParam& codec, TARVIK::CHXml& xml, unsigned long 
     TARVIK::CHXml empty;
     if (!empty.LoadFromText("<root/>"))
         return false;
+    // What the codec makes of no element, over each fill of the record.
+    const unsigned char fills[] = {0x00, 0xFF};
+    std::vector<unsigned char> none[2];
+    for (int f = 0; f < 2; ++f) {
+        none[f].assign(size, fills[f]);
+        codec.OnXmlParse(empty, none[f].data(), channel, id, reserved);
+    }
     for (TARVIK::CHXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         if (std::strcmp(e->Value(), "code") == 0)
             continue;
@@ -251,11 +258,10 @@ bool CParamObj::ReadsAnyOf(CBaseParam& codec, TARVIK::CHXml& xml, unsigned long 
             TARVIK::CHXml one;
             if (!one.LoadFromText(("<root>" + std::string(printer.CStr()) + "</root>").c_str()))
                 continue;
-            for (const unsigned char fill : {0x00, 0xFF}) {
-                std::vector<unsigned char> read(size, fill), none(size, fill);
+            for (int f = 0; f < 2; ++f) {
+                std::vector<unsigned char> read(size, fills[f]);
                 codec.OnXmlParse(one, read.data(), channel, id, reserved);
-                codec.OnXmlParse(empty, none.data(), channel, id, reserved);
-                if (read != none)
+                if (read != none[f])
                     return true;
             }
         }
