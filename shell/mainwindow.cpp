@@ -302,7 +302,7 @@ void MainWindow::OnShowConfigureStatus(DeviceObjectList objDeviceList)
 
 void MainWindow::on_tabWidget_currentChanged(int index)
 {
-    if (index == 1)
+    if (m_paramStandIn && m_tabWidget->widget(index) == m_paramStandIn)
         ensureParamTab();
     m_app->SetCheckedFlagAll(false);
     if (m_pFormTabParam)
