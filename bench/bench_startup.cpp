@@ -1,21 +1,26 @@
-// Start-up of the program until its main window is shown, against a bare Qt
-// program that shows one QWidget window of the same size, measured in the
-// same run.
+// Start-up of the program until the first screen the user waits for has
+// painted, against a bare Qt program that shows a window of the same size
+// with a title line and a table, measured in the same run.
 //
 // Every start is a new process, so that loading the libraries, Qt's platform
 // plugin and fonts count as they do for a user: the program is this
 // executable again ("--child KIND"); the bare Qt program is a separate,
 // minimal executable that links QtWidgets only (bench_startup_bare, next to
 // this one), so the floor loads none of the program's libraries. Each child
-// tells the parent through descriptor 3 when the first paint event reaches
-// a top-level window, then ends at once (_exit). Each iteration starts the
-// bare program and the program itself one after the other; the counters
-// give both times and their ratio.
+// reports three moments on descriptor 3 (startup_paint.h): the first paint
+// event of a top-level window (the window's background only: the counters
+// first_*), the end of the first paint of what the user waits for (the
+// title bar's title, the search table's header and its rows' area: ours_ms,
+// bare_qt_ms and their ratio), and the event loop having served what was
+// queued until then (the program's configuration tab, built after the
+// first paint: settled_*). Each iteration starts the bare program and the
+// program itself one after the other.
 //
 // The program's children run with a stand-in device library (the test's
 // fake SDK behind the application's SDK backend): the timed discovery that
-// the main window starts sends nothing. Their settings live in a throwaway
-// documents folder. The credential store:
+// the main window starts sends nothing, so the table has no rows yet, as
+// the bare one. Their settings live in a throwaway documents folder. The
+// credential store:
 //   store       an in-memory store that answers with a remembered password
 //   nostore     an in-memory store that answers like an absent store
 //   keychain    the system store through QtKeychain with no session bus
@@ -28,10 +33,18 @@
 #include "fennick/appconfig.h"
 #include "fennick/credentialstore.h"
 #include "fennick/fake_sdk.h"
+#include "search/formtabsearch.h"
+#include "shell/mainwindow.h"
+#include "startup_paint.h"
+#include "ui/framelesswindow.h"
 #include "ui/quihelper.h"
+#include "ui/titlebar.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -52,24 +65,8 @@ extern char** environ;
 
 namespace {
 
-constexpr int kReportFd = 3;
+constexpr int kReportFd = bench::StartupPaint::kReportFd;
 constexpr int kChildTimeoutMs = 30000;
-
-// Reports the first paint of a top-level window and ends the process.
-class FirstPaint : public QObject
-{
-public:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && object->isWidgetType()
-            && static_cast<QWidget*>(object)->isWindow()) {
-            const char shown = 's';
-            (void)!write(kReportFd, &shown, 1);
-            _exit(0);
-        }
-        return false;
-    }
-};
 
 int RunVantrel(int argc, char** argv, const std::string& kind, const QString& documents)
 {
@@ -86,24 +83,43 @@ int RunVantrel(int argc, char** argv, const std::string& kind, const QString& do
         memory.SetUnavailable(QStringLiteral("no credential store in this run"));
         AppConfig::SetCredentialStore(&memory);
     }
-    FirstPaint report;
+    bench::StartupPaint report;
     app.installEventFilter(&report);
     VantrelOptions options;
     options.documentsPath = documents;
     options.hardwareAddresses = QStringList();
-    StartVantrel(options);
+    const VantrelWindows windows = StartVantrel(options);
+    // Shown, not yet painted: what the first screen is waited for by.
+    TitleBar* bar = windows.frame->findChild<TitleBar*>();
+    QTreeView* table = windows.main->searchTab()
+                           ? windows.main->searchTab()->findChild<QTreeView*>(QStringLiteral("treeView"))
+                           : nullptr;
+    if (!bar || !table) {
+        std::fprintf(stderr, "bench_startup: the title bar or the search table was not found\n");
+        return 3;
+    }
+    report.watch({bar->titleLabel(), table->header()->viewport(), table->viewport()});
     return app.exec();
 }
 
 std::string g_bare;
 
-// Starts "self --child KIND DOCUMENTS" (the bare program for KIND "bare") and returns the seconds until it
-// reported its window, or a negative value when it did not within the bound.
-double TimeChild(const char* self, const std::string& kind, const std::string& documents)
+struct Times
 {
+    double first = -1;    // the first paint event of a top-level window
+    double content = -1;  // the title, the table's header and rows painted
+    double settled = -1;  // what was queued until then served
+    bool ok() const { return first >= 0 && content >= 0 && settled >= 0; }
+};
+
+// Starts "self --child KIND DOCUMENTS" (the bare program for KIND "bare") and returns the seconds from the start
+// to each moment it reported; a moment not reported within the bound stays negative.
+Times TimeChild(const char* self, const std::string& kind, const std::string& documents)
+{
+    Times times;
     int fds[2];
     if (pipe(fds) != 0)
-        return -1;
+        return times;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // The read end first: it may itself be descriptor 3.
@@ -123,20 +139,36 @@ double TimeChild(const char* self, const std::string& kind, const std::string& d
     close(fds[1]);
     if (spawned != 0) {
         close(fds[0]);
-        return -1;
+        return times;
     }
-    pollfd p{fds[0], POLLIN, 0};
-    char byte = 0;
-    const bool shown = poll(&p, 1, kChildTimeoutMs) == 1 && read(fds[0], &byte, 1) == 1;
-    const auto end = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::milliseconds(kChildTimeoutMs);
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            break;
+        pollfd p{fds[0], POLLIN, 0};
+        const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) + 1;
+        if (poll(&p, 1, left) != 1)
+            break;
+        char byte = 0;
+        if (read(fds[0], &byte, 1) != 1)
+            break;  // the child ended
+        const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (byte == 'f')
+            times.first = at;
+        else if (byte == 'c')
+            times.content = at;
+        else if (byte == 's') {
+            times.settled = at;
+            break;
+        }
+    }
     close(fds[0]);
-    if (!shown)
+    if (!times.ok())
         kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!shown)
-        return -1;
-    return std::chrono::duration<double>(end - start).count();
+    return times;
 }
 
 std::string g_self;
@@ -150,26 +182,37 @@ void BM_StartUp_vs_BareQt(benchmark::State& state, const std::string& kind)
     }
     const std::string docs = documents.path().toStdString();
     // One untimed start writes the settings file, as after a first run.
-    if (TimeChild(g_self.c_str(), kind, docs) < 0 || TimeChild(g_self.c_str(), "bare", docs) < 0) {
-        state.SkipWithError("a child did not show its window in time");
+    if (!TimeChild(g_self.c_str(), kind, docs).ok() || !TimeChild(g_self.c_str(), "bare", docs).ok()) {
+        state.SkipWithError("a child did not paint its window in time");
         return;
     }
-    double ours = 0, bare = 0;
+    Times ours{0, 0, 0}, bare{0, 0, 0};  // sums
+    const auto add = [](Times& sum, const Times& one) {
+        sum.first += one.first;
+        sum.content += one.content;
+        sum.settled += one.settled;
+    };
     for (auto _ : state) {
-        const double b = TimeChild(g_self.c_str(), "bare", docs);
-        const double o = TimeChild(g_self.c_str(), kind, docs);
-        if (b < 0 || o < 0) {
-            state.SkipWithError("a child did not show its window in time");
+        const Times b = TimeChild(g_self.c_str(), "bare", docs);
+        const Times o = TimeChild(g_self.c_str(), kind, docs);
+        if (!b.ok() || !o.ok()) {
+            state.SkipWithError("a child did not paint its window in time");
             return;
         }
-        bare += b;
-        ours += o;
-        state.SetIterationTime(o);
+        add(bare, b);
+        add(ours, o);
+        state.SetIterationTime(o.content);
     }
     const double n = double(state.iterations());
-    state.counters["ours_ms"] = 1000 * ours / n;
-    state.counters["bare_qt_ms"] = 1000 * bare / n;
-    state.counters["ratio_vs_bare_qt"] = ours / bare;
+    state.counters["ours_ms"] = 1000 * ours.content / n;
+    state.counters["bare_qt_ms"] = 1000 * bare.content / n;
+    state.counters["ratio_vs_bare_qt"] = ours.content / bare.content;
+    state.counters["settled_ms"] = 1000 * ours.settled / n;
+    state.counters["bare_settled_ms"] = 1000 * bare.settled / n;
+    state.counters["ratio_settled"] = ours.settled / bare.settled;
+    state.counters["first_ms"] = 1000 * ours.first / n;
+    state.counters["bare_first_ms"] = 1000 * bare.first / n;
+    state.counters["ratio_first"] = ours.first / bare.first;
 }
 
 }  // namespace

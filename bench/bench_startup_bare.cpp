@@ -1,38 +1,42 @@
-// The floor of bench_startup: a program that links QtWidgets only, shows one
-// QWidget window of the program's size (1200 x 750) and, at the first paint
-// event of that window, writes one byte to descriptor 3 and ends at once.
-// It is started by bench_startup, not by hand.
+// The floor of bench_startup: a program that links QtWidgets only and shows
+// one window of the program's size (1200 x 750) with what the program's
+// first screen is waited for by: a title line and a table (a QTreeView with
+// the search table's 13 column headers and, as the program's at start, no
+// rows yet). It reports the same end points as the program's children
+// (startup_paint.h) on descriptor 3. It is started by bench_startup, not by
+// hand.
+#include "startup_paint.h"
+
 #include <QApplication>
-#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QVBoxLayout>
 #include <QWidget>
-
-#include <unistd.h>
-
-namespace {
-
-class FirstPaint : public QObject
-{
-public:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && object->isWidgetType()
-            && static_cast<QWidget*>(object)->isWindow()) {
-            const char shown = 's';
-            (void)!write(3, &shown, 1);
-            _exit(0);
-        }
-        return false;
-    }
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    FirstPaint report;
+    bench::StartupPaint report;
     app.installEventFilter(&report);
     QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* title = new QLabel(QStringLiteral("Bare Qt 1.0"), &window);
+    layout->addWidget(title);
+    auto* table = new QTreeView(&window);
+    auto* model = new QStandardItemModel(0, 13, table);
+    model->setHorizontalHeaderLabels({QStringLiteral("Index"), QStringLiteral("IP"), QStringLiteral("HTTP port"),
+                                      QStringLiteral("Model"), QStringLiteral("Software version"),
+                                      QStringLiteral("Status"), QStringLiteral("MAC"), QStringLiteral("SN"),
+                                      QStringLiteral("Device name"), QStringLiteral("Running time"),
+                                      QStringLiteral("Machine type"), QStringLiteral("PTZ type"),
+                                      QStringLiteral("AF version")});
+    table->setRootIsDecorated(false);
+    table->setUniformRowHeights(true);
+    table->setModel(model);
+    layout->addWidget(table);
+    report.watch({title, table->header()->viewport(), table->viewport()});
     window.resize(1200, 750);
     window.show();
     return app.exec();
