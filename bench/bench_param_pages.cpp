@@ -28,17 +28,23 @@
 //                      NTP record to the checked camera, the 10 ms deferral
 //                      and the two reads of Load;
 //                ref   the same seven calls through the camera object.
-//   Stall/<ms>:  camera 0 answers every HTTP request <ms> late (the
-//                simulator's delay_ms); a page switch and a save as above
-//                on it per iteration, 100 ms apart, while a 5 ms timer on
-//                the GUI thread records how late it ticks; the reference is
-//                the same timer on the idle loop for 3 s just before.
+//   Stall/<ms>:  cameras 0 and 1 answer every HTTP request <ms> late (the
+//                simulator's delay_ms); per iteration, alternating between
+//                the two: the camera shown starts a read of "Date and Time"
+//                (a click on another page and back), and half the delay
+//                later, with that read in flight, a click on the other
+//                camera in the tree (it remembers "Date and Time", so the
+//                change makes the slow camera read the page again) until its
+//                fields are filled, then a save with its reload on it; 100 ms
+//                apart, while a 5 ms timer on the GUI thread records how late
+//                it ticks; the reference is the same timer on the idle loop
+//                for 3 s just before.
 //
 // Counters: ours_ms, ref_ms (means), max_ms (ours' slowest), ratio_vs_sdk;
 // for the stall cases max_stall_ms, p99_ms, idle_max_ms, idle_p99_ms,
 // ratio_max_vs_idle, switch_ms and save_ms (mean wall time of each under
-// the delay) and exchanges (HTTP requests the camera received per switch +
-// save). Once per run the camera's request log shows which requests each
+// the delay; switch_ms is the camera change) and exchanges (HTTP requests
+// the two cameras received per iteration). Once per run the camera's request log shows which requests each
 // side made. Only inside the test network: anywhere else it prints
 // "skipped" and exits 0.
 #include "bench_util.h"
@@ -82,6 +88,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -196,6 +203,9 @@ int g_resting = -1;
 
 int restingPage() { return g_resting; }
 
+// Index of "Date and Time" in each camera's group pages (-1: not offered).
+std::vector<int> g_dateIndex;
+
 void clickTreeItem(int index);
 
 // Shows every camera once and chooses the resting page from what each
@@ -210,6 +220,8 @@ int chooseRestingPage()
         for (int k = 0; k < g_lab.pages->count(); ++k)
             pages.push_back(g_lab.pages->widget(k));
         offered.push_back(pages);
+        const auto at = std::find(pages.begin(), pages.end(), static_cast<QWidget*>(g_lab.date));
+        g_dateIndex.push_back(at == pages.end() ? -1 : int(at - pages.begin()));
     }
     int chosen = -1;
     bool placeholder = false;
@@ -291,6 +303,42 @@ double ourPageSwitch(int index)
         return -1;
     }
     clickDatePage();
+    if (!serveUntil(dateFilled, kFillBoundMs))
+        return -1;
+    return ms(t);
+}
+
+// The camera change of the stall cases, from camera `from` (showing "Date
+// and Time", filled) to camera `to`: untimed, `to` remembers "Date and
+// Time" and `from` starts a read of the page (a click on the resting page
+// and back); inFlightMs later, the read still pending, timed: the click on
+// `to` in the tree (the tab reads the shown page again for the new camera)
+// until its fields are filled. The time in ms, or -1 on a failure.
+double ourCameraChange(int from, int to, int inFlightMs, bool* readInFlight)
+{
+    if (g_lab.tab->currentMac() != g_lab.macs[from] || g_lab.pages->currentWidget() != g_lab.date
+        || to >= int(g_dateIndex.size()) || g_dateIndex[std::size_t(to)] < 0) {
+        std::printf("camera change %d -> %d: camera %d's \"Date and Time\" is not shown\n", from, to, from);
+        return -1;
+    }
+    _TABWIDGET_INFO_S positions = g_lab.tab->positions().Of(g_lab.macs[to]);
+    positions.tabWidget_param = uint8_t(Group::TimeNetwork);
+    positions.tabWidget_deviceManageCfg = uint8_t(g_dateIndex[std::size_t(to)]);
+    g_lab.tab->positions().Set(g_lab.macs[to], positions);
+    QTabBar* bar = g_lab.pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(restingPage()).center());
+    clickDatePage();
+    bench::serveEvents(inFlightMs);
+    *readInFlight = g_lab.date->IsReadPending();
+    deviceTimeField()->clear();
+    QElapsedTimer t;
+    t.start();
+    clickTreeItem(to);
+    if (g_lab.tab->currentMac() != g_lab.macs[to] || g_lab.pages->currentWidget() != g_lab.date) {
+        std::printf("camera change %d -> %d: the tab shows %s, page %d\n", from, to,
+                    qPrintable(g_lab.tab->currentMac()), g_lab.pages->currentIndex());
+        return -1;
+    }
     if (!serveUntil(dateFilled, kFillBoundMs))
         return -1;
     return ms(t);
@@ -477,18 +525,26 @@ void BM_Stall(benchmark::State& state)
     const std::vector<double> idle = probe.stop();
 
     const int boxes = g_lab.boxes->seen;
-    if (!showDateOf(0) || !setDelay(0, delay)) {
-        state.SkipWithError("camera 0 could not be prepared");
+    // Two cameras answer late; the change goes from one to the other.
+    const int pair[2] = {0, 1};
+    if (g_lab.cameras < 2 || !showDateOf(pair[0]) || !setDelay(pair[0], delay) || !setDelay(pair[1], delay)) {
+        state.SkipWithError("cameras 0 and 1 could not be prepared");
         return;
     }
     const double since = epochNow();
     double switches = 0, saves = 0;
+    int inFlight = 0;
     bool ok = true;
+    int k = 0;
     probe.start();
     for (auto _ : state) {
+        const int from = pair[k % 2], to = pair[(k + 1) % 2];
+        ++k;
         // A pause after each, as a user makes: the probe ticks between the
-        // two, so that each one's stall is seen on its own.
-        const double s = ourPageSwitch(0);
+        // two, so that each one's stall is seen on its own. The change comes
+        // while the read of the camera left is in flight (half the delay).
+        bool pending = false;
+        const double s = ourCameraChange(from, to, std::max(delay / 2, 1), &pending);
         bench::serveEvents(kPauseMs);
         const double v = s < 0 ? -1 : ourSave();
         bench::serveEvents(kPauseMs);
@@ -496,21 +552,24 @@ void BM_Stall(benchmark::State& state)
             ok = false;
             break;
         }
+        inFlight += pending ? 1 : 0;
         switches += s;
         saves += v;
         state.SetIterationTime((s + v) / 1000.0);
     }
     const std::vector<double> busy = probe.stop();
-    setDelay(0, 0);
+    setDelay(pair[0], 0);
+    setDelay(pair[1], 0);
     if (!ok) {
-        state.SkipWithError("a page switch or save failed under the delay");
+        state.SkipWithError("a camera change or save failed under the delay");
         return;
     }
     if (boxesSeen(state, boxes))
         return;
     const double n = double(state.iterations());
-    const QStringList received = requestsSince(0, since, true);
-    const double exchanges = double(received.size()) / n;
+    const QStringList received0 = requestsSince(pair[0], since, true);
+    const QStringList received1 = requestsSince(pair[1], since, true);
+    const double exchanges = double(received0.size() + received1.size()) / n;
     state.counters["max_stall_ms"] = bench::maxOf(busy);
     state.counters["p99_ms"] = bench::percentile(busy, 0.99);
     state.counters["idle_max_ms"] = bench::maxOf(idle);
@@ -519,17 +578,22 @@ void BM_Stall(benchmark::State& state)
     state.counters["switch_ms"] = switches / n;
     state.counters["save_ms"] = saves / n;
     state.counters["exchanges"] = exchanges;
+    state.counters["in_flight"] = inFlight;
     std::printf("Stall/%d: longest stalls (ms late @ ms after the start, GUI thread CPU ms in it):", delay);
     for (const auto& w : probe.worst(5))
         std::printf(" %.1f@%.0f(cpu %.1f, run queue %.1f)", w.late, w.at, w.cpu, w.queued);
-    std::printf("\nStall/%d: requests of camera 0 (@ ms after the start): %s\n", delay,
-                qPrintable(received.join(' ')));
+    std::printf("\nStall/%d: camera changes with the left camera's read in flight: %d of %d\n", delay, inFlight,
+                int(n));
+    std::printf("Stall/%d: requests of camera 0 (@ ms after the start): %s\n", delay,
+                qPrintable(received0.join(' ')));
+    std::printf("Stall/%d: requests of camera 1 (@ ms after the start): %s\n", delay,
+                qPrintable(received1.join(' ')));
     std::fflush(stdout);
 }
 
 BENCHMARK(BM_PageSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_SaveReload)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_Stall)->Arg(0)->Arg(200)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Stall)->Arg(0)->Arg(200)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // ---------------------------------------------------------------------------
 // Set-up
