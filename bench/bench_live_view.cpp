@@ -35,9 +35,22 @@
 // - the simulator's CPU (its processes' utime + stime from /proc) over each
 //   window, since it serves all streams on the same machine.
 // With --main the same once more with the 25 main streams (1920x1080);
-// --main-only runs that phase alone. Each phase also gives the slowest
-// window's pictures per second and the machine's load average at the start
-// and end of its window (the machine may be shared).
+// --main-only runs that phase alone. Each phase also gives each window's
+// pictures taken and painted, the slowest window's pictures per second and
+// the machine's load average at the start and end of its window (the
+// machine may be shared).
+//
+// A phase whose streams did not come at their rate is not a result: when the
+// simulator used 90 % of a core or more (one Python process serves every
+// stream) and the windows got fewer than 90 % of the stream's 25 pictures a
+// second, or when the reference's ffmpeg decoded fewer than that, the
+// phase says so and the program ends with status 3 after its report.
+//
+// Memory: RSS before the windows open, while they play, after they close
+// (each phase), then the last phase's windows opened a second time (10 s)
+// and closed again; and, last, the RSS after an explicit malloc_trim(0) of
+// the bench itself with the allocator's own figures (mallinfo2): what the
+// allocator kept of the freed memory.
 //
 // Cameras by profile (index % 5) have 3, 2, 3, 3 or 1 streams; stream 2
 // exists on every camera but the single-stream ones, so of 32 cameras the
@@ -67,6 +80,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -82,6 +96,12 @@
 namespace {
 
 constexpr int kWindows = 25;
+// The simulator's streams: 25 pictures a second.
+constexpr double kStreamFps = 25.0;
+// Below this share of the stream's rate the streams did not come in time.
+constexpr double kDeliveredShare = 0.9;
+// The simulator's CPU, % of one core, from which it is taken as saturated.
+constexpr double kSimulatorSaturatedPct = 90.0;
 
 struct PhaseResult
 {
@@ -108,6 +128,8 @@ struct PhaseResult
     double camsimRefPct = -1;
     double minWindowRate = 0; // pictures per second of the slowest window
     long dropped = 0;         // pictures replaced in the mailboxes over the window
+    std::vector<long> taken, painted, replaced;  // per window over the window
+    long rssAfterCloseKiB = 0;
     std::string loadBefore, loadAfter, refLoadBefore, refLoadAfter;
 };
 
@@ -122,7 +144,7 @@ std::string LoadAverage()
 double cpuOf(pid_t pid) { return pid > 0 ? bench::pidCpuS(pid) : -1; }
 
 PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench::Watch>>& watches,
-                     const std::vector<int>& cameras, int stream, int seconds, pid_t xServer)
+                     const std::vector<int>& cameras, int stream, int seconds, pid_t xServer, bool reference = true)
 {
     PhaseResult r;
     QList<QString> ips;
@@ -179,18 +201,19 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
         r.medianShownMs = bench::median(firsts);
     }
     auto droppedNow = [&] {
-        long d = 0;
+        std::vector<long> d;
         for (FFmpegWidgetContainer* c : windows)
-            d += long(c->getVideoWiget()->getThread()->mailbox()->dropped());
+            d.push_back(long(c->getVideoWiget()->getThread()->mailbox()->dropped()));
         return d;
     };
     long pictures0 = 0;
-    std::vector<long> perWindow0;
+    std::vector<long> perWindow0, painted0;
     for (const auto& w : watches) {
         pictures0 += w->pictures;
         perWindow0.push_back(w->pictures);
+        painted0.push_back(w->painted());
     }
-    const long dropped0 = droppedNow();
+    const std::vector<long> dropped0 = droppedNow();
     r.loadBefore = LoadAverage();
     const auto threadsBefore = bench::threadsCpu();
     const double camsim0 = bench::processesCpuS(camsim);
@@ -206,12 +229,16 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
     r.threads = int(threadsAfter.size());
     r.rssKiB = bench::statusField("VmRSS:");
     r.minWindowRate = 1e9;
+    const std::vector<long> dropped1 = droppedNow();
     for (std::size_t i = 0; i < watches.size(); ++i) {
         r.pictures += watches[i]->pictures;
         r.minWindowRate = std::min(r.minWindowRate, double(watches[i]->pictures - perWindow0[i]) / r.oursWallS);
+        r.taken.push_back(watches[i]->pictures - perWindow0[i]);
+        r.painted.push_back(watches[i]->painted() - painted0[i]);
+        r.replaced.push_back(dropped1[i] - dropped0[i]);
+        r.dropped += r.replaced.back();
     }
     r.pictures -= pictures0;
-    r.dropped = droppedNow() - dropped0;
     r.decoded = r.pictures + r.dropped;
     r.loadAfter = LoadAverage();
     r.oursPct = 100.0 * r.oursCpuS / r.oursWallS;
@@ -227,6 +254,9 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
     }
     VideoFFmpeg::Instance()->stop();
     bench::serveFor(1000);
+    r.rssAfterCloseKiB = bench::statusField("VmRSS:");
+    if (!reference)
+        return r;
 
     // The reference: 25 ffmpeg at once on the same streams; sampled in
     // their steady state over as many seconds.
@@ -299,6 +329,12 @@ void printPhase(const char* title, const PhaseResult& r)
                 r.refLoadAfter.c_str());
     std::printf("  %-48s %10d\n", "threads while playing", r.threads);
     std::printf("  %-48s %10ld\n", "RSS while playing, KiB", r.rssKiB);
+    std::printf("  %-48s %10ld\n", "RSS 1 s after the windows closed, KiB", r.rssAfterCloseKiB);
+    std::printf("  per window over the window (taken / painted / replaced, pictures):\n   ");
+    for (std::size_t i = 0; i < r.taken.size(); ++i)
+        std::printf(" %zu:%ld/%ld/%ld%s", i + 1, r.taken[i], r.painted[i], r.replaced[i],
+                    (i + 1) % 5 == 0 ? "\n   " : "");
+    std::printf("\n");
     std::printf("  ours by thread name (%% of a core; threads):\n");
     std::vector<std::pair<double, std::string>> order;
     for (const auto& [name, use] : r.byName)
@@ -308,6 +344,37 @@ void printPhase(const char* title, const PhaseResult& r)
         if (used >= 0.002 * r.oursWallS)
             std::printf("    %-28s %6.1f %%  (%d)\n", name.c_str(), 100.0 * used / r.oursWallS,
                         r.byName.at(name).second);
+}
+
+// Whether the phase's streams came at their rate; else why not (printed).
+bool delivered(const PhaseResult& r, bool withReference)
+{
+    const double floor = kDeliveredShare * kStreamFps;
+    const double ours = r.oursWallS > 0 ? double(r.decoded) / r.oursWallS / kWindows : 0;
+    const double ref = r.refWallS > 0 ? double(r.refFrames) / r.refWallS / kWindows : 0;
+    bool ok = true;
+    if (ours < floor && r.camsimOursPct >= kSimulatorSaturatedPct) {
+        std::printf("  NOT A RESULT: the simulator was saturated in ours' window (%.1f %% of a core) and the windows "
+                    "got %.1f pictures a second each, of the stream's %.0f\n",
+                    r.camsimOursPct, ours, kStreamFps);
+        ok = false;
+    }
+    if (withReference && ref < floor) {
+        std::printf("  NOT A RESULT: the reference decoded %.1f frames a second per stream, of the stream's %.0f "
+                    "(the simulator at %.1f %% of a core): the streams did not come at their rate\n",
+                    ref, kStreamFps, r.camsimRefPct);
+        ok = false;
+    }
+    return ok;
+}
+
+void printMemory(const char* when)
+{
+    const struct mallinfo2 m = ::mallinfo2();
+    std::printf("  %-44s RSS %7ld KiB (anonymous %ld, files %ld); allocator: %6.1f MB from the system in "
+                "arenas, %6.1f MB of it free, %6.1f MB mapped apart\n",
+                when, bench::statusField("VmRSS:"), bench::statusField("RssAnon:"), bench::statusField("RssFile:"),
+                double(m.arena) / 1e6, double(m.fordblks) / 1e6, double(m.hblkhd) / 1e6);
 }
 
 }  // namespace
@@ -349,6 +416,8 @@ int main(int argc, char** argv)
     const pid_t xServer = bench::displayServerPid();
 
     const long rss0 = bench::statusField("VmRSS:");
+    const long rssAnon0 = bench::statusField("RssAnon:");
+    const long rssFile0 = bench::statusField("RssFile:");
     const int threads0 = bench::entries("/proc/self/task");
     // The view in its host, as the search tab opens it.
     FramelessWindow host;
@@ -375,18 +444,38 @@ int main(int argc, char** argv)
     std::printf("; decoder %s; %d s per window; display server pid %d; before opening: %d threads, RSS %ld KiB\n",
                 FormParamVideoView::DecoderName().toUtf8().constData(), seconds, int(xServer), threads0, rss0);
 
+    bool results = true;
     if (subToo) {
         const PhaseResult sub = runPhase(*view, watches, cameras, 2, seconds, xServer);
         printPhase("25 sub-streams (640x360, 25 fps)", sub);
+        results = delivered(sub, true) && results;
     }
     if (mainToo) {
         const PhaseResult main = runPhase(*view, watches, cameras, 1, seconds, xServer);
         printPhase("25 main streams (1920x1080, 25 fps)", main);
+        results = delivered(main, true) && results;
     }
     VideoFFmpeg::Instance()->stop();
     bench::serveFor(500);
     std::printf("\nafter closing: %d threads, RSS %ld KiB\n", bench::entries("/proc/self/task"),
                 bench::statusField("VmRSS:"));
+
+    // The last phase's windows once more, then closed: what stays after a
+    // second opening.
+    const int stream = mainToo ? 1 : 2;
+    const PhaseResult again = runPhase(*view, watches, cameras, stream, std::min(seconds, 10), xServer, false);
+    std::printf("\nmemory (the %s streams; before opening: RSS %ld KiB, anonymous %ld, files %ld)\n",
+                mainToo ? "main" : "sub", rss0, rssAnon0, rssFile0);
+    std::printf("  %-44s RSS %7ld KiB, %d windows with a picture\n", "opened a second time, while playing",
+                again.rssKiB, again.shown);
+    std::printf("  %-44s RSS %7ld KiB\n", "closed again, 1 s later", again.rssAfterCloseKiB);
+    bench::serveFor(2000);
+    printMemory("closed again, 3 s later");
+    ::malloc_trim(0);
+    printMemory("after the bench's own malloc_trim(0)");
+    if (!results)
+        std::printf("\nFAILED: a phase's streams did not come at their rate (above); its figures are not a "
+                    "result\n");
     std::fflush(stdout);
-    std::_Exit(0);
+    std::_Exit(results ? 0 : 3);
 }

@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -530,14 +531,28 @@ public:
         pictures = 0;
         starts = 0;
         paintedAfterPicture = false;
+        m_paints.clear();
     }
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint && pictures > 0 && !paintedAfterPicture) {
-            paintedAfterPicture = true;
-            paintedAt = bench::Clock::now();
+        if (e->type() == QEvent::Paint && pictures > 0) {
+            ++m_paints[o];
+            if (!paintedAfterPicture) {
+                paintedAfterPicture = true;
+                paintedAt = bench::Clock::now();
+            }
         }
         return QObject::eventFilter(o, e);
+    }
+    // Paint events since the first picture of the watched widget that
+    // painted most (the surface that paints the picture: the widget or the
+    // child covering it).
+    long painted() const
+    {
+        long most = 0;
+        for (const auto& entry : m_paints)
+            most = std::max(most, entry.second);
+        return most;
     }
 
     long pictures = 0;
@@ -547,6 +562,7 @@ public:
 
 private:
     FFmpegWidget* m_widget;
+    std::map<QObject*, long> m_paints;
 };
 
 inline bool serveUntil(const std::function<bool()>& cond, int ms)
