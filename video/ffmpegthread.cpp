@@ -5,6 +5,7 @@
 #include "video/fflib.h"
 
 #include "video/ffmpegsync.h"
+#include "video/freedmemory.h"
 #include "video/ffmpegthread_p.h"
 #include "video/rtspurlconfig.h"
 
@@ -580,6 +581,9 @@ void FFmpegThread::run()
     releaseInput();
     resetRunState();
     d->audio.closeOutput();
+    // The decoder's pictures were freed in this thread's arena: back to the
+    // system, before the run is reported finished.
+    video::ReturnFreedMemory();
     emit receivePlayFinsh();
 }
 

@@ -7,6 +7,7 @@
 #include "video/audiosink.h"
 #include "video/ffmpegsync.h"
 #include "video/ffmpegthread.h"
+#include "video/freedmemory.h"
 #include "video/picturemailbox.h"
 #include "video/picturepaintpacer.h"
 
@@ -19,6 +20,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -246,6 +249,32 @@ TEST_F(DecodeThread, FilePlaysToItsEndWithLengthAndStereoSound)
     }
     EXPECT_EQ(differ, 0);
     EXPECT_GT(loud, frames / 4);
+}
+
+// The memory the run's decoder freed goes back to the system when the run
+// ends, whether it played to its end or was stopped (a live window closed):
+// a pass of ReturnFreedMemory is made before the run is reported finished.
+TEST_F(DecodeThread, AnEndedRunGivesItsFreedMemoryBack)
+{
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped while playing" : "played to its end");
+        Player p;
+        std::atomic<uint64_t> passesAtFinish{0};
+        QObject::connect(
+            p.thread, &FFmpegThread::receivePlayFinsh, p.thread,
+            [&passesAtFinish]() { passesAtFinish = video::FreedMemoryPasses(); }, Qt::DirectConnection);
+        const uint64_t before = video::FreedMemoryPasses();
+        p.play(files.plain(), FFmpegThread::ImageFlag_Fast);
+        if (stopped) {
+            ASSERT_TRUE(WaitFor([&p]() { return !p.images.isEmpty(); }, 10000));
+            p.thread->stop();
+        }
+        ASSERT_TRUE(p.finished(15000));
+        EXPECT_GT(passesAtFinish.load(), before);
+        if (stopped) {
+            EXPECT_LT(p.images.size(), 20) << "the run was stopped before its end";
+        }
+    }
 }
 
 TEST_F(DecodeThread, NoSoundWhenAudioIsOff)
