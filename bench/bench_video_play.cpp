@@ -33,6 +33,19 @@
 //    the pictures shown, and set against swscale's one-step conversion
 //    (its scaled path straight to BGRA) for a few sizes; the pictures the
 //    window took and those replaced in its mailbox before it could.
+//    On the image path, the players a user would start instead, each in a
+//    960x540 window on the same display server, measured as the reference
+//    is (steady first, then the same seconds): `ffplay -an -rtsp_transport
+//    tcp -x 960 -y 540` (SDL's software renderer: under Xvfb its OpenGL
+//    renderer would be Mesa's software rasteriser) and `mpv --no-config
+//    --hwdec=no --vo=x11 --no-audio --geometry=960x540`; their CPU
+//    (/proc/<pid>/stat, every thread), the display server's beside it, and
+//    the pictures they displayed: the stream's 25 a second over the media
+//    time they played (ffplay's clock in its status line, mpv's time-pos
+//    through its IPC socket) less the pictures they dropped (ffplay's fd=,
+//    mpv's frame-drop-count and decoder-frame-drop-count). Ours is set
+//    against each per displayed picture (ours: the pictures the window
+//    took and painted).
 // 2. Time to the first picture (median of the rounds, default 10): ours
 //    from open() until the widget painted the first picture (the paint
 //    event of its drawing surface after the first delivered picture);
@@ -78,6 +91,8 @@ extern "C" {
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -172,6 +187,261 @@ double oneStepUs(int width, int height, int outWidth, int outHeight, int rounds)
     ::sws_freeContext(sws);
     ::av_frame_free(&frame);
     return times.empty() ? -1 : bench::median(times);
+}
+
+// ---------------------------------------------------------------------------
+// The players a user would start instead
+
+constexpr double kStreamFps = 25.0;
+
+// A player running in a window of its own, with what it reported so far.
+class Player
+{
+public:
+    struct Sample
+    {
+        bool ok = false;
+        double cpuS = 0;      // the player, every thread
+        double mediaS = 0;    // media time played
+        long dropped = 0;     // pictures dropped
+        bench::Clock::time_point at;
+    };
+
+    ~Player() { stop(); }
+
+    bool startFfplay(const std::string& url)
+    {
+        m_kind = Kind::Ffplay;
+        return spawn({"ffplay", "-hide_banner", "-loglevel", "error", "-stats", "-an", "-rtsp_transport", "tcp",
+                      "-x", "960", "-y", "540", "-window_title", "ffplay", url},
+                     {"SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy"});
+    }
+
+    bool startMpv(const std::string& url)
+    {
+        m_kind = Kind::Mpv;
+        m_socket = "/tmp/vantrel-bench-mpv-" + std::to_string(::getpid()) + ".sock";
+        ::unlink(m_socket.c_str());
+        return spawn({"mpv", "--no-config", "--hwdec=no", "--vo=x11", "--no-audio", "--geometry=960x540",
+                      "--rtsp-transport=tcp", "--really-quiet", "--input-ipc-server=" + m_socket, url},
+                     {});
+    }
+
+    // Waits until the player has played settleS of media time; false when it
+    // ended or did not within boundS.
+    bool waitPlaying(double settleS, double boundS)
+    {
+        const auto deadline = bench::Clock::now() + std::chrono::duration<double>(boundS);
+        while (bench::Clock::now() < deadline) {
+            const Sample s = sample();
+            if (s.ok && s.mediaS >= settleS)
+                return true;
+            if (!alive())
+                return false;
+            ::usleep(100000);
+        }
+        return false;
+    }
+
+    Sample sample()
+    {
+        Sample s;
+        s.at = bench::Clock::now();
+        s.cpuS = bench::pidCpuS(m_pid);
+        if (s.cpuS < 0)
+            return s;
+        if (m_kind == Kind::Ffplay) {
+            pumpStatus();
+            s.ok = m_clockS > 0;
+            s.mediaS = m_clockS;
+            s.dropped = m_dropped;
+        } else {
+            double t = 0, vo = 0, dec = 0;
+            s.ok = mpvProperty("time-pos", &t) && mpvProperty("frame-drop-count", &vo)
+                   && mpvProperty("decoder-frame-drop-count", &dec);
+            s.mediaS = t;
+            s.dropped = long(vo + dec);
+        }
+        return s;
+    }
+
+    // Keeps the player's status pipe from filling while time passes.
+    void pumpFor(double seconds)
+    {
+        const auto end = bench::Clock::now() + std::chrono::duration<double>(seconds);
+        while (bench::Clock::now() < end) {
+            if (m_kind == Kind::Ffplay)
+                pumpStatus();
+            ::usleep(50000);
+        }
+    }
+
+    bool alive() const { return m_pid > 0 && ::kill(m_pid, 0) == 0 && bench::pidCpuS(m_pid) >= 0; }
+
+    void stop()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+        if (m_fd >= 0)
+            ::close(m_fd), m_fd = -1;
+        if (m_ipc >= 0)
+            ::close(m_ipc), m_ipc = -1;
+        if (!m_socket.empty())
+            ::unlink(m_socket.c_str());
+    }
+
+private:
+    enum class Kind { Ffplay, Mpv };
+
+    bool spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv)
+    {
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        std::vector<std::string> envText(extraEnv);
+        for (char** e = environ; *e; ++e)
+            envText.push_back(*e);
+        std::vector<char*> env;
+        for (std::string& e : envText)
+            env.push_back(&e[0]);
+        env.push_back(nullptr);
+        int fds[2] = {-1, -1};
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        ::posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        const int rc = ::posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), env.data());
+        ::posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (rc != 0) {
+            m_pid = -1;
+            ::close(fds[0]);
+            return false;
+        }
+        m_fd = fds[0];
+        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+        return true;
+    }
+
+    // ffplay's status line: "<clock> M-V: <diff> fd=<dropped> aq=... vq=...",
+    // rewritten after a carriage return.
+    void pumpStatus()
+    {
+        char buffer[4096];
+        ssize_t n;
+        while (m_fd >= 0 && (n = ::read(m_fd, buffer, sizeof buffer)) > 0)
+            m_text.append(buffer, std::size_t(n));
+        std::size_t end;
+        while ((end = m_text.find_first_of("\r\n")) != std::string::npos) {
+            const std::string line = m_text.substr(0, end);
+            m_text.erase(0, end + 1);
+            const std::size_t fd = line.find("fd=");
+            if (fd == std::string::npos || line.find("M-V:") == std::string::npos)
+                continue;
+            const double clock = std::atof(line.c_str());
+            if (clock > 0)
+                m_clockS = clock;
+            m_dropped = std::atol(line.c_str() + fd + 3);
+        }
+    }
+
+    // A property of mpv through its JSON IPC socket, as a number.
+    bool mpvProperty(const char* name, double* value)
+    {
+        if (m_ipc < 0) {
+            m_ipc = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", m_socket.c_str());
+            if (::connect(m_ipc, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+                ::close(m_ipc);
+                m_ipc = -1;
+                return false;
+            }
+        }
+        const int id = ++m_request;
+        const std::string request = std::string("{\"command\":[\"get_property\",\"") + name
+                                    + "\"],\"request_id\":" + std::to_string(id) + "}\n";
+        if (::write(m_ipc, request.data(), request.size()) != ssize_t(request.size()))
+            return false;
+        const std::string tag = "\"request_id\":" + std::to_string(id);
+        const auto deadline = bench::Clock::now() + std::chrono::seconds(2);
+        while (bench::Clock::now() < deadline) {
+            std::size_t end;
+            while ((end = m_ipcText.find('\n')) != std::string::npos) {
+                const std::string line = m_ipcText.substr(0, end);
+                m_ipcText.erase(0, end + 1);
+                if (line.find(tag) == std::string::npos)
+                    continue;
+                const std::size_t data = line.find("\"data\":");
+                if (data == std::string::npos || line.find("\"error\":\"success\"") == std::string::npos)
+                    return false;
+                *value = std::atof(line.c_str() + data + 7);
+                return true;
+            }
+            pollfd p{m_ipc, POLLIN, 0};
+            if (::poll(&p, 1, 100) != 1)
+                continue;
+            char buffer[4096];
+            const ssize_t n = ::read(m_ipc, buffer, sizeof buffer);
+            if (n <= 0)
+                return false;
+            m_ipcText.append(buffer, std::size_t(n));
+        }
+        return false;
+    }
+
+    Kind m_kind = Kind::Ffplay;
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    std::string m_text;
+    double m_clockS = 0;
+    long m_dropped = 0;
+    std::string m_socket;
+    int m_ipc = -1;
+    std::string m_ipcText;
+    int m_request = 0;
+};
+
+struct PlayerResult
+{
+    bool ok = false;
+    double pct = -1, cpuS = 0, wallS = 0, xPct = -1;
+    double shown = 0;   // pictures displayed over the window
+    long dropped = 0;
+};
+
+// One player in its steady state (6 s of media time reached), over `seconds`.
+PlayerResult measurePlayer(bool mpv, const std::string& url, int seconds, pid_t xServer)
+{
+    PlayerResult r;
+    Player player;
+    if (!(mpv ? player.startMpv(url) : player.startFfplay(url)) || !player.waitPlaying(6.0, 60.0))
+        return r;
+    const double x0 = xServer > 0 ? bench::pidCpuS(xServer) : -1;
+    const Player::Sample a = player.sample();
+    player.pumpFor(double(seconds));
+    const Player::Sample b = player.sample();
+    const double x1 = xServer > 0 ? bench::pidCpuS(xServer) : -1;
+    player.stop();
+    if (!a.ok || !b.ok)
+        return r;
+    r.ok = true;
+    r.wallS = bench::seconds(a.at, b.at);
+    r.cpuS = b.cpuS - a.cpuS;
+    r.pct = 100.0 * r.cpuS / r.wallS;
+    r.xPct = x0 >= 0 && x1 >= 0 ? 100.0 * (x1 - x0) / r.wallS : -1;
+    r.dropped = b.dropped - a.dropped;
+    r.shown = (b.mediaS - a.mediaS) * kStreamFps - double(r.dropped);
+    return r;
 }
 
 using bench::ChildRun;
@@ -339,6 +609,37 @@ int main(int argc, char** argv)
             if (use.first >= 0.002 * wall)
                 std::printf("     %-24s %5.1f %%  (%d)\n", name.c_str(), 100.0 * use.first / wall, use.second);
         if (!gl) {
+            // The players a user would start instead, in a window of the
+            // same size on the same display server.
+            const double oursPerShown = shown > 0 ? 1e3 * cpu / double(shown) : -1;
+            std::printf("   ours per picture taken and painted: %.2f ms (%ld pictures, %.1f/s); with the display "
+                        "server: %.2f ms\n",
+                        oursPerShown, shown, double(shown) / wall,
+                        shown > 0 && xPct >= 0 ? (cpu + xPct * wall / 100.0) * 1e3 / double(shown) : -1.0);
+            double best = -1;
+            for (const bool mpv : {false, true}) {
+                const char* name = mpv ? "mpv --hwdec=no --vo=x11" : "ffplay (SDL software renderer)";
+                const PlayerResult p = measurePlayer(mpv, urlText, seconds, xServer);
+                if (!p.ok) {
+                    std::printf("   %s: did not play steadily within 60 s\n", name);
+                    continue;
+                }
+                const double per = p.shown > 0 ? 1e3 * p.cpuS / p.shown : -1;
+                if (per > 0 && (best < 0 || per < best))
+                    best = per;
+                std::printf("   %s: %.1f %% of a core (%.2f s CPU in %.1f s), %.0f pictures displayed (%.1f/s), "
+                            "%ld dropped, %.2f ms CPU per displayed picture (with the display server at %.1f %%: "
+                            "%.2f ms); ours / it: %.2f (with the display server: %.2f)\n",
+                            name, p.pct, p.cpuS, p.wallS, p.shown, p.shown / p.wallS, p.dropped, per, p.xPct,
+                            p.shown > 0 ? (p.cpuS + p.xPct * p.wallS / 100.0) * 1e3 / p.shown : -1.0,
+                            per > 0 ? oursPerShown / per : -1.0,
+                            per > 0 && p.xPct >= 0 && xPct >= 0
+                                ? ((cpu + xPct * wall / 100.0) * 1e3 / double(shown))
+                                      / ((p.cpuS + p.xPct * p.wallS / 100.0) * 1e3 / p.shown)
+                                : -1.0);
+            }
+            std::printf("   ratio ours / the better player, CPU per displayed picture: %.2f (goal: at most 1.0)\n",
+                        best > 0 ? oursPerShown / best : -1.0);
             const QSize target(widget.width() - 1, widget.height() - 1);
             const double convUs = conversionUs(1920, 1080, target.width(), target.height(), 50);
             std::printf("   conversion alone: %.0f us per 1920x1080 picture to %dx%d, x %.1f pictures/s = %.1f %% of "
