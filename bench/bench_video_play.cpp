@@ -36,8 +36,10 @@
 //    On the image path, the players a user would start instead, each in a
 //    960x540 window on the same display server, measured as the reference
 //    is (steady first, then the same seconds): `ffplay -an -rtsp_transport
-//    tcp -x 960 -y 540` (SDL's software renderer: under Xvfb its OpenGL
-//    renderer would be Mesa's software rasteriser) and `mpv --no-config
+//    tcp -x 960 -y 540` (SDL's software renderer and no OpenGL window
+//    surface, SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0:
+//    under Xvfb SDL's OpenGL would be Mesa's software rasteriser, whose
+//    compiled shaders took a third of ffplay's CPU) and `mpv --no-config
 //    --hwdec=no --vo=x11 --no-audio --geometry=960x540`; their CPU
 //    (/proc/<pid>/stat, every thread), the display server's beside it, and
 //    the pictures they displayed: the stream's 25 a second over the media
@@ -214,7 +216,7 @@ public:
         m_kind = Kind::Ffplay;
         return spawn({"ffplay", "-hide_banner", "-loglevel", "error", "-stats", "-an", "-rtsp_transport", "tcp",
                       "-x", "960", "-y", "540", "-window_title", "ffplay", url},
-                     {"SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy"});
+                     {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy"});
     }
 
     bool startMpv(const std::string& url)
