@@ -40,11 +40,13 @@
 // the machine's load average at the start and end of its window (the
 // machine may be shared).
 //
-// A phase whose streams did not come at their rate is not a result: when the
-// simulator used 90 % of a core or more (one Python process serves every
-// stream) and the windows got fewer than 90 % of the stream's 25 pictures a
-// second, or when the reference's ffmpeg decoded fewer than that, the
-// phase says so and the program ends with status 3 after its report.
+// A phase that measured the lab rather than the program is not a result:
+// when the simulator used 90 % of a core or more (one Python process serves
+// every stream) while the windows decoded or took fewer than 90 % of the
+// stream's 25 pictures a second, or when the reference's ffmpeg decoded
+// fewer than that (the streams did not come at their rate), the phase says
+// so and the program ends with status 3 after its report. Windows that fall
+// behind a simulator with time to spare are a result (said too).
 //
 // Memory: RSS before the windows open, while they play, after they close
 // (each phase), then the last phase's windows opened a second time (10 s)
@@ -351,13 +353,18 @@ bool delivered(const PhaseResult& r, bool withReference)
 {
     const double floor = kDeliveredShare * kStreamFps;
     const double ours = r.oursWallS > 0 ? double(r.decoded) / r.oursWallS / kWindows : 0;
+    const double taken = r.oursWallS > 0 ? double(r.pictures) / r.oursWallS / kWindows : 0;
     const double ref = r.refWallS > 0 ? double(r.refFrames) / r.refWallS / kWindows : 0;
     bool ok = true;
-    if (ours < floor && r.camsimOursPct >= kSimulatorSaturatedPct) {
+    if ((ours < floor || taken < floor) && r.camsimOursPct >= kSimulatorSaturatedPct) {
         std::printf("  NOT A RESULT: the simulator was saturated in ours' window (%.1f %% of a core) and the windows "
-                    "got %.1f pictures a second each, of the stream's %.0f\n",
-                    r.camsimOursPct, ours, kStreamFps);
+                    "decoded %.1f and took %.1f pictures a second each, of the stream's %.0f\n",
+                    r.camsimOursPct, ours, taken, kStreamFps);
         ok = false;
+    } else if (ours < floor || taken < floor) {
+        std::printf("  the windows fell behind: they decoded %.1f and took %.1f pictures a second each, of the "
+                    "stream's %.0f, with the simulator at %.1f %% of a core\n",
+                    ours, taken, kStreamFps, r.camsimOursPct);
     }
     if (withReference && ref < floor) {
         std::printf("  NOT A RESULT: the reference decoded %.1f frames a second per stream, of the stream's %.0f "
