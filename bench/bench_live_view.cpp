@@ -367,9 +367,12 @@ bool delivered(const PhaseResult& r, bool withReference)
                     ours, taken, kStreamFps, r.camsimOursPct);
     }
     if (withReference && ref < floor) {
-        std::printf("  NOT A RESULT: the reference decoded %.1f frames a second per stream, of the stream's %.0f "
-                    "(the simulator at %.1f %% of a core): the streams did not come at their rate\n",
-                    ref, kStreamFps, r.camsimRefPct);
+        if (r.refWallS > 0)
+            std::printf("  NOT A RESULT: the reference decoded %.1f frames a second per stream, of the stream's %.0f "
+                        "(the simulator at %.1f %% of a core): the streams did not come at their rate\n",
+                        ref, kStreamFps, r.camsimRefPct);
+        else
+            std::printf("  NOT A RESULT: the reference never decoded steadily: no floor to set ours against\n");
         ok = false;
     }
     return ok;
