@@ -484,7 +484,7 @@ int main(int argc, char** argv)
     ::malloc_trim(0);
     printMemory("after the bench's own malloc_trim(0)");
     if (!results)
-        std::printf("\nFAILED: a phase's streams did not come at their rate (above); its figures are not a "
+        std::printf("\nFAILED: a phase measured the lab, not the program (above); its figures are not a "
                     "result\n");
     std::fflush(stdout);
     std::_Exit(results ? 0 : 3);
