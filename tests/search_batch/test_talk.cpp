@@ -330,8 +330,9 @@ TEST_F(TalkTest, AMicrophoneThatHangsInItsStopHoldsNothingUp)
     // is wrong.
     Button(form.get(), "pushButton_openTalk")->click();
     EXPECT_TRUE(Button(form.get(), "pushButton_closeTalk")->isEnabled());
-    ASSERT_TRUE(WaitFor([&] { return form->Capture()->blocks() == 2 && !form->Capture()->isOpen(); }, 20000))
-        << "the second talk records";
+    ASSERT_TRUE(WaitFor([&] {
+        return made.load() == 2 && form->Capture()->blocks() == 2 && !form->Capture()->isOpen();
+    }, 20000)) << "the second talk records";
     ASSERT_TRUE(fennick::WaitCallsIdle(10000));
     EXPECT_EQ(c.sdk.channel("10.0.0.1").audio, pcm);
     EXPECT_TRUE(form->StateLabel()->text().isEmpty());
