@@ -179,38 +179,47 @@ private:
                 it->waiting.pop_front();
             }
             const JobKind kind = job.kind;
-            // Set (under the lock) once the job has handed the lane off: from
-            // then on another worker drains it and this one ends with the job.
-            // Only a start hands its lane off: the flag is made for it alone.
-            std::shared_ptr<bool> handedOff;
-            if (kind == JobKind::Start)
-                handedOff = std::make_shared<bool>(false);
+            // Set (under the lock) once the urgent job's request is out. From
+            // then on its worker only waits for the camera's reply and no
+            // longer counts against the urgent pool's limit, so slow cameras
+            // never hold every worker while other cameras' stops wait. A
+            // start also hands its lane off: another worker drains it and
+            // this one ends with the job.
+            std::shared_ptr<bool> sent;
+            if (kind != JobKind::Plain)
+                sent = std::make_shared<bool>(false);
+            const bool handsOff = kind == JobKind::Start;
             if (job.urgent) {
-                LaneHandOff handOff;
-                if (handedOff) {
-                    handOff = [this, lane, handedOff]() {
-                        QMutexLocker lock(&m_lock);
-                        if (*handedOff)
-                            return;
-                        *handedOff = true;
-                        auto it = m_lanes.find(lane);
-                        if (it != m_lanes.end() && !it->waiting.empty())
-                            startDrain(lane);   // the lane stays draining, on another worker
-                        else if (it != m_lanes.end())
-                            it->draining = false;
-                    };
-                }
+                LaneHandOff handOff = [this, lane, sent, handsOff]() {
+                    QMutexLocker lock(&m_lock);
+                    if (*sent)
+                        return;
+                    *sent = true;
+                    m_urgentPool.releaseThread();   // taken back when the job ends
+                    if (!handsOff)
+                        return;
+                    auto it = m_lanes.find(lane);
+                    if (it != m_lanes.end() && !it->waiting.empty())
+                        startDrain(lane);   // the lane stays draining, on another worker
+                    else if (it != m_lanes.end())
+                        it->draining = false;
+                };
                 job.urgent(handOff);
             } else if (job.run) {
                 job.run();
             }
             job = Job();   // the job's captures go before the count says idle
             QMutexLocker lock(&m_lock);
+            const bool handedOff = sent && *sent;
+            if (handedOff)
+                m_urgentPool.reserveThread();   // the worker counts again until it ends
+            else if (sent)
+                *sent = true;   // a hand-off called after the job's end does nothing
             if (kind == JobKind::Stop && --m_stops == 0)
                 m_stopsDone.wakeAll();
             if (--m_pending == 0)
                 m_idle.wakeAll();
-            if (handedOff && *handedOff) {
+            if (handedOff && handsOff) {
                 auto it = m_lanes.find(lane);
                 if (it != m_lanes.end() && !it->draining && it->waiting.empty())
                     m_lanes.erase(it);

@@ -28,6 +28,13 @@
 // (the SDK runs each PTZ command on a connection of its own; a start that
 // never hands off keeps the queue until it has its answer, as before).
 //
+// The urgent queues share a pool of workers of their own (16), which bounds
+// the urgent calls that are connecting or sending. A call whose request is
+// out (it called its hand-off: a start, or a stop that reports it too) only
+// waits for its camera's reply, and from then on its worker is not counted
+// against that bound: however many slow cameras keep their presses' or
+// stops' workers waiting, another camera's stop gets a worker at once.
+//
 // At shut-down DropWaitingCalls drops the ordinary calls that wait and the
 // urgent starts that have not run; stops are kept and run
 // (FlushStopCalls bounds the wait for them).
@@ -48,9 +55,10 @@ void PostCall(const QString& lane, std::function<void()> job);
 // Posts job on lane, replacing the waiting job of the same key (see above).
 void PostLatestCall(const QString& lane, const QString& key, std::function<void()> job);
 
-// Lets the lane go on with its urgent calls while the calling start still
-// waits for its answer (see above). Calling it more than once, or from a job
-// that was not posted as an urgent start, does nothing harmful.
+// Called by an urgent call once its request is out: a start's lane goes on
+// with its urgent calls while the start still waits for its answer, and the
+// call's worker stops counting against the urgent pool (see above). Calling
+// it more than once, or after the call has ended, does nothing harmful.
 using LaneHandOff = std::function<void()>;
 
 // What an urgent call is: a start (may hand the lane off once its request
@@ -61,8 +69,8 @@ enum class UrgentKind
     Start,
     Stop,
 };
-// Posts job on lane's urgent queue (see above). A start's job receives the
-// hand-off; a stop's receives an empty function.
+// Posts job on lane's urgent queue (see above). The job receives its
+// hand-off; a stop's only frees its worker (the lane waits for the stop).
 void PostUrgentCall(const QString& lane, UrgentKind kind, std::function<void(const LaneHandOff&)> job);
 
 // Jobs posted and not finished yet, over all lanes.

@@ -699,6 +699,12 @@ void FormParamTrigger::on_pushButton_voiceFileTest_clicked()
         if (o != Outcome::Written || first.isEmpty())
             return;
         StopVoice();
+        // Without the sound module the page cannot play the file: it says
+        // so instead of fetching it (the camera plays it all the same).
+        if (!LoadAudioBackend()) {
+            ShowNoSoundModule();
+            return;
+        }
         FetchVoice(first, fallback);
     });
 }
@@ -738,12 +744,19 @@ void FormParamTrigger::PlayVoice(const QByteArray& sound)
 {
     if (!m_player) {
         AudioBackend* backend = LoadAudioBackend();   // null: no sound (logged)
-        if (!backend)
+        if (!backend) {
+            ShowNoSoundModule();
             return;
+        }
         m_player = backend->createFilePlayer();
     }
     m_player->stop();
     m_player->play(sound);
+}
+
+void FormParamTrigger::ShowNoSoundModule()
+{
+    m_tip->Show(tr("The sound module could not be loaded: the voice file is not played."), false);
 }
 
 void FormParamTrigger::Leave()

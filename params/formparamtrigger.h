@@ -106,6 +106,8 @@ private:
     // then plays it.
     void FetchVoice(const QUrl& first, const QUrl& fallback);
     void PlayVoice(const QByteArray& sound);
+    // The tip when the sound module cannot be loaded.
+    void ShowNoSoundModule();
     void StopVoice();
     void Edit(int slot);
     void ApplyLayout(int type);

@@ -93,8 +93,15 @@ void Post(const Target& target, ZVK_CMD_TYPE command, const _ZVK_PTZ_CTRL_S& rec
 // (fennick/cameralanes.h): ahead of the reads and writes waiting there, in
 // their own order, and the stop as soon as the start's request has been
 // sent, without waiting for its reply. A stop is never dropped at shut-down;
-// one that finds its camera not logged in (or unreachable) is owed to it and
-// sent at its next login (fennick/owedstops.h).
+// one that finds its camera not logged in (or unreachable: its request never
+// went out) is owed to it and sent at its next login, unless a start of its
+// kind was sent to the camera since (fennick/owedstops.h). A stop whose
+// request went out is delivered, answered or not.
+//
+// Press and stop travel on connections of their own, so a camera may act on
+// the stop before the press. When a start's reply arrives after its stop
+// went out, the stop is sent once more (unless a newer start of its kind
+// began meanwhile).
 //
 // done, when given, gets the start's result on the GUI thread while
 // context lives.
@@ -103,6 +110,9 @@ void Start(const Target& target, const _ZVK_PTZ_CTRL_S& record, QObject* context
 void Stop(const Target& target, const _ZVK_PTZ_CTRL_S& record);
 // The log's name of a stop code ("stop 14", "light off 18", "track stop 107").
 QString StopName(uint8_t code);
+// The stop code that ends start code: 18 the light's on (17), 107 a track
+// recording (106), 14 a movement.
+uint8_t StopOf(uint8_t start);
 
 // The PTZ feature bits of the capability record: taken only when the
 // capability reply was answered and the value is not 0 (else every feature

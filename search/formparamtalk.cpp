@@ -2,6 +2,7 @@
 
 #include "fennick/cameralanes.h"
 #include "video/audiocapture.h"
+#include "video/audiodevice.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,8 +56,9 @@ FormParamTalk::FormParamTalk(QWidget* parent, FennickApp* controller)
 
 FormParamTalk::~FormParamTalk()
 {
-    // Ends talk-back as "CloseTalk" does; the capture thread has ended
-    // before the pop-up goes.
+    // Ends talk-back as "CloseTalk" does. The capture's close is bounded: a
+    // capture thread that overruns it is cut off from the pop-up and ends
+    // on its own (AudioCapture).
     if (m_talking)
         on_pushButton_closeTalk_clicked();
     m_capture->close();
@@ -95,7 +97,10 @@ void FormParamTalk::on_pushButton_openTalk_clicked()
     m_state->clear();
     if (!m_capture->isOpen()) {
         m_capture->setCaptureAudioDataCB(&FormParamTalk::OnCaptureAudioDataCallback, this);
-        m_capture->open();
+        // The channels open all the same: the cameras are told to listen,
+        // and the pop-up says why they hear nothing.
+        if (!m_capture->open())
+            ShowNoSound();
     }
     const std::shared_ptr<Link> link = m_link;
     fennick::PostCall(QString::fromLatin1(kLane), [link]() { link->app->OpenTalk(); });
@@ -121,5 +126,13 @@ void FormParamTalk::CaptureEnded()
 {
     const QString why = m_capture->lastError();
     if (!why.isEmpty() && m_talking)
+        ShowNoSound();
+}
+
+void FormParamTalk::ShowNoSound()
+{
+    if (AudioBackendFailed())
+        m_state->setText(tr("The sound module could not be loaded: the cameras receive no sound."));
+    else
         m_state->setText(tr("No usable microphone: the cameras receive no sound."));
 }

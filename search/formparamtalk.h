@@ -9,9 +9,13 @@
 // blocks (about two seconds of sound) wait for slow cameras; newer blocks
 // are dropped beyond that, so a stalled camera never piles up memory.
 //
-// The capture thread ends before the pop-up goes (AudioCapture::close waits
-// for it; it only reads the microphone). The lane's jobs hold the
-// controller, not the pop-up, and may finish after it.
+// The GUI thread never waits without a bound: closing the talk (or the
+// pop-up) waits for the capture thread at most AudioCapture::kCloseWaitMs; a
+// thread that overruns is cut off from the pop-up and ends on its own, and
+// the next talk starts a capture of its own. When no capture can start, or
+// the capture ends for want of a microphone or of the sound module, the
+// pop-up says so under its buttons. The lane's jobs hold the controller, not
+// the pop-up, and may finish after it.
 #pragma once
 
 #include "forms/camerapopup.h"
@@ -50,6 +54,8 @@ public slots:
 private:
     struct Link;
     void CaptureEnded();
+    // Why the cameras hear nothing: no microphone, or no sound module.
+    void ShowNoSound();
 
     QPushButton* m_open = nullptr;
     QPushButton* m_close = nullptr;

@@ -196,68 +196,43 @@ std::unique_ptr<AudioSource> MakeFileAudioSource(const QString& path, int blockB
     return std::make_unique<FileSource>(path, blockBytes, intervalMs);
 }
 
-AudioCapture::AudioCapture(QObject* parent)
-    : QThread(parent)
+// What a capture thread shares with its AudioCapture. Each capture has its
+// own, so a thread a close() gave up on keeps its cut-off state while a new
+// capture runs.
+struct AudioCapture::State
 {
-}
+    std::atomic<bool> opened{true};
+    std::atomic<int> delivered{0};
+    // Set by a close() whose wait overran: blocks are dropped from then on.
+    // A block is handed to the callback under the lock, so close() knows
+    // when none is under way.
+    std::atomic<bool> cutOff{false};
+    // The capture ended on its own (no input or the source's end).
+    std::atomic<bool> endedByItself{false};
+    QMutex callbackMutex;
+    DataCallback callback = nullptr;
+    void* callbackUser = nullptr;
+    mutable QMutex errorMutex;
+    QString error;
+};
 
-AudioCapture::~AudioCapture()
+namespace {
+
+std::atomic<int> g_overrunThreads{0};
+
+class CaptureThread final : public QThread
 {
-    if (!close()) {
-        // A QThread must not be destroyed while it runs: its overrun was
-        // logged by close(), and it no longer reaches the callback.
-        wait();
-    }
-}
+public:
+    explicit CaptureThread(std::shared_ptr<AudioCapture::State> state) : state(std::move(state)) {}
 
-void AudioCapture::open()
-{
-    if (isRunning() || opened.load())
-        return;
-    opened.store(true);
-    delivered.store(0);
-    cutOff.store(false);
-    {
-        QMutexLocker lock(&errorMutex);
-        error.clear();
-    }
-    start();
-}
+protected:
+    void run() override;
 
-bool AudioCapture::close()
-{
-    bool ended = true;
-    if (isRunning()) {
-        quit();
-        ended = wait(QDeadlineTimer(qint64(closeWaitMs)));
-        if (!ended) {
-            // Taken after the flag: a block being handed over finishes
-            // first, and none follows.
-            cutOff.store(true);
-            QMutexLocker lock(&callbackMutex);
-            qWarning("the talk capture did not end within %lu ms; its blocks are dropped",
-                     closeWaitMs);
-        }
-    }
-    opened.store(false);
-    return ended;
-}
+private:
+    std::shared_ptr<AudioCapture::State> state;
+};
 
-void AudioCapture::setCaptureAudioDataCB(DataCallback function, void* user)
-{
-    if (function)
-        callback = function;
-    if (user)
-        callbackUser = user;
-}
-
-QString AudioCapture::lastError() const
-{
-    QMutexLocker lock(&errorMutex);
-    return error;
-}
-
-void AudioCapture::run()
+void CaptureThread::run()
 {
     std::unique_ptr<AudioSource> source;
     {
@@ -267,16 +242,17 @@ void AudioCapture::run()
     if (!source) {
         source = MakeNullAudioSource();
     }
-    const DataCallback function = callback;
-    void* const user = callbackUser;
+    AudioCapture::State* const shared = state.get();
+    const AudioCapture::DataCallback function = shared->callback;
+    void* const user = shared->callbackUser;
     connect(source.get(), &AudioSource::block, source.get(),
-            [this, function, user](const QByteArray& pcm) {
+            [shared, function, user](const QByteArray& pcm) {
                 if (pcm.isEmpty() || !function)
                     return;
-                QMutexLocker lock(&callbackMutex);
-                if (cutOff.load())
+                QMutexLocker lock(&shared->callbackMutex);
+                if (shared->cutOff.load())
                     return;
-                delivered.fetch_add(1);
+                shared->delivered.fetch_add(1);
                 function(pcm.constData(), unsigned(pcm.size()), user);
             },
             Qt::DirectConnection);
@@ -289,12 +265,12 @@ void AudioCapture::run()
     QString why;
     if (!source->start(&why)) {
         {
-            QMutexLocker lock(&errorMutex);
-            error = why.isEmpty() ? QStringLiteral("no input device") : why;
+            QMutexLocker lock(&shared->errorMutex);
+            shared->error = why.isEmpty() ? QStringLiteral("no input device") : why;
         }
         source.reset();
-        opened.store(false);
-        emit captureEnded();
+        shared->opened.store(false);
+        shared->endedByItself.store(true);
         return;
     }
     exec();
@@ -302,7 +278,126 @@ void AudioCapture::run()
     source->stop();
     source.reset();
     if (ended) {
-        opened.store(false);
-        emit captureEnded();
+        shared->opened.store(false);
+        shared->endedByItself.store(true);
     }
+}
+
+// A thread that overran its close(): it deletes itself once it has ended
+// (on the thread its object belongs to, when that thread's events run), so
+// it is never destroyed while it runs and nobody waits for it.
+void DeleteWhenEnded(QThread* thread)
+{
+    g_overrunThreads.fetch_add(1);
+    QObject::connect(thread, &QObject::destroyed, []() { g_overrunThreads.fetch_sub(1); });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    if (thread->isFinished())
+        thread->deleteLater();   // ended meanwhile; a second request is harmless
+}
+
+}  // namespace
+
+AudioCapture::AudioCapture(QObject* parent)
+    : QObject(parent)
+{
+}
+
+AudioCapture::~AudioCapture()
+{
+    // Bounded: a thread that overruns is left to end on its own.
+    close();
+    delete thread;
+}
+
+bool AudioCapture::open()
+{
+    if (isOpen())
+        return true;
+    // The last capture's thread has ended (close() or its own end): it goes.
+    if (thread) {
+        if (!close())
+            return false;   // cannot happen: close() let go of an overrun thread
+        delete thread;
+        thread = nullptr;
+    }
+    state = std::make_shared<State>();
+    state->callback = callback;
+    state->callbackUser = callbackUser;
+    thread = new CaptureThread(state);
+    const quint64 mine = ++generation;
+    const std::shared_ptr<State> shared = state;
+    connect(thread, &QThread::finished, this, [this, mine, shared]() {
+        if (mine == generation && shared->endedByItself.load())
+            emit captureEnded();
+    }, Qt::QueuedConnection);
+    thread->start();
+    if (!thread->isRunning() && !thread->isFinished()) {
+        QMutexLocker lock(&state->errorMutex);
+        state->error = QStringLiteral("the capture thread could not be started");
+        state->opened.store(false);
+        return false;
+    }
+    return true;
+}
+
+bool AudioCapture::close()
+{
+    bool ended = true;
+    if (thread && thread->isRunning()) {
+        thread->quit();
+        ended = thread->wait(QDeadlineTimer(qint64(closeWaitMs)));
+        if (!ended) {
+            // Taken after the flag: a block being handed over finishes
+            // first, and none follows.
+            state->cutOff.store(true);
+            {
+                QMutexLocker lock(&state->callbackMutex);
+            }
+            qWarning("the talk capture did not end within %lu ms; its blocks are dropped and it ends on its own",
+                     closeWaitMs);
+            thread->disconnect(this);
+            overrun = thread;
+            DeleteWhenEnded(thread);
+            thread = nullptr;
+        }
+    }
+    if (state)
+        state->opened.store(false);
+    return ended;
+}
+
+bool AudioCapture::isOpen() const
+{
+    return state && state->opened.load();
+}
+
+bool AudioCapture::isRunning() const
+{
+    return (thread && thread->isRunning()) || (overrun && overrun->isRunning());
+}
+
+void AudioCapture::setCaptureAudioDataCB(DataCallback function, void* user)
+{
+    if (function)
+        callback = function;
+    if (user)
+        callbackUser = user;
+}
+
+QString AudioCapture::lastError() const
+{
+    if (!state)
+        return QString();
+    QMutexLocker lock(&state->errorMutex);
+    return state->error;
+}
+
+int AudioCapture::blocks() const
+{
+    return state ? state->delivered.load() : 0;
+}
+
+int AudioCapture::OverrunThreads()
+{
+    return g_overrunThreads.load();
 }

@@ -13,18 +13,21 @@
 // of another format would play as noise: every talk frame says PCM, 16 bits,
 // 8000 Hz); the capture then ends at once with lastError() set.
 //
-// open() starts the thread; close() asks it to stop and waits for it, at
-// most closeWaitMs(): the source is stopped and released once, on the
+// open() starts a capture thread; close() asks it to stop and waits for it,
+// at most closeWaitMs(): the source is stopped and released once, on the
 // capture thread. When the thread has not ended within the bound (a sound
-// system that hangs in its stop), close() says so and no block reaches the
-// callback any more: once close() has returned, its owner may go. The
-// object itself is never destroyed while its thread runs: the destructor
-// closes and, after an overrun, waits for the end (logged).
+// system that hangs in its stop), close() says so, no block reaches the
+// callback any more, and the thread is left to end on its own: it deletes
+// itself when it ends (it is never destroyed while it runs), and the next
+// open() starts a new one. No call of this class waits longer than the
+// bound, the destructor included: once close() has returned, its owner may
+// go.
 #pragma once
 
 #include <QByteArray>
 #include <QMutex>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QThread>
 
@@ -73,7 +76,7 @@ std::unique_ptr<AudioSource> MakeNullAudioSource();
 std::unique_ptr<AudioSource> MakeFileAudioSource(const QString& path, int blockBytes = 4096,
                                                  int intervalMs = 256);
 
-class AudioCapture : public QThread
+class AudioCapture : public QObject
 {
     Q_OBJECT
 public:
@@ -88,46 +91,49 @@ public:
     using DataCallback = int (*)(const char*, unsigned int, void*);
 
     explicit AudioCapture(QObject* parent = nullptr);
+    // Closes as close() does (bounded).
     ~AudioCapture() override;
 
-    // Starts the capture thread when it is not running.
-    void open();
+    // Starts a capture thread when no capture is open. False when none could
+    // be started (lastError() says why).
+    bool open();
     // Stops the capture and waits for its thread, at most closeWaitMs().
     // True when the thread has ended (or never ran); false when it overran
     // the bound: it is then cut off from the callback (none runs after
-    // close() returned) and ends on its own.
+    // close() returned) and ends on its own, apart from this object.
     bool close();
     // The bound of close() (kCloseWaitMs unless set; tests shorten it).
     void setCloseWaitMs(unsigned long ms) { closeWaitMs = ms; }
     // Started and not ended (by close(), a missing input or the end of the
     // source).
-    bool isOpen() const { return opened.load(); }
+    bool isOpen() const;
+    // The capture thread runs: the open one, or the last one a close() gave
+    // up on.
+    bool isRunning() const;
     // A null argument leaves the stored one unchanged. Set before open().
     void setCaptureAudioDataCB(DataCallback callback, void* user);
     // Why the last capture could not start; empty when it started.
     QString lastError() const;
     // Blocks delivered by the current or last capture.
-    int blocks() const { return delivered.load(); }
+    int blocks() const;
+    // Capture threads that overran a close() and still exist, over every
+    // capture (they go once they have ended and the event loop has run).
+    static int OverrunThreads();
+
+    struct State;
 
 signals:
-    // The capture ended on its own (no input, or the source's end); queued
-    // to the owner's thread.
+    // The capture ended on its own (no input, or the source's end); on the
+    // owner's thread.
     void captureEnded();
 
-protected:
-    void run() override;
-
 private:
-    std::atomic<bool> opened{false};
-    std::atomic<int> delivered{0};
-    // Set by a close() whose wait overran: blocks are dropped from then on.
-    // A block is handed to the callback under the lock, so close() knows
-    // when none is under way.
-    std::atomic<bool> cutOff{false};
-    QMutex callbackMutex;
     unsigned long closeWaitMs = kCloseWaitMs;
     DataCallback callback = nullptr;
     void* callbackUser = nullptr;
-    mutable QMutex errorMutex;
-    QString error;
+    // The open (or last) capture: its thread and what it shares with it.
+    QThread* thread = nullptr;
+    std::shared_ptr<State> state;
+    QPointer<QThread> overrun;   // the last thread a close() gave up on
+    quint64 generation = 0;
 };

@@ -22,16 +22,13 @@ const char kModuleFile[] = "libvantrel_audio_qt.so";
 
 QStringList AudioModuleCandidates()
 {
+    // Beside the program only: never a folder named at build time, which
+    // may be one anybody can write to. The build puts a copy beside every
+    // program that may load it (video/audio_qt/CMakeLists.txt).
     QStringList places;
     if (QCoreApplication::instance()) {
         places << QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kModuleFile));
     }
-#ifdef VANTREL_AUDIO_MODULE
-    // Where the build puts it: for the tests and benchmarks, which run from
-    // folders of their own.
-    places << QStringLiteral(VANTREL_AUDIO_MODULE);
-#endif
-    places.removeDuplicates();
     return places;
 }
 
@@ -85,8 +82,22 @@ AudioBackend* LoadAudioBackend(QString* error)
     return g_backend;
 }
 
+bool AudioBackendFailed()
+{
+    QMutexLocker locker(&g_mutex);
+    return g_tried && !g_backend;
+}
+
 void SetAudioModulePathForTest(const QString& path)
 {
     QMutexLocker locker(&g_mutex);
     g_testPath = path;
+}
+
+void ForgetAudioBackendForTest()
+{
+    QMutexLocker locker(&g_mutex);
+    g_tried = false;
+    g_backend = nullptr;
+    g_error.clear();
 }

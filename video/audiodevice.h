@@ -2,8 +2,8 @@
 // does not link Qt Multimedia (and the sound system's libraries under it):
 // its implementation is the module vantrel_audio_qt (video/audio_qt/),
 // loaded when sound is first played or recorded, so that the start-up does
-// not load it. The module is looked for next to the program and then at the
-// place the build left it.
+// not load it. The module is looked for next to the program only (the build
+// puts a copy beside each program and test program that may load it).
 //
 // No Qt object of this layer crosses into the module and back: the
 // interfaces are plain classes, and everything with signals (AudioSource,
@@ -76,13 +76,20 @@ using AudioBackendEntry = AudioBackend* (*)();
 // it cannot be loaded, with the reason in *error (and logged once).
 AudioBackend* LoadAudioBackend(QString* error = nullptr);
 
+// Whether the module was looked for and could not be loaded: the sound
+// features then say so where the user looks.
+bool AudioBackendFailed();
+
 // The backend of the module at path, loaded now (for tests); null with the
 // reason in *error.
 AudioBackend* LoadAudioBackendFrom(const QString& path, QString* error);
 
 // For tests: the only place the first LoadAudioBackend() looks (before the
-// first use).
+// first use; empty: beside the program).
 void SetAudioModulePathForTest(const QString& path);
+// For tests: the next LoadAudioBackend() looks again (a module loaded
+// before stays loaded).
+void ForgetAudioBackendForTest();
 
 // The places LoadAudioBackend() looks, in order.
 QStringList AudioModuleCandidates();

@@ -1153,6 +1153,10 @@
         <source>No usable microphone: the cameras receive no sound.</source>
         <translation>没有可用的麦克风：摄像机收不到声音。</translation>
     </message>
+    <message>
+        <source>The sound module could not be loaded: the cameras receive no sound.</source>
+        <translation>无法加载声音模块：摄像机收不到声音。</translation>
+    </message>
 </context>
 <context>
     <name>RectAreaForm</name>
@@ -4428,6 +4432,10 @@
 </context>
 <context>
     <name>FormParamTrigger</name>
+    <message>
+        <source>The sound module could not be loaded: the voice file is not played.</source>
+        <translation>无法加载声音模块：无法播放语音文件。</translation>
+    </message>
     <message>
         <source>Action Name</source>
         <translation>动作名称</translation>

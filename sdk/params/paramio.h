@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cctype>
 #include <string>
 #include <type_traits>
 
@@ -154,6 +155,27 @@ inline bool ReadUInt(Element* e, const char* name, T& field, int base = 0)
     if (!Attr(e, name, text))
         return false;
     StoreLow(field, CHString::StringToUInt(text, base));
+    return true;
+}
+
+// As ReadUInt (base 0), but only a text that is a number as a whole
+// (decimal digits, or "0x" and hexadecimal digits) is read: anything else
+// ("abc", "1x", "-1", an empty text) leaves the field as it is and returns
+// false. For the values where a text read as 0 would mean something (a test
+// status, where 0 is success).
+template <class T>
+inline bool ReadWholeUInt(Element* e, const char* name, T& field)
+{
+    std::string text;
+    if (!Attr(e, name, text))
+        return false;
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    for (std::size_t i = hex ? 2 : 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!(hex ? std::isxdigit(c) : std::isdigit(c)))
+            return false;
+    }
+    StoreLow(field, CHString::StringToUInt(text, 0));
     return true;
 }
 

@@ -259,14 +259,17 @@ ZVK_RESULT CParamSmtp::Write(const Written& r, std::string& out, unsigned long c
 ZVK_RESULT CParamFtpTest::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
                                unsigned long id)
 {
-    ReadUInt(xml.GetElement("root/ftptest"), "status", record.status);
+    // Only a number is a status: a text the codec cannot read is no result
+    // yet (0 would read as success).
+    ReadWholeUInt(xml.GetElement("root/ftptest"), "status", record.status);
     return ZVK_OK;
 }
 
 ZVK_RESULT CParamSmtpTest::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
                                 unsigned long id)
 {
-    ReadUInt(xml.GetElement("root/smtptest"), "status", record.status);
+    // As the FTP test's: only a number is a status.
+    ReadWholeUInt(xml.GetElement("root/smtptest"), "status", record.status);
     return ZVK_OK;
 }
 

@@ -169,7 +169,14 @@ TEST_F(PtzFormsLab, PressesAndStopsInOrder)
     ASSERT_TRUE(WaitFor([&] { return HeadCommands().size() >= std::min(200, before + 40); }, 120000))
         << HeadCommands().join(' ').toStdString();
     QTest::qWait(1000);   // nothing more comes
-    const QStringList all = HeadCommands();
+    // A press answered after its stop went out gets the stop once more
+    // (unless a newer press began meanwhile): a stop that follows a stop is
+    // that repeat.
+    QStringList all;
+    for (const QString& c : HeadCommands()) {
+        if (!(c == QLatin1String("14/100/100") && !all.isEmpty() && all.last() == c))
+            all << c;
+    }
     ASSERT_GE(all.size(), 40);
     EXPECT_EQ(all.mid(all.size() - 40), expected);
     EXPECT_EQ(camera(kPtz).value(QLatin1String("ptz")).toObject().value(QLatin1String("moving")),

@@ -203,3 +203,37 @@ TEST(LanesUrgent, StopsDoNotWaitForBusyWorkers)
     fennick::SetCallThreads(16);
     EXPECT_EQ(journal.Done(), QStringList({"slow read", "stop", "read"}));
 }
+
+// Urgent calls that have sent their request and wait for a slow camera's
+// reply hold no worker of the urgent pool: with more of them than the pool
+// has workers (presses, or stops), another camera's stop still goes out at
+// once, and every call ends once its camera answers.
+TEST(LanesUrgent, SlowCamerasRepliesHoldNoWorker)
+{
+    for (const fennick::UrgentKind kind : {fennick::UrgentKind::Start, fennick::UrgentKind::Stop}) {
+        SCOPED_TRACE(kind == fennick::UrgentKind::Start ? "slow presses" : "slow stops");
+        Journal journal;
+        Gate replies;
+        constexpr int kSlow = 20;   // more than the pool's 16 workers
+        std::atomic<int> sent{0};
+        for (int i = 0; i < kSlow; ++i) {
+            const QString lane = QStringLiteral("slow-%1").arg(i);
+            fennick::PostUrgentCall(lane, kind, [&](const fennick::LaneHandOff& handOff) {
+                if (handOff)
+                    handOff();   // the request is out
+                ++sent;
+                replies.Pass();
+            });
+        }
+        QDeadlineTimer allSent(20000);
+        while (sent.load() < kSlow && !allSent.hasExpired())
+            QThread::msleep(5);
+        EXPECT_EQ(sent.load(), kSlow) << "every slow camera has its request";
+        fennick::PostUrgentCall(QStringLiteral("quick"), fennick::UrgentKind::Stop,
+                                [&](const fennick::LaneHandOff&) { journal.Add("stop"); });
+        EXPECT_TRUE(journal.WaitFor("stop")) << "the stop while the slow replies are held";
+        replies.Open();
+        ASSERT_TRUE(fennick::WaitCallsIdle(20000));
+        EXPECT_EQ(journal.Done(), QStringList({"stop"}));
+    }
+}

@@ -257,7 +257,6 @@ public:
                        unsigned long number1, unsigned long number2, unsigned long) override
     {
         writeGate.Pass();
-        const ZVK_RESULT result = FakeSdk::SetParam(handle, ZVK_CFG_SYSINFO, nullptr, 0, 0);
         const std::string ip = moduleOf(handle).ip;
         const bool ptz = (command >= 703 && command <= 705) || (command >= 740 && command <= 742);
         Command c{ip, int(command),
@@ -269,13 +268,23 @@ public:
             c.ptzData1 = r->data1;
             c.ptzData2 = r->data2;
         }
+        // No connection could be made: the camera never sees the request.
+        if (unreachable && unreachable(c))
+            return ZVK_ERR_NO_CONNECTION;
+        const ZVK_RESULT result = FakeSdk::SetParam(handle, ZVK_CFG_SYSINFO, nullptr, 0, 0);
         {
             QMutexLocker l(&lock);
             m_commands.push_back(c);
         }
-        // The camera has the request; what follows is its reply.
-        fennick::NotifyRequestSent();
-        if (holdReply && holdReply(c))
+        // The camera has the request; what follows is its reply. A camera
+        // that answers at once gives the same outcome with or without the
+        // notice, but with it a command's reply races the next urgent call
+        // (PTZ starts hand their lane on): the notice is given where a test
+        // holds the reply, or asks for it.
+        const bool held = holdReply && holdReply(c);
+        if (held || sentNotices.load())
+            fennick::NotifyRequestSent();
+        if (held)
             replyGate.Pass();
         return result;
     }
@@ -285,6 +294,11 @@ public:
     // late).
     std::function<bool(const Command&)> holdReply;
     CallGate replyGate;
+    // Every command's request is reported sent (fennick::NotifyRequestSent).
+    std::atomic<bool> sentNotices{false};
+    // A command this says yes to finds no connection (nothing is logged, no
+    // notice given): 0x80008F04.
+    std::function<bool(const Command&)> unreachable;
 
 private:
     std::map<Key, std::vector<char>> store;

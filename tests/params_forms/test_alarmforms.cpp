@@ -6,6 +6,7 @@
 #include "params/formparamtrigger.h"
 #include "params/formparamweektime.h"
 #include "params/weekgrid.h"
+#include "video/audiodevice.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -767,4 +768,32 @@ TEST(TriggerVoice, CommandsWhenTheCameraInFocusIsLoggedOut)
     ASSERT_EQ(f.sdk.commands().size(), 1u);
     EXPECT_EQ(f.sdk.commands()[0].command, ZVK_CMD_VOICE_FILE_DEL);
     EXPECT_EQ(f.sdk.commands()[0].ip, IpOf(2));
+}
+
+// Without the sound module the voice test cannot play the file here: the
+// camera is asked to play it all the same, and the page's tip says why the
+// computer stays silent.
+TEST(TriggerVoice, SaysWhenTheSoundModuleCannotBeLoaded)
+{
+    struct Restore
+    {
+        ~Restore()
+        {
+            SetAudioModulePathForTest(QString());
+            ForgetAudioBackendForTest();
+        }
+    } restore;
+    SetAudioModulePathForTest(QStringLiteral("/nonexistent/libvantrel_audio_qt.so"));
+    ForgetAudioBackendForTest();
+    FormsFixture f(1, PutTriggers);
+    FormParamTrigger form(nullptr, &f.app);
+    f.show(form, 1);
+    Find<QPushButton>(form, "pushButton_edit6")->click();
+    ASSERT_EQ(Find<QComboBox>(form, "comboBox_voiceFile")->count(), 3);
+    f.sdk.clearLog();
+    Click(form, "pushButton_voiceFileTest");
+    ASSERT_EQ(f.sdk.commands().size(), 1u);
+    EXPECT_EQ(f.sdk.commands()[0].command, ZVK_CMD_VOICE_FILE_TEST);
+    EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(),
+              "The sound module could not be loaded: the voice file is not played.");
 }

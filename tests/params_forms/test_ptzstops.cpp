@@ -75,7 +75,8 @@ TEST(PtzStops, StopGoesBeforeThePressReply)
     EXPECT_EQ(f.sdk.replyGate.Waiting(), 1);
     f.sdk.replyGate.Open();
     ASSERT_TRUE(fennick::WaitCallsIdle(20000));
-    EXPECT_EQ(Ptz(f.sdk), QStringList({"0/100/100", "14/100/100"}));
+    // The press's reply came after its stop went out: the stop once more.
+    EXPECT_EQ(Ptz(f.sdk), QStringList({"0/100/100", "14/100/100", "14/100/100"}));
     EXPECT_FALSE(f.sdk.replyGate.TimedOut());
 }
 
@@ -111,7 +112,9 @@ TEST(PtzStops, StopOvertakesQueuedReads)
         ASSERT_TRUE(fennick::WaitCallsIdle(20000));
         ASSERT_TRUE(WaitIdle(panel));
         ASSERT_TRUE(WaitIdle(*panel.PresetForm()));
-        EXPECT_EQ(Ptz(f.sdk), QStringList({"0/100/100", "14/100/100"}));
+        // A press answered after its stop went out gets the stop once more.
+        EXPECT_EQ(Ptz(f.sdk), pressAnswered ? QStringList({"0/100/100", "14/100/100"})
+                                            : QStringList({"0/100/100", "14/100/100", "14/100/100"}));
         EXPECT_FALSE(f.sdk.reads().empty());
     }
 }
@@ -140,7 +143,8 @@ TEST(PtzStops, ClosingTheProgramSendsTheStop)
     emit panel.CloseVideo();
     f.app.UnInit();
     camera.join();
-    EXPECT_EQ(Ptz(f.sdk), QStringList({"0/100/100", "14/100/100"}));
+    // The press's late reply sends the stop once more, before the end.
+    EXPECT_EQ(Ptz(f.sdk), QStringList({"0/100/100", "14/100/100", "14/100/100"}));
     EXPECT_EQ(fennick::PendingStopCalls(), 0);
     EXPECT_FALSE(f.sdk.replyGate.TimedOut());
 }
@@ -251,4 +255,158 @@ TEST(PtzStops, OfflineCameraGetsTheStopAfterItsLogin)
     ASSERT_TRUE(fennick::WaitCallsIdle(20000));
     EXPECT_EQ(Ptz(f.sdk), QStringList({"0/100/100", "14/100/100"}));
     EXPECT_EQ(fennick::OwedStopCount(), 0);
+}
+
+// A stop whose request went out is delivered even when the camera never
+// answers it (the exchange ends in "no connection", 0x80008F04): it is not
+// owed, and the camera's next good session check sends nothing.
+TEST(PtzStops, UnansweredStopIsDelivered)
+{
+    NoPlay noPlay;
+    fennick::ForgetOwedStops();
+    FormsFixture f(1);
+    FormParamPtz panel(nullptr, &f.app);
+    f.show(panel, 1);
+    f.sdk.clearLog();
+    const QSharedPointer<DeviceObject> camera = f.app.QueryObject(MacOf(1));
+    ASSERT_TRUE(camera);
+    _ZVK_EVENT_DEVICE_INFO_EX search;
+    camera->GetSearchInfo(&search);
+    f.sdk.sentNotices = true;
+    {
+        QMutexLocker l(&f.sdk.lock);
+        f.sdk.writeResult[IpOf(1)] = ZVK_ERR_NO_CONNECTION;   // sent, never answered
+    }
+    emit Up(panel)->pressed();
+    ASSERT_TRUE(fennick::WaitCallsIdle(20000)) << "the press";
+    emit Up(panel)->released();
+    ASSERT_TRUE(fennick::WaitCallsIdle(20000)) << "the stop";
+    EXPECT_EQ(fennick::OwedStopCount(), 0);
+    camera->OnLogonEvent(nullptr, search.HttpPort, 1, nullptr);   // the next good check
+    ASSERT_TRUE(fennick::WaitCallsIdle(20000));
+    EXPECT_EQ(Ptz(f.sdk), QStringList({"0/100/100", "14/100/100"}));
+}
+
+// A stop owed to a camera (no connection could be made at the release)
+// ends what ran then, nothing newer: when the user has sent a newer start
+// of its kind to the camera meanwhile (a new press, the light turned on, a
+// recording started), the camera's next good session check sends nothing.
+TEST(PtzStops, OwedStopIsDroppedByANewerStartOfItsKind)
+{
+    struct Case
+    {
+        const char* name;
+        int start, stop;
+        std::function<void(FormParamPtz&)> begin, end;
+        bool recording = false;   // the start's answer enables the track tab's stop
+    };
+    auto click = [](const char* name) {
+        return [name](FormParamPtz& panel) {
+            if (auto* b = panel.findChild<QPushButton*>(QString::fromLatin1(name)))
+                b->click();
+            else if (auto* t = panel.TrackForm()->findChild<QPushButton*>(QString::fromLatin1(name)))
+                t->click();
+        };
+    };
+    const Case cases[] = {
+        {"a new press", 0, 14, [](FormParamPtz& panel) { emit Up(panel)->pressed(); },
+         [](FormParamPtz& panel) { emit Up(panel)->released(); }},
+        {"the light on again", 17, 18, click("pushButton_light"), click("pushButton_light")},
+        {"a new recording", 106, 107, click("pushButton_record"), click("pushButton_stop"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NoPlay noPlay;
+        fennick::ForgetOwedStops();
+        FormsFixture f(1);
+        FormParamPtz panel(nullptr, &f.app);
+        f.show(panel, 1);
+        FormParamPtzTrack& track = *panel.TrackForm();
+        track.UpdateMac(MacOf(1));
+        emit track.RequestParam();
+        ASSERT_TRUE(Until([&] { return CountReads(f.sdk, ZVK_CFG_TRACK) > 0; })) << "the track list";
+        ASSERT_TRUE(WaitIdle(track));
+        FormsFixture::settle();
+        f.sdk.clearLog();
+        const QSharedPointer<DeviceObject> camera = f.app.QueryObject(MacOf(1));
+        ASSERT_TRUE(camera);
+        _ZVK_EVENT_DEVICE_INFO_EX search;
+        camera->GetSearchInfo(&search);
+        const int stopCode = c.stop;
+        std::atomic<bool> away{false};
+        f.sdk.unreachable = [&away, stopCode](const FormsSdk::Command& cmd) {
+            return away.load() && cmd.ptzCmd == stopCode;
+        };
+        auto codes = [&] {
+            QStringList out;
+            for (const QString& p : Ptz(f.sdk))
+                out << p.section('/', 0, 0);
+            return out;
+        };
+        auto* trackStop = track.findChild<QPushButton*>(QStringLiteral("pushButton_stop"));
+        auto started = [&] {
+            ASSERT_TRUE(fennick::WaitCallsIdle(20000));
+            if (c.recording)
+                ASSERT_TRUE(Until([&] { return trackStop->isEnabled(); })) << "the recording's answer";
+        };
+        c.begin(panel);
+        started();
+        away = true;   // the camera cannot be reached at the stop
+        c.end(panel);
+        ASSERT_TRUE(Until([&] { return fennick::OwedStopCount(MacOf(1)) == 1; })) << "the stop owed";
+        ASSERT_TRUE(fennick::WaitCallsIdle(20000));
+        ASSERT_TRUE(WaitIdle(track));
+        away = false;
+        c.begin(panel);   // the newer start reaches the camera
+        started();
+        EXPECT_EQ(fennick::OwedStopCount(), 0);
+        camera->OnLogonEvent(nullptr, search.HttpPort, 1, nullptr);   // the next good check
+        ASSERT_TRUE(fennick::WaitCallsIdle(20000));
+        const QString start = QString::number(c.start);
+        EXPECT_EQ(codes(), QStringList({start, start})) << "no stale stop ends the new start";
+        // Its own stop ends it.
+        c.end(panel);
+        ASSERT_TRUE(fennick::WaitCallsIdle(20000));
+        EXPECT_EQ(codes(), QStringList({start, start, QString::number(c.stop)}));
+    }
+}
+
+// Press and stop travel on connections of their own, so a camera may act on
+// the stop before the press. A press whose reply arrives after its stop went
+// out gets the stop once more; not when a newer press has begun meanwhile
+// (the repeat would end that one).
+TEST(PtzStops, LatePressReplySendsTheStopAgain)
+{
+    NoPlay noPlay;
+    FormsFixture f(1);
+    FormParamPtz panel(nullptr, &f.app);
+    f.show(panel, 1);
+    f.sdk.clearLog();
+    HoldPressReply(f.sdk);   // the up press (0) is answered late
+    emit Up(panel)->pressed();
+    ASSERT_TRUE(Until([&] { return f.sdk.replyGate.Waiting() == 1; })) << "the press at the camera";
+    emit Up(panel)->released();
+    ASSERT_TRUE(Until([&] { return HasStop(f.sdk); })) << "the stop";
+    EXPECT_EQ(Ptz(f.sdk), QStringList({"0/100/100", "14/100/100"}));
+    f.sdk.replyGate.Open();
+    ASSERT_TRUE(fennick::WaitCallsIdle(20000));
+    EXPECT_EQ(Ptz(f.sdk), QStringList({"0/100/100", "14/100/100", "14/100/100"}));
+
+    // A newer press (down, answered at once) between the stop and the late
+    // reply: that press is not stopped by the old one's repeat.
+    f.sdk.clearLog();
+    f.sdk.replyGate.Close();
+    auto* down = Find<QPushButton>(panel, "pushButton_ptzDown");
+    emit Up(panel)->pressed();
+    ASSERT_TRUE(Until([&] { return f.sdk.replyGate.Waiting() == 1; })) << "the press at the camera";
+    emit Up(panel)->released();
+    emit down->pressed();
+    ASSERT_TRUE(Until([&] { return Ptz(f.sdk).size() == 3; })) << "the stop and the newer press";
+    f.sdk.replyGate.Open();
+    ASSERT_TRUE(fennick::WaitCallsIdle(20000));
+    EXPECT_EQ(Ptz(f.sdk), QStringList({"0/100/100", "14/100/100", "1/100/100"}));
+    emit down->released();
+    ASSERT_TRUE(fennick::WaitCallsIdle(20000));
+    EXPECT_EQ(Ptz(f.sdk), QStringList({"0/100/100", "14/100/100", "1/100/100", "14/100/100"}));
+    EXPECT_FALSE(f.sdk.replyGate.TimedOut());
 }

@@ -1,7 +1,8 @@
 // The PTZ panel's stop against the simulator inside the test network: the
-// real controller and SDK, a camera that moves on a press at once and
-// answers it 5 s late. The release's stop reaches the camera while the
-// press's reply is still outstanding, and the head is stopped.
+// real controller and SDK, a camera that answers a press late (and moves on
+// it at once, or only as it answers). The release's stop reaches the camera
+// while the press's reply is still outstanding, is sent once more when that
+// reply comes, and the head is stopped.
 #include "forms_lab.h"
 #include "widget_support.h"
 
@@ -86,5 +87,35 @@ TEST_F(PtzStopsLab, StopReachesTheCameraBeforeTheLatePressReply)
     EXPECT_EQ(Moving(), QJsonValue());
     EXPECT_EQ(HeadCommands().mid(before), QStringList({"0/100/100", "14/100/100"}));
     ASSERT_TRUE(fennick::WaitCallsIdle(30000));
-    EXPECT_EQ(HeadCommands().size(), before + 2);
+    // The press's reply came after its stop went out: the stop once more.
+    EXPECT_EQ(HeadCommands().mid(before), QStringList({"0/100/100", "14/100/100", "14/100/100"}));
+    EXPECT_EQ(Moving(), QJsonValue());
+}
+
+// A camera that serves its requests side by side and acts on the late press
+// only as its reply leaves: the stop, sent on its own connection meanwhile,
+// is carried out first and the head then moves. The press's late reply
+// sends the stop once more, and the head stops.
+TEST_F(PtzStopsLab, StopCarriedOutBeforeTheLatePressIsSentAgain)
+{
+    setFaults(kPtz, QJsonObject{{QStringLiteral("ptz_delay_ms"), 3000},
+                                {QStringLiteral("ptz_act_late"), true}});
+    FormParamPtz panel(nullptr, s_app);
+    s_app->SetCheckedFlagAll(false);
+    panel.UpdateMac(macOf(kPtz));
+    emit panel.RequestParam();
+    QTest::qWait(300);
+    ASSERT_TRUE(fennick::WaitCallsIdle(30000));
+    auto* up = panel.findChild<QPushButton*>(QStringLiteral("pushButton_ptzUp"));
+    ASSERT_NE(up, nullptr);
+    const int before = HeadCommands().size();
+
+    emit up->pressed();
+    emit up->released();
+    ASSERT_TRUE(waitFor([&] { return HeadCommands().size() >= before + 2; }, 20000))
+        << "the stop, then the late press";
+    EXPECT_EQ(HeadCommands().mid(before, 2), QStringList({"14/100/100", "0/100/100"}));
+    ASSERT_TRUE(fennick::WaitCallsIdle(30000));
+    EXPECT_EQ(HeadCommands().mid(before), QStringList({"14/100/100", "0/100/100", "14/100/100"}));
+    EXPECT_EQ(Moving(), QJsonValue()) << "the head stopped";
 }

@@ -425,6 +425,31 @@ TEST(ParamServiceTests, StatusRead)
     EXPECT_EQ(out, "kept");
 }
 
+// A status that is not a number is no result yet: the record keeps the
+// value it had (the form's "still running"), never 0, which is success.
+TEST(ParamServiceTests, StatusThatIsNoNumberIsNoResult)
+{
+    struct Case
+    {
+        const char* status;
+        uint32_t read;   // 7: kept
+    };
+    const Case cases[] = {
+        {"0", 0}, {"3", 3}, {"0x10", 16}, {"abc", 7}, {"", 7}, {"1x", 7}, {"-1", 7}, {" 0", 7}, {"0x", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        CParamFtpTest ftp;
+        CParamSmtpTest smtp;
+        _ZVK_FTP_TEST_INFO_S f = {7};
+        _ZVK_SMTP_TEST_INFO_S s = {7};
+        Parse(ftp, Reply(std::string("<ftptest status='") + c.status + "'/>"), &f);
+        Parse(smtp, Reply(std::string("<smtptest status='") + c.status + "'/>"), &s);
+        EXPECT_EQ(f.status, c.read);
+        EXPECT_EQ(s.status, c.read);
+    }
+}
+
 TEST(ParamAlarmCenter, PackedLayoutGoldenAndDecimalPort)
 {
     static_assert(sizeof(_ZVK_ALARM_CENTER_CFG_S) == 76, "packed record");

@@ -7,13 +7,18 @@
 #include "fennick/cameralanes.h"
 #include "search/formparamtalk.h"
 #include "video/audiocapture.h"
+#include "video/audiodevice.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QTimer>
 #include <QtEndian>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -81,6 +86,11 @@ public:
     {
         QMutexLocker l(&talkLock);
         return channels[ip];
+    }
+    void clearTalk()
+    {
+        QMutexLocker l(&talkLock);
+        channels.clear();
     }
 
 private:
@@ -157,6 +167,42 @@ QByteArray Wav(const QByteArray& pcm, quint32 rate, quint16 channels, quint16 bi
     out.append(pcm);
     return out;
 }
+
+// A microphone whose stop hangs until released (at most 20 s, so a failing
+// test cannot hang): blocks every few milliseconds until then.
+struct Hang
+{
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> stopEnded{false};
+};
+
+class HangingSource final : public AudioSource
+{
+public:
+    explicit HangingSource(Hang* hang) : m_hang(hang) {}
+    bool start(QString*) override
+    {
+        m_timer = new QTimer(this);
+        m_timer->setInterval(5);
+        connect(m_timer, &QTimer::timeout, this, [this]() { emit block(QByteArray(320, '\0')); });
+        m_timer->start();
+        return true;
+    }
+    void stop() override
+    {
+        m_timer->stop();
+        m_hang->stopping.store(true);
+        const QDeadlineTimer limit(20000);
+        while (!m_hang->release.load() && !limit.hasExpired())
+            QThread::msleep(5);
+        m_hang->stopEnded.store(true);
+    }
+
+private:
+    Hang* m_hang;
+    QTimer* m_timer = nullptr;
+};
 
 class TalkTest : public ::testing::Test
 {
@@ -251,6 +297,81 @@ TEST_F(TalkTest, ClosingThePopupWhileTalkingEndsTheCaptureFirst)
     EXPECT_EQ(ch.events.last(), "close");
     EXPECT_EQ(ch.closes, 1);
     EXPECT_EQ(ch.audio, Ramp(4096 * 400).left(ch.audio.size())) << "a prefix, in order, no gap";
+}
+
+// A microphone whose stop hangs past the close's bound: "CloseTalk" returns
+// while the stop still hangs (the GUI thread waits for it no longer), the
+// next "OpenTalk" records from a capture of its own, and closing the pop-up
+// does not wait for the hung thread either; that thread goes once it ends.
+TEST_F(TalkTest, AMicrophoneThatHangsInItsStopHoldsNothingUp)
+{
+    TalkController c(1);
+    c.check({1});
+    Hang hang;
+    const QByteArray pcm = Ramp(2 * 4096);
+    const QString path = Write("second.raw", pcm);
+    std::atomic<int> made{0};
+    SetAudioSourceFactory([&hang, &made, path]() -> std::unique_ptr<AudioSource> {
+        if (made.fetch_add(1) == 0)
+            return std::make_unique<HangingSource>(&hang);
+        return MakeFileAudioSource(path, 4096, 0);
+    });
+    auto form = std::make_unique<FormParamTalk>(nullptr, &c.app);
+    form->Capture()->setCloseWaitMs(100);
+    Button(form.get(), "pushButton_openTalk")->click();
+    ASSERT_TRUE(WaitFor([&] { return form->Capture()->blocks() >= 2; }, 20000)) << "the first talk records";
+    Button(form.get(), "pushButton_closeTalk")->click();
+    EXPECT_TRUE(hang.stopping.load());
+    EXPECT_FALSE(hang.stopEnded.load()) << "CloseTalk returned while the stop still hangs";
+    ASSERT_TRUE(fennick::WaitCallsIdle(10000));
+    c.sdk.clearTalk();
+
+    // A new talk: a capture of its own records, and the pop-up says nothing
+    // is wrong.
+    Button(form.get(), "pushButton_openTalk")->click();
+    EXPECT_TRUE(Button(form.get(), "pushButton_closeTalk")->isEnabled());
+    ASSERT_TRUE(WaitFor([&] {
+        return made.load() == 2 && form->Capture()->blocks() == 2 && !form->Capture()->isOpen();
+    }, 20000)) << "the second talk records";
+    ASSERT_TRUE(fennick::WaitCallsIdle(10000));
+    EXPECT_EQ(c.sdk.channel("10.0.0.1").audio, pcm);
+    EXPECT_TRUE(form->StateLabel()->text().isEmpty());
+    EXPECT_EQ(made.load(), 2);
+
+    // The hung thread is still there; the pop-up goes without waiting.
+    EXPECT_FALSE(hang.stopEnded.load());
+    form.reset();
+    EXPECT_FALSE(hang.stopEnded.load()) << "the pop-up went while the stop still hangs";
+    hang.release.store(true);
+    EXPECT_TRUE(WaitFor([] { return AudioCapture::OverrunThreads() == 0; }, 20000))
+        << "the hung thread goes once it has ended";
+}
+
+// The microphone of the program (no test source) without the sound module:
+// the channels open and the pop-up says the module is missing, not that
+// there is no microphone.
+TEST_F(TalkTest, SaysWhenTheSoundModuleCannotBeLoaded)
+{
+    struct Restore
+    {
+        ~Restore()
+        {
+            SetAudioModulePathForTest(QString());
+            ForgetAudioBackendForTest();
+        }
+    } restore;
+    SetAudioModulePathForTest(QStringLiteral("/nonexistent/libvantrel_audio_qt.so"));
+    ForgetAudioBackendForTest();
+    SetAudioSourceFactory(nullptr);   // the program's microphone
+    TalkController c(1);
+    c.check({1});
+    auto form = std::make_unique<FormParamTalk>(nullptr, &c.app);
+    Button(form.get(), "pushButton_openTalk")->click();
+    ASSERT_TRUE(WaitFor([&] { return !form->StateLabel()->text().isEmpty(); }, 20000));
+    EXPECT_EQ(form->StateLabel()->text(), "The sound module could not be loaded: the cameras receive no sound.");
+    Button(form.get(), "pushButton_closeTalk")->click();
+    ASSERT_TRUE(fennick::WaitCallsIdle(10000));
+    EXPECT_EQ(c.sdk.channel("10.0.0.1").events, QStringList({"open", "close"}));
 }
 
 // A camera slower than the microphone: at most kMaxPendingBlocks blocks

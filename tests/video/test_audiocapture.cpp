@@ -2,6 +2,8 @@
 // bound; a source whose stop hangs past it leaves close() with "not ended",
 // and from then on no block reaches the callback, also one the source
 // sends while it stops. A source that stops at once ends within the bound.
+// Neither the destructor nor the next open() waits for a thread that
+// overran: it ends on its own, apart.
 #include "video/audiocapture.h"
 
 #include <QCoreApplication>
@@ -24,6 +26,7 @@ struct Hang
     std::atomic<bool> hangs{false};
     std::atomic<bool> release{false};
     std::atomic<bool> stopping{false};
+    std::atomic<bool> stopEnded{false};
     std::atomic<int> received{0};
 };
 
@@ -49,6 +52,7 @@ public:
         while (!m_hang->release.load() && !limit.hasExpired())
             QThread::msleep(5);
         emit block(QByteArray(320, '\0'));
+        m_hang->stopEnded.store(true);
     }
 
 private:
@@ -110,9 +114,11 @@ TEST_F(AudioCaptureClose, WaitsWithABoundAndCutsTheCallbackOff)
     }
 }
 
-// The destructor of a capture whose thread overran close()'s bound waits
-// for its end instead of destroying a running thread.
-TEST_F(AudioCaptureClose, DestructorWaitsForAnOverrunThread)
+// The destructor of a capture whose thread overruns close()'s bound does
+// not wait for it: it returns while the source's stop still hangs; the
+// thread, cut off from the callback, ends on its own and then goes. Nothing
+// is destroyed while it runs.
+TEST_F(AudioCaptureClose, DestructorLeavesAnOverrunThreadToEndOnItsOwn)
 {
     Hang hang;
     hang.hangs.store(true);
@@ -122,17 +128,43 @@ TEST_F(AudioCaptureClose, DestructorWaitsForAnOverrunThread)
     capture->setCaptureAudioDataCB(&Count, &hang);
     capture->open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return hang.received.load() >= 1; }, 20000));
-    std::atomic<bool> released{false};
-    std::unique_ptr<QThread> releaser(QThread::create([&]() {
-        const QDeadlineTimer limit(20000);
-        while (!hang.stopping.load() && !limit.hasExpired())
-            QThread::msleep(5);
-        QThread::msleep(300);   // past the bound: the destructor is waiting
-        released.store(true);
-        hang.release.store(true);
-    }));
-    releaser->start();
     capture.reset();
-    EXPECT_TRUE(released.load()) << "the destructor returned before the thread ended";
-    releaser->wait(20000);
+    EXPECT_TRUE(hang.stopping.load());
+    EXPECT_FALSE(hang.stopEnded.load()) << "the destructor returned while the stop still hangs";
+    EXPECT_GE(AudioCapture::OverrunThreads(), 1) << "the thread is left to end on its own";
+    const int atClose = hang.received.load();
+    hang.release.store(true);
+    EXPECT_TRUE(QTest::qWaitFor([] { return AudioCapture::OverrunThreads() == 0; }, 20000))
+        << "the thread goes once it has ended";
+    EXPECT_TRUE(hang.stopEnded.load());
+    EXPECT_EQ(hang.received.load(), atClose) << "no block after the close";
+}
+
+// After a close that overran, the next open() starts a capture of its own,
+// which delivers while the old thread still hangs.
+TEST_F(AudioCaptureClose, OpenAfterAnOverrunStartsANewCapture)
+{
+    Hang hang;
+    hang.hangs.store(true);
+    std::atomic<int> made{0};
+    SetAudioSourceFactory([&hang, &made]() {
+        made.fetch_add(1);
+        return std::make_unique<HangingSource>(&hang);
+    });
+    AudioCapture capture;
+    capture.setCloseWaitMs(100);
+    capture.setCaptureAudioDataCB(&Count, &hang);
+    capture.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hang.received.load() >= 1; }, 20000));
+    EXPECT_FALSE(capture.close());
+    hang.hangs.store(false);   // the next source stops at once
+    EXPECT_TRUE(capture.open());
+    EXPECT_TRUE(capture.isOpen());
+    const int atOpen = hang.received.load();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hang.received.load() >= atOpen + 3; }, 20000))
+        << "the new capture delivers";
+    EXPECT_EQ(made.load(), 2);
+    EXPECT_TRUE(capture.close());
+    hang.release.store(true);
+    EXPECT_TRUE(QTest::qWaitFor([] { return AudioCapture::OverrunThreads() == 0; }, 20000));
 }

@@ -12,6 +12,7 @@
 #include "qt_wait.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QSignalSpy>
 
 #include <cstdio>
@@ -74,7 +75,12 @@ TEST(FFmpegLibrary, AMissingLibraryGivesTheLoadersMessageAndFailingStandIns)
 
 TEST(SoundModule, FoundWhereTheBuildPutItAndRefusedWhereItIsNot)
 {
+    // Beside the program only: never a folder named when the program was
+    // built, which anybody may be able to write to. The build put a copy
+    // beside this test program.
     const QStringList places = AudioModuleCandidates();
+    EXPECT_EQ(places, QStringList({QDir(QCoreApplication::applicationDirPath())
+                                       .filePath(QStringLiteral("libvantrel_audio_qt.so"))}));
     ASSERT_FALSE(places.isEmpty());
     QString error;
     AudioBackend* backend = LoadAudioBackendFrom(places.last(), &error);

@@ -82,7 +82,8 @@ small segments with pauses; an integer sets the segment size),
 ``weak_password``, ``refuse_login``, ``keepalive_code``, ``authid_len``,
 ``percent_reply``, ``upload_fail`` and ``reboot_silence_ms``; ``ptz_delay_ms``
 with ``ptz_delay_cmds`` (a PTZ command carried out at once and answered
-late).
+late) and ``ptz_act_late`` (such a command carried out only as its late
+reply leaves, after the commands that arrived meanwhile).
 """
 
 import asyncio
@@ -425,6 +426,9 @@ class HttpService:
         delay = faults.get("delay_ms")
         if delay:
             await asyncio.sleep(float(delay) / 1000.0)
+        before = faults.get("before_reply")
+        if before is not None:
+            before()
         body = resp.body
         if resp.xml:
             if faults.get("oversize"):
@@ -775,21 +779,37 @@ class HttpService:
                   for n in ("cmd", "data1", "data2")]
         if el is None or any(v is None or v is False for v in values):
             return code_reply(PARAM_ERROR)
+        # A camera that answers a command late: by default it acts on the
+        # command at once (the head moves from the request's arrival, which
+        # is logged then) and the reply leaves ptz_delay_ms later. With
+        # ptz_act_late it serves its requests side by side and acts on the
+        # late command only as its reply leaves, after the commands that came
+        # in meanwhile (a stop sent on another connection is carried out
+        # first).
+        late = cam.fault("ptz_delay_ms")
+        delayed = False
+        if late:
+            cmds = cam.fault("ptz_delay_cmds")
+            if cmds is None:
+                cmds = sorted(states.MOVES)
+            delayed = values[0] in cmds
+        if delayed and cam.fault("ptz_act_late"):
+            faults["delay_ms"] = late
+
+            def act():
+                with cam._lock:
+                    why = states.ptz_command(cam.ptz, cam.store, *values)
+                if why:
+                    log.warning("camera %d: PTZ command %s refused: %s", cam.index, values, why)
+            faults["before_reply"] = act
+            return code_reply(0)
         with cam._lock:
             why = states.ptz_command(cam.ptz, cam.store, *values)
         if why:
             log.warning("camera %d: PTZ command %s refused: %s", cam.index, values, why)
             return code_reply(PARAM_ERROR)
-        # A camera that acts on a command at once and answers it late: the
-        # head moves from the request's arrival (it is logged then), the
-        # reply leaves ptz_delay_ms later.
-        late = cam.fault("ptz_delay_ms")
-        if late:
-            cmds = cam.fault("ptz_delay_cmds")
-            if cmds is None:
-                cmds = sorted(states.MOVES)
-            if values[0] in cmds:
-                faults["delay_ms"] = late
+        if delayed:
+            faults["delay_ms"] = late
         return code_reply(0)
 
     def act_sd_format(self, cam, req, doc, faults):

@@ -237,6 +237,31 @@ class StatesTest(unittest.TestCase):
         finally:
             self.sim.post("/cameras/%d/faults" % PTZ, {"ptz_delay_ms": None})
 
+    def test_late_ptz_act_carries_the_press_out_after_the_stop(self):
+        import threading
+        self.sim.post("/cameras/%d/faults" % PTZ, {"ptz_delay_ms": 1000, "ptz_act_late": True})
+        try:
+            before = len(self.sim.camera(PTZ)["ptz"]["commands"])
+            answers = []
+            press = threading.Thread(target=lambda: answers.append(self.ptz(0, 100, 100)))
+            press.start()
+            for _ in range(2000):   # the press has arrived (it is logged then)
+                if any(r.get("proto") == "http" and "cmd='0'" in r.get("query", {}).get("data", "")
+                       for r in self.sim.get("/cameras/%d/requests" % PTZ)):
+                    break
+                threading.Event().wait(0.005)
+            self.assertIsNone(self.sim.camera(PTZ)["ptz"]["moving"])   # not yet acted on
+            self.assertEqual(self.ptz(14, 100, 100), "0")
+            press.join(30)
+            self.assertEqual(answers, ["0"])
+            head = self.sim.camera(PTZ)["ptz"]
+            self.assertEqual(head["commands"][before:], [[14, 100, 100], [0, 100, 100]])
+            self.assertEqual(head["moving"], "up")                     # moving for ever
+            self.assertEqual(self.ptz(14, 100, 100), "0")
+            self.assertIsNone(self.sim.camera(PTZ)["ptz"]["moving"])
+        finally:
+            self.sim.post("/cameras/%d/faults" % PTZ, {"ptz_delay_ms": None, "ptz_act_late": None})
+
     def test_head_moves_presets_and_tours(self):
         self.assertEqual(self.ptz(12, 40, 40), "0")
         self.assertEqual(self.sim.camera(PTZ)["ptz"]["moving"], "zoom+")
