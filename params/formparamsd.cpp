@@ -64,10 +64,10 @@ FormParamSd::~FormParamSd() = default;
 FormParamSd::FormatEnd::Verdict FormParamSd::FormatEnd::Next(const std::optional<Card>& after)
 {
     ++m_rounds;
-    if (after && after->total > 0) {
-        if (!IsDone(after->state)) {
-            m_underWay = true;
-        } else if (m_underWay) {
+    if (after && !IsDone(after->state)) {
+        m_underWay = true;   // a camera may show no capacity while it formats
+    } else if (after && after->total > 0) {
+        if (m_underWay) {
             return Verdict::Succeeded;
         } else if (m_before && (after->state != m_before->state || after->total != m_before->total
                                 || after->free > m_before->free)) {

@@ -50,7 +50,8 @@ public:
 
     // The end of one format, decided from the card as read just before the
     // command and as each poll after it reads it (DECISIONS 17):
-    //   - a poll that reads the format under way (a state other than done);
+    //   - a poll that reads a state other than done: the format is under
+    //     way (whatever the capacity reads meanwhile);
     //   - then a poll that reads "done" is the end, when the format was seen
     //     under way, or the card differs from before in a way only a format
     //     explains (another state, another capacity, more free space);
@@ -59,7 +60,8 @@ public:
     //     moment after it took the command; a card with nothing to erase
     //     reads after its format as it did before);
     //   - "done" with less free space than before (a camera recording onto a
-    //     card it has not formatted) and a card of no capacity tell nothing;
+    //     card it has not formatted) and "done" with no capacity (no card)
+    //     tell nothing;
     //   - no end within kFormatRounds polls (failed reads count) is a failure.
     class FormatEnd
     {

@@ -149,7 +149,7 @@ TEST(SdFormatEnd, VerdictsTable)
     std::vector<Case> cases = {
         {"under way, then done", before, {Card{953, 300, 1}, Card{953, 0, 1}, Card{953, 940, 0}}, {W, W, S}},
         {"under way, then done with data left", before, {Card{953, 100, 1}, Card{953, 100, 0}}, {W, S}},
-        {"under way as the card of no capacity, then done", before,
+        {"under way with no capacity shown, then done with the card as before", Card{953, 940, 0},
          {Card{0, 0, 1}, Card{953, 940, 0}}, {W, S}},
         {"ended between two polls, the file system keeping some space", before, {Card{953, 940, 0}}, {S}},
         {"ended between two polls, the card wholly free", before, {Card{953, 953, 0}}, {S}},
