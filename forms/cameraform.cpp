@@ -466,6 +466,119 @@ void CameraForm::PostStep(const QSharedPointer<FormChain>& chain, FormChain::Con
         fennick::PostLatestCall(Lane(), coalesceKey, std::move(job));
 }
 
+// ---------------------------------------------------------------------------
+// The writes the program's close waits for or stops
+//
+// Every save and command of the forms is registered while it runs, from the
+// moment its write is posted on a lane until its result is back on the GUI
+// thread (or the lane dropped it unsent). At the close StopBatches stops a
+// batch over several cameras between two cameras, and waits for any other
+// write until its cameras have answered; the close's bound then stops what
+// has not begun, and what was not written is said.
+
+namespace {
+
+// What one save or command has written, and its stop; shared by the GUI
+// thread and the lane jobs.
+struct BatchRun
+{
+    QString what;          // its name (a save, or the command's)
+    QStringList cameras;   // MAC keys, in the order written
+    // A write the close waits for until every camera answered (anything but
+    // a batch over several cameras, which the close stops between cameras).
+    bool finish = false;
+    QMutex lock;
+    QWaitCondition changed;
+    bool stop = false;
+    bool dropped = false;   // the lane dropped it unsent (a newer value replaced it)
+    QString writing;        // the camera being written (empty: none)
+    QStringList answered;   // answered the write, with any code
+    QStringList written;    // answered the write with success
+    QPointer<TipLabel> tip;
+
+    // On the lane, before a camera's write: false once stopped (the camera
+    // is not written).
+    bool Begin(const QString& mac)
+    {
+        QMutexLocker l(&lock);
+        if (stop)
+            return false;
+        writing = mac;
+        return true;
+    }
+    void End(const QString& mac, bool ok)
+    {
+        QMutexLocker l(&lock);
+        writing.clear();
+        answered.append(mac);
+        if (ok)
+            written.append(mac);
+        changed.wakeAll();
+    }
+    void Drop()
+    {
+        QMutexLocker l(&lock);
+        dropped = true;
+        changed.wakeAll();
+    }
+    bool Stopped()
+    {
+        QMutexLocker l(&lock);
+        return stop;
+    }
+    // Under lock: nothing of it will be written any more.
+    bool Settled() const { return dropped || answered.size() >= cameras.size(); }
+    // Under lock.
+    CameraForm::StoppedBatch Report() const
+    {
+        CameraForm::StoppedBatch report;
+        report.what = what;
+        for (const QString& mac : cameras) {
+            if (written.contains(mac))
+                report.written.append(mac);
+            else if (mac == writing)
+                report.noAnswer.append(mac);
+            else
+                report.notWritten.append(mac);
+        }
+        return report;
+    }
+};
+
+QMutex g_batchesLock;
+// The saves and commands that run now.
+QList<std::shared_ptr<BatchRun>> g_batches;
+
+void Register(const std::shared_ptr<BatchRun>& run)
+{
+    QMutexLocker l(&g_batchesLock);
+    g_batches.append(run);
+}
+
+void Unregister(const std::shared_ptr<BatchRun>& run)
+{
+    QMutexLocker l(&g_batchesLock);
+    g_batches.removeOne(run);
+}
+
+// Keeps a write posted as one lane job registered: held by the job and by
+// its result on the way to the GUI thread; the last one gone (the result
+// applied or dropped, or the job dropped unsent) ends the registration.
+struct Registered
+{
+    std::shared_ptr<BatchRun> run;
+    explicit Registered(std::shared_ptr<BatchRun> r) : run(std::move(r)) { Register(run); }
+    ~Registered()
+    {
+        run->Drop();   // a close that waits for it waits no more
+        Unregister(run);
+    }
+    Registered(const Registered&) = delete;
+    Registered& operator=(const Registered&) = delete;
+};
+
+}  // namespace
+
 void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveTo& to,
                              const QString& coalesceKey,
                              std::function<ZVK_RESULT(DeviceObject&)> op,
@@ -513,14 +626,35 @@ void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveT
             };
             tip->Show(CameraForm::tr("Saving %1 of %2...").arg(1).arg(cameras.size()), true);
         }
-        self->PostStep(c, next, [self, tip, batch, cameras, app, op, progress, resultOut]() {
+        // The close waits for this write until its cameras have answered
+        // (StopBatches), so a write that waits on the lane is not lost.
+        std::shared_ptr<Registered> entry;
+        std::function<ZVK_RESULT(DeviceObject&)> write = op;
+        if (!cameras.isEmpty()) {
+            auto run = std::make_shared<BatchRun>();
+            run->what = what == BatchName() && cameras.size() == 1 ? CameraForm::tr("Save") : what;
+            for (const auto& camera : cameras)
+                run->cameras.append(camera->MacText());
+            run->finish = true;
+            run->tip = tip;
+            entry = std::make_shared<Registered>(run);
+            write = [op, run](DeviceObject& o) {
+                const QString mac = o.MacText();
+                if (!run->Begin(mac))
+                    return ZVK_RESULT(ZVK_ERR_GENERAL);   // the close came first: not sent
+                const ZVK_RESULT code = op(o);
+                run->End(mac, code == ZVK_OK);
+                return code;
+            };
+        }
+        self->PostStep(c, next, [self, tip, batch, cameras, app, write, progress, resultOut, entry]() {
             ZVK_RESULT result = ZVK_ERR_GENERAL;
             if (batch)
-                result = app->RunBatch(cameras, op, progress);
+                result = app->RunBatch(cameras, write, progress);
             else if (!cameras.isEmpty())
-                result = op(*cameras.first());
+                result = write(*cameras.first());
             const bool ok = result == ZVK_OK;
-            return std::function<FormChain::Step()>([self, tip, ok, result, resultOut]() {
+            return std::function<FormChain::Step()>([self, tip, ok, result, resultOut, entry]() {
                 if (resultOut)
                     *resultOut = result;
                 if (ok)
@@ -544,60 +678,6 @@ void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveT
 
 namespace {
 
-// What a batch over several cameras has written, and its stop; shared by
-// the GUI thread and the lane jobs.
-struct BatchRun
-{
-    QString what;          // its name (a save, or the command's)
-    QStringList cameras;   // MAC keys, in the order written
-    QMutex lock;
-    QWaitCondition changed;
-    bool stop = false;
-    bool writing = false;
-    QStringList written;   // answered the write with success
-    QPointer<TipLabel> tip;
-
-    // On the lane, before a camera's write: false once stopped (the camera
-    // is not written).
-    bool Begin()
-    {
-        QMutexLocker l(&lock);
-        if (stop)
-            return false;
-        writing = true;
-        return true;
-    }
-    void End(const QString& mac, bool ok)
-    {
-        QMutexLocker l(&lock);
-        writing = false;
-        if (ok)
-            written.append(mac);
-        changed.wakeAll();
-    }
-    bool Stopped()
-    {
-        QMutexLocker l(&lock);
-        return stop;
-    }
-    // Under lock.
-    CameraForm::StoppedBatch Report() const
-    {
-        CameraForm::StoppedBatch report;
-        report.what = what;
-        report.written = written;
-        for (const QString& mac : cameras) {
-            if (!written.contains(mac))
-                report.notWritten.append(mac);
-        }
-        return report;
-    }
-};
-
-QMutex g_batchesLock;
-// The batches over several cameras that run now.
-QList<std::shared_ptr<BatchRun>> g_batches;
-
 // One walk over the cameras; GUI thread only, except run.
 struct LaneBatch
 {
@@ -619,10 +699,7 @@ void EndLaneBatch(const std::shared_ptr<LaneBatch>& b)
     if (b->ended)
         return;
     b->ended = true;
-    {
-        QMutexLocker l(&g_batchesLock);
-        g_batches.removeOne(b->run);
-    }
+    Unregister(b->run);
     if (b->busy && b->app)
         b->app->EndBusy(b->run->what);
     // The failed cameras reach the failed-device pop-up through the
@@ -664,7 +741,7 @@ void WalkLanes(const std::shared_ptr<LaneBatch>& b)
         const std::shared_ptr<BatchRun> run = b->run;
         bool sent = false;
         ZVK_RESULT code = ZVK_ERR_GENERAL;
-        if (run->Begin()) {
+        if (run->Begin(mac)) {
             code = b->op(*camera);
             camera->SetConfigStatusInfo(code);
             run->End(mac, code == ZVK_OK);
@@ -692,21 +769,22 @@ void CameraForm::WriteOnLanes(const QSharedPointer<FormChain>& chain, FormChain:
                               std::shared_ptr<ZVK_RESULT> resultOut, const QString& what)
 {
     auto b = std::make_shared<LaneBatch>();
-    b->run->what = what;
+    b->run->what = what == BatchName() && cameras.size() == 1 ? tr("Save") : what;
     b->cameras = cameras;
     b->op = std::move(op);
     b->app = m_app;
     for (const auto& camera : cameras)
         b->run->cameras.append(camera->MacText());
     b->run->tip = tip;
+    // The close waits for a write to one camera until it has answered, and
+    // stops a batch over several between two cameras (StopBatches).
+    b->run->finish = cameras.size() == 1;
+    if (!cameras.isEmpty())
+        Register(b->run);
     if (cameras.size() > 1) {
         // A close of the program asks whether to stop it (BusyWork).
         b->busy = true;
         m_app->BeginBusy(what);
-        {
-            QMutexLocker l(&g_batchesLock);
-            g_batches.append(b->run);
-        }
         if (tip) {
             // A save counts "Saving 2 of 12..."; a command says what it does.
             const bool save = what == BatchName();
@@ -791,9 +869,13 @@ QString CameraForm::CommandName(ZVK_CMD_TYPE command)
 QString CameraForm::StoppedText(const StoppedBatch& batch)
 {
     const QString none = QStringLiteral("-");
-    return tr("Stopped. Written: %1. Not written: %2.")
-        .arg(batch.written.isEmpty() ? none : batch.written.join(QStringLiteral(", ")),
-             batch.notWritten.isEmpty() ? none : batch.notWritten.join(QStringLiteral(", ")));
+    const QString comma = QStringLiteral(", ");
+    QString text = tr("Stopped. Written: %1. Not written: %2.")
+                       .arg(batch.written.isEmpty() ? none : batch.written.join(comma),
+                            batch.notWritten.isEmpty() ? none : batch.notWritten.join(comma));
+    if (!batch.noAnswer.isEmpty())
+        text += QStringLiteral(" %1: %2.").arg(tr("No answer"), batch.noAnswer.join(comma));
+    return text;
 }
 
 QList<CameraForm::StoppedBatch> CameraForm::StopBatches(int waitMs)
@@ -804,17 +886,40 @@ QList<CameraForm::StoppedBatch> CameraForm::StopBatches(int waitMs)
         runs = g_batches;
     }
     QDeadlineTimer deadline(waitMs);
+    // Every batch over several cameras stops first, so none goes on to its
+    // next camera while the close waits for another.
+    for (const auto& run : runs) {
+        if (!run->finish) {
+            QMutexLocker l(&run->lock);
+            run->stop = true;
+        }
+    }
     QList<StoppedBatch> stopped;
     for (const auto& run : runs) {
         QMutexLocker l(&run->lock);
-        run->stop = true;
-        // The camera being written finishes its exchange.
-        while (run->writing) {
-            if (!run->changed.wait(&run->lock, deadline))
-                break;
+        if (run->finish) {
+            // Waited for until its cameras have answered; what has not begun
+            // by the bound is never sent.
+            while (!run->Settled()) {
+                if (!run->changed.wait(&run->lock, deadline))
+                    break;
+            }
+            run->stop = true;
+            // A value replaced by a newer one before it was sent is no loss.
+            if (run->dropped && run->answered.isEmpty() && run->writing.isEmpty())
+                continue;
+        } else {
+            // The camera being written finishes its exchange.
+            while (!run->writing.isEmpty()) {
+                if (!run->changed.wait(&run->lock, deadline))
+                    break;
+            }
         }
         const StoppedBatch report = run->Report();
+        const bool finished = run->finish && report.written.size() == run->cameras.size();
         l.unlock();
+        if (finished)
+            continue;   // wholly written: nothing to say
         if (run->tip)
             run->tip->Show(StoppedText(report), false);
         stopped.append(report);

@@ -166,21 +166,28 @@ public:
     // Runs Load() delayMs from now (RequestParam, Refresh, after a save).
     void ScheduleRead(int delayMs = 10);
 
-    // A batch over several cameras that StopBatches stopped: what it was
-    // (BatchName), the cameras written (the camera answered the write with
-    // success) and those not written, by MAC key, in the batch's order.
+    // A save or command that StopBatches stopped, or could not finish: what
+    // it was (BatchName, a command's name, or "Save" for one camera), and
+    // its cameras by MAC key, in its order, by their answer: written (the
+    // camera answered the write with success), not written (never sent, or
+    // the camera refused it) and no answer (sent, and no answer had come
+    // when the wait ended).
     struct StoppedBatch
     {
         QString what;
         QStringList written;
         QStringList notWritten;
+        QStringList noAnswer;
     };
-    // Stops every save or command of the forms that runs over several
-    // cameras, between two cameras: the camera being written finishes
-    // (waited for at most waitMs: its exchange is bounded by the library's
-    // time-outs), and no camera after it is written. The page's tip says
-    // which cameras were written; so does the answer, one entry per batch
-    // stopped. Called on the GUI thread (the program closes).
+    // The program closes (GUI thread): every save or command of the forms
+    // that waits on a camera's lane or runs ends, within waitMs in all.
+    // One over several cameras stops between two cameras: the camera being
+    // written finishes, no camera after it is written. Any other write (one
+    // camera, or values applied while the user dragged) is waited for
+    // until its cameras have answered; what has not begun when waitMs is
+    // over is never sent. The answer holds every save or command stopped
+    // before its end or not wholly written, one entry each; the page's tip
+    // says the same.
     static QList<StoppedBatch> StopBatches(int waitMs);
     // What a save over several cameras is called while it runs (the
     // controller's busy work: a close asks whether to stop it).
@@ -189,7 +196,8 @@ public:
     // does, in the words of the button that starts it ("Reboot",
     // "Formatting", "Reset"...).
     static QString CommandName(ZVK_CMD_TYPE command);
-    // The text that says what a stopped batch wrote.
+    // The text that says what a stopped batch wrote ("Stopped. Written: ...
+    // Not written: ...", then "No answer: ..." when a camera gave none).
     static QString StoppedText(const StoppedBatch& batch);
 
     // The label the form shows while it reads (tests and the screenshots).

@@ -61,12 +61,42 @@ FormParamSd::FormParamSd(QWidget* parent, FennickApp* controller) : ParamForm(pa
 
 FormParamSd::~FormParamSd() = default;
 
+FormParamSd::FormatEnd::Verdict FormParamSd::FormatEnd::Next(const std::optional<Card>& after)
+{
+    ++m_rounds;
+    if (after && !IsDone(after->state)) {
+        m_underWay = true;   // a camera may show no capacity while it formats
+    } else if (after && after->total > 0) {
+        if (m_underWay) {
+            return Verdict::Succeeded;
+        } else if (m_before && (after->state != m_before->state || after->total != m_before->total
+                                || after->free > m_before->free)) {
+            // The card is not what it was when the camera took the command:
+            // the format ran, and ended between two polls.
+            return Verdict::Succeeded;
+        } else if (!m_before || *after == *m_before) {
+            // "Done" and the card as before: a camera that has not begun
+            // yet, or a card the format left as it was. Only a camera that
+            // keeps saying so is taken at its word.
+            if (++m_settled >= kSettleRounds)
+                return Verdict::Succeeded;
+        }
+        // "Done" with less free space than before: the card is being
+        // written, not formatted.
+    }
+    return m_rounds >= kFormatRounds ? Verdict::Failed : Verdict::Waiting;
+}
+
 void FormParamSd::Load()
 {
     m_poller->Stop();
     EndFormat();
     m_tip->Clear();
-    Read(m_sd).Then([this]() { StartPolling(); });
+    m_last.reset();
+    Read(m_sd).Then([this]() {
+        m_last = Card{m_sd->total, m_sd->free, m_sd->formate};
+        StartPolling();
+    });
 }
 
 void FormParamSd::ShowCard(uint32_t total, uint32_t free)
@@ -89,30 +119,26 @@ void FormParamSd::StartPolling()
 
 bool FormParamSd::OnCard(bool ok, uint32_t total, uint32_t free, uint32_t state)
 {
-    if (ok)
+    std::optional<Card> now;
+    if (ok) {
         ShowCard(total, free);
+        now = Card{total, free, state};
+        m_last = now;
+    }
     if (!m_formatting)
         return true;
-    ++m_formatRounds;
-    if (ok) {
-        const bool done = state == kFormatDone || state == kFormatDoneCode;
-        // A format that began and ended between two polls is never seen
-        // under way; the card then reads done and wholly free. A card that
-        // reads done with data on it has not been formatted yet (the camera
-        // answers its state from before the command).
-        const bool emptied = total > 0 && free >= total;
-        if (!done) {
-            m_underWay = true;
-        } else if (m_underWay || emptied) {
-            EndFormat();
-            m_tip->Show(tr("Formatting successfully!"), true);
-            return true;
-        }
-    }
-    if (m_formatRounds >= kFormatRounds) {
-        // Never seen done within the rounds: not a success.
+    switch (m_end.Next(now)) {
+    case FormatEnd::Verdict::Succeeded:
+        EndFormat();
+        m_tip->Show(tr("Formatting successfully!"), true);
+        break;
+    case FormatEnd::Verdict::Failed:
+        // Never seen ended within the rounds: not a success.
         EndFormat();
         m_tip->Show(tr("Formatting failure!"), false);
+        break;
+    case FormatEnd::Verdict::Waiting:
+        break;
     }
     return true;
 }
@@ -120,8 +146,7 @@ bool FormParamSd::OnCard(bool ok, uint32_t total, uint32_t free, uint32_t state)
 void FormParamSd::EndFormat()
 {
     m_formatting = false;
-    m_underWay = false;
-    m_formatRounds = 0;
+    m_end = FormatEnd();
 }
 
 void FormParamSd::on_pushButton_formatting_clicked()
@@ -132,14 +157,19 @@ void FormParamSd::on_pushButton_formatting_clicked()
              tr("Formatting erases everything on the memory card of every checked device. Continue?")))
         return;
     EndFormat();
+    // The card as last read before the command: what the polls after it are
+    // compared with (polls answered while the command runs may already read
+    // the formatted card).
+    const std::optional<Card> before = m_last;
     // Every checked and logged-in camera formats, whether or not the camera
     // in focus (the one whose card the poll follows) is logged in.
-    CheckedCommand(ZVK_CMD_SD_FORMAT, QByteArray(), QByteArray(), 0, 0, nullptr).Done([this](Outcome o) {
+    CheckedCommand(ZVK_CMD_SD_FORMAT, QByteArray(), QByteArray(), 0, 0, nullptr).Done([this, before](Outcome o) {
         if (o != Outcome::Written) {
             m_tip->Show(tr("Formatting failure!"), false);
             return;
         }
         m_formatting = true;
+        m_end = FormatEnd(before);
         m_tip->Busy(tr("Formatting..."));
         if (!m_poller->IsRunning() && m_sd.IsRead())
             StartPolling();

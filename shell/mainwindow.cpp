@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <cstdlib>
 #include <utility>
 
@@ -32,7 +33,14 @@ std::function<void(int)>& processEnd()
     return end;
 }
 
+std::atomic<int> g_writesWaitMs{0};
+
 }  // namespace
+
+void MainWindow::setWritesWait(int ms)
+{
+    g_writesWaitMs = ms;
+}
 
 void MainWindow::setProcessEnd(std::function<void(int status)> end)
 {
@@ -344,14 +352,17 @@ void MainWindow::closeEvent(QCloseEvent* event)
     hide();
     // A save of the configuration pages over several cameras stops between
     // two cameras: the camera being written finishes, no later camera is
-    // written. Which cameras it wrote is logged and said.
-    const QList<CameraForm::StoppedBatch> stopped =
-        CameraForm::StopBatches(int(FennickApp::kShutdownWaitMs));
+    // written. Any other save or command, waiting on its camera's lane or
+    // under way, finishes within the same bound; one that does not is never
+    // sent afterwards. What was not written, and which camera gave no
+    // answer, is logged and said.
+    const int wait = g_writesWaitMs > 0 ? g_writesWaitMs.load() : int(FennickApp::kShutdownWaitMs);
+    const QList<CameraForm::StoppedBatch> stopped = CameraForm::StopBatches(wait);
     QStringList said;
     for (const CameraForm::StoppedBatch& batch : stopped) {
         const QString text = CameraForm::StoppedText(batch);
         VANTREL_LOG(WX_DEBUG_ERROR, "%s: %s", qPrintable(batch.what), qPrintable(text));
-        if (!batch.notWritten.isEmpty())
+        if (!batch.notWritten.isEmpty() || !batch.noAnswer.isEmpty())
             said.append(batch.what + QStringLiteral(": ") + text);
     }
     if (!said.isEmpty())

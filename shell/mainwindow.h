@@ -51,6 +51,10 @@ public:
     // How closeEvent ends the process (default: exit with the given status,
     // no destructor of the window tree running). Tests replace it.
     static void setProcessEnd(std::function<void(int status)> end);
+    // How long the close waits, in all, for the saves and commands of the
+    // configuration pages (CameraForm::StopBatches); 0 or less:
+    // FennickApp::kShutdownWaitMs. Tests set less.
+    static void setWritesWait(int ms);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

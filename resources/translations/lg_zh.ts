@@ -5742,5 +5742,9 @@
         <source>Stopped. Written: %1. Not written: %2.</source>
         <translation>已停止。已写入：%1。未写入：%2。</translation>
     </message>
+    <message>
+        <source>No answer</source>
+        <translation>无应答</translation>
+    </message>
 </context>
 </TS>

@@ -47,6 +47,9 @@ public:
     std::atomic<int> closeDelayMs{0};
     // Writes and commands: result by camera address (default 0).
     std::map<std::string, ZVK_RESULT> writeResult;
+    // Runs first in every write and command, on the caller's thread, with
+    // the camera's address (a test holds a camera's answer here).
+    std::function<void(const std::string& ip)> beforeWrite;
     // Ability buffers: the filler gets the head.
     std::function<ZVK_RESULT(const _ZVK_CAPABILITY_HEAD_S&, char*, unsigned long)> ability;
     // Per camera (its address), used instead of ability when set.
@@ -189,6 +192,14 @@ public:
     ZVK_RESULT SetParam(void* handle, ZVK_CONFIG_TYPE, void*, unsigned long, unsigned long) override
     {
         ++calls;
+        if (beforeWrite) {
+            std::string ip;
+            {
+                QMutexLocker l(&lock);
+                ip = m_modules[handle].ip;
+            }
+            beforeWrite(ip);
+        }
         if (const int ms = writeDelayMs.load()) {
             SlowCall slow(*this);
             QThread::msleep(ms);

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 
 #include <atomic>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -126,11 +128,78 @@ TEST(SdForm, FormatSucceedsOnlyWhenTheCameraReportsItDone)
     EXPECT_FALSE(form.IsFormatting());
 }
 
-// The outcome of a format, from what the camera reports at each poll after
-// the command: under way then done, or done with the whole card free (a
-// format quicker than a poll) is a success; a refused command, a card that
-// still reads done with its data, or one under way for ever is a failure
-// (the last two after kFormatRounds polls).
+// The rule that ends a format, one poll at a time: the card read just
+// before the command, then what each poll after it reads (none: a failed
+// read), and the verdict after each poll.
+TEST(SdFormatEnd, VerdictsTable)
+{
+    using Card = FormParamSd::Card;
+    using V = FormParamSd::FormatEnd::Verdict;
+    const V W = V::Waiting, S = V::Succeeded;
+    const int settle = FormParamSd::kSettleRounds;
+    const std::optional<Card> none;
+    struct Case
+    {
+        const char* name;
+        std::optional<Card> before;
+        std::vector<std::optional<Card>> polls;
+        std::vector<V> verdicts;   // one per poll
+    };
+    const Card before{953, 512, 0};
+    std::vector<Case> cases = {
+        {"under way, then done", before, {Card{953, 300, 1}, Card{953, 0, 1}, Card{953, 940, 0}}, {W, W, S}},
+        {"under way, then done with data left", before, {Card{953, 100, 1}, Card{953, 100, 0}}, {W, S}},
+        {"under way with no capacity shown, then done with the card as before", Card{953, 940, 0},
+         {Card{0, 0, 1}, Card{953, 940, 0}}, {W, S}},
+        {"ended between two polls, the file system keeping some space", before, {Card{953, 940, 0}}, {S}},
+        {"ended between two polls, the card wholly free", before, {Card{953, 953, 0}}, {S}},
+        {"ended between two polls, done as the camera's code", before, {Card{953, 512, 0x81F01}}, {S}},
+        {"ended between two polls, the capacity another", before, {Card{950, 500, 0}}, {S}},
+        {"a stale state, then under way, then done", before,
+         {Card{953, 512, 0}, Card{953, 512, 0}, Card{953, 200, 1}, Card{953, 512, 0}}, {W, W, W, S}},
+        {"a failed read, then ended", before, {none, Card{953, 940, 0}}, {W, S}},
+        {"the card being written, not formatted", before,
+         {Card{953, 500, 0}, Card{953, 490, 0}, Card{953, 480, 0}}, {W, W, W}},
+        {"no card", before, {Card{0, 0, 0}, Card{0, 0, 0}}, {W, W}},
+        {"done as the camera's code before and after, the card as before", Card{953, 940, 0x81F01},
+         {Card{953, 940, 0x81F01}}, {W}},
+    };
+    // "Done" with the card as before (or nothing read before the command):
+    // the end only at the settle-th such poll.
+    for (const std::optional<Card>& b : {std::optional<Card>(Card{953, 940, 0}), none}) {
+        Case c{b ? "done, the card as before" : "done, nothing read before", b, {}, {}};
+        for (int i = 1; i <= settle; ++i) {
+            c.polls.push_back(Card{953, 940, 0});
+            c.verdicts.push_back(i < settle ? W : S);
+        }
+        cases.push_back(c);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.polls.size(), c.verdicts.size());
+        FormParamSd::FormatEnd end(c.before);
+        for (std::size_t i = 0; i < c.polls.size(); ++i)
+            EXPECT_EQ(int(end.Next(c.polls[i])), int(c.verdicts[i])) << "poll " << i + 1;
+    }
+
+    // No end within the rounds is a failure, not before.
+    for (const std::optional<Card>& poll : {std::optional<Card>(Card{953, 300, 1}),
+                                            std::optional<Card>(Card{953, 500, 0}), none}) {
+        FormParamSd::FormatEnd end(before);
+        for (int i = 1; i < FormParamSd::kFormatRounds; ++i)
+            ASSERT_EQ(int(end.Next(poll)), int(W)) << i;
+        EXPECT_EQ(int(end.Next(poll)), int(V::Failed));
+    }
+}
+
+// The outcome of a format on the page, from what the camera reports at each
+// poll after the command (the card read 953 M with 512 M free before it):
+// under way then done, or done with the card changed (a format quicker than
+// a poll, on a card whose file system keeps some space or none) is a
+// success; done with the card as before is one only after kSettleRounds
+// polls; a refused command, a card being written and never formatted, or
+// one under way for ever is a failure (the last two after kFormatRounds
+// polls).
 TEST(SdForm, FormatOutcomesTable)
 {
     struct Case
@@ -142,15 +211,22 @@ TEST(SdForm, FormatOutcomesTable)
         int minRounds;             // polls at least made after the command
     };
     const int rounds = FormParamSd::kFormatRounds;
+    const int settle = FormParamSd::kSettleRounds;
     const Case cases[] = {
         {"quick: done and empty at the first poll", {CardOf(953, 953, 0)}, false,
+         "Formatting successfully!", 1},
+        {"quick, the file system keeping some space", {CardOf(953, 940, 0)}, false,
          "Formatting successfully!", 1},
         {"quick, done as the camera's code", {CardOf(953, 953, 0x81F01)}, false,
          "Formatting successfully!", 1},
         {"slow: under way, then done", {CardOf(953, 512, 1), CardOf(953, 100, 1), CardOf(953, 0, 1), CardOf(953, 940, 0)},
          false, "Formatting successfully!", 2},
+        {"stale first, then under way, then done",
+         {CardOf(953, 512, 0), CardOf(953, 512, 0), CardOf(953, 300, 1), CardOf(953, 940, 0)}, false,
+         "Formatting successfully!", 4},
+        {"done with the card as before", {CardOf(953, 512, 0)}, false, "Formatting successfully!", settle},
         {"refused", {CardOf(953, 953, 0)}, true, "Formatting failure!", 0},
-        {"time-out: done with the data still there", {CardOf(953, 512, 0)}, false,
+        {"time-out: done with the card being written", {CardOf(953, 500, 0), CardOf(953, 480, 0)}, false,
          "Formatting failure!", rounds},
         {"time-out: under way for ever", {CardOf(953, 300, 1)}, false, "Formatting failure!", rounds},
     };

@@ -1,13 +1,15 @@
 // Closing the program while a configuration page saves to several slow
 // cameras: the close asks whether to stop the save; stopped, the camera
 // being written finishes, no camera after it is written, and the user is
-// told which cameras were written. The controller runs on a fake device
-// library.
+// told which cameras were written, and which gave no answer. A save to one
+// camera is finished before the program ends, or named as not written. The
+// controller runs on a fake device library.
 #include "qt_wait.h"
 #include "widget_support.h"
 #include "fennick/fake_sdk.h"
 
 #include "fennick/appconfig.h"
+#include "fennick/applog.h"
 #include "fennick/cameralanes.h"
 #include "fennick/credentialstore.h"
 #include "fennick/fennickapp.h"
@@ -17,12 +19,17 @@
 #include "ui/quihelper.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -89,7 +96,213 @@ struct CloseShell
     }
 };
 
+// A page whose save goes to the camera in focus alone.
+class FocusSaveForm : public ParamForm
+{
+public:
+    using ParamForm::ParamForm;
+    void SaveToFocus() { Save(m_scheme, SaveTo::At({}).Focus()); }
+
+protected:
+    void Load() override { Read(m_scheme); }
+
+private:
+    ParamRecord<ZVK_CFG_REBOOT_SCHEME> m_scheme;
+};
+
+// Whether the program's log file holds text.
+bool LogHolds(const QString& path, const QString& text)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && QString::fromLatin1(f.readAll()).contains(text);
+}
+
+// Runs release on a thread of its own once the log file holds text (the
+// close has said what it did with its writes), or after 60 s.
+std::thread ReleaseOnLog(const QString& text, std::function<void()> release)
+{
+    const QString path = AppLog::LogFilePath();
+    return std::thread([path, text, release] {
+        for (int i = 0; i < 6000 && !LogHolds(path, text); ++i)
+            QThread::msleep(10);
+        release();
+    });
+}
+
+// Opens a gate for good when the test ends, whatever became of it (a
+// camera call held at the gate never outlives the test).
+struct GateOpener
+{
+    std::shared_ptr<QSemaphore> gate;
+    ~GateOpener() { gate->release(1000); }
+};
+
+// The close's wait for the pages' writes, as a test sets it, back to the
+// program's own when the test ends.
+struct WritesWait
+{
+    explicit WritesWait(int ms) { MainWindow::setWritesWait(ms); }
+    ~WritesWait() { MainWindow::setWritesWait(0); }
+};
+
 }  // namespace
+
+// One camera is checked, and its save waits on the camera's lane behind
+// another exchange when the window closes (the save of a page to the
+// checked cameras, and one to the camera in focus). When that exchange ends
+// while the close waits, the save is written before the program ends and
+// nothing is said; when it outlasts the close's bound, the save is never
+// sent (also not once the lanes are idle), and the log and the closing box
+// name it as not written.
+TEST(MainWindowClose, ASaveWaitingOnItsCameraIsWrittenOrNamedAsNotWritten)
+{
+    struct Case
+    {
+        const char* name;
+        bool focus;          // the save goes to the camera in focus (else to the checked ones)
+        bool withinBound;    // the exchange ahead ends while the close waits
+    };
+    const Case cases[] = {
+        {"checked, written", false, true},
+        {"focus, written", true, true},
+        {"checked, past the bound", false, false},
+        {"focus, past the bound", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseShell s(2);
+        FormParamAutoMaintain page(nullptr, &s.app);
+        FocusSaveForm focus(nullptr, &s.app);
+        for (ParamForm* form : {static_cast<ParamForm*>(&page), static_cast<ParamForm*>(&focus)}) {
+            form->UpdateMac(MacOf(1));
+            emit form->RequestParam();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !form->IsBusy(); }, 20000)) << "the page's read";
+        }
+        s.app.QueryObject(MacOf(1))->SetCheckedFlag(true);
+
+        // Another exchange holds the camera's lane; the save waits behind it.
+        auto gate = std::make_shared<QSemaphore>();
+        const GateOpener opener{gate};
+        fennick::PostCall(MacOf(1), [gate] { gate->acquire(); });
+        if (c.focus)
+            focus.SaveToFocus();
+        else
+            page.findChild<QAbstractButton*>(QStringLiteral("pushButton_save"))->click();
+        ASSERT_EQ(s.writes(1), 0);
+
+        const QString notWritten = QStringLiteral("Save: Stopped. Written: -. Not written: %1.").arg(MacOf(1));
+        std::unique_ptr<WritesWait> bound;
+        std::thread release;
+        if (c.withinBound) {
+            // The exchange ends a little after the close began to wait.
+            release = std::thread([gate] {
+                QThread::msleep(300);
+                gate->release();
+            });
+        } else {
+            // It ends only once the close has said what it did not write.
+            bound = std::make_unique<WritesWait>(200);
+            release = ReleaseOnLog(notWritten, [gate] { gate->release(); });
+        }
+        BoxAnswerer boxes(true);
+        int ended = -1;
+        int writtenAtEnd = -1;
+        MainWindow::setProcessEnd([&](int status) {
+            ended = status;
+            writtenAtEnd = s.writes(1);
+        });
+        s.window->close();
+        release.join();
+        EXPECT_EQ(ended, 0);
+        fennick::WaitCallsIdle(20000);
+        if (c.withinBound) {
+            EXPECT_EQ(writtenAtEnd, 1);
+            EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.joined().toStdString();
+        } else {
+            EXPECT_EQ(s.writes(1), 0);
+            ASSERT_EQ(boxes.boxes.size(), 1) << boxes.joined().toStdString();
+            EXPECT_EQ(boxes.boxes[0].text, notWritten);
+            EXPECT_TRUE(LogHolds(AppLog::LogFilePath(), notWritten));
+        }
+        EXPECT_EQ(s.writes(2), 0);
+    }
+}
+
+// Three cameras checked; the close comes while the first is being written.
+// That camera is reported by its answer: one that refuses the write within
+// the close's bound is not written; one whose answer has not come when the
+// bound is over is named as giving no answer (it receives the write and
+// answers after), never as not written. The cameras after it are not
+// written.
+TEST(MainWindowClose, ReportsTheCameraBeingWrittenByItsAnswer)
+{
+    struct Case
+    {
+        const char* name;
+        bool answers;   // the camera refuses within the bound; else it answers only after
+        QString report;
+    };
+    const Case cases[] = {
+        {"refused", true,
+         QString("Batch Save: Stopped. Written: -. Not written: %1, %2, %3.").arg(MacOf(1), MacOf(2), MacOf(3))},
+        {"no answer", false,
+         QString("Batch Save: Stopped. Written: -. Not written: %2, %3. No answer: %1.")
+             .arg(MacOf(1), MacOf(2), MacOf(3))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        constexpr int kCameras = 3;
+        CloseShell s(kCameras);
+        FormParamAutoMaintain form(nullptr, &s.app);
+        form.UpdateMac(MacOf(1));
+        emit form.RequestParam();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form.IsBusy(); }, 20000)) << "the page's read";
+        for (int n = 1; n <= kCameras; ++n)
+            s.app.QueryObject(MacOf(n))->SetCheckedFlag(true);
+
+        auto gate = std::make_shared<QSemaphore>();
+        const GateOpener opener{gate};
+        std::atomic<bool> held{false};
+        std::unique_ptr<WritesWait> bound;
+        if (c.answers) {
+            s.sdk.writeResult[IpOf(1)] = ZVK_ERR_GENERAL;
+            s.sdk.writeDelayMs = 1500;
+        } else {
+            // The first camera's answer is held until the close has said
+            // what became of it.
+            s.sdk.beforeWrite = [gate, &held](const std::string& ip) {
+                if (ip == IpOf(1)) {
+                    held = true;
+                    gate->acquire();
+                }
+            };
+            bound = std::make_unique<WritesWait>(200);
+        }
+        form.findChild<QAbstractButton*>(QStringLiteral("pushButton_save"))->click();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return c.answers ? s.sdk.slowCallsInFlight.load() == 1 : held.load(); }, 20000))
+            << "the first camera's write";
+
+        std::thread release;
+        if (!c.answers)
+            release = ReleaseOnLog(QStringLiteral("No answer"), [gate] { gate->release(); });
+        BoxAnswerer boxes(true);
+        int ended = -1;
+        MainWindow::setProcessEnd([&](int status) { ended = status; });
+        s.window->close();
+        if (release.joinable())
+            release.join();
+        EXPECT_EQ(ended, 0);
+        ASSERT_EQ(boxes.boxes.size(), 2) << boxes.joined().toStdString();
+        EXPECT_EQ(boxes.boxes[0].text, "Batch Save is running. Cancel it and close the program?");
+        EXPECT_EQ(boxes.boxes[1].text, c.report);
+        fennick::WaitCallsIdle(20000);
+        EXPECT_EQ(s.writes(1), 1);   // it received the write
+        EXPECT_EQ(s.writes(2), 0);
+        EXPECT_EQ(s.writes(3), 0);
+        s.sdk.beforeWrite = nullptr;
+    }
+}
 
 // Four cameras slow to answer, all checked; the close comes while the
 // first camera is being written and its question is answered "stop": the
