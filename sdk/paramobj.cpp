@@ -160,22 +160,14 @@ bool CParamObj::OnlyCode(TARVIK::CHXml& xml)
 
 bool CParamObj::MayAnswerEmpty(int32_t type)
 {
-    // The lists a camera may hold none of: its presets, tours and tracks,
-    // its sound, certificate and custom files, the access points in reach
-    // and the clients of its own access point.
-    switch (type) {
-    case ZVK_CFG_PRESET:
-    case ZVK_CFG_TOUR:
-    case ZVK_CFG_TRACK:
-    case ZVK_CFG_VOICE_FILE:
-    case ZVK_CFG_HTTPS_FILE:
-    case ZVK_CFG_OEM_FILES:
-    case ZVK_CFG_WIFI_SCAN:
-    case ZVK_CFG_WIFI_AP_CONNECT:
-        return true;
-    default:
-        return false;
-    }
+    const ConfigTypeEntry* entry = FindConfigType(type);
+    return entry && entry->noElement == NoElement::LIST;
+}
+
+bool CParamObj::ReadsNoElement(int32_t type)
+{
+    const ConfigTypeEntry* entry = FindConfigType(type);
+    return entry && entry->noElement != NoElement::FAILS;
 }
 
 bool CParamObj::HoldsNoRecord(TARVIK::CHXml& xml)
@@ -211,9 +203,12 @@ ZVK_RESULT CParamObj::DecodeReply(CBaseParam& codec, const std::string& body, vo
     // A reply that holds no element but its code (or nothing at all) did
     // not deliver the record: the record is still what the caller handed
     // in, and a form that took it as read would write those blanks back.
-    // Only a list the camera may hold none of is read as empty.
-    if (type >= 0 && !MayAnswerEmpty(type) && HoldsNoRecord(xml))
-        return ZVK_ERR_GENERAL;
+    // What it gives is the type's (its row's noElement): a failed read for
+    // a record a form writes back; a good read, as the codec made it, for
+    // a type that is only read (a camera that does not state its rule
+    // counts has 4 of each); an empty list.
+    if (type >= 0 && HoldsNoRecord(xml))
+        return ReadsNoElement(type) ? result : ZVK_ERR_GENERAL;
     // Nor does a reply of elements that are not the type's (another type's,
     // a misspelt one): the codec takes nothing of it, and no element of its
     // root is the type's own (one of the names of its request document; for
@@ -373,31 +368,84 @@ ZVK_RESULT CParamObj::GetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned l
         const ZVK_RESULT r = Request(target, kReadReplySize - 1, false, reply);
         if (r != ZVK_OK)
             return r;
+        // The record as handed in: what a read leaves of it tells what the
+        // reply carried (KeptValues).
+        std::vector<unsigned char> before;
+        if (entry->keep != KeepTexts::NOKEEP && entry->recordSize == entry->writeSize)
+            before.assign(static_cast<const unsigned char*>(record),
+                          static_cast<const unsigned char*>(record) + entry->recordSize);
         const ZVK_RESULT decoded = DecodeReply(*codec, reply.Body(), record, channel, id, 0, type);
-        Keep(*entry, *codec, reply.Body(), record, channel, id, decoded == ZVK_OK);
+        Keep(*entry, *codec, reply.Body(), before, record, channel, id, decoded == ZVK_OK);
         return decoded;
     } catch (...) {
         return ZVK_ERR_EXCEPTION;
     }
 }
 
-void CParamObj::Keep(const ConfigTypeEntry& entry, CBaseParam& codec, const std::string& body,
-                     const void* record, unsigned long channel, unsigned long id, bool read)
+namespace {
+
+// The latest good read of each type and channel by any module of the
+// process: the application holds the record of that read, and a write of
+// that type and channel is a write of that record, to that camera or, in a
+// batch, to others. Only the module of that read puts its camera's texts
+// back; another camera's kept texts never go into a record it did not read.
+std::mutex g_latestLock;
+std::map<std::pair<int32_t, unsigned long>, std::pair<const void*, unsigned long long>> g_latest;
+unsigned long long g_serial = 0;
+
+unsigned long long NoteRead(int32_t type, unsigned long channel, const void* module)
 {
-    KeptValues kept;
-    if (read && entry.writePath) {
-        // What a write of the record just read would send, compared with
-        // what the camera sent (the body as it was loaded: up to a zero).
-        std::string written;
-        if (codec.OnXmlSearial(record, written, channel, id) == ZVK_OK && !written.empty())
-            kept = KeptValues::Of(std::string(body.c_str()), written);
+    std::lock_guard<std::mutex> lock(g_latestLock);
+    const unsigned long long serial = ++g_serial;
+    g_latest[{type, channel}] = {module, serial};
+    return serial;
+}
+
+bool IsLatestRead(int32_t type, unsigned long channel, const void* module,
+                  unsigned long long serial)
+{
+    std::lock_guard<std::mutex> lock(g_latestLock);
+    const auto it = g_latest.find({type, channel});
+    return it != g_latest.end() && it->second.first == module && it->second.second == serial;
+}
+
+// The body as the codec read it: up to its first zero byte.
+std::string AsRead(const std::string& body)
+{
+    return std::string(body.c_str());
+}
+
+}  // namespace
+
+void CParamObj::Keep(const ConfigTypeEntry& entry, CBaseParam& codec, const std::string& body,
+                     const std::vector<unsigned char>& before, const void* record,
+                     unsigned long channel, unsigned long id, bool read)
+{
+    std::shared_ptr<Kept> kept;
+    if (read && entry.writePath && entry.keep != KeepTexts::NOKEEP
+        && before.size() == entry.recordSize) {
+        kept = std::make_shared<Kept>();
+        std::string text = AsRead(body);
+        kept->values = KeptValues::Of(codec, text, before.data(), record, entry.recordSize, channel,
+                                      id, entry.keep == KeepTexts::KEEP);
+        for (char& c : text)
+            c = 0;   // the reply may hold password fields
+        kept->serial = NoteRead(entry.type, channel, this);
+    } else if (read && entry.writePath) {
+        NoteRead(entry.type, channel, this);
     }
-    const auto key = std::make_pair(entry.type, channel);
     std::lock_guard<std::mutex> lock(m_keptLock);
-    if (kept.empty())
-        m_kept.erase(key);
-    else
-        m_kept[key] = std::move(kept);
+    // A read of the type on the channel ends what an earlier one kept.
+    for (auto it = m_kept.begin(); it != m_kept.end();) {
+        if (std::get<0>(it->first) == entry.type && std::get<1>(it->first) == channel)
+            it = m_kept.erase(it);
+        else
+            ++it;
+    }
+    if (!kept || kept->values.empty())
+        return;
+    for (unsigned long writeId : kept->values.Ids())
+        m_kept[std::make_tuple(entry.type, channel, writeId)] = kept;
 }
 
 ZVK_RESULT CParamObj::SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned long channel,
@@ -413,21 +461,25 @@ ZVK_RESULT CParamObj::SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned l
         if (!entry || !entry->writePath)
             return ZVK_ERR_GENERAL;
         std::string document;
+        std::unique_ptr<CBaseParam> codec(CreateCodec(type));
+        if (!codec)
+            return ZVK_ERR_GENERAL;
+        const ZVK_RESULT built = codec->OnXmlSearial(record, document, channel, id);
+        if (built != 0)
+            return built;
+        // A value the record could not hold goes back as the camera sent
+        // it, and what the read did not carry is left out, while the record
+        // holds them as this camera's latest read made them.
+        std::shared_ptr<Kept> kept;
+        KeptValues::Outcome restored;
         {
-            std::unique_ptr<CBaseParam> codec(CreateCodec(type));
-            if (!codec)
-                return ZVK_ERR_GENERAL;
-            const ZVK_RESULT built = codec->OnXmlSearial(record, document, channel, id);
-            if (built != 0)
-                return built;
-        }
-        {
-            // A value the record could not hold goes back as the camera
-            // sent it, unless the record now holds another.
             std::lock_guard<std::mutex> lock(m_keptLock);
-            const auto kept = m_kept.find(std::make_pair(int32_t(type), channel));
-            if (kept != m_kept.end())
-                kept->second.Restore(document);
+            const auto it = m_kept.find(std::make_tuple(int32_t(type), channel, id));
+            if (it != m_kept.end() && IsLatestRead(type, channel, this, it->second->serial))
+                kept = it->second;
+            if (kept && entry->writeSize == entry->recordSize)
+                restored = kept->values.Restore(*codec, record, entry->writeSize, channel, id,
+                                                document);
         }
         const std::string target = WriteTarget(type, document, authid);
         if (target.empty())
@@ -440,6 +492,12 @@ ZVK_RESULT CParamObj::SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned l
         const int32_t code = WriteResult(reply.Body(), hasCode);
         if (hasCode)
             ResetHeartBeatTimer();
+        // The camera took the user's values: what it kept of the fields sent
+        // edited is the camera's no more.
+        if (code == ZVK_OK && kept) {
+            std::lock_guard<std::mutex> lock(m_keptLock);
+            kept->values.Forget(restored, record, entry->writeSize);
+        }
         return code;
     } catch (...) {
         return ZVK_ERR_EXCEPTION;

@@ -1,10 +1,14 @@
 #include "sdk/params/paramkeep.h"
 
+#include "sdk/params/baseparam.h"
 #include "sdk/params/paramio.h"
+
+#include "core_base/chxml.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 
 namespace NETSDK {
@@ -271,67 +275,512 @@ bool KeptValues::Values(const std::string& document, std::map<std::string, std::
     return true;
 }
 
-KeptValues KeptValues::Of(const std::string& reply, const std::string& written)
+bool KeptValues::IsSecret(const std::string& name)
+{
+    for (const char* secret : {"pwd", "psw", "oldpwd", "newpwd", "password"})
+        if (name == secret)
+            return true;
+    return false;
+}
+
+bool KeptValues::Bits::Holds(const unsigned char* record) const
+{
+    for (std::size_t i = 0; i < mask.size(); ++i)
+        if ((record[offset + i] & mask[i]) != value[i])
+            return false;
+    return true;
+}
+
+void KeptValues::Bits::Flip(unsigned char* record) const
+{
+    for (std::size_t i = 0; i < mask.size(); ++i)
+        record[offset + i] ^= mask[i];
+}
+
+namespace {
+
+// Overwrites a copy of a reply (it may hold password fields) before its
+// memory is released.
+void Wipe(std::string& text)
+{
+    volatile char* p = text.empty() ? nullptr : &text[0];
+    for (std::size_t i = 0; i < text.size(); ++i)
+        p[i] = 0;
+    text.clear();
+}
+
+struct WipeOnExit
+{
+    std::string& text;
+    ~WipeOnExit() { Wipe(text); }
+};
+
+bool Identifying(const std::string& name)
+{
+    for (const char* id : kIdentifying)
+        if (name == id)
+            return true;
+    return false;
+}
+
+std::string KeyOf(const Item& item)
+{
+    return item.place + "@" + item.name;
+}
+
+// The codec's write of record, or "" when it refused or threw.
+std::string WriteOf(CBaseParam& codec, const unsigned char* record, unsigned long channel,
+                    unsigned long id)
+{
+    std::string out;
+    try {
+        if (codec.OnXmlSearial(record, out, channel, id) != ZVK_OK)
+            out.clear();
+    } catch (...) {
+        out.clear();
+    }
+    return out;
+}
+
+// Where a document written from a changed record differs from document a
+// (its items ia): the one value that changed, by index into ia, or npos.
+// A value goes to one place when a's and b's values differ in that one
+// place alone, or when the change makes b leave out (or add) one element
+// whole, the element at place, which holds an attribute named name in a
+// (a weekly segment switched off is not written): that attribute. Any
+// other difference, or b no document, gives npos.
+std::size_t OnePlace(const std::string& a, const std::vector<Item>& ia, const std::string& b,
+                     const std::string& place, const std::string& name)
+{
+    constexpr std::size_t none = std::string::npos;
+    std::vector<Item> ib;
+    if (b.empty() || !Scan(b, ib))
+        return none;
+    if (ib.size() == ia.size()) {
+        std::size_t changed = none;
+        bool same = true;
+        for (std::size_t k = 0; k < ia.size() && same; ++k) {
+            if (ia[k].place != ib[k].place || ia[k].name != ib[k].name) {
+                same = false;
+                break;
+            }
+            if (a.compare(ia[k].begin, ia[k].length, b, ib[k].begin, ib[k].length) != 0) {
+                if (changed != none)
+                    return none;
+                changed = k;
+            }
+        }
+        if (same)
+            return changed;
+    }
+    if (place.empty())
+        return none;
+    // The shape changed: only the element at place may have gone or come,
+    // and every other value stays as it was.
+    std::map<std::string, std::pair<std::size_t, std::size_t>> byKey;   // a's span, b's span
+    for (const Item& x : ia)
+        byKey[KeyOf(x)].first = std::size_t(&x - ia.data()) + 1;
+    for (const Item& y : ib)
+        byKey[KeyOf(y)].second = std::size_t(&y - ib.data()) + 1;
+    std::size_t at = none;
+    for (const auto& kv : byKey) {
+        const std::size_t ka = kv.second.first, kb = kv.second.second;
+        if (ka && kb) {
+            if (a.compare(ia[ka - 1].begin, ia[ka - 1].length, b, ib[kb - 1].begin,
+                          ib[kb - 1].length) != 0)
+                return none;
+            continue;
+        }
+        const Item& x = ka ? ia[ka - 1] : ib[kb - 1];
+        if (x.place != place)
+            return none;
+        if (ka && x.name == name)
+            at = ka - 1;
+    }
+    if (at == none)
+        return none;
+    // The whole element went or came, not some of its values.
+    for (const Item& x : ia)
+        if (x.place == place && byKey[KeyOf(x)].second)
+            return none;
+    return at;
+}
+
+// The values that differ between document a (its items ia) and document b,
+// by index into ia; false when b has another shape (other elements, other
+// attributes) or is no document.
+bool Differ(const std::string& a, const std::vector<Item>& ia, const std::string& b,
+            std::vector<std::size_t>& out)
+{
+    out.clear();
+    std::vector<Item> ib;
+    if (b.empty() || !Scan(b, ib) || ib.size() != ia.size())
+        return false;
+    for (std::size_t k = 0; k < ia.size(); ++k) {
+        if (ia[k].place != ib[k].place || ia[k].name != ib[k].name)
+            return false;
+        if (a.compare(ia[k].begin, ia[k].length, b, ib[k].begin, ib[k].length) != 0)
+            out.push_back(k);
+    }
+    return true;
+}
+
+// The bits in which two records differ, from the first to the last byte
+// that differs; an empty mask when they are equal.
+void DiffBits(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b,
+              std::size_t& offset, std::vector<unsigned char>& mask)
+{
+    mask.clear();
+    std::size_t first = a.size(), last = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) {
+            first = std::min(first, i);
+            last = i;
+        }
+    if (first == a.size())
+        return;
+    offset = first;
+    for (std::size_t i = first; i <= last; ++i)
+        mask.push_back(static_cast<unsigned char>(a[i] ^ b[i]));
+}
+
+}  // namespace
+
+KeptValues KeptValues::Of(CBaseParam& codec, const std::string& reply, const void* before,
+                          const void* read, std::size_t size, unsigned long channel,
+                          unsigned long id, bool leaveOut)
 {
     KeptValues kept;
-    std::vector<Item> read, write;
-    if (!Scan(reply, read) || !Scan(written, write))
+    kept.m_ids.push_back(id);
+    if (!before || !read || size == 0)
         return kept;
-    std::map<std::pair<std::string, std::string>, const Item*> byPlace;
-    for (const Item& r : read)
-        byPlace.emplace(std::make_pair(r.place, r.name), &r);
-    for (const Item& w : write) {
-        const auto it = byPlace.find({w.place, w.name});
-        if (it == byPlace.end())
+    const auto* initial = static_cast<const unsigned char*>(before);
+    const std::vector<unsigned char> record(static_cast<const unsigned char*>(read),
+                                            static_cast<const unsigned char*>(read) + size);
+    std::vector<Item> items;
+    TARVIK::CHXml xml;
+    if (!Scan(reply, items) || !xml.LoadFromText(reply.c_str()))
+        return kept;
+    for (const Item& item : items)
+        kept.m_replied.insert(KeyOf(item));
+
+    // The ids a write of this record may use: those whose read of the reply
+    // fills the same record (a reply of every stream, written one stream at
+    // a time).
+    for (unsigned long other = 0; other < 8; ++other) {
+        if (other == id)
             continue;
-        const std::string camera = Decode(reply.substr(it->second->begin, it->second->length));
-        const std::string record = Decode(written.substr(w.begin, w.length));
+        std::vector<unsigned char> again(initial, initial + size);
+        if (codec.OnXmlParse(xml, again.data(), channel, other, 0) == ZVK_OK && again == record)
+            kept.m_ids.push_back(other);
+    }
+
+    // The codec's writes of the record at those ids.
+    struct Doc
+    {
+        unsigned long id;
+        std::string text;
+        std::vector<Item> items;
+    };
+    std::vector<Doc> docs;
+    for (unsigned long writeId : kept.m_ids) {
+        Doc doc{writeId, WriteOf(codec, record.data(), channel, writeId), {}};
+        if (doc.text.empty() || !Scan(doc.text, doc.items))
+            continue;
+        bool same = false;
+        for (const Doc& d : docs)
+            same = same || d.text == doc.text;
+        if (!same)
+            docs.push_back(std::move(doc));
+    }
+    if (docs.empty())
+        return kept;
+    std::set<std::pair<std::string, std::string>> writtenAs;   // place@name, decoded value
+    for (const Doc& d : docs)
+        for (const Item& w : d.items)
+            writtenAs.insert({KeyOf(w), Decode(d.text.substr(w.begin, w.length))});
+
+    // Values the record cannot hold: where each goes, by probing.
+    int probes = 0;
+    for (const Item& r : items) {
+        if (Identifying(r.name) || IsSecret(r.name))
+            continue;
+        const std::string camera = Decode(reply.substr(r.begin, r.length));
         const bool sendable = Sendable(camera);
-        if (camera == record && sendable)
+        if (sendable && writtenAs.count({KeyOf(r), camera}))
+            continue;   // written as read where the reply had it
+        if (++probes > kMaxProbes)
+            break;
+        const Doc* where = nullptr;
+        std::size_t at = 0;
+        Bits bits;
+        // Probes a field of any kind takes as another value: small numbers,
+        // an address, and milliseconds a field holds as seconds.
+        for (const char* probe : {"1", "2", "10.1.2.3", "7000", "123456"}) {
+            std::string changed = reply;
+            WipeOnExit wipeChanged{changed};
+            changed.replace(r.begin, r.length, probe);
+            TARVIK::CHXml other;
+            if (!other.LoadFromText(changed.c_str()))
+                continue;
+            std::vector<unsigned char> alt(initial, initial + size);
+            if (codec.OnXmlParse(other, alt.data(), channel, id, 0) != ZVK_OK)
+                continue;
+            std::vector<unsigned char> mask;
+            std::size_t offset = 0;
+            DiffBits(record, alt, offset, mask);
+            if (mask.empty())
+                continue;   // the probe reads as the value did, or the value is not read
+            for (const Doc& d : docs) {
+                const std::size_t k = OnePlace(d.text, d.items,
+                                               WriteOf(codec, alt.data(), channel, d.id), r.place,
+                                               r.name);
+                if (k != std::string::npos) {
+                    where = &d;
+                    at = k;
+                    break;
+                }
+            }
+            if (where) {
+                bits.offset = offset;
+                bits.mask = std::move(mask);
+                for (std::size_t i = 0; i < bits.mask.size(); ++i)
+                    bits.value.push_back(static_cast<unsigned char>(record[offset + i] & bits.mask[i]));
+                break;
+            }
+        }
+        if (!where)
+            continue;   // goes nowhere, or to several places: written as the record holds it
+        const Item& w = where->items[at];
+        if (IsSecret(w.name) || Identifying(w.name))
             continue;
+        const std::string written = Decode(where->text.substr(w.begin, w.length));
+        if (sendable && written == camera)
+            continue;   // the record holds it
+        if (!sendable && w.attrBegin == std::string::npos)
+            continue;   // an element's text cannot be left out
         Value v;
+        v.kind = sendable ? Kind::Text : Kind::Unsendable;
         v.place = w.place;
         v.name = w.name;
+        v.bits = std::move(bits);
         v.read = paramio::EscapeText(camera);
-        v.written = record;
-        v.unsendable = !sendable;
+        v.written = written;
         kept.m_values.push_back(std::move(v));
+    }
+
+    // What the reply did not carry: the bits a read into a record of zeros
+    // and one into a record of ones leave apart. They are kept in runs of
+    // bytes whose change changes values of the document and never its shape
+    // (a run that would switch a weekly segment on is split until it does
+    // not; a byte that still does is written as it stands).
+    if (leaveOut) {
+        std::vector<unsigned char> zeros(size, 0x00), ones(size, 0xFF);
+        codec.OnXmlParse(xml, zeros.data(), channel, id, 0);
+        codec.OnXmlParse(xml, ones.data(), channel, id, 0);
+        const Doc& doc = docs.front();
+        int writes = 0;
+        std::function<void(std::size_t, std::size_t)> take = [&](std::size_t from, std::size_t n) {
+            std::size_t used = 0;
+            for (std::size_t i = from; i < from + n; ++i)
+                used += zeros[i] != ones[i];
+            if (used == 0 || writes > kMaxRunWrites)
+                return;
+            bool clean = true, changes = false;
+            for (int way = 0; way < 2 && clean; ++way) {
+                std::vector<unsigned char> changed = record;
+                for (std::size_t i = from; i < from + n; ++i) {
+                    const auto m = static_cast<unsigned char>(zeros[i] ^ ones[i]);
+                    changed[i] = way == 0 ? static_cast<unsigned char>(changed[i] ^ m)
+                                          : static_cast<unsigned char>((changed[i] & ~m) | (0x41 & m));
+                }
+                ++writes;
+                std::vector<std::size_t> differ;
+                clean = Differ(doc.text, doc.items, WriteOf(codec, changed.data(), channel, doc.id),
+                               differ);
+                changes = changes || !differ.empty();
+            }
+            if (clean) {
+                if (!changes)
+                    return;   // makes nothing this record writes
+                Value v;
+                v.kind = Kind::Uncarried;
+                v.bits.offset = from;
+                for (std::size_t i = from; i < from + n; ++i) {
+                    const auto m = static_cast<unsigned char>(zeros[i] ^ ones[i]);
+                    v.bits.mask.push_back(m);
+                    v.bits.value.push_back(static_cast<unsigned char>(record[i] & m));
+                }
+                kept.m_values.push_back(std::move(v));
+                return;
+            }
+            if (n > 1) {
+                take(from, n / 2);
+                take(from + n / 2, n - n / 2);
+            }
+        };
+        for (std::size_t i = 0; i < size;) {
+            if (zeros[i] == ones[i]) {
+                ++i;
+                continue;
+            }
+            const std::size_t from = i;
+            while (i < size && zeros[i] != ones[i])
+                ++i;
+            take(from, i - from);
+        }
     }
     return kept;
 }
 
-int KeptValues::Restore(std::string& document) const
+bool KeptValues::empty() const
 {
-    if (m_values.empty())
-        return 0;
+    for (const Value& v : m_values)
+        if (!v.gone)
+            return false;
+    return true;
+}
+
+KeptValues::Outcome KeptValues::Restore(CBaseParam& codec, const void* record, std::size_t size,
+                                        unsigned long channel, unsigned long id,
+                                        std::string& document) const
+{
+    Outcome outcome;
+    if (m_values.empty() || !record)
+        return outcome;
     std::vector<Item> items;
     if (!Scan(document, items))
-        return 0;
+        return outcome;
+    const auto* bytes = static_cast<const unsigned char*>(record);
     struct Edit
     {
         std::size_t begin, length;
         std::string text;
     };
     std::vector<Edit> edits;
-    for (const Item& item : items) {
-        for (const Value& v : m_values) {
-            if (v.place != item.place || v.name != item.name)
+    std::set<std::size_t> done;   // items already edited
+    // The items a record with bits flipped writes differently; false when its
+    // document has another shape.
+    auto fed = [&](const std::vector<unsigned char>& changed, std::vector<std::size_t>& differ) {
+        return Differ(document, items, WriteOf(codec, changed.data(), channel, id), differ);
+    };
+    auto leaveOut = [&](std::size_t k) {
+        const Item& item = items[k];
+        if (item.attrBegin == std::string::npos || Identifying(item.name)
+            || m_replied.count(KeyOf(item)) || !done.insert(k).second)
+            return;
+        edits.push_back({item.attrBegin, item.attrEnd - item.attrBegin, std::string()});
+        ++outcome.leftOut;
+    };
+    for (const Value& v : m_values) {
+        if (v.bits.offset + v.bits.mask.size() > size)
+            continue;
+        std::vector<std::size_t> differ;
+        const std::size_t index = std::size_t(&v - m_values.data());
+        if (v.gone)
+            continue;
+        if (v.kind != Kind::Uncarried) {
+            if (!v.bits.Holds(bytes)) {
+                outcome.edited.push_back(index);
+                continue;   // edited: the record's value goes
+            }
+            std::vector<unsigned char> changed(bytes, bytes + size);
+            v.bits.Flip(changed.data());
+            const std::size_t k = OnePlace(document, items,
+                                           WriteOf(codec, changed.data(), channel, id), v.place,
+                                           v.name);
+            if (k == std::string::npos)
                 continue;
-            if (Decode(document.substr(item.begin, item.length)) != v.written)
-                break;   // edited: the document's value goes
-            if (!v.unsendable)
+            differ.assign(1, k);
+            const Item& item = items[k];
+            if (Decode(document.substr(item.begin, item.length)) != v.written) {
+                outcome.edited.push_back(index);
+                continue;   // the field holds another value: the user's
+            }
+            if (v.kind == Kind::Text) {
+                if (!done.insert(differ[0]).second)
+                    continue;
                 edits.push_back({item.begin, item.length, v.read});
-            else if (item.attrBegin != std::string::npos)
+                ++outcome.restored;
+            } else if (item.attrBegin != std::string::npos && done.insert(differ[0]).second) {
                 edits.push_back({item.attrBegin, item.attrEnd - item.attrBegin, std::string()});
-            break;
+                ++outcome.leftOut;
+            }
+            continue;
         }
+        // Bits the read did not set: what the untouched ones make is left
+        // out, unless bits the user changed make it too. A change of bits
+        // shows what they make: each bit turned over, and each set to a
+        // pattern of letters (a text of zeros turned over is no text).
+        std::vector<bool> untouched(v.bits.mask.size());
+        bool anyTouched = false, anyUntouched = false;
+        for (std::size_t i = 0; i < v.bits.mask.size(); ++i) {
+            const std::size_t at = v.bits.offset + i;
+            untouched[i] = (bytes[at] & v.bits.mask[i]) == v.bits.value[i];
+            anyUntouched = anyUntouched || (untouched[i] && v.bits.mask[i]);
+            anyTouched = anyTouched || !untouched[i];
+        }
+        // The items the chosen bits make (false when a change of them
+        // changes the document's shape and the other change does too).
+        auto makes = [&](bool which, std::set<std::size_t>& out) {
+            bool any = false;
+            for (int way = 0; way < 2; ++way) {
+                std::vector<unsigned char> changed(bytes, bytes + size);
+                for (std::size_t i = 0; i < v.bits.mask.size(); ++i) {
+                    if (untouched[i] != which)
+                        continue;
+                    unsigned char& b = changed[v.bits.offset + i];
+                    const unsigned char m = v.bits.mask[i];
+                    b = way == 0 ? static_cast<unsigned char>(b ^ m)
+                                 : static_cast<unsigned char>((b & ~m) | (0x41 & m));
+                }
+                std::vector<std::size_t> differ;
+                if (!fed(changed, differ))
+                    continue;
+                any = true;
+                out.insert(differ.begin(), differ.end());
+            }
+            return any;
+        };
+        std::set<std::size_t> made, edited;
+        if (!anyUntouched || !makes(true, made))
+            continue;
+        if (anyTouched && !makes(false, edited))
+            continue;
+        for (std::size_t k : made)
+            if (!edited.count(k))
+                leaveOut(k);
     }
     // From the end, so that the places before stay where they are.
     std::sort(edits.begin(), edits.end(),
               [](const Edit& a, const Edit& b) { return a.begin > b.begin; });
     for (const Edit& e : edits)
         document.replace(e.begin, e.length, e.text);
-    return int(edits.size());
+    return outcome;
+}
+
+void KeptValues::Forget(const Outcome& sent, const void* record, std::size_t size)
+{
+    for (std::size_t index : sent.edited)
+        if (index < m_values.size() && m_values[index].kind != Kind::Uncarried)
+            m_values[index].gone = true;   // the camera holds the user's value
+    if (!record)
+        return;
+    const auto* bytes = static_cast<const unsigned char*>(record);
+    for (Value& v : m_values) {
+        if (v.kind != Kind::Uncarried || v.bits.offset + v.bits.mask.size() > size)
+            continue;
+        // The bits the write sent as the user set them: the camera holds them.
+        bool any = false;
+        for (std::size_t i = 0; i < v.bits.mask.size(); ++i) {
+            if ((bytes[v.bits.offset + i] & v.bits.mask[i]) != v.bits.value[i]) {
+                v.bits.mask[i] = 0;
+                v.bits.value[i] = 0;
+            }
+            any = any || v.bits.mask[i];
+        }
+        v.gone = v.gone || !any;
+    }
 }
 
 }  // namespace NETSDK
