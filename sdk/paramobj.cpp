@@ -368,18 +368,28 @@ ZVK_RESULT CParamObj::GetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned l
         const ZVK_RESULT r = Request(target, kReadReplySize - 1, false, reply);
         if (r != ZVK_OK)
             return r;
-        // The record as handed in: what a read leaves of it tells what the
-        // reply carried (KeptValues).
-        std::vector<unsigned char> before;
-        if (entry->keep != KeepTexts::NOKEEP && entry->recordSize == entry->writeSize)
-            before.assign(static_cast<const unsigned char*>(record),
-                          static_cast<const unsigned char*>(record) + entry->recordSize);
-        const ZVK_RESULT decoded = DecodeReply(*codec, reply.Body(), record, channel, id, 0, type);
-        Keep(*entry, *codec, reply.Body(), before, record, channel, id, decoded == ZVK_OK);
-        return decoded;
+        return TakeReply(type, reply.Body(), record, channel, id);
     } catch (...) {
         return ZVK_ERR_EXCEPTION;
     }
+}
+
+ZVK_RESULT CParamObj::TakeReply(_ZVK_CONFIG_TYPE_E type, const std::string& body, void* record,
+                                unsigned long channel, unsigned long id)
+{
+    const ConfigTypeEntry* entry = FindConfigType(type);
+    std::unique_ptr<CBaseParam> codec(CreateCodec(type));
+    if (!record || !entry || !codec)
+        return ZVK_ERR_GENERAL;
+    // The record as handed in: what a read leaves of it tells what the
+    // reply carried (KeptValues).
+    std::vector<unsigned char> before;
+    if (entry->keep != KeepTexts::NOKEEP && entry->recordSize == entry->writeSize)
+        before.assign(static_cast<const unsigned char*>(record),
+                      static_cast<const unsigned char*>(record) + entry->recordSize);
+    const ZVK_RESULT decoded = DecodeReply(*codec, body, record, channel, id, 0, type);
+    Keep(*entry, *codec, body, before, record, channel, id, decoded == ZVK_OK);
+    return decoded;
 }
 
 namespace {
@@ -461,26 +471,10 @@ ZVK_RESULT CParamObj::SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned l
         if (!entry || !entry->writePath)
             return ZVK_ERR_GENERAL;
         std::string document;
-        std::unique_ptr<CBaseParam> codec(CreateCodec(type));
-        if (!codec)
-            return ZVK_ERR_GENERAL;
-        const ZVK_RESULT built = codec->OnXmlSearial(record, document, channel, id);
+        WriteNote note;
+        const ZVK_RESULT built = BuildWrite(type, record, channel, id, document, note);
         if (built != 0)
             return built;
-        // A value the record could not hold goes back as the camera sent
-        // it, and what the read did not carry is left out, while the record
-        // holds them as this camera's latest read made them.
-        std::shared_ptr<Kept> kept;
-        KeptValues::Outcome restored;
-        {
-            std::lock_guard<std::mutex> lock(m_keptLock);
-            const auto it = m_kept.find(std::make_tuple(int32_t(type), channel, id));
-            if (it != m_kept.end() && IsLatestRead(type, channel, this, it->second->serial))
-                kept = it->second;
-            if (kept && entry->writeSize == entry->recordSize)
-                restored = kept->values.Restore(*codec, record, entry->writeSize, channel, id,
-                                                document);
-        }
         const std::string target = WriteTarget(type, document, authid);
         if (target.empty())
             return ZVK_ERR_GENERAL;
@@ -492,16 +486,48 @@ ZVK_RESULT CParamObj::SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned l
         const int32_t code = WriteResult(reply.Body(), hasCode);
         if (hasCode)
             ResetHeartBeatTimer();
-        // The camera took the user's values: what it kept of the fields sent
-        // edited is the camera's no more.
-        if (code == ZVK_OK && kept) {
-            std::lock_guard<std::mutex> lock(m_keptLock);
-            kept->values.Forget(restored, record, entry->writeSize);
-        }
+        if (code == ZVK_OK)
+            WriteTaken(note, record);
         return code;
     } catch (...) {
         return ZVK_ERR_EXCEPTION;
     }
+}
+
+ZVK_RESULT CParamObj::BuildWrite(_ZVK_CONFIG_TYPE_E type, const void* record,
+                                 unsigned long channel, unsigned long id, std::string& document,
+                                 WriteNote& note)
+{
+    const ConfigTypeEntry* entry = FindConfigType(type);
+    std::unique_ptr<CBaseParam> codec(CreateCodec(type));
+    if (!record || !entry || !entry->writePath || !codec)
+        return ZVK_ERR_GENERAL;
+    const ZVK_RESULT built = codec->OnXmlSearial(record, document, channel, id);
+    if (built != 0)
+        return built;
+    // A value the record could not hold goes back as the camera sent it,
+    // and what the read did not carry is left out, while the record holds
+    // them as this camera's latest read made them.
+    note = WriteNote();
+    note.size = entry->writeSize;
+    std::lock_guard<std::mutex> lock(m_keptLock);
+    const auto it = m_kept.find(std::make_tuple(int32_t(type), channel, id));
+    if (it == m_kept.end() || !IsLatestRead(type, channel, this, it->second->serial)
+        || entry->writeSize != entry->recordSize)
+        return ZVK_OK;
+    note.kept = it->second;
+    note.outcome = note.kept->values.Restore(*codec, record, entry->writeSize, channel, id, document);
+    return ZVK_OK;
+}
+
+void CParamObj::WriteTaken(const WriteNote& note, const void* record)
+{
+    // The camera took the user's values: what was kept of the fields sent
+    // edited is the camera's no more.
+    if (!note.kept)
+        return;
+    std::lock_guard<std::mutex> lock(m_keptLock);
+    note.kept->values.Forget(note.outcome, record, note.size);
 }
 
 ZVK_RESULT CParamObj::GetCapability(_ZVK_CAPABILITY_HEAD_S* head, char* buffer, unsigned long size,

@@ -69,6 +69,25 @@ public:
     // limit, a reply that is not XML or has no root/code), ZVK_ERR_NO_CONNECTION.
     ZVK_RESULT SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned long channel,
                       unsigned long id);
+    // The steps of GetParam and SetParam on this side of the wire:
+    // TakeReply decodes a read's reply body into the record and keeps what
+    // the write of the record will need (GetParam's result); BuildWrite
+    // makes the request document of a write, the camera's kept texts put
+    // back (note says what it did); WriteTaken ends what a write the camera
+    // took sent edited.
+    struct Kept;
+    struct WriteNote
+    {
+        std::shared_ptr<Kept> kept;
+        KeptValues::Outcome outcome;
+        std::size_t size = 0;
+    };
+    ZVK_RESULT TakeReply(_ZVK_CONFIG_TYPE_E type, const std::string& body, void* record,
+                         unsigned long channel, unsigned long id);
+    ZVK_RESULT BuildWrite(_ZVK_CONFIG_TYPE_E type, const void* record, unsigned long channel,
+                          unsigned long id, std::string& document, WriteNote& note);
+    void WriteTaken(const WriteNote& note, const void* record);
+
     // Asks for the abilities named in the head (codes 0 are empty slots) and
     // unpacks the answer into buffer (size bytes, CParamAbility). ZVK_ERR_GENERAL
     // for a null buffer or head, no login, a code without a name (nothing
@@ -169,11 +188,13 @@ private:
               const std::vector<unsigned char>& before, const void* record,
               unsigned long channel, unsigned long id, bool read);
 
+public:
     struct Kept
     {
         KeptValues values;
         unsigned long long serial = 0;   // the read's place among all reads of the type
     };
+private:
     // What the last good read of each type and channel kept, by the ids
     // whose writes take it (type, channel, id); the lock also guards the
     // kept values themselves.

@@ -315,6 +315,11 @@ struct WipeOnExit
     ~WipeOnExit() { Wipe(text); }
 };
 
+// Probes a field of any kind takes as another value: small numbers, an
+// address, milliseconds a field holds as seconds, hardware addresses.
+const char* const kProbes[] = {"1", "2", "10.1.2.3", "7000", "123456", "02-03-04-05-06-07",
+                               "0A-0B-0C-0D-0E-0F"};
+
 bool Identifying(const std::string& name)
 {
     for (const char* id : kIdentifying)
@@ -511,12 +516,17 @@ KeptValues KeptValues::Of(CBaseParam& codec, const std::string& reply, const voi
             continue;   // written as read where the reply had it
         if (++probes > kMaxProbes)
             break;
+        // Where the value goes: the place whose value follows two probes
+        // (a value that picks an entry, such as a stream type, moves the
+        // entry's values instead and follows none), or the element a probe
+        // leaves out whole at the reply's place (a weekly segment's switch).
         const Doc* where = nullptr;
         std::size_t at = 0;
-        Bits bits;
-        // Probes a field of any kind takes as another value: small numbers,
-        // an address, and milliseconds a field holds as seconds.
-        for (const char* probe : {"1", "2", "10.1.2.3", "7000", "123456"}) {
+        std::string firstValue;
+        int follows = 0;          // probes whose value came out at that place
+        bool wentWhole = false;   // a probe left the element out whole
+        std::vector<unsigned char> fieldMask(size, 0);
+        for (const char* probe : kProbes) {
             std::string changed = reply;
             WipeOnExit wipeChanged{changed};
             changed.replace(r.begin, r.length, probe);
@@ -524,29 +534,54 @@ KeptValues KeptValues::Of(CBaseParam& codec, const std::string& reply, const voi
             if (!other.LoadFromText(changed.c_str()))
                 continue;
             std::vector<unsigned char> alt(initial, initial + size);
-            if (codec.OnXmlParse(other, alt.data(), channel, id, 0) != ZVK_OK)
-                continue;
-            std::vector<unsigned char> mask;
-            std::size_t offset = 0;
-            DiffBits(record, alt, offset, mask);
-            if (mask.empty())
+            if (codec.OnXmlParse(other, alt.data(), channel, id, 0) != ZVK_OK || alt == record)
                 continue;   // the probe reads as the value did, or the value is not read
+            bool found = false;
             for (const Doc& d : docs) {
-                const std::size_t k = OnePlace(d.text, d.items,
-                                               WriteOf(codec, alt.data(), channel, d.id), r.place,
-                                               r.name);
-                if (k != std::string::npos) {
-                    where = &d;
-                    at = k;
-                    break;
+                if (where && &d != where)
+                    continue;
+                const std::string altDoc = WriteOf(codec, alt.data(), channel, d.id);
+                const std::size_t k = OnePlace(d.text, d.items, altDoc, r.place, r.name);
+                if (k == std::string::npos || (where && k != at))
+                    continue;
+                std::vector<Item> altItems;
+                Scan(altDoc, altItems);
+                if (altItems.size() != d.items.size()) {
+                    wentWhole = true;
+                } else {
+                    const std::string value = altDoc.substr(altItems[k].begin, altItems[k].length);
+                    if (follows > 0 && value == firstValue)
+                        continue;   // does not follow the probe
+                    firstValue = value;
+                    ++follows;
                 }
-            }
-            if (where) {
-                bits.offset = offset;
-                bits.mask = std::move(mask);
-                for (std::size_t i = 0; i < bits.mask.size(); ++i)
-                    bits.value.push_back(static_cast<unsigned char>(record[offset + i] & bits.mask[i]));
+                where = &d;
+                at = k;
+                found = true;
                 break;
+            }
+            if (!found)
+                continue;
+            for (std::size_t i = 0; i < size; ++i)
+                fieldMask[i] |= static_cast<unsigned char>(record[i] ^ alt[i]);
+            if (wentWhole || follows >= 2)
+                break;
+        }
+        if (!wentWhole && follows < 2)
+            where = nullptr;
+        Bits bits;
+        if (where) {
+            // The field's bits: all that the probes changed.
+            std::size_t first = size, last = 0;
+            for (std::size_t i = 0; i < size; ++i)
+                if (fieldMask[i]) {
+                    first = std::min(first, i);
+                    last = i;
+                }
+            bits.offset = first;
+            for (std::size_t i = first; i <= last && first < size; ++i) {
+                bits.mask.push_back(fieldMask[i]);
+                bits.value.push_back(static_cast<unsigned char>(record[i] & fieldMask[i]));
             }
         }
         if (!where)

@@ -17,7 +17,7 @@
 // probe and read again into the record as it was handed in: the bits of the
 // record that change are the value's field; the record with those bits
 // changed is written, and the one attribute (or element text) of the
-// document that changes is where the field goes (or, for a field whose
+// document that changes, to the probe itself, is where the field goes (or, for a field whose
 // change leaves its element out, such as a weekly segment's switch, that
 // element at the place the reply had it). A value whose field goes to more
 // than one place, or to none, or whose change changes the document's shape

@@ -23,6 +23,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <ctime>
@@ -32,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1537,4 +1539,273 @@ TEST_F(KeepTest, AttributesTheReadDidNotCarryAreLeftOut)
     EXPECT_EQ(edited.find(" times="), std::string::npos) << edited;
     ddns.port = 0;
     EXPECT_NE(save(ZVK_CFG_DDNS, record, 0, 0).find(" port='0'"), std::string::npos);
+}
+
+namespace {
+
+// The replies a camera of each type may send, made from the codec fuzz
+// seeds: a seed as it is, the codec's own write of what it read (and of
+// records filled from seeded bytes, several entries in use), and each of
+// those with its weekly segments numbered sparsely, its like elements in
+// reverse order, or every element of the root twice.
+struct Generated
+{
+    std::string name;
+    std::string reply;
+};
+
+std::string Print(TiXmlDocument& doc)
+{
+    TiXmlPrinter printer;
+    printer.SetIndent("");
+    printer.SetLineBreak("");
+    doc.Accept(&printer);
+    return printer.CStr();
+}
+
+// Weekly segments numbered 1, 3, 5...: ids a camera may send.
+void SparseIds(TiXmlElement* e)
+{
+    for (TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        if (std::strcmp(c->Value(), "segment") == 0 && c->Attribute("id"))
+            c->SetAttribute("id", 2 * std::atoi(c->Attribute("id")) + 1);
+        SparseIds(c);
+    }
+}
+
+// Every element's children in reverse order.
+void Reverse(TiXmlElement* e)
+{
+    std::vector<TiXmlNode*> children;
+    for (TiXmlNode* c = e->FirstChild(); c; c = c->NextSibling())
+        children.push_back(c);
+    if (children.size() > 1 && children[0]->ToElement()) {
+        std::vector<TiXmlNode*> copies;
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            copies.push_back((*it)->Clone());
+        for (TiXmlNode* c : children)
+            e->RemoveChild(c);
+        for (TiXmlNode* c : copies)
+            e->LinkEndChild(c);
+    }
+    for (TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement())
+        Reverse(c);
+}
+
+std::vector<Generated> Variants(const std::string& name, const std::string& reply)
+{
+    std::vector<Generated> out{{name, reply}};
+    for (int way = 0; way < 3; ++way) {
+        TiXmlDocument doc;
+        doc.Parse(reply.c_str());
+        TiXmlElement* root = doc.RootElement();
+        if (doc.Error() || !root)
+            return out;
+        if (way == 0)
+            SparseIds(root);
+        else if (way == 1)
+            Reverse(root);
+        else {
+            std::vector<TiXmlNode*> copies;
+            for (TiXmlElement* c = root->FirstChildElement(); c; c = c->NextSiblingElement())
+                copies.push_back(c->Clone());
+            for (TiXmlNode* c : copies)
+                root->LinkEndChild(c);
+        }
+        const std::string changed = Print(doc);
+        if (changed != reply)
+            out.push_back({name + (way == 0 ? " sparse ids" : way == 1 ? " reversed" : " twice"),
+                           changed});
+    }
+    return out;
+}
+
+// The attribute values of a reply (not the identifying ones), by their
+// bytes: at most n of them, spread over the document.
+std::vector<std::pair<std::size_t, std::size_t>> SomeValues(const std::string& reply, std::size_t n)
+{
+    static const std::regex attribute(
+        " (?!ch=|id=|stream=|streamid=|profile=|pwd=|psw=)[a-z_0-9]+=(['\"])([^'\"]*)\\1");
+    std::vector<std::pair<std::size_t, std::size_t>> all;
+    const std::size_t root = reply.find("<root");
+    if (root == std::string::npos)
+        return all;
+    for (auto it = std::sregex_iterator(reply.begin() + root, reply.end(), attribute);
+         it != std::sregex_iterator(); ++it)
+        all.push_back({root + std::size_t(it->position(2)), std::size_t(it->length(2))});
+    if (all.size() <= n)
+        return all;
+    std::vector<std::pair<std::size_t, std::size_t>> some;
+    for (std::size_t i = 0; i < n; ++i)
+        some.push_back(all[i * all.size() / n]);
+    return some;
+}
+
+}  // namespace
+
+// Every written configuration type, over generated replies: saved untouched,
+// the write is the codec's own write of the record read, but that the
+// attributes the reply did not carry may be left out (never one it
+// carried); a value the record cannot hold goes back as the camera sent it
+// in one place alone; a reply without one of its attributes is answered
+// the same way. The replies: each seed as it is, and the codec's own write
+// of what it read and of records filled from seeded bytes (written and
+// read until they stand, so that every value fits), each also with sparse
+// segment ids, its elements in reverse order and every element twice.
+// The module decodes and builds as GetParam and SetParam do, without the
+// exchanges.
+TEST_F(KeepTest, EveryTypeWritesUntouchedWhatTheCodecWrites)
+{
+#ifdef VANTREL_SOURCE_DIR
+    const QDir dir(QStringLiteral(VANTREL_SOURCE_DIR "/fuzz/corpus/fuzz_sdk_codecs"));
+#else
+    const QDir dir(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath()
+                   + QStringLiteral("/../../fuzz/corpus/fuzz_sdk_codecs"));
+#endif
+    // The seeds by codec.
+    std::map<std::string, std::vector<std::pair<std::string, QByteArray>>> seeds;
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray seed = f.readAll();
+        const ConfigTypeEntry* e = seed.size() > 2 ? FindConfigType(uint8_t(seed[0])) : nullptr;
+        if (e && uint8_t(seed[0]) != 255)
+            seeds[e->codec].push_back({name.toStdString(), seed});
+    }
+    std::size_t count = 0;
+    const ConfigTypeEntry* rows = ConfigTypeEntries(count);
+    int types = 0, restored = 0, leftOut = 0, checked = 0;
+    for (std::size_t t = 0; t < count; ++t) {
+        const ConfigTypeEntry& e = rows[t];
+        if (!e.readPath || !e.writePath || e.recordSize != e.writeSize)
+            continue;
+        ++types;
+        const auto type = static_cast<_ZVK_CONFIG_TYPE_E>(e.type);
+        struct Reply
+        {
+            std::string name, body;
+            unsigned long ch, id;
+            bool fits;   // every value as the codec writes it
+        };
+        std::vector<Reply> replies;
+        for (const auto& seed : seeds[e.codec]) {
+            const unsigned long ch = uint8_t(seed.second[1]) & 3;
+            const unsigned long id = (uint8_t(seed.second[1]) >> 2) & 7;
+            const std::string body = seed.second.mid(2).toStdString();
+            replies.push_back({seed.first, body, ch, id, false});
+            std::unique_ptr<CBaseParam> codec(e.create());
+            // A document written, read and written again until it stands.
+            auto settled = [&](std::vector<unsigned char> r) {
+                std::string doc = CodecWrite(e.type, r.data(), ch, id);
+                for (int round = 0; round < 4 && !doc.empty(); ++round) {
+                    TARVIK::CHXml xml;
+                    std::vector<unsigned char> again(e.recordSize, 0);
+                    if (!xml.LoadFromText(doc.c_str()))
+                        return std::string();
+                    codec->OnXmlParse(xml, again.data(), ch, id, 0);
+                    const std::string next = CodecWrite(e.type, again.data(), ch, id);
+                    if (next == doc)
+                        return doc;
+                    doc = next;
+                }
+                return std::string();
+            };
+            TARVIK::CHXml xml;
+            if (!xml.LoadFromText(body.c_str()))
+                continue;
+            std::vector<unsigned char> r(e.recordSize, 0);
+            codec->OnXmlParse(xml, r.data(), ch, id, 0);
+            std::vector<std::pair<std::string, std::string>> made{{seed.first + " written", settled(r)}};
+            for (std::size_t i = 0; i < r.size(); ++i)
+                r[i] = uint8_t('0' + (i * 37 + uint8_t(body[i % body.size()])) % 10);
+            made.push_back({seed.first + " filled", settled(r)});
+            for (const auto& m : made) {
+                if (m.second.empty())
+                    continue;
+                for (const Generated& v : Variants(m.first, m.second))
+                    replies.push_back({v.name, v.reply, ch, id, true});
+            }
+        }
+        for (const Reply& base : replies) {
+            // The reply itself, with one value the record cannot hold, and
+            // without one attribute.
+            struct Case
+            {
+                std::string name, body, hostile;
+            };
+            std::vector<Case> cases{{base.name, base.body, std::string()}};
+            for (const auto& value : SomeValues(base.body, 2)) {
+                std::string r = base.body;
+                r.replace(value.first, value.second, "99999999999");
+                cases.push_back({base.name + " holding 99999999999 at " + std::to_string(value.first),
+                                 r, "99999999999"});
+                r = base.body;
+                const std::size_t begin = r.rfind(' ', value.first);
+                r.erase(begin, value.first + value.second + 1 - begin);
+                cases.push_back({base.name + " without the attribute at " + std::to_string(value.first),
+                                 r, std::string()});
+            }
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(e.codec) + " " + std::to_string(e.type) + ": " + c.name
+                             + "\n" + c.body);
+                std::vector<unsigned char> record = recordFor(e.type);
+                if (module.TakeReply(type, c.body, record.data(), base.ch, base.id) != ZVK_OK)
+                    continue;   // not a record of the type (a surplus entry, no element)
+                const std::string codecWrite = CodecWrite(e.type, record.data(), base.ch, base.id);
+                if (codecWrite.empty())
+                    continue;   // the codec writes nothing of it (an address it cannot split)
+                std::string sent;
+                CParamObj::WriteNote note;
+                ASSERT_EQ(module.BuildWrite(type, record.data(), base.ch, base.id, sent, note),
+                          ZVK_OK);
+                ++checked;
+                std::map<std::string, std::string> vs, vc, vr;
+                ASSERT_TRUE(KeptValues::Values(sent, vs)) << sent;
+                ASSERT_TRUE(KeptValues::Values(codecWrite, vc));
+                KeptValues::Values(c.body, vr);
+                TARVIK::CHXml loads;
+                EXPECT_TRUE(loads.LoadFromText(sent.c_str())) << sent;
+                std::set<std::string> texts;   // the camera's texts of the reply
+                for (const auto& v : vr)
+                    texts.insert(v.second);
+                int differ = 0;
+                for (const auto& v : vs) {
+                    const auto it = vc.find(v.first);
+                    ASSERT_NE(it, vc.end()) << "not the codec's: " << v.first << "\n" << sent;
+                    if (it->second == v.second)
+                        continue;
+                    ++differ;
+                    if (base.fits)
+                        EXPECT_EQ(v.second, c.hostile) << v.first << "\n" << sent;
+                    else
+                        EXPECT_EQ(texts.count(v.second), 1u) << v.first << "\n" << sent;
+                }
+                if (base.fits)
+                    EXPECT_LE(differ, c.hostile.empty() ? 0 : 1) << sent;
+                restored += differ;
+                for (const auto& v : vc) {
+                    if (vs.count(v.first))
+                        continue;
+                    ++leftOut;
+                    // A text XML cannot carry is left out (DECISIONS 16).
+                    const auto r = vr.find(v.first);
+                    if (r != vr.end()
+                        && std::any_of(r->second.begin(), r->second.end(), [](char ch) {
+                               return static_cast<unsigned char>(ch) < 0x20 && ch != '\t'
+                                      && ch != '\n' && ch != '\r';
+                           }))
+                        continue;
+                    EXPECT_EQ(r, vr.end())
+                        << "an attribute the reply carried is left out: " << v.first << "\n"
+                        << sent;
+                }
+            }
+        }
+    }
+    EXPECT_GE(types, 50);
+    EXPECT_GT(checked, 1000);
+    EXPECT_GT(restored, 50);
+    EXPECT_GT(leftOut, 100);
+    std::printf("%d types, %d writes, %d camera texts put back, %d attributes left out\n", types,
+                checked, restored, leftOut);
 }
