@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace NETSDK {
 
@@ -49,7 +50,8 @@ struct Frame
 
 // The values of a document, in document order; false when it is not a
 // document this reader can take apart (every one the codecs write is).
-bool Scan(const std::string& doc, std::vector<Item>& items)
+bool Scan(const std::string& doc, std::vector<Item>& items,
+          std::set<std::string>* places = nullptr)
 {
     items.clear();
     std::vector<Frame> stack(1);
@@ -176,6 +178,8 @@ bool Scan(const std::string& doc, std::vector<Item>& items)
             parent.place + "/" + segment + "#" + std::to_string(parent.ranks[segment]++);
         for (const Attr& a : attrs)
             items.push_back({place, a.name, a.begin, a.length, a.attrBegin, a.attrEnd});
+        if (places)
+            places->insert(place);
         if (!closed) {
             Frame f;
             f.place = place;
@@ -464,7 +468,7 @@ KeptValues KeptValues::Of(CBaseParam& codec, const std::string& reply, const voi
                                             static_cast<const unsigned char*>(read) + size);
     std::vector<Item> items;
     TARVIK::CHXml xml;
-    if (!Scan(reply, items) || !xml.LoadFromText(reply.c_str()))
+    if (!Scan(reply, items, &kept.m_places) || !xml.LoadFromText(reply.c_str()))
         return kept;
     for (const Item& item : items)
         kept.m_replied.insert(KeyOf(item));
@@ -500,10 +504,16 @@ KeptValues KeptValues::Of(CBaseParam& codec, const std::string& reply, const voi
     }
     if (docs.empty())
         return kept;
-    std::set<std::pair<std::string, std::string>> writtenAs;   // place@name, decoded value
+    // Element@attribute names with every value the writes hold under them.
+    auto nameOf = [](const Item& item) {
+        const std::size_t slash = item.place.rfind('/');
+        const std::size_t open = item.place.find('[', slash);
+        return item.place.substr(slash + 1, open - slash - 1) + "@" + item.name;
+    };
+    std::set<std::pair<std::string, std::string>> writtenAs;
     for (const Doc& d : docs)
         for (const Item& w : d.items)
-            writtenAs.insert({KeyOf(w), Decode(d.text.substr(w.begin, w.length))});
+            writtenAs.insert({nameOf(w), Decode(d.text.substr(w.begin, w.length))});
 
     // Values the record cannot hold: where each goes, by probing.
     int probes = 0;
@@ -512,8 +522,11 @@ KeptValues KeptValues::Of(CBaseParam& codec, const std::string& reply, const voi
             continue;
         const std::string camera = Decode(reply.substr(r.begin, r.length));
         const bool sendable = Sendable(camera);
-        if (sendable && writtenAs.count({KeyOf(r), camera}))
-            continue;   // written as read where the reply had it
+        // A value the write holds as read under its own name holds it
+        // where the value went, or another value of that name is the same
+        // (a renumbered segment's day): written as it stands either way.
+        if (sendable && writtenAs.count({nameOf(r), camera}))
+            continue;
         if (++probes > kMaxProbes)
             break;
         // Where the value goes: the place whose value follows two probes
@@ -609,7 +622,12 @@ KeptValues KeptValues::Of(CBaseParam& codec, const std::string& reply, const voi
     // bytes whose change changes values of the document and never its shape
     // (a run that would switch a weekly segment on is split until it does
     // not; a byte that still does is written as it stands).
-    if (leaveOut) {
+    bool lacking = false;   // an element of the reply lacks an attribute its write holds
+    for (const Item& w : docs.front().items)
+        lacking = lacking
+                  || (w.attrBegin != std::string::npos && !Identifying(w.name)
+                      && kept.m_places.count(w.place) && !kept.m_replied.count(KeyOf(w)));
+    if (leaveOut && lacking) {
         std::vector<unsigned char> zeros(size, 0x00), ones(size, 0xFF);
         codec.OnXmlParse(xml, zeros.data(), channel, id, 0);
         codec.OnXmlParse(xml, ones.data(), channel, id, 0);
@@ -701,8 +719,12 @@ KeptValues::Outcome KeptValues::Restore(CBaseParam& codec, const void* record, s
     };
     auto leaveOut = [&](std::size_t k) {
         const Item& item = items[k];
+        // Only an attribute an element of the reply lacked: an element the
+        // reply did not hold at all (a schedule, a weekly segment it did
+        // not list) goes as the record holds it.
         if (item.attrBegin == std::string::npos || Identifying(item.name)
-            || m_replied.count(KeyOf(item)) || !done.insert(k).second)
+            || !m_places.count(item.place) || m_replied.count(KeyOf(item))
+            || !done.insert(k).second)
             return;
         edits.push_back({item.attrBegin, item.attrEnd - item.attrBegin, std::string()});
         ++outcome.leftOut;

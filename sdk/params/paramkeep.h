@@ -33,8 +33,10 @@
 // The record's bits that no value of the reply set (the read left what the
 // caller handed in) are kept too, for the types whose writes may leave an
 // attribute out: while the record still holds them as read, the attributes
-// they make are left out of the request, and the camera keeps its own
-// values, which it never reported.
+// they make in an element the reply held without them are left out of the
+// request, and the camera keeps its own values, which it never reported.
+// An element the reply did not hold at all is written as the record holds
+// it.
 //
 // Texts XML cannot carry (control characters other than tab, line feed and
 // carriage return) are kept too: a camera refuses a document that holds
@@ -115,7 +117,7 @@ public:
     // The most writes of the record a read spends on telling which bits it
     // did not carry make which attributes; bits not told by then are
     // written as they stand.
-    static constexpr int kMaxRunWrites = 6000;
+    static constexpr int kMaxRunWrites = 1200;
 
 private:
     // Bits of the record: from offset, mask bytes and their values as read.
@@ -147,6 +149,7 @@ private:
     std::vector<Value> m_values;
     std::vector<unsigned long> m_ids;
     std::set<std::string> m_replied;   // place@name of every value the reply holds
+    std::set<std::string> m_places;    // the place of every element of the reply
 };
 
 }  // namespace NETSDK

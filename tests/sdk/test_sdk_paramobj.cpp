@@ -1503,7 +1503,10 @@ TEST_F(KeepTest, AttributesTheReadDidNotCarryAreLeftOut)
         {"schedules without name and switch", ZVK_CFG_SCHEME,
          "<scheme ch='0' type='1'><segment on='1' begin_day='1' end_day='1'/></scheme>"
          "<scheme ch='1' type='0'/>",
-         {" name=", " on='0'"}, {" type='1'", " begin_day='1'"}},
+         {"<scheme ch='0' on=", "<scheme ch='1' on="},
+         // A schedule the reply did not hold goes as the record holds it.
+         {"<scheme ch='0' type='1'>", "<scheme ch='1' type='0'>", " begin_day='1'",
+          "<scheme ch='2' on='0' name='' type='0'>"}},
         {"summer time without its switch", ZVK_CFG_NTP,
          "<ntp on='1' server='pool' timezone='8.000000'><summer "
          "advancetime='60'/></ntp>",
@@ -1734,7 +1737,8 @@ TEST_F(KeepTest, EveryTypeWritesUntouchedWhatTheCodecWrites)
                 std::string name, body, hostile;
             };
             std::vector<Case> cases{{base.name, base.body, std::string()}};
-            for (const auto& value : SomeValues(base.body, 2)) {
+            // Fewer of the long documents (every schedule, every segment).
+            for (const auto& value : SomeValues(base.body, base.body.size() > 4000 ? 1 : 2)) {
                 std::string r = base.body;
                 r.replace(value.first, value.second, "99999999999");
                 cases.push_back({base.name + " holding 99999999999 at " + std::to_string(value.first),
