@@ -1318,11 +1318,13 @@ TEST_F(KeepTest, RenumberedElementsGoBackAsTheCodecWritesThem)
          decl + "<root><scheme ch='0' on='1' name='Day'>"
                 "<segment id='5' on='1' begin_day='2' end_day='2'/>"
                 "<segment id='9' on='1' begin_day='7' end_day='7'/></scheme></root>"},
+        // Stream type 0 is not written: its port, which the record cannot
+        // hold as sent, never lands in stream type 1's address.
         {"push addresses from stream type 0", ZVK_CFG_RTMP,
          "<?xml version=\"1.0\" encoding=\"GBK\"?><root><rtmp on='1'>"
-         "<url ch='0' streamtype='0' serverip='10.0.0.9' port='1936' appname='a' streamid='s0'/>"
-         "<url ch='0' streamtype='1' serverip='10.0.0.5' port='1935' appname='live' streamid='s1'/>"
-         "<url ch='0' streamtype='2' serverip='10.0.0.6' port='1937' appname='live' streamid='s2'/>"
+         "<url ch='0' streamtype='0' serverip='10.0.0.9' port='0x10' appname='a' streamid='cam'/>"
+         "<url ch='0' streamtype='1' serverip='10.0.0.5' port='1935' appname='live' streamid='cam'/>"
+         "<url ch='0' streamtype='2' serverip='10.0.0.6' port='1937' appname='live' streamid='cam'/>"
          "</rtmp></root>"},
     };
     for (const auto& c : cases) {
