@@ -1548,6 +1548,20 @@ TEST_F(KeepTest, AttributesTheReadDidNotCarryAreLeftOut)
 
 namespace {
 
+// Under a sanitizer every third generated reply of a type is tried (the
+// table's codecs run no threads; the fuzz target covers the rest).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t kEveryReply = 3;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr std::size_t kEveryReply = 3;
+#else
+constexpr std::size_t kEveryReply = 1;
+#endif
+#else
+constexpr std::size_t kEveryReply = 1;
+#endif
+
 // The replies a camera of each type may send, made from the codec fuzz
 // seeds: a seed as it is, the codec's own write of what it read (and of
 // records filled from seeded bytes, several entries in use), and each of
@@ -1731,7 +1745,8 @@ TEST_F(KeepTest, EveryTypeWritesUntouchedWhatTheCodecWrites)
                     replies.push_back({v.name, v.reply, ch, id, true});
             }
         }
-        for (const Reply& base : replies) {
+        for (std::size_t n = 0; n < replies.size(); n += kEveryReply) {
+            const Reply& base = replies[n];
             // The reply itself, with one value the record cannot hold, and
             // without one attribute.
             struct Case
@@ -1809,9 +1824,9 @@ TEST_F(KeepTest, EveryTypeWritesUntouchedWhatTheCodecWrites)
         }
     }
     EXPECT_GE(types, 50);
-    EXPECT_GT(checked, 1000);
-    EXPECT_GT(restored, 50);
-    EXPECT_GT(leftOut, 100);
+    EXPECT_GT(checked, 1000 / int(kEveryReply));
+    EXPECT_GT(restored, 50 / int(kEveryReply));
+    EXPECT_GT(leftOut, 100 / int(kEveryReply));
     std::printf("%d types, %d writes, %d camera texts put back, %d attributes left out\n", types,
                 checked, restored, leftOut);
 }
