@@ -419,11 +419,6 @@ bool IsLatestRead(int32_t type, unsigned long channel, const void* module,
     return it != g_latest.end() && it->second.first == module && it->second.second == serial;
 }
 
-// The body as the codec read it: up to its first zero byte.
-std::string AsRead(const std::string& body)
-{
-    return std::string(body.c_str());
-}
 
 }  // namespace
 
@@ -435,11 +430,20 @@ void CParamObj::Keep(const ConfigTypeEntry& entry, CBaseParam& codec, const std:
     if (read && entry.writePath && entry.keep != KeepTexts::NOKEEP
         && before.size() == entry.recordSize) {
         kept = std::make_shared<Kept>();
-        std::string text = AsRead(body);
-        kept->values = KeptValues::Of(codec, text, before.data(), record, entry.recordSize, channel,
-                                      id, entry.keep == KeepTexts::KEEP);
-        for (char& c : text)
-            c = 0;   // the reply may hold password fields
+        // The body as the codec read it: up to its first zero byte (a copy
+        // only when it holds one, wiped: the reply may hold passwords).
+        std::string cut;
+        const bool zero = body.find('\0') != std::string::npos;
+        if (zero)
+            cut = body.c_str();
+        kept->values = KeptValues::Of(codec, zero ? cut : body, before.data(), record,
+                                      entry.recordSize, channel, id,
+                                      entry.keep == KeepTexts::KEEP);
+        if (!cut.empty()) {
+            volatile char* p = &cut[0];
+            for (std::size_t i = 0; i < cut.size(); ++i)
+                p[i] = 0;
+        }
         kept->serial = NoteRead(entry.type, channel, this);
     } else if (read && entry.writePath) {
         NoteRead(entry.type, channel, this);

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <set>
 
@@ -51,7 +50,7 @@ struct Frame
 // The values of a document, in document order; false when it is not a
 // document this reader can take apart (every one the codecs write is).
 bool Scan(const std::string& doc, std::vector<Item>& items,
-          std::set<std::string>* places = nullptr)
+          std::map<std::string, std::size_t>* places = nullptr)
 {
     items.clear();
     std::vector<Frame> stack(1);
@@ -179,7 +178,7 @@ bool Scan(const std::string& doc, std::vector<Item>& items,
         for (const Attr& a : attrs)
             items.push_back({place, a.name, a.begin, a.length, a.attrBegin, a.attrEnd});
         if (places)
-            places->insert(place);
+            places->emplace(place, i + 1 + name.size());   // where an attribute may go in
         if (!closed) {
             Frame f;
             f.place = place;
@@ -415,44 +414,6 @@ std::size_t OnePlace(const std::string& a, const std::vector<Item>& ia, const st
     return at;
 }
 
-// The values that differ between document a (its items ia) and document b,
-// by index into ia; false when b has another shape (other elements, other
-// attributes) or is no document.
-bool Differ(const std::string& a, const std::vector<Item>& ia, const std::string& b,
-            std::vector<std::size_t>& out)
-{
-    out.clear();
-    std::vector<Item> ib;
-    if (b.empty() || !Scan(b, ib) || ib.size() != ia.size())
-        return false;
-    for (std::size_t k = 0; k < ia.size(); ++k) {
-        if (ia[k].place != ib[k].place || ia[k].name != ib[k].name)
-            return false;
-        if (a.compare(ia[k].begin, ia[k].length, b, ib[k].begin, ib[k].length) != 0)
-            out.push_back(k);
-    }
-    return true;
-}
-
-// The bits in which two records differ, from the first to the last byte
-// that differs; an empty mask when they are equal.
-void DiffBits(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b,
-              std::size_t& offset, std::vector<unsigned char>& mask)
-{
-    mask.clear();
-    std::size_t first = a.size(), last = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) {
-            first = std::min(first, i);
-            last = i;
-        }
-    if (first == a.size())
-        return;
-    offset = first;
-    for (std::size_t i = first; i <= last; ++i)
-        mask.push_back(static_cast<unsigned char>(a[i] ^ b[i]));
-}
-
 }  // namespace
 
 KeptValues KeptValues::Of(CBaseParam& codec, const std::string& reply, const void* before,
@@ -467,9 +428,12 @@ KeptValues KeptValues::Of(CBaseParam& codec, const std::string& reply, const voi
     const std::vector<unsigned char> record(static_cast<const unsigned char*>(read),
                                             static_cast<const unsigned char*>(read) + size);
     std::vector<Item> items;
+    std::map<std::string, std::size_t> elements;   // place -> where an attribute goes in
     TARVIK::CHXml xml;
-    if (!Scan(reply, items, &kept.m_places) || !xml.LoadFromText(reply.c_str()))
+    if (!Scan(reply, items, &elements) || !xml.LoadFromText(reply.c_str()))
         return kept;
+    for (const auto& e : elements)
+        kept.m_places.insert(e.first);
     for (const Item& item : items)
         kept.m_replied.insert(KeyOf(item));
 
@@ -617,70 +581,83 @@ KeptValues KeptValues::Of(CBaseParam& codec, const std::string& reply, const voi
         kept.m_values.push_back(std::move(v));
     }
 
-    // What the reply did not carry: the bits a read into a record of zeros
-    // and one into a record of ones leave apart. They are kept in runs of
-    // bytes whose change changes values of the document and never its shape
-    // (a run that would switch a weekly segment on is split until it does
-    // not; a byte that still does is written as it stands).
-    bool lacking = false;   // an element of the reply lacks an attribute its write holds
-    for (const Item& w : docs.front().items)
-        lacking = lacking
-                  || (w.attrBegin != std::string::npos && !Identifying(w.name)
-                      && kept.m_places.count(w.place) && !kept.m_replied.count(KeyOf(w)));
-    if (leaveOut && lacking) {
+    // What the reply did not carry: an attribute the write holds in an
+    // element the reply held without it, whose field the read left as the
+    // caller handed it in (a read into a record of zeros and one into a
+    // record of ones leave its bits apart; a field the codec sets for a
+    // missing attribute, such as a segment's hour, is the codec's value and
+    // is written). The field is found as a value's is: the attribute put
+    // into the reply's element with a probe, read, and followed into the
+    // write.
+    if (leaveOut) {
         std::vector<unsigned char> zeros(size, 0x00), ones(size, 0xFF);
         codec.OnXmlParse(xml, zeros.data(), channel, id, 0);
         codec.OnXmlParse(xml, ones.data(), channel, id, 0);
         const Doc& doc = docs.front();
-        int writes = 0;
-        std::function<void(std::size_t, std::size_t)> take = [&](std::size_t from, std::size_t n) {
-            std::size_t used = 0;
-            for (std::size_t i = from; i < from + n; ++i)
-                used += zeros[i] != ones[i];
-            if (used == 0 || writes > kMaxRunWrites)
-                return;
-            bool clean = true, changes = false;
-            for (int way = 0; way < 2 && clean; ++way) {
-                std::vector<unsigned char> changed = record;
-                for (std::size_t i = from; i < from + n; ++i) {
-                    const auto m = static_cast<unsigned char>(zeros[i] ^ ones[i]);
-                    changed[i] = way == 0 ? static_cast<unsigned char>(changed[i] ^ m)
-                                          : static_cast<unsigned char>((changed[i] & ~m) | (0x41 & m));
-                }
-                ++writes;
-                std::vector<std::size_t> differ;
-                clean = Differ(doc.text, doc.items, WriteOf(codec, changed.data(), channel, doc.id),
-                               differ);
-                changes = changes || !differ.empty();
-            }
-            if (clean) {
-                if (!changes)
-                    return;   // makes nothing this record writes
-                Value v;
-                v.kind = Kind::Uncarried;
-                v.bits.offset = from;
-                for (std::size_t i = from; i < from + n; ++i) {
-                    const auto m = static_cast<unsigned char>(zeros[i] ^ ones[i]);
-                    v.bits.mask.push_back(m);
-                    v.bits.value.push_back(static_cast<unsigned char>(record[i] & m));
-                }
-                kept.m_values.push_back(std::move(v));
-                return;
-            }
-            if (n > 1) {
-                take(from, n / 2);
-                take(from + n / 2, n - n / 2);
-            }
-        };
-        for (std::size_t i = 0; i < size;) {
-            if (zeros[i] == ones[i]) {
-                ++i;
+        int lacking = 0;
+        for (std::size_t k = 0; k < doc.items.size(); ++k) {
+            const Item& w = doc.items[k];
+            const auto element = elements.find(w.place);
+            if (w.attrBegin == std::string::npos || Identifying(w.name) || IsSecret(w.name)
+                || element == elements.end() || kept.m_replied.count(KeyOf(w)))
                 continue;
+            if (++lacking > kMaxProbes)
+                break;
+            std::string firstValue;
+            int follows = 0;
+            std::vector<unsigned char> fieldMask(size, 0);
+            for (const char* probe : kProbes) {
+                std::string changed = reply;
+                WipeOnExit wipeChanged{changed};
+                changed.insert(element->second, " " + w.name + "='" + probe + "'");
+                TARVIK::CHXml other;
+                if (!other.LoadFromText(changed.c_str()))
+                    continue;
+                std::vector<unsigned char> alt(initial, initial + size);
+                if (codec.OnXmlParse(other, alt.data(), channel, id, 0) != ZVK_OK || alt == record)
+                    continue;
+                const std::string altDoc = WriteOf(codec, alt.data(), channel, doc.id);
+                std::vector<Item> altItems;
+                if (OnePlace(doc.text, doc.items, altDoc, std::string(), std::string()) != k
+                    || !Scan(altDoc, altItems))
+                    continue;
+                const std::string value = altDoc.substr(altItems[k].begin, altItems[k].length);
+                if (follows > 0 && value == firstValue)
+                    continue;
+                firstValue = value;
+                ++follows;
+                for (std::size_t i = 0; i < size; ++i)
+                    fieldMask[i] |= static_cast<unsigned char>(record[i] ^ alt[i]);
+                if (follows >= 2)
+                    break;
             }
-            const std::size_t from = i;
-            while (i < size && zeros[i] != ones[i])
-                ++i;
-            take(from, i - from);
+            if (follows < 2)
+                continue;
+            // Every bit of the field as the caller handed it in.
+            Value v;
+            v.kind = Kind::Uncarried;
+            v.place = w.place;
+            v.name = w.name;
+            v.written = Decode(doc.text.substr(w.begin, w.length));
+            bool uncarried = true;
+            std::size_t first = size, last = 0;
+            for (std::size_t i = 0; i < size; ++i) {
+                if (!fieldMask[i])
+                    continue;
+                uncarried = uncarried
+                            && (fieldMask[i] & static_cast<unsigned char>(zeros[i] ^ ones[i]))
+                                   == fieldMask[i];
+                first = std::min(first, i);
+                last = i;
+            }
+            if (!uncarried || first == size)
+                continue;
+            v.bits.offset = first;
+            for (std::size_t i = first; i <= last; ++i) {
+                v.bits.mask.push_back(fieldMask[i]);
+                v.bits.value.push_back(static_cast<unsigned char>(record[i] & fieldMask[i]));
+            }
+            kept.m_values.push_back(std::move(v));
         }
     }
     return kept;
@@ -712,11 +689,6 @@ KeptValues::Outcome KeptValues::Restore(CBaseParam& codec, const void* record, s
     };
     std::vector<Edit> edits;
     std::set<std::size_t> done;   // items already edited
-    // The items a record with bits flipped writes differently; false when its
-    // document has another shape.
-    auto fed = [&](const std::vector<unsigned char>& changed, std::vector<std::size_t>& differ) {
-        return Differ(document, items, WriteOf(codec, changed.data(), channel, id), differ);
-    };
     auto leaveOut = [&](std::size_t k) {
         const Item& item = items[k];
         // Only an attribute an element of the reply lacked: an element the
@@ -765,48 +737,23 @@ KeptValues::Outcome KeptValues::Restore(CBaseParam& codec, const void* record, s
             }
             continue;
         }
-        // Bits the read did not set: what the untouched ones make is left
-        // out, unless bits the user changed make it too. A change of bits
-        // shows what they make: each bit turned over, and each set to a
-        // pattern of letters (a text of zeros turned over is no text).
-        std::vector<bool> untouched(v.bits.mask.size());
-        bool anyTouched = false, anyUntouched = false;
-        for (std::size_t i = 0; i < v.bits.mask.size(); ++i) {
-            const std::size_t at = v.bits.offset + i;
-            untouched[i] = (bytes[at] & v.bits.mask[i]) == v.bits.value[i];
-            anyUntouched = anyUntouched || (untouched[i] && v.bits.mask[i]);
-            anyTouched = anyTouched || !untouched[i];
+        // An attribute the reply did not carry: left out while its field
+        // is as read.
+        if (!v.bits.Holds(bytes)) {
+            outcome.edited.push_back(index);
+            continue;
         }
-        // The items the chosen bits make (false when a change of them
-        // changes the document's shape and the other change does too).
-        auto makes = [&](bool which, std::set<std::size_t>& out) {
-            bool any = false;
-            for (int way = 0; way < 2; ++way) {
-                std::vector<unsigned char> changed(bytes, bytes + size);
-                for (std::size_t i = 0; i < v.bits.mask.size(); ++i) {
-                    if (untouched[i] != which)
-                        continue;
-                    unsigned char& b = changed[v.bits.offset + i];
-                    const unsigned char m = v.bits.mask[i];
-                    b = way == 0 ? static_cast<unsigned char>(b ^ m)
-                                 : static_cast<unsigned char>((b & ~m) | (0x41 & m));
-                }
-                std::vector<std::size_t> differ;
-                if (!fed(changed, differ))
-                    continue;
-                any = true;
-                out.insert(differ.begin(), differ.end());
-            }
-            return any;
-        };
-        std::set<std::size_t> made, edited;
-        if (!anyUntouched || !makes(true, made))
+        std::vector<unsigned char> changed(bytes, bytes + size);
+        v.bits.Flip(changed.data());
+        const std::size_t k = OnePlace(document, items, WriteOf(codec, changed.data(), channel, id),
+                                       std::string(), std::string());
+        if (k == std::string::npos || items[k].place != v.place || items[k].name != v.name)
             continue;
-        if (anyTouched && !makes(false, edited))
-            continue;
-        for (std::size_t k : made)
-            if (!edited.count(k))
-                leaveOut(k);
+        if (Decode(document.substr(items[k].begin, items[k].length)) != v.written) {
+            outcome.edited.push_back(index);
+            continue;   // the user set it
+        }
+        leaveOut(k);
     }
     // From the end, so that the places before stay where they are.
     std::sort(edits.begin(), edits.end(),
@@ -818,26 +765,10 @@ KeptValues::Outcome KeptValues::Restore(CBaseParam& codec, const void* record, s
 
 void KeptValues::Forget(const Outcome& sent, const void* record, std::size_t size)
 {
+    // The camera holds the user's values of the fields sent edited.
     for (std::size_t index : sent.edited)
-        if (index < m_values.size() && m_values[index].kind != Kind::Uncarried)
-            m_values[index].gone = true;   // the camera holds the user's value
-    if (!record)
-        return;
-    const auto* bytes = static_cast<const unsigned char*>(record);
-    for (Value& v : m_values) {
-        if (v.kind != Kind::Uncarried || v.bits.offset + v.bits.mask.size() > size)
-            continue;
-        // The bits the write sent as the user set them: the camera holds them.
-        bool any = false;
-        for (std::size_t i = 0; i < v.bits.mask.size(); ++i) {
-            if ((bytes[v.bits.offset + i] & v.bits.mask[i]) != v.bits.value[i]) {
-                v.bits.mask[i] = 0;
-                v.bits.value[i] = 0;
-            }
-            any = any || v.bits.mask[i];
-        }
-        v.gone = v.gone || !any;
-    }
+        if (index < m_values.size())
+            m_values[index].gone = true;
 }
 
 }  // namespace NETSDK

@@ -30,13 +30,14 @@
 // is a password attribute ("pwd", "psw", "oldpwd", "newpwd"): its text is a
 // secret (DECISIONS 8), and a password is written as the record holds it.
 //
-// The record's bits that no value of the reply set (the read left what the
-// caller handed in) are kept too, for the types whose writes may leave an
-// attribute out: while the record still holds them as read, the attributes
-// they make in an element the reply held without them are left out of the
-// request, and the camera keeps its own values, which it never reported.
-// An element the reply did not hold at all is written as the record holds
-// it.
+// For the types whose writes may leave an attribute out, an attribute the
+// write holds in an element the reply held without it is kept too, when
+// its field is one the read left as the caller handed it in (not one the
+// codec sets for a missing attribute): its field is found by putting the
+// attribute into the reply's element with probes, and while the field is
+// as read, the attribute is left out of the request, so the camera keeps
+// its own value, which it never reported. An element the reply did not
+// hold at all is written as the record holds it.
 //
 // Texts XML cannot carry (control characters other than tab, line feed and
 // carriage return) are kept too: a camera refuses a document that holds
@@ -113,11 +114,7 @@ public:
     // The most reply values a read probes for where they go (each one a
     // read and a few writes of the record); further values are written as
     // the record holds them.
-    static constexpr int kMaxProbes = 160;
-    // The most writes of the record a read spends on telling which bits it
-    // did not carry make which attributes; bits not told by then are
-    // written as they stand.
-    static constexpr int kMaxRunWrites = 1200;
+    static constexpr int kMaxProbes = 64;
 
 private:
     // Bits of the record: from offset, mask bytes and their values as read.
@@ -134,7 +131,7 @@ private:
     {
         Text,        // the camera's text goes back
         Unsendable,  // the attribute is left out
-        Uncarried,   // the attributes these bits make are left out
+        Uncarried,   // the attribute this field makes is left out
     };
     struct Value
     {

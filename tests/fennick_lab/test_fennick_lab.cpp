@@ -60,11 +60,13 @@ TEST_F(FennickLab, CameraThatDoesNotStateItsRuleCountsLogsIn)
     const std::string identity = "/cameras/" + std::to_string(index) + "/identity";
     postJson(identity, QJsonObject{{"ai_rule_counts", false}});
     atEnd([identity] { postJson(identity, QJsonObject{{"ai_rule_counts", true}}); });
-    s_app->RemoveObjEx(mac);
+    const auto before = s_app->QueryObject(mac);
     const double since = wallSeconds();
+    s_app->RemoveObjEx(mac);
+    // A new object for the camera (discovery finds it again), logged in.
     ASSERT_TRUE(WaitFor([&] {
         auto o = s_app->QueryObject(mac);
-        return o && o->IsDeviceOpen();
+        return o && o != before && o->IsDeviceOpen();
     }, 20000)) << "waiting for camera 26's login";
     auto object = s_app->QueryObject(mac);
     ASSERT_TRUE(object);
