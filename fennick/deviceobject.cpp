@@ -47,12 +47,24 @@ bool SupportsEncrypt(const QString& v)
 // Reads type T once to learn whether the camera has it: true (supported set)
 // when it answered the record, or "not supported" (supported cleared); false
 // for any other failure, which stops the login.
+//
+// A type that a page also writes back fails a read whose reply delivered no
+// record of it (DECISIONS 10: an empty root, a code of 0 alone, another
+// type's element); the SDK gives ZVK_ERR_GENERAL then, as for a reply that
+// is no XML at all, while a camera that did not answer gives its own codes
+// (no connection, the camera's refusal). A camera that answers the probe
+// without the record does not state the ability: with unstatedIsNo it is
+// taken as not having it, and the login goes on.
 template <_ZVK_CONFIG_TYPE_E T>
-bool ProbeSupport(void* module, bool& supported)
+bool ProbeSupport(void* module, bool& supported, bool unstatedIsNo = false)
 {
     zvk::ConfigRecordT<T> record;
     std::memset(static_cast<void*>(&record), 0, sizeof record);
     const ZVK_RESULT r = fennick::ReadConfig<T>(module, record);
+    if (unstatedIsNo && r == ZVK_ERR_GENERAL) {
+        supported = false;
+        return true;
+    }
     if (r != ZVK_OK && r != ZVK_DEV_NOT_SUPPORTED)
         return false;
     supported = r == ZVK_OK;
@@ -402,7 +414,12 @@ ZVK_RESULT DeviceObject::Open()
     if (stopped())
         return fail(kLoginStopped);
 
-    if (!ProbeSupport<ZVK_CFG_FACE_EX>(module, cache.newFaceCfg))
+    // The extended face settings are a page's record too: a reply without
+    // them says the camera has not got them (the old face settings serve).
+    // The perimeter defaults and the rule counts are only read: a reply
+    // without their elements is a good read (defaults, counts of 4), so a
+    // camera that does not state them logs in.
+    if (!ProbeSupport<ZVK_CFG_FACE_EX>(module, cache.newFaceCfg, true))
         return fail(kLoginFaceEx);
     if (stopped())
         return fail(kLoginStopped);

@@ -16,7 +16,9 @@
 //    into a record that already holds arbitrary values);
 //  - a record filled from the input bytes (texts without a terminating zero,
 //    numbers out of every range) is written: the writer stays inside the
-//    record whatever it holds.
+//    record whatever it holds;
+//  - what a read keeps of the reply (sdk/params/paramkeep.h), put back into
+//    the written document, leaves a document that loads.
 #include "sdk/params/baseparam.h"
 #include "sdk/params/paramability.h"
 #include "sdk/params/paramkeep.h"
@@ -139,10 +141,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     TARVIK::CHXml again;
     if (!again.LoadFromText(out.c_str(), true))
         std::abort();
-    // The camera's own texts put back into that document leave one that
-    // loads.
+    // The camera's own texts put back into that document (and what the
+    // reply did not carry left out) leave one that loads.
+    if (entry->recordSize != entry->writeSize)
+        return 0;
+    const std::vector<unsigned char> before(entry->recordSize, 0);
+    const NETSDK::KeptValues kept = NETSDK::KeptValues::Of(
+        *codec, body.c_str(), before.data(), record.get(), entry->recordSize, channel, id, true);
     std::string restored = out;
-    NETSDK::KeptValues::Of(body.c_str(), out).Restore(restored);
+    kept.Restore(*codec, record.get(), entry->recordSize, channel, id, restored);
     TARVIK::CHXml back;
     if (!back.LoadFromText(restored.c_str(), true))
         std::abort();

@@ -160,22 +160,14 @@ bool CParamObj::OnlyCode(TARVIK::CHXml& xml)
 
 bool CParamObj::MayAnswerEmpty(int32_t type)
 {
-    // The lists a camera may hold none of: its presets, tours and tracks,
-    // its sound, certificate and custom files, the access points in reach
-    // and the clients of its own access point.
-    switch (type) {
-    case ZVK_CFG_PRESET:
-    case ZVK_CFG_TOUR:
-    case ZVK_CFG_TRACK:
-    case ZVK_CFG_VOICE_FILE:
-    case ZVK_CFG_HTTPS_FILE:
-    case ZVK_CFG_OEM_FILES:
-    case ZVK_CFG_WIFI_SCAN:
-    case ZVK_CFG_WIFI_AP_CONNECT:
-        return true;
-    default:
-        return false;
-    }
+    const ConfigTypeEntry* entry = FindConfigType(type);
+    return entry && entry->noElement == NoElement::LIST;
+}
+
+bool CParamObj::ReadsNoElement(int32_t type)
+{
+    const ConfigTypeEntry* entry = FindConfigType(type);
+    return entry && entry->noElement != NoElement::FAILS;
 }
 
 bool CParamObj::HoldsNoRecord(TARVIK::CHXml& xml)
@@ -211,9 +203,12 @@ ZVK_RESULT CParamObj::DecodeReply(CBaseParam& codec, const std::string& body, vo
     // A reply that holds no element but its code (or nothing at all) did
     // not deliver the record: the record is still what the caller handed
     // in, and a form that took it as read would write those blanks back.
-    // Only a list the camera may hold none of is read as empty.
-    if (type >= 0 && !MayAnswerEmpty(type) && HoldsNoRecord(xml))
-        return ZVK_ERR_GENERAL;
+    // What it gives is the type's (its row's noElement): a failed read for
+    // a record a form writes back; a good read, as the codec made it, for
+    // a type that is only read (a camera that does not state its rule
+    // counts has 4 of each); an empty list.
+    if (type >= 0 && HoldsNoRecord(xml))
+        return ReadsNoElement(type) ? result : ZVK_ERR_GENERAL;
     // Nor does a reply of elements that are not the type's (another type's,
     // a misspelt one): the codec takes nothing of it, and no element of its
     // root is the type's own (one of the names of its request document; for
@@ -373,31 +368,98 @@ ZVK_RESULT CParamObj::GetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned l
         const ZVK_RESULT r = Request(target, kReadReplySize - 1, false, reply);
         if (r != ZVK_OK)
             return r;
-        const ZVK_RESULT decoded = DecodeReply(*codec, reply.Body(), record, channel, id, 0, type);
-        Keep(*entry, *codec, reply.Body(), record, channel, id, decoded == ZVK_OK);
-        return decoded;
+        return TakeReply(type, reply.Body(), record, channel, id);
     } catch (...) {
         return ZVK_ERR_EXCEPTION;
     }
 }
 
-void CParamObj::Keep(const ConfigTypeEntry& entry, CBaseParam& codec, const std::string& body,
-                     const void* record, unsigned long channel, unsigned long id, bool read)
+ZVK_RESULT CParamObj::TakeReply(_ZVK_CONFIG_TYPE_E type, const std::string& body, void* record,
+                                unsigned long channel, unsigned long id)
 {
-    KeptValues kept;
-    if (read && entry.writePath) {
-        // What a write of the record just read would send, compared with
-        // what the camera sent (the body as it was loaded: up to a zero).
-        std::string written;
-        if (codec.OnXmlSearial(record, written, channel, id) == ZVK_OK && !written.empty())
-            kept = KeptValues::Of(std::string(body.c_str()), written);
+    const ConfigTypeEntry* entry = FindConfigType(type);
+    std::unique_ptr<CBaseParam> codec(CreateCodec(type));
+    if (!record || !entry || !codec)
+        return ZVK_ERR_GENERAL;
+    // The record as handed in: what a read leaves of it tells what the
+    // reply carried (KeptValues).
+    std::vector<unsigned char> before;
+    if (entry->keep != KeepTexts::NOKEEP && entry->recordSize == entry->writeSize)
+        before.assign(static_cast<const unsigned char*>(record),
+                      static_cast<const unsigned char*>(record) + entry->recordSize);
+    const ZVK_RESULT decoded = DecodeReply(*codec, body, record, channel, id, 0, type);
+    Keep(*entry, *codec, body, before, record, channel, id, decoded == ZVK_OK);
+    return decoded;
+}
+
+namespace {
+
+// The latest good read of each type and channel by any module of the
+// process: the application holds the record of that read, and a write of
+// that type and channel is a write of that record, to that camera or, in a
+// batch, to others. Only the module of that read puts its camera's texts
+// back; another camera's kept texts never go into a record it did not read.
+std::mutex g_latestLock;
+std::map<std::pair<int32_t, unsigned long>, std::pair<const void*, unsigned long long>> g_latest;
+unsigned long long g_serial = 0;
+
+unsigned long long NoteRead(int32_t type, unsigned long channel, const void* module)
+{
+    std::lock_guard<std::mutex> lock(g_latestLock);
+    const unsigned long long serial = ++g_serial;
+    g_latest[{type, channel}] = {module, serial};
+    return serial;
+}
+
+bool IsLatestRead(int32_t type, unsigned long channel, const void* module,
+                  unsigned long long serial)
+{
+    std::lock_guard<std::mutex> lock(g_latestLock);
+    const auto it = g_latest.find({type, channel});
+    return it != g_latest.end() && it->second.first == module && it->second.second == serial;
+}
+
+
+}  // namespace
+
+void CParamObj::Keep(const ConfigTypeEntry& entry, CBaseParam& codec, const std::string& body,
+                     const std::vector<unsigned char>& before, const void* record,
+                     unsigned long channel, unsigned long id, bool read)
+{
+    std::shared_ptr<Kept> kept;
+    if (read && entry.writePath && entry.keep != KeepTexts::NOKEEP
+        && before.size() == entry.recordSize) {
+        kept = std::make_shared<Kept>();
+        // The body as the codec read it: up to its first zero byte (a copy
+        // only when it holds one, wiped: the reply may hold passwords).
+        std::string cut;
+        const bool zero = body.find('\0') != std::string::npos;
+        if (zero)
+            cut = body.c_str();
+        kept->values = KeptValues::Of(codec, zero ? cut : body, before.data(), record,
+                                      entry.recordSize, channel, id,
+                                      entry.keep == KeepTexts::KEEP);
+        if (!cut.empty()) {
+            volatile char* p = &cut[0];
+            for (std::size_t i = 0; i < cut.size(); ++i)
+                p[i] = 0;
+        }
+        kept->serial = NoteRead(entry.type, channel, this);
+    } else if (read && entry.writePath) {
+        NoteRead(entry.type, channel, this);
     }
-    const auto key = std::make_pair(entry.type, channel);
     std::lock_guard<std::mutex> lock(m_keptLock);
-    if (kept.empty())
-        m_kept.erase(key);
-    else
-        m_kept[key] = std::move(kept);
+    // A read of the type on the channel ends what an earlier one kept.
+    for (auto it = m_kept.begin(); it != m_kept.end();) {
+        if (std::get<0>(it->first) == entry.type && std::get<1>(it->first) == channel)
+            it = m_kept.erase(it);
+        else
+            ++it;
+    }
+    if (!kept || kept->values.empty())
+        return;
+    for (unsigned long writeId : kept->values.Ids())
+        m_kept[std::make_tuple(entry.type, channel, writeId)] = kept;
 }
 
 ZVK_RESULT CParamObj::SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned long channel,
@@ -413,22 +475,10 @@ ZVK_RESULT CParamObj::SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned l
         if (!entry || !entry->writePath)
             return ZVK_ERR_GENERAL;
         std::string document;
-        {
-            std::unique_ptr<CBaseParam> codec(CreateCodec(type));
-            if (!codec)
-                return ZVK_ERR_GENERAL;
-            const ZVK_RESULT built = codec->OnXmlSearial(record, document, channel, id);
-            if (built != 0)
-                return built;
-        }
-        {
-            // A value the record could not hold goes back as the camera
-            // sent it, unless the record now holds another.
-            std::lock_guard<std::mutex> lock(m_keptLock);
-            const auto kept = m_kept.find(std::make_pair(int32_t(type), channel));
-            if (kept != m_kept.end())
-                kept->second.Restore(document);
-        }
+        WriteNote note;
+        const ZVK_RESULT built = BuildWrite(type, record, channel, id, document, note);
+        if (built != 0)
+            return built;
         const std::string target = WriteTarget(type, document, authid);
         if (target.empty())
             return ZVK_ERR_GENERAL;
@@ -440,10 +490,48 @@ ZVK_RESULT CParamObj::SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned l
         const int32_t code = WriteResult(reply.Body(), hasCode);
         if (hasCode)
             ResetHeartBeatTimer();
+        if (code == ZVK_OK)
+            WriteTaken(note, record);
         return code;
     } catch (...) {
         return ZVK_ERR_EXCEPTION;
     }
+}
+
+ZVK_RESULT CParamObj::BuildWrite(_ZVK_CONFIG_TYPE_E type, const void* record,
+                                 unsigned long channel, unsigned long id, std::string& document,
+                                 WriteNote& note)
+{
+    const ConfigTypeEntry* entry = FindConfigType(type);
+    std::unique_ptr<CBaseParam> codec(CreateCodec(type));
+    if (!record || !entry || !entry->writePath || !codec)
+        return ZVK_ERR_GENERAL;
+    const ZVK_RESULT built = codec->OnXmlSearial(record, document, channel, id);
+    if (built != 0)
+        return built;
+    // A value the record could not hold goes back as the camera sent it,
+    // and what the read did not carry is left out, while the record holds
+    // them as this camera's latest read made them.
+    note = WriteNote();
+    note.size = entry->writeSize;
+    std::lock_guard<std::mutex> lock(m_keptLock);
+    const auto it = m_kept.find(std::make_tuple(int32_t(type), channel, id));
+    if (it == m_kept.end() || !IsLatestRead(type, channel, this, it->second->serial)
+        || entry->writeSize != entry->recordSize)
+        return ZVK_OK;
+    note.kept = it->second;
+    note.outcome = note.kept->values.Restore(*codec, record, entry->writeSize, channel, id, document);
+    return ZVK_OK;
+}
+
+void CParamObj::WriteTaken(const WriteNote& note, const void* record)
+{
+    // The camera took the user's values: what was kept of the fields sent
+    // edited is the camera's no more.
+    if (!note.kept)
+        return;
+    std::lock_guard<std::mutex> lock(m_keptLock);
+    note.kept->values.Forget(note.outcome, record, note.size);
 }
 
 ZVK_RESULT CParamObj::GetCapability(_ZVK_CAPABILITY_HEAD_S* head, char* buffer, unsigned long size,

@@ -32,9 +32,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace NETSDK {
 
@@ -66,6 +69,25 @@ public:
     // limit, a reply that is not XML or has no root/code), ZVK_ERR_NO_CONNECTION.
     ZVK_RESULT SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned long channel,
                       unsigned long id);
+    // The steps of GetParam and SetParam on this side of the wire:
+    // TakeReply decodes a read's reply body into the record and keeps what
+    // the write of the record will need (GetParam's result); BuildWrite
+    // makes the request document of a write, the camera's kept texts put
+    // back (note says what it did); WriteTaken ends what a write the camera
+    // took sent edited.
+    struct Kept;
+    struct WriteNote
+    {
+        std::shared_ptr<Kept> kept;
+        KeptValues::Outcome outcome;
+        std::size_t size = 0;
+    };
+    ZVK_RESULT TakeReply(_ZVK_CONFIG_TYPE_E type, const std::string& body, void* record,
+                         unsigned long channel, unsigned long id);
+    ZVK_RESULT BuildWrite(_ZVK_CONFIG_TYPE_E type, const void* record, unsigned long channel,
+                          unsigned long id, std::string& document, WriteNote& note);
+    void WriteTaken(const WriteNote& note, const void* record);
+
     // Asks for the abilities named in the head (codes 0 are empty slots) and
     // unpacks the answer into buffer (size bytes, CParamAbility). ZVK_ERR_GENERAL
     // for a null buffer or head, no login, a code without a name (nothing
@@ -108,9 +130,10 @@ public:
     // reply holds nothing but that code (OnlyCode). A reply that holds the
     // record's elements besides a code is read normally.
     // A read of type (>= 0) whose reply holds no element besides its code
-    // fails with ZVK_ERR_GENERAL (the record was not delivered), unless the
-    // type is a list the camera may hold none of (MayAnswerEmpty); type -1
-    // skips that check.
+    // gives what the type's row says (ConfigTypeEntry::noElement): a
+    // failed read (ZVK_ERR_GENERAL: the record was not delivered) for a
+    // record a form writes back, else the codec's result; type -1 skips
+    // that check.
     static ZVK_RESULT DecodeReply(CBaseParam& codec, const std::string& body, void* record,
                                   unsigned long channel, unsigned long id,
                                   unsigned long reserved, int32_t type = -1);
@@ -131,8 +154,12 @@ public:
     // empty mobile id, a rule count of 4) is read; another type's is not.
     static bool ReadsAnyOf(CBaseParam& codec, TARVIK::CHXml& xml, unsigned long channel,
                            unsigned long id, unsigned long reserved, int32_t type);
-    // Whether a read of type may answer with no element at all: an empty list.
+    // Whether a read of type is a list the camera may hold none of: a reply
+    // with no element of it (or only another type's) is an empty list.
     static bool MayAnswerEmpty(int32_t type);
+    // Whether a reply holding no element (an empty root, a code of 0 alone)
+    // is a good read of type: a type that is only read, or a list.
+    static bool ReadsNoElement(int32_t type);
     // True when the loaded reply's root holds no element besides "code".
     static bool HoldsNoRecord(TARVIK::CHXml& xml);
     // True when the loaded reply's root holds a "code" element and no other
@@ -155,12 +182,24 @@ private:
     // After a read of a type that is written: keeps what the record could
     // not hold of the reply (sdk/params/paramkeep.h), or forgets it when
     // the read failed.
+    // before is the record as it was handed to the read (empty for a type
+    // that keeps nothing).
     void Keep(const ConfigTypeEntry& entry, CBaseParam& codec, const std::string& body,
-              const void* record, unsigned long channel, unsigned long id, bool read);
+              const std::vector<unsigned char>& before, const void* record,
+              unsigned long channel, unsigned long id, bool read);
 
-    // The camera's own texts of the last good read of each type and channel.
+public:
+    struct Kept
+    {
+        KeptValues values;
+        unsigned long long serial = 0;   // the read's place among all reads of the type
+    };
+private:
+    // What the last good read of each type and channel kept, by the ids
+    // whose writes take it (type, channel, id); the lock also guards the
+    // kept values themselves.
     std::mutex m_keptLock;
-    std::map<std::pair<int32_t, unsigned long>, KeptValues> m_kept;
+    std::map<std::tuple<int32_t, unsigned long, unsigned long>, std::shared_ptr<Kept>> m_kept;
 };
 
 }  // namespace NETSDK

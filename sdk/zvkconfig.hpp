@@ -66,7 +66,7 @@ using WriteRecord =
 template <_ZVK_CONFIG_TYPE_E T>
 struct ConfigRecord;
 
-#define VANTREL_ZVK_CONFIG_RECORD(cfg, rec, entries, unit, codec, rd, wr, file, req)        \
+#define VANTREL_ZVK_CONFIG_RECORD(cfg, rec, entries, unit, codec, rd, wr, file, req, ...)   \
     template <>                                                                            \
     struct ConfigRecord<cfg>                                                               \
     {                                                                                      \

@@ -73,16 +73,20 @@ CBaseParam* Make()
 
 // Each row's codec must fill exactly the row's record and write what the row
 // says; a type with a write path needs a codec that writes.
-#define VANTREL_CHECK_ROW(cfg, rec, entries, unit, codec, rd, wr, file, req)                   \
+#define VANTREL_CHECK_ROW(cfg, rec, entries, unit, codec, rd, wr, file, req, none, keep)     \
     static_assert(std::is_same<codec::Record, ReadRecord<rec, entries>::type>::value,          \
                   #codec " does not fill the record of " #cfg);                                 \
     static_assert(std::is_same<codec::Written, WrittenRecord<rec, entries, unit>>::value,      \
                   #codec " does not write the record of " #cfg);                                \
-    static_assert(wr == nullptr || codec::kWrites, #cfg " has a write path: " #codec " must write");
+    static_assert(wr == nullptr || codec::kWrites, #cfg " has a write path: " #codec " must write"); \
+    static_assert(NoElement::none != NoElement::READS || wr == nullptr,                         \
+                  #cfg " is written back: a reply without its element cannot be a good read"); \
+    static_assert(KeepTexts::keep == KeepTexts::NOKEEP || wr != nullptr,                       \
+                  #cfg " is not written: there is nothing to keep for");
 VANTREL_ZVK_CONFIG_TYPES(VANTREL_CHECK_ROW)
 #undef VANTREL_CHECK_ROW
 
-#define VANTREL_ROW(cfg, rec, entries, unit, codec, rd, wr, file, req)                             \
+#define VANTREL_ROW(cfg, rec, entries, unit, codec, rd, wr, file, req, none, keep)                 \
     {cfg,                                                                                          \
      #rec,                                                                                         \
      sizeof(ReadRecord<rec, entries>::type),                                                       \
@@ -93,7 +97,9 @@ VANTREL_ZVK_CONFIG_TYPES(VANTREL_CHECK_ROW)
      rd,                                                                                           \
      wr,                                                                                           \
      file,                                                                                         \
-     req},
+     req,                                                                                          \
+     NoElement::none,                                                                              \
+     KeepTexts::keep},
 
 const ConfigTypeEntry kTypes[] = {VANTREL_ZVK_CONFIG_TYPES(VANTREL_ROW)};
 

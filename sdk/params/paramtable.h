@@ -15,6 +15,24 @@
 
 namespace NETSDK {
 
+// What a read of a type whose reply holds no element of the type gives (the
+// "noElement" column of sdk/zvkconfigtypes.h).
+enum class NoElement
+{
+    FAILS,  // a failed read: the record is written back by a form
+    READS,  // a good read as the codec makes it (defaults, or the record as handed in)
+    LIST,   // an empty list, a good read
+};
+
+// What a read keeps of the camera's texts for later writes (the "keep"
+// column).
+enum class KeepTexts
+{
+    KEEP,     // values the record cannot hold; uncarried attributes left out
+    SENDALL,  // values the record cannot hold; every attribute written
+    NOKEEP,   // nothing
+};
+
 struct ConfigTypeEntry
 {
     int32_t type;              // _ZVK_CONFIG_TYPE_E value
@@ -28,6 +46,8 @@ struct ConfigTypeEntry
     const char* writePath;     // request path of a write; null: the type is not written
     const char* exportFile;    // file of an export; "" fetched without a file; null: not exported
     const char* exportPath;    // request of an export when not the read path, else null
+    NoElement noElement;       // what a reply without the type's element gives
+    KeepTexts keep;            // what a read keeps for the writes that follow
 };
 
 // The row of a type, or null for a value the table does not name.

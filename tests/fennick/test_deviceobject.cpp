@@ -199,6 +199,10 @@ TEST(DeviceObjectLogin, SequenceResultsAndGates)
          {{ZVK_CFG_FACE_EX, ZVK_DEV_NOT_SUPPORTED}}, 3, 1, true, false, false, 0, 2},
         {"another face failure retries", "V1.0.3.20-build:20250101000000", ZVK_OK,
          {{ZVK_CFG_FACE_EX, ZVK_ERR_NO_CONNECTION}}, 3, 1, false, false, true, 0, 2},
+        // A reply that delivered no face record (an empty root, a code of 0
+        // alone): the camera does not state the extended settings.
+        {"extended face settings not stated go on without them", "V1.0.3.20-build:20250101000000",
+         ZVK_OK, {{ZVK_CFG_FACE_EX, ZVK_ERR_GENERAL}}, 3, 1, true, false, false, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,6 +237,7 @@ TEST(DeviceObjectLogin, SequenceResultsAndGates)
             EXPECT_EQ(videoRequests.load(), c.videoRequests);
         }
         if (c.open) {
+            EXPECT_EQ(object->IsNewFaceCfg(), c.reads.count(ZVK_CFG_FACE_EX) == 0);
             EXPECT_EQ(object->GetRtspPort(), 554);
             EXPECT_EQ(object->GetNetInfo().update, 60003);
             if (c.videoRequests > 0) {

@@ -50,6 +50,40 @@ TEST_F(FennickLab, RefusedLoginRetriesAndNeverOpens)
     EXPECT_TRUE(WaitFor([&] { return object->IsDeviceOpen(); }, 5000));
 }
 
+// A firmware that does not state the AI rule counts answers their request
+// with no element: the login takes the counts as 4 each and opens the
+// camera (it never retries for ever).
+TEST_F(FennickLab, CameraThatDoesNotStateItsRuleCountsLogsIn)
+{
+    const int index = 26;
+    const QString mac = macOf(index);
+    const std::string identity = "/cameras/" + std::to_string(index) + "/identity";
+    postJson(identity, QJsonObject{{"ai_rule_counts", false}});
+    atEnd([identity] { postJson(identity, QJsonObject{{"ai_rule_counts", true}}); });
+    const auto before = s_app->QueryObject(mac);
+    const double since = wallSeconds();
+    s_app->RemoveObjEx(mac);
+    // A new object for the camera (discovery finds it again), logged in.
+    ASSERT_TRUE(WaitFor([&] {
+        auto o = s_app->QueryObject(mac);
+        return o && o != before && o->IsDeviceOpen();
+    }, 20000)) << "waiting for camera 26's login";
+    auto object = s_app->QueryObject(mac);
+    ASSERT_TRUE(object);
+    const _ZVK_AI_AREA_RULE_NUM_S rules = object->GetAiAreaRuleInfo();
+    EXPECT_EQ(rules.max_ai_pv_rule, 4u);
+    EXPECT_EQ(rules.max_ai_vg_rule, 4u);
+    EXPECT_EQ(rules.max_ai_region_rule, 4u);
+    EXPECT_EQ(rules.max_ai_face_rule, 4u);
+    // The rule counts were asked once, and answered without an element.
+    int asked = 0;
+    for (const QJsonObject& r : requests(index, since))
+        if (r.value(QLatin1String("query")).toObject().value(QLatin1String("ability")).toString()
+                .startsWith(QLatin1String("max_ai_vg_rule")))
+            ++asked;
+    EXPECT_EQ(asked, 1);
+}
+
 TEST_F(FennickLab, RemovingASilentCameraIsBounded)
 {
     const int index = 6;

@@ -39,7 +39,7 @@
 inline std::size_t RecordSize(int type)
 {
     switch (type) {
-#define VANTREL_FORMS_SIZE(cfg, rec, entries, unit, codec, rd, wr, file, req) \
+#define VANTREL_FORMS_SIZE(cfg, ...) \
     case cfg: return sizeof(zvk::ConfigRecordT<cfg>);
         VANTREL_ZVK_CONFIG_TYPES(VANTREL_FORMS_SIZE)
 #undef VANTREL_FORMS_SIZE
@@ -51,7 +51,7 @@ inline std::size_t RecordSize(int type)
 inline std::size_t WriteSize(int type)
 {
     switch (type) {
-#define VANTREL_FORMS_WSIZE(cfg, rec, entries, unit, codec, rd, wr, file, req) \
+#define VANTREL_FORMS_WSIZE(cfg, ...) \
     case cfg: return sizeof(zvk::ConfigRecord<cfg>::write_type);
         VANTREL_ZVK_CONFIG_TYPES(VANTREL_FORMS_WSIZE)
 #undef VANTREL_FORMS_WSIZE

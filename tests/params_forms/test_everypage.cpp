@@ -691,7 +691,8 @@ TEST(EveryPage, FailedSaveSaysSoAndWritesNothingMore)
 }
 
 // Replies that deliver no record: the SDK fails the read of every type (the
-// lists a camera may hold none of excepted, each with its reason), and
+// lists a camera may hold none of excepted, each with its reason, and a
+// reply of no element to a type that is only read), and
 // every page and pop-up, its reads failing so, says that it could not read,
 // never shows success, and writes nothing on Save.
 TEST(EveryPage, ReplyWithoutItsRecordIsAFailedRead)
@@ -738,6 +739,14 @@ TEST(EveryPage, ReplyWithoutItsRecordIsAFailedRead)
             const bool cut = std::string(reply.name) == "cut short";
             if (emptyLists.count(e.type) && !cut)
                 continue;
+            // A type that is only read answers no element as its codec
+            // says (the type table's noElement column).
+            const std::string name = reply.name;
+            if (e.noElement == NETSDK::NoElement::READS
+                && (name == "empty root" || name == "code alone")) {
+                EXPECT_EQ(r, ZVK_OK);
+                continue;
+            }
             // A type that is only read has no request document whose names
             // tell its elements from another type's: the element is another
             // type's when the codec reads nothing of it.

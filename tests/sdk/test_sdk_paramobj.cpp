@@ -23,6 +23,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <ctime>
@@ -32,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -531,6 +533,18 @@ TEST_F(ParamObjTest, ReadResults)
                      "</max_ai_region_rule><max_ai_pv_rule>4</max_ai_pv_rule>"
                      "<max_ai_face_rule>4</max_ai_face_rule></root>"),
          true, ZVK_OK},
+        // A type that is only read answers no element as its codec says: a
+        // camera that does not state its rule counts has 4 of each.
+        {"rule counts not stated", ZVK_CFG_AI_AREA_RULE_NUM,
+         httpReply(std::string(kDecl) + "<root/>"), true, ZVK_OK},
+        {"rule counts not stated beside a code of 0", ZVK_CFG_AI_AREA_RULE_NUM,
+         httpReply(std::string(kDecl) + "<root><code>0</code></root>"), true, ZVK_OK},
+        {"no special preset type stated", ZVK_CFG_PTZ_TYPE,
+         httpReply(std::string(kDecl) + "<root></root>"), true, ZVK_OK},
+        {"no perimeter defaults stated", ZVK_CFG_PERIMETER_DEF,
+         httpReply(std::string(kDecl) + "<root><code>0</code></root>"), true, ZVK_OK},
+        {"the extended face settings are written back: no element fails", ZVK_CFG_FACE_EX,
+         httpReply(std::string(kDecl) + "<root/>"), true, ZVK_ERR_GENERAL},
         {"a share of no capacity is the camera's answer", ZVK_CFG_NAS_INFO,
          httpReply(std::string(kDecl) + "<root><nas total='0' free='0'/></root>"), true, ZVK_OK},
         {"an empty machine type is read", ZVK_CFG_SYSMODULE,
@@ -1119,7 +1133,7 @@ TEST_F(ParamObjTest, KeptValuesEndWithAFailedRead)
 // The seeds of the codec fuzz target, each a camera's reply of one type:
 // every value of a written type, replaced by a text no field holds, is read
 // and written back untouched as the camera sent it (every attribute the
-// write carries at the place the reply had it).
+// write carries at the place the reply had it), passwords excepted.
 TEST_F(ParamObjTest, EverySeedsHostileValuesGoBackAsRead)
 {
 #ifdef VANTREL_SOURCE_DIR
@@ -1165,6 +1179,9 @@ TEST_F(ParamObjTest, EverySeedsHostileValuesGoBackAsRead)
                 continue;
             for (const auto& v : sent) {
                 const auto r = read.find(v.first);
+                // A password's text is never kept (written as the record holds it).
+                if (KeptValues::IsSecret(v.first.substr(v.first.rfind('@') + 1)))
+                    continue;
                 if (r != read.end() && v.first.find("@#text") == std::string::npos) {
                     EXPECT_EQ(v.second, r->second) << v.first;
                     ++written;
@@ -1176,3 +1193,640 @@ TEST_F(ParamObjTest, EverySeedsHostileValuesGoBackAsRead)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// What a read keeps, against what the codec writes
+
+namespace {
+
+const char kTaken[] = "<?xml version='1.0'?><root><code>0</code></root>";
+
+// The codec's own write of record, or "" when it writes nothing.
+std::string CodecWrite(int type, const void* record, unsigned long ch, unsigned long id)
+{
+    std::unique_ptr<CBaseParam> codec(CreateCodec(type));
+    std::string out;
+    if (!codec || codec->OnXmlSearial(record, out, ch, id) != ZVK_OK)
+        return std::string();
+    return out;
+}
+
+// The values of document a that document b holds too, in order: true when b
+// is a with some attributes left out and nothing else changed.
+bool LeavesOutOnly(const std::string& a, const std::string& b)
+{
+    std::map<std::string, std::string> va, vb;
+    if (!KeptValues::Values(a, va) || !KeptValues::Values(b, vb))
+        return false;
+    for (const auto& v : vb) {
+        const auto it = va.find(v.first);
+        if (it == va.end() || it->second != v.second)
+            return false;
+    }
+    return true;
+}
+
+// The places at which both documents hold a value, and hold it otherwise.
+std::vector<std::string> Differences(const std::string& a, const std::string& b)
+{
+    std::map<std::string, std::string> va, vb;
+    std::vector<std::string> out;
+    if (!KeptValues::Values(a, va) || !KeptValues::Values(b, vb))
+        return {"<not a document>"};
+    for (const auto& v : va)
+        if (vb.count(v.first) && vb[v.first] != v.second)
+            out.push_back(v.first);
+    return out;
+}
+
+// Whether document b holds every value of a at the places of elements
+// named element.
+bool HoldsEvery(const std::string& a, const std::string& b, const std::string& element)
+{
+    std::map<std::string, std::string> va, vb;
+    if (!KeptValues::Values(a, va) || !KeptValues::Values(b, vb))
+        return false;
+    for (const auto& v : va)
+        if (v.first.find("/" + element + "[") != std::string::npos
+            && (!vb.count(v.first) || vb[v.first] != v.second))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+class KeepTest : public ParamObjTest
+{
+protected:
+    // Reads type from reply into record (as handed in) and saves it
+    // untouched (or after edit): the document sent; "" when the read or
+    // the write failed.
+    std::string readThenSave(int type, const std::string& reply, std::vector<unsigned char>& record,
+                             unsigned long ch = 0, unsigned long readId = 0,
+                             long writeId = -1)
+    {
+        answerWith(reply);
+        const auto t = static_cast<_ZVK_CONFIG_TYPE_E>(type);
+        if (module.GetParam(t, record.data(), ch, readId) != ZVK_OK)
+            return std::string();
+        return save(type, record, ch, writeId < 0 ? readId : static_cast<unsigned long>(writeId));
+    }
+    std::string save(int type, std::vector<unsigned char>& record, unsigned long ch,
+                     unsigned long id)
+    {
+        camera.clear();
+        if (module.SetParam(static_cast<_ZVK_CONFIG_TYPE_E>(type), record.data(), ch, id) != ZVK_OK)
+            return std::string();
+        const auto targets = camera.targets();
+        return targets.size() == 1 ? WrittenDocument(targets[0]) : std::string();
+    }
+    void answerWith(const std::string& reply)
+    {
+        camera.answer([reply](const std::string& t) {
+            if (t.find("&auth=") < t.find("&data="))
+                return std::string(kTaken);
+            return reply;
+        });
+    }
+};
+
+// The weeks a camera numbers its own way (ids 0, 2, 3 of a motion week; 1
+// and 2 of an alarm input), tours whose first point is unused and push
+// addresses listed from stream type 0: read and saved untouched, each goes
+// back exactly as the codec writes the record read, every day where it was.
+TEST_F(KeepTest, RenumberedElementsGoBackAsTheCodecWritesThem)
+{
+    const std::string decl = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+    const struct
+    {
+        const char* name;
+        int type;
+        std::string reply;
+    } cases[] = {
+        {"motion week with ids 0, 2, 3", ZVK_CFG_MOTION,
+         decl + "<root><motion ch='0' on='1' sensitivity='3'>"
+                "<segment id='0' on='1' begin_day='1' end_day='1' begin_hour='8' end_hour='9'/>"
+                "<segment id='2' on='1' begin_day='3' end_day='3' begin_hour='8' end_hour='9'/>"
+                "<segment id='3' on='1' begin_day='4' end_day='4' begin_hour='8' end_hour='9'/>"
+                "</motion></root>"},
+        {"alarm input week with ids 1, 2", ZVK_CFG_ALARM_IO,
+         decl + "<root><di ch='0' on='1' type='1'>"
+                "<segment id='1' on='1' begin_day='2' end_day='2' begin_hour='1' end_hour='2'/>"
+                "<segment id='2' on='1' begin_day='5' end_day='6' begin_hour='3' end_hour='4'/>"
+                "</di></root>"},
+        {"schedule weeks with sparse ids", ZVK_CFG_SCHEME,
+         decl + "<root><scheme ch='0' on='1' name='Day'>"
+                "<segment id='5' on='1' begin_day='2' end_day='2'/>"
+                "<segment id='9' on='1' begin_day='7' end_day='7'/></scheme></root>"},
+        // Stream type 0 is not written: its port, which the record cannot
+        // hold as sent, never lands in stream type 1's address.
+        {"push addresses from stream type 0", ZVK_CFG_RTMP,
+         "<?xml version=\"1.0\" encoding=\"GBK\"?><root><rtmp on='1'>"
+         "<url ch='0' streamtype='0' serverip='10.0.0.9' port='0x10' appname='a' streamid='cam'/>"
+         "<url ch='0' streamtype='1' serverip='10.0.0.5' port='1935' appname='live' streamid='cam'/>"
+         "<url ch='0' streamtype='2' serverip='10.0.0.6' port='1937' appname='live' streamid='cam'/>"
+         "</rtmp></root>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> record = recordFor(c.type);
+        const std::string sent = readThenSave(c.type, c.reply, record);
+        ASSERT_FALSE(sent.empty());
+        // As the codec writes the record, but for what the reply did not
+        // carry; every day and address as read.
+        const std::string codec = CodecWrite(c.type, record.data(), 0, 0);
+        EXPECT_TRUE(LeavesOutOnly(codec, sent)) << sent;
+        EXPECT_TRUE(HoldsEvery(codec, sent, "segment")) << sent;
+        EXPECT_TRUE(HoldsEvery(codec, sent, "url")) << sent;
+    }
+    // A tour entry whose first point is unused goes as the codec writes it.
+    std::vector<unsigned char> tours = recordFor(ZVK_CFG_TOUR);
+    answerWith(decl + "<root><tour id='0'><point used='0' preset_index='77' timein_terval='x'/>"
+                      "<point used='1' preset_index='2' timein_terval='10'/></tour>"
+                      "<tour id='1'><point used='1' preset_index='4' timein_terval='99999999999'/>"
+                      "</tour></root>");
+    ASSERT_EQ(module.GetParam(ZVK_CFG_TOUR, tours.data(), 0, 0), ZVK_OK);
+    for (int t = 0; t < 2; ++t) {
+        SCOPED_TRACE(t);
+        std::vector<unsigned char> entry(sizeof(_ZVK_PTZ_TOUR_S));
+        std::memcpy(entry.data(), tours.data() + t * sizeof(_ZVK_PTZ_TOUR_S), entry.size());
+        EXPECT_EQ(save(ZVK_CFG_TOUR, entry, 0, 0), CodecWrite(ZVK_CFG_TOUR, entry.data(), 0, 0));
+    }
+}
+
+// A value the record cannot hold goes back as the camera sent it, in its
+// own element alone, until a write the camera took sent that field edited:
+// the camera's 1.5 s watch time goes back untouched, the user's 5 s goes
+// as 5000 and the user's 1 s afterwards as 1000 (never the camera's 1500).
+TEST_F(KeepTest, AKeptValueEndsWithTheFirstAcceptedEditOfItsField)
+{
+    const std::string reply = std::string(kDecl)
+                              + "<root><ptz ch='0' protocol='1' address='3' watchtime='1500' "
+                                "watchenable='1' /></root>";
+    std::vector<unsigned char> record = recordFor(ZVK_CFG_PTZ);
+    const std::string untouched = readThenSave(ZVK_CFG_PTZ, reply, record);
+    EXPECT_NE(untouched.find(" watchtime='1500'"), std::string::npos) << untouched;
+    EXPECT_EQ(Differences(untouched, CodecWrite(ZVK_CFG_PTZ, record.data(), 0, 0)),
+              std::vector<std::string>{"/root[]#0/ptz[ch=0;]#0@watchtime"});
+    auto& ptz = *reinterpret_cast<_ZVK_PTZ_CFG_S*>(record.data());
+    // An edit and back before any write: untouched.
+    ptz.watchtime = 5;
+    ptz.watchtime = 1;
+    EXPECT_NE(save(ZVK_CFG_PTZ, record, 0, 0).find(" watchtime='1500'"), std::string::npos);
+    // A refused write of an edit ends nothing.
+    ptz.watchtime = 5;
+    camera.answer([](const std::string&) {
+        return std::string(kDecl) + "<root><code>532225</code></root>";
+    });
+    camera.clear();
+    EXPECT_NE(module.SetParam(ZVK_CFG_PTZ, record.data(), 0, 0), ZVK_OK);
+    answerWith(reply);
+    ptz.watchtime = 1;
+    EXPECT_NE(save(ZVK_CFG_PTZ, record, 0, 0).find(" watchtime='1500'"), std::string::npos);
+    // The camera takes 5 s, then 1 s.
+    ptz.watchtime = 5;
+    const std::string five = save(ZVK_CFG_PTZ, record, 0, 0);
+    EXPECT_NE(five.find(" watchtime='5000'"), std::string::npos) << five;
+    ptz.watchtime = 1;
+    const std::string one = save(ZVK_CFG_PTZ, record, 0, 0);
+    EXPECT_NE(one.find(" watchtime='1000'"), std::string::npos) << one;
+}
+
+// A video read at stream 0 fills every stream; a write goes one stream at a
+// time: the camera's key interval of stream 2 that its 16-bit field cannot
+// hold goes back in stream 2's write.
+TEST_F(KeepTest, KeptValuesServeTheWritesOfEveryIdTheReadFilled)
+{
+    const std::string reply =
+        std::string(kDecl)
+        + "<root><video ch='0' vi_width='1920' vi_height='1080'>"
+          "<venc streamid='0' width='1920' height='1080' keyinterval='50' bitrate='4096'/>"
+          "<venc streamid='2' width='640' height='360' keyinterval='70000' bitrate='512'/>"
+          "</video></root>";
+    std::vector<unsigned char> record = recordFor(ZVK_CFG_VIDEO);
+    const std::string stream2 = readThenSave(ZVK_CFG_VIDEO, reply, record, 0, 0, 2);
+    EXPECT_NE(stream2.find(" keyinterval='70000'"), std::string::npos) << stream2;
+    EXPECT_EQ(Differences(stream2, CodecWrite(ZVK_CFG_VIDEO, record.data(), 0, 2)),
+              std::vector<std::string>{"/root[]#0/video[ch=0;]#0/venc[streamid=2;]#0@keyinterval"});
+    // Stream 0 is written as the record holds it.
+    const std::string stream0 = save(ZVK_CFG_VIDEO, record, 0, 0);
+    EXPECT_TRUE(Differences(stream0, CodecWrite(ZVK_CFG_VIDEO, record.data(), 0, 0)).empty());
+    EXPECT_TRUE(LeavesOutOnly(CodecWrite(ZVK_CFG_VIDEO, record.data(), 0, 0), stream0));
+}
+
+// An image profile is read by its id: what a read of profile 0 kept never
+// goes into a write of profile 1.
+TEST_F(KeepTest, KeptValuesStayWithTheIdTheyWereReadAt)
+{
+    const std::string reply = std::string(kDecl)
+                              + "<root><isp ch='0' id='0' defog='99999999999' /></root>";
+    std::vector<unsigned char> record = recordFor(ZVK_CFG_ISP);
+    const std::string profile0 = readThenSave(ZVK_CFG_ISP, reply, record, 0, 0, 0);
+    ASSERT_FALSE(profile0.empty());
+    EXPECT_NE(profile0.find(" defog='99999999999'"), std::string::npos) << profile0;
+    const std::string profile1 = save(ZVK_CFG_ISP, record, 0, 1);
+    EXPECT_EQ(profile1, CodecWrite(ZVK_CFG_ISP, record.data(), 0, 1));
+}
+
+// A batch writes the record read from one camera to others: only the
+// camera of the latest read puts its own texts back; another camera's
+// texts, however old its read, never go into that record.
+TEST_F(KeepTest, ABatchWritesOtherCamerasAsTheRecordHoldsIt)
+{
+    ScriptedCamera otherCamera;
+    ProbeParamObj other;
+    ASSERT_EQ(other.OpenModule("127.0.0.1", otherCamera.port(), "admin", "admin123", nullptr),
+              ZVK_OK);
+    otherCamera.answer([](const std::string& t) {
+        if (t.find("&auth=") < t.find("&data="))
+            return std::string(kTaken);
+        return std::string(kDecl) + "<root><ptz ch='0' address='3' watchtime='1500' /></root>";
+    });
+    std::vector<unsigned char> its = recordFor(ZVK_CFG_PTZ);
+    ASSERT_EQ(other.GetParam(ZVK_CFG_PTZ, its.data(), 0, 0), ZVK_OK);
+    // The form's camera: 1 s.
+    std::vector<unsigned char> record = recordFor(ZVK_CFG_PTZ);
+    const std::string own = readThenSave(
+        ZVK_CFG_PTZ, std::string(kDecl) + "<root><ptz ch='0' address='3' watchtime='1000' /></root>",
+        record);
+    EXPECT_NE(own.find(" watchtime='1000'"), std::string::npos);
+    otherCamera.clear();
+    ASSERT_EQ(other.SetParam(ZVK_CFG_PTZ, record.data(), 0, 0), ZVK_OK);
+    ASSERT_EQ(otherCamera.targets().size(), 1u);
+    EXPECT_EQ(WrittenDocument(otherCamera.targets()[0]), CodecWrite(ZVK_CFG_PTZ, record.data(), 0, 0));
+    other.CloseModule();
+}
+
+// A password attribute is never kept: a camera's cipher text the field
+// cannot hold is written as the record holds the password.
+TEST_F(KeepTest, PasswordTextsAreNeverKept)
+{
+    const struct
+    {
+        int type;
+        const char* element;
+    } cases[] = {
+        {ZVK_CFG_DDNS, "<ddns on='1' type='2' account='a' name='n' pwd='zz0102' port='80' times='5' />"},
+        {ZVK_CFG_FTP, "<ftp ch='0' url='u' user='x' psw='q' port='21' path='p' />"},
+        {ZVK_CFG_WIFI_STA, "<wifista ssid='n' pwd='012' />"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        std::vector<unsigned char> record = recordFor(c.type);
+        const std::string sent =
+            readThenSave(c.type, std::string(kDecl) + "<root>" + c.element + "</root>", record);
+        ASSERT_FALSE(sent.empty());
+        std::map<std::string, std::string> values, codec;
+        ASSERT_TRUE(KeptValues::Values(sent, values));
+        ASSERT_TRUE(KeptValues::Values(CodecWrite(c.type, record.data(), 0, 0), codec));
+        for (const auto& v : values)
+            if (KeptValues::IsSecret(v.first.substr(v.first.rfind('@') + 1)))
+                EXPECT_EQ(v.second, codec[v.first]) << v.first;
+    }
+}
+
+// Attributes a camera does not report go out of an untouched write: the
+// camera keeps its own values, never sent to the program, instead of the
+// record's blanks (a DDNS switch, port and count; the schedules' names and
+// switches; the summer-time switch). A value the user set is sent.
+TEST_F(KeepTest, AttributesTheReadDidNotCarryAreLeftOut)
+{
+    const struct
+    {
+        const char* name;
+        int type;
+        std::string element;
+        std::vector<std::string> leftOut;   // attribute names
+        std::vector<std::string> sent;
+    } cases[] = {
+        {"DDNS without switch, port and count", ZVK_CFG_DDNS,
+         "<ddns type='2' account='a' name='n' pwd='' />", {" on=", " port=", " times="},
+         {" type='2'", " account='a'", " name='n'"}},
+        {"schedules without name and switch", ZVK_CFG_SCHEME,
+         "<scheme ch='0' type='1'><segment on='1' begin_day='1' end_day='1'/></scheme>"
+         "<scheme ch='1' type='0'/>",
+         {"<scheme ch='0' on=", "<scheme ch='1' on="},
+         // A schedule the reply did not hold goes as the record holds it.
+         {"<scheme ch='0' type='1'>", "<scheme ch='1' type='0'>", " begin_day='1'",
+          "<scheme ch='2' on='0' name='' type='0'>"}},
+        {"summer time without its switch", ZVK_CFG_NTP,
+         "<ntp on='1' server='pool' timezone='8.000000'><summer "
+         "advancetime='60'/></ntp>",
+         {"summer_on=", " on='0'"}, {" server='pool'"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> record = recordFor(c.type);
+        const std::string sent =
+            readThenSave(c.type, std::string(kDecl) + "<root>" + c.element + "</root>", record);
+        ASSERT_FALSE(sent.empty());
+        const std::string codec = CodecWrite(c.type, record.data(), 0, 0);
+        EXPECT_TRUE(LeavesOutOnly(codec, sent)) << sent << "\n" << codec;
+        for (const std::string& gone : c.leftOut)
+            EXPECT_EQ(sent.find(gone), std::string::npos) << gone << "\n" << sent;
+        for (const std::string& kept : c.sent)
+            EXPECT_NE(sent.find(kept), std::string::npos) << kept << "\n" << sent;
+        TARVIK::CHXml xml;
+        EXPECT_TRUE(xml.LoadFromText(sent.c_str())) << sent;
+    }
+    // The user's port goes; the switch and count the camera did not report
+    // still stay out; once the camera took the port, a port of 0 is sent.
+    std::vector<unsigned char> record = recordFor(ZVK_CFG_DDNS);
+    ASSERT_FALSE(readThenSave(ZVK_CFG_DDNS,
+                              std::string(kDecl) + "<root><ddns type='2' account='a' /></root>",
+                              record)
+                     .empty());
+    auto& ddns = *reinterpret_cast<_ZVK_DDNS_CFG_S*>(record.data());
+    ddns.port = 8080;
+    const std::string edited = save(ZVK_CFG_DDNS, record, 0, 0);
+    EXPECT_NE(edited.find(" port='8080'"), std::string::npos) << edited;
+    EXPECT_EQ(edited.find(" on="), std::string::npos) << edited;
+    EXPECT_EQ(edited.find(" times="), std::string::npos) << edited;
+    ddns.port = 0;
+    EXPECT_NE(save(ZVK_CFG_DDNS, record, 0, 0).find(" port='0'"), std::string::npos);
+}
+
+namespace {
+
+// Under a sanitizer every third generated reply of a type is tried (the
+// table's codecs run no threads; the fuzz target covers the rest).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t kEveryReply = 3;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr std::size_t kEveryReply = 3;
+#else
+constexpr std::size_t kEveryReply = 1;
+#endif
+#else
+constexpr std::size_t kEveryReply = 1;
+#endif
+
+// The replies a camera of each type may send, made from the codec fuzz
+// seeds: a seed as it is, the codec's own write of what it read (and of
+// records filled from seeded bytes, several entries in use), and each of
+// those with its weekly segments numbered sparsely, its like elements in
+// reverse order, or every element of the root twice.
+struct Generated
+{
+    std::string name;
+    std::string reply;
+};
+
+std::string Print(TiXmlDocument& doc)
+{
+    TiXmlPrinter printer;
+    printer.SetIndent("");
+    printer.SetLineBreak("");
+    doc.Accept(&printer);
+    return printer.CStr();
+}
+
+// Weekly segments numbered 1, 3, 5...: ids a camera may send.
+void SparseIds(TiXmlElement* e)
+{
+    for (TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        if (std::strcmp(c->Value(), "segment") == 0 && c->Attribute("id"))
+            c->SetAttribute("id", 2 * std::atoi(c->Attribute("id")) + 1);
+        SparseIds(c);
+    }
+}
+
+// Every element's children in reverse order.
+void Reverse(TiXmlElement* e)
+{
+    std::vector<TiXmlNode*> children;
+    for (TiXmlNode* c = e->FirstChild(); c; c = c->NextSibling())
+        children.push_back(c);
+    if (children.size() > 1 && children[0]->ToElement()) {
+        std::vector<TiXmlNode*> copies;
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            copies.push_back((*it)->Clone());
+        for (TiXmlNode* c : children)
+            e->RemoveChild(c);
+        for (TiXmlNode* c : copies)
+            e->LinkEndChild(c);
+    }
+    for (TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement())
+        Reverse(c);
+}
+
+std::vector<Generated> Variants(const std::string& name, const std::string& reply)
+{
+    std::vector<Generated> out{{name, reply}};
+    for (int way = 0; way < 3; ++way) {
+        TiXmlDocument doc;
+        doc.Parse(reply.c_str());
+        TiXmlElement* root = doc.RootElement();
+        if (doc.Error() || !root)
+            return out;
+        if (way == 0)
+            SparseIds(root);
+        else if (way == 1)
+            Reverse(root);
+        else {
+            std::vector<TiXmlNode*> copies;
+            for (TiXmlElement* c = root->FirstChildElement(); c; c = c->NextSiblingElement())
+                copies.push_back(c->Clone());
+            for (TiXmlNode* c : copies)
+                root->LinkEndChild(c);
+        }
+        const std::string changed = Print(doc);
+        if (changed != reply)
+            out.push_back({name + (way == 0 ? " sparse ids" : way == 1 ? " reversed" : " twice"),
+                           changed});
+    }
+    return out;
+}
+
+// The attribute values of a reply (not the identifying ones), by their
+// bytes: at most n of them, spread over the document.
+std::vector<std::pair<std::size_t, std::size_t>> SomeValues(const std::string& reply, std::size_t n)
+{
+    static const std::regex attribute(
+        " (?!ch=|id=|stream=|streamid=|profile=|pwd=|psw=)[a-z_0-9]+=(['\"])([^'\"]*)\\1");
+    std::vector<std::pair<std::size_t, std::size_t>> all;
+    const std::size_t root = reply.find("<root");
+    if (root == std::string::npos)
+        return all;
+    for (auto it = std::sregex_iterator(reply.begin() + root, reply.end(), attribute);
+         it != std::sregex_iterator(); ++it)
+        all.push_back({root + std::size_t(it->position(2)), std::size_t(it->length(2))});
+    if (all.size() <= n)
+        return all;
+    std::vector<std::pair<std::size_t, std::size_t>> some;
+    for (std::size_t i = 0; i < n; ++i)
+        some.push_back(all[i * all.size() / n]);
+    return some;
+}
+
+}  // namespace
+
+// Every written configuration type, over generated replies: saved untouched,
+// the write is the codec's own write of the record read, but that the
+// attributes the reply did not carry may be left out (never one it
+// carried); a value the record cannot hold goes back as the camera sent it
+// in one place alone; a reply without one of its attributes is answered
+// the same way. The replies: each seed as it is, and the codec's own write
+// of what it read and of records filled from seeded bytes (written and
+// read until they stand, so that every value fits), each also with sparse
+// segment ids, its elements in reverse order and every element twice.
+// The module decodes and builds as GetParam and SetParam do, without the
+// exchanges.
+TEST_F(KeepTest, EveryTypeWritesUntouchedWhatTheCodecWrites)
+{
+#ifdef VANTREL_SOURCE_DIR
+    const QDir dir(QStringLiteral(VANTREL_SOURCE_DIR "/fuzz/corpus/fuzz_sdk_codecs"));
+#else
+    const QDir dir(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath()
+                   + QStringLiteral("/../../fuzz/corpus/fuzz_sdk_codecs"));
+#endif
+    // The seeds by codec.
+    std::map<std::string, std::vector<std::pair<std::string, QByteArray>>> seeds;
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray seed = f.readAll();
+        const ConfigTypeEntry* e = seed.size() > 2 ? FindConfigType(uint8_t(seed[0])) : nullptr;
+        if (e && uint8_t(seed[0]) != 255)
+            seeds[e->codec].push_back({name.toStdString(), seed});
+    }
+    std::size_t count = 0;
+    const ConfigTypeEntry* rows = ConfigTypeEntries(count);
+    int types = 0, restored = 0, leftOut = 0, checked = 0;
+    for (std::size_t t = 0; t < count; ++t) {
+        const ConfigTypeEntry& e = rows[t];
+        if (!e.readPath || !e.writePath || e.recordSize != e.writeSize)
+            continue;
+        ++types;
+        const auto type = static_cast<_ZVK_CONFIG_TYPE_E>(e.type);
+        struct Reply
+        {
+            std::string name, body;
+            unsigned long ch, id;
+            bool fits;   // every value as the codec writes it
+        };
+        std::vector<Reply> replies;
+        for (const auto& seed : seeds[e.codec]) {
+            const unsigned long ch = uint8_t(seed.second[1]) & 3;
+            const unsigned long id = (uint8_t(seed.second[1]) >> 2) & 7;
+            const std::string body = seed.second.mid(2).toStdString();
+            replies.push_back({seed.first, body, ch, id, false});
+            std::unique_ptr<CBaseParam> codec(e.create());
+            // A document written, read and written again until it stands.
+            auto settled = [&](std::vector<unsigned char> r) {
+                std::string doc = CodecWrite(e.type, r.data(), ch, id);
+                for (int round = 0; round < 4 && !doc.empty(); ++round) {
+                    TARVIK::CHXml xml;
+                    std::vector<unsigned char> again(e.recordSize, 0);
+                    if (!xml.LoadFromText(doc.c_str()))
+                        return std::string();
+                    codec->OnXmlParse(xml, again.data(), ch, id, 0);
+                    const std::string next = CodecWrite(e.type, again.data(), ch, id);
+                    if (next == doc)
+                        return doc;
+                    doc = next;
+                }
+                return std::string();
+            };
+            TARVIK::CHXml xml;
+            if (!xml.LoadFromText(body.c_str()))
+                continue;
+            std::vector<unsigned char> r(e.recordSize, 0);
+            codec->OnXmlParse(xml, r.data(), ch, id, 0);
+            std::vector<std::pair<std::string, std::string>> made{{seed.first + " written", settled(r)}};
+            for (std::size_t i = 0; i < r.size(); ++i)
+                r[i] = uint8_t('0' + (i * 37 + uint8_t(body[i % body.size()])) % 10);
+            made.push_back({seed.first + " filled", settled(r)});
+            for (const auto& m : made) {
+                if (m.second.empty())
+                    continue;
+                for (const Generated& v : Variants(m.first, m.second))
+                    replies.push_back({v.name, v.reply, ch, id, true});
+            }
+        }
+        for (std::size_t n = 0; n < replies.size(); n += kEveryReply) {
+            const Reply& base = replies[n];
+            // The reply itself, with one value the record cannot hold, and
+            // without one attribute.
+            struct Case
+            {
+                std::string name, body, hostile;
+            };
+            std::vector<Case> cases{{base.name, base.body, std::string()}};
+            // Fewer of the long documents (every schedule, every segment).
+            for (const auto& value : SomeValues(base.body, base.body.size() > 4000 ? 1 : 2)) {
+                std::string r = base.body;
+                r.replace(value.first, value.second, "99999999999");
+                cases.push_back({base.name + " holding 99999999999 at " + std::to_string(value.first),
+                                 r, "99999999999"});
+                r = base.body;
+                const std::size_t begin = r.rfind(' ', value.first);
+                r.erase(begin, value.first + value.second + 1 - begin);
+                cases.push_back({base.name + " without the attribute at " + std::to_string(value.first),
+                                 r, std::string()});
+            }
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(e.codec) + " " + std::to_string(e.type) + ": " + c.name
+                             + "\n" + c.body);
+                std::vector<unsigned char> record = recordFor(e.type);
+                if (module.TakeReply(type, c.body, record.data(), base.ch, base.id) != ZVK_OK)
+                    continue;   // not a record of the type (a surplus entry, no element)
+                const std::string codecWrite = CodecWrite(e.type, record.data(), base.ch, base.id);
+                if (codecWrite.empty())
+                    continue;   // the codec writes nothing of it (an address it cannot split)
+                std::string sent;
+                CParamObj::WriteNote note;
+                ASSERT_EQ(module.BuildWrite(type, record.data(), base.ch, base.id, sent, note),
+                          ZVK_OK);
+                ++checked;
+                std::map<std::string, std::string> vs, vc, vr;
+                ASSERT_TRUE(KeptValues::Values(sent, vs)) << sent;
+                ASSERT_TRUE(KeptValues::Values(codecWrite, vc));
+                KeptValues::Values(c.body, vr);
+                TARVIK::CHXml loads;
+                EXPECT_TRUE(loads.LoadFromText(sent.c_str())) << sent;
+                std::set<std::string> texts;   // the camera's texts of the reply
+                for (const auto& v : vr)
+                    texts.insert(v.second);
+                int differ = 0;
+                for (const auto& v : vs) {
+                    const auto it = vc.find(v.first);
+                    ASSERT_NE(it, vc.end()) << "not the codec's: " << v.first << "\n" << sent;
+                    if (it->second == v.second)
+                        continue;
+                    ++differ;
+                    if (base.fits)
+                        EXPECT_EQ(v.second, c.hostile) << v.first << "\n" << sent;
+                    else
+                        EXPECT_EQ(texts.count(v.second), 1u) << v.first << "\n" << sent;
+                }
+                if (base.fits)
+                    EXPECT_LE(differ, c.hostile.empty() ? 0 : 1) << sent;
+                restored += differ;
+                for (const auto& v : vc) {
+                    if (vs.count(v.first))
+                        continue;
+                    ++leftOut;
+                    // A text XML cannot carry is left out (DECISIONS 16).
+                    const auto r = vr.find(v.first);
+                    if (r != vr.end()
+                        && std::any_of(r->second.begin(), r->second.end(), [](char ch) {
+                               return static_cast<unsigned char>(ch) < 0x20 && ch != '\t'
+                                      && ch != '\n' && ch != '\r';
+                           }))
+                        continue;
+                    EXPECT_EQ(r, vr.end())
+                        << "an attribute the reply carried is left out: " << v.first << "\n"
+                        << sent;
+                }
+            }
+        }
+    }
+    EXPECT_GE(types, 50);
+    EXPECT_GT(checked, 1000 / int(kEveryReply));
+    EXPECT_GT(restored, 50 / int(kEveryReply));
+    EXPECT_GT(leftOut, 100 / int(kEveryReply));
+    std::printf("%d types, %d writes, %d camera texts put back, %d attributes left out\n", types,
+                checked, restored, leftOut);
+}

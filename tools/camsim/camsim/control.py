@@ -21,6 +21,7 @@
                                       "streams":..,"all_subnet_onvif":..,
                                       "rtsp_audio": true|false,
                                       "meari": true|false,
+                                      "ai_rule_counts": true|false,
                                       "channels": 1..16}
                                       ("users": name -> password, or name ->
                                       {"password":..,"id":..,"group":..})

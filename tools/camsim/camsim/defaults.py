@@ -343,6 +343,10 @@ def recommended_bitrate(width, height):
     return 128, 512
 
 
+# The abilities a firmware may leave unstated (identity "ai_rule_counts").
+AI_RULE_COUNTS = ("max_ai_vg_rule", "max_ai_region_rule", "max_ai_pv_rule", "max_ai_face_rule")
+
+
 def ability_fragment(cam, name, ch, stream, request=None):
     """The elements answering ability ``name``, or None when not offered.
 
@@ -352,6 +356,8 @@ def ability_fragment(cam, name, ch, stream, request=None):
     the recommended bit rate of that picture size."""
     p = cam.profile
     request = request or {}
+    if name in AI_RULE_COUNTS and not getattr(cam, "ai_rule_counts", True):
+        return ""       # stated by no element: the reply is an empty root
     if name == "sys_cap_all":
         if not version_newer(cam.firmware, SYS_CAP_GATE):
             return None

@@ -238,6 +238,10 @@ class Camera:
         # a profile that has it, until the control interface gives or takes
         # it.
         self.meari = bool(self.profile.get("meari", False))
+        # Whether the firmware states the AI rule counts (the abilities
+        # max_ai_*_rule): a camera whose firmware does not answers them with
+        # an empty root.
+        self.ai_rule_counts = True
         self.all_subnet_onvif = 0
         self.nic = 0
         self.origin_mac = None
@@ -562,7 +566,7 @@ class Camera:
                 "origin_mac": self.origin_mac, "webtype": self.webtype,
                 "https_port": self.https_port, "channels": self.channels,
                 "streams": self.streams, "rtsp_audio": self.rtsp_audio,
-                "meari": self.meari,
+                "meari": self.meari, "ai_rule_counts": self.ai_rule_counts,
                 "uptime": self.uptime(),
                 "counters": dict(self.counters),
                 "discovery": dict(self.discovery_attributes()),
@@ -581,6 +585,8 @@ class Camera:
             raise ValueError("rtsp_audio must be true or false")
         if not isinstance(values.get("meari", False), bool):
             raise ValueError("meari must be true or false")
+        if not isinstance(values.get("ai_rule_counts", True), bool):
+            raise ValueError("ai_rule_counts must be true or false")
         channels = values.get("channels", None)
         if "channels" in values and (isinstance(channels, bool) or not isinstance(channels, int)
                                      or not 1 <= channels <= MAX_CHANNELS):
@@ -610,6 +616,8 @@ class Camera:
                 self.all_subnet_onvif = int(values["all_subnet_onvif"])
             if "rtsp_audio" in values:
                 self.rtsp_audio = values["rtsp_audio"]
+            if "ai_rule_counts" in values:
+                self.ai_rule_counts = values["ai_rule_counts"]
             if "meari" in values and values["meari"] != self.meari:
                 self.meari = values["meari"]
                 self.store.set("/cgi/network.cgi?get=meari",

@@ -378,6 +378,18 @@ class LocalSimTest(unittest.TestCase):
         rules = self.read("ability=max_ai_vg_rule,max_ai_region_rule,max_ai_pv_rule,"
                           "max_ai_face_rule", authid, "/cgi/ability.cgi")
         self.assertEqual(rules.findtext("max_ai_face_rule"), "4")
+        # A firmware that does not state the rule counts answers no element.
+        self.sim.post("/cameras/0/identity", {"ai_rule_counts": False})
+        try:
+            rules = self.read("ability=max_ai_vg_rule,max_ai_region_rule,max_ai_pv_rule,"
+                              "max_ai_face_rule", authid, "/cgi/ability.cgi")
+            self.assertEqual((rules.tag, len(rules)), ("root", 0))
+            self.assertFalse(self.sim.camera(0)["ai_rule_counts"])
+        finally:
+            self.sim.post("/cameras/0/identity", {"ai_rule_counts": True})
+        rules = self.read("ability=max_ai_vg_rule,max_ai_region_rule,max_ai_pv_rule,"
+                          "max_ai_face_rule", authid, "/cgi/ability.cgi")
+        self.assertEqual(rules.findtext("max_ai_vg_rule"), "4")
         # Camera 1 has no AI: its extended face settings are "not supported".
         authid1 = self.login(i=1)
         self.assertEqual(self.read("get=faceex", authid1, "/cgi/ai.cgi", i=1)
