@@ -135,7 +135,9 @@ void RectAreaForm::Store()
     // A switch the box cannot show (2) goes back as read until clicked.
     if (IsChanged(m_enable))
         OnSwitch() = m_enable->isChecked() ? 1 : 0;
-    if (!w || i < 0 || i >= m_areas)
+    // The area shown as read goes back as read: only a rectangle the user
+    // drew or cleared is stored.
+    if (!w || i < 0 || i >= m_areas || w->rectEditor().isLoaded())
         return;
     const QRect r = w->rectEditor().area();
     // The camera's percent: each value within 0..100.
