@@ -1086,7 +1086,7 @@ void CameraForm::WatchChanges(std::initializer_list<QWidget*> controls)
 void CameraForm::WatchChange(QWidget* control)
 {
     const QWidget* key = control;
-    auto mark = [this, key]() { MarkChanged(key); };
+    auto mark = [this, key]() { ControlChanged(key); };
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         connect(edit, &QLineEdit::textChanged, this, mark);
     else if (auto* combo = qobject_cast<QComboBox*>(control))
@@ -1103,7 +1103,11 @@ void CameraForm::WatchChange(QWidget* control)
 
 void CameraForm::MarkChanged(const QWidget* control)
 {
-    ControlChanged(control);
+    // The user's, whatever fills the control now (an edit kept across a
+    // read of the page): it goes into its record now, or when the fill ends.
+    m_changed.insert(control);
+    if (!IsLoading())
+        StoreEdits();
 }
 
 void CameraForm::ControlChanged(const QWidget* control)
@@ -1159,12 +1163,21 @@ void CameraForm::EndMarksAfterRead(const void* record)
 }
 
 void CameraForm::EndMarksAfterWrite(const std::vector<RecordBindingBase*>& carried,
-                                    std::size_t from, std::size_t to)
+                                    std::size_t from, std::size_t to, const void* record,
+                                    const void* written, std::size_t size)
 {
+    const auto* m = static_cast<const unsigned char*>(record);
+    const auto* w = static_cast<const unsigned char*>(written);
     for (RecordBindingBase* b : carried) {
         if (!m_allBindings.contains(b))
             continue;
-        b->EndTouched(from, to);
+        // The bytes that went out as the user made them are sent; a byte
+        // the save set otherwise (a delete that writes the list as read)
+        // stays an edit.
+        for (std::size_t i = from; i < to && i < size; ++i) {
+            if (m[i] == w[i])
+                b->EndTouched(i, i + 1);
+        }
         b->DropMarks();
         for (auto it = m_changed.begin(); it != m_changed.end();) {
             if (b->Binds(*it))

@@ -375,6 +375,7 @@ protected:
     void EndEditing(RecordBindingBase& binding);
     void WatchChanges(std::initializer_list<QWidget*> controls);
     void WatchChange(QWidget* control);
+    // Marks control as the user's edit (an edit put back after a read).
     void MarkChanged(const QWidget* control);
 
     // While alive, the form is loading: fill controls inside one.
@@ -589,7 +590,7 @@ private:
                 } else {
                     std::memcpy(static_cast<void*>(&target->m_asRead), written.get(), sizeof(Record));
                 }
-                self->EndMarksAfterWrite(carried, from, to);
+                self->EndMarksAfterWrite(carried, from, to, &**target, written.get(), sizeof(Record));
             }
             next(FormChain::Step::Go);
         });
@@ -620,8 +621,11 @@ private:
     // no record after a good read of it; of record's controls after a write
     // of it that the camera accepted.
     void EndMarksAfterRead(const void* record);
+    // record and written (size bytes each): the form's record and what was
+    // written of it; an edit the write did not carry as made stays.
     void EndMarksAfterWrite(const std::vector<RecordBindingBase*>& carried, std::size_t from,
-                            std::size_t to);
+                            std::size_t to, const void* record, const void* written,
+                            std::size_t size);
     // The bindings whose edits a save of record carries: those SaveTo
     // names, or every binding of the record.
     std::vector<RecordBindingBase*> Carried(const void* record, const SaveTo& to) const;

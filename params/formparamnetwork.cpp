@@ -420,7 +420,7 @@ void FormParamNetwork::on_pushButton_save_clicked()
 void FormParamNetwork::SaveEth(bool)
 {
     const bool fixed = !(m_dhcp->isChecked() && !m_staticIp->isChecked());
-    const QString oldIp = Dotted(m_eth->ip);
+    const QString oldIp = Dotted(m_eth.AsRead().ip);
     const QString newIp = fixed && m_ipv4->text() != oldIp ? m_ipv4->text() : QString();
     auto result = std::make_shared<ZVK_RESULT>(ZVK_ERR_GENERAL);
     SaveTo to = SaveTo::At({}).Focus().Result(result);

@@ -90,4 +90,6 @@ private:
     void Store();
 
     int m_areas;
+    // The area as PlaceArea put it on the picture.
+    QRect m_placed;
 };

@@ -34,9 +34,6 @@ public:
     QRect area() const;
     // Both corners (0, 0). No repaint.
     void clear();
-    // Whether the rectangle is the one setArea loaded (not drawn or
-    // cleared since).
-    bool isLoaded() const { return loaded; }
     // The corners in editing coordinates at the widget's current size.
     QPointF start() const;
     QPointF end() const;
