@@ -326,6 +326,10 @@ void CameraForm::UpdateMac(const QString& mac)
     if (mac != m_mac) {
         NewEpoch(false);
         EndNotSupported();
+        // The user's edits were the other camera's.
+        m_changed.clear();
+        for (RecordBindingBase* b : m_allBindings)
+            b->DropEdits();
     }
     m_mac = mac;
 }
@@ -457,7 +461,12 @@ void CameraForm::PostStep(const QSharedPointer<FormChain>& chain, FormChain::Con
                 next(FormChain::Step::Fail);
                 return;
             }
+            // What a camera's answer fills is not the user's edit.
+            QPointer<CameraForm> form(chain->form());
+            ++form->m_loading;
             next(apply ? apply() : FormChain::Step::Go);
+            if (form && --form->m_loading == 0 && !form->m_changed.isEmpty())
+                form->StoreEdits();
         });
     };
     if (coalesceKey.isEmpty())
@@ -657,8 +666,6 @@ void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveT
             return std::function<FormChain::Step()>([self, tip, ok, result, resultOut, entry]() {
                 if (resultOut)
                     *resultOut = result;
-                if (ok)
-                    self->m_changed.clear();
                 self->ShowTip(tip, ok);
                 return ok ? FormChain::Step::Go : FormChain::Step::Fail;
             });
@@ -811,8 +818,6 @@ void CameraForm::WriteOnLanes(const QSharedPointer<FormChain>& chain, FormChain:
         if (resultOut)
             *resultOut = result;
         const bool ok = result == ZVK_OK;
-        if (ok)
-            self->m_changed.clear();
         if (stopped && tip && run->cameras.size() > 1) {
             QMutexLocker l(&run->lock);
             const StoppedBatch report = run->Report();
@@ -1081,6 +1086,14 @@ bool CameraForm::Ask(const QString& title, const QString& text)
     return QUIMessageBox::showMessage(title, text, QUIMessageBox::Question, this) == 0;
 }
 
+bool CameraForm::RowFromShownCameraOrSay(const QString& from)
+{
+    if (!from.isEmpty() && from == m_mac)
+        return true;
+    Inform(tr("Setup Parameters"), tr("Failed to get parameters!"));
+    return false;
+}
+
 bool CameraForm::CheckedOrSay()
 {
     if (m_app->GetCheckedCount() >= 1)
@@ -1128,22 +1141,34 @@ bool CameraForm::BoundFieldsOrSay(RecordBindingBase* bound, TipLabel* tip)
 bool CameraForm::MaySave(bool read, const ReadTag& tag, int type, const SaveTo& to,
                          RecordBindingBase* bound, bool latest)
 {
+    StoreEdits();
     if (!latest && m_running[kWrite] > 0)
         return false;   // one click, one write
+    // A refusal said in a box leaves no earlier save's outcome beside it.
+    auto clearTip = [&to]() {
+        if (to.tip)
+            to.tip->ClearOutcome();
+    };
     if (IsReadPending()) {
-        if (!latest)
+        if (!latest) {
+            clearTip();
             Inform(tr("Setup Parameters"), tr("The parameters are still being read. Please wait!"));
+        }
         return false;
     }
     // A field's own refusal (range, width, format) comes before anything
     // else is said or asked: the user sees what to correct first.
     if (!BoundFieldsOrSay(bound, to.tip))
         return false;
-    if (to.target == Target::Checked && !CheckedOrSay())
+    if (to.target == Target::Checked && m_app->GetCheckedCount() < 1) {
+        clearTip();
+        CheckedOrSay();
         return false;
+    }
     // Only a record read from this camera, of this type and at this key goes
     // back: anything else would write zeros or another camera's settings.
     if (!read || !(tag == ReadTag{m_mac, type, to.read})) {
+        clearTip();
         Inform(tr("Setup Parameters"), tr("Failed to get parameters!"));
         return false;
     }
@@ -1166,7 +1191,7 @@ void CameraForm::WatchChanges(std::initializer_list<QWidget*> controls)
 void CameraForm::WatchChange(QWidget* control)
 {
     const QWidget* key = control;
-    auto mark = [this, key]() { MarkChanged(key); };
+    auto mark = [this, key]() { ControlChanged(key); };
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         connect(edit, &QLineEdit::textChanged, this, mark);
     else if (auto* combo = qobject_cast<QComboBox*>(control))
@@ -1183,8 +1208,101 @@ void CameraForm::WatchChange(QWidget* control)
 
 void CameraForm::MarkChanged(const QWidget* control)
 {
+    // The user's, whatever fills the control now (an edit kept across a
+    // read of the page): it goes into its record now, or when the fill ends.
+    m_changed.insert(control);
     if (!IsLoading())
-        m_changed.insert(control);
+        StoreEdits();
+}
+
+void CameraForm::ControlChanged(const QWidget* control)
+{
+    if (IsLoading()) {
+        // A refill: the control shows something else than the user's edit,
+        // which is over (it went into its record when the user made it).
+        m_changed.remove(control);
+        return;
+    }
+    m_changed.insert(control);
+    StoreEdits();
+}
+
+void CameraForm::StoreEdits()
+{
+    const QList<RecordBindingBase*> bindings = m_allBindings;
+    for (RecordBindingBase* b : bindings)
+        b->StoreEdits();
+}
+
+void CameraForm::EndEditing(RecordBindingBase& binding)
+{
+    binding.DropMarks();
+    for (auto it = m_changed.begin(); it != m_changed.end();) {
+        if (binding.Binds(*it))
+            it = m_changed.erase(it);
+        else
+            ++it;
+    }
+}
+
+void CameraForm::EndMarksAfterRead(const void* record)
+{
+    for (RecordBindingBase* b : m_allBindings) {
+        if (b->RecordData() == record)
+            b->DropEdits();
+    }
+    // Controls of this record, and controls bound to no record: the page
+    // fills them from its reads.
+    for (auto it = m_changed.begin(); it != m_changed.end();) {
+        bool other = false;
+        bool mine = false;
+        for (RecordBindingBase* b : m_allBindings) {
+            if (b->Binds(*it))
+                (b->RecordData() == record ? mine : other) = true;
+        }
+        if (mine || !other)
+            it = m_changed.erase(it);
+        else
+            ++it;
+    }
+}
+
+void CameraForm::EndMarksAfterWrite(const std::vector<RecordBindingBase*>& carried,
+                                    std::size_t from, std::size_t to, const void* record,
+                                    const void* written, std::size_t size)
+{
+    const auto* m = static_cast<const unsigned char*>(record);
+    const auto* w = static_cast<const unsigned char*>(written);
+    for (RecordBindingBase* b : carried) {
+        if (!m_allBindings.contains(b))
+            continue;
+        // The bytes that went out as the user made them are sent; a byte
+        // the save set otherwise (a delete that writes the list as read)
+        // stays an edit.
+        for (std::size_t i = from; i < to && i < size; ++i) {
+            if (m[i] == w[i])
+                b->EndTouched(i, i + 1);
+        }
+        b->DropMarks();
+        for (auto it = m_changed.begin(); it != m_changed.end();) {
+            if (b->Binds(*it))
+                it = m_changed.erase(it);
+            else
+                ++it;
+        }
+    }
+}
+
+std::vector<RecordBindingBase*> CameraForm::Carried(const void* record, const SaveTo& to) const
+{
+    if (!to.carry.empty())
+        return to.carry;
+    std::vector<RecordBindingBase*> all;
+    for (RecordBindingBase* b : m_allBindings) {
+        if (b->RecordData() == record)
+            all.push_back(b);
+    }
+    return all;
 }
 
 CameraForm::SaveRow CameraForm::AddSaveRow(FormRows& rows, bool refresh,

@@ -111,8 +111,16 @@ struct SaveTo
     // in focus (or the batch's), for forms that tell a refusal from a
     // camera that did not answer.
     std::shared_ptr<ZVK_RESULT> result;
+    // The bindings of the record whose edits this save sends (a page that
+    // saves groups of one record's fields apart); empty: all of them.
+    std::vector<RecordBindingBase*> carry;
 
     static SaveTo At(ParamKey key) { SaveTo s; s.read = key; return s; }
+    SaveTo& Carrying(std::initializer_list<RecordBindingBase*> bindings)
+    {
+        carry = bindings;
+        return *this;
+    }
     SaveTo& Writing(ParamKey key) { write = key; ownWrite = true; return *this; }
     SaveTo& Entry(int n) { entry = n; return *this; }
     SaveTo& Focus() { target = Target::Focus; return *this; }
@@ -149,8 +157,13 @@ public:
     // Edited since the last good read or save (all watched controls, or one).
     bool IsChanged() const { return !m_changed.isEmpty(); }
     bool IsChanged(const QWidget* control) const { return m_changed.contains(control); }
-    // True while bound fields or Load() fill the controls.
+    // True while bound fields or Load() fill the controls, and while a
+    // camera's answer is applied: a change made then is not the user's.
     bool IsLoading() const { return m_loading > 0; }
+    // Puts the user's edits into the records (RecordBindingBase::StoreEdits):
+    // at each change of the user's, at the end of a refill (what a list the
+    // user's pick refilled shows now) and before a save.
+    void StoreEdits();
 
     // A read is scheduled or running (tests, and callers that must see the
     // form filled).
@@ -322,6 +335,12 @@ protected:
     // Whether the camera in focus is logged in; when not, a box names it
     // ("The device %1 is not logged in!").
     bool FocusOpenOrSay();
+    // Whether rows read from camera from (a list's rows, items or entries
+    // that a command is built from: accounts, presets, tours, tracks, sound
+    // files, certificate files, access points) may act: only while the form
+    // shows that camera. Otherwise the box "Failed to get parameters!" says
+    // so, and the caller sends nothing.
+    bool RowFromShownCameraOrSay(const QString& from);
 
     // A call on the form's camera (work on its lane, apply on the GUI
     // thread; see FormJob::Call), as a job of its own.
@@ -352,14 +371,19 @@ protected:
         using B = RecordBinding<typename ParamRecord<T>::Record>;
         auto& slot = m_bindings[static_cast<const void*>(&record)];
         if (!slot)
-            slot = std::make_unique<B>(this);
+            slot = std::make_unique<B>(this, &*record);
         return static_cast<B&>(*slot);
     }
 
     // The changed state follows these controls: a change outside the
     // loading flag marks the control (and the form) changed.
+    // The user's edits through binding stay in its record, but its controls
+    // show something else from now on (another stream): their marks end,
+    // so that nothing the page fills there counts as the user's.
+    void EndEditing(RecordBindingBase& binding);
     void WatchChanges(std::initializer_list<QWidget*> controls);
     void WatchChange(QWidget* control);
+    // Marks control as the user's edit (an edit put back after a read).
     void MarkChanged(const QWidget* control);
 
     // While alive, the form is loading: fill controls inside one.
@@ -367,7 +391,11 @@ protected:
     {
     public:
         explicit LoadingScope(CameraForm* form) : m_form(form) { ++m_form->m_loading; }
-        ~LoadingScope() { --m_form->m_loading; }
+        ~LoadingScope()
+        {
+            if (--m_form->m_loading == 0 && !m_form->m_changed.isEmpty())
+                m_form->StoreEdits();
+        }
         LoadingScope(const LoadingScope&) = delete;
         LoadingScope& operator=(const LoadingScope&) = delete;
 
@@ -428,6 +456,9 @@ private:
     {
         QPointer<CameraForm> self(this);
         ParamRecord<T>* target = &record;
+        // From now until its answer the record is no read: a job that ends
+        // before this step leaves nothing of an earlier read to be saved.
+        record.Untag();
         chain->Append(chain, [self, target, key, formRead](const QSharedPointer<FormChain>& c,
                                                            FormChain::Continue next) {
             target->Clear();
@@ -462,10 +493,11 @@ private:
             return FormChain::Step::Fail;
         }
         std::memcpy(static_cast<void*>(&*record), &read, sizeof read);
+        std::memcpy(static_cast<void*>(&record.m_asRead), &read, sizeof read);
         record.m_read = true;
         record.m_tag = ReadTag{mac, int(T), key};
         if (formRead) {
-            m_changed.clear();
+            EndMarksAfterRead(&*record);
             ReadSucceeded();
         }
         FillBound(&record, &*record);
@@ -487,15 +519,34 @@ private:
         }
         const auto chain = NewChain(latest ? FormChain::Kind::Other : FormChain::Kind::Write);
         FormJob job(chain);
-        if (bound)
-            bound->Store(&*record);
-        fill(*record);
+        using Record = typename ParamRecord<T>::Record;
+        // What goes out is the last read with the bytes the user's edits
+        // changed (ControlChanged) taken from the record, and nothing else of
+        // it: whatever else a page did to its record stays on the page. The
+        // page adds, on that copy, only what the protocol needs set on
+        // every write (fill).
+        const std::vector<RecordBindingBase*> carried = Carried(&*record, to);
+        const std::shared_ptr<Record> written = recordcopy::Make<Record>(record.m_asRead);
+        {
+            auto* w = reinterpret_cast<unsigned char*>(written.get());
+            const auto* m = reinterpret_cast<const unsigned char*>(&*record);
+            for (RecordBindingBase* b : carried) {
+                const std::vector<unsigned char>& touched = b->Touched();
+                for (std::size_t i = 0; i < touched.size() && i < sizeof(Record); ++i) {
+                    if (touched[i])
+                        w[i] = m[i];
+                }
+            }
+            for (RecordBindingBase* b : carried)
+                b->Store(written.get());
+        }
+        fill(*written);
         using Written = typename ParamRecord<T>::Written;
         std::shared_ptr<Written> value;
         if constexpr (ParamRecord<T>::kEntries) {
-            value = recordcopy::Make<Written>((*record)[std::size_t(to.entry)]);
+            value = recordcopy::Make<Written>((*written)[std::size_t(to.entry)]);
         } else {
-            value = recordcopy::Make<Written>(*record);
+            value = recordcopy::Make<Written>(*written);
         }
         const ParamKey key = to.WriteKey();
         // A camera other than the one the record was read from gets the
@@ -504,7 +555,6 @@ private:
         // that read fails, the camera is not written and is reported failed.
         std::function<ZVK_RESULT(DeviceObject&)> other;
         if constexpr (!ParamRecord<T>::kEntries) {
-            using Record = typename ParamRecord<T>::Record;
             auto keep = bound ? static_cast<RecordBinding<Record>*>(bound)->UntypedSecrets()
                               : std::function<void(Record&, const Record&)>();
             if (keep) {
@@ -530,6 +580,28 @@ private:
                         return o.template SetParam<T>(*value, key.channel, key.index);
                     },
                     std::move(other), record.m_tag.mac);
+        // Accepted: the camera holds what was written, and the edits it
+        // carried are over. Edits the user made meanwhile stay.
+        QPointer<CameraForm> self(this);
+        ParamRecord<T>* target = &record;
+        const ReadTag tag = record.m_tag;
+        const int entry = to.entry;
+        chain->Append(chain, [self, target, tag, written, entry, carried](
+                                 const QSharedPointer<FormChain>&, FormChain::Continue next) {
+            if (self && target->m_read && target->m_tag == tag) {
+                std::size_t from = 0;
+                std::size_t to = sizeof(Record);
+                if constexpr (ParamRecord<T>::kEntries) {
+                    target->m_asRead[std::size_t(entry)] = (*written)[std::size_t(entry)];
+                    from = std::size_t(entry) * sizeof(Written);
+                    to = from + sizeof(Written);
+                } else {
+                    std::memcpy(static_cast<void*>(&target->m_asRead), written.get(), sizeof(Record));
+                }
+                self->EndMarksAfterWrite(carried, from, to, &**target, written.get(), sizeof(Record));
+            }
+            next(FormChain::Step::Go);
+        });
         return job;
     }
 
@@ -553,6 +625,23 @@ private:
 
     bool MaySave(bool read, const ReadTag& tag, int type, const SaveTo& to,
                  RecordBindingBase* bound, bool latest);
+    // The user's edits end: of record's controls and the controls bound to
+    // no record after a good read of it; of record's controls after a write
+    // of it that the camera accepted.
+    void EndMarksAfterRead(const void* record);
+    // record and written (size bytes each): the form's record and what was
+    // written of it; an edit the write did not carry as made stays.
+    void EndMarksAfterWrite(const std::vector<RecordBindingBase*>& carried, std::size_t from,
+                            std::size_t to, const void* record, const void* written,
+                            std::size_t size);
+    // The bindings whose edits a save of record carries: those SaveTo
+    // names, or every binding of the record.
+    std::vector<RecordBindingBase*> Carried(const void* record, const SaveTo& to) const;
+    // A change of control: the user's (outside the loading flag) goes
+    // into its record at once; any other ends the control's edit (a refill).
+    void ControlChanged(const QWidget* control);
+    void AddBinding(RecordBindingBase* binding) { m_allBindings.append(binding); }
+    void RemoveBinding(RecordBindingBase* binding) { m_allBindings.removeAll(binding); }
     bool BoundFieldsOrSay(RecordBindingBase* bound, TipLabel* tip);
     // What a page says when the camera answers a read "not supported".
     static QString NotSupportedText();
@@ -582,6 +671,9 @@ private:
     int m_running[3] = {0, 0, 0};
     int m_loading = 0;
     QSet<const QWidget*> m_changed;
+    // Every binding of the form's records (Bind's and those a page holds);
+    // declared before m_bindings, which is destroyed first.
+    QList<RecordBindingBase*> m_allBindings;
     std::map<const void*, std::unique_ptr<RecordBindingBase>> m_bindings;
     QLabel* m_loadingLabel = nullptr;
     QTimer* m_loadingDelay = nullptr;
@@ -663,6 +755,18 @@ FormJob& FormJob::Work(std::function<R()> work, std::function<bool(const R&)> ap
 // RecordBinding's members that need the form
 
 template <class R>
+RecordBinding<R>::RecordBinding(CameraForm* form, R* record) : m_form(form), m_record(record)
+{
+    m_form->AddBinding(this);
+}
+
+template <class R>
+RecordBinding<R>::~RecordBinding()
+{
+    m_form->RemoveBinding(this);
+}
+
+template <class R>
 RecordBinding<R>& RecordBinding<R>::Field(QWidget* control, Loader load, Storer store,
                                           Verifier verify)
 {
@@ -675,6 +779,8 @@ RecordBinding<R>& RecordBinding<R>::Field(QWidget* control, Loader load, Storer 
         fieldbinding::OnChange(control, [form, key, edited]() {
             if (!form->IsLoading())
                 edited->insert(key);
+            else
+                edited->remove(key);
         });
     }
     return *this;

@@ -34,6 +34,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -135,6 +136,15 @@ using FieldType = std::remove_reference_t<decltype(Ref(std::declval<R&>(), std::
 
 // What a form asks of the bindings of one record; RecordBinding<R> is the
 // typed side.
+//
+// The record a binding serves is the form's record of that type: the last
+// good read with the user's edits applied. The rows store into it when the
+// user changes a control, when a refill ends (a list the user's pick
+// refilled) and before a save (CameraForm::StoreEdits); each row writes its
+// field only while its control (or one it depends on) is marked as the
+// user's. The bytes those stores change are the edits (Touched), and a save
+// sends the read with exactly those bytes from the record, in the stream,
+// channel or entry the page showed when the user made them.
 class RecordBindingBase
 {
 public:
@@ -144,10 +154,32 @@ public:
     // The first control whose value cannot be saved, with the text that
     // says why (empty: all can).
     virtual QString Verify(QWidget** where) const = 0;
-    // Copies the controls into the record.
+    // What a save adds to the copy it writes, besides the edits already in
+    // the record: only the rows that say so (a text cut on reading goes
+    // back as the field can hold it).
     virtual void Store(void* record) const = 0;
     // Bound texts that were cut on reading and that the user did not edit.
     virtual int CutAndUnedited() const = 0;
+    // Puts the user's edits into the record: every row stores what its
+    // control shows when the user changed it (each row writes its field
+    // only then: see IsEdited), in the stream, channel or entry the page
+    // shows now. The bytes this changes are the user's edits (Touched).
+    virtual void StoreEdits() = 0;
+    // The user's edit of control is over without being sent (a refill of
+    // the control), or every edit is (sent, or a read refilled them all).
+    virtual void DropEdit(const QWidget* control) = 0;
+    virtual void DropEdits() = 0;
+    // The controls' edit marks alone (their edits were sent).
+    virtual void DropMarks() = 0;
+    // Whether control is one of the record's bound controls.
+    virtual bool Binds(const QWidget* control) const = 0;
+    // The record this binding fills and edits.
+    virtual const void* RecordData() const = 0;
+    // The bytes of the record the user's edits through this binding changed
+    // since the last read (1 a byte), not yet sent; a write the camera
+    // accepted ends those in [from, to).
+    virtual const std::vector<unsigned char>& Touched() const = 0;
+    virtual void EndTouched(std::size_t from, std::size_t to) = 0;
     // The first refusal of Verify, with its control given the focus (empty:
     // none): for a page that saves a group of a record's fields bound apart.
     QString Refusal() const
@@ -169,12 +201,20 @@ public:
     using Storer = std::function<void(R&)>;
     using Verifier = std::function<QString()>;
 
-    explicit RecordBinding(CameraForm* form) : m_form(form) {}
+    // Binds the fields of record, a record of form's; the form puts the
+    // user's edits into it through this binding.
+    RecordBinding(CameraForm* form, R* record);
+    ~RecordBinding() override;
+    RecordBinding(const RecordBinding&) = delete;
+    RecordBinding& operator=(const RecordBinding&) = delete;
 
-    // The general row: how control shows the record, how its value goes
-    // back, and what refuses it (an empty text: nothing).
+    // The general row: how control shows the record, how the user's edit of
+    // it goes into the record (it writes only once the user changed control
+    // or what it depends on: IsEdited, CameraForm::IsChanged), and what
+    // refuses it at a save (an empty text: nothing). control may be null
+    // for an editor that signals nothing (a drawing on the picture): its
+    // row stores what the user drew, and nothing else.
     RecordBinding& Field(QWidget* control, Loader load, Storer store, Verifier verify = {});
-
     // A check box: checked when the field is on; on/off written back once
     // the user clicked it. Until then the field goes back as read, so a flag
     // the camera keeps at another value (2, 255) is not turned into 0.
@@ -304,10 +344,11 @@ public:
                 edit->setText(text(*held));
                 edit->setMaxLength(length);
             },
-            [this, edit, get, set, held](R& r) {
-                if (IsEdited(edit))
+            [this, edit, set](R& r) {
+                // An emptied edit is refused at the save, and gets the
+                // record's port back then; nothing goes into the record.
+                if (IsEdited(edit) && !edit->text().isEmpty())
                     set(r, edit->text().toLongLong(nullptr, 10));
-                *held = get(r);
             },
             [this, edit, min, message, held, filled, text]() {
                 if (edit->text().isEmpty()) {
@@ -320,7 +361,8 @@ public:
                 bool ok = false;
                 const qint64 v = edit->text().toLongLong(&ok, 10);
                 return ok && v >= min && v <= 65535 ? QString() : message;
-            });
+            })
+            .AtSave([get, held](R& r) { *held = get(r); });
     }
 
     // A further refusal of the last row's control, made after the row's
@@ -388,8 +430,8 @@ public:
                 *whole = strnlen(f, N) < N;
                 fieldbinding::MarkCut(edit, *cut);
             },
-            [this, edit, field, whole, text](R& r) {
-                if (IsEdited(edit) || !*whole)
+            [this, edit, field, text](R& r) {
+                if (IsEdited(edit))
                     fieldtext::Put(fieldbinding::Ref(r, field), text());
             },
             [this, edit, tooLong, empty, whole, text]() {
@@ -399,6 +441,12 @@ public:
                 if (!IsEdited(edit) && *whole)
                     return QString();
                 return fieldtext::Fits(text(), N) ? QString() : tooLong;
+            })
+            .AtSave([this, edit, field, whole, text](R& r) {
+                // A text that filled its whole field goes back as the field
+                // can hold it (with its terminator), as the user agreed.
+                if (!IsEdited(edit) && !*whole)
+                    fieldtext::Put(fieldbinding::Ref(r, field), text());
             });
     }
 
@@ -420,6 +468,14 @@ public:
 
     // Shows shown while box is checked: on every read and on every change.
     RecordBinding& ShowWhen(QWidget* shown, QAbstractButton* box);
+
+    // What the last row adds to every save's copy, edited or not.
+    RecordBinding& AtSave(Storer atSave)
+    {
+        if (!m_rows.empty())
+            m_rows.back().atSave = std::move(atSave);
+        return *this;
+    }
 
     // Marks field as a secret of each camera's own (a service account's
     // password), shown by control (bound by a Field row or by hand). Until
@@ -486,11 +542,61 @@ public:
     {
         R& r = *static_cast<R*>(record);
         for (const Row& row : m_rows) {
-            if (row.store)
-                row.store(r);
+            if (row.atSave)
+                row.atSave(r);
         }
     }
     int CutAndUnedited() const override;
+    void StoreEdits() override
+    {
+        Edit([this](R& r) {
+            for (const Row& row : m_rows) {
+                if (row.store)
+                    row.store(r);
+            }
+        });
+    }
+    // An edit the user made in a way no row describes (a shape moved on the
+    // picture, a box dragged): edit changes the record, and what it changed
+    // goes out with the next save like any bound field.
+    void Edit(const std::function<void(R&)>& edit)
+    {
+        std::vector<unsigned char> before(sizeof(R));
+        std::memcpy(before.data(), static_cast<const void*>(m_record), sizeof(R));
+        edit(*m_record);
+        const auto* after = reinterpret_cast<const unsigned char*>(m_record);
+        if (m_touched.size() != sizeof(R))
+            m_touched.assign(sizeof(R), 0);
+        for (std::size_t i = 0; i < sizeof(R); ++i) {
+            if (after[i] != before[i])
+                m_touched[i] = 1;
+        }
+        std::fill(before.begin(), before.end(), 0);
+    }
+    const std::vector<unsigned char>& Touched() const override { return m_touched; }
+    void EndTouched(std::size_t from, std::size_t to) override
+    {
+        for (std::size_t i = from; i < to && i < m_touched.size(); ++i)
+            m_touched[i] = 0;
+    }
+    void DropEdit(const QWidget* control) override
+    {
+        m_edited->remove(control);
+    }
+    void DropEdits() override
+    {
+        m_edited->clear();
+        m_touched.assign(sizeof(R), 0);
+    }
+    void DropMarks() override { m_edited->clear(); }
+    bool Binds(const QWidget* control) const override
+    {
+        for (const Row& row : m_rows)
+            if (row.control == control)
+                return true;
+        return false;
+    }
+    const void* RecordData() const override { return m_record; }
 
     // Whether the user changed control since the record's last good read
     // (kept across saves: a page that saves two records one after the
@@ -505,6 +611,7 @@ private:
         Loader load;
         Storer store;
         Verifier verify;
+        Storer atSave = {};
     };
     struct Cut
     {
@@ -530,6 +637,8 @@ private:
     }
 
     CameraForm* m_form;
+    R* m_record;
+    std::vector<unsigned char> m_touched = std::vector<unsigned char>(sizeof(R), 0);
     std::vector<Row> m_rows;
     std::vector<std::function<void()>> m_shows;
     std::vector<std::shared_ptr<int>> m_pads;

@@ -72,17 +72,42 @@ public:
     // Whether the record holds a successful read, and of what.
     bool IsRead() const { return m_read; }
     const ReadTag& Tag() const { return m_tag; }
+    // What the camera holds as far as the form knows: the record of the last
+    // good read, or of the last write the camera accepted since. The record
+    // itself (operator*) is that plus the user's edits not yet sent.
+    const Record& AsRead() const { return m_asRead; }
+
+    ~ParamRecord()
+    {
+        // Records may hold passwords (DECISIONS 8).
+        WipeBytes(&m_record, sizeof m_record);
+        WipeBytes(&m_asRead, sizeof m_asRead);
+    }
 
 private:
     friend class CameraForm;
     void Clear()
     {
         Preset(m_record);
+        Preset(m_asRead);
         m_read = false;
         m_tag = ReadTag();
     }
+    // Not read now: a read of it is on its way (its answer tags it again).
+    void Untag()
+    {
+        m_read = false;
+        m_tag = ReadTag();
+    }
+    static void WipeBytes(void* data, std::size_t size)
+    {
+        volatile unsigned char* p = static_cast<volatile unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i)
+            p[i] = 0;
+    }
 
     Record m_record;
+    Record m_asRead;
     std::function<void(Record&)> m_preset;
     bool m_read = false;
     ReadTag m_tag;

@@ -398,6 +398,11 @@ void AiRuleEditor::ShowTargets(uint32_t types)
         m_types[4]->setChecked(false);
 }
 
+uint32_t AiRuleEditor::TypeBit(int i)
+{
+    return i >= 0 && i < 5 ? kTypeBits[i] : 0;
+}
+
 uint32_t AiRuleEditor::Targets() const
 {
     uint32_t types = 0;
@@ -480,6 +485,7 @@ void AiRuleEditor::ShowPolygon(const polygonrule::Point* points, bool skipZero)
     const QVector<QPointF> shown =
         polygonrule::ToPixels(points, polygonrule::Scale(w->width(), ratio),
                               polygonrule::Scale(w->height(), ratio), skipZero);
+    m_shownPolygon = shown;
     if (shown.isEmpty()) {
         w->polygonEditor().clear();
         w->SetDrawAreaStatus(true);
@@ -499,6 +505,10 @@ void AiRuleEditor::StorePolygon(polygonrule::Point* points) const
             polygonrule::ToPercent({}, 0, 0, points);
         return;
     }
+    // The polygon as shown goes back as read: a corner at (0, 0), or a rule
+    // of one or two points, is the camera's and is not the user's to lose.
+    if (!m_cleared && w->polygonEditor().points() == m_shownPolygon)
+        return;
     const double ratio = w->getScreenRatio();
     polygonrule::ToPercent(w->polygonEditor().points(), polygonrule::Scale(w->width(), ratio),
                            polygonrule::Scale(w->height(), ratio), points);

@@ -144,7 +144,20 @@ protected:
     {
         b.Field(
             nullptr, [this, types](const R& r) { ShowTargets(types(const_cast<R&>(r), m_readRule)); },
-            [this, types](R& r) { types(r, m_shownRule) = Targets(); });
+            {});
+        // Each box the user clicks sets or clears its own bit; the bits no
+        // box shows (the pet's without the ability, bits of later targets)
+        // stay as read.
+        for (int i = 0; i < 5; ++i) {
+            QAbstractButton* box = m_types[i];
+            b.Field(box, {}, [this, types, box, i](R& r) {
+                if (i == 4 && !m_pet)
+                    return;
+                auto& t = types(r, m_shownRule);
+                using T = std::remove_reference_t<decltype(t)>;
+                t = box->isChecked() ? T(t | TypeBit(i)) : T(t & ~TypeBit(i));
+            });
+        }
     }
     // The polygon of points(r, rule): shown (ShowRule) from the read rule,
     // stored into the shown one.
@@ -158,7 +171,11 @@ protected:
     // The read rule's polygon on the picture (points: the record's), or an
     // empty drawing to start from.
     void ShowPolygon(const polygonrule::Point* points, bool skipZero);
+    // Stores the picture's polygon into points when the user drew or
+    // cleared it since it was shown; else the points stay as read.
     void StorePolygon(polygonrule::Point* points) const;
+    // The target bit of box i (human, vehicle, motorcycle, bicycle, pet).
+    static uint32_t TypeBit(int i);
 
     // ---- What the editor gives
     virtual uint32_t ReportedRules(DeviceObject& camera) const = 0;
@@ -176,6 +193,7 @@ protected:
     QComboBox* m_rule = nullptr;
     QCheckBox* m_types[5] = {};
     bool m_cleared = false; // "Clear" while no picture shows the drawing
+    QVector<QPointF> m_shownPolygon; // what ShowPolygon put on the picture
     int m_shownRule = 0;    // the rule the controls show
     int m_readRule = 0;     // the rule the running read is for
 

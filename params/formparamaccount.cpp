@@ -187,6 +187,8 @@ void FormParamAccount::CommandThenRead(ZVK_CMD_TYPE command, const QByteArray& r
 void FormParamAccount::UpdateAccountList()
 {
     m_model->removeRows(0, m_model->rowCount());
+    // The rows name this camera's users: they act on it alone.
+    m_rowsFrom = m_users.Tag().mac;
     IconHelper::setIconFontIndex(1);
     auto cell = [this](const QString& text, int row) {
         auto* e = new QLineEdit(text);
@@ -276,8 +278,9 @@ void FormParamAccount::on_pushButton_add_clicked()
 void FormParamAccount::slot_pushButton_edit_clicked()
 {
     const int row = RowOf(sender());
-    if (row < 0 || !MayChange())
+    if (row < 0 || !RowFromShownCameraOrSay(m_rowsFrom) || !MayChange())
         return;
+    m_panelFrom = m_rowsFrom;
     const QString name = m_model->item(row, 0)->text();
     m_account->setText(fennick::ShownCameraText(name));
     m_account->setProperty(kUserName, name);
@@ -297,7 +300,7 @@ void FormParamAccount::slot_pushButton_edit_clicked()
 void FormParamAccount::slot_pushButton_delete_clicked()
 {
     const int row = RowOf(sender());
-    if (row < 0 || !MayChange())
+    if (row < 0 || !RowFromShownCameraOrSay(m_rowsFrom) || !MayChange())
         return;
     const QString name = m_model->item(row, 0)->text();
     if (!CheckedOrSay())
@@ -392,7 +395,8 @@ void FormParamAccount::on_pushButton_submit_clicked()
 
 void FormParamAccount::on_pushButton_mod_clicked()
 {
-    if (!VerifyModData())
+    // The account edited is the one of the row opened, on its camera.
+    if (!RowFromShownCameraOrSay(m_panelFrom) || !VerifyModData())
         return;
     // The user as the camera named it (the read-only field shows its
     // neutral form).

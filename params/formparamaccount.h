@@ -74,4 +74,8 @@ private:
     QPushButton* m_submit = nullptr;
     QPushButton* m_mod = nullptr;
     TipLabel* m_tip = nullptr;
+    // The camera the table's rows were read from, and the one of the row
+    // the modify panel was opened from.
+    QString m_rowsFrom;
+    QString m_panelFrom;
 };

@@ -59,7 +59,7 @@ FormParamDdns::FormParamDdns(QWidget* parent, FennickApp* controller)
         [this]() {
             if (!m_interval->text().isEmpty())
                 return QString();
-            m_interval->setText(QString::number(m_ddns->times / 60));
+            m_interval->setText(QString::number(m_ddns.AsRead().times / 60));
             return tr("The check interval in error!");
         });
     // The domain name lives in the record's "account" and the account in

@@ -54,7 +54,7 @@ FormParamFtp::FormParamFtp(QWidget* parent, FennickApp* controller) : ParamForm(
         [this]() {
             if (!m_port->text().isEmpty())
                 return QString();
-            m_port->setText(QString::number(m_ftp->port));
+            m_port->setText(QString::number(m_ftp.AsRead().port));
             return tr("The server port in error!");
         });
     auto text = [&b](QLineEdit* edit, auto field, const QString& han, const QString& tooLong) {

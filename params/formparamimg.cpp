@@ -373,7 +373,7 @@ void FormParamImg::BindSlider(ParamRecord<T>& record, const SliderRow& row, Acc 
                 tip->setText(QString::number(v));
             },
             [this, rec, field, key, v]() {
-                if (rec->IsRead() && qint64(fieldbinding::Ref(**rec, field)) == v)
+                if (rec->IsRead() && qint64(fieldbinding::Ref(const_cast<Rec&>(rec->AsRead()), field)) == v)
                     return;
                 Apply(*rec, key());
             });
@@ -415,7 +415,7 @@ void FormParamImg::BindCombo(ParamRecord<T>& record, QComboBox* combo, Acc field
                             shows(combo->currentIndex());
                     },
                     [this, rec, field, key, value, after]() {
-                        if (rec->IsRead() && int(fieldbinding::Ref(**rec, field)) == value)
+                        if (rec->IsRead() && int(fieldbinding::Ref(const_cast<Rec&>(rec->AsRead()), field)) == value)
                             return;
                         FormJob job = Apply(*rec, key());
                         if (after)
@@ -495,7 +495,7 @@ void FormParamImg::BindFields()
                 SelectValue(m_flicker, value);
             },
             [this, value]() {
-                if (m_ae.IsRead() && AntiFlickerIndex(*m_ae) == value)
+                if (m_ae.IsRead() && AntiFlickerIndex(m_ae.AsRead()) == value)
                     return;
                 Apply(m_ae, ProfileKey());
             });
@@ -513,7 +513,7 @@ void FormParamImg::BindFields()
                     r.*field = uint16_t(edit->text().toUInt());
             });
         connect(edit, &QLineEdit::textChanged, this, [this, edit, field]() {
-            if (IsLoading() || !m_awb.IsRead() || (*m_awb).*field == edit->text().toUInt())
+            if (IsLoading() || !m_awb.IsRead() || m_awb.AsRead().*field == edit->text().toUInt())
                 return;
             Apply(m_awb, ProfileKey());
         });
@@ -561,7 +561,7 @@ void FormParamImg::BindFields()
                             SelectValue(box, value);
                         },
                         [this, field, hour, same]() {
-                            if (m_img.IsRead() && same((*m_img).*field))
+                            if (m_img.IsRead() && same(m_img.AsRead().*field))
                                 return;
                             Apply(m_img, ImgKey()).Done([this, hour](Outcome o) {
                                 // The hour lists follow the new times.

@@ -136,9 +136,9 @@ void FormParamIpFiltering::Delete(int slot)
         return;
     // The list as last read: the switch and the list type on the page are
     // not applied by a delete.
-    uint8_t open = m_filter->open;
-    const uint8_t type = m_filter->type;
-    if (open != 0 && type == kAllowList && UsedSlots(*m_filter) == 1) {
+    uint8_t open = m_filter.AsRead().open;
+    const uint8_t type = m_filter.AsRead().type;
+    if (open != 0 && type == kAllowList && UsedSlots(m_filter.AsRead()) == 1) {
         if (!Ask(tr("Warning"), tr("IP address filtering will be turned off! delete or not?")))
             return;
         open = 0;

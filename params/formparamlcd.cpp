@@ -68,6 +68,11 @@ FormParamLcdArea::FormParamLcdArea(QWidget* parent, FennickApp* controller)
         [this](R& r) {
             _ZVK_CROSSING_LINE_S& line = r.line[m_shownRule];
             if (FFmpegWidget* w = m_preview->widget()) {
+                const TripwireLine now = w->tripwireEditor().line();
+                if (!m_cleared && now.start == m_shownLine.start && now.end == m_shownLine.end
+                    && now.doubleDirect == m_shownLine.doubleDirect
+                    && now.forbiddenDirect == m_shownLine.forbiddenDirect)
+                    return;
                 overlayrecords::GetLine(w->tripwireEditor(), line);
             } else if (m_cleared) {
                 line.start_point = {-1, -1};
@@ -97,6 +102,7 @@ void FormParamLcdArea::ShowRule()
     if (!w || !m_lcd.IsRead())
         return;
     overlayrecords::SetLine(w->tripwireEditor(), m_lcd->line[m_readRule]);
+    m_shownLine = w->tripwireEditor().line();
     w->update();
 }
 

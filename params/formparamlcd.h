@@ -7,6 +7,8 @@
 // targets.
 #pragma once
 
+#include "video/tripwireeditor.h"
+
 #include "aidetectionform.h"
 
 // The record keeps eight lines, the camera's exchange carries the first
@@ -37,6 +39,9 @@ protected:
 private:
     ParamRecord<ZVK_CFG_LINECROSSING> m_lcd;
     QComboBox* m_direct = nullptr;
+    // The line as ShowRule put it on the picture: a line the user did not
+    // redraw goes back as read (its directions too).
+    TripwireLine m_shownLine;
 };
 
 class FormParamLcd : public AiDetectionForm

@@ -14,5 +14,7 @@ void FormParamMask::ReadAreas(FormJob& job)
 
 FormJob FormParamMask::SaveAreas(std::function<void()> fill)
 {
-    return Save(m_mask, [fill](R&) { fill(); }, SaveTo::At(Key()).Tip(m_tip));
+    // What the user drew or switched goes into the record as an edit.
+    Bind(m_mask).Edit([fill](R&) { fill(); });
+    return Save(m_mask, SaveTo::At(Key()).Tip(m_tip));
 }

@@ -335,7 +335,9 @@ bool FormParamNetwork::VerifyData()
         m_tip->Show(why, false);
         return false;
     };
-    if (m_fixTime->text().toInt() > kMaxFixHours)
+    // A value the user typed above its range is corrected; the camera's own
+    // goes back as read.
+    if (IsChanged(m_fixTime) && m_fixTime->text().toInt() > kMaxFixHours)
         m_fixTime->setText(QString::number(kMaxFixHours));
     // IPv6 texts are stored without surrounding blanks.
     for (QLineEdit* e : {m_ipv6, m_ipv6Gateway}) {
@@ -344,7 +346,7 @@ bool FormParamNetwork::VerifyData()
     }
     if (!m_ipv6->text().isEmpty() || !m_ipv6Gateway->text().isEmpty() ||
         !m_ipv6Mask->text().isEmpty()) {
-        if (m_ipv6Mask->text().toInt() > 128)
+        if (IsChanged(m_ipv6Mask) && m_ipv6Mask->text().toInt() > 128)
             m_ipv6Mask->setText(QStringLiteral("128"));
         if (!IsIPv6(m_ipv6->text()))
             return fail(tr("IPv6 address error!"));
@@ -397,6 +399,10 @@ void FormParamNetwork::on_pushButton_save_clicked()
         m_tip->Show(tr("Mac addr error!"), false);
         return;
     }
+    // The network record's own refusals come before anything is written:
+    // the hardware address goes out only with a network record that can.
+    if (!FieldsOrSay(m_eth, m_tip))
+        return;
     // The hardware address first; the network record only when it was
     // taken.
     Save(m_oem, [mac](zvk::ConfigRecordT<ZVK_CFG_OEM_ETH>& r) { std::memcpy(r.mac, mac, 6); },
@@ -414,7 +420,7 @@ void FormParamNetwork::on_pushButton_save_clicked()
 void FormParamNetwork::SaveEth(bool)
 {
     const bool fixed = !(m_dhcp->isChecked() && !m_staticIp->isChecked());
-    const QString oldIp = Dotted(m_eth->ip);
+    const QString oldIp = Dotted(m_eth.AsRead().ip);
     const QString newIp = fixed && m_ipv4->text() != oldIp ? m_ipv4->text() : QString();
     auto result = std::make_shared<ZVK_RESULT>(ZVK_ERR_GENERAL);
     SaveTo to = SaveTo::At({}).Focus().Result(result);

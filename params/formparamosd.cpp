@@ -397,36 +397,44 @@ void FormParamOsd::UpdateOsdPosition(void* items)
     if (!items || !m_previewOpen || !m_osd.IsRead())
         return;
     const auto* boxes = static_cast<const QVector<OsdItem>*>(items);
-    R& r = *m_osd;
+    // The editor hands every box; the one the user dragged is the one not
+    // where the record put it (a place beyond the editor's range shows at
+    // its end). Only that box's place is the user's edit: the others go
+    // back as read.
+    auto shown = [](int v) { return std::clamp(v, 0, int(kMaxPlace)); };
     {
         LoadingScope loading(this);
-        for (const OsdItem& item : *boxes) {
-            const uint16_t x = uint16_t(std::clamp(int(item.x), 0, kMaxPlace));
-            const uint16_t y = uint16_t(std::clamp(int(item.y), 0, kMaxPlace));
-            QLineEdit* row = nullptr;
-            QLineEdit* col = nullptr;
-            _ZVK_OSD_AREA_S* area = nullptr;
-            switch (item.id) {
-            case 0: area = &r.date; row = m_timeRow; col = m_timeCol; break;
-            case 1: area = &r.title; row = m_titleRow; col = m_titleCol; break;
-            case 2:
-            case 3:
-                area = item.id == 2 ? &r.custom1 : &r.custom2;
-                if (m_customShown == item.id - 1) {
-                    row = m_customRow;
-                    col = m_customCol;
+        Bind(m_osd).Edit([&](R& r) {
+            for (const OsdItem& item : *boxes) {
+                const uint16_t x = uint16_t(std::clamp(int(item.x), 0, kMaxPlace));
+                const uint16_t y = uint16_t(std::clamp(int(item.y), 0, kMaxPlace));
+                QLineEdit* row = nullptr;
+                QLineEdit* col = nullptr;
+                _ZVK_OSD_AREA_S* area = nullptr;
+                switch (item.id) {
+                case 0: area = &r.date; row = m_timeRow; col = m_timeCol; break;
+                case 1: area = &r.title; row = m_titleRow; col = m_titleCol; break;
+                case 2:
+                case 3:
+                    area = item.id == 2 ? &r.custom1 : &r.custom2;
+                    if (m_customShown == item.id - 1) {
+                        row = m_customRow;
+                        col = m_customCol;
+                    }
+                    break;
+                case 4: area = &r.alarm; row = m_alarmRow; col = m_alarmCol; break;
+                default: continue;
                 }
-                break;
-            case 4: area = &r.alarm; row = m_alarmRow; col = m_alarmCol; break;
-            default: continue;
+                if (int(item.x) == shown(area->x) && int(item.y) == shown(area->y))
+                    continue;
+                area->x = x;
+                area->y = y;
+                if (row && col) {
+                    row->setText(QString::number(y));
+                    col->setText(QString::number(x));
+                }
             }
-            area->x = x;
-            area->y = y;
-            if (row && col) {
-                row->setText(QString::number(y));
-                col->setText(QString::number(x));
-            }
-        }
+        });
     }
     on_pushButton_save_clicked();
 }

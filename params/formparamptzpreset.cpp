@@ -67,9 +67,9 @@ void FormParamPtzPreset::Load()
     });
 }
 
-bool FormParamPtzPreset::RowActs(const QString& from) const
+bool FormParamPtzPreset::RowActs(const QString& from)
 {
-    return !from.isEmpty() && from == Mac();
+    return RowFromShownCameraOrSay(from);
 }
 
 void FormParamPtzPreset::UpdatePresetList()

@@ -49,7 +49,7 @@ private:
     void DeletePreset(int id);
     void CallPreset(int id);
     // Whether a row read from camera from may act: only on that camera.
-    bool RowActs(const QString& from) const;
+    bool RowActs(const QString& from);
 
     ParamRecord<ZVK_CFG_PRESET> m_presets;
     ParamForm* m_panel = nullptr;

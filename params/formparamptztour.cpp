@@ -81,7 +81,7 @@ void FormParamPtzTour::UpdateTourList()
     ptzlist::ClearRows(m_model);
     // The rows act on the camera they were read from, or not at all.
     const QString from = m_tours.Tag().mac;
-    auto acts = [this, from]() { return !from.isEmpty() && from == Mac(); };
+    auto acts = [this, from]() { return RowFromShownCameraOrSay(from); };
     for (int id = 0; id < int(ZVK_MAX_TOUR); ++id) {
         const _ZVK_PTZ_TOUR_S& tour = (*m_tours)[std::size_t(id)];
         if (!tour.valid)

@@ -82,7 +82,7 @@ void FormParamPtzTrack::UpdateTrackList()
     ptzlist::ClearRows(m_model);
     // The rows act on the camera they were read from, or not at all.
     const QString from = m_tracks.Tag().mac;
-    auto acts = [this, from]() { return !from.isEmpty() && from == Mac(); };
+    auto acts = [this, from]() { return RowFromShownCameraOrSay(from); };
     for (int id = 0; id < int(ZVK_MAX_TRACK); ++id) {
         if (!(*m_tracks)[std::size_t(id)].valid)
             continue;

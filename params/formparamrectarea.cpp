@@ -125,6 +125,7 @@ void RectAreaForm::PlaceArea(int i)
         return;
     const _ZVK_AREA_S& a = AreaAt(i);
     w->rectEditor().setArea(a.x, a.y, a.width, a.height);
+    m_placed = w->rectEditor().area();
     w->update();
 }
 
@@ -135,7 +136,9 @@ void RectAreaForm::Store()
     // A switch the box cannot show (2) goes back as read until clicked.
     if (IsChanged(m_enable))
         OnSwitch() = m_enable->isChecked() ? 1 : 0;
-    if (!w || i < 0 || i >= m_areas)
+    // The area shown as read goes back as read (sizes beyond 100 too): only
+    // a rectangle the user drew or cleared is stored.
+    if (!w || i < 0 || i >= m_areas || w->rectEditor().area() == m_placed)
         return;
     const QRect r = w->rectEditor().area();
     // The camera's percent: each value within 0..100.

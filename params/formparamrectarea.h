@@ -58,7 +58,7 @@ protected:
     // The area i of the page's record (i within the list).
     virtual _ZVK_AREA_S& AreaAt(int i) = 0;
     virtual uint8_t& OnSwitch() = 0;
-    // Saves the page's record (fill runs before the write).
+    // Saves the page's record; fill, run first, stores the user's edits.
     virtual FormJob SaveAreas(std::function<void()> fill) = 0;
 
     void Build();
@@ -90,4 +90,6 @@ private:
     void Store();
 
     int m_areas;
+    // The area as PlaceArea put it on the picture.
+    QRect m_placed;
 };

@@ -70,5 +70,7 @@ void FormParamRoi::ReadAreas(FormJob& job)
 
 FormJob FormParamRoi::SaveAreas(std::function<void()> fill)
 {
-    return Save(m_roi, [fill](R&) { fill(); }, SaveTo::At(Key()).Tip(m_tip));
+    // What the user drew or switched goes into the record as an edit.
+    Bind(m_roi).Edit([fill](R&) { fill(); });
+    return Save(m_roi, SaveTo::At(Key()).Tip(m_tip));
 }

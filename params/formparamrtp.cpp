@@ -62,7 +62,7 @@ FormParamRtp::FormParamRtp(QWidget* parent, FennickApp* controller)
         const int mtu = m_mtu->text().toInt(nullptr, 10);
         if (!IsChanged(m_mtu) || (mtu >= 1 && mtu <= 65535))
             return QString();
-        m_mtu->setText(QString::number(m_rtp->mtu));
+        m_mtu->setText(QString::number(m_rtp.AsRead().mtu));
         return tr("The mtu in error!");
     });
     QMetaObject::connectSlotsByName(this);

@@ -83,6 +83,7 @@ void FormParamScheduleTime::UpdateActionList()
         for (int32_t entry : scheme.action)
             linked = linked || entry == n;
         box->setChecked(linked);
+        WatchChange(box);
         m_links[n] = box;
     }
 }
@@ -101,7 +102,12 @@ void FormParamScheduleTime::SaveWeek()
              Grid()->StoreSegments(scheme.segment);
              // A listed action is linked (entry n holds n) or not (-1); the
              // entries of actions not listed go back as read.
-             for (int n = 0; n < ZVK_MAX_ACTION; ++n) {
+             // Untouched, the links go back as read, in the camera's own
+             // order.
+             bool linksEdited = false;
+             for (int n = 0; n < ZVK_MAX_ACTION; ++n)
+                 linksEdited = linksEdited || (m_links[n] && IsChanged(m_links[n]));
+             for (int n = 0; n < ZVK_MAX_ACTION && linksEdited; ++n) {
                  if (m_links[n])
                      scheme.action[n] = m_links[n]->isChecked() ? n : -1;
              }

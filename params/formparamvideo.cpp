@@ -291,8 +291,8 @@ void FormParamVideo::BindFields()
     // mirror and the crop in pixels.
     // Each group's fields are bound apart (not through Bind, which a save
     // of the record would store whole): a save stores its own group only.
-    m_inputFields = std::make_unique<RecordBinding<R>>(this);
-    m_encodeFields = std::make_unique<RecordBinding<R>>(this);
+    m_inputFields = std::make_unique<RecordBinding<R>>(this, &*m_video);
+    m_encodeFields = std::make_unique<RecordBinding<R>>(this, &*m_video);
     auto& vi = *m_inputFields;
     vi.Field(
         m_srcReso, [this](const R& r) { SelectValue(m_srcReso, SizeValue(r.vi_width, r.vi_height)); },
@@ -382,10 +382,16 @@ void FormParamVideo::BindFields()
     fieldbinding::InstallNumberValidator(m_bitrate, 0, 99999);
     e.Field(
         m_bitrate, [](const R&) {},
-        [this](R& r) { Block(r).bitrate = m_bitrate->text().toUInt(); },
+        [this](R& r) {
+            if (Picked({m_bitrate, m_resolution, m_encodeType}))
+                Block(r).bitrate = m_bitrate->text().toUInt();
+        },
         [this]() {
             if (!m_haveAbilities)
                 return tr("Failed to get parameters!");
+            // The camera's own rate goes back as read, whatever its range.
+            if (!Picked({m_bitrate, m_resolution, m_encodeType}))
+                return QString();
             const qint64 lo = int32_t(m_abilities.bitrate.min);
             const qint64 hi = int32_t(m_abilities.bitrate.max);
             bool ok = false;
@@ -768,6 +774,9 @@ void FormParamVideo::on_comboBox_streamId_currentIndexChanged(int index)
 {
     if (index < 0 || IsLoading() || !m_video.IsRead() || !m_haveAbilities)
         return;
+    // The edits made on the stream shown so far stay in its block; what the
+    // lists show for the next stream is not the user's.
+    EndEditing(*m_encodeFields);
     m_stream = m_streamId->itemData(index).toInt();
     const int channel = m_channel;
     const int stream = m_stream;
@@ -867,8 +876,12 @@ void FormParamVideo::on_pushButton_save_encode_clicked()
     // fields alone copied in (the video input as the record holds it); then
     // the record read again, so that a later video-input save sends the
     // encoding the camera has now. The controls are not filled again.
-    Save(m_video, [this](R& r) { m_encodeFields->Store(&r); },
-         SaveTo::At({channel, 0}).Writing({channel, stream}).Focus().Tip(m_tip))
+    Save(m_video,
+         SaveTo::At({channel, 0})
+             .Writing({channel, stream})
+             .Focus()
+             .Tip(m_tip)
+             .Carrying({m_encodeFields.get()}))
         .Done([this, channel](Outcome o) {
             if (o != Outcome::Refused)
                 Read(m_video, {channel, 0});
@@ -899,8 +912,7 @@ void FormParamVideo::on_pushButton_save_vi_clicked()
     const unsigned long stream = unsigned(StreamIndex());
     // The video-input fields alone copied in; the stream's block goes out as
     // the record holds it (as read, or as read again after an encoding save).
-    Save(m_video, [this](R& r) { m_inputFields->Store(&r); },
-         SaveTo::At({channel, 0}).Writing({channel, stream}).Tip(m_tipVi))
+    Save(m_video, SaveTo::At({channel, 0}).Writing({channel, stream}).Tip(m_tipVi).Carrying({m_inputFields.get()}))
         .Done([this](Outcome o) {
             if (o == Outcome::Refused)
                 return;

@@ -19,12 +19,18 @@
 #include "forms/camerapopup.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSpinBox>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 
 namespace {
@@ -928,4 +934,314 @@ TEST(EveryPage, FieldRefusalsComeFirst)
     }
     // The nines are refused on most pages: the table tests something.
     EXPECT_GE(refusing, 15);
+}
+
+// ---------------------------------------------------------------------------
+// The model: what the user edited is what goes out
+//
+// Each saving form is opened on cameras made from random records (several
+// seeds through each type's codec: values in and out of every control's
+// range, texts filling their field, unset points), and driven through a
+// random sequence of user actions: edits of its controls (line edits, lists,
+// boxes, sliders, spin boxes), saves the camera refuses, fails or lets time
+// out. The oracle is a second, quiet run of the same form on the same
+// camera with the same edits and one accepted save: the noisy run's
+// accepted save must write exactly what the quiet one wrote (an edit lives
+// until it is sent; a refusal, a failure or a later edit of another field
+// changes nothing of it), and a sequence without an edit writes what was
+// read (the fields a page always sets excepted). After a save the camera
+// did not accept, the tip never says success.
+//
+// The seeds are fixed (VANTREL_MODEL_SEEDS=n runs n of them); a failing case
+// prints its seed and its actions.
+
+namespace {
+
+// A record of type as a camera could send it: random bytes of a few kinds
+// (0, 1, 2, small numbers, 101, 255, letters) written by the type's own
+// codec and read back by it, so that it holds what the wire carries; the
+// entries a list page shows are in use, addresses are addresses, and the
+// detection rules' points are unset or not.
+std::vector<char> RandomRecord(int type, std::mt19937& rng)
+{
+    static const char kBytes[] = {0, 1, 2, 3, 7, 20, 50, 0x65, char(0xFF), 'a', 'Z', '5'};
+    const std::size_t size = RecordSize(type);
+    const std::size_t entry = WriteSize(type);
+    std::vector<char> out(size, 0);
+    std::unique_ptr<NETSDK::CBaseParam> codec(NETSDK::CreateCodec(type));
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kBytes - 1);
+    for (std::size_t at = 0; codec && entry > 0 && at + entry <= size; at += entry) {
+        std::vector<char> pattern(entry);
+        for (char& c : pattern)
+            c = kBytes[pick(rng)];
+        Prepare(type, pattern.data(), int(at / entry));
+        std::string document;
+        try {
+            if (codec->OnXmlSearial(pattern.data(), document, size == entry ? 0 : at / entry, 0) != ZVK_OK)
+                continue;
+        } catch (const std::exception&) {
+            continue;
+        }
+        TARVIK::CHXml xml;
+        if (document.empty() || !xml.LoadFromText(document.c_str(), true))
+            continue;
+        std::vector<char> read(size, 0);
+        codec->OnXmlParse(xml, read.data(), 0, at / entry, 0);
+        const char* from = read.data() + at;
+        if (std::all_of(from, from + entry, [](char c) { return c == 0; }))
+            from = read.data();
+        std::copy(from, from + entry, out.begin() + std::ptrdiff_t(at));
+        if (size == entry)
+            break;
+    }
+    if (rng() % 2)
+        UnsetPoints(type, out);
+    return out;
+}
+
+// The controls of a form a user can change now, in the form's own order.
+std::vector<QWidget*> Editables(QWidget& form)
+{
+    std::vector<QWidget*> out;
+    for (QWidget* w : form.findChildren<QWidget*>()) {
+        if (!w->isEnabled() || !w->isVisibleTo(&form) || !w->window()->isAncestorOf(w))
+            continue;
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (!e->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(w->parentWidget())
+                && !qobject_cast<QComboBox*>(w->parentWidget()))
+                out.push_back(w);
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            if (c->count() > 1)
+                out.push_back(w);
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (b->isCheckable() && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)))
+                out.push_back(w);
+        } else if (qobject_cast<QAbstractSlider*>(w) || qobject_cast<QSpinBox*>(w)) {
+            out.push_back(w);
+        }
+    }
+    return out;
+}
+
+// One action of a sequence.
+struct Action
+{
+    enum Kind
+    {
+        Edit,      // control (its place among Editables) takes value
+        Refused,   // a save the camera refuses
+        Failed,    // a save without a result
+        TimedOut,  // a save the camera does not answer in time
+    } kind;
+    int control = 0;
+    int value = 0;
+
+    std::string Describe() const
+    {
+        switch (kind) {
+        case Edit: return "edit #" + std::to_string(control) + "=" + std::to_string(value);
+        case Refused: return "refused save";
+        case Failed: return "failed save";
+        case TimedOut: return "timed-out save";
+        }
+        return "?";
+    }
+};
+
+// Applies an edit to the control, as the user's change of it. Returns a
+// description of what it did (empty: the control was not there).
+std::string ApplyEdit(QWidget& form, const Action& a)
+{
+    const std::vector<QWidget*> controls = Editables(form);
+    if (controls.empty())
+        return std::string();
+    QWidget* w = controls[std::size_t(a.control) % controls.size()];
+    const std::string name = w->objectName().toStdString();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        static const char* const kTexts[] = {"1", "7", "80", "128", "5000", "65000", "abc", "x y"};
+        const QString text = QString::fromLatin1(kTexts[std::size_t(a.value) % 8]);
+        e->setText(text);
+        return name + " text " + text.toStdString();
+    }
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
+        const int i = (c->currentIndex() + 1 + a.value % (c->count() - 1)) % c->count();
+        c->setCurrentIndex(i);
+        return name + " index " + std::to_string(i);
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        if (qobject_cast<QRadioButton*>(w))
+            b->setChecked(true);
+        else
+            b->setChecked(!b->isChecked());
+        return name + " toggled";
+    }
+    if (auto* s = qobject_cast<QAbstractSlider*>(w)) {
+        const int span = s->maximum() - s->minimum() + 1;
+        s->setValue(s->minimum() + a.value % std::max(span, 1));
+        return name + " value " + std::to_string(s->value());
+    }
+    if (auto* s = qobject_cast<QSpinBox*>(w)) {
+        const int span = s->maximum() - s->minimum() + 1;
+        s->setValue(s->minimum() + a.value % std::max(span, 1));
+        return name + " value " + std::to_string(s->value());
+    }
+    return std::string();
+}
+
+struct ModelRun
+{
+    std::vector<FormsSdk::Write> accepted;   // the writes of the last save
+    std::vector<std::string> notes;          // what the actions did
+    std::map<Key, std::vector<char>> stored; // what the camera held
+    std::vector<std::string> successAfterFailure;
+};
+
+// Opens saving's form on a camera holding records, runs actions (noise
+// included, or only its edits), then one save the camera accepts.
+ModelRun RunModel(const Saving& saving, const std::map<Key, std::vector<char>>& records,
+                  const std::vector<Action>& actions, bool noise)
+{
+    ModelRun run;
+    const PageCase& c = saving.round;
+    FormsFixture f(1, [&](FormsSdk& sdk) {
+        if (c.script)
+            c.script(sdk);
+    });
+    for (const auto& r : records)
+        f.sdk.PutBytes(IpOf(1), std::get<0>(r.first), r.second, std::get<1>(r.first),
+                       std::get<2>(r.first));
+    std::unique_ptr<CameraForm> form(saving.subject.make(&f.app));
+    saving.subject.show(f, *form);
+    const Step& step = c.steps.front();
+    auto save = [&](ZVK_RESULT result) {
+        {
+            QMutexLocker l(&f.sdk.lock);
+            if (result == ZVK_OK)
+                f.sdk.writeResult.erase(IpOf(1));
+            else
+                f.sdk.writeResult[IpOf(1)] = result;
+        }
+        f.boxes.clear();
+        if (step.before)
+            step.before(*form);
+        Click(*form, step.button);
+    };
+    for (const Action& a : actions) {
+        if (a.kind == Action::Edit) {
+            run.notes.push_back(ApplyEdit(*form, a));
+            FormsFixture::settle(10);
+            continue;
+        }
+        if (!noise)
+            continue;
+        const ZVK_RESULT result = a.kind == Action::Refused ? ZVK_RESULT(0x81F0A)
+                                  : a.kind == Action::Failed ? ZVK_ERR_GENERAL
+                                                             : ZVK_ERR_TRANSPORT_TIMEOUT;
+        save(result);
+        if (ShownTip(*form) == QStringLiteral("Configuration success!"))
+            run.successAfterFailure.push_back(a.Describe());
+    }
+    f.sdk.clearLog();
+    save(ZVK_OK);
+    run.accepted = f.sdk.writes();
+    return run;
+}
+
+// The seeds of a run: fixed in CI, more when asked.
+int ModelSeeds()
+{
+    const QByteArray asked = qgetenv("VANTREL_MODEL_SEEDS");
+    const int n = asked.isEmpty() ? 2 : asked.toInt();
+    return std::max(n, 1);
+}
+
+}  // namespace
+
+TEST(EveryPage, WhatTheUserEditedIsWhatGoesOut)
+{
+    NoPlay noPlay;
+    const int seeds = ModelSeeds();
+    for (const Saving& saving : SavingForms()) {
+        const PageCase& c = saving.round;
+        // The records the form reads.
+        std::set<Key> keys;
+        {
+            FormsFixture f(1, [&](FormsSdk& sdk) {
+                if (c.script)
+                    c.script(sdk);
+            });
+            std::unique_ptr<CameraForm> form(saving.subject.make(&f.app));
+            saving.subject.show(f, *form);
+            for (const auto& r : f.sdk.reads())
+                if (r.type != ZVK_CFG_SYSINFO)
+                    keys.insert({r.type, r.channel, r.index});
+        }
+        for (int seed = 1; seed <= seeds; ++seed) {
+            std::mt19937 rng(std::uint32_t(seed * 7919 + int(std::hash<std::string>()(saving.name) % 1000)));
+            std::map<Key, std::vector<char>> records;
+            for (const Key& k : keys)
+                records[k] = RandomRecord(std::get<0>(k), rng);
+            // A sequence: edits and failed saves, in any order; one in
+            // four sequences edits nothing.
+            std::vector<Action> actions;
+            const bool edits = rng() % 4 != 0;
+            const int length = 2 + int(rng() % 5);
+            for (int i = 0; i < length; ++i) {
+                const int what = int(rng() % 5);
+                if (what < 2 && edits)
+                    actions.push_back({Action::Edit, int(rng() % 64), int(rng() % 1000)});
+                else
+                    actions.push_back({Action::Kind(1 + what % 3)});
+            }
+            std::string described;
+            for (const Action& a : actions)
+                described += " [" + a.Describe() + "]";
+            SCOPED_TRACE(saving.name + " seed " + std::to_string(seed) + ":" + described);
+
+            const ModelRun noisy = RunModel(saving, records, actions, true);
+            EXPECT_TRUE(noisy.successAfterFailure.empty())
+                << "\"Configuration success!\" after a save the camera did not accept";
+            std::vector<FormsSdk::Write> expected;
+            if (edits) {
+                expected = RunModel(saving, records, actions, false).accepted;
+            } else {
+                // Untouched: the read goes back.
+                expected = noisy.accepted;
+                for (auto& w : expected) {
+                    std::size_t offset = 0;
+                    if (const std::vector<char>* read = ReadFor(records, w, &offset))
+                        std::copy(read->begin() + std::ptrdiff_t(offset),
+                                  read->begin() + std::ptrdiff_t(offset + w.bytes.size()),
+                                  w.bytes.begin());
+                }
+            }
+            std::string notes;
+            for (const std::string& n : noisy.notes)
+                notes += " {" + n + "}";
+            ASSERT_EQ(noisy.accepted.size(), expected.size()) << "edits:" << notes;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                const FormsSdk::Write& w = noisy.accepted[i];
+                const FormsSdk::Write& e = expected[i];
+                EXPECT_EQ(w.type, e.type);
+                EXPECT_EQ(w.channel, e.channel);
+                EXPECT_EQ(w.index, e.index);
+                std::vector<char> sent = w.bytes, want = e.bytes;
+                if (sent.size() != want.size())
+                    continue;
+                for (const Always& a : c.always) {
+                    if (a.type != w.type || (a.when && !a.when(want.data())))
+                        continue;
+                    std::fill_n(want.begin() + std::ptrdiff_t(a.offset), a.size, 0);
+                    std::fill_n(sent.begin() + std::ptrdiff_t(a.offset), a.size, 0);
+                }
+                std::string diff;
+                for (std::size_t b = 0; b < sent.size() && diff.size() < 300; ++b) {
+                    if (sent[b] != want[b])
+                        diff += " @" + std::to_string(b) + ":" + std::to_string(int(want[b])) + "->"
+                                + std::to_string(int(sent[b]));
+                }
+                EXPECT_TRUE(diff.empty()) << "type " << w.type << ":" << diff << "; edits:" << notes;
+            }
+        }
+    }
 }

@@ -299,7 +299,12 @@ TEST(PtzLists, RowsActOnlyOnTheirCamera)
                 EXPECT_TRUE(WaitIdle(*form));
                 FormsFixture::settle();
             }
-            EXPECT_EQ(f.boxes.texts(), QStringList({"Get Parameters/Failed to get parameters!"}));
+            // A row of the other camera's list that is still about says it
+            // cannot act.
+            QStringList boxes = f.boxes.texts();
+            const int refusals = boxes.removeAll("Setup Parameters/Failed to get parameters!");
+            EXPECT_TRUE(otherCamera || refusals == 0);
+            EXPECT_EQ(boxes, QStringList({"Get Parameters/Failed to get parameters!"}));
             EXPECT_EQ(table->model()->rowCount(), 0) << "no list after a failed read";
             ASSERT_TRUE(LanesIdle());
             EXPECT_TRUE(PtzLog(f.sdk).isEmpty());

@@ -957,10 +957,9 @@ TEST(SmartArea, ReadAndSaveEachRule)
     EXPECT_EQ(w->polygonEditor().points().size(), 4);   // the triangle, closed
     EXPECT_FALSE(w->getDrawAreaStatus());
 
-    // An untouched save: the target bits no box shows are cleared, the rest
-    // goes back as read (the threshold to the bit).
+    // An untouched save: everything goes back as read, the target bits no
+    // box shows and the threshold to the bit.
     Smart expected = stored;
-    expected.detect_type = 2 | 8;
     Smart sent = SaveOnce<Smart>(e.f, *e);
     EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
 
@@ -1082,8 +1081,8 @@ TEST(LcdArea, LineSavedAtItsRule)
 }
 
 // The perimeter rule editor, with one and with twelve rules reported: an
-// untouched save passes the (0, 0) point after the first over and clears
-// the target bit no box shows; rule 3's switch, targets and polygon go to
+// untouched save writes the rules as read (a (0, 0) point after the first,
+// a target bit no box shows); rule 3's switch, targets and polygon go to
 // its own index.
 TEST(PidArea, PolygonsSavedAtTheirRule)
 {
@@ -1093,11 +1092,9 @@ TEST(PidArea, PolygonsSavedAtTheirRule)
         OpenEditor e("pid", reported);
         FFmpegWidget* w = e.Picture();
         ASSERT_NE(w, nullptr);
+        // Untouched: the (0, 0) corner and the target bit no box shows stay
+        // as the camera keeps them.
         Pid expected = PidRecord();
-        expected.polygon[0].detect_type = 2;
-        const int four[][2] = {{20, 20}, {60, 20}, {60, 60}, {20, 60}};
-        for (int i = 0; i < 8; ++i)
-            expected.polygon[0].point[i] = i < 4 ? _ZVK_AI_POINT_S{four[i][0], four[i][1]} : _ZVK_AI_POINT_S{-1, -1};
         Pid sent = SaveOnce<Pid>(e.f, *e);
         EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
         if (reported < 4)
