@@ -518,7 +518,7 @@ void AiRuleEditor::SaveArea()
 {
     const int rule = m_shownRule;
     SaveRecord(SaveTo::At(ChannelKey()).Tip(m_tip)).Done([this, rule](Outcome o) {
-        if (o != Outcome::Refused)
+        if (o == Outcome::Written)
             ReadRule(rule);
     });
 }

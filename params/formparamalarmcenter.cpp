@@ -43,7 +43,7 @@ void FormParamAlarmCenter::on_pushButton_save_clicked()
         .AddTo(Job(), !Camera().isNull(), m_port, m_tip)
         .Then([this]() {
             Save(m_center, SaveTo::At({}).Tip(m_tip)).Done([this](Outcome o) {
-                if (o != Outcome::Refused)
+                if (o == Outcome::Written)
                     ScheduleRead();
             });
         });

@@ -166,7 +166,7 @@ void FormParamAudio::ShowAbilities(const Abilities& a)
 void FormParamAudio::on_pushButton_save_clicked()
 {
     Save(m_audio, SaveTo::At({}).Tip(m_tip)).Done([this](Outcome o) {
-        if (o != Outcome::Refused)
+        if (o == Outcome::Written)
             ScheduleRead();
     });
 }

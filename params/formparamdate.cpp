@@ -170,7 +170,7 @@ void FormParamDate::SaveTime(const QString& text, TipLabel* tip)
         r.minute = uint8_t(time.time().minute());
         r.second = uint16_t(time.time().second()) & 0x3F;
     }, {}, tip).Done([this](Outcome outcome) {
-        if (outcome != Outcome::Refused)
+        if (outcome == Outcome::Written)
             ScheduleRead();
     });
 }

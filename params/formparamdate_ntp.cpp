@@ -226,7 +226,7 @@ void FormParamDate::on_pushButton_save_clicked()
 void FormParamDate::SaveNtp()
 {
     Save(m_ntp, SaveTo::At({}).Tip(m_tip)).Done([this](Outcome outcome) {
-        if (outcome != Outcome::Refused)
+        if (outcome == Outcome::Written)
             ScheduleRead();
     });
 }

@@ -60,7 +60,7 @@ void FormParamDeviceInfo::Load()
 void FormParamDeviceInfo::on_pushButton_save_clicked()
 {
     Save(m_device, SaveTo::At({}).Tip(m_tip)).Done([this](Outcome outcome) {
-        if (outcome != Outcome::Refused)
+        if (outcome == Outcome::Written)
             ScheduleRead();
     });
 }

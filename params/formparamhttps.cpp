@@ -233,7 +233,7 @@ void FormParamHttps::on_pushButton_save_clicked()
     if (changed)
         m_tip->Show(tr("Server is restarting..."), true);
     job.Done([this](Outcome o) {
-        if (o != Outcome::Refused)
+        if (o == Outcome::Written)
             ScheduleRead();
     });
 }

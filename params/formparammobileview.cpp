@@ -179,7 +179,7 @@ void FormParamMobileView::on_checkBox_open_clicked()
 void FormParamMobileView::on_pushButton_save_clicked()
 {
     Save(m_mobile, SaveTo::At({}).Tip(m_tip)).Done([this](Outcome outcome) {
-        if (outcome != Outcome::Refused)
+        if (outcome == Outcome::Written)
             ScheduleRead();
     });
 }

@@ -112,7 +112,7 @@ void FormParamMotionArea::LoadArea()
 void FormParamMotionArea::SaveArea()
 {
     Save(m_motion, SaveTo::At(ChannelKey()).Tip(m_tip)).Done([this](Outcome o) {
-        if (o != Outcome::Refused)
+        if (o == Outcome::Written)
             ScheduleRead();
     });
 }

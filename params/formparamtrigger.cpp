@@ -635,7 +635,7 @@ void FormParamTrigger::on_pushButton_modSubmit_clicked()
         .Done([this](Outcome o) {
             if (o == Outcome::Written)
                 m_edited.clear();
-            if (o != Outcome::Refused)
+            if (o == Outcome::Written)
                 ScheduleRead();
         });
 }

@@ -128,7 +128,7 @@ void FormParamUart::on_pushButton_save_clicked()
     }
     // Read and written at the same channel.
     Save(m_uart, SaveTo::At(m_channel->Key()).Tip(m_tip)).Done([this](Outcome o) {
-        if (o != Outcome::Refused)
+        if (o == Outcome::Written)
             ScheduleRead();
     });
 }

@@ -883,7 +883,7 @@ void FormParamVideo::on_pushButton_save_encode_clicked()
              .Tip(m_tip)
              .Carrying({m_encodeFields.get()}))
         .Done([this, channel](Outcome o) {
-            if (o != Outcome::Refused)
+            if (o == Outcome::Written)
                 Read(m_video, {channel, 0});
         });
 }

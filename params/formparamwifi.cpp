@@ -303,7 +303,7 @@ QString FormParamWifi::AddressProblem() const
 void FormParamWifi::on_pushButton_save_clicked()
 {
     Save(m_sta, SaveTo::At({}).Tip(m_tip)).Done([this](Outcome o) {
-        if (o != Outcome::Refused)
+        if (o == Outcome::Written)
             ScheduleRead();
     });
 }
