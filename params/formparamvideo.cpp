@@ -442,9 +442,10 @@ void FormParamVideo::OnRequestParam()
         m_streamId->clear();
         // The record holds stream ids 0 to 5: streams past 5 are not offered.
         const int streams = std::min<int>(info.streamnum, kMaxStream + 1);
-        static const char* const kNames[] = {"Main Stream", "Sub Stream", "Third Stream"};
+        static const char* const kNames[] = {QT_TR_NOOP("Main Stream"), QT_TR_NOOP("Sub Stream"),
+                                             QT_TR_NOOP("Third Stream")};
         for (int i = 0; i + 1 < streams; ++i) {
-            const QString text = i < 3 ? QString::fromLatin1(kNames[i])
+            const QString text = i < 3 ? tr(kNames[i])
                                        : QStringLiteral("Stream%1").arg(i + 1);
             m_streamId->addItem(text, i + 1);
         }

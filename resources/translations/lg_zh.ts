@@ -1973,6 +1973,18 @@
 <context>
     <name>FormParamVideo</name>
     <message>
+        <source>Main Stream</source>
+        <translation>主码流</translation>
+    </message>
+    <message>
+        <source>Sub Stream</source>
+        <translation>子码流</translation>
+    </message>
+    <message>
+        <source>Third Stream</source>
+        <translation>第三码流</translation>
+    </message>
+    <message>
         <source>Channel:</source>
         <translation>通道：</translation>
     </message>
