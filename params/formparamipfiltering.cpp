@@ -125,7 +125,7 @@ void FormParamIpFiltering::on_pushButton_save_clicked()
          },
          SaveTo::At({}).Tip(m_tip))
         .Done([this](Outcome o) {
-            if (o != Outcome::Refused)
+            if (o == Outcome::Written)
                 ScheduleRead();
         });
 }
