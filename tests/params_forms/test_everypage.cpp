@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -162,19 +163,24 @@ void Prepare(int type, char* entry, int n)
 // back by it, so that it holds what the wire carries (texts fill their
 // whole field up to their terminator, counts are within their arrays,
 // fields the wire does not carry are 0); its points are then left unset.
-std::vector<char> Hostile(int type)
+// A record of type as the camera's wire carries it: each entry's bytes made
+// by pattern (its index given), written by the type's own codec and read
+// back by it (texts fill their field up to their terminator, counts are
+// within their arrays, fields the wire does not carry are 0).
+std::vector<char> ThroughCodec(int type, const std::function<void(std::vector<char>&, int)>& pattern)
 {
     const std::size_t size = RecordSize(type);
     const std::size_t entry = WriteSize(type);
     std::vector<char> out(size, 0);
     std::unique_ptr<NETSDK::CBaseParam> codec(NETSDK::CreateCodec(type));
     for (std::size_t at = 0; codec && entry > 0 && at + entry <= size; at += entry) {
-        std::vector<char> pattern(entry, kByte);
-        Prepare(type, pattern.data(), int(at / entry));
+        std::vector<char> bytes(entry, 0);
+        pattern(bytes, int(at / entry));
+        Prepare(type, bytes.data(), int(at / entry));
         std::string document;
         try {
             // A list type's entry is written at its own slot (the channel).
-            if (codec->OnXmlSearial(pattern.data(), document, size == entry ? 0 : at / entry, 0) != ZVK_OK)
+            if (codec->OnXmlSearial(bytes.data(), document, size == entry ? 0 : at / entry, 0) != ZVK_OK)
                 continue;
         } catch (const std::exception&) {
             continue;
@@ -193,6 +199,16 @@ std::vector<char> Hostile(int type)
         if (size == entry)
             break;
     }
+    return out;
+}
+
+// A record of type the camera could send with values no control offers:
+// every byte kByte (then Prepare), through the codec; its points are then
+// left unset.
+std::vector<char> Hostile(int type)
+{
+    std::vector<char> out =
+        ThroughCodec(type, [](std::vector<char>& bytes, int) { std::fill(bytes.begin(), bytes.end(), kByte); });
     UnsetPoints(type, out);
     return out;
 }
@@ -965,35 +981,11 @@ namespace {
 std::vector<char> RandomRecord(int type, std::mt19937& rng)
 {
     static const char kBytes[] = {0, 1, 2, 3, 7, 20, 50, 0x65, char(0xFF), 'a', 'Z', '5'};
-    const std::size_t size = RecordSize(type);
-    const std::size_t entry = WriteSize(type);
-    std::vector<char> out(size, 0);
-    std::unique_ptr<NETSDK::CBaseParam> codec(NETSDK::CreateCodec(type));
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kBytes - 1);
-    for (std::size_t at = 0; codec && entry > 0 && at + entry <= size; at += entry) {
-        std::vector<char> pattern(entry);
-        for (char& c : pattern)
+    std::vector<char> out = ThroughCodec(type, [&](std::vector<char>& bytes, int) {
+        for (char& c : bytes)
             c = kBytes[pick(rng)];
-        Prepare(type, pattern.data(), int(at / entry));
-        std::string document;
-        try {
-            if (codec->OnXmlSearial(pattern.data(), document, size == entry ? 0 : at / entry, 0) != ZVK_OK)
-                continue;
-        } catch (const std::exception&) {
-            continue;
-        }
-        TARVIK::CHXml xml;
-        if (document.empty() || !xml.LoadFromText(document.c_str(), true))
-            continue;
-        std::vector<char> read(size, 0);
-        codec->OnXmlParse(xml, read.data(), 0, at / entry, 0);
-        const char* from = read.data() + at;
-        if (std::all_of(from, from + entry, [](char c) { return c == 0; }))
-            from = read.data();
-        std::copy(from, from + entry, out.begin() + std::ptrdiff_t(at));
-        if (size == entry)
-            break;
-    }
+    });
     if (rng() % 2)
         UnsetPoints(type, out);
     return out;
