@@ -81,11 +81,14 @@ protected:
     // across the channels first, then save as a step of the same flow.
     void SaveSwitchingOn(bool on, bool read, std::function<void()> save);
     // The page's save: its record and links at the shown channel, after the
-    // check when "Enable" is checked.
+    // check when the user checked "Enable".
     template <_ZVK_CONFIG_TYPE_E T>
     void SavePage(ParamRecord<T>& record)
     {
-        SaveSwitchingOn(m_open->isChecked(), record.IsRead(),
+        // Only a switch the user turned on switches the detection on; one
+        // that goes back as read (1, or a value the box cannot show) asks
+        // nothing.
+        SaveSwitchingOn(m_open->isChecked() && IsChanged(m_open), record.IsRead(),
                         [this, &record]() { SaveWithActions(record); });
     }
     void ResetDefaults() override;

@@ -213,7 +213,9 @@ TEST(SmartForm, ReadAndSave)
     Find<QCheckBox>(form, "checkBox_drawOsd")->setChecked(true);
     Find<QCheckBox>(form, "checkBox_action0")->setChecked(true);
     Click(form, "pushButton_save");
-    EXPECT_EQ(ReadsOf(f.sdk, ZVK_CFG_AI_WORKING_STATUS), 4);   // every channel looked at
+    // The switch goes back as read (2): nothing is switched on, so no other
+    // detection is looked at.
+    EXPECT_EQ(ReadsOf(f.sdk, ZVK_CFG_AI_WORKING_STATUS), 0);
     ASSERT_EQ(Writes(f.sdk), QStringList({"101@2"}));
     Smart expected = Record();
     expected.on = 2;
