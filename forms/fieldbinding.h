@@ -165,9 +165,7 @@ public:
     // only then: see IsEdited), in the stream, channel or entry the page
     // shows now. The bytes this changes are the user's edits (Touched).
     virtual void StoreEdits() = 0;
-    // The user's edit of control is over without being sent (a refill of
-    // the control), or every edit is (sent, or a read refilled them all).
-    virtual void DropEdit(const QWidget* control) = 0;
+    // Every edit of the record is over (sent, or a read refilled them all).
     virtual void DropEdits() = 0;
     // The controls' edit marks alone (their edits were sent).
     virtual void DropMarks() = 0;
@@ -578,10 +576,6 @@ public:
     {
         for (std::size_t i = from; i < to && i < m_touched.size(); ++i)
             m_touched[i] = 0;
-    }
-    void DropEdit(const QWidget* control) override
-    {
-        m_edited->remove(control);
     }
     void DropEdits() override
     {
