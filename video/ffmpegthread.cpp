@@ -9,6 +9,8 @@
 #include "video/ffmpegthread_p.h"
 #include "video/rtspurlconfig.h"
 
+#include <optional>
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
@@ -489,6 +491,7 @@ bool FFmpegThread::initOther()
 
 void FFmpegThread::run()
 {
+    std::optional<video::DecodeRun> counted(std::in_place);
     d->input.isOpened = false;
     d->demux.restartClock();
     while (!d->tryStop) {
@@ -581,9 +584,10 @@ void FFmpegThread::run()
     releaseInput();
     resetRunState();
     d->audio.closeOutput();
-    // The decoder's pictures were freed in this thread's arena: back to the
-    // system, before the run is reported finished.
-    video::ReturnFreedMemory();
+    // The decoder and its pictures are gone: when this was the last run,
+    // the memory they freed goes back to the system before the run is
+    // reported finished.
+    counted.reset();
     emit receivePlayFinsh();
 }
 

@@ -1,7 +1,6 @@
 #include "video/freedmemory.h"
 
 #include <atomic>
-#include <mutex>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -11,41 +10,27 @@ namespace video {
 
 namespace {
 
-std::mutex g_lock;
-bool g_passing = false;  // a thread is giving memory back
-bool g_again = false;    // a call came during its pass
+std::atomic<int> g_runs{0};
 std::atomic<uint64_t> g_passes{0};
 
-void Pass()
+}  // namespace
+
+DecodeRun::DecodeRun() { ++g_runs; }
+
+DecodeRun::~DecodeRun()
 {
+    // Only the run that brings the count to zero makes the pass; a run that
+    // starts meanwhile allocates as usual (the allocator's own locks order
+    // the two).
+    if (--g_runs != 0)
+        return;
 #if defined(__GLIBC__)
     ::malloc_trim(0);
 #endif
     ++g_passes;
 }
 
-}  // namespace
-
-void ReturnFreedMemory()
-{
-    {
-        std::lock_guard<std::mutex> lock(g_lock);
-        if (g_passing) {
-            g_again = true;
-            return;
-        }
-        g_passing = true;
-    }
-    for (;;) {
-        Pass();
-        std::lock_guard<std::mutex> lock(g_lock);
-        if (!g_again) {
-            g_passing = false;
-            return;
-        }
-        g_again = false;
-    }
-}
+int DecodeRunsActive() { return g_runs.load(); }
 
 uint64_t FreedMemoryPasses() { return g_passes.load(); }
 

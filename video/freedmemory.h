@@ -8,23 +8,37 @@
 // pages as free memory of the process until it is asked to give them back
 // (malloc_trim): after the live view's 25 main streams closed, the process
 // kept 250-285 MB where it had 85 MB before they opened.
-// ReturnFreedMemory is called once a run has released its decoder and its
-// pictures.
+//
+// A pass walks every arena under its lock and gives back page by page; while
+// other streams decode, that stalls their allocations (a live view's window
+// that reconnected after a dropped connection waited seconds for its next
+// start), and the pages it gave back would be mapped again by the next
+// pictures. So the pass is made when the last run ends: the live view
+// closed, a file played to its end with nothing else playing.
 #pragma once
 
 #include <cstdint>
 
 namespace video {
 
-// Gives the allocator's free pages back to the system (malloc_trim(0) where
-// the C library has it; nothing elsewhere). Safe from any thread. A call
-// that comes while another thread is making a pass returns at once and that
-// thread makes one more pass after its current one: many runs ending
-// together cost two passes, not one each, and what a call freed before it
-// came is given back by a pass that starts after it.
-void ReturnFreedMemory();
+// A decode run holds a DecodeRun from its start to its end (after it has
+// released its decoder and its pictures). When the last run of the process
+// ends, the allocator's free pages go back to the system (malloc_trim(0)
+// where the C library has it; nothing elsewhere), on the thread of that run.
+// A run that starts during the pass does not wait for it.
+class DecodeRun
+{
+public:
+    DecodeRun();
+    ~DecodeRun();
+    DecodeRun(const DecodeRun&) = delete;
+    DecodeRun& operator=(const DecodeRun&) = delete;
+};
 
-// How many passes ReturnFreedMemory has made in this process.
+// How many runs are between their start and their end.
+int DecodeRunsActive();
+
+// How many passes have been made in this process.
 uint64_t FreedMemoryPasses();
 
 }  // namespace video

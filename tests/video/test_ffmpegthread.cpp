@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -251,28 +253,44 @@ TEST_F(DecodeThread, FilePlaysToItsEndWithLengthAndStereoSound)
     EXPECT_GT(loud, frames / 4);
 }
 
-// The memory the run's decoder freed goes back to the system when the run
-// ends, whether it played to its end or was stopped (a live window closed):
-// a pass of ReturnFreedMemory is made before the run is reported finished.
-TEST_F(DecodeThread, AnEndedRunGivesItsFreedMemoryBack)
+// The memory the decoders freed goes back to the system when the last run
+// ends, whether it played to its end or was stopped (the live view closed):
+// the pass is made before the run is reported finished. While another run
+// plays, an ending run makes no pass (a pass stalls every decoder's
+// allocations, and the next pictures would map the pages again).
+TEST_F(DecodeThread, TheLastEndedRunGivesTheFreedMemoryBack)
 {
     for (const bool stopped : {false, true}) {
-        SCOPED_TRACE(stopped ? "stopped while playing" : "played to its end");
-        Player p;
-        std::atomic<uint64_t> passesAtFinish{0};
-        QObject::connect(
-            p.thread, &FFmpegThread::receivePlayFinsh, p.thread,
-            [&passesAtFinish]() { passesAtFinish = video::FreedMemoryPasses(); }, Qt::DirectConnection);
-        const uint64_t before = video::FreedMemoryPasses();
-        p.play(files.plain(), FFmpegThread::ImageFlag_Fast);
-        if (stopped) {
-            ASSERT_TRUE(WaitFor([&p]() { return !p.images.isEmpty(); }, 10000));
-            p.thread->stop();
-        }
-        ASSERT_TRUE(p.finished(15000));
-        EXPECT_GT(passesAtFinish.load(), before);
-        if (stopped) {
-            EXPECT_LT(p.images.size(), 20) << "the run was stopped before its end";
+        for (const bool another : {false, true}) {
+            SCOPED_TRACE(std::string(stopped ? "stopped while playing" : "played to its end") +
+                         (another ? ", another run playing" : ", the only run"));
+            std::optional<video::DecodeRun> other;
+            if (another)
+                other.emplace();
+            Player p;
+            std::atomic<uint64_t> passesAtFinish{0};
+            QObject::connect(
+                p.thread, &FFmpegThread::receivePlayFinsh, p.thread,
+                [&passesAtFinish]() { passesAtFinish = video::FreedMemoryPasses(); }, Qt::DirectConnection);
+            const uint64_t before = video::FreedMemoryPasses();
+            p.play(files.plain(), FFmpegThread::ImageFlag_Fast);
+            if (stopped) {
+                ASSERT_TRUE(WaitFor([&p]() { return !p.images.isEmpty(); }, 10000));
+                p.thread->stop();
+            }
+            ASSERT_TRUE(p.finished(15000));
+            if (another) {
+                EXPECT_EQ(passesAtFinish.load(), before);
+                EXPECT_EQ(video::DecodeRunsActive(), 1);
+                other.reset();
+                EXPECT_EQ(video::FreedMemoryPasses(), before + 1) << "the last run's end makes the pass";
+            } else {
+                EXPECT_EQ(passesAtFinish.load(), before + 1);
+            }
+            EXPECT_EQ(video::DecodeRunsActive(), 0);
+            if (stopped) {
+                EXPECT_LT(p.images.size(), 20) << "the run was stopped before its end";
+            }
         }
     }
 }
