@@ -96,7 +96,7 @@ FormParamTrigger::FormParamTrigger(QWidget* parent, FennickApp* controller)
     saveType.Row("label_saveType", tr("Save Type:"), {m_sd, m_ftp, m_email, m_nas});
 
     FormRows snap = area.Group("widget_snapInterval", &m_snapGroup);
-    m_snapStream = snap.Combo("label_snapStreamID", tr("Stream ID:"), "comboBox_snapStreamID", 180);
+    m_snapStream = snap.Combo("label_snapStreamID", tr("Straem ID:"), "comboBox_snapStreamID", 180);
     m_snapInterval = snap.MakeEdit("lineEdit_snapInterval", 180);
     snap.Row("label_snapInterval", tr("Interval:"),
              {m_snapInterval, Hint(snap, "label_snapIntervalTip", tr("(1-3600)s"))});

@@ -92,7 +92,7 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
     QButtonGroup* addressMode = ipv4.Radios("label_addressMode", QString(),
                 {{&m_dhcp, "radioButton_dhcp", tr("DHCP(Obtain IP Address Automatically)"), 1},
                  {&m_staticIp, "radioButton_staticIp",
-                  tr("Static IP(Configure the IP address manually)"), 0}});
+                  tr("Static IP(Confiture the IP address manually)"), 0}});
     m_ip = ipv4.Edit("label_ipv4Address", tr("IPv4 Address:"), "lineEdit_ipv4Adderss", 200);
     m_mask = ipv4.Edit("label_ipv4Mask", tr("Subnet Mask:"), "lineEdit_ipv4Mask", 200);
     m_gateway = ipv4.Edit("label_ipv4Gateway", tr("IPv4 Default Gateway:"), "lineEdit_ipv4Gateway", 200);
@@ -170,7 +170,7 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
     };
     address(m_ip, &R::ip, tr("IPv4 address error!"));
     address(m_mask, &R::submask, tr("IPv4 subnet mask error!"));
-    address(m_gateway, &R::gateway, tr("IPv4 gateway error!"));
+    address(m_gateway, &R::gateway, tr("IPv4 gatway error!"));
     b.Field(
         m_autoDns,
         [this](const R& r) {

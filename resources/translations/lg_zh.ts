@@ -3560,7 +3560,7 @@
         <translation>DHCP(自动获取IP地址)</translation>
     </message>
     <message>
-        <source>Static IP(Configure the IP address manually)</source>
+        <source>Static IP(Confiture the IP address manually)</source>
         <translation>静态IP(手动配置IP地址)</translation>
     </message>
     <message>
@@ -3620,7 +3620,7 @@
         <translation>IPv4子网掩码错误！</translation>
     </message>
     <message>
-        <source>IPv4 gateway error!</source>
+        <source>IPv4 gatway error!</source>
         <translation>IPv4网关错误！</translation>
     </message>
     <message>
@@ -4486,6 +4486,10 @@
     </message>
     <message>
         <source>Stream ID:</source>
+        <translation>码流ID：</translation>
+    </message>
+    <message>
+        <source>Straem ID:</source>
         <translation>码流ID：</translation>
     </message>
     <message>

@@ -3,12 +3,15 @@
 
 #include "forms/camerapoller.h"
 #include "params/clickablelineedit.h"
+#include "params/formparamnetwork.h"
+#include "params/formparamtrigger.h"
 #include "params/formparamwifi.h"
 #include "params/formparamwifiscan.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QLineEdit>
 #include <QMimeData>
@@ -153,6 +156,35 @@ TEST(WifiForm, ReadShowsTheRecord)
     EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
 }
 
+// The texts these pages have always shown, spelling included (DECISIONS 12):
+// the Wi-Fi page's own wording differs from the wired page's.
+TEST(PageTexts, SpelledAsThePagesHaveAlwaysShownThem)
+{
+    FormsFixture f(1, [](FormsSdk&) {});
+    FormParamWifi wifi(nullptr, &f.app);
+    FormParamNetwork network(nullptr, &f.app);
+    FormParamTrigger trigger(nullptr, &f.app);
+    struct Case
+    {
+        QWidget* page;
+        const char* name;
+        QString text;
+    };
+    const Case cases[] = {
+        {&wifi, "radioButton_staticIp", "Static IP(Confiture the IP address manually)"},
+        {&network, "radioButton_staticIp", "Static IP(Configure the IP address manually)"},
+        {&trigger, "label_snapStreamID", "Straem ID:"},
+        {&trigger, "label_recordStreamID", "Stream ID:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (auto* button = c.page->findChild<QRadioButton*>(QLatin1String(c.name)))
+            EXPECT_EQ(button->text(), c.text);
+        else
+            EXPECT_EQ(Find<QLabel>(*c.page, c.name)->text(), c.text);
+    }
+}
+
 // What a save sends: the edited fields, the rest as read; the password the
 // camera holds unless the user typed one.
 TEST(WifiForm, SaveSendsTheEditsAndTheRestAsRead)
@@ -228,7 +260,7 @@ TEST(WifiForm, RefusalsTable)
         {"lineEdit_ipv4Adderss", "192.168.010.1", "IPv4 address error!"},
         {"lineEdit_ipv4Adderss", " 192.168.1.1", "IPv4 address error!"},
         {"lineEdit_ipv4Mask", "255.255.255", "IPv4 subnet mask error!"},
-        {"lineEdit_ipv4Gateway", "1.2.3.4.5", "IPv4 gateway error!"},
+        {"lineEdit_ipv4Gateway", "1.2.3.4.5", "IPv4 gatway error!"},
         {"lineEdit_firstDNS", "dns", "DNS1 error!"},
         {"lineEdit_secondDNS", "256.1.1.1", "DNS2 error!"},
         {"lineEdit_ipv4Adderss", "192.168.50.0", "Presence of illegal parameters!"},
