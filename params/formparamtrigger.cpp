@@ -331,8 +331,12 @@ void FormParamTrigger::UpdateActionList()
 void FormParamTrigger::UpdateVoiceList()
 {
     if (!m_voice.IsRead()) {
-        // The files still shown are of no good read: they act no more.
-        m_voiceFrom.clear();
+        // A read the camera failed leaves files of no good read: they act
+        // no more. A read not made (the camera in focus is logged out)
+        // leaves the list of the camera's last good read, which the checked
+        // cameras that are logged in still act on.
+        if (Camera())
+            m_voiceFrom.clear();
         Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
         return;
     }
