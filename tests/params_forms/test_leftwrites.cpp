@@ -490,9 +490,10 @@ TEST(CloseWaitsForCallWrites, WrittenOrNamed)
                     f.sdk.writeGate.Open();
                 });
                 stopped = CameraForm::StopBatches(20000);
-                answer.join();
                 // Written before the close went on.
-                EXPECT_EQ(f.sdk.writes().size() + f.sdk.commands().size(), w.calls);
+                const std::size_t calls = f.sdk.writes().size() + f.sdk.commands().size();
+                answer.join();
+                EXPECT_EQ(calls, w.calls);
                 EXPECT_TRUE(stopped.isEmpty());
             } else {
                 stopped = CameraForm::StopBatches(300);

@@ -398,8 +398,10 @@ TEST(AiExclusion, TheCloseWaitsForTheSwitch)
                 f.sdk.writeGate.Open();
             });
             stopped = CameraForm::StopBatches(20000);
+            // Written before the close went on.
+            const QStringList written = Writes(f.sdk);
             answer.join();
-            EXPECT_EQ(Writes(f.sdk), QStringList({"187@0:1000"}));
+            EXPECT_EQ(written, QStringList({"187@0:1000"}));
             EXPECT_TRUE(stopped.isEmpty());
         } else {
             stopped = CameraForm::StopBatches(300);
