@@ -326,6 +326,7 @@ void CameraForm::UpdateMac(const QString& mac)
     if (mac != m_mac) {
         NewEpoch(false);
         EndNotSupported();
+        m_readFailed = false;
         // The user's edits were the other camera's.
         m_changed.clear();
         for (RecordBindingBase* b : m_allBindings)
@@ -362,6 +363,7 @@ void CameraForm::ScheduleRead(int delayMs)
         // nothing.
         if (epoch == m_epoch) {
             NewEpoch(true);
+            m_readFailed = false;
             // A page's read starts a new visit: "not supported" is said again.
             if (OuterForm(this) == this)
                 m_notSupportedTold = false;
@@ -602,13 +604,14 @@ void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveT
     const bool batch = to.target == Target::Checked;
     const std::shared_ptr<ZVK_RESULT> resultOut = to.result;
     const QString what = to.what.isEmpty() ? BatchName() : to.what;
+    const std::function<void(ZVK_RESULT)> after = batch ? std::function<void(ZVK_RESULT)>() : to.after;
     if (other) {
         op = [op, other, source](DeviceObject& o) {
             return o.MacText() == source ? op(o) : other(o);
         };
     }
-    chain->Append(chain, [self, tip, batch, coalesceKey, op, resultOut, what](const QSharedPointer<FormChain>& c,
-                                                             FormChain::Continue next) {
+    chain->Append(chain, [self, tip, batch, coalesceKey, op, resultOut, what, after](
+                             const QSharedPointer<FormChain>& c, FormChain::Continue next) {
         DeviceObjectList cameras;
         if (batch) {
             // Taken under the registry lock now; written without it.
@@ -656,12 +659,24 @@ void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveT
                 return code;
             };
         }
-        self->PostStep(c, next, [self, tip, batch, cameras, app, write, progress, resultOut, entry]() {
+        self->PostStep(c, next, [self, tip, batch, cameras, app, write, progress, resultOut, entry, after]() {
             ZVK_RESULT result = ZVK_ERR_GENERAL;
-            if (batch)
+            if (batch) {
                 result = app->RunBatch(cameras, write, progress);
-            else if (!cameras.isEmpty())
+            } else if (!cameras.isEmpty()) {
                 result = write(*cameras.first());
+                // The follow-up of the camera's answer goes ahead of the
+                // job's own steps (posted first), whether or not the job
+                // is still current then; a write the close kept from being
+                // sent has none.
+                bool sent = false;
+                if (after && entry) {
+                    QMutexLocker l(&entry->run->lock);
+                    sent = !entry->run->answered.isEmpty();
+                }
+                if (sent)
+                    OnGuiThread([after, result]() { after(result); });
+            }
             const bool ok = result == ZVK_OK;
             return std::function<FormChain::Step()>([self, tip, ok, result, resultOut, entry]() {
                 if (resultOut)
@@ -671,6 +686,41 @@ void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveT
             });
         }, coalesceKey);
     });
+}
+
+std::function<ZVK_RESULT(DeviceObject&)> CameraForm::RegisteredWrite(
+    const QString& what, const QString& mac, std::function<ZVK_RESULT(DeviceObject&)> op)
+{
+    auto run = std::make_shared<BatchRun>();
+    run->what = what;
+    run->cameras.append(mac);
+    run->finish = true;
+    auto entry = std::make_shared<Registered>(run);
+    return [entry, op](DeviceObject& o) {
+        const QString mac = o.MacText();
+        if (!entry->run->Begin(mac))
+            return ZVK_RESULT(ZVK_ERR_GENERAL);   // the close came first: not sent
+        const ZVK_RESULT code = op(o);
+        entry->run->End(mac, code == ZVK_OK);
+        return code;
+    };
+}
+
+FormJob& FormJob::CallWrite(const QString& what, std::function<ZVK_RESULT(DeviceObject&)> work,
+                            std::function<bool(const ZVK_RESULT&)> apply)
+{
+    // Registered when the step comes (its camera known), until the lane job
+    // that holds it has run or was dropped.
+    return AppendWork<ZVK_RESULT>(
+        [what, work](CameraForm& form) -> std::function<ZVK_RESULT()> {
+            const QSharedPointer<DeviceObject> camera = form.Camera();
+            if (!camera)
+                return {};
+            std::function<ZVK_RESULT(DeviceObject&)> write =
+                CameraForm::RegisteredWrite(what, camera->MacText(), work);
+            return [camera, write]() { return write(*camera); };
+        },
+        std::move(apply));
 }
 
 // ---------------------------------------------------------------------------
@@ -1022,11 +1072,13 @@ void CameraForm::Send(std::function<void(DeviceObject&)> work)
 void CameraForm::ReadSucceeded()
 {
     m_goodReadEpoch = m_readEpoch;
+    m_readFailed = false;
     EndNotSupported();
 }
 
 void CameraForm::ReportReadFailure(ZVK_RESULT result)
 {
+    m_readFailed = true;
     if (result == ZVK_DEV_NOT_SUPPORTED && m_goodReadEpoch != m_readEpoch) {
         ReportNotSupported();
         return;
@@ -1088,7 +1140,13 @@ bool CameraForm::Ask(const QString& title, const QString& text)
 
 bool CameraForm::RowFromShownCameraOrSay(const QString& from)
 {
-    if (!from.isEmpty() && from == m_mac)
+    const bool shown = !from.isEmpty() && from == m_mac;
+    if (shown && IsReadPending()) {
+        // A read of the camera is about to replace the rows.
+        Inform(tr("Setup Parameters"), tr("The parameters are still being read. Please wait!"));
+        return false;
+    }
+    if (shown && !m_readFailed)
         return true;
     Inform(tr("Setup Parameters"), tr("Failed to get parameters!"));
     return false;

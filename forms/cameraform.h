@@ -114,6 +114,13 @@ struct SaveTo
     // The bindings of the record whose edits this save sends (a page that
     // saves groups of one record's fields apart); empty: all of them.
     std::vector<RecordBindingBase*> carry;
+    // A write to the camera in focus (Focus) whose answer has a follow-up
+    // outside the page (the camera moves: its object is made again): after
+    // runs on the GUI thread with the camera's code as soon as it answered,
+    // whether or not the page is still shown, on that camera, or alive. It
+    // runs before the job's own steps, and not at all for a write that was
+    // never sent. It must not touch the form (hold a QPointer to reach it).
+    std::function<void(ZVK_RESULT)> after;
 
     static SaveTo At(ParamKey key) { SaveTo s; s.read = key; return s; }
     SaveTo& Carrying(std::initializer_list<RecordBindingBase*> bindings)
@@ -126,6 +133,7 @@ struct SaveTo
     SaveTo& Focus() { target = Target::Focus; return *this; }
     SaveTo& Tip(TipLabel* t) { tip = t; return *this; }
     SaveTo& Result(std::shared_ptr<ZVK_RESULT> out) { result = std::move(out); return *this; }
+    SaveTo& After(std::function<void(ZVK_RESULT)> fn) { after = std::move(fn); return *this; }
     ParamKey WriteKey() const { return ownWrite ? write : read; }
 };
 
@@ -338,8 +346,11 @@ protected:
     // Whether rows read from camera from (a list's rows, items or entries
     // that a command is built from: accounts, presets, tours, tracks, sound
     // files, certificate files, access points) may act: only while the form
-    // shows that camera. Otherwise the box "Failed to get parameters!" says
-    // so, and the caller sends nothing.
+    // shows that camera, no read of the form runs (it is about to replace
+    // them) and the form's last read did not fail. Otherwise the page's box
+    // says why ("The parameters are still being read. Please wait!" while a
+    // read runs, else "Failed to get parameters!"), and the caller sends
+    // nothing.
     bool RowFromShownCameraOrSay(const QString& from);
 
     // A call on the form's camera (work on its lane, apply on the GUI
@@ -349,6 +360,18 @@ protected:
     {
         FormJob job(NewChain(FormChain::Kind::Other));
         job.Call<R>(std::move(work), std::move(apply));
+        return job;
+    }
+    // A call that changes what the camera holds or does (a switch written
+    // outside a record's save, a file uploaded or deleted): as Call, and
+    // registered with the program's close as a save is (StopBatches waits
+    // for it and names it, as what, when it was not written). Written: the
+    // camera answered 0.
+    FormJob CallWrite(const QString& what, std::function<ZVK_RESULT(DeviceObject&)> work,
+                      std::function<bool(const ZVK_RESULT&)> apply)
+    {
+        FormJob job(NewChain(FormChain::Kind::Other));
+        job.CallWrite(what, std::move(work), std::move(apply));
         return job;
     }
     // An empty job of the form (not a read: a save may follow inside it):
@@ -443,6 +466,12 @@ private:
         kWrite = 1,
         kOther = 2,
     };
+
+    // op wrapped for the program's close: registered from now until the
+    // returned function (held by one lane job) is gone, and told when the
+    // camera mac is written (StopBatches).
+    static std::function<ZVK_RESULT(DeviceObject&)> RegisteredWrite(
+        const QString& what, const QString& mac, std::function<ZVK_RESULT(DeviceObject&)> op);
 
     // Posts work on lane; its result closure runs on the GUI thread while
     // chain is current, and says how the chain goes on.
@@ -687,6 +716,9 @@ private:
     bool m_notSupportedTold = false;
     // The read round (m_readEpoch) of the last good form read.
     quint64 m_goodReadEpoch = 0;
+    // A form read failed since the last read round began (or the camera
+    // changed): rows read before act no more (RowFromShownCameraOrSay).
+    bool m_readFailed = false;
 };
 
 // ---------------------------------------------------------------------------

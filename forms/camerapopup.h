@@ -14,7 +14,8 @@
 //   if (m_scan) return;                        // one at a time
 //   m_scan = new FormParamWifiScan(nullptr, &App());
 //   connect(m_scan, &QObject::destroyed, this, [this] { StartPolling(); });
-//   m_scan->SetChosen([this](const AccessPoint& ap) { TakeAccessPoint(ap); });
+//   m_scan->SetChosen([this](const AccessPoint& ap, const QString& from) {
+//       if (RowFromShownCameraOrSay(from)) TakeAccessPoint(ap); });
 //   m_scan->ShowHosted(this, tr("WIFI Scan"));  // modal frameless window
 //   m_scan->UpdateInfo(Mac());                  // reads (scans) 10 ms later
 #pragma once

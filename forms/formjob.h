@@ -130,6 +130,12 @@ public:
     template <class R>
     FormJob& Call(std::function<R(DeviceObject&)> work, std::function<bool(const R&)> apply);
 
+    // A call that changes what the camera holds or does: as Call, and the
+    // program's close waits for it and names it (as what) when it was not
+    // written (CameraForm::CallWrite).
+    FormJob& CallWrite(const QString& what, std::function<ZVK_RESULT(DeviceObject&)> work,
+                       std::function<bool(const ZVK_RESULT&)> apply);
+
     // Work that needs no camera object (the controller's batch, a port
     // check), on the form's lane; apply as for Call.
     template <class R>

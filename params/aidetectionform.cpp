@@ -232,7 +232,9 @@ void AiDetectionForm::AppendCheck(FormJob& job, bool reset)
 
     // "Yes": the page's channel runs the page's detection alone, and the
     // detections the question named stop on every channel where they ran.
-    job.Call<ZVK_RESULT>(
+    // A write of the save: the program's close waits for it.
+    job.CallWrite(
+        CameraForm::tr("Save"),
         [plan, self, formChannel](DeviceObject& camera) {
             if (!plan->approved)
                 return ZVK_RESULT(ZVK_OK);

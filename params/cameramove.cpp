@@ -55,7 +55,7 @@ bool Move(FennickApp& app, const QString& mac, const Place& place)
     const QString user = camera->GetUser();
     const QString password = camera->GetPassword();
     camera.reset();
-
+    const QString focus = app.GetModelFocusMacAddr();
     app.RemoveObjEx(mac);
     // A camera with its own user name and password keeps them; one that
     // logs in with the controller's pair goes on doing so.
@@ -63,10 +63,28 @@ bool Move(FennickApp& app, const QString& mac, const Place& place)
         app.OnSearchEvent(&moved, int(loginPort));
     else
         app.OnSearchEvent(&moved, int(loginPort), user, password);
-    app.SetModelFocusMacAddr(mac);
+    if (focus.isEmpty() || focus == mac)
+        app.SetModelFocusMacAddr(mac);
     if (const QSharedPointer<DeviceObject> made = app.QueryObject(mac))
         made->SetCheckedFlag(checked);
     return true;
+}
+
+MoveWatch* Follow(FennickApp& app, const QString& mac, const Place& to, bool answered,
+                  const Place& back, int timeoutMs)
+{
+    if (!Move(app, mac, to))
+        return nullptr;
+    auto* watch = new MoveWatch(app, &app);
+    FennickApp* owner = &app;
+    QObject::connect(watch, &MoveWatch::Back, watch, &QObject::deleteLater);
+    QObject::connect(watch, &MoveWatch::Lost, watch, [watch, owner, mac, answered, back]() {
+        if (!answered)
+            Move(*owner, mac, back);
+        watch->deleteLater();
+    });
+    watch->Start(mac, timeoutMs);
+    return watch;
 }
 
 MoveWatch::MoveWatch(FennickApp& app, QObject* parent)

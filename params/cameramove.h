@@ -29,11 +29,24 @@ Place Current(FennickApp& app, const QString& mac);
 // Makes the camera object of mac again for place: the discovery record with
 // the new address or port, the camera's own user name, password and login
 // port (moved with the HTTP port) and its checked flag. The camera stays in
-// focus; the configuration tab's remembered positions, kept by MAC, stay
+// focus when it was (the user may have chosen another camera since the
+// save); the configuration tab's remembered positions, kept by MAC, stay
 // with it. Registry work only: nothing here
 // talks to the camera (the new object logs in on its own thread). False
 // when mac has no object.
 bool Move(FennickApp& app, const QString& mac, const Place& place);
+
+class MoveWatch;
+
+// Follows a camera that a save moved, whether or not the page that saved it
+// is still shown: Move(app, mac, to), then a watch of its own (a child of
+// app, deleted once it has ended) looks for the camera at its new place;
+// when the camera never answered the write (answered false: it most likely
+// never took it) and has not logged in there within timeoutMs, it is looked
+// for at back again. Returns the watch, for a page still shown to follow it
+// (Back, Lost); null when mac has no object.
+MoveWatch* Follow(FennickApp& app, const QString& mac, const Place& to, bool answered,
+                  const Place& back, int timeoutMs);
 
 // Watches, on the GUI thread and without waiting, whether the camera made
 // again has logged in: a look in the registry every 250 ms until it is open

@@ -243,7 +243,7 @@ void FormParamHttps::Delete(Kind kind)
     if (SaysReading() || IsBusy() || !CheckedOrSay())
         return;
     const QString name = Chosen(kind);   // as read; the item shows its neutral form
-    if (name.isEmpty())
+    if (name.isEmpty() || !RowFromShownCameraOrSay(m_listMac[kind]))
         return;
     if (!Camera()) {
         Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
@@ -252,7 +252,9 @@ void FormParamHttps::Delete(Kind kind)
     if (m_https.IsRead() && m_https->crt_path[0] != 0 && m_https->key_path[0] != 0)
         m_tip->Show(tr("Server is restarting..."), true);
     const QByteArray bytes = name.toUtf8();
-    Call<ZVK_RESULT>(
+    // The program's close waits for the deletion as for a save.
+    CallWrite(
+        tr("Delete"),
         [bytes](DeviceObject& camera) {
             QByteArray file = bytes;
             return camera.ProcCmd(ZVK_CMD_HTTPS_FILE_DEL, file.data(), nullptr, 0, 0, 0);
@@ -313,8 +315,10 @@ void FormParamHttps::Upload(Kind kind)
     const QByteArray fileName = name.toUtf8();
     AppConfig::UploadHttpsFilePath = path;
     AppConfig::writeConfig();
-    // To the camera in focus alone, on its usual port.
-    Call<ZVK_RESULT>(
+    // To the camera in focus alone, on its usual port; the program's close
+    // waits for the upload as for a save.
+    CallWrite(
+        tr("Upload"),
         [hex, fileName](DeviceObject& camera) {
             QByteArray n = fileName;
             const auto length = static_cast<unsigned long>(hex->size());

@@ -58,6 +58,7 @@ FormParamIpFiltering::FormParamIpFiltering(QWidget* parent, FennickApp* controll
                 list.append({slot, {QString::number(slot), address}});
         }
         m_list->SetRows(list);
+        m_rowsFrom = m_filter.Tag().mac;
     }, {});
     connect(m_list, &ListTable::Pressed, this, [this](int, int slot) { Delete(slot); });
     QMetaObject::connectSlotsByName(this);
@@ -132,7 +133,8 @@ void FormParamIpFiltering::on_pushButton_save_clicked()
 
 void FormParamIpFiltering::Delete(int slot)
 {
-    if (IsWritePending() || slot < 0 || slot >= ZVK_MAX_IPFILTER || !CheckedOrSay())
+    if (IsWritePending() || slot < 0 || slot >= ZVK_MAX_IPFILTER
+        || !RowFromShownCameraOrSay(m_rowsFrom) || !CheckedOrSay())
         return;
     // The list as last read: the switch and the list type on the page are
     // not applied by a delete.

@@ -38,6 +38,8 @@ private:
 
     ParamRecord<ZVK_CFG_IPFILTER> m_filter;
     ListTable* m_list;
+    // The camera the rows were read from: a row acts on no other.
+    QString m_rowsFrom;
     QCheckBox* m_enable;
     QComboBox* m_type;
     QLineEdit* m_address;

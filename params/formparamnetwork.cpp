@@ -44,24 +44,11 @@ constexpr int kMaxFixHours = 48;
 }  // namespace
 
 FormParamNetwork::FormParamNetwork(QWidget* parent, FennickApp* controller)
-    : ParamForm(parent, controller), m_watch(new cameramove::MoveWatch(App(), this))
+    : ParamForm(parent, controller)
 {
     setObjectName(QStringLiteral("FormParamNetwork"));
     BuildUi();
     BindFields();
-    connect(m_watch, &cameramove::MoveWatch::Back, this, [this]() {
-        SetButtons(true);
-        m_tip->Success();
-        ScheduleRead();
-    });
-    connect(m_watch, &cameramove::MoveWatch::Lost, this, [this]() {
-        SetButtons(true);
-        // A camera that never answered the write most likely kept its
-        // address: it is looked for there again.
-        if (!m_answered && !m_oldIp.isEmpty())
-            cameramove::Move(App(), Mac(), {m_oldIp, 0});
-        m_tip->Show(tr("The camera did not come back at its new address!"), false);
-    });
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -191,11 +178,24 @@ void FormParamNetwork::BindFields()
 
 void FormParamNetwork::UpdateMac(const QString& mac)
 {
-    if (mac != Mac() && m_watch->IsRunning()) {
-        m_watch->Stop();
-        SetButtons(true);
-    }
+    // A save of the camera before, or its move, goes on without the page.
+    if (mac != Mac())
+        LetGo();
     ParamForm::UpdateMac(mac);
+}
+
+void FormParamNetwork::Leave()
+{
+    ParamForm::Leave();
+    LetGo();
+}
+
+void FormParamNetwork::LetGo()
+{
+    if (m_watch)
+        m_watch->disconnect(this);
+    m_watch.clear();
+    SetButtons(true);
 }
 
 void FormParamNetwork::Load()
@@ -380,7 +380,7 @@ bool FormParamNetwork::VerifyData()
 
 void FormParamNetwork::on_pushButton_save_clicked()
 {
-    if (m_watch->IsRunning() || IsWritePending())
+    if (IsWaitingForCamera() || IsWritePending())
         return;
     if (!m_eth.IsRead()) {
         m_tip->Failure();
@@ -426,33 +426,62 @@ void FormParamNetwork::SaveEth(bool)
     SaveTo to = SaveTo::At({}).Focus().Result(result);
     if (newIp.isEmpty())
         to.Tip(m_tip);
+    // The camera's answer moves its object whatever became of the page
+    // meanwhile (the user may have left it, chosen another camera or closed
+    // the tab): the follow-up holds no page.
+    auto watch = std::make_shared<QPointer<cameramove::MoveWatch>>();
+    if (!newIp.isEmpty()) {
+        FennickApp* app = &App();
+        const QString mac = Mac();
+        const QString oldIp = cameramove::Current(App(), Mac()).ip;
+        const int timeoutMs = m_moveTimeoutMs;
+        to.After([app, mac, oldIp, newIp, timeoutMs, watch](ZVK_RESULT r) {
+            // A refusal moves nothing. The camera answers at its new address
+            // from now on: its object is made again there; one that never
+            // answered the write most likely kept its address, and is looked
+            // for there again when it does not log in at the new one.
+            if (r != ZVK_OK && !NoAnswer(r))
+                return;
+            *watch = cameramove::Follow(*app, mac, {newIp, 0}, r == ZVK_OK, {oldIp, 0},
+                                        timeoutMs);
+        });
+    }
     FormJob job = Save(m_eth, to);
     if (job.IsEnded())
         return;
-    m_oldIp = cameramove::Current(App(), Mac()).ip;
-    job.Done([this, result, newIp](Outcome outcome) {
+    job.Done([this, result, newIp, watch](Outcome outcome) {
         if (outcome == Outcome::Refused)
             return;
-        Saved(*result, newIp);
+        Saved(*result, newIp, *watch);
     });
 }
 
-void FormParamNetwork::Saved(ZVK_RESULT result, const QString& newIp)
+void FormParamNetwork::Saved(ZVK_RESULT result, const QString& newIp,
+                             cameramove::MoveWatch* watch)
 {
     const bool refused = result != ZVK_OK && !NoAnswer(result);
     if (!newIp.isEmpty()) {
-        if (refused) {
+        if (refused || !watch) {
             m_tip->Failure();
             ScheduleRead();
             return;
         }
-        // The camera answers at its new address from now on: its object is
-        // made again there, and the page reads again once it has logged in.
-        m_answered = result == ZVK_OK;
-        cameramove::Move(App(), Mac(), {newIp, 0});
+        // The camera's object is made again at its new address (the save's
+        // follow-up); the page reads again once it has logged in there.
+        m_watch = watch;
+        connect(watch, &cameramove::MoveWatch::Back, this, [this]() {
+            m_watch.clear();
+            SetButtons(true);
+            m_tip->Success();
+            ScheduleRead();
+        });
+        connect(watch, &cameramove::MoveWatch::Lost, this, [this]() {
+            m_watch.clear();
+            SetButtons(true);
+            m_tip->Show(tr("The camera did not come back at its new address!"), false);
+        });
         m_tip->Show(tr("The address changes: waiting for the camera..."), true);
         SetButtons(false);
-        m_watch->Start(Mac(), m_moveTimeoutMs);
         return;
     }
     ScheduleRead();

@@ -3,8 +3,9 @@
 // delayed fixed-address mode of DHCP, DNS), and on cameras that allow it its
 // hardware address (type 35). Both go to the camera in focus alone: they
 // are its own identity. A new fixed address moves the camera: its object is
-// made again for that address and the page reads again once the camera has
-// logged in there.
+// made again for that address when the camera answers (cameramove::Follow),
+// whether or not the page is still shown; a page still shown reads again
+// once the camera has logged in there.
 #pragma once
 
 #include "cameramove.h"
@@ -23,6 +24,9 @@ public:
     explicit FormParamNetwork(QWidget* parent = nullptr, FennickApp* controller = nullptr);
 
     void UpdateMac(const QString& mac) override;
+    // The page is no longer shown: its buttons are the user's again, and the
+    // camera's move goes on without it.
+    void Leave() override;
 
     // A typed IPv4 address: four decimal numbers 0 to 255 joined by dots,
     // without leading zeros (which other parsers read as octal), as a
@@ -40,7 +44,7 @@ public:
     static bool CheckStatic(quint32 ip, quint32 mask, quint32 gateway);
 
     void SetMoveTimeout(int ms) { m_moveTimeoutMs = ms; }
-    bool IsWaitingForCamera() const { return m_watch->IsRunning(); }
+    bool IsWaitingForCamera() const { return m_watch && m_watch->IsRunning(); }
 
 protected:
     void Load() override;
@@ -60,17 +64,19 @@ private:
     void ShowDns(bool automatic);
     bool VerifyData();
     void SaveEth(bool movedBefore);
-    void Saved(ZVK_RESULT result, const QString& newIp);
+    void Saved(ZVK_RESULT result, const QString& newIp, cameramove::MoveWatch* watch);
+    // Stops following the camera's move (it goes on), buttons enabled.
+    void LetGo();
     void SetButtons(bool on);
 
     ParamRecord<ZVK_CFG_ETH> m_eth;
     ParamRecord<ZVK_CFG_DEVICEINFO> m_device;
     ParamRecord<ZVK_CFG_OEM_ETH> m_oem;
     bool m_oemSupported = false;
-    cameramove::MoveWatch* m_watch;
+    // The watch of the camera's move the page follows (cameramove::Follow
+    // owns it).
+    QPointer<cameramove::MoveWatch> m_watch;
     int m_moveTimeoutMs = cameramove::MoveWatch::kDefaultTimeoutMs;
-    QString m_oldIp;
-    bool m_answered = false;
 
     QRadioButton* m_dhcp;
     QRadioButton* m_staticIp;

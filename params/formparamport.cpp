@@ -22,7 +22,7 @@ bool NoAnswer(ZVK_RESULT result)
 }  // namespace
 
 FormParamPort::FormParamPort(QWidget* parent, FennickApp* controller)
-    : ParamForm(parent, controller), m_watch(new cameramove::MoveWatch(App(), this))
+    : ParamForm(parent, controller)
 {
     setObjectName(QStringLiteral("FormParamPort"));
     FormRows rows = FormRows::Scrolling(this);
@@ -82,18 +82,29 @@ FormParamPort::FormParamPort(QWidget* parent, FennickApp* controller)
             return ok && v >= 1 && v <= 255 ? QString() : why;
         });
 
-    connect(m_watch, &cameramove::MoveWatch::Back, this, &FormParamPort::CameraBack);
-    connect(m_watch, &cameramove::MoveWatch::Lost, this, &FormParamPort::CameraLost);
     QMetaObject::connectSlotsByName(this);
 }
 
 void FormParamPort::UpdateMac(const QString& mac)
 {
-    if (mac != Mac() && m_watch->IsRunning()) {
-        m_watch->Stop();
-        SetButtons(true);
-    }
+    // A save of the camera before, or its move, goes on without the page.
+    if (mac != Mac())
+        LetGo();
     ParamForm::UpdateMac(mac);
+}
+
+void FormParamPort::Leave()
+{
+    ParamForm::Leave();
+    LetGo();
+}
+
+void FormParamPort::LetGo()
+{
+    if (m_watch)
+        m_watch->disconnect(this);
+    m_watch.clear();
+    SetButtons(true);
 }
 
 void FormParamPort::Load()
@@ -109,7 +120,7 @@ QVector<int> FormParamPort::OwnPorts() const
 
 void FormParamPort::on_pushButton_save_clicked()
 {
-    if (m_watch->IsRunning() || IsWritePending()
+    if (IsWaitingForCamera() || IsWritePending()
         || !ServicePortCheck::ReadOrSay(m_net.IsRead(), m_tip) || !FieldsOrSay(m_net, m_tip))
         return;
     // The four ports pairwise different: a rule over the record's fields.
@@ -135,33 +146,51 @@ void FormParamPort::SaveNet()
     SaveTo to = SaveTo::At({}).Focus().Result(result);
     if (!moving)
         to.Tip(m_tip);
+    // The camera's answer moves its object whatever became of the page
+    // meanwhile (the user may have left it, chosen another camera or closed
+    // the tab): the follow-up holds no page.
+    auto watch = std::make_shared<QPointer<cameramove::MoveWatch>>();
+    if (newHttp != oldHttp) {
+        FennickApp* app = &App();
+        const QString mac = Mac();
+        const int timeoutMs = m_moveTimeoutMs;
+        to.After([app, mac, oldHttp, newHttp, timeoutMs, watch](ZVK_RESULT r) {
+            // A refusal moves nothing. A camera that answered on its new
+            // HTTP port, or went there before it could answer, is made
+            // again there; one that never answered and does not log in
+            // there is looked for at its old port again.
+            if (r != ZVK_OK && !NoAnswer(r))
+                return;
+            *watch = cameramove::Follow(*app, mac, {QString(), newHttp}, r == ZVK_OK,
+                                        {QString(), oldHttp}, timeoutMs);
+        });
+    }
     FormJob job = Save(m_net, to);
     if (job.IsEnded())
         return;
     if (moving)
         m_tip->Show(tr("Server is restarting..."), true);
     SetButtons(false);
-    job.Done([this, result, oldHttp, newHttp, httpsChanged](Outcome outcome) {
+    job.Done([this, result, oldHttp, newHttp, httpsChanged, watch](Outcome outcome) {
         SetButtons(true);
         if (outcome == Outcome::Refused)
             return;
-        Saved(*result, oldHttp, newHttp, httpsChanged);
+        Saved(*result, oldHttp, newHttp, httpsChanged, *watch);
     });
 }
 
-void FormParamPort::Saved(ZVK_RESULT result, int oldHttp, int newHttp, bool httpsChanged)
+void FormParamPort::Saved(ZVK_RESULT result, int oldHttp, int newHttp, bool httpsChanged,
+                          cameramove::MoveWatch* watch)
 {
     const bool refused = result != ZVK_OK && !NoAnswer(result);
-    if (newHttp != oldHttp && !refused) {
-        // The camera answers on its new HTTP port (or went there before it
-        // could answer): its object is made again for that port, and the
-        // page reads again once it has logged in.
-        m_oldHttp = oldHttp;
-        m_answered = result == ZVK_OK;
-        cameramove::Move(App(), Mac(), {QString(), newHttp});
+    if (newHttp != oldHttp && !refused && watch) {
+        // The camera's object is made again for its new port (the save's
+        // follow-up); the page reads again once it has logged in there.
+        m_watch = watch;
+        connect(watch, &cameramove::MoveWatch::Back, this, &FormParamPort::CameraBack);
+        connect(watch, &cameramove::MoveWatch::Lost, this, &FormParamPort::CameraLost);
         m_tip->Show(tr("Server is restarting..."), true);
         SetButtons(false);
-        m_watch->Start(Mac(), m_moveTimeoutMs);
         return;
     }
     if (newHttp != oldHttp || httpsChanged) {
@@ -176,6 +205,7 @@ void FormParamPort::Saved(ZVK_RESULT result, int oldHttp, int newHttp, bool http
 
 void FormParamPort::CameraBack()
 {
+    m_watch.clear();
     SetButtons(true);
     m_tip->Success();
     ScheduleRead();
@@ -183,11 +213,10 @@ void FormParamPort::CameraBack()
 
 void FormParamPort::CameraLost()
 {
+    m_watch.clear();
     SetButtons(true);
-    // A camera that never answered the write most likely never took it:
-    // it is looked for at its old port again.
-    if (!m_answered && m_oldHttp > 0)
-        cameramove::Move(App(), Mac(), {QString(), m_oldHttp});
+    // A camera that never answered the write most likely never took it: the
+    // move's follow-up looks for it at its old port again.
     m_tip->Show(tr("The camera did not come back on its new port!"), false);
 }
 

@@ -1,8 +1,9 @@
 // "Ports" (Time and Network group): the camera's own service ports (HTTP,
 // listen, update, HTTPS) and its multicast TTL, configuration type 25,
 // written to the camera in focus alone. A new HTTP port moves the camera:
-// its object is made again for the new port and the page reads again once
-// the camera has logged in there.
+// its object is made again for the new port when the camera answers
+// (cameramove::Follow), whether or not the page is still shown; a page still
+// shown reads again once the camera has logged in there.
 #pragma once
 
 #include "cameramove.h"
@@ -20,11 +21,14 @@ public:
     explicit FormParamPort(QWidget* parent = nullptr, FennickApp* controller = nullptr);
 
     void UpdateMac(const QString& mac) override;
+    // The page is no longer shown: its buttons are the user's again, and the
+    // camera's move goes on without it.
+    void Leave() override;
 
     // How long the page waits for the camera at its new HTTP port (tests).
     void SetMoveTimeout(int ms) { m_moveTimeoutMs = ms; }
     // Whether the page waits for the camera to come back (tests).
-    bool IsWaitingForCamera() const { return m_watch->IsRunning(); }
+    bool IsWaitingForCamera() const { return m_watch && m_watch->IsRunning(); }
 
 protected:
     void Load() override;
@@ -34,9 +38,12 @@ private slots:
 
 private:
     void SaveNet();
-    void Saved(ZVK_RESULT result, int oldHttp, int newHttp, bool httpsChanged);
+    void Saved(ZVK_RESULT result, int oldHttp, int newHttp, bool httpsChanged,
+               cameramove::MoveWatch* watch);
     void CameraBack();
     void CameraLost();
+    // Stops following the camera's move (it goes on), buttons enabled.
+    void LetGo();
     void SetButtons(bool on);
     QVector<int> OwnPorts() const;
 
@@ -45,13 +52,10 @@ private:
     // HTTPS port, and gives back an emptied field's value.
     _ZVK_NET_CFG_S m_read{};
     ServicePortCheck m_portCheck{serviceports::Rule::Ports};
-    cameramove::MoveWatch* m_watch;
+    // The watch of the camera's move the page follows (cameramove::Follow
+    // owns it).
+    QPointer<cameramove::MoveWatch> m_watch;
     int m_moveTimeoutMs = cameramove::MoveWatch::kDefaultTimeoutMs;
-    // The HTTP port the camera left, and whether it ever answered the write
-    // (a camera that did not come back at the new port goes back to it
-    // when it never did).
-    int m_oldHttp = 0;
-    bool m_answered = false;
 
     QLineEdit* m_http;
     QLineEdit* m_listen;

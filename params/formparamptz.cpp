@@ -446,8 +446,9 @@ void FormParamPtz::on_pushButton_autoTrack_clicked()
     SetAutoTrackLook(on);
     // The camera's whole PTZ record is read and written back with the switch
     // alone changed, in one step on its lane: nothing the panel did not read
-    // goes back.
-    Call<ZVK_RESULT>(
+    // goes back. The program's close waits for it as for a save.
+    CallWrite(
+        tr("Auto Track"),
         [on](DeviceObject& camera) {
             zvk::ConfigRecordT<ZVK_CFG_PTZ> record;
             std::memset(&record, 0, sizeof record);

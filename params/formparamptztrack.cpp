@@ -226,7 +226,9 @@ void FormParamPtzTrack::DeleteTrack(int id)
     if (row >= 0)
         m_model->removeRow(row);
     const _ZVK_PTZ_CTRL_S record = ptz::Record(ptz::kTrackClear, uint8_t(id));
-    Call<ZVK_RESULT>(
+    // The program's close waits for the deletion as for a save.
+    CallWrite(
+        tr("Delete"),
         [record](DeviceObject& camera) {
             ptz::Run(camera, ZVK_CMD_PTZ_CTRL, record);
             ptz::Run(camera, ZVK_CMD_PTZ_TRACK_DEL, record);

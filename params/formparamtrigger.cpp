@@ -305,6 +305,7 @@ void FormParamTrigger::Load()
 void FormParamTrigger::UpdateActionList()
 {
     m_model->removeRows(0, m_model->rowCount());
+    m_actionsFrom = m_actions.Tag().mac;
     for (int n = 0; n < ZVK_MAX_ACTION; ++n) {
         const _ZVK_ACTION_S& a = (*m_actions)[std::size_t(n)];
         if (a.valid != 1)
@@ -318,7 +319,11 @@ void FormParamTrigger::UpdateActionList()
         IconHelper::setIcon(edit, 0xF044, 14);
         edit->setObjectName(QStringLiteral("pushButton_edit%1").arg(n));
         edit->setProperty("id", n);
-        connect(edit, &QPushButton::clicked, this, [this, n]() { Edit(n); });
+        const QString from = m_actionsFrom;
+        connect(edit, &QPushButton::clicked, this, [this, n, from]() {
+            if (RowFromShownCameraOrSay(from))
+                Edit(n);
+        });
         m_table->setIndexWidget(m_model->index(row, 1), edit);
     }
 }
@@ -326,10 +331,17 @@ void FormParamTrigger::UpdateActionList()
 void FormParamTrigger::UpdateVoiceList()
 {
     if (!m_voice.IsRead()) {
+        // A read the camera failed leaves files of no good read: they act
+        // no more. A read not made (the camera in focus is logged out)
+        // leaves the list of the camera's last good read, which the checked
+        // cameras that are logged in still act on.
+        if (Camera())
+            m_voiceFrom.clear();
         Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
         return;
     }
     m_voiceFile->clear();
+    m_voiceFrom = m_voice.Tag().mac;
     for (int i = 0; i < ZVK_MAX_VOICE_FILE; ++i) {
         const _ZVK_VOICEFILE_S& f = m_voice->file[i];
         const int length = int(strnlen(f.name, sizeof f.name));
@@ -678,7 +690,8 @@ QUrl FormParamTrigger::VoiceFileUrl(const QString& host, int port, const QString
 void FormParamTrigger::on_pushButton_voiceFileTest_clicked()
 {
     // The sound is fetched from the camera in focus: it must be logged in.
-    if (m_voiceFile->currentIndex() < 0 || !FocusOpenOrSay())
+    if (m_voiceFile->currentIndex() < 0 || !RowFromShownCameraOrSay(m_voiceFrom)
+        || !FocusOpenOrSay())
         return;
     const QSharedPointer<DeviceObject> camera = Camera();
     // The camera's own address and web port, as the camera object knows it.
@@ -813,7 +826,8 @@ void FormParamTrigger::on_pushButton_upload_clicked()
 
 void FormParamTrigger::on_pushButton_delete_clicked()
 {
-    if (!CheckedOrSay() || m_voiceFile->currentIndex() < 0)
+    if (!CheckedOrSay() || m_voiceFile->currentIndex() < 0
+        || !RowFromShownCameraOrSay(m_voiceFrom))
         return;
     const QString name = m_voiceFile->currentData(kFileNameRole).toString();
     // The camera's file name as plain text, never markup, and in its neutral

@@ -131,6 +131,10 @@ private:
     _ZVK_CAPABILITY_SYS_MODULE_S m_cap{};
     bool m_relayTest = false;
     int m_slot = 0;
+    // The cameras the action rows and the voice files shown were read from:
+    // they act on no other (RowFromShownCameraOrSay).
+    QString m_actionsFrom;
+    QString m_voiceFrom;
     QSet<const QWidget*> m_edited;
     std::function<QString(const QString&)> m_chooseFile;
     std::unique_ptr<AudioFilePlayer> m_player;   // of the sound module, made on first play

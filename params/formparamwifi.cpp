@@ -319,7 +319,11 @@ void FormParamWifi::on_pushButton_search_clicked()
         if (m_sta.IsRead() && m_sta.Tag().mac == Mac())
             StartPolling();
     });
-    m_scan->SetChosen([this](const _ZVK_WIFI_SCAN_AP_INFO_S& ap) { TakeAccessPoint(ap); });
+    // A network found by another camera than the one shown now fills nothing.
+    m_scan->SetChosen([this](const _ZVK_WIFI_SCAN_AP_INFO_S& ap, const QString& from) {
+        if (RowFromShownCameraOrSay(from))
+            TakeAccessPoint(ap);
+    });
     m_scanHost = m_scan->ShowHosted(this, tr("WIFI Scan"));
     m_scan->UpdateInfo(Mac());
 }

@@ -105,6 +105,7 @@ void FormParamWifiScan::Load()
             if (answer.result != ZVK_OK)
                 std::memset(static_cast<void*>(answer.scan.get()), 0, sizeof(_ZVK_WIFI_SCAN));
             ShowList(Sorted(*answer.scan));
+            m_shownFrom = Mac();
             return true;
         })
         .Done([this](Outcome) { m_tip->Clear(); });
@@ -189,8 +190,10 @@ void FormParamWifiScan::on_pushButton_sava_clicked()
             chosen = row;
     }
     if (chosen >= 0 && chosen < int(m_shown.size()) && m_chosen) {
+        if (!RowFromShownCameraOrSay(m_shownFrom))
+            return;
         const AccessPoint ap = m_shown[std::size_t(chosen)];
-        m_chosen(ap);
+        m_chosen(ap, m_shownFrom);
     }
     CloseHost();
 }

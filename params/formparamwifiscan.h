@@ -21,7 +21,8 @@ class FormParamWifiScan : public CameraPopup
     Q_OBJECT
 public:
     using AccessPoint = _ZVK_WIFI_SCAN_AP_INFO_S;
-    using Chosen = std::function<void(const AccessPoint&)>;
+    // The ticked access point and the camera that found it.
+    using Chosen = std::function<void(const AccessPoint&, const QString& from)>;
     // Tries of one scan: a refused read is asked again at once, twice.
     static constexpr int kTries = 3;
 
@@ -55,6 +56,7 @@ private:
     QStandardItemModel* m_model = nullptr;
     TipLabel* m_tip = nullptr;
     std::vector<AccessPoint> m_shown;
+    QString m_shownFrom;   // the camera that found them
     Chosen m_chosen;
     bool m_unticking = false;
 };

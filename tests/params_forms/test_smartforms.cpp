@@ -22,8 +22,11 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include <QThread>
+
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -363,6 +366,53 @@ TEST(AiExclusion, SaveMatrix)
         if (!c.newConfig && !c.boxes.isEmpty() && c.failures.empty()) {
             EXPECT_GE(ReadsOf(f.sdk, ZVK_CFG_PERIMETER), 1);
         }
+    }
+}
+
+// The switch the check writes before the save (the other detections off on
+// every channel, this one on) is a write the program's close waits for:
+// answered within the close's bound it is written before the close goes
+// on; held beyond it, the close names it as giving no answer.
+TEST(AiExclusion, TheCloseWaitsForTheSwitch)
+{
+    for (bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "answered" : "no answer");
+        FormsFixture f(1, [](FormsSdk& sdk) {
+            Camera(sdk, 1, true);
+            sdk.Put<ZVK_CFG_PERIMETER>(IpOf(1), Record());
+            sdk.Put<ZVK_CFG_AI_WORKING_STATUS>(IpOf(1), Running(0, 1, 0, 0));
+        });
+        FormParamSmart form(nullptr, &f.app);
+        form.show();
+        f.show(form, 1);
+        f.sdk.clearLog();
+        Find<QCheckBox>(form, "checkBox_open")->setChecked(true);
+        f.sdk.writeGate.Close();
+        Find<QAbstractButton>(form, "pushButton_save")->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.sdk.writeGate.Waiting() == 1; }, 20000))
+            << "the switch held at the camera";
+        QList<CameraForm::StoppedBatch> stopped;
+        if (answers) {
+            std::thread answer([&] {
+                QThread::msleep(100);
+                f.sdk.writeGate.Open();
+            });
+            stopped = CameraForm::StopBatches(20000);
+            // Written before the close went on.
+            const QStringList written = Writes(f.sdk);
+            answer.join();
+            EXPECT_EQ(written, QStringList({"187@0:1000"}));
+            EXPECT_TRUE(stopped.isEmpty());
+        } else {
+            stopped = CameraForm::StopBatches(300);
+            ASSERT_EQ(stopped.size(), 1);
+            EXPECT_EQ(stopped[0].what, "Save");
+            EXPECT_EQ(stopped[0].noAnswer, QStringList{MacOf(1)});
+            f.sdk.writeGate.Open();
+        }
+        EXPECT_TRUE(WaitIdle(form));
+        EXPECT_TRUE(fennick::WaitCallsIdle(20000));
+        FormsFixture::settle();
     }
 }
 

@@ -290,6 +290,30 @@ TEST(WifiForm, RefusalsTable)
     EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
 }
 
+// A network the scan found acts only while the page shows the camera that
+// found it: a page that shows another camera meanwhile takes nothing from
+// the pop-up, and says so.
+TEST(WifiScan, ANetworkFillsOnlyThePageOfItsCamera)
+{
+    Scan scan{};
+    scan.count = 1;
+    scan.aps[0] = Ap("Elsewhere", -40);
+    WifiFixture f(Finds(scan));
+    FormParamWifi& form = f.form;
+    const QString ssid = Find<QLineEdit>(form, "lineEdit_ssid")->text();
+    ASSERT_NE(ssid, "Elsewhere");
+    FormParamWifiScan* popup = OpenScan(form);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->model()->rowCount(), 1);
+    popup->model()->item(0, 0)->setCheckState(Qt::Checked);
+    form.UpdateMac(MacOf(2));
+    f.boxes.boxes.clear();
+    Find<QPushButton>(*popup, "pushButton_sava")->click();
+    FormsFixture::settle();
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_ssid")->text(), ssid);
+    EXPECT_EQ(f.boxes.texts(), QStringList({"Setup Parameters/Failed to get parameters!"}));
+}
+
 // The list: at most 128 of what the camera counted, strongest first (equal
 // strengths in the camera's order), names as plain text whatever the bytes.
 TEST(WifiScan, ListIsBoundedSortedAndPlain)
