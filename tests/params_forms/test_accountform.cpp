@@ -68,6 +68,9 @@ struct AccountFixture : FormsFixture
         ASSERT_NE(button, nullptr);
         button->click();
         settle();
+        // A command reads the list again; the next row acts once it is in.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return !form.IsReadPending() && !form.IsWritePending(); }, 20000));
     }
     void type(const char* name, const QString& text)
     {
