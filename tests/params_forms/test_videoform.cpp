@@ -540,20 +540,24 @@ TEST(VideoForm, PickOnOneStreamIsNotAnEditOfTheNext)
 // refuses nothing: an edit of the GOP is saved.
 TEST(VideoForm, UntouchedBitrateBeyondTheRangeRefusesNoEdit)
 {
-    FormsFixture f(1, [](FormsSdk& sdk) {
-        Script({})(sdk);
-        R r = Record();
-        r.venc[1].bitrate = 200000;
-        sdk.Put<ZVK_CFG_VIDEO>(IpOf(1), r);
-    });
-    FormParamVideo form(nullptr, &f.app);
-    Load(f, form);
-    f.sdk.clearLog();
-    Find<QLineEdit>(form, "lineEdit_gop")->setText("60");
-    Click(form, "pushButton_save_encode");
-    EXPECT_EQ(TipText(form), "Configuration success!");
-    const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].venc[1].keyinterval, 60);
-    EXPECT_EQ(sent[0].venc[1].bitrate, 200000u);
+    // Below the camera's 64, and beyond what the field shows.
+    for (const uint32_t stored : {10u, 200000u}) {
+        SCOPED_TRACE(stored);
+        FormsFixture f(1, [stored](FormsSdk& sdk) {
+            Script({})(sdk);
+            R r = Record();
+            r.venc[1].bitrate = stored;
+            sdk.Put<ZVK_CFG_VIDEO>(IpOf(1), r);
+        });
+        FormParamVideo form(nullptr, &f.app);
+        Load(f, form);
+        f.sdk.clearLog();
+        Find<QLineEdit>(form, "lineEdit_gop")->setText("60");
+        Click(form, "pushButton_save_encode");
+        EXPECT_EQ(TipText(form), "Configuration success!");
+        const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].venc[1].keyinterval, 60);
+        EXPECT_EQ(sent[0].venc[1].bitrate, stored);
+    }
 }
