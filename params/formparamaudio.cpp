@@ -87,7 +87,11 @@ FormParamAudio::FormParamAudio(QWidget* parent, FennickApp* controller)
     b.Check(m_enable, &R::on);
     b.Field(
         m_aecBox, [this](const R& r) { if (m_aec) m_aecBox->setChecked(r.enable_aec == 1); },
-        [this](R& r) { if (m_aec) r.enable_aec = m_aecBox->isChecked() ? 1 : 0; });
+        [this](R& r) {
+            // A switch the box cannot show (2) goes back as read until clicked.
+            if (m_aec && IsChanged(m_aecBox))
+                r.enable_aec = m_aecBox->isChecked() ? 1 : 0;
+        });
     BindListed(this, b, m_inputType, &R::input_type);
     BindListed(this, b, m_encodeType, &R::encode_type);
     BindListed(this, b, m_samplingRate, &R::sample_rate);

@@ -351,10 +351,14 @@ void FormParamFace::on_pushButton_save_clicked()
 {
     if (!m_loaded && (m_new.IsRead() || m_old.IsRead())) {
         // Part of the last read failed: the page does not show the camera.
+        m_tip->ClearOutcome();
         Inform(tr("Setup Parameters"), tr("Failed to get parameters!"));
         return;
     }
-    SaveSwitchingOn(m_open->isChecked(), m_loaded, [this]() {
+    // Only a switch the user turned on asks about the other detections; one
+    // that goes back as read (1, or a value the box cannot show) asks
+    // nothing.
+    SaveSwitchingOn(m_open->isChecked() && IsChanged(m_open), m_loaded, [this]() {
         if (m_newFormat)
             SaveWithActions(m_new);
         else

@@ -246,6 +246,9 @@ void FormParamPtz::LoadIco()
 void FormParamPtz::Load()
 {
     LoadIco();
+    // Off until this camera's record says otherwise: a click before that
+    // (its read failed) switches on, never from another camera's state.
+    m_autoTrack = false;
     SetAutoTrackLook(false);
     m_wiperButton->setStyleSheet(QString());
     SetLightLook(m_light);

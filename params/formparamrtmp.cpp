@@ -217,6 +217,11 @@ void FormParamRtmp::Load()
 
 QString FormParamRtmp::AddressRefusal() const
 {
+    // The camera's own address goes back as read whatever it holds (a blank
+    // in its stream id): only an address the user edited is checked.
+    if (!IsChanged(m_server) && !IsChanged(m_port) && !IsChanged(m_app) &&
+        !IsChanged(m_streamId) && !IsChanged(m_streamType))
+        return QString();
     if (!GoodPart(m_server->text(), true))
         return tr("Server special characters exist!");
     if (!GoodPart(m_app->text(), false))

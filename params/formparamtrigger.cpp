@@ -340,6 +340,11 @@ void FormParamTrigger::UpdateVoiceList()
         Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
         return;
     }
+    // A refill is no edit: the file shown is the user's pick while it is
+    // still listed, else the file of the action open in the editor.
+    const bool picked = m_edited.contains(m_voiceFile);
+    const int pick = CurrentValue(m_voiceFile);
+    LoadingScope loading(this);
     m_voiceFile->clear();
     m_voiceFrom = m_voice.Tag().mac;
     for (int i = 0; i < ZVK_MAX_VOICE_FILE; ++i) {
@@ -353,6 +358,11 @@ void FormParamTrigger::UpdateVoiceList()
         m_voiceFile->setItemData(m_voiceFile->count() - 1, name, kFileNameRole);
     }
     m_voiceFile->setCurrentIndex(m_voiceFile->count() > 0 ? 0 : -1);
+    if (picked && SelectValue(m_voiceFile, pick))
+        return;
+    m_edited.remove(m_voiceFile);
+    if (!m_area->isHidden() && m_actions.IsRead() && EditedType() == kVoice)
+        SelectValue(m_voiceFile, (*m_actions)[std::size_t(m_slot)].param.voice.fileid);
 }
 
 int FormParamTrigger::EditedType() const

@@ -874,19 +874,16 @@ void FormParamVideo::on_pushButton_save_encode_clicked()
     const unsigned long channel = unsigned(m_channel);
     const unsigned long stream = unsigned(StreamIndex());
     // The camera in focus alone, at the stream's own key, the encoding
-    // fields alone copied in (the video input as the record holds it); then
-    // the record read again, so that a later video-input save sends the
-    // encoding the camera has now. The controls are not filled again.
+    // fields' edits alone (the video input as the camera has it). The write
+    // the camera took is the record's last read from then on, so a later
+    // video-input save sends this encoding; the record is not read again,
+    // which would drop the video-input edits not saved yet (a crop moved).
     Save(m_video,
          SaveTo::At({channel, 0})
              .Writing({channel, stream})
              .Focus()
              .Tip(m_tip)
-             .Carrying({m_encodeFields.get()}))
-        .Done([this, channel](Outcome o) {
-            if (o == Outcome::Written)
-                Read(m_video, {channel, 0});
-        });
+             .Carrying({m_encodeFields.get()}));
 }
 
 void FormParamVideo::on_pushButton_refresh_encode_clicked()

@@ -134,7 +134,9 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
     b.Field(
         m_cipher, [this](const R& r) { SelectValue(m_cipher, r.pairwise); },
         [this](R& r) {
-            if (CurrentValue(m_auth) != kOpen)
+            // A cipher the list lacks goes back as read until the user
+            // picks one (or another authentication, which refills the list).
+            if (CurrentValue(m_auth) != kOpen && (IsChanged(m_cipher) || IsChanged(m_auth)))
                 r.pairwise = uint8_t(CurrentValue(m_cipher));
         });
     b.Field(

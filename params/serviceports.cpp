@@ -92,9 +92,10 @@ int FirstInUse(const QVector<int>& own, const QVector<int>& busy)
 
 bool HasRepeat(const QVector<int>& own)
 {
+    // Two services the camera has not set (0 each) share no port.
     for (int i = 0; i < own.size(); ++i) {
         for (int j = i + 1; j < own.size(); ++j) {
-            if (own[i] == own[j])
+            if (own[i] != 0 && own[i] == own[j])
                 return true;
         }
     }

@@ -70,7 +70,7 @@ const QVector<CameraPort>& CameraPorts(Rule rule);
 // The index in own of the first port that equals an entry of busy, or -1.
 // A port of 0 (not set) is never in use.
 int FirstInUse(const QVector<int>& own, const QVector<int>& busy);
-// Whether two of the ports are equal.
+// Whether two of the ports are equal; ports of 0 (not set) never are.
 bool HasRepeat(const QVector<int>& own);
 
 }  // namespace serviceports

@@ -297,3 +297,57 @@ TEST(AccountForm, PasswordRules)
     EXPECT_TRUE(f.sdk.commands().empty());
     EXPECT_EQ(Find<QLineEdit>(f.form, "lineEdit_account")->maxLength(), 31);
 }
+
+// Rows read from one camera act on it alone: after another camera is
+// selected (its read under way, or failed), Delete of a row still shown and
+// Modify of the panel opened before send nothing to the new camera.
+TEST(AccountForm, RowsOfThePreviousCameraReachNoOther)
+{
+    for (const bool failed : {false, true}) {
+        SCOPED_TRACE(failed ? "the new camera's read failed" : "the new camera's read under way");
+        const _ZVK_USER_CFG_S users = Users({{0, "admin", 0}, {1, "oper", 1}, {3, "media", 2}});
+        FormsFixture f(2, [&users](FormsSdk& sdk) {
+            sdk.Put<ZVK_CFG_USER>(IpOf(1), users);
+            sdk.Put<ZVK_CFG_USER>(IpOf(2), users);
+        });
+        FormParamAccount form(nullptr, &f.app);
+        f.show(form, 1);
+        ASSERT_EQ(form.model()->rowCount(), 3);
+        auto* table = Find<QTableView>(form, "tableView");
+        auto button = [&](int row, int column) {
+            return qobject_cast<QAbstractButton*>(table->indexWidget(form.model()->index(row, column)));
+        };
+        ASSERT_NE(button(1, 3), nullptr);
+        button(1, 3)->click();   // the panel of "oper" on camera 1
+        FormsFixture::settle();
+        Find<QLineEdit>(form, "lineEdit_oldPassword")->setText("old12");
+        Find<QLineEdit>(form, "lineEdit_password")->setText("Abc123!@#");
+        Find<QLineEdit>(form, "lineEdit_confirm")->setText("Abc123!@#");
+        // Camera 2 selected.
+        if (failed)
+            f.sdk.FailRead(IpOf(2), ZVK_CFG_USER, ZVK_RESULT(0x81F04));
+        else
+            f.sdk.readGate.Close();
+        f.checkOnly(2);
+        form.UpdateMac(MacOf(2));
+        emit form.RequestParam();
+        if (failed) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !form.IsReadPending(); }, 20000));
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return f.sdk.readGate.Waiting() == 1; }, 20000));
+        }
+        FormsFixture::settle();
+        f.sdk.clearLog();
+        f.boxes.clear();
+        if (form.model()->rowCount() > 1 && button(1, 2)) {
+            button(1, 2)->click();   // Delete of a row still shown
+            FormsFixture::settle();
+        }
+        Find<QPushButton>(form, "pushButton_mod")->click();
+        FormsFixture::settle();
+        EXPECT_TRUE(f.sdk.commands().empty());
+        f.sdk.readGate.Open();
+        EXPECT_TRUE(WaitIdle(form));
+        EXPECT_TRUE(f.sdk.commands().empty());
+    }
+}

@@ -423,6 +423,48 @@ TEST(ScheduleEditor, ReadLinkAndSave)
     EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
 }
 
+// The links as the camera keeps them ({3, 5, -1, ...}: entries in its own
+// order, not at their action's index) go back as read on an untouched save,
+// and are rewritten only when the user changes one.
+TEST(ScheduleEditor, UntouchedLinksGoBackAsRead)
+{
+    const std::vector<int32_t> stored = {3, 5, -1, -1, -1, -1, -1, -1};
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "a link changed" : "untouched");
+        FormsFixture f(1, [&stored](FormsSdk& sdk) {
+            Schemes s = CameraSchemes();
+            std::copy(stored.begin(), stored.end(), s[5].action);
+            sdk.Put<ZVK_CFG_SCHEME>(IpOf(1), s);
+            Actions a = CameraActions();
+            for (int n : {1, 3, 5}) {
+                a[n].valid = 1;
+                std::strcpy(a[n].action_name, "act");
+                a[n].action_type = 1;
+            }
+            sdk.Put<ZVK_CFG_ACTION>(IpOf(1), a);
+        });
+        f.checkOnly(1);
+        FormParamScheduleTime editor(nullptr, &f.app);
+        editor.SetScheduleIndex(5);
+        editor.UpdateInfo(MacOf(1), 0);
+        ASSERT_TRUE(WaitRead(editor));
+        EXPECT_TRUE(Find<QCheckBox>(editor, "checkBox_link3")->isChecked());
+        EXPECT_TRUE(Find<QCheckBox>(editor, "checkBox_link5")->isChecked());
+        EXPECT_FALSE(Find<QCheckBox>(editor, "checkBox_link0")->isChecked());
+        if (edited)
+            Find<QCheckBox>(editor, "checkBox_link0")->setChecked(true);
+        Click(editor, "pushButton_save");
+        const auto writes = f.sdk.writes();
+        ASSERT_EQ(writes.size(), 1u);
+        const Schemes sent = Sent<Schemes>(writes[0]);
+        const std::vector<int32_t> links(sent[5].action, sent[5].action + 8);
+        if (edited)
+            EXPECT_EQ(links, std::vector<int32_t>({0, -1, -1, 3, -1, 5, -1, -1}));
+        else
+            EXPECT_EQ(links, stored);
+    }
+}
+
 // Refusals of the schedule editor: nothing is sent.
 TEST(ScheduleEditor, Refusals)
 {

@@ -230,3 +230,28 @@ TEST(StitchForm, RangeAndPreviewGate)
     EXPECT_TRUE(f.sdk.writes().empty());
     EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "");
 }
+
+// An echo-cancelling switch the box cannot show (2) goes back as read on a
+// save of another field.
+TEST(AudioForm, UntouchedEchoSwitchGoesBackAsRead)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        AudioScript()(sdk);
+        A r = AudioRecord();
+        r.enable_aec = 2;
+        sdk.Put<ZVK_CFG_AUDIO>(IpOf(1), r);
+    });
+    FormParamAudio form(nullptr, &f.app);
+    f.show(form, 1);
+    ASSERT_TRUE(WaitIdle(form));
+    f.sdk.clearLog();
+    Find<QLineEdit>(form, "lineEdit_captureVolume")->setText("10");
+    Click(form, "pushButton_save");
+    const auto writes = Written<A>(f.sdk, ZVK_CFG_AUDIO);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].enable_aec, 2);
+    A expected = AudioRecord();
+    expected.enable_aec = 2;
+    expected.capture_volume = 10;
+    EXPECT_EQ(std::memcmp(&writes[0], &expected, sizeof expected), 0);
+}

@@ -307,3 +307,35 @@ TEST(DateForm, FailedReadRefusesSaves)
               "Setup Parameters / Failed to get parameters! | Setup Parameters / Failed to get "
               "parameters!");
 }
+
+// A clock save the camera took, then the read after it failing at the time:
+// the NTP record of the read before is no read any more, so a Save writes
+// nothing of it and never says success, whether or not a zone was picked
+// (the pick is not sent as the old zone).
+TEST(DateForm, NtpSaveAfterAFailedReadWritesNothing)
+{
+    for (const bool picked : {true, false}) {
+        SCOPED_TRACE(picked ? "a zone picked" : "untouched");
+        DateFixture f;
+        auto* zone = Find<QComboBox>(f.form, "comboBox_timezone");
+        if (picked)
+            zone->setCurrentIndex(zone->currentIndex() + 1);
+        const QString shown = zone->currentText();
+        // The read after the clock save: the time read fails.
+        f.sdk.FailRead(IpOf(1), ZVK_CFG_TIME, 0x81F04);
+        f.sdk.clearLog();
+        Click(f.form, "pushButton_pcTimeSave");
+        ASSERT_EQ(CountWrites(f.sdk, ZVK_CFG_TIME), 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return CountReads(f.sdk, ZVK_CFG_TIME) > 0; }, 20000));
+        EXPECT_TRUE(WaitIdle(f.form));
+        EXPECT_EQ(CountReads(f.sdk, ZVK_CFG_NTP), 0);
+        FormsFixture::settle();
+        f.boxes.clear();
+        f.sdk.clearLog();
+        Click(f.form, "pushButton_save");
+        EXPECT_EQ(CountWrites(f.sdk, ZVK_CFG_NTP), 0);
+        EXPECT_NE(Find<QLabel>(f.form, "label_tipMessage")->text(), "Configuration success!");
+        EXPECT_EQ(f.savedNtp().timezone, Ntp().timezone);
+        EXPECT_EQ(zone->currentText(), shown);
+    }
+}

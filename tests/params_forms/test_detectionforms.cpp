@@ -427,3 +427,34 @@ TEST(DetectionForms, PopupsAndReset)
                                             "Setup Parameters/Please check the device!",
                                             "Setup Parameters/Please check the device!"}));
 }
+
+// The page read again and the action read failing: the output's record of
+// the read before is no read any more, so a Save writes no output (and
+// never says success) instead of the output as it was first read.
+TEST(IoForm, SaveAfterAFailedActionReadWritesNoOutput)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        Camera(sdk, 1, 1, 1);
+        sdk.Put<ZVK_CFG_ALARM_IO>(IpOf(1), Input(1), 0);
+        _ZVK_DO_ALARM_CFG_S out{};
+        out.type = 1;
+        sdk.Put<ZVK_CFG_ALARM_DO>(IpOf(1), out, 0);
+    });
+    FormParamIO form(nullptr, &f.app);
+    f.show(form, 1);
+    // The camera's output changes meanwhile; the page reads again and the
+    // action read fails.
+    _ZVK_DO_ALARM_CFG_S now{};
+    now.type = 0;
+    f.sdk.Put<ZVK_CFG_ALARM_DO>(IpOf(1), now, 0);
+    f.sdk.FailRead(IpOf(1), ZVK_CFG_ACTION, 0x81F04);
+    f.show(form, 1);
+    f.boxes.clear();
+    f.sdk.clearLog();
+    Click(form, "pushButton_save");
+    FormsFixture::settle(200);
+    EXPECT_TRUE(WaitIdle(form));
+    EXPECT_EQ(CountWrites(f.sdk, ZVK_CFG_ALARM_DO), 0);
+    EXPECT_EQ(f.sdk.Get<ZVK_CFG_ALARM_DO>(IpOf(1), 0).type, 0);
+    EXPECT_NE(Find<QLabel>(form, "label_tipMessage")->text(), "Configuration success!");
+}

@@ -355,3 +355,53 @@ TEST(RectAreaForms, CameraNotLoggedInShowsNothing)
 }
 
 }  // namespace
+
+// Areas the camera keeps beyond the editor's 0..100 (a size above 100) go
+// back as read on an untouched save of either page.
+TEST(RectAreaForms, UntouchedSaveKeepsSizesAbove100)
+{
+    Preview preview;
+    const _ZVK_AREA_S big = {90, 80, 150, 120};
+    for (const bool mask : {true, false}) {
+        SCOPED_TRACE(mask ? "Privacy Mask" : "ROI");
+        FormsFixture f(1, [&big](FormsSdk& sdk) {
+            Script()(sdk);
+            Mask m = MaskRecord();
+            m.area[0] = big;
+            sdk.Put<ZVK_CFG_MASK>(IpOf(1), m, 0, 0);
+            for (int s = 1; s <= 5; ++s) {
+                Roi r = RoiRecord(s);
+                r.area[0] = big;
+                sdk.Put<ZVK_CFG_ROI>(IpOf(1), r, 0, s);
+            }
+        });
+        std::unique_ptr<ParamForm> form;
+        if (mask)
+            form.reset(new FormParamMask(nullptr, &f.app));
+        else
+            form.reset(new FormParamRoi(nullptr, &f.app));
+        Show(f, *form);
+        f.sdk.clearLog();
+        Click(*form, "pushButton_save");
+        EXPECT_EQ(TipText(*form), "Configuration success!");
+        const auto writes = f.sdk.writes();
+        ASSERT_EQ(writes.size(), 1u);
+        _ZVK_AREA_S sent{};
+        if (mask) {
+            Mask m;
+            std::memcpy(&m, writes[0].bytes.data(), sizeof m);
+            sent = m.area[0];
+            Mask expected = MaskRecord();
+            expected.area[0] = big;
+            EXPECT_EQ(std::memcmp(&m, &expected, sizeof m), 0);
+        } else {
+            Roi r;
+            std::memcpy(&r, writes[0].bytes.data(), sizeof r);
+            sent = r.area[0];
+        }
+        EXPECT_EQ(sent.x, big.x);
+        EXPECT_EQ(sent.y, big.y);
+        EXPECT_EQ(sent.width, big.width);
+        EXPECT_EQ(sent.height, big.height);
+    }
+}

@@ -583,3 +583,115 @@ TEST(FocusCameraOnly, TwoCheckedCamerasAndOneWritten)
     EXPECT_EQ(f.sdk.Get<ZVK_CFG_NET>(IpOf(2)).listen, 5000);
     EXPECT_EQ(f.sdk.Get<ZVK_CFG_ETH>(IpOf(2)).dns2, Eth().dns2);
 }
+
+// A camera that takes its own hardware address: the address is written
+// first, and the network record after it still carries every edit of the
+// user's (the switch to a fixed address, the DHCP hold time in hours).
+TEST(NetworkForm, EditsGoOutAfterTheHardwareAddress)
+{
+    _ZVK_ETH_CFG_S dhcp = Eth();
+    dhcp.ondhcp = 1;
+    dhcp.dhcp_mode = 1;
+    dhcp.dhcp_fixed_time = 60;
+    struct Case
+    {
+        const char* name;
+        std::function<void(NetworkFixture&)> edit;
+        std::function<void(_ZVK_ETH_CFG_S&)> expect;
+    };
+    const Case cases[] = {
+        {"DHCP to a fixed address",
+         [](NetworkFixture& f) { Find<QRadioButton>(f.form, "radioButton_staticIp")->click(); },
+         [](_ZVK_ETH_CFG_S& e) {
+             e.ondhcp = 0;
+             e.dns_ondhcp = 0;
+         }},
+        {"a hold time of 5 h", [](NetworkFixture& f) { f.edit("lineEdit_dhcpFixTime")->setText("5"); },
+         [](_ZVK_ETH_CFG_S& e) { e.dhcp_fixed_time = 5 * 60; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetworkFixture f(true, dhcp);
+        c.edit(f);
+        f.sdk.clearLog();
+        Click(f.form, "pushButton_save");
+        EXPECT_EQ(TipText(f.form), "Configuration success!");
+        const auto writes = f.sdk.writes();
+        ASSERT_EQ(writes.size(), 2u);
+        EXPECT_EQ(writes[0].type, int(ZVK_CFG_OEM_ETH));
+        EXPECT_EQ(writes[1].type, int(ZVK_CFG_ETH));
+        _ZVK_ETH_CFG_S expected = dhcp;
+        c.expect(expected);
+        const _ZVK_ETH_CFG_S saved = f.sdk.Get<ZVK_CFG_ETH>(IpOf(1));
+        EXPECT_EQ(std::memcmp(&saved, &expected, sizeof saved), 0);
+    }
+}
+
+// A network record the page refuses: nothing goes out, not even the
+// hardware address that would have been written first.
+TEST(NetworkForm, RefusalWritesNoHardwareAddress)
+{
+    NetworkFixture f(true);
+    f.edit("lineEdit_macAddr")->setText("00-11-22-AA-bb-CC");
+    f.edit("lineEdit_hostname")->setText("a-name-that-is-longer-than-the-field");
+    f.sdk.clearLog();
+    Click(f.form, "pushButton_save");
+    EXPECT_EQ(TipText(f.form), "Hostname is too long!");
+    EXPECT_TRUE(f.sdk.writes().empty());
+}
+
+// Values the page's check would correct go back as read while untouched: a
+// DHCP hold time beyond 48 h (2940 to 5999 minutes), an IPv6 prefix above
+// 128; the check corrects them only when the user typed them.
+TEST(NetworkForm, UntouchedValuesBeyondTheChecksGoBackAsRead)
+{
+    for (const uint16_t minutes : {uint16_t(2940), uint16_t(5999)}) {
+        SCOPED_TRACE(minutes);
+        _ZVK_ETH_CFG_S stored = Eth();
+        stored.ondhcp = 1;
+        stored.dhcp_mode = 1;
+        stored.dhcp_fixed_time = minutes;
+        std::strcpy(stored.submask6, "200");
+        NetworkFixture f(false, stored);
+        f.sdk.clearLog();
+        Click(f.form, "pushButton_save");
+        EXPECT_EQ(TipText(f.form), "Configuration success!");
+        ASSERT_EQ(CountWrites(f.sdk, ZVK_CFG_ETH), 1);
+        const _ZVK_ETH_CFG_S saved = f.sdk.Get<ZVK_CFG_ETH>(IpOf(1));
+        EXPECT_EQ(saved.dhcp_fixed_time, minutes);
+        EXPECT_STREQ(saved.submask6, "200");
+        EXPECT_EQ(std::memcmp(&saved, &stored, sizeof saved), 0);
+    }
+}
+
+// Two ports the camera has not set (0 each) are not "the same": the page
+// saves, untouched or with another field edited, and the unset ports go
+// back as 0.
+TEST(PortForm, TwoUnsetPortsDoNotRefuseTheSave)
+{
+    for (const char* edit : {"", "lineEdit_multicastTtl"}) {
+        SCOPED_TRACE(edit);
+        _ZVK_NET_CFG_S stored = Net();
+        stored.update = 0;
+        stored.https = 0;
+        FormsFixture f(1, [&stored](FormsSdk& sdk) {
+            PutPorts(sdk);
+            sdk.Put<ZVK_CFG_NET>(IpOf(1), stored);
+        });
+        FormParamPort form(nullptr, &f.app);
+        f.show(form, 1);
+        if (edit[0])
+            Find<QLineEdit>(form, edit)->setText("32");
+        f.sdk.clearLog();
+        Click(form, "pushButton_save");
+        EXPECT_EQ(TipText(form), "Configuration success!");
+        ASSERT_EQ(CountWrites(f.sdk, ZVK_CFG_NET), 1);
+        _ZVK_NET_CFG_S expected = stored;
+        if (edit[0])
+            expected.multicast_ttl = 32;
+        const _ZVK_NET_CFG_S saved = f.sdk.Get<ZVK_CFG_NET>(IpOf(1));
+        EXPECT_EQ(std::memcmp(&saved, &expected, sizeof saved), 0);
+    }
+    EXPECT_FALSE(serviceports::HasRepeat({80, 5000, 0, 0}));
+    EXPECT_TRUE(serviceports::HasRepeat({80, 80, 0, 0}));
+}

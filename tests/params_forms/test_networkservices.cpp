@@ -6,6 +6,7 @@
 #include "params/formparamalarmcenter.h"
 #include "params/formparamdate.h"
 #include "params/formparamddns.h"
+#include "params/formparamftp.h"
 #include "params/formparamplatform.h"
 #include "params/formparamport.h"
 #include "params/formparamrtp.h"
@@ -353,6 +354,66 @@ TEST(SmtpForm, TestWhoseCameraLeavesFails)
     f.app.QueryObject(MacOf(1))->Logout();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form.Poller()->IsRunning(); }, 20000));
     EXPECT_EQ(f.tip(), "Smtp test failure!");
+}
+
+// A password typed before a test of the settings (the test sends what the
+// camera holds) is still the user's edit: the next Save writes it.
+TEST(ServiceTests, EditsTypedBeforeATestGoOutWithTheNextSave)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<ParamForm*(FennickApp*)> make;
+        std::function<void(FormsSdk&)> put;
+        int type, testType;
+        QString testDone;
+        std::function<std::string(FormsSdk&)> password;   // what the camera holds
+    };
+    auto ftp = [] {
+        _ZVK_FTP_CFG_S r{};
+        std::strcpy(r.url, "ftp.example.org");
+        r.port = 21;
+        std::strcpy(r.user, "cam");
+        std::strcpy(r.psw, "old-pass");
+        std::strcpy(r.path, "/up");
+        return r;
+    };
+    const Case cases[] = {
+        {"e-mail", [](FennickApp* a) -> ParamForm* { return new FormParamSmtp(nullptr, a); },
+         [](FormsSdk& sdk) { sdk.Put<ZVK_CFG_SMTP>(IpOf(1), Smtp()); }, ZVK_CFG_SMTP,
+         ZVK_CFG_SMTP_TEST, "Smtp test success!",
+         [](FormsSdk& sdk) { return std::string(sdk.Get<ZVK_CFG_SMTP>(IpOf(1)).psw); }},
+        {"FTP", [](FennickApp* a) -> ParamForm* { return new FormParamFtp(nullptr, a); },
+         [ftp](FormsSdk& sdk) { sdk.Put<ZVK_CFG_FTP>(IpOf(1), ftp()); }, ZVK_CFG_FTP,
+         ZVK_CFG_FTP_TEST, "Ftp test success!",
+         [](FormsSdk& sdk) { return std::string(sdk.Get<ZVK_CFG_FTP>(IpOf(1)).psw); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int testType = c.testType;
+        FormsFixture f(1, [&c, testType](FormsSdk& sdk) {
+            PutServicePorts(sdk);
+            c.put(sdk);
+            // Every test reports success at its first poll.
+            sdk.afterRead = [testType](int, int type, void* record) {
+                if (type == testType)
+                    std::memset(record, 0, RecordSize(testType));
+            };
+        });
+        std::unique_ptr<ParamForm> form(c.make(&f.app));
+        f.show(*form, 1);
+        Find<QLineEdit>(*form, "lineEdit_password")->setText("new-pass");
+        f.sdk.clearLog();
+        Click(*form, "pushButton_test");
+        ASSERT_EQ(f.sdk.commands().size(), 1u);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return TipText(*form) == c.testDone; }, 20000))
+            << TipText(*form).toStdString();
+        EXPECT_EQ(CountWrites(f.sdk, c.type), 0);
+        Click(*form, "pushButton_save");
+        EXPECT_EQ(TipText(*form), kOk);
+        ASSERT_EQ(CountWrites(f.sdk, c.type), 1);
+        EXPECT_EQ(c.password(f.sdk), "new-pass");
+    }
 }
 
 // Every page with a port check: a camera that logged out after the page read

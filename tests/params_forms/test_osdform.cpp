@@ -328,3 +328,43 @@ TEST(OsdForm, ADragSavesTheDraggedPlaces)
 }
 
 }  // namespace
+
+namespace {
+
+// A drag of one box sends that box's place alone: the other shown boxes go
+// back as read, a place beyond the editor's range (shown at its end)
+// included.
+TEST(OsdForm, ADragOfOneBoxLeavesTheOthersAsRead)
+{
+    NoPlay preview;
+    R stored = OsdRecord();
+    stored.date.x = 120;    // beyond 95: shown at the end
+    stored.date.y = 99;
+    stored.custom2.x = 97;
+    FormsFixture f(1, Script(stored));
+    FormParamOsd form(nullptr, &f.app);
+    Show(f, form);
+    QVector<OsdItem> boxes = form.Preview()->widget()->osdEditor().items();
+    ASSERT_EQ(boxes.size(), 3);
+    int title = -1;
+    for (int i = 0; i < boxes.size(); ++i)
+        if (boxes[i].id == 1)
+            title = i;
+    ASSERT_GE(title, 0);
+    boxes[title].x = 30;
+    boxes[title].y = 40;
+    DrawEvent(0, &boxes, &form);
+    ASSERT_TRUE(WaitIdle(form));
+    FormsFixture::settle();
+    const std::vector<R> sent = Sent(f.sdk);
+    ASSERT_EQ(sent.size(), 1u);
+    R expected = stored;
+    expected.title.x = 30;
+    expected.title.y = 40;
+    EXPECT_EQ(sent[0].date.x, 120);
+    EXPECT_EQ(sent[0].date.y, 99);
+    EXPECT_EQ(sent[0].custom2.x, 97);
+    EXPECT_TRUE(Same(sent[0], expected));
+}
+
+}  // namespace

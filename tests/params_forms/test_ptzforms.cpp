@@ -812,3 +812,35 @@ TEST(PtzList, CutUtf8)
     EXPECT_EQ(ptzlist::CutUtf8(QString(29, 'x') + emoji, 31), QByteArray(29, 'x'));
     EXPECT_EQ(ptzlist::CutUtf8(QString(27, 'x') + emoji, 31), (QString(27, 'x') + emoji).toUtf8());
 }
+
+// Another camera whose PTZ record cannot be read: the button shows off, and
+// its first click switches auto tracking on there, never from the state of
+// the camera shown before.
+TEST(PtzPanel, AutoTrackAfterACameraChangeWithAFailedRead)
+{
+    NoPlay noPlay;
+    FormsFixture f(2, [](FormsSdk& sdk) {
+        zvk::ConfigRecordT<ZVK_CFG_PTZ> on{};
+        on.autotrackenable = 1;
+        sdk.Put<ZVK_CFG_PTZ>(IpOf(1), on);
+        zvk::ConfigRecordT<ZVK_CFG_PTZ> off{};
+        off.watchtime = 90;
+        sdk.Put<ZVK_CFG_PTZ>(IpOf(2), off);
+    });
+    FormParamPtz panel(nullptr, &f.app);
+    f.show(panel, 1);
+    EXPECT_TRUE(panel.IsAutoTrackOn());
+    f.sdk.FailRead(IpOf(2), ZVK_CFG_PTZ, ZVK_ERR_GENERAL);
+    f.show(panel, 2);
+    EXPECT_TRUE(WaitIdle(panel));
+    EXPECT_FALSE(panel.IsAutoTrackOn());
+    // The camera answers again (its record read as zeros from now on).
+    f.sdk.FailRead(IpOf(2), ZVK_CFG_PTZ, ZVK_OK);
+    f.sdk.clearLog();
+    Click(panel, "pushButton_autoTrack");
+    EXPECT_TRUE(panel.IsAutoTrackOn());
+    ASSERT_EQ(CountWrites(f.sdk, ZVK_CFG_PTZ), 1);
+    EXPECT_EQ(f.sdk.writes()[0].ip, IpOf(2));
+    EXPECT_EQ(f.sdk.Get<ZVK_CFG_PTZ>(IpOf(2)).autotrackenable, 1);
+    EXPECT_EQ(f.sdk.Get<ZVK_CFG_PTZ>(IpOf(1)).autotrackenable, 1);
+}

@@ -678,6 +678,37 @@ TEST(RtmpForm, Refusals)
     EXPECT_TRUE(f.sdk.reads().empty());   // no port check reads
 }
 
+// A stored address the page's check would refuse (a blank in its stream
+// id) goes back as read: the push can still be switched off, or saved
+// untouched; an edit of the address is checked.
+TEST(RtmpForm, StoredAddressWithABlankDoesNotRefuseTheSave)
+{
+    const char* stored = "rtmp://10.0.0.5:1935/live/my cam";
+    FormsFixture f(1, [stored](FormsSdk& sdk) {
+        auto r = Zero<ZVK_CFG_RTMP>();
+        r.on = 1;
+        std::strcpy(r.url[0][1].url, stored);
+        sdk.Put<ZVK_CFG_RTMP>(IpOf(1), r);
+    });
+    FormParamRtmp form(nullptr, &f.app);
+    f.show(form, 1);
+    for (const bool switchOff : {false, true}) {
+        SCOPED_TRACE(switchOff ? "switched off" : "untouched");
+        f.show(form, 1);
+        if (switchOff)
+            Find<QCheckBox>(form, "checkBox_enable")->setChecked(false);
+        f.sdk.clearLog();
+        Click(form, "pushButton_save");
+        EXPECT_EQ(TipText(form), "Configuration success!");
+        const auto sent = Sent<ZVK_CFG_RTMP>(f.sdk);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].second.on, switchOff ? 0 : 1);
+        EXPECT_STREQ(sent[0].second.url[0][1].url, stored);
+    }
+    f.show(form, 1);
+    SaveTyped(f, form, {{"lineEdit_appName", "live2"}}, "The stream ID special characters exist!");
+}
+
 // ---------------------------------------------------------------------------
 // Mobile view
 

@@ -1244,3 +1244,147 @@ TEST(AiExclusion, ChecksBeforeTheQuestion)
             EXPECT_FALSE(tip.isEmpty());
     }
 }
+
+// The rule editors saved untouched write the rule shown as the camera keeps
+// it: a polygon with a corner at (0, 0) or with one or two points is not
+// erased, the target bits no box shows stay (34, not 2), and a line's
+// directions are not worked out again.
+TEST(RuleEditors, UntouchedRuleGoesBackAsRead)
+{
+    NoPlaying quiet;
+    using Points = std::vector<std::pair<int, int>>;
+    auto place = [](_ZVK_AI_POINT_S (&points)[ZVK_MAX_AI_POINT], const Points& p) {
+        for (int i = 0; i < ZVK_MAX_AI_POINT; ++i)
+            points[i] = i < int(p.size()) ? _ZVK_AI_POINT_S{p[std::size_t(i)].first, p[std::size_t(i)].second}
+                                         : _ZVK_AI_POINT_S{-1, -1};
+    };
+    const std::vector<Points> polygons = {
+        {{0, 0}, {50, 0}, {50, 50}, {0, 50}},   // a corner at (0, 0)
+        {{30, 30}, {70, 30}},                   // two points
+        {{40, 40}},                             // one point
+    };
+    for (const Points& polygon : polygons) {
+        SCOPED_TRACE(polygon.size());
+        {
+            SCOPED_TRACE("perimeter");
+            OpenEditor e("pid", 4);
+            Pid stored = PidRecord();
+            place(stored.polygon[0].point, polygon);
+            stored.polygon[0].detect_type = 34;
+            e.f.sdk.Put<ZVK_CFG_PERIMETER_INTRUSION>(IpOf(1), stored);
+            e.Pick(1);
+            e.Pick(0);
+            const Pid sent = SaveOnce<Pid>(e.f, *e);
+            EXPECT_EQ(sent.polygon[0].detect_type, 34u);
+            EXPECT_EQ(std::memcmp(&sent, &stored, sizeof sent), 0);
+        }
+        for (const char* kind : {"face", "face-old"}) {
+            SCOPED_TRACE(kind);
+            OpenEditor e(kind, 4);
+            Face stored = FaceRecord();
+            place(stored.polygon[0].point, polygon);
+            stored.polygon[0].enable = 1;
+            PutFace(e.f.sdk, std::string(kind) == "face", stored);
+            e.Pick(1);
+            e.Pick(0);
+            const Face sent = SaveOnce<Face>(e.f, *e);
+            EXPECT_EQ(std::memcmp(&sent, &stored, sizeof sent), 0);
+        }
+    }
+    {
+        SCOPED_TRACE("cross line");
+        OpenEditor e("lcd", 4);
+        Lcd stored = LcdRecord();
+        stored.line[0].detect_type = 34;
+        stored.line[0].double_direct = 1;     // "A->B" of a line to the right: 2 by the widget's rule
+        stored.line[0].forbidden_direct = 1;
+        stored.line[1].double_direct = 2;
+        stored.line[1].forbidden_direct = 3;
+        e.f.sdk.Put<ZVK_CFG_LINECROSSING>(IpOf(1), stored);
+        e.Pick(1);
+        e.Pick(0);
+        Lcd sent = SaveOnce<Lcd>(e.f, *e);
+        EXPECT_EQ(sent.line[0].detect_type, 34u);
+        EXPECT_EQ(sent.line[0].forbidden_direct, 1u);
+        EXPECT_EQ(sent.line[0].double_direct, 1);
+        EXPECT_EQ(std::memcmp(&sent, &stored, sizeof sent), 0);
+        e.Pick(1);
+        sent = SaveOnce<Lcd>(e.f, *e);
+        EXPECT_EQ(sent.line[1].forbidden_direct, 3u);
+        EXPECT_EQ(sent.line[1].double_direct, 2);
+        EXPECT_EQ(std::memcmp(&sent, &stored, sizeof sent), 0);
+    }
+}
+
+// A stored switch of -1 (neither off nor on) saved untouched on each AI
+// page, every other detection running: nothing is asked, no working status
+// is written, and the page's record goes back with its switch as read.
+TEST(AiExclusion, UntouchedSwitchOfMinusOneAsksNothing)
+{
+    NoPlaying quiet;
+    struct Case
+    {
+        const char* name;
+        int type;
+        std::function<void(FormsSdk&)> put;
+        std::function<ParamForm*(FennickApp*)> make;
+        std::function<int(const FormsSdk::Write&)> on;
+    };
+    const Case cases[] = {
+        {"human vehicle", ZVK_CFG_PERIMETER,
+         [](FormsSdk& sdk) {
+             Camera(sdk, 1);
+             Smart r = Record();
+             r.on = decltype(r.on)(-1);
+             sdk.Put<ZVK_CFG_PERIMETER>(IpOf(1), r);
+         },
+         [](FennickApp* a) -> ParamForm* { return new FormParamSmart(nullptr, a); },
+         [](const FormsSdk::Write& w) { return int(Sent<Smart>(w).on); }},
+        {"cross line", ZVK_CFG_LINECROSSING,
+         [](FormsSdk& sdk) {
+             Camera(sdk, 1);
+             Lcd r = LcdRecord();
+             r.on = decltype(r.on)(-1);
+             sdk.Put<ZVK_CFG_LINECROSSING>(IpOf(1), r);
+         },
+         [](FennickApp* a) -> ParamForm* { return new FormParamLcd(nullptr, a); },
+         [](const FormsSdk::Write& w) { return int(Sent<Lcd>(w).on); }},
+        {"perimeter", ZVK_CFG_PERIMETER_INTRUSION,
+         [](FormsSdk& sdk) {
+             Camera(sdk, 1);
+             Pid r = PidRecord();
+             r.on = decltype(r.on)(-1);
+             sdk.Put<ZVK_CFG_PERIMETER_INTRUSION>(IpOf(1), r);
+         },
+         [](FennickApp* a) -> ParamForm* { return new FormParamPid(nullptr, a); },
+         [](const FormsSdk::Write& w) { return int(Sent<Pid>(w).on); }},
+        {"face", ZVK_CFG_FACE_EX,
+         [](FormsSdk& sdk) {
+             FaceCamera(sdk, true, 1920, -1, -1);
+             Face r = FaceRecord();
+             r.on = decltype(r.on)(-1);
+             PutFace(sdk, true, r);
+         },
+         [](FennickApp* a) -> ParamForm* { return new FormParamFace(nullptr, a); },
+         [](const FormsSdk::Write& w) { return int(Sent<Face>(w).on); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormsFixture f(1, [&c](FormsSdk& sdk) {
+            c.put(sdk);
+            sdk.Put<ZVK_CFG_AI_WORKING_STATUS>(IpOf(1), Running(1, 1, 1, 1), 0);
+        });
+        std::unique_ptr<ParamForm> form(c.make(&f.app));
+        form->show();
+        f.show(*form, 1);
+        f.sdk.clearLog();
+        f.boxes.clear();
+        Click(*form, "pushButton_save");
+        EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
+        const auto writes = f.sdk.writes();
+        ASSERT_EQ(writes.size(), 1u) << Writes(f.sdk).join(" ").toStdString();
+        EXPECT_EQ(writes[0].type, c.type);
+        EXPECT_EQ(c.on(writes[0]), 255);
+        EXPECT_EQ(CountWrites(f.sdk, ZVK_CFG_AI_WORKING_STATUS), 0);
+    }
+}

@@ -7,11 +7,15 @@
 #include "fennick/appconfig.h"
 
 #include <QCheckBox>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -468,4 +472,78 @@ TEST(TriggerForm, VoiceFileUrl)
     }
     EXPECT_EQ(FormParamTrigger::VoiceFileUrl("10.0.0.5", 80, "customer_audio", "bell").toString(),
               "http://10.0.0.5:80/customer_audio/bell.mp3");
+}
+
+// The voice list filled again (after an upload, after a delete, or arriving
+// after the action editor opened) is no edit: the editor shows the action's
+// own file, and its save sends that file, not the list's first.
+TEST(TriggerForm, VoiceListRefillKeepsTheActionsFile)
+{
+    QTemporaryDir dir;
+    const QString mp3 = dir.filePath("new.mp3");
+    {
+        QFile out(mp3);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(100, '\x5a'));
+    }
+    enum class Way { Upload, Delete, LateList };
+    const std::pair<Way, const char*> ways[] = {
+        {Way::Upload, "after an upload"},
+        {Way::Delete, "after a delete of another file"},
+        {Way::LateList, "the list arriving after the editor opened"},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.second);
+        auto closeAfterNet = std::make_shared<std::atomic<bool>>(way.first == Way::LateList);
+        FormsFixture f(1, [](FormsSdk& sdk) { PutCamera(sdk); });
+        f.sdk.afterRead = [&f, closeAfterNet](int, int type, void*) {
+            // The voice list, read last, waits until the test lets it go.
+            if (type == ZVK_CFG_NET && closeAfterNet->exchange(false))
+                f.sdk.readGate.Close();
+        };
+        FormParamTrigger form(nullptr, &f.app);
+        form.SetFileChooser([&](const QString&) { return mp3; });
+        auto* voice = Find<QComboBox>(form, "comboBox_voiceFile");
+        if (way.first == Way::LateList) {
+            f.checkOnly(1);
+            form.UpdateMac(MacOf(1));
+            emit form.RequestParam();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return f.sdk.readGate.Waiting() == 1; }, 20000));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return form.findChild<QPushButton*>("pushButton_edit6") != nullptr; }, 20000));
+            Find<QPushButton>(form, "pushButton_edit6")->click();
+            EXPECT_EQ(voice->count(), 0);
+            f.sdk.readGate.Open();
+            EXPECT_TRUE(WaitIdle(form));
+            FormsFixture::settle();
+        } else {
+            f.show(form, 1);
+            Find<QPushButton>(form, "pushButton_edit6")->click();
+            ASSERT_EQ(voice->currentText(), "b");
+            if (way.first == Way::Upload) {
+                Click(form, "pushButton_upload");
+            } else {
+                // The user picks "c" to delete it; the camera's list then
+                // lacks it.
+                voice->setCurrentIndex(2);
+                _ZVK_VOICEFILE_CFG_S list = f.sdk.Get<ZVK_CFG_VOICE_FILE>(IpOf(1));
+                std::memset(&list.file[2], 0, sizeof list.file[2]);
+                f.sdk.Put<ZVK_CFG_VOICE_FILE>(IpOf(1), list);
+                Click(form, "pushButton_delete");
+            }
+            ASSERT_EQ(f.sdk.commands().size(), 1u);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return CountReads(f.sdk, ZVK_CFG_VOICE_FILE) >= 1; },
+                                        20000));
+            EXPECT_TRUE(WaitIdle(form));
+            FormsFixture::settle();
+        }
+        EXPECT_EQ(voice->currentText(), "b");
+        f.sdk.clearLog();
+        Click(form, "pushButton_modSubmit");
+        const auto writes = f.sdk.writes();
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_EQ(writes[0].channel, 6u);
+        EXPECT_EQ(SentAction(writes[0]).param.voice.fileid, 1);
+        EXPECT_EQ(SentAction(writes[0]).param.voice.num, 3);
+    }
 }

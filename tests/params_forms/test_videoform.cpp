@@ -446,3 +446,118 @@ TEST(VideoForm, UnlistedValuesStayAsRead)
     EXPECT_EQ(sent().venc[1].fr_numerator, 10);
     EXPECT_EQ(sent().venc[1].qulity, 60);
 }
+
+// An encoding save the camera refused keeps the user's values: the next
+// save sends them (never the camera's old GOP and frame rate beside the
+// values the page shows).
+TEST(VideoForm, RefusedEncodingSaveKeepsTheEdits)
+{
+    FormsFixture f(1, Script({}));
+    FormParamVideo form(nullptr, &f.app);
+    Load(f, form);
+    Find<QLineEdit>(form, "lineEdit_gop")->setText("60");
+    auto* rate = Find<QComboBox>(form, "comboBox_frameRate");
+    SelectValue(rate, 12);
+    ASSERT_EQ(rate->currentText(), "12");
+    {
+        QMutexLocker l(&f.sdk.lock);
+        f.sdk.writeResult[IpOf(1)] = ZVK_RESULT(0x81F03);
+    }
+    Click(form, "pushButton_save_encode");
+    EXPECT_EQ(TipText(form), "Configuration failure!");
+    {
+        QMutexLocker l(&f.sdk.lock);
+        f.sdk.writeResult.erase(IpOf(1));
+    }
+    f.sdk.clearLog();
+    Click(form, "pushButton_save_encode");
+    EXPECT_EQ(TipText(form), "Configuration success!");
+    const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].venc[1].keyinterval, 60);
+    EXPECT_EQ(sent[0].venc[1].fr_numerator, 12u);
+    EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_gop")->text(), "60");
+}
+
+// A crop moved before an encoding save is still the user's edit: the next
+// video-input save ("Rotation and Mirror") sends it.
+TEST(VideoForm, CropMovedBeforeAnEncodingSaveGoesWithTheInputSave)
+{
+    FormsFixture f(1, Script({}));
+    FormParamVideo form(nullptr, &f.app);
+    Load(f, form);
+    Find<QSlider>(form, "horizontalSlider_cropX")->setValue(40);
+    ASSERT_EQ(Find<QLabel>(form, "label_cropXTip")->text(), "40");
+    Find<QLineEdit>(form, "lineEdit_gop")->setText("60");
+    SaveLikeTheCamera(f, form, "pushButton_save_encode", 1);
+    const auto encode = Written<R>(f.sdk, ZVK_CFG_VIDEO);
+    ASSERT_EQ(encode.size(), 1u);
+    EXPECT_EQ(encode[0].crop_width, 16) << "the encoding save carries no crop";
+    f.sdk.clearLog();
+    SaveLikeTheCamera(f, form, "pushButton_save_vi", 1);
+    const auto input = Written<R>(f.sdk, ZVK_CFG_VIDEO);
+    ASSERT_EQ(input.size(), 1u);
+    EXPECT_EQ(input[0].crop_width, 40);
+    EXPECT_EQ(input[0].crop_height, 8);
+    EXPECT_EQ(input[0].venc[1].keyinterval, 60) << "the encoding as saved";
+}
+
+// A pick on the main stream, then the sub-stream shown: what the lists show
+// for the sub-stream in place of its own values (a frame rate beyond the
+// camera's range) is not the user's, and its save sends its block as read.
+TEST(VideoForm, PickOnOneStreamIsNotAnEditOfTheNext)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        Script({})(sdk);
+        R r = Record();
+        r.venc[2].fr_numerator = 30;   // beyond 25: shown as 25
+        r.venc[2].fr_denominator = 1;
+        sdk.Put<ZVK_CFG_VIDEO>(IpOf(1), r);
+    });
+    FormParamVideo form(nullptr, &f.app);
+    Load(f, form);
+    SelectValue(Find<QComboBox>(form, "comboBox_frameRate"), 12);
+    auto* stream = Find<QComboBox>(form, "comboBox_streamId");
+    stream->setCurrentIndex(1);
+    EXPECT_TRUE(WaitIdle(form));
+    FormsFixture::settle();
+    f.sdk.clearLog();
+    Click(form, "pushButton_save_encode");
+    std::vector<FormsSdk::Write> raw;
+    const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO, &raw);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(raw[0].index, 2u);
+    EXPECT_EQ(sent[0].venc[2].fr_numerator, 30u);
+    EXPECT_EQ(sent[0].venc[2].fr_denominator, 1u);
+    R read = Record();
+    read.venc[2].fr_numerator = 30;
+    read.venc[2].fr_denominator = 1;
+    EXPECT_EQ(std::memcmp(&sent[0].venc[2], &read.venc[2], sizeof read.venc[2]), 0)
+        << "the sub-stream's block as read";
+}
+
+// An untouched bit rate beyond the camera's range goes back as read and
+// refuses nothing: an edit of the GOP is saved.
+TEST(VideoForm, UntouchedBitrateBeyondTheRangeRefusesNoEdit)
+{
+    // Below the camera's 64, and beyond what the field shows.
+    for (const uint32_t stored : {10u, 200000u}) {
+        SCOPED_TRACE(stored);
+        FormsFixture f(1, [stored](FormsSdk& sdk) {
+            Script({})(sdk);
+            R r = Record();
+            r.venc[1].bitrate = stored;
+            sdk.Put<ZVK_CFG_VIDEO>(IpOf(1), r);
+        });
+        FormParamVideo form(nullptr, &f.app);
+        Load(f, form);
+        f.sdk.clearLog();
+        Find<QLineEdit>(form, "lineEdit_gop")->setText("60");
+        Click(form, "pushButton_save_encode");
+        EXPECT_EQ(TipText(form), "Configuration success!");
+        const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].venc[1].keyinterval, 60);
+        EXPECT_EQ(sent[0].venc[1].bitrate, stored);
+    }
+}

@@ -577,3 +577,30 @@ TEST(WifiScan, CellsRefusePasteAndDrop)
     popup->CloseHost();
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.ScanPopup() == nullptr; }, 20000));
 }
+
+// Under SHARED or WPA the cipher the camera keeps (0, which the list lacks)
+// goes back as read on a save of another field.
+TEST(WifiForm, UntouchedCipherGoesBackAsRead)
+{
+    for (const int auth : {1, 2}) {
+        SCOPED_TRACE(auth);
+        WifiFixture f([auth](FormsSdk& sdk) {
+            Sta r = Station();
+            r.authtype = uint8_t(auth);
+            r.pairwise = 0;
+            sdk.Put<ZVK_CFG_WIFI_STA>(IpOf(1), r);
+        });
+        f.sdk.clearLog();
+        Find<QLineEdit>(f.form, "lineEdit_secondDNS")->setText("9.9.9.9");
+        Click(f.form, "pushButton_save");
+        std::vector<FormsSdk::Write> writes;
+        for (const auto& w : f.sdk.writes())
+            if (w.type == ZVK_CFG_WIFI_STA)
+                writes.push_back(w);
+        ASSERT_EQ(writes.size(), 1u);
+        const Sta sent = Sent(writes[0]);
+        EXPECT_EQ(sent.pairwise, 0);
+        EXPECT_EQ(sent.authtype, auth);
+        EXPECT_EQ(sent.dns2, Ip(9, 9, 9, 9));
+    }
+}
