@@ -354,7 +354,9 @@ void FormParamFace::on_pushButton_save_clicked()
         Inform(tr("Setup Parameters"), tr("Failed to get parameters!"));
         return;
     }
-    SaveSwitchingOn(m_open->isChecked(), m_loaded, [this]() {
+    // Only a switch the user turned on asks about the other detections (as
+    // AiDetectionForm::SavePage): one that goes back as read asks nothing.
+    SaveSwitchingOn(m_open->isChecked() && IsChanged(m_open), m_loaded, [this]() {
         if (m_newFormat)
             SaveWithActions(m_new);
         else
