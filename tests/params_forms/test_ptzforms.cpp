@@ -426,6 +426,45 @@ TEST(PtzTourForm, EditorAndAdd)
     EXPECT_TRUE(g.sdk.writes().empty());
 }
 
+// A tour the camera does not take (a refusal, no result, a time-out) keeps
+// the user's tour id and points: the id is still offered and chosen, and the
+// next add the camera takes sends that same tour.
+TEST(PtzTourForm, AddNotTakenKeepsTheTourForTheNextAdd)
+{
+    for (ZVK_RESULT failure : {ZVK_RESULT(0x81F0A), ZVK_ERR_GENERAL, ZVK_ERR_TRANSPORT_TIMEOUT}) {
+        SCOPED_TRACE(failure);
+        FormsFixture f(1, [](FormsSdk& sdk) {
+            Presets presets{};
+            for (int id = 1; id <= 3; ++id)
+                AddPreset(presets, id, "p");
+            sdk.Put<ZVK_CFG_PRESET>(IpOf(1), presets);
+        });
+        FormParamPtzTour form(nullptr, &f.app);
+        f.show(form, 1);
+        Click(form, "pushButton_add");
+        Find<QComboBox>(form, "comboBox_presetId")->setCurrentIndex(1);
+        Find<QPushButton>(form, "pushButton_persetIdAdd")->click();
+        auto* tourIds = Find<QComboBox>(form, "comboBox_tourId");
+        tourIds->setCurrentIndex(2);
+        const QString chosen = tourIds->currentText();
+        f.sdk.writeResult[IpOf(1)] = failure;
+        Click(form, "pushButton_addTour");
+        ASSERT_EQ(f.sdk.writes().size(), 1u);
+        EXPECT_EQ(tourIds->currentText(), chosen) << "the user's tour id stays chosen";
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_presetList")->text(), "2");
+        f.sdk.writeResult.erase(IpOf(1));
+        f.sdk.clearLog();
+        Click(form, "pushButton_addTour");
+        const auto writes = f.sdk.writes();
+        ASSERT_EQ(writes.size(), 1u);
+        _ZVK_PTZ_TOUR_S tour;
+        std::memcpy(&tour, writes[0].bytes.data(), sizeof tour);
+        EXPECT_EQ(tour.id, 2);
+        EXPECT_EQ(tour.points[0].preset_index, 2);
+        EXPECT_EQ(tour.points[1].used, 0);
+    }
+}
+
 // All eight tours stored: no free id, no Add; delete sends 705 cmd 30 and
 // 741 with data1 the id; call 705 cmd 29.
 TEST(PtzTourForm, FullListDeleteAndCall)
