@@ -154,6 +154,9 @@ bool DetectionForm::ActionsReadOrSay()
     // A save or read under way refuses the save itself (Save says why).
     if (IsWritePending() || IsReadPending())
         return true;
+    // A save refused in a box leaves no earlier save's outcome on the tip.
+    if (m_tip)
+        m_tip->ClearOutcome();
     if (!CheckedOrSay())
         return false;
     Inform(CameraForm::tr("Setup Parameters"), CameraForm::tr("Failed to get parameters!"));
