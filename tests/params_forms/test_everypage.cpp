@@ -1130,6 +1130,8 @@ TEST(EveryPage, FieldRefusalsComeFirst)
         const QStringList second = said();
         if (!f.sdk.writes().empty())
             continue;   // every field took the nines
+        if (saving.adds && second.isEmpty() && first.isEmpty())
+            continue;   // nothing to add (a tour without a preset): the button does nothing
         ++refusing;
         ASSERT_FALSE(second.isEmpty()) << "a save that writes nothing says why";
         const QString refusal = second.last();
