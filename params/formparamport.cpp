@@ -200,7 +200,11 @@ void FormParamPort::Saved(ZVK_RESULT result, int oldHttp, int newHttp, bool http
         else
             m_tip->Success();
     }
-    ScheduleRead();
+    // A save the camera did not take keeps the user's edits for the next
+    // one: the page reads again only after a write it took (or, on the
+    // HTTPS port's restart, did not refuse).
+    if (result == ZVK_OK || ((newHttp != oldHttp || httpsChanged) && !refused))
+        ScheduleRead();
 }
 
 void FormParamPort::CameraBack()

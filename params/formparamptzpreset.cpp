@@ -159,8 +159,6 @@ void FormParamPtzPreset::on_pushButton_add_clicked()
         return;
     }
     const QByteArray name = m_name->text().toUtf8();
-    // The id is not offered again until the next read.
-    m_id->removeItem(m_id->currentIndex());
     Save(m_presets,
          [id, name](auto& list) {
              _ZVK_PRESET_CFG_S& entry = list[std::size_t(id - 1)];
@@ -169,10 +167,16 @@ void FormParamPtzPreset::on_pushButton_add_clicked()
              std::memcpy(entry.name, name.constData(), std::size_t(name.size()));
          },
          SaveTo::At({}).Entry(id - 1).Focus())
-        .Done([this](Outcome o) {
-            if (o == Outcome::Written)
+        .Done([this, id](Outcome o) {
+            // A preset the camera took: its id is not offered again (the
+            // read shows the camera's list). One it did not take keeps the
+            // user's id and name for the next try.
+            if (o == Outcome::Written) {
+                const int taken = m_id->findData(id);
+                if (taken >= 0)
+                    m_id->removeItem(taken);
                 ScheduleRead();
-            else if (o == Outcome::Failed)
+            } else if (o == Outcome::Failed)
                 Inform(CameraForm::tr("Get Parameters"), CameraForm::tr("Failed to get parameters!"));
         });
 }

@@ -180,8 +180,6 @@ void FormParamPtzTour::on_pushButton_addTour_clicked()
     if (parts.isEmpty() || m_tourId->count() == 0)
         return;
     const int id = CurrentValue(m_tourId);
-    m_tourId->removeItem(m_tourId->currentIndex());
-    UpdateAddButtons();
     const int dwell = CurrentValue(m_interval);
     Save(m_tours,
          [id, dwell, parts](auto& list) {
@@ -196,10 +194,17 @@ void FormParamPtzTour::on_pushButton_addTour_clicked()
              }
          },
          SaveTo::At({}).Entry(id).Focus())
-        .Done([this](Outcome o) {
-            if (o == Outcome::Written)
+        .Done([this, id](Outcome o) {
+            // A tour the camera took: its id is not offered again (the read
+            // shows the camera's list). One it did not take keeps the
+            // user's id and points for the next try.
+            if (o == Outcome::Written) {
+                const int taken = m_tourId->findData(id);
+                if (taken >= 0)
+                    m_tourId->removeItem(taken);
+                UpdateAddButtons();
                 ScheduleRead();
-            else if (o == Outcome::Failed)
+            } else if (o == Outcome::Failed)
                 Inform(CameraForm::tr("Get Parameters"), CameraForm::tr("Failed to get parameters!"));
         });
 }

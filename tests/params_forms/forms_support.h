@@ -204,8 +204,32 @@ public:
     }
 
     // Changes the system information of every login (alarm inputs, serial
-    // ports...); set before the cameras log in.
+    // ports...); set before the cameras log in. sysInfoOf runs after it,
+    // with the camera's address.
     std::function<void(_ZVK_SYS_INFO_S&)> sysInfo;
+    std::function<void(const std::string& ip, _ZVK_SYS_INFO_S&)> sysInfoOf;
+    // A read of a record the store does not hold asks this (any worker
+    // thread) for one: what it puts in bytes is stored and read. Unset, or
+    // false: the read copies nothing.
+    std::function<bool(const std::string& ip, int type, unsigned long channel, unsigned long index,
+                       std::vector<char>& bytes)>
+        generate;
+    // Every read answers as stored again (FailRead undone).
+    void ClearReadFailures()
+    {
+        QMutexLocker l(&lock);
+        readFailures.clear();
+    }
+    // What camera ip holds, by (type, channel, index).
+    std::map<std::tuple<int, unsigned long, unsigned long>, std::vector<char>> StoreOf(const std::string& ip)
+    {
+        QMutexLocker l(&lock);
+        std::map<std::tuple<int, unsigned long, unsigned long>, std::vector<char>> out;
+        for (const auto& s : store)
+            if (std::get<0>(s.first) == ip)
+                out[{std::get<1>(s.first), std::get<2>(s.first), std::get<3>(s.first)}] = s.second;
+        return out;
+    }
     // Reads and writes (and commands) pass these gates first.
     CallGate readGate;
     CallGate writeGate;
@@ -228,11 +252,18 @@ public:
             static_cast<_ZVK_SYS_INFO_S*>(record)->channelnum = 1;
             if (sysInfo)
                 sysInfo(*static_cast<_ZVK_SYS_INFO_S*>(record));
+            if (sysInfoOf)
+                sysInfoOf(ip, *static_cast<_ZVK_SYS_INFO_S*>(record));
         }
         auto failure = readFailures.find({ip, int(type)});
         if (failure != readFailures.end())
             return failure->second;
         auto it = store.find(Key{ip, int(type), channel, index});
+        if (it == store.end() && generate && type != ZVK_CFG_SYSINFO) {
+            std::vector<char> bytes;
+            if (generate(ip, int(type), channel, index, bytes))
+                it = store.emplace(Key{ip, int(type), channel, index}, std::move(bytes)).first;
+        }
         if (it != store.end())
             std::memcpy(record, it->second.data(), it->second.size());
         if (afterRead && type != ZVK_CFG_SYSINFO)

@@ -300,6 +300,9 @@ TEST(MotionForm, NoSaveWithoutTheActions)
         form.show();
         f.show(form, 1);
         ASSERT_EQ(Names(form), QStringList({"snap", "bell"}));
+        // A save the camera takes: its outcome on the tip.
+        Click(form, "pushButton_save");
+        ASSERT_EQ(TipText(form), "Configuration success!");
         Find<QCheckBox>(form, "checkBox_action0")->setChecked(true);
 
         f.sdk.FailRead(IpOf(c.otherCamera ? 2 : 1), ZVK_CFG_ACTION, ZVK_ERR_GENERAL);
@@ -317,6 +320,7 @@ TEST(MotionForm, NoSaveWithoutTheActions)
         Click(form, "pushButton_save");
         EXPECT_TRUE(f.sdk.writes().empty()) << "the links of what was read before";
         EXPECT_EQ(f.boxes.texts(), QStringList({"Setup Parameters/Failed to get parameters!"}));
+        EXPECT_NE(TipText(form), "Configuration success!") << "the earlier save's outcome is left";
     }
 }
 

@@ -10,6 +10,7 @@
 #include "params/ipv4text.h"
 #include "params/formparammotion.h"
 #include "params/formparamweektime.h"
+#include "params/parameditors.h"
 #include "params/parampages.h"
 #include "params/weekgrid.h"
 #include "sdk/paramobj.h"
@@ -22,10 +23,15 @@
 #include <QAbstractSlider>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdio>
 #include <functional>
@@ -492,11 +498,17 @@ CameraForm* MakePopup(FennickApp* app)
     return new Popup(nullptr, app);
 }
 
-struct PopupCase
+// What an editor of the registry (params/parameditorlist.h) needs besides
+// its row: the fields its save always sets, what the camera must have, a
+// step before its saving click, and whether its save adds an entry (a
+// preset, a tour: what it writes is the new entry, never what was read).
+struct EditorCase
 {
-    const char* name;
-    CameraForm* (*make)(FennickApp*);
-    PageCase round;
+    const char* form;
+    std::vector<Always> always = {};
+    std::function<void(FormsSdk&)> script = {};
+    std::function<void(QWidget&)> before = {};
+    const char* adds = nullptr;
 };
 
 // A week editor's save is its week: the seven rows, one segment per day in
@@ -507,27 +519,45 @@ std::vector<Always> Week(int type, std::size_t offset)
     return {{type, offset, sizeof(week::Segments), "the week is written as the editor's seven rows"}};
 }
 
-// The pop-ups the detection pages open (their weeks and areas): saved
-// untouched, each writes what it read but its week; the points of the rules
-// the camera left unset stay unset.
-std::vector<PopupCase> Popups()
+// The editors whose save is other than a click on their row's button that
+// writes what they read: the weeks of the detection pages and of the
+// schedules, and the entries a PTZ list adds. The points of the rules the
+// camera left unset stay unset.
+std::vector<EditorCase> EditorCases()
 {
     return {
-        {"motion week", &MakePopup<FormParamMotionTime>,
-         {Page::Motion, {kSave}, Week(ZVK_CFG_MOTION, offsetof(_ZVK_MOTION_CFG_S, segment))}},
-        {"alarm input week", &MakePopup<FormParamIOTime>,
-         {Page::IO, {kSave}, Week(ZVK_CFG_ALARM_IO, offsetof(_ZVK_DI_CFG_S, segment))}},
-        {"human and vehicle week", &MakePopup<FormParamSmartTime>,
-         {Page::Smart, {kSave}, Week(ZVK_CFG_PERIMETER, offsetof(_ZVK_AI_PERIMETER_S, segment))}},
-        {"cross-line week", &MakePopup<FormParamLcdTime>,
-         {Page::Lcd, {kSave}, Week(ZVK_CFG_LINECROSSING, offsetof(_ZVK_AI_LINE_CROSSING_S, segment))}},
-        {"perimeter week", &MakePopup<FormParamPidTime>,
-         {Page::Pid, {kSave},
-          Week(ZVK_CFG_PERIMETER_INTRUSION, offsetof(_ZVK_AI_PERIMETER_INTRUSION_S, segment))}},
-        {"face week", &MakePopup<FormParamFaceTime>,
-         {Page::Face, {kSave}, Week(ZVK_CFG_FACE_EX, offsetof(_ZVK_AI_FACE_S, segment))}},
-        {"motion area", &MakePopup<FormParamMotionArea>, {Page::Motion, {kSave}}},
+        {"FormParamMotionTime", Week(ZVK_CFG_MOTION, offsetof(_ZVK_MOTION_CFG_S, segment))},
+        {"FormParamIOTime", Week(ZVK_CFG_ALARM_IO, offsetof(_ZVK_DI_CFG_S, segment))},
+        {"FormParamSmartTime", Week(ZVK_CFG_PERIMETER, offsetof(_ZVK_AI_PERIMETER_S, segment))},
+        {"FormParamLcdTime", Week(ZVK_CFG_LINECROSSING, offsetof(_ZVK_AI_LINE_CROSSING_S, segment))},
+        {"FormParamPidTime", Week(ZVK_CFG_PERIMETER_INTRUSION, offsetof(_ZVK_AI_PERIMETER_INTRUSION_S, segment))},
+        // The newer face settings, or the older on a camera without them.
+        {"FormParamFaceTime",
+         {Week(ZVK_CFG_FACE_EX, offsetof(_ZVK_AI_FACE_S, segment)).front(),
+          Week(ZVK_CFG_FACE, offsetof(_ZVK_AI_FACE_S, segment)).front()}},
+        // The chosen schedule's week as seven rows, the others without one
+        // (the camera keeps the week of a schedule written without any).
+        {"FormParamScheduleTime", ScheduleWeeks()},
+        {"FormParamPtzPreset", {}, {}, {}, "a preset the user names and adds"},
+        {"FormParamPtzTour",
+         {},
+         {},
+         [](QWidget& w) {
+             if (auto* b = w.findChild<QAbstractButton*>(QStringLiteral("pushButton_persetIdAdd")))
+                 b->click();
+         },
+         "a tour the user puts together and adds"},
     };
+}
+
+// The case of an editor of the registry: its row of EditorCases(), else a
+// click on its saving button that writes what it read.
+EditorCase CaseOf(const params::EditorRow& row)
+{
+    for (const EditorCase& c : EditorCases())
+        if (std::string(c.form) == row.form)
+            return c;
+    return EditorCase{row.form};
 }
 
 // The subject of a page of the table: its form made by the page's factory.
@@ -544,7 +574,19 @@ struct Saving
     std::string name;
     Subject subject;
     PageCase round;
+    bool popup = false;            // shown with UpdateInfo
+    const char* adds = nullptr;    // its save adds an entry (why)
 };
+
+// The subject of an editor of the registry: a pop-up shown on its camera
+// and channel, or a page's inner form shown as a page.
+Subject EditorSubject(const params::EditorRow& row, bool* popup)
+{
+    const params::EditorFactory factory = row.factory;
+    *popup = row.meta->inherits(&CameraPopup::staticMetaObject);
+    return {[factory](FennickApp* app) { return factory(nullptr, app); },
+            *popup ? &ShowPopup : &ShowPage};
+}
 
 std::vector<Saving> SavingForms()
 {
@@ -553,12 +595,158 @@ std::vector<Saving> SavingForms()
         if (!c.steps.empty())
             out.push_back({params::RowOf(c.page).title, PageSubject(c.page), c});
     }
-    for (const PopupCase& c : Popups())
-        out.push_back({c.name, {c.make, &ShowPopup}, c.round});
+    for (const params::EditorRow& row : params::kEditors) {
+        const EditorCase e = CaseOf(row);
+        bool popup = false;
+        Subject subject = EditorSubject(row, &popup);
+        PageCase round{row.opener, {Step{e.before, row.save}}, e.always, e.script};
+        out.push_back({row.form, subject, round, popup, e.adds});
+    }
     return out;
 }
 
 }  // namespace
+
+namespace {
+
+// The class of each page's form, by the page list's own rows.
+const char* const kPageForms[] = {
+#define VANTREL_PAGE(page, group, title, reinsertTitle, form, keyStage, leaves) #form,
+#include "params/parampagelist.h"
+#undef VANTREL_PAGE
+};
+
+// The forms derived from CameraForm that are neither a page nor an editor
+// of the registry: each writes no configuration record, for the reason
+// given (their commands, reads and lists have tests of their own).
+const std::map<std::string, const char*>& FormsThatWriteNothing()
+{
+    static const std::map<std::string, const char*> forms = {
+        {"FormParamWifiScan", "lists the access points in reach; the pick goes into the WIFI page"},
+        {"FormParamWifiApConnect", "lists the stations of the camera's access point (read only)"},
+        {"FormParamPtzTrack", "tracks are recorded, called and deleted by commands"},
+        {"FormParamPlaceholder", "a stand-in page of the tab's tests; reads nothing"},
+        {"FormParamUpgrade", "uploads firmware through the controller"},
+        {"FormParamInformation", "shows a camera's information and load"},
+        {"FormParamCustomer", "holds the custom-file tabs"},
+        {"FormParamCustomerSysinfo", "uploads a custom file by command"},
+        {"FormParamCustomerPtzPreset", "uploads a custom file by command"},
+        {"FormParamCustomerOem", "uploads and deletes custom files by command"},
+        {"FormParamTalk", "talks to the camera"},
+    };
+    return forms;
+}
+
+// Every class the headers of params/, search/ and forms/ declare, with its
+// bases (template arguments left out).
+std::map<std::string, std::vector<std::string>> DeclaredClasses(const QString& root)
+{
+    std::map<std::string, std::vector<std::string>> out;
+    static const QRegularExpression declaration(
+        QStringLiteral(R"(\bclass\s+(\w+)\s*(?:final\s*)?:\s*([^{;]+)\{)"));
+    static const QRegularExpression access(QStringLiteral(R"(\b(?:public|protected|private|virtual)\b)"));
+    static const QRegularExpression arguments(QStringLiteral(R"(<[^<>]*>)"));
+    for (const char* folder : {"params", "search", "forms"}) {
+        const QDir dir(root + QLatin1Char('/') + QLatin1String(folder));
+        for (const QString& name : dir.entryList({QStringLiteral("*.h")}, QDir::Files)) {
+            QFile file(dir.filePath(name));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(file.readAll());
+            auto it = declaration.globalMatch(text);
+            while (it.hasNext()) {
+                const QRegularExpressionMatch m = it.next();
+                QString bases = m.captured(2);
+                while (bases.contains(arguments))
+                    bases.remove(arguments);
+                bases.remove(access);
+                std::vector<std::string>& list = out[m.captured(1).toStdString()];
+                for (const QString& b : bases.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                    list.push_back(b.trimmed().toStdString());
+            }
+        }
+    }
+    return out;
+}
+
+// Whether a source file of the three folders that defines members of form
+// (the text "form::") saves a record.
+bool SourceSaves(const QString& root, const std::string& form)
+{
+    static const QRegularExpression saves(QStringLiteral(R"(\b(?:Save|SaveLatest|SaveWith)\s*\()"));
+    const QString members = QString::fromStdString(form) + QStringLiteral("::");
+    for (const char* folder : {"params", "search", "forms"}) {
+        const QDir dir(root + QLatin1Char('/') + QLatin1String(folder));
+        for (const QString& name : dir.entryList({QStringLiteral("*.cpp")}, QDir::Files)) {
+            QFile file(dir.filePath(name));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(file.readAll());
+            if (text.contains(members) && text.contains(saves))
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// Every form the code has is driven: each class derived from CameraForm in
+// params/, search/ and forms/ that no other class derives from is the form
+// of a page of the list, an editor of the registry (each driven like a page
+// by the tests of this file), or one named as writing nothing, whose source
+// indeed saves nothing. A new saving pop-up, editor or inner form fails
+// here until it is in the registry (params/parameditorlist.h).
+TEST(EveryPage, EveryFormThatSavesIsDriven)
+{
+#ifndef VANTREL_SOURCE_DIR
+    GTEST_SKIP() << "the source tree is not known";
+#else
+    const QString root = QStringLiteral(VANTREL_SOURCE_DIR);
+    const auto classes = DeclaredClasses(root);
+    ASSERT_TRUE(classes.count("CameraPopup")) << "the headers were not found under " << root.toStdString();
+    // The classes derived from CameraForm, and which of them are bases.
+    std::set<std::string> forms{"CameraForm"}, bases;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& c : classes)
+            for (const std::string& b : c.second)
+                if (forms.count(b)) {
+                    bases.insert(b);
+                    grew |= forms.insert(c.first).second;
+                }
+    }
+    std::set<std::string> pages(std::begin(kPageForms), std::end(kPageForms));
+    std::set<std::string> editors;
+    for (const params::EditorRow& row : params::kEditors) {
+        EXPECT_TRUE(editors.insert(row.form).second) << row.form << " twice in the registry";
+        EXPECT_STREQ(row.meta->className(), row.form) << "the registry's class has its own Q_OBJECT";
+        EXPECT_TRUE(row.meta->inherits(&CameraForm::staticMetaObject)) << row.form;
+    }
+    const auto& nothing = FormsThatWriteNothing();
+    std::set<std::string> leaves;
+    for (const std::string& form : forms) {
+        if (bases.count(form))
+            continue;
+        leaves.insert(form);
+        const int named = int(pages.count(form)) + int(editors.count(form)) + int(nothing.count(form));
+        EXPECT_EQ(named, 1) << form << " derives from CameraForm: a page of the list, an editor of "
+                            << "params/parameditorlist.h, or one that writes nothing (named "
+                            << named << " times)";
+        if (nothing.count(form))
+            EXPECT_FALSE(SourceSaves(root, form))
+                << form << " is named as writing nothing, but its source saves: put it in the registry";
+    }
+    for (const std::string& form : pages)
+        EXPECT_TRUE(leaves.count(form)) << "page form " << form << " not found as a leaf of CameraForm";
+    for (const std::string& form : editors)
+        EXPECT_TRUE(leaves.count(form)) << "editor " << form << " not found as a leaf of CameraForm";
+    for (const auto& n : nothing)
+        EXPECT_TRUE(leaves.count(n.first)) << n.first << " is named but no longer exists";
+    // The classes the pages and editors are found among: the scan reads them.
+    EXPECT_GE(leaves.size(), std::size_t(params::kPageCount - 1 + params::kEditorCount));
+#endif
+}
 
 TEST(EveryPage, UntouchedSaveWritesWhatWasRead)
 {
@@ -576,9 +764,13 @@ TEST(EveryPage, UntouchedSaveWritesWhatWasRead)
 TEST(EveryPage, UntouchedPopupSaveWritesWhatWasRead)
 {
     NoPlay noPlay;
-    for (const PopupCase& c : Popups()) {
-        SCOPED_TRACE(c.name);
-        RoundTrip({c.make, &ShowPopup}, c.round);
+    for (const params::EditorRow& row : params::kEditors) {
+        const EditorCase e = CaseOf(row);
+        if (e.adds)
+            continue;   // it writes the entry the user made
+        SCOPED_TRACE(row.form);
+        bool popup = false;
+        RoundTrip(EditorSubject(row, &popup), {row.opener, {Step{e.before, row.save}}, e.always, e.script});
     }
 }
 
@@ -938,6 +1130,8 @@ TEST(EveryPage, FieldRefusalsComeFirst)
         const QStringList second = said();
         if (!f.sdk.writes().empty())
             continue;   // every field took the nines
+        if (saving.adds && second.isEmpty() && first.isEmpty())
+            continue;   // nothing to add (a tour without a preset): the button does nothing
         ++refusing;
         ASSERT_FALSE(second.isEmpty()) << "a save that writes nothing says why";
         const QString refusal = second.last();
@@ -955,36 +1149,55 @@ TEST(EveryPage, FieldRefusalsComeFirst)
 // ---------------------------------------------------------------------------
 // The model: what the user edited is what goes out
 //
-// Each saving form is opened on cameras made from random records (several
-// seeds through each type's codec: values in and out of every control's
-// range, texts filling their field, unset points), and driven through a
-// random sequence of user actions: edits of its controls (line edits, lists,
-// boxes, sliders, spin boxes), saves the camera refuses, fails or lets time
-// out. The oracle is a second, quiet run of the same form on the same
-// camera with the same edits and one accepted save: the noisy run's
-// accepted save must write exactly what the quiet one wrote (an edit lives
-// until it is sent; a refusal, a failure or a later edit of another field
-// changes nothing of it), and a sequence without an edit writes what was
-// read (the fields a page always sets excepted). After a save the camera
-// did not accept, the tip never says success.
+// Each saving form (every page of the list with a Save, every editor of the
+// registry) is opened on two cameras made from random records: the fake
+// camera makes each record the first time it is read, through the type's
+// codec, from the seed and the record's place (type, channel, index), so
+// every block, stream and channel holds one; its bytes are of a few kinds
+// (in and out of every control's range, texts filling their field, unset
+// points, zeros meaning unset), the capabilities of one camera all on, of
+// another random or mostly off. The form is driven through a random
+// sequence of user actions: an edit of one control through its user signal,
+// saves the camera accepts, refuses, fails or lets time out, a refresh, a
+// refresh whose reads fail, a switch to the other camera (also while an
+// older read's reply is still on its way), leaving the page and coming
+// back, the page's test or reset command.
 //
-// The seeds are fixed (VANTREL_MODEL_SEEDS=n runs n of them); a failing case
+// The oracle:
+// - a save with no edit since the form last read or sent its records writes
+//   each record as the camera holds it (but the fields the page always
+//   sets), from the camera shown;
+// - nothing is written of a type whose last read failed;
+// - every write and command goes to the camera shown;
+// - a save the camera did not accept never leaves "Configuration success!";
+// - a second, quiet run of the same sequence without the saves the camera
+//   did not accept (a late reply's switch taken as a plain switch) shows the
+//   same controls at the end and writes, save by save, exactly what the noisy
+//   run's accepted saves wrote: a refusal, a failure, a time-out or a late
+//   reply changes nothing of the edits or of what goes out.
+//
+// The seeds are fixed (VANTREL_MODEL_SEEDS=n runs n of them); each form and
+// seed is a test of its own, spread over the suite's shards. A failing case
 // prints its seed and its actions.
 
 namespace {
 
-// A record of type as a camera could send it: random bytes of a few kinds
-// (0, 1, 2, small numbers, 101, 255, letters) written by the type's own
-// codec and read back by it, so that it holds what the wire carries; the
-// entries a list page shows are in use, addresses are addresses, and the
-// detection rules' points are unset or not.
-std::vector<char> RandomRecord(int type, std::mt19937& rng)
+// The byte kinds of a record: a mode biases them (0 random, 1 capabilities
+// and switches all on, 2 mostly zero: off or unset).
+std::vector<char> RandomRecord(int type, std::mt19937& rng, int mode = 0)
 {
     static const char kBytes[] = {0, 1, 2, 3, 7, 20, 50, 0x65, char(0xFF), 'a', 'Z', '5'};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kBytes - 1);
     std::vector<char> out = ThroughCodec(type, [&](std::vector<char>& bytes, int) {
-        for (char& c : bytes)
-            c = kBytes[pick(rng)];
+        for (char& c : bytes) {
+            const unsigned roll = unsigned(rng() % 4);
+            if (mode == 1 && roll < 2)
+                c = roll == 0 ? 1 : char(0xFF);
+            else if (mode == 2 && roll < 3)
+                c = 0;
+            else
+                c = kBytes[pick(rng)];
+        }
     });
     if (rng() % 2)
         UnsetPoints(type, out);
@@ -1008,9 +1221,31 @@ std::vector<QWidget*> Editables(QWidget& form)
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             if (b->isCheckable() && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)))
                 out.push_back(w);
-        } else if (qobject_cast<QAbstractSlider*>(w) || qobject_cast<QSpinBox*>(w)) {
-            out.push_back(w);
+        } else if ((qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QScrollBar*>(w))
+                   || qobject_cast<QSpinBox*>(w)) {
+            out.push_back(w);   // a scroll bar is no field
         }
+    }
+    return out;
+}
+
+// What the controls show: name and value of each.
+std::vector<std::string> Shown(QWidget& form)
+{
+    std::vector<std::string> out;
+    for (QWidget* w : Editables(form)) {
+        std::string v = w->objectName().toStdString() + "=";
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            v += e->text().toStdString();
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            v += std::to_string(c->currentIndex());
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            v += b->isChecked() ? "on" : "off";
+        else if (auto* s = qobject_cast<QAbstractSlider*>(w))
+            v += std::to_string(s->value());
+        else if (auto* s = qobject_cast<QSpinBox*>(w))
+            v += std::to_string(s->value());
+        out.push_back(v);
     }
     return out;
 }
@@ -1020,21 +1255,39 @@ struct Action
 {
     enum Kind
     {
-        Edit,      // control (its place among Editables) takes value
-        Refused,   // a save the camera refuses
-        Failed,    // a save without a result
-        TimedOut,  // a save the camera does not answer in time
+        Edit,           // control (its place among Editables) takes value
+        Accepted,       // a save the camera accepts
+        Refused,        // a save the camera refuses
+        Failed,         // a save without a result
+        TimedOut,       // a save the camera does not answer in time
+        Refresh,        // the form reads again ("Refresh", or the page shown again)
+        FailedRefresh,  // the same, every read failing
+        Switch,         // the other camera is shown
+        LateSwitch,     // a refresh whose replies wait, the other camera, then the replies
+        LeaveBack,      // the page is left and shown again
+        Command,        // the page's test or reset button
     } kind;
     int control = 0;
     int value = 0;
+
+    // A save the camera does not accept, or a late reply: the quiet run
+    // leaves it out (a late switch is a switch there).
+    bool Noise() const { return kind == Refused || kind == Failed || kind == TimedOut; }
 
     std::string Describe() const
     {
         switch (kind) {
         case Edit: return "edit #" + std::to_string(control) + "=" + std::to_string(value);
+        case Accepted: return "accepted save";
         case Refused: return "refused save";
         case Failed: return "failed save";
         case TimedOut: return "timed-out save";
+        case Refresh: return "refresh";
+        case FailedRefresh: return "refresh, reads failing";
+        case Switch: return "other camera";
+        case LateSwitch: return "other camera, older reply late";
+        case LeaveBack: return "leave and come back";
+        case Command: return "command";
         }
         return "?";
     }
@@ -1061,11 +1314,10 @@ std::string ApplyEdit(QWidget& form, const Action& a)
         return name + " index " + std::to_string(i);
     }
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        if (qobject_cast<QRadioButton*>(w))
-            b->setChecked(true);
-        else
-            b->setChecked(!b->isChecked());
-        return name + " toggled";
+        // A click, as the user's: a radio button only checks.
+        if (!qobject_cast<QRadioButton*>(w) || !b->isChecked())
+            b->click();
+        return name + " clicked";
     }
     if (auto* s = qobject_cast<QAbstractSlider*>(w)) {
         const int span = s->maximum() - s->minimum() + 1;
@@ -1080,62 +1332,355 @@ std::string ApplyEdit(QWidget& form, const Action& a)
     return std::string();
 }
 
+// The camera of a seed: its capabilities (all on, random, mostly off, by
+// the camera's mode) on top of what the page's own script sets.
+int ModeOf(std::uint32_t seed, const std::string& ip)
+{
+    return int((seed + (ip == IpOf(1) ? 1 : 2)) % 3);
+}
+
+void Capabilities(_ZVK_SYS_INFO_S& s, std::uint32_t seed, const std::string& ip)
+{
+    std::mt19937 rng(seed * 31u + std::uint32_t(ip.back()));
+    switch (ModeOf(seed, ip)) {
+    case 1:
+        s.channelnum = 2;
+        s.streamnum = 3;
+        s.alarmin = 2;
+        s.alarmout = 2;
+        s.rs232 = s.rs485 = s.enable_ain = s.enable_talk = s.disknum = s.hardflip = s.inner_vi = 1;
+        s.wifi = 0xFF;
+        break;
+    case 2:
+        s.channelnum = 1;
+        s.streamnum = 1;
+        break;
+    default:
+        s.channelnum = uint8_t(1 + rng() % 2);
+        s.streamnum = uint8_t(1 + rng() % 3);
+        s.alarmin = uint8_t(rng() % 3);
+        s.alarmout = uint8_t(rng() % 3);
+        s.rs232 = uint8_t(rng() % 2);
+        s.rs485 = uint8_t(rng() % 2);
+        s.enable_ain = uint8_t(rng() % 2);
+        s.enable_talk = uint8_t(rng() % 2);
+        s.disknum = uint8_t(rng() % 2);
+        s.hardflip = uint8_t(rng() % 2);
+        s.wifi = uint8_t(rng());
+        break;
+    }
+}
+
+// The record of type at (channel, index) that camera ip holds under seed.
+std::vector<char> CameraRecord(std::uint32_t seed, const std::string& ip, int type, unsigned long channel,
+                               unsigned long index)
+{
+    std::seed_seq place{seed, std::uint32_t(ip.back()), std::uint32_t(type), std::uint32_t(channel),
+                        std::uint32_t(index)};
+    std::mt19937 rng(place);
+    return RandomRecord(type, rng, ModeOf(seed, ip));
+}
+
+// The buttons of a page that run a command the fake camera answers (a
+// test, the defaults of the page's modules).
+const char* const kCommandButtons[] = {"pushButton_test", "pushButton_reset"};
+
+QAbstractButton* CommandButton(QWidget& form)
+{
+    for (const char* name : kCommandButtons)
+        if (auto* b = form.findChild<QAbstractButton*>(QString::fromLatin1(name)))
+            if (b->isVisibleTo(&form) && b->isEnabled())
+                return b;
+    return nullptr;
+}
+
+// A click and the jobs it started, quicker than Click (the boxes are
+// answered within 5 ms).
+void Press(QWidget& form, QAbstractButton* button)
+{
+    if (!button) {
+        ADD_FAILURE() << "no button to click";
+        return;
+    }
+    button->click();
+    FormsFixture::settle(20);
+    EXPECT_TRUE(WaitIdle(form)) << "the form's jobs after a click on " << button->objectName().toStdString();
+    FormsFixture::settle(20);
+}
+
 struct ModelRun
 {
-    std::vector<FormsSdk::Write> accepted;   // the writes of the last save
-    std::vector<std::string> notes;          // what the actions did
-    std::map<Key, std::vector<char>> stored; // what the camera held
-    std::vector<std::string> successAfterFailure;
+    // The writes of each accepted save (the last one's at the end).
+    std::vector<std::vector<FormsSdk::Write>> accepted;
+    std::vector<std::string> notes;     // what the actions did
+    std::vector<std::string> faults;    // what the oracle found
+    std::vector<std::string> shown;     // the controls before the last save
 };
 
-// Opens saving's form on a camera holding records, runs actions (noise
-// included, or only its edits), then one save the camera accepts.
-ModelRun RunModel(const Saving& saving, const std::map<Key, std::vector<char>>& records,
-                  const std::vector<Action>& actions, bool noise)
+std::string Diff(const std::vector<char>& want, const std::vector<char>& sent)
+{
+    std::string diff;
+    for (std::size_t b = 0; b < sent.size() && b < want.size() && diff.size() < 300; ++b)
+        if (sent[b] != want[b])
+            diff += " @" + std::to_string(b) + ":" + std::to_string(int(want[b])) + "->"
+                    + std::to_string(int(sent[b]));
+    if (sent.size() != want.size())
+        diff += " size " + std::to_string(want.size()) + "->" + std::to_string(sent.size());
+    return diff;
+}
+
+// The bytes of a write with the fields its page always sets cleared.
+std::vector<char> Masked(const PageCase& c, const FormsSdk::Write& w, std::vector<char> bytes,
+                         const std::vector<char>& like)
+{
+    for (const Always& a : c.always) {
+        if (a.type != w.type || (a.when && !a.when(like.data())) || a.offset + a.size > bytes.size())
+            continue;
+        std::fill_n(bytes.begin() + std::ptrdiff_t(a.offset), a.size, 0);
+    }
+    return bytes;
+}
+
+// Opens saving's form on two cameras of seed, runs actions (noise included,
+// or not), then one save the camera accepts.
+ModelRun RunModel(const Saving& saving, std::uint32_t seed, const std::vector<Action>& actions, bool noise)
 {
     ModelRun run;
     const PageCase& c = saving.round;
-    FormsFixture f(1, [&](FormsSdk& sdk) {
+    FormsFixture f(2, [&](FormsSdk& sdk) {
         if (c.script)
             c.script(sdk);
+        // The camera's capabilities, then what the page needs of them.
+        const std::function<void(_ZVK_SYS_INFO_S&)> page = sdk.sysInfo;
+        sdk.sysInfo = {};
+        sdk.sysInfoOf = [seed, page](const std::string& ip, _ZVK_SYS_INFO_S& s) {
+            Capabilities(s, seed, ip);
+            if (page)
+                page(s);
+        };
+        sdk.generate = [seed](const std::string& ip, int type, unsigned long channel, unsigned long index,
+                              std::vector<char>& bytes) {
+            if (RecordSize(type) == 0)
+                return false;
+            bytes = CameraRecord(seed, ip, type, channel, index);
+            return bytes.size() == RecordSize(type);
+        };
     });
-    for (const auto& r : records)
-        f.sdk.PutBytes(IpOf(1), std::get<0>(r.first), r.second, std::get<1>(r.first),
-                       std::get<2>(r.first));
     std::unique_ptr<CameraForm> form(saving.subject.make(&f.app));
-    saving.subject.show(f, *form);
+    int shown = 1;
+    // The form shows camera n and reads it (not waited for when late).
+    auto showOn = [&](int n, bool wait) {
+        f.checkOnly(n);
+        if (saving.popup) {
+            static_cast<CameraPopup&>(*form).UpdateInfo(MacOf(n), 0);
+        } else {
+            form->UpdateMac(MacOf(n));
+            emit static_cast<ParamForm&>(*form).RequestParam();
+        }
+        shown = n;
+        if (wait) {
+            FormsFixture::settle(20);
+            EXPECT_TRUE(WaitIdle(*form)) << "the form's read";
+            FormsFixture::settle(20);
+        }
+    };
+
     const Step& step = c.steps.front();
-    auto save = [&](ZVK_RESULT result) {
+    bool touched = false;            // edited since the form last read or sent
+    std::set<int> readTypes, failedTypes;
+    auto note = [&](const std::string& what) { run.notes.push_back(what); };
+    auto fault = [&](const std::string& what) { run.faults.push_back(what); };
+    // What the last action read and wrote, against the oracle.
+    auto check = [&](const std::string& what) {
+        for (const auto& r : f.sdk.reads())
+            if (r.type != ZVK_CFG_SYSINFO)
+                readTypes.insert(r.type);
+        for (const auto& w : f.sdk.writes()) {
+            if (w.ip != IpOf(shown))
+                fault(what + ": type " + std::to_string(w.type) + " written to " + w.ip + ", camera "
+                      + IpOf(shown) + " shown");
+            if (failedTypes.count(w.type))
+                fault(what + ": type " + std::to_string(w.type) + " written after its read failed");
+        }
+        for (const auto& cmd : f.sdk.commands())
+            if (cmd.ip != IpOf(shown))
+                fault(what + ": command " + std::to_string(cmd.command) + " sent to " + cmd.ip + ", camera "
+                      + IpOf(shown) + " shown");
+    };
+    auto reads = [&]() {
+        // A good read of a type: it may be written again.
+        for (const auto& r : f.sdk.reads())
+            failedTypes.erase(r.type);
+    };
+    auto save = [&](ZVK_RESULT result, const std::string& what) {
         {
             QMutexLocker l(&f.sdk.lock);
             if (result == ZVK_OK)
-                f.sdk.writeResult.erase(IpOf(1));
+                f.sdk.writeResult.erase(IpOf(shown));
             else
-                f.sdk.writeResult[IpOf(1)] = result;
+                f.sdk.writeResult[IpOf(shown)] = result;
         }
+        const auto before = f.sdk.StoreOf(IpOf(shown));
+        f.sdk.clearLog();
         f.boxes.clear();
         if (step.before)
             step.before(*form);
-        Click(*form, step.button);
+        Press(*form, form->findChild<QAbstractButton*>(QString::fromLatin1(step.button)));
+        check(what);
+        if (result != ZVK_OK) {
+            if (ShownTip(*form) == QStringLiteral("Configuration success!"))
+                fault(what + ": \"Configuration success!\" after a save the camera did not accept");
+            reads();
+            return;
+        }
+        std::vector<FormsSdk::Write> writes = f.sdk.writes();
+        if (!touched && !saving.adds) {
+            // Untouched: each record goes back as the camera holds it.
+            for (const auto& w : writes) {
+                if (WriteSize(w.type) != RecordSize(w.type))
+                    continue;   // one entry of a list
+                const auto it = before.find(Key{w.type, w.channel, w.index});
+                if (it == before.end())
+                    continue;
+                const std::string diff = Diff(Masked(c, w, it->second, it->second), Masked(c, w, w.bytes, it->second));
+                if (!diff.empty())
+                    fault(what + ", nothing edited: type " + std::to_string(w.type) + " at "
+                          + std::to_string(w.channel) + "/" + std::to_string(w.index) + ":" + diff);
+            }
+        }
+        if (!writes.empty())
+            touched = false;
+        run.accepted.push_back(std::move(writes));
+        reads();
     };
+
+    showOn(1, true);
+    check("open");
+    reads();
+
     for (const Action& a : actions) {
-        if (a.kind == Action::Edit) {
-            run.notes.push_back(ApplyEdit(*form, a));
-            FormsFixture::settle(10);
+        if (a.Noise() && !noise) {
+            // What the user does before a save (a tour's point added) is
+            // done in the quiet run too.
+            if (step.before)
+                step.before(*form);
             continue;
         }
-        if (!noise)
-            continue;
-        const ZVK_RESULT result = a.kind == Action::Refused ? ZVK_RESULT(0x81F0A)
-                                  : a.kind == Action::Failed ? ZVK_ERR_GENERAL
-                                                             : ZVK_ERR_TRANSPORT_TIMEOUT;
-        save(result);
-        if (ShownTip(*form) == QStringLiteral("Configuration success!"))
-            run.successAfterFailure.push_back(a.Describe());
+        const std::string what = a.Describe();
+        f.sdk.clearLog();
+        switch (a.kind) {
+        case Action::Edit: {
+            const std::string did = ApplyEdit(*form, a);
+            note(did);
+            if (!did.empty())
+                touched = true;
+            FormsFixture::settle(10);
+            EXPECT_TRUE(WaitIdle(*form));
+            check(what);
+            reads();
+            break;
+        }
+        case Action::Accepted:
+            save(ZVK_OK, what);
+            break;
+        case Action::Refused:
+            save(ZVK_RESULT(0x81F0A), what);
+            break;
+        case Action::Failed:
+            save(ZVK_ERR_GENERAL, what);
+            break;
+        case Action::TimedOut:
+            save(ZVK_ERR_TRANSPORT_TIMEOUT, what);
+            break;
+        case Action::FailedRefresh:
+        case Action::Refresh: {
+            const bool failing = a.kind == Action::FailedRefresh;
+            if (failing)
+                for (int type : readTypes)
+                    f.sdk.FailRead(IpOf(shown), type, ZVK_ERR_GENERAL);
+            if (auto* b = form->findChild<QAbstractButton*>(QStringLiteral("pushButton_refresh"));
+                b && b->isVisibleTo(form.get()) && b->isEnabled())
+                Press(*form, b);
+            else
+                showOn(shown, true);
+            check(what);
+            if (failing) {
+                for (const auto& r : f.sdk.reads())
+                    failedTypes.insert(r.type);
+                f.sdk.ClearReadFailures();
+            } else {
+                reads();
+            }
+            touched = false;
+            note(what);
+            break;
+        }
+        case Action::LateSwitch:
+            if (noise) {
+                f.sdk.readGate.Close();
+                if (saving.popup)
+                    static_cast<CameraPopup&>(*form).UpdateInfo(MacOf(shown), 0);
+                else
+                    emit static_cast<ParamForm&>(*form).RequestParam();
+                EXPECT_TRUE(QTest::qWaitFor([&] { return f.sdk.readGate.Waiting() > 0; }, 5000))
+                    << "the refresh's read";
+                showOn(3 - shown, false);
+                FormsFixture::settle(20);
+                f.sdk.readGate.Open();
+                FormsFixture::settle(20);
+                EXPECT_TRUE(WaitIdle(*form));
+                FormsFixture::settle(20);
+            } else {
+                showOn(3 - shown, true);
+            }
+            failedTypes.clear();
+            touched = false;
+            check(what);
+            reads();
+            note(what);
+            break;
+        case Action::Switch:
+            showOn(3 - shown, true);
+            failedTypes.clear();
+            touched = false;
+            check(what);
+            reads();
+            note(what);
+            break;
+        case Action::LeaveBack:
+            if (!saving.popup)
+                static_cast<ParamForm&>(*form).Leave();
+            FormsFixture::settle(20);
+            showOn(shown, true);
+            touched = false;
+            check(what);
+            reads();
+            note(what);
+            break;
+        case Action::Command: {
+            QAbstractButton* b = CommandButton(*form);
+            {
+                QMutexLocker l(&f.sdk.lock);
+                f.sdk.writeResult.erase(IpOf(shown));
+            }
+            if (b) {
+                Press(*form, b);
+                if (!saving.popup)
+                    emit static_cast<ParamForm&>(*form).StopPoller();
+                WaitIdle(*form);
+                // A reset reads again, a test keeps the edits: the next
+                // save is not taken as untouched.
+                touched = true;
+            }
+            check(what);
+            reads();
+            note(b ? what + " " + b->objectName().toStdString() : what + ": none");
+            break;
+        }
+        }
     }
-    f.sdk.clearLog();
-    save(ZVK_OK);
-    run.accepted = f.sdk.writes();
+    run.shown = Shown(*form);
+    save(ZVK_OK, "the last save");
     return run;
 }
 
@@ -1147,93 +1692,134 @@ int ModelSeeds()
     return std::max(n, 1);
 }
 
+// A random sequence of seed for a form: edits and the other actions in any
+// order; one sequence in four edits nothing.
+std::vector<Action> Sequence(std::mt19937& rng)
+{
+    std::vector<Action> actions;
+    const bool edits = rng() % 4 != 0;
+    const int length = 3 + int(rng() % 7);
+    for (int i = 0; i < length; ++i) {
+        const int what = int(rng() % 20);
+        if (what < 7) {
+            if (edits)
+                actions.push_back({Action::Edit, int(rng() % 64), int(rng() % 1000)});
+        } else if (what < 13) {
+            actions.push_back({Action::Kind(Action::Accepted + (what - 7) % 4)});
+        } else if (what < 14) {
+            actions.push_back({Action::Refresh});
+        } else if (what < 15) {
+            actions.push_back({Action::FailedRefresh});
+        } else if (what < 16) {
+            actions.push_back({Action::Switch});
+        } else if (what < 17) {
+            actions.push_back({Action::LateSwitch});
+        } else if (what < 18) {
+            actions.push_back({Action::LeaveBack});
+        } else if (what < 19) {
+            actions.push_back({Action::Command});
+        } else {
+            actions.push_back({Action::Refused});
+        }
+    }
+    return actions;
+}
+
+struct ModelCase
+{
+    std::size_t form;
+    int seed;
+};
+
+void PrintTo(const ModelCase& c, std::ostream* os)
+{
+    *os << "form " << c.form << ", seed " << c.seed;
+}
+
+std::vector<ModelCase> ModelCases()
+{
+    std::vector<ModelCase> out;
+    const std::size_t forms = SavingForms().size();
+    for (std::size_t i = 0; i < forms; ++i)
+        for (int seed = 1; seed <= ModelSeeds(); ++seed)
+            out.push_back({i, seed});
+    return out;
+}
+
+std::string ModelCaseName(const testing::TestParamInfo<ModelCase>& info)
+{
+    std::string name = SavingForms()[info.param.form].name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name + "_seed" + std::to_string(info.param.seed);
+}
+
+class WhatTheUserEditedIsWhatGoesOut : public testing::TestWithParam<ModelCase>
+{
+};
+
 }  // namespace
 
-TEST(EveryPage, WhatTheUserEditedIsWhatGoesOut)
+TEST_P(WhatTheUserEditedIsWhatGoesOut, Sequence)
 {
     NoPlay noPlay;
-    const int seeds = ModelSeeds();
-    for (const Saving& saving : SavingForms()) {
-        const PageCase& c = saving.round;
-        // The records the form reads.
-        std::set<Key> keys;
-        {
-            FormsFixture f(1, [&](FormsSdk& sdk) {
-                if (c.script)
-                    c.script(sdk);
-            });
-            std::unique_ptr<CameraForm> form(saving.subject.make(&f.app));
-            saving.subject.show(f, *form);
-            for (const auto& r : f.sdk.reads())
-                if (r.type != ZVK_CFG_SYSINFO)
-                    keys.insert({r.type, r.channel, r.index});
-        }
-        for (int seed = 1; seed <= seeds; ++seed) {
-            std::mt19937 rng(std::uint32_t(seed * 7919 + int(std::hash<std::string>()(saving.name) % 1000)));
-            std::map<Key, std::vector<char>> records;
-            for (const Key& k : keys)
-                records[k] = RandomRecord(std::get<0>(k), rng);
-            // A sequence: edits and failed saves, in any order; one in
-            // four sequences edits nothing.
-            std::vector<Action> actions;
-            const bool edits = rng() % 4 != 0;
-            const int length = 2 + int(rng() % 5);
-            for (int i = 0; i < length; ++i) {
-                const int what = int(rng() % 5);
-                if (what < 2 && edits)
-                    actions.push_back({Action::Edit, int(rng() % 64), int(rng() % 1000)});
-                else
-                    actions.push_back({Action::Kind(1 + what % 3)});
-            }
-            std::string described;
-            for (const Action& a : actions)
-                described += " [" + a.Describe() + "]";
-            SCOPED_TRACE(saving.name + " seed " + std::to_string(seed) + ":" + described);
+    const Saving saving = SavingForms()[GetParam().form];
+    const int seed = GetParam().seed;
+    std::mt19937 rng(std::uint32_t(seed * 7919 + int(std::hash<std::string>()(saving.name) % 1000)));
+    const std::vector<Action> actions = Sequence(rng);
+    std::string described;
+    for (const Action& a : actions)
+        described += " [" + a.Describe() + "]";
+    SCOPED_TRACE(saving.name + " seed " + std::to_string(seed) + " (VANTREL_MODEL_SEEDS=" + std::to_string(seed)
+                 + "):" + described);
 
-            const ModelRun noisy = RunModel(saving, records, actions, true);
-            EXPECT_TRUE(noisy.successAfterFailure.empty())
-                << "\"Configuration success!\" after a save the camera did not accept";
-            std::vector<FormsSdk::Write> expected;
-            if (edits) {
-                expected = RunModel(saving, records, actions, false).accepted;
-            } else {
-                // Untouched: the read goes back.
-                expected = noisy.accepted;
-                for (auto& w : expected) {
-                    std::size_t offset = 0;
-                    if (const std::vector<char>* read = ReadFor(records, w, &offset))
-                        std::copy(read->begin() + std::ptrdiff_t(offset),
-                                  read->begin() + std::ptrdiff_t(offset + w.bytes.size()),
-                                  w.bytes.begin());
-                }
-            }
-            std::string notes;
-            for (const std::string& n : noisy.notes)
-                notes += " {" + n + "}";
-            ASSERT_EQ(noisy.accepted.size(), expected.size()) << "edits:" << notes;
-            for (std::size_t i = 0; i < expected.size(); ++i) {
-                const FormsSdk::Write& w = noisy.accepted[i];
-                const FormsSdk::Write& e = expected[i];
-                EXPECT_EQ(w.type, e.type);
-                EXPECT_EQ(w.channel, e.channel);
-                EXPECT_EQ(w.index, e.index);
-                std::vector<char> sent = w.bytes, want = e.bytes;
-                if (sent.size() != want.size())
-                    continue;
-                for (const Always& a : c.always) {
-                    if (a.type != w.type || (a.when && !a.when(want.data())))
-                        continue;
-                    std::fill_n(want.begin() + std::ptrdiff_t(a.offset), a.size, 0);
-                    std::fill_n(sent.begin() + std::ptrdiff_t(a.offset), a.size, 0);
-                }
-                std::string diff;
-                for (std::size_t b = 0; b < sent.size() && diff.size() < 300; ++b) {
-                    if (sent[b] != want[b])
-                        diff += " @" + std::to_string(b) + ":" + std::to_string(int(want[b])) + "->"
-                                + std::to_string(int(sent[b]));
-                }
-                EXPECT_TRUE(diff.empty()) << "type " << w.type << ":" << diff << "; edits:" << notes;
-            }
+    const ModelRun noisy = RunModel(saving, std::uint32_t(seed), actions, true);
+    std::string notes;
+    for (const std::string& n : noisy.notes)
+        notes += " {" + n + "}";
+    for (const std::string& fault : noisy.faults)
+        ADD_FAILURE() << fault << "; did:" << notes;
+
+    const bool hasNoise = std::any_of(actions.begin(), actions.end(), [](const Action& a) {
+        return a.Noise() || a.kind == Action::LateSwitch;
+    });
+    if (!hasNoise)
+        return;   // the quiet run is the same run
+    const ModelRun quiet = RunModel(saving, std::uint32_t(seed), actions, false);
+    for (const std::string& n : quiet.notes)
+        notes += " {quiet: " + n + "}";
+    for (const std::string& fault : quiet.faults)
+        ADD_FAILURE() << "quiet run: " << fault;
+    // What a save puts into a control by the page's documented rule (the
+    // NAS path's leading "/") is no change of the user's edit.
+    auto shownEdits = [&](std::vector<std::string> shown) {
+        for (std::string& v : shown)
+            if (saving.name == "NAS" && v.rfind("lineEdit_path=/", 0) == 0)
+                v.erase(std::string("lineEdit_path=").size(), 1);
+        return shown;
+    };
+    EXPECT_EQ(shownEdits(noisy.shown), shownEdits(quiet.shown))
+        << "the controls at the end differ from a run without the "
+                                        << "saves the camera did not accept; did:" << notes;
+    ASSERT_EQ(noisy.accepted.size(), quiet.accepted.size());
+    for (std::size_t s = 0; s < quiet.accepted.size(); ++s) {
+        const auto& sent = noisy.accepted[s];
+        const auto& want = quiet.accepted[s];
+        EXPECT_EQ(sent.size(), want.size()) << "accepted save " << s << ": writes; did:" << notes;
+        for (std::size_t i = 0; i < std::min(sent.size(), want.size()); ++i) {
+            const FormsSdk::Write& w = sent[i];
+            const FormsSdk::Write& e = want[i];
+            EXPECT_EQ(w.type, e.type);
+            EXPECT_EQ(w.ip, e.ip);
+            EXPECT_EQ(w.channel, e.channel);
+            EXPECT_EQ(w.index, e.index);
+            const std::string diff = Diff(e.bytes, w.bytes);
+            EXPECT_TRUE(diff.empty()) << "accepted save " << s << ", type " << w.type << ":" << diff
+                                      << "; did:" << notes;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryPage, WhatTheUserEditedIsWhatGoesOut, testing::ValuesIn(ModelCases()),
+                         ModelCaseName);

@@ -274,6 +274,59 @@ TEST(PortForm, HttpPortChangeOutcomes)
     }
 }
 
+// A save the camera does not take keeps the user's edits: the page does
+// not read the camera's ports back over them, and the next save the camera
+// takes sends them (a port that stays, and an HTTP port the camera refused
+// to move to).
+TEST(PortForm, SaveNotTakenKeepsTheEdits)
+{
+    struct Case
+    {
+        const char* edit;
+        const char* value;
+        ZVK_RESULT write;
+    };
+    const Case cases[] = {
+        {"lineEdit_listenPort", "5100", ZVK_RESULT(0x81F0A)},
+        {"lineEdit_listenPort", "5100", ZVK_ERR_GENERAL},
+        {"lineEdit_listenPort", "5100", ZVK_ERR_TRANSPORT_TIMEOUT},
+        {"lineEdit_multicastTtl", "32", ZVK_RESULT(0x81F0A)},
+        {"lineEdit_httpPort", "8080", ZVK_RESULT(0x81F05)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + " " + std::to_string(c.write));
+        PortFixture f;
+        f.edit(c.edit)->setText(QString::fromLatin1(c.value));
+        {
+            QMutexLocker l(&f.sdk.lock);
+            f.sdk.writeResult[IpOf(1)] = c.write;
+        }
+        f.sdk.clearLog();
+        Click(f.form, "pushButton_save");
+        EXPECT_EQ(CountWrites(f.sdk, ZVK_CFG_NET), 1);
+        EXPECT_EQ(CountReads(f.sdk, ZVK_CFG_NET), 0) << "read back over the edit";
+        EXPECT_EQ(f.edit(c.edit)->text(), c.value);
+        EXPECT_NE(TipText(f.form), "Configuration success!");
+        // The next save the camera takes sends the edit (a port that stays).
+        if (std::string(c.edit) == "lineEdit_httpPort")
+            continue;
+        {
+            QMutexLocker l(&f.sdk.lock);
+            f.sdk.writeResult.erase(IpOf(1));
+        }
+        f.sdk.clearLog();
+        Click(f.form, "pushButton_save");
+        const auto sent = Written<_ZVK_NET_CFG_S>(f.sdk, ZVK_CFG_NET);
+        ASSERT_EQ(sent.size(), 1u);
+        _ZVK_NET_CFG_S want = Net();
+        if (std::string(c.edit) == "lineEdit_listenPort")
+            want.listen = 5100;
+        else
+            want.multicast_ttl = 32;
+        EXPECT_EQ(std::memcmp(&sent[0], &want, sizeof want), 0);
+    }
+}
+
 // The date form's NTP check is the same check (the HTTP port counts there).
 TEST(ServicePorts, DateFormSharesTheCheck)
 {

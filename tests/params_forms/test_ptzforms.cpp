@@ -148,6 +148,36 @@ TEST(PtzPresetForm, AddSendsOneEntry)
     }
 }
 
+// An add the camera does not take (a refusal, no result, a time-out)
+// keeps the user's id and name: the id is still offered and shown, and the
+// next add the camera takes sends that same entry.
+TEST(PtzPresetForm, AddNotTakenKeepsTheIdForTheNextAdd)
+{
+    for (ZVK_RESULT failure : {ZVK_RESULT(0x81F0A), ZVK_ERR_GENERAL, ZVK_ERR_TRANSPORT_TIMEOUT}) {
+        SCOPED_TRACE(failure);
+        FormsFixture f(1);
+        FormParamPtzPreset form(nullptr, &f.app);
+        f.show(form, 1);
+        Find<QLineEdit>(form, "lineEdit_presetId")->setText("7");
+        Find<QLineEdit>(form, "lineEdit_presetName")->setText("gate");
+        f.sdk.writeResult[IpOf(1)] = failure;
+        Click(form, "pushButton_add");
+        ASSERT_EQ(f.sdk.writes().size(), 1u);
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_presetId")->text(), "7");
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_presetName")->text(), "gate");
+        EXPECT_GE(Find<QComboBox>(form, "comboBox_presetId")->findData(7), 0) << "7 still offered";
+        f.sdk.writeResult.erase(IpOf(1));
+        f.sdk.clearLog();
+        Click(form, "pushButton_add");
+        const auto writes = f.sdk.writes();
+        ASSERT_EQ(writes.size(), 1u);
+        _ZVK_PRESET_CFG_S entry;
+        std::memcpy(&entry, writes[0].bytes.data(), sizeof entry);
+        EXPECT_EQ(entry.id, 7);
+        EXPECT_STREQ(entry.name, "gate");
+    }
+}
+
 // A name longer than its field (31 bytes and the zero) is refused with the
 // form's message, never cut: nothing is sent and the id stays offered.
 TEST(PtzPresetForm, LongNameRefused)
@@ -394,6 +424,45 @@ TEST(PtzTourForm, EditorAndAdd)
     EXPECT_FALSE(Find<QPushButton>(empty, "pushButton_persetIdAdd")->isEnabled());
     Click(empty, "pushButton_addTour");   // an empty list sends nothing
     EXPECT_TRUE(g.sdk.writes().empty());
+}
+
+// A tour the camera does not take (a refusal, no result, a time-out) keeps
+// the user's tour id and points: the id is still offered and chosen, and the
+// next add the camera takes sends that same tour.
+TEST(PtzTourForm, AddNotTakenKeepsTheTourForTheNextAdd)
+{
+    for (ZVK_RESULT failure : {ZVK_RESULT(0x81F0A), ZVK_ERR_GENERAL, ZVK_ERR_TRANSPORT_TIMEOUT}) {
+        SCOPED_TRACE(failure);
+        FormsFixture f(1, [](FormsSdk& sdk) {
+            Presets presets{};
+            for (int id = 1; id <= 3; ++id)
+                AddPreset(presets, id, "p");
+            sdk.Put<ZVK_CFG_PRESET>(IpOf(1), presets);
+        });
+        FormParamPtzTour form(nullptr, &f.app);
+        f.show(form, 1);
+        Click(form, "pushButton_add");
+        Find<QComboBox>(form, "comboBox_presetId")->setCurrentIndex(1);
+        Find<QPushButton>(form, "pushButton_persetIdAdd")->click();
+        auto* tourIds = Find<QComboBox>(form, "comboBox_tourId");
+        tourIds->setCurrentIndex(2);
+        const QString chosen = tourIds->currentText();
+        f.sdk.writeResult[IpOf(1)] = failure;
+        Click(form, "pushButton_addTour");
+        ASSERT_EQ(f.sdk.writes().size(), 1u);
+        EXPECT_EQ(tourIds->currentText(), chosen) << "the user's tour id stays chosen";
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_presetList")->text(), "2");
+        f.sdk.writeResult.erase(IpOf(1));
+        f.sdk.clearLog();
+        Click(form, "pushButton_addTour");
+        const auto writes = f.sdk.writes();
+        ASSERT_EQ(writes.size(), 1u);
+        _ZVK_PTZ_TOUR_S tour;
+        std::memcpy(&tour, writes[0].bytes.data(), sizeof tour);
+        EXPECT_EQ(tour.id, 2);
+        EXPECT_EQ(tour.points[0].preset_index, 2);
+        EXPECT_EQ(tour.points[1].used, 0);
+    }
 }
 
 // All eight tours stored: no free id, no Add; delete sends 705 cmd 30 and

@@ -7,6 +7,7 @@
 #include "params/formparamlcd.h"
 #include "params/formparampid.h"
 #include "params/formparamsmart.h"
+#include "params/parampages.h"
 #include "params/mediapreview.h"
 #include "params/polygonrule.h"
 #include "video/ffmpegwidget.h"
@@ -413,6 +414,55 @@ TEST(AiExclusion, TheCloseWaitsForTheSwitch)
         EXPECT_TRUE(WaitIdle(form));
         EXPECT_TRUE(fennick::WaitCallsIdle(20000));
         FormsFixture::settle();
+    }
+}
+
+// Every AI page: its switch on as read (1), the user saves without touching
+// it while another detection runs on the camera: nothing asks, no working
+// status is read or written, only the page's record goes out.
+TEST(AiExclusion, SwitchAsReadAsksNothingOnEveryPage)
+{
+    NoPlaying noPlay;
+    const struct
+    {
+        params::Page page;
+        int type;   // the record written
+    } pages[] = {
+        {params::Page::Smart, ZVK_CFG_PERIMETER},
+        {params::Page::Lcd, ZVK_CFG_LINECROSSING},
+        {params::Page::Pid, ZVK_CFG_PERIMETER_INTRUSION},
+        {params::Page::Face, ZVK_CFG_FACE_EX},
+    };
+    for (const auto& c : pages) {
+        SCOPED_TRACE(params::RowOf(c.page).title);
+        FormsFixture f(1, [&](FormsSdk& sdk) {
+            Camera(sdk, 2);
+            Smart smart = Record();
+            smart.on = 1;
+            sdk.Put<ZVK_CFG_PERIMETER>(IpOf(1), smart);
+            zvk::ConfigRecordT<ZVK_CFG_LINECROSSING> lcd{};
+            lcd.on = 1;
+            sdk.Put<ZVK_CFG_LINECROSSING>(IpOf(1), lcd);
+            zvk::ConfigRecordT<ZVK_CFG_PERIMETER_INTRUSION> pid{};
+            pid.on = 1;
+            sdk.Put<ZVK_CFG_PERIMETER_INTRUSION>(IpOf(1), pid);
+            zvk::ConfigRecordT<ZVK_CFG_FACE_EX> face{};
+            face.on = 1;
+            sdk.Put<ZVK_CFG_FACE_EX>(IpOf(1), face);
+            // Every detection runs somewhere: any look would ask.
+            sdk.Put<ZVK_CFG_AI_WORKING_STATUS>(IpOf(1), Running(1, 1, 1, 1), 0);
+            sdk.Put<ZVK_CFG_AI_WORKING_STATUS>(IpOf(1), Running(1, 1, 1, 1), 1);
+        });
+        std::unique_ptr<ParamForm> form(params::RowOf(c.page).factory(nullptr, &f.app));
+        form->show();
+        f.show(*form, 1);
+        ASSERT_TRUE(Find<QCheckBox>(*form, "checkBox_open")->isChecked());
+        f.sdk.clearLog();
+        f.boxes.clear();
+        Click(*form, "pushButton_save");
+        EXPECT_TRUE(f.boxes.texts().isEmpty()) << f.boxes.joined().toStdString();
+        EXPECT_EQ(ReadsOf(f.sdk, ZVK_CFG_AI_WORKING_STATUS), 0);
+        EXPECT_EQ(Writes(f.sdk), QStringList({QStringLiteral("%1@0").arg(c.type)}));
     }
 }
 
