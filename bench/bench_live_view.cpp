@@ -52,7 +52,10 @@
 // (each phase), then the last phase's windows opened a second time (10 s)
 // and closed again; and, last, the RSS after an explicit malloc_trim(0) of
 // the bench itself with the allocator's own figures (mallinfo2): what the
-// allocator kept of the freed memory.
+// allocator kept of the freed memory. Before that trim, the resident memory
+// by kind of mapping (/proc/self/smaps) against before opening: files
+// mapped before and since the first stream, the main heap, the threads'
+// arenas and stacks, the rest.
 //
 // Cameras by profile (index % 5) have 3, 2, 3, 3 or 1 streams; stream 2
 // exists on every camera but the single-stream ones, so of 32 cameras the
