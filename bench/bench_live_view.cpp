@@ -52,7 +52,10 @@
 // (each phase), then the last phase's windows opened a second time (10 s)
 // and closed again; and, last, the RSS after an explicit malloc_trim(0) of
 // the bench itself with the allocator's own figures (mallinfo2): what the
-// allocator kept of the freed memory.
+// allocator kept of the freed memory. Before that trim, the resident memory
+// by kind of mapping (/proc/self/smaps) against before opening: files
+// mapped before and since the first stream, the main heap, the threads'
+// arenas and stacks, the rest.
 //
 // Cameras by profile (index % 5) have 3, 2, 3, 3 or 1 streams; stream 2
 // exists on every camera but the single-stream ones, so of 32 cameras the
@@ -91,6 +94,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -387,6 +391,129 @@ void printMemory(const char* when)
                 double(m.arena) / 1e6, double(m.fordblks) / 1e6, double(m.hblkhd) / 1e6);
 }
 
+// One mapping of /proc/self/smaps: its range, permissions, file and the
+// resident and anonymous (private, written) KiB.
+struct Mapping
+{
+    unsigned long start = 0, end = 0;
+    std::string perms, path;
+    long rssKiB = 0, anonKiB = 0;
+};
+
+std::vector<Mapping> readMappings()
+{
+    std::vector<Mapping> out;
+    std::ifstream in("/proc/self/smaps");
+    std::string line;
+    while (std::getline(in, line)) {
+        unsigned long a = 0, b = 0;
+        char perms[8] = {};
+        // A mapping's head starts with its range; a field's line with its name.
+        if (std::sscanf(line.c_str(), "%lx-%lx %7s", &a, &b, perms) == 3) {
+            Mapping m;
+            m.start = a, m.end = b, m.perms = perms;
+            // The path is the sixth field, if any.
+            int field = 0;
+            size_t i = 0;
+            while (field < 5 && i < line.size()) {
+                while (i < line.size() && line[i] != ' ')
+                    ++i;
+                while (i < line.size() && line[i] == ' ')
+                    ++i;
+                ++field;
+            }
+            m.path = i < line.size() ? line.substr(i) : std::string();
+            out.push_back(m);
+            continue;
+        }
+        if (out.empty())
+            continue;
+        long v = 0;
+        if (std::sscanf(line.c_str(), "Rss: %ld kB", &v) == 1)
+            out.back().rssKiB = v;
+        else if (std::sscanf(line.c_str(), "Anonymous: %ld kB", &v) == 1)
+            out.back().anonKiB = v;
+    }
+    return out;
+}
+
+// Resident memory by what holds it: the files mapped before the windows
+// opened, those mapped since (FFmpeg's libraries and their codec
+// libraries, loaded with the first stream), the main heap, the threads'
+// stacks (a writable mapping right after its guard page), the other
+// threads' allocator arenas (mappings aligned to the arenas' 64 MiB) and
+// other anonymous mappings (large blocks mapped apart, Qt's and the
+// display's shared images, the libraries' own).
+struct MemoryKinds
+{
+    std::map<std::string, long> kib;
+    std::map<std::string, int> count;
+};
+
+MemoryKinds memoryKinds(const std::set<std::string>& filesBefore)
+{
+    MemoryKinds k;
+    const std::vector<Mapping> maps = readMappings();
+    const unsigned long arenaAlign = 64ul << 20;
+    for (size_t i = 0; i < maps.size(); ++i) {
+        const Mapping& m = maps[i];
+        std::string kind;
+        if (!m.path.empty() && m.path[0] == '/') {
+            kind = filesBefore.count(m.path) ? "files mapped before opening" : "files mapped since";
+            if (m.anonKiB > 0) {
+                k.kib[kind + ", written (relocations, data)"] += m.anonKiB;
+            }
+            k.kib[kind] += m.rssKiB - m.anonKiB;
+            continue;
+        }
+        if (m.path == "[heap]")
+            kind = "main heap";
+        else if (m.path == "[stack]")
+            kind = "main stack";
+        else if (!m.path.empty())
+            kind = "other (" + m.path + ")";
+        else if (m.perms == "---p")
+            kind = "guard and reserve";
+        else if (m.start % arenaAlign == 0 && m.perms == "rw-p")
+            kind = "thread arenas";
+        else if (i > 0 && maps[i - 1].perms == "---p" && maps[i - 1].end == m.start &&
+                 maps[i - 1].end - maps[i - 1].start <= 65536 && m.perms == "rw-p")
+            kind = "thread stacks";
+        else
+            kind = "other anonymous";
+        k.kib[kind] += m.rssKiB;
+        k.count[kind] += 1;
+    }
+    return k;
+}
+
+std::set<std::string> mappedFiles()
+{
+    std::set<std::string> files;
+    for (const Mapping& m : readMappings())
+        if (!m.path.empty() && m.path[0] == '/')
+            files.insert(m.path);
+    return files;
+}
+
+void printMemoryKinds(const char* when, const MemoryKinds& before, const MemoryKinds& now)
+{
+    std::printf("  RSS by kind, %s (KiB; before opening in brackets; mappings):\n", when);
+    std::set<std::string> keys;
+    for (const auto& e : before.kib)
+        keys.insert(e.first);
+    for (const auto& e : now.kib)
+        keys.insert(e.first);
+    for (const std::string& key : keys) {
+        const auto b = before.kib.find(key);
+        const auto n = now.kib.find(key);
+        const auto c = now.count.find(key);
+        std::printf("    %-52s %8ld (%ld)%s\n", key.c_str(), n == now.kib.end() ? 0 : n->second,
+                    b == before.kib.end() ? 0 : b->second,
+                    c == now.count.end() ? "" : (" " + std::to_string(c->second)).c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -429,6 +556,8 @@ int main(int argc, char** argv)
     const long rssAnon0 = bench::statusField("RssAnon:");
     const long rssFile0 = bench::statusField("RssFile:");
     const int threads0 = bench::entries("/proc/self/task");
+    const std::set<std::string> files0 = mappedFiles();
+    const MemoryKinds kinds0 = memoryKinds(files0);
     // The view in its host, as the search tab opens it.
     FramelessWindow host;
     host.setWindowTitle(QStringLiteral("Video Window"));
@@ -481,8 +610,10 @@ int main(int argc, char** argv)
     std::printf("  %-44s RSS %7ld KiB\n", "closed again, 1 s later", again.rssAfterCloseKiB);
     bench::serveFor(2000);
     printMemory("closed again, 3 s later");
+    printMemoryKinds("closed again, 3 s later", kinds0, memoryKinds(files0));
     ::malloc_trim(0);
     printMemory("after the bench's own malloc_trim(0)");
+    std::printf("  threads after closing: %d (before opening: %d)\n", bench::entries("/proc/self/task"), threads0);
     if (!results)
         std::printf("\nFAILED: a phase measured the lab, not the program (above); its figures are not a "
                     "result\n");

@@ -50,6 +50,10 @@ extern "C" {
 #endif
 
 #define VANTREL_FF_FUNCTIONS(X) \
+    X(avutil, av_buffer_create) \
+    X(avutil, av_buffer_pool_get) \
+    X(avutil, av_buffer_pool_init) \
+    X(avutil, av_buffer_pool_uninit) \
     X(avutil, av_buffer_ref) \
     X(avutil, av_buffer_unref) \
     X(avutil, av_channel_layout_copy) \
@@ -73,6 +77,8 @@ extern "C" {
     X(avutil, av_hwframe_ctx_alloc) \
     X(avutil, av_hwframe_ctx_init) \
     X(avutil, av_hwframe_transfer_data) \
+    X(avutil, av_image_fill_linesizes) \
+    X(avutil, av_image_fill_plane_sizes) \
     X(avutil, av_image_get_buffer_size) \
     X(avutil, av_log_set_level) \
     X(avutil, av_malloc) \
@@ -97,7 +103,9 @@ extern "C" {
     X(avcodec, av_parser_close) \
     X(avcodec, av_parser_init) \
     X(avcodec, av_parser_parse2) \
+    X(avcodec, avcodec_align_dimensions2) \
     X(avcodec, avcodec_alloc_context3) \
+    X(avcodec, avcodec_default_get_buffer2) \
     X(avcodec, avcodec_find_decoder) \
     X(avcodec, avcodec_find_decoder_by_name) \
     X(avcodec, avcodec_find_encoder) \

@@ -229,9 +229,6 @@ bool PictureConverter::convert(const AVFrame* frame, const QSize& size, Filter f
     if (desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BITSTREAM)) {
         return convertDirect(frame, size, filter, dst);
     }
-    if (!makePlanes(size) || !scaleToPlanes(frame, size, filter)) {
-        return false;
-    }
     // The whole padded picture: an even number of lines of a multiple of 32
     // pixels, inside the planes and the image made for that size.
     const int width = LinePixels(size.width());
@@ -241,12 +238,60 @@ bool PictureConverter::convert(const AVFrame* frame, const QSize& size, Filter f
     if (!m_rgb) {
         return false;
     }
+    uint8_t* out[4] = {dst, nullptr, nullptr, nullptr};
+    const int outLines[4] = {width * 4, 0, 0, 0};
+    // Shown at its own size: straight from the decoder's planes, when their
+    // buffers hold the padded lines the converter reads.
+    m_fromFrame = FramePlanesCoverPadding(frame, size);
+    if (m_fromFrame) {
+        const uint8_t* const planes[4] = {frame->data[0], frame->data[1], frame->data[2], nullptr};
+        const int planeLines[4] = {frame->linesize[0], frame->linesize[1], frame->linesize[2], 0};
+        return ff().sws_scale(m_rgb, planes, planeLines, 0, lines, out, outLines) > 0;
+    }
+    if (!makePlanes(size) || !scaleToPlanes(frame, size, filter)) {
+        return false;
+    }
     uint8_t* planes[4];
     int planeLines[4];
     planeLayout(size, planes, planeLines);
-    uint8_t* out[4] = {dst, nullptr, nullptr, nullptr};
-    const int outLines[4] = {width * 4, 0, 0, 0};
     return ff().sws_scale(m_rgb, planes, planeLines, 0, lines, out, outLines) > 0;
+}
+
+// Whether the unscaled converter may read a YUV 4:2:0 picture of `size`
+// (its own size) straight from the frame's planes: each plane's lines are
+// at least the padded width apart, and the padded lines (LinePixels wide,
+// BufferLines of them, half of each for the chroma planes) lie inside the
+// reference-counted buffer that holds the plane. Decoders allocate their
+// pictures with that room (lines aligned to 32 or 64 bytes, heights to 16
+// or 32 lines); a frame without buffers, or with exactly sized planes,
+// goes through the planes.
+bool PictureConverter::FramePlanesCoverPadding(const AVFrame* frame, const QSize& size)
+{
+    if (frame->format != AV_PIX_FMT_YUV420P || frame->width != size.width() || frame->height != size.height()) {
+        return false;
+    }
+    const size_t widths[3] = {size_t(LinePixels(size.width())), size_t(LinePixels(size.width())) / 2,
+                              size_t(LinePixels(size.width())) / 2};
+    const size_t lines[3] = {size_t(BufferLines(size.height())), size_t(BufferLines(size.height())) / 2,
+                             size_t(BufferLines(size.height())) / 2};
+    for (int p = 0; p < 3; ++p) {
+        const uint8_t* data = frame->data[p];
+        if (!data || frame->linesize[p] <= 0 || size_t(frame->linesize[p]) < widths[p]) {
+            return false;
+        }
+        const size_t reach = size_t(frame->linesize[p]) * (lines[p] - 1) + widths[p];
+        bool inside = false;
+        for (const AVBufferRef* buf : frame->buf) {
+            if (buf && data >= buf->data && data < buf->data + buf->size) {
+                inside = size_t(buf->data + buf->size - data) >= reach;
+                break;
+            }
+        }
+        if (!inside) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Planes of YUV 4:2:0 for pictures of this size at the padded layout,

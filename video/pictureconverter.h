@@ -1,7 +1,10 @@
 // PictureConverter: a decoded picture to a 32-bit RGB image (BGRA bytes,
 // QImage::Format_RGB32) at the size it is shown.
 //
-// A YUV picture is converted in two steps: scaled to the shown size as YUV
+// A YUV 4:2:0 picture shown at its own size is turned into RGB straight
+// from the decoder's planes (no copy in between) when their buffers have
+// room for the padded reads described below. Any other YUV picture is
+// converted in two steps: scaled to the shown size as YUV
 // 4:2:0 planes (swscale's vectorised planar scaler, or an exact 2 x 2
 // average where the picture is shown at exactly half its size with the fast
 // filter), then turned into RGB at that size by swscale's vectorised
@@ -84,6 +87,11 @@ public:
     // Lets the scalers and planes go (the next picture makes them again).
     void reset();
 
+    // The last YUV picture was turned into RGB straight from the frame's
+    // own planes (shown at its own size), without the planes in between.
+    bool convertedFromFramePlanes() const { return m_fromFrame; }
+    static bool FramePlanesCoverPadding(const AVFrame* frame, const QSize& size);
+
 private:
     bool makePlanes(const QSize& size);
     void planeLayout(const QSize& size, uint8_t* planes[4], int lines[4]) const;
@@ -95,6 +103,7 @@ private:
     SwsContext* m_direct = nullptr;  // RGB and palette pictures to BGRA
     uint8_t* m_planes = nullptr;     // Y, U, V at the padded layout
     QSize m_planesSize;              // the size they were made for
+    bool m_fromFrame = false;
 };
 
 // A few reused images of the converter's layout for one converting thread:

@@ -17,6 +17,7 @@ PictureMailbox::~PictureMailbox()
         PicturePaintPacer::removePictureSource(m_receiver);
     freeFrame(m_waiting.frame);
     freeFrame(m_kept);
+    freeFrame(m_spare);
 }
 
 void PictureMailbox::freeFrame(AVFrame*& frame)
@@ -187,11 +188,18 @@ void PictureMailbox::skip()
 
 void PictureMailbox::keepFrame(const AVFrame* frame, int rotate)
 {
+    // The frame's references go into the spare frame record, which then
+    // changes place with the kept one; the record let go is emptied (its
+    // buffers return to the decoder) and kept as the next spare, so no
+    // picture allocates or frees a frame record.
     AVFrame* fresh = nullptr;
     if (frame) {
-        fresh = ff().av_frame_alloc();
-        if (fresh && ff().av_frame_ref(fresh, frame) < 0)
-            ff().av_frame_free(&fresh);
+        if (!m_spare)
+            m_spare = ff().av_frame_alloc();
+        if (m_spare && ff().av_frame_ref(m_spare, frame) >= 0) {
+            fresh = m_spare;
+            m_spare = nullptr;
+        }
     }
     AVFrame* old = nullptr;
     {
@@ -200,7 +208,18 @@ void PictureMailbox::keepFrame(const AVFrame* frame, int rotate)
         m_kept = fresh;
         m_keptRotate = rotate;
     }
-    freeFrame(old);
+    if (old) {
+        ff().av_frame_unref(old);
+        if (m_spare)
+            freeFrame(old);
+        else
+            m_spare = old;
+    }
+}
+
+bool PictureMailbox::keepsSpareFrame() const
+{
+    return m_spare != nullptr;
 }
 
 QImage PictureMailbox::fullPicture() const

@@ -112,6 +112,9 @@ public:
     // Keeps a reference to the frame (and the rotation in degrees) for
     // fullPicture(); null releases it.
     void keepFrame(const AVFrame* frame, int rotate);
+    // A frame record is ready for the next keepFrame() (decode thread): the
+    // one the previous picture let go.
+    bool keepsSpareFrame() const;
 
 private:
     static void freeFrame(AVFrame*& frame);
@@ -126,6 +129,7 @@ private:
     bool m_hasWaiting = false;
     bool m_notified = false;
     AVFrame* m_kept = nullptr;
+    AVFrame* m_spare = nullptr;  // an empty frame record, the decode thread's
     int m_keptRotate = 0;
     std::atomic<bool> m_attached{false};
     std::atomic<qint64> m_posted{0};

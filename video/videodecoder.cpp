@@ -133,6 +133,8 @@ int VideoDecoder::openSoftware(const AVCodecParameters* par, AVRational timeBase
     m_codec->pkt_timebase = timeBase;
     m_codec->flags |= AV_CODEC_FLAG_LOW_DELAY | AV_CODEC_FLAG_GLOBAL_HEADER;
     m_codec->flags2 |= AV_CODEC_FLAG2_FAST;
+    // The pictures' buffers mapped apart, pooled (picturebuffers.h).
+    m_buffers.install(m_codec);
     // One decoder thread per window up to 1080p: frame threading is off
     // (low delay) and a camera's pictures are mostly one slice, so FFmpeg's
     // automatic count (one per core) only adds idle threads: 25 windows
@@ -341,6 +343,7 @@ void VideoDecoder::release()
     ff().av_frame_free(&m_hwFrame);
     ff().av_frame_free(&m_swFrame);
     ff().avcodec_free_context(&m_codec);
+    m_buffers.release();
     ff().av_buffer_unref(&m_hwDevice);
     m_hwPixFmt = AV_PIX_FMT_NONE;
     m_hwActive = false;

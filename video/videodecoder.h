@@ -12,6 +12,8 @@
 // once); forceErrors() from any thread.
 #pragma once
 
+#include "video/picturebuffers.h"
+
 #include <QString>
 
 #include <atomic>
@@ -84,6 +86,7 @@ private:
     bool m_hwActive = false;
     AVFrame* m_hwFrame = nullptr;  // scratch in software decoding
     AVFrame* m_swFrame = nullptr;
+    PictureBuffers m_buffers;  // software decoding's picture buffers
     bool m_swFrameValid = false;
     std::atomic<int> m_forcedErrors{0};
 };

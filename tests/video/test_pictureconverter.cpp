@@ -376,3 +376,61 @@ TEST(PictureConverter, ExactHalfIsTheRoundedMeanOfEachBlock)
         av_frame_free(&small);
     }
 }
+
+// A picture shown at its own size is turned into RGB straight from the
+// decoder's planes when their buffers hold the padded lines the converter
+// reads (a decoder's pictures, made by av_frame_get_buffer), and the result
+// is the same, byte for byte, as through the planes in between (exactly
+// sized planes, which the converter must not read past). Other sizes,
+// formats and frames without buffers go through the planes.
+TEST(PictureConverter, OwnSizeIsConvertedFromTheDecodersPlanesWithTheSameResult)
+{
+    const struct
+    {
+        int width, height;
+    } sizes[] = {{640, 360}, {1920, 1080}, {33, 17}, {16, 16}, {958, 538}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        const auto tight = MakeSource(s.width, s.height, AV_PIX_FMT_YUV420P);
+        ASSERT_TRUE(tight);
+        AVFrame* decoded = av_frame_alloc();
+        decoded->format = AV_PIX_FMT_YUV420P;
+        decoded->width = s.width;
+        decoded->height = s.height;
+        // The decoders' layout: lines aligned, a few lines of room.
+        decoded->height = (s.height + 31) & ~31;
+        ASSERT_GE(av_frame_get_buffer(decoded, 64), 0);
+        decoded->height = s.height;
+        av_image_copy(decoded->data, decoded->linesize, const_cast<const uint8_t**>(tight->frame->data),
+                      tight->frame->linesize, AV_PIX_FMT_YUV420P, s.width, s.height);
+        const QSize size(s.width, s.height);
+        EXPECT_TRUE(PictureConverter::FramePlanesCoverPadding(decoded, size));
+        EXPECT_FALSE(PictureConverter::FramePlanesCoverPadding(tight->frame, size)) << "no buffer to check";
+
+        PictureConverter converter;
+        QImage direct = PictureConverter::MakeImage(size);
+        QImage planes = PictureConverter::MakeImage(size);
+        ASSERT_TRUE(converter.convert(decoded, &direct, PictureConverter::Filter::Fast));
+        EXPECT_TRUE(converter.convertedFromFramePlanes());
+        ASSERT_TRUE(converter.convert(tight->frame, &planes, PictureConverter::Filter::Fast));
+        EXPECT_FALSE(converter.convertedFromFramePlanes());
+        int differing = 0;
+        for (int y = 0; y < s.height; ++y)
+            differing += std::memcmp(direct.constScanLine(y), planes.constScanLine(y), size_t(s.width) * 4) != 0;
+        EXPECT_EQ(differing, 0);
+
+        // Shown at another size, or a frame whose buffer ends at its last
+        // line: through the planes.
+        if (s.width >= 4 && s.height >= 4) {
+            QImage smaller = PictureConverter::MakeImage(size / 2);
+            ASSERT_TRUE(converter.convert(decoded, &smaller, PictureConverter::Filter::Fast));
+            EXPECT_FALSE(converter.convertedFromFramePlanes());
+        }
+        AVFrame* cut = av_frame_clone(decoded);
+        cut->buf[0]->size = size_t(cut->data[0] - cut->buf[0]->data) + size_t(cut->linesize[0]) * (s.height - 1) +
+                            size_t(s.width);
+        EXPECT_FALSE(PictureConverter::FramePlanesCoverPadding(cut, size));
+        av_frame_free(&cut);
+        av_frame_free(&decoded);
+    }
+}

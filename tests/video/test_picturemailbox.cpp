@@ -171,6 +171,33 @@ TEST(PictureMailbox, FullPictureComesFromTheKeptFrameAtItsOwnSize)
     av_frame_free(&frame);
 }
 
+// Each picture's kept frame takes the record the one before let go: the
+// earlier picture's buffers go back (its reference released), the record
+// stays for the next picture, and a null frame releases the last one.
+TEST(PictureMailbox, KeptFramesReuseTheirRecordAndReleaseTheEarlierPicture)
+{
+    PictureMailbox box;
+    AVFrame* first = GreyFrame(64, 32, 50);
+    AVFrame* second = GreyFrame(64, 32, 200);
+    ASSERT_TRUE(first && second);
+    box.keepFrame(first, 0);
+    EXPECT_FALSE(box.keepsSpareFrame());
+    box.keepFrame(second, 0);
+    EXPECT_EQ(av_buffer_get_ref_count(first->buf[0]), 1) << "the earlier picture is let go";
+    EXPECT_EQ(av_buffer_get_ref_count(second->buf[0]), 2);
+    EXPECT_TRUE(box.keepsSpareFrame()) << "its record waits for the next picture";
+    EXPECT_GT(qGray(box.fullPicture().pixel(10, 10)), 180) << "the latest picture is the kept one";
+    box.keepFrame(first, 0);
+    EXPECT_TRUE(box.keepsSpareFrame());
+    EXPECT_EQ(av_buffer_get_ref_count(second->buf[0]), 1);
+    EXPECT_LT(qGray(box.fullPicture().pixel(10, 10)), 80);
+    box.keepFrame(nullptr, 0);
+    EXPECT_EQ(av_buffer_get_ref_count(first->buf[0]), 1);
+    EXPECT_TRUE(box.fullPicture().isNull());
+    av_frame_free(&first);
+    av_frame_free(&second);
+}
+
 // Pictures posted from another thread arrive in order of posting, and the
 // window sees at most the latest: what it takes never goes backwards.
 TEST(PictureMailbox, PostsFromTheDecodeThreadNeverGoBackwards)
