@@ -504,7 +504,18 @@ void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveT
             return o.MacText() == source ? op(o) : other(o);
         };
     }
-    chain->Append(chain, [self, tip, batch, coalesceKey, op, resultOut, what](
+    // The camera in focus gives its own code (a refusal and no answer
+    // differ), set when it answers; a batch gives its result.
+    std::shared_ptr<ZVK_RESULT> walkResult = resultOut;
+    if (!batch && resultOut) {
+        op = [op, resultOut](DeviceObject& o) {
+            const ZVK_RESULT code = op(o);
+            *resultOut = code;
+            return code;
+        };
+        walkResult = nullptr;
+    }
+    chain->Append(chain, [self, tip, batch, coalesceKey, op, walkResult, what](
                              const QSharedPointer<FormChain>& c, FormChain::Continue next) {
         DeviceObjectList cameras;
         if (batch) {
@@ -524,7 +535,7 @@ void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveT
             cameras.append(camera);
         }
         c->m_sent = true;
-        self->WriteOnLanes(c, std::move(next), tip, cameras, op, resultOut, what, coalesceKey,
+        self->WriteOnLanes(c, std::move(next), tip, cameras, op, walkResult, what, coalesceKey,
                            !batch || !coalesceKey.isEmpty());
     });
 }
@@ -585,8 +596,8 @@ void CameraForm::WriteOnLanes(const QSharedPointer<FormChain>& chain, FormChain:
             if (resultOut)
                 *resultOut = end.result;
             const bool ok = end.result == ZVK_OK;
-            // What the steps after a single camera's answer fill is not the
-            // user's edit.
+            // What the steps after the answer of the camera in focus, or of
+            // values applied at once, fill is not the user's edit.
             QPointer<CameraForm> form(self);
             if (answerLoads)
                 ++form->m_loading;

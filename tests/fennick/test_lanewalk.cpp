@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QStringList>
+#include <QTest>
 #include <QWaitCondition>
 
 #include <gtest/gtest.h>
@@ -146,6 +147,11 @@ TEST(LaneWalk, EachTurnOnItsCamerasLaneInOrderAndAStopBetweenCameras)
         const auto walk = LaneWalk::Start(spec);
         EXPECT_EQ(app.BusyWork(), QStringList{"Blink"});
         ASSERT_TRUE(journal.WaitFor("Blink walk-A"));
+        // A's turn has ended and B's is on its way to B's lane.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QMutexLocker l(&ends.lock);
+            return !ends.progress.isEmpty();
+        }, 20000));
         if (stop)
             walk->Stop();
         gate.Open();
