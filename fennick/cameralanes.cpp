@@ -65,12 +65,16 @@ public:
 
     void post(const QString& lane, Job job, bool coalesce)
     {
+        // A replaced job is destroyed once the lock is let go (declared
+        // first, it goes last): what its end does may post calls.
+        std::function<void()> replaced;
         QMutexLocker lock(&m_lock);
         Lane& l = m_lanes[lane];
         if (coalesce) {
             for (Job& waiting : l.waiting) {
                 if (waiting.key == job.key) {
-                    waiting.run = std::move(job.run);   // the older value is never sent
+                    replaced = std::move(waiting.run);   // the older value is never sent
+                    waiting.run = std::move(job.run);
                     return;
                 }
             }
@@ -110,14 +114,18 @@ public:
 
     void dropWaiting()
     {
+        // The dropped jobs are destroyed once the lock is let go.
+        std::deque<Job> dropped;
         QMutexLocker lock(&m_lock);
         for (Lane& l : m_lanes) {
             std::deque<Job> kept;
             for (Job& job : l.waiting) {
-                if (job.kind == JobKind::Stop)
+                if (job.kind == JobKind::Stop) {
                     kept.push_back(std::move(job));
-                else
+                } else {
+                    dropped.push_back(std::move(job));
                     --m_pending;
+                }
             }
             l.waiting.swap(kept);
         }
@@ -128,6 +136,7 @@ public:
     QStringList flushStops(int timeoutMs)
     {
         QDeadlineTimer deadline(timeoutMs);
+        std::deque<Job> dropped;   // destroyed once the lock is let go
         QMutexLocker lock(&m_lock);
         while (m_stops > 0) {
             if (!m_stopsDone.wait(&m_lock, deadline))
@@ -141,6 +150,7 @@ public:
                     unsent << LaneOf(it.key());
                     --m_stops;
                     --m_pending;
+                    dropped.push_back(std::move(job));
                 } else {
                     kept.push_back(std::move(job));
                 }

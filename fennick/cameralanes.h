@@ -39,6 +39,10 @@
 // urgent starts that have not run; stops are kept and run
 // (FlushStopCalls bounds the wait for them).
 //
+// A job dropped unrun (replaced by a newer one, or at shut-down) is destroyed
+// on the thread that dropped it, without the lanes' lock held: what its
+// captures do when they go (a walk's end, lanewalk.h) may post calls.
+//
 // Every call here is thread-safe. A job must not touch a widget: it works on
 // copies and hands its result to the GUI thread through a queued call.
 #pragma once

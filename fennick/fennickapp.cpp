@@ -1,6 +1,7 @@
 #include "fennickapp.h"
 
 #include "cameralanes.h"
+#include "lanewalk.h"
 #include "owedstops.h"
 
 #include "appconfig.h"
@@ -469,37 +470,25 @@ DeviceObjectList FennickApp::CheckedOpenObjects()
     return cameras;
 }
 
-ZVK_RESULT FennickApp::RunBatch(const DeviceObjectList& cameras,
-                                const std::function<ZVK_RESULT(DeviceObject&)>& op,
-                                const std::function<void(int done, int total)>& progress)
+void FennickApp::ReportConfigureStatus(const DeviceObjectList& failed)
 {
-    // The cameras were taken under the registry lock; the exchanges run
-    // without it, so the GUI thread's registry look-ups never wait behind a
-    // slow camera. Each camera holds its own reference meanwhile.
-    DeviceObjectList failed;
-    int done = 0;
-    for (const auto& o : cameras) {
-        const ZVK_RESULT code = op(*o);
-        o->SetConfigStatusInfo(code);
-        if (code != ZVK_OK)
-            failed.append(o);
-        if (progress)
-            progress(++done, cameras.size());
-    }
     if (!failed.isEmpty() && hasWindow())
         emit ShowConfigureStatus(failed);
-    return !cameras.isEmpty() && failed.isEmpty() ? ZVK_OK : ZVK_ERR_GENERAL;
 }
 
-ZVK_RESULT FennickApp::batch(const std::function<ZVK_RESULT(DeviceObject&)>& op)
+ZVK_RESULT FennickApp::batch(std::function<ZVK_RESULT(DeviceObject&)> op)
 {
-    return RunBatch(CheckedOpenObjects(), op);
+    // The cameras are taken under the registry lock and written without it,
+    // each on its own lane, one after the other.
+    return fennick::WaitCamerasWalk(*this, CheckedOpenObjects(), std::move(op),
+                                    QStringLiteral("the checked cameras' batch"),
+                                    kShutdownWaitMs);
 }
 
 ZVK_RESULT FennickApp::ProcCmd(ZVK_CMD_TYPE command, void* data1, void* data2,
                                unsigned long number1, unsigned long number2, unsigned long port)
 {
-    return batch([&](DeviceObject& o) {
+    return batch([command, data1, data2, number1, number2, port](DeviceObject& o) {
         return o.ProcCmd(command, data1, data2, number1, number2, port);
     });
 }

@@ -114,7 +114,8 @@ public:
     // ---- Checked cameras and batch operations
     int GetCheckedCount();
     void SetCheckedFlagAll(bool on);
-    // Writes type T to every checked and open camera, in MAC order. 0 only
+    // Writes type T to every checked and open camera, in MAC order, each on
+    // its own lane (fennick/lanewalk.h), and waits for the walk. 0 only
     // when at least one camera was written and every camera written
     // returned 0; each camera keeps its own code (GetConfigStatusInfo) and
     // the failed ones are reported by ShowConfigureStatus.
@@ -122,19 +123,18 @@ public:
     ZVK_RESULT SaveParam(const typename zvk::ConfigRecord<T>::write_type& record,
                          unsigned long channel = 0, unsigned long index = 0)
     {
-        return batch([&](DeviceObject& o) { return o.SetParam<T>(record, channel, index); });
+        return batch([record, channel, index](DeviceObject& o) {
+            return o.SetParam<T>(record, channel, index);
+        });
     }
     // The checked and logged-in cameras, in MAC order, taken under the
     // registry lock (which is released when this returns).
     DeviceObjectList CheckedOpenObjects();
-    // Runs op on each of cameras in order, without the registry lock, with
-    // SaveParam's rules for the result and the failure report; progress (any
-    // thread: the caller's) after each camera. Used by the forms' batch
-    // writes, which take the cameras on the GUI thread and write on a worker.
-    ZVK_RESULT RunBatch(const DeviceObjectList& cameras,
-                        const std::function<ZVK_RESULT(DeviceObject&)>& op,
-                        const std::function<void(int done, int total)>& progress = {});
-    // A command on every checked and open camera, with SaveParam's rules.
+    // The cameras of a batch that failed (each keeps its code): the window's
+    // ShowConfigureStatus. Any thread; the walks over cameras call it.
+    void ReportConfigureStatus(const DeviceObjectList& failed);
+    // A command on every checked and open camera, with SaveParam's rules
+    // (data1 and data2 are read while the walk is waited for).
     ZVK_RESULT ProcCmd(ZVK_CMD_TYPE command, void* data1, void* data2, unsigned long number1,
                        unsigned long number2, unsigned long port);
     int OpenTalk();
@@ -198,7 +198,8 @@ public slots:
 private:
     // The timed search's stop (the timer's), off the GUI thread.
     void timedStop();
-    ZVK_RESULT batch(const std::function<ZVK_RESULT(DeviceObject&)>& op);
+    // The checked cameras' walk, waited for (SaveParam, ProcCmd).
+    ZVK_RESULT batch(std::function<ZVK_RESULT(DeviceObject&)> op);
     void walkCheckedOpen(const std::function<void(DeviceObject&)>& op);
     bool hasWindow() const { return m_hasWindow.load(); }
     // Registers or updates; own credentials when user is not null.

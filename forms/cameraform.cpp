@@ -15,10 +15,7 @@
 #include <QResizeEvent>
 #include <QSlider>
 #include <QSpinBox>
-#include <QDeadlineTimer>
-#include <QMutex>
 #include <QTimer>
-#include <QWaitCondition>
 
 #include <atomic>
 
@@ -478,117 +475,17 @@ void CameraForm::PostStep(const QSharedPointer<FormChain>& chain, FormChain::Con
 }
 
 // ---------------------------------------------------------------------------
-// The writes the program's close waits for or stops
+// Saves and commands
 //
-// Every save and command of the forms is registered while it runs, from the
-// moment its write is posted on a lane until its result is back on the GUI
-// thread (or the lane dropped it unsent). At the close StopBatches stops a
-// batch over several cameras between two cameras, and waits for any other
-// write until its cameras have answered; the close's bound then stops what
-// has not begun, and what was not written is said.
-
-namespace {
-
-// What one save or command has written, and its stop; shared by the GUI
-// thread and the lane jobs.
-struct BatchRun
-{
-    QString what;          // its name (a save, or the command's)
-    QStringList cameras;   // MAC keys, in the order written
-    // A write the close waits for until every camera answered (anything but
-    // a batch over several cameras, which the close stops between cameras).
-    bool finish = false;
-    QMutex lock;
-    QWaitCondition changed;
-    bool stop = false;
-    bool dropped = false;   // the lane dropped it unsent (a newer value replaced it)
-    QString writing;        // the camera being written (empty: none)
-    QStringList answered;   // answered the write, with any code
-    QStringList written;    // answered the write with success
-    QPointer<TipLabel> tip;
-
-    // On the lane, before a camera's write: false once stopped (the camera
-    // is not written).
-    bool Begin(const QString& mac)
-    {
-        QMutexLocker l(&lock);
-        if (stop)
-            return false;
-        writing = mac;
-        return true;
-    }
-    void End(const QString& mac, bool ok)
-    {
-        QMutexLocker l(&lock);
-        writing.clear();
-        answered.append(mac);
-        if (ok)
-            written.append(mac);
-        changed.wakeAll();
-    }
-    void Drop()
-    {
-        QMutexLocker l(&lock);
-        dropped = true;
-        changed.wakeAll();
-    }
-    bool Stopped()
-    {
-        QMutexLocker l(&lock);
-        return stop;
-    }
-    // Under lock: nothing of it will be written any more.
-    bool Settled() const { return dropped || answered.size() >= cameras.size(); }
-    // Under lock.
-    CameraForm::StoppedBatch Report() const
-    {
-        CameraForm::StoppedBatch report;
-        report.what = what;
-        for (const QString& mac : cameras) {
-            if (written.contains(mac))
-                report.written.append(mac);
-            else if (mac == writing)
-                report.noAnswer.append(mac);
-            else
-                report.notWritten.append(mac);
-        }
-        return report;
-    }
-};
-
-QMutex g_batchesLock;
-// The saves and commands that run now.
-QList<std::shared_ptr<BatchRun>> g_batches;
-
-void Register(const std::shared_ptr<BatchRun>& run)
-{
-    QMutexLocker l(&g_batchesLock);
-    g_batches.append(run);
-}
-
-void Unregister(const std::shared_ptr<BatchRun>& run)
-{
-    QMutexLocker l(&g_batchesLock);
-    g_batches.removeOne(run);
-}
-
-// Keeps a write posted as one lane job registered: held by the job and by
-// its result on the way to the GUI thread; the last one gone (the result
-// applied or dropped, or the job dropped unsent) ends the registration.
-struct Registered
-{
-    std::shared_ptr<BatchRun> run;
-    explicit Registered(std::shared_ptr<BatchRun> r) : run(std::move(r)) { Register(run); }
-    ~Registered()
-    {
-        run->Drop();   // a close that waits for it waits no more
-        Unregister(run);
-    }
-    Registered(const Registered&) = delete;
-    Registered& operator=(const Registered&) = delete;
-};
-
-}  // namespace
+// Every save and command of the forms is a lane walk (fennick/lanewalk.h)
+// over its cameras: the checked ones, or the camera in focus alone. Each
+// camera is written on its own lane, one camera after the other, so a
+// camera's write keeps its place among that camera's other exchanges (a read
+// of its own made just before its write, a page's read of it) and a slow
+// camera holds up no other camera's lane. The walk is registered for the
+// program's close (StopBatches) from its start to its end: a batch over
+// several cameras stops between two cameras, any other write is waited for
+// until its cameras have answered.
 
 void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveTo& to,
                              const QString& coalesceKey,
@@ -610,98 +507,61 @@ void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveT
             return o.MacText() == source ? op(o) : other(o);
         };
     }
-    chain->Append(chain, [self, tip, batch, coalesceKey, op, resultOut, what, after](
+    // The camera in focus gives its own code (a refusal and no answer
+    // differ), set when it answers; a batch gives its result.
+    // The follow-up of its answer (SaveTo::After) is posted to the GUI
+    // thread as soon as it answers, ahead of the job's own steps, whether or
+    // not the job is still current then; a write the close kept from being
+    // sent has none.
+    std::shared_ptr<ZVK_RESULT> walkResult = resultOut;
+    if (!batch && (resultOut || after)) {
+        op = [op, resultOut, after](DeviceObject& o) {
+            const ZVK_RESULT code = op(o);
+            if (resultOut)
+                *resultOut = code;
+            if (after)
+                OnGuiThread([after, code]() { after(code); });
+            return code;
+        };
+        walkResult = nullptr;
+    }
+    chain->Append(chain, [self, tip, batch, coalesceKey, op, walkResult, what](
                              const QSharedPointer<FormChain>& c, FormChain::Continue next) {
         DeviceObjectList cameras;
         if (batch) {
             // Taken under the registry lock now; written without it.
             cameras = self->App().CheckedOpenObjects();
+            // Values applied while the user drags reach the camera in focus
+            // first (its picture shows them), then the others in MAC order.
+            if (!coalesceKey.isEmpty()) {
+                for (int i = 1; i < cameras.size(); ++i) {
+                    if (cameras.at(i)->MacText() == self->m_mac) {
+                        cameras.move(i, 0);
+                        break;
+                    }
+                }
+            }
         } else if (const auto camera = self->Camera()) {
             cameras.append(camera);
         }
         c->m_sent = true;
-        FennickApp* app = &self->App();
-        if (batch && coalesceKey.isEmpty()) {
-            self->WriteOnLanes(c, std::move(next), tip, cameras, op, resultOut, what);
-            return;
-        }
-        std::function<void(int, int)> progress;
-        if (batch && cameras.size() > 1 && tip) {
-            progress = [tip, c](int done, int total) {
-                if (done >= total)
-                    return;
-                OnGuiThread([tip, c, done, total]() {
-                    if (tip && c->IsCurrent())
-                        tip->Show(CameraForm::tr("Saving %1 of %2...").arg(done + 1).arg(total),
-                                  true);
-                });
-            };
-            tip->Show(CameraForm::tr("Saving %1 of %2...").arg(1).arg(cameras.size()), true);
-        }
-        // The close waits for this write until its cameras have answered
-        // (StopBatches), so a write that waits on the lane is not lost.
-        std::shared_ptr<Registered> entry;
-        std::function<ZVK_RESULT(DeviceObject&)> write = op;
-        if (!cameras.isEmpty()) {
-            auto run = std::make_shared<BatchRun>();
-            run->what = what == BatchName() && cameras.size() == 1 ? CameraForm::tr("Save") : what;
-            for (const auto& camera : cameras)
-                run->cameras.append(camera->MacText());
-            run->finish = true;
-            run->tip = tip;
-            entry = std::make_shared<Registered>(run);
-            write = [op, run](DeviceObject& o) {
-                const QString mac = o.MacText();
-                if (!run->Begin(mac))
-                    return ZVK_RESULT(ZVK_ERR_GENERAL);   // the close came first: not sent
-                const ZVK_RESULT code = op(o);
-                run->End(mac, code == ZVK_OK);
-                return code;
-            };
-        }
-        self->PostStep(c, next, [self, tip, batch, cameras, app, write, progress, resultOut, entry, after]() {
-            ZVK_RESULT result = ZVK_ERR_GENERAL;
-            if (batch) {
-                result = app->RunBatch(cameras, write, progress);
-            } else if (!cameras.isEmpty()) {
-                result = write(*cameras.first());
-                // The follow-up of the camera's answer goes ahead of the
-                // job's own steps (posted first), whether or not the job
-                // is still current then; a write the close kept from being
-                // sent has none.
-                bool sent = false;
-                if (after && entry) {
-                    QMutexLocker l(&entry->run->lock);
-                    sent = !entry->run->answered.isEmpty();
-                }
-                if (sent)
-                    OnGuiThread([after, result]() { after(result); });
-            }
-            const bool ok = result == ZVK_OK;
-            return std::function<FormChain::Step()>([self, tip, ok, result, resultOut, entry]() {
-                if (resultOut)
-                    *resultOut = result;
-                self->ShowTip(tip, ok);
-                return ok ? FormChain::Step::Go : FormChain::Step::Fail;
-            });
-        }, coalesceKey);
+        self->WriteOnLanes(c, std::move(next), tip, cameras, op, walkResult, what, coalesceKey,
+                           !batch || !coalesceKey.isEmpty());
     });
 }
+
 
 std::function<ZVK_RESULT(DeviceObject&)> CameraForm::RegisteredWrite(
     const QString& what, const QString& mac, std::function<ZVK_RESULT(DeviceObject&)> op)
 {
-    auto run = std::make_shared<BatchRun>();
-    run->what = what;
-    run->cameras.append(mac);
-    run->finish = true;
-    auto entry = std::make_shared<Registered>(run);
+    // Registered from now until the lane job holding it has run or was
+    // dropped (the last copy of the function goes).
+    auto entry = std::make_shared<fennick::RegisteredCall>(what, mac);
     return [entry, op](DeviceObject& o) {
-        const QString mac = o.MacText();
-        if (!entry->run->Begin(mac))
+        if (!entry->Begin())
             return ZVK_RESULT(ZVK_ERR_GENERAL);   // the close came first: not sent
         const ZVK_RESULT code = op(o);
-        entry->run->End(mac, code == ZVK_OK);
+        entry->End(code);
         return code;
     };
 }
@@ -723,162 +583,77 @@ FormJob& FormJob::CallWrite(const QString& what, std::function<ZVK_RESULT(Device
         std::move(apply));
 }
 
-// ---------------------------------------------------------------------------
-// Saves and commands over the checked cameras
-//
-// Each camera is written on its own lane, one camera after the other: the
-// GUI thread posts a camera's write when the one before has answered, so a
-// camera's write keeps its place among that camera's other exchanges (a
-// read of its own made just before its write, a page's read of it), and a
-// stop (the program closes) takes effect between two cameras: the camera
-// being written finishes, no later camera is written.
-
-namespace {
-
-// One walk over the cameras; GUI thread only, except run.
-struct LaneBatch
-{
-    std::shared_ptr<BatchRun> run = std::make_shared<BatchRun>();
-    DeviceObjectList cameras;
-    std::function<ZVK_RESULT(DeviceObject&)> op;
-    QPointer<FennickApp> app;
-    int next = 0;
-    DeviceObjectList failed;
-    bool stopped = false;   // cameras were left unwritten
-    bool busy = false;      // holds the controller's busy mark
-    bool ended = false;
-    std::function<void(int done, int total)> progress;
-    std::function<void(ZVK_RESULT, bool stopped)> finished;
-};
-
-void EndLaneBatch(const std::shared_ptr<LaneBatch>& b)
-{
-    if (b->ended)
-        return;
-    b->ended = true;
-    Unregister(b->run);
-    if (b->busy && b->app)
-        b->app->EndBusy(b->run->what);
-    // The failed cameras reach the failed-device pop-up through the
-    // controller's batch report; each gives the code it answered again.
-    if (!b->failed.isEmpty() && b->app)
-        b->app->RunBatch(b->failed,
-                         [](DeviceObject& o) { return ZVK_RESULT(o.GetConfigStatusInfo()); });
-    const ZVK_RESULT result =
-        !b->cameras.isEmpty() && b->failed.isEmpty() && !b->stopped ? ZVK_OK : ZVK_ERR_GENERAL;
-    if (b->finished)
-        b->finished(result, b->stopped);
-}
-
-void WalkLanes(const std::shared_ptr<LaneBatch>& b)
-{
-    if (b->ended)
-        return;
-    // After the controller's shut-down no camera is written any more.
-    if (b->next >= b->cameras.size() || b->run->Stopped() || !b->app || b->app->IsUnInit()) {
-        b->stopped = b->next < b->cameras.size();
-        EndLaneBatch(b);
-        return;
-    }
-    if (b->next > 0 && b->progress)
-        b->progress(b->next, b->cameras.size());
-    const QSharedPointer<DeviceObject> camera = b->cameras.at(b->next);
-    auto guard = std::make_shared<RunGuard>();
-    // Dropped before it ran (shut-down): neither this camera nor a later
-    // one is written.
-    guard->onDropped = [b]() {
-        OnGuiThread([b]() {
-            b->stopped = true;
-            EndLaneBatch(b);
-        });
-    };
-    const QString mac = camera->MacText();
-    fennick::PostCall(mac, [guard, b, camera, mac]() {
-        guard->ran = true;
-        const std::shared_ptr<BatchRun> run = b->run;
-        bool sent = false;
-        ZVK_RESULT code = ZVK_ERR_GENERAL;
-        if (run->Begin(mac)) {
-            code = b->op(*camera);
-            camera->SetConfigStatusInfo(code);
-            run->End(mac, code == ZVK_OK);
-            sent = true;
-        }
-        OnGuiThread([b, camera, sent, code]() {
-            if (!sent) {
-                b->stopped = true;
-                EndLaneBatch(b);
-                return;
-            }
-            if (code != ZVK_OK)
-                b->failed.append(camera);
-            ++b->next;
-            WalkLanes(b);
-        });
-    });
-}
-
-}  // namespace
-
 void CameraForm::WriteOnLanes(const QSharedPointer<FormChain>& chain, FormChain::Continue next,
                               QPointer<TipLabel> tip, const DeviceObjectList& cameras,
                               std::function<ZVK_RESULT(DeviceObject&)> op,
-                              std::shared_ptr<ZVK_RESULT> resultOut, const QString& what)
+                              std::shared_ptr<ZVK_RESULT> resultOut, const QString& what,
+                              const QString& coalesceKey, bool answerLoads)
 {
-    auto b = std::make_shared<LaneBatch>();
-    b->run->what = what == BatchName() && cameras.size() == 1 ? tr("Save") : what;
-    b->cameras = cameras;
-    b->op = std::move(op);
-    b->app = m_app;
-    for (const auto& camera : cameras)
-        b->run->cameras.append(camera->MacText());
-    b->run->tip = tip;
-    // The close waits for a write to one camera until it has answered, and
-    // stops a batch over several between two cameras (StopBatches).
-    b->run->finish = cameras.size() == 1;
+    const bool latest = !coalesceKey.isEmpty();
+    const bool several = cameras.size() > 1;
+    fennick::LaneWalk::Spec spec;
+    spec.name = what == BatchName() && cameras.size() == 1 ? tr("Save") : what;
+    spec.coalesceKey = coalesceKey;
+    // The close stops a save or command over several cameras between two
+    // cameras; it waits for any other write (one camera, or values applied
+    // while the user drags) until its cameras have answered.
     if (!cameras.isEmpty())
-        Register(b->run);
-    if (cameras.size() > 1) {
-        // A close of the program asks whether to stop it (BusyWork).
-        b->busy = true;
-        m_app->BeginBusy(what);
-        if (tip) {
-            // A save counts "Saving 2 of 12..."; a command says what it does.
-            const bool save = what == BatchName();
-            auto text = [save, what](int at, int total) {
-                return save ? CameraForm::tr("Saving %1 of %2...").arg(at).arg(total)
-                            : CameraForm::tr("%1: %2 of %3...").arg(what).arg(at).arg(total);
-            };
-            tip->Show(text(1, cameras.size()), true);
-            b->progress = [tip, chain, text](int done, int total) {
+        spec.close = several && !latest ? fennick::WalkClose::Stop : fennick::WalkClose::Finish;
+    // A close of the program asks whether to stop it (BusyWork).
+    spec.busy = several && !latest;
+    if (several && tip) {
+        // A save counts "Saving 2 of 12..."; a command says what it does.
+        const bool save = what == BatchName();
+        auto text = [save, what](int at, int total) {
+            return save ? CameraForm::tr("Saving %1 of %2...").arg(at).arg(total)
+                        : CameraForm::tr("%1: %2 of %3...").arg(what).arg(at).arg(total);
+        };
+        tip->Show(text(1, cameras.size()), true);
+        spec.progress = [tip, chain, text](int done, int total) {
+            OnGuiThread([tip, chain, text, done, total]() {
                 if (tip && chain->IsCurrent())
                     tip->Show(text(done + 1, total), true);
-            };
-        }
+            });
+        };
     }
-    QPointer<CameraForm> self(this);
-    const std::shared_ptr<BatchRun> run = b->run;
-    b->finished = [self, chain, next, tip, resultOut, run](ZVK_RESULT result, bool stopped) {
-        // The batch ran to its end whatever became of the form; only a
-        // current job shows its outcome.
-        if (!self || !chain->IsCurrent()) {
-            next(FormChain::Step::Fail);
-            return;
-        }
-        if (resultOut)
-            *resultOut = result;
-        const bool ok = result == ZVK_OK;
-        if (stopped && tip && run->cameras.size() > 1) {
-            QMutexLocker l(&run->lock);
-            const StoppedBatch report = run->Report();
-            l.unlock();
+    // The close's report on the page's tip (StopBatches: the GUI thread).
+    spec.stoppedReport = [tip](const StoppedBatch& report) {
+        if (tip)
             tip->Show(StoppedText(report), false);
-        } else {
-            self->ShowTip(tip, ok);
-        }
-        next(ok ? FormChain::Step::Go : FormChain::Step::Fail);
     };
-    WalkLanes(b);
+    QPointer<CameraForm> self(this);
+    spec.ended = [self, chain, next, tip, resultOut, several, answerLoads](const fennick::WalkEnd& end) {
+        OnGuiThread([self, chain, next, tip, resultOut, several, answerLoads, end]() {
+            // A newer value replaced this one on a lane: it carries on, and
+            // shows the outcome.
+            if (end.superseded) {
+                next(FormChain::Step::Refuse);
+                return;
+            }
+            // The walk ran to its end whatever became of the form; only a
+            // current job shows its outcome.
+            if (!self || !chain->IsCurrent()) {
+                next(FormChain::Step::Fail);
+                return;
+            }
+            if (resultOut)
+                *resultOut = end.result;
+            const bool ok = end.result == ZVK_OK;
+            // What the steps after the answer of the camera in focus, or of
+            // values applied at once, fill is not the user's edit.
+            QPointer<CameraForm> form(self);
+            if (answerLoads)
+                ++form->m_loading;
+            if (end.stopped && tip && several)
+                tip->Show(StoppedText(end.report), false);
+            else
+                self->ShowTip(tip, ok);
+            next(ok ? FormChain::Step::Go : FormChain::Step::Fail);
+            if (answerLoads && form && --form->m_loading == 0 && !form->m_changed.isEmpty())
+                form->StoreEdits();
+        });
+    };
+    fennick::WalkCameras(*m_app, cameras, std::move(op), std::move(spec));
 }
 
 QString CameraForm::BatchName()
@@ -935,51 +710,7 @@ QString CameraForm::StoppedText(const StoppedBatch& batch)
 
 QList<CameraForm::StoppedBatch> CameraForm::StopBatches(int waitMs)
 {
-    QList<std::shared_ptr<BatchRun>> runs;
-    {
-        QMutexLocker l(&g_batchesLock);
-        runs = g_batches;
-    }
-    QDeadlineTimer deadline(waitMs);
-    // Every batch over several cameras stops first, so none goes on to its
-    // next camera while the close waits for another.
-    for (const auto& run : runs) {
-        if (!run->finish) {
-            QMutexLocker l(&run->lock);
-            run->stop = true;
-        }
-    }
-    QList<StoppedBatch> stopped;
-    for (const auto& run : runs) {
-        QMutexLocker l(&run->lock);
-        if (run->finish) {
-            // Waited for until its cameras have answered; what has not begun
-            // by the bound is never sent.
-            while (!run->Settled()) {
-                if (!run->changed.wait(&run->lock, deadline))
-                    break;
-            }
-            run->stop = true;
-            // A value replaced by a newer one before it was sent is no loss.
-            if (run->dropped && run->answered.isEmpty() && run->writing.isEmpty())
-                continue;
-        } else {
-            // The camera being written finishes its exchange.
-            while (!run->writing.isEmpty()) {
-                if (!run->changed.wait(&run->lock, deadline))
-                    break;
-            }
-        }
-        const StoppedBatch report = run->Report();
-        const bool finished = run->finish && report.written.size() == run->cameras.size();
-        l.unlock();
-        if (finished)
-            continue;   // wholly written: nothing to say
-        if (run->tip)
-            run->tip->Show(StoppedText(report), false);
-        stopped.append(report);
-    }
-    return stopped;
+    return fennick::StopLaneWalks(waitMs);
 }
 
 void CameraForm::ShowTip(TipLabel* tip, bool ok)

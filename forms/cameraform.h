@@ -18,10 +18,11 @@
 //     filled then, under the loading flag.
 //   - Save writes a record only when its tag matches this camera, type and
 //     read key; otherwise nothing is sent and "Failed to get parameters!"
-//     shows. It goes to every checked camera (the controller's batch, taken
-//     under the registry lock on the GUI thread and written on the worker
-//     without it; failures reach the failed-device pop-up) or to the camera
-//     in focus alone. A write key may differ from the read key.
+//     shows. It goes to every checked camera (taken under the registry
+//     lock on the GUI thread, then a lane walk, fennick/lanewalk.h: each
+//     camera written on its own lane without the lock, one after the
+//     other; failures reach the failed-device pop-up) or to the camera in
+//     focus alone. A write key may differ from the read key.
 //   - While a read runs, the form shows that it is loading and a save is
 //     refused ("The parameters are still being read. Please wait!"); while
 //     a save or command runs, another is refused without sending.
@@ -37,6 +38,7 @@
 #include "fennick/cameralanes.h"
 #include "fennick/deviceobject.h"
 #include "fennick/fennickapp.h"
+#include "fennick/lanewalk.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>
@@ -193,13 +195,7 @@ public:
     // camera answered the write with success), not written (never sent, or
     // the camera refused it) and no answer (sent, and no answer had come
     // when the wait ended).
-    struct StoppedBatch
-    {
-        QString what;
-        QStringList written;
-        QStringList notWritten;
-        QStringList noAnswer;
-    };
+    using StoppedBatch = fennick::WalkReport;
     // The program closes (GUI thread): every save or command of the forms
     // that waits on a camera's lane or runs ends, within waitMs in all.
     // One over several cameras stops between two cameras: the camera being
@@ -208,7 +204,8 @@ public:
     // until its cameras have answered; what has not begun when waitMs is
     // over is never sent. The answer holds every save or command stopped
     // before its end or not wholly written, one entry each; the page's tip
-    // says the same.
+    // says the same. The forms' saves and commands are lane walks
+    // (fennick::StopLaneWalks).
     static QList<StoppedBatch> StopBatches(int waitMs);
     // What a save over several cameras is called while it runs (the
     // controller's busy work: a close asks whether to stop it).
@@ -310,8 +307,11 @@ protected:
     }
     // A save applied while the user drags or picks: the same checks (but no
     // question and no refusal while another write runs); at most one write
-    // per type and write key waits on the camera's lane, and a newer value
-    // replaces it, so the last value always reaches the camera.
+    // per type and write key waits on each camera's lane, and a newer value
+    // replaces it, so the last value always reaches every camera. Over the
+    // checked cameras the camera in focus is written first, then the others
+    // in MAC order, each on its own lane: a slow checked camera holds up
+    // neither the camera in focus nor the next value sent to it.
     template <_ZVK_CONFIG_TYPE_E T, class Fill>
     FormJob SaveLatest(ParamRecord<T>& record, Fill&& fill, const SaveTo& to)
     {
@@ -642,12 +642,15 @@ private:
                      const QString& coalesceKey, std::function<ZVK_RESULT(DeviceObject&)> op,
                      std::function<ZVK_RESULT(DeviceObject&)> other = {},
                      const QString& source = QString());
-    // The batch's writes: each camera on its own lane, one after the other
-    // (see StopBatches); then the outcome on tip and the chain goes on.
+    // The write's lane walk over cameras: each camera on its own lane, one
+    // after the other (see StopBatches); with a coalescing key, a newer
+    // value replaces this one where it still waits. Then the outcome on tip
+    // and the chain goes on (inside the loading flag when answerLoads).
     void WriteOnLanes(const QSharedPointer<FormChain>& chain, FormChain::Continue next,
                       QPointer<TipLabel> tip, const DeviceObjectList& cameras,
                       std::function<ZVK_RESULT(DeviceObject&)> op,
-                      std::shared_ptr<ZVK_RESULT> resultOut, const QString& what);
+                      std::shared_ptr<ZVK_RESULT> resultOut, const QString& what,
+                      const QString& coalesceKey, bool answerLoads);
     FormJob CommandJob(ZVK_CMD_TYPE command, const QByteArray& input, const QByteArray& output,
                        unsigned long first, unsigned long value, TipLabel* tip);
     void SayNotLoggedIn(const QStringList& cameras);

@@ -2,19 +2,16 @@
 #include "factorystep.h"
 
 #include "core_base/chstring.h"
-#include "fennick/cameralanes.h"
 #include "fennick/fennickapp.h"
+#include "fennick/lanewalk.h"
 #include "sdk/params/zvkrequests.hpp"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QWaitCondition>
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 namespace {
@@ -33,116 +30,14 @@ constexpr int kIpConfigExtra = 2;
 // ---------------------------------------------------------------------------
 // CBatchJob
 
-// A run: what its turns share. The job points at it, each turn posted on a
-// lane holds it; the job's end lets go of it without waiting for a turn that
-// has not come yet.
+// A run: its lane walk, and the job told of the walk's end while it lives.
+// The walk holds the run only weakly, so the job's end lets go of both.
 struct CBatchJob::Run
 {
-    FennickApp* app = nullptr;
-    QString name;
-    bool broadcast = false;
-    unsigned long pauseMs = 0;
-    QStringList macs;
-    Turn turn;
-
-    std::atomic<bool> stop{false};
+    std::shared_ptr<fennick::LaneWalk> walk;
     QMutex lock;
-    QWaitCondition changed;   // a stop (cuts the pause) or the end
-    std::atomic<bool> begun{false};   // busy marked, sockets held
-    bool ending = false;
-    bool running = true;
-    CBatchJob* job = nullptr; // told of the end while it lives (under lock)
-
-    // Sleeps ms unless a stop comes first; false when stopped.
-    bool Pause(unsigned long ms)
-    {
-        if (ms == 0)
-            return !stop.load();
-        QDeadlineTimer deadline(qint64(ms), Qt::PreciseTimer);
-        QMutexLocker l(&lock);
-        while (!stop.load() && !deadline.hasExpired())
-            changed.wait(&lock, deadline);
-        return !stop.load();
-    }
-
-    void Begin()
-    {
-        begun.store(true);
-        app->BeginBusy(name);
-        if (broadcast)
-            app->OpenUdpSocket();
-    }
-
-    // The run's end: once, whichever turn (or a turn dropped unrun) ends it.
-    void End()
-    {
-        {
-            QMutexLocker l(&lock);
-            if (ending)
-                return;
-            ending = true;
-        }
-        if (begun.load()) {
-            if (broadcast)
-                app->CloseUdpSocket();
-            app->EndBusy(name);
-        }
-        QMutexLocker l(&lock);
-        running = false;
-        if (job)
-            emit job->finished();   // queued: the job lives on the GUI thread
-        changed.wakeAll();
-    }
+    CBatchJob* job = nullptr;   // under lock
 };
-
-namespace {
-
-// A turn posted on a lane; when the lanes drop it unrun (shut-down), its
-// run ends here.
-struct TurnTicket
-{
-    explicit TurnTicket(std::shared_ptr<CBatchJob::Run> r) : run(std::move(r)) {}
-    ~TurnTicket()
-    {
-        if (!ran)
-            run->End();
-    }
-    std::shared_ptr<CBatchJob::Run> run;
-    bool ran = false;
-};
-
-}  // namespace
-
-// Serves camera index of run on its lane, then posts the next camera's turn
-// on that camera's lane; the first turn also begins the run. A list without
-// cameras begins and ends on a lane of its own.
-static void PostTurn(const std::shared_ptr<CBatchJob::Run>& run, int index)
-{
-    const QString lane = index < run->macs.size() ? run->macs.at(index)
-                                                   : QStringLiteral("batch");
-    auto ticket = std::make_shared<TurnTicket>(run);
-    fennick::PostCall(lane, [ticket, index]() {
-        ticket->ran = true;
-        const std::shared_ptr<CBatchJob::Run> r = ticket->run;
-        if (index == 0)
-            r->Begin();
-        if (r->stop.load() || index >= r->macs.size()) {
-            r->End();
-            return;
-        }
-        // The pause after a camera contacted holds this camera's lane (a
-        // worker of the pool) for at most 150 ms.
-        if (r->turn(index, r->macs.at(index)) && !r->Pause(r->pauseMs)) {
-            r->End();
-            return;
-        }
-        if (r->stop.load() || index + 1 >= r->macs.size()) {
-            r->End();
-            return;
-        }
-        PostTurn(r, index + 1);
-    });
-}
 
 CBatchJob::CBatchJob(FennickApp* app, QObject* parent)
     : QObject(parent), m_app(app ? app : &theApp)
@@ -168,30 +63,42 @@ bool CBatchJob::StartThread(const QStringList& macs)
     }
     m_macs = macs;
     auto run = std::make_shared<Run>();
-    run->app = m_app;
-    run->name = busyName();
-    run->broadcast = usesBroadcast();
-    run->pauseMs = pauseMs();
-    run->macs = macs;
-    run->turn = turn();
     run->job = this;
+    fennick::LaneWalk::Spec spec;
+    spec.name = busyName();
+    spec.macs = macs;
+    spec.app = m_app;
+    spec.busy = true;
+    spec.broadcast = usesBroadcast();
+    spec.pauseMs = pauseMs();
+    spec.turn = [turn = turn()](int index, const QString& mac) {
+        return fennick::WalkTurn{turn(index, mac), ZVK_OK};
+    };
+    const std::weak_ptr<Run> weak = run;
+    spec.ended = [weak](const fennick::WalkEnd&) {
+        const std::shared_ptr<Run> r = weak.lock();
+        if (!r)
+            return;
+        QMutexLocker lock(&r->lock);
+        // Queued to the job's thread, whichever thread ends the walk: a
+        // receiver that waits for the job finds it ended.
+        if (CBatchJob* job = r->job)
+            QMetaObject::invokeMethod(job, [job]() { emit job->finished(); }, Qt::QueuedConnection);
+    };
     m_run = run;
-    PostTurn(run, 0);
+    run->walk = fennick::LaneWalk::Start(std::move(spec));
     return true;
 }
 
 void CBatchJob::Stop()
 {
-    if (!m_run)
-        return;
-    m_run->stop.store(true);
-    QMutexLocker lock(&m_run->lock);
-    m_run->changed.wakeAll();
+    if (m_run && m_run->walk)
+        m_run->walk->Stop();
 }
 
 bool CBatchJob::StopAsked() const
 {
-    return m_run && m_run->stop.load();
+    return m_run && m_run->walk && m_run->walk->StopAsked();
 }
 
 void CBatchJob::StopAndWait()
@@ -203,22 +110,12 @@ void CBatchJob::StopAndWait()
 
 bool CBatchJob::isRunning() const
 {
-    if (!m_run)
-        return false;
-    QMutexLocker lock(&m_run->lock);
-    return m_run->running;
+    return m_run && m_run->walk && m_run->walk->IsRunning();
 }
 
 bool CBatchJob::wait(unsigned long ms)
 {
-    if (!m_run)
-        return true;
-    const QDeadlineTimer deadline = ms == ULONG_MAX ? QDeadlineTimer(QDeadlineTimer::Forever)
-                                                    : QDeadlineTimer(qint64(ms));
-    QMutexLocker lock(&m_run->lock);
-    while (m_run->running && !deadline.hasExpired())
-        m_run->changed.wait(&m_run->lock, deadline);
-    return !m_run->running;
+    return !m_run || !m_run->walk || m_run->walk->Wait(ms);
 }
 
 namespace {

@@ -2,7 +2,8 @@
 // one camera after the other, and reports every camera's outcome as a step
 // report (FennickApp::OnFactoryStates).
 //
-// CBatchJob is the one pattern every batch job follows:
+// CBatchJob is the one pattern every batch job follows; a run is a lane walk
+// (fennick/lanewalk.h), the road the forms' batch saves take too:
 //   - each camera's turn runs on that camera's lane (fennick/cameralanes.h),
 //     so it is ordered with every other exchange with the camera: a page's
 //     read or save, a pop-up's load, a single command of the context menu.
@@ -72,7 +73,7 @@ public:
     // was contacted (the pause follows), false when it was skipped. Runs on
     // the camera's lane.
     using Turn = std::function<bool(int index, const QString& mac)>;
-    // What the turns of one run share (batchjobs.cpp).
+    // One run: its lane walk and the job's link to its end (batchjobs.cpp).
     struct Run;
 
 signals:

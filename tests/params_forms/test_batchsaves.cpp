@@ -2,7 +2,9 @@
 // type goes back to each camera as that camera holds it (its own read, made
 // before its write), a camera whose read fails is not written and is
 // reported; a stop between two cameras (the program closes) leaves the
-// cameras after the one being written unwritten and names those written.
+// cameras after the one being written unwritten and names those written;
+// values applied at once to several checked cameras go to each camera on its
+// own lane, the camera in focus first.
 #include "forms_support.h"
 
 #include "fennick/cameralanes.h"
@@ -17,7 +19,10 @@
 #include "params/formparamwifiap.h"
 
 #include <QLineEdit>
+#include <QSemaphore>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -366,5 +371,123 @@ TEST(BatchStop, ACommandOverSeveralCamerasGoesByItsOwnName)
         EXPECT_EQ(commands[0].ip, IpOf(1));
         EXPECT_EQ(commands[0].command, page.command);
         EXPECT_TRUE(f.app.BusyWork().isEmpty());
+    }
+}
+
+namespace {
+
+// A page whose value applies at once to every checked camera, as the image
+// page's sliders do (SaveLatest).
+class AppliedAtOnce : public ParamForm
+{
+public:
+    explicit AppliedAtOnce(FennickApp* app) : ParamForm(nullptr, app) {}
+    void Load() override { Read(m_scheme); }
+    void Apply(int hour)
+    {
+        SaveLatest(m_scheme, [hour](auto& r) { r.hour = uint8_t(hour); }, SaveTo::At({}));
+    }
+
+private:
+    ParamRecord<ZVK_CFG_REBOOT_SCHEME> m_scheme;
+};
+
+// The hours written to camera n, in the order the camera received them.
+std::vector<int> HoursWritten(FormsSdk& sdk, int n)
+{
+    std::vector<int> hours;
+    for (const auto& w : sdk.writes()) {
+        if (w.type != ZVK_CFG_REBOOT_SCHEME || w.ip != IpOf(n))
+            continue;
+        auto r = Zeroed<_ZVK_REBOOT_SCHEME_CFG_S>();
+        std::memcpy(static_cast<void*>(&r), w.bytes.data(), std::min(w.bytes.size(), sizeof r));
+        hours.push_back(r.hour);
+    }
+    return hours;
+}
+
+// Lets a held camera go when the test ends, whatever became of it.
+struct Release
+{
+    std::shared_ptr<QSemaphore> gate;
+    ~Release() { gate->release(1000); }
+};
+
+}  // namespace
+
+// Three checked cameras, the page on camera 3; camera 1 is slow: its write
+// takes long, or an exchange of its own holds its lane. Values applied at
+// once reach the camera in focus without waiting for camera 1, each as it
+// is applied; camera 1 gets nothing before its own exchange has ended; and
+// every camera receives the values in the order applied, ending at the last.
+TEST(BatchLatest, ASlowCheckedCameraHoldsUpNeitherTheFocusNorTheOrderOfItsLane)
+{
+    enum Slow
+    {
+        ItsWrite,      // the camera answers its write late
+        ItsOwnCall,    // an exchange of the camera's (a page's read) runs on its lane
+    };
+    for (const Slow slow : {ItsWrite, ItsOwnCall}) {
+        SCOPED_TRACE(slow == ItsWrite ? "its write" : "its own call");
+        FormsFixture f(3, [](FormsSdk& sdk) {
+            for (int n = 1; n <= 3; ++n)
+                sdk.Put<ZVK_CFG_REBOOT_SCHEME>(IpOf(n), Scheme());
+        });
+        AppliedAtOnce form(&f.app);
+        f.show(form, 3);
+        for (int n = 1; n <= 3; ++n)
+            f.app.QueryObject(MacOf(n))->SetCheckedFlag(true);
+
+        auto gate = std::make_shared<QSemaphore>();
+        const Release release{gate};
+        auto held = std::make_shared<std::atomic<int>>(0);
+        if (slow == ItsWrite) {
+            f.sdk.beforeWrite = [gate, held](const std::string& ip) {
+                if (ip == IpOf(1)) {
+                    ++*held;
+                    gate->acquire();
+                }
+            };
+        } else {
+            fennick::PostCall(MacOf(1), [gate, held] {
+                ++*held;
+                gate->acquire();
+            });
+            ASSERT_TRUE(QTest::qWaitFor([&] { return held->load() == 1; }, 20000))
+                << "camera 1's own call on its lane";
+        }
+
+        form.Apply(10);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return HoursWritten(f.sdk, 3) == std::vector<int>{10}; }, 20000))
+            << "the camera in focus written while camera 1 is slow";
+        form.Apply(11);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return HoursWritten(f.sdk, 3) == std::vector<int>{10, 11}; }, 20000))
+            << "the next value on the camera in focus, not behind camera 1";
+        form.Apply(12);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return HoursWritten(f.sdk, 3) == std::vector<int>{10, 11, 12}; },
+                                    20000))
+            << "every value at once on the camera in focus";
+        // Camera 1's write waits behind what holds its lane.
+        EXPECT_TRUE(HoursWritten(f.sdk, 1).empty());
+        EXPECT_EQ(held->load(), 1);
+
+        gate->release(1000);
+        EXPECT_TRUE(fennick::WaitCallsIdle(20000));
+        EXPECT_TRUE(WaitIdle(form));
+        FormsFixture::settle();
+        f.sdk.beforeWrite = nullptr;
+        for (int n = 1; n <= 3; ++n) {
+            SCOPED_TRACE(n);
+            const std::vector<int> hours = HoursWritten(f.sdk, n);
+            ASSERT_FALSE(hours.empty());
+            EXPECT_TRUE(std::is_sorted(hours.begin(), hours.end())
+                        && std::adjacent_find(hours.begin(), hours.end()) == hours.end())
+                << "the values in the order applied";
+            EXPECT_EQ(hours.back(), 12);
+            EXPECT_EQ(f.sdk.Get<ZVK_CFG_REBOOT_SCHEME>(IpOf(n)).hour, 12);
+        }
+        EXPECT_EQ(f.failedReports, 0);
+        EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
+        EXPECT_EQ(CameraForm::StopBatches(0).size(), 0);
     }
 }
