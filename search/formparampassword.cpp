@@ -1,6 +1,6 @@
 #include "formparampassword.h"
-#include "factorystep.h"
 
+#include "fennick/factorystep.h"
 #include "fennick/fennickapp.h"
 #include "ui/formrows.h"
 #include "ui/framelesswindow.h"

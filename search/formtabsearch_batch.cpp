@@ -15,7 +15,6 @@
 
 #include "addthread.h"
 #include "batchjobs.h"
-#include "factorystep.h"
 #include "firmwarepackage.h"
 #include "formparamipconfig.h"
 #include "formparampassword.h"
@@ -23,6 +22,7 @@
 #include "ipassign.h"
 
 #include "fennick/cameralanes.h"
+#include "fennick/factorystep.h"
 #include "fennick/threadend.h"
 #include "fennick/appconfig.h"
 #include "fennick/fennickapp.h"
