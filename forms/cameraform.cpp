@@ -883,6 +883,25 @@ QString CameraForm::StoppedText(const StoppedBatch& batch)
     return text;
 }
 
+namespace {
+
+// The runs of writes outside the forms that the close treats as theirs (GUI
+// thread).
+QList<CameraForm::OutsideBatch*> g_outsideBatches;
+
+}  // namespace
+
+void CameraForm::RegisterOutsideBatch(OutsideBatch* batch)
+{
+    if (!g_outsideBatches.contains(batch))
+        g_outsideBatches.append(batch);
+}
+
+void CameraForm::UnregisterOutsideBatch(OutsideBatch* batch)
+{
+    g_outsideBatches.removeAll(batch);
+}
+
 QList<CameraForm::StoppedBatch> CameraForm::StopBatches(int waitMs)
 {
     QList<std::shared_ptr<BatchRun>> runs;
@@ -890,6 +909,7 @@ QList<CameraForm::StoppedBatch> CameraForm::StopBatches(int waitMs)
         QMutexLocker l(&g_batchesLock);
         runs = g_batches;
     }
+    const QList<OutsideBatch*> outside = g_outsideBatches;
     QDeadlineTimer deadline(waitMs);
     // Every batch over several cameras stops first, so none goes on to its
     // next camera while the close waits for another.
@@ -899,6 +919,8 @@ QList<CameraForm::StoppedBatch> CameraForm::StopBatches(int waitMs)
             run->stop = true;
         }
     }
+    for (OutsideBatch* batch : outside)
+        batch->StopBetweenCameras();
     QList<StoppedBatch> stopped;
     for (const auto& run : runs) {
         QMutexLocker l(&run->lock);
@@ -928,6 +950,11 @@ QList<CameraForm::StoppedBatch> CameraForm::StopBatches(int waitMs)
         if (run->tip)
             run->tip->Show(StoppedText(report), false);
         stopped.append(report);
+    }
+    for (OutsideBatch* batch : outside) {
+        const StoppedBatch report = batch->StopAndReport(deadline);
+        if (!report.notWritten.isEmpty() || !report.noAnswer.isEmpty())
+            stopped.append(report);
     }
     return stopped;
 }
