@@ -3,7 +3,6 @@
 #include "errortext.h"
 #include "fennickapp.h"
 #include "hcommon.h"
-#include "owedstops.h"
 
 #include <QDeadlineTimer>
 #include <QMutexLocker>
@@ -78,9 +77,9 @@ QString FieldText(const char* field, std::size_t width)
 
 }  // namespace
 
-DeviceObject::DeviceObject(FennickApp* app, QObject* parent)
-    : QThread(parent), m_app(app), m_cache(std::make_shared<LoginCache>()),
-      m_upgrade(this, app)
+DeviceObject::DeviceObject(DeviceEvents* events, QObject* parent)
+    : QThread(parent), m_events(events), m_cache(std::make_shared<LoginCache>()),
+      m_upgrade(this, events)
 {
 }
 
@@ -216,7 +215,8 @@ void DeviceObject::loop()
     // failure is said only after an attempt failed, and the attempts that
     // follow it leave "failed" standing until one succeeds.
     if (notify() && !m_attemptFailed.load())
-        m_app->OnFactoryStates(MacText(), 7, kLoginStateLoggingIn, nullptr, 0);
+        m_events->OnFactoryStates(MacText(), FactoryStep::Login, kLoginStateLoggingIn, nullptr,
+                                  0);
     const ZVK_RESULT r = Open();
     if (r == ZVK_OK) {
         m_attemptFailed.store(false);
@@ -231,7 +231,8 @@ void DeviceObject::loop()
         // The cause travels with the report (its code, 4 bytes in memory
         // order), so the search table can say why the login failed.
         const quint32 code = quint32(r);
-        m_app->OnFactoryStates(MacText(), 7, kLoginStateFailed, &code, int(sizeof code));
+        m_events->OnFactoryStates(MacText(), FactoryStep::Login, kLoginStateFailed, &code,
+                                  int(sizeof code));
     }
 }
 
@@ -652,7 +653,7 @@ void DeviceObject::SetNeedNotifyUiLogonStatus(bool on)
 {
     m_notify.store(on);
     if (!on)
-        m_app->OnNetStates(MacText(), 1, 0);
+        m_events->OnNetStates(MacText(), 1, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -678,7 +679,7 @@ ZVK_RESULT DeviceObject::writeReported(bool weakToo, const std::function<ZVK_RES
     // and must not read as one.
     const int shown = (r == ZVK_OK && confirmed != ZVK_OK) ? int(kZvkNotConfirmed) : int(r);
     if (notify())
-        m_app->OnFactoryStates(MacText(), 5, shown, nullptr, 0);
+        m_events->OnFactoryStates(MacText(), FactoryStep::Configuration, shown, nullptr, 0);
     return r;
 }
 
@@ -729,22 +730,22 @@ void DeviceObject::OnLogonEvent(void* module, unsigned short port, int type, voi
     const bool upgrading = m_upgrading.load();
     const QString mac = MacText();
     if (!upgrading && (type == 1 || type == 2) && !m_onlineReported.load())
-        m_app->OnNetStates(mac, 1, 1);
+        m_events->OnNetStates(mac, 1, 1);
     if (type == 1) {
         if (!m_onlineReported.exchange(true))
-            m_app->OnFactoryStates(mac, 7, kLoginStateOnline, nullptr, 0);
+            m_events->OnFactoryStates(mac, FactoryStep::Login, kLoginStateOnline, nullptr, 0);
         m_open.store(true);
         // Logged in (again): the PTZ stops it missed meanwhile go out now
         // that its calls are taken.
-        fennick::PayOwedStops(*m_app, mac);
+        m_events->OnLoggedIn(mac);
     } else if (type == 2) {
         if (!m_onlineReported.exchange(true))
-            m_app->OnFactoryStates(mac, 7, kLoginStateWeak, nullptr, 0);
+            m_events->OnFactoryStates(mac, FactoryStep::Login, kLoginStateWeak, nullptr, 0);
         m_open.store(false);
     } else {
         if (!upgrading && m_onlineReported.exchange(false)) {
-            m_app->OnNetStates(mac, 1, 0);
-            m_app->OnFactoryStates(mac, 7, kLoginStateFailed, nullptr, 0);
+            m_events->OnNetStates(mac, 1, 0);
+            m_events->OnFactoryStates(mac, FactoryStep::Login, kLoginStateFailed, nullptr, 0);
         }
         m_open.store(false);
     }
@@ -755,7 +756,7 @@ void DeviceObject::OnTalkEvent(int state)
     if (!notify())
         return;
     if (state == 0 || state == 1)
-        m_app->OnFactoryStates(MacText(), 4, state, nullptr, 0);
+        m_events->OnFactoryStates(MacText(), FactoryStep::Talk, state, nullptr, 0);
 }
 
 void DeviceObject::OnBroadcastEvent(const _ZVK_EVENT_IPCONFIG_INFO* record)
@@ -763,7 +764,7 @@ void DeviceObject::OnBroadcastEvent(const _ZVK_EVENT_IPCONFIG_INFO* record)
     if (!record)
         return;
     if (notify())
-        m_app->OnFactoryStates(MacText(), 3, record->state, nullptr, 0);
+        m_events->OnFactoryStates(MacText(), FactoryStep::IpConfig, record->state, nullptr, 0);
     if (record->state != ZVK_IPCONFIG_OPENED) {
         if (void* m = m_broadcast.exchange(nullptr))
             fennick::Sdk().CloseModule(m);

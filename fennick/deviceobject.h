@@ -7,6 +7,7 @@
 #pragma once
 
 #include "abilitycache.h"
+#include "deviceevents.h"
 #include "deviceupgradethread.h"
 #include "sdkseam.h"
 
@@ -22,8 +23,6 @@
 #include <mutex>
 #include <functional>
 #include <memory>
-
-class FennickApp;
 
 // What the camera answered at login. A login or an ability re-read builds a
 // new one and replaces the old one whole; readers hold the one they got.
@@ -64,9 +63,9 @@ enum LoginStep
     kLoginStopped = -10,   // the run flag went off between two reads
 };
 
-// States of the login's step reports (step 7): failed (after an attempt
-// failed, or the camera went offline), logged in, logged in with a weak
-// password, and logging in (before the first attempt of a login run).
+// States of the login's step reports (FactoryStep::Login): failed (after an
+// attempt failed, or the camera went offline), logged in, logged in with a
+// weak password, and logging in (before the first attempt of a login run).
 enum LoginState
 {
     kLoginStateFailed = 0,
@@ -82,7 +81,9 @@ class DeviceObject : public QThread
 {
     Q_OBJECT
 public:
-    explicit DeviceObject(FennickApp* app, QObject* parent = nullptr);
+    // events is told what happens to the camera (and asked the upload's
+    // values); it outlives the object.
+    explicit DeviceObject(DeviceEvents* events, QObject* parent = nullptr);
     ~DeviceObject() override;
 
     // ---- Life and login
@@ -145,7 +146,8 @@ public:
         return whenOpen([&](void* m) { return fennick::ReadConfig<T>(m, record, channel, index); });
     }
     // Reaches a camera that is open or logged in with a weak password;
-    // reports the result as step 5 while the user interface is told.
+    // reports the result (FactoryStep::Configuration) while the user
+    // interface is told.
     template <_ZVK_CONFIG_TYPE_E T>
     ZVK_RESULT SetParam(const typename zvk::ConfigRecord<T>::write_type& record,
                         unsigned long channel = 0, unsigned long index = 0)
@@ -155,8 +157,8 @@ public:
         });
     }
     // A write whose only success is the camera's answer confirmed (a
-    // password change: 0x81F98), as SetParam otherwise. Its step-5 report
-    // carries the answer, and kZvkNotConfirmed for an answer 0, so that the
+    // password change: 0x81F98), as SetParam otherwise. Its report carries
+    // the answer, and kZvkNotConfirmed for an answer 0, so that the
     // Status never calls such an answer a success.
     template <_ZVK_CONFIG_TYPE_E T>
     ZVK_RESULT SetParamConfirmed(const typename zvk::ConfigRecord<T>::write_type& record,
@@ -265,7 +267,7 @@ private:
     ZVK_RESULT fetchVideo(void* module, LoginCache& cache);
     ZVK_RESULT fetchImage(void* module, LoginCache& cache);
 
-    FennickApp* const m_app;
+    DeviceEvents* const m_events;
 
     // Login state.
     std::atomic<bool> m_loginWanted{false};

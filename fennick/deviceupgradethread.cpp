@@ -1,7 +1,7 @@
 #include "deviceupgradethread.h"
 
+#include "deviceevents.h"
 #include "deviceobject.h"
-#include "fennickapp.h"
 #include "sdkseam.h"
 
 #include <QDeadlineTimer>
@@ -49,8 +49,9 @@ namespace {
 constexpr unsigned long kSlotPollMs = 20;
 }
 
-DeviceUpgradeThread::DeviceUpgradeThread(DeviceObject* owner, FennickApp* app, QObject* parent)
-    : QThread(parent), m_owner(owner), m_app(app)
+DeviceUpgradeThread::DeviceUpgradeThread(DeviceObject* owner, DeviceEvents* events,
+                                         QObject* parent)
+    : QThread(parent), m_owner(owner), m_events(events)
 {
 }
 
@@ -123,7 +124,7 @@ void DeviceUpgradeThread::closeModule()
 
 void DeviceUpgradeThread::report(int state, const void* bytes, int length)
 {
-    m_app->OnFactoryStates(m_mac, 1, state, bytes, length);
+    m_events->OnFactoryStates(m_mac, FactoryStep::Upgrade, state, bytes, length);
 }
 
 ZVK_RESULT DeviceUpgradeThread::onNetUpdate(const QString& path)
@@ -152,7 +153,7 @@ void DeviceUpgradeThread::run()
     // one counts as no limit, like 0.
     bool slot = false;
     while (m_running.load()) {
-        if (UpdateThreadCountManager::tryRequest(m_app->UpgradeThreadMax())) {
+        if (UpdateThreadCountManager::tryRequest(m_events->UpgradeThreadMax())) {
             slot = true;
             break;
         }
@@ -194,7 +195,7 @@ void DeviceUpgradeThread::run()
                 report(kUpgradeCancelled);
             } else {
                 if (r != ZVK_OK)
-                    m_app->writeUpgradeFailure(QString::fromStdString(m_ip), m_mac, r);
+                    m_events->writeUpgradeFailure(QString::fromStdString(m_ip), m_mac, r);
                 report(r);
             }
             closeModule();

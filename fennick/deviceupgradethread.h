@@ -12,8 +12,8 @@
 #include <atomic>
 #include <string>
 
+class DeviceEvents;
 class DeviceObject;
-class FennickApp;
 
 // Counts the uploads that hold a slot. The check against the limit and the
 // increment are one locked step, so two threads never both take the last
@@ -37,7 +37,8 @@ private:
     static int m_nCount;
 };
 
-// Step 1 states that the upload reports besides the SDK's own results.
+// The states of the upload's step reports (FactoryStep::Upgrade) besides the
+// SDK's own results.
 enum UpgradeState
 {
     kUpgradeDone = 0,
@@ -52,7 +53,9 @@ class DeviceUpgradeThread : public QThread
 {
     Q_OBJECT
 public:
-    DeviceUpgradeThread(DeviceObject* owner, FennickApp* app, QObject* parent = nullptr);
+    // events hears the upload's step reports and gives its limit and log
+    // line; it outlives the thread.
+    DeviceUpgradeThread(DeviceObject* owner, DeviceEvents* events, QObject* parent = nullptr);
     ~DeviceUpgradeThread() override;
 
     // Stores the target unless an upload runs. Always 0.
@@ -93,7 +96,7 @@ private:
     void closeModule();
 
     DeviceObject* const m_owner;
-    FennickApp* const m_app;
+    DeviceEvents* const m_events;
     QString m_path;
     QString m_mac;
     std::atomic<void*> m_module{nullptr};

@@ -654,6 +654,17 @@ void FennickApp::OnFactoryStates(const QString& mac, int step, int state, const 
     emit FactoryResult(mac, step, state, hex);
 }
 
+void FennickApp::OnFactoryStates(const QString& mac, FactoryStep step, int state,
+                                 const void* bytes, int length)
+{
+    OnFactoryStates(mac, StepNumber(step), state, bytes, length);
+}
+
+void FennickApp::OnLoggedIn(const QString& mac)
+{
+    fennick::PayOwedStops(*this, mac);
+}
+
 // ---------------------------------------------------------------------------
 // Values the start-up hands in
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "destoryobjthread.h"
+#include "deviceevents.h"
 #include "deviceobject.h"
 #include "sdkseam.h"
 
@@ -33,7 +34,9 @@
 using DeviceObjectList = QVector<QSharedPointer<DeviceObject>>;
 Q_DECLARE_METATYPE(DeviceObjectList)
 
-class FennickApp : public QObject
+// The camera objects' events (DeviceEvents) come here and go on to the window
+// as the result signals.
+class FennickApp : public QObject, public DeviceEvents
 {
     Q_OBJECT
 public:
@@ -168,18 +171,23 @@ public:
     ZVK_RESULT TryConnect(const char* ip, int port);
 
     // ---- Result relays (any thread)
-    void OnNetStates(const QString& mac, int type, int state);
+    void OnNetStates(const QString& mac, int type, int state) override;
+    // step is a FactoryStep's number (StepNumber).
     void OnFactoryStates(const QString& mac, int step, int state, const void* bytes, int length);
+    void OnFactoryStates(const QString& mac, FactoryStep step, int state, const void* bytes,
+                         int length) override;
+    // Pays the stops owed to mac (fennick::PayOwedStops).
+    void OnLoggedIn(const QString& mac) override;
 
     // ---- Values the start-up hands in
     // The upload concurrency limit, read anew by every waiting upload
     // (0 or negative: no limit). Default: AppConfig::UpgradeThreadMax.
     void SetUpgradeThreadMaxSource(std::function<int()> source);
-    int UpgradeThreadMax();
+    int UpgradeThreadMax() override;
     // Where the failure line of an upload goes; default: the program's log
     // (AppLog, level 1).
     void SetLogWriter(std::function<void(const QString& line)> writer);
-    void writeUpgradeFailure(const QString& ip, const QString& mac, ZVK_RESULT result);
+    void writeUpgradeFailure(const QString& ip, const QString& mac, ZVK_RESULT result) override;
 
 signals:
     void NetResult(QString szMac, int nType, int nStates);

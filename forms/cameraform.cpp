@@ -8,6 +8,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -708,9 +709,40 @@ QString CameraForm::StoppedText(const StoppedBatch& batch)
     return text;
 }
 
+namespace {
+
+// The runs of writes outside the forms that the close treats as theirs (GUI
+// thread).
+QList<CameraForm::OutsideBatch*> g_outsideBatches;
+
+}  // namespace
+
+void CameraForm::RegisterOutsideBatch(OutsideBatch* batch)
+{
+    if (!g_outsideBatches.contains(batch))
+        g_outsideBatches.append(batch);
+}
+
+void CameraForm::UnregisterOutsideBatch(OutsideBatch* batch)
+{
+    g_outsideBatches.removeAll(batch);
+}
+
 QList<CameraForm::StoppedBatch> CameraForm::StopBatches(int waitMs)
 {
-    return fennick::StopLaneWalks(waitMs);
+    const QList<OutsideBatch*> outside = g_outsideBatches;
+    QDeadlineTimer deadline(waitMs);
+    // Every run over several cameras stops first, so none goes on to its
+    // next camera while the close waits for another.
+    for (OutsideBatch* batch : outside)
+        batch->StopBetweenCameras();
+    QList<StoppedBatch> stopped = fennick::StopLaneWalks(waitMs);
+    for (OutsideBatch* batch : outside) {
+        const StoppedBatch report = batch->StopAndReport(deadline);
+        if (!report.notWritten.isEmpty() || !report.noAnswer.isEmpty())
+            stopped.append(report);
+    }
+    return stopped;
 }
 
 void CameraForm::ShowTip(TipLabel* tip, bool ok)

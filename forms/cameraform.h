@@ -40,6 +40,7 @@
 #include "fennick/fennickapp.h"
 #include "fennick/lanewalk.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QPointer>
@@ -207,6 +208,28 @@ public:
     // says the same. The forms' saves and commands are lane walks
     // (fennick::StopLaneWalks).
     static QList<StoppedBatch> StopBatches(int waitMs);
+    // A run of writes to cameras that no form makes (the search tab's
+    // password pop-up) which the close treats as the forms' own: registered
+    // from its start until its end is back on the GUI thread, stopped and
+    // waited for by StopBatches within the same bound, and named in its
+    // answer when a camera of it was not written or gave no answer.
+    class OutsideBatch
+    {
+    public:
+        // The close begins (GUI thread): a run over several cameras stops
+        // between two cameras; a run of one camera goes on.
+        virtual void StopBetweenCameras() = 0;
+        // Waits, until deadline at most, for the camera being written (a
+        // run of one camera: until it has answered; what has not begun by
+        // then is never sent), then says what the run wrote.
+        virtual StoppedBatch StopAndReport(const QDeadlineTimer& deadline) = 0;
+
+    protected:
+        ~OutsideBatch() = default;
+    };
+    // GUI thread; a batch is unregistered before it is destroyed.
+    static void RegisterOutsideBatch(OutsideBatch* batch);
+    static void UnregisterOutsideBatch(OutsideBatch* batch);
     // What a save over several cameras is called while it runs (the
     // controller's busy work: a close asks whether to stop it).
     static QString BatchName();

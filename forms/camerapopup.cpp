@@ -28,22 +28,13 @@ void CameraPopup::UpdateInfo(const QString& mac, int channel)
 
 FramelessWindow* CameraPopup::ShowHosted(QWidget* opener, const QString& title, QSize size)
 {
-    auto* host = new FramelessWindow(opener);
-    m_host = host;
-    host->setAttribute(Qt::WA_DeleteOnClose);
-    host->setWindowModality(Qt::ApplicationModal);
-    host->setWindowFlags(host->windowFlags() | Qt::Dialog);
-    host->setWindowTitle(title);
-    host->setContent(this);
     if (!size.isValid()) {
         const QRect area = QUIHelper::getScreenRect(true);
         size = QSize(area.width() / 2, qRound(area.height() * 0.6));
     }
-    setFixedSize(size);
-    host->resize(this->size());
-    QUIHelper::setFormInCenter(host);
-    host->show();
-    host->setOnlyCloseBtn();
+    auto* host = new FramelessWindow(opener);
+    m_host = host;
+    host->showModal(this, title, size);
     return host;
 }
 

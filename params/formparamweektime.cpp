@@ -153,19 +153,10 @@ void FormParamFaceTime::SaveWeek()
 FramelessWindow* OpenCameraPopup(CameraForm* opener, CameraPopup* popup, const QString& title,
                                  const QSize& size, const QString& mac, int channel)
 {
-    auto* host = new FramelessWindow(opener);
-    host->setAttribute(Qt::WA_DeleteOnClose);
-    host->setWindowModality(Qt::ApplicationModal);
-    host->setWindowFlags(host->windowFlags() | Qt::Dialog);
-    host->setWindowTitle(title);
-    host->setContent(popup);
-    popup->setFixedSize(size);
-    host->resize(popup->size());
     popup->SetOpener(opener);
     popup->UpdateInfo(mac, channel);
-    QUIHelper::setFormInCenter(host);
-    host->show();
-    host->setOnlyCloseBtn();
+    auto* host = new FramelessWindow(opener);
+    host->showModal(popup, title, size);
     return host;
 }
 

@@ -1,7 +1,8 @@
 #include "batchjobs.h"
-#include "factorystep.h"
 
 #include "core_base/chstring.h"
+#include "fennick/cameralanes.h"
+#include "fennick/factorystep.h"
 #include "fennick/fennickapp.h"
 #include "fennick/lanewalk.h"
 #include "sdk/params/zvkrequests.hpp"

@@ -1,6 +1,6 @@
 #include "formparampassword.h"
-#include "factorystep.h"
 
+#include "fennick/factorystep.h"
 #include "fennick/fennickapp.h"
 #include "ui/formrows.h"
 #include "ui/framelesswindow.h"
@@ -85,6 +85,7 @@ FormParamPassword::~FormParamPassword()
 {
     // Nothing of the worker reaches the pop-up any more; its run ends
     // between two cameras.
+    CameraForm::UnregisterOutsideBatch(&m_worker);
     disconnect(&m_worker, nullptr, this, nullptr);
     m_worker.StopAndWait();
 }
@@ -141,25 +142,87 @@ bool CPasswordThread::StartThread(const QString& password, const QString& user,
     m_user = user;
     // A run of its own: a turn of an earlier run still on its way writes
     // into the earlier list.
-    m_outcomes = std::make_shared<Outcomes_>();
+    m_progress = std::make_shared<Progress>();
     return CBatchJob::StartThread(macs);
 }
 
 QVector<bool> CPasswordThread::Outcomes() const
 {
-    QMutexLocker lock(&m_outcomes->lock);
-    return m_outcomes->list;
+    QMutexLocker lock(&m_progress->lock);
+    return m_progress->outcomes;
+}
+
+bool CPasswordThread::Progress::Begin(const QString& mac)
+{
+    QMutexLocker l(&lock);
+    if (stop)
+        return false;
+    writing = mac;
+    changed.wakeAll();
+    return true;
+}
+
+void CPasswordThread::Progress::End(bool done)
+{
+    QMutexLocker l(&lock);
+    writing.clear();
+    outcomes.append(done);
+    changed.wakeAll();
 }
 
 CBatchJob::Turn CPasswordThread::turn() const
 {
     return [a = app(), password = m_password, user = m_user,
-            outcomes = m_outcomes](int, const QString& mac) {
-        const bool changed = Change(a, password, user, mac);
-        QMutexLocker lock(&outcomes->lock);
-        outcomes->list.append(changed);
+            progress = m_progress](int, const QString& mac) {
+        // The program's close came first: this camera is not sent the
+        // change (nor any after it).
+        if (!progress->Begin(mac))
+            return false;
+        progress->End(Change(a, password, user, mac));
         return true;
     };
+}
+
+void CPasswordThread::StopBetweenCameras()
+{
+    if (Macs().size() <= 1)
+        return;
+    {
+        QMutexLocker lock(&m_progress->lock);
+        m_progress->stop = true;
+    }
+    Stop();
+}
+
+CameraForm::StoppedBatch CPasswordThread::StopAndReport(const QDeadlineTimer& deadline)
+{
+    const QStringList macs = Macs();
+    const std::shared_ptr<Progress> p = m_progress;
+    CameraForm::StoppedBatch report;
+    report.what = busyName();
+    {
+        QMutexLocker lock(&p->lock);
+        // A run of one camera is waited for until the camera has answered;
+        // over several, only the camera being written is.
+        if (macs.size() == 1) {
+            while (p->outcomes.isEmpty() && p->changed.wait(&p->lock, deadline)) {
+            }
+        } else {
+            while (!p->writing.isEmpty() && p->changed.wait(&p->lock, deadline)) {
+            }
+        }
+        p->stop = true;
+        for (int i = 0; i < macs.size(); ++i) {
+            if (i < p->outcomes.size())
+                (p->outcomes.at(i) ? report.written : report.notWritten).append(macs.at(i));
+            else if (i == p->outcomes.size() && macs.at(i) == p->writing)
+                report.noAnswer.append(macs.at(i));
+            else
+                report.notWritten.append(macs.at(i));
+        }
+    }
+    Stop();
+    return report;
 }
 
 QString CPasswordThread::busyName() const
@@ -236,6 +299,8 @@ void FormParamPassword::on_pushButton_confirm_clicked()
         return;
     m_runMacs = macs;
     m_running = true;
+    // The program's close stops it and says what it did not write.
+    CameraForm::RegisterOutsideBatch(&m_worker);
 }
 
 void FormParamPassword::runEnded()
@@ -243,6 +308,7 @@ void FormParamPassword::runEnded()
     if (!m_running)
         return;
     m_running = false;
+    CameraForm::UnregisterOutsideBatch(&m_worker);
     const QVector<bool> outcomes = m_worker.Outcomes();
     // Cameras a stopped run did not reach count as not changed.
     bool allChanged = outcomes.size() == m_runMacs.size();

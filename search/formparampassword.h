@@ -5,7 +5,11 @@
 // (CPasswordThread, a batch job: each change runs on the camera's lane). The
 // tips follow when the run has ended; a second Confirm while it runs is
 // refused. Closing the pop-up stops the run between two cameras and waits
-// for it.
+// for it. The program's close treats a run as a batch of the forms
+// (CameraForm::StopBatches): it stops it between two cameras (a run of one
+// camera is waited for), waits for the camera being written within the
+// close's bound, and names the cameras not written and the one that gave no
+// answer.
 //
 // Each camera is sent the password it logs in with as the old one. The
 // camera answers a change with 0x81F98; only that counts as success, and the
@@ -14,9 +18,9 @@
 // tries the new password when the old one is refused. A camera that has
 // left the registry, is neither logged in nor in the weak-password state, or
 // whose texts do not fit the record is skipped and marked in its Status cell
-// (step 5); the run goes on. Cameras already changed are not written again
-// by a second Confirm. When every listed camera has been changed the pop-up
-// closes; otherwise it stays open with the failure tip.
+// (FactoryStep::Configuration); the run goes on. Cameras already changed are
+// not written again by a second Confirm. When every listed camera has been
+// changed the pop-up closes; otherwise it stays open with the failure tip.
 //
 // Texts are measured in UTF-8 bytes against the record's fields and refused,
 // never cut. The password fields take more than 16 characters, so the policy
@@ -25,9 +29,13 @@
 
 #include "batchjobs.h"
 
+#include "forms/cameraform.h"
+
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QSet>
 #include <QStringList>
+#include <QWaitCondition>
 #include <QWidget>
 
 #include <memory>
@@ -40,9 +48,11 @@ class QTimer;
 class TipLabel;
 
 // The pop-up's worker: one password change per camera, in the list's order.
-// Each camera's outcome goes out as its step report (step 5) as it comes;
-// which cameras were changed is read on the GUI thread once the run ended.
-class CPasswordThread final : public CBatchJob
+// Each camera's outcome goes out as its step report (FactoryStep::
+// Configuration) as it comes; which cameras were changed is read on the GUI
+// thread once the run ended. The pop-up registers a run with the program's
+// close (CameraForm::RegisterOutsideBatch) while it goes on.
+class CPasswordThread final : public CBatchJob, public CameraForm::OutsideBatch
 {
     Q_OBJECT
 public:
@@ -54,6 +64,13 @@ public:
     // order (a stopped run serves fewer): true when it was changed.
     QVector<bool> Outcomes() const;
 
+    // The program's close (GUI thread). A camera whose change has not begun
+    // when the run is stopped is never sent it; the report names the
+    // cameras changed as written, those refused, skipped or not reached as
+    // not written, and the one whose answer had not come as no answer.
+    void StopBetweenCameras() override;
+    CameraForm::StoppedBatch StopAndReport(const QDeadlineTimer& deadline) override;
+
 protected:
     Turn turn() const override;
     QString busyName() const override;
@@ -63,16 +80,23 @@ private:
     static bool Change(FennickApp* app, const QString& password, const QString& user,
                        const QString& mac);
 
-    // The outcomes of a run, written by its turns.
-    struct Outcomes_
+    // What a run's turns have done, written by them on the lanes.
+    struct Progress
     {
         QMutex lock;
-        QVector<bool> list;
+        QWaitCondition changed;   // a change began or ended
+        QVector<bool> outcomes;   // of each camera changed or refused, in order
+        QString writing;          // the camera whose change is under way
+        bool stop = false;        // the close: no change begins any more
+
+        // Before a camera's change: false once stopped (it is not sent).
+        bool Begin(const QString& mac);
+        void End(bool changed);
     };
 
     QString m_password;
     QString m_user;
-    std::shared_ptr<Outcomes_> m_outcomes = std::make_shared<Outcomes_>();
+    std::shared_ptr<Progress> m_progress = std::make_shared<Progress>();
 };
 
 class FormParamPassword : public QWidget
@@ -81,8 +105,8 @@ class FormParamPassword : public QWidget
 public:
     // The camera's answer to a password change.
     static constexpr int kPasswordChanged = 0x81F98;
-    // The Status mark of a camera that was skipped (step 5 with this code:
-    // "not logged in").
+    // The Status mark of a camera that was skipped (FactoryStep::
+    // Configuration with this code: "not logged in").
     static constexpr int kSkipped = -1;
     // The width of the fields entered by the user (characters).
     static constexpr int kFieldMaxLength = 64;

@@ -3,7 +3,6 @@
 
 #include "addthread.h"
 #include "batchjobs.h"
-#include "factorystep.h"
 #include "searchseams.h"
 #include "searchtabledelegate.h"
 #include "searchtablemodel.h"
@@ -13,6 +12,7 @@
 #include "fennick/appconfig.h"
 #include "fennick/cameratext.h"
 #include "fennick/errortext.h"
+#include "fennick/factorystep.h"
 #include "fennick/fennickapp.h"
 #include "fennick/sdkseam.h"
 #include "ui/firstpicturehold.h"

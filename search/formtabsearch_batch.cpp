@@ -15,7 +15,6 @@
 
 #include "addthread.h"
 #include "batchjobs.h"
-#include "factorystep.h"
 #include "firmwarepackage.h"
 #include "formparamipconfig.h"
 #include "formparampassword.h"
@@ -23,11 +22,11 @@
 #include "ipassign.h"
 
 #include "fennick/cameralanes.h"
+#include "fennick/factorystep.h"
 #include "fennick/threadend.h"
 #include "fennick/appconfig.h"
 #include "fennick/fennickapp.h"
 #include "ui/framelesswindow.h"
-#include "ui/quihelper.h"
 #include "ui/quimessagebox.h"
 
 #include <QCursor>
@@ -39,29 +38,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QUrl>
-
-namespace {
-
-// A pop-up in its frameless host: delete-on-close, application-modal, a
-// dialog, the form fixed at size and the host centred.
-FramelessWindow* HostPopup(QWidget* tab, QWidget* form, const QString& title, const QSize& size)
-{
-    auto* host = qobject_cast<FramelessWindow*>(form->parentWidget());
-    host->setAttribute(Qt::WA_DeleteOnClose);
-    host->setWindowModality(Qt::ApplicationModal);
-    host->setWindowFlags(host->windowFlags() | Qt::Dialog);
-    host->setWindowTitle(title);
-    host->setContent(form);
-    form->setFixedSize(size);
-    host->resize(form->size());
-    QUIHelper::setFormInCenter(host);
-    host->show();
-    host->setOnlyCloseBtn();
-    Q_UNUSED(tab);
-    return host;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Rows
@@ -338,7 +314,7 @@ void FormTabSearch::on_pushButton_talk_clicked()
     auto* host = new FramelessWindow(this);
     auto* form = new FormParamTalk(host, m_app);
     m_pFormParamTalk = form;
-    HostPopup(this, form, tr("Talk"), QSize(450, 350));
+    host->showModal(form, tr("Talk"), QSize(450, 350));
 }
 
 // ---------------------------------------------------------------------------
@@ -369,7 +345,7 @@ void FormTabSearch::on_pushButton_ipConfig_clicked()
     m_pFormParamIPConfig = form;
     form->UpdateInfo(batch);
     form->SetOtherDevices(others);
-    HostPopup(this, form, tr("IP Config"), QSize(450, 350));
+    host->showModal(form, tr("IP Config"), QSize(450, 350));
 }
 
 // ---------------------------------------------------------------------------
@@ -392,7 +368,7 @@ void FormTabSearch::on_pushButton_batchSetPassword_clicked()
     auto* form = new FormParamPassword(host, m_app);
     m_pFormParamPassword = form;
     form->UpdateInfo(batch);
-    HostPopup(this, form, tr("User password settings"), QSize(500, 280));
+    host->showModal(form, tr("User password settings"), QSize(500, 280));
 }
 
 FormParamIPConfig* FormTabSearch::ipConfigPopup() const

@@ -13,27 +13,6 @@
 
 #include "fennick/fennickapp.h"
 #include "ui/framelesswindow.h"
-#include "ui/quihelper.h"
-
-namespace {
-
-// A window of the tab in its frameless host: delete-on-close,
-// application-modal, a dialog, the form fixed at size and the host centred.
-void ShowHosted(FramelessWindow* host, QWidget* form, const QString& title, const QSize& size)
-{
-    host->setAttribute(Qt::WA_DeleteOnClose);
-    host->setWindowModality(Qt::ApplicationModal);
-    host->setWindowFlags(host->windowFlags() | Qt::Dialog);
-    host->setWindowTitle(title);
-    host->setContent(form);
-    form->setFixedSize(size);
-    host->resize(form->size());
-    QUIHelper::setFormInCenter(host);
-    host->show();
-    host->setOnlyCloseBtn();
-}
-
-}  // namespace
 
 FormParamAddDevice* FormTabSearch::addDevicePopup() const
 {
@@ -58,7 +37,7 @@ void FormTabSearch::on_pushButton_add_clicked()
     auto* popup = new FormParamAddDevice(host);
     m_pFormParamAddDevice = popup;
     connect(popup, &FormParamAddDevice::AddDevice, this, &FormTabSearch::slot_addDevice);
-    ShowHosted(host, popup, tr("Add"), QSize(460, 260));
+    host->showModal(popup, tr("Add"), QSize(460, 260));
 }
 
 void FormTabSearch::slot_addDevice(QString szHexParam)
@@ -89,7 +68,7 @@ void FormTabSearch::information()
     auto* form = new FormParamInformation(nullptr, m_app);
     m_pFormParamInformation = form;
     auto* host = new FramelessWindow(this);
-    ShowHosted(host, form, tr("Information"), QSize(1280, 720));
+    host->showModal(form, tr("Information"), QSize(1280, 720));
     form->UpdateInfo(mac);
 }
 
@@ -101,6 +80,6 @@ void FormTabSearch::customerInformation()
     auto* form = new FormParamCustomer(nullptr, m_app);
     m_pFormParamCustomer = form;
     auto* host = new FramelessWindow(this);
-    ShowHosted(host, form, tr("Customization"), QSize(1280, 720));
+    host->showModal(form, tr("Customization"), QSize(1280, 720));
     form->UpdateInfo(mac);
 }

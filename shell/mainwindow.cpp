@@ -4,7 +4,6 @@
 #include "search/formpopconfigure.h"
 #include "search/formtabsearch.h"
 #include "ui/framelesswindow.h"
-#include "ui/quihelper.h"
 #include "ui/quimessagebox.h"
 
 #include "fennick/appconfig.h"
@@ -294,18 +293,9 @@ void MainWindow::OnShowConfigureStatus(DeviceObjectList objDeviceList)
         return;
     auto* popup = new FormPopConfigure;
     m_pFormPopConfigure = popup;
-    auto* host = new FramelessWindow(this);
-    host->setAttribute(Qt::WA_DeleteOnClose);
-    host->setWindowModality(Qt::ApplicationModal);
-    host->setWindowFlags(host->windowFlags() | Qt::Dialog);
-    host->setWindowTitle(tr("ERROR"));
-    host->setContent(popup);
-    popup->setFixedSize(600, 400);
-    host->resize(popup->size());
     popup->UpdateInfo(objDeviceList);
-    QUIHelper::setFormInCenter(host);
-    host->show();
-    host->setOnlyCloseBtn();
+    auto* host = new FramelessWindow(this);
+    host->showModal(popup, tr("ERROR"), QSize(600, 400));
 }
 
 void MainWindow::on_tabWidget_currentChanged(int index)

@@ -84,6 +84,22 @@ void FramelessWindow::setOnlyCloseBtn()
     m_pHelper->setWidgetResizable(false);
 }
 
+void FramelessWindow::showModal(QWidget* content, const QString& title, const QSize& size)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowFlags(windowFlags() | Qt::Dialog);
+    setWindowTitle(title);
+    setContent(content);
+    content->setFixedSize(size);
+    resize(content->size());
+    QUIHelper::setFormInCenter(this);
+    show();
+    // After show(): the resize that showing delivers shows the maximise
+    // button again.
+    setOnlyCloseBtn();
+}
+
 void FramelessWindow::removeOptionBtn() { m_pTitleBar->removeOptionBtn(); }
 void FramelessWindow::setMinimizeVisible(bool visible) { m_pTitleBar->setMinimizeVisible(visible); }
 void FramelessWindow::setMaximizeVisible(bool visible) { m_pTitleBar->setMaximizeVisible(visible); }

@@ -26,6 +26,13 @@ public:
     void setContent(QWidget* w);
     // Pop-up mode: only the close button; moving stays, resizing does not.
     void setOnlyCloseBtn();
+    // Shows content in this window the way every pop-up of the program is
+    // shown: a dialog, application-modal, deleted when it closes (content
+    // with it), titled title, content fixed at size and the window sized to
+    // it, centred on the screen, in pop-up mode. The window is made for it
+    // over the one that opens it (new FramelessWindow(opener)); content may
+    // have been made with the window as its parent.
+    void showModal(QWidget* content, const QString& title, const QSize& size);
     void removeOptionBtn();
     void setMinimizeVisible(bool visible);
     void setMaximizeVisible(bool visible);

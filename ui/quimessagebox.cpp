@@ -1,7 +1,6 @@
 #include "quimessagebox.h"
 
 #include "framelesswindow.h"
-#include "quihelper.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -25,21 +24,10 @@ int QUIMessageBox::showMessage(const QString& title, const QString& text, int ty
     int result = 1;
 
     auto* host = new FramelessWindow(parent);
-    host->setAttribute(Qt::WA_DeleteOnClose);
-    host->setWindowModality(Qt::ApplicationModal);
-    host->setWindowFlags(host->windowFlags() | Qt::Dialog);
-    host->setWindowTitle(title);
-
     auto* dialog = new QUIMessageBoxDialog(host);
     dialog->setMessage(text, type, 0);
     dialog->setButtonStyle(type);
-    dialog->setFixedSize(300, 120);
-
-    host->setContent(dialog);
-    host->resize(dialog->size());
-    QUIHelper::setFormInCenter(host);
-    host->show();
-    host->setOnlyCloseBtn();
+    host->showModal(dialog, title, QSize(300, 120));
 
     QPointer<FramelessWindow> guard(host);
     QObject::connect(dialog, &QUIMessageBoxDialog::accepted, dialog, [&]() {

@@ -43,9 +43,8 @@ void ReadPoint(Element* e, _ZVK_AI_POINT_S& p)
 // The first 8 "point" children of an area; their ids are not read.
 void ReadPoints(TARVIK::CHXml& xml, Element* area, _ZVK_AI_POINT_S* points)
 {
-    ElementList list(xml, "point", area);
-    for (int i = 0; i < list.Count() && i < ZVK_MAX_AI_POINT; ++i)
-        ReadPoint(list.At(i), points[i]);
+    ForEachChild(xml, area, "point", ZVK_MAX_AI_POINT,
+                 [&](int i, Element* e) { ReadPoint(e, points[i]); });
 }
 
 void ReadSizes(TARVIK::CHXml& xml, Element* e, _ZVK_DETECT_SIZE_S& maxMotor,

@@ -94,16 +94,13 @@ ZVK_RESULT CParamTour::Read(TARVIK::CHXml& xml, Record& tours, unsigned long cha
 {
     ForEachIndexed(xml, "root/tour", "id", ZVK_MAX_TOUR, [&](uint32_t id, Element* e) {
         _ZVK_PTZ_TOUR_S& t = tours[id];
-        ElementList points(xml, "point", e);
-        if (points.Count() > 0)
-            t.valid = 1;
-        const int n = points.Count() < ZVK_MAX_TOUR_POINT ? points.Count() : ZVK_MAX_TOUR_POINT;
-        for (int k = 0; k < n; ++k) {
-            Element* p = points.At(k);
+        const int read = ForEachChild(xml, e, "point", ZVK_MAX_TOUR_POINT, [&](int k, Element* p) {
             ReadInt(p, "used", t.points[k].used);
             ReadInt(p, "preset_index", t.points[k].preset_index);
             ReadInt(p, "timein_terval", t.points[k].timein_terval);
-        }
+        });
+        if (read > 0)
+            t.valid = 1;
     });
     return ZVK_OK;
 }

@@ -15,11 +15,13 @@
 #include "fennick/fennickapp.h"
 #include "params/formparamautomaintain.h"
 #include "params/formparamreboot.h"
+#include "search/formparampassword.h"
 #include "shell/mainwindow.h"
 #include "ui/quihelper.h"
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QLineEdit>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
@@ -376,6 +378,122 @@ TEST(MainWindowClose, NamesARunningBatchCommandByWhatItDoes)
     EXPECT_TRUE(boxes.boxes[2].text.startsWith("Reboot: Stopped. Written: " + MacOf(1)))
         << boxes.boxes[2].text.toStdString();
     fennick::WaitCallsIdle(20000);
+}
+
+// The search tab's password pop-up changes the password of its cameras one
+// after the other when the window closes. Over several cameras the close
+// asks, stops the run between two cameras and waits, within its bound, for
+// the camera being changed: the report names it written when it answered
+// the change in time, as giving no answer when not, and the cameras after
+// it as not written (they are never sent the change). A run of one camera
+// whose change waits on the camera's lane is waited for: it is written
+// before the program ends, or named as not written when the bound is over
+// first (and never sent).
+TEST(MainWindowClose, NamesThePasswordChangesThePopupHasNotMade)
+{
+    enum class Hold
+    {
+        Answer,   // the first camera's answer is held until the close has spoken
+        Slow,     // every camera answers 1.5 s late: the first changes in time
+        Lane,     // another exchange holds the camera's lane
+    };
+    struct Case
+    {
+        const char* name;
+        int cameras;
+        Hold hold;
+        bool pastTheBound;   // the hold ends only once the close has spoken
+        QStringList boxes;
+        std::vector<int> writesAtEnd;   // per camera, when the program ends (-1: either)
+    };
+    const QString question = QStringLiteral("Batch Set Passwd is running. Cancel it and close the program?");
+    const Case cases[] = {
+        {"several, the first gives no answer", 3, Hold::Answer, true,
+         {question, QString("Batch Set Passwd: Stopped. Written: -. Not written: %2, %3. No answer: %1.")
+                        .arg(MacOf(1), MacOf(2), MacOf(3))},
+         {-1, 0, 0}},
+        {"several, the first answers in time", 3, Hold::Slow, false,
+         {question, QString("Batch Set Passwd: Stopped. Written: %1. Not written: %2, %3.")
+                        .arg(MacOf(1), MacOf(2), MacOf(3))},
+         {1, 0, 0}},
+        {"one, written within the bound", 1, Hold::Lane, false, {}, {1}},
+        {"one, past the bound", 1, Hold::Lane, true,
+         {QString("Batch Set Passwd: Stopped. Written: -. Not written: %1.").arg(MacOf(1))}, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseShell s(c.cameras);
+        QStringList macs;
+        for (int n = 1; n <= c.cameras; ++n)
+            macs << MacOf(n);
+        s.sdk.writeResult[IpOf(1)] = ZVK_RESULT(FormParamPassword::kPasswordChanged);
+        FormParamPassword popup(nullptr, &s.app);
+        popup.UpdateInfo(macs);
+        popup.findChild<QLineEdit*>(QStringLiteral("lineEdit_password"))->setText("Abcdef12#x");
+        popup.findChild<QLineEdit*>(QStringLiteral("lineEdit_verifyPassword"))->setText("Abcdef12#x");
+
+        auto gate = std::make_shared<QSemaphore>();
+        const GateOpener opener{gate};
+        std::atomic<bool> held{false};
+        if (c.hold == Hold::Answer) {
+            s.sdk.beforeWrite = [gate, &held](const std::string& ip) {
+                if (ip == IpOf(1)) {
+                    held = true;
+                    gate->acquire();
+                }
+            };
+        } else if (c.hold == Hold::Slow) {
+            s.sdk.writeDelayMs = 1500;
+        } else {
+            fennick::PostCall(MacOf(1), [gate, &held] {
+                held = true;
+                gate->acquire();
+            });
+        }
+        popup.on_pushButton_confirm_clicked();
+        ASSERT_TRUE(popup.IsRunning());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return c.hold == Hold::Slow ? s.sdk.slowCallsInFlight.load() == 1 : held.load(); },
+            20000)) << "the first camera's change or the exchange ahead of it";
+        ASSERT_EQ(s.writes(1), 0);
+
+        std::unique_ptr<WritesWait> bound;
+        std::thread release;
+        if (c.pastTheBound) {
+            bound = std::make_unique<WritesWait>(200);
+            release = ReleaseOnLog(QStringLiteral("Batch Set Passwd: Stopped"), [gate] { gate->release(); });
+        } else if (c.hold == Hold::Lane) {
+            release = std::thread([gate] {
+                QThread::msleep(300);
+                gate->release();
+            });
+        }
+        BoxAnswerer boxes(true);
+        int ended = -1;
+        std::vector<int> writesAtEnd;
+        MainWindow::setProcessEnd([&](int status) {
+            ended = status;
+            for (int n = 1; n <= c.cameras; ++n)
+                writesAtEnd.push_back(c.writesAtEnd[n - 1] < 0 ? -1 : s.writes(n));
+        });
+        s.window->close();
+        if (release.joinable())
+            release.join();
+        EXPECT_EQ(ended, 0);
+        EXPECT_EQ(boxes.messages(), c.boxes);
+        EXPECT_EQ(writesAtEnd, c.writesAtEnd);
+        for (const QString& box : c.boxes) {
+            if (box != question)
+                EXPECT_TRUE(LogHolds(AppLog::LogFilePath(), box)) << box.toStdString();
+        }
+        // The cameras named as not written never receive the change.
+        fennick::WaitCallsIdle(20000);
+        for (int n = 2; n <= c.cameras; ++n)
+            EXPECT_EQ(s.writes(n), 0) << n;
+        if (c.hold == Hold::Lane && c.pastTheBound)
+            EXPECT_EQ(s.writes(1), 0);
+        s.sdk.beforeWrite = nullptr;
+    }
 }
 
 // Nothing runs: the close asks nothing and says nothing.

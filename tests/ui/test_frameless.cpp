@@ -202,6 +202,52 @@ TEST(FramelessWindow, CloseButtonHidesAndClosesTheContent)
     EXPECT_TRUE(guard.isNull());
 }
 
+// The pop-ups' way of showing a widget, with a content made in the window
+// and one made without a parent: a modal dialog over its opener with only
+// the close button, not resizable, the content fixed at its size, centred
+// on the screen; closed, the window and its content are deleted.
+TEST(FramelessWindow, ShowModalHostsAPopup)
+{
+    for (const bool madeInWindow : {true, false}) {
+        SCOPED_TRACE(madeInWindow ? "made in the window" : "made without a parent");
+        QWidget opener;
+        auto* host = new FramelessWindow(&opener);
+        auto* content = new ClosingContent;
+        if (madeInWindow)
+            content->setParent(host);
+        content->resize(640, 480);
+        host->showModal(content, "Some pop-up", QSize(300, 120));
+        QPointer<FramelessWindow> guard(host);
+        QPointer<QWidget> contentGuard(content);
+
+        EXPECT_TRUE(host->isVisible());
+        EXPECT_TRUE(host->isWindow());
+        EXPECT_EQ(host->parentWidget(), &opener);
+        EXPECT_TRUE(host->windowFlags() & Qt::Dialog);
+        EXPECT_TRUE(host->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_EQ(host->windowModality(), Qt::ApplicationModal);
+        EXPECT_TRUE(host->testAttribute(Qt::WA_DeleteOnClose));
+        EXPECT_EQ(host->windowTitle(), "Some pop-up");
+        EXPECT_EQ(host->titleBar()->titleLabel()->text(), "Some pop-up");
+        EXPECT_EQ(host->content(), content);
+        EXPECT_EQ(content->minimumSize(), QSize(300, 120));
+        EXPECT_EQ(content->maximumSize(), QSize(300, 120));
+        EXPECT_EQ(host->pos(), QUIHelper::centerPosition(QSize(300, 120), QUIHelper::getScreenRect(true)));
+        TitleBar* bar = host->titleBar();
+        EXPECT_TRUE(bar->closeButton()->isVisibleTo(host));
+        for (QWidget* b : {bar->optionButton(), bar->minimizeButton(), bar->maximizeButton(),
+                           bar->restoreButton()})
+            EXPECT_FALSE(b->isVisibleTo(host)) << b->objectName().toStdString();
+        EXPECT_FALSE(host->framelessHelper()->widgetResizable());
+
+        QTest::mouseClick(bar->closeButton(), Qt::LeftButton);
+        EXPECT_GE(content->closes, 1);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(guard.isNull());
+        EXPECT_TRUE(contentGuard.isNull());
+    }
+}
+
 TEST(FramelessGeometry, PressZoneOfFortyPixels)
 {
     if (!realWindows())

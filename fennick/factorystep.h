@@ -1,8 +1,9 @@
 // The steps of a camera's step report (FennickApp::OnFactoryStates): what a
 // report is about, and so which texts its state selects in the search tab's
 // Status column (FormTabSearch::OnFactoryResult). The numbers are those the
-// reports carry; the controller and the camera objects send them as plain
-// ints.
+// reports carry (the FactoryResult signal's nStep): the camera objects and
+// their uploads report through DeviceEvents (deviceevents.h) by these names,
+// the search tab's batch jobs through the controller with StepNumber.
 #pragma once
 
 enum class FactoryStep : int
