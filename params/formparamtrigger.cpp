@@ -320,8 +320,11 @@ void FormParamTrigger::UpdateActionList()
         edit->setObjectName(QStringLiteral("pushButton_edit%1").arg(n));
         edit->setProperty("id", n);
         const QString from = m_actionsFrom;
+        // Opening the editor sends nothing: the rows need only be the shown
+        // camera's (its save is checked as every save is), so the editor
+        // opens while the voice list is still being read.
         connect(edit, &QPushButton::clicked, this, [this, n, from]() {
-            if (RowFromShownCameraOrSay(from))
+            if (from == Mac() && !from.isEmpty())
                 Edit(n);
         });
         m_table->setIndexWidget(m_model->index(row, 1), edit);
