@@ -2,6 +2,7 @@
 // themselves, run beside the ordinary calls, a start that hands off lets its
 // stop run while it still waits, and shut-down drops everything but stops.
 #include "fennick/cameralanes.h"
+#include "lane_support.h"
 
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -16,63 +17,8 @@
 
 namespace {
 
-// What the jobs did, in order.
-class Journal
-{
-public:
-    void Add(const QString& what)
-    {
-        QMutexLocker l(&m_lock);
-        m_done << what;
-        m_changed.wakeAll();
-    }
-    QStringList Done()
-    {
-        QMutexLocker l(&m_lock);
-        return m_done;
-    }
-    bool WaitFor(const QString& what, int ms = 20000)
-    {
-        QDeadlineTimer deadline(ms);
-        QMutexLocker l(&m_lock);
-        while (!m_done.contains(what)) {
-            if (!m_changed.wait(&m_lock, deadline))
-                return m_done.contains(what);
-        }
-        return true;
-    }
-
-private:
-    QMutex m_lock;
-    QWaitCondition m_changed;
-    QStringList m_done;
-};
-
-// A gate a job waits at until the test opens it (at most 20 s).
-class Gate
-{
-public:
-    void Open()
-    {
-        QMutexLocker l(&m_lock);
-        m_open = true;
-        m_changed.wakeAll();
-    }
-    void Pass()
-    {
-        QDeadlineTimer deadline(20000);
-        QMutexLocker l(&m_lock);
-        while (!m_open) {
-            if (!m_changed.wait(&m_lock, deadline))
-                return;
-        }
-    }
-
-private:
-    QMutex m_lock;
-    QWaitCondition m_changed;
-    bool m_open = false;
-};
+using lanetest::Gate;
+using lanetest::Journal;
 
 }  // namespace
 
