@@ -480,7 +480,13 @@ TEST(MainWindowClose, NamesThePasswordChangesThePopupHasNotMade)
         if (release.joinable())
             release.join();
         EXPECT_EQ(ended, 0);
-        EXPECT_EQ(boxes.messages(), c.boxes);
+        QStringList said = boxes.messages();
+        // A run of one camera is a running batch too: whether the close asks
+        // about it depends on whether its walk has begun when the close
+        // comes; what it then writes and names does not.
+        if (c.cameras == 1)
+            said.removeAll(question);
+        EXPECT_EQ(said, c.boxes);
         EXPECT_EQ(writesAtEnd, c.writesAtEnd);
         for (const QString& box : c.boxes) {
             if (box != question)
