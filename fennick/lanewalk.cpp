@@ -38,6 +38,31 @@ struct LaneWalk::State
 
     bool Written(int i) const { return contacted.at(i) && codes.at(i) == ZVK_OK; }
 
+    // The stop and the mark of the camera served are taken together: a
+    // close either sees camera i being served and waits for its answer, or
+    // camera i is not served (false).
+    bool BeginServing(int i)
+    {
+        QMutexLocker l(&lock);
+        if (stop)
+            return false;
+        serving = i;
+        return true;
+    }
+    // Camera i's answer; ending also ends the walk's wait (a call of one).
+    void EndServing(int i, const WalkTurn& turn, bool ending = false)
+    {
+        QMutexLocker l(&lock);
+        serving = -1;
+        contacted[i] = turn.contacted;
+        codes[i] = turn.code;
+        if (ending) {
+            this->ending = true;
+            running = false;
+        }
+        changed.wakeAll();
+    }
+
     // Under lock.
     WalkReport Report() const
     {
@@ -178,27 +203,13 @@ void Serve(const std::shared_ptr<State>& s, int index)
         Finish(s, true, false);
         return;
     }
-    {
-        // The stop and the mark of the camera served are taken together: a
-        // close either sees this camera being served and waits for its
-        // answer, or this camera is not served.
-        QMutexLocker l(&s->lock);
-        if (s->stop) {
-            l.unlock();
-            Finish(s, true, false);
-            return;
-        }
-        s->serving = index;
+    if (!s->BeginServing(index)) {
+        Finish(s, true, false);
+        return;
     }
     const WalkTurn turn = spec.turn ? spec.turn(index, spec.macs.at(index))
                                     : WalkTurn{false, ZVK_ERR_GENERAL};
-    {
-        QMutexLocker l(&s->lock);
-        s->serving = -1;
-        s->contacted[index] = turn.contacted;
-        s->codes[index] = turn.code;
-        s->changed.wakeAll();
-    }
+    s->EndServing(index, turn);
     // The pause after a camera contacted holds this camera's lane (a worker
     // of the pool) for at most pauseMs.
     if (turn.contacted && !s->Pause(spec.pauseMs)) {
@@ -361,22 +372,12 @@ RegisteredCall::~RegisteredCall()
 
 bool RegisteredCall::Begin()
 {
-    QMutexLocker l(&m_state->lock);
-    if (m_state->stop || m_state->ending)
-        return false;   // the close came first: not sent
-    m_state->serving = 0;
-    return true;
+    return m_state->BeginServing(0);   // false: the close came first, not sent
 }
 
 void RegisteredCall::End(ZVK_RESULT code)
 {
-    QMutexLocker l(&m_state->lock);
-    m_state->contacted[0] = true;
-    m_state->codes[0] = code;
-    m_state->serving = -1;
-    m_state->ending = true;
-    m_state->running = false;
-    m_state->changed.wakeAll();
+    m_state->EndServing(0, WalkTurn{true, code}, true);
 }
 
 int RegisteredWalks()
