@@ -24,6 +24,8 @@
 // client CPU per request (getrusage of this process) of the SDK and the
 // plain loop, all of it and its user-space part; then the medians.
 #include "bench_util.h"
+#include "sdk/paramobj.h"
+#include "sdk/params/params_event.h"
 #include "sdk/params/zvkparams.h"
 #include "sdk/zvknet.h"
 #include "core_base/chxml.h"
@@ -63,6 +65,27 @@ const char kDocument[] =
     "videoflag='live' audioflag='audio' audiobackflag='back' mtu='1400' rtspsport='322' "
     "/><device name='Bench camera 0007' model='IPC-B2' serial='SN-0007-000000000000' "
     "firmware='V1.0.4.3-build:20250707000000' hardware='hw2' uptime='123456'/></root>";
+// A motion record's read as a camera sends it: 28 segments written with
+// two-digit hours, and attributes and elements no record models.
+std::string MotionDocument()
+{
+    std::string doc = "<?xml version='1.0'?><root><motion ch='0' on='1' sensitivity='3' "
+                      "threshold='10' persistent='0' model_rev='7' zone_mode='grid'><block>";
+    for (int i = 0; i < 396; ++i)
+        doc += "00";
+    doc += "</block><action>1</action><action>0</action><action>0</action><action>0</action>";
+    for (int i = 0; i < 28; ++i)
+        doc += "<segment id='" + std::to_string(i) + "' on='1' begin_day='" + std::to_string(i % 7)
+               + "' end_day='" + std::to_string(i % 7)
+               + "' begin_hour='08' begin_minute='00' begin_second='00' begin_millisec='0' "
+                 "end_hour='17' end_minute='30' end_second='00' end_millisec='0' type='0' "
+                 "label='work' prio='2'/>";
+    doc += "<hint level='1'>kept</hint></motion></root>";
+    return doc;
+}
+
+const char kMotionTarget[] = "/cgi/event.cgi?get=motion&data=1700000000&auth=benchsession";
+
 // Requests of one loop before the next takes its turn.
 constexpr int kChunk = 50;
 
@@ -108,6 +131,8 @@ public:
              << "  scgi_temp_path " << m_dir << "/scgi;\n"
              << "  server {\n    listen 127.0.0.1:" << m_port << ";\n"
              << "    location / { default_type text/xml; return 200 \"" << kDocument << "\"; }\n"
+             << "    location /cgi/event.cgi { default_type text/xml; return 200 \""
+             << MotionDocument() << "\"; }\n"
              << "  }\n}\n";
         conf.close();
         m_pid = ::fork();
@@ -151,7 +176,7 @@ private:
 
 // One request on a connection of its own: the GET head the SDK sends, the
 // reply read until its head and Content-Length are in, the close.
-bool plainRequest(int port, std::string& scratch)
+bool plainRequest(int port, std::string& scratch, const char* target = kTarget)
 {
     const int fd = connectLoopback(port);
     if (fd < 0)
@@ -160,7 +185,7 @@ bool plainRequest(int port, std::string& scratch)
     const int n = std::snprintf(head, sizeof head,
                                 "GET %s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nAccept: */*\r\n"
                                 "cache-control: no-cache\r\ncontent-type: multipart/form-data\r\n\r\n",
-                                kTarget, port);
+                                target, port);
     bool ok = ::send(fd, head, std::size_t(n), MSG_NOSIGNAL) == n;
     scratch.clear();
     char buffer[4096];
@@ -287,6 +312,41 @@ int main(int argc, char** argv)
         _ZVK_RTSP_CFG_S rtsp{};
         return ZVKNET_GetParam(handle, ZVK_CFG_RTSP, &rtsp, 0, 0) == ZVK_OK && rtsp.port == 554;
     };
+    // The motion read: the plain loop reads the record's values as the
+    // codec does (the switches, the grid, the actions, every segment's
+    // twelve values); the SDK reads it and keeps the reply.
+    auto plainMotion = [&] {
+        if (!plainRequest(port, scratch, kMotionTarget))
+            return false;
+        const std::size_t body = scratch.find("\r\n\r\n");
+        TARVIK::CHXml xml;
+        if (body == std::string::npos || !xml.LoadFromText(scratch.c_str() + body + 4))
+            return false;
+        TARVIK::CHXmlElement* motion = xml.GetElement("root/motion");
+        std::size_t read = 0;
+        for (const char* name : {"ch", "on", "sensitivity", "threshold", "persistent"})
+            read += TARVIK::CHXml::GetAttribute(motion, name).empty() ? 0 : 1;
+        read += xml.GetText("block", motion).empty() ? 0 : 1;
+        TARVIK::CHXmlNodeList* actions = xml.GetElements("action", motion);
+        for (int i = 0; i < TARVIK::CHXml::GetElementCount(actions); ++i)
+            read += TARVIK::CHXml::GetText(TARVIK::CHXml::GetElement(actions, i)).empty() ? 0 : 1;
+        TARVIK::CHXml::FreeNodeList(actions);
+        TARVIK::CHXmlNodeList* segments = xml.GetElements("segment", motion);
+        for (int i = 0; i < TARVIK::CHXml::GetElementCount(segments); ++i) {
+            TARVIK::CHXmlElement* e = TARVIK::CHXml::GetElement(segments, i);
+            for (const char* name : {"on", "begin_day", "end_day", "begin_hour", "begin_minute",
+                                     "begin_second", "begin_millisec", "end_hour", "end_minute",
+                                     "end_second", "end_millisec", "type"})
+                read += TARVIK::CHXml::GetAttribute(e, name).empty() ? 0 : 1;
+        }
+        TARVIK::CHXml::FreeNodeList(segments);
+        return read == 6 + 4 + 28 * 12;
+    };
+    auto sdkMotion = [&] {
+        _ZVK_MOTION_CFG_S motion{};
+        return ZVKNET_GetParam(handle, ZVK_CFG_MOTION, &motion, 0, 0) == ZVK_OK
+               && motion.segment[27].begin_hour == 8;
+    };
 
     // Warm-up: caches, the allocator, the peer, the kernel's socket state.
     {
@@ -294,49 +354,56 @@ int main(int argc, char** argv)
         runChunk(warm, perBlock / 2, plain);
         runChunk(warm, perBlock / 2, sdk);
         runChunk(warm, perBlock / 2, plainXml);
+        runChunk(warm, perBlock / 4, sdkMotion);
+        runChunk(warm, perBlock / 4, plainMotion);
         wrkRate(port, 1);
     }
 
-    std::printf("sequential GetParam against nginx on 127.0.0.1:%d (%zu-byte reply), %d rounds of "
-                "%d requests each, alternated every %d\n",
-                port, sizeof(kDocument) - 1, rounds, perBlock, kChunk);
-    std::printf("%-5s %8s %8s %8s %8s %9s %9s %9s %8s %9s %9s %9s %9s %6s\n", "round", "sdk/s",
+    std::printf("sequential GetParam against nginx on 127.0.0.1:%d (%zu-byte RTSP reply, %zu-byte "
+                "motion reply), %d rounds of %d requests each, alternated every %d\n",
+                port, sizeof(kDocument) - 1, MotionDocument().size(), rounds, perBlock, kChunk);
+    std::printf("%-5s %8s %8s %8s %8s %9s %9s %9s %8s %9s %9s %9s %9s %9s %6s\n", "round", "sdk/s",
                 "plain/s", "xml/s", "wrk/s", "sdk/plain", "xml/plain", "sdk/xml", "sdk/wrk",
-                "sdk_cpu", "plain_cpu", "sdk_user", "plain_user", "failed");
+                "motion", "sdk_cpu", "plain_cpu", "sdk_user", "plain_user", "failed");
     std::vector<double> sdkRates, plainRates, xmlRates, wrkRates, qPlain, qXmlPlain, qXml, qWrk,
-        sdkCpu, plainCpu, sdkUser, plainUser;
+        qMotion, sdkCpu, plainCpu, sdkUser, plainUser;
     long failures = 0;
     for (int r = 0; r < rounds; ++r) {
         // The loops take turns every kChunk requests, the first of each
         // turn rotating: all of them meet the same drift of the kernel's
         // socket state and the machine's load.
-        Tally p, s, x;
+        Tally p, s, x, sm, xm;
         for (int done = 0, turn = 0; done < perBlock; done += kChunk, ++turn) {
             const int n = std::min(kChunk, perBlock - done);
-            for (int k = 0; k < 3; ++k) {
-                switch ((turn + k) % 3) {
+            for (int k = 0; k < 5; ++k) {
+                switch ((turn + k) % 5) {
                 case 0: runChunk(p, n, plain); break;
                 case 1: runChunk(s, n, sdk); break;
-                default: runChunk(x, n, plainXml); break;
+                case 2: runChunk(x, n, plainXml); break;
+                case 3: runChunk(sm, n, sdkMotion); break;
+                default: runChunk(xm, n, plainMotion); break;
                 }
             }
         }
         const double w = wrkRate(port, 1);
-        failures += p.failures + s.failures + x.failures;
+        failures += p.failures + s.failures + x.failures + sm.failures + xm.failures;
         const double qp = s.Rate() / p.Rate();
         const double qxp = x.Rate() / p.Rate();
         const double qx = s.Rate() / x.Rate();
         const double qw = w > 0 ? s.Rate() / w : -1;
-        std::printf("%-5d %8.0f %8.0f %8.0f %8.0f %9.3f %9.3f %9.3f %8.2f %7.1fus %7.1fus %7.1fus "
-                    "%7.1fus %6ld\n",
-                    r + 1, s.Rate(), p.Rate(), x.Rate(), w, qp, qxp, qx, qw, s.CpuUs(), p.CpuUs(),
-                    s.UserUs(), p.UserUs(), p.failures + s.failures + x.failures);
+        const double qm = sm.Rate() / xm.Rate();
+        std::printf("%-5d %8.0f %8.0f %8.0f %8.0f %9.3f %9.3f %9.3f %8.2f %9.3f %7.1fus %7.1fus "
+                    "%7.1fus %7.1fus %6ld\n",
+                    r + 1, s.Rate(), p.Rate(), x.Rate(), w, qp, qxp, qx, qw, qm, s.CpuUs(),
+                    p.CpuUs(), s.UserUs(), p.UserUs(),
+                    p.failures + s.failures + x.failures + sm.failures + xm.failures);
         sdkRates.push_back(s.Rate());
         plainRates.push_back(p.Rate());
         xmlRates.push_back(x.Rate());
         qPlain.push_back(qp);
         qXmlPlain.push_back(qxp);
         qXml.push_back(qx);
+        qMotion.push_back(qm);
         if (w > 0) {
             wrkRates.push_back(w);
             qWrk.push_back(qw);
@@ -347,12 +414,43 @@ int main(int argc, char** argv)
         plainUser.push_back(p.UserUs());
     }
     std::printf("median: SDK %.0f/s, plain %.0f/s, plain+XML %.0f/s, wrk %.0f/s; SDK/plain %.3f, "
-                "plain+XML/plain %.3f, SDK/plain+XML %.3f, SDK/wrk %.2f; "
+                "plain+XML/plain %.3f, SDK/plain+XML %.3f (motion: %.3f), SDK/wrk %.2f; "
                 "client CPU per request SDK %.1f us, plain %.1f us (+%.1f us), of it in user space "
                 "SDK %.1f us, plain %.1f us; %ld failed\n",
                 median(sdkRates), median(plainRates), median(xmlRates), median(wrkRates),
-                median(qPlain), median(qXmlPlain), median(qXml), median(qWrk), median(sdkCpu), median(plainCpu),
-                median(sdkCpu) - median(plainCpu), median(sdkUser), median(plainUser), failures);
+                median(qPlain), median(qXmlPlain), median(qXml), median(qMotion), median(qWrk),
+                median(sdkCpu), median(plainCpu), median(sdkCpu) - median(plainCpu),
+                median(sdkUser), median(plainUser), failures);
+
+    // A write of what was read, in this process: the edit of the camera's
+    // kept element against the codec's own write of the same record, and
+    // the memory the module keeps for what it read.
+    {
+        const std::string reply = MotionDocument();
+        NETSDK::CParamObj module;
+        _ZVK_MOTION_CFG_S motion{};
+        module.TakeReply(ZVK_CFG_MOTION, reply, &motion, 0, 0);
+        motion.sensitivity = 5;   // one edit
+        NETSDK::CParamMotion codec;
+        std::string document;
+        const int n = 20000;
+        std::vector<double> ratio;
+        for (int round = 0; round < 5; ++round) {
+            auto t0 = Clock::now();
+            for (int i = 0; i < n; ++i)
+                codec.OnXmlSearial(&motion, document, 0, 0);
+            const double plainS = seconds(t0, Clock::now());
+            t0 = Clock::now();
+            for (int i = 0; i < n; ++i) {
+                NETSDK::CParamObj::WriteNote note;
+                module.BuildWrite(ZVK_CFG_MOTION, &motion, 0, 0, document, note);
+            }
+            ratio.push_back(seconds(t0, Clock::now()) / plainS);
+        }
+        std::printf("write of the motion record with one edit: kept-element edit / codec's write "
+                    "%.2f (median of 5); kept for the motion read: %zu bytes\n",
+                    median(ratio), module.KeptFootprint());
+    }
     std::fflush(stdout);
     ZVKNET_CloseModule(handle);
     return 0;

@@ -17,8 +17,9 @@
 //  - a record filled from the input bytes (texts without a terminating zero,
 //    numbers out of every range) is written: the writer stays inside the
 //    record whatever it holds;
-//  - what a read keeps of the reply (sdk/params/paramkeep.h), put back into
-//    the written document, leaves a document that loads.
+//  - a write as an edit of the reply's own elements (sdk/params/paramkeep.h),
+//    untouched and with a record from the input bytes, leaves documents that
+//    load.
 #include "sdk/params/baseparam.h"
 #include "sdk/params/paramability.h"
 #include "sdk/params/paramkeep.h"
@@ -141,17 +142,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     TARVIK::CHXml again;
     if (!again.LoadFromText(out.c_str(), true))
         std::abort();
-    // The camera's own texts put back into that document (and what the
-    // reply did not carry left out) leave one that loads.
+    // The write as an edit of the camera's own elements: untouched, and
+    // with the record changed to what the input holds, it is a document
+    // that loads.
     if (entry->recordSize != entry->writeSize)
         return 0;
-    const std::vector<unsigned char> before(entry->recordSize, 0);
-    const NETSDK::KeptValues kept = NETSDK::KeptValues::Of(
-        *codec, body.c_str(), before.data(), record.get(), entry->recordSize, channel, id, true);
-    std::string restored = out;
-    kept.Restore(*codec, record.get(), entry->recordSize, channel, id, restored);
-    TARVIK::CHXml back;
-    if (!back.LoadFromText(restored.c_str(), true))
-        std::abort();
+    const NETSDK::KeptRead kept(body, record.get(), entry->recordSize, channel, id);
+    NETSDK::KeptRead::Edit edit;
+    if (kept.Write(*codec, record.get(), entry->recordSize, channel, id, false, edit)) {
+        TARVIK::CHXml back;
+        if (!back.LoadFromText(edit.document.c_str(), true)
+            || !back.LoadFromText(edit.keptAfter.c_str(), true))
+            std::abort();
+    }
+    auto changed = Record(entry->writeSize, data, size, true);
+    if (kept.Write(*codec, changed.get(), entry->recordSize, channel, id, true, edit)) {
+        TARVIK::CHXml back;
+        if (!back.LoadFromText(edit.document.c_str(), true)
+            || !back.LoadFromText(edit.keptAfter.c_str(), true))
+            std::abort();
+    }
     return 0;
 }

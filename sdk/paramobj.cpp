@@ -16,7 +16,9 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace NETSDK {
@@ -215,8 +217,9 @@ ZVK_RESULT CParamObj::DecodeReply(CBaseParam& codec, const std::string& body, vo
     // a type that is only read, one the codec reads). A reply of the type's
     // own element whose values are what a missing one gives (an empty
     // mobile id, rule counts of 4) is the camera's answer and is read.
-    if (type >= 0 && !MayAnswerEmpty(type) && !TakesAny(codec, xml, channel, id, reserved, type)
-        && !NamesAnyOf(codec, xml, type, channel, id)
+    // The names are asked first: they cost no second reading of the reply.
+    if (type >= 0 && !MayAnswerEmpty(type) && !NamesAnyOf(codec, xml, type, channel, id)
+        && !TakesAny(codec, xml, channel, id, reserved, type)
         && !(IsReadOnly(type) && ReadsAnyOf(codec, xml, channel, id, reserved, type)))
         return ZVK_ERR_GENERAL;
     return result;
@@ -264,6 +267,47 @@ bool CParamObj::ReadsAnyOf(CBaseParam& codec, TARVIK::CHXml& xml, unsigned long 
     return false;
 }
 
+namespace {
+
+// The element names of each written type's request document (its codec's
+// write of a record of zeros), made once per type.
+bool WrittenNames(CBaseParam& codec, const ConfigTypeEntry& entry, unsigned long channel,
+                  unsigned long id, std::vector<std::string>& names)
+{
+    static std::mutex lock;
+    static std::map<int32_t, std::vector<std::string>> known;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        const auto it = known.find(entry.type);
+        if (it != known.end()) {
+            names = it->second;
+            return true;
+        }
+    }
+    std::vector<unsigned char> zero(std::max<std::size_t>(entry.writeSize, 1), 0);
+    std::string document;
+    if (codec.OnXmlSearial(zero.data(), document, channel, id) != ZVK_OK)
+        return false;
+    names.clear();
+    for (std::size_t at = document.find('<'); at != std::string::npos;
+         at = document.find('<', at + 1)) {
+        std::size_t end = at + 1;
+        while (end < document.size() && (std::isalnum(static_cast<unsigned char>(document[end]))
+                                         || document[end] == '_' || document[end] == '-'))
+            ++end;
+        if (end > at + 1) {
+            const std::string name = document.substr(at + 1, end - at - 1);
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+        }
+    }
+    std::lock_guard<std::mutex> hold(lock);
+    known[entry.type] = names;
+    return true;
+}
+
+}  // namespace
+
 bool CParamObj::NamesAnyOf(CBaseParam& codec, TARVIK::CHXml& xml, int32_t type,
                            unsigned long channel, unsigned long id)
 {
@@ -272,21 +316,9 @@ bool CParamObj::NamesAnyOf(CBaseParam& codec, TARVIK::CHXml& xml, int32_t type,
         return true;   // nothing to tell by: taken as the type's
     if (!entry->writePath)
         return false;   // no request document: ReadsAnyOf tells
-    // The element names of the type's request document.
-    std::vector<unsigned char> zero(std::max<std::size_t>(entry->writeSize, 1), 0);
-    std::string document;
-    if (codec.OnXmlSearial(zero.data(), document, channel, id) != ZVK_OK)
-        return true;   // cannot tell: taken as the type's
     std::vector<std::string> names;
-    for (std::size_t at = document.find('<'); at != std::string::npos;
-         at = document.find('<', at + 1)) {
-        std::size_t end = at + 1;
-        while (end < document.size() && (std::isalnum(static_cast<unsigned char>(document[end]))
-                                         || document[end] == '_' || document[end] == '-'))
-            ++end;
-        if (end > at + 1)
-            names.push_back(document.substr(at + 1, end - at - 1));
-    }
+    if (!WrittenNames(codec, *entry, channel, id, names))
+        return true;   // cannot tell: taken as the type's
     TARVIK::CHXmlElement* root = xml.GetRootElement();
     for (TARVIK::CHXmlElement* e = root ? root->FirstChildElement() : nullptr; e;
          e = e->NextSiblingElement())
@@ -381,85 +413,60 @@ ZVK_RESULT CParamObj::TakeReply(_ZVK_CONFIG_TYPE_E type, const std::string& body
     std::unique_ptr<CBaseParam> codec(CreateCodec(type));
     if (!record || !entry || !codec)
         return ZVK_ERR_GENERAL;
-    // The record as handed in: what a read leaves of it tells what the
-    // reply carried (KeptValues).
-    std::vector<unsigned char> before;
-    if (entry->keep != KeepTexts::NOKEEP && entry->recordSize == entry->writeSize)
-        before.assign(static_cast<const unsigned char*>(record),
-                      static_cast<const unsigned char*>(record) + entry->recordSize);
     const ZVK_RESULT decoded = DecodeReply(*codec, body, record, channel, id, 0, type);
-    Keep(*entry, *codec, body, before, record, channel, id, decoded == ZVK_OK);
+    Keep(*entry, *codec, body, record, channel, id, decoded == ZVK_OK);
     return decoded;
 }
 
 namespace {
 
-// The latest good read of each type and channel by any module of the
-// process: the application holds the record of that read, and a write of
-// that type and channel is a write of that record, to that camera or, in a
-// batch, to others. Only the module of that read puts its camera's texts
-// back; another camera's kept texts never go into a record it did not read.
-std::mutex g_latestLock;
-std::map<std::pair<int32_t, unsigned long>, std::pair<const void*, unsigned long long>> g_latest;
-unsigned long long g_serial = 0;
-
-unsigned long long NoteRead(int32_t type, unsigned long channel, const void* module)
+// The key of a kept read: a codec whose read selects an element by the id
+// keeps one read per id; any other read fills the record whatever the id,
+// and serves the writes of every id (a video read, written one stream at a
+// time).
+std::tuple<int32_t, unsigned long, unsigned long> KeptKey(CBaseParam& codec, int32_t type,
+                                                        unsigned long channel, unsigned long id)
 {
-    std::lock_guard<std::mutex> lock(g_latestLock);
-    const unsigned long long serial = ++g_serial;
-    g_latest[{type, channel}] = {module, serial};
-    return serial;
+    return std::make_tuple(type, channel, codec.ReadsById() ? id : 0ul);
 }
-
-bool IsLatestRead(int32_t type, unsigned long channel, const void* module,
-                  unsigned long long serial)
-{
-    std::lock_guard<std::mutex> lock(g_latestLock);
-    const auto it = g_latest.find({type, channel});
-    return it != g_latest.end() && it->second.first == module && it->second.second == serial;
-}
-
 
 }  // namespace
 
 void CParamObj::Keep(const ConfigTypeEntry& entry, CBaseParam& codec, const std::string& body,
-                     const std::vector<unsigned char>& before, const void* record,
-                     unsigned long channel, unsigned long id, bool read)
+                     const void* record, unsigned long channel, unsigned long id, bool read)
 {
-    std::shared_ptr<Kept> kept;
-    if (read && entry.writePath && entry.keep != KeepTexts::NOKEEP
-        && before.size() == entry.recordSize) {
-        kept = std::make_shared<Kept>();
-        // The body as the codec read it: up to its first zero byte (a copy
-        // only when it holds one, wiped: the reply may hold passwords).
-        std::string cut;
-        const bool zero = body.find('\0') != std::string::npos;
-        if (zero)
-            cut = body.c_str();
-        kept->values = KeptValues::Of(codec, zero ? cut : body, before.data(), record,
-                                      entry.recordSize, channel, id,
-                                      entry.keep == KeepTexts::KEEP);
-        if (!cut.empty()) {
-            volatile char* p = &cut[0];
-            for (std::size_t i = 0; i < cut.size(); ++i)
-                p[i] = 0;
-        }
-        kept->serial = NoteRead(entry.type, channel, this);
-    } else if (read && entry.writePath) {
-        NoteRead(entry.type, channel, this);
-    }
-    std::lock_guard<std::mutex> lock(m_keptLock);
-    // A read of the type on the channel ends what an earlier one kept.
-    for (auto it = m_kept.begin(); it != m_kept.end();) {
-        if (std::get<0>(it->first) == entry.type && std::get<1>(it->first) == channel)
-            it = m_kept.erase(it);
-        else
-            ++it;
-    }
-    if (!kept || kept->values.empty())
+    if (!entry.writePath || entry.keep == KeepTexts::NOKEEP
+        || entry.recordSize != entry.writeSize)
         return;
-    for (unsigned long writeId : kept->values.Ids())
-        m_kept[std::make_tuple(entry.type, channel, writeId)] = kept;
+    std::shared_ptr<KeptRead> kept;
+    if (read)
+        kept = std::make_shared<KeptRead>(body, record, entry.recordSize, channel, id);
+    const auto key = KeptKey(codec, entry.type, channel, id);
+    std::lock_guard<std::mutex> lock(m_keptLock);
+    if (kept)
+        m_kept[key] = std::move(kept);
+    else
+        m_kept.erase(key);
+}
+
+std::shared_ptr<KeptRead> CParamObj::KeptFor(int32_t type, unsigned long channel,
+                                             unsigned long id)
+{
+    std::unique_ptr<CBaseParam> codec(CreateCodec(type));
+    if (!codec)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(m_keptLock);
+    const auto it = m_kept.find(KeptKey(*codec, type, channel, id));
+    return it == m_kept.end() ? nullptr : it->second;
+}
+
+std::size_t CParamObj::KeptFootprint()
+{
+    std::lock_guard<std::mutex> lock(m_keptLock);
+    std::size_t bytes = 0;
+    for (const auto& k : m_kept)
+        bytes += sizeof(k) + k.second->Footprint();
+    return bytes;
 }
 
 ZVK_RESULT CParamObj::SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned long channel,
@@ -479,7 +486,19 @@ ZVK_RESULT CParamObj::SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned l
         const ZVK_RESULT built = BuildWrite(type, record, channel, id, document, note);
         if (built != 0)
             return built;
-        const std::string target = WriteTarget(type, document, authid);
+        std::string target = WriteTarget(type, document, authid);
+        if (target.empty() && note.kept) {
+            // The camera's elements with the edits do not fit a request
+            // while the codec's own write may: the user's values go as the
+            // codec writes the record (what the camera sent beyond it is
+            // lost rather than the save).
+            std::unique_ptr<CBaseParam> codec(CreateCodec(type));
+            document.clear();
+            if (!codec || codec->OnXmlSearial(record, document, channel, id) != ZVK_OK)
+                return ZVK_ERR_GENERAL;
+            note = WriteNote();
+            target = WriteTarget(type, document, authid);
+        }
         if (target.empty())
             return ZVK_ERR_GENERAL;
         HttpReply reply;
@@ -491,7 +510,7 @@ ZVK_RESULT CParamObj::SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned l
         if (hasCode)
             ResetHeartBeatTimer();
         if (code == ZVK_OK)
-            WriteTaken(note, record);
+            WriteTaken(note);
         return code;
     } catch (...) {
         return ZVK_ERR_EXCEPTION;
@@ -504,34 +523,53 @@ ZVK_RESULT CParamObj::BuildWrite(_ZVK_CONFIG_TYPE_E type, const void* record,
 {
     const ConfigTypeEntry* entry = FindConfigType(type);
     std::unique_ptr<CBaseParam> codec(CreateCodec(type));
+    note = WriteNote();
     if (!record || !entry || !entry->writePath || !codec)
         return ZVK_ERR_GENERAL;
-    const ZVK_RESULT built = codec->OnXmlSearial(record, document, channel, id);
-    if (built != 0)
-        return built;
-    // A value the record could not hold goes back as the camera sent it,
-    // and what the read did not carry is left out, while the record holds
-    // them as this camera's latest read made them.
-    note = WriteNote();
-    note.size = entry->writeSize;
-    std::lock_guard<std::mutex> lock(m_keptLock);
-    const auto it = m_kept.find(std::make_tuple(int32_t(type), channel, id));
-    if (it == m_kept.end() || !IsLatestRead(type, channel, this, it->second->serial)
-        || entry->writeSize != entry->recordSize)
-        return ZVK_OK;
-    note.kept = it->second;
-    note.outcome = note.kept->values.Restore(*codec, record, entry->writeSize, channel, id, document);
-    return ZVK_OK;
+    // With a good read of this camera kept, the write edits the camera's
+    // own elements; without one, the codec's write goes.
+    std::shared_ptr<KeptRead> kept;
+    if (entry->keep != KeepTexts::NOKEEP && entry->writeSize == entry->recordSize) {
+        std::lock_guard<std::mutex> lock(m_keptLock);
+        const auto it = m_kept.find(KeptKey(*codec, type, channel, id));
+        if (it != m_kept.end()) {
+            kept = it->second;
+            KeptRead::Edit edit;
+            if (kept->Write(*codec, record, entry->writeSize, channel, id,
+                            entry->keep == KeepTexts::SENDALL, edit)) {
+                document = std::move(edit.document);
+                edit.document.clear();
+                note.kept = kept;
+                note.edit = std::move(edit);
+                note.type = type;
+                note.channel = channel;
+                note.id = id;
+                return ZVK_OK;
+            }
+        }
+    }
+    return codec->OnXmlSearial(record, document, channel, id);
 }
 
-void CParamObj::WriteTaken(const WriteNote& note, const void* record)
+void CParamObj::WriteTaken(const WriteNote& note)
 {
-    // The camera took the user's values: what was kept of the fields sent
-    // edited is the camera's no more.
+    // The camera holds what was sent: the edited reply is kept, with the
+    // record a read of it gives, unless a read came in meanwhile.
     if (!note.kept)
         return;
+    std::unique_ptr<CBaseParam> codec(CreateCodec(note.type));
+    if (!codec)
+        return;
+    std::shared_ptr<KeptRead> after = note.kept->After(*codec, note.edit);
+    const auto key = KeptKey(*codec, note.type, note.channel, note.id);
     std::lock_guard<std::mutex> lock(m_keptLock);
-    note.kept->values.Forget(note.outcome, record, note.size);
+    const auto it = m_kept.find(key);
+    if (it == m_kept.end() || it->second != note.kept)
+        return;
+    if (after)
+        it->second = std::move(after);
+    else
+        m_kept.erase(it);
 }
 
 ZVK_RESULT CParamObj::GetCapability(_ZVK_CAPABILITY_HEAD_S* head, char* buffer, unsigned long size,

@@ -70,23 +70,28 @@ public:
     ZVK_RESULT SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned long channel,
                       unsigned long id);
     // The steps of GetParam and SetParam on this side of the wire:
-    // TakeReply decodes a read's reply body into the record and keeps what
-    // the write of the record will need (GetParam's result); BuildWrite
-    // makes the request document of a write, the camera's kept texts put
-    // back (note says what it did); WriteTaken ends what a write the camera
-    // took sent edited.
-    struct Kept;
+    // TakeReply decodes a read's reply body into the record and keeps the
+    // reply and the record it gave (GetParam's result); BuildWrite makes
+    // the request document of a write, an edit of the camera's own elements
+    // when a good read of the type is kept (note says which); WriteTaken
+    // keeps what a write the camera took leaves on the camera.
     struct WriteNote
     {
-        std::shared_ptr<Kept> kept;
-        KeptValues::Outcome outcome;
-        std::size_t size = 0;
+        std::shared_ptr<KeptRead> kept;   // the read the write edited, or null
+        KeptRead::Edit edit;
+        int32_t type = -1;
+        unsigned long channel = 0;
+        unsigned long id = 0;
     };
     ZVK_RESULT TakeReply(_ZVK_CONFIG_TYPE_E type, const std::string& body, void* record,
                          unsigned long channel, unsigned long id);
     ZVK_RESULT BuildWrite(_ZVK_CONFIG_TYPE_E type, const void* record, unsigned long channel,
                           unsigned long id, std::string& document, WriteNote& note);
-    void WriteTaken(const WriteNote& note, const void* record);
+    void WriteTaken(const WriteNote& note);
+    // The good read kept for a write of the type at channel and id, or null.
+    std::shared_ptr<KeptRead> KeptFor(int32_t type, unsigned long channel, unsigned long id);
+    // Bytes the kept reads of this module hold in memory.
+    std::size_t KeptFootprint();
 
     // Asks for the abilities named in the head (codes 0 are empty slots) and
     // unpacks the answer into buffer (size bytes, CParamAbility). ZVK_ERR_GENERAL
@@ -179,27 +184,15 @@ private:
     // limit (bytes of head and body together).
     ZVK_RESULT Request(const std::string& target, std::size_t replyLimit, bool keepChannel,
                 HttpReply& reply);
-    // After a read of a type that is written: keeps what the record could
-    // not hold of the reply (sdk/params/paramkeep.h), or forgets it when
-    // the read failed.
-    // before is the record as it was handed to the read (empty for a type
-    // that keeps nothing).
+    // After a read of a type that is written: keeps the reply and the
+    // record it gave, or forgets what was kept when the read failed.
     void Keep(const ConfigTypeEntry& entry, CBaseParam& codec, const std::string& body,
-              const std::vector<unsigned char>& before, const void* record,
-              unsigned long channel, unsigned long id, bool read);
+              const void* record, unsigned long channel, unsigned long id, bool read);
 
-public:
-    struct Kept
-    {
-        KeptValues values;
-        unsigned long long serial = 0;   // the read's place among all reads of the type
-    };
-private:
-    // What the last good read of each type and channel kept, by the ids
-    // whose writes take it (type, channel, id); the lock also guards the
-    // kept values themselves.
+    // The kept reads by type, channel and id (the id only for the codecs
+    // whose read selects by it: an image profile, a stream's regions).
     std::mutex m_keptLock;
-    std::map<std::tuple<int32_t, unsigned long, unsigned long>, std::shared_ptr<Kept>> m_kept;
+    std::map<std::tuple<int32_t, unsigned long, unsigned long>, std::shared_ptr<KeptRead>> m_kept;
 };
 
 }  // namespace NETSDK

@@ -33,7 +33,11 @@
 //                         answered so. A reply of elements that are not the
 //                         type's is still a failed read;
 //                  LIST   a list the camera may hold none of: an empty list,
-//                         whatever else the reply holds
+//                         whatever else the reply holds;
+//                  UNSTATED  a good read that leaves the record as handed in
+//                         (a camera that does not state its AI working
+//                         state); a write of it then sends only what the
+//                         caller changed, never the blanks it was not told
 //   keep           what a read keeps of the camera's own texts for the
 //                  writes that follow (sdk/params/paramkeep.h):
 //                  KEEP     values the record cannot hold go back as the
@@ -124,7 +128,7 @@
     X(ZVK_CFG_LINECROSSING_DEF, _ZVK_AI_LINE_CROSSING_S, 1, WHOLE, CParamLineCrossing, "/cgi/ai.cgi?get=linecrossing_def", nullptr, nullptr, nullptr, READS, NOKEEP) \
     X(ZVK_CFG_PERIMETER_INTRUSION_DEF, _ZVK_AI_PERIMETER_INTRUSION_S, 1, WHOLE, CParamPerimeterIntrusion, "/cgi/ai.cgi?get=perimeterintrusion_def", nullptr, nullptr, nullptr, READS, NOKEEP) \
     X(ZVK_CFG_FACE_DEF, _ZVK_AI_FACE_S, 1, WHOLE, CParamFace, "/cgi/ai.cgi?get=face_def", nullptr, nullptr, nullptr, READS, NOKEEP) \
-    X(ZVK_CFG_AI_WORKING_STATUS, _ZVK_AI_MODULE_STATUS_INFO_S, 1, WHOLE, CParamWorkingStatus, "/cgi/ai.cgi?get=workingstatus", "/cgi/ai.cgi?set=workingstatus", nullptr, nullptr, FAILS, KEEP) \
+    X(ZVK_CFG_AI_WORKING_STATUS, _ZVK_AI_MODULE_STATUS_INFO_S, 1, WHOLE, CParamWorkingStatus, "/cgi/ai.cgi?get=workingstatus", "/cgi/ai.cgi?set=workingstatus", nullptr, nullptr, UNSTATED, KEEP) \
     X(ZVK_CFG_AI_AREA_RULE_NUM, _ZVK_AI_AREA_RULE_NUM_S, 1, WHOLE, CParamAiAreaRuleNum, "/cgi/ability.cgi?ability=max_ai_vg_rule,max_ai_region_rule,max_ai_pv_rule,max_ai_face_rule", nullptr, nullptr, nullptr, READS, NOKEEP) \
     X(ZVK_CFG_OEM_FILES, _ZVK_OEMFILES_CFG_S, 1, WHOLE, CParamOemFiles, "/cgi/event.cgi?act=oem_file_list", nullptr, nullptr, nullptr, LIST, NOKEEP) \
     X(ZVK_CFG_PTZ_TYPE, _ZVK_PTZ_TYPE_S, 1, WHOLE, CParamPtzType, "/cgi/ptz.cgi?get=ptz_type", nullptr, nullptr, nullptr, READS, NOKEEP) \

@@ -41,6 +41,12 @@ public:
     virtual ZVK_RESULT OnXmlSearial(const void* record, std::string& out, unsigned long channel,
                                     unsigned long id);
 
+    // Whether a read selects the camera's element by the id (an image
+    // profile, a stream's regions): a read at one id then fills the record
+    // of that id alone. Every other codec's read fills the same record
+    // whatever the id.
+    virtual bool ReadsById() const { return false; }
+
     // --- Password fields ------------------------------------------------
     // The camera expects a password as the lowercase hexadecimal text of its
     // RC4 encipherment under the field key (ParamSettings::FieldKey).

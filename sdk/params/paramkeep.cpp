@@ -1,34 +1,21 @@
 #include "sdk/params/paramkeep.h"
 
 #include "sdk/params/baseparam.h"
-#include "sdk/params/paramio.h"
 
+#include "core_base/chstring.h"
 #include "core_base/chxml.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <set>
 
 namespace NETSDK {
 
+// ---------------------------------------------------------------------------
+// Taking a document apart
+
 namespace {
-
-// One value of a document: an attribute, or an element's own text.
-struct Item
-{
-    std::string place;
-    std::string name;
-    std::size_t begin;   // the value's bytes in the document, as they stand
-    std::size_t length;
-    std::size_t attrBegin;  // the attribute with its leading blank (attributes only)
-    std::size_t attrEnd;
-};
-
-// The attributes that tell like elements apart (as a camera merges a
-// written element into the one it holds).
-const char* const kIdentifying[] = {"ch", "id", "stream", "streamid", "profile"};
 
 bool IsBlank(char c)
 {
@@ -40,37 +27,85 @@ bool IsNameEnd(char c)
     return IsBlank(c) || c == '=' || c == '>' || c == '/' || c == '\0';
 }
 
-struct Frame
+void AppendUtf8(std::string& out, unsigned long cp)
 {
-    std::string place;
-    std::map<std::string, int> ranks;   // like children seen so far
-    int texts = 0;
-};
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
 
-// The values of a document, in document order; false when it is not a
-// document this reader can take apart (every one the codecs write is).
-bool Scan(const std::string& doc, std::vector<Item>& items,
-          std::map<std::string, std::size_t>* places = nullptr)
+}  // namespace
+
+std::string XmlSpans::Decode(const std::string& text)
 {
-    items.clear();
-    std::vector<Frame> stack(1);
-    const std::size_t n = doc.size();
-    std::size_t i = 0;
-    bool sawRoot = false;
-    while (i < n) {
-        if (doc[i] != '<') {
-            const std::size_t end = std::min(doc.find('<', i), n);
-            if (stack.size() > 1) {
-                bool blank = true;
-                for (std::size_t k = i; k < end && blank; ++k)
-                    blank = IsBlank(doc[k]);
-                if (!blank) {
-                    Frame& top = stack.back();
-                    items.push_back({top.place, "#text" + std::to_string(top.texts++), i, end - i,
-                                     std::string::npos, std::string::npos});
+    if (text.find('&') == std::string::npos)
+        return text;
+    static const struct
+    {
+        const char* entity;
+        std::size_t length;
+        char c;
+    } named[] = {{"&amp;", 5, '&'}, {"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&apos;", 6, '\''},
+                 {"&quot;", 6, '"'}};
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] != '&') {
+            out += text[i++];
+            continue;
+        }
+        bool done = false;
+        for (const auto& e : named) {
+            if (text.compare(i, e.length, e.entity) == 0) {
+                out += e.c;
+                i += e.length;
+                done = true;
+                break;
+            }
+        }
+        if (!done && text.compare(i, 2, "&#") == 0) {
+            const std::size_t end = text.find(';', i + 2);
+            if (end != std::string::npos && end - i <= 10) {
+                const bool hex = text[i + 2] == 'x' || text[i + 2] == 'X';
+                const std::string digits = text.substr(i + (hex ? 3 : 2), end - i - (hex ? 3 : 2));
+                char* stop = nullptr;
+                const unsigned long cp = std::strtoul(digits.c_str(), &stop, hex ? 16 : 10);
+                if (!digits.empty() && stop && *stop == '\0' && cp > 0 && cp <= 0x10FFFF) {
+                    AppendUtf8(out, cp);
+                    i = end + 1;
+                    done = true;
                 }
             }
-            i = end;
+        }
+        if (!done)
+            out += text[i++];
+    }
+    return out;
+}
+
+bool XmlSpans::Parse(const std::string& doc)
+{
+    m_text = &doc;
+    m_nodes.clear();
+    std::vector<int> stack;
+    const std::size_t n = doc.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (doc[i] != '<') {
+            const std::size_t next = doc.find('<', i);
+            i = next == std::string::npos ? n : next;
             continue;
         }
         if (doc.compare(i, 4, "<!--") == 0) {
@@ -103,8 +138,16 @@ bool Scan(const std::string& doc, std::vector<Item>& items,
         }
         if (doc.compare(i, 2, "</") == 0) {
             const std::size_t end = doc.find('>', i + 2);
-            if (end == std::string::npos || stack.size() < 2)
+            if (end == std::string::npos || stack.empty())
                 return false;
+            std::size_t k = i + 2;
+            while (k < end && !IsNameEnd(doc[k]))
+                ++k;
+            Node& open = m_nodes[std::size_t(stack.back())];
+            if (doc.compare(i + 2, k - i - 2, open.name) != 0)
+                return false;
+            open.contentEnd = i;
+            open.end = end + 1;
             stack.pop_back();
             i = end + 1;
             continue;
@@ -113,16 +156,15 @@ bool Scan(const std::string& doc, std::vector<Item>& items,
         std::size_t k = i + 1;
         while (k < n && !IsNameEnd(doc[k]))
             ++k;
-        const std::string name = doc.substr(i + 1, k - i - 1);
-        if (name.empty())
+        if (k == i + 1)
             return false;
-        struct Attr
-        {
-            std::string name;
-            std::size_t begin, length, attrBegin, attrEnd;
-        };
-        std::vector<Attr> attrs;
-        bool closed = false;
+        if (stack.empty() && !m_nodes.empty())
+            return false;   // a second root
+        Node node;
+        node.name = doc.substr(i + 1, k - i - 1);
+        node.open = i;
+        node.parent = stack.empty() ? -1 : stack.back();
+        node.attrsEnd = k;
         for (;;) {
             const std::size_t blankAt = k;
             while (k < n && IsBlank(doc[k]))
@@ -137,16 +179,19 @@ bool Scan(const std::string& doc, std::vector<Item>& items,
                 if (k + 1 >= n || doc[k + 1] != '>')
                     return false;
                 k += 2;
-                closed = true;
+                node.selfClosing = true;
                 break;
             }
+            if (k == blankAt)
+                return false;   // attributes are set apart by blanks
             const std::size_t nameAt = k;
             while (k < n && !IsNameEnd(doc[k]))
                 ++k;
-            const std::string attr = doc.substr(nameAt, k - nameAt);
+            Attr a;
+            a.name = doc.substr(nameAt, k - nameAt);
             while (k < n && IsBlank(doc[k]))
                 ++k;
-            if (attr.empty() || k >= n || doc[k] != '=')
+            if (a.name.empty() || k >= n || doc[k] != '=')
                 return false;
             ++k;
             while (k < n && IsBlank(doc[k]))
@@ -154,131 +199,63 @@ bool Scan(const std::string& doc, std::vector<Item>& items,
             if (k >= n || (doc[k] != '\'' && doc[k] != '"'))
                 return false;
             const char quote = doc[k];
-            const std::size_t valueAt = k + 1;
-            const std::size_t end = doc.find(quote, valueAt);
+            const std::size_t end = doc.find(quote, k + 1);
             if (end == std::string::npos)
                 return false;
-            attrs.push_back({attr, valueAt, end - valueAt, blankAt, end + 1});
+            a.begin = k + 1;
+            a.length = end - k - 1;
+            a.attrBegin = blankAt;
+            a.attrEnd = end + 1;
+            for (const Attr& other : node.attrs)
+                if (other.name == a.name)
+                    return false;   // an attribute given twice is no document
+            node.attrs.push_back(std::move(a));
             k = end + 1;
+            node.attrsEnd = k;
         }
-        if (stack.size() == 1) {
-            if (sawRoot)
-                return false;   // a second root
-            sawRoot = true;
+        node.tagEnd = k;
+        const int index = int(m_nodes.size());
+        if (node.parent >= 0)
+            m_nodes[std::size_t(node.parent)].children.push_back(index);
+        if (node.selfClosing) {
+            node.contentEnd = k;
+            node.end = k;
         }
-        std::string segment = name + "[";
-        for (const char* id : kIdentifying)
-            for (const Attr& a : attrs)
-                if (a.name == id)
-                    segment += a.name + "=" + KeptValues::Decode(doc.substr(a.begin, a.length)) + ";";
-        segment += "]";
-        Frame& parent = stack.back();
-        const std::string place =
-            parent.place + "/" + segment + "#" + std::to_string(parent.ranks[segment]++);
-        for (const Attr& a : attrs)
-            items.push_back({place, a.name, a.begin, a.length, a.attrBegin, a.attrEnd});
-        if (places)
-            places->emplace(place, i + 1 + name.size());   // where an attribute may go in
-        if (!closed) {
-            Frame f;
-            f.place = place;
-            stack.push_back(std::move(f));
-        }
+        const bool closed = node.selfClosing;
+        m_nodes.push_back(std::move(node));
+        if (!closed)
+            stack.push_back(index);
         i = k;
     }
-    return sawRoot && stack.size() == 1;
+    return !m_nodes.empty() && stack.empty();
 }
 
-// Whether XML 1.0 can carry every character of text (as a reference where
-// it cannot stand as it is): only tab, line feed and carriage return of the
-// control characters.
-bool Sendable(const std::string& text)
+const XmlSpans::Attr* XmlSpans::Find(int node, const std::string& name) const
 {
-    for (char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r')
-            return false;
-    }
-    return true;
+    for (const Attr& a : At(node).attrs)
+        if (a.name == name)
+            return &a;
+    return nullptr;
 }
 
-void AppendUtf8(std::string& out, unsigned long cp)
+std::string XmlSpans::Value(const Attr& a) const
 {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
+    return Decode(m_text->substr(a.begin, a.length));
 }
 
-}  // namespace
-
-std::string KeptValues::Decode(const std::string& text)
+std::string XmlSpans::Content(int node) const
 {
-    static const struct
-    {
-        const char* entity;
-        char c;
-    } named[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&apos;", '\''}, {"&quot;", '"'}};
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        if (text[i] != '&') {
-            out += text[i++];
-            continue;
-        }
-        bool done = false;
-        for (const auto& e : named) {
-            const std::size_t len = std::strlen(e.entity);
-            if (text.compare(i, len, e.entity) == 0) {
-                out += e.c;
-                i += len;
-                done = true;
-                break;
-            }
-        }
-        if (!done && text.compare(i, 2, "&#") == 0) {
-            const std::size_t end = text.find(';', i + 2);
-            if (end != std::string::npos && end - i <= 10) {
-                const bool hex = text[i + 2] == 'x' || text[i + 2] == 'X';
-                const std::string digits = text.substr(i + (hex ? 3 : 2), end - i - (hex ? 3 : 2));
-                char* stop = nullptr;
-                const unsigned long cp = std::strtoul(digits.c_str(), &stop, hex ? 16 : 10);
-                if (!digits.empty() && stop && *stop == '\0' && cp > 0 && cp <= 0x10FFFF) {
-                    AppendUtf8(out, cp);
-                    i = end + 1;
-                    done = true;
-                }
-            }
-        }
-        if (!done)
-            out += text[i++];
-    }
-    return out;
+    const Node& e = At(node);
+    return m_text->substr(e.tagEnd, e.contentEnd - e.tagEnd);
 }
 
-bool KeptValues::Values(const std::string& document, std::map<std::string, std::string>& values)
+std::string XmlSpans::Whole(int node) const
 {
-    values.clear();
-    std::vector<Item> items;
-    if (!Scan(document, items))
-        return false;
-    for (const Item& item : items)
-        values[item.place + "@" + item.name] = Decode(document.substr(item.begin, item.length));
-    return true;
+    const Node& e = At(node);
+    return m_text->substr(e.open, e.end - e.open);
 }
 
-bool KeptValues::IsSecret(const std::string& name)
+bool IsSecretAttribute(const std::string& name)
 {
     for (const char* secret : {"pwd", "psw", "oldpwd", "newpwd", "password"})
         if (name == secret)
@@ -286,25 +263,14 @@ bool KeptValues::IsSecret(const std::string& name)
     return false;
 }
 
-bool KeptValues::Bits::Holds(const unsigned char* record) const
+void WipeBytes(std::vector<unsigned char>& bytes)
 {
-    for (std::size_t i = 0; i < mask.size(); ++i)
-        if ((record[offset + i] & mask[i]) != value[i])
-            return false;
-    return true;
+    volatile unsigned char* p = bytes.empty() ? nullptr : bytes.data();
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        p[i] = 0;
 }
 
-void KeptValues::Bits::Flip(unsigned char* record) const
-{
-    for (std::size_t i = 0; i < mask.size(); ++i)
-        record[offset + i] ^= mask[i];
-}
-
-namespace {
-
-// Overwrites a copy of a reply (it may hold password fields) before its
-// memory is released.
-void Wipe(std::string& text)
+void WipeText(std::string& text)
 {
     volatile char* p = text.empty() ? nullptr : &text[0];
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -312,32 +278,591 @@ void Wipe(std::string& text)
     text.clear();
 }
 
-struct WipeOnExit
+// ---------------------------------------------------------------------------
+// Pairing the codec's elements with the camera's
+
+namespace {
+
+// The identifying attributes of the type's own elements below the root.
+const char* const kRootIdentity[] = {"ch", "id", "stream"};
+
+// List entries the camera tells apart by attributes (below their parent).
+struct KeyedList
 {
-    std::string& text;
-    ~WipeOnExit() { Wipe(text); }
+    const char* parent;
+    const char* child;
+    std::vector<const char*> keys;
+};
+const KeyedList kKeyedLists[] = {
+    {"video", "venc", {"streamid"}},
+    {"ipfilter", "filter", {"id"}},
+    {"rtmp", "url", {"ch", "streamtype"}},
 };
 
-// Probes a field of any kind takes as another value: small numbers, an
-// address, milliseconds a field holds as seconds, hardware addresses.
-const char* const kProbes[] = {"1", "2", "10.1.2.3", "7000", "123456", "02-03-04-05-06-07",
-                               "0A-0B-0C-0D-0E-0F"};
-
-bool Identifying(const std::string& name)
+const KeyedList* KeyedListOf(const std::string& parent, const std::string& child)
 {
-    for (const char* id : kIdentifying)
+    for (const KeyedList& k : kKeyedLists)
+        if (parent == k.parent && child == k.child)
+            return &k;
+    return nullptr;
+}
+
+// The attributes of the type's own elements that the protocol sets on
+// every write (the identifying ones, and the OSD's "key", always 0): they
+// go as the codec writes them.
+const char* const kProtocolAttributes[] = {"ch", "id", "stream", "key"};
+
+bool IsRootIdentity(const std::string& name)
+{
+    for (const char* id : kProtocolAttributes)
         if (name == id)
             return true;
     return false;
 }
 
-std::string KeyOf(const Item& item)
+uint32_t Number(const std::string& text)
 {
-    return item.place + "@" + item.name;
+    return TARVIK::CHString::StringToUInt(text, 0);
 }
 
-// The codec's write of record, or "" when it refused or threw.
-std::string WriteOf(CBaseParam& codec, const unsigned char* record, unsigned long channel,
+// A text that is the same in both documents, as far as pairing goes: the
+// number it reads as, or the text itself when it reads as none.
+std::string KeyText(const XmlSpans& d, const XmlSpans::Attr* a)
+{
+    if (!a)
+        return std::string();
+    const std::string value = d.Value(*a);
+    if (value.empty())
+        return value;
+    return std::to_string(Number(value));
+}
+
+// What a write does with one of the camera's elements (or one of the
+// codec's that the camera did not send).
+struct Pair
+{
+    int e0 = -1;   // the element of the write of the kept record, or -1
+    int e1 = -1;   // the element of the write of the new record, or -1
+};
+
+enum class Mode
+{
+    Document,   // the request document
+    Kept,       // what is kept once the camera took the write
+};
+
+class Editor
+{
+public:
+    Editor(const XmlSpans& r, const XmlSpans& w0, const XmlSpans& w1, bool sendAll)
+        : m_r(r), m_w0(w0), m_w1(w1), m_sendAll(sendAll)
+    {
+    }
+
+    // Pairs the root's children; false when none of the codec's elements
+    // is the camera's.
+    bool PairRoot();
+    std::string Document();
+    std::string Kept();
+    int Changed() const { return m_changed; }
+
+private:
+    struct Plan
+    {
+        // For each of the camera's children, in order: its pair, or
+        // (-1, -1) with keep telling whether it goes as sent.
+        std::vector<Pair> pairs;
+        std::vector<char> keep;      // unknown to the codec: goes as sent
+        std::vector<char> retained;  // not written by the codec: kept, not sent
+        // The codec's new entries, each after the camera's child at that
+        // index (-1: at the end of the content).
+        std::vector<std::pair<int, int>> added;
+    };
+    Plan PlanChildren(int r, int e0, int e1, bool root);
+    void EmitElement(int r, int e0, int e1, bool root, Mode mode, std::string& out);
+    void EmitContent(int r, int e0, int e1, bool root, Mode mode, std::string& out);
+    void EmitAttributes(int r, int e0, int e1, bool root, const char* slotKey, Mode mode,
+                        std::string& out);
+    void EmitAdded(int w1, std::string& out);
+    std::string Signature(const XmlSpans& d, int node, const char* skip) const;
+
+    const XmlSpans& m_r;
+    const XmlSpans& m_w0;
+    const XmlSpans& m_w1;
+    bool m_sendAll;
+    int m_changed = 0;
+    Plan m_root;
+};
+
+std::string Editor::Signature(const XmlSpans& d, int node, const char* skip) const
+{
+    std::string s;
+    for (const XmlSpans::Attr& a : d.At(node).attrs) {
+        if (skip && a.name == skip)
+            continue;
+        s += a.name;
+        s += '=';
+        s += d.Raw(a);
+        s += '\x01';
+    }
+    s += '|';
+    s += d.Content(node);
+    return s;
+}
+
+// Identity of a root child: name and identifying attributes, compared as
+// numbers where both documents carry them.
+bool RootCompatible(const XmlSpans& a, int na, const XmlSpans& b, int nb)
+{
+    if (a.At(na).name != b.At(nb).name)
+        return false;
+    for (const char* id : kRootIdentity) {
+        const XmlSpans::Attr* x = a.Find(na, id);
+        const XmlSpans::Attr* y = b.Find(nb, id);
+        if (x && y && KeyText(a, x) != KeyText(b, y))
+            return false;
+    }
+    return true;
+}
+
+Editor::Plan Editor::PlanChildren(int r, int e0, int e1, bool root)
+{
+    Plan plan;
+    const std::vector<int>& rc = m_r.At(r).children;
+    plan.pairs.assign(rc.size(), Pair());
+    plan.keep.assign(rc.size(), 1);
+    plan.retained.assign(rc.size(), 0);
+    static const std::vector<int> none;
+    const std::vector<int>& c0 = e0 >= 0 ? m_w0.At(e0).children : none;
+    const std::vector<int>& c1 = e1 >= 0 ? m_w1.At(e1).children : none;
+
+    // The names the codec writes here: the camera's elements of another
+    // name are unknown to it and go as sent.
+    std::vector<std::string> names;
+    for (int c : c0)
+        if (std::find(names.begin(), names.end(), m_w0.At(c).name) == names.end())
+            names.push_back(m_w0.At(c).name);
+    for (int c : c1)
+        if (std::find(names.begin(), names.end(), m_w1.At(c).name) == names.end())
+            names.push_back(m_w1.At(c).name);
+
+    const std::string parent = m_r.At(r).name;
+    for (const std::string& name : names) {
+        std::vector<int> rs, w0s, w1s;   // indexes into rc / node ids
+        for (std::size_t k = 0; k < rc.size(); ++k)
+            if (m_r.At(rc[k]).name == name)
+                rs.push_back(int(k));
+        for (int c : c0)
+            if (m_w0.At(c).name == name)
+                w0s.push_back(c);
+        for (int c : c1)
+            if (m_w1.At(c).name == name)
+                w1s.push_back(c);
+        for (int k : rs) {
+            plan.keep[std::size_t(k)] = 0;
+            plan.retained[std::size_t(k)] = 1;
+        }
+        const KeyedList* keyed = root ? nullptr : KeyedListOf(parent, name);
+        const char* slotKey = nullptr;   // the codec's slot number of a slot list
+        std::vector<int> r0(w0s.size(), -1);   // w0 entry -> index into rc
+        std::vector<int> p1(w1s.size(), -1);   // w1 entry -> index into w0s
+
+        if (root) {
+            // The type's own elements: the last compatible one of the
+            // camera's for each of the codec's.
+            std::vector<char> taken(rs.size(), 0);
+            for (std::size_t i = 0; i < w0s.size(); ++i) {
+                int best = -1;
+                for (std::size_t j = 0; j < rs.size(); ++j)
+                    if (!taken[j] && RootCompatible(m_w0, w0s[i], m_r, rc[std::size_t(rs[j])]))
+                        best = int(j);
+                if (best < 0 && rs.size() == 1 && w0s.size() == 1 && !taken[0])
+                    best = 0;
+                if (best >= 0) {
+                    taken[std::size_t(best)] = 1;
+                    r0[i] = rs[std::size_t(best)];
+                }
+            }
+            std::vector<char> used(w0s.size(), 0);
+            for (std::size_t i = 0; i < w1s.size(); ++i)
+                for (std::size_t j = 0; j < w0s.size(); ++j)
+                    if (!used[j] && RootCompatible(m_w1, w1s[i], m_w0, w0s[j])) {
+                        used[j] = 1;
+                        p1[i] = int(j);
+                        break;
+                    }
+        } else {
+            // Keys: a keyed list's attributes; a slot list's slot (the
+            // codec's "id", or its order; the camera's order).
+            auto key = [&](const XmlSpans& d, int node, int position, bool camera) {
+                std::string k;
+                if (keyed) {
+                    for (const char* a : keyed->keys) {
+                        const XmlSpans::Attr* attr = d.Find(node, a);
+                        if (!attr)
+                            return std::string("\x02");   // no key: not an entry the codec reads
+                        k += KeyText(d, attr) + ";";
+                    }
+                    return k;
+                }
+                if (!camera) {
+                    if (const XmlSpans::Attr* id = d.Find(node, "id"))
+                        return KeyText(d, id);
+                }
+                return std::to_string(position);
+            };
+            if (!keyed) {
+                bool numbered = !w0s.empty() || !w1s.empty();
+                for (int c : w0s)
+                    numbered = numbered && m_w0.Find(c, "id");
+                for (int c : w1s)
+                    numbered = numbered && m_w1.Find(c, "id");
+                if (numbered)
+                    slotKey = "id";
+            }
+            std::vector<std::string> kr(rs.size()), k0(w0s.size()), k1(w1s.size());
+            for (std::size_t j = 0; j < rs.size(); ++j)
+                kr[j] = key(m_r, rc[std::size_t(rs[j])], int(j), true);
+            for (std::size_t i = 0; i < w0s.size(); ++i)
+                k0[i] = key(m_w0, w0s[i], int(i), false);
+            for (std::size_t i = 0; i < w1s.size(); ++i)
+                k1[i] = key(m_w1, w1s[i], int(i), false);
+            std::vector<char> taken(rs.size(), 0);
+            for (std::size_t i = 0; i < w0s.size(); ++i)
+                for (std::size_t j = 0; j < rs.size(); ++j)
+                    if (!taken[j] && kr[j] == k0[i] && kr[j] != "\x02") {
+                        taken[j] = 1;
+                        r0[i] = rs[j];
+                        break;
+                    }
+            std::vector<char> used(w0s.size(), 0);
+            if (keyed) {
+                for (std::size_t i = 0; i < w1s.size(); ++i)
+                    for (std::size_t j = 0; j < w0s.size(); ++j)
+                        if (!used[j] && k1[i] == k0[j]) {
+                            used[j] = 1;
+                            p1[i] = int(j);
+                            break;
+                        }
+            } else {
+                // Same slot and content; then the same content wherever it
+                // now sits; then the same slot.
+                std::vector<std::string> s0(w0s.size()), s1(w1s.size());
+                for (std::size_t j = 0; j < w0s.size(); ++j)
+                    s0[j] = Signature(m_w0, w0s[j], slotKey);
+                for (std::size_t i = 0; i < w1s.size(); ++i)
+                    s1[i] = Signature(m_w1, w1s[i], slotKey);
+                for (int pass = 0; pass < 3; ++pass)
+                    for (std::size_t i = 0; i < w1s.size(); ++i) {
+                        if (p1[i] >= 0)
+                            continue;
+                        for (std::size_t j = 0; j < w0s.size(); ++j) {
+                            if (used[j])
+                                continue;
+                            const bool sameKey = k1[i] == k0[j];
+                            const bool sameContent = s1[i] == s0[j];
+                            if ((pass == 0 && sameKey && sameContent) || (pass == 1 && sameContent)
+                                || (pass == 2 && sameKey)) {
+                                used[j] = 1;
+                                p1[i] = int(j);
+                                break;
+                            }
+                        }
+                    }
+            }
+            // A new entry at the slot of a camera entry the codec did not
+            // write (a segment switched on): that entry, edited.
+            for (std::size_t i = 0; i < w1s.size(); ++i) {
+                if (p1[i] >= 0)
+                    continue;
+                for (std::size_t j = 0; j < rs.size(); ++j) {
+                    if (taken[j] || kr[j] != k1[i])
+                        continue;
+                    taken[j] = 1;
+                    plan.pairs[std::size_t(rs[j])] = Pair{-1, w1s[i]};
+                    plan.retained[std::size_t(rs[j])] = 0;
+                    p1[i] = -2;   // placed
+                    break;
+                }
+            }
+        }
+
+        // The camera's entries the codec writes: edited, or left out when
+        // the new write drops them.
+        std::vector<int> w0ToW1(w0s.size(), -1);
+        for (std::size_t i = 0; i < w1s.size(); ++i)
+            if (p1[i] >= 0)
+                w0ToW1[std::size_t(p1[i])] = w1s[i];
+        for (std::size_t i = 0; i < w0s.size(); ++i) {
+            if (r0[i] < 0)
+                continue;
+            plan.retained[std::size_t(r0[i])] = 0;
+            if (w0ToW1[i] >= 0) {
+                plan.pairs[std::size_t(r0[i])] = Pair{w0s[i], w0ToW1[i]};
+            } else {
+                ++m_changed;   // removed: neither sent nor kept
+            }
+        }
+        // The codec's entries the camera did not send: written whole when
+        // new or changed (or when every attribute goes), else left out.
+        int after = -1;
+        for (int k : rs)
+            after = std::max(after, k);
+        std::vector<std::pair<std::string, int>> inserts;
+        for (std::size_t i = 0; i < w1s.size(); ++i) {
+            if (p1[i] == -2)
+                continue;
+            bool write = true;
+            if (p1[i] >= 0) {
+                const std::size_t j = std::size_t(p1[i]);
+                if (r0[j] >= 0)
+                    continue;   // edited in place above
+                write = m_sendAll || m_w0.Whole(w0s[j]) != m_w1.Whole(w1s[i]);
+            }
+            if (write)
+                inserts.push_back({std::string(), w1s[i]});
+        }
+        if (!inserts.empty() && !keyed && !root && slotKey == nullptr) {
+            // A list in slot order: every entry from the camera's count up
+            // to the last one written goes, so that the order stays the
+            // slots'.
+            std::size_t last = 0;
+            for (const auto& in : inserts)
+                for (std::size_t i = 0; i < w1s.size(); ++i)
+                    if (w1s[i] == in.second)
+                        last = std::max(last, i);
+            inserts.clear();
+            for (std::size_t i = rs.size(); i <= last && i < w1s.size(); ++i)
+                if (p1[i] != -2 && (p1[i] < 0 || r0[std::size_t(p1[i])] < 0))
+                    inserts.push_back({std::string(), w1s[i]});
+        }
+        for (const auto& in : inserts) {
+            plan.added.push_back({after, in.second});
+            ++m_changed;
+        }
+    }
+    return plan;
+}
+
+void Editor::EmitAdded(int w1, std::string& out)
+{
+    out += m_w1.Whole(w1);
+}
+
+void Editor::EmitAttributes(int r, int e0, int e1, bool root, const char* slotKey, Mode mode,
+                            std::string& out)
+{
+    const XmlSpans::Node& rn = m_r.At(r);
+    const std::string& text = m_r.Text();
+    out.append(text, rn.open, rn.attrs.empty() ? rn.attrsEnd - rn.open
+                                               : rn.attrs.front().attrBegin - rn.open);
+    auto setValue = [&](const XmlSpans::Attr& a, const std::string& raw) {
+        out.append(text, a.attrBegin, a.begin - a.attrBegin);
+        out += raw;
+        out.append(text, a.begin + a.length, a.attrEnd - a.begin - a.length);
+    };
+    auto keepAttr = [&](const XmlSpans::Attr& a) {
+        out.append(text, a.attrBegin, a.attrEnd - a.attrBegin);
+    };
+    // Whether the codec's text of an attribute changed between its writes
+    // (with no write of the kept record: whether it differs from the
+    // camera's decoded text).
+    auto changed = [&](const std::string& name, const XmlSpans::Attr* mine) {
+        const XmlSpans::Attr* a1 = m_w1.Find(e1, name);
+        if (e0 < 0)
+            return !mine || m_r.Value(*mine) != m_w1.Value(*a1);
+        const XmlSpans::Attr* a0 = m_w0.Find(e0, name);
+        return !a0 || m_w0.Raw(*a0) != m_w1.Raw(*a1);
+    };
+    for (const XmlSpans::Attr& a : rn.attrs) {
+        const XmlSpans::Attr* a1 = m_w1.Find(e1, a.name);
+        if (!a1) {
+            if (IsSecretAttribute(a.name) && mode == Mode::Document)
+                continue;   // a secret goes out only when set
+            keepAttr(a);
+            continue;
+        }
+        if (root && IsRootIdentity(a.name)) {
+            // The protocol's: as the codec writes it.
+            if (m_r.Value(a) != m_w1.Value(*a1))
+                setValue(a, m_w1.Raw(*a1));
+            else
+                keepAttr(a);
+            continue;
+        }
+        if (slotKey && a.name == slotKey) {
+            // A slot number the codec renumbers.
+            const XmlSpans::Attr* a0 = e0 >= 0 ? m_w0.Find(e0, a.name) : nullptr;
+            if (!a0 || m_w0.Raw(*a0) != m_w1.Raw(*a1))
+                setValue(a, m_w1.Raw(*a1));
+            else
+                keepAttr(a);
+            continue;
+        }
+        if (changed(a.name, &a)) {
+            setValue(a, m_w1.Raw(*a1));
+            ++m_changed;
+        } else if (IsSecretAttribute(a.name) && mode == Mode::Document) {
+            continue;
+        } else {
+            keepAttr(a);
+        }
+    }
+    // What the codec writes and the camera did not send.
+    for (const XmlSpans::Attr& a1 : m_w1.At(e1).attrs) {
+        if (m_r.Find(r, a1.name))
+            continue;
+        bool write;
+        if (root && IsRootIdentity(a1.name)) {
+            write = true;
+        } else if (slotKey && a1.name == slotKey) {
+            const XmlSpans::Attr* a0 = e0 >= 0 ? m_w0.Find(e0, a1.name) : nullptr;
+            write = !a0 || m_w0.Raw(*a0) != m_w1.Raw(a1);
+        } else {
+            const bool edited = changed(a1.name, nullptr) && e0 >= 0;
+            write = edited || (e0 < 0 && !IsSecretAttribute(a1.name))
+                    || (m_sendAll && !IsSecretAttribute(a1.name));
+            if (edited)
+                ++m_changed;
+        }
+        if (write) {
+            out += ' ';
+            out += a1.name;
+            out += "='";
+            out += m_w1.Raw(a1);
+            out += '\'';
+        }
+    }
+}
+
+void Editor::EmitElement(int r, int e0, int e1, bool root, Mode mode, std::string& out)
+{
+    const XmlSpans::Node& rn = m_r.At(r);
+    const std::string& text = m_r.Text();
+    // The slot number of an entry of a numbered slot list.
+    const char* slotKey = nullptr;
+    if (!root && rn.parent >= 0) {
+        const std::string parent = m_r.At(rn.parent).name;
+        if (!KeyedListOf(parent, rn.name) && m_w1.Find(e1, "id"))
+            slotKey = "id";
+    }
+    EmitAttributes(r, e0, e1, root, slotKey, mode, out);
+
+    std::string content;
+    const bool leaf = rn.children.empty() && m_w1.At(e1).children.empty()
+                      && (e0 < 0 || m_w0.At(e0).children.empty());
+    if (leaf) {
+        const std::string mine = m_r.Content(r);
+        const std::string theirs = m_w1.Content(e1);
+        bool edited;
+        if (e0 >= 0)
+            edited = m_w0.Content(e0) != theirs;
+        else
+            edited = mine != theirs;
+        if (edited) {
+            content = theirs;
+            ++m_changed;
+        } else {
+            content = mine;
+        }
+    } else {
+        EmitContent(r, e0, e1, false, mode, content);
+    }
+    if (rn.selfClosing && content.empty()) {
+        out.append(text, rn.attrsEnd, rn.end - rn.attrsEnd);
+        return;
+    }
+    if (rn.selfClosing) {
+        // The camera's empty element gets content: written open and closed.
+        out.append(text, rn.attrsEnd, rn.tagEnd - 2 - rn.attrsEnd);
+        out += '>';
+        out += content;
+        out += "</" + rn.name + ">";
+        return;
+    }
+    out.append(text, rn.attrsEnd, rn.tagEnd - rn.attrsEnd);
+    out += content;
+    out.append(text, rn.contentEnd, rn.end - rn.contentEnd);
+}
+
+void Editor::EmitContent(int r, int e0, int e1, bool root, Mode mode, std::string& out)
+{
+    const XmlSpans::Node& rn = m_r.At(r);
+    const std::string& text = m_r.Text();
+    const Plan plan = root ? m_root : PlanChildren(r, e0, e1, false);
+    std::size_t at = rn.tagEnd;
+    auto emitAddedAfter = [&](int index) {
+        for (const auto& added : plan.added)
+            if (added.first == index) {
+                if (root && mode == Mode::Document)
+                    out += "\n";
+                EmitAdded(added.second, out);
+                if (mode == Mode::Kept || !root)
+                    out += "\n";
+            }
+    };
+    for (std::size_t k = 0; k < rn.children.size(); ++k) {
+        const int child = rn.children[k];
+        const XmlSpans::Node& cn = m_r.At(child);
+        const Pair& p = plan.pairs[k];
+        const bool edit = p.e1 >= 0;
+        const bool copy = plan.keep[k] || (mode == Mode::Kept && plan.retained[k]);
+        if (root && mode == Mode::Document) {
+            // The document holds the type's elements alone, one a line.
+            if (edit) {
+                out += "\n";
+                EmitElement(child, p.e0, p.e1, true, mode, out);
+            }
+        } else {
+            if (edit || copy)
+                out.append(text, at, cn.open - at);   // the text before it
+            if (edit)
+                EmitElement(child, p.e0, p.e1, root, mode, out);
+            else if (copy)
+                out.append(text, cn.open, cn.end - cn.open);
+        }
+        at = cn.end;
+        emitAddedAfter(int(k));
+    }
+    if (!(root && mode == Mode::Document))
+        out.append(text, at, rn.contentEnd - at);
+    emitAddedAfter(-1);
+}
+
+bool Editor::PairRoot()
+{
+    m_root = PlanChildren(XmlSpans::kRoot, XmlSpans::kRoot, XmlSpans::kRoot, true);
+    for (const Pair& p : m_root.pairs)
+        if (p.e1 >= 0)
+            return true;
+    return false;
+}
+
+std::string Editor::Document()
+{
+    std::string out;
+    const std::string& w1 = m_w1.Text();
+    const XmlSpans::Node& root = m_w1.At(XmlSpans::kRoot);
+    out.append(w1, 0, root.tagEnd);
+    EmitContent(XmlSpans::kRoot, XmlSpans::kRoot, XmlSpans::kRoot, true, Mode::Document, out);
+    out += "\n";
+    out.append(w1, root.contentEnd, std::string::npos);
+    return out;
+}
+
+std::string Editor::Kept()
+{
+    std::string out;
+    const std::string& r = m_r.Text();
+    const XmlSpans::Node& root = m_r.At(XmlSpans::kRoot);
+    out.append(r, 0, root.tagEnd);
+    EmitContent(XmlSpans::kRoot, XmlSpans::kRoot, XmlSpans::kRoot, true, Mode::Kept, out);
+    out.append(r, root.contentEnd, std::string::npos);
+    return out;
+}
+
+// The codec's write of a record, or "" when it refuses or throws.
+std::string WriteOf(CBaseParam& codec, const void* record, unsigned long channel,
                     unsigned long id)
 {
     std::string out;
@@ -350,425 +875,188 @@ std::string WriteOf(CBaseParam& codec, const unsigned char* record, unsigned lon
     return out;
 }
 
-// Where a document written from a changed record differs from document a
-// (its items ia): the one value that changed, by index into ia, or npos.
-// A value goes to one place when a's and b's values differ in that one
-// place alone, or when the change makes b leave out (or add) one element
-// whole, the element at place, which holds an attribute named name in a
-// (a weekly segment switched off is not written): that attribute. Any
-// other difference, or b no document, gives npos.
-std::size_t OnePlace(const std::string& a, const std::vector<Item>& ia, const std::string& b,
-                     const std::string& place, const std::string& name)
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// What a read keeps
+
+namespace {
+
+void PutCount(std::string& out, std::size_t n)
 {
-    constexpr std::size_t none = std::string::npos;
-    std::vector<Item> ib;
-    if (b.empty() || !Scan(b, ib))
-        return none;
-    if (ib.size() == ia.size()) {
-        std::size_t changed = none;
-        bool same = true;
-        for (std::size_t k = 0; k < ia.size() && same; ++k) {
-            if (ia[k].place != ib[k].place || ia[k].name != ib[k].name) {
-                same = false;
+    // Seven bits a byte, the high bit set on every byte but the last.
+    while (n >= 0x80) {
+        out += char(0x80 | (n & 0x7F));
+        n >>= 7;
+    }
+    out += char(n);
+}
+
+std::size_t GetCount(const std::string& in, std::size_t& at)
+{
+    std::size_t n = 0;
+    for (int shift = 0; at < in.size(); shift += 7) {
+        const auto b = static_cast<unsigned char>(in[at++]);
+        n |= std::size_t(b & 0x7F) << shift;
+        if (!(b & 0x80))
+            break;
+    }
+    return n;
+}
+
+std::string Pack(const unsigned char* record, std::size_t size)
+{
+    std::string out;
+    std::size_t i = 0;
+    while (i < size) {
+        std::size_t zeros = 0;
+        while (i + zeros < size && record[i + zeros] == 0)
+            ++zeros;
+        i += zeros;
+        std::size_t bytes = 0;
+        // A run of bytes ends at four zero bytes in a row.
+        while (i + bytes < size) {
+            if (record[i + bytes] == 0 && i + bytes + 4 <= size
+                && std::memcmp(record + i + bytes, "\0\0\0\0", 4) == 0)
                 break;
-            }
-            if (a.compare(ia[k].begin, ia[k].length, b, ib[k].begin, ib[k].length) != 0) {
-                if (changed != none)
-                    return none;
-                changed = k;
-            }
+            ++bytes;
         }
-        if (same)
-            return changed;
+        PutCount(out, zeros);
+        PutCount(out, bytes);
+        out.append(reinterpret_cast<const char*>(record + i), bytes);
+        i += bytes;
     }
-    if (place.empty())
-        return none;
-    // The shape changed: only the element at place may have gone or come,
-    // and every other value stays as it was.
-    std::map<std::string, std::pair<std::size_t, std::size_t>> byKey;   // a's span, b's span
-    for (const Item& x : ia)
-        byKey[KeyOf(x)].first = std::size_t(&x - ia.data()) + 1;
-    for (const Item& y : ib)
-        byKey[KeyOf(y)].second = std::size_t(&y - ib.data()) + 1;
-    std::size_t at = none;
-    for (const auto& kv : byKey) {
-        const std::size_t ka = kv.second.first, kb = kv.second.second;
-        if (ka && kb) {
-            if (a.compare(ia[ka - 1].begin, ia[ka - 1].length, b, ib[kb - 1].begin,
-                          ib[kb - 1].length) != 0)
-                return none;
-            continue;
-        }
-        const Item& x = ka ? ia[ka - 1] : ib[kb - 1];
-        if (x.place != place)
-            return none;
-        if (ka && x.name == name)
-            at = ka - 1;
-    }
-    if (at == none)
-        return none;
-    // The whole element went or came, not some of its values.
-    for (const Item& x : ia)
-        if (x.place == place && byKey[KeyOf(x)].second)
-            return none;
-    return at;
+    return out;
 }
 
 }  // namespace
 
-KeptValues KeptValues::Of(CBaseParam& codec, const std::string& reply, const void* before,
-                          const void* read, std::size_t size, unsigned long channel,
-                          unsigned long id, bool leaveOut)
+KeptRead::KeptRead(const std::string& reply, const void* record, std::size_t size,
+                   unsigned long channel, unsigned long id)
+    : m_reply(reply.c_str()),   // as the codec read it: up to its first zero byte
+      m_packed(Pack(static_cast<const unsigned char*>(record), size)),
+      m_size(size),
+      m_channel(channel),
+      m_id(id)
 {
-    KeptValues kept;
-    kept.m_ids.push_back(id);
-    if (!before || !read || size == 0)
-        return kept;
-    const auto* initial = static_cast<const unsigned char*>(before);
-    const std::vector<unsigned char> record(static_cast<const unsigned char*>(read),
-                                            static_cast<const unsigned char*>(read) + size);
-    std::vector<Item> items;
-    std::map<std::string, std::size_t> elements;   // place -> where an attribute goes in
-    TARVIK::CHXml xml;
-    if (!Scan(reply, items, &elements) || !xml.LoadFromText(reply.c_str()))
-        return kept;
-    for (const auto& e : elements)
-        kept.m_places.insert(e.first);
-    for (const Item& item : items)
-        kept.m_replied.insert(KeyOf(item));
-
-    // The ids a write of this record may use: those whose read of the reply
-    // fills the same record (a reply of every stream, written one stream at
-    // a time).
-    for (unsigned long other = 0; other < 8; ++other) {
-        if (other == id)
-            continue;
-        std::vector<unsigned char> again(initial, initial + size);
-        if (codec.OnXmlParse(xml, again.data(), channel, other, 0) == ZVK_OK && again == record)
-            kept.m_ids.push_back(other);
-    }
-
-    // The codec's writes of the record at those ids.
-    struct Doc
-    {
-        unsigned long id;
-        std::string text;
-        std::vector<Item> items;
-    };
-    std::vector<Doc> docs;
-    for (unsigned long writeId : kept.m_ids) {
-        Doc doc{writeId, WriteOf(codec, record.data(), channel, writeId), {}};
-        if (doc.text.empty() || !Scan(doc.text, doc.items))
-            continue;
-        bool same = false;
-        for (const Doc& d : docs)
-            same = same || d.text == doc.text;
-        if (!same)
-            docs.push_back(std::move(doc));
-    }
-    if (docs.empty())
-        return kept;
-    // Element@attribute names with every value the writes hold under them.
-    auto nameOf = [](const Item& item) {
-        const std::size_t slash = item.place.rfind('/');
-        const std::size_t open = item.place.find('[', slash);
-        return item.place.substr(slash + 1, open - slash - 1) + "@" + item.name;
-    };
-    std::set<std::pair<std::string, std::string>> writtenAs;
-    for (const Doc& d : docs)
-        for (const Item& w : d.items)
-            writtenAs.insert({nameOf(w), Decode(d.text.substr(w.begin, w.length))});
-
-    // Values the record cannot hold: where each goes, by probing.
-    int probes = 0;
-    for (const Item& r : items) {
-        if (Identifying(r.name) || IsSecret(r.name))
-            continue;
-        const std::string camera = Decode(reply.substr(r.begin, r.length));
-        const bool sendable = Sendable(camera);
-        // A value the write holds as read under its own name holds it
-        // where the value went, or another value of that name is the same
-        // (a renumbered segment's day): written as it stands either way.
-        if (sendable && writtenAs.count({nameOf(r), camera}))
-            continue;
-        if (++probes > kMaxProbes)
-            break;
-        // Where the value goes: the place whose value follows two probes
-        // (a value that picks an entry, such as a stream type, moves the
-        // entry's values instead and follows none), or the element a probe
-        // leaves out whole at the reply's place (a weekly segment's switch).
-        const Doc* where = nullptr;
-        std::size_t at = 0;
-        std::string firstValue;
-        int follows = 0;          // probes whose value came out at that place
-        bool wentWhole = false;   // a probe left the element out whole
-        std::vector<unsigned char> fieldMask(size, 0);
-        for (const char* probe : kProbes) {
-            std::string changed = reply;
-            WipeOnExit wipeChanged{changed};
-            changed.replace(r.begin, r.length, probe);
-            TARVIK::CHXml other;
-            if (!other.LoadFromText(changed.c_str()))
-                continue;
-            std::vector<unsigned char> alt(initial, initial + size);
-            if (codec.OnXmlParse(other, alt.data(), channel, id, 0) != ZVK_OK || alt == record)
-                continue;   // the probe reads as the value did, or the value is not read
-            bool found = false;
-            for (const Doc& d : docs) {
-                if (where && &d != where)
-                    continue;
-                const std::string altDoc = WriteOf(codec, alt.data(), channel, d.id);
-                const std::size_t k = OnePlace(d.text, d.items, altDoc, r.place, r.name);
-                if (k == std::string::npos || (where && k != at))
-                    continue;
-                std::vector<Item> altItems;
-                Scan(altDoc, altItems);
-                if (altItems.size() != d.items.size()) {
-                    wentWhole = true;
-                } else {
-                    const std::string value = altDoc.substr(altItems[k].begin, altItems[k].length);
-                    if (follows > 0 && value == firstValue)
-                        continue;   // does not follow the probe
-                    firstValue = value;
-                    ++follows;
-                }
-                where = &d;
-                at = k;
-                found = true;
-                break;
-            }
-            if (!found)
-                continue;
-            for (std::size_t i = 0; i < size; ++i)
-                fieldMask[i] |= static_cast<unsigned char>(record[i] ^ alt[i]);
-            if (wentWhole || follows >= 2)
-                break;
-        }
-        if (!wentWhole && follows < 2)
-            where = nullptr;
-        Bits bits;
-        if (where) {
-            // The field's bits: all that the probes changed.
-            std::size_t first = size, last = 0;
-            for (std::size_t i = 0; i < size; ++i)
-                if (fieldMask[i]) {
-                    first = std::min(first, i);
-                    last = i;
-                }
-            bits.offset = first;
-            for (std::size_t i = first; i <= last && first < size; ++i) {
-                bits.mask.push_back(fieldMask[i]);
-                bits.value.push_back(static_cast<unsigned char>(record[i] & fieldMask[i]));
-            }
-        }
-        if (!where)
-            continue;   // goes nowhere, or to several places: written as the record holds it
-        const Item& w = where->items[at];
-        if (IsSecret(w.name) || Identifying(w.name))
-            continue;
-        const std::string written = Decode(where->text.substr(w.begin, w.length));
-        if (sendable && written == camera)
-            continue;   // the record holds it
-        if (!sendable && w.attrBegin == std::string::npos)
-            continue;   // an element's text cannot be left out
-        Value v;
-        v.kind = sendable ? Kind::Text : Kind::Unsendable;
-        v.place = w.place;
-        v.name = w.name;
-        v.bits = std::move(bits);
-        v.read = paramio::EscapeText(camera);
-        v.written = written;
-        kept.m_values.push_back(std::move(v));
-    }
-
-    // What the reply did not carry: an attribute the write holds in an
-    // element the reply held without it, whose field the read left as the
-    // caller handed it in (a read into a record of zeros and one into a
-    // record of ones leave its bits apart; a field the codec sets for a
-    // missing attribute, such as a segment's hour, is the codec's value and
-    // is written). The field is found as a value's is: the attribute put
-    // into the reply's element with a probe, read, and followed into the
-    // write.
-    if (leaveOut) {
-        std::vector<unsigned char> zeros(size, 0x00), ones(size, 0xFF);
-        codec.OnXmlParse(xml, zeros.data(), channel, id, 0);
-        codec.OnXmlParse(xml, ones.data(), channel, id, 0);
-        const Doc& doc = docs.front();
-        int lacking = 0;
-        for (std::size_t k = 0; k < doc.items.size(); ++k) {
-            const Item& w = doc.items[k];
-            const auto element = elements.find(w.place);
-            if (w.attrBegin == std::string::npos || Identifying(w.name) || IsSecret(w.name)
-                || element == elements.end() || kept.m_replied.count(KeyOf(w)))
-                continue;
-            if (++lacking > kMaxProbes)
-                break;
-            std::string firstValue;
-            int follows = 0;
-            std::vector<unsigned char> fieldMask(size, 0);
-            for (const char* probe : kProbes) {
-                std::string changed = reply;
-                WipeOnExit wipeChanged{changed};
-                changed.insert(element->second, " " + w.name + "='" + probe + "'");
-                TARVIK::CHXml other;
-                if (!other.LoadFromText(changed.c_str()))
-                    continue;
-                std::vector<unsigned char> alt(initial, initial + size);
-                if (codec.OnXmlParse(other, alt.data(), channel, id, 0) != ZVK_OK || alt == record)
-                    continue;
-                const std::string altDoc = WriteOf(codec, alt.data(), channel, doc.id);
-                std::vector<Item> altItems;
-                if (OnePlace(doc.text, doc.items, altDoc, std::string(), std::string()) != k
-                    || !Scan(altDoc, altItems))
-                    continue;
-                const std::string value = altDoc.substr(altItems[k].begin, altItems[k].length);
-                if (follows > 0 && value == firstValue)
-                    continue;
-                firstValue = value;
-                ++follows;
-                for (std::size_t i = 0; i < size; ++i)
-                    fieldMask[i] |= static_cast<unsigned char>(record[i] ^ alt[i]);
-                if (follows >= 2)
-                    break;
-            }
-            if (follows < 2)
-                continue;
-            // Every bit of the field as the caller handed it in.
-            Value v;
-            v.kind = Kind::Uncarried;
-            v.place = w.place;
-            v.name = w.name;
-            v.written = Decode(doc.text.substr(w.begin, w.length));
-            bool uncarried = true;
-            std::size_t first = size, last = 0;
-            for (std::size_t i = 0; i < size; ++i) {
-                if (!fieldMask[i])
-                    continue;
-                uncarried = uncarried
-                            && (fieldMask[i] & static_cast<unsigned char>(zeros[i] ^ ones[i]))
-                                   == fieldMask[i];
-                first = std::min(first, i);
-                last = i;
-            }
-            if (!uncarried || first == size)
-                continue;
-            v.bits.offset = first;
-            for (std::size_t i = first; i <= last; ++i) {
-                v.bits.mask.push_back(fieldMask[i]);
-                v.bits.value.push_back(static_cast<unsigned char>(record[i] & fieldMask[i]));
-            }
-            kept.m_values.push_back(std::move(v));
-        }
-    }
-    return kept;
 }
 
-bool KeptValues::empty() const
+KeptRead::~KeptRead()
 {
-    for (const Value& v : m_values)
-        if (!v.gone)
+    // The reply and the record may hold passwords.
+    WipeText(m_reply);
+    WipeText(m_packed);
+    for (auto& w : m_written)
+        WipeText(w.second);
+}
+
+std::vector<unsigned char> KeptRead::Record() const
+{
+    std::vector<unsigned char> record(m_size, 0);
+    std::size_t at = 0, i = 0;
+    while (at < m_packed.size() && i <= m_size) {
+        i += GetCount(m_packed, at);
+        const std::size_t bytes = GetCount(m_packed, at);
+        if (i + bytes > m_size || at + bytes > m_packed.size())
+            break;
+        std::memcpy(record.data() + i, m_packed.data() + at, bytes);
+        at += bytes;
+        i += bytes;
+    }
+    return record;
+}
+
+std::size_t KeptRead::Footprint() const
+{
+    std::size_t bytes = sizeof(*this) + m_reply.capacity() + m_packed.capacity();
+    for (const auto& w : m_written)
+        bytes += sizeof(w) + w.second.capacity();
+    return bytes;
+}
+
+bool KeptRead::Write(CBaseParam& codec, const void* record, std::size_t size,
+                     unsigned long channel, unsigned long id, bool sendAll, Edit& edit) const
+{
+    if (!record || size != m_size)
+        return false;
+    // The codec's write of the kept record at this id, made once.
+    const std::string* before = nullptr;
+    for (const auto& w : m_written)
+        if (w.first == id)
+            before = &w.second;
+    if (!before) {
+        std::vector<unsigned char> kept = Record();
+        m_written.emplace_back(id, WriteOf(codec, kept.data(), channel, id));
+        before = &m_written.back().second;
+        WipeBytes(kept);
+    }
+    std::string after = WriteOf(codec, record, channel, id);
+    struct Wipe
+    {
+        std::string& text;
+        ~Wipe() { WipeText(text); }
+    } wipeAfter{after};
+    if (before->empty() || after.empty())
+        return false;
+    XmlSpans r, w0, w1;
+    if (!r.Parse(m_reply) || !w0.Parse(*before) || !w1.Parse(after))
+        return false;
+    // A type's element the camera did not send at all (a read that is good
+    // without it): an empty one of the camera's stands for it, so that a
+    // write sends only what changed.
+    std::string stated;
+    for (int c : w0.At(XmlSpans::kRoot).children) {
+        bool held = false;
+        for (int k : r.At(XmlSpans::kRoot).children)
+            held = held || r.At(k).name == w0.At(c).name;
+        if (held)
+            continue;
+        stated += "<" + w0.At(c).name;
+        for (const char* id : kRootIdentity)
+            if (const XmlSpans::Attr* a = w0.Find(c, id))
+                stated += std::string(" ") + id + "='" + w0.Raw(*a) + "'";
+        stated += "/>";
+    }
+    std::string synthetic;
+    struct Wipe2
+    {
+        std::string& text;
+        ~Wipe2() { WipeText(text); }
+    } wipeSynthetic{synthetic};
+    if (!stated.empty()) {
+        const XmlSpans::Node& root = r.At(XmlSpans::kRoot);
+        synthetic = m_reply;
+        if (root.selfClosing)
+            synthetic.replace(root.attrsEnd, root.end - root.attrsEnd,
+                              ">" + stated + "</" + root.name + ">");
+        else
+            synthetic.insert(root.contentEnd, stated);
+        if (!r.Parse(synthetic))
             return false;
+    }
+    Editor editor(r, w0, w1, sendAll);
+    if (!editor.PairRoot())
+        return false;
+    edit.document = editor.Document();
+    edit.keptAfter = editor.Kept();
+    edit.changed = editor.Changed();
     return true;
 }
 
-KeptValues::Outcome KeptValues::Restore(CBaseParam& codec, const void* record, std::size_t size,
-                                        unsigned long channel, unsigned long id,
-                                        std::string& document) const
+std::shared_ptr<KeptRead> KeptRead::After(CBaseParam& codec, const Edit& edit) const
 {
-    Outcome outcome;
-    if (m_values.empty() || !record)
-        return outcome;
-    std::vector<Item> items;
-    if (!Scan(document, items))
-        return outcome;
-    const auto* bytes = static_cast<const unsigned char*>(record);
-    struct Edit
-    {
-        std::size_t begin, length;
-        std::string text;
-    };
-    std::vector<Edit> edits;
-    std::set<std::size_t> done;   // items already edited
-    auto leaveOut = [&](std::size_t k) {
-        const Item& item = items[k];
-        // Only an attribute an element of the reply lacked: an element the
-        // reply did not hold at all (a schedule, a weekly segment it did
-        // not list) goes as the record holds it.
-        if (item.attrBegin == std::string::npos || Identifying(item.name)
-            || !m_places.count(item.place) || m_replied.count(KeyOf(item))
-            || !done.insert(k).second)
-            return;
-        edits.push_back({item.attrBegin, item.attrEnd - item.attrBegin, std::string()});
-        ++outcome.leftOut;
-    };
-    for (const Value& v : m_values) {
-        if (v.bits.offset + v.bits.mask.size() > size)
-            continue;
-        std::vector<std::size_t> differ;
-        const std::size_t index = std::size_t(&v - m_values.data());
-        if (v.gone)
-            continue;
-        if (v.kind != Kind::Uncarried) {
-            if (!v.bits.Holds(bytes)) {
-                outcome.edited.push_back(index);
-                continue;   // edited: the record's value goes
-            }
-            std::vector<unsigned char> changed(bytes, bytes + size);
-            v.bits.Flip(changed.data());
-            const std::size_t k = OnePlace(document, items,
-                                           WriteOf(codec, changed.data(), channel, id), v.place,
-                                           v.name);
-            if (k == std::string::npos)
-                continue;
-            differ.assign(1, k);
-            const Item& item = items[k];
-            if (Decode(document.substr(item.begin, item.length)) != v.written) {
-                outcome.edited.push_back(index);
-                continue;   // the field holds another value: the user's
-            }
-            if (v.kind == Kind::Text) {
-                if (!done.insert(differ[0]).second)
-                    continue;
-                edits.push_back({item.begin, item.length, v.read});
-                ++outcome.restored;
-            } else if (item.attrBegin != std::string::npos && done.insert(differ[0]).second) {
-                edits.push_back({item.attrBegin, item.attrEnd - item.attrBegin, std::string()});
-                ++outcome.leftOut;
-            }
-            continue;
-        }
-        // An attribute the reply did not carry: left out while its field
-        // is as read.
-        if (!v.bits.Holds(bytes)) {
-            outcome.edited.push_back(index);
-            continue;
-        }
-        std::vector<unsigned char> changed(bytes, bytes + size);
-        v.bits.Flip(changed.data());
-        const std::size_t k = OnePlace(document, items, WriteOf(codec, changed.data(), channel, id),
-                                       std::string(), std::string());
-        if (k == std::string::npos || items[k].place != v.place || items[k].name != v.name)
-            continue;
-        if (Decode(document.substr(items[k].begin, items[k].length)) != v.written) {
-            outcome.edited.push_back(index);
-            continue;   // the user set it
-        }
-        leaveOut(k);
+    TARVIK::CHXml xml;
+    if (!xml.LoadFromText(edit.keptAfter.c_str()))
+        return nullptr;
+    std::vector<unsigned char> record = Record();
+    if (codec.OnXmlParse(xml, record.data(), m_channel, m_id, 0) != ZVK_OK) {
+        WipeBytes(record);
+        return nullptr;
     }
-    // From the end, so that the places before stay where they are.
-    std::sort(edits.begin(), edits.end(),
-              [](const Edit& a, const Edit& b) { return a.begin > b.begin; });
-    for (const Edit& e : edits)
-        document.replace(e.begin, e.length, e.text);
-    return outcome;
-}
-
-void KeptValues::Forget(const Outcome& sent, const void* record, std::size_t size)
-{
-    // The camera holds the user's values of the fields sent edited.
-    for (std::size_t index : sent.edited)
-        if (index < m_values.size())
-            m_values[index].gone = true;
+    auto kept = std::make_shared<KeptRead>(edit.keptAfter, record.data(), record.size(),
+                                           m_channel, m_id);
+    WipeBytes(record);
+    return kept;
 }
 
 }  // namespace NETSDK

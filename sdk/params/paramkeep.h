@@ -1,59 +1,61 @@
-// The camera's own texts of what a record cannot hold, and what a read did
-// not carry.
+// What the camera sent goes back as it sent it.
 //
-// A record keeps a value in a fixed field: a port of "99999999999" or "-1"
-// is stored as the low bits of its number, an address that is no address as
-// 255.255.255.255, "0x10" as 16, a flag of "x" as 0, milliseconds as
-// seconds. Written back untouched, such a value would change on the camera
-// although nobody edited it. A read therefore keeps, next to the record,
-// every value of the reply that the codec's write of the same record sends
-// differently, and a later write of the record puts the camera's own text
-// back in that value's element alone, while the record's field still holds
-// what the read made of it.
+// A record holds a camera's value in a fixed field: a port of
+// "99999999999" or "-1" as the low bits of its number, an address that is
+// none as 255.255.255.255, "08" as 8, milliseconds as seconds, a text cut
+// to its field. A reply also carries what no record models: attributes and
+// elements the codec does not read, entries beyond the record's room, the
+// camera's own quoting, CDATA and GBK bytes. A write built from the record
+// alone would change all of that on the camera although nobody edited it.
 //
-// Where a value goes is never guessed from names or ranks (writers renumber
-// weekly segments, leave out unused tour points and push addresses, write
-// one stream of six): the codec itself says. A reply value is changed to a
-// probe and read again into the record as it was handed in: the bits of the
-// record that change are the value's field; the record with those bits
-// changed is written, and the one attribute (or element text) of the
-// document that changes, to the probe itself, is where the field goes (or, for a field whose
-// change leaves its element out, such as a weekly segment's switch, that
-// element at the place the reply had it). A value whose field goes to more
-// than one place, or to none, or whose change changes the document's shape
-// otherwise, is not kept: it is written as the record holds it. At a
-// write the same is done with the record handed in, so the camera's text
-// goes back only into the attribute that field makes, whatever else the
-// user changed.
+// So a good read keeps the reply as the camera sent it (text, not a parsed
+// tree) together with the record the read gave (KeptRead). A write of that
+// record edits the camera's own elements: the codec writes the kept record
+// and the record handed in, and only where the two documents differ does
+// the camera's element change, to the codec's text of the new value.
+// Everything else goes back byte for byte: unknown attributes and
+// elements, values the record cannot hold, order, quoting, CDATA.
 //
-// A value of the reply that the record holds as read is not kept. Neither
-// is a password attribute ("pwd", "psw", "oldpwd", "newpwd"): its text is a
-// secret (DECISIONS 8), and a password is written as the record holds it.
+// How the codec's elements pair with the camera's (Pairing):
+//   - the type's own elements below the root by name and the identifying
+//     attributes both carry ("ch", "id", "stream", compared as numbers); the last such element of the reply is the one the read
+//     kept (a read takes the last value of an attribute given twice);
+//   - list entries that the camera tells apart by an attribute (a stream's
+//     "streamid", an address filter's "id", a push address's "ch" and
+//     "streamtype") by that attribute;
+//   - every other list entry by its slot: the codec numbers its entries
+//     with "id" or writes them in slot order, a reader takes the camera's
+//     entries by position. Between the two writes of the codec, an entry
+//     whose content is unchanged is the same entry wherever it now sits (a
+//     week's segments re-slotted or one deleted); the rest pair by slot.
 //
-// For the types whose writes may leave an attribute out, an attribute the
-// write holds in an element the reply held without it is kept too, when
-// its field is one the read left as the caller handed it in (not one the
-// codec sets for a missing attribute): its field is found by putting the
-// attribute into the reply's element with probes, and while the field is
-// as read, the attribute is left out of the request, so the camera keeps
-// its own value, which it never reported. An element the reply did not
-// hold at all is written as the record holds it.
+// What a write does with each piece:
+//   - an attribute whose text is the same in both codec writes goes back
+//     as the camera sent it; one the camera did not send stays out, unless
+//     the type sends every attribute (the time: the camera sets its clock
+//     from the whole document);
+//   - an attribute whose text differs is set to the new text (added where
+//     the camera did not send it); an element's text likewise;
+//   - a password attribute goes out only when the caller set it: when its
+//     text differs between the two writes (a secret the read left as it
+//     was, or the camera never sent, stays out);
+//   - the identifying attributes of the type's own elements are the
+//     protocol's, written on every write as the codec writes them, and so
+//     is the slot number of an entry the codec renumbers;
+//   - an entry the codec no longer writes is left out; one it writes anew
+//     is written whole; an entry the codec does not write at all (another
+//     stream of a one-stream write, a switched-off segment, one beyond the
+//     record's room) is left out of the document as the codec's write
+//     leaves it out, and stays in what is kept;
+//   - an element or attribute of the camera's the codec never writes goes
+//     back as sent.
 //
-// Texts XML cannot carry (control characters other than tab, line feed and
-// carriage return) are kept too: a camera refuses a document that holds
-// them, so a write whose value is still the one read leaves that attribute
-// out, and the camera keeps what it has.
-//
-// A field is untouched while the record's bits of it are as read and its
-// write is what the read's write made of it; an edit back to that value
-// before any write is taken as untouched. A kept value ends when a write
-// the camera took sent that field edited (Forget): from then on the camera
-// holds the user's value.
+// Without a kept read (none yet, the last read failed, or the codec's
+// documents cannot be taken apart) the codec's own write goes.
 #pragma once
 
 #include <cstddef>
-#include <map>
-#include <set>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,92 +63,120 @@ namespace NETSDK {
 
 class CBaseParam;
 
-class KeptValues
+// A document taken apart into its elements, with where each piece stands
+// in the text. Comments, processing instructions and CDATA are stepped
+// over; an element's text is what lies between its tags.
+class XmlSpans
 {
 public:
-    // What a read keeps. reply is the body as the codec read it (up to its
-    // first zero byte); before is the record as the caller handed it in and
-    // read the record the read left (size bytes each); channel and id are
-    // the read's. leaveOut: also the bits the reply did not set, whose
-    // attributes an untouched write leaves out. The ids a write of the same
-    // record may use are those whose read of the reply fills the same record
-    // (every stream of a video reply), see Ids.
-    static KeptValues Of(CBaseParam& codec, const std::string& reply, const void* before,
-                         const void* read, std::size_t size, unsigned long channel,
-                         unsigned long id, bool leaveOut);
-
-    // What a write did to the document.
-    struct Outcome
+    struct Attr
     {
-        int restored = 0;   // camera texts put back
-        int leftOut = 0;    // attributes left out
-        std::vector<std::size_t> edited;   // kept values whose fields were sent edited
+        std::string name;
+        std::size_t begin = 0;      // the value's bytes, as they stand
+        std::size_t length = 0;
+        std::size_t attrBegin = 0;  // the attribute with its leading blank
+        std::size_t attrEnd = 0;
+    };
+    struct Node
+    {
+        std::string name;
+        int parent = -1;
+        std::size_t open = 0;        // the '<' of the start tag
+        std::size_t attrsEnd = 0;    // past the name or the last attribute
+        std::size_t tagEnd = 0;      // past the start tag
+        std::size_t contentEnd = 0;  // where the end tag begins (tagEnd when self-closing)
+        std::size_t end = 0;         // past the element
+        bool selfClosing = false;
+        std::vector<Attr> attrs;
+        std::vector<int> children;   // element children, in order
     };
 
-    // Puts the kept values back into document, the codec's write of record
-    // (size bytes) at channel and id, where the record still holds what the
-    // read made of them, and leaves out what the read did not carry and the
-    // texts XML cannot carry that are still as read.
-    Outcome Restore(CBaseParam& codec, const void* record, std::size_t size,
-                    unsigned long channel, unsigned long id, std::string& document) const;
+    // False when text is not a document of one root element that this
+    // reader takes apart.
+    bool Parse(const std::string& text);
 
-    // After the write of record that Restore made sent and the camera took:
-    // forgets every kept value whose field the write sent edited, and the
-    // bits the read did not carry that the write sent as the user set them.
-    void Forget(const Outcome& sent, const void* record, std::size_t size);
+    const std::string& Text() const { return *m_text; }
+    const std::vector<Node>& Nodes() const { return m_nodes; }
+    const Node& At(int i) const { return m_nodes[std::size_t(i)]; }
+    static constexpr int kRoot = 0;
 
-    bool empty() const;
-    // The ids whose writes take the kept values (the read's id, and every id
-    // whose read of the same reply fills the same record).
-    const std::vector<unsigned long>& Ids() const { return m_ids; }
-
-    // Every value of a document by its place ("place@name"), decoded; false
-    // when it is not a document this reader takes apart.
-    static bool Values(const std::string& document, std::map<std::string, std::string>& values);
+    // The attribute of that name, or null.
+    const Attr* Find(int node, const std::string& name) const;
+    // The attribute's value, decoded (entities and character references).
+    std::string Value(const Attr& a) const;
+    std::string Raw(const Attr& a) const { return m_text->substr(a.begin, a.length); }
+    // The element's content as it stands (between its tags).
+    std::string Content(int node) const;
+    std::string Whole(int node) const;
 
     // The decoded text of an attribute value or element text (the five
     // named entities and numeric character references).
     static std::string Decode(const std::string& text);
 
-    // Whether an attribute of that name holds a password.
-    static bool IsSecret(const std::string& name);
+private:
+    const std::string* m_text = nullptr;
+    std::vector<Node> m_nodes;
+};
 
-    // The most reply values a read probes for where they go (each one a
-    // read and a few writes of the record); further values are written as
-    // the record holds them.
-    static constexpr int kMaxProbes = 64;
+// Whether an attribute of that name holds a password.
+bool IsSecretAttribute(const std::string& name);
+
+// Overwrite a text or bytes that may hold a secret before their memory is
+// released.
+void WipeText(std::string& text);
+void WipeBytes(std::vector<unsigned char>& bytes);
+
+// What a good read kept: the reply as the camera sent it and the record the
+// read gave, at the read's channel and id.
+class KeptRead
+{
+public:
+    KeptRead(const std::string& reply, const void* record, std::size_t size,
+             unsigned long channel, unsigned long id);
+    ~KeptRead();
+    KeptRead(const KeptRead&) = delete;
+    KeptRead& operator=(const KeptRead&) = delete;
+
+    struct Edit
+    {
+        std::string document;   // the request document
+        std::string keptAfter;  // the kept reply with this write's edits
+        int changed = 0;        // values the write set (0: an untouched write)
+    };
+    // The write of record (size bytes) at channel and id, as an edit of the
+    // kept elements. sendAll: every attribute of the codec's write goes
+    // (those the camera did not send included). False when the codec
+    // refuses a write, or its documents or the kept reply cannot be taken
+    // apart: the caller sends the codec's own write.
+    bool Write(CBaseParam& codec, const void* record, std::size_t size, unsigned long channel,
+               unsigned long id, bool sendAll, Edit& edit) const;
+
+    // What a write the camera took leaves kept: the edited reply, and the
+    // record a read of it gives (read into a copy of the kept record, so
+    // that what the reply does not carry stays as read). Null when the
+    // edited reply is not a document the codec reads.
+    std::shared_ptr<KeptRead> After(CBaseParam& codec, const Edit& edit) const;
+
+    unsigned long Channel() const { return m_channel; }
+    unsigned long Id() const { return m_id; }
+    const std::string& Reply() const { return m_reply; }
+    // The record the read gave.
+    std::vector<unsigned char> Record() const;
+    // Bytes this read holds in memory.
+    std::size_t Footprint() const;
 
 private:
-    // Bits of the record: from offset, mask bytes and their values as read.
-    struct Bits
-    {
-        std::size_t offset = 0;
-        std::vector<unsigned char> mask;
-        std::vector<unsigned char> value;
-
-        bool Holds(const unsigned char* record) const;
-        void Flip(unsigned char* record) const;
-    };
-    enum class Kind
-    {
-        Text,        // the camera's text goes back
-        Unsendable,  // the attribute is left out
-        Uncarried,   // the attribute this field makes is left out
-    };
-    struct Value
-    {
-        Kind kind = Kind::Text;
-        Bits bits;
-        std::string place;    // where the read's write held it
-        std::string name;
-        std::string read;     // the camera's text, escaped for the document
-        std::string written;  // what the record's write holds, decoded
-        bool gone = false;    // ended by a write that sent the field edited
-    };
-    std::vector<Value> m_values;
-    std::vector<unsigned long> m_ids;
-    std::set<std::string> m_replied;   // place@name of every value the reply holds
-    std::set<std::string> m_places;    // the place of every element of the reply
+    std::string m_reply;
+    // The record, its runs of zero bytes left out (most of a record is
+    // unused room: the push addresses of 16 channels, empty texts): a count
+    // of zero bytes, a count of bytes and those bytes, in turn.
+    std::string m_packed;
+    std::size_t m_size;
+    unsigned long m_channel;
+    unsigned long m_id;
+    // The codec's write of the kept record, by write id (made at the first
+    // write of that id).
+    mutable std::vector<std::pair<unsigned long, std::string>> m_written;
 };
 
 }  // namespace NETSDK

@@ -57,6 +57,7 @@ public:
                     unsigned long id) override;
     ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
                      unsigned long id) override;
+    bool ReadsById() const override { return true; }
 };
 
 class CParamAWB final : public CTypedParam<_ZVK_AWB_CFG_S>
@@ -66,6 +67,7 @@ public:
                     unsigned long id) override;
     ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
                      unsigned long id) override;
+    bool ReadsById() const override { return true; }
 };
 
 class CParamIsp final : public CTypedParam<_ZVK_ISP_CFG_S>
@@ -75,6 +77,7 @@ public:
                     unsigned long id) override;
     ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
                      unsigned long id) override;
+    bool ReadsById() const override { return true; }
 };
 
 class CParamOsd final : public CTypedParam<_ZVK_OSD_CFG_S, ResultPolicy::Zero>
@@ -107,6 +110,7 @@ public:
                     unsigned long id) override;
     ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
                      unsigned long id) override;
+    bool ReadsById() const override { return true; }
 };
 
 }  // namespace NETSDK

@@ -82,7 +82,9 @@ CBaseParam* Make()
     static_assert(NoElement::none != NoElement::READS || wr == nullptr,                         \
                   #cfg " is written back: a reply without its element cannot be a good read"); \
     static_assert(KeepTexts::keep == KeepTexts::NOKEEP || wr != nullptr,                       \
-                  #cfg " is not written: there is nothing to keep for");
+                  #cfg " is not written: there is nothing to keep for");                        \
+    static_assert(NoElement::none != NoElement::UNSTATED || KeepTexts::keep == KeepTexts::KEEP, \
+                  #cfg " reads nothing as a good read: its writes must edit what was read");
 VANTREL_ZVK_CONFIG_TYPES(VANTREL_CHECK_ROW)
 #undef VANTREL_CHECK_ROW
 

@@ -22,6 +22,8 @@ enum class NoElement
     FAILS,  // a failed read: the record is written back by a form
     READS,  // a good read as the codec makes it (defaults, or the record as handed in)
     LIST,   // an empty list, a good read
+    UNSTATED,  // a good read of nothing: the record stays as handed in, and
+               // a write sends only what the caller changed in it
 };
 
 // What a read keeps of the camera's texts for later writes (the "keep"

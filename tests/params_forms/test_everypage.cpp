@@ -956,7 +956,8 @@ TEST(EveryPage, ReplyWithoutItsRecordIsAFailedRead)
             // A type that is only read answers no element as its codec
             // says (the type table's noElement column).
             const std::string name = reply.name;
-            if (e.noElement == NETSDK::NoElement::READS
+            if ((e.noElement == NETSDK::NoElement::READS
+                 || e.noElement == NETSDK::NoElement::UNSTATED)
                 && (name == "empty root" || name == "code alone")) {
                 EXPECT_EQ(r, ZVK_OK);
                 continue;

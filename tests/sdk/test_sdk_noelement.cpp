@@ -54,6 +54,13 @@ const std::map<int, const char*> kEmptyLists = {
     {ZVK_CFG_WIFI_AP_CONNECT, "no client of the camera's access point"},
 };
 
+// The types written back whose read is good without their element: the
+// record stays as handed in, and a write sends only what the caller
+// changed in it.
+const std::map<int, const char*> kUnstated = {
+    {ZVK_CFG_AI_WORKING_STATUS, "no working state stated: no detection is known to run"},
+};
+
 const char* const kReplies[] = {
     "<?xml version=\"1.0\" encoding=\"utf-8\"?><root/>",
     "<?xml version=\"1.0\" encoding=\"utf-8\"?><root></root>",
@@ -79,6 +86,8 @@ TEST(NoElementReply, EveryTypeAnswersAsItsRowSays)
             expected = NoElement::READS;
         else if (kEmptyLists.count(e.type))
             expected = NoElement::LIST;
+        else if (kUnstated.count(e.type))
+            expected = NoElement::UNSTATED;
         EXPECT_EQ(int(e.noElement), int(expected));
         // Every type that is only read takes no element as an answer; every
         // type a page writes back fails it (the lists of presets and tours
@@ -86,7 +95,7 @@ TEST(NoElementReply, EveryTypeAnswersAsItsRowSays)
         if (!e.writePath && e.readPath) {
             EXPECT_NE(int(e.noElement), int(NoElement::FAILS));
         }
-        if (e.writePath && !kEmptyLists.count(e.type)) {
+        if (e.writePath && !kEmptyLists.count(e.type) && !kUnstated.count(e.type)) {
             EXPECT_EQ(int(e.noElement), int(NoElement::FAILS));
         }
         if (!e.readPath)
