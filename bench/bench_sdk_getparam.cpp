@@ -119,6 +119,7 @@ public:
         if (m_port <= 0 || !::mkdtemp(dirTemplate))
             return false;
         m_dir = dirTemplate;
+        std::ofstream(m_dir + "/motion.xml") << MotionDocument();
         std::ofstream conf(m_dir + "/nginx.conf");
         conf << "daemon off;\nmaster_process off;\nworker_processes 1;\n"
              << "pid " << m_dir << "/nginx.pid;\nerror_log " << m_dir << "/error.log;\n"
@@ -131,8 +132,8 @@ public:
              << "  scgi_temp_path " << m_dir << "/scgi;\n"
              << "  server {\n    listen 127.0.0.1:" << m_port << ";\n"
              << "    location / { default_type text/xml; return 200 \"" << kDocument << "\"; }\n"
-             << "    location /cgi/event.cgi { default_type text/xml; return 200 \""
-             << MotionDocument() << "\"; }\n"
+             << "    location /cgi/event.cgi { default_type text/xml; root " << m_dir
+             << "; try_files /motion.xml =404; }\n"
              << "  }\n}\n";
         conf.close();
         m_pid = ::fork();
@@ -345,7 +346,7 @@ int main(int argc, char** argv)
     auto sdkMotion = [&] {
         _ZVK_MOTION_CFG_S motion{};
         return ZVKNET_GetParam(handle, ZVK_CFG_MOTION, &motion, 0, 0) == ZVK_OK
-               && motion.segment[27].begin_hour == 8;
+               && motion.segment[27].end_hour == 17;
     };
 
     // Warm-up: caches, the allocator, the peer, the kernel's socket state.
@@ -386,6 +387,9 @@ int main(int argc, char** argv)
             }
         }
         const double w = wrkRate(port, 1);
+        if (sm.failures || xm.failures)
+            std::fprintf(stderr, "failed: SDK motion %ld, plain motion %ld\n", sm.failures,
+                         xm.failures);
         failures += p.failures + s.failures + x.failures + sm.failures + xm.failures;
         const double qp = s.Rate() / p.Rate();
         const double qxp = x.Rate() / p.Rate();

@@ -151,16 +151,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     NETSDK::KeptRead::Edit edit;
     if (kept.Write(*codec, record.get(), entry->recordSize, channel, id, false, edit)) {
         TARVIK::CHXml back;
-        if (!back.LoadFromText(edit.document.c_str(), true)
-            || !back.LoadFromText(edit.keptAfter.c_str(), true))
+        if (!back.LoadFromText(edit.document.c_str(), true))
             std::abort();
+        kept.After(*codec, edit);
     }
     auto changed = Record(entry->writeSize, data, size, true);
     if (kept.Write(*codec, changed.get(), entry->recordSize, channel, id, true, edit)) {
         TARVIK::CHXml back;
-        if (!back.LoadFromText(edit.document.c_str(), true)
-            || !back.LoadFromText(edit.keptAfter.c_str(), true))
+        if (!back.LoadFromText(edit.document.c_str(), true))
             std::abort();
+        kept.After(*codec, edit);
     }
     return 0;
 }

@@ -535,6 +535,11 @@ ZVK_RESULT CParamObj::BuildWrite(_ZVK_CONFIG_TYPE_E type, const void* record,
         if (it != m_kept.end()) {
             kept = it->second;
             KeptRead::Edit edit;
+            // The writes keep what they took apart for the type written
+            // last alone.
+            if (m_lastWritten && m_lastWritten != kept)
+                m_lastWritten->DropWriteCache();
+            m_lastWritten = kept;
             if (kept->Write(*codec, record, entry->writeSize, channel, id,
                             entry->keep == KeepTexts::SENDALL, edit)) {
                 document = std::move(edit.document);
@@ -560,12 +565,16 @@ void CParamObj::WriteTaken(const WriteNote& note)
     std::unique_ptr<CBaseParam> codec(CreateCodec(note.type));
     if (!codec)
         return;
-    std::shared_ptr<KeptRead> after = note.kept->After(*codec, note.edit);
     const auto key = KeptKey(*codec, note.type, note.channel, note.id);
     std::lock_guard<std::mutex> lock(m_keptLock);
     const auto it = m_kept.find(key);
     if (it == m_kept.end() || it->second != note.kept)
         return;
+    std::shared_ptr<KeptRead> after = note.kept->After(*codec, note.edit);
+    if (m_lastWritten == note.kept) {
+        m_lastWritten->DropWriteCache();
+        m_lastWritten.reset();
+    }
     if (after)
         it->second = std::move(after);
     else

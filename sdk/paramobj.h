@@ -193,6 +193,8 @@ private:
     // whose read selects by it: an image profile, a stream's regions).
     std::mutex m_keptLock;
     std::map<std::tuple<int32_t, unsigned long, unsigned long>, std::shared_ptr<KeptRead>> m_kept;
+    // The kept read written last, which keeps its reply taken apart.
+    std::shared_ptr<KeptRead> m_lastWritten;
 };
 
 }  // namespace NETSDK

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <map>
 
+#include <string.h>
+
 namespace NETSDK {
 
 // ---------------------------------------------------------------------------
@@ -99,6 +101,7 @@ bool XmlSpans::Parse(const std::string& doc)
 {
     m_text = &doc;
     m_nodes.clear();
+    m_nodes.reserve(std::size_t(std::count(doc.begin(), doc.end(), '<')));
     std::vector<int> stack;
     const std::size_t n = doc.size();
     std::size_t i = 0;
@@ -144,7 +147,7 @@ bool XmlSpans::Parse(const std::string& doc)
             while (k < end && !IsNameEnd(doc[k]))
                 ++k;
             Node& open = m_nodes[std::size_t(stack.back())];
-            if (doc.compare(i + 2, k - i - 2, open.name) != 0)
+            if (std::string_view(doc).substr(i + 2, k - i - 2) != open.name)
                 return false;
             open.contentEnd = i;
             open.end = end + 1;
@@ -161,7 +164,8 @@ bool XmlSpans::Parse(const std::string& doc)
         if (stack.empty() && !m_nodes.empty())
             return false;   // a second root
         Node node;
-        node.name = doc.substr(i + 1, k - i - 1);
+        node.name = std::string_view(doc).substr(i + 1, k - i - 1);
+        node.attrs.reserve(4);
         node.open = i;
         node.parent = stack.empty() ? -1 : stack.back();
         node.attrsEnd = k;
@@ -188,7 +192,7 @@ bool XmlSpans::Parse(const std::string& doc)
             while (k < n && !IsNameEnd(doc[k]))
                 ++k;
             Attr a;
-            a.name = doc.substr(nameAt, k - nameAt);
+            a.name = std::string_view(doc).substr(nameAt, k - nameAt);
             while (k < n && IsBlank(doc[k]))
                 ++k;
             if (a.name.empty() || k >= n || doc[k] != '=')
@@ -209,7 +213,8 @@ bool XmlSpans::Parse(const std::string& doc)
             for (const Attr& other : node.attrs)
                 if (other.name == a.name)
                     return false;   // an attribute given twice is no document
-            node.attrs.push_back(std::move(a));
+            node.secret = node.secret || IsSecretAttribute(a.name);
+            node.attrs.push_back(a);
             k = end + 1;
             node.attrsEnd = k;
         }
@@ -227,10 +232,16 @@ bool XmlSpans::Parse(const std::string& doc)
             stack.push_back(index);
         i = k;
     }
-    return !m_nodes.empty() && stack.empty();
+    if (m_nodes.empty() || !stack.empty())
+        return false;
+    // A password inside an element marks the elements around it too.
+    for (std::size_t n = m_nodes.size(); n-- > 1;)
+        if (m_nodes[n].secret)
+            m_nodes[std::size_t(m_nodes[n].parent)].secret = true;
+    return true;
 }
 
-const XmlSpans::Attr* XmlSpans::Find(int node, const std::string& name) const
+const XmlSpans::Attr* XmlSpans::Find(int node, std::string_view name) const
 {
     for (const Attr& a : At(node).attrs)
         if (a.name == name)
@@ -255,7 +266,7 @@ std::string XmlSpans::Whole(int node) const
     return m_text->substr(e.open, e.end - e.open);
 }
 
-bool IsSecretAttribute(const std::string& name)
+bool IsSecretAttribute(std::string_view name)
 {
     for (const char* secret : {"pwd", "psw", "oldpwd", "newpwd", "password"})
         if (name == secret)
@@ -265,16 +276,14 @@ bool IsSecretAttribute(const std::string& name)
 
 void WipeBytes(std::vector<unsigned char>& bytes)
 {
-    volatile unsigned char* p = bytes.empty() ? nullptr : bytes.data();
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        p[i] = 0;
+    if (!bytes.empty())
+        explicit_bzero(bytes.data(), bytes.size());
 }
 
 void WipeText(std::string& text)
 {
-    volatile char* p = text.empty() ? nullptr : &text[0];
-    for (std::size_t i = 0; i < text.size(); ++i)
-        p[i] = 0;
+    if (!text.empty())
+        explicit_bzero(&text[0], text.size());
     text.clear();
 }
 
@@ -285,6 +294,11 @@ namespace {
 
 // The identifying attributes of the type's own elements below the root.
 const char* const kRootIdentity[] = {"ch", "id", "stream"};
+
+// The attributes of the type's own elements that the protocol sets on
+// every write (the identifying ones, and the OSD's "key", always 0): they
+// go as the codec writes them.
+const char* const kProtocolAttributes[] = {"ch", "id", "stream", "key"};
 
 // List entries the camera tells apart by attributes (below their parent).
 struct KeyedList
@@ -299,7 +313,7 @@ const KeyedList kKeyedLists[] = {
     {"rtmp", "url", {"ch", "streamtype"}},
 };
 
-const KeyedList* KeyedListOf(const std::string& parent, const std::string& child)
+const KeyedList* KeyedListOf(std::string_view parent, std::string_view child)
 {
     for (const KeyedList& k : kKeyedLists)
         if (parent == k.parent && child == k.child)
@@ -307,22 +321,12 @@ const KeyedList* KeyedListOf(const std::string& parent, const std::string& child
     return nullptr;
 }
 
-// The attributes of the type's own elements that the protocol sets on
-// every write (the identifying ones, and the OSD's "key", always 0): they
-// go as the codec writes them.
-const char* const kProtocolAttributes[] = {"ch", "id", "stream", "key"};
-
-bool IsRootIdentity(const std::string& name)
+bool IsProtocolAttribute(std::string_view name)
 {
     for (const char* id : kProtocolAttributes)
         if (name == id)
             return true;
     return false;
-}
-
-uint32_t Number(const std::string& text)
-{
-    return TARVIK::CHString::StringToUInt(text, 0);
 }
 
 // A text that is the same in both documents, as far as pairing goes: the
@@ -334,7 +338,7 @@ std::string KeyText(const XmlSpans& d, const XmlSpans::Attr* a)
     const std::string value = d.Value(*a);
     if (value.empty())
         return value;
-    return std::to_string(Number(value));
+    return std::to_string(TARVIK::CHString::StringToUInt(value, 0));
 }
 
 // What a write does with one of the camera's elements (or one of the
@@ -350,6 +354,55 @@ enum class Mode
     Document,   // the request document
     Kept,       // what is kept once the camera took the write
 };
+
+// Whether two entries of the codec's writes hold the same, but for the
+// attribute skip (their slot number).
+bool SameContent(const XmlSpans& a, int na, const XmlSpans& b, int nb, const char* skip)
+{
+    const XmlSpans::Node& x = a.At(na);
+    const XmlSpans::Node& y = b.At(nb);
+    if (!skip)
+        return a.WholeView(na).substr(x.attrsEnd - x.open)
+                   == b.WholeView(nb).substr(y.attrsEnd - y.open)
+               && x.attrs.size() == y.attrs.size() && [&] {
+                      for (std::size_t i = 0; i < x.attrs.size(); ++i)
+                          if (x.attrs[i].name != y.attrs[i].name
+                              || a.RawView(x.attrs[i]) != b.RawView(y.attrs[i]))
+                              return false;
+                      return true;
+                  }();
+    std::size_t i = 0, j = 0;
+    for (;;) {
+        while (i < x.attrs.size() && x.attrs[i].name == skip)
+            ++i;
+        while (j < y.attrs.size() && y.attrs[j].name == skip)
+            ++j;
+        if (i == x.attrs.size() || j == y.attrs.size())
+            break;
+        if (x.attrs[i].name != y.attrs[j].name || a.RawView(x.attrs[i]) != b.RawView(y.attrs[j]))
+            return false;
+        ++i;
+        ++j;
+    }
+    if (i != x.attrs.size() || j != y.attrs.size())
+        return false;
+    return a.WholeView(na).substr(x.attrsEnd - x.open) == b.WholeView(nb).substr(y.attrsEnd - y.open);
+}
+
+// Identity of a root child: name and identifying attributes, compared as
+// numbers where both documents carry them.
+bool RootCompatible(const XmlSpans& a, int na, const XmlSpans& b, int nb)
+{
+    if (a.At(na).name != b.At(nb).name)
+        return false;
+    for (const char* id : kRootIdentity) {
+        const XmlSpans::Attr* x = a.Find(na, id);
+        const XmlSpans::Attr* y = b.Find(nb, id);
+        if (x && y && a.RawView(*x) != b.RawView(*y) && KeyText(a, x) != KeyText(b, y))
+            return false;
+    }
+    return true;
+}
 
 class Editor
 {
@@ -379,12 +432,12 @@ private:
         std::vector<std::pair<int, int>> added;
     };
     Plan PlanChildren(int r, int e0, int e1, bool root);
+    void PlanName(Plan& plan, int r, std::string_view name, const std::vector<int>& c0,
+                  const std::vector<int>& c1, bool root);
     void EmitElement(int r, int e0, int e1, bool root, Mode mode, std::string& out);
     void EmitContent(int r, int e0, int e1, bool root, Mode mode, std::string& out);
     void EmitAttributes(int r, int e0, int e1, bool root, const char* slotKey, Mode mode,
                         std::string& out);
-    void EmitAdded(int w1, std::string& out);
-    std::string Signature(const XmlSpans& d, int node, const char* skip) const;
 
     const XmlSpans& m_r;
     const XmlSpans& m_w0;
@@ -393,37 +446,6 @@ private:
     int m_changed = 0;
     Plan m_root;
 };
-
-std::string Editor::Signature(const XmlSpans& d, int node, const char* skip) const
-{
-    std::string s;
-    for (const XmlSpans::Attr& a : d.At(node).attrs) {
-        if (skip && a.name == skip)
-            continue;
-        s += a.name;
-        s += '=';
-        s += d.Raw(a);
-        s += '\x01';
-    }
-    s += '|';
-    s += d.Content(node);
-    return s;
-}
-
-// Identity of a root child: name and identifying attributes, compared as
-// numbers where both documents carry them.
-bool RootCompatible(const XmlSpans& a, int na, const XmlSpans& b, int nb)
-{
-    if (a.At(na).name != b.At(nb).name)
-        return false;
-    for (const char* id : kRootIdentity) {
-        const XmlSpans::Attr* x = a.Find(na, id);
-        const XmlSpans::Attr* y = b.Find(nb, id);
-        if (x && y && KeyText(a, x) != KeyText(b, y))
-            return false;
-    }
-    return true;
-}
 
 Editor::Plan Editor::PlanChildren(int r, int e0, int e1, bool root)
 {
@@ -438,215 +460,226 @@ Editor::Plan Editor::PlanChildren(int r, int e0, int e1, bool root)
 
     // The names the codec writes here: the camera's elements of another
     // name are unknown to it and go as sent.
-    std::vector<std::string> names;
+    std::vector<std::string_view> names;
     for (int c : c0)
         if (std::find(names.begin(), names.end(), m_w0.At(c).name) == names.end())
             names.push_back(m_w0.At(c).name);
     for (int c : c1)
         if (std::find(names.begin(), names.end(), m_w1.At(c).name) == names.end())
             names.push_back(m_w1.At(c).name);
+    for (std::string_view name : names)
+        PlanName(plan, r, name, c0, c1, root);
+    return plan;
+}
 
-    const std::string parent = m_r.At(r).name;
-    for (const std::string& name : names) {
-        std::vector<int> rs, w0s, w1s;   // indexes into rc / node ids
-        for (std::size_t k = 0; k < rc.size(); ++k)
-            if (m_r.At(rc[k]).name == name)
-                rs.push_back(int(k));
-        for (int c : c0)
-            if (m_w0.At(c).name == name)
-                w0s.push_back(c);
-        for (int c : c1)
-            if (m_w1.At(c).name == name)
-                w1s.push_back(c);
-        for (int k : rs) {
-            plan.keep[std::size_t(k)] = 0;
-            plan.retained[std::size_t(k)] = 1;
-        }
-        const KeyedList* keyed = root ? nullptr : KeyedListOf(parent, name);
-        const char* slotKey = nullptr;   // the codec's slot number of a slot list
-        std::vector<int> r0(w0s.size(), -1);   // w0 entry -> index into rc
-        std::vector<int> p1(w1s.size(), -1);   // w1 entry -> index into w0s
+void Editor::PlanName(Plan& plan, int r, std::string_view name, const std::vector<int>& c0,
+                      const std::vector<int>& c1, bool root)
+{
+    const std::vector<int>& rc = m_r.At(r).children;
+    std::vector<int> rs, w0s, w1s;   // indexes into rc / node ids
+    for (std::size_t k = 0; k < rc.size(); ++k)
+        if (m_r.At(rc[k]).name == name)
+            rs.push_back(int(k));
+    for (int c : c0)
+        if (m_w0.At(c).name == name)
+            w0s.push_back(c);
+    for (int c : c1)
+        if (m_w1.At(c).name == name)
+            w1s.push_back(c);
+    for (int k : rs) {
+        plan.keep[std::size_t(k)] = 0;
+        plan.retained[std::size_t(k)] = 1;
+    }
+    const KeyedList* keyed = root ? nullptr : KeyedListOf(m_r.At(r).name, name);
+    const char* slotKey = nullptr;   // the codec's slot number of a slot list
+    std::vector<int> r0(w0s.size(), -1);   // w0 entry -> index into rc
+    std::vector<int> p1(w1s.size(), -1);   // w1 entry -> index into w0s (-2: placed)
+    std::vector<std::string> kr, k0, k1;
+    std::vector<char> taken(rs.size(), 0);
 
-        if (root) {
-            // The type's own elements: the last compatible one of the
-            // camera's for each of the codec's.
-            std::vector<char> taken(rs.size(), 0);
-            for (std::size_t i = 0; i < w0s.size(); ++i) {
-                int best = -1;
-                for (std::size_t j = 0; j < rs.size(); ++j)
-                    if (!taken[j] && RootCompatible(m_w0, w0s[i], m_r, rc[std::size_t(rs[j])]))
-                        best = int(j);
-                if (best < 0 && rs.size() == 1 && w0s.size() == 1 && !taken[0])
-                    best = 0;
-                if (best >= 0) {
-                    taken[std::size_t(best)] = 1;
-                    r0[i] = rs[std::size_t(best)];
-                }
+    if (root) {
+        // The type's own elements: the last compatible one of the camera's
+        // for each of the codec's.
+        for (std::size_t i = 0; i < w0s.size(); ++i) {
+            int best = -1;
+            for (std::size_t j = 0; j < rs.size(); ++j)
+                if (!taken[j] && RootCompatible(m_w0, w0s[i], m_r, rc[std::size_t(rs[j])]))
+                    best = int(j);
+            if (best < 0 && rs.size() == 1 && w0s.size() == 1 && !taken[0])
+                best = 0;
+            if (best >= 0) {
+                taken[std::size_t(best)] = 1;
+                r0[i] = rs[std::size_t(best)];
             }
-            std::vector<char> used(w0s.size(), 0);
+        }
+        std::vector<char> used(w0s.size(), 0);
+        for (std::size_t i = 0; i < w1s.size(); ++i) {
+            // The same place first (the writes hold one element a channel).
+            if (i < w0s.size() && !used[i] && RootCompatible(m_w1, w1s[i], m_w0, w0s[i])) {
+                used[i] = 1;
+                p1[i] = int(i);
+                continue;
+            }
+            for (std::size_t j = 0; j < w0s.size(); ++j)
+                if (!used[j] && RootCompatible(m_w1, w1s[i], m_w0, w0s[j])) {
+                    used[j] = 1;
+                    p1[i] = int(j);
+                    break;
+                }
+        }
+    } else {
+        // Keys: a keyed list's attributes; a slot list's slot (the codec's
+        // "id", or its order; the camera's order).
+        auto key = [&](const XmlSpans& d, int node, int position, bool camera) {
+            std::string k;
+            if (keyed) {
+                for (const char* a : keyed->keys) {
+                    const XmlSpans::Attr* attr = d.Find(node, a);
+                    if (!attr)
+                        return std::string("\x02");   // no key: not an entry the codec reads
+                    k += KeyText(d, attr) + ";";
+                }
+                return k;
+            }
+            if (!camera) {
+                // The codec numbers its entries in plain decimal.
+                if (const XmlSpans::Attr* id = d.Find(node, "id"))
+                    return std::string(d.RawView(*id));
+            }
+            return std::to_string(position);
+        };
+        if (!keyed) {
+            bool numbered = !w0s.empty() || !w1s.empty();
+            for (int c : w0s)
+                numbered = numbered && m_w0.Find(c, "id");
+            for (int c : w1s)
+                numbered = numbered && m_w1.Find(c, "id");
+            if (numbered)
+                slotKey = "id";
+        }
+        kr.resize(rs.size());
+        k0.resize(w0s.size());
+        k1.resize(w1s.size());
+        for (std::size_t j = 0; j < rs.size(); ++j)
+            kr[j] = key(m_r, rc[std::size_t(rs[j])], int(j), true);
+        for (std::size_t i = 0; i < w0s.size(); ++i)
+            k0[i] = key(m_w0, w0s[i], int(i), false);
+        for (std::size_t i = 0; i < w1s.size(); ++i)
+            k1[i] = key(m_w1, w1s[i], int(i), false);
+        for (std::size_t i = 0; i < w0s.size(); ++i) {
+            // Mostly the entry at the same place.
+            if (i < rs.size() && !taken[i] && kr[i] == k0[i] && kr[i] != "\x02") {
+                taken[i] = 1;
+                r0[i] = rs[i];
+                continue;
+            }
+            for (std::size_t j = 0; j < rs.size(); ++j)
+                if (!taken[j] && kr[j] == k0[i] && kr[j] != "\x02") {
+                    taken[j] = 1;
+                    r0[i] = rs[j];
+                    break;
+                }
+        }
+        std::vector<char> used(w0s.size(), 0);
+        if (keyed) {
             for (std::size_t i = 0; i < w1s.size(); ++i)
                 for (std::size_t j = 0; j < w0s.size(); ++j)
-                    if (!used[j] && RootCompatible(m_w1, w1s[i], m_w0, w0s[j])) {
+                    if (!used[j] && k1[i] == k0[j]) {
                         used[j] = 1;
                         p1[i] = int(j);
                         break;
                     }
         } else {
-            // Keys: a keyed list's attributes; a slot list's slot (the
-            // codec's "id", or its order; the camera's order).
-            auto key = [&](const XmlSpans& d, int node, int position, bool camera) {
-                std::string k;
-                if (keyed) {
-                    for (const char* a : keyed->keys) {
-                        const XmlSpans::Attr* attr = d.Find(node, a);
-                        if (!attr)
-                            return std::string("\x02");   // no key: not an entry the codec reads
-                        k += KeyText(d, attr) + ";";
-                    }
-                    return k;
+            // Same slot and content (mostly the entry at the same place,
+            // unchanged); then the same content wherever it now sits; then
+            // the same slot.
+            for (std::size_t i = 0; i < w1s.size() && i < w0s.size(); ++i)
+                if (k1[i] == k0[i] && m_w0.WholeView(w0s[i]) == m_w1.WholeView(w1s[i])) {
+                    used[i] = 1;
+                    p1[i] = int(i);
                 }
-                if (!camera) {
-                    if (const XmlSpans::Attr* id = d.Find(node, "id"))
-                        return KeyText(d, id);
-                }
-                return std::to_string(position);
-            };
-            if (!keyed) {
-                bool numbered = !w0s.empty() || !w1s.empty();
-                for (int c : w0s)
-                    numbered = numbered && m_w0.Find(c, "id");
-                for (int c : w1s)
-                    numbered = numbered && m_w1.Find(c, "id");
-                if (numbered)
-                    slotKey = "id";
-            }
-            std::vector<std::string> kr(rs.size()), k0(w0s.size()), k1(w1s.size());
-            for (std::size_t j = 0; j < rs.size(); ++j)
-                kr[j] = key(m_r, rc[std::size_t(rs[j])], int(j), true);
-            for (std::size_t i = 0; i < w0s.size(); ++i)
-                k0[i] = key(m_w0, w0s[i], int(i), false);
-            for (std::size_t i = 0; i < w1s.size(); ++i)
-                k1[i] = key(m_w1, w1s[i], int(i), false);
-            std::vector<char> taken(rs.size(), 0);
-            for (std::size_t i = 0; i < w0s.size(); ++i)
-                for (std::size_t j = 0; j < rs.size(); ++j)
-                    if (!taken[j] && kr[j] == k0[i] && kr[j] != "\x02") {
-                        taken[j] = 1;
-                        r0[i] = rs[j];
-                        break;
-                    }
-            std::vector<char> used(w0s.size(), 0);
-            if (keyed) {
-                for (std::size_t i = 0; i < w1s.size(); ++i)
-                    for (std::size_t j = 0; j < w0s.size(); ++j)
-                        if (!used[j] && k1[i] == k0[j]) {
+            for (int pass = 0; pass < 3; ++pass)
+                for (std::size_t i = 0; i < w1s.size(); ++i) {
+                    if (p1[i] >= 0)
+                        continue;
+                    for (std::size_t j = 0; j < w0s.size(); ++j) {
+                        if (used[j])
+                            continue;
+                        const bool sameKey = k1[i] == k0[j];
+                        if ((pass == 2 && sameKey)
+                            || (pass < 2 && (pass == 1 || sameKey)
+                                && SameContent(m_w1, w1s[i], m_w0, w0s[j], slotKey))) {
                             used[j] = 1;
                             p1[i] = int(j);
                             break;
                         }
-            } else {
-                // Same slot and content; then the same content wherever it
-                // now sits; then the same slot.
-                std::vector<std::string> s0(w0s.size()), s1(w1s.size());
-                for (std::size_t j = 0; j < w0s.size(); ++j)
-                    s0[j] = Signature(m_w0, w0s[j], slotKey);
-                for (std::size_t i = 0; i < w1s.size(); ++i)
-                    s1[i] = Signature(m_w1, w1s[i], slotKey);
-                for (int pass = 0; pass < 3; ++pass)
-                    for (std::size_t i = 0; i < w1s.size(); ++i) {
-                        if (p1[i] >= 0)
-                            continue;
-                        for (std::size_t j = 0; j < w0s.size(); ++j) {
-                            if (used[j])
-                                continue;
-                            const bool sameKey = k1[i] == k0[j];
-                            const bool sameContent = s1[i] == s0[j];
-                            if ((pass == 0 && sameKey && sameContent) || (pass == 1 && sameContent)
-                                || (pass == 2 && sameKey)) {
-                                used[j] = 1;
-                                p1[i] = int(j);
-                                break;
-                            }
-                        }
                     }
-            }
-            // A new entry at the slot of a camera entry the codec did not
-            // write (a segment switched on): that entry, edited.
-            for (std::size_t i = 0; i < w1s.size(); ++i) {
-                if (p1[i] >= 0)
-                    continue;
-                for (std::size_t j = 0; j < rs.size(); ++j) {
-                    if (taken[j] || kr[j] != k1[i])
-                        continue;
-                    taken[j] = 1;
-                    plan.pairs[std::size_t(rs[j])] = Pair{-1, w1s[i]};
-                    plan.retained[std::size_t(rs[j])] = 0;
-                    p1[i] = -2;   // placed
-                    break;
                 }
-            }
         }
-
-        // The camera's entries the codec writes: edited, or left out when
-        // the new write drops them.
-        std::vector<int> w0ToW1(w0s.size(), -1);
-        for (std::size_t i = 0; i < w1s.size(); ++i)
-            if (p1[i] >= 0)
-                w0ToW1[std::size_t(p1[i])] = w1s[i];
-        for (std::size_t i = 0; i < w0s.size(); ++i) {
-            if (r0[i] < 0)
-                continue;
-            plan.retained[std::size_t(r0[i])] = 0;
-            if (w0ToW1[i] >= 0) {
-                plan.pairs[std::size_t(r0[i])] = Pair{w0s[i], w0ToW1[i]};
-            } else {
-                ++m_changed;   // removed: neither sent nor kept
-            }
-        }
-        // The codec's entries the camera did not send: written whole when
-        // new or changed (or when every attribute goes), else left out.
-        int after = -1;
-        for (int k : rs)
-            after = std::max(after, k);
-        std::vector<std::pair<std::string, int>> inserts;
+        // A new entry at the slot of a camera entry the codec did not write
+        // (a segment switched on): that entry, edited.
         for (std::size_t i = 0; i < w1s.size(); ++i) {
-            if (p1[i] == -2)
+            if (p1[i] >= 0)
                 continue;
-            bool write = true;
-            if (p1[i] >= 0) {
-                const std::size_t j = std::size_t(p1[i]);
-                if (r0[j] >= 0)
-                    continue;   // edited in place above
-                write = m_sendAll || m_w0.Whole(w0s[j]) != m_w1.Whole(w1s[i]);
+            for (std::size_t j = 0; j < rs.size(); ++j) {
+                if (taken[j] || kr[j] != k1[i])
+                    continue;
+                taken[j] = 1;
+                plan.pairs[std::size_t(rs[j])] = Pair{-1, w1s[i]};
+                plan.retained[std::size_t(rs[j])] = 0;
+                p1[i] = -2;
+                break;
             }
-            if (write)
-                inserts.push_back({std::string(), w1s[i]});
-        }
-        if (!inserts.empty() && !keyed && !root && slotKey == nullptr) {
-            // A list in slot order: every entry from the camera's count up
-            // to the last one written goes, so that the order stays the
-            // slots'.
-            std::size_t last = 0;
-            for (const auto& in : inserts)
-                for (std::size_t i = 0; i < w1s.size(); ++i)
-                    if (w1s[i] == in.second)
-                        last = std::max(last, i);
-            inserts.clear();
-            for (std::size_t i = rs.size(); i <= last && i < w1s.size(); ++i)
-                if (p1[i] != -2 && (p1[i] < 0 || r0[std::size_t(p1[i])] < 0))
-                    inserts.push_back({std::string(), w1s[i]});
-        }
-        for (const auto& in : inserts) {
-            plan.added.push_back({after, in.second});
-            ++m_changed;
         }
     }
-    return plan;
-}
 
-void Editor::EmitAdded(int w1, std::string& out)
-{
-    out += m_w1.Whole(w1);
+    // The camera's entries the codec writes: edited, or left out when the
+    // new write drops them.
+    std::vector<int> w0ToW1(w0s.size(), -1);
+    for (std::size_t i = 0; i < w1s.size(); ++i)
+        if (p1[i] >= 0)
+            w0ToW1[std::size_t(p1[i])] = w1s[i];
+    for (std::size_t i = 0; i < w0s.size(); ++i) {
+        if (r0[i] < 0)
+            continue;
+        plan.retained[std::size_t(r0[i])] = 0;
+        if (w0ToW1[i] >= 0)
+            plan.pairs[std::size_t(r0[i])] = Pair{w0s[i], w0ToW1[i]};
+        else
+            ++m_changed;   // removed: neither sent nor kept
+    }
+    // The codec's entries the camera did not send: written whole when new
+    // or changed (or when every attribute goes), else left out.
+    int after = -1;
+    for (int k : rs)
+        after = std::max(after, k);
+    std::vector<int> inserts;
+    for (std::size_t i = 0; i < w1s.size(); ++i) {
+        if (p1[i] == -2)
+            continue;
+        bool write = true;
+        if (p1[i] >= 0) {
+            const std::size_t j = std::size_t(p1[i]);
+            if (r0[j] >= 0)
+                continue;   // edited in place
+            write = m_sendAll || m_w0.WholeView(w0s[j]) != m_w1.WholeView(w1s[i]);
+        }
+        if (write)
+            inserts.push_back(int(i));
+    }
+    if (!inserts.empty() && !keyed && !root && slotKey == nullptr) {
+        // A list in slot order: every entry from the camera's count up to
+        // the last one written goes, so that the order stays the slots'.
+        const std::size_t last = std::size_t(inserts.back());
+        inserts.clear();
+        for (std::size_t i = rs.size(); i <= last && i < w1s.size(); ++i)
+            if (p1[i] != -2 && (p1[i] < 0 || r0[std::size_t(p1[i])] < 0))
+                inserts.push_back(int(i));
+    }
+    for (int i : inserts) {
+        plan.added.push_back({after, w1s[std::size_t(i)]});
+        ++m_changed;
+    }
 }
 
 void Editor::EmitAttributes(int r, int e0, int e1, bool root, const char* slotKey, Mode mode,
@@ -656,9 +689,9 @@ void Editor::EmitAttributes(int r, int e0, int e1, bool root, const char* slotKe
     const std::string& text = m_r.Text();
     out.append(text, rn.open, rn.attrs.empty() ? rn.attrsEnd - rn.open
                                                : rn.attrs.front().attrBegin - rn.open);
-    auto setValue = [&](const XmlSpans::Attr& a, const std::string& raw) {
+    auto setValue = [&](const XmlSpans::Attr& a, std::string_view raw) {
         out.append(text, a.attrBegin, a.begin - a.attrBegin);
-        out += raw;
+        out.append(raw.data(), raw.size());
         out.append(text, a.begin + a.length, a.attrEnd - a.begin - a.length);
     };
     auto keepAttr = [&](const XmlSpans::Attr& a) {
@@ -667,12 +700,11 @@ void Editor::EmitAttributes(int r, int e0, int e1, bool root, const char* slotKe
     // Whether the codec's text of an attribute changed between its writes
     // (with no write of the kept record: whether it differs from the
     // camera's decoded text).
-    auto changed = [&](const std::string& name, const XmlSpans::Attr* mine) {
-        const XmlSpans::Attr* a1 = m_w1.Find(e1, name);
+    auto changed = [&](const XmlSpans::Attr& a1, const XmlSpans::Attr* mine) {
         if (e0 < 0)
-            return !mine || m_r.Value(*mine) != m_w1.Value(*a1);
-        const XmlSpans::Attr* a0 = m_w0.Find(e0, name);
-        return !a0 || m_w0.Raw(*a0) != m_w1.Raw(*a1);
+            return !mine || m_r.Value(*mine) != m_w1.Value(a1);
+        const XmlSpans::Attr* a0 = m_w0.Find(e0, a1.name);
+        return !a0 || m_w0.RawView(*a0) != m_w1.RawView(a1);
     };
     for (const XmlSpans::Attr& a : rn.attrs) {
         const XmlSpans::Attr* a1 = m_w1.Find(e1, a.name);
@@ -682,10 +714,10 @@ void Editor::EmitAttributes(int r, int e0, int e1, bool root, const char* slotKe
             keepAttr(a);
             continue;
         }
-        if (root && IsRootIdentity(a.name)) {
+        if (root && IsProtocolAttribute(a.name)) {
             // The protocol's: as the codec writes it.
-            if (m_r.Value(a) != m_w1.Value(*a1))
-                setValue(a, m_w1.Raw(*a1));
+            if (m_r.RawView(a) != m_w1.RawView(*a1) && m_r.Value(a) != m_w1.Value(*a1))
+                setValue(a, m_w1.RawView(*a1));
             else
                 keepAttr(a);
             continue;
@@ -693,14 +725,14 @@ void Editor::EmitAttributes(int r, int e0, int e1, bool root, const char* slotKe
         if (slotKey && a.name == slotKey) {
             // A slot number the codec renumbers.
             const XmlSpans::Attr* a0 = e0 >= 0 ? m_w0.Find(e0, a.name) : nullptr;
-            if (!a0 || m_w0.Raw(*a0) != m_w1.Raw(*a1))
-                setValue(a, m_w1.Raw(*a1));
+            if (!a0 || m_w0.RawView(*a0) != m_w1.RawView(*a1))
+                setValue(a, m_w1.RawView(*a1));
             else
                 keepAttr(a);
             continue;
         }
-        if (changed(a.name, &a)) {
-            setValue(a, m_w1.Raw(*a1));
+        if (changed(*a1, &a)) {
+            setValue(a, m_w1.RawView(*a1));
             ++m_changed;
         } else if (IsSecretAttribute(a.name) && mode == Mode::Document) {
             continue;
@@ -713,23 +745,24 @@ void Editor::EmitAttributes(int r, int e0, int e1, bool root, const char* slotKe
         if (m_r.Find(r, a1.name))
             continue;
         bool write;
-        if (root && IsRootIdentity(a1.name)) {
+        if (root && IsProtocolAttribute(a1.name)) {
             write = true;
         } else if (slotKey && a1.name == slotKey) {
             const XmlSpans::Attr* a0 = e0 >= 0 ? m_w0.Find(e0, a1.name) : nullptr;
-            write = !a0 || m_w0.Raw(*a0) != m_w1.Raw(a1);
+            write = !a0 || m_w0.RawView(*a0) != m_w1.RawView(a1);
         } else {
-            const bool edited = changed(a1.name, nullptr) && e0 >= 0;
-            write = edited || (e0 < 0 && !IsSecretAttribute(a1.name))
-                    || (m_sendAll && !IsSecretAttribute(a1.name));
+            const bool secret = IsSecretAttribute(a1.name);
+            const bool edited = e0 >= 0 && changed(a1, nullptr);
+            write = edited || (e0 < 0 && !secret) || (m_sendAll && !secret);
             if (edited)
                 ++m_changed;
         }
         if (write) {
             out += ' ';
-            out += a1.name;
+            out.append(a1.name.data(), a1.name.size());
             out += "='";
-            out += m_w1.Raw(a1);
+            const std::string_view raw = m_w1.RawView(a1);
+            out.append(raw.data(), raw.size());
             out += '\'';
         }
     }
@@ -739,11 +772,17 @@ void Editor::EmitElement(int r, int e0, int e1, bool root, Mode mode, std::strin
 {
     const XmlSpans::Node& rn = m_r.At(r);
     const std::string& text = m_r.Text();
+    // An entry the codec writes as it wrote it goes as the camera sent it
+    // (but a password, which goes only when set).
+    if (!root && e0 >= 0 && !(rn.secret && mode == Mode::Document) && !m_sendAll
+        && m_w0.WholeView(e0) == m_w1.WholeView(e1)) {
+        out.append(text, rn.open, rn.end - rn.open);
+        return;
+    }
     // The slot number of an entry of a numbered slot list.
     const char* slotKey = nullptr;
     if (!root && rn.parent >= 0) {
-        const std::string parent = m_r.At(rn.parent).name;
-        if (!KeyedListOf(parent, rn.name) && m_w1.Find(e1, "id"))
+        if (!KeyedListOf(m_r.At(rn.parent).name, rn.name) && m_w1.Find(e1, "id"))
             slotKey = "id";
     }
     EmitAttributes(r, e0, e1, root, slotKey, mode, out);
@@ -752,18 +791,14 @@ void Editor::EmitElement(int r, int e0, int e1, bool root, Mode mode, std::strin
     const bool leaf = rn.children.empty() && m_w1.At(e1).children.empty()
                       && (e0 < 0 || m_w0.At(e0).children.empty());
     if (leaf) {
-        const std::string mine = m_r.Content(r);
-        const std::string theirs = m_w1.Content(e1);
-        bool edited;
-        if (e0 >= 0)
-            edited = m_w0.Content(e0) != theirs;
-        else
-            edited = mine != theirs;
+        const std::string_view mine = m_r.ContentView(r);
+        const std::string_view theirs = m_w1.ContentView(e1);
+        const bool edited = e0 >= 0 ? m_w0.ContentView(e0) != theirs : mine != theirs;
         if (edited) {
-            content = theirs;
+            content.assign(theirs.data(), theirs.size());
             ++m_changed;
         } else {
-            content = mine;
+            content.assign(mine.data(), mine.size());
         }
     } else {
         EmitContent(r, e0, e1, false, mode, content);
@@ -777,7 +812,9 @@ void Editor::EmitElement(int r, int e0, int e1, bool root, Mode mode, std::strin
         out.append(text, rn.attrsEnd, rn.tagEnd - 2 - rn.attrsEnd);
         out += '>';
         out += content;
-        out += "</" + rn.name + ">";
+        out += "</";
+        out.append(rn.name.data(), rn.name.size());
+        out += '>';
         return;
     }
     out.append(text, rn.attrsEnd, rn.tagEnd - rn.attrsEnd);
@@ -796,7 +833,8 @@ void Editor::EmitContent(int r, int e0, int e1, bool root, Mode mode, std::strin
             if (added.first == index) {
                 if (root && mode == Mode::Document)
                     out += "\n";
-                EmitAdded(added.second, out);
+                const std::string_view whole = m_w1.WholeView(added.second);
+                out.append(whole.data(), whole.size());
                 if (mode == Mode::Kept || !root)
                     out += "\n";
             }
@@ -822,11 +860,13 @@ void Editor::EmitContent(int r, int e0, int e1, bool root, Mode mode, std::strin
                 out.append(text, cn.open, cn.end - cn.open);
         }
         at = cn.end;
-        emitAddedAfter(int(k));
+        if (!plan.added.empty())
+            emitAddedAfter(int(k));
     }
     if (!(root && mode == Mode::Document))
         out.append(text, at, rn.contentEnd - at);
-    emitAddedAfter(-1);
+    if (!plan.added.empty())
+        emitAddedAfter(-1);
 }
 
 bool Editor::PairRoot()
@@ -841,6 +881,7 @@ bool Editor::PairRoot()
 std::string Editor::Document()
 {
     std::string out;
+    out.reserve(m_r.Text().size() + m_w1.Text().size() / 4);
     const std::string& w1 = m_w1.Text();
     const XmlSpans::Node& root = m_w1.At(XmlSpans::kRoot);
     out.append(w1, 0, root.tagEnd);
@@ -941,13 +982,106 @@ KeptRead::KeptRead(const std::string& reply, const void* record, std::size_t siz
 {
 }
 
+// The kept reply and the codec's write of the kept record at one id, taken
+// apart once for the writes that follow.
+struct KeptRead::Parsed
+{
+    unsigned long id = 0;
+    bool ok = false;
+    std::string reply;      // the kept reply, with stand-ins for elements it lacks
+    std::string before;     // the codec's write of the kept record
+    std::string untouched;  // the document of an untouched write
+    XmlSpans r, w0;
+
+    ~Parsed()
+    {
+        WipeText(reply);
+        WipeText(before);
+        WipeText(untouched);
+    }
+};
+
+KeptRead::Edit::~Edit()
+{
+    WipeText(document);
+    WipeText(written);
+}
+
 KeptRead::~KeptRead()
 {
     // The reply and the record may hold passwords.
     WipeText(m_reply);
     WipeText(m_packed);
-    for (auto& w : m_written)
-        WipeText(w.second);
+}
+
+void KeptRead::DropWriteCache() const
+{
+    m_parsed.clear();
+}
+
+KeptRead::Parsed* KeptRead::ParsedFor(CBaseParam& codec, unsigned long id) const
+{
+    for (const auto& p : m_parsed)
+        if (p->id == id)
+            return p.get();
+    auto p = std::make_unique<Parsed>();
+    p->id = id;
+    {
+        std::vector<unsigned char> kept = Record();
+        p->before = WriteOf(codec, kept.data(), m_channel, id);
+        WipeBytes(kept);
+    }
+    p->reply = m_reply;
+    if (!p->before.empty() && p->r.Parse(p->reply) && p->w0.Parse(p->before)) {
+        // A type's element the camera did not send at all (a read that is
+        // good without it): an empty one of the camera's stands for it, so
+        // that a write sends only what changed.
+        std::string stated;
+        for (int c : p->w0.At(XmlSpans::kRoot).children) {
+            bool held = false;
+            for (int k : p->r.At(XmlSpans::kRoot).children)
+                held = held || p->r.At(k).name == p->w0.At(c).name;
+            if (held)
+                continue;
+            stated += "<" + std::string(p->w0.At(c).name);
+            for (const char* name : kRootIdentity)
+                if (const XmlSpans::Attr* a = p->w0.Find(c, name))
+                    stated += std::string(" ") + name + "='" + p->w0.Raw(*a) + "'";
+            stated += "/>";
+        }
+        p->ok = true;
+        if (!stated.empty()) {
+            const XmlSpans::Node root = p->r.At(XmlSpans::kRoot);
+            if (root.selfClosing)
+                p->reply.replace(root.attrsEnd, root.end - root.attrsEnd,
+                                 ">" + stated + "</" + std::string(root.name) + ">");
+            else
+                p->reply.insert(root.contentEnd, stated);
+            p->ok = p->r.Parse(p->reply);
+        }
+        if (p->ok) {
+            Editor editor(p->r, p->w0, p->w0, false);
+            p->ok = editor.PairRoot();
+            if (p->ok)
+                p->untouched = editor.Document();
+        }
+    }
+    m_parsed.push_back(std::move(p));
+    return m_parsed.back().get();
+}
+
+std::size_t KeptRead::WriteCacheFootprint() const
+{
+    std::size_t bytes = 0;
+    for (const auto& p : m_parsed) {
+        bytes += sizeof(Parsed) + p->reply.capacity() + p->before.capacity()
+                 + p->untouched.capacity();
+        for (const XmlSpans* d : {&p->r, &p->w0})
+            for (const XmlSpans::Node& n : d->Nodes())
+                bytes += sizeof(n) + n.attrs.capacity() * sizeof(XmlSpans::Attr)
+                         + n.children.capacity() * sizeof(int);
+    }
+    return bytes;
 }
 
 std::vector<unsigned char> KeptRead::Record() const
@@ -968,95 +1102,60 @@ std::vector<unsigned char> KeptRead::Record() const
 
 std::size_t KeptRead::Footprint() const
 {
-    std::size_t bytes = sizeof(*this) + m_reply.capacity() + m_packed.capacity();
-    for (const auto& w : m_written)
-        bytes += sizeof(w) + w.second.capacity();
-    return bytes;
+    return sizeof(*this) + m_reply.capacity() + m_packed.capacity() + WriteCacheFootprint();
 }
 
 bool KeptRead::Write(CBaseParam& codec, const void* record, std::size_t size,
                      unsigned long channel, unsigned long id, bool sendAll, Edit& edit) const
 {
-    if (!record || size != m_size)
+    if (!record || size != m_size || channel != m_channel)
         return false;
-    // The codec's write of the kept record at this id, made once.
-    const std::string* before = nullptr;
-    for (const auto& w : m_written)
-        if (w.first == id)
-            before = &w.second;
-    if (!before) {
-        std::vector<unsigned char> kept = Record();
-        m_written.emplace_back(id, WriteOf(codec, kept.data(), channel, id));
-        before = &m_written.back().second;
-        WipeBytes(kept);
-    }
-    std::string after = WriteOf(codec, record, channel, id);
-    struct Wipe
-    {
-        std::string& text;
-        ~Wipe() { WipeText(text); }
-    } wipeAfter{after};
-    if (before->empty() || after.empty())
+    Parsed* p = ParsedFor(codec, id);
+    if (!p->ok)
         return false;
-    XmlSpans r, w0, w1;
-    if (!r.Parse(m_reply) || !w0.Parse(*before) || !w1.Parse(after))
+    edit.written = WriteOf(codec, record, channel, id);
+    if (edit.written.empty())
         return false;
-    // A type's element the camera did not send at all (a read that is good
-    // without it): an empty one of the camera's stands for it, so that a
-    // write sends only what changed.
-    std::string stated;
-    for (int c : w0.At(XmlSpans::kRoot).children) {
-        bool held = false;
-        for (int k : r.At(XmlSpans::kRoot).children)
-            held = held || r.At(k).name == w0.At(c).name;
-        if (held)
-            continue;
-        stated += "<" + w0.At(c).name;
-        for (const char* id : kRootIdentity)
-            if (const XmlSpans::Attr* a = w0.Find(c, id))
-                stated += std::string(" ") + id + "='" + w0.Raw(*a) + "'";
-        stated += "/>";
+    edit.id = id;
+    edit.sendAll = sendAll;
+    if (edit.written == p->before && !sendAll) {
+        edit.document = p->untouched;
+        edit.changed = 0;
+        return true;
     }
-    std::string synthetic;
-    struct Wipe2
-    {
-        std::string& text;
-        ~Wipe2() { WipeText(text); }
-    } wipeSynthetic{synthetic};
-    if (!stated.empty()) {
-        const XmlSpans::Node& root = r.At(XmlSpans::kRoot);
-        synthetic = m_reply;
-        if (root.selfClosing)
-            synthetic.replace(root.attrsEnd, root.end - root.attrsEnd,
-                              ">" + stated + "</" + root.name + ">");
-        else
-            synthetic.insert(root.contentEnd, stated);
-        if (!r.Parse(synthetic))
-            return false;
-    }
-    Editor editor(r, w0, w1, sendAll);
+    XmlSpans w1;
+    if (!w1.Parse(edit.written))
+        return false;
+    Editor editor(p->r, p->w0, w1, sendAll);
     if (!editor.PairRoot())
         return false;
     edit.document = editor.Document();
-    edit.keptAfter = editor.Kept();
     edit.changed = editor.Changed();
     return true;
 }
 
 std::shared_ptr<KeptRead> KeptRead::After(CBaseParam& codec, const Edit& edit) const
 {
-    TARVIK::CHXml xml;
-    if (!xml.LoadFromText(edit.keptAfter.c_str()))
+    Parsed* p = ParsedFor(codec, edit.id);
+    XmlSpans w1;
+    if (!p->ok || !w1.Parse(edit.written))
         return nullptr;
-    std::vector<unsigned char> record = Record();
-    if (codec.OnXmlParse(xml, record.data(), m_channel, m_id, 0) != ZVK_OK) {
-        WipeBytes(record);
+    Editor editor(p->r, p->w0, w1, edit.sendAll);
+    if (!editor.PairRoot())
+        return nullptr;
+    std::string kept = editor.Kept();
+    TARVIK::CHXml xml;
+    if (!xml.LoadFromText(kept.c_str())) {
+        WipeText(kept);
         return nullptr;
     }
-    auto kept = std::make_shared<KeptRead>(edit.keptAfter, record.data(), record.size(),
-                                           m_channel, m_id);
+    std::vector<unsigned char> record = Record();
+    std::shared_ptr<KeptRead> after;
+    if (codec.OnXmlParse(xml, record.data(), m_channel, m_id, 0) == ZVK_OK)
+        after = std::make_shared<KeptRead>(kept, record.data(), record.size(), m_channel, m_id);
     WipeBytes(record);
-    return kept;
+    WipeText(kept);
+    return after;
 }
 
 }  // namespace NETSDK

@@ -57,6 +57,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace NETSDK {
@@ -69,9 +70,10 @@ class CBaseParam;
 class XmlSpans
 {
 public:
+    // Names are views into the document's text, which must outlive them.
     struct Attr
     {
-        std::string name;
+        std::string_view name;
         std::size_t begin = 0;      // the value's bytes, as they stand
         std::size_t length = 0;
         std::size_t attrBegin = 0;  // the attribute with its leading blank
@@ -79,7 +81,7 @@ public:
     };
     struct Node
     {
-        std::string name;
+        std::string_view name;
         int parent = -1;
         std::size_t open = 0;        // the '<' of the start tag
         std::size_t attrsEnd = 0;    // past the name or the last attribute
@@ -87,6 +89,7 @@ public:
         std::size_t contentEnd = 0;  // where the end tag begins (tagEnd when self-closing)
         std::size_t end = 0;         // past the element
         bool selfClosing = false;
+        bool secret = false;         // it or an element inside holds a password attribute
         std::vector<Attr> attrs;
         std::vector<int> children;   // element children, in order
     };
@@ -101,10 +104,24 @@ public:
     static constexpr int kRoot = 0;
 
     // The attribute of that name, or null.
-    const Attr* Find(int node, const std::string& name) const;
+    const Attr* Find(int node, std::string_view name) const;
     // The attribute's value, decoded (entities and character references).
     std::string Value(const Attr& a) const;
     std::string Raw(const Attr& a) const { return m_text->substr(a.begin, a.length); }
+    std::string_view RawView(const Attr& a) const
+    {
+        return std::string_view(*m_text).substr(a.begin, a.length);
+    }
+    std::string_view WholeView(int node) const
+    {
+        const Node& e = At(node);
+        return std::string_view(*m_text).substr(e.open, e.end - e.open);
+    }
+    std::string_view ContentView(int node) const
+    {
+        const Node& e = At(node);
+        return std::string_view(*m_text).substr(e.tagEnd, e.contentEnd - e.tagEnd);
+    }
     // The element's content as it stands (between its tags).
     std::string Content(int node) const;
     std::string Whole(int node) const;
@@ -119,7 +136,7 @@ private:
 };
 
 // Whether an attribute of that name holds a password.
-bool IsSecretAttribute(const std::string& name);
+bool IsSecretAttribute(std::string_view name);
 
 // Overwrite a text or bytes that may hold a secret before their memory is
 // released.
@@ -134,14 +151,16 @@ public:
     KeptRead(const std::string& reply, const void* record, std::size_t size,
              unsigned long channel, unsigned long id);
     ~KeptRead();
-    KeptRead(const KeptRead&) = delete;
     KeptRead& operator=(const KeptRead&) = delete;
 
     struct Edit
     {
-        std::string document;   // the request document
-        std::string keptAfter;  // the kept reply with this write's edits
+        std::string document;  // the request document
+        std::string written;    // the codec's write of the record (for After)
+        unsigned long id = 0;
+        bool sendAll = false;
         int changed = 0;        // values the write set (0: an untouched write)
+        ~Edit();
     };
     // The write of record (size bytes) at channel and id, as an edit of the
     // kept elements. sendAll: every attribute of the codec's write goes
@@ -151,21 +170,34 @@ public:
     bool Write(CBaseParam& codec, const void* record, std::size_t size, unsigned long channel,
                unsigned long id, bool sendAll, Edit& edit) const;
 
-    // What a write the camera took leaves kept: the edited reply, and the
-    // record a read of it gives (read into a copy of the kept record, so
-    // that what the reply does not carry stays as read). Null when the
-    // edited reply is not a document the codec reads.
+    // What a write the camera took leaves kept: the reply with the write's
+    // edits, and the record a read of it gives (read into a copy of the
+    // kept record, so that what the reply does not carry stays as read).
+    // Null when the edited reply is not a document the codec reads.
     std::shared_ptr<KeptRead> After(CBaseParam& codec, const Edit& edit) const;
+
+    // Drops what the writes took apart once and kept for the next (the
+    // module keeps that for the type it wrote last).
+    void DropWriteCache() const;
 
     unsigned long Channel() const { return m_channel; }
     unsigned long Id() const { return m_id; }
     const std::string& Reply() const { return m_reply; }
     // The record the read gave.
     std::vector<unsigned char> Record() const;
-    // Bytes this read holds in memory.
+    // Bytes this read holds in memory, and of it what the writes keep
+    // taken apart.
     std::size_t Footprint() const;
+    std::size_t WriteCacheFootprint() const;
+
+    KeptRead(const KeptRead&) = delete;
 
 private:
+    struct Parsed;
+    // The kept reply and the codec's write of the kept record at an id,
+    // taken apart (made at the first write of that id).
+    Parsed* ParsedFor(CBaseParam& codec, unsigned long id) const;
+
     std::string m_reply;
     // The record, its runs of zero bytes left out (most of a record is
     // unused room: the push addresses of 16 channels, empty texts): a count
@@ -174,9 +206,7 @@ private:
     std::size_t m_size;
     unsigned long m_channel;
     unsigned long m_id;
-    // The codec's write of the kept record, by write id (made at the first
-    // write of that id).
-    mutable std::vector<std::pair<unsigned long, std::string>> m_written;
+    mutable std::vector<std::unique_ptr<Parsed>> m_parsed;
 };
 
 }  // namespace NETSDK

@@ -472,8 +472,8 @@ bool ValuesOf(const std::string& doc, std::map<std::string, std::string>& values
     for (std::size_t i = 1; i < d.Nodes().size(); ++i) {
         const XmlSpans::Node& n = d.Nodes()[i];
         const XmlSpans::Node& parent = d.At(n.parent);
-        std::string step = n.name + "[";
-        const auto keyed = kKeyed.find(parent.name + "/" + n.name);
+        std::string step = std::string(n.name) + "[";
+        const auto keyed = kKeyed.find(std::string(parent.name) + "/" + std::string(n.name));
         if (keyed != kKeyed.end()) {
             for (const std::string& k : keyed->second)
                 if (const XmlSpans::Attr* a = d.Find(int(i), k))
@@ -491,7 +491,7 @@ bool ValuesOf(const std::string& doc, std::map<std::string, std::string>& values
         if (elements)
             elements->insert(path[i]);
         for (const XmlSpans::Attr& a : n.attrs)
-            values[path[i] + "@" + a.name] = d.Raw(a);
+            values[path[i] + "@" + std::string(a.name)] = d.Raw(a);
         if (n.children.empty() && n.contentEnd > n.tagEnd)
             values[path[i] + "#text"] = d.Content(int(i));
     }
@@ -541,9 +541,10 @@ private:
     void Element(int i, int depth, std::string& out)
     {
         const XmlSpans::Node& n = m_d.At(i);
-        const std::string parent = n.parent >= 0 ? m_d.At(n.parent).name : std::string();
-        out += "<" + n.name;
-        const bool keyedEntry = kKeyed.count(parent + "/" + n.name) > 0;
+        const std::string name(n.name);
+        const std::string parent = n.parent >= 0 ? std::string(m_d.At(n.parent).name) : std::string();
+        out += "<" + name;
+        const bool keyedEntry = kKeyed.count(parent + "/" + name) > 0;
         int extras = int(m_rng() % 50);
         for (const XmlSpans::Attr& a : n.attrs) {
             std::string raw = m_d.Raw(a);
@@ -558,7 +559,7 @@ private:
             if (depth > 1 && !keyedEntry && a.name == "id" && m_renumber)
                 raw = std::to_string(std::strtoul(raw.c_str(), nullptr, 10) + 1);
             const char quote = Chance(20) && raw.find('"') == std::string::npos ? '"' : '\'';
-            out += std::string(" ") + a.name + "=" + quote + raw + quote;
+            out += " " + std::string(a.name) + "=" + quote + raw + quote;
             if (Chance(10))
                 out += " extra" + std::to_string(extras++) + "='" + Unknown() + "'";
         }
@@ -583,9 +584,9 @@ private:
             const bool reverse = Chance(50);
             if (reverse) {
                 for (auto& keyed : kKeyed) {
-                    if (keyed.first.compare(0, n.name.size() + 1, n.name + "/") != 0)
+                    if (keyed.first.compare(0, name.size() + 1, name + "/") != 0)
                         continue;
-                    const std::string child = keyed.first.substr(n.name.size() + 1);
+                    const std::string child = keyed.first.substr(name.size() + 1);
                     std::vector<std::size_t> at;
                     for (std::size_t k = 0; k < order.size(); ++k)
                         if (m_d.At(order[k]).name == child)
@@ -607,7 +608,7 @@ private:
                 out += UnknownElement() + "\n";
             m_renumber = renumber;
         }
-        out += "</" + n.name + ">";
+        out += "</" + name + ">";
     }
 
     std::mt19937& m_rng;
@@ -637,9 +638,9 @@ std::vector<std::string> Shape(const std::string& doc)
     if (!d.Parse(doc))
         return names;
     for (const XmlSpans::Node& n : d.Nodes()) {
-        std::string s = n.name;
+        std::string s(n.name);
         for (const XmlSpans::Attr& a : n.attrs)
-            s += " " + a.name;
+            s += " " + std::string(a.name);
         names.push_back(s);
     }
     return names;

@@ -1032,7 +1032,7 @@ bool ValuesByPlace(const std::string& document, std::map<std::string, std::strin
     std::vector<std::map<std::string, int>> ranks(d.Nodes().size());
     for (std::size_t i = 0; i < d.Nodes().size(); ++i) {
         const XmlSpans::Node& n = d.Nodes()[i];
-        std::string segment = n.name + "[";
+        std::string segment = std::string(n.name) + "[";
         for (const char* id : {"ch", "id", "stream", "streamid", "profile"})
             if (const XmlSpans::Attr* a = d.Find(int(i), id))
                 segment += std::string(id) + "=" + d.Value(*a) + ";";
@@ -1041,7 +1041,7 @@ bool ValuesByPlace(const std::string& document, std::map<std::string, std::strin
         const int rank = n.parent >= 0 ? ranks[std::size_t(n.parent)][segment]++ : 0;
         place[i] = parent + "/" + segment + "#" + std::to_string(rank);
         for (const XmlSpans::Attr& a : n.attrs)
-            values[place[i] + "@" + a.name] = d.Value(a);
+            values[place[i] + "@" + std::string(a.name)] = d.Value(a);
     }
     return true;
 }
