@@ -29,6 +29,25 @@ bool IsNameEnd(char c)
     return IsBlank(c) || c == '=' || c == '>' || c == '/' || c == '\0';
 }
 
+// A name as a camera writes it: an ASCII letter, "_" or ":" first, then
+// also digits, "." and "-". A reader may pass over other names in one
+// document (its encoding unknown) and refuse them in another (declared
+// UTF-8): a reply with such a name is written as the codec writes it.
+bool IsXmlName(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'
+                            || c == ':';
+        const bool more = (c >= '0' && c <= '9') || c == '.' || c == '-';
+        if (!(letter || (i > 0 && more)))
+            return false;
+    }
+    return true;
+}
+
 void AppendUtf8(std::string& out, unsigned long cp)
 {
     if (cp < 0x80) {
@@ -165,6 +184,8 @@ bool XmlSpans::Parse(const std::string& doc)
             return false;   // a second root
         Node node;
         node.name = std::string_view(doc).substr(i + 1, k - i - 1);
+        if (!IsXmlName(node.name))
+            return false;
         node.attrs.reserve(4);
         node.open = i;
         node.parent = stack.empty() ? -1 : stack.back();
@@ -208,6 +229,8 @@ bool XmlSpans::Parse(const std::string& doc)
                 return false;
             a.begin = k + 1;
             a.length = end - k - 1;
+            if (!IsXmlName(a.name) || doc.find('<', a.begin) < end)
+                return false;   // a name or a value a reader may refuse
             a.attrBegin = blankAt;
             a.attrEnd = end + 1;
             for (const Attr& other : node.attrs)
@@ -902,6 +925,25 @@ std::string Editor::Kept()
     return out;
 }
 
+// Whether a reader takes the document. The camera's bytes are copied as
+// they stand, but under the codec's declaration, which may read them
+// otherwise than the reply's did (bytes that are no UTF-8, a reference a
+// lenient reader passed over): a document that holds other than plain
+// ASCII text is loaded once to be sure.
+bool Readable(const std::string& document)
+{
+    bool plain = true;
+    for (char c : document)
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '&') {
+            plain = false;
+            break;
+        }
+    if (plain)
+        return true;
+    TARVIK::CHXml xml;
+    return xml.LoadFromText(document.c_str());
+}
+
 // The codec's write of a record, or "" when it refuses or throws.
 std::string WriteOf(CBaseParam& codec, const void* record, unsigned long channel,
                     unsigned long id)
@@ -1064,6 +1106,7 @@ KeptRead::Parsed* KeptRead::ParsedFor(CBaseParam& codec, unsigned long id) const
             p->ok = editor.PairRoot();
             if (p->ok)
                 p->untouched = editor.Document();
+            p->ok = p->ok && Readable(p->untouched);
         }
     }
     m_parsed.push_back(std::move(p));
@@ -1131,7 +1174,7 @@ bool KeptRead::Write(CBaseParam& codec, const void* record, std::size_t size,
         return false;
     edit.document = editor.Document();
     edit.changed = editor.Changed();
-    return true;
+    return Readable(edit.document);
 }
 
 std::shared_ptr<KeptRead> KeptRead::After(CBaseParam& codec, const Edit& edit) const
