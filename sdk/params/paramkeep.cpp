@@ -118,6 +118,8 @@ std::string XmlSpans::Decode(const std::string& text)
 
 bool XmlSpans::Parse(const std::string& doc)
 {
+    if (doc.size() >= UINT32_MAX)
+        return false;
     m_text = &doc;
     m_nodes.clear();
     m_nodes.reserve(std::size_t(std::count(doc.begin(), doc.end(), '<')));

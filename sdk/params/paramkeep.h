@@ -55,6 +55,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,20 +75,20 @@ public:
     struct Attr
     {
         std::string_view name;
-        std::size_t begin = 0;      // the value's bytes, as they stand
-        std::size_t length = 0;
-        std::size_t attrBegin = 0;  // the attribute with its leading blank
-        std::size_t attrEnd = 0;
+        uint32_t begin = 0;      // the value's bytes, as they stand
+        uint32_t length = 0;
+        uint32_t attrBegin = 0;  // the attribute with its leading blank
+        uint32_t attrEnd = 0;
     };
     struct Node
     {
         std::string_view name;
         int parent = -1;
-        std::size_t open = 0;        // the '<' of the start tag
-        std::size_t attrsEnd = 0;    // past the name or the last attribute
-        std::size_t tagEnd = 0;      // past the start tag
-        std::size_t contentEnd = 0;  // where the end tag begins (tagEnd when self-closing)
-        std::size_t end = 0;         // past the element
+        uint32_t open = 0;        // the '<' of the start tag
+        uint32_t attrsEnd = 0;    // past the name or the last attribute
+        uint32_t tagEnd = 0;      // past the start tag
+        uint32_t contentEnd = 0;  // where the end tag begins (tagEnd when self-closing)
+        uint32_t end = 0;         // past the element
         bool selfClosing = false;
         bool secret = false;         // it or an element inside holds a password attribute
         std::vector<Attr> attrs;
