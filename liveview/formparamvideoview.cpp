@@ -286,9 +286,15 @@ bool FormParamVideoView::eventFilter(QObject* watched, QEvent* event)
             widget->setFocus(Qt::OtherFocusReason);
     } else if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->buttons() == Qt::RightButton)
-            if (FFmpegWidgetContainer* window = focusedWindow())
+        if (mouse->buttons() == Qt::RightButton) {
+            if (FFmpegWidgetContainer* window = focusedWindow()) {
                 PopMenu(window);
+                // The press has done its work. Passed on, a press that the
+                // video widget leaves reaches its window, which this filter
+                // watches too, and the same menu would open a second time.
+                return true;
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -199,9 +199,12 @@ void TitleBar::onClicked()
         m_pRestoreButton->setVisible(false);
         window->showNormal();
     } else if (button == m_pCloseButton) {
-        // A content that refuses to close (it asked the user, who chose to
-        // go on) keeps its window open.
-        if (m_pMainWnd && !m_pMainWnd->close())
+        // A content that refuses to close and stays shown (it asked the
+        // user, who chose to go on) keeps its window open. One that refuses
+        // but hides itself has done its own closing (the live view stops
+        // its streams and hides): its window closes, or it would stay on
+        // screen empty.
+        if (m_pMainWnd && !m_pMainWnd->close() && !m_pMainWnd->isHidden())
             return;
         window->hide();
         window->close();

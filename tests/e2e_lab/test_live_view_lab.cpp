@@ -8,7 +8,8 @@
 //      the camera's stream 2 and shows a picture;
 //   2. "3x3" with five one-channel cameras and one two-channel camera: seven
 //      windows, the two channels side by side, all playing; a double click
-//      on a row shows that camera alone;
+//      on a row shows that camera alone; the host's own close button
+//      closes the view, and "2x2" then opens it again, all four playing;
 //   3. stream faults on five windows' cameras: the stalled window shows no
 //      fresh picture, the window whose camera no longer takes the password
 //      shows "Authentication failed" after the manager's restart, the
@@ -28,6 +29,8 @@
 #include "qt_wait.h"
 
 #include "search/formtabsearch.h"
+#include "ui/framelesswindow.h"
+#include "ui/titlebar.h"
 #include "video/ffmpegthread.h"
 #include "video/ffmpegwidget.h"
 #include "liveview/ffmpegwidgetcontainer.h"
@@ -436,6 +439,45 @@ TEST_F(LiveViewLab, ThreeByThreeWithTwoChannelsAndDoubleClickOnARow)
         withUrl += w->getUrl().isEmpty() ? 0 : 1;
     EXPECT_EQ(withUrl, 1);
     EXPECT_TRUE(WaitFor([shown] { return ShowsPicture(shown); }, kFirstPictureMs));
+}
+
+TEST_F(LiveViewLab, HostCloseButtonClosesTheViewAndTheMenuShowsVideoAgain)
+{
+    // The view of the double-clicked row, closed by its host's own close
+    // button: the host goes with the view and the window manager keeps no
+    // window.
+    FormParamVideoView* view = View();
+    ASSERT_NE(view, nullptr);
+    QPointer<QWidget> host(view->window());
+    auto* frameless = qobject_cast<FramelessWindow*>(host.data());
+    ASSERT_NE(frameless, nullptr);
+    ASSERT_TRUE(frameless->isVisible());
+    Click(frameless->titleBar()->closeButton());
+    ASSERT_TRUE(WaitFor([host] { return host.isNull() && View() == nullptr; }, 10000))
+        << "the host window stayed after its close button";
+    int left = 0;
+    for (FFmpegWidgetContainer* w : VideoFFmpeg::Instance()->getWidgets())
+        left += w ? 1 : 0;
+    EXPECT_EQ(left, 0) << "the window manager still holds windows";
+
+    // "2x2" opens it again: a shown view in a shown host, four windows that
+    // play as the first time.
+    UncheckAll();
+    ASSERT_TRUE(CheckRows({kSingles[0], kSingles[1], kSingles[3], kSingles[4]}));
+    ChooseVideoMenu("2x2");
+    ASSERT_TRUE(WaitFor([] { return View() != nullptr; }, 5000));
+    view = View();
+    EXPECT_TRUE(view->window()->isVisible());
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->GetVideoBox()->shownIndexes().size(), 4);
+    EXPECT_TRUE(WaitFor([] {
+        for (int i = 0; i < 4; ++i)
+            if (!ShowsPicture(i))
+                return false;
+        return true;
+    }, kFirstPictureMs));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(ShowsPicture(i) && VideoOf(i)->isVisible()) << "window " << i + 1;
 }
 
 TEST_F(LiveViewLab, FaultedWindowsStopAndPlayAgainTheOthersNeverStop)

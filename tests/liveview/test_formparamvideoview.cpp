@@ -20,9 +20,11 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -300,6 +302,71 @@ TEST_F(LiveViewTest, MenuOffersTheWindowsStreamsAndChannels)
         EXPECT_TRUE(record->actions().at(0)->isEnabled());   // not recording: start
         EXPECT_FALSE(record->actions().at(1)->isEnabled());  // and no stop
     }
+}
+
+// Counts the pop-up menus that show and closes each one as soon as it is up,
+// as a user who dismisses it does (the menu runs in its own event loop).
+// The window under the menu is active again once the menu has gone, as a
+// desktop's window manager makes it (the offscreen platform leaves no window
+// active after a pop-up: its deactivation is let through first).
+class MenuCounter : public QObject
+{
+public:
+    explicit MenuCounter(QWidget* under) : m_under(under) { qApp->installEventFilter(this); }
+    ~MenuCounter() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (event->type() == QEvent::Show && menu && menu->isWindow()) {
+            ++shown;
+            QWidget* under = m_under;
+            QTimer::singleShot(0, menu, [menu, under] {
+                menu->close();
+                QCoreApplication::processEvents();
+                QApplication::setActiveWindow(under);
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_under;
+};
+
+// The view watches both a window and its video widget, and a press the video
+// widget leaves goes on to the window: one right press still opens one menu,
+// whether it lands on the picture or on the window's border; a press with the
+// left button also held opens none.
+TEST_F(LiveViewTest, OneRightPressOpensOneMenu)
+{
+    view->UpdateInfo({"198.18.0.1"}, {554}, {3}, {1}, {1});
+    focus(0);
+    FFmpegWidget* video = window(0)->getVideoWiget();
+    ASSERT_TRUE(video->isVisible());
+    {
+        MenuCounter menus(view.get());
+        QTest::mousePress(video, Qt::RightButton, {}, video->rect().center());
+        QTest::mouseRelease(video, Qt::RightButton, {}, video->rect().center());
+        EXPECT_EQ(menus.shown, 1) << "a press on the picture";
+    }
+    EXPECT_EQ(view->focusedWindow(), window(0));
+    {
+        MenuCounter menus(view.get());
+        QTest::mousePress(window(0), Qt::RightButton, {}, QPoint(0, 0));
+        QTest::mouseRelease(window(0), Qt::RightButton, {}, QPoint(0, 0));
+        EXPECT_EQ(menus.shown, 1) << "a press on the border";
+    }
+    {
+        MenuCounter menus(view.get());
+        QMouseEvent both(QEvent::MouseButtonPress, video->rect().center(), video->mapToGlobal(video->rect().center()),
+                         Qt::RightButton, Qt::LeftButton | Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(video, &both);
+        EXPECT_EQ(menus.shown, 0) << "left and right held";
+    }
+    EXPECT_EQ(view->focusedWindow(), window(0));
 }
 
 TEST_F(LiveViewTest, DetachingLeavesTheManagerWithoutWindows)

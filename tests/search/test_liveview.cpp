@@ -9,11 +9,14 @@
 
 #include "fennick/videoconfig.h"
 
+#include "liveview/ffmpegwidgetcontainer.h"
 #include "liveview/formparamvideoview.h"
 #include "video/rtspurlconfig.h"
 #include "liveview/videobox.h"
 #include "liveview/videoffmpeg.h"
 #include "video/ffmpegwidget.h"
+#include "ui/framelesswindow.h"
+#include "ui/titlebar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -229,6 +232,76 @@ TEST(SearchLiveView, DoubleClickShowsThatCameraOnly)
     // A forged row while the view is open changes nothing.
     f.doubleClick(4);
     EXPECT_EQ(f.hosts(), (QStringList{"127.0.0.7/1"}));
+}
+
+// Picks `entry` of the "Video" button's menu, as a user does.
+void ChooseVideoEntry(LiveViewFixture& f, const QString& entry)
+{
+    QTimer::singleShot(0, [entry] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == entry)
+                chosen = a;
+        menu->close();
+        if (chosen)
+            chosen->trigger();
+    });
+    f.tab->findChild<QPushButton*>("pushButton_videoWin")->click();
+}
+
+// The live view is up: a shown view in a shown host, its windows the window
+// manager's, its cameras the ones given.
+void ExpectShownView(LiveViewFixture& f, const QStringList& hosts)
+{
+    FormParamVideoView* view = f.tab->videoView();
+    QWidget* host = f.tab->videoViewHost();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(host->isVisible());
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->window(), host);
+    EXPECT_EQ(VideoFFmpeg::Instance()->getWidgets(), view->windows());
+    EXPECT_EQ(f.hosts(), hosts);
+    int shown = 0;
+    for (FFmpegWidgetContainer* w : view->windows())
+        shown += w->isVisible() ? 1 : 0;
+    EXPECT_GE(shown, 1);
+}
+
+// The host's close button (the title bar's X) closes the live view: the
+// host goes with the view, every stream stops and the window manager keeps
+// no window. A later "Video" layout or double click opens the view again as
+// the first time.
+TEST(SearchLiveView, HostCloseButtonClosesTheViewAndItOpensAgain)
+{
+    LiveViewFixture f;
+    const QStringList checked{"127.0.0.1/1", "127.0.0.2/1", "127.0.0.3/1", "127.0.0.3/2"};
+    const auto clickClose = [&f] {
+        auto* host = qobject_cast<FramelessWindow*>(f.tab->videoViewHost());
+        ASSERT_NE(host, nullptr);
+        QTest::mouseClick(host->titleBar()->closeButton(), Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&f] { return !f.tab->videoViewHost() && !f.tab->videoView(); }))
+            << "the host stayed after its close button";
+        EXPECT_TRUE(VideoFFmpeg::Instance()->getWidgets<QWidget>().isEmpty());
+        for (const QString& url : f.urls())
+            EXPECT_TRUE(url.isEmpty());
+    };
+
+    ChooseVideoEntry(f, "2x2");
+    ExpectShownView(f, checked);
+    clickClose();
+
+    ChooseVideoEntry(f, "2x2");
+    ExpectShownView(f, checked);
+    EXPECT_EQ(f.tab->videoView()->GetVideoBox()->shownIndexes().size(), 4);
+    clickClose();
+
+    f.doubleClick(1);
+    ExpectShownView(f, {"127.0.0.1/1"});
+    EXPECT_EQ(f.tab->videoView()->GetVideoBox()->shownIndexes().size(), 1);
 }
 
 TEST(SearchLiveView, CheckBoxesWriteTheirSettingAtOnce)

@@ -202,6 +202,53 @@ TEST(FramelessWindow, CloseButtonHidesAndClosesTheContent)
     EXPECT_TRUE(guard.isNull());
 }
 
+// A content that refuses its close: one that stays shown (its user chose to
+// go on) keeps the host open; one that hides itself instead (it did its own
+// closing) takes the host with it.
+class RefusingContent : public QWidget
+{
+public:
+    explicit RefusingContent(bool hides) : m_hides(hides) {}
+    int closes = 0;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        ++closes;
+        e->ignore();
+        if (m_hides)
+            hide();
+    }
+
+private:
+    bool m_hides;
+};
+
+TEST(FramelessWindow, CloseButtonKeepsTheHostOnlyForAContentThatStaysShown)
+{
+    for (const bool hides : {false, true}) {
+        SCOPED_TRACE(hides ? "the content hides itself" : "the content stays shown");
+        auto* host = new FramelessWindow;
+        host->setAttribute(Qt::WA_DeleteOnClose);
+        auto* content = new RefusingContent(hides);
+        content->resize(200, 100);
+        host->setContent(content);
+        host->show();
+        QPointer<FramelessWindow> guard(host);
+        QTest::mouseClick(host->titleBar()->closeButton(), Qt::LeftButton);
+        EXPECT_GE(content->closes, 1);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (hides) {
+            EXPECT_TRUE(guard.isNull()) << "the host stayed, empty";
+        } else {
+            ASSERT_FALSE(guard.isNull());
+            EXPECT_TRUE(host->isVisible());
+            EXPECT_TRUE(content->isVisible());
+            delete host;
+        }
+    }
+}
+
 // The pop-ups' way of showing a widget, with a content made in the window
 // and one made without a parent: a modal dialog over its opener with only
 // the close button, not resizable, the content fixed at its size, centred
