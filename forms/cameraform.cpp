@@ -164,6 +164,12 @@ void FormChain::RunNext(const QSharedPointer<FormChain>& self)
             Drop();
             return;
         }
+        // After the program's close no job that writes goes further: the
+        // close has named what it did not write.
+        if (m_pending && m_form && m_form->App().IsUnInit()) {
+            Finish(m_sent ? FormOutcome::Failed : FormOutcome::Refused);
+            return;
+        }
         if (m_steps.empty()) {
             // While the job is being built more steps may follow; it ends
             // when the event loop has run once (Seal) or at its last result.
@@ -658,9 +664,14 @@ void CameraForm::RegisterPending(const QSharedPointer<FormChain>& chain, const Q
     if (!chain || chain->m_pending || chain->IsEnded() || macs.isEmpty())
         return;
     // Made by a GUI step of another registered job: this job carries that
-    // job's write (and its report) on.
-    if (g_stepChain && g_stepChain != chain.data() && g_stepChain->m_pending)
-        g_stepChain->m_pending->Carried();
+    // job's write (and its report) on; when the close stopped that job
+    // before its write, this one shares its stop and sends nothing.
+    if (g_stepChain && g_stepChain != chain.data() && g_stepChain->m_pending) {
+        if (!g_stepChain->m_pending->HandOver()) {
+            chain->m_pending = g_stepChain->m_pending;
+            return;
+        }
+    }
     chain->m_pending = std::make_shared<fennick::PendingWrite>(
         what, macs, several ? fennick::WalkClose::Stop : fennick::WalkClose::Finish);
 }
@@ -795,6 +806,10 @@ namespace {
 // The runs of writes outside the forms that the close treats as theirs (GUI
 // thread).
 QList<CameraForm::OutsideBatch*> g_outsideBatches;
+// While the program's close runs (BeginClose to StopBatches): the reports of
+// the runs that ended meanwhile and were unregistered, for StopBatches.
+bool g_closing = false;
+QList<CameraForm::StoppedBatch> g_endedReports;
 
 }  // namespace
 
@@ -806,11 +821,18 @@ void CameraForm::RegisterOutsideBatch(OutsideBatch* batch)
 
 void CameraForm::UnregisterOutsideBatch(OutsideBatch* batch)
 {
-    g_outsideBatches.removeAll(batch);
+    // A run that ends while the close waits says what it did not write
+    // now: it may be gone when the close reports.
+    if (g_outsideBatches.removeAll(batch) > 0 && g_closing) {
+        const StoppedBatch report = batch->StopAndReport(QDeadlineTimer(0));
+        if (!report.notWritten.isEmpty() || !report.noAnswer.isEmpty())
+            g_endedReports.append(report);
+    }
 }
 
 void CameraForm::BeginClose()
 {
+    g_closing = true;
     for (OutsideBatch* batch : g_outsideBatches)
         batch->StopBetweenCameras();
     fennick::BeginLaneWalksClose();
@@ -847,6 +869,8 @@ QList<CameraForm::StoppedBatch> CameraForm::StopBatches(int waitMs)
         if (!report.notWritten.isEmpty() || !report.noAnswer.isEmpty())
             stopped.append(report);
     }
+    stopped.append(std::exchange(g_endedReports, {}));
+    g_closing = false;
     return stopped;
 }
 

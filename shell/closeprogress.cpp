@@ -35,6 +35,11 @@ CloseProgress::~CloseProgress()
     delete m_window.data();
 }
 
+FramelessWindow* CloseProgress::window() const
+{
+    return m_window.data();
+}
+
 void CloseProgress::setWaitingFor(std::function<QStringList()> lines)
 {
     m_lines = std::move(lines);

@@ -44,7 +44,7 @@ public:
     int remainingMs() const;
 
     // The window, once shown (null before; tests and the screenshots).
-    FramelessWindow* window() const { return m_window.data(); }
+    FramelessWindow* window() const;
     QListWidget* list() const { return m_list; }
     QProgressBar* bar() const { return m_bar; }
 

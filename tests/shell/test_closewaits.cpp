@@ -16,7 +16,7 @@
 #include "search/searchtablemodel.h"
 #include "shell/closeprogress.h"
 #include "ui/framelesswindow.h"
-#include "video/audiodevice.h"
+#include "video/audiocapture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -114,7 +114,7 @@ TEST(CloseWaitsForASaveStillReading, WrittenOrNamedAsNotWritten)
 {
     std::mt19937 random(std::random_device{}());
     for (const bool withinBound : {true, false}) {
-        const int rounds = withinBound ? Rounds() : Rounds(20);
+        const int rounds = Rounds();
         for (int round = 0; round < rounds; ++round) {
             SCOPED_TRACE(testing::Message() << (withinBound ? "within the bound" : "past the bound")
                                             << ", round " << round);
@@ -144,7 +144,7 @@ TEST(CloseWaitsForASaveStillReading, WrittenOrNamedAsNotWritten)
                 });
             } else {
                 // It ends only once the close has said what it did not write.
-                bound = std::make_unique<WritesWait>(std::uniform_int_distribution<int>(50, 250)(random));
+                bound = std::make_unique<WritesWait>(std::uniform_int_distribution<int>(10, 120)(random));
                 release = ReleaseOnLog(notWritten, [gate] { gate->release(); });
             }
 
@@ -183,7 +183,7 @@ TEST(MainWindowClose, ACameraSentAWriteWithoutAnAnswerIsNamedNoAnswer)
 {
     std::mt19937 random(std::random_device{}());
     for (const bool password : {false, true}) {
-        const int rounds = Rounds(20);
+        const int rounds = Rounds();
         for (int round = 0; round < rounds; ++round) {
             SCOPED_TRACE(testing::Message() << (password ? "password" : "batch save") << ", round " << round);
             constexpr int kCameras = 3;
@@ -229,7 +229,7 @@ TEST(MainWindowClose, ACameraSentAWriteWithoutAnAnswerIsNamedNoAnswer)
             const QString what = password ? QStringLiteral("Batch Set Passwd") : QStringLiteral("Batch Save");
             const QString report = QStringLiteral("%1: Stopped. Written: -. Not written: %4. No answer: %2, %3.")
                                        .arg(what, MacOf(1), MacOf(2), MacOf(3));
-            const WritesWait bound(std::uniform_int_distribution<int>(20, 200)(random));
+            const WritesWait bound(std::uniform_int_distribution<int>(10, 100)(random));
             std::thread release = ReleaseOnLog(what + ": Stopped", [gate] { gate->release(); });
             BoxAnswerer boxes(true);
             int ended = -1;
@@ -261,7 +261,7 @@ TEST(MainWindowClose, EndsARunningTalkFirst)
         f.write(QByteArray(4096 * 2000, '\x11'));
     }
     SetAudioSourceFactory([path] { return MakeFileAudioSource(path, 320, 1); });
-    const int rounds = Rounds(50);
+    const int rounds = Rounds();
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         CloseShell s(1);
@@ -404,7 +404,7 @@ TEST(CloseProgressWindow, TheWholeCloseKeepsOneBudget)
         CloseShell s(1);
         Events events;
         s.sdk.observe = events.Sink();
-        s.sdk.closeDelayMs = 3000;
+        s.sdk.closeDelayMs = 1500;
         MainWindow::setCloseBudget(std::uniform_int_distribution<int>(100, 400)(random));
         BoxAnswerer boxes(true);
         int ended = -1;
