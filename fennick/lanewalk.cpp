@@ -33,7 +33,7 @@ struct LaneWalk::State
     bool superseded = false;
     bool sockets = false;   // holds the broadcast sockets
     bool pending = false;   // a PendingWrite: no turns of its own
-    bool handedOver = false;   // a PendingWrite's write began (or is carried)
+    bool handedOver = false;   // a PendingWrite's write began (or a job of its own carries it)
     int serving = -1;       // the camera whose turn runs (-1: none)
     QVector<bool> contacted;
     QVector<ZVK_RESULT> codes;
@@ -450,12 +450,6 @@ PendingWrite::~PendingWrite()
     // During the close the entry stays for its report (g_closeWalks holds
     // it); the registry lets it go either way.
     Unregister(m_state);
-}
-
-void PendingWrite::Carried()
-{
-    QMutexLocker l(&m_state->lock);
-    m_state->handedOver = true;
 }
 
 bool PendingWrite::HandOver()

@@ -230,10 +230,9 @@ public:
     PendingWrite& operator=(const PendingWrite&) = delete;
     // The job's write begins, or is carried on by a job of its own
     // (GUI thread): false when the close stopped it first (send nothing).
+    // (A job made by a GUI step of this one hands it over too: it carries
+    // the write, and its report, on.)
     bool HandOver();
-    // Another job, made by a step of this one, carries the write on: its
-    // report is that job's (GUI thread).
-    void Carried();
 
 private:
     std::shared_ptr<LaneWalk::State> m_state;
