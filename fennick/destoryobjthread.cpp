@@ -93,10 +93,16 @@ void DestoryObjThread::run()
                 m_wake.wait_for(lock, kIdlePoll);
             }
             taken.swap(m_queue);
+            m_closing.clear();
+            for (const auto& object : taken) {
+                if (object)
+                    m_closing.append(object->MacText());
+            }
         }
         for (QSharedPointer<DeviceObject>& object : taken) {
             if (!object)
                 continue;
+            const QString mac = object->MacText();
             if (!object->Close()) {
                 // The login thread did not end: keep the object alive rather
                 // than delete a running thread.
@@ -105,6 +111,19 @@ void DestoryObjThread::run()
                 new QSharedPointer<DeviceObject>(object);
             }
             object.reset();
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_closing.removeOne(mac);
         }
     }
+}
+
+QStringList DestoryObjThread::ClosingMacs() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    QStringList macs = m_closing;
+    for (const auto& object : m_queue) {
+        if (object)
+            macs.append(object->MacText());
+    }
+    return macs;
 }

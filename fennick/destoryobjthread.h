@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <QVector>
 
@@ -36,6 +37,8 @@ public:
     void AddDeviceObj(const QMap<QString, QSharedPointer<DeviceObject>>& objects);
 
     int QueuedCount();
+    // The cameras handed over and not yet closed, by MAC key (any thread).
+    QStringList ClosingMacs() const;
 
 protected:
     void run() override;
@@ -46,7 +49,8 @@ private:
     // Its login loop stopped (it logs out) and queued for closing.
     void stopAndQueue(const QSharedPointer<DeviceObject>& object);
 
-    std::mutex m_lock;
+    mutable std::mutex m_lock;
+    QStringList m_closing;   // the MACs of the objects being closed now
     std::condition_variable m_wake;
     QVector<QSharedPointer<DeviceObject>> m_queue;
     std::atomic<bool> m_stop{false};

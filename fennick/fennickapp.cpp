@@ -9,9 +9,13 @@
 #include "apppaths.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QStringList>
+#include <QThread>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <exception>
 
@@ -77,6 +81,45 @@ void FennickApp::Init(int language, const QString& documentsFolder)
 
 bool FennickApp::UnInit(unsigned long waitMs)
 {
+    return unInit(kStopsShutdownMs, kCallsShutdownMs, qint64(waitMs),
+                  QDeadlineTimer(QDeadlineTimer::Forever), {});
+}
+
+bool FennickApp::UnInit(const QDeadlineTimer& deadline, const std::function<void()>& serve)
+{
+    return unInit(kStopsShutdownMs, kCallsShutdownMs, qint64(kShutdownWaitMs), deadline, serve);
+}
+
+namespace {
+
+// Waits until done() (each wait at most a slice when serve is given, which
+// then runs between two), at most until deadline. Returns done().
+bool WaitServing(const QDeadlineTimer& deadline, const std::function<void()>& serve,
+                 const std::function<bool(int ms)>& done)
+{
+    constexpr qint64 kSliceMs = 50;
+    for (;;) {
+        const qint64 left = std::max<qint64>(0, deadline.remainingTime());
+        if (!serve)
+            return done(int(std::min<qint64>(left, INT_MAX)));
+        if (done(int(std::min(left, kSliceMs))))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        serve();
+    }
+}
+
+}  // namespace
+
+bool FennickApp::unInit(qint64 stopsMs, qint64 callsMs, qint64 disposalMs, const QDeadlineTimer& overall,
+                        const std::function<void()>& serve)
+{
+    // A step's deadline: its own bound from now, within the overall one.
+    auto within = [&overall](qint64 ms) {
+        const QDeadlineTimer own(ms);
+        return own.deadline() < overall.deadline() ? own : overall;
+    };
     if (m_uninit.exchange(true))
         return !m_disposal.isRunning();
     m_searchStopTimer.stop();
@@ -94,22 +137,38 @@ bool FennickApp::UnInit(unsigned long waitMs)
     // Those running end within the SDK's own time-outs, and none may
     // outlive the cameras.
     fennick::DropWaitingCalls();
-    const QStringList unsent = fennick::FlushStopCalls(kStopsShutdownMs);
+    WaitServing(within(stopsMs), serve, [](int ms) {
+        QDeadlineTimer slice(ms);
+        while (fennick::PendingStopCalls() > 0 && !slice.hasExpired())
+            QThread::msleep(5);
+        return fennick::PendingStopCalls() == 0;
+    });
+    const QStringList unsent = fennick::FlushStopCalls(0);
     for (const QString& lane : unsent)
-        VANTREL_LOG(WX_DEBUG_ERROR, "PTZ stop for %s not sent: shut-down after %d ms",
-                    lane.toUtf8().constData(), kStopsShutdownMs);
+        VANTREL_LOG(WX_DEBUG_ERROR, "PTZ stop for %s not sent: shut-down after its wait",
+                    lane.toUtf8().constData());
     if (const int running = fennick::PendingStopCalls())
         VANTREL_LOG(WX_DEBUG_ERROR, "%d PTZ stop(s) still waiting for their camera at shut-down",
                     running);
     if (const int owed = fennick::OwedStopCount())
         VANTREL_LOG(WX_DEBUG_ERROR, "%d PTZ stop(s) owed to cameras that did not log in again were never sent",
                     owed);
-    fennick::WaitCallsIdle(kCallsShutdownMs);
+    WaitServing(within(callsMs), serve, [](int ms) { return fennick::WaitCallsIdle(ms); });
     RemoveAllObj();
-    const bool ended = m_disposal.Stop(waitMs);
+    const bool ended =
+        WaitServing(within(disposalMs), serve, [this](int ms) { return m_disposal.Stop(ulong(ms)); });
     FennickApp* self = this;
     g_eventTarget.compare_exchange_strong(self, nullptr);
     return ended;
+}
+
+FennickApp::ShutdownWaits FennickApp::ShutdownWaitsFor() const
+{
+    ShutdownWaits waits;
+    waits.closing = m_disposal.ClosingMacs();
+    waits.stops = fennick::PendingStopCalls();
+    waits.calls = fennick::PendingCalls();
+    return waits;
 }
 
 int FennickApp::NetEvent(unsigned int code, long record)

@@ -15,6 +15,7 @@
 #include "deviceobject.h"
 #include "sdkseam.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QMutex>
@@ -67,7 +68,21 @@ public:
     // thread has closed all of them. True when it has: no thread of the
     // controller runs any more. Discovery replies create nothing afterwards.
     bool UnInit(unsigned long waitMs = kShutdownWaitMs);
+    // The program's close: the same, with every wait (the PTZ stops, the
+    // running exchanges, the cameras' close) within deadline in all, and
+    // serve called about every 50 ms while it waits (the close's window
+    // shows ShutdownWaitsFor; the GUI thread's events are served).
+    bool UnInit(const QDeadlineTimer& deadline, const std::function<void()>& serve);
     bool IsUnInit() const { return m_uninit.load(); }
+    // While UnInit waits (any thread): the cameras still being closed, by
+    // MAC key, and the PTZ stops and camera exchanges still under way.
+    struct ShutdownWaits
+    {
+        QStringList closing;
+        int stops = 0;
+        int calls = 0;
+    };
+    ShutdownWaits ShutdownWaitsFor() const;
 
     // The SDK's event callback (routes to the controller that ran Init).
     static int NetEvent(unsigned int code, long record);
@@ -204,6 +219,10 @@ public slots:
     void StopSearch();
 
 private:
+    // UnInit's steps: each wait at most its own bound from its start (ms)
+    // and at most until overall.
+    bool unInit(qint64 stopsMs, qint64 callsMs, qint64 disposalMs, const QDeadlineTimer& overall,
+                const std::function<void()>& serve);
     // The timed search's stop (the timer's), off the GUI thread.
     void timedStop();
     // The checked cameras' walk, waited for (SaveParam, ProcCmd).

@@ -32,6 +32,8 @@ struct LaneWalk::State
     bool stopped = false;
     bool superseded = false;
     bool sockets = false;   // holds the broadcast sockets
+    bool pending = false;   // a PendingWrite: no turns of its own
+    bool handedOver = false;   // a PendingWrite's write began (or a job of its own carries it)
     int serving = -1;       // the camera whose turn runs (-1: none)
     QVector<bool> contacted;
     QVector<ZVK_RESULT> codes;
@@ -72,7 +74,7 @@ struct LaneWalk::State
             const QString& mac = spec.macs.at(i);
             if (Written(i))
                 report.written.append(mac);
-            else if (i == serving)
+            else if (i == serving || (contacted.at(i) && IsNoAnswer(codes.at(i))))
                 report.noAnswer.append(mac);
             else
                 report.notWritten.append(mac);
@@ -93,6 +95,11 @@ struct LaneWalk::State
     }
 };
 
+bool IsNoAnswer(ZVK_RESULT code)
+{
+    return code == ZVK_ERR_NO_CONNECTION || code == ZVK_ERR_TRANSPORT_TIMEOUT;
+}
+
 namespace {
 
 using State = LaneWalk::State;
@@ -100,11 +107,30 @@ using State = LaneWalk::State;
 QMutex g_registryLock;
 // The walks the program's close ends (WalkClose other than None).
 QList<std::shared_ptr<State>> g_registry;
+// While the close runs (BeginLaneWalksClose to StopLaneWalks): every walk
+// registered since it began, kept for its report whether it ended or not.
+bool g_closing = false;
+QList<std::shared_ptr<State>> g_closeWalks;
+
+// Under g_registryLock: a walk stopped between cameras is stopped (from the
+// close's beginning on).
+void StopForClose(const std::shared_ptr<State>& s)
+{
+    if (s->spec.close != WalkClose::Stop)
+        return;
+    QMutexLocker l(&s->lock);
+    s->stop = true;
+    s->changed.wakeAll();
+}
 
 void Register(const std::shared_ptr<State>& s)
 {
     QMutexLocker l(&g_registryLock);
     g_registry.append(s);
+    if (g_closing) {
+        g_closeWalks.append(s);
+        StopForClose(s);
+    }
 }
 
 void Unregister(const std::shared_ptr<State>& s)
@@ -299,27 +325,75 @@ WalkReport LaneWalk::Report() const
     return m_state->Report();
 }
 
-QList<WalkReport> StopLaneWalks(int waitMs)
+void BeginLaneWalksClose()
+{
+    QMutexLocker l(&g_registryLock);
+    if (g_closing)
+        return;
+    g_closing = true;
+    g_closeWalks = g_registry;
+    // Every walk stopped between cameras is told first, so none goes on to
+    // its next camera while the close waits for another.
+    for (const auto& s : g_closeWalks)
+        StopForClose(s);
+}
+
+QList<WaitedWalk> WaitedWalks()
 {
     QList<std::shared_ptr<State>> walks;
     {
         QMutexLocker l(&g_registryLock);
-        walks = g_registry;
+        walks = g_closing ? g_closeWalks : g_registry;
+    }
+    QList<WaitedWalk> waited;
+    for (const auto& s : walks) {
+        QMutexLocker l(&s->lock);
+        WaitedWalk w{s->spec.name, {}};
+        if (s->spec.close == WalkClose::Finish) {
+            if (s->ending)
+                continue;
+            for (int i = 0; i < s->spec.macs.size(); ++i) {
+                if (s->pending || !s->contacted.at(i))
+                    w.macs.append(s->spec.macs.at(i));
+            }
+        } else if (!s->pending && s->serving >= 0) {
+            w.macs.append(s->spec.macs.at(s->serving));
+        }
+        if (!w.macs.isEmpty())
+            waited.append(w);
+    }
+    return waited;
+}
+
+QList<WalkReport> StopLaneWalks(int waitMs)
+{
+    BeginLaneWalksClose();
+    QList<std::shared_ptr<State>> walks;
+    {
+        QMutexLocker l(&g_registryLock);
+        walks = g_closeWalks;
     }
     QDeadlineTimer deadline(waitMs);
-    // Every walk stopped between cameras is told first, so none goes on to
-    // its next camera while the close waits for another.
-    for (const auto& s : walks) {
-        if (s->spec.close == WalkClose::Stop) {
-            QMutexLocker l(&s->lock);
-            s->stop = true;
-            s->changed.wakeAll();
-        }
-    }
     QList<WalkReport> reports;
     for (const auto& s : walks) {
         QMutexLocker l(&s->lock);
-        if (s->spec.close == WalkClose::Finish) {
+        if (s->pending) {
+            // Waited for until its write begins or its job ends (Finish);
+            // what has not begun its write by then never does. A write
+            // that began is a walk of its own, waited for as such.
+            while (s->spec.close == WalkClose::Finish && !s->ending && !s->handedOver) {
+                if (!s->changed.wait(&s->lock, deadline))
+                    break;
+            }
+            s->stop = true;
+            const bool carried = s->handedOver;
+            l.unlock();
+            Unregister(s);
+            // A write that began is its walk's to report.
+            if (carried)
+                continue;
+            l.relock();
+        } else if (s->spec.close == WalkClose::Finish) {
             // Waited for until its cameras have answered; what has not begun
             // by the bound is never sent.
             while (!s->ending) {
@@ -346,7 +420,45 @@ QList<WalkReport> StopLaneWalks(int waitMs)
             s->spec.stoppedReport(report);
         reports.append(report);
     }
+    {
+        QMutexLocker l(&g_registryLock);
+        g_closing = false;
+        g_closeWalks.clear();
+    }
     return reports;
+}
+
+PendingWrite::PendingWrite(const QString& what, const QStringList& macs, WalkClose close)
+{
+    LaneWalk::Spec spec;
+    spec.name = what;
+    spec.macs = macs;
+    spec.close = close;
+    m_state = std::make_shared<State>(std::move(spec));
+    m_state->pending = true;
+    Register(m_state);
+}
+
+PendingWrite::~PendingWrite()
+{
+    {
+        QMutexLocker l(&m_state->lock);
+        m_state->ending = true;
+        m_state->running = false;
+        m_state->changed.wakeAll();
+    }
+    // During the close the entry stays for its report (g_closeWalks holds
+    // it); the registry lets it go either way.
+    Unregister(m_state);
+}
+
+bool PendingWrite::HandOver()
+{
+    QMutexLocker l(&m_state->lock);
+    if (m_state->stop)
+        return false;
+    m_state->handedOver = true;
+    return true;
 }
 
 RegisteredCall::RegisteredCall(const QString& what, const QString& mac)

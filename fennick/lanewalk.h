@@ -67,7 +67,8 @@ struct WalkTurn
 
 // What a walk wrote, by MAC key, in the walk's order: written (the camera
 // answered with success), not written (never sent, skipped, or refused) and
-// no answer (sent, and no answer had come when the report was made).
+// no answer (sent, and no answer had come when the report was made, or the
+// exchange ended without one: IsNoAnswer).
 struct WalkReport
 {
     QString what;
@@ -90,6 +91,13 @@ struct WalkEnd
     // What it wrote (Report() at its end).
     WalkReport report;
 };
+
+// Whether a camera's code says that its answer never came: nothing was
+// received in time (ZVK_ERR_NO_CONNECTION, ZVK_ERR_TRANSPORT_TIMEOUT). A
+// write that ends so may have reached the camera and been applied; a report
+// names it as no answer, never as not written. (A connection that could not
+// be made gives the same code: that camera gave no answer either.)
+bool IsNoAnswer(ZVK_RESULT code);
 
 // What the program's close does with a registered walk (StopLaneWalks).
 enum class WalkClose
@@ -147,14 +155,36 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+// The program's close begins (GUI thread): every registered walk stopped
+// between cameras is told to stop, and so is every one that starts from now
+// until StopLaneWalks has reported; from now on every walk and pending write
+// registered is kept for StopLaneWalks' report, also when it ends before.
+// Nothing waits here: the caller serves its events while WaitedWalks is not
+// empty, so the jobs of the forms can reach their writes.
+void BeginLaneWalksClose();
+
+// What the close waits for now (any thread): one entry per walk (or pending
+// write), its name and its cameras the close waits on: of a walk stopped
+// between cameras, the camera being served; of a walk waited for, the
+// cameras that have not answered; of a pending write waited for, its
+// cameras until its job has ended.
+struct WaitedWalk
+{
+    QString what;
+    QStringList macs;
+};
+QList<WaitedWalk> WaitedWalks();
+
 // The program closes (GUI thread): every registered walk ends, within waitMs
-// in all. A Stop walk stops between two cameras: the camera being served
+// in all (BeginLaneWalksClose first, when the caller has not called it). A Stop walk stops between two cameras: the camera being served
 // finishes (waited for), no camera after it is served. A Finish walk is
 // waited for until its cameras have answered; what it has not begun when
 // waitMs is over is never sent. The answer holds every walk stopped before
 // its end or not wholly written, one entry each (a superseded walk is no
 // loss: its newer walk is reported instead), and each one's stoppedReport
-// has been called.
+// has been called. A pending write whose write did not begin is named as
+// not written, one whose write began is left to its write's walk. The close
+// is over then: walks started afterwards are not stopped by it.
 QList<WalkReport> StopLaneWalks(int waitMs);
 
 // The walk over camera objects: op on each camera, on its lane, with the
@@ -182,6 +212,32 @@ int RegisteredWalks();
 // as a walk of one camera that is waited for (WalkClose::Finish): registered
 // from construction to destruction. Begin() before the exchange (false: the
 // close came first, send nothing), End() with the camera's answer after it.
+// A save or command of a form from the user's click until its job ends,
+// the reads and checks before its write included, taken into the program's
+// close under what and the cameras it is for. Finish: the close waits until
+// its job has ended (its write, once begun, is a walk of its own that the
+// close waits for as well). Stop (a write over several cameras): the close
+// stops it at once; a write it has not begun is never sent. Either way a
+// write that had not begun when the close was over, or whose job ended
+// without it during the close, is named as not written.
+class PendingWrite
+{
+public:
+    PendingWrite(const QString& what, const QStringList& macs, WalkClose close);
+    // The job has ended (any thread).
+    ~PendingWrite();
+    PendingWrite(const PendingWrite&) = delete;
+    PendingWrite& operator=(const PendingWrite&) = delete;
+    // The job's write begins, or is carried on by a job of its own
+    // (GUI thread): false when the close stopped it first (send nothing).
+    // (A job made by a GUI step of this one hands it over too: it carries
+    // the write, and its report, on.)
+    bool HandOver();
+
+private:
+    std::shared_ptr<LaneWalk::State> m_state;
+};
+
 class RegisteredCall
 {
 public:

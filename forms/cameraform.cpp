@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -99,6 +100,14 @@ quint64 recordcopy::WipedCount()
 // ---------------------------------------------------------------------------
 // FormChain
 
+namespace {
+
+// The job whose GUI step runs now (GUI thread): a save that step makes
+// carries that job's registration with the close on.
+FormChain* g_stepChain = nullptr;
+
+}  // namespace
+
 FormChain::FormChain(CameraForm* form, Kind kind) : m_form(form), m_kind(kind)
 {
     if (form) {
@@ -155,6 +164,12 @@ void FormChain::RunNext(const QSharedPointer<FormChain>& self)
             Drop();
             return;
         }
+        // After the program's close no job that writes goes further: the
+        // close has named what it did not write.
+        if (m_pending && m_form && m_form->App().IsUnInit()) {
+            Finish(m_sent ? FormOutcome::Failed : FormOutcome::Refused);
+            return;
+        }
         if (m_steps.empty()) {
             // While the job is being built more steps may follow; it ends
             // when the event loop has run once (Seal) or at its last result.
@@ -171,6 +186,7 @@ void FormChain::RunNext(const QSharedPointer<FormChain>& self)
         auto inside = std::make_shared<bool>(true);
         auto syncStep = std::make_shared<Step>(Step::Go);
         auto answered = std::make_shared<bool>(false);
+        FormChain* const outer = std::exchange(g_stepChain, this);
         step(self, [self, inside, syncStep, answered](Step s) {
             if (*answered)
                 return;   // one answer per step
@@ -181,6 +197,7 @@ void FormChain::RunNext(const QSharedPointer<FormChain>& self)
             }
             self->Resume(self, s);
         });
+        g_stepChain = outer;
         *inside = false;
         if (!*answered)
             return;   // waiting for the camera
@@ -223,6 +240,9 @@ void FormChain::Finish(FormOutcome outcome)
     m_ended = true;
     m_outcome = outcome;
     m_steps.clear();
+    // The close no longer waits for the job (a write it made is a walk of
+    // its own).
+    m_pending.reset();
     CameraForm* form = m_form.data();
     if (!form)
         return;
@@ -246,6 +266,7 @@ void FormChain::Drop()
     m_ended = true;
     m_steps.clear();
     m_done.clear();
+    m_pending.reset();
     if (CameraForm* form = m_form.data())
         emit form->JobEnded();
 }
@@ -508,6 +529,20 @@ void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveT
             return o.MacText() == source ? op(o) : other(o);
         };
     }
+    // The close waits for the write (or stops it, over several cameras)
+    // from now on, whatever runs before it in the job.
+    {
+        QStringList macs;
+        if (batch) {
+            for (const auto& camera : App().CheckedOpenObjects())
+                macs.append(camera->MacText());
+        } else if (const auto camera = Camera()) {
+            macs.append(camera->MacText());
+        }
+        const bool several = macs.size() > 1 && coalesceKey.isEmpty();
+        RegisterPending(chain, what == BatchName() && macs.size() == 1 ? tr("Save") : what, macs,
+                        several);
+    }
     // The camera in focus gives its own code (a refusal and no answer
     // differ), set when it answers; a batch gives its result.
     // The follow-up of its answer (SaveTo::After) is posted to the GUI
@@ -545,6 +580,12 @@ void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveT
         } else if (const auto camera = self->Camera()) {
             cameras.append(camera);
         }
+        // The close stopped it before its write: nothing is sent, and the
+        // close names it as not written.
+        if (c->m_pending && !c->m_pending->HandOver()) {
+            next(FormChain::Step::Refuse);
+            return;
+        }
         c->m_sent = true;
         self->WriteOnLanes(c, std::move(next), tip, cameras, op, walkResult, what, coalesceKey,
                            !batch || !coalesceKey.isEmpty());
@@ -570,10 +611,22 @@ std::function<ZVK_RESULT(DeviceObject&)> CameraForm::RegisteredWrite(
 FormJob& FormJob::CallWrite(const QString& what, std::function<ZVK_RESULT(DeviceObject&)> work,
                             std::function<bool(const ZVK_RESULT&)> apply)
 {
-    // Registered when the step comes (its camera known), until the lane job
-    // that holds it has run or was dropped.
+    // The job is registered with the close from now (the steps before the
+    // write included); the write itself when its step comes (its camera
+    // known), until the lane job that holds it has run or was dropped.
+    if (m_chain && !m_chain->IsEnded()) {
+        if (CameraForm* form = m_chain->form()) {
+            if (const QSharedPointer<DeviceObject> camera = form->Camera())
+                form->RegisterPending(m_chain, what, {camera->MacText()}, false);
+        }
+    }
+    const QWeakPointer<FormChain> job = m_chain;
     return AppendWork<ZVK_RESULT>(
-        [what, work](CameraForm& form) -> std::function<ZVK_RESULT()> {
+        [what, work, job](CameraForm& form) -> std::function<ZVK_RESULT()> {
+            const QSharedPointer<FormChain> chain = job.toStrongRef();
+            // The close came first: nothing is sent, the close names it.
+            if (chain && chain->m_pending && !chain->m_pending->HandOver())
+                return {};
             const QSharedPointer<DeviceObject> camera = form.Camera();
             if (!camera)
                 return {};
@@ -582,6 +635,45 @@ FormJob& FormJob::CallWrite(const QString& what, std::function<ZVK_RESULT(Device
             return [camera, write]() { return write(*camera); };
         },
         std::move(apply));
+}
+
+FormJob& FormJob::Saving(bool focusOnly)
+{
+    if (!m_chain || m_chain->IsEnded())
+        return *this;
+    CameraForm* form = m_chain->form();
+    if (!form)
+        return *this;
+    QStringList macs;
+    if (focusOnly) {
+        if (const auto camera = form->Camera())
+            macs.append(camera->MacText());
+    } else {
+        for (const auto& camera : form->App().CheckedOpenObjects())
+            macs.append(camera->MacText());
+    }
+    const bool several = macs.size() > 1;
+    form->RegisterPending(m_chain, several ? CameraForm::BatchName() : CameraForm::tr("Save"), macs,
+                          several);
+    return *this;
+}
+
+void CameraForm::RegisterPending(const QSharedPointer<FormChain>& chain, const QString& what,
+                                 const QStringList& macs, bool several)
+{
+    if (!chain || chain->m_pending || chain->IsEnded() || macs.isEmpty())
+        return;
+    // Made by a GUI step of another registered job: this job carries that
+    // job's write (and its report) on; when the close stopped that job
+    // before its write, this one shares its stop and sends nothing.
+    if (g_stepChain && g_stepChain != chain.data() && g_stepChain->m_pending) {
+        if (!g_stepChain->m_pending->HandOver()) {
+            chain->m_pending = g_stepChain->m_pending;
+            return;
+        }
+    }
+    chain->m_pending = std::make_shared<fennick::PendingWrite>(
+        what, macs, several ? fennick::WalkClose::Stop : fennick::WalkClose::Finish);
 }
 
 void CameraForm::WriteOnLanes(const QSharedPointer<FormChain>& chain, FormChain::Continue next,
@@ -714,6 +806,10 @@ namespace {
 // The runs of writes outside the forms that the close treats as theirs (GUI
 // thread).
 QList<CameraForm::OutsideBatch*> g_outsideBatches;
+// While the program's close runs (BeginClose to StopBatches): the reports of
+// the runs that ended meanwhile and were unregistered, for StopBatches.
+bool g_closing = false;
+QList<CameraForm::StoppedBatch> g_endedReports;
 
 }  // namespace
 
@@ -725,7 +821,38 @@ void CameraForm::RegisterOutsideBatch(OutsideBatch* batch)
 
 void CameraForm::UnregisterOutsideBatch(OutsideBatch* batch)
 {
-    g_outsideBatches.removeAll(batch);
+    // A run that ends while the close waits says what it did not write
+    // now: it may be gone when the close reports.
+    if (g_outsideBatches.removeAll(batch) > 0 && g_closing) {
+        const StoppedBatch report = batch->StopAndReport(QDeadlineTimer(0));
+        if (!report.notWritten.isEmpty() || !report.noAnswer.isEmpty())
+            g_endedReports.append(report);
+    }
+}
+
+void CameraForm::BeginClose()
+{
+    g_closing = true;
+    for (OutsideBatch* batch : g_outsideBatches)
+        batch->StopBetweenCameras();
+    fennick::BeginLaneWalksClose();
+}
+
+QStringList CameraForm::CloseWaitingFor()
+{
+    QStringList lines;
+    const QString line = QStringLiteral("%1: %2");
+    const QString comma = QStringLiteral(", ");
+    for (const fennick::WaitedWalk& walk : fennick::WaitedWalks())
+        lines.append(line.arg(walk.what, walk.macs.join(comma)));
+    for (OutsideBatch* batch : g_outsideBatches) {
+        const fennick::WaitedWalk waited = batch->WaitingFor();
+        if (!waited.macs.isEmpty())
+            lines.append(line.arg(waited.what, waited.macs.join(comma)));
+    }
+    // A save's job and its write are one line.
+    lines.removeDuplicates();
+    return lines;
 }
 
 QList<CameraForm::StoppedBatch> CameraForm::StopBatches(int waitMs)
@@ -742,6 +869,8 @@ QList<CameraForm::StoppedBatch> CameraForm::StopBatches(int waitMs)
         if (!report.notWritten.isEmpty() || !report.noAnswer.isEmpty())
             stopped.append(report);
     }
+    stopped.append(std::exchange(g_endedReports, {}));
+    g_closing = false;
     return stopped;
 }
 

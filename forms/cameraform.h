@@ -208,6 +208,18 @@ public:
     // says the same. The forms' saves and commands are lane walks
     // (fennick::StopLaneWalks).
     static QList<StoppedBatch> StopBatches(int waitMs);
+    // The same close in steps, for a caller that serves its events while it
+    // waits (the main window's close: the jobs of the forms go on to their
+    // writes meanwhile, and a window shows what is waited for). BeginClose
+    // stops the runs over several cameras (and any that starts now);
+    // CloseWaitingFor says what is still waited for, one line per save,
+    // command or run ("Save: <MAC>"), empty when nothing is; StopBatches
+    // then gives the report (with waitMs 0 once the caller's bound is over).
+    // A save or command whose job still reads or checks before its write is
+    // waited for as well (FormJob::Saving); one over several cameras that has
+    // not begun its write is stopped and named as not written.
+    static void BeginClose();
+    static QStringList CloseWaitingFor();
     // A run of writes to cameras that no form makes (the search tab's
     // password pop-up) which the close treats as the forms' own: registered
     // from its start until its end is back on the GUI thread, stopped and
@@ -223,6 +235,9 @@ public:
         // run of one camera: until it has answered; what has not begun by
         // then is never sent), then says what the run wrote.
         virtual StoppedBatch StopAndReport(const QDeadlineTimer& deadline) = 0;
+        // While the close waits (GUI thread): what the run is called and
+        // the cameras StopAndReport would wait for now (none: not waited for).
+        virtual fennick::WaitedWalk WaitingFor() const = 0;
 
     protected:
         ~OutsideBatch() = default;
@@ -493,6 +508,12 @@ private:
     // op wrapped for the program's close: registered from now until the
     // returned function (held by one lane job) is gone, and told when the
     // camera mac is written (StopBatches).
+    // Registers chain's write with the program's close (once per job): what
+    // it is, its cameras; over several cameras it is stopped by the close.
+    // A job whose GUI step makes it (a Then step that saves) leaves its own
+    // registration to it.
+    void RegisterPending(const QSharedPointer<FormChain>& chain, const QString& what,
+                         const QStringList& macs, bool several);
     static std::function<ZVK_RESULT(DeviceObject&)> RegisteredWrite(
         const QString& what, const QString& mac, std::function<ZVK_RESULT(DeviceObject&)> op);
 

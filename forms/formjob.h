@@ -27,9 +27,14 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CameraForm;
+
+namespace fennick {
+class PendingWrite;
+}
 
 // The outcome of a save, a command or a whole job.
 enum class FormOutcome
@@ -96,6 +101,9 @@ private:
     bool m_ended = false;
     bool m_sent = false;      // a camera call was made
     FormOutcome m_outcome = FormOutcome::Written;
+    // A job that writes: registered with the program's close from the
+    // user's click (or the write's first step) to the job's end.
+    std::shared_ptr<fennick::PendingWrite> m_pending;
 };
 
 class DeviceObject;
@@ -129,6 +137,15 @@ public:
     // (no apply: it goes on). Without a camera the job fails.
     template <class R>
     FormJob& Call(std::function<R(DeviceObject&)> work, std::function<bool(const R&)> apply);
+
+    // Says that the job ends in a save (a Then step calls Save): from now
+    // until its end, its reads and checks before the write included, the
+    // program's close waits for it (or stops it, over several checked
+    // cameras) and names it when its write was not made, like every save.
+    // focusOnly: the save goes to the camera in focus alone (else to the
+    // checked cameras). A save or command appended to a job registers it
+    // by itself.
+    FormJob& Saving(bool focusOnly = false);
 
     // A call that changes what the camera holds or does: as Call, and the
     // program's close waits for it and names it (as what) when it was not

@@ -140,6 +140,11 @@ FormJob ServicePortCheck::AddTo(FormJob job, bool ready, TipLabel* tip,
         job.Check([]() { return false; });
         return job;
     }
+    // The save this job ends in is the close's from now on: the reads and
+    // the comparison before it are waited for (or the save named as not
+    // written), like every save. The ports page saves to the camera in
+    // focus, the others to the checked cameras.
+    job.Saving(m_rule == Rule::Ports);
     // Each record that holds a port of the rule is read once, before the
     // comparison.
     QVector<_ZVK_CONFIG_TYPE_E> read;

@@ -61,6 +61,8 @@ public:
     void StopAndWait();
     static constexpr unsigned long kEndWaitMs = 30000;
     QStringList Macs() const { return m_macs; }
+    // What the run is, for the user (busyName).
+    QString Name() const { return busyName(); }
     // Whether the run was asked to end (Stop); any thread.
     bool StopAsked() const;
 

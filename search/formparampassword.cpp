@@ -149,7 +149,10 @@ bool CPasswordThread::StartThread(const QString& password, const QString& user,
 QVector<bool> CPasswordThread::Outcomes() const
 {
     QMutexLocker lock(&m_progress->lock);
-    return m_progress->outcomes;
+    QVector<bool> changed;
+    for (Outcome o : m_progress->outcomes)
+        changed.append(o == Outcome::Changed);
+    return changed;
 }
 
 bool CPasswordThread::Progress::Begin(const QString& mac)
@@ -162,11 +165,11 @@ bool CPasswordThread::Progress::Begin(const QString& mac)
     return true;
 }
 
-void CPasswordThread::Progress::End(bool done)
+void CPasswordThread::Progress::End(Outcome outcome)
 {
     QMutexLocker l(&lock);
     writing.clear();
-    outcomes.append(done);
+    outcomes.append(outcome);
     changed.wakeAll();
 }
 
@@ -194,6 +197,22 @@ void CPasswordThread::StopBetweenCameras()
     Stop();
 }
 
+fennick::WaitedWalk CPasswordThread::WaitingFor() const
+{
+    const QStringList macs = Macs();
+    fennick::WaitedWalk waited{busyName(), {}};
+    QMutexLocker lock(&m_progress->lock);
+    // As StopAndReport waits: a run of one camera until its answer, a run
+    // over several for the camera being written.
+    if (macs.size() == 1) {
+        if (m_progress->outcomes.isEmpty() && !m_progress->stop && isRunning())
+            waited.macs = macs;
+    } else if (!m_progress->writing.isEmpty()) {
+        waited.macs.append(m_progress->writing);
+    }
+    return waited;
+}
+
 CameraForm::StoppedBatch CPasswordThread::StopAndReport(const QDeadlineTimer& deadline)
 {
     const QStringList macs = Macs();
@@ -213,9 +232,21 @@ CameraForm::StoppedBatch CPasswordThread::StopAndReport(const QDeadlineTimer& de
         }
         p->stop = true;
         for (int i = 0; i < macs.size(); ++i) {
-            if (i < p->outcomes.size())
-                (p->outcomes.at(i) ? report.written : report.notWritten).append(macs.at(i));
-            else if (i == p->outcomes.size() && macs.at(i) == p->writing)
+            if (i < p->outcomes.size()) {
+                switch (p->outcomes.at(i)) {
+                case Outcome::Changed:
+                    report.written.append(macs.at(i));
+                    break;
+                case Outcome::NoAnswer:
+                    // The camera may hold the new password: it is not said
+                    // to keep its old one.
+                    report.noAnswer.append(macs.at(i));
+                    break;
+                case Outcome::NotChanged:
+                    report.notWritten.append(macs.at(i));
+                    break;
+                }
+            } else if (i == p->outcomes.size() && macs.at(i) == p->writing)
                 report.noAnswer.append(macs.at(i));
             else
                 report.notWritten.append(macs.at(i));
@@ -231,8 +262,8 @@ QString CPasswordThread::busyName() const
     return QCoreApplication::translate("FormTabSearch", "Batch Set Passwd");
 }
 
-bool CPasswordThread::Change(FennickApp* app, const QString& password, const QString& userName,
-                             const QString& mac)
+CPasswordThread::Outcome CPasswordThread::Change(FennickApp* app, const QString& password,
+                                                 const QString& userName, const QString& mac)
 {
     const QSharedPointer<DeviceObject> camera = app->QueryObject(mac);
     // A change sent before whose answer never came is not sent again: the
@@ -240,13 +271,13 @@ bool CPasswordThread::Change(FennickApp* app, const QString& password, const QSt
     // is changed) or not (then a later Confirm sends it again).
     if (camera && camera->UnconfirmedPassword() == password) {
         app->OnFactoryStates(mac, StepNumber(FactoryStep::Configuration), int(ZVK_ERR_NO_CONNECTION), nullptr, 0);
-        return false;
+        return Outcome::NoAnswer;
     }
     if (camera && camera->GetPassword() == password)
-        return true;
+        return Outcome::Changed;
     if (!camera || !(camera->IsDeviceOpen() || camera->IsEasyPassword())) {
         app->OnFactoryStates(mac, StepNumber(FactoryStep::Configuration), FormParamPassword::kSkipped, nullptr, 0);
-        return false;
+        return Outcome::NotChanged;
     }
     _ZVK_USER_CFG_S record;
     std::memset(&record, 0, sizeof record);
@@ -258,20 +289,20 @@ bool CPasswordThread::Change(FennickApp* app, const QString& password, const QSt
         || !FitField(user.newpwd, sizeof user.newpwd, password.toUtf8())
         || !FitField(user.oldpwd, sizeof user.oldpwd, camera->GetPassword().toUtf8())) {
         app->OnFactoryStates(mac, StepNumber(FactoryStep::Configuration), FormParamPassword::kSkipped, nullptr, 0);
-        return false;
+        return Outcome::NotChanged;
     }
     const ZVK_RESULT r = camera->SetParamConfirmed<ZVK_CFG_USER>(
         record, ZVK_RESULT(FormParamPassword::kPasswordChanged), 0, 0);
-    if (r == ZVK_ERR_NO_CONNECTION || r == ZVK_ERR_TRANSPORT_TIMEOUT) {
+    if (fennick::IsNoAnswer(r)) {
         // No answer in time: the camera may have taken the new password.
         // Its next login tries it when the old one is refused.
         camera->SetPasswordUnconfirmed(password);
-        return false;
+        return Outcome::NoAnswer;
     }
     if (r != ZVK_RESULT(FormParamPassword::kPasswordChanged))
-        return false;
+        return Outcome::NotChanged;
     camera->SetPassword(password);
-    return true;
+    return Outcome::Changed;
 }
 
 // ---------------------------------------------------------------------------

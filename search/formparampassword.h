@@ -67,8 +67,11 @@ public:
     // The program's close (GUI thread). A camera whose change has not begun
     // when the run is stopped is never sent it; the report names the
     // cameras changed as written, those refused, skipped or not reached as
-    // not written, and the one whose answer had not come as no answer.
+    // not written, and those sent the change without an answer (its answer
+    // had not come, or never came: the camera may hold the new password) as
+    // no answer.
     void StopBetweenCameras() override;
+    fennick::WaitedWalk WaitingFor() const override;
     CameraForm::StoppedBatch StopAndReport(const QDeadlineTimer& deadline) override;
 
 protected:
@@ -76,22 +79,28 @@ protected:
     QString busyName() const override;
 
 private:
-    // One camera: true when it answered the change.
-    static bool Change(FennickApp* app, const QString& password, const QString& user,
-                       const QString& mac);
+    // What one camera's change came to.
+    enum class Outcome
+    {
+        Changed,      // the camera answered the change
+        NotChanged,   // refused, skipped, or never sent
+        NoAnswer,     // sent (now or by an earlier run), and no answer came
+    };
+    static Outcome Change(FennickApp* app, const QString& password, const QString& user,
+                          const QString& mac);
 
     // What a run's turns have done, written by them on the lanes.
     struct Progress
     {
         QMutex lock;
         QWaitCondition changed;   // a change began or ended
-        QVector<bool> outcomes;   // of each camera changed or refused, in order
+        QVector<Outcome> outcomes;   // of each camera served, in order
         QString writing;          // the camera whose change is under way
         bool stop = false;        // the close: no change begins any more
 
         // Before a camera's change: false once stopped (it is not sent).
         bool Begin(const QString& mac);
-        void End(bool changed);
+        void End(Outcome outcome);
     };
 
     QString m_password;

@@ -37,6 +37,7 @@ class QDragEnterEvent;
 class QDropEvent;
 
 // Batch tools (search/batchjobs.h and the pop-ups).
+class CBatchJob;
 class CResetThread;
 class CRebootThread;
 class COpenAllSubnetThread;
@@ -146,9 +147,21 @@ public:
     // The MAC of the row the context menu was opened on (empty when none).
     QString contextMac() const;
     // The batch jobs' end (the tab goes, the program closes): asks them to
-    // stop between two cameras and waits for them, and closes the pop-ups
-    // with their workers (search/formtabsearch_batch.cpp).
-    void stopBatchJobs();
+    // stop between two cameras and waits for them, at most waitMs in all
+    // (the add worker's wait is its own bound within it), and closes the
+    // pop-ups with their workers (search/formtabsearch_batch.cpp).
+    void stopBatchJobs(unsigned long waitMs = 30000);
+    // The program's close in steps: the tools are asked to stop between two
+    // cameras now, the close serves its events while runningBatchJobs()
+    // names what still runs (the tools' names), then stopBatchJobs().
+    void askBatchJobsToStop();
+    QStringList runningBatchJobs() const;
+    // Ends a running talk at once (the program's close begins with it): the
+    // microphone stops, the cameras' talk channels are closed, the pop-up
+    // goes.
+    void endTalk();
+    // The tools that run over several cameras (those made so far).
+    QList<CBatchJob*> batchJobs() const;
     // Writes a text into a row's Status cell (nothing for a MAC without row).
     // The Status cell's text and tooltip (the cause of a failure, if the
     // report carried one; else none).

@@ -30,6 +30,7 @@
 #include "ui/quimessagebox.h"
 
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -402,7 +403,21 @@ CBatchJob* FormTabSearch::batchJob(int step) const
 // ---------------------------------------------------------------------------
 // The tab's end
 
-void FormTabSearch::stopBatchJobs()
+QList<CBatchJob*> FormTabSearch::batchJobs() const
+{
+    QList<CBatchJob*> jobs;
+    for (CBatchJob* job : {static_cast<CBatchJob*>(m_resetThread.get()),
+                           static_cast<CBatchJob*>(m_rebootThread.get()),
+                           static_cast<CBatchJob*>(m_openAllSubnetThread.get()),
+                           static_cast<CBatchJob*>(m_closeAllSubnetThread.get()),
+                           static_cast<CBatchJob*>(m_upgradeThread.get())}) {
+        if (job)
+            jobs.append(job);
+    }
+    return jobs;
+}
+
+void FormTabSearch::askBatchJobsToStop()
 {
     // A single reboot or reset under way ends on its lane; its result is
     // no longer shown.
@@ -410,21 +425,29 @@ void FormTabSearch::stopBatchJobs()
         m_singleRelay->Cut();
     m_singleRelay.reset();
     m_singleCommands.clear();
-    for (CBatchJob* job : {static_cast<CBatchJob*>(m_resetThread.get()),
-                           static_cast<CBatchJob*>(m_rebootThread.get()),
-                           static_cast<CBatchJob*>(m_openAllSubnetThread.get()),
-                           static_cast<CBatchJob*>(m_closeAllSubnetThread.get()),
-                           static_cast<CBatchJob*>(m_upgradeThread.get())}) {
-        if (job)
-            job->Stop();
+    for (CBatchJob* job : batchJobs())
+        job->Stop();
+}
+
+QStringList FormTabSearch::runningBatchJobs() const
+{
+    QStringList running;
+    for (CBatchJob* job : batchJobs()) {
+        if (job->isRunning())
+            running.append(job->Name());
     }
-    for (CBatchJob* job : {static_cast<CBatchJob*>(m_resetThread.get()),
-                           static_cast<CBatchJob*>(m_rebootThread.get()),
-                           static_cast<CBatchJob*>(m_openAllSubnetThread.get()),
-                           static_cast<CBatchJob*>(m_closeAllSubnetThread.get()),
-                           static_cast<CBatchJob*>(m_upgradeThread.get())}) {
-        if (job)
-            job->StopAndWait();
+    if (m_addThread && m_addThread->isRunning())
+        running.append(tr("Add"));
+    return running;
+}
+
+void FormTabSearch::stopBatchJobs(unsigned long waitMs)
+{
+    askBatchJobsToStop();
+    const QDeadlineTimer deadline{qint64(waitMs)};
+    for (CBatchJob* job : batchJobs()) {
+        if (!job->wait(static_cast<unsigned long>(deadline.remainingTime() < 0 ? 0 : deadline.remainingTime())))
+            qWarning("a batch job overran the wait for its end; its turn ends on its own");
     }
     // The address pop-up's worker stops and waits with the pop-up.
     delete m_pFormParamIPConfig.data();
@@ -432,4 +455,17 @@ void FormTabSearch::stopBatchJobs()
     // A camera being added by address: its run is a login and two reads.
     if (m_addThread)
         fennick::WaitThreadEnd(*m_addThread, CAddThread::kEndWaitMs, "the add worker");
+}
+
+void FormTabSearch::endTalk()
+{
+    // Deleting the pop-up ends talk as its "CloseTalk" does; its host goes
+    // with it.
+    if (!m_pFormParamTalk)
+        return;
+    QWidget* host = m_pFormParamTalk->window();
+    if (host && host != window())
+        delete host;
+    else
+        delete m_pFormParamTalk.data();
 }

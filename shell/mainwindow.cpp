@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include "closeprogress.h"
+
 #include "params/formtabparam.h"
 #include "search/formpopconfigure.h"
 #include "search/formtabsearch.h"
@@ -19,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <atomic>
+#include <memory>
 #include <cstdlib>
 #include <utility>
 
@@ -33,8 +36,20 @@ std::function<void(int)>& processEnd()
 }
 
 std::atomic<int> g_writesWaitMs{0};
+std::atomic<int> g_closeWindowDelayMs{CloseProgress::kShowAfterMs};
+std::atomic<int> g_closeBudgetMs{0};
 
 }  // namespace
+
+void MainWindow::setCloseBudget(int ms)
+{
+    g_closeBudgetMs = ms;
+}
+
+void MainWindow::setCloseWindowDelay(int ms)
+{
+    g_closeWindowDelayMs = ms < 0 ? CloseProgress::kShowAfterMs : ms;
+}
 
 void MainWindow::setWritesWait(int ms)
 {
@@ -289,7 +304,9 @@ void MainWindow::OnStopSearch()
 void MainWindow::OnShowConfigureStatus(DeviceObjectList objDeviceList)
 {
     // One pop-up at a time; the cameras keep their codes for the next one.
-    if (m_pFormPopConfigure)
+    // While the program closes none opens: the close's own box says what
+    // was not written.
+    if (m_pFormPopConfigure || m_closing)
         return;
     auto* popup = new FormPopConfigure;
     m_pFormPopConfigure = popup;
@@ -326,6 +343,12 @@ void MainWindow::OnReInitForm()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // The close serves the GUI thread's events while it waits: a second
+    // close meanwhile is the same close.
+    if (m_closing) {
+        event->ignore();
+        return;
+    }
     // Uploads and batch jobs that run now are named and the user decides:
     // cancel them and close, or keep working.
     const QStringList work = m_app->BusyWork();
@@ -338,16 +361,30 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // The window goes before anything waits for a camera.
+    m_closing = true;
+    // Talk ends first: the microphone stops and the cameras' talk channels
+    // close before anything waits.
+    if (m_pFormTabSearch)
+        m_pFormTabSearch->endTalk();
+    // The window goes before anything waits for a camera; from now on no
+    // page shows a box (a question answers no), and the close's window
+    // shows what is waited for once it lasts (CloseProgress).
     hide();
+    QUIMessageBox::setProgramClosing(true);
+    auto progress = std::make_unique<CloseProgress>(
+        g_closeBudgetMs > 0 ? g_closeBudgetMs.load() : CloseProgress::kBudgetMs, g_closeWindowDelayMs.load());
+
     // A save of the configuration pages over several cameras stops between
     // two cameras: the camera being written finishes, no later camera is
-    // written. Any other save or command, waiting on its camera's lane or
-    // under way, finishes within the same bound; one that does not is never
-    // sent afterwards. What was not written, and which camera gave no
-    // answer, is logged and said.
-    const int wait = g_writesWaitMs > 0 ? g_writesWaitMs.load() : int(FennickApp::kShutdownWaitMs);
-    const QList<CameraForm::StoppedBatch> stopped = CameraForm::StopBatches(wait);
+    // written. Any other save or command, its reads before its write
+    // included, waiting on its camera's lane or under way, finishes within
+    // the close's budget; one that does not is never sent afterwards. What
+    // was not written, and which camera gave no answer, is logged and said.
+    CameraForm::BeginClose();
+    progress->setWaitingFor([]() { return CameraForm::CloseWaitingFor(); });
+    progress->waitUntil([]() { return CameraForm::CloseWaitingFor().isEmpty(); },
+                        g_writesWaitMs > 0 ? g_writesWaitMs.load() : -1);
+    const QList<CameraForm::StoppedBatch> stopped = CameraForm::StopBatches(0);
     QStringList said;
     for (const CameraForm::StoppedBatch& batch : stopped) {
         const QString text = CameraForm::StoppedText(batch);
@@ -355,24 +392,51 @@ void MainWindow::closeEvent(QCloseEvent* event)
         if (!batch.notWritten.isEmpty() || !batch.noAnswer.isEmpty())
             said.append(batch.what + QStringLiteral(": ") + text);
     }
-    if (!said.isEmpty())
-        QUIMessageBox::showMessage(tr("Warning"), said.join(QLatin1Char('\n')),
-                                   QUIMessageBox::Information, this);
     // The host window is the one maximised.
     AppConfig::IsMax = window() != this ? window()->isMaximized() : isMaximized();
     AppConfig::writeConfig();
-    // The end is bounded: uploads are cut off (each ends at its next send
-    // or receive), the tab's jobs stop between two cameras (a turn is
-    // bounded by the library's time-outs), then the controller closes every
-    // camera within FennickApp::kShutdownWaitMs.
+    // The rest within the same budget: uploads are cut off (each ends at
+    // its next send or receive), the tab's jobs stop between two cameras (a
+    // turn is bounded by the library's time-outs), then the controller
+    // closes every camera.
     m_app->CancelUploads();
     if (m_pFormTabSearch) {
-        m_pFormTabSearch->stopBatchJobs();
+        m_pFormTabSearch->askBatchJobsToStop();
+        progress->setWaitingFor([this]() {
+            return m_pFormTabSearch ? m_pFormTabSearch->runningBatchJobs() : QStringList();
+        });
+        progress->waitUntil([this]() { return !m_pFormTabSearch || m_pFormTabSearch->runningBatchJobs().isEmpty(); });
+        m_pFormTabSearch->stopBatchJobs(ulong(progress->remainingMs()));
         m_pFormTabSearch->OnUninit();
     }
     if (m_pFormTabParam)
         m_pFormTabParam->CloseAllVieo();
-    m_app->UnInit();
+    FennickApp* app = m_app;
+    progress->setWaitingFor([app]() {
+        const FennickApp::ShutdownWaits waits = app->ShutdownWaitsFor();
+        QStringList lines;
+        for (const QString& mac : waits.closing)
+            lines.append(tr("Closing %1").arg(mac));
+        if (waits.stops > 0)
+            lines.append(tr("PTZ stops: %1").arg(waits.stops));
+        if (waits.calls > 0)
+            lines.append(tr("Camera exchanges: %1").arg(waits.calls));
+        return lines;
+    });
+    CloseProgress* shown = progress.get();
+    if (!m_app->UnInit(progress->deadline(), [shown]() { shown->serve(); })) {
+        const QStringList closing = m_app->ShutdownWaitsFor().closing;
+        VANTREL_LOG(WX_DEBUG_ERROR, "cameras not closed within the close's budget: %s",
+                    qPrintable(closing.join(QStringLiteral(", "))));
+        if (!closing.isEmpty())
+            said.append(tr("Not closed in time: %1").arg(closing.join(QStringLiteral(", "))));
+    }
+    progress.reset();
+    QUIMessageBox::setProgramClosing(false);
+    // At the end, what was not done.
+    if (!said.isEmpty())
+        QUIMessageBox::showMessage(tr("Warning"), said.join(QLatin1Char('\n')),
+                                   QUIMessageBox::Information, this);
     event->accept();
     processEnd()(0);
 }

@@ -51,10 +51,14 @@ public:
     // How closeEvent ends the process (default: exit with the given status,
     // no destructor of the window tree running). Tests replace it.
     static void setProcessEnd(std::function<void(int status)> end);
-    // How long the close waits, in all, for the saves and commands of the
-    // configuration pages (CameraForm::StopBatches); 0 or less:
-    // FennickApp::kShutdownWaitMs. Tests set less.
+    // How long the close waits, at most, for the saves and commands of the
+    // configuration pages (CameraForm::StopBatches) within its budget
+    // (CloseProgress::kBudgetMs); 0 or less: the budget. Tests set less.
     static void setWritesWait(int ms);
+    // When the close's window shows (negative: CloseProgress::kShowAfterMs).
+    static void setCloseWindowDelay(int ms);
+    // The close's whole budget (0 or less: CloseProgress::kBudgetMs).
+    static void setCloseBudget(int ms);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -103,6 +107,7 @@ private:
     QList<PendingCamera> m_pendingCameras;
     QHash<QString, int> m_pendingIndex;   // MAC -> index in m_pendingCameras
     bool m_painted = false;
+    bool m_closing = false;   // closeEvent runs
     // The failed-device pop-up; cleared when it is destroyed.
     QPointer<FormPopConfigure> m_pFormPopConfigure;
 

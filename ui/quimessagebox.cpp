@@ -18,8 +18,26 @@ int QUIMessageBox::showMessage(const QString& title, const QString& text, MsgTyp
     return showMessage(title, text, int(type), parent);
 }
 
+namespace {
+
+bool g_programClosing = false;
+
+}  // namespace
+
+void QUIMessageBox::setProgramClosing(bool closing)
+{
+    g_programClosing = closing;
+}
+
+bool QUIMessageBox::isProgramClosing()
+{
+    return g_programClosing;
+}
+
 int QUIMessageBox::showMessage(const QString& title, const QString& text, int type, QWidget* parent)
 {
+    if (g_programClosing)
+        return 1;
     QEventLoop loop;
     int result = 1;
 

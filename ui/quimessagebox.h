@@ -20,6 +20,13 @@ public:
     static int showMessage(const QString& title, const QString& text, MsgType type, QWidget* parent = nullptr);
     // The same for a type number outside the four (no icon, "OK" and "Cancel").
     static int showMessage(const QString& title, const QString& text, int type, QWidget* parent = nullptr);
+
+    // While the program closes (its window gone, the close waiting for what
+    // still runs) no box is shown: a question answers "Cancel" (1), and
+    // whatever it would have said is in the close's own report at its end.
+    // GUI thread.
+    static void setProgramClosing(bool closing);
+    static bool isProgramClosing();
 };
 
 class QUIMessageBoxDialog : public QDialog

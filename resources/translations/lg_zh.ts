@@ -879,6 +879,17 @@
     </message>
 </context>
 <context>
+    <name>CloseProgress</name>
+    <message>
+        <source>Closing</source>
+        <translation>正在关闭</translation>
+    </message>
+    <message>
+        <source>Waiting for the cameras before the program closes:</source>
+        <translation>程序关闭前正在等待以下设备：</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Form</source>
@@ -903,6 +914,22 @@
     <message>
         <source>%1 is running. Cancel it and close the program?</source>
         <translation>%1 正在进行。是否取消并关闭程序？</translation>
+    </message>
+    <message>
+        <source>Closing %1</source>
+        <translation>正在关闭 %1</translation>
+    </message>
+    <message>
+        <source>PTZ stops: %1</source>
+        <translation>云台停止命令：%1</translation>
+    </message>
+    <message>
+        <source>Camera exchanges: %1</source>
+        <translation>设备通信：%1</translation>
+    </message>
+    <message>
+        <source>Not closed in time: %1</source>
+        <translation>未能及时关闭：%1</translation>
     </message>
 </context>
 <context>

@@ -141,11 +141,18 @@ public:
     ZVK_RESULT CloseModule(void* handle) override
     {
         ++calls;
+        const Module m = moduleOf(handle);
+        if (m.type == NET_MODULE_TALK)
+            Observe("talk close " + m.ip);
         if (const int ms = closeDelayMs.load())
             QThread::msleep(ms);
-        QMutexLocker l(&lock);
-        if (m_modules.erase(handle))
-            ++closed;
+        {
+            QMutexLocker l(&lock);
+            if (m_modules.erase(handle))
+                ++closed;
+        }
+        if (m.type == NET_MODULE_PARAM)
+            Observe("closed " + m.ip);
         return ZVK_OK;
     }
     ZVK_RESULT UpdateConnPort(void* handle, uint16_t port) override
@@ -204,11 +211,18 @@ public:
             SlowCall slow(*this);
             QThread::msleep(ms);
         }
-        QMutexLocker l(&lock);
-        const std::string ip = m_modules[handle].ip;
-        ++writesByIp[ip];
-        auto it = writeResult.find(ip);
-        return it == writeResult.end() ? ZVK_OK : it->second;
+        std::string ip;
+        ZVK_RESULT r = ZVK_OK;
+        {
+            QMutexLocker l(&lock);
+            ip = m_modules[handle].ip;
+            ++writesByIp[ip];
+            auto it = writeResult.find(ip);
+            if (it != writeResult.end())
+                r = it->second;
+        }
+        Observe("write " + ip);
+        return r;
     }
     ZVK_RESULT ProcCmd(void* handle, ZVK_CMD_TYPE, void*, void*, unsigned long, unsigned long,
                        unsigned long) override
@@ -249,13 +263,26 @@ public:
     }
     ZVK_RESULT OpenUdpSocket() override { return ++calls, ZVK_OK; }
     ZVK_RESULT CloseUdpSocket() override { return ++calls, ZVK_OK; }
-    ZVK_RESULT SendTalkData(void*, const char*, unsigned long length) override
+    ZVK_RESULT SendTalkData(void* handle, const char*, unsigned long length) override
     {
         ++calls;
         lastTalkLength = length;
+        ++talkSends;
+        Observe("talk data " + moduleOf(handle).ip);
         return ZVK_OK;
     }
     std::atomic<unsigned long> lastTalkLength{0};
+    std::atomic<int> talkSends{0};
+    // Told, on the caller's thread, of every talk block sent ("talk data
+    // <ip>"), talk channel closed ("talk close <ip>"), write or command
+    // answered ("write <ip>") and camera logged out ("closed <ip>"), in
+    // order. Set before the calls.
+    std::function<void(const std::string& event)> observe;
+    void Observe(const std::string& event)
+    {
+        if (observe)
+            observe(event);
+    }
 
 private:
     std::map<void*, Module> m_modules;

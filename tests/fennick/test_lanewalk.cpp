@@ -214,3 +214,62 @@ TEST(LaneWalk, TheCloseStopsOneKindAndWaitsForTheOther)
     EXPECT_FALSE(journal.Done().contains("Batch close-B begins"));
     EXPECT_EQ(fennick::RegisteredWalks(), 0);
 }
+
+// A batch over three cameras: the first is sent its write and its answer
+// never comes (nothing received in time, or a connection that could not be
+// made), or it refuses the write; the close comes while the second is being
+// written. A camera left without an answer is named as no answer, never as
+// not written (it may hold the value); one that refused is not written.
+TEST(LaneWalk, ACameraSentItsWriteWithoutAnAnswerIsNamedNoAnswer)
+{
+    struct Case
+    {
+        const char* name;
+        ZVK_RESULT first;
+        QStringList notWritten;
+        QStringList noAnswer;
+    };
+    const Case cases[] = {
+        {"nothing received", ZVK_ERR_NO_CONNECTION, {"na-C"}, {"na-A", "na-B"}},
+        {"binary channel's wait ran out", ZVK_ERR_TRANSPORT_TIMEOUT, {"na-C"}, {"na-A", "na-B"}},
+        {"refused", ZVK_ERR_GENERAL, {"na-A", "na-C"}, {"na-B"}},
+        {"the camera's own code", ZVK_RESULT(0x81F01), {"na-A", "na-C"}, {"na-B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journal journal;
+        Gate second;
+        LaneWalk::Spec spec = Walk("Batch", {"na-A", "na-B", "na-C"}, journal);
+        spec.close = WalkClose::Stop;
+        spec.turn = [&](int index, const QString& mac) {
+            journal.Add("Batch " + mac);
+            if (index == 0)
+                return WalkTurn{true, c.first};
+            second.Pass();
+            return WalkTurn{true, ZVK_OK};
+        };
+        Ends ends;
+        spec.ended = ends.Sink();
+        const auto walk = LaneWalk::Start(spec);
+        ASSERT_TRUE(journal.WaitFor("Batch na-B"));
+
+        // The close's bound ends while the second camera is being written.
+        const QList<fennick::WalkReport> reports = fennick::StopLaneWalks(0);
+        second.Open();
+        ASSERT_TRUE(walk->Wait(20000));
+        ASSERT_TRUE(fennick::WaitCallsIdle(20000));
+
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_TRUE(reports[0].written.isEmpty());
+        EXPECT_EQ(reports[0].notWritten, c.notWritten);
+        EXPECT_EQ(reports[0].noAnswer, c.noAnswer);
+        EXPECT_FALSE(journal.Done().contains("Batch na-C"));
+        // At its end the second camera has answered: only the first can
+        // still lack an answer.
+        QMutexLocker l(&ends.lock);
+        ASSERT_EQ(ends.ends.size(), 1);
+        EXPECT_EQ(ends.ends[0].report.written, QStringList{"na-B"});
+        EXPECT_EQ(ends.ends[0].report.noAnswer,
+                  fennick::IsNoAnswer(c.first) ? QStringList{"na-A"} : QStringList());
+    }
+}

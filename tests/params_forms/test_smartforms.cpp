@@ -417,6 +417,39 @@ TEST(AiExclusion, TheCloseWaitsForTheSwitch)
     }
 }
 
+// The check before the switch scans the camera first. The program's close
+// comes while that scan is held at the camera, and its bound ends first:
+// the save is named as not written (never said nothing of), and once the
+// scan ends nothing is written.
+TEST(AiExclusion, TheCloseNamesASaveStillScanning)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        Camera(sdk, 1, true);
+        sdk.Put<ZVK_CFG_PERIMETER>(IpOf(1), Record());
+        sdk.Put<ZVK_CFG_AI_WORKING_STATUS>(IpOf(1), Running(0, 1, 0, 0));
+    });
+    FormParamSmart form(nullptr, &f.app);
+    form.show();
+    f.show(form, 1);
+    f.sdk.clearLog();
+    Find<QCheckBox>(form, "checkBox_open")->setChecked(true);
+    f.sdk.readGate.Close();
+    Find<QAbstractButton>(form, "pushButton_save")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.sdk.readGate.Waiting() == 1; }, 20000))
+        << "the scan held at the camera";
+    const QList<CameraForm::StoppedBatch> stopped = CameraForm::StopBatches(300);
+    ASSERT_EQ(stopped.size(), 1);
+    EXPECT_EQ(stopped[0].what, "Save");
+    EXPECT_TRUE(stopped[0].written.isEmpty());
+    EXPECT_EQ(stopped[0].notWritten, QStringList{MacOf(1)});
+    EXPECT_TRUE(stopped[0].noAnswer.isEmpty());
+    f.sdk.readGate.Open();
+    EXPECT_TRUE(WaitIdle(form));
+    EXPECT_TRUE(fennick::WaitCallsIdle(20000));
+    FormsFixture::settle();
+    EXPECT_TRUE(Writes(f.sdk).isEmpty()) << Writes(f.sdk).join(", ").toStdString();
+}
+
 // Every AI page: its switch on as read (1), the user saves without touching
 // it while another detection runs on the camera: nothing asks, no working
 // status is read or written, only the page's record goes out.

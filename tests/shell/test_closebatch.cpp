@@ -4,6 +4,7 @@
 // told which cameras were written, and which gave no answer. A save to one
 // camera is finished before the program ends, or named as not written. The
 // controller runs on a fake device library.
+#include "close_support.h"
 #include "qt_wait.h"
 #include "widget_support.h"
 #include "fennick/fake_sdk.h"
@@ -33,121 +34,7 @@
 #include <memory>
 #include <thread>
 
-namespace {
-
-QString MacOf(int n)
-{
-    return QStringLiteral("00:1A:00:00:00:%1").arg(n, 2, 16, QLatin1Char('0')).toUpper();
-}
-
-std::string IpOf(int n)
-{
-    return "10.0.0." + std::to_string(n);
-}
-
-// A controller on the fake library with n cameras logged in, and the main
-// window on it.
-struct CloseShell
-{
-    FakeSdk sdk;
-    MemoryCredentialStore store;
-    QTemporaryDir documents;
-    FennickApp app;
-    std::unique_ptr<MainWindow> window;
-
-    explicit CloseShell(int cameras)
-    {
-        vantrelInitResources();
-        AppConfig::SetCredentialStore(&store);
-        AppConfig::ConfigFile = documents.filePath(QStringLiteral("config.ini"));
-        sdk.fill = [](int type, void* record) {
-            if (type == ZVK_CFG_SYSINFO) {
-                static_cast<_ZVK_SYS_INFO_S*>(record)->streamnum = 2;
-                static_cast<_ZVK_SYS_INFO_S*>(record)->channelnum = 1;
-            }
-        };
-        app.Init(FennickApp::kEnglish, documents.path());
-        window = std::make_unique<MainWindow>(nullptr, &app);
-        for (int i = 1; i <= cameras; ++i) {
-            _ZVK_EVENT_DEVICE_INFO_EX r = FakeReply(i);
-            app.OnSearchEvent(&r, 0);
-        }
-        EXPECT_TRUE(WaitFor([&] {
-            const DeviceObjectList objects = app.Objects();
-            if (objects.size() != cameras)
-                return false;
-            for (const auto& o : objects)
-                if (!o->IsDeviceOpen())
-                    return false;
-            return true;
-        }));
-    }
-    ~CloseShell()
-    {
-        MainWindow::setProcessEnd(nullptr);
-        window.reset();
-        app.UnInit();
-        AppConfig::SetCredentialStore(nullptr);
-        AppConfig::ConfigFile = QStringLiteral("config.ini");
-    }
-    int writes(int n)
-    {
-        QMutexLocker l(&sdk.lock);
-        auto it = sdk.writesByIp.find(IpOf(n));
-        return it == sdk.writesByIp.end() ? 0 : it->second;
-    }
-};
-
-// A page whose save goes to the camera in focus alone.
-class FocusSaveForm : public ParamForm
-{
-public:
-    using ParamForm::ParamForm;
-    void SaveToFocus() { Save(m_scheme, SaveTo::At({}).Focus()); }
-
-protected:
-    void Load() override { Read(m_scheme); }
-
-private:
-    ParamRecord<ZVK_CFG_REBOOT_SCHEME> m_scheme;
-};
-
-// Whether the program's log file holds text.
-bool LogHolds(const QString& path, const QString& text)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && QString::fromLatin1(f.readAll()).contains(text);
-}
-
-// Runs release on a thread of its own once the log file holds text (the
-// close has said what it did with its writes), or after 60 s.
-std::thread ReleaseOnLog(const QString& text, std::function<void()> release)
-{
-    const QString path = AppLog::LogFilePath();
-    return std::thread([path, text, release] {
-        for (int i = 0; i < 6000 && !LogHolds(path, text); ++i)
-            QThread::msleep(10);
-        release();
-    });
-}
-
-// Opens a gate for good when the test ends, whatever became of it (a
-// camera call held at the gate never outlives the test).
-struct GateOpener
-{
-    std::shared_ptr<QSemaphore> gate;
-    ~GateOpener() { gate->release(1000); }
-};
-
-// The close's wait for the pages' writes, as a test sets it, back to the
-// program's own when the test ends.
-struct WritesWait
-{
-    explicit WritesWait(int ms) { MainWindow::setWritesWait(ms); }
-    ~WritesWait() { MainWindow::setWritesWait(0); }
-};
-
-}  // namespace
+using namespace closetest;
 
 // One camera is checked, and its save waits on the camera's lane behind
 // another exchange when the window closes (the save of a page to the
