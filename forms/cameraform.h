@@ -179,6 +179,8 @@ public:
     // A read is scheduled or running (tests, and callers that must see the
     // form filled).
     bool IsReadPending() const { return m_pendingReads > 0 || m_running[kRead] > 0; }
+    // A read is scheduled (ScheduleRead) and has not begun yet.
+    bool IsReadScheduled() const { return m_pendingReads > 0; }
     // A save or command is running.
     bool IsWritePending() const { return m_running[kWrite] > 0; }
     // Anything of this form's is scheduled or running.

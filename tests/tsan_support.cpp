@@ -1,7 +1,8 @@
 // ThreadSanitizer support for the test programs of the TSan build
 // (VANTREL_TSAN). ThreadSanitizer sees the synchronisation of instrumented
 // code and of the C library calls it intercepts. It cannot see:
-//  - Qt's own: Qt is not built with it, and QMutex and the end of a QThread
+//  - Qt's own: Qt is not built with it, and QMutex, QWaitCondition, the
+//    hand-over of a job to a QThreadPool thread and the end of a QThread
 //    synchronise through atomics and futexes inside libQt5Core;
 //  - pthread_mutex_clocklock, which this run-time (clang 14) does not
 //    intercept and libstdc++'s std::timed_mutex::try_lock_for uses.
@@ -12,8 +13,11 @@
 // through them.
 #include <QDeadlineTimer>
 #include <QMutex>
+#include <QRunnable>
 #include <QThread>
+#include <QThreadPool>
 #include <QVariant>
+#include <QWaitCondition>
 
 #include <sanitizer/tsan_interface.h>
 
@@ -46,6 +50,81 @@ bool __wrap__ZN6QMutex7tryLockEi(QMutex* mutex, int timeout)
     if (locked)
         __tsan_acquire(mutex);
     return locked;
+}
+
+// ---- QWaitCondition: wait() unlocks the caller's mutex and locks it again
+// before it returns, both inside libQt5Core, where the QMutex wrappers
+// above never see it. For the caller the mutex is released when the wait
+// begins and acquired when it returns (woken or timed out alike), as a
+// lock that its unlock and lock would state. Nothing more is stated: a
+// wake alone orders nothing (a waker that changes the shared state under
+// the mutex is ordered by the mutex; one that does not is a real race).
+bool __real__ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer(QWaitCondition* condition,
+                                                             QMutex* mutex, QDeadlineTimer deadline);
+bool __real__ZN14QWaitCondition4waitEP6QMutexm(QWaitCondition* condition, QMutex* mutex,
+                                               unsigned long time);
+
+bool __wrap__ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer(QWaitCondition* condition,
+                                                             QMutex* mutex, QDeadlineTimer deadline)
+{
+    __tsan_release(mutex);
+    const bool woken = __real__ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer(condition, mutex, deadline);
+    __tsan_acquire(mutex);
+    return woken;
+}
+
+bool __wrap__ZN14QWaitCondition4waitEP6QMutexm(QWaitCondition* condition, QMutex* mutex,
+                                               unsigned long time)
+{
+    __tsan_release(mutex);
+    const bool woken = __real__ZN14QWaitCondition4waitEP6QMutexm(condition, mutex, time);
+    __tsan_acquire(mutex);
+    return woken;
+}
+
+}  // extern "C"
+
+// ---- QThreadPool: what a caller did before it started a job happens
+// before the job runs on a pool thread. The pool hands the job over under
+// its own mutex, inside libQt5Core; so the job is wrapped in one that
+// acquires, on the pool thread, what the start released, before anything
+// of the job (the caller's QRunnable and what it holds) is read there.
+namespace {
+
+class OrderedRunnable final : public QRunnable
+{
+public:
+    explicit OrderedRunnable(QRunnable* job) : m_job(job) {}
+    ~OrderedRunnable() override
+    {
+        if (m_job->autoDelete())
+            delete m_job;
+    }
+    void run() override
+    {
+        __tsan_acquire(this);
+        m_job->run();
+    }
+
+private:
+    QRunnable* m_job;
+};
+
+}  // namespace
+
+extern "C" {
+
+void __real__ZN11QThreadPool5startEP9QRunnablei(QThreadPool* pool, QRunnable* job, int priority);
+
+void __wrap__ZN11QThreadPool5startEP9QRunnablei(QThreadPool* pool, QRunnable* job, int priority)
+{
+    if (!job) {
+        __real__ZN11QThreadPool5startEP9QRunnablei(pool, job, priority);
+        return;
+    }
+    auto* ordered = new OrderedRunnable(job);
+    __tsan_release(ordered);
+    __real__ZN11QThreadPool5startEP9QRunnablei(pool, ordered, priority);
 }
 
 // ---- QThread: everything the thread did before it finished happens before

@@ -11,8 +11,9 @@
 #   5. the unit tests under AddressSanitizer and UBSan, from the clang build;
 #   6. the unit and integration tests of the gcc build (lab tests run inside
 #      the project's own network namespaces, see tools/lab);
-#   7. the SDK's unit and lab tests under ThreadSanitizer (a third, clang
-#      build of the SDK's two test programs alone, build-tsan/).
+#   7. the SDK's unit and lab tests and the application core's unit tests
+#      (camera lanes and walks) under ThreadSanitizer (a third, clang build
+#      of those three test programs alone, build-tsan/).
 # The three builds keep line tables only as debug information
 # (VANTREL_LINE_TABLES): the reports keep functions, files and lines, and
 # the builds take about a third less time.
@@ -85,16 +86,18 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1:fas
 stage "tests"
 ctest --test-dir build --output-on-failure -j "$JOBS"
 
-stage "SDK tests under ThreadSanitizer"
+stage "SDK and application core tests under ThreadSanitizer"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-tsan -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TSAN=ON -DVANTREL_BENCH=OFF \
   -DVANTREL_LINE_TABLES=ON >/dev/null
-cmake --build build-tsan -j "$JOBS" --target test_sdk test_sdk_lab
-# Only the SDK's two test programs are built. The lab test runs through the
-# same tools/lab wrapper as in the gcc build (CTest's command line), and the
-# environment reaches the test program. Qt's own synchronisation is stated
+cmake --build build-tsan -j "$JOBS" --target test_sdk test_sdk_lab test_fennick
+# Only the SDK's two test programs and the application core's unit tests
+# (loopback only: the camera lanes, lane walks and owed stops) are built.
+# The lab test runs through the same tools/lab wrapper as in the gcc
+# build (CTest's command line), and the environment reaches the test
+# program. Qt's own synchronisation is stated
 # by tests/tsan_support.cpp, linked into these programs; tests/tsan.supp
 # lists what remains inside Qt. One program at a time: the lab's time
 # bounds allow for the sanitizer's slowdown, not for a second program.
 TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp second_deadlock_stack=1" \
-  ctest --test-dir build-tsan --output-on-failure -R '^test_sdk(_lab)?$'
+  ctest --test-dir build-tsan --output-on-failure -R '^test_(sdk|sdk_lab|fennick)$'

@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
 #include <QSignalSpy>
@@ -23,6 +24,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -120,6 +122,21 @@ protected:
     static inline std::atomic<int> s_found{0};
     static inline QElapsedTimer s_clock;
 };
+
+// Serves events until cond holds, at most ms milliseconds, asking cond every
+// 50 ms: for conditions that ask the simulator (its request log), which
+// WaitFor's 5 ms would flood.
+inline bool WaitForSimulator(const std::function<bool()>& cond, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!cond()) {
+        if (clock.elapsed() > ms)
+            return cond();
+        QTest::qWait(50);
+    }
+    return true;
+}
 
 // A firmware package of size bytes: the "ABUF" head without the prepare
 // flag, then contents that carry no version text (the camera counts its

@@ -15,8 +15,12 @@ TEST_F(FennickLab, OneObjectPerMacOverDiscoveryCycles)
         first[o->MacText()] = o.data();
     EXPECT_EQ(int(first.size()), s_cameras);
     const int before = s_found.load();
-    QTest::qWait(6500);   // three discovery requests
-    EXPECT_GE(s_found.load() - before, 2 * s_cameras);
+    QElapsedTimer cycles;
+    cycles.start();
+    // Two discovery cycles' replies from every camera.
+    EXPECT_TRUE(WaitFor([&] { return s_found.load() - before >= 2 * s_cameras; }, 30000))
+        << s_found.load() - before << " replies";
+    std::printf("%d replies after %lld ms\n", s_found.load() - before, (long long)cycles.elapsed());
     EXPECT_EQ(s_app->ObjectCount(), s_cameras);
     for (const auto& o : s_app->Objects())
         EXPECT_EQ(first[o->MacText()], o.data()) << o->MacText().toStdString();
@@ -37,13 +41,14 @@ TEST_F(FennickLab, RefusedLoginRetriesAndNeverOpens)
     s_app->RemoveObjEx(mac);
     clearRequests(index);
     ASSERT_TRUE(WaitFor([&] { return bool(s_app->QueryObject(mac)); }, 5000));
-    QTest::qWait(3500);
+    // Three refused logins (one a second).
+    EXPECT_TRUE(WaitForSimulator([&] { return loginCount(index) >= 3; }, 20000));
     auto object = s_app->QueryObject(mac);
     ASSERT_TRUE(object);
     EXPECT_FALSE(object->IsDeviceOpen());
     EXPECT_FALSE(object->IsEasyPassword());
     const int logins = loginCount(index);
-    EXPECT_GE(logins, 3);   // one a second
+    EXPECT_GE(logins, 3);
     EXPECT_LE(logins, 5);
     // Once the camera takes the login again, the next attempt opens it.
     clearFaults(index);

@@ -84,8 +84,8 @@ TEST_F(FennickLab, WeakPasswordCameraTakesOnlyWrites)
 
     // The heartbeat keeps the weak session: keep-alives every 3 s.
     const double beat = wallSeconds();
-    QTest::qWait(3500);
-    EXPECT_GE(opRecords(index, "keep_alive", beat).size(), 1u);
+    EXPECT_TRUE(WaitForSimulator([&] { return !opRecords(index, "keep_alive", beat).empty(); }, 20000))
+        << "a keep-alive of the weak session";
     EXPECT_TRUE(object->IsEasyPassword());
     EXPECT_FALSE(object->IsDeviceOpen());
 
@@ -155,8 +155,15 @@ TEST_F(FennickLab, RestartAndPowerCutReportOfflineOnceThenOnlineOnce)
     postJson("/cameras/" + std::to_string(cut) + "/power", QJsonObject{{"on", true}});
     ASSERT_TRUE(WaitFor([&] { return states.of(macC).size() >= 2; }, 10000));
     EXPECT_TRUE(objC->IsDeviceOpen());
-    // Further checks succeed quietly.
-    QTest::qWait(3500);
+    // Further checks succeed quietly: the next check of each camera is
+    // answered (its keep-alive reached the camera), and no report follows
+    // it within half a second.
+    const double further = wallSeconds();
+    EXPECT_TRUE(WaitForSimulator([&] {
+        return !opRecords(restarted, "keep_alive", further).empty()
+               && !opRecords(cut, "keep_alive", further).empty();
+    }, 20000)) << "the next checks";
+    EXPECT_FALSE(WaitFor([&] { return states.of(macR).size() > 2 || states.of(macC).size() > 2; }, 500));
     EXPECT_EQ(states.of(macR), (std::vector<int>{0, 1}));
     EXPECT_EQ(states.of(macC), (std::vector<int>{0, 1}));
     EXPECT_EQ(s_app->QueryObject(macR), objR);

@@ -29,8 +29,10 @@ TEST_F(FennickLab, SlowWriteIsSentOnceAndReportedAsATimeOut)
     EXPECT_EQ(camera->GetConfigStatusInfo(), int(ZVK_ERR_NO_CONNECTION));
     EXPECT_EQ(GetZvkErrorInfo(0, quint32(camera->GetConfigStatusInfo())),
               QStringLiteral("The device did not answer in time"));
-    // Long enough for any second send (a retry, a re-login) to show.
-    QTest::qWait(12000);
+    // Any second send (a retry, a re-login) would come before the camera's
+    // next keep-alive after its late answer has left (the write's 7 s).
+    EXPECT_TRUE(WaitForSimulator([&] { return !opRecords(c, "keep_alive", since + 7.5).empty(); }, 30000))
+        << "a keep-alive after the late answer";
     int writes = 0;
     for (const QJsonObject& r : requests(c, since)) {
         const QJsonObject query = r.value(QLatin1String("query")).toObject();

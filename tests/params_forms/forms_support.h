@@ -7,11 +7,13 @@
 #include "widget_support.h"
 
 #include "fennick/appconfig.h"
+#include "fennick/cameralanes.h"
 #include "fennick/fennickapp.h"
 #include "params/mediapreview.h"
 #include "params/paramform.h"
 #include "ui/quihelper.h"
 #include "ui/quimessagebox.h"
+#include "ui/tiplabel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -104,6 +107,11 @@ public:
     {
         QMutexLocker l(&m_lock);
         return m_timedOut;
+    }
+    bool IsClosed()
+    {
+        QMutexLocker l(&m_lock);
+        return !m_open;
     }
 
 private:
@@ -237,9 +245,18 @@ public:
     // n counts the reads of this library from 0.
     std::function<void(int n, int type, void* record)> afterRead;
 
+    // A gate is closed: calls may be held.
+    bool Holding() { return readGate.IsClosed() || writeGate.IsClosed() || replyGate.IsClosed(); }
+    // Calls held at a gate now, and calls in this library now (held or
+    // not). Read in this order, a call that moves on between the two reads
+    // is counted as running, never as held.
+    int CallsHeld() { return readGate.Waiting() + writeGate.Waiting() + replyGate.Waiting(); }
+    int CallsInside() { return m_inside.load(); }
+
     ZVK_RESULT GetParam(void* handle, ZVK_CONFIG_TYPE type, void* record, unsigned long channel,
                         unsigned long index) override
     {
+        const Inside inside(m_inside);
         if (type != ZVK_CFG_SYSINFO)
             readGate.Pass();
         ++calls;
@@ -273,6 +290,7 @@ public:
     ZVK_RESULT SetParam(void* handle, ZVK_CONFIG_TYPE type, void* record, unsigned long channel,
                         unsigned long index) override
     {
+        const Inside inside(m_inside);
         writeGate.Pass();
         const ZVK_RESULT result = FakeSdk::SetParam(handle, type, record, channel, index);
         const std::string ip = moduleOf(handle).ip;
@@ -287,6 +305,7 @@ public:
     ZVK_RESULT ProcCmd(void* handle, ZVK_CMD_TYPE command, void* data1, void* data2,
                        unsigned long number1, unsigned long number2, unsigned long) override
     {
+        const Inside inside(m_inside);
         writeGate.Pass();
         const std::string ip = moduleOf(handle).ip;
         const bool ptz = (command >= 703 && command <= 705) || (command >= 740 && command <= 742);
@@ -332,6 +351,14 @@ public:
     std::function<bool(const Command&)> unreachable;
 
 private:
+    // Counts a call from its entry to its return.
+    struct Inside
+    {
+        explicit Inside(std::atomic<int>& n) : count(n) { ++count; }
+        ~Inside() { --count; }
+        std::atomic<int>& count;
+    };
+    std::atomic<int> m_inside{0};
     std::map<Key, std::vector<char>> store;
     std::map<std::pair<std::string, int>, ZVK_RESULT> readFailures;
     std::vector<Read> m_reads;
@@ -387,11 +414,14 @@ struct FormsFixture
             return app.ObjectCount() == cameras;
         }));
         sdk.clearLog();
+        s_current = this;
     }
     ~FormsFixture()
     {
         app.UnInit();
         AppConfig::ConfigFile = QStringLiteral("config.ini");
+        if (s_current == this)
+            s_current = nullptr;
     }
 
     // Checks camera n alone (0: none), as the configuration tab does.
@@ -407,12 +437,39 @@ struct FormsFixture
         checkOnly(n);
         form.UpdateMac(MacOf(n));
         emit form.RequestParam();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !form.IsReadPending(); }, 20000))
-            << "the form's read";
+        EXPECT_TRUE(WaitFor([&] { return !form.IsReadPending(); }, 20000)) << "the form's read";
         settle();
     }
-    // Lets the deferred reads and the boxes run.
-    static void settle(int ms = 80) { QTest::qWait(ms); }
+    // Serves events until the forms are quiet: the deferred reads, the
+    // camera calls, their answers and the boxes they show have all run
+    // (WaitQuiet: no form has a job scheduled or running, no lane has a
+    // call, and the event loop has nothing left but timer ticks). While a
+    // gate of the fixture's library is closed, the calls it holds never
+    // end by themselves; then quiet means: nothing left on the GUI thread,
+    // no read scheduled, and every call that has reached the library waits
+    // at a gate. Bounded (20 s), as every wait of these tests.
+    static bool settle()
+    {
+        const bool quiet = WaitQuiet([] { return Busy(); }, 20000);
+        EXPECT_TRUE(quiet) << "the forms' jobs and the camera calls did not end";
+        return quiet;
+    }
+    // Whether any camera form or lane still has work that ends by itself.
+    static bool Busy()
+    {
+        FormsSdk* held = s_current && s_current->sdk.Holding() ? &s_current->sdk : nullptr;
+        for (QWidget* w : QApplication::allWidgets()) {
+            auto* form = qobject_cast<CameraForm*>(w);
+            if (form && (held ? form->IsReadScheduled() : form->IsBusy()))
+                return true;
+        }
+        if (held)
+            return held->CallsInside() > held->CallsHeld();
+        return fennick::PendingCalls() > 0;
+    }
+
+    // The fixture alive now (settle looks at its library's gates).
+    static inline FormsFixture* s_current = nullptr;
 };
 
 template <class W>
@@ -430,16 +487,16 @@ inline bool WaitIdle(QWidget& form, int timeoutMs = 20000)
     auto* camera = qobject_cast<CameraForm*>(&form);
     if (!camera)
         return true;
-    return QTest::qWaitFor([camera] { return !camera->IsBusy(); }, timeoutMs);
+    return WaitFor([camera] { return !camera->IsBusy(); }, timeoutMs);
 }
 
+// A click on the button, then everything it started has run (settle).
 inline void Click(QWidget& form, const char* button)
 {
     if (auto* b = Find<QAbstractButton>(form, button))
         b->click();
-    FormsFixture::settle();
+    EXPECT_TRUE(FormsFixture::settle()) << "the form's jobs after a click on " << button;
     EXPECT_TRUE(WaitIdle(form)) << "the form's jobs after a click on " << button;
-    FormsFixture::settle();
 }
 
 // While alive, the media pages' previews make their video widget and
@@ -472,6 +529,20 @@ std::vector<T> Written(FormsSdk& sdk, int type, std::vector<FormsSdk::Write>* ra
 inline QString TipText(QWidget& form)
 {
     return Find<QLabel>(form, "label_tipMessage")->text();
+}
+
+// Whether a tip of the form will clear itself (its clearing timer runs): a
+// passing tip does, one that stays (a note, an operation under way) does
+// not. Read off the timers, never waited for.
+inline bool TipClearing(QWidget& form)
+{
+    const QList<TipLabel*> tips = form.findChildren<TipLabel*>();
+    EXPECT_FALSE(tips.isEmpty()) << "the form has no tip";
+    for (TipLabel* tip : tips)
+        for (QTimer* clearing : tip->findChildren<QTimer*>())
+            if (clearing->isActive())
+                return true;
+    return false;
 }
 
 // A value typed into a page's line edit and the refusal its save shows.

@@ -467,7 +467,10 @@ TEST(BatchLatest, ASlowCheckedCameraHoldsUpNeitherTheFocusNorTheOrderOfItsLane)
         ASSERT_TRUE(QTest::qWaitFor([&] { return HoursWritten(f.sdk, 3) == std::vector<int>{10, 11, 12}; },
                                     20000))
             << "every value at once on the camera in focus";
-        // Camera 1's write waits behind what holds its lane.
+        // Camera 1's write waits behind what holds its lane (its write
+        // reaches the slow camera and is held there, or waits behind the
+        // camera's own call).
+        EXPECT_TRUE(WaitFor([&] { return held->load() == 1; }, 20000)) << "camera 1 held";
         EXPECT_TRUE(HoursWritten(f.sdk, 1).empty());
         EXPECT_EQ(held->load(), 1);
 

@@ -187,7 +187,7 @@ TEST(IoForm, ReadAndSave)
     outLevel->setCurrentIndex(outLevel->findData(0));
     f.sdk.clearLog();
     Click(form, "pushButton_save");
-    FormsFixture::settle(200);
+    FormsFixture::settle();
     EXPECT_TRUE(WaitIdle(form));
     const auto writes = f.sdk.writes();
     ASSERT_EQ(writes.size(), 2u);
@@ -456,7 +456,7 @@ TEST(IoForm, SaveAfterAFailedActionReadWritesNoOutput)
     f.boxes.clear();
     f.sdk.clearLog();
     Click(form, "pushButton_save");
-    FormsFixture::settle(200);
+    FormsFixture::settle();
     EXPECT_TRUE(WaitIdle(form));
     EXPECT_EQ(CountWrites(f.sdk, ZVK_CFG_ALARM_DO), 0);
     EXPECT_EQ(f.sdk.Get<ZVK_CFG_ALARM_DO>(IpOf(1), 0).type, 0);

@@ -17,7 +17,9 @@
 #include "sdk/params/paramtable.h"
 
 #include "core_base/chxml.h"
+#include "forms/camerapoller.h"
 #include "forms/camerapopup.h"
+#include "ui/tiplabel.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -1046,9 +1048,21 @@ TEST(EveryPage, TestButtonsSayOnlyWhatHappened)
             if (refused)
                 f.sdk.writeResult[IpOf(1)] = ZVK_RESULT(0x81F0A);
             f.sdk.clearLog();
+            // Without a refusal, a tip that passes goes 1 ms after it
+            // showed: once the poll has answered, only a tip that stays can
+            // be seen.
+            if (!refused)
+                for (TipLabel* t : form->findChildren<TipLabel*>())
+                    t->SetShowMs(1);
             // No test record stored: the poll's reply carries no status.
             Find<QAbstractButton>(*form, "pushButton_test")->click();
-            QTest::qWait(refused ? 300 : 2500);
+            EXPECT_TRUE(FormsFixture::settle());
+            if (!refused) {
+                auto* poller = form->findChild<CameraPoller*>();
+                ASSERT_TRUE(poller);
+                EXPECT_TRUE(WaitFor([&] { return poller->Rounds() >= 1; }, 20000)) << "the poll's answer";
+                EXPECT_TRUE(FormsFixture::settle());
+            }
             EXPECT_EQ(f.sdk.commands().size(), 1u);
             EXPECT_TRUE(f.sdk.writes().empty());
             const QString tip = ShownTip(*form);
@@ -1404,9 +1418,8 @@ void Press(QWidget& form, QAbstractButton* button)
         return;
     }
     button->click();
-    FormsFixture::settle(20);
+    EXPECT_TRUE(FormsFixture::settle()) << "the form's jobs after a click on " << button->objectName().toStdString();
     EXPECT_TRUE(WaitIdle(form)) << "the form's jobs after a click on " << button->objectName().toStdString();
-    FormsFixture::settle(20);
 }
 
 struct ModelRun
@@ -1480,9 +1493,8 @@ ModelRun RunModel(const Saving& saving, std::uint32_t seed, const std::vector<Ac
         }
         shown = n;
         if (wait) {
-            FormsFixture::settle(20);
+            FormsFixture::settle();
             EXPECT_TRUE(WaitIdle(*form)) << "the form's read";
-            FormsFixture::settle(20);
         }
     };
 
@@ -1575,7 +1587,7 @@ ModelRun RunModel(const Saving& saving, std::uint32_t seed, const std::vector<Ac
             note(did);
             if (!did.empty())
                 touched = true;
-            FormsFixture::settle(10);
+            FormsFixture::settle();
             EXPECT_TRUE(WaitIdle(*form));
             check(what);
             reads();
@@ -1626,11 +1638,10 @@ ModelRun RunModel(const Saving& saving, std::uint32_t seed, const std::vector<Ac
                 EXPECT_TRUE(QTest::qWaitFor([&] { return f.sdk.readGate.Waiting() > 0; }, 5000))
                     << "the refresh's read";
                 showOn(3 - shown, false);
-                FormsFixture::settle(20);
+                FormsFixture::settle();
                 f.sdk.readGate.Open();
-                FormsFixture::settle(20);
+                FormsFixture::settle();
                 EXPECT_TRUE(WaitIdle(*form));
-                FormsFixture::settle(20);
             } else {
                 showOn(3 - shown, true);
             }
@@ -1651,7 +1662,7 @@ ModelRun RunModel(const Saving& saving, std::uint32_t seed, const std::vector<Ac
         case Action::LeaveBack:
             if (!saving.popup)
                 static_cast<ParamForm&>(*form).Leave();
-            FormsFixture::settle(20);
+            FormsFixture::settle();
             showOn(shown, true);
             touched = false;
             check(what);

@@ -209,7 +209,7 @@ TEST(MaskForm, UntouchedAreaSurvivesEveryWindowSize)
     Show(f, form);
     for (QSize size : {QSize(1900, 1000), QSize(640, 480), QSize(1200, 900)}) {
         form.resize(size);
-        FormsFixture::settle(20);
+        FormsFixture::settle();
     }
     Click(form, "pushButton_save");
     std::vector<Mask> sent;

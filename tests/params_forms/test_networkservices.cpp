@@ -328,10 +328,13 @@ TEST(SmtpForm, TestWithoutAResultIsBoundedAndNeverASuccess)
         auto* label = Find<QLabel>(f.form, "label_tipMessage");
         Click(f.form, "pushButton_test");
         ASSERT_EQ(f.sdk.commands().size(), 1u);
-        // A camera slow to answer: the busy tip outlasts the tips' 2 s.
+        // A camera slow to answer: the busy tip outlasts the tips' 2 s (it
+        // has no clearing under way while the poll's read is held).
         f.sdk.readGate.Close();
-        QTest::qWait(2600);
+        ASSERT_TRUE(WaitFor([&] { return f.sdk.readGate.Waiting() > 0; }, 20000)) << "the poll's read";
+        EXPECT_TRUE(FormsFixture::settle());
         EXPECT_EQ(label->text(), "Smtp Testing...");
+        EXPECT_FALSE(TipClearing(f.form));
         f.sdk.readGate.Open();
         // Past the tips' 2 s the test is still shown under way.
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.form.Poller()->Rounds() >= 3; }, 20000));

@@ -784,8 +784,10 @@ TEST(PtzPages, NotSupportedSaidOnce)
         EXPECT_TRUE(f.boxes.texts().isEmpty()) << f.boxes.joined().toStdString();
         EXPECT_EQ(Find<QLabel>(setup, "label_tipMessage")->text(), "The camera does not support this function");
         EXPECT_FALSE(Find<QPushButton>(setup, "pushButton_save")->isEnabled());
-        // The note stays (it is no passing tip).
-        FormsFixture::settle(2500);
+        // The note stays (it is no passing tip): no tip of the page has
+        // its clearing under way.
+        FormsFixture::settle();
+        EXPECT_FALSE(TipClearing(setup));
         EXPECT_EQ(Find<QLabel>(setup, "label_tipMessage")->text(), "The camera does not support this function");
         // Another camera that answers: Save again, the note gone.
         f.show(setup, 2);

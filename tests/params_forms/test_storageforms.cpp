@@ -439,7 +439,7 @@ TEST(FtpForm, TestOutcomesTable)
         emit form.StopPoller();
         EXPECT_FALSE(form.Poller()->IsRunning());
         EXPECT_EQ(TipText(form), "");
-        FormsFixture::settle(200);
+        FormsFixture::settle();
         EXPECT_EQ(TipText(form), "");
         f.sdk.afterRead = nullptr;
     }

@@ -64,7 +64,7 @@ TEST(SaveOutcome, ARefusalSaidInABoxLeavesNoEarlierSuccess)
             tip->SetShowMs(600000);
         f.show(*form, 1);
         Click(*form, "pushButton_save");
-        FormsFixture::settle(200);
+        FormsFixture::settle();
         EXPECT_TRUE(WaitIdle(*form));
         auto* label = form->findChild<QLabel*>(QStringLiteral("label_tipMessage"));
         if (!label || label->text() != "Configuration success!")

@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
@@ -49,6 +50,7 @@
 #include <QUrl>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -71,12 +73,15 @@ bool serveUntil(const std::function<bool()>& condition, int timeoutMs)
     while (!condition()) {
         if (waited.elapsed() > timeoutMs)
             return condition();
-        serve(50);
+        serve(5);
     }
     return true;
 }
 
-// Runs action once the finder returns a widget (polled every 50 ms, at most
+// Watches (whenShown) that wait for a window to show.
+int g_watches = 0;
+
+// Runs action once the finder returns a widget (polled every 10 ms, at most
 // 10 s), while the caller sits in a modal loop of its own. Returns the
 // polling timer, which deletes itself once it has run the action.
 QTimer* whenShown(std::function<QWidget*()> finder, std::function<void(QWidget*)> action)
@@ -84,17 +89,107 @@ QTimer* whenShown(std::function<QWidget*()> finder, std::function<void(QWidget*)
     auto* timer = new QTimer;
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, started, finder, action]() {
+    // Counted until it has run its action or given up, or is deleted.
+    auto counted = std::make_shared<bool>(true);
+    ++g_watches;
+    auto done = [counted]() {
+        if (*counted) {
+            *counted = false;
+            --g_watches;
+        }
+    };
+    QObject::connect(timer, &QObject::destroyed, done);
+    QObject::connect(timer, &QTimer::timeout, [timer, started, finder, action, done]() {
         QWidget* w = finder();
         if (!w && started->elapsed() < 10000)
             return;
         timer->stop();
         timer->deleteLater();
+        done();
         if (w)
             action(w);
     });
-    timer->start(50);
+    timer->start(10);
     return timer;
+}
+
+// Counts the events of the GUI thread that change what a picture shows:
+// not timer ticks, not the painting (it follows from them), not what a
+// playing video sends its window, and not the round's own marker.
+class Activity : public QObject
+{
+public:
+    static constexpr QEvent::Type kMarker = QEvent::Type(QEvent::User + 4711);
+
+    Activity() { QCoreApplication::instance()->installEventFilter(this); }
+    ~Activity() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    int count = 0;
+    bool marked = false;
+
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Timer:
+        case QEvent::UpdateRequest:
+        case QEvent::UpdateLater:
+        case QEvent::Paint:
+            return false;
+        default:
+            break;
+        }
+        if (receiver == this && event->type() == kMarker) {
+            marked = true;
+            return false;
+        }
+        for (QObject* o = receiver; o; o = o->parent())
+            if (qobject_cast<FFmpegWidget*>(o))
+                return false;
+        ++count;
+        return false;
+    }
+};
+
+// Whether every shown window has been exposed by the display (a window
+// just shown is painted once the X server says it is mapped).
+bool windowsExposed()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        const QWindow* window = top->windowHandle();
+        if (window && !window->isExposed())
+            return false;
+    }
+    return true;
+}
+
+// Serves events until the screen is ready for a picture or the next step:
+// every shown window is exposed, no watch waits for a window, and then a
+// whole round of the event loop (all that was posted, the repaints asked
+// for included, and what that posted in turn) changed nothing. Bounded: a
+// window that keeps changing is taken as it is after timeoutMs.
+void settle(int timeoutMs = 5000)
+{
+    Activity activity;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < timeoutMs) {
+        if (!windowsExposed() || g_watches > 0) {
+            serve(2);
+            continue;
+        }
+        activity.count = 0;
+        activity.marked = false;
+        // The lowest priority: behind the repaints, which are posted low.
+        QCoreApplication::postEvent(&activity, new QEvent(Activity::kMarker), Qt::LowEventPriority - 100);
+        while (!activity.marked && waited.elapsed() < timeoutMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        if (activity.count == 0 && windowsExposed() && g_watches == 0)
+            return;
+    }
 }
 
 QUIMessageBoxDialog* openMessageBox()
@@ -244,7 +339,7 @@ public:
                 UiHost::instance()->setLanguage(language.value);
                 UiHost::instance()->writeConfig();
                 UiHost::instance()->reTranslate(language.value);
-                serve(500);
+                settle();
                 waitForCameras();
             }
             m_languageTag = QLatin1String(language.tag);
@@ -270,7 +365,7 @@ public:
         UiHost::instance()->setSkinType(startSkin);
         QUIConfig::ReadUIConfig(startSkin);
         m_index.close();
-        serve(300);
+        settle();
         // The normal way out: the title bar's close button (ends the process).
         // The settings file goes first, so that its presence afterwards shows
         // the close handler wrote it.
@@ -302,7 +397,7 @@ private:
                                                 .arg(tab ? tab->onlineCount() : 0)
                                                 .arg(tab ? tab->rowCount() : 0));
         // Late login reports and the table's layout.
-        serve(1000);
+        settle();
     }
 
     // One line appended to a record file beside the pictures.
@@ -315,7 +410,7 @@ private:
 
     void shoot(const QString& tag, const QString& what)
     {
-        serve(300);
+        settle();
         QScreen* screen = QGuiApplication::primaryScreen();
         const QPixmap picture = screen ? screen->grabWindow(0) : QPixmap();
         const QString name = QStringLiteral("%1.png").arg(++m_count, 3, 10, QLatin1Char('0'));
@@ -361,7 +456,7 @@ private:
                           menu->close();
                   });
         m_frame->titleBar()->optionButton()->click();
-        serve(200);
+        settle();
 
         // The skin window (the one of the last round is gone: its host was
         // closed and deleted).
@@ -387,7 +482,7 @@ private:
                     return bar->skinWindow() == nullptr;
                 },
                 5000);
-            serve(200);
+            settle();
         }
 
         // A message box of each type.
@@ -407,7 +502,7 @@ private:
                 : type == 2 ? QApplication::translate("FormUiSkin", "Configuration failure!")
                             : QApplication::translate("FormUiSkin", "Configuration success!");
             QUIMessageBox::showMessage(QApplication::translate("FormUiSkin", "Vantrel"), text, type, m_main);
-            serve(200);
+            settle();
         }
     }
 
@@ -610,7 +705,7 @@ private:
             push->click();
             if (step.close) {
                 // An editor inside the page.
-                serve(300);
+                settle();
                 waitForPageRead(form);
                 shoot(tag, QStringLiteral("configurations tab, %1 camera %2, %3 / %4, %5")
                                .arg(camera.label, camera.address, tab->groupTabs()->tabText(int(row.group)),
@@ -619,7 +714,7 @@ private:
                     cancel->click();
                 if (m_frame)
                     m_frame->repaint();
-                serve(300);
+                settle();
             } else {
                 CameraPopup* popup = nullptr;
                 serveUntil([&]() { return (popup = newPopup(before)) != nullptr; }, 5000);
@@ -648,7 +743,7 @@ private:
                     5000);
                 if (m_frame)
                     m_frame->repaint();
-                serve(300);
+                settle();
             }
             // The page reads again once its pop-up closed; the page shown
             // before comes back.
@@ -790,7 +885,7 @@ private:
                 return host.isNull();
             },
             5000);
-        serve(200);
+        settle();
     }
 
     // The row of the first chosen camera (else the first row).
@@ -998,7 +1093,7 @@ private:
         Q_UNUSED(windows);
         if (!waitForVideo(view))
             qWarning("screenshots: not every live-view window showed a picture or a state after %d ms", kVideoWaitMs);
-        serve(1000);
+        settle();
     }
 
     // The live view: the "Video" menu, 2x2 with the RTSP cameras playing
@@ -1081,7 +1176,7 @@ private:
                   });
         QCursor::setPos(view->viewport()->mapToGlobal(pos));
         QMetaObject::invokeMethod(tab, "contextMenu", Qt::DirectConnection, Q_ARG(QPoint, pos));
-        serve(200);
+        settle();
 
         // Stored result codes of three cameras, as a failed batch write
         // leaves them; the controller's report opens the pop-up.
