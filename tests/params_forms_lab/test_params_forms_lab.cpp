@@ -15,6 +15,7 @@
 #include "ui/quihelper.h"
 #include "ui/quimessagebox.h"
 
+#include <QRegularExpression>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,7 +102,8 @@ TEST_F(FormsLab, ScheduledRestartRoundTripAndReadFault)
     Click(form, "pushButton_save");
     QStringList sets = Documents(0, "set=reboot_scheme", since);
     ASSERT_EQ(sets.size(), 1) << sets.join("\n").toStdString();
-    EXPECT_TRUE(sets[0].contains("minute='17'")) << sets[0].toStdString();
+    // The camera's own element goes back, in its own quotes.
+    EXPECT_TRUE(sets[0].contains(QRegularExpression("minute=['\"]17['\"]"))) << sets[0].toStdString();
     EXPECT_EQ(form.findChild<QLabel*>("label_tipMessage")->text(), "Configuration success!");
     Click(form, "pushButton_refresh");
     EXPECT_EQ(minute->text(), "17");
@@ -220,7 +222,8 @@ TEST_F(FormsLab, DateAndTimeReadAndNtpSave)
     Click(form, "pushButton_save");
     const QStringList sets = Documents(0, "set=ntp", since);
     ASSERT_EQ(sets.size(), 1) << m_boxes.messages().join("|").toStdString();
-    EXPECT_TRUE(sets[0].contains("server='time.lab.example'")) << sets[0].toStdString();
+    EXPECT_TRUE(sets[0].contains(QRegularExpression("server=['\"]time\\.lab\\.example['\"]")))
+        << sets[0].toStdString();
     EXPECT_EQ(form.findChild<QLineEdit*>("lineEdit_ntpIp")->text(), "time.lab.example");
     EXPECT_TRUE(m_boxes.boxes.isEmpty()) << m_boxes.messages().join("|").toStdString();
 }

@@ -10,6 +10,7 @@
 #include "params/formparamvideo.h"
 #include "ui/quihelper.h"
 
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,8 +99,11 @@ TEST_F(VideoSetupLab, InputSaveAfterEncodingSaveKeepsTheNewEncoding)
         << m_boxes.joined().toStdString();
     const QStringList inputs = VideoWrites(kCamera, since);
     ASSERT_EQ(inputs.size(), 1);
-    EXPECT_TRUE(inputs[0].contains(QStringLiteral("bitrate='%1'").arg(rate))) << inputs[0].toStdString();
-    EXPECT_TRUE(inputs[0].contains(QStringLiteral("keyinterval='%1'").arg(gop))) << inputs[0].toStdString();
+    // The camera's own elements go back, in its own quotes.
+    EXPECT_TRUE(inputs[0].contains(QRegularExpression(QStringLiteral("bitrate=['\"]%1['\"]").arg(rate))))
+        << inputs[0].toStdString();
+    EXPECT_TRUE(inputs[0].contains(QRegularExpression(QStringLiteral("keyinterval=['\"]%1['\"]").arg(gop))))
+        << inputs[0].toStdString();
     EXPECT_EQ(storeAttr(kCamera, kVideoDoc, "video", "mirror"), QString::number(newMirror));
     EXPECT_EQ(storeAttr(kCamera, kVideoDoc, "venc", "bitrate", "streamid", "1"), rate)
         << "the input save undid the encoding save";
