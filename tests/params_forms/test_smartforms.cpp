@@ -1189,19 +1189,30 @@ TEST(LcdArea, LineSavedAtItsRule)
 }
 
 // The line's direction changed and put back is no edit: the line goes back
-// as read, its forbidden side too (the editor works one out from the
-// geometry at each change of the direction).
+// as read, its direction and forbidden side too (the editor works a side out
+// from the geometry at each change of the direction), also a direction the
+// list lacks (shown as the first entry).
 TEST(LcdArea, DirectionPutBackKeepsTheLineAsRead)
 {
     NoPlaying quiet;
-    OpenEditor e("lcd", 4);
-    ASSERT_NE(e.Picture(), nullptr);
-    auto* direct = Find<QComboBox>(*e, "comboBox_direct");
+    Lcd read = LcdRecord();
+    read.line[0].double_direct = 3;
+    read.line[0].forbidden_direct = 2;
+    FormsFixture f(1, [&](FormsSdk& sdk) {
+        OpenEditor::Script(sdk, "lcd", 4, Record());
+        sdk.Put<ZVK_CFG_LINECROSSING>(IpOf(1), read);
+    });
+    f.checkOnly(1);
+    FormParamLcdArea editor(nullptr, &f.app);
+    editor.resize(1000, 600);
+    editor.show();
+    editor.UpdateInfo(MacOf(1), 0);
+    WaitRead(editor);
+    auto* direct = Find<QComboBox>(editor, "comboBox_direct");
     ASSERT_EQ(direct->currentIndex(), 0);
     direct->setCurrentIndex(1);
     direct->setCurrentIndex(0);
-    const Lcd sent = SaveOnce<Lcd>(e.f, *e);
-    const Lcd read = LcdRecord();
+    const Lcd sent = SaveOnce<Lcd>(f, editor);
     EXPECT_EQ(sent.line[0].double_direct, read.line[0].double_direct);
     EXPECT_EQ(sent.line[0].forbidden_direct, read.line[0].forbidden_direct);
     EXPECT_EQ(std::memcmp(&sent, &read, sizeof sent), 0);
