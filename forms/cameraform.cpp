@@ -347,7 +347,9 @@ void CameraForm::UpdateMac(const QString& mac)
         EndNotSupported();
         m_readFailed = false;
         // The user's edits were the other camera's.
-        m_changed.clear();
+        const QList<const QWidget*> marked = m_changed.values();
+        for (const QWidget* control : marked)
+            EndMark(control);
         for (RecordBindingBase* b : m_allBindings)
             b->DropEdits();
     }
@@ -1126,7 +1128,8 @@ bool CameraForm::MaySave(bool read, const ReadTag& tag, int type, const SaveTo& 
         if (!latest && bound->CutAndUnedited() > 0
             && !Ask(tr("Setup Parameters"),
                     tr("A text the camera sent did not fit its field and is shown cut. "
-                       "Save it as shown?")))
+                       "The save keeps that camera's full text and writes the text as "
+                       "shown to the other checked cameras. Save?")))
             return false;
     }
     return true;
@@ -1141,6 +1144,13 @@ void CameraForm::WatchChanges(std::initializer_list<QWidget*> controls)
 void CameraForm::WatchChange(QWidget* control)
 {
     const QWidget* key = control;
+    // A control gone leaves its entry with a null pointer (compared as
+    // "differs"); a new control at its address takes the entry over.
+    const auto it = m_filled.constFind(key);
+    if (it == m_filled.constEnd() || !it->control) {
+        m_filled.insert(key, Filled{control, ControlState(control)});
+        m_forced.remove(key);
+    }
     auto mark = [this, key]() { ControlChanged(key); };
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         connect(edit, &QLineEdit::textChanged, this, mark);
@@ -1161,8 +1171,61 @@ void CameraForm::MarkChanged(const QWidget* control)
     // The user's, whatever fills the control now (an edit kept across a
     // read of the page): it goes into its record now, or when the fill ends.
     m_changed.insert(control);
+    m_forced.insert(control);
     if (!IsLoading())
         StoreEdits();
+}
+
+bool CameraForm::IsChanged() const
+{
+    for (const QWidget* control : m_changed) {
+        if (DiffersFromFilled(control))
+            return true;
+    }
+    return false;
+}
+
+bool CameraForm::DiffersFromFilled(const QWidget* control) const
+{
+    if (m_forced.contains(control))
+        return true;
+    const auto it = m_filled.constFind(control);
+    if (it == m_filled.constEnd() || !it->control || !it->state.isValid())
+        return true;
+    return ControlState(it->control) != it->state;
+}
+
+QVariant CameraForm::ControlState(const QWidget* control)
+{
+    if (!control)
+        return QVariant();
+    if (auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (auto* combo = qobject_cast<const QComboBox*>(control))
+        return QVariantList{combo->currentIndex(), combo->currentText(), combo->currentData()};
+    if (auto* button = qobject_cast<const QAbstractButton*>(control))
+        return button->isCheckable() ? QVariant(button->isChecked()) : QVariant();
+    if (auto* spin = qobject_cast<const QSpinBox*>(control))
+        return spin->value();
+    if (auto* slider = qobject_cast<const QAbstractSlider*>(control))
+        return slider->value();
+    if (auto* text = qobject_cast<const QPlainTextEdit*>(control))
+        return text->toPlainText();
+    return QVariant();
+}
+
+void CameraForm::Refilled(const QWidget* control)
+{
+    m_forced.remove(control);
+    auto it = m_filled.find(control);
+    if (it != m_filled.end() && it->control)
+        it->state = ControlState(it->control);
+}
+
+void CameraForm::EndMark(const QWidget* control)
+{
+    m_changed.remove(control);
+    Refilled(control);
 }
 
 void CameraForm::ControlChanged(const QWidget* control)
@@ -1170,7 +1233,7 @@ void CameraForm::ControlChanged(const QWidget* control)
     if (IsLoading()) {
         // A refill: the control shows something else than the user's edit,
         // which is over (it went into its record when the user made it).
-        m_changed.remove(control);
+        EndMark(control);
         return;
     }
     m_changed.insert(control);
@@ -1187,12 +1250,8 @@ void CameraForm::StoreEdits()
 void CameraForm::EndEditing(RecordBindingBase& binding)
 {
     binding.DropMarks();
-    for (auto it = m_changed.begin(); it != m_changed.end();) {
-        if (binding.Binds(*it))
-            it = m_changed.erase(it);
-        else
-            ++it;
-    }
+    for (const QWidget* control : binding.Controls())
+        EndMark(control);
 }
 
 void CameraForm::EndMarksAfterRead(const void* record)
@@ -1210,10 +1269,13 @@ void CameraForm::EndMarksAfterRead(const void* record)
             if (b->Binds(*it))
                 (b->RecordData() == record ? mine : other) = true;
         }
-        if (mine || !other)
+        if (mine || !other) {
+            const QWidget* control = *it;
             it = m_changed.erase(it);
-        else
+            Refilled(control);
+        } else {
             ++it;
+        }
     }
 }
 
@@ -1234,12 +1296,8 @@ void CameraForm::EndMarksAfterWrite(const std::vector<RecordBindingBase*>& carri
                 b->EndTouched(i, i + 1);
         }
         b->DropMarks();
-        for (auto it = m_changed.begin(); it != m_changed.end();) {
-            if (b->Binds(*it))
-                it = m_changed.erase(it);
-            else
-                ++it;
-        }
+        for (const QWidget* control : b->Controls())
+            EndMark(control);
     }
 }
 

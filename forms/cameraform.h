@@ -42,6 +42,8 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QVariant>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSet>
@@ -165,9 +167,26 @@ public:
     // on (the exchanges already sent still finish on the camera).
     void Leave();
 
-    // Edited since the last good read or save (all watched controls, or one).
-    bool IsChanged() const { return !m_changed.isEmpty(); }
-    bool IsChanged(const QWidget* control) const { return m_changed.contains(control); }
+    // Edited since the last good read or save (all watched controls, or
+    // one): the user changed the control and it shows something else than
+    // it showed when it was last filled (a read, a refill, a write the
+    // camera took). A control put back to that value is no edit, whatever
+    // passed between.
+    bool IsChanged() const;
+    bool IsChanged(const QWidget* control) const
+    {
+        return m_changed.contains(control) && DiffersFromFilled(control);
+    }
+    // Whether control shows something else than when it was last filled
+    // (always for a control whose value the form cannot compare, and for
+    // one MarkChanged made the user's).
+    bool DiffersFromFilled(const QWidget* control) const;
+    // The value of control as the change watch compares it (invalid for a
+    // kind it cannot compare).
+    static QVariant ControlState(const QWidget* control);
+    // Every binding of the form's records (tests hold each to the fields
+    // it declares).
+    const QList<RecordBindingBase*>& Bindings() const { return m_allBindings; }
     // True while bound fields or Load() fill the controls, and while a
     // camera's answer is applied: a change made then is not the user's.
     bool IsLoading() const { return m_loading > 0; }
@@ -749,6 +768,18 @@ private:
     int m_running[3] = {0, 0, 0};
     int m_loading = 0;
     QSet<const QWidget*> m_changed;
+    // What each watched control showed when it was last filled, and the
+    // controls MarkChanged made the user's whatever they show.
+    struct Filled
+    {
+        QPointer<QWidget> control;
+        QVariant state;
+    };
+    QHash<const QWidget*, Filled> m_filled;
+    QSet<const QWidget*> m_forced;
+    // The control's mark ends: what it shows now is its filled value.
+    void EndMark(const QWidget* control);
+    void Refilled(const QWidget* control);
     // Every binding of the form's records (Bind's and those a page holds);
     // declared before m_bindings, which is destroyed first.
     QList<RecordBindingBase*> m_allBindings;
@@ -844,6 +875,9 @@ RecordBinding<R>::RecordBinding(CameraForm* form, R* record) : m_form(form), m_r
 template <class R>
 RecordBinding<R>::~RecordBinding()
 {
+    *m_self = nullptr;
+    Wipe(m_base);
+    Wipe(m_last);
     m_form->RemoveBinding(this);
 }
 
@@ -857,11 +891,17 @@ RecordBinding<R>& RecordBinding<R>::Field(QWidget* control, Loader load, Storer 
         const QWidget* key = control;
         CameraForm* form = m_form;
         std::shared_ptr<QSet<const QWidget*>> edited = m_edited;
-        fieldbinding::OnChange(control, [form, key, edited]() {
-            if (!form->IsLoading())
+        std::shared_ptr<RecordBinding*> self = m_self;
+        fieldbinding::OnChange(control, [form, key, edited, self]() {
+            if (!form->IsLoading()) {
                 edited->insert(key);
-            else
+            } else {
+                // A refill: the edit made through this control stays in
+                // the record.
                 edited->remove(key);
+                if (*self)
+                    (*self)->Keep(key);
+            }
         });
     }
     return *this;
@@ -879,7 +919,8 @@ RecordBinding<R>& RecordBinding<R>::ShowWhen(QWidget* shown, QAbstractButton* bo
 template <class R>
 bool RecordBinding<R>::IsEdited(const QWidget* control) const
 {
-    return m_edited->contains(control) || m_form->IsChanged(control);
+    return (m_edited->contains(control) || m_form->IsChanged(control))
+           && m_form->DiffersFromFilled(control);
 }
 
 template <class R>

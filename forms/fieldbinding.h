@@ -171,6 +171,16 @@ public:
     virtual void DropMarks() = 0;
     // Whether control is one of the record's bound controls.
     virtual bool Binds(const QWidget* control) const = 0;
+    // The record's bound controls.
+    virtual std::vector<const QWidget*> Controls() const = 0;
+    // The fields the rows of control declare they write, as byte ranges
+    // (offset, size) of the record as it is now (a field of the stream or
+    // entry shown); empty when none does.
+    using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
+    virtual Ranges Declared(const QWidget* control) const = 0;
+    // Whether every row of control that stores declares what it writes.
+    virtual bool DeclaresAll(const QWidget* control) const = 0;
+    virtual std::size_t RecordSize() const = 0;
     // The record this binding fills and edits.
     virtual const void* RecordData() const = 0;
     // The bytes of the record the user's edits through this binding changed
@@ -220,12 +230,14 @@ public:
     RecordBinding& Check(QAbstractButton* box, Acc field, int on = 1, int off = 0)
     {
         return Field(
-            box,
-            [box, field, on](const R& r) { box->setChecked(int(Get(r, field)) == on); },
-            [this, box, field, on, off](R& r) {
-                if (IsEdited(box))
-                    fieldbinding::Ref(r, field) = Value<R, Acc>(box->isChecked() ? on : off);
-            });
+                   box,
+                   [box, field, on](const R& r) { box->setChecked(int(Get(r, field)) == on); },
+                   [this, box, field, on, off](R& r) {
+                       if (IsEdited(box))
+                           fieldbinding::Ref(r, field) =
+                               Value<R, Acc>(box->isChecked() ? on : off);
+                   })
+            .Writes(field);
     }
 
     // A combo box over device values; choices, when given, fill it now. The
@@ -238,11 +250,12 @@ public:
         if (!choices.isEmpty())
             FillChoices(combo, choices);
         return Field(
-            combo, [combo, field](const R& r) { SelectValue(combo, int(Get(r, field))); },
-            [this, combo, field](R& r) {
-                if (IsEdited(combo))
-                    fieldbinding::Ref(r, field) = Value<R, Acc>(CurrentValue(combo));
-            });
+                   combo, [combo, field](const R& r) { SelectValue(combo, int(Get(r, field))); },
+                   [this, combo, field](R& r) {
+                       if (IsEdited(combo))
+                           fieldbinding::Ref(r, field) = Value<R, Acc>(CurrentValue(combo));
+                   })
+            .Writes(field);
     }
 
     // A slider over min..max: a value beyond the range shows at its end and
@@ -252,11 +265,12 @@ public:
     {
         slider->setRange(min, max);
         return Field(
-            slider, [slider, field](const R& r) { slider->setValue(int(Get(r, field))); },
-            [this, slider, field](R& r) {
-                if (IsEdited(slider))
-                    fieldbinding::Ref(r, field) = Value<R, Acc>(slider->value());
-            });
+                   slider, [slider, field](const R& r) { slider->setValue(int(Get(r, field))); },
+                   [this, slider, field](R& r) {
+                       if (IsEdited(slider))
+                           fieldbinding::Ref(r, field) = Value<R, Acc>(slider->value());
+                   })
+            .Writes(field);
     }
 
     // A whole number in a line edit, from min to max; message says so when
@@ -293,7 +307,8 @@ public:
                 bool ok = false;
                 const qint64 v = edit->text().toLongLong(&ok, 10);
                 return ok && v >= min && v <= max ? QString() : why;
-            });
+            })
+            .Writes(field);
     }
     // Zero-pads the last UInt's text to digits (07).
     RecordBinding& Pad(int digits)
@@ -304,18 +319,19 @@ public:
     }
 
     // A service port in a line edit: a UInt from min (1: no port is 0, but
-    // the NTP port takes 0) to 65535, refused with message. An empty edit,
-    // emptied or never filled, is refused with message too, edited or not,
-    // and gets the record's port back (the last read or save): an empty
-    // port would go out as 0. The MTU of the stream services is typed and
+    // the NTP port takes 0) to 65535, refused with message. An emptied edit
+    // is refused with message too and gets the record's port back (the last
+    // read or save): an empty port would go out as 0. A port the camera
+    // keeps that the check would refuse goes back as read while untouched. The MTU of the stream services is typed and
     // kept the same way.
     template <class Acc>
     RecordBinding& Port(QLineEdit* edit, Acc field, const QString& message, qint64 min = 1)
     {
         return PortBy(
-            edit, [field](const R& r) { return qint64(Get(r, field)); },
-            [field](R& r, qint64 v) { fieldbinding::Ref(r, field) = Value<R, Acc>(v); }, message,
-            min);
+                   edit, [field](const R& r) { return qint64(Get(r, field)); },
+                   [field](R& r, qint64 v) { fieldbinding::Ref(r, field) = Value<R, Acc>(v); },
+                   message, min)
+            .Writes(field);
     }
     // The same over a port read by get and written by set (a packed
     // record's field, which cannot be referenced). zeroEmpty: a port of 0
@@ -387,11 +403,12 @@ public:
     {
         spin->setRange(min, max);
         return Field(
-            spin, [spin, field](const R& r) { spin->setValue(int(Get(r, field))); },
-            [this, spin, field](R& r) {
-                if (IsEdited(spin))
-                    fieldbinding::Ref(r, field) = Value<R, Acc>(spin->value());
-            });
+                   spin, [spin, field](const R& r) { spin->setValue(int(Get(r, field))); },
+                   [this, spin, field](R& r) {
+                       if (IsEdited(spin))
+                           fieldbinding::Ref(r, field) = Value<R, Acc>(spin->value());
+                   })
+            .Writes(field);
     }
 
     // A text field of the record (a fixed char array): shown as UTF-8 plain
@@ -433,11 +450,12 @@ public:
                     fieldtext::Put(fieldbinding::Ref(r, field), text());
             },
             [this, edit, tooLong, empty, whole, text]() {
-                if (!empty.isEmpty() && text().isEmpty())
-                    return empty;
-                // An untouched text goes back byte for byte as read.
+                // An untouched text goes back byte for byte as read, an
+                // empty one too: only the user's edit is judged.
                 if (!IsEdited(edit) && *whole)
                     return QString();
+                if (!empty.isEmpty() && text().isEmpty())
+                    return empty;
                 return fieldtext::Fits(text(), N) ? QString() : tooLong;
             })
             .AtSave([this, edit, field, whole, text](R& r) {
@@ -445,7 +463,8 @@ public:
                 // can hold it (with its terminator), as the user agreed.
                 if (!IsEdited(edit) && !*whole)
                     fieldtext::Put(fieldbinding::Ref(r, field), text());
-            });
+            })
+            .Writes(field);
     }
 
     // A text field shown read-only (in its neutral form): filled on reading,
@@ -466,6 +485,53 @@ public:
 
     // Shows shown while box is checked: on every read and on every change.
     RecordBinding& ShowWhen(QWidget* shown, QAbstractButton* box);
+
+    // The fields the last row writes (member pointers or functions giving a
+    // reference into the record, as for the rows): a row writes nothing
+    // else, and a test holds it to them. A row that writes several fields
+    // by design names each.
+    template <class... Acc>
+    RecordBinding& Writes(Acc... fields)
+    {
+        if (!m_rows.empty())
+            (DeclareLast(fields), ...);
+        return *this;
+    }
+    // The last row's check spans these controls too: it runs when one of
+    // them was edited, not only its own (a password judged by the
+    // authentication chosen).
+    RecordBinding& Judges(std::initializer_list<const QWidget*> others)
+    {
+        if (!m_rows.empty())
+            for (const QWidget* other : others)
+                m_rows.back().spans.push_back(other);
+        return *this;
+    }
+    // The last row's check runs at every save, edited or not: it judges no
+    // value of the camera's (what the page could not read).
+    RecordBinding& JudgedAlways()
+    {
+        if (!m_rows.empty())
+            m_rows.back().always = true;
+        return *this;
+    }
+    // The same for a field given by its place (a packed record's field,
+    // which cannot be referenced).
+    RecordBinding& WritesAt(std::size_t offset, std::size_t size)
+    {
+        if (!m_rows.empty()) {
+            m_rows.back().declared = true;
+            m_rows.back().writes.push_back([offset, size](const R&) { return Range(offset, size); });
+        }
+        return *this;
+    }
+    // The last row writes nothing (a check, a list filled from the reads).
+    RecordBinding& WritesNothing()
+    {
+        if (!m_rows.empty())
+            m_rows.back().declared = true;
+        return *this;
+    }
 
     // What the last row adds to every save's copy, edited or not.
     RecordBinding& AtSave(Storer atSave)
@@ -515,6 +581,7 @@ public:
         // A read starts the record's edits afresh.
         m_edited->clear();
         const R& r = *static_cast<const R*>(record);
+        Rebase(r);
         for (const Row& row : m_rows) {
             if (row.load)
                 row.load(r);
@@ -525,7 +592,7 @@ public:
     QString Verify(QWidget** where) const override
     {
         for (const Row& row : m_rows) {
-            if (!row.verify)
+            if (!row.verify || !Judged(row))
                 continue;
             const QString why = row.verify();
             if (!why.isEmpty()) {
@@ -547,12 +614,34 @@ public:
     int CutAndUnedited() const override;
     void StoreEdits() override
     {
-        Edit([this](R& r) {
-            for (const Row& row : m_rows) {
-                if (row.store)
-                    row.store(r);
+        // The record is made again from its base (the read, with the edits
+        // whose marks ended and the page's own) and what each row's control
+        // shows now: a row never keeps a value it stored before, so a
+        // control put back leaves its field as it was.
+        SyncBase();
+        Bytes r(m_base);
+        Bytes before(sizeof(R));
+        for (Row& row : m_rows) {
+            row.made.clear();
+            if (!row.store)
+                continue;
+            before = r;
+            row.store(*reinterpret_cast<R*>(r.data()));
+            for (std::size_t i = 0; i < sizeof(R); ++i) {
+                if (r[i] != before[i])
+                    row.made.emplace_back(i, r[i]);
             }
-        });
+        }
+        auto* record = reinterpret_cast<unsigned char*>(m_record);
+        for (std::size_t i = 0; i < sizeof(R); ++i) {
+            if (record[i] != r[i]) {
+                m_touched[i] = 1;
+                record[i] = r[i];
+            }
+        }
+        m_last = r;
+        Wipe(r);
+        Wipe(before);
     }
     // An edit the user made in a way no row describes (a shape moved on the
     // picture, a box dragged): edit changes the record, and what it changed
@@ -581,8 +670,14 @@ public:
     {
         m_edited->clear();
         m_touched.assign(sizeof(R), 0);
+        Rebase(*m_record);
     }
-    void DropMarks() override { m_edited->clear(); }
+    void DropMarks() override
+    {
+        // The edits stay in the record: they are its base from now on.
+        m_edited->clear();
+        Rebase(*m_record);
+    }
     bool Binds(const QWidget* control) const override
     {
         for (const Row& row : m_rows)
@@ -590,6 +685,33 @@ public:
                 return true;
         return false;
     }
+    std::vector<const QWidget*> Controls() const override
+    {
+        std::vector<const QWidget*> out;
+        for (const Row& row : m_rows)
+            if (row.control && std::find(out.begin(), out.end(), row.control) == out.end())
+                out.push_back(row.control);
+        return out;
+    }
+    Ranges Declared(const QWidget* control) const override
+    {
+        Ranges out;
+        for (const Row& row : m_rows) {
+            if (row.control != control)
+                continue;
+            for (const auto& w : row.writes)
+                out.push_back(w(*m_record));
+        }
+        return out;
+    }
+    bool DeclaresAll(const QWidget* control) const override
+    {
+        for (const Row& row : m_rows)
+            if (row.control == control && row.store && !row.declared)
+                return false;
+        return true;
+    }
+    std::size_t RecordSize() const override { return sizeof(R); }
     const void* RecordData() const override { return m_record; }
 
     // Whether the user changed control since the record's last good read
@@ -599,6 +721,8 @@ public:
     bool IsEdited(const QWidget* control) const;
 
 private:
+    using Bytes = std::vector<unsigned char>;
+    using Range = std::pair<std::size_t, std::size_t>;
     struct Row
     {
         QWidget* control;
@@ -606,7 +730,83 @@ private:
         Storer store;
         Verifier verify;
         Storer atSave = {};
+        // The fields the row declares it writes, and whether it declared.
+        std::vector<std::function<Range(const R&)>> writes = {};
+        bool declared = false;
+        // The other controls the row's check spans (it runs when one of
+        // them, or the row's own control, was edited).
+        std::vector<const QWidget*> spans = {};
+        bool always = false;
+        // What its store made of the record at the last StoreEdits.
+        std::vector<std::pair<std::size_t, unsigned char>> made = {};
     };
+
+    // A row's check judges only what the user edited: its control's value,
+    // or one of the controls it spans (a row without a control judges the
+    // page's own state, which says itself what was edited).
+    bool Judged(const Row& row) const
+    {
+        if (!row.control || row.always || IsEdited(row.control))
+            return true;
+        for (const QWidget* other : row.spans)
+            if (IsEdited(other))
+                return true;
+        return false;
+    }
+    template <class Acc>
+    void DeclareLast(Acc field)
+    {
+        Row& row = m_rows.back();
+        row.declared = true;
+        row.writes.push_back([field](const R& r) {
+            const auto& f = fieldbinding::Ref(const_cast<R&>(r), field);
+            const auto* at = reinterpret_cast<const unsigned char*>(&f);
+            return Range(std::size_t(at - reinterpret_cast<const unsigned char*>(&r)), sizeof f);
+        });
+    }
+    // The record as it is now becomes the base, every row's making over.
+    void Rebase(const R& r)
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&r);
+        Wipe(m_base);
+        m_base.assign(bytes, bytes + sizeof(R));
+        m_last = m_base;
+        for (Row& row : m_rows)
+            row.made.clear();
+    }
+    // What changed the record since the last StoreEdits (the page's Edit,
+    // a read's clearing) is the base's too.
+    void SyncBase()
+    {
+        const auto* record = reinterpret_cast<const unsigned char*>(m_record);
+        if (m_base.size() != sizeof(R)) {
+            Rebase(*m_record);
+            return;
+        }
+        for (std::size_t i = 0; i < sizeof(R); ++i) {
+            if (record[i] != m_last[i])
+                m_base[i] = record[i];
+        }
+    }
+    // A row's control is no longer the user's (a refill, a write taken):
+    // what its store made stays in the record, as its base.
+    void Keep(const QWidget* control)
+    {
+        for (Row& row : m_rows) {
+            if (row.control != control)
+                continue;
+            for (const auto& m : row.made)
+                if (m.first < m_base.size())
+                    m_base[m.first] = m.second;
+            row.made.clear();
+        }
+    }
+    static void Wipe(Bytes& bytes)
+    {
+        volatile unsigned char* p = bytes.data();
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            p[i] = 0;
+    }
     struct Cut
     {
         QWidget* control;
@@ -638,6 +838,12 @@ private:
     std::vector<std::shared_ptr<int>> m_pads;
     std::vector<Cut> m_cuts;
     std::vector<SecretRow> m_secrets;
+    // The record without what the marked rows make of it, and the record as
+    // the last StoreEdits left it (both may hold passwords: wiped).
+    Bytes m_base;
+    Bytes m_last;
+    // This binding while it lives (the change handlers may outlive it).
+    std::shared_ptr<RecordBinding*> m_self = std::make_shared<RecordBinding*>(this);
     // The bound controls the user changed since the last Load (shared with
     // the change handlers, which may outlive the binding on teardown).
     std::shared_ptr<QSet<const QWidget*>> m_edited = std::make_shared<QSet<const QWidget*>>();

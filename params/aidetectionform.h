@@ -159,7 +159,8 @@ protected:
                 auto& t = types(r, m_shownRule);
                 using T = std::remove_reference_t<decltype(t)>;
                 t = box->isChecked() ? T(t | TypeBit(i)) : T(t & ~TypeBit(i));
-            });
+            })
+                .Writes([this, types](R& r) -> auto& { return types(r, m_shownRule); });
         }
     }
     // The polygon of points(r, rule): shown (ShowRule) from the read rule,

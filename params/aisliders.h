@@ -74,6 +74,9 @@ void BindSensitivity(RecordBinding<R>& b, ValueSlider* s, int rules, Rule rule)
             for (int i = 0; i < rules; ++i)
                 rule(r, i) = uint8_t(std::min(std::max(s->Shown(), 0), 255));
         });
+    // Written into every rule by design (DECISIONS 18).
+    for (int i = 0; i < rules; ++i)
+        b.Writes([rule, i](R& r) -> auto& { return rule(r, i); });
 }
 
 // A threshold (the record's score): *read keeps it as shown at the read;
@@ -81,14 +84,18 @@ void BindSensitivity(RecordBinding<R>& b, ValueSlider* s, int rules, Rule rule)
 template <class R>
 void BindThreshold(RecordBinding<R>& b, ValueSlider* t, int* read)
 {
+    RecordBinding<R>* binding = &b;
     b.Field(
-        t->slider(),
-        [t, read](const R& r) {
-            *read = ShownThreshold(r.score);
-            t->Set(*read);
-        },
-        [t, read](R& r) {
-            if (t->Shown() != *read)
-                r.score = float(t->Shown());
-        });
+         t->slider(),
+         [t, read](const R& r) {
+             *read = ShownThreshold(r.score);
+             t->Set(*read);
+         },
+         [binding, t, read](R& r) {
+             // From what the slider shows now only: put back, it writes
+             // nothing, whatever it passed.
+             if (binding->IsEdited(t->slider()) && t->Shown() != *read)
+                 r.score = float(t->Shown());
+         })
+        .Writes(&R::score);
 }

@@ -202,7 +202,8 @@ void BindFlag(RecordBinding<R>& b, QAbstractButton* box, Acc field)
         [binding, box, field](R& r) {
             if (binding->IsEdited(box))
                 fieldbinding::Ref(r, field) = box->isChecked() ? 1 : 0;
-        });
+        })
+        .Writes(field);
 }
 
 // Binds a duration kept in milliseconds and shown in seconds, 3 to 600: a
@@ -227,5 +228,6 @@ void BindDuration(RecordBinding<R>& b, QLineEdit* edit, Acc field)
             bool ok = false;
             const int v = edit->text().toInt(&ok, 10);
             return ok && v >= 3 && v <= 600 ? QString() : fieldbinding::RangeText(3, 600);
-        });
+        })
+        .Writes(field);
 }

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include <cstddef>
+
 FormParamAlarmCenter::FormParamAlarmCenter(QWidget* parent, FennickApp* controller)
     : ParamForm(parent, controller)
 {
@@ -27,10 +29,12 @@ FormParamAlarmCenter::FormParamAlarmCenter(QWidget* parent, FennickApp* controll
         .RefuseWhen([this]() { return networkforms::HasCjk(m_server->text()); },
                     tr("Server address special characters exist!"));
     // The record is packed: its port is copied, never referenced. 0 (not
-    // set) shows as an empty field, which a save refuses.
+    // set) shows as an empty field, which goes back as read while untouched;
+    // a port typed and emptied is refused.
     b.PortBy(
         m_port, [](const R& r) { return qint64(r.port); },
-        [](R& r, qint64 port) { r.port = uint16_t(port); }, tr("The port in error!"), 1, true);
+        [](R& r, qint64 port) { r.port = uint16_t(port); }, tr("The port in error!"), 1, true)
+        .WritesAt(offsetof(R, port), sizeof(R::port));
     QMetaObject::connectSlotsByName(this);
 }
 

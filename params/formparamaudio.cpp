@@ -33,7 +33,8 @@ void BindListed(CameraForm* form, RecordBinding<R>& b, QComboBox* combo, Acc fie
         [form, combo, field](R& r) {
             if (form->IsChanged(combo) && combo->count() > 0)
                 r.*field = std::decay_t<decltype(r.*field)>(CurrentValue(combo));
-        });
+        })
+        .Writes(field);
 }
 
 }  // namespace
@@ -91,7 +92,8 @@ FormParamAudio::FormParamAudio(QWidget* parent, FennickApp* controller)
             // A switch the box cannot show (2) goes back as read until clicked.
             if (m_aec && IsChanged(m_aecBox))
                 r.enable_aec = m_aecBox->isChecked() ? 1 : 0;
-        });
+        })
+        .Writes(&R::enable_aec);
     BindListed(this, b, m_inputType, &R::input_type);
     BindListed(this, b, m_encodeType, &R::encode_type);
     BindListed(this, b, m_samplingRate, &R::sample_rate);
@@ -100,7 +102,8 @@ FormParamAudio::FormParamAudio(QWidget* parent, FennickApp* controller)
         [this](R& r) {
             if (IsChanged(m_denoise) && m_denoise->count() > 0)
                 r.denoise_level = uint8_t(CurrentValue(m_denoise));
-        });
+        })
+        .Writes(&R::denoise_level);
     // Whole numbers 0 to 255, as the camera takes them.
     b.UInt(m_capture, &R::capture_volume, 0, 255);
     b.UInt(m_playback, &R::playback_volume, 0, 255);

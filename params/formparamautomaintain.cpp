@@ -80,7 +80,8 @@ FormParamAutoMaintain::FormParamAutoMaintain(QWidget* parent, FennickApp* contro
             r.everyday = day == kEveryDay ? 1 : 0;
             if (day != kEveryDay)
                 r.week = uint8_t(day);
-        });
+        })
+        .Writes(&R::everyday, &R::week);
     b.UInt(m_time[0], &R::hour, 0, 23).Pad(2);
     b.UInt(m_time[1], &R::minute, 0, 59).Pad(2);
     b.UInt(m_time[2], &R::second, 0, 59).Pad(2);

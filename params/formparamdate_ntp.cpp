@@ -185,7 +185,8 @@ void FormParamDate::BindNtp()
             // A zone the list lacks goes back as read until one is picked.
             if (IsChanged(m_timezone))
                 r.timezone = m_timezone->currentData(Qt::UserRole).toString().toFloat();
-        });
+        })
+        .Writes(&R::timezone);
     b.Check(m_enableDst, &R::summer_on).ShowWhen(m_dst, m_enableDst);
     // Each daylight-saving rule: month, week of the month, weekday and time
     // of day; "23:59" (1440) goes out as hour 24, minute 0.
@@ -201,7 +202,8 @@ void FormParamDate::BindNtp()
             [this, time, rule](R& r) {
                 if (IsChanged(time))
                     ntpsettings::SetMinutes(rule(r), CurrentValue(time));
-            });
+            })
+            .Writes(rule);
     }
     b.Choice(m_dstOffset, &R::advancetime);
     b.Check(m_enableNtp, &R::on).ShowWhen(m_ntpWidget, m_enableNtp);

@@ -61,7 +61,8 @@ FormParamDdns::FormParamDdns(QWidget* parent, FennickApp* controller)
                 return QString();
             m_interval->setText(QString::number(m_ddns.AsRead().times / 60));
             return tr("The check interval in error!");
-        });
+        })
+        .Writes(&R::times);
     // The domain name lives in the record's "account" and the account in
     // its "name".
     b.Text(m_domain, &R::account, tr("Domain name is too long!"))

@@ -244,7 +244,8 @@ FormParamFace::FormParamFace(QWidget* parent, FennickApp* controller)
                 const int v = m_minPixel->text().toInt(&ok);
                 return ok && v >= MinSize() && v <= MaxSize() ? QString()
                                                               : fieldbinding::RangeText(MinSize(), MaxSize());
-            });
+            })
+            .Writes([](R& r) -> auto& { return r.polygon[0].min_face_pixel; });
         b->Field(
             m_maxPixel, [](const R&) {},
             [this](R& r) {
@@ -263,7 +264,9 @@ FormParamFace::FormParamFace(QWidget* parent, FennickApp* controller)
                 if (m_minPixel->text().toInt() > v)
                     return tr("The minimum pixel must not be greater than the maximum pixel!");
                 return QString();
-            });
+            })
+            .Writes([](R& r) -> auto& { return r.polygon[0].max_face_pixel; })
+            .Judges({m_minPixel});
         b->UInt(duration, &R::leave_interval, 1, 255);
         BindSensitivity(*b, m_sensitivity, kFaceRules,
                         [](R& r, int i) -> uint8_t& { return r.polygon[i].sensitivity; });

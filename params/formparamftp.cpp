@@ -56,7 +56,8 @@ FormParamFtp::FormParamFtp(QWidget* parent, FennickApp* controller) : ParamForm(
                 return QString();
             m_port->setText(QString::number(m_ftp.AsRead().port));
             return tr("The server port in error!");
-        });
+        })
+        .Writes(&R::port);
     auto text = [&b](QLineEdit* edit, auto field, const QString& han, const QString& tooLong) {
         b.Text(edit, field, tooLong);
         if (!han.isEmpty())
@@ -78,7 +79,8 @@ FormParamFtp::FormParamFtp(QWidget* parent, FennickApp* controller) : ParamForm(
             // Never cut a password: one that does not fit is refused.
             return fieldtext::Fits(m_password->text(), sizeof(R::psw)) ? QString()
                                                                          : tr("Password is too long!");
-        });
+        })
+        .Writes(&R::psw);
     // Each checked camera keeps its own password unless one is typed.
     b.Secret(m_password, &R::psw, [this]() { return IsChanged(m_password); });
     text(m_path, &R::path, QString(), tr("Path is too long!"));

@@ -150,7 +150,8 @@ FormParamHttps::FormParamHttps(QWidget* parent, FennickApp* controller)
                 if ((k == kKeyPassword && m_web2) || KeepsRead(Kind(k)) || !IsChanged(list))
                     return;
                 fieldtext::Put(FieldOf(r, k), Chosen(Kind(k)));
-            });
+            })
+            .Writes([k](R& r) -> auto& { return FieldOf(r, k); });
     }
     QMetaObject::connectSlotsByName(this);
 }

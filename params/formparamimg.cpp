@@ -359,7 +359,8 @@ void FormParamImg::BindSlider(ParamRecord<T>& record, const SliderRow& row, Acc 
             // A value the slider cannot show stays as read until it moves.
             if (IsChanged(slider))
                 fieldbinding::Ref(r, field) = std::decay_t<decltype(fieldbinding::Ref(r, field))>(slider->value());
-        });
+        })
+        .Writes(field);
     ParamRecord<T>* rec = &record;
     connect(slider, &QSlider::valueChanged, this, [this, rec, slider, tip, field, key](int v) {
         tip->setText(QString::number(v));
@@ -395,7 +396,8 @@ void FormParamImg::BindCombo(ParamRecord<T>& record, QComboBox* combo, Acc field
             if (IsChanged(combo) && combo->count() > 0)
                 fieldbinding::Ref(r, field) =
                     std::decay_t<decltype(fieldbinding::Ref(r, field))>(CurrentValue(combo));
-        });
+        })
+        .Writes(field);
     ParamRecord<T>* rec = &record;
     connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this, rec, combo, field, key, shows, after](int index) {
@@ -483,7 +485,8 @@ void FormParamImg::BindFields()
                 r.antiflicker = uint8_t(v - 1);
                 r.flicker_type = 1;
             }
-        });
+        })
+        .Writes(&Ae::antiflicker, &Ae::flicker_type);
     connect(m_flicker, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
         if (IsLoading() || i < 0 || m_flicker->count() < 2)
             return;
@@ -511,7 +514,8 @@ void FormParamImg::BindFields()
             [this, edit, field](Awb& r) {
                 if (IsChanged(edit))
                     r.*field = uint16_t(edit->text().toUInt());
-            });
+            })
+            .Writes(field);
         connect(edit, &QLineEdit::textChanged, this, [this, edit, field]() {
             if (IsLoading() || !m_awb.IsRead() || m_awb.AsRead().*field == edit->text().toUInt())
                 return;
@@ -548,7 +552,8 @@ void FormParamImg::BindFields()
             [this, box, field, next, same](Img& r) {
                 if (IsChanged(box) && box->count() > 0 && !same(r.*field))
                     r.*field = next(r.*field);
-            });
+            })
+            .Writes(field);
         connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                 [this, box, field, hour, same](int i) {
                     if (IsLoading() || i < 0 || box->count() < 2)
@@ -579,7 +584,8 @@ void FormParamImg::BindFields()
         [this](Img& r) {
             if (IsChanged(m_profile) && m_profile->count() > 0)
                 r.profile = uint8_t(CurrentValue(m_profile));
-        });
+        })
+        .Writes(&Img::profile);
     connect(m_profile, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
         ShowHeaders(i);
         if (IsLoading() || i < 0 || m_profile->count() < 2)

@@ -45,10 +45,13 @@ FormParamLcdArea::FormParamLcdArea(QWidget* parent, FennickApp* controller)
     AddSaveRow(rows, tr("Save"), tr("Clear"), true);
     rows.Stretch();
 
-    // The direction shows on the line at once.
+    // The direction shows on the line at once; put back, the line shows
+    // its direction as read again (one the list lacks too).
     connect(m_direct, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
         if (FFmpegWidget* w = m_preview->widget(); w && index >= 0) {
-            w->tripwireEditor().setDirection(m_direct->itemData(index).toInt());
+            const bool back = !IsLoading() && !DiffersFromFilled(m_direct);
+            w->tripwireEditor().setDirection(back ? m_shownLine.doubleDirect
+                                                  : m_direct->itemData(index).toInt());
             w->update();
         }
     });
@@ -59,19 +62,26 @@ FormParamLcdArea::FormParamLcdArea(QWidget* parent, FennickApp* controller)
         [this, enable](R& r) {
             if (IsChanged(enable) || m_shownRule != m_readRule)
                 r.line[m_shownRule].enable = enable->isChecked() ? 1 : 0;
-        });
+        })
+        .Writes([this](R& r) -> auto& { return r.line[m_shownRule].enable; });
     BindTargets(b, [](R& r, int rule) -> uint32_t& { return r.line[rule].detect_type; });
     b.Choice(m_direct, [this](R& r) -> auto& { return r.line[m_readRule].double_direct; },
-             {{QStringLiteral("A->B"), 0}, {QStringLiteral("B->A"), 1}, {QStringLiteral("A<-->B"), 2}});
+             {{QStringLiteral("A->B"), 0}, {QStringLiteral("B->A"), 1}, {QStringLiteral("A<-->B"), 2}})
+        // A new direction sets the line's forbidden side as well (the
+        // editor works it out from the line).
+        .Writes([this](R& r) -> auto& { return r.line[m_readRule].forbidden_direct; });
     b.Field(
         nullptr, [this](const R&) { ShowRule(); },
         [this](R& r) {
             _ZVK_CROSSING_LINE_S& line = r.line[m_shownRule];
             if (FFmpegWidget* w = m_preview->widget()) {
+                // The line as shown (its ends and direction) is the edit: a
+                // direction changed and put back leaves the line as read,
+                // its forbidden side (which the editor works out from the
+                // geometry at each change) too.
                 const TripwireLine now = w->tripwireEditor().line();
                 if (!m_cleared && now.start == m_shownLine.start && now.end == m_shownLine.end
-                    && now.doubleDirect == m_shownLine.doubleDirect
-                    && now.forbiddenDirect == m_shownLine.forbiddenDirect)
+                    && now.doubleDirect == m_shownLine.doubleDirect)
                     return;
                 overlayrecords::GetLine(w->tripwireEditor(), line);
             } else if (m_cleared) {

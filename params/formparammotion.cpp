@@ -73,13 +73,15 @@ FormParamMotionArea::FormParamMotionArea(QWidget* parent, FennickApp* controller
             // slider is moved.
             if (IsChanged(m_sensitivity->slider()))
                 r.sensitivity = uint8_t(m_sensitivity->slider()->value());
-        });
+        })
+        .Writes(&Motion::sensitivity);
     b.Field(
         m_threshold->slider(), [this](const Motion& r) { m_threshold->Set(r.threshold); },
         [this](Motion& r) {
             if (IsChanged(m_threshold->slider()))
                 r.threshold = uint8_t(m_threshold->slider()->value());
-        });
+        })
+        .Writes(&Motion::threshold);
     b.Field(
         nullptr,
         [this](const Motion& r) {

@@ -115,13 +115,20 @@ void FormParamNetwork::BindFields()
 {
     auto& b = Bind(m_eth);
     b.Field(
-        m_dhcp, [this](const R& r) { OnClickRadio(r.ondhcp == 1 ? 1 : 0); },
+        m_dhcp,
+        [this](const R& r) {
+            m_filledStatic = r.ondhcp != 1;
+            OnClickRadio(r.ondhcp == 1 ? 1 : 0);
+        },
         [this](R& r) {
             // A mode the radios cannot show (2) goes back as read until the
             // user picks one.
             if (IsChanged(m_dhcp) || IsChanged(m_staticIp))
                 r.ondhcp = m_dhcp->isChecked() && !m_staticIp->isChecked() ? 1 : 0;
-        });
+        })
+        // The address mode sets the DNS mode with it: a fixed address has
+        // fixed DNS servers (DECISIONS 18).
+        .Writes(&R::ondhcp, &R::dns_ondhcp);
     WatchChanges({m_staticIp, m_autoDns, m_staticDns});
     // Addresses: dotted decimal; the checks of VerifyData come first.
     const std::pair<QLineEdit*, uint32_t R::*> addresses[] = {
@@ -136,7 +143,8 @@ void FormParamNetwork::BindFields()
                 quint32 v = 0;
                 if (ParseIPv4(edit->text(), &v))
                     r.*field = v;
-            });
+            })
+            .Writes(field);
     }
     b.Text(m_ipv6, &R::ip6, tr("IPv6 address error!"));
     b.Text(m_ipv6Mask, &R::submask6, tr("IPv6 subnet mask is empty!"));
@@ -153,12 +161,14 @@ void FormParamNetwork::BindFields()
         [this](R& r) {
             if (IsChanged(m_fixTime))
                 r.dhcp_fixed_time = uint16_t(m_fixTime->text().toInt() * 60);
-        });
+        })
+        .Writes(&R::dhcp_fixed_time);
     b.Text(m_hostname, &R::hostname, tr("Hostname is too long!"));
     // DNS: from DHCP or static; a fixed address always has static DNS.
     b.Field(
         m_autoDns,
         [this](const R& r) {
+            m_filledAutoDns = r.dns_ondhcp == 1;
             ShowDns(r.dns_ondhcp == 1);
             if (r.dns_ondhcp == 1)
                 m_autoDnsShown->setText(Dotted(r.dns1));
@@ -173,7 +183,8 @@ void FormParamNetwork::BindFields()
             quint32 v = 0;
             if (ParseIPv4(m_dnsFirst->text(), &v))
                 r.dns1 = v;
-        });
+        })
+        .Writes(&R::dns_ondhcp, &R::dns1);
 }
 
 void FormParamNetwork::UpdateMac(const QString& mac)
@@ -246,15 +257,18 @@ void FormParamNetwork::ShowDns(bool automatic)
 
 void FormParamNetwork::on_radioButton_dhcp_clicked()
 {
-    const bool automatic = m_autoDns->isChecked();
+    // The camera's own DHCP picked again shows its DNS mode as read.
+    const bool automatic = m_filledStatic ? m_autoDns->isChecked() : m_filledAutoDns;
     OnClickRadio(1);
     ShowDns(automatic);
 }
 
 void FormParamNetwork::on_radioButton_staticIp_clicked()
 {
+    // A fixed address has fixed DNS servers; the camera's own fixed address
+    // picked again shows its DNS mode as read (put back, nothing changed).
     OnClickRadio(0);
-    ShowDns(false);
+    ShowDns(m_filledStatic && m_filledAutoDns);
 }
 
 void FormParamNetwork::on_radioButton_autoDns_clicked()

@@ -73,6 +73,9 @@ private:
     ParamRecord<ZVK_CFG_DEVICEINFO> m_device;
     ParamRecord<ZVK_CFG_OEM_ETH> m_oem;
     bool m_oemSupported = false;
+    // The address and DNS modes as the last read showed them.
+    bool m_filledStatic = false;
+    bool m_filledAutoDns = false;
     // The watch of the camera's move the page follows (cameramove::Follow
     // owns it).
     QPointer<cameramove::MoveWatch> m_watch;

@@ -272,7 +272,10 @@ void FormParamOsd::BindFields()
                 && !fieldtext::Fits(m_content->toPlainText(), ZVK_OSD_TEXT_LEN))
                 return tr("Content is too long!");
             return QString();
-        });
+        })
+        .Writes([this](R& r) -> auto& { return Custom(r, m_customShown).color; },
+                [this](R& r) -> auto& { return CustomText(r, m_customShown); })
+        .Judges({m_content});
 
     b.Check(m_alarmOn, [](R& r) -> auto& { return r.alarm.on; });
     place(m_alarmRow, [](R& r) -> auto& { return r.alarm.y; });

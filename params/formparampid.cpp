@@ -46,7 +46,8 @@ FormParamPidArea::FormParamPidArea(QWidget* parent, FennickApp* controller)
         [this, enable](R& r) {
             if (IsChanged(enable) || m_shownRule != m_readRule)
                 r.polygon[m_shownRule].enable = enable->isChecked() ? 1 : 0;
-        });
+        })
+        .Writes([this](R& r) -> auto& { return r.polygon[m_shownRule].enable; });
     BindTargets(b, [](R& r, int rule) -> uint32_t& { return r.polygon[rule].detect_type; });
     BindPolygon(b, [](R& r, int rule) { return r.polygon[rule].point; });
     WatchChanges({enable, m_types[0], m_types[1], m_types[2], m_types[3], m_types[4]});
@@ -109,6 +110,9 @@ FormParamPid::FormParamPid(QWidget* parent, FennickApp* controller)
             for (int i = 0; i < kPerimeterRules; ++i)
                 r.polygon[i].direct = uint8_t(direct->currentData().toInt());
         });
+    // Copied into every rule, as the sensitivity is (DECISIONS 18).
+    for (int i = 0; i < kPerimeterRules; ++i)
+        b.Writes([i](R& r) -> auto& { return r.polygon[i].direct; });
     b.UInt(duration, &R::leave_interval, 3, 255);
     BindSensitivity(b, m_sensitivity, kPerimeterRules,
                     [](R& r, int i) -> uint8_t& { return r.polygon[i].sensitivity; });

@@ -80,7 +80,8 @@ FormParamPort::FormParamPort(QWidget* parent, FennickApp* controller)
             bool ok = false;
             const uint v = m_ttl->text().toUInt(&ok, 10);
             return ok && v >= 1 && v <= 255 ? QString() : why;
-        });
+        })
+        .Writes(&R::multicast_ttl);
 
     QMetaObject::connectSlotsByName(this);
 }
@@ -118,20 +119,46 @@ QVector<int> FormParamPort::OwnPorts() const
             m_https->text().toInt()};
 }
 
+QVector<int> FormParamPort::EditedPorts() const
+{
+    // The ports the user edited; one the camera keeps goes back as read,
+    // whatever else uses it (0: no port, in no one's way).
+    const QLineEdit* edits[] = {m_http, m_listen, m_update, m_https};
+    QVector<int> out;
+    for (const QLineEdit* e : edits)
+        out << (IsChanged(e) ? e->text().toInt() : 0);
+    return out;
+}
+
+bool FormParamPort::RepeatsAnEdit() const
+{
+    // Two ports alike, one of them edited: the camera's own ports as read
+    // refuse nothing among themselves.
+    const QVector<int> all = OwnPorts();
+    const QVector<int> edited = EditedPorts();
+    for (int i = 0; i < all.size(); ++i) {
+        for (int j = i + 1; j < all.size(); ++j) {
+            if (all[i] != 0 && all[i] == all[j] && (edited[i] != 0 || edited[j] != 0))
+                return true;
+        }
+    }
+    return false;
+}
+
 void FormParamPort::on_pushButton_save_clicked()
 {
     if (IsWaitingForCamera() || IsWritePending()
         || !ServicePortCheck::ReadOrSay(m_net.IsRead(), m_tip) || !FieldsOrSay(m_net, m_tip))
         return;
     // The four ports pairwise different: a rule over the record's fields.
-    if (serviceports::HasRepeat(OwnPorts())) {
+    if (RepeatsAnEdit()) {
         m_tip->Show(tr("The port parameters cannot be the same!"), false);
         return;
     }
     // The camera's other ports are read on its lane, compared here, and
     // only then is the record written.
     m_portCheck
-        .AddTo(Job(), !Camera().isNull(), m_tip, [this]() { return OwnPorts(); },
+        .AddTo(Job(), !Camera().isNull(), m_tip, [this]() { return EditedPorts(); },
                [this]() { m_tip->Show(tr("Port in use!"), false); })
         .Then([this]() { SaveNet(); });
 }

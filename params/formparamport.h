@@ -46,6 +46,8 @@ private:
     void LetGo();
     void SetButtons(bool on);
     QVector<int> OwnPorts() const;
+    QVector<int> EditedPorts() const;
+    bool RepeatsAnEdit() const;
 
     ParamRecord<ZVK_CFG_NET> m_net;
     // The record as last read: tells whether a save changes the HTTP or the

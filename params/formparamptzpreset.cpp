@@ -6,6 +6,7 @@
 
 #include "forms/listtable.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -176,8 +177,12 @@ void FormParamPtzPreset::on_pushButton_add_clicked()
                 if (taken >= 0)
                     m_id->removeItem(taken);
                 ScheduleRead();
-            } else if (o == Outcome::Failed)
-                Inform(CameraForm::tr("Get Parameters"), CameraForm::tr("Failed to get parameters!"));
+            } else if (o == Outcome::Failed) {
+                // The write went out and the camera did not take it: said as
+                // a refused save says it.
+                Inform(CameraForm::tr("Setup Parameters"),
+                       QCoreApplication::translate("TipLabel", "Configuration failure!"));
+            }
         });
 }
 

@@ -102,7 +102,8 @@ FormParamPtzSetup::FormParamPtzSetup(QWidget* parent, FennickApp* controller)
         [this](R& r) {
             if (IsChanged(m_watchId) && m_watchId->currentIndex() >= 0)
                 r.watchaction = uint8_t(CurrentValue(m_watchId));
-        });
+        })
+        .Writes(&R::watchaction);
     // A time the user typed is corrected into its range, as the hints say;
     // an emptied field, or one left as read, goes back as read.
     b.Field(
@@ -110,7 +111,8 @@ FormParamPtzSetup::FormParamPtzSetup(QWidget* parent, FennickApp* controller)
         [this](R& r) {
             if (IsChanged(m_watchTime))
                 StoreClamped(m_watchTime, r.watchtime, 1, 3600);
-        });
+        })
+        .Writes(&R::watchtime);
     b.Field(
         m_powerType, [](const R&) {},
         [this](R& r) {
@@ -119,7 +121,8 @@ FormParamPtzSetup::FormParamPtzSetup(QWidget* parent, FennickApp* controller)
             if ((IsChanged(m_powerType) || IsChanged(m_powerId)) && IdRowShown()
                 && m_powerId->currentIndex() >= 0)
                 r.poweraction = uint8_t(CurrentValue(m_powerId));
-        });
+        })
+        .Writes(&R::poweractiontype, &R::poweraction);
     b.Check(m_autoTrack, &R::autotrackenable);
     b.Field(
         m_returnTime,
@@ -127,7 +130,8 @@ FormParamPtzSetup::FormParamPtzSetup(QWidget* parent, FennickApp* controller)
         [this](R& r) {
             if (IsChanged(m_returnTime))
                 StoreClamped(m_returnTime, r.targetlostreturntime, 10, 120);
-        });
+        })
+        .Writes(&R::targetlostreturntime);
     WatchChanges({m_powerId});
     QMetaObject::connectSlotsByName(this);
 }

@@ -4,6 +4,7 @@
 #include "ptzcommands.h"
 #include "ptzlist.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -204,8 +205,12 @@ void FormParamPtzTour::on_pushButton_addTour_clicked()
                     m_tourId->removeItem(taken);
                 UpdateAddButtons();
                 ScheduleRead();
-            } else if (o == Outcome::Failed)
-                Inform(CameraForm::tr("Get Parameters"), CameraForm::tr("Failed to get parameters!"));
+            } else if (o == Outcome::Failed) {
+                // The write went out and the camera did not take it: said as
+                // a refused save says it.
+                Inform(CameraForm::tr("Setup Parameters"),
+                       QCoreApplication::translate("TipLabel", "Configuration failure!"));
+            }
         });
 }
 

@@ -114,8 +114,12 @@ FormParamRtmp::FormParamRtmp(QWidget* parent, FennickApp* controller)
                 PartOf(m_streamId));
             fieldtext::Put(r.url[0][StreamType()].url, QString::fromStdString(address));
         },
-        [this]() { return AddressRefusal(); });
-    WatchChanges({m_server, m_port, m_app, m_streamId});
+        [this]() { return AddressRefusal(); })
+        .Writes([this](R& r) -> auto& { return r.url[0][std::max(StreamType(), 0)].url; })
+        .Judges({m_server, m_port, m_app, m_streamId});
+    // The parts are one field, the address (DECISIONS 18): each declares it.
+    for (QWidget* part : std::initializer_list<QWidget*>{m_server, m_port, m_app, m_streamId})
+        b.Field(part, {}, {}).Writes([this](R& r) -> auto& { return r.url[0][std::max(StreamType(), 0)].url; });
     QMetaObject::connectSlotsByName(this);
 }
 

@@ -85,7 +85,8 @@ FormParamRtsp::FormParamRtsp(QWidget* parent, FennickApp* controller)
     b.Port(m_port, &R::port, tr("The port in error!"));
     b.Field(
         m_rtspsPort, [this](const R& r) { m_rtspsPort->setText(QString::number(r.rtspsport)); },
-        [this](R& r) { r.rtspsport = Port16(m_rtspsPort->text()); });
+        [this](R& r) { r.rtspsport = Port16(m_rtspsPort->text()); })
+        .Writes(&R::rtspsport);
     const QString tooLong = tr("The control identifier is too long!");
     b.Text(m_flags[0], &R::videoflag, tooLong);
     b.Text(m_flags[1], &R::audioflag, tooLong);

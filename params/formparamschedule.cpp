@@ -166,7 +166,8 @@ FormParamSchedule::FormParamSchedule(QWidget* parent, FennickApp* controller)
                 return !IsChanged(name) || alarmname::Fits(fieldtext::FromEdit(name))
                            ? QString()
                            : tr("Schedule name is too long!");
-            });
+            })
+            .Writes([i](Schemes& r) -> auto& { return r[i].name; });
         b.Check(open, [i](Schemes& r) -> auto& { return r[i].on; });
     }
     QMetaObject::connectSlotsByName(this);

@@ -51,7 +51,8 @@ FormParamStitch::FormParamStitch(QWidget* parent, FennickApp* controller)
             bool ok = false;
             const qint64 v = m_distance->text().toLongLong(&ok);
             return ok && v >= m_min && v <= m_max ? QString() : tr("The distance param in error!");
-        });
+        })
+        .Writes(&R::distance);
     m_distance->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$")), this));
     connect(this, &ParamForm::RequestParam, this, [this]() { m_preview->Prepare(); });
     QMetaObject::connectSlotsByName(this);

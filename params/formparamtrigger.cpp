@@ -230,9 +230,12 @@ void FormParamTrigger::TrackEdits(std::initializer_list<QWidget*> controls)
 {
     for (QWidget* control : controls) {
         const QWidget* key = control;
-        auto mark = [this, key]() {
+        m_filledState.insert(key, ControlState(control));
+        auto mark = [this, key, control]() {
             if (!IsLoading())
                 m_edited.insert(key);
+            else
+                m_filledState.insert(key, ControlState(control));
         };
         if (auto* edit = qobject_cast<QLineEdit*>(control))
             connect(edit, &QLineEdit::textChanged, this, mark);
@@ -361,8 +364,11 @@ void FormParamTrigger::UpdateVoiceList()
         m_voiceFile->setItemData(m_voiceFile->count() - 1, name, kFileNameRole);
     }
     m_voiceFile->setCurrentIndex(m_voiceFile->count() > 0 ? 0 : -1);
-    if (picked && SelectValue(m_voiceFile, pick))
+    if (picked && SelectValue(m_voiceFile, pick)) {
+        // Still the user's pick, though refilled.
+        m_filledState.insert(m_voiceFile, QVariant());
         return;
+    }
     m_edited.remove(m_voiceFile);
     if (!m_area->isHidden() && m_actions.IsRead() && EditedType() == kVoice)
         SelectValue(m_voiceFile, (*m_actions)[std::size_t(m_slot)].param.voice.fileid);
@@ -534,9 +540,11 @@ void FormParamTrigger::VerifyData()
 QString FormParamTrigger::VerifySaveName() const
 {
     // An untouched name is the camera's own (the field shows its neutral
-    // form) and goes back as read.
-    const QString name = Edited(m_name) ? m_name->text()
-                                        : alarmname::Get((*m_actions)[std::size_t(m_slot)].action_name);
+    // form, whatever its coding) and goes back as read, byte for byte: only
+    // a name the user typed is judged.
+    if (!Edited(m_name))
+        return QString();
+    const QString name = m_name->text();
     if (!alarmname::Fits(name))
         return tr("Action name is too long!");
     for (int n = 0; n < ZVK_MAX_ACTION; ++n) {

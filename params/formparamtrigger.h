@@ -117,9 +117,14 @@ private:
     QString VerifySaveName() const;
     int EditedType() const;
     // The editor's controls the user changed since the action was opened
-    // (or last saved): only those reach the action on a save.
+    // (or last saved), and that show something else than they showed then:
+    // only those reach the action on a save (one put back is no edit).
     void TrackEdits(std::initializer_list<QWidget*> controls);
-    bool Edited(const QWidget* control) const { return m_edited.contains(control); }
+    bool Edited(const QWidget* control) const
+    {
+        return m_edited.contains(control)
+               && CameraForm::ControlState(control) != m_filledState.value(control);
+    }
 
     ParamRecord<ZVK_CFG_ACTION> m_actions;
     ParamRecord<ZVK_CFG_PRESET> m_presets;
@@ -136,6 +141,8 @@ private:
     QString m_actionsFrom;
     QString m_voiceFrom;
     QSet<const QWidget*> m_edited;
+    // What each tracked control showed when it was last filled.
+    QHash<const QWidget*, QVariant> m_filledState;
     std::function<QString(const QString&)> m_chooseFile;
     std::unique_ptr<AudioFilePlayer> m_player;   // of the sound module, made on first play
     QUrl m_voiceRequest;

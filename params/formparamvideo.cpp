@@ -304,7 +304,8 @@ void FormParamVideo::BindFields()
             const int v = CurrentValue(m_srcReso);
             r.vi_width = uint16_t(v & 0xFFFF);
             r.vi_height = uint16_t((v >> 16) & 0xFFFF);
-        });
+        })
+        .Writes(&R::vi_width, &R::vi_height);
     vi.Choice(m_system, &R::system);
     vi.Choice(m_rotate, &R::rotate);
     vi.Choice(m_mirror, &R::mirror);
@@ -315,13 +316,15 @@ void FormParamVideo::BindFields()
             // the user moves it.
             if (Picked({m_cropX}))
                 r.crop_width = uint16_t(m_cropXTip->text().toUInt());
-        });
+        })
+        .Writes(&R::crop_width);
     vi.Field(
         m_cropY, [this](const R& r) { SetCropY(std::min<int>(r.crop_height, kCropMax)); },
         [this](R& r) {
             if (Picked({m_cropY}))
                 r.crop_height = uint16_t(m_cropYTip->text().toUInt());
-        });
+        })
+        .Writes(&R::crop_height);
 
     // The encoder of the chosen stream (its block of the record). The lists
     // are the camera's: a read fills them once the abilities are in (Load).
@@ -331,13 +334,15 @@ void FormParamVideo::BindFields()
         [this](R& r) {
             if (m_encodeType->count() > 0 && Picked({m_encodeType}))
                 Block(r).enc_type = uint16_t(CurrentValue(m_encodeType));
-        });
+        })
+        .Writes([this](R& r) -> auto& { return Block(r).enc_type; });
     e.Field(
         m_profile, [](const R&) {},
         [this](R& r) {
             if (m_profile->count() > 0 && Picked({m_profile, m_encodeType}))
                 Block(r).profiles = uint8_t(CurrentValue(m_profile));
-        });
+        })
+        .Writes([this](R& r) -> auto& { return Block(r).profiles; });
     e.Field(
         m_resolution, [](const R&) {},
         [this](R& r) {
@@ -346,7 +351,9 @@ void FormParamVideo::BindFields()
             const int v = CurrentValue(m_resolution);
             Block(r).width = uint16_t(v & 0xFFFF);
             Block(r).height = uint16_t((v >> 16) & 0xFFFF);
-        });
+        })
+        .Writes([this](R& r) -> auto& { return Block(r).width; },
+                [this](R& r) -> auto& { return Block(r).height; });
     fieldbinding::InstallNumberValidator(m_gop, 0, 999);
     e.Field(
         m_gop, [this](const R& r) { m_gop->setText(QString::number(Block(r).keyinterval)); },
@@ -362,7 +369,8 @@ void FormParamVideo::BindFields()
             bool ok = false;
             const uint v = m_gop->text().toUInt(&ok);
             return ok && v >= 1 && v <= 128 ? QString() : fieldbinding::RangeText(1, 128);
-        });
+        })
+        .Writes([this](R& r) -> auto& { return Block(r).keyinterval; });
     // A list that cannot show the camera's value shows another one; that
     // one goes back only when the user picked it (or a size or encoder that
     // changed the list).
@@ -371,13 +379,15 @@ void FormParamVideo::BindFields()
         [this](R& r) {
             if (m_frameRate->count() > 0 && Picked({m_frameRate, m_resolution, m_encodeType}))
                 Block(r).fr_numerator = uint16_t(CurrentValue(m_frameRate));
-        });
+        })
+        .Writes([this](R& r) -> auto& { return Block(r).fr_numerator; });
     e.Field(
         m_bitrateType, [](const R&) {},
         [this](R& r) {
             if (m_bitrateType->count() > 0 && Picked({m_bitrateType, m_encodeType}))
                 Block(r).br_type = uint8_t(CurrentValue(m_bitrateType));
-        });
+        })
+        .Writes([this](R& r) -> auto& { return Block(r).br_type; });
     // The bit rate is a 32-bit field: the whole number typed goes in.
     fieldbinding::InstallNumberValidator(m_bitrate, 0, 99999);
     e.Field(
@@ -397,7 +407,9 @@ void FormParamVideo::BindFields()
             bool ok = false;
             const qint64 v = m_bitrate->text().toLongLong(&ok);
             return ok && v >= lo && v <= hi ? QString() : fieldbinding::RangeText(lo, hi);
-        });
+        })
+        .Writes([this](R& r) -> auto& { return Block(r).bitrate; })
+        .JudgedAlways();
     e.Field(
         m_quality, [](const R&) {},
         [this](R& r) {
@@ -405,7 +417,8 @@ void FormParamVideo::BindFields()
             // camera's value stays.
             if (m_quality->count() > 0 && Picked({m_quality}))
                 Block(r).qulity = uint8_t(CurrentValue(m_quality));
-        });
+        })
+        .Writes([this](R& r) -> auto& { return Block(r).qulity; });
 }
 
 // ---------------------------------------------------------------------------

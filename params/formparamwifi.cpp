@@ -138,7 +138,8 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
             // picks one (or another authentication, which refills the list).
             if (CurrentValue(m_auth) != kOpen && (IsChanged(m_cipher) || IsChanged(m_auth)))
                 r.pairwise = uint8_t(CurrentValue(m_cipher));
-        });
+        })
+        .Writes(&R::pairwise);
     b.Field(
         m_password, [this](const R&) { m_password->clear(); },
         [this](R& r) {
@@ -146,29 +147,40 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
                 fieldtext::Put(r.pwd, m_password->text());
         },
         [this]() {
-            // An untouched field keeps the camera's password: it must suit
-            // the authentication chosen now as well.
+            // Judged when the password or the authentication was edited
+            // (Judges): an untouched field keeps the camera's password,
+            // which must suit an authentication chosen now as well.
             const QString password =
                 IsChanged(m_password) ? m_password->text() : fieldtext::Get(m_sta->pwd);
             return PasswordProblem(CurrentValue(m_auth), password);
-        });
+        })
+        .Writes(&R::pwd)
+        .Judges({m_auth});
     // Each checked camera keeps its own password unless one is typed (and
     // written: under OPEN it is not).
     b.Secret(m_password, &R::pwd,
              [this]() { return CurrentValue(m_auth) != kOpen && IsChanged(m_password); });
     b.Field(
-        m_dhcp, [this](const R& r) { SetAddressMode(r.ipdhcp == 1); },
+        m_dhcp,
+        [this](const R& r) {
+            m_filledStatic = r.ipdhcp != 1;
+            SetAddressMode(r.ipdhcp == 1);
+        },
         [this](R& r) {
             // A mode the radios cannot show goes back as read until the user
             // picks one.
             if (IsChanged(m_dhcp) || IsChanged(m_staticIp))
                 r.ipdhcp = m_dhcp->isChecked() && !m_staticIp->isChecked() ? 1 : 0;
-        });
+        })
+        // The address mode sets the DNS mode with it: a fixed address has
+        // fixed DNS servers (DECISIONS 18).
+        .Writes(&R::ipdhcp, &R::dnsdhcp);
     auto address = [&b](QLineEdit* edit, uint32_t R::*field, const QString& problem) {
         b.Field(
             edit, [edit, field](const R& r) { edit->setText(ipv4text::Show(r.*field)); },
             [edit, field](R& r) { ipv4text::Parse(edit->text(), &(r.*field)); },
-            [edit, problem]() { return ipv4text::Parse(edit->text()) ? QString() : problem; });
+            [edit, problem]() { return ipv4text::Parse(edit->text()) ? QString() : problem; })
+            .Writes(field);
     };
     address(m_ip, &R::ip, tr("IPv4 address error!"));
     address(m_mask, &R::submask, tr("IPv4 subnet mask error!"));
@@ -176,6 +188,7 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
     b.Field(
         m_autoDns,
         [this](const R& r) {
+            m_filledAutoDns = r.dnsdhcp == 1;
             SetDnsMode(r.dnsdhcp == 1);
             if (r.dnsdhcp == 1)
                 m_autoDnsShown->setText(ipv4text::Show(r.dns1));
@@ -183,7 +196,8 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
         [this](R& r) {
             if (IsChanged(m_autoDns) || IsChanged(m_staticDns))
                 r.dnsdhcp = m_autoDns->isChecked() && !m_staticDns->isChecked() ? 1 : 0;
-        });
+        })
+        .Writes(&R::dnsdhcp);
     address(m_dns1, &R::dns1, tr("DNS1 error!"));
     address(m_dns2, &R::dns2, tr("DNS2 error!"));
     // The address as a whole; a static address goes with static DNS servers.
@@ -262,8 +276,12 @@ void FormParamWifi::SetAddressMode(bool dhcp)
     for (QLineEdit* edit : {m_ip, m_mask, m_gateway})
         edit->setReadOnly(dhcp);
     m_autoDns->setVisible(dhcp);
+    // A fixed address has fixed DNS servers; the camera's own fixed address
+    // picked again shows its DNS mode as read (put back, nothing changed).
     if (!dhcp)
-        SetDnsMode(false);
+        SetDnsMode(m_filledStatic && m_filledAutoDns);
+    else if (!m_filledStatic && !IsLoading())
+        SetDnsMode(m_filledAutoDns);   // the camera's own DHCP picked again
 }
 
 void FormParamWifi::SetDnsMode(bool automatic)

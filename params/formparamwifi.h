@@ -92,6 +92,9 @@ private:
     TipLabel* m_tip = nullptr;
 
     CameraPoller* m_online = nullptr;
+    // The address and DNS modes as the last read showed them.
+    bool m_filledStatic = false;
+    bool m_filledAutoDns = false;
     QPointer<FormParamWifiScan> m_scan;
     QPointer<FramelessWindow> m_scanHost;
 };

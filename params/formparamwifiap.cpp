@@ -57,7 +57,8 @@ FormParamWifiAp::FormParamWifiAp(QWidget* parent, FennickApp* controller) : Para
             // holds it, whatever it is.
             return IsChanged(m_password) ? FormParamWifi::PasswordProblem(2, m_password->text())
                                          : QString();
-        });
+        })
+        .Writes(&R::pwd);
     // Each checked camera keeps its own password unless one is typed.
     b.Secret(m_password, &R::pwd, [this]() { return IsChanged(m_password); });
     // "Auto" and 1 to 13; a channel the camera reports beyond them is shown
@@ -74,13 +75,18 @@ FormParamWifiAp::FormParamWifiAp(QWidget* parent, FennickApp* controller) : Para
             m_channel->setCurrentIndex(0);
             SelectValue(m_channel, r.channel);
         },
-        [this](R& r) { r.channel = uint8_t(CurrentValue(m_channel)); });
+        [this](R& r) {
+            if (IsChanged(m_channel))
+                r.channel = uint8_t(CurrentValue(m_channel));
+        })
+        .Writes(&R::channel);
     b.Field(
         m_gateway, [this](const R& r) { m_gateway->setText(ipv4text::Show(r.gateway)); },
         [this](R& r) { ipv4text::Parse(m_gateway->text(), &r.gateway); },
         [this]() {
             return ipv4text::Parse(m_gateway->text()) ? QString() : tr("Invalid default gateway!");
-        });
+        })
+        .Writes(&R::gateway);
     b.Field(m_connections,
             [this](const R& r) { m_connections->setText(QString::number(r.connectnum)); }, {});
 

@@ -44,13 +44,17 @@ RecordBinding<R>& BindPassword(RecordBinding<R>& b, QLineEdit* edit, Acc field, 
     edit->setEchoMode(QLineEdit::Password);
     edit->setPlaceholderText(
         QCoreApplication::translate("NetworkForms", "(unchanged unless typed)"));
+    // Typed and emptied again, the field shows its hint: untouched, each
+    // camera keeps its own password (edited() asks the form, which compares
+    // what the field shows with what it showed when filled).
     b.Field(
-        edit, [edit](const R&) { edit->clear(); },
-        [edit, field, edited](R& r) {
-            if (edited())
-                fieldtext::Put(fieldbinding::Ref(r, field), edit->text());
-        },
-        [edit, tooLong]() { return fieldtext::Fits(edit->text(), N) ? QString() : tooLong; });
+         edit, [edit](const R&) { edit->clear(); },
+         [edit, field, edited](R& r) {
+             if (edited())
+                 fieldtext::Put(fieldbinding::Ref(r, field), edit->text());
+         },
+         [edit, tooLong]() { return fieldtext::Fits(edit->text(), N) ? QString() : tooLong; })
+        .Writes(field);
     b.Secret(edit, field, edited);
     return b;
 }

@@ -1,5 +1,6 @@
 #include "serviceports.h"
 
+#include "forms/cameraform.h"
 #include "ui/tiplabel.h"
 
 #include <QCoreApplication>
@@ -181,9 +182,19 @@ FormJob ServicePortCheck::AddTo(FormJob job, bool ready, const QLineEdit* port, 
 {
     const QPointer<const QLineEdit> edit(port);
     const QPointer<TipLabel> shown(tip);
+    // Only a port the user edited is judged: the camera's own port goes
+    // back as read, whatever else uses it (0: no port, in no one's way).
+    const CameraForm* form = nullptr;
+    for (const QWidget* w = port; w && !form; w = w->parentWidget())
+        form = qobject_cast<const CameraForm*>(w);
+    const QPointer<const CameraForm> owner(form);
     return AddTo(
         std::move(job), ready, tip,
-        [edit]() { return QVector<int>{edit ? edit->text().toInt(nullptr, 10) : 0}; },
+        [edit, owner]() {
+            if (!edit || (owner && !owner->IsChanged(edit)))
+                return QVector<int>{0};
+            return QVector<int>{edit->text().toInt(nullptr, 10)};
+        },
         [shown]() {
             if (shown)
                 shown->Show(QCoreApplication::translate("ServicePortCheck", "Port in use!"), false);

@@ -1439,8 +1439,8 @@
         <translation>参数仍在读取中，请稍候！</translation>
     </message>
     <message>
-        <source>A text the camera sent did not fit its field and is shown cut. Save it as shown?</source>
-        <translation>设备发送的文本超出字段长度，显示为截断后的内容。是否按显示内容保存？</translation>
+        <source>A text the camera sent did not fit its field and is shown cut. The save keeps that camera&apos;s full text and writes the text as shown to the other checked cameras. Save?</source>
+        <translation>设备发送的文本超出字段长度，显示为截断后的内容。保存时该设备保留其完整文本，其他勾选的设备写入显示的内容。是否保存？</translation>
     </message>
     <message>
         <source>The camera&apos;s text is longer than this field and is shown cut.</source>

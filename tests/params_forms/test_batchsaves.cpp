@@ -206,6 +206,37 @@ TEST(BatchSecrets, EachCameraKeepsItsOwnPasswordUnlessOneIsTyped)
     }
 }
 
+// A password typed and emptied again is no password typed: the field shows
+// its hint again, the save is taken, and each checked camera keeps its own
+// password (none is written empty, none refused).
+TEST(BatchSecrets, PasswordTypedAndEmptiedKeepsEachCamerasOwn)
+{
+    for (const SecretPage& page : SecretPages()) {
+        SCOPED_TRACE(page.name);
+        FormsFixture f(3, [&](FormsSdk& sdk) {
+            for (int n = 1; n <= 3; ++n) {
+                PutPorts(sdk, n);
+                page.put(sdk, n, kOwn[n]);
+            }
+        });
+        std::unique_ptr<ParamForm> form(page.make(&f.app));
+        f.show(*form, 1);
+        for (int n = 1; n <= 3; ++n)
+            f.app.QueryObject(MacOf(n))->SetCheckedFlag(true);
+        auto* password = Find<QLineEdit>(*form, "lineEdit_password");
+        password->setText("typed-pass-9");
+        password->setText(QString());
+        EXPECT_FALSE(password->placeholderText().isEmpty());
+        f.sdk.clearLog();
+        Click(*form, "pushButton_save");
+        EXPECT_EQ(WrittenPasswords(f.sdk, page),
+                  (std::map<std::string, std::string>{
+                      {IpOf(1), kOwn[1]}, {IpOf(2), kOwn[2]}, {IpOf(3), kOwn[3]}}));
+        EXPECT_EQ(TipText(*form), "Configuration success!");
+        EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
+    }
+}
+
 // The focus camera alone checked: its record goes back as read, without a
 // second read.
 TEST(BatchSecrets, TheCameraReadFromIsNotReadAgain)

@@ -138,6 +138,28 @@ TEST(FieldBindings, CutTextIsMarkedAndAskedAbout)
     }
 }
 
+// The question about a cut text says what "Yes" does: the text as read goes
+// back untouched, so the camera it came from keeps its full text (the SDK
+// puts the camera's own text back into an untouched field); the other
+// checked cameras get it as shown.
+TEST(FieldBindings, CutTextQuestionSaysWhatYesWrites)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        sdk.Put<ZVK_CFG_DEVICEINFO>(IpOf(1), DeviceNamed(std::string(31, 'n')));
+    });
+    FormParamDeviceInfo form(nullptr, &f.app);
+    f.show(form, 1);
+    Click(form, "pushButton_save");
+    EXPECT_EQ(f.boxes.texts(),
+              QStringList({"Setup Parameters/A text the camera sent did not fit its field and is shown "
+                           "cut. The save keeps that camera's full text and writes the text as shown "
+                           "to the other checked cameras. Save?"}));
+    ASSERT_EQ(f.sdk.writes().size(), 1u);
+    _ZVK_DEVICE_S sent;
+    std::memcpy(&sent, f.sdk.writes()[0].bytes.data(), sizeof sent);
+    EXPECT_EQ(std::string(sent.name), std::string(31, 'n')) << "untouched: the name as read";
+}
+
 // A typed name that does not fit its 32 bytes (with the terminator) is
 // refused with the form's text; nothing is cut or sent.
 TEST(FieldBindings, OverlongTextIsRefused)
@@ -249,8 +271,10 @@ TEST(FieldBindings, UntouchedControlsWriteWhatWasRead)
     const Case cases[] = {
         {"untouched", [](BoundForm&) {}, [](R&) {}, {}},
         {"flag clicked on", [](BoundForm& w) { w.check->click(); }, [](R& r) { r.on = 1; }, {}},
+        // Clicked twice, the box shows what it showed: no edit, the flag
+        // of 2 goes back as read.
         {"flag clicked twice", [](BoundForm& w) { w.check->click(); w.check->click(); },
-         [](R& r) { r.on = 0; }, {}},
+         [](R&) {}, {}},
         {"day picked", [](BoundForm& w) { w.combo->setCurrentIndex(1); }, [](R& r) { r.week = 2; }, {}},
         {"slider moved", [](BoundForm& w) { w.slider->setValue(0); }, [](R& r) { r.everyday = 0; }, {}},
         {"spin changed", [](BoundForm& w) { w.spin->setValue(30); }, [](R& r) { r.minute = 30; }, {}},
@@ -432,9 +456,10 @@ private:
 
 }  // namespace
 
-// A port read as 0 shows empty and is put back empty: a save is refused
-// until a port is typed; the further refusal of a row comes after the
-// row's own check and before the next row's.
+// A port read as 0 shows empty and goes back as read while untouched (the
+// camera's own value refuses nothing); an emptied port is refused and gets
+// the last port back; the further refusal of a row comes after the row's
+// own check and before the next row's.
 TEST(FieldBindings, PortByOverAPackedRecordAndARowsFurtherRefusal)
 {
     using R = PackedPortForm::R;
@@ -463,7 +488,7 @@ TEST(FieldBindings, PortByOverAPackedRecordAndARowsFurtherRefusal)
     };
     const std::string longName(70, 'a');
     const Step steps[] = {
-        {nullptr, "", "The port in error!", ""},   // 0 put back as empty
+        {nullptr, "", nullptr, ""},   // 0 untouched: written as read
         {"\xe4\xb8\xad.example", "", "ideograph", ""},
         {longName.c_str(), "", "too long", ""},
         {"alarm.example", "0", "The port in error!", "0"},
@@ -486,6 +511,6 @@ TEST(FieldBindings, PortByOverAPackedRecordAndARowsFurtherRefusal)
         }
         ASSERT_EQ(f.sdk.writes().size(), ++writes) << f.boxes.joined().toStdString();
         const auto sent = Written<R>(f.sdk, ZVK_CFG_ALARM_CENTER);
-        EXPECT_EQ(int(sent.back().port), 7300);
+        EXPECT_EQ(int(sent.back().port), s.port[0] ? 7300 : 0);
     }
 }

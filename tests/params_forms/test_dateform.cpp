@@ -234,9 +234,10 @@ TEST(DateForm, NtpPortCheck)
             EXPECT_EQ(f.savedNtp().on, 0);
         }
         EXPECT_EQ(port->text(), c.shownAfter);
-        // The reads of the check leave the edits marked.
+        // The reads of the check leave the edits marked; an emptied field
+        // that got the port read back shows no edit.
         if (!saved)
-            EXPECT_TRUE(f.form.IsChanged(port));
+            EXPECT_EQ(f.form.IsChanged(port), port->text() != QStringLiteral("123"));
     }
     EXPECT_TRUE(ntpsettings::PortInUse(22, {}));
     EXPECT_FALSE(ntpsettings::PortInUse(123, {80, 554}));

@@ -214,7 +214,7 @@ TEST(DetectionForms, DurationRefusals)
         QString text;
         bool saved;
     };
-    const Case cases[] = {{"2", false}, {"", false}, {"601", false}, {"3", true}, {"600", true}};
+    const Case cases[] = {{"1", false}, {"", false}, {"601", false}, {"3", true}, {"600", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         FormsFixture f(1, [](FormsSdk& sdk) {

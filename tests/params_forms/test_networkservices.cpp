@@ -151,11 +151,15 @@ TEST(AlarmCenterForm, ReadShowsTheRecord)
     EXPECT_TRUE(Find<QCheckBox>(f.form, "checkBox_enable")->isChecked());
     EXPECT_EQ(f.edit("lineEdit_port")->text(), "");   // 0: not set
     EXPECT_EQ(f.edit("lineEdit_serverAddress")->text(), "alarm.example");
-    // Saving with the empty port: refused, and the field stays empty.
+    // Saving with the empty port untouched: the camera's own port (0) goes
+    // back as read, and the field stays empty; typed and emptied again, it
+    // is still untouched.
+    f.edit("lineEdit_port")->setText("7300");
+    f.edit("lineEdit_port")->setText("");
     Click(f.form, "pushButton_save");
-    EXPECT_EQ(f.tip(), "The port in error!");
+    EXPECT_EQ(f.tip(), "Configuration success!");
     EXPECT_EQ(f.edit("lineEdit_port")->text(), "");
-    EXPECT_EQ(f.writes(ZVK_CFG_ALARM_CENTER), 0);
+    EXPECT_EQ(f.writes(ZVK_CFG_ALARM_CENTER), 1);
 }
 
 TEST(AlarmCenterForm, SaveAndItsRefusals)

@@ -221,7 +221,7 @@ TEST(PtzPresetForm, Refusals)
     g.show(other, 1);
     Click(other, "pushButton_add");
     EXPECT_EQ(g.sdk.writes().size(), 1u);
-    EXPECT_EQ(g.boxes.texts(), QStringList({"Get Parameters/Failed to get parameters!"}));
+    EXPECT_EQ(g.boxes.texts(), QStringList({"Setup Parameters/Configuration failure!"}));
 }
 
 // Delete: the row goes at once, then 705 (cmd 25, data2 the id) and 740
@@ -462,6 +462,45 @@ TEST(PtzTourForm, AddNotTakenKeepsTheTourForTheNextAdd)
         EXPECT_EQ(tour.id, 2);
         EXPECT_EQ(tour.points[0].preset_index, 2);
         EXPECT_EQ(tour.points[1].used, 0);
+    }
+}
+
+// A preset or tour Add the camera does not take says that the camera did not
+// take it, as a refused Save does, never that a read failed.
+TEST(PtzLists, RefusedAddSaysTheWriteFailed)
+{
+    for (ZVK_RESULT failure : {ZVK_RESULT(0x81F0A), ZVK_ERR_GENERAL, ZVK_ERR_TRANSPORT_TIMEOUT}) {
+        SCOPED_TRACE(failure);
+        {
+            FormsFixture f(1);
+            FormParamPtzPreset form(nullptr, &f.app);
+            f.show(form, 1);
+            Find<QLineEdit>(form, "lineEdit_presetId")->setText("7");
+            Find<QLineEdit>(form, "lineEdit_presetName")->setText("gate");
+            f.sdk.writeResult[IpOf(1)] = failure;
+            f.boxes.clear();
+            Click(form, "pushButton_add");
+            ASSERT_EQ(f.sdk.writes().size(), 1u);
+            EXPECT_EQ(f.boxes.texts(), QStringList({"Setup Parameters/Configuration failure!"}));
+        }
+        {
+            FormsFixture f(1, [](FormsSdk& sdk) {
+                Presets presets{};
+                for (int id = 1; id <= 3; ++id)
+                    AddPreset(presets, id, "p");
+                sdk.Put<ZVK_CFG_PRESET>(IpOf(1), presets);
+            });
+            FormParamPtzTour form(nullptr, &f.app);
+            f.show(form, 1);
+            Click(form, "pushButton_add");
+            Find<QComboBox>(form, "comboBox_presetId")->setCurrentIndex(1);
+            Find<QPushButton>(form, "pushButton_persetIdAdd")->click();
+            f.sdk.writeResult[IpOf(1)] = failure;
+            f.boxes.clear();
+            Click(form, "pushButton_addTour");
+            ASSERT_EQ(f.sdk.writes().size(), 1u);
+            EXPECT_EQ(f.boxes.texts(), QStringList({"Setup Parameters/Configuration failure!"}));
+        }
     }
 }
 

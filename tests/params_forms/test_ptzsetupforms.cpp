@@ -251,7 +251,8 @@ TEST(PtzSetupForm, SaveSends)
 
 // A camera's values outside the lists go back as read while untouched: an
 // idle type other than preset, a power-on type 4 (shown as "None"), an idle
-// preset the camera's list lacks; a pick writes the picked entries.
+// preset the camera's list lacks; "None" picked again after another type is
+// no edit (the list shows what it showed); a pick writes the picked entries.
 TEST(PtzSetupForm, ValuesOutsideTheLists)
 {
     Ptz odd = StoredPtz();
@@ -275,15 +276,18 @@ TEST(PtzSetupForm, ValuesOutsideTheLists)
     ASSERT_GT(ids->count(), 1);
     ids->setCurrentIndex(1);
     auto* types = Find<QComboBox>(form, "comboBox_powerUpActionType");
-    types->setCurrentIndex(types->findText("None"));
-    const int none = CurrentValue(types);
     types->setCurrentIndex(types->findText("Preset"));
     types->setCurrentIndex(types->findText("None"));
     f.sdk.clearLog();
     Click(form, "pushButton_save");
     const Ptz picked = SentPtz(f.sdk);
     EXPECT_EQ(picked.watchaction, CurrentValue(ids));
-    EXPECT_EQ(picked.poweractiontype, none);
+    EXPECT_EQ(picked.poweractiontype, 4) << "\"None\" put back: the type as read";
+    types->setCurrentIndex(types->findText("Preset"));
+    const int preset = CurrentValue(types);
+    f.sdk.clearLog();
+    Click(form, "pushButton_save");
+    EXPECT_EQ(SentPtz(f.sdk).poweractiontype, preset);
 }
 
 // Refusals: a failed read of the record or of a list sends nothing.

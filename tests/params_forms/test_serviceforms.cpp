@@ -1046,6 +1046,17 @@ TEST(CameraTexts, BoundedPlainAndNotSavedBackCut)
     FormParamRtsp rtsp(nullptr, &f.app);
     f.show(rtsp, 1);
     EXPECT_EQ(Find<QLineEdit>(rtsp, "lineEdit_videoFlag")->text(), QString(32, QLatin1Char('v')));
+    // Untouched, the camera's text refuses nothing: the save asks about the
+    // cut text and sends it as read (the field keeps its terminator on the
+    // wire).
+    Click(rtsp, "pushButton_save");
+    EXPECT_EQ(f.sdk.writes().size(), 1u);
+    EXPECT_EQ(f.boxes.boxes.size(), 1u) << f.boxes.joined().toStdString();
+    EXPECT_EQ(TipText(rtsp), "Configuration success!");
+    f.boxes.clear();
+    // Typed, a text that does not fit is refused.
+    f.sdk.clearLog();
+    Find<QLineEdit>(rtsp, "lineEdit_videoFlag")->setText(QString(32, QLatin1Char('w')));
     Click(rtsp, "pushButton_save");
     EXPECT_TRUE(f.sdk.writes().empty());
     EXPECT_EQ(TipText(rtsp), "The control identifier is too long!");

@@ -891,12 +891,18 @@ TEST(FaceForm, SizesInBothFormats)
 }
 
 // An old-format size that pixels cannot hold exactly (1003 of 10000 at a
-// width of 1920 shows as 193 px, which is 1005) goes back as read untouched
-// and is requantised only when the user types a size.
+// width of 1920 shows as 193 px, which is 1005) goes back as read untouched,
+// also when the shown size is typed again (no edit), and is requantised
+// only when the user types another size (200 px: 1041).
 TEST(FaceForm, OldFormatSizeUntouchedGoesBackAsRead)
 {
-    for (bool typed : {false, true}) {
-        SCOPED_TRACE(typed);
+    struct Case
+    {
+        const char* typed;   // null: untouched
+        int stored;
+    };
+    for (const Case c : {Case{nullptr, 1003}, Case{"193", 1003}, Case{"200", 1041}}) {
+        SCOPED_TRACE(c.typed ? c.typed : "untouched");
         Face stored = FaceRecord();
         stored.polygon[0].min_face_pixel = 1003;
         ShownPage<FormParamFace> page([&](FormsSdk& sdk) {
@@ -905,15 +911,15 @@ TEST(FaceForm, OldFormatSizeUntouchedGoesBackAsRead)
         });
         auto* min = Find<QLineEdit>(page.form, "lineEdit_minPixel");
         EXPECT_EQ(min->text(), "193");
-        if (typed) {
+        if (c.typed) {
             min->clear();
-            min->setText("193");
+            min->setText(QString::fromLatin1(c.typed));
         }
         page.f.sdk.clearLog();
         Click(page.form, "pushButton_save");
         ASSERT_EQ(page.f.sdk.writes().size(), 1u);
         const Face sent = Sent<Face>(page.f.sdk.writes()[0]);
-        EXPECT_EQ(sent.polygon[0].min_face_pixel, typed ? 1005 : 1003);
+        EXPECT_EQ(sent.polygon[0].min_face_pixel, c.stored);
         EXPECT_EQ(sent.polygon[0].max_face_pixel, stored.polygon[0].max_face_pixel);
     }
 }
@@ -1215,6 +1221,36 @@ TEST(LcdArea, LineSavedAtItsRule)
     }
 }
 
+// The line's direction changed and put back is no edit: the line goes back
+// as read, its direction and forbidden side too (the editor works a side out
+// from the geometry at each change of the direction), also a direction the
+// list lacks (shown as the first entry).
+TEST(LcdArea, DirectionPutBackKeepsTheLineAsRead)
+{
+    NoPlaying quiet;
+    Lcd read = LcdRecord();
+    read.line[0].double_direct = 3;
+    read.line[0].forbidden_direct = 2;
+    FormsFixture f(1, [&](FormsSdk& sdk) {
+        OpenEditor::Script(sdk, "lcd", 4, Record());
+        sdk.Put<ZVK_CFG_LINECROSSING>(IpOf(1), read);
+    });
+    f.checkOnly(1);
+    FormParamLcdArea editor(nullptr, &f.app);
+    editor.resize(1000, 600);
+    editor.show();
+    editor.UpdateInfo(MacOf(1), 0);
+    WaitRead(editor);
+    auto* direct = Find<QComboBox>(editor, "comboBox_direct");
+    ASSERT_EQ(direct->currentIndex(), 0);
+    direct->setCurrentIndex(1);
+    direct->setCurrentIndex(0);
+    const Lcd sent = SaveOnce<Lcd>(f, editor);
+    EXPECT_EQ(sent.line[0].double_direct, read.line[0].double_direct);
+    EXPECT_EQ(sent.line[0].forbidden_direct, read.line[0].forbidden_direct);
+    EXPECT_EQ(std::memcmp(&sent, &read, sizeof sent), 0);
+}
+
 // The perimeter rule editor, with one and with twelve rules reported: an
 // untouched save writes the rules as read (a (0, 0) point after the first,
 // a target bit no box shows); rule 3's switch, targets and polygon go to
@@ -1469,5 +1505,72 @@ TEST(AiExclusion, UntouchedSwitchOfMinusOneAsksNothing)
         EXPECT_EQ(writes[0].type, c.type);
         EXPECT_EQ(c.on(writes[0]), 255);
         EXPECT_EQ(CountWrites(f.sdk, ZVK_CFG_AI_WORKING_STATUS), 0);
+    }
+}
+
+// A threshold moved away and back is no edit, whatever it passed: 0 -> 30
+// -> 0 shows 0 and sends the camera's score as read, on the cross-line,
+// perimeter and face pages and in the human and vehicle area editor.
+TEST(AiThreshold, MovedAwayAndBackSendsTheScoreAsRead)
+{
+    NoPlaying quiet;
+    auto awayAndBack = [](QWidget& form) {
+        auto* slider = Find<QSlider>(form, "horizontalSlider_threshold");
+        ASSERT_EQ(slider->value(), 0);
+        slider->setValue(30);
+        slider->setValue(0);
+        EXPECT_EQ(Find<QLabel>(form, "label_thresholdTip")->text(), "0");
+    };
+    {
+        SCOPED_TRACE("Cross Line Detection");
+        Lcd stored = LcdRecord();
+        stored.score = 0.0f;
+        ShownPage<FormParamLcd> page([&](FormsSdk& sdk) {
+            Camera(sdk, 1);
+            sdk.Put<ZVK_CFG_LINECROSSING>(IpOf(1), stored);
+        });
+        awayAndBack(page.form);
+        const Lcd sent = SaveOnce<Lcd>(page.f, page.form);
+        EXPECT_EQ(sent.score, 0.0f);
+        EXPECT_EQ(std::memcmp(&sent, &stored, sizeof sent), 0);
+    }
+    {
+        SCOPED_TRACE("Perimeter Protection");
+        Pid stored = PidRecord();
+        stored.score = 0.0f;
+        ShownPage<FormParamPid> page([&](FormsSdk& sdk) {
+            Camera(sdk, 1);
+            sdk.Put<ZVK_CFG_PERIMETER_INTRUSION>(IpOf(1), stored);
+        });
+        awayAndBack(page.form);
+        const Pid sent = SaveOnce<Pid>(page.f, page.form);
+        EXPECT_EQ(sent.score, 0.0f);
+        EXPECT_EQ(std::memcmp(&sent, &stored, sizeof sent), 0);
+    }
+    {
+        SCOPED_TRACE("Face Detection");
+        Face stored = FaceRecord();
+        stored.score = 0.0f;
+        ShownPage<FormParamFace> page([&](FormsSdk& sdk) {
+            FaceCamera(sdk, true, 1920, -1, -1);
+            PutFace(sdk, true, stored);
+        });
+        awayAndBack(page.form);
+        page.f.sdk.clearLog();
+        Click(page.form, "pushButton_save");
+        ASSERT_EQ(page.f.sdk.writes().size(), 1u);
+        const Face sent = Sent<Face>(page.f.sdk.writes()[0]);
+        EXPECT_EQ(sent.score, 0.0f);
+        EXPECT_EQ(std::memcmp(&sent, &stored, sizeof sent), 0);
+    }
+    {
+        SCOPED_TRACE("Human Vehicle area");
+        Smart stored = Record();
+        stored.score = 0.0f;
+        OpenEditor e("smart", 4, stored);
+        awayAndBack(*e);
+        const Smart sent = SaveOnce<Smart>(e.f, *e);
+        EXPECT_EQ(sent.score, 0.0f);
+        EXPECT_EQ(std::memcmp(&sent, &stored, sizeof sent), 0);
     }
 }

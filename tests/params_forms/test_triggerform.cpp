@@ -331,6 +331,32 @@ TEST(TriggerForm, NameRefusals)
     }
 }
 
+// A name the camera keeps in another coding than UTF-8 (ten bytes of a
+// double-byte coding, which fit the 16-byte field) is no bar to an edit of
+// anything else: the untouched name goes back byte for byte as read.
+TEST(TriggerForm, UntouchedNameInAnotherCodingGoesBackAsRead)
+{
+    const char legacy[] = "\xB2\xE2\xCA\xD4\xC9\xE3\xCF\xF1\xBB\xFA";
+    FormsFixture f(1, [&](FormsSdk& sdk) {
+        PutCamera(sdk);
+        Actions all = CameraActions();
+        std::memset(all[0].action_name, 0, sizeof all[0].action_name);
+        std::memcpy(all[0].action_name, legacy, 10);
+        sdk.Put<ZVK_CFG_ACTION>(IpOf(1), all);
+    });
+    FormParamTrigger form(nullptr, &f.app);
+    f.show(form, 1);
+    Find<QPushButton>(form, "pushButton_edit0")->click();
+    Find<QLineEdit>(form, "lineEdit_snapInterval")->setText("7");
+    Click(form, "pushButton_modSubmit");
+    EXPECT_NE(Find<QLabel>(form, "label_tipMessage")->text(), QStringLiteral("Action name is too long!"));
+    ASSERT_EQ(f.sdk.writes().size(), 1u);
+    const _ZVK_ACTION_S sent = SentAction(f.sdk.writes()[0]);
+    EXPECT_EQ(QByteArray(sent.action_name, int(strnlen(sent.action_name, sizeof sent.action_name))),
+              QByteArray(legacy));
+    EXPECT_EQ(sent.param.snap.interval, 7u);
+}
+
 // Voice files: the upload's checks and what it sends; a delete names the
 // file and its index.
 TEST(TriggerForm, VoiceUploadAndDelete)

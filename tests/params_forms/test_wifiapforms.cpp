@@ -97,6 +97,26 @@ TEST(WifiApForm, RefusalsTable)
     EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
 }
 
+// An empty SSID the camera keeps refuses no other edit: the access point
+// can be switched off, the SSID goes back as read.
+TEST(WifiApForm, UntouchedEmptySsidNeverRefusesAnotherEdit)
+{
+    Ap stored = AccessPoint();
+    std::memset(stored.ssid, 0, sizeof stored.ssid);
+    FormsFixture f(1, [&](FormsSdk& sdk) { sdk.Put<ZVK_CFG_WIFI_AP>(IpOf(1), stored); });
+    FormParamWifiAp form(nullptr, &f.app);
+    f.show(form, 1);
+    Find<QCheckBox>(form, "checkBox_enable")->click();
+    Click(form, "pushButton_save");
+    ASSERT_EQ(f.sdk.writes().size(), 1u);
+    Ap expected = stored;
+    expected.on = 0;
+    Ap sent;
+    std::memcpy(static_cast<void*>(&sent), f.sdk.writes()[0].bytes.data(), sizeof sent);
+    EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+    EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
+}
+
 // The clients: station i on row i, an entry without an address leaves its
 // row empty, a missing hardware address shows zeros; "Refresh" shows the
 // shorter list; closing the list resumes the count.

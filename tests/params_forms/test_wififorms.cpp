@@ -290,6 +290,40 @@ TEST(WifiForm, RefusalsTable)
     EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
 }
 
+// A value the camera keeps that a check would refuse if typed (an empty
+// SSID, a WPA password of 5 characters) refuses no other edit: Wi-Fi can be
+// switched off, and the untouched values go back as read.
+TEST(WifiForm, UntouchedValuesNeverRefuseAnotherEdit)
+{
+    Sta stored = Station();
+    std::memset(stored.ssid, 0, sizeof stored.ssid);
+    std::memset(stored.pwd, 0, sizeof stored.pwd);
+    std::strcpy(stored.pwd, "short");
+    FormsFixture f(1, [&](FormsSdk& sdk) { sdk.Put<ZVK_CFG_WIFI_STA>(IpOf(1), stored); });
+    FormParamWifi form(nullptr, &f.app);
+    form.show();
+    f.show(form, 1);
+    Find<QCheckBox>(form, "checkBox_enable")->click();
+    Click(form, "pushButton_save");
+    EXPECT_EQ(Tip(form)->text(), "Configuration success!");
+    ASSERT_EQ(f.sdk.writes().size(), 1u);
+    Sta expected = stored;
+    expected.on = 0;
+    const Sta sent = Sent(f.sdk.writes()[0]);
+    EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+    EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
+
+    // The password's check spans the authentication: picked anew, the
+    // stored password is judged by it.
+    f.show(form, 1);
+    f.sdk.clearLog();
+    SelectValue(Find<QComboBox>(form, "comboBox_authType"), 1);
+    SelectValue(Find<QComboBox>(form, "comboBox_authType"), 2);
+    Find<QLineEdit>(form, "lineEdit_ssid")->setText("LabNet");
+    Click(form, "pushButton_save");
+    EXPECT_EQ(f.sdk.writes().size(), 1u) << "the authentication put back is no edit";
+}
+
 // A network the scan found acts only while the page shows the camera that
 // found it: a page that shows another camera meanwhile takes nothing from
 // the pop-up, and says so.
