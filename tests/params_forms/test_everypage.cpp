@@ -2045,9 +2045,9 @@ std::vector<std::string> EditFaults(const Saving& saving, std::uint32_t seed)
                 form->UpdateMac(MacOf(n));
                 emit static_cast<ParamForm&>(*form).RequestParam();
             }
-            FormsFixture::settle(20);
+            FormsFixture::settle();
             EXPECT_TRUE(WaitIdle(*form)) << "the form's read";
-            FormsFixture::settle(20);
+            FormsFixture::settle();
         };
         show();
         const std::string camera = "camera " + std::to_string(n) + " (mode " + std::to_string(ModeOf(seed, IpOf(n)))
@@ -2070,7 +2070,7 @@ std::vector<std::string> EditFaults(const Saving& saving, std::uint32_t seed)
             return s;
         };
         auto settleEdit = [&]() {
-            FormsFixture::settle(10);
+            FormsFixture::settle();
             EXPECT_TRUE(WaitIdle(*form));
         };
         // A camera the form cannot save untouched (a read it failed, a
