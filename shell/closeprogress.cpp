@@ -32,7 +32,12 @@ CloseProgress::CloseProgress(int budgetMs, int showAfterMs)
 CloseProgress::~CloseProgress()
 {
     m_finishing = true;
-    delete m_window.data();
+    // The filter is taken off first: the window's destruction sends it
+    // events while the window is no FramelessWindow any more.
+    if (FramelessWindow* window = m_window.data()) {
+        window->removeEventFilter(this);
+        delete window;
+    }
 }
 
 FramelessWindow* CloseProgress::window() const
@@ -137,7 +142,7 @@ void CloseProgress::makeWindow()
 
 bool CloseProgress::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && event->type() == QEvent::Close && !m_finishing) {
+    if (!m_finishing && event->type() == QEvent::Close && watched == m_window) {
         event->ignore();
         return true;
     }
