@@ -449,17 +449,6 @@ void CParamObj::Keep(const ConfigTypeEntry& entry, CBaseParam& codec, const std:
         m_kept.erase(key);
 }
 
-std::shared_ptr<KeptRead> CParamObj::KeptFor(int32_t type, unsigned long channel,
-                                             unsigned long id)
-{
-    std::unique_ptr<CBaseParam> codec(CreateCodec(type));
-    if (!codec)
-        return nullptr;
-    std::lock_guard<std::mutex> lock(m_keptLock);
-    const auto it = m_kept.find(KeptKey(*codec, type, channel, id));
-    return it == m_kept.end() ? nullptr : it->second;
-}
-
 std::size_t CParamObj::KeptFootprint()
 {
     std::lock_guard<std::mutex> lock(m_keptLock);

@@ -88,8 +88,6 @@ public:
     ZVK_RESULT BuildWrite(_ZVK_CONFIG_TYPE_E type, const void* record, unsigned long channel,
                           unsigned long id, std::string& document, WriteNote& note);
     void WriteTaken(const WriteNote& note);
-    // The good read kept for a write of the type at channel and id, or null.
-    std::shared_ptr<KeptRead> KeptFor(int32_t type, unsigned long channel, unsigned long id);
     // Bytes the kept reads of this module hold in memory.
     std::size_t KeptFootprint();
 

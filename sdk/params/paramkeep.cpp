@@ -285,11 +285,6 @@ std::string XmlSpans::Content(int node) const
     return m_text->substr(e.tagEnd, e.contentEnd - e.tagEnd);
 }
 
-std::string XmlSpans::Whole(int node) const
-{
-    const Node& e = At(node);
-    return m_text->substr(e.open, e.end - e.open);
-}
 
 bool IsSecretAttribute(std::string_view name)
 {

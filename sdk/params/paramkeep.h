@@ -125,7 +125,6 @@ public:
     }
     // The element's content as it stands (between its tags).
     std::string Content(int node) const;
-    std::string Whole(int node) const;
 
     // The decoded text of an attribute value or element text (the five
     // named entities and numeric character references).
@@ -181,9 +180,6 @@ public:
     // module keeps that for the type it wrote last).
     void DropWriteCache() const;
 
-    unsigned long Channel() const { return m_channel; }
-    unsigned long Id() const { return m_id; }
-    const std::string& Reply() const { return m_reply; }
     // The record the read gave.
     std::vector<unsigned char> Record() const;
     // Bytes this read holds in memory, and of it what the writes keep
