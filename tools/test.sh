@@ -7,7 +7,8 @@
 #   3. build (clang): the fuzz targets and the test programs that do not run
 #      in the test network, with AddressSanitizer and UBSan (build-fuzz/;
 #      VANTREL_LAB_TESTS=OFF leaves the lab's programs out);
-#   4. each fuzz target for a short bounded time (libFuzzer, FUZZ_SECONDS);
+#   4. each fuzz target for a short bounded time (libFuzzer, FUZZ_SECONDS),
+#      as many side by side as there are jobs;
 #   5. the unit tests under AddressSanitizer and UBSan, from the clang build;
 #   6. the unit and integration tests of the gcc build (lab tests run inside
 #      the project's own network namespaces, see tools/lab);
@@ -65,18 +66,28 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja \
   -DVANTREL_LAB_TESTS=OFF -DVANTREL_LINE_TABLES=ON >/dev/null
 cmake --build build-fuzz -j "$JOBS"
 
-stage "fuzz targets (${FUZZ_SECONDS}s each)"
-for f in build-fuzz/fuzz/fuzz_*; do
-  [ -f "$f" ] && [ -x "$f" ] || continue
+stage "fuzz targets (${FUZZ_SECONDS}s each, $JOBS at a time)"
+# Each target is one process on one core: they run side by side, as many at
+# a time as there are jobs, and each one's last lines are printed when it
+# ends. A target that fails (a crash, a leak, a timeout) fails the stage.
+fuzz_one() {
+  local f=$1 name work seeds rc=0
   name=$(basename "$f")
   work=$(mktemp -d)
   seeds=fuzz/corpus/$name
   [ -d "$seeds" ] && cp -r "$seeds"/. "$work"/
-  echo "-- $name"
   "$f" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
-       -print_final_stats=0 "$work" 2>&1 | tail -n 3
-  rm -rf "$work"
-done
+       -print_final_stats=0 "$work" >"$work.log" 2>&1 || rc=$?
+  { echo "-- $name"; tail -n 3 "$work.log"; }
+  [ "$rc" -eq 0 ] || { echo "-- $name failed ($rc):"; tail -n 60 "$work.log"; }
+  rm -rf "$work" "$work.log"
+  return "$rc"
+}
+export -f fuzz_one
+export FUZZ_SECONDS
+for f in build-fuzz/fuzz/fuzz_*; do
+  if [ -f "$f" ] && [ -x "$f" ]; then echo "$f"; fi
+done | xargs -r -P "$JOBS" -I{} bash -c 'fuzz_one "$1"' _ {}
 
 stage "tests under AddressSanitizer and UBSan"
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
