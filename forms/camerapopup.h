@@ -9,7 +9,7 @@
 // never touched by them) and its pollers, and the opener, when one was
 // given, reads again, so the page shows what the pop-up changed.
 //
-// A form opens one like this (docs/DEVELOPING.md, "Pop-ups and pollers"):
+// A form opens one like this (docs/forms.md, "Pop-ups and pollers"):
 //
 //   if (m_scan) return;                        // one at a time
 //   m_scan = new FormParamWifiScan(nullptr, &App());

@@ -15,7 +15,7 @@
 //   opener  the Page whose form opens (or holds) it
 //   save    the object name of the button whose click writes
 //
-// A new editor: docs/DEVELOPING.md, "Pop-ups and pollers".
+// A new editor: docs/forms.md, "Pop-ups and pollers".
 
 VANTREL_EDITOR(FormParamMotionTime, Motion, "pushButton_save")
 VANTREL_EDITOR(FormParamMotionArea, Motion, "pushButton_save")

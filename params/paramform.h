@@ -8,7 +8,7 @@
 //
 // Everything else (records, jobs on the camera's lane, bindings, saves,
 // commands) is the camera-form base: forms/cameraform.h, and
-// docs/DEVELOPING.md, "Parameter forms".
+// docs/forms.md.
 #pragma once
 
 #include "forms/cameraform.h"
