@@ -2,16 +2,19 @@
 # Installs what is missing, builds, and runs every test. The stages, in the
 # order they run (each one's wall time is printed at the end):
 #   1. packages: what is missing of the Debian packages (tools/install-deps.sh);
-#   2. build (gcc): the program, the screenshot tour and every test program
-#      (build/; no benchmarks: no test runs them);
+#   2. build (gcc): the program, the screenshot tour and the programs of the
+#      tests stage 6 runs (build/; no benchmarks: no test runs them);
 #   3. build (clang): the fuzz targets and the test programs that do not run
 #      in the test network, with AddressSanitizer and UBSan (build-fuzz/;
 #      VANTREL_LAB_TESTS=OFF leaves the lab's programs out);
 #   4. each fuzz target for a short bounded time (libFuzzer, FUZZ_SECONDS),
 #      as many side by side as there are jobs;
 #   5. the unit tests under AddressSanitizer and UBSan, from the clang build;
-#   6. the unit and integration tests of the gcc build (lab tests run inside
-#      the project's own network namespaces, see tools/lab);
+#   6. the integration tests of the gcc build (lab tests run inside the
+#      project's own network namespaces, see tools/lab), the simulator's
+#      tests, and the unit tests whose checks differ under a sanitizer
+#      (label plain: a clock shifted under the program, freed memory
+#      searched for secrets); every other unit test ran in stage 5;
 #   7. the SDK's unit and lab tests and the application core's unit tests
 #      (camera lanes and walks) under ThreadSanitizer (a third, clang build
 #      of those three test programs alone, build-tsan/).
@@ -58,7 +61,28 @@ bash tools/install-deps.sh
 stage "build (gcc)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BENCH=OFF \
   -DVANTREL_LINE_TABLES=ON >/dev/null
-cmake --build build -j "$JOBS"
+# The program, the screenshot tour, and the programs of the tests this build
+# runs (GCC_TESTS below): the unit tests run once, under the sanitizers of
+# the clang build. A test's program is a file its command names in this
+# build tree, made by the target of the file's name.
+GCC_TESTS='lab|sim|plain'
+mapfile -t gcc_targets < <(ctest --test-dir build -N -L "$GCC_TESTS" --show-only=json-v1 |
+  python3 -c '
+import json, os, subprocess, sys
+build = os.path.realpath(sys.argv[1])
+help = subprocess.run(["ninja", "-C", build, "-t", "targets", "all"],
+                      capture_output=True, text=True, check=True).stdout
+targets = {line.split(":")[0] for line in help.splitlines()}
+names = set()
+for test in json.load(sys.stdin)["tests"]:
+    for word in test.get("command", []):
+        path = os.path.realpath(word)
+        name = os.path.basename(path)
+        if os.path.isabs(word) and path.startswith(build + os.sep) and name in targets:
+            names.add(name)
+print("\n".join(sorted(names)))
+' build)
+cmake --build build -j "$JOBS" --target vantrel screenshottour check_screenshots "${gcc_targets[@]}"
 
 stage "build (clang: fuzz targets and sanitized tests)"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja \
@@ -95,7 +119,7 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1:fas
   ctest --test-dir build-fuzz --output-on-failure -j "$JOBS" -LE 'lab|sim'
 
 stage "tests"
-ctest --test-dir build --output-on-failure -j "$JOBS"
+ctest --test-dir build --output-on-failure -j "$JOBS" -L "$GCC_TESTS"
 
 stage "SDK and application core tests under ThreadSanitizer"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-tsan -G Ninja \
