@@ -185,7 +185,8 @@ struct Reader
     {
         const ElementDecl& d = table.elements[index];
         for (uint16_t i = 0; i < d.fieldCount; ++i)
-            ReadField(e, d.fields[i], static_cast<unsigned char*>(record) + Offset(d, d.fields[i], k));
+            ReadField(e, d.fields[i],
+                      static_cast<unsigned char*>(record) + Offset(d, d.fields[i], k));
         if (d.readHook)
             d.readHook(xml, e, record, k);
         for (int c = index + 1; c < table.elementCount; ++c)
@@ -231,7 +232,8 @@ struct Reader
         case fields::Select::OnChannel0: {
             ChannelRule rule = d.rule;
             rule.alsoValue = id;
-            ForEachOnChannel(xml, d.path, d.select == fields::Select::OnChannel0 ? 0 : channel, rule,
+            const unsigned long on = d.select == fields::Select::OnChannel0 ? 0 : channel;
+            ForEachOnChannel(xml, d.path, on, rule,
                              [&](Element* e) { Fields(index, e, k); });
             break;
         }
@@ -321,8 +323,8 @@ struct Writer
             const Field& f = d.fields[i];
             if (f.write == Wr::None)
                 continue;
-            const std::string value =
-                Value(f, static_cast<const unsigned char*>(record) + Offset(d, f, k), k, channel, id);
+            const unsigned char* at = static_cast<const unsigned char*>(record) + Offset(d, f, k);
+            const std::string value = Value(f, at, k, channel, id);
             if (f.write != Wr::EscIfSet || !value.empty())
                 out += A(f.name, value);
         }

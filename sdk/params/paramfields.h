@@ -193,8 +193,8 @@ constexpr uint16_t Count(const ElementDecl (&)[N])
 
 // An element read from the first element of its path and written once.
 template <std::size_t N>
-constexpr ElementDecl Elem(const char* name, const char* path, const Field (&f)[N], const char* open,
-                       const char* close = "", int parent = -1)
+constexpr ElementDecl Elem(const char* name, const char* path, const Field (&f)[N],
+                          const char* open, const char* close = "", int parent = -1)
 {
     return ElementDecl{name,  path, Select::First, {paramio::MissingCh::Skip}, f, uint16_t(N),
                    int8_t(parent), open, close, 0, nullptr, Entries::All, 0, 0, nullptr, nullptr,
@@ -340,18 +340,78 @@ public:
             ::NETSDK::fields::SignedMember<decltype(std::declval<R&>().array[0])>(),              \
             ::NETSDK::fields::Rd::rd, ::NETSDK::fields::Wr::wr, nullptr, 0, 0, 0                  \
     }
+// Several fields of the same read rule and written form, one per member
+// (at most 24): VANTREL_FIELDS(UInt, U, on, port, mtu).
+#define VANTREL_FIELDS(rd, wr, ...) VANTREL_EACH_(VANTREL_FIELD_OF_, _, rd, wr, __VA_ARGS__)
+// The same for members of entry 0 of the list `array`.
+#define VANTREL_ENTRIES(array, rd, wr, ...) \
+    VANTREL_EACH_(VANTREL_ENTRY_OF_, array, rd, wr, __VA_ARGS__)
+
+#define VANTREL_FIELD_OF_(unused, rd, wr, member) VANTREL_FIELD(member, rd, wr)
+#define VANTREL_ENTRY_OF_(array, rd, wr, member) VANTREL_ENTRY(array, member, rd, wr)
+#define VANTREL_EACH_(M, p, q, r, ...) \
+    VANTREL_EACH_PICK_(__VA_ARGS__, VANTREL_EACH_24_, VANTREL_EACH_23_, VANTREL_EACH_22_, \
+        VANTREL_EACH_21_, VANTREL_EACH_20_, VANTREL_EACH_19_, VANTREL_EACH_18_, \
+        VANTREL_EACH_17_, VANTREL_EACH_16_, VANTREL_EACH_15_, VANTREL_EACH_14_, \
+        VANTREL_EACH_13_, VANTREL_EACH_12_, VANTREL_EACH_11_, VANTREL_EACH_10_, \
+        VANTREL_EACH_9_, VANTREL_EACH_8_, VANTREL_EACH_7_, VANTREL_EACH_6_, VANTREL_EACH_5_, \
+        VANTREL_EACH_4_, VANTREL_EACH_3_, VANTREL_EACH_2_, VANTREL_EACH_1_)(M, p, q, r, \
+        __VA_ARGS__)
+#define VANTREL_EACH_PICK_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, \
+    _16, _17, _18, _19, _20, _21, _22, _23, _24, NAME, ...) NAME
+#define VANTREL_EACH_1_(M, p, q, r, x) M(p, q, r, x)
+#define VANTREL_EACH_2_(M, p, q, r, x, ...) M(p, q, r, x), VANTREL_EACH_1_(M, p, q, r, __VA_ARGS__)
+#define VANTREL_EACH_3_(M, p, q, r, x, ...) M(p, q, r, x), VANTREL_EACH_2_(M, p, q, r, __VA_ARGS__)
+#define VANTREL_EACH_4_(M, p, q, r, x, ...) M(p, q, r, x), VANTREL_EACH_3_(M, p, q, r, __VA_ARGS__)
+#define VANTREL_EACH_5_(M, p, q, r, x, ...) M(p, q, r, x), VANTREL_EACH_4_(M, p, q, r, __VA_ARGS__)
+#define VANTREL_EACH_6_(M, p, q, r, x, ...) M(p, q, r, x), VANTREL_EACH_5_(M, p, q, r, __VA_ARGS__)
+#define VANTREL_EACH_7_(M, p, q, r, x, ...) M(p, q, r, x), VANTREL_EACH_6_(M, p, q, r, __VA_ARGS__)
+#define VANTREL_EACH_8_(M, p, q, r, x, ...) M(p, q, r, x), VANTREL_EACH_7_(M, p, q, r, __VA_ARGS__)
+#define VANTREL_EACH_9_(M, p, q, r, x, ...) M(p, q, r, x), VANTREL_EACH_8_(M, p, q, r, __VA_ARGS__)
+#define VANTREL_EACH_10_(M, p, q, r, x, ...) M(p, q, r, x), VANTREL_EACH_9_(M, p, q, r, __VA_ARGS__)
+#define VANTREL_EACH_11_(M, p, q, r, x, ...) \
+    M(p, q, r, x), VANTREL_EACH_10_(M, p, q, r, __VA_ARGS__)
+#define VANTREL_EACH_12_(M, p, q, r, x, ...) \
+    M(p, q, r, x), VANTREL_EACH_11_(M, p, q, r, __VA_ARGS__)
+#define VANTREL_EACH_13_(M, p, q, r, x, ...) \
+    M(p, q, r, x), VANTREL_EACH_12_(M, p, q, r, __VA_ARGS__)
+#define VANTREL_EACH_14_(M, p, q, r, x, ...) \
+    M(p, q, r, x), VANTREL_EACH_13_(M, p, q, r, __VA_ARGS__)
+#define VANTREL_EACH_15_(M, p, q, r, x, ...) \
+    M(p, q, r, x), VANTREL_EACH_14_(M, p, q, r, __VA_ARGS__)
+#define VANTREL_EACH_16_(M, p, q, r, x, ...) \
+    M(p, q, r, x), VANTREL_EACH_15_(M, p, q, r, __VA_ARGS__)
+#define VANTREL_EACH_17_(M, p, q, r, x, ...) \
+    M(p, q, r, x), VANTREL_EACH_16_(M, p, q, r, __VA_ARGS__)
+#define VANTREL_EACH_18_(M, p, q, r, x, ...) \
+    M(p, q, r, x), VANTREL_EACH_17_(M, p, q, r, __VA_ARGS__)
+#define VANTREL_EACH_19_(M, p, q, r, x, ...) \
+    M(p, q, r, x), VANTREL_EACH_18_(M, p, q, r, __VA_ARGS__)
+#define VANTREL_EACH_20_(M, p, q, r, x, ...) \
+    M(p, q, r, x), VANTREL_EACH_19_(M, p, q, r, __VA_ARGS__)
+#define VANTREL_EACH_21_(M, p, q, r, x, ...) \
+    M(p, q, r, x), VANTREL_EACH_20_(M, p, q, r, __VA_ARGS__)
+#define VANTREL_EACH_22_(M, p, q, r, x, ...) \
+    M(p, q, r, x), VANTREL_EACH_21_(M, p, q, r, __VA_ARGS__)
+#define VANTREL_EACH_23_(M, p, q, r, x, ...) \
+    M(p, q, r, x), VANTREL_EACH_22_(M, p, q, r, __VA_ARGS__)
+#define VANTREL_EACH_24_(M, p, q, r, x, ...) \
+    M(p, q, r, x), VANTREL_EACH_23_(M, p, q, r, __VA_ARGS__)
+
 // An attribute whose value comes from the request (Channel, Id, Index...)
 // and is not read.
 #define VANTREL_REQUEST(attr, wr)                                                                 \
     ::NETSDK::fields::Field                                                                       \
     {                                                                                             \
-        attr, 0, 0, 0, false, ::NETSDK::fields::Rd::None, ::NETSDK::fields::Wr::wr, nullptr, 0, 0, 0 \
+        attr, 0, 0, 0, false, ::NETSDK::fields::Rd::None, ::NETSDK::fields::Wr::wr, nullptr, 0, \
+            0, 0                                                                                  \
     }
 // An attribute written with a constant text and not read.
 #define VANTREL_CONST(attr, text)                                                                 \
     ::NETSDK::fields::Field                                                                       \
     {                                                                                             \
-        attr, 0, 0, 0, false, ::NETSDK::fields::Rd::None, ::NETSDK::fields::Wr::Const, text, 0, 0, 0 \
+        attr, 0, 0, 0, false, ::NETSDK::fields::Rd::None, ::NETSDK::fields::Wr::Const, text, 0,   \
+            0, 0                                                                                  \
     }
 
 // A bit field of R (which offsetof cannot name): `bits` bits from bit

@@ -52,13 +52,8 @@ constexpr Field kAction[] = {
     VANTREL_FIELD(valid, UInt, U),
     VANTREL_FIELD(action_name, NameAlways, Name),
     kType,
-    VANTREL_FIELD(dev_chn, UInt, U),
-    VANTREL_FIELD(prepare_second, UInt, U),
-    VANTREL_FIELD(action_millisec, UInt, U),
-    VANTREL_FIELD(save_type, UInt, U),
-    VANTREL_FIELD(ftp_id, UInt, U),
-    VANTREL_FIELD(smtp_id, UInt, U),
-    VANTREL_FIELD(act_mode, UInt, U),
+    VANTREL_FIELDS(UInt, U, dev_chn, prepare_second, action_millisec, save_type, ftp_id, smtp_id,
+                   act_mode),
 };
 constexpr Field kSnap[] = {
     VANTREL_FIELD_AS("num", param.snap.num, UInt, U),
@@ -144,10 +139,7 @@ namespace motion {
 using R = _ZVK_MOTION_CFG_S;
 constexpr Field kMotion[] = {
     VANTREL_REQUEST("ch", Channel),
-    VANTREL_FIELD(on, UInt, U),
-    VANTREL_FIELD(sensitivity, UInt, U),
-    VANTREL_FIELD(threshold, UInt, U),
-    VANTREL_FIELD(persistent, UInt, U),
+    VANTREL_FIELDS(UInt, U, on, sensitivity, threshold, persistent),
 };
 
 // The grid, as hexadecimal text: at most its 792 digits are decoded; a
@@ -188,9 +180,7 @@ namespace io {
 using R = _ZVK_DI_CFG_S;
 constexpr Field kDi[] = {
     VANTREL_REQUEST("ch", Channel),
-    VANTREL_FIELD(type, UInt, U),
-    VANTREL_FIELD(on, UInt, U),
-    VANTREL_FIELD(persistent, UInt, U),
+    VANTREL_FIELDS(UInt, U, type, on, persistent),
 };
 constexpr fields::ElementDecl kElements[] = {
     Hooked(OnChannel(Elem("di", "root/di", kDi, ">\n", "</di>\n"), {MissingCh::Skip}),

@@ -42,20 +42,13 @@ namespace eth {
 using R = _ZVK_ETH_CFG_S;
 constexpr Field kEth[] = {
     VANTREL_FIELD(ondhcp, UInt, U),
-    VANTREL_FIELD(ip, Ip, Ip),
-    VANTREL_FIELD(submask, Ip, Ip),
-    VANTREL_FIELD(gateway, Ip, Ip),
-    VANTREL_FIELD(ip6, TextAlways, Esc),
-    VANTREL_FIELD(submask6, TextAlways, Esc),
-    VANTREL_FIELD(gateway6, TextAlways, Esc),
-    VANTREL_FIELD(hostname, TextAlways, Esc),
-    VANTREL_FIELD(dhcp_mode, UInt10, U),
-    VANTREL_FIELD(dhcp_fixed_time, UInt10, U),
+    VANTREL_FIELDS(Ip, Ip, ip, submask, gateway),
+    VANTREL_FIELDS(TextAlways, Esc, ip6, submask6, gateway6, hostname),
+    VANTREL_FIELDS(UInt10, U, dhcp_mode, dhcp_fixed_time),
 };
 constexpr Field kDns[] = {
     VANTREL_FIELD_AS("ondhcp", dns_ondhcp, UInt, U),
-    VANTREL_FIELD(dns1, Ip, Ip),
-    VANTREL_FIELD(dns2, Ip, Ip),
+    VANTREL_FIELDS(Ip, Ip, dns1, dns2),
 };
 constexpr fields::ElementDecl kElements[] = {
     Elem("eth", "root/eth", kEth, " >\n", "</eth>\n"),
@@ -80,8 +73,7 @@ VANTREL_CODEC_TABLE(CParamOemEth, kUtf8Head, oemeth::kElements, "</root>")
 namespace ipfilter {
 using R = _ZVK_IPFILTER_CFG_S;
 constexpr Field kFilter[] = {
-    VANTREL_FIELD(open, UInt, U),
-    VANTREL_FIELD(type, UInt, U),
+    VANTREL_FIELDS(UInt, U, open, type),
 };
 // An entry is told apart by its "id"; an address text is at most 47
 // characters, and the rest of the entry is not touched by a read.
@@ -102,14 +94,9 @@ namespace uart {
 using R = _ZVK_UART_CFG_S;
 constexpr Field kUart[] = {
     VANTREL_REQUEST("ch", Channel),
-    VANTREL_FIELD(databit, UInt, U),
-    VANTREL_FIELD(stopbit, UInt, U),
-    VANTREL_FIELD(parity, UInt, U),
-    VANTREL_FIELD(flowctrl, UInt, U),
-    VANTREL_FIELD(buadrate, UInt, U),
+    VANTREL_FIELDS(UInt, U, databit, stopbit, parity, flowctrl, buadrate),
     VANTREL_FIELD(devname, TextAlways, Esc),
-    VANTREL_FIELD(gpio, UInt, U),
-    VANTREL_FIELD(useptz, UInt, U),
+    VANTREL_FIELDS(UInt, U, gpio, useptz),
 };
 constexpr fields::ElementDecl kElements[] = {
     OnChannel(Elem("uart", "root/uart", kUart, "/>\n"), {MissingCh::Channel0}),
@@ -122,8 +109,7 @@ VANTREL_CODEC_TABLE(CParamUart, kUtf8Head, uart::kElements, "</root>\n")
 namespace ddns {
 using R = _ZVK_DDNS_CFG_S;
 constexpr Field kDdns[] = {
-    VANTREL_FIELD(on, UInt, U),
-    VANTREL_FIELD(type, UInt, U),
+    VANTREL_FIELDS(UInt, U, on, type),
     VANTREL_FIELD(account, Text, Esc),
     VANTREL_FIELD(port, UInt, U),
     VANTREL_FIELD(name, Text, Esc),
@@ -140,8 +126,7 @@ namespace ftp {
 using R = _ZVK_FTP_CFG_S;
 constexpr Field kFtp[] = {
     VANTREL_REQUEST("ch", Channel),
-    VANTREL_FIELD(url, TextAlways, Esc),
-    VANTREL_FIELD(user, TextAlways, Esc),
+    VANTREL_FIELDS(TextAlways, Esc, url, user),
     VANTREL_FIELD(psw, Password, Password),
     VANTREL_FIELD(port, UInt, U),
     VANTREL_FIELD(path, TextAlways, Esc),
@@ -158,9 +143,7 @@ namespace smtp {
 using R = _ZVK_SMTP_CFG_S;
 constexpr Field kSmtp[] = {
     VANTREL_REQUEST("ch", Channel),
-    VANTREL_FIELD(hub, TextAlways, Esc),
-    VANTREL_FIELD(addr, TextAlways, Esc),
-    VANTREL_FIELD(user, TextAlways, Esc),
+    VANTREL_FIELDS(TextAlways, Esc, hub, addr, user),
     VANTREL_FIELD(psw, Password, Password),
     VANTREL_FIELD(recipient_addr, TextAlways, Esc),
     VANTREL_FIELD(port, UInt, U),
@@ -214,8 +197,7 @@ namespace nas {
 using R = _ZVK_NAS_CFG_S;
 constexpr Field kNas[] = {
     VANTREL_CONST("ch", "0"),
-    VANTREL_FIELD(server, TextAlways, Esc),
-    VANTREL_FIELD(path, TextAlways, Esc),
+    VANTREL_FIELDS(TextAlways, Esc, server, path),
     VANTREL_FIELD(file_system, UInt, U),
 };
 constexpr fields::ElementDecl kElements[] = {
@@ -238,11 +220,11 @@ ZVK_RESULT CParamNasInfo::Read(TARVIK::CHXml& xml, Record& record, unsigned long
 namespace https {
 using R = _ZVK_HTTPS_CFG_S;
 constexpr Field kHttps[] = {
-    VANTREL_FIELD(crt_path, Text, Esc),
-    VANTREL_FIELD(key_path, Text, Esc),
-    VANTREL_FIELD(key_pwd_path, Text, Esc),
+    VANTREL_FIELDS(Text, Esc, crt_path, key_path, key_pwd_path),
 };
-constexpr fields::ElementDecl kElements[] = {Elem("https", "root/https", kHttps, ">\n", "</https>\n")};
+constexpr fields::ElementDecl kElements[] = {
+    Elem("https", "root/https", kHttps, ">\n", "</https>\n"),
+};
 }  // namespace https
 VANTREL_CODEC_TABLE(CParamHttps, kUtf8Head, https::kElements, "</root>\n")
 
@@ -261,16 +243,9 @@ ZVK_RESULT CParamHttpsFile::Read(TARVIK::CHXml& xml, Record& record, unsigned lo
 namespace onvif {
 using R = _ZVK_PLATFORM_ONVIF_S;
 constexpr Field kOnvif[] = {
-    VANTREL_FIELD(on, UInt, U),
-    VANTREL_FIELD(enabletalk, UInt, U),
-    VANTREL_FIELD(synctime, UInt, U),
-    VANTREL_FIELD(syncparam, UInt, U),
-    VANTREL_FIELD(enablemeta, UInt, U),
-    VANTREL_FIELD(authorized, UInt, U),
-    VANTREL_FIELD(compatiblemode, UInt, U),
-    VANTREL_FIELD(companyname, TextAlways, Esc),
-    VANTREL_FIELD(hostname, TextAlways, Esc),
-    VANTREL_FIELD(location, TextAlways, Esc),
+    VANTREL_FIELDS(UInt, U, on, enabletalk, synctime, syncparam, enablemeta, authorized,
+                   compatiblemode),
+    VANTREL_FIELDS(TextAlways, Esc, companyname, hostname, location),
     VANTREL_FIELD(wlanip, Ip, Ip),
 };
 constexpr fields::ElementDecl kElements[] = {Elem("onvif", "root/onvif", kOnvif, " />\n")};
@@ -284,8 +259,7 @@ VANTREL_CODEC_TABLE(CParamOnvif, kGbkHead, onvif::kElements, "</root>\n")
 namespace onvifex {
 using R = _ZVK_ONVIFEX_CFG_S;
 constexpr Field kOnvif[] = {
-    VANTREL_FIELD(manufacturer, TextAlways, EscIfSet),
-    VANTREL_FIELD(hardware_name, TextAlways, EscIfSet),
+    VANTREL_FIELDS(TextAlways, EscIfSet, manufacturer, hardware_name),
     VANTREL_FIELD(firmware, TextAlways, None),
     VANTREL_FIELD(hardware_id, TextAlways, EscIfSet),
 };
@@ -298,13 +272,8 @@ VANTREL_CODEC_TABLE(CParamOnvifEx, kGbkHead, onvifex::kElements, "</root>\n")
 namespace rtsp {
 using R = _ZVK_RTSP_CFG_S;
 constexpr Field kRtsp[] = {
-    VANTREL_FIELD(port, UInt, U),
-    VANTREL_FIELD(rtspsport, UInt, U),
-    VANTREL_FIELD(authorized, UInt, U),
-    VANTREL_FIELD(mtu, UInt, U),
-    VANTREL_FIELD(videoflag, Text, Esc),
-    VANTREL_FIELD(audioflag, Text, Esc),
-    VANTREL_FIELD(audiobackflag, Text, Esc),
+    VANTREL_FIELDS(UInt, U, port, rtspsport, authorized, mtu),
+    VANTREL_FIELDS(Text, Esc, videoflag, audioflag, audiobackflag),
 };
 constexpr fields::ElementDecl kElements[] = {Elem("rtsp", "root/rtsp", kRtsp, " />\n")};
 }  // namespace rtsp
@@ -315,9 +284,7 @@ VANTREL_CODEC_TABLE(CParamRtsp, kUtf8Head, rtsp::kElements, "</root>\n")
 namespace rtp {
 using R = _ZVK_RTP_CFG_S;
 constexpr Field kRtp[] = {
-    VANTREL_FIELD(enable, UInt, U),
-    VANTREL_FIELD(streamid, UInt, U),
-    VANTREL_FIELD(rtpport, UInt, U),
+    VANTREL_FIELDS(UInt, U, enable, streamid, rtpport),
     VANTREL_FIELD(url, Text, Esc),
     VANTREL_FIELD(mtu, UInt, U),
 };
@@ -486,10 +453,7 @@ ZVK_RESULT CParamMobileCUID::Read(TARVIK::CHXml& xml, Record& record, unsigned l
 namespace hik {
 using R = _ZVK_PLATFORM_HIK_S;
 constexpr Field kHik[] = {
-    VANTREL_FIELD(on, UInt, U),
-    VANTREL_FIELD(authorized, UInt, U),
-    VANTREL_FIELD(port, UInt, U),
-    VANTREL_FIELD(dataport, UInt, U),
+    VANTREL_FIELDS(UInt, U, on, authorized, port, dataport),
 };
 constexpr fields::ElementDecl kElements[] = {Elem("hik", "root/hik", kHik, " />\n")};
 }  // namespace hik
@@ -498,9 +462,7 @@ VANTREL_CODEC_TABLE(CParamHik, kUtf8Head, hik::kElements, "</root>")
 namespace meari {
 using R = _ZVK_PLATFORM_MEARI_S;
 constexpr Field kMeari[] = {
-    VANTREL_FIELD(on, UInt, U),
-    VANTREL_FIELD(authorized, UInt, U),
-    VANTREL_FIELD(port, UInt, U),
+    VANTREL_FIELDS(UInt, U, on, authorized, port),
 };
 constexpr fields::ElementDecl kElements[] = {Elem("meari", "root/meari", kMeari, " />\n")};
 }  // namespace meari

@@ -17,24 +17,11 @@ namespace ptz {
 using R = _ZVK_PTZ_CFG_S;
 constexpr Field kPtz[] = {
     VANTREL_CONST("ch", "0"),
-    VANTREL_FIELD(address, UInt, U),
-    VANTREL_FIELD(protocol, UInt, U),
-    VANTREL_FIELD(uart_no, UInt, U),
-    VANTREL_FIELD(watchenable, UInt, U),
-    VANTREL_FIELD(watchaction, UInt, U),
+    VANTREL_FIELDS(UInt, U, address, protocol, uart_no, watchenable, watchaction),
     VANTREL_FIELD(watchtime, Millis, Millis),
-    VANTREL_FIELD(watchactiontype, UInt, U),
-    VANTREL_FIELD(poweractiontype, UInt, U),
-    VANTREL_FIELD(poweraction, UInt, U),
-    VANTREL_FIELD(sensortype, UInt, U),
-    VANTREL_FIELD(powertime, UInt, U),
-    VANTREL_FIELD(zoompos, UInt, U),
-    VANTREL_FIELD(panpos, UInt, U),
-    VANTREL_FIELD(tiltpos, UInt, U),
-    VANTREL_FIELD(memoryoperatetype, UInt, U),
-    VANTREL_FIELD(memoryoperate, UInt, U),
-    VANTREL_FIELD(autotrackenable, UInt, U),
-    VANTREL_FIELD(targetlostreturntime, UInt, U),
+    VANTREL_FIELDS(UInt, U, watchactiontype, poweractiontype, poweraction, sensortype, powertime,
+                   zoompos, panpos, tiltpos, memoryoperatetype, memoryoperate, autotrackenable,
+                   targetlostreturntime),
 };
 constexpr fields::ElementDecl kElements[] = {Every(Elem("ptz", "root/ptz", kPtz, "/>"))};
 }  // namespace ptz
@@ -130,8 +117,7 @@ namespace digitptz {
 using R = _ZVK_DIGIT_PTZ_CFG_S;
 constexpr Field kDigitPtz[] = {
     VANTREL_REQUEST("ch", Channel),
-    VANTREL_FIELD(enable, UInt, U),
-    VANTREL_FIELD(multiple, UInt, U),
+    VANTREL_FIELDS(UInt, U, enable, multiple),
 };
 constexpr fields::ElementDecl kElements[] = {
     OnChannel(Elem("digitptz", "root/digitptz", kDigitPtz, ">\n", "</digitptz>\n"),

@@ -19,28 +19,12 @@ namespace video {
 using R = _ZVK_VIDEO_CFG_S;
 constexpr Field kVideo[] = {
     VANTREL_REQUEST("ch", ChannelSigned),
-    VANTREL_FIELD(vi_width, UInt, S),
-    VANTREL_FIELD(vi_height, UInt, S),
-    VANTREL_FIELD(system, UInt, S),
-    VANTREL_FIELD(rotate, UInt, S),
-    VANTREL_FIELD(mirror, UInt, S),
-    VANTREL_FIELD(crop_width, UInt, S),
-    VANTREL_FIELD(crop_height, UInt, S),
+    VANTREL_FIELDS(UInt, S, vi_width, vi_height, system, rotate, mirror, crop_width, crop_height),
 };
 constexpr Field kVenc[] = {
     VANTREL_REQUEST("streamid", IdSigned),
-    VANTREL_ENTRY(venc, maxreso, UInt, S),
-    VANTREL_ENTRY(venc, qulity, UInt, S),
-    VANTREL_ENTRY(venc, br_type, UInt, S),
-    VANTREL_ENTRY(venc, enc_type, UInt, S),
-    VANTREL_ENTRY(venc, keyinterval, UInt, S),
-    VANTREL_ENTRY(venc, width, UInt, S),
-    VANTREL_ENTRY(venc, height, UInt, S),
-    VANTREL_ENTRY(venc, bitrate, UInt, S),
-    VANTREL_ENTRY(venc, fr_numerator, UInt, S),
-    VANTREL_ENTRY(venc, fr_denominator, UInt, S),
-    VANTREL_ENTRY(venc, bpinterval, UInt, S),
-    VANTREL_ENTRY(venc, profiles, UInt, S),
+    VANTREL_ENTRIES(venc, UInt, S, maxreso, qulity, br_type, enc_type, keyinterval, width, height,
+                    bitrate, fr_numerator, fr_denominator, bpinterval, profiles),
 };
 constexpr fields::ElementDecl kElements[] = {
     OnChannel(Elem("video", "root/video", kVideo, ">\n", "</video>\n"), {MissingCh::Skip}),
@@ -58,22 +42,10 @@ namespace audio {
 using R = _ZVK_AUDIO_CFG_S;
 constexpr Field kAudio[] = {
     VANTREL_CONST("ch", "0"),
-    VANTREL_FIELD(on, UInt, U),
-    VANTREL_FIELD(enable_aec, UInt, U),
-    VANTREL_FIELD(input_type, UInt, U),
-    VANTREL_FIELD(encode_type, UInt, U),
-    VANTREL_FIELD(sample_rate, UInt, U),
-    VANTREL_FIELD(capture_volume, UInt, U),
-    VANTREL_FIELD(playback_volume, UInt, U),
-    VANTREL_FIELD(aec_intensity, UInt, U),
-    VANTREL_FIELD(denoise_level, UInt, U),
-    VANTREL_FIELD(bit, UInt, None),
-    VANTREL_FIELD(packet_len, UInt, None),
-    VANTREL_FIELD(channel_num, UInt, None),
-    VANTREL_FIELD(ao_packet_len, UInt, None),
-    VANTREL_FIELD(ao_channel_num, UInt, None),
-    VANTREL_FIELD(enable_anr, UInt, None),
-    VANTREL_FIELD(anr_intensity, UInt, None),
+    VANTREL_FIELDS(UInt, U, on, enable_aec, input_type, encode_type, sample_rate, capture_volume,
+                   playback_volume, aec_intensity, denoise_level),
+    VANTREL_FIELDS(UInt, None, bit, packet_len, channel_num, ao_packet_len, ao_channel_num,
+                   enable_anr, anr_intensity),
 };
 constexpr fields::ElementDecl kElements[] = {
     OnChannel(Elem("audio", "root/audio", kAudio, ">\n", "</audio>\n"), {MissingCh::Skip}),
@@ -100,17 +72,8 @@ namespace img {
 using R = _ZVK_IMG_CFG_S;
 constexpr Field kImg[] = {
     VANTREL_REQUEST("ch", Channel),
-    VANTREL_FIELD(profile, UInt, U),
-    VANTREL_FIELD(icr_mode, UInt, U),
-    VANTREL_FIELD(sensitivity, UInt, U),
-    VANTREL_FIELD(d2n_threshold, UInt, U),
-    VANTREL_FIELD(n2d_threshold, UInt, U),
-    VANTREL_FIELD(d2n_sec, UInt, U),
-    VANTREL_FIELD(n2d_sec, UInt, U),
-    VANTREL_FIELD(light_mode, UInt, U),
-    VANTREL_FIELD(ir_bright, UInt, U),
-    VANTREL_FIELD(white_bright, UInt, U),
-    VANTREL_FIELD(bright_control_mode, UInt, U),
+    VANTREL_FIELDS(UInt, U, profile, icr_mode, sensitivity, d2n_threshold, n2d_threshold, d2n_sec,
+                   n2d_sec, light_mode, ir_bright, white_bright, bright_control_mode),
 };
 constexpr fields::ElementDecl kElements[] = {
     OnChannel(Elem("img", "root/img", kImg, ">\n", "</img>\n"), {MissingCh::Skip}),
@@ -133,24 +96,9 @@ using R = _ZVK_AE_CFG_S;
 constexpr Field kAe[] = {
     VANTREL_REQUEST("ch", Channel),
     VANTREL_REQUEST("id", Id),
-    VANTREL_FIELD(mode, UInt, U),
-    VANTREL_FIELD(meter, UInt, U),
-    VANTREL_FIELD(antiflicker, UInt, U),
-    VANTREL_FIELD(fixgain_flag, UInt, U),
-    VANTREL_FIELD(max_shutter, UInt, U),
-    VANTREL_FIELD(fix_shutter, UInt, U),
-    VANTREL_FIELD(flicker_type, UInt, U),
-    VANTREL_FIELD(max_gain, UInt, U),
-    VANTREL_FIELD(fix_gain, UInt, U),
-    VANTREL_FIELD(nuc_mode, UInt, U),
-    VANTREL_FIELD(blc, UInt, U),
-    VANTREL_FIELD(hl, UInt, U),
-    VANTREL_FIELD(nuc_interval, UInt, U),
-    VANTREL_FIELD(smooth_interval, UInt, U),
-    VANTREL_FIELD(fix_again, UInt, U),
-    VANTREL_FIELD(fix_dgain, UInt, U),
-    VANTREL_FIELD(fix_ispgain, UInt, U),
-    VANTREL_FIELD(slow_shutter, UInt, U),
+    VANTREL_FIELDS(UInt, U, mode, meter, antiflicker, fixgain_flag, max_shutter, fix_shutter,
+                   flicker_type, max_gain, fix_gain, nuc_mode, blc, hl, nuc_interval,
+                   smooth_interval, fix_again, fix_dgain, fix_ispgain, slow_shutter),
 };
 constexpr fields::ElementDecl kElements[] = {
     OnChannel(Elem("ae", "root/ae", kAe, ">\n", "</ae>\n"), kProfileRule),
@@ -163,12 +111,7 @@ using R = _ZVK_AWB_CFG_S;
 constexpr Field kAwb[] = {
     VANTREL_REQUEST("ch", Channel),
     VANTREL_REQUEST("id", Id),
-    VANTREL_FIELD(mode, UInt, U),
-    VANTREL_FIELD(rgb, UInt, U),
-    VANTREL_FIELD(rgain, UInt, U),
-    VANTREL_FIELD(grgain, UInt, U),
-    VANTREL_FIELD(gbgain, UInt, U),
-    VANTREL_FIELD(bgain, UInt, U),
+    VANTREL_FIELDS(UInt, U, mode, rgb, rgain, grgain, gbgain, bgain),
 };
 constexpr fields::ElementDecl kElements[] = {
     OnChannel(Elem("awb", "root/awb", kAwb, "/>\n"), kProfileRule),
@@ -181,24 +124,9 @@ using R = _ZVK_ISP_CFG_S;
 constexpr Field kIsp[] = {
     VANTREL_REQUEST("ch", Channel),
     VANTREL_REQUEST("id", Id),
-    VANTREL_FIELD(color_mode, UInt, U),
-    VANTREL_FIELD(noise, UInt, U),
-    VANTREL_FIELD(img_stabilize, UInt, U),
-    VANTREL_FIELD(wdr_mode, UInt, U),
-    VANTREL_FIELD(wdr_level, UInt, U),
-    VANTREL_FIELD(wdr_type, UInt, U),
-    VANTREL_FIELD(brightness, UInt, U),
-    VANTREL_FIELD(saturation, UInt, U),
-    VANTREL_FIELD(contrast, UInt, U),
-    VANTREL_FIELD(sharpness, UInt, U),
-    VANTREL_FIELD(auto_iris, UInt, U),
-    VANTREL_FIELD(iris_speed, UInt, U),
-    VANTREL_FIELD(defog, UInt, U),
-    VANTREL_FIELD(gamma_mode, UInt, U),
-    VANTREL_FIELD(dis, UInt, U),
-    VANTREL_FIELD(ldc, UInt, U),
-    VANTREL_FIELD(ldc_strength, UInt, U),
-    VANTREL_FIELD(digital_zoom, UInt, U),
+    VANTREL_FIELDS(UInt, U, color_mode, noise, img_stabilize, wdr_mode, wdr_level, wdr_type,
+                   brightness, saturation, contrast, sharpness, auto_iris, iris_speed, defog,
+                   gamma_mode, dis, ldc, ldc_strength, digital_zoom),
 };
 constexpr fields::ElementDecl kElements[] = {
     OnChannel(Elem("isp", "root/isp", kIsp, "/>\n"), kProfileRule),
@@ -311,10 +239,7 @@ constexpr Field kMask[] = {
     VANTREL_FIELD(on, UInt, U),
 };
 constexpr Field kArea[] = {
-    VANTREL_ENTRY(area, x, UInt, U),
-    VANTREL_ENTRY(area, y, UInt, U),
-    VANTREL_ENTRY(area, width, UInt, U),
-    VANTREL_ENTRY(area, height, UInt, U),
+    VANTREL_ENTRIES(area, UInt, U, x, y, width, height),
     VANTREL_ITEM_AS("pan", pan, UInt, U),
     VANTREL_ITEM_AS("tilt", tilt, UInt, U),
     VANTREL_ITEM_AS("zoom", zoom, UInt, U),
@@ -338,10 +263,7 @@ constexpr Field kRoi[] = {
     VANTREL_FIELD(on, UInt, U),
 };
 constexpr Field kArea[] = {
-    VANTREL_ENTRY(area, x, UInt, U),
-    VANTREL_ENTRY(area, y, UInt, U),
-    VANTREL_ENTRY(area, width, UInt, U),
-    VANTREL_ENTRY(area, height, UInt, U),
+    VANTREL_ENTRIES(area, UInt, U, x, y, width, height),
 };
 constexpr fields::ElementDecl kElements[] = {
     OnChannel(Elem("roi", "root/roi", kRoi, ">\n", "</roi>\n"),

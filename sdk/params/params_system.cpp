@@ -213,11 +213,9 @@ namespace timecfg {
 using R = _ZVK_TIME_S;
 constexpr Field kTime[] = {
     VANTREL_FIELD(year, Year, Year),
-    VANTREL_FIELD(month, UInt, U),
-    VANTREL_FIELD(day, UInt, U),
+    VANTREL_FIELDS(UInt, U, month, day),
     VANTREL_FIELD(week, UInt, None),
-    VANTREL_FIELD(hour, UInt, U),
-    VANTREL_FIELD(minute, UInt, U),
+    VANTREL_FIELDS(UInt, U, hour, minute),
     VANTREL_BITS("second", offsetof(R, minute) + 1, uint16_t, 0, 6, UInt, U),
 };
 constexpr fields::ElementDecl kElements[] = {Elem("time", "root/time", kTime, " />\n")};
@@ -230,11 +228,7 @@ namespace ntp {
 namespace boundary {
 using R = _ZVK_SUMMER_TIME_S;
 constexpr Field kFields[] = {
-    VANTREL_FIELD(month, UInt, U),
-    VANTREL_FIELD(week_index, UInt, U),
-    VANTREL_FIELD(week, UInt, U),
-    VANTREL_FIELD(hour, UInt, U),
-    VANTREL_FIELD(minute, UInt, U),
+    VANTREL_FIELDS(UInt, U, month, week_index, week, hour, minute),
 };
 }  // namespace boundary
 using R = _ZVK_NTP_CFG_S;
@@ -243,8 +237,7 @@ constexpr Field kNtp[] = {
     VANTREL_FIELD(timezone, Atof, F),
     VANTREL_FIELD(reftime, UInt, U),
     VANTREL_FIELD(server, Text, Esc),
-    VANTREL_FIELD(clientindex, UInt, U),
-    VANTREL_FIELD(ntpport, UInt, U),
+    VANTREL_FIELDS(UInt, U, clientindex, ntpport),
 };
 constexpr Field kSummer[] = {
     VANTREL_FIELD_AS("on", summer_on, UInt, U),
@@ -264,12 +257,7 @@ VANTREL_CODEC_TABLE(CParamNtp, kUtf8Head, ntp::kElements, "</root>\n")
 namespace rebootscheme {
 using R = _ZVK_REBOOT_SCHEME_CFG_S;
 constexpr Field kScheme[] = {
-    VANTREL_FIELD(on, UInt, U),
-    VANTREL_FIELD(everyday, UInt, U),
-    VANTREL_FIELD(week, UInt, U),
-    VANTREL_FIELD(hour, UInt, U),
-    VANTREL_FIELD(minute, UInt, U),
-    VANTREL_FIELD(second, UInt, U),
+    VANTREL_FIELDS(UInt, U, on, everyday, week, hour, minute, second),
 };
 constexpr fields::ElementDecl kElements[] = {
     Elem("rebootscheme", "root/rebootscheme", kScheme, ">\n", "</rebootscheme>\n"),

@@ -36,8 +36,7 @@ void ReadMac(Element* e, uint8_t (&mac)[6])
 namespace wifiap {
 using R = _ZVK_WIFI_AP_MODE_CFG_S;
 constexpr Field kAp[] = {
-    VANTREL_FIELD(on, UInt, U),
-    VANTREL_FIELD(channel, UInt, U),
+    VANTREL_FIELDS(UInt, U, on, channel),
     VANTREL_FIELD(connectnum, UInt, None),
     VANTREL_FIELD(gateway, Ip, Ip),
     VANTREL_FIELD(ssid, TextAlways, Esc),
@@ -56,19 +55,13 @@ VANTREL_CODEC_TABLE(CParamWifiAP, kUtf8Head, wifiap::kElements, "</root>")
 namespace wifista {
 using R = _ZVK_WIFI_STA_MODE_CFG_S;
 constexpr Field kSta[] = {
-    VANTREL_FIELD(on, UInt, U),
-    VANTREL_FIELD(authtype, UInt, U),
-    VANTREL_FIELD(pairwise, UInt, U),
-    VANTREL_FIELD(watchap, UInt, U),
+    VANTREL_FIELDS(UInt, U, on, authtype, pairwise, watchap),
     VANTREL_FIELD(ssid, TextAlways, Esc),
     VANTREL_FIELD(pwd, Password, Password),
     VANTREL_FIELD(ipdhcp, UInt, U),
-    VANTREL_FIELD(ip, Ip, Ip),
-    VANTREL_FIELD(submask, Ip, Ip),
-    VANTREL_FIELD(gateway, Ip, Ip),
+    VANTREL_FIELDS(Ip, Ip, ip, submask, gateway),
     VANTREL_FIELD(dnsdhcp, UInt, U),
-    VANTREL_FIELD(dns1, Ip, Ip),
-    VANTREL_FIELD(dns2, Ip, Ip),
+    VANTREL_FIELDS(Ip, Ip, dns1, dns2),
     VANTREL_FIELD(status, UInt, None),
 };
 constexpr fields::ElementDecl kElements[] = {
@@ -114,9 +107,7 @@ ZVK_RESULT CParamWifiApConnect::Read(TARVIK::CHXml& xml, Record& record, unsigne
 namespace storage {
 using R = _ZVK_STORAGE_CFG_S;
 constexpr Field kSd[] = {
-    VANTREL_FIELD(total, UInt, None),
-    VANTREL_FIELD(free, UInt, None),
-    VANTREL_FIELD(formate, UInt, None),
+    VANTREL_FIELDS(UInt, None, total, free, formate),
 };
 constexpr fields::ElementDecl kElements[] = {Elem("sd", "root/sd", kSd, nullptr)};
 }  // namespace storage
