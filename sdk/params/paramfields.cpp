@@ -143,7 +143,7 @@ void ReadField(Element* e, const Field& f, unsigned char* at)
     case Rd::Ip:
         Store(at, f, CHString::String2IP(value));
         break;
-    case Rd::Mac:
+    case Rd::MacDashes:
         CHString::StringToMacEx(value.c_str(), at);
         break;
     case Rd::Text:

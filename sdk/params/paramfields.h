@@ -47,7 +47,7 @@ enum class Rd : uint8_t
     Float,       // StringToFloat
     Atof,        // C atof, into a float member
     Ip,          // String2IP into a 32-bit address
-    Mac,         // StringToMacEx into 6 bytes
+    MacDashes,   // StringToMacEx into 6 bytes: six hexadecimal numbers separated by "-"
     Text,        // copied when present and not empty
     TextAlways,  // copied; missing or empty empties the member
     Password,    // deciphered; missing or empty empties the member
@@ -274,20 +274,26 @@ constexpr Field ReadAtMost(Field f, uint16_t bytes)
     return f;
 }
 
+// What a codec declared by its table shows of it.
+class TableCodec
+{
+public:
+    virtual ~TableCodec() = default;
+    virtual const fields::Table& Table() const = 0;
+};
+
 }  // namespace fields
 
 // The typed base of a codec declared by its table: the read and the write
 // run from Table(). A codec with logic of its own overrides Read or Write
 // and calls these for the table's part.
 template <class Record_, ResultPolicy Policy = ResultPolicy::Passed, class Written_ = Record_>
-class CTableParam : public CTypedParam<Record_, Policy, Written_>
+class CTableParam : public CTypedParam<Record_, Policy, Written_>, public fields::TableCodec
 {
 public:
     using Base = CTypedParam<Record_, Policy, Written_>;
     using typename Base::Record;
     using typename Base::Written;
-
-    virtual const fields::Table& Table() const = 0;
 
     ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
                     unsigned long id) override

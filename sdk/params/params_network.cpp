@@ -61,7 +61,7 @@ VANTREL_CODEC_TABLE(CParamEth, kUtf8Head, eth::kElements, "</root>")
 
 namespace oemeth {
 using R = _ZVK_OEM_ETH_CFG_S;
-constexpr Field kOemEth[] = {VANTREL_FIELD(mac, Mac, Mac)};
+constexpr Field kOemEth[] = {VANTREL_FIELD(mac, MacDashes, Mac)};
 constexpr fields::ElementDecl kElements[] = {
     Elem("oemeth", "root/oemeth", kOemEth, " >\n", "</oemeth>\n"),
 };
