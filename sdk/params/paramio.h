@@ -163,11 +163,9 @@ inline bool ReadUInt(Element* e, const char* name, T& field, int base = 0)
 // ("abc", "1x", "-1", an empty text) leaves the field as it is and returns
 // false. For the values where a text read as 0 would mean something (a test
 // status, where 0 is success).
-template <class T>
-inline bool ReadWholeUInt(Element* e, const char* name, T& field)
+inline bool WholeNumber(const std::string& text)
 {
-    std::string text;
-    if (!Attr(e, name, text))
+    if (text.empty())
         return false;
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     for (std::size_t i = hex ? 2 : 0; i < text.size(); ++i) {
@@ -175,6 +173,15 @@ inline bool ReadWholeUInt(Element* e, const char* name, T& field)
         if (!(hex ? std::isxdigit(c) : std::isdigit(c)))
             return false;
     }
+    return true;
+}
+
+template <class T>
+inline bool ReadWholeUInt(Element* e, const char* name, T& field)
+{
+    std::string text;
+    if (!Attr(e, name, text) || !WholeNumber(text))
+        return false;
     StoreLow(field, CHString::StringToUInt(text, 0));
     return true;
 }

@@ -1,5 +1,6 @@
 #include "params_event.h"
 
+#include "paramfields.h"
 #include "paramio.h"
 #include "paramsegment.h"
 
@@ -8,176 +9,117 @@
 namespace NETSDK {
 
 using namespace paramio;
+using fields::Field;
 
 namespace {
 
-// Action and schedule names are counted fields: up to ZVK_NAME_LEN bytes,
-// zero-padded, without a terminating zero when full. A longer text is cut on
-// a UTF-8 character boundary.
-void CopyName(char (&field)[ZVK_NAME_LEN], const std::string& text)
+// The schedule of an alarm element: its week of segments and its actions
+// (entry k of a list of R).
+template <class R>
+void ReadSchedule(CHXml& xml, Element* e, void* record, uint32_t k)
 {
-    char work[ZVK_NAME_LEN + 1];
-    CopyText(work, sizeof work, text.data(), text.size());
-    std::memcpy(field, work, ZVK_NAME_LEN);
+    R& r = static_cast<R*>(record)[k];
+    ReadSegments(xml, e, r.segment, ZVK_MAX_SEGMENT);
+    ReadActions(xml, e, r.action);
 }
 
-std::string NameText(const char (&field)[ZVK_NAME_LEN])
+template <class R>
+void WriteSchedule(const void* record, uint32_t k, std::string& out)
 {
-    return XmlEscape(FieldText(field, ZVK_NAME_LEN));
-}
-
-// An attribute of a child element of e.
-template <class T>
-void ReadChild(CHXml& xml, Element* e, const char* child, const char* name, T& field)
-{
-    const std::string text = xml.GetAttribute(child, name, e);
-    if (!text.empty())
-        StoreLow(field, CHString::StringToUInt(text, 0));
+    const R& r = static_cast<const R*>(record)[k];
+    out += GetActionsXmlstr(r.action);
+    out += GetSegmentXmlstr(r.segment, ZVK_MAX_SEGMENT);
 }
 
 }  // namespace
 
 // --- Alarm actions ---------------------------------------------------------------------
 
-ZVK_RESULT CParamAction::Read(TARVIK::CHXml& xml, Record& actions, unsigned long channel,
-                              unsigned long id)
+// A read fills every action the camera numbers by "ch"; a write sends one,
+// numbered by the request's channel. Action and schedule names are counted
+// fields: up to ZVK_NAME_LEN bytes, zero-padded, without a terminating zero
+// when full; a longer text is cut on a UTF-8 character boundary.
+//
+// The parameter block of an action is the child element its type names. It
+// is read only from an element that names its type: a block chosen by a type
+// left from an earlier element would make a second reading of the same reply
+// differ from the first. Type 5 has no parameters; other values are unknown.
+namespace action {
+using R = _ZVK_ACTION_S;
+constexpr Field kType = VANTREL_FIELD(action_type, UInt, U);
+constexpr Field kAction[] = {
+    VANTREL_REQUEST("ch", Channel),
+    VANTREL_FIELD(valid, UInt, U),
+    VANTREL_FIELD(action_name, NameAlways, Name),
+    kType,
+    VANTREL_FIELDS(UInt, U, dev_chn, prepare_second, action_millisec, save_type, ftp_id, smtp_id,
+                   act_mode),
+};
+constexpr Field kSnap[] = {
+    VANTREL_FIELD_AS("num", param.snap.num, UInt, U),
+    VANTREL_FIELD_AS("snap_streamid", param.snap.snap_streamid, UInt, U),
+    VANTREL_FIELD_AS("interval", param.snap.interval, UInt, U),
+};
+constexpr Field kRecord[] = {
+    VANTREL_FIELD_AS("streamid", param.record.streamid, UInt, U),
+    VANTREL_FIELD_AS("audio", param.record.audio, UInt, U),
+    VANTREL_FIELD_AS("timelapse", param.record.timelapse, UInt, U),
+    VANTREL_FIELD_AS("prerectime", param.record.prerectime, UInt, U),
+    VANTREL_FIELD_AS("timelapse_playfr", param.record.timelapse_playfr, UInt, U),
+};
+constexpr Field kPtz[] = {
+    VANTREL_FIELD_AS("cmd", param.ptz.cmd, UInt, U),
+    VANTREL_FIELD_AS("param1", param.ptz.param1, UInt, U),
+    VANTREL_FIELD_AS("param2", param.ptz.param2, UInt, U),
+};
+constexpr Field kDo[] = {VANTREL_FIELD_AS("status", param.alarm_do.status, UInt, U)};
+constexpr Field kLight[] = {
+    VANTREL_FIELD_AS("status", param.light.status, UInt, U),
+    VANTREL_FIELD_AS("light_frequency", param.light.light_frequency, UInt, U),
+};
+constexpr Field kVoice[] = {
+    VANTREL_FIELD_AS("num", param.voice.num, UInt, U),
+    VANTREL_FIELD_AS("interval", param.voice.interval, UInt, U),
+    VANTREL_FIELD_AS("fileid", param.voice.fileid, UInt, U),
+};
+// A parameter block: a child of the action, there for one action type.
+constexpr fields::ElementDecl Block(fields::ElementDecl e, uint32_t type)
 {
-    ForEachIndexed(xml, "root/action", "ch", ZVK_MAX_ACTION, [&](uint32_t index, Element* e) {
-        _ZVK_ACTION_S& a = actions[index];
-        ReadUInt(e, "valid", a.valid);
-        CopyName(a.action_name, CHXml::GetAttribute(e, "action_name"));
-        ReadUInt(e, "action_type", a.action_type);
-        ReadUInt(e, "dev_chn", a.dev_chn);
-        ReadUInt(e, "prepare_second", a.prepare_second);
-        ReadUInt(e, "action_millisec", a.action_millisec);
-        ReadUInt(e, "save_type", a.save_type);
-        ReadUInt(e, "ftp_id", a.ftp_id);
-        ReadUInt(e, "smtp_id", a.smtp_id);
-        ReadUInt(e, "act_mode", a.act_mode);
-        // The parameter block is read only from an element that names its
-        // type: a block chosen by a type left from an earlier element would
-        // make a second reading of the same reply differ from the first.
-        std::string type;
-        if (!Attr(e, "action_type", type))
-            return;
-        switch (a.action_type) {
-        case 1:
-            ReadChild(xml, e, "snap", "num", a.param.snap.num);
-            ReadChild(xml, e, "snap", "snap_streamid", a.param.snap.snap_streamid);
-            ReadChild(xml, e, "snap", "interval", a.param.snap.interval);
-            break;
-        case 2:
-            ReadChild(xml, e, "record", "streamid", a.param.record.streamid);
-            ReadChild(xml, e, "record", "audio", a.param.record.audio);
-            ReadChild(xml, e, "record", "timelapse", a.param.record.timelapse);
-            ReadChild(xml, e, "record", "prerectime", a.param.record.prerectime);
-            ReadChild(xml, e, "record", "timelapse_playfr", a.param.record.timelapse_playfr);
-            break;
-        case 3:
-            ReadChild(xml, e, "ptz", "cmd", a.param.ptz.cmd);
-            ReadChild(xml, e, "ptz", "param1", a.param.ptz.param1);
-            ReadChild(xml, e, "ptz", "param2", a.param.ptz.param2);
-            break;
-        case 4:
-            ReadChild(xml, e, "do", "status", a.param.alarm_do.status);
-            break;
-        case 6:
-            ReadChild(xml, e, "light", "status", a.param.light.status);
-            ReadChild(xml, e, "light", "light_frequency", a.param.light.light_frequency);
-            break;
-        case 7:
-            ReadChild(xml, e, "voice", "num", a.param.voice.num);
-            ReadChild(xml, e, "voice", "interval", a.param.voice.interval);
-            ReadChild(xml, e, "voice", "fileid", a.param.voice.fileid);
-            break;
-        default:  // 5 has no parameters; other values are unknown
-            break;
-        }
-    });
-    return ZVK_OK;
+    return When(EntryOf(e, sizeof(R)), kType, type);
 }
-
-ZVK_RESULT CParamAction::Write(const Written& a, std::string& out, unsigned long channel,
-                               unsigned long id)
-{
-    std::string doc = kUtf8Head;
-    doc += "<action" + A("ch", U(static_cast<uint32_t>(channel))) + A("valid", U(a.valid)) +
-           A("action_name", NameText(a.action_name)) + A("action_type", U(a.action_type)) +
-           A("dev_chn", U(a.dev_chn)) + A("prepare_second", U(a.prepare_second)) +
-           A("action_millisec", U(a.action_millisec)) + A("save_type", U(a.save_type)) +
-           A("ftp_id", U(a.ftp_id)) + A("smtp_id", U(a.smtp_id)) + A("act_mode", U(a.act_mode)) +
-           ">\n";
-    switch (a.action_type) {
-    case 1:
-        doc += "<snap" + A("num", U(a.param.snap.num)) +
-               A("snap_streamid", U(a.param.snap.snap_streamid)) +
-               A("interval", U(a.param.snap.interval)) + "/>\n";
-        break;
-    case 2:
-        doc += "<record" + A("streamid", U(a.param.record.streamid)) +
-               A("audio", U(a.param.record.audio)) + A("timelapse", U(a.param.record.timelapse)) +
-               A("prerectime", U(a.param.record.prerectime)) +
-               A("timelapse_playfr", U(a.param.record.timelapse_playfr)) + "/>\n";
-        break;
-    case 3:
-        doc += "<ptz" + A("cmd", U(a.param.ptz.cmd)) + A("param1", U(a.param.ptz.param1)) +
-               A("param2", U(a.param.ptz.param2)) + "/>\n";
-        break;
-    case 4:
-        doc += "<do" + A("status", U(a.param.alarm_do.status)) + "/>\n";
-        break;
-    case 6:
-        doc += "<light" + A("status", U(a.param.light.status)) +
-               A("light_frequency", U(a.param.light.light_frequency)) + "/>\n";
-        break;
-    case 7:
-        doc += "<voice" + A("num", U(a.param.voice.num)) +
-               A("interval", U(a.param.voice.interval)) + A("fileid", U(a.param.voice.fileid)) +
-               "/>\n";
-        break;
-    default:
-        break;
-    }
-    doc += "</action>\n";
-    doc += "</root>\n";
-    out = doc;
-    return ZVK_OK;
-}
+constexpr fields::ElementDecl kElements[] = {
+    EntryOf(List(Elem("action", "root/action", kAction, ">\n", "</action>\n"), ZVK_MAX_ACTION,
+                 "ch", fields::Entries::One),
+            sizeof(R)),
+    Block(Elem("snap", "snap", kSnap, "/>\n", "", 0), 1),
+    Block(Elem("record", "record", kRecord, "/>\n", "", 0), 2),
+    Block(Elem("ptz", "ptz", kPtz, "/>\n", "", 0), 3),
+    Block(Elem("do", "do", kDo, "/>\n", "", 0), 4),
+    Block(Elem("light", "light", kLight, "/>\n", "", 0), 6),
+    Block(Elem("voice", "voice", kVoice, "/>\n", "", 0), 7),
+};
+}  // namespace action
+VANTREL_CODEC_TABLE(CParamAction, kUtf8Head, action::kElements, "</root>\n")
 
 // --- Alarm schedules -------------------------------------------------------------------
 
-ZVK_RESULT CParamScheme::Read(TARVIK::CHXml& xml, Record& schemes, unsigned long channel,
-                              unsigned long id)
-{
-    ForEachIndexed(xml, "root/scheme", "ch", ZVK_MAX_SCHEME, [&](uint32_t index, Element* e) {
-        _ZVK_SCHEME_CFG_S& s = schemes[index];
-        ReadUInt(e, "on", s.on);
-        ReadUInt(e, "type", s.type);
-        std::string name;
-        if (Attr(e, "name", name))
-            CopyName(s.name, name);
-        ReadSegments(xml, e, s.segment, ZVK_MAX_SEGMENT);
-        ReadActions(xml, e, s.action);
-    });
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamScheme::Write(const Written& schemes, std::string& out, unsigned long channel,
-                               unsigned long id)
-{
-    std::string doc = kUtf8Head;
-    for (int i = 0; i < ZVK_MAX_SCHEME; ++i) {
-        const _ZVK_SCHEME_CFG_S& s = schemes[i];
-        doc += "<scheme" + A("ch", U(uint32_t(i))) + A("on", U(s.on)) +
-               A("name", NameText(s.name)) + A("type", U(s.type)) + ">\n";
-        doc += GetActionsXmlstr(s.action);
-        doc += GetSegmentXmlstr(s.segment, ZVK_MAX_SEGMENT);
-        doc += "</scheme>\n";
-    }
-    doc += "</root>\n";
-    out = doc;
-    return ZVK_OK;
-}
+// Schedules are numbered by "ch"; a write sends all of them.
+namespace scheme {
+using R = _ZVK_SCHEME_CFG_S;
+constexpr Field kScheme[] = {
+    VANTREL_REQUEST("ch", Index),
+    VANTREL_FIELD(on, UInt, U),
+    VANTREL_FIELD(name, Name, Name),
+    VANTREL_FIELD(type, UInt, U),
+};
+constexpr fields::ElementDecl kElements[] = {
+    Hooked(EntryOf(List(Elem("scheme", "root/scheme", kScheme, ">\n", "</scheme>\n"),
+                        ZVK_MAX_SCHEME, "ch"),
+                   sizeof(R)),
+           ReadSchedule<R>, WriteSchedule<R>),
+};
+}  // namespace scheme
+VANTREL_CODEC_TABLE(CParamScheme, kUtf8Head, scheme::kElements, "</root>\n")
 
 // --- Voice files -------------------------------------------------------------------------
 
@@ -191,104 +133,74 @@ ZVK_RESULT CParamVoiceFile::Read(TARVIK::CHXml& xml, Record& record, unsigned lo
     return ZVK_OK;
 }
 
-namespace {
-
-}  // namespace
-
 // --- Motion ------------------------------------------------------------------------
 
-ZVK_RESULT CParamMotion::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                              unsigned long id)
+namespace motion {
+using R = _ZVK_MOTION_CFG_S;
+constexpr Field kMotion[] = {
+    VANTREL_REQUEST("ch", Channel),
+    VANTREL_FIELDS(UInt, U, on, sensitivity, threshold, persistent),
+};
+
+// The grid, as hexadecimal text: at most its 792 digits are decoded; a
+// shorter text changes only the leading bytes.
+void ReadMotion(CHXml& xml, Element* e, void* record, uint32_t k)
 {
-    ForEachOnChannel(xml, "root/motion", channel, {MissingCh::Skip}, [&](Element* e) {
-        ReadUInt(e, "on", record.on);
-        ReadUInt(e, "sensitivity", record.sensitivity);
-        ReadUInt(e, "threshold", record.threshold);
-        ReadUInt(e, "persistent", record.persistent);
-        ReadSegments(xml, e, record.segment, ZVK_MAX_SEGMENT);
-        ReadActions(xml, e, record.action);
-        // The grid: at most its 792 digits are decoded; a shorter text
-        // changes only the leading bytes.
-        const std::string block = xml.GetText("block", e);
-        if (!block.empty()) {
-            int digits = static_cast<int>(block.size() < 2 * ZVK_MOTION_BLOCK
-                                              ? block.size()
-                                              : 2 * ZVK_MOTION_BLOCK);
-            CHString::HexStrToByte(block.c_str(), reinterpret_cast<char*>(record.block), digits,
-                                   sizeof record.block);
-        }
-    });
-    return ZVK_OK;
+    R& r = *static_cast<R*>(record);
+    ReadSchedule<R>(xml, e, record, k);
+    const std::string block = xml.GetText("block", e);
+    if (!block.empty()) {
+        int digits = static_cast<int>(block.size() < 2 * ZVK_MOTION_BLOCK ? block.size()
+                                                                          : 2 * ZVK_MOTION_BLOCK);
+        CHString::HexStrToByte(block.c_str(), reinterpret_cast<char*>(r.block), digits,
+                               sizeof r.block);
+    }
 }
 
-ZVK_RESULT CParamMotion::Write(const Written& r, std::string& out, unsigned long channel,
-                               unsigned long id)
+void WriteMotion(const void* record, uint32_t k, std::string& out)
 {
-    std::string doc = kUtf8Head;
-    doc += "<motion" + A("ch", Ch(channel)) + A("on", U(r.on)) +
-           A("sensitivity", U(r.sensitivity)) + A("threshold", U(r.threshold)) +
-           A("persistent", U(r.persistent)) + ">\n";
-    doc += "<block>" +
+    const R& r = *static_cast<const R*>(record);
+    out += "<block>" +
            CHString::ByteToHexString(reinterpret_cast<const char*>(r.block), sizeof r.block) +
            "</block>\n";
-    doc += GetActionsXmlstr(r.action);
-    doc += GetSegmentXmlstr(r.segment, ZVK_MAX_SEGMENT);
-    doc += "</motion>\n";
-    doc += "</root>\n";
-    out = doc;
-    return ZVK_OK;
+    WriteSchedule<R>(record, k, out);
 }
+
+constexpr fields::ElementDecl kElements[] = {
+    Hooked(OnChannel(Elem("motion", "root/motion", kMotion, ">\n", "</motion>\n"),
+                     {MissingCh::Skip}),
+           ReadMotion, WriteMotion),
+};
+}  // namespace motion
+VANTREL_CODEC_TABLE(CParamMotion, kUtf8Head, motion::kElements, "</root>\n")
 
 // --- Alarm input ---------------------------------------------------------------------
 
-ZVK_RESULT CParamIO::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                          unsigned long id)
-{
-    ForEachOnChannel(xml, "root/di", channel, {MissingCh::Skip}, [&](Element* e) {
-        ReadUInt(e, "on", record.on);
-        ReadUInt(e, "type", record.type);
-        ReadUInt(e, "persistent", record.persistent);
-        ReadSegments(xml, e, record.segment, ZVK_MAX_SEGMENT);
-        ReadActions(xml, e, record.action);
-    });
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamIO::Write(const Written& r, std::string& out, unsigned long channel,
-                           unsigned long id)
-{
-    std::string doc = kUtf8Head;
-    doc += "<di" + A("ch", Ch(channel)) + A("type", U(r.type)) + A("on", U(r.on)) +
-           A("persistent", U(r.persistent)) + ">\n";
-    doc += GetActionsXmlstr(r.action);
-    doc += GetSegmentXmlstr(r.segment, ZVK_MAX_SEGMENT);
-    doc += "</di>\n";
-    doc += "</root>\n";
-    out = doc;
-    return ZVK_OK;
-}
+namespace io {
+using R = _ZVK_DI_CFG_S;
+constexpr Field kDi[] = {
+    VANTREL_REQUEST("ch", Channel),
+    VANTREL_FIELDS(UInt, U, type, on, persistent),
+};
+constexpr fields::ElementDecl kElements[] = {
+    Hooked(OnChannel(Elem("di", "root/di", kDi, ">\n", "</di>\n"), {MissingCh::Skip}),
+           ReadSchedule<R>, WriteSchedule<R>),
+};
+}  // namespace io
+VANTREL_CODEC_TABLE(CParamIO, kUtf8Head, io::kElements, "</root>\n")
 
 // --- Alarm output ----------------------------------------------------------------------
 
-ZVK_RESULT CParamDoAlarm::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                               unsigned long id)
-{
-    ForEachOnChannel(xml, "root/docfg", channel, {MissingCh::Skip},
-                     [&](Element* e) { ReadUInt(e, "type", record.type); });
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamDoAlarm::Write(const Written& r, std::string& out, unsigned long channel,
-                                unsigned long id)
-{
-    std::string doc = kUtf8Head;
-    doc += "<docfg" + A("ch", Ch(channel)) + A("type", U(r.type)) + ">\n";
-    doc += "</docfg>\n";
-    doc += "</root>\n";
-    out = doc;
-    return ZVK_OK;
-}
-
-#undef ALWAYS_ZERO_FORWARD
+namespace doalarm {
+using R = _ZVK_DO_ALARM_CFG_S;
+constexpr Field kDo[] = {
+    VANTREL_REQUEST("ch", Channel),
+    VANTREL_FIELD(type, UInt, U),
+};
+constexpr fields::ElementDecl kElements[] = {
+    OnChannel(Elem("docfg", "root/docfg", kDo, ">\n", "</docfg>\n"), {MissingCh::Skip}),
+};
+}  // namespace doalarm
+VANTREL_CODEC_TABLE(CParamDoAlarm, kUtf8Head, doalarm::kElements, "</root>\n")
 
 }  // namespace NETSDK

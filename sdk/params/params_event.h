@@ -7,6 +7,7 @@
 #pragma once
 
 #include "sdk/params/baseparam.h"
+#include "sdk/params/paramfields.h"
 #include "sdk/params/zvkparams_media.h"
 
 #include <string>
@@ -14,22 +15,16 @@
 namespace NETSDK {
 
 class CParamAction final
-    : public CTypedParam<_ZVK_ACTION_S[ZVK_MAX_ACTION], ResultPolicy::WriteZero, _ZVK_ACTION_S>
+    : public CTableParam<_ZVK_ACTION_S[ZVK_MAX_ACTION], ResultPolicy::WriteZero, _ZVK_ACTION_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamScheme final : public CTypedParam<_ZVK_SCHEME_CFG_S[ZVK_MAX_SCHEME], ResultPolicy::Zero>
+class CParamScheme final : public CTableParam<_ZVK_SCHEME_CFG_S[ZVK_MAX_SCHEME], ResultPolicy::Zero>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
 class CParamVoiceFile final : public CTypedParam<_ZVK_VOICEFILE_CFG_S, ResultPolicy::ReadOnly>
@@ -39,31 +34,22 @@ public:
                     unsigned long id) override;
 };
 
-class CParamMotion final : public CTypedParam<_ZVK_MOTION_CFG_S, ResultPolicy::Zero>
+class CParamMotion final : public CTableParam<_ZVK_MOTION_CFG_S, ResultPolicy::Zero>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamIO final : public CTypedParam<_ZVK_DI_CFG_S, ResultPolicy::Zero>
+class CParamIO final : public CTableParam<_ZVK_DI_CFG_S, ResultPolicy::Zero>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamDoAlarm final : public CTypedParam<_ZVK_DO_ALARM_CFG_S, ResultPolicy::Zero>
+class CParamDoAlarm final : public CTableParam<_ZVK_DO_ALARM_CFG_S, ResultPolicy::Zero>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
 }  // namespace NETSDK

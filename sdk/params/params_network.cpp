@@ -1,5 +1,6 @@
 #include "params_network.h"
 
+#include "paramfields.h"
 #include "paramio.h"
 
 #include <cstdlib>
@@ -10,325 +11,200 @@
 namespace NETSDK {
 
 using namespace paramio;
+using fields::Field;
 
 // --- Ports -------------------------------------------------------------------
 
-ZVK_RESULT CParamNet::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                           unsigned long id)
-{
-    Element* port = xml.GetElement("root/net/port");
-    ReadUInt(port, "listen", record.listen);
-    ReadUInt(port, "oldlisten", record.oldlisten);
-    ReadUInt(port, "http", record.http);
-    ReadUInt(port, "update", record.update);
-    ReadUInt(port, "https", record.https);
-    ReadAtoi(xml.GetElement("root/net/multicast"), "port", record.multicast_port);
-    Element* net = xml.GetElement("root/net");
-    ReadAtoi(net, "broken_detect", record.broken_detect);
-    ReadIp(net, "broken_ip", record.broken_ip);
-    ReadAtoi(net, "multicast_ttl", record.multicast_ttl);
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamNet::Write(const Written& r, std::string& out, unsigned long channel,
-                            unsigned long id)
-{
-    out = kUtf8Head;
-    out += "<net" + A("multicast_ttl", U(r.multicast_ttl)) + ">\n";
-    out += "<port" + A("listen", U(r.listen)) + A("http", U(r.http)) + A("update", U(r.update)) +
-           A("https", U(r.https)) + " />\n";
-    out += "</net>\n";
-    out += "</root>\n";
-    return ZVK_OK;
-}
+namespace net {
+using R = _ZVK_NET_CFG_S;
+constexpr Field kNet[] = {
+    VANTREL_FIELD(multicast_ttl, Atoi, U),
+    VANTREL_FIELD(broken_detect, Atoi, None),
+    VANTREL_FIELD(broken_ip, Ip, None),
+};
+constexpr Field kPort[] = {
+    VANTREL_FIELD(listen, UInt, U), VANTREL_FIELD(oldlisten, UInt, None),
+    VANTREL_FIELD(http, UInt, U),   VANTREL_FIELD(update, UInt, U),
+    VANTREL_FIELD(https, UInt, U),
+};
+constexpr Field kMulticast[] = {VANTREL_FIELD_AS("port", multicast_port, Atoi, None)};
+constexpr fields::ElementDecl kElements[] = {
+    Elem("net", "root/net", kNet, ">\n", "</net>\n"),
+    Elem("port", "root/net/port", kPort, " />\n", "", 0),
+    Elem("multicast", "root/net/multicast", kMulticast, nullptr, "", 0),
+};
+}  // namespace net
+VANTREL_CODEC_TABLE(CParamNet, kUtf8Head, net::kElements, "</root>\n")
 
 // --- Wired interface ---------------------------------------------------------------
 
-ZVK_RESULT CParamEth::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                           unsigned long id)
-{
-    if (Element* eth = xml.GetElement("root/eth")) {
-        ReadUInt(eth, "ondhcp", record.ondhcp);
-        ReadIp(eth, "ip", record.ip);
-        ReadIp(eth, "submask", record.submask);
-        ReadIp(eth, "gateway", record.gateway);
-        ReadUInt(eth, "dhcp_mode", record.dhcp_mode, 10);
-        ReadUInt(eth, "dhcp_fixed_time", record.dhcp_fixed_time, 10);
-        ReadTextAlways(eth, "ip6", record.ip6);
-        ReadTextAlways(eth, "submask6", record.submask6);
-        ReadTextAlways(eth, "gateway6", record.gateway6);
-        ReadTextAlways(eth, "hostname", record.hostname);
-    }
-    Element* dns = xml.GetElement("root/eth/dns");
-    ReadUInt(dns, "ondhcp", record.dns_ondhcp);
-    ReadIp(dns, "dns1", record.dns1);
-    ReadIp(dns, "dns2", record.dns2);
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamEth::Write(const Written& r, std::string& out, unsigned long channel,
-                            unsigned long id)
-{
-    out = kUtf8Head;
-    out += "<eth" + A("ondhcp", U(r.ondhcp)) + A("ip", Ip(r.ip)) + A("submask", Ip(r.submask)) +
-           A("gateway", Ip(r.gateway)) + A("ip6", Esc(r.ip6)) + A("submask6", Esc(r.submask6)) +
-           A("gateway6", Esc(r.gateway6)) + A("hostname", Esc(r.hostname)) +
-           A("dhcp_mode", U(r.dhcp_mode)) + A("dhcp_fixed_time", U(r.dhcp_fixed_time)) + " >\n";
-    out += "<dns" + A("ondhcp", U(r.dns_ondhcp)) + A("dns1", Ip(r.dns1)) + A("dns2", Ip(r.dns2)) +
-           " />\n";
-    out += "</eth>\n";
-    out += "</root>";
-    return ZVK_OK;
-}
+namespace eth {
+using R = _ZVK_ETH_CFG_S;
+constexpr Field kEth[] = {
+    VANTREL_FIELD(ondhcp, UInt, U),
+    VANTREL_FIELDS(Ip, Ip, ip, submask, gateway),
+    VANTREL_FIELDS(TextAlways, Esc, ip6, submask6, gateway6, hostname),
+    VANTREL_FIELDS(UInt10, U, dhcp_mode, dhcp_fixed_time),
+};
+constexpr Field kDns[] = {
+    VANTREL_FIELD_AS("ondhcp", dns_ondhcp, UInt, U),
+    VANTREL_FIELDS(Ip, Ip, dns1, dns2),
+};
+constexpr fields::ElementDecl kElements[] = {
+    Elem("eth", "root/eth", kEth, " >\n", "</eth>\n"),
+    Elem("dns", "root/eth/dns", kDns, " />\n", "", 0),
+};
+}  // namespace eth
+VANTREL_CODEC_TABLE(CParamEth, kUtf8Head, eth::kElements, "</root>")
 
 // --- Maker's hardware address ----------------------------------------------------------
 
-ZVK_RESULT CParamOemEth::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                              unsigned long id)
-{
-    std::string mac;
-    if (Attr(xml.GetElement("root/oemeth"), "mac", mac))
-        CHString::StringToMacEx(mac.c_str(), record.mac);
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamOemEth::Write(const Written& r, std::string& out, unsigned long channel,
-                               unsigned long id)
-{
-    out = kUtf8Head;
-    out += "<oemeth" + A("mac", CHString::MacToString(r.mac)) + " >\n";
-    out += "</oemeth>\n";
-    out += "</root>";
-    return ZVK_OK;
-}
+namespace oemeth {
+using R = _ZVK_OEM_ETH_CFG_S;
+constexpr Field kOemEth[] = {VANTREL_FIELD(mac, MacDashes, Mac)};
+constexpr fields::ElementDecl kElements[] = {
+    Elem("oemeth", "root/oemeth", kOemEth, " >\n", "</oemeth>\n"),
+};
+}  // namespace oemeth
+VANTREL_CODEC_TABLE(CParamOemEth, kUtf8Head, oemeth::kElements, "</root>")
 
 // --- Address filter ----------------------------------------------------------------------
 
-ZVK_RESULT CParamIpFilter::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                                unsigned long id)
-{
-    Element* filter = xml.GetElement("root/ipfilter");
-    ReadUInt(filter, "open", record.open);
-    ReadUInt(filter, "type", record.type);
-    ForEachIndexed(xml, "root/ipfilter/filter", "id", ZVK_MAX_IPFILTER,
-                   [&](uint32_t id, Element* e) {
-                       // An address text is at most 47 characters; the rest of the entry is
-                       // not touched by a read.
-                       const std::string addr = CHXml::GetAttribute(e, "ipaddr");
-                       CopyText(record.filter[id].ipaddr, 48, addr.data(), addr.size());
-                   });
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamIpFilter::Write(const Written& r, std::string& out, unsigned long channel,
-                                 unsigned long id)
-{
-    out = kUtf8Head;
-    out += "<ipfilter" + A("open", U(r.open)) + A("type", U(r.type)) + ">\n";
-    for (uint32_t i = 0; i < ZVK_MAX_IPFILTER; ++i)
-        out += "<filter" + A("id", U(i)) + A("ipaddr", Esc(r.filter[i].ipaddr)) + " />\n";
-    out += "</ipfilter>\n";
-    out += "</root>\n";
-    return ZVK_OK;
-}
+namespace ipfilter {
+using R = _ZVK_IPFILTER_CFG_S;
+constexpr Field kFilter[] = {
+    VANTREL_FIELDS(UInt, U, open, type),
+};
+// An entry is told apart by its "id"; an address text is at most 47
+// characters, and the rest of the entry is not touched by a read.
+constexpr Field kEntry[] = {
+    VANTREL_REQUEST("id", Index),
+    ReadAtMost(VANTREL_ENTRY(filter, ipaddr, TextAlways, Esc), 48),
+};
+constexpr fields::ElementDecl kElements[] = {
+    Elem("ipfilter", "root/ipfilter", kFilter, ">\n", "</ipfilter>\n"),
+    List(Elem("filter", "root/ipfilter/filter", kEntry, " />\n", "", 0), ZVK_MAX_IPFILTER, "id"),
+};
+}  // namespace ipfilter
+VANTREL_CODEC_TABLE(CParamIpFilter, kUtf8Head, ipfilter::kElements, "</root>\n")
 
 // --- Serial port -----------------------------------------------------------------------------
 
-ZVK_RESULT CParamUart::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                            unsigned long id)
-{
-    ForEachOnChannel(xml, "root/uart", channel, {MissingCh::Channel0}, [&](Element* e) {
-        ReadUInt(e, "buadrate", record.buadrate);
-        ReadUInt(e, "databit", record.databit);
-        ReadUInt(e, "stopbit", record.stopbit);
-        ReadUInt(e, "parity", record.parity);
-        ReadUInt(e, "flowctrl", record.flowctrl);
-        ReadTextAlways(e, "devname", record.devname);
-        ReadUInt(e, "gpio", record.gpio);
-        ReadUInt(e, "useptz", record.useptz);
-    });
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamUart::Write(const Written& r, std::string& out, unsigned long channel,
-                             unsigned long id)
-{
-    out = kUtf8Head;
-    out += "<uart" + A("ch", U(static_cast<uint32_t>(channel))) + A("databit", U(r.databit)) +
-           A("stopbit", U(r.stopbit)) + A("parity", U(r.parity)) + A("flowctrl", U(r.flowctrl)) +
-           A("buadrate", U(r.buadrate)) + A("devname", Esc(r.devname)) + A("gpio", U(r.gpio)) +
-           A("useptz", U(r.useptz)) + "/>\n";
-    out += "</root>\n";
-    return ZVK_OK;
-}
+namespace uart {
+using R = _ZVK_UART_CFG_S;
+constexpr Field kUart[] = {
+    VANTREL_REQUEST("ch", Channel),
+    VANTREL_FIELDS(UInt, U, databit, stopbit, parity, flowctrl, buadrate),
+    VANTREL_FIELD(devname, TextAlways, Esc),
+    VANTREL_FIELDS(UInt, U, gpio, useptz),
+};
+constexpr fields::ElementDecl kElements[] = {
+    OnChannel(Elem("uart", "root/uart", kUart, "/>\n"), {MissingCh::Channel0}),
+};
+}  // namespace uart
+VANTREL_CODEC_TABLE(CParamUart, kUtf8Head, uart::kElements, "</root>\n")
 
 // --- Dynamic DNS -----------------------------------------------------------------------
 
-ZVK_RESULT CParamDdns::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                            unsigned long id)
-{
-    Element* e = xml.GetElement("root/ddns");
-    if (!e)
-        return ZVK_OK;
-    ReadUInt(e, "on", record.on);
-    ReadUInt(e, "type", record.type);
-    ReadText(e, "account", record.account);
-    ReadUInt(e, "port", record.port);
-    ReadText(e, "name", record.name);
-    std::string pwd;
-    if (Attr(e, "pwd", pwd))
-        CBaseParam::DecodePassword(pwd, record.pwd, sizeof record.pwd);
-    ReadUInt(e, "times", record.times);
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamDdns::Write(const Written& r, std::string& out, unsigned long channel,
-                             unsigned long id)
-{
-    std::string doc = kUtf8Head;
-    doc += "<ddns" + A("on", U(r.on)) + A("type", U(r.type)) + A("account", Esc(r.account)) +
-           A("port", U(r.port)) + A("name", Esc(r.name)) + A("pwd", Password(r.pwd)) +
-           A("times", U(r.times)) + " />\n";
-    doc += "</root>\n";
-    out = doc;
-    return ZVK_OK;
-}
+namespace ddns {
+using R = _ZVK_DDNS_CFG_S;
+constexpr Field kDdns[] = {
+    VANTREL_FIELDS(UInt, U, on, type),
+    VANTREL_FIELD(account, Text, Esc),
+    VANTREL_FIELD(port, UInt, U),
+    VANTREL_FIELD(name, Text, Esc),
+    VANTREL_FIELD(pwd, PasswordIfSent, Password),
+    VANTREL_FIELD(times, UInt, U),
+};
+constexpr fields::ElementDecl kElements[] = {Elem("ddns", "root/ddns", kDdns, " />\n")};
+}  // namespace ddns
+VANTREL_CODEC_TABLE(CParamDdns, kUtf8Head, ddns::kElements, "</root>\n")
 
 // --- FTP ---------------------------------------------------------------------------------
 
-ZVK_RESULT CParamFtp::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                           unsigned long id)
-{
-    ForEachOnChannel(xml, "root/ftp", channel, {MissingCh::Skip}, [&](Element* e) {
-        ReadTextAlways(e, "url", record.url);
-        ReadTextAlways(e, "user", record.user);
-        ReadPassword(e, "psw", record.psw);
-        ReadUInt(e, "port", record.port);
-        ReadTextAlways(e, "path", record.path);
-    });
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamFtp::Write(const Written& r, std::string& out, unsigned long channel,
-                            unsigned long id)
-{
-    std::string doc = kUtf8Head;
-    doc += "<ftp" + A("ch", U(static_cast<uint32_t>(channel))) + A("url", Esc(r.url)) +
-           A("user", Esc(r.user)) + A("psw", Password(r.psw)) + A("port", U(r.port)) +
-           A("path", Esc(r.path)) + " >\n";
-    doc += "</ftp>\n";
-    doc += "</root>\n";
-    out = doc;
-    return ZVK_OK;
-}
+namespace ftp {
+using R = _ZVK_FTP_CFG_S;
+constexpr Field kFtp[] = {
+    VANTREL_REQUEST("ch", Channel),
+    VANTREL_FIELDS(TextAlways, Esc, url, user),
+    VANTREL_FIELD(psw, Password, Password),
+    VANTREL_FIELD(port, UInt, U),
+    VANTREL_FIELD(path, TextAlways, Esc),
+};
+constexpr fields::ElementDecl kElements[] = {
+    OnChannel(Elem("ftp", "root/ftp", kFtp, " >\n", "</ftp>\n"), {MissingCh::Skip}),
+};
+}  // namespace ftp
+VANTREL_CODEC_TABLE(CParamFtp, kUtf8Head, ftp::kElements, "</root>\n")
 
 // --- E-mail ------------------------------------------------------------------------------
 
-ZVK_RESULT CParamSmtp::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                            unsigned long id)
-{
-    ForEachOnChannel(xml, "root/smtp", channel, {MissingCh::Skip}, [&](Element* e) {
-        ReadTextAlways(e, "hub", record.hub);
-        ReadTextAlways(e, "addr", record.addr);
-        ReadTextAlways(e, "user", record.user);
-        ReadPassword(e, "psw", record.psw);
-        ReadTextAlways(e, "recipient_addr", record.recipient_addr);
-        ReadUInt(e, "port", record.port);
-        ReadTextAlways(e, "title", record.title);
-        ReadUInt(e, "enable_ssl", record.enable_ssl);
-    });
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamSmtp::Write(const Written& r, std::string& out, unsigned long channel,
-                             unsigned long id)
-{
-    std::string doc = kUtf8Head;
-    doc += "<smtp" + A("ch", U(static_cast<uint32_t>(channel))) + A("hub", Esc(r.hub)) +
-           A("addr", Esc(r.addr)) + A("user", Esc(r.user)) + A("psw", Password(r.psw)) +
-           A("recipient_addr", Esc(r.recipient_addr)) + A("port", U(r.port)) +
-           A("title", Esc(r.title)) + A("enable_ssl", U(r.enable_ssl)) + " >\n";
-    doc += "</smtp>\n";
-    doc += "</root>\n";
-    out = doc;
-    return ZVK_OK;
-}
+namespace smtp {
+using R = _ZVK_SMTP_CFG_S;
+constexpr Field kSmtp[] = {
+    VANTREL_REQUEST("ch", Channel),
+    VANTREL_FIELDS(TextAlways, Esc, hub, addr, user),
+    VANTREL_FIELD(psw, Password, Password),
+    VANTREL_FIELD(recipient_addr, TextAlways, Esc),
+    VANTREL_FIELD(port, UInt, U),
+    VANTREL_FIELD(title, TextAlways, Esc),
+    VANTREL_FIELD(enable_ssl, UInt, U),
+};
+constexpr fields::ElementDecl kElements[] = {
+    OnChannel(Elem("smtp", "root/smtp", kSmtp, " >\n", "</smtp>\n"), {MissingCh::Skip}),
+};
+}  // namespace smtp
+VANTREL_CODEC_TABLE(CParamSmtp, kUtf8Head, smtp::kElements, "</root>\n")
 
 // --- Test outcomes -------------------------------------------------------------------------
 
-ZVK_RESULT CParamFtpTest::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                               unsigned long id)
-{
-    // Only a number is a status: a text the codec cannot read is no result
-    // yet (0 would read as success).
-    ReadWholeUInt(xml.GetElement("root/ftptest"), "status", record.status);
-    return ZVK_OK;
-}
+// Only a number is a status: a text the codec cannot read is no result yet
+// (0 would read as success).
+namespace ftptest {
+using R = _ZVK_FTP_TEST_INFO_S;
+constexpr Field kStatus[] = {VANTREL_FIELD(status, Whole, None)};
+constexpr fields::ElementDecl kElements[] = {Elem("ftptest", "root/ftptest", kStatus, nullptr)};
+}  // namespace ftptest
+VANTREL_CODEC_TABLE(CParamFtpTest, kUtf8Head, ftptest::kElements, "")
 
-ZVK_RESULT CParamSmtpTest::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                                unsigned long id)
-{
-    // As the FTP test's: only a number is a status.
-    ReadWholeUInt(xml.GetElement("root/smtptest"), "status", record.status);
-    return ZVK_OK;
-}
+namespace smtptest {
+using R = _ZVK_SMTP_TEST_INFO_S;
+constexpr Field kStatus[] = {VANTREL_FIELD(status, Whole, None)};
+constexpr fields::ElementDecl kElements[] = {Elem("smtptest", "root/smtptest", kStatus, nullptr)};
+}  // namespace smtptest
+VANTREL_CODEC_TABLE(CParamSmtpTest, kUtf8Head, smtptest::kElements, "")
 
 // --- Alarm centre ----------------------------------------------------------------------------
 
-ZVK_RESULT CParamAlarmCenter::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                                   unsigned long id)
-{
-    Element* e = xml.GetElement("root/alarmcenter");
-    if (!e)
-        return ZVK_OK;
-    // The record is packed: its fields are read through locals.
-    uint8_t open = 0;
-    if (ReadUInt(e, "open", open))
-        record.open = open;
-    uint16_t port = 0;
-    if (ReadUInt(e, "port", port, 10))
-        record.port = port;
-    ReadText(e, "domain", record.domain);
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamAlarmCenter::Write(const Written& r, std::string& out, unsigned long channel,
-                                    unsigned long id)
-{
-    const uint16_t port = r.port;
-    std::string doc = kUtf8Head;
-    doc += "<alarmcenter" + A("open", U(r.open)) + A("port", U(port)) + A("domain", Esc(r.domain)) +
-           " />\n";
-    doc += "</root>";
-    out = doc;
-    return ZVK_OK;
-}
+// The record is packed: its members are read and written through copies.
+namespace alarmcenter {
+using R = _ZVK_ALARM_CENTER_CFG_S;
+constexpr Field kCenter[] = {
+    VANTREL_FIELD(open, UInt, U),
+    VANTREL_FIELD(port, UInt10, U),
+    VANTREL_FIELD(domain, Text, Esc),
+};
+constexpr fields::ElementDecl kElements[] = {
+    Elem("alarmcenter", "root/alarmcenter", kCenter, " />\n"),
+};
+}  // namespace alarmcenter
+VANTREL_CODEC_TABLE(CParamAlarmCenter, kUtf8Head, alarmcenter::kElements, "</root>")
 
 // --- Network storage ---------------------------------------------------------------------------
 
-ZVK_RESULT CParamNas::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                           unsigned long id)
-{
-    // Only channel 0 holds the share.
-    ForEachOnChannel(xml, "root/nas", 0, {MissingCh::Skip}, [&](Element* e) {
-        ReadTextAlways(e, "server", record.server);
-        ReadTextAlways(e, "path", record.path);
-        ReadUInt(e, "file_system", record.file_system);
-    });
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamNas::Write(const Written& r, std::string& out, unsigned long channel,
-                            unsigned long id)
-{
-    std::string doc = kUtf8Head;
-    doc += "<nas" + A("ch", "0") + A("server", Esc(r.server)) + A("path", Esc(r.path)) +
-           A("file_system", U(r.file_system)) + " >\n";
-    doc += "</nas>\n";
-    doc += "</root>\n";
-    out = doc;
-    return ZVK_OK;
-}
+// Only channel 0 holds the share.
+namespace nas {
+using R = _ZVK_NAS_CFG_S;
+constexpr Field kNas[] = {
+    VANTREL_CONST("ch", "0"),
+    VANTREL_FIELDS(TextAlways, Esc, server, path),
+    VANTREL_FIELD(file_system, UInt, U),
+};
+constexpr fields::ElementDecl kElements[] = {
+    OnChannel(Elem("nas", "root/nas", kNas, " >\n", "</nas>\n"), {MissingCh::Skip}, true),
+};
+}  // namespace nas
+VANTREL_CODEC_TABLE(CParamNas, kUtf8Head, nas::kElements, "</root>\n")
 
 ZVK_RESULT CParamNasInfo::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
                                unsigned long id)
@@ -341,27 +217,16 @@ ZVK_RESULT CParamNasInfo::Read(TARVIK::CHXml& xml, Record& record, unsigned long
 
 // --- HTTPS -------------------------------------------------------------------------------------
 
-ZVK_RESULT CParamHttps::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                             unsigned long id)
-{
-    Element* e = xml.GetElement("root/https");
-    ReadText(e, "crt_path", record.crt_path);
-    ReadText(e, "key_path", record.key_path);
-    ReadText(e, "key_pwd_path", record.key_pwd_path);
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamHttps::Write(const Written& r, std::string& out, unsigned long channel,
-                              unsigned long id)
-{
-    std::string doc = kUtf8Head;
-    doc += "<https" + A("crt_path", Esc(r.crt_path)) + A("key_path", Esc(r.key_path)) +
-           A("key_pwd_path", Esc(r.key_pwd_path)) + ">\n";
-    doc += "</https>\n";
-    doc += "</root>\n";
-    out = doc;
-    return ZVK_OK;
-}
+namespace https {
+using R = _ZVK_HTTPS_CFG_S;
+constexpr Field kHttps[] = {
+    VANTREL_FIELDS(Text, Esc, crt_path, key_path, key_pwd_path),
+};
+constexpr fields::ElementDecl kElements[] = {
+    Elem("https", "root/https", kHttps, ">\n", "</https>\n"),
+};
+}  // namespace https
+VANTREL_CODEC_TABLE(CParamHttps, kUtf8Head, https::kElements, "</root>\n")
 
 ZVK_RESULT CParamHttpsFile::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
                                  unsigned long id)
@@ -375,123 +240,57 @@ ZVK_RESULT CParamHttpsFile::Read(TARVIK::CHXml& xml, Record& record, unsigned lo
 
 // --- ONVIF ---------------------------------------------------------------------
 
-ZVK_RESULT CParamOnvif::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                             unsigned long id)
-{
-    Element* e = xml.GetElement("root/onvif");
-    if (!e)
-        return ZVK_OK;
-    ReadUInt(e, "on", record.on);
-    ReadUInt(e, "enabletalk", record.enabletalk);
-    ReadUInt(e, "synctime", record.synctime);
-    ReadUInt(e, "syncparam", record.syncparam);
-    ReadUInt(e, "enablemeta", record.enablemeta);
-    ReadUInt(e, "authorized", record.authorized);
-    ReadUInt(e, "compatiblemode", record.compatiblemode);
-    ReadTextAlways(e, "companyname", record.companyname);
-    ReadTextAlways(e, "hostname", record.hostname);
-    ReadTextAlways(e, "location", record.location);
-    ReadIp(e, "wlanip", record.wlanip);
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamOnvif::Write(const Written& r, std::string& out, unsigned long channel,
-                              unsigned long id)
-{
-    out = kGbkHead;
-    out += "<onvif" + A("on", U(r.on)) + A("enabletalk", U(r.enabletalk)) +
-           A("synctime", U(r.synctime)) + A("syncparam", U(r.syncparam)) +
-           A("enablemeta", U(r.enablemeta)) + A("authorized", U(r.authorized)) +
-           A("compatiblemode", U(r.compatiblemode)) + A("companyname", Esc(r.companyname)) +
-           A("hostname", Esc(r.hostname)) + A("location", Esc(r.location)) +
-           A("wlanip", Ip(r.wlanip)) + " />\n";
-    out += "</root>\n";
-    return ZVK_OK;
-}
+namespace onvif {
+using R = _ZVK_PLATFORM_ONVIF_S;
+constexpr Field kOnvif[] = {
+    VANTREL_FIELDS(UInt, U, on, enabletalk, synctime, syncparam, enablemeta, authorized,
+                   compatiblemode),
+    VANTREL_FIELDS(TextAlways, Esc, companyname, hostname, location),
+    VANTREL_FIELD(wlanip, Ip, Ip),
+};
+constexpr fields::ElementDecl kElements[] = {Elem("onvif", "root/onvif", kOnvif, " />\n")};
+}  // namespace onvif
+VANTREL_CODEC_TABLE(CParamOnvif, kGbkHead, onvif::kElements, "</root>\n")
 
 // --- ONVIF identity ------------------------------------------------------------
 
-ZVK_RESULT CParamOnvifEx::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                               unsigned long id)
-{
-    Element* e = xml.GetElement("root/onvif");
-    if (!e)
-        return ZVK_OK;
-    ReadTextAlways(e, "manufacturer", record.manufacturer);
-    ReadTextAlways(e, "hardware_name", record.hardware_name);
-    ReadTextAlways(e, "firmware", record.firmware);
-    ReadTextAlways(e, "hardware_id", record.hardware_id);
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamOnvifEx::Write(const Written& r, std::string& out, unsigned long channel,
-                                unsigned long id)
-{
-    out = kGbkHead;
-    out += "<onvif";
-    auto optional = [&](const char* name, const std::string& value) {
-        if (!value.empty())
-            out += A(name, EscapeText(value));
-    };
-    optional("manufacturer", FieldText(r.manufacturer));
-    optional("hardware_name", FieldText(r.hardware_name));
-    optional("hardware_id", FieldText(r.hardware_id));
-    out += " />\n";
-    out += "</root>\n";
-    return ZVK_OK;
-}
+// The firmware is the camera's own: read, never written; an empty text is
+// left out of a write.
+namespace onvifex {
+using R = _ZVK_ONVIFEX_CFG_S;
+constexpr Field kOnvif[] = {
+    VANTREL_FIELDS(TextAlways, EscIfSet, manufacturer, hardware_name),
+    VANTREL_FIELD(firmware, TextAlways, None),
+    VANTREL_FIELD(hardware_id, TextAlways, EscIfSet),
+};
+constexpr fields::ElementDecl kElements[] = {Elem("onvif", "root/onvif", kOnvif, " />\n")};
+}  // namespace onvifex
+VANTREL_CODEC_TABLE(CParamOnvifEx, kGbkHead, onvifex::kElements, "</root>\n")
 
 // --- RTSP ------------------------------------------------------------------------
 
-ZVK_RESULT CParamRtsp::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                            unsigned long id)
-{
-    Element* e = xml.GetElement("root/rtsp");
-    ReadUInt(e, "port", record.port);
-    ReadUInt(e, "rtspsport", record.rtspsport);
-    ReadUInt(e, "authorized", record.authorized);
-    ReadUInt(e, "mtu", record.mtu);
-    ReadText(e, "videoflag", record.videoflag);
-    ReadText(e, "audioflag", record.audioflag);
-    ReadText(e, "audiobackflag", record.audiobackflag);
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamRtsp::Write(const Written& r, std::string& out, unsigned long channel,
-                             unsigned long id)
-{
-    out = kUtf8Head;
-    out += "<rtsp" + A("port", U(r.port)) + A("rtspsport", U(r.rtspsport)) +
-           A("authorized", U(r.authorized)) + A("mtu", U(r.mtu)) +
-           A("videoflag", Esc(r.videoflag)) + A("audioflag", Esc(r.audioflag)) +
-           A("audiobackflag", Esc(r.audiobackflag)) + " />\n";
-    out += "</root>\n";
-    return ZVK_OK;
-}
+namespace rtsp {
+using R = _ZVK_RTSP_CFG_S;
+constexpr Field kRtsp[] = {
+    VANTREL_FIELDS(UInt, U, port, rtspsport, authorized, mtu),
+    VANTREL_FIELDS(Text, Esc, videoflag, audioflag, audiobackflag),
+};
+constexpr fields::ElementDecl kElements[] = {Elem("rtsp", "root/rtsp", kRtsp, " />\n")};
+}  // namespace rtsp
+VANTREL_CODEC_TABLE(CParamRtsp, kUtf8Head, rtsp::kElements, "</root>\n")
 
 // --- RTP ---------------------------------------------------------------------------
 
-ZVK_RESULT CParamRtp::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                           unsigned long id)
-{
-    Element* e = xml.GetElement("root/rtp");
-    ReadUInt(e, "enable", record.enable);
-    ReadUInt(e, "streamid", record.streamid);
-    ReadUInt(e, "rtpport", record.rtpport);
-    ReadText(e, "url", record.url);
-    ReadUInt(e, "mtu", record.mtu);
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamRtp::Write(const Written& r, std::string& out, unsigned long channel,
-                            unsigned long id)
-{
-    out = kUtf8Head;
-    out += "<rtp" + A("enable", U(r.enable)) + A("streamid", U(r.streamid)) +
-           A("rtpport", U(r.rtpport)) + A("url", Esc(r.url)) + A("mtu", U(r.mtu)) + " />\n";
-    out += "</root>";
-    return ZVK_OK;
-}
+namespace rtp {
+using R = _ZVK_RTP_CFG_S;
+constexpr Field kRtp[] = {
+    VANTREL_FIELDS(UInt, U, enable, streamid, rtpport),
+    VANTREL_FIELD(url, Text, Esc),
+    VANTREL_FIELD(mtu, UInt, U),
+};
+constexpr fields::ElementDecl kElements[] = {Elem("rtp", "root/rtp", kRtp, " />\n")};
+}  // namespace rtp
+VANTREL_CODEC_TABLE(CParamRtp, kUtf8Head, rtp::kElements, "</root>")
 
 // --- RTMP ----------------------------------------------------------------------------
 
@@ -630,26 +429,17 @@ ZVK_RESULT CParamRTMP::Write(const Written& r, std::string& out, unsigned long c
 
 // --- Mobile view -----------------------------------------------------------------------
 
-ZVK_RESULT CParamMobile::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                              unsigned long id)
-{
-    Element* e = xml.GetElement("root/mobile");
-    if (!e)
-        return ZVK_OK;
-    ReadUInt(e, "on", record.on);
-    ReadUInt(e, "sendalarm", record.sendalarm);
-    ReadTextAlways(e, "cuid", record.cuid);
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamMobile::Write(const Written& r, std::string& out, unsigned long channel,
-                               unsigned long id)
-{
-    out = kGbkHead;
-    out += "<mobile" + A("on", U(r.on)) + " />\n";
-    out += "</root>\n";
-    return ZVK_OK;
-}
+// Only the switch is written; the alarm flag and the id are the camera's.
+namespace mobile {
+using R = _ZVK_PLATFORM_MOBILE_S;
+constexpr Field kMobile[] = {
+    VANTREL_FIELD(on, UInt, U),
+    VANTREL_FIELD(sendalarm, UInt, None),
+    VANTREL_FIELD(cuid, TextAlways, None),
+};
+constexpr fields::ElementDecl kElements[] = {Elem("mobile", "root/mobile", kMobile, " />\n")};
+}  // namespace mobile
+VANTREL_CODEC_TABLE(CParamMobile, kGbkHead, mobile::kElements, "</root>\n")
 
 ZVK_RESULT CParamMobileCUID::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
                                   unsigned long id)
@@ -660,45 +450,22 @@ ZVK_RESULT CParamMobileCUID::Read(TARVIK::CHXml& xml, Record& record, unsigned l
 
 // --- Hik and Meari platforms ---------------------------------------------------------------
 
-ZVK_RESULT CParamHik::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                           unsigned long id)
-{
-    Element* e = xml.GetElement("root/hik");
-    ReadUInt(e, "on", record.on);
-    ReadUInt(e, "authorized", record.authorized);
-    ReadUInt(e, "port", record.port);
-    ReadUInt(e, "dataport", record.dataport);
-    return ZVK_OK;
-}
+namespace hik {
+using R = _ZVK_PLATFORM_HIK_S;
+constexpr Field kHik[] = {
+    VANTREL_FIELDS(UInt, U, on, authorized, port, dataport),
+};
+constexpr fields::ElementDecl kElements[] = {Elem("hik", "root/hik", kHik, " />\n")};
+}  // namespace hik
+VANTREL_CODEC_TABLE(CParamHik, kUtf8Head, hik::kElements, "</root>")
 
-ZVK_RESULT CParamHik::Write(const Written& r, std::string& out, unsigned long channel,
-                            unsigned long id)
-{
-    out = kUtf8Head;
-    out += "<hik" + A("on", U(r.on)) + A("authorized", U(r.authorized)) + A("port", U(r.port)) +
-           A("dataport", U(r.dataport)) + " />\n";
-    out += "</root>";
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamMeari::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                             unsigned long id)
-{
-    Element* e = xml.GetElement("root/meari");
-    ReadUInt(e, "on", record.on);
-    ReadUInt(e, "authorized", record.authorized);
-    ReadUInt(e, "port", record.port);
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamMeari::Write(const Written& r, std::string& out, unsigned long channel,
-                              unsigned long id)
-{
-    out = kUtf8Head;
-    out += "<meari" + A("on", U(r.on)) + A("authorized", U(r.authorized)) + A("port", U(r.port)) +
-           " />\n";
-    out += "</root>";
-    return ZVK_OK;
-}
+namespace meari {
+using R = _ZVK_PLATFORM_MEARI_S;
+constexpr Field kMeari[] = {
+    VANTREL_FIELDS(UInt, U, on, authorized, port),
+};
+constexpr fields::ElementDecl kElements[] = {Elem("meari", "root/meari", kMeari, " />\n")};
+}  // namespace meari
+VANTREL_CODEC_TABLE(CParamMeari, kUtf8Head, meari::kElements, "</root>")
 
 }  // namespace NETSDK

@@ -9,114 +9,83 @@
 #pragma once
 
 #include "sdk/params/baseparam.h"
+#include "sdk/params/paramfields.h"
 #include "sdk/params/zvkparams_media.h"
 
 #include <string>
 
 namespace NETSDK {
 
-class CParamNet final : public CTypedParam<_ZVK_NET_CFG_S>
+class CParamNet final : public CTableParam<_ZVK_NET_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamEth final : public CTypedParam<_ZVK_ETH_CFG_S>
+class CParamEth final : public CTableParam<_ZVK_ETH_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamOemEth final : public CTypedParam<_ZVK_OEM_ETH_CFG_S>
+class CParamOemEth final : public CTableParam<_ZVK_OEM_ETH_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamIpFilter final : public CTypedParam<_ZVK_IPFILTER_CFG_S, ResultPolicy::WriteZero>
+class CParamIpFilter final : public CTableParam<_ZVK_IPFILTER_CFG_S, ResultPolicy::WriteZero>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamUart final : public CTypedParam<_ZVK_UART_CFG_S>
+class CParamUart final : public CTableParam<_ZVK_UART_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamDdns final : public CTypedParam<_ZVK_DDNS_CFG_S>
+class CParamDdns final : public CTableParam<_ZVK_DDNS_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamFtp final : public CTypedParam<_ZVK_FTP_CFG_S>
+class CParamFtp final : public CTableParam<_ZVK_FTP_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamFtpTest final : public CTypedParam<_ZVK_FTP_TEST_INFO_S, ResultPolicy::ReadOnlyBase>
+class CParamFtpTest final : public CTableParam<_ZVK_FTP_TEST_INFO_S, ResultPolicy::ReadOnlyBase>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamSmtp final : public CTypedParam<_ZVK_SMTP_CFG_S>
+class CParamSmtp final : public CTableParam<_ZVK_SMTP_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamSmtpTest final : public CTypedParam<_ZVK_SMTP_TEST_INFO_S, ResultPolicy::ReadOnlyBase>
+class CParamSmtpTest final : public CTableParam<_ZVK_SMTP_TEST_INFO_S, ResultPolicy::ReadOnlyBase>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamAlarmCenter final : public CTypedParam<_ZVK_ALARM_CENTER_CFG_S, ResultPolicy::Zero>
+class CParamAlarmCenter final : public CTableParam<_ZVK_ALARM_CENTER_CFG_S, ResultPolicy::Zero>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamNas final : public CTypedParam<_ZVK_NAS_CFG_S>
+class CParamNas final : public CTableParam<_ZVK_NAS_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
 class CParamNasInfo final : public CTypedParam<_ZVK_NAS_INFO_CFG_S, ResultPolicy::ReadOnly>
@@ -126,13 +95,10 @@ public:
                     unsigned long id) override;
 };
 
-class CParamHttps final : public CTypedParam<_ZVK_HTTPS_CFG_S>
+class CParamHttps final : public CTableParam<_ZVK_HTTPS_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
 class CParamHttpsFile final : public CTypedParam<_ZVK_HTTPSFILE_CFG_S, ResultPolicy::ReadOnly>
@@ -142,40 +108,28 @@ public:
                     unsigned long id) override;
 };
 
-class CParamOnvif final : public CTypedParam<_ZVK_PLATFORM_ONVIF_S>
+class CParamOnvif final : public CTableParam<_ZVK_PLATFORM_ONVIF_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamOnvifEx final : public CTypedParam<_ZVK_ONVIFEX_CFG_S>
+class CParamOnvifEx final : public CTableParam<_ZVK_ONVIFEX_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamRtsp final : public CTypedParam<_ZVK_RTSP_CFG_S>
+class CParamRtsp final : public CTableParam<_ZVK_RTSP_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamRtp final : public CTypedParam<_ZVK_RTP_CFG_S>
+class CParamRtp final : public CTableParam<_ZVK_RTP_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
 class CParamRTMP final : public CTypedParam<_ZVK_PLATFORM_RTMP_S, ResultPolicy::Zero>
@@ -187,13 +141,10 @@ public:
                      unsigned long id) override;
 };
 
-class CParamMobile final : public CTypedParam<_ZVK_PLATFORM_MOBILE_S>
+class CParamMobile final : public CTableParam<_ZVK_PLATFORM_MOBILE_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
 class CParamMobileCUID final : public CTypedParam<_ZVK_MOBILE_CUID_CFG_S, ResultPolicy::ReadOnly>
@@ -203,22 +154,16 @@ public:
                     unsigned long id) override;
 };
 
-class CParamHik final : public CTypedParam<_ZVK_PLATFORM_HIK_S>
+class CParamHik final : public CTableParam<_ZVK_PLATFORM_HIK_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamMeari final : public CTypedParam<_ZVK_PLATFORM_MEARI_S>
+class CParamMeari final : public CTableParam<_ZVK_PLATFORM_MEARI_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
 }  // namespace NETSDK

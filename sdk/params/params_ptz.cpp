@@ -1,64 +1,31 @@
 #include "params_ptz.h"
 
+#include "paramfields.h"
 #include "paramio.h"
 
 namespace NETSDK {
 
 using namespace paramio;
-
-namespace {
-
-}  // namespace
+using fields::Field;
 
 // --- Settings ------------------------------------------------------------------------------
 
-ZVK_RESULT CParamPtz::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                           unsigned long id)
-{
-    ElementList list(xml, "root/ptz");
-    for (int i = 0; i < list.Count(); ++i) {
-        Element* e = list.At(i);
-        ReadUInt(e, "protocol", record.protocol);
-        ReadUInt(e, "address", record.address);
-        ReadUInt(e, "uart_no", record.uart_no);
-        ReadUInt(e, "watchenable", record.watchenable);
-        ReadUInt(e, "watchaction", record.watchaction);
-        ReadUInt(e, "watchactiontype", record.watchactiontype);
-        uint32_t millisec = 0;
-        if (ReadUInt(e, "watchtime", millisec))
-            record.watchtime = millisec / 1000;
-        ReadUInt(e, "sensortype", record.sensortype);
-        ReadUInt(e, "poweractiontype", record.poweractiontype);
-        ReadUInt(e, "poweraction", record.poweraction);
-        ReadUInt(e, "powertime", record.powertime);
-        ReadUInt(e, "zoompos", record.zoompos);
-        ReadUInt(e, "panpos", record.panpos);
-        ReadUInt(e, "tiltpos", record.tiltpos);
-        ReadUInt(e, "memoryoperatetype", record.memoryoperatetype);
-        ReadUInt(e, "memoryoperate", record.memoryoperate);
-        ReadUInt(e, "autotrackenable", record.autotrackenable);
-        ReadUInt(e, "targetlostreturntime", record.targetlostreturntime);
-    }
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamPtz::Write(const Written& r, std::string& out, unsigned long channel,
-                            unsigned long id)
-{
-    std::string doc = kUtf8Head;
-    doc += "<ptz" + A("ch", "0") + A("address", U(r.address)) + A("protocol", U(r.protocol)) +
-           A("uart_no", U(r.uart_no)) + A("watchenable", U(r.watchenable)) +
-           A("watchaction", U(r.watchaction)) + A("watchtime", U(r.watchtime * 1000u)) +
-           A("watchactiontype", U(r.watchactiontype)) + A("poweractiontype", U(r.poweractiontype)) +
-           A("poweraction", U(r.poweraction)) + A("sensortype", U(r.sensortype)) +
-           A("powertime", U(r.powertime)) + A("zoompos", U(r.zoompos)) + A("panpos", U(r.panpos)) +
-           A("tiltpos", U(r.tiltpos)) + A("memoryoperatetype", U(r.memoryoperatetype)) +
-           A("memoryoperate", U(r.memoryoperate)) + A("autotrackenable", U(r.autotrackenable)) +
-           A("targetlostreturntime", U(r.targetlostreturntime)) + "/>";
-    doc += "</root>\n";
-    out = doc;
-    return ZVK_OK;
-}
+// Every "ptz" element of the reply is read (the last value of an attribute
+// wins); the write names channel 0. The watch time goes in milliseconds and
+// is kept in seconds.
+namespace ptz {
+using R = _ZVK_PTZ_CFG_S;
+constexpr Field kPtz[] = {
+    VANTREL_CONST("ch", "0"),
+    VANTREL_FIELDS(UInt, U, address, protocol, uart_no, watchenable, watchaction),
+    VANTREL_FIELD(watchtime, Millis, Millis),
+    VANTREL_FIELDS(UInt, U, watchactiontype, poweractiontype, poweraction, sensortype, powertime,
+                   zoompos, panpos, tiltpos, memoryoperatetype, memoryoperate, autotrackenable,
+                   targetlostreturntime),
+};
+constexpr fields::ElementDecl kElements[] = {Every(Elem("ptz", "root/ptz", kPtz, "/>"))};
+}  // namespace ptz
+VANTREL_CODEC_TABLE(CParamPtz, kUtf8Head, ptz::kElements, "</root>\n")
 
 // --- Presets ---------------------------------------------------------------------------------
 
@@ -146,26 +113,17 @@ ZVK_RESULT CParamPtzType::Read(TARVIK::CHXml& xml, Record& record, unsigned long
 
 // --- Digital zoom --------------------------------------------------------------------------------
 
-ZVK_RESULT CParamDigitPtz::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                                unsigned long id)
-{
-    ForEachOnChannel(xml, "root/digitptz", channel, {MissingCh::Skip}, [&](Element* e) {
-        ReadUInt(e, "enable", record.enable);
-        ReadUInt(e, "multiple", record.multiple);
-    });
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamDigitPtz::Write(const Written& r, std::string& out, unsigned long channel,
-                                 unsigned long id)
-{
-    std::string doc = kUtf8Head;
-    doc += "<digitptz" + A("ch", U(static_cast<uint32_t>(channel))) + A("enable", U(r.enable)) +
-           A("multiple", U(r.multiple)) + ">\n";
-    doc += "</digitptz>\n";
-    doc += "</root>\n";
-    out = doc;
-    return ZVK_OK;
-}
+namespace digitptz {
+using R = _ZVK_DIGIT_PTZ_CFG_S;
+constexpr Field kDigitPtz[] = {
+    VANTREL_REQUEST("ch", Channel),
+    VANTREL_FIELDS(UInt, U, enable, multiple),
+};
+constexpr fields::ElementDecl kElements[] = {
+    OnChannel(Elem("digitptz", "root/digitptz", kDigitPtz, ">\n", "</digitptz>\n"),
+              {MissingCh::Skip}),
+};
+}  // namespace digitptz
+VANTREL_CODEC_TABLE(CParamDigitPtz, kUtf8Head, digitptz::kElements, "</root>\n")
 
 }  // namespace NETSDK

@@ -7,19 +7,17 @@
 #pragma once
 
 #include "sdk/params/baseparam.h"
+#include "sdk/params/paramfields.h"
 #include "sdk/params/zvkparams_media.h"
 
 #include <string>
 
 namespace NETSDK {
 
-class CParamPtz final : public CTypedParam<_ZVK_PTZ_CFG_S>
+class CParamPtz final : public CTableParam<_ZVK_PTZ_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
 class CParamPreset final
@@ -49,13 +47,10 @@ public:
                     unsigned long id) override;
 };
 
-class CParamDigitPtz final : public CTypedParam<_ZVK_DIGIT_PTZ_CFG_S>
+class CParamDigitPtz final : public CTableParam<_ZVK_DIGIT_PTZ_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
 class CParamPtzType final : public CTypedParam<_ZVK_PTZ_TYPE_S, ResultPolicy::ReadOnly>

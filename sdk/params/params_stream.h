@@ -8,75 +8,55 @@
 #pragma once
 
 #include "sdk/params/baseparam.h"
+#include "sdk/params/paramfields.h"
 #include "sdk/params/zvkparams_media.h"
 
 #include <string>
 
 namespace NETSDK {
 
-class CParamVideo final : public CTypedParam<_ZVK_VIDEO_CFG_S>
+class CParamVideo final : public CTableParam<_ZVK_VIDEO_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamAudio final : public CTypedParam<_ZVK_AUDIO_CFG_S>
+class CParamAudio final : public CTableParam<_ZVK_AUDIO_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamStitch final : public CTypedParam<_ZVK_STITCH_CFG_S, ResultPolicy::Zero>
+class CParamStitch final : public CTableParam<_ZVK_STITCH_CFG_S, ResultPolicy::Zero>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamImg final : public CTypedParam<_ZVK_IMG_CFG_S>
+class CParamImg final : public CTableParam<_ZVK_IMG_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamAE final : public CTypedParam<_ZVK_AE_CFG_S>
+class CParamAE final : public CTableParam<_ZVK_AE_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
     bool ReadsById() const override { return true; }
 };
 
-class CParamAWB final : public CTypedParam<_ZVK_AWB_CFG_S>
+class CParamAWB final : public CTableParam<_ZVK_AWB_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
     bool ReadsById() const override { return true; }
 };
 
-class CParamIsp final : public CTypedParam<_ZVK_ISP_CFG_S>
+class CParamIsp final : public CTableParam<_ZVK_ISP_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
     bool ReadsById() const override { return true; }
 };
 
@@ -94,22 +74,16 @@ public:
                                         const std::string& text);
 };
 
-class CParamMask final : public CTypedParam<_ZVK_MASK_CFG_S, ResultPolicy::Zero>
+class CParamMask final : public CTableParam<_ZVK_MASK_CFG_S, ResultPolicy::Zero>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamRoi final : public CTypedParam<_ZVK_ROI_CFG_S, ResultPolicy::Zero>
+class CParamRoi final : public CTableParam<_ZVK_ROI_CFG_S, ResultPolicy::Zero>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
     bool ReadsById() const override { return true; }
 };
 

@@ -1,5 +1,6 @@
 #include "params_system.h"
 
+#include "paramfields.h"
 #include "paramio.h"
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 namespace NETSDK {
 
 using namespace paramio;
+using fields::Field;
 
 namespace {
 
@@ -201,121 +203,67 @@ ZVK_RESULT CParamResourceMonitor::Read(TARVIK::CHXml& xml, Record& record, unsig
 
 // --- Date and time ----------------------------------------------------------
 
-ZVK_RESULT CParamTime::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                            unsigned long id)
-{
-    Element* e = xml.GetElement("root/time");
-    std::string text;
-    if (Attr(e, "year", text))
-        record.year = static_cast<uint8_t>(CHString::StringToUInt(text, 0) - 1900u);
-    ReadUInt(e, "month", record.month);
-    ReadUInt(e, "day", record.day);
-    ReadUInt(e, "week", record.week);
-    ReadUInt(e, "hour", record.hour);
-    ReadUInt(e, "minute", record.minute);
-    if (Attr(e, "second", text))
-        record.second = CHString::StringToUInt(text, 0) & 0x3F;
-    return ZVK_OK;
-}
+// The camera speaks full years: its reply to a read carries 2024, and a write
+// of the stored byte (124) would set its clock to the year 124. The stored
+// year less 1900 gets 1900 back (docs/DECISIONS.md, 16). The weekday is read,
+// never written: the camera computes it.
+static_assert(sizeof(_ZVK_TIME_S) == 8, "six bytes and a word of seconds");
 
-ZVK_RESULT CParamTime::Write(const Written& r, std::string& out, unsigned long channel,
-                             unsigned long id)
-{
-    // The camera speaks full years: its reply to a read carries 2024, and a
-    // write of the stored byte (124) would set its clock to the year 124.
-    // The stored year less 1900 gets 1900 back (docs/DECISIONS.md, 16).
-    out = kUtf8Head;
-    out += "<time" + A("year", U(r.year + 1900u)) + A("month", U(r.month)) + A("day", U(r.day)) +
-           A("hour", U(r.hour)) + A("minute", U(r.minute)) + A("second", U(r.second)) + " />\n";
-    out += "</root>\n";
-    return ZVK_OK;
-}
+namespace timecfg {
+using R = _ZVK_TIME_S;
+constexpr Field kTime[] = {
+    VANTREL_FIELD(year, Year, Year),
+    VANTREL_FIELDS(UInt, U, month, day),
+    VANTREL_FIELD(week, UInt, None),
+    VANTREL_FIELDS(UInt, U, hour, minute),
+    VANTREL_BITS("second", offsetof(R, minute) + 1, uint16_t, 0, 6, UInt, U),
+};
+constexpr fields::ElementDecl kElements[] = {Elem("time", "root/time", kTime, " />\n")};
+}  // namespace timecfg
+VANTREL_CODEC_TABLE(CParamTime, kUtf8Head, timecfg::kElements, "</root>\n")
 
 // --- NTP and daylight saving -----------------------------------------------------
 
-void CParamNtp::ReadSummerTime(TARVIK::CHXml&, TARVIK::CHXmlElement* element,
-                               _ZVK_SUMMER_TIME_S& b)
-{
-    if (!element)
-        return;
-    ReadUInt(element, "month", b.month);
-    ReadUInt(element, "week_index", b.week_index);
-    ReadUInt(element, "week", b.week);
-    ReadUInt(element, "hour", b.hour);
-    ReadUInt(element, "minute", b.minute);
-}
-
-std::string CParamNtp::GetSummerTimeXmlstr(const char* name, _ZVK_SUMMER_TIME_S b)
-{
-    return std::string("<") + name + A("month", U(b.month)) + A("week_index", U(b.week_index)) +
-           A("week", U(b.week)) + A("hour", U(b.hour)) + A("minute", U(b.minute)) + "/>\n";
-}
-
-ZVK_RESULT CParamNtp::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                           unsigned long id)
-{
-    Element* ntp = xml.GetElement("root/ntp");
-    ReadUInt(ntp, "on", record.on);
-    std::string text;
-    if (Attr(ntp, "timezone", text))
-        record.timezone = static_cast<float>(std::atof(text.c_str()));
-    ReadUInt(ntp, "reftime", record.reftime);
-    ReadText(ntp, "server", record.server);
-    ReadUInt(ntp, "clientindex", record.clientindex);
-    ReadUInt(ntp, "ntpport", record.ntpport);
-
-    Element* summer = xml.GetElement("root/ntp/summer");
-    ReadUInt(summer, "on", record.summer_on);
-    ReadUInt(summer, "advancetime", record.advancetime);
-    if (summer) {
-        ReadSummerTime(xml, xml.GetElement("begin", summer), record.begin);
-        ReadSummerTime(xml, xml.GetElement("end", summer), record.end);
-    }
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamNtp::Write(const Written& r, std::string& out, unsigned long channel,
-                            unsigned long id)
-{
-    out = kUtf8Head;
-    out += "<ntp" + A("on", U(r.on)) + A("timezone", F(r.timezone)) + A("reftime", U(r.reftime)) +
-           A("server", Esc(r.server)) + A("clientindex", U(r.clientindex)) +
-           A("ntpport", U(r.ntpport)) + ">\n";
-    out += "<summer" + A("on", U(r.summer_on)) + A("advancetime", U(r.advancetime)) + ">\n";
-    out += GetSummerTimeXmlstr("begin", r.begin);
-    out += GetSummerTimeXmlstr("end", r.end);
-    out += "</summer>\n";
-    out += "</ntp>\n";
-    out += "</root>\n";
-    return ZVK_OK;
-}
+namespace ntp {
+namespace boundary {
+using R = _ZVK_SUMMER_TIME_S;
+constexpr Field kFields[] = {
+    VANTREL_FIELDS(UInt, U, month, week_index, week, hour, minute),
+};
+}  // namespace boundary
+using R = _ZVK_NTP_CFG_S;
+constexpr Field kNtp[] = {
+    VANTREL_FIELD(on, UInt, U),
+    VANTREL_FIELD(timezone, Atof, F),
+    VANTREL_FIELD(reftime, UInt, U),
+    VANTREL_FIELD(server, Text, Esc),
+    VANTREL_FIELDS(UInt, U, clientindex, ntpport),
+};
+constexpr Field kSummer[] = {
+    VANTREL_FIELD_AS("on", summer_on, UInt, U),
+    VANTREL_FIELD(advancetime, UInt, U),
+};
+constexpr fields::ElementDecl kElements[] = {
+    Elem("ntp", "root/ntp", kNtp, ">\n", "</ntp>\n"),
+    Elem("summer", "root/ntp/summer", kSummer, ">\n", "</summer>\n", 0),
+    Within(Elem("begin", "begin", boundary::kFields, "/>\n", "", 1), offsetof(R, begin)),
+    Within(Elem("end", "end", boundary::kFields, "/>\n", "", 1), offsetof(R, end)),
+};
+}  // namespace ntp
+VANTREL_CODEC_TABLE(CParamNtp, kUtf8Head, ntp::kElements, "</root>\n")
 
 // --- Scheduled restart -------------------------------------------------------------
 
-ZVK_RESULT CParamRebootScheme::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                                    unsigned long id)
-{
-    Element* e = xml.GetElement("root/rebootscheme");
-    ReadUInt(e, "on", record.on);
-    ReadUInt(e, "everyday", record.everyday);
-    ReadUInt(e, "week", record.week);
-    ReadUInt(e, "hour", record.hour);
-    ReadUInt(e, "minute", record.minute);
-    ReadUInt(e, "second", record.second);
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamRebootScheme::Write(const Written& r, std::string& out, unsigned long channel,
-                                     unsigned long id)
-{
-    out = kUtf8Head;
-    out += "<rebootscheme" + A("on", U(r.on)) + A("everyday", U(r.everyday)) +
-           A("week", U(r.week)) + A("hour", U(r.hour)) + A("minute", U(r.minute)) +
-           A("second", U(r.second)) + ">\n";
-    out += "</rebootscheme>\n";
-    out += "</root>\n";
-    return ZVK_OK;
-}
+namespace rebootscheme {
+using R = _ZVK_REBOOT_SCHEME_CFG_S;
+constexpr Field kScheme[] = {
+    VANTREL_FIELDS(UInt, U, on, everyday, week, hour, minute, second),
+};
+constexpr fields::ElementDecl kElements[] = {
+    Elem("rebootscheme", "root/rebootscheme", kScheme, ">\n", "</rebootscheme>\n"),
+};
+}  // namespace rebootscheme
+VANTREL_CODEC_TABLE(CParamRebootScheme, kUtf8Head, rebootscheme::kElements, "</root>\n")
 
 // --- Accounts -------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "sdk/params/baseparam.h"
+#include "sdk/params/paramfields.h"
 #include "sdk/params/zvkparams_media.h"
 
 #include <string>
@@ -52,36 +53,22 @@ public:
                     unsigned long id) override;
 };
 
-class CParamTime final : public CTypedParam<_ZVK_TIME_S>
+class CParamTime final : public CTableParam<_ZVK_TIME_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamNtp final : public CTypedParam<_ZVK_NTP_CFG_S>
+class CParamNtp final : public CTableParam<_ZVK_NTP_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
-    // Fills one daylight-saving boundary; a null element leaves it.
-    static void ReadSummerTime(TARVIK::CHXml& xml, TARVIK::CHXmlElement* element,
-                               _ZVK_SUMMER_TIME_S& boundary);
-    // "<name month='..' week_index='..' week='..' hour='..' minute='..'/>\n".
-    static std::string GetSummerTimeXmlstr(const char* name, _ZVK_SUMMER_TIME_S boundary);
+    const fields::Table& Table() const override;
 };
 
-class CParamRebootScheme final : public CTypedParam<_ZVK_REBOOT_SCHEME_CFG_S>
+class CParamRebootScheme final : public CTableParam<_ZVK_REBOOT_SCHEME_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
 class CParamUser final : public CTypedParam<_ZVK_USER_CFG_S>

@@ -1,5 +1,6 @@
 #include "params_wireless.h"
 
+#include "paramfields.h"
 #include "paramio.h"
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 namespace NETSDK {
 
 using namespace paramio;
+using fields::Field;
 
 namespace {
 
@@ -29,67 +31,44 @@ void ReadMac(Element* e, uint8_t (&mac)[6])
 
 // --- Access point ------------------------------------------------------------------------
 
-ZVK_RESULT CParamWifiAP::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                              unsigned long id)
-{
-    Element* e = xml.GetElement("root/wifiap");
-    ReadUInt(e, "on", record.on);
-    ReadUInt(e, "channel", record.channel);
-    ReadUInt(e, "connectnum", record.connectnum);
-    ReadIp(e, "gateway", record.gateway);
-    ReadTextAlways(e, "ssid", record.ssid);
-    ReadPassword(e, "pwd", record.pwd);
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamWifiAP::Write(const Written& r, std::string& out, unsigned long channel,
-                               unsigned long id)
-{
-    std::string doc = kUtf8Head;
-    doc += "<wifiap" + A("on", U(r.on)) + A("channel", U(r.channel)) + A("gateway", Ip(r.gateway)) +
-           A("ssid", Esc(r.ssid)) + A("pwd", Password(r.pwd)) + " />\n";
-    doc += "</root>";
-    out = doc;
-    return ZVK_OK;
-}
+// The number of stations is the camera's: read, never written. A reply
+// without the element empties the texts.
+namespace wifiap {
+using R = _ZVK_WIFI_AP_MODE_CFG_S;
+constexpr Field kAp[] = {
+    VANTREL_FIELDS(UInt, U, on, channel),
+    VANTREL_FIELD(connectnum, UInt, None),
+    VANTREL_FIELD(gateway, Ip, Ip),
+    VANTREL_FIELD(ssid, TextAlways, Esc),
+    VANTREL_FIELD(pwd, Password, Password),
+};
+constexpr fields::ElementDecl kElements[] = {
+    ReadsMissing(Elem("wifiap", "root/wifiap", kAp, " />\n")),
+};
+}  // namespace wifiap
+VANTREL_CODEC_TABLE(CParamWifiAP, kUtf8Head, wifiap::kElements, "</root>")
 
 // --- Station -------------------------------------------------------------------------------
 
-ZVK_RESULT CParamWifiSTA::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                               unsigned long id)
-{
-    Element* e = xml.GetElement("root/wifista");
-    ReadUInt(e, "on", record.on);
-    ReadUInt(e, "authtype", record.authtype);
-    ReadUInt(e, "pairwise", record.pairwise);
-    ReadUInt(e, "watchap", record.watchap);
-    ReadUInt(e, "ipdhcp", record.ipdhcp);
-    ReadUInt(e, "dnsdhcp", record.dnsdhcp);
-    ReadUInt(e, "status", record.status);
-    ReadIp(e, "ip", record.ip);
-    ReadIp(e, "submask", record.submask);
-    ReadIp(e, "gateway", record.gateway);
-    ReadIp(e, "dns1", record.dns1);
-    ReadIp(e, "dns2", record.dns2);
-    ReadTextAlways(e, "ssid", record.ssid);
-    ReadPassword(e, "pwd", record.pwd);
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamWifiSTA::Write(const Written& r, std::string& out, unsigned long channel,
-                                unsigned long id)
-{
-    std::string doc = kUtf8Head;
-    doc += "<wifista" + A("on", U(r.on)) + A("authtype", U(r.authtype)) +
-           A("pairwise", U(r.pairwise)) + A("watchap", U(r.watchap)) + A("ssid", Esc(r.ssid)) +
-           A("pwd", Password(r.pwd)) + A("ipdhcp", U(r.ipdhcp)) + A("ip", Ip(r.ip)) +
-           A("submask", Ip(r.submask)) + A("gateway", Ip(r.gateway)) + A("dnsdhcp", U(r.dnsdhcp)) +
-           A("dns1", Ip(r.dns1)) + A("dns2", Ip(r.dns2)) + " >\n";
-    doc += "</wifista>\n";
-    doc += "</root>";
-    out = doc;
-    return ZVK_OK;
-}
+// The connection status is the camera's: read, never written. A reply
+// without the element empties the texts.
+namespace wifista {
+using R = _ZVK_WIFI_STA_MODE_CFG_S;
+constexpr Field kSta[] = {
+    VANTREL_FIELDS(UInt, U, on, authtype, pairwise, watchap),
+    VANTREL_FIELD(ssid, TextAlways, Esc),
+    VANTREL_FIELD(pwd, Password, Password),
+    VANTREL_FIELD(ipdhcp, UInt, U),
+    VANTREL_FIELDS(Ip, Ip, ip, submask, gateway),
+    VANTREL_FIELD(dnsdhcp, UInt, U),
+    VANTREL_FIELDS(Ip, Ip, dns1, dns2),
+    VANTREL_FIELD(status, UInt, None),
+};
+constexpr fields::ElementDecl kElements[] = {
+    ReadsMissing(Elem("wifista", "root/wifista", kSta, " >\n", "</wifista>\n")),
+};
+}  // namespace wifista
+VANTREL_CODEC_TABLE(CParamWifiSTA, kUtf8Head, wifista::kElements, "</root>")
 
 // --- Scan list -------------------------------------------------------------------------------
 
@@ -125,16 +104,13 @@ ZVK_RESULT CParamWifiApConnect::Read(TARVIK::CHXml& xml, Record& record, unsigne
 
 // --- Memory card -------------------------------------------------------------------------------
 
-ZVK_RESULT CParamStorage::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                               unsigned long id)
-{
-    Element* e = xml.GetElement("root/sd");
-    ReadUInt(e, "total", record.total);
-    ReadUInt(e, "free", record.free);
-    ReadUInt(e, "formate", record.formate);
-    return ZVK_OK;
-}
-
-#undef READER_FORWARD
+namespace storage {
+using R = _ZVK_STORAGE_CFG_S;
+constexpr Field kSd[] = {
+    VANTREL_FIELDS(UInt, None, total, free, formate),
+};
+constexpr fields::ElementDecl kElements[] = {Elem("sd", "root/sd", kSd, nullptr)};
+}  // namespace storage
+VANTREL_CODEC_TABLE(CParamStorage, kUtf8Head, storage::kElements, "")
 
 }  // namespace NETSDK

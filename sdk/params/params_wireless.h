@@ -7,28 +7,23 @@
 #pragma once
 
 #include "sdk/params/baseparam.h"
+#include "sdk/params/paramfields.h"
 #include "sdk/params/zvkparams_media.h"
 
 #include <string>
 
 namespace NETSDK {
 
-class CParamWifiAP final : public CTypedParam<_ZVK_WIFI_AP_MODE_CFG_S>
+class CParamWifiAP final : public CTableParam<_ZVK_WIFI_AP_MODE_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamWifiSTA final : public CTypedParam<_ZVK_WIFI_STA_MODE_CFG_S>
+class CParamWifiSTA final : public CTableParam<_ZVK_WIFI_STA_MODE_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
 class CParamWifiScan final : public CTypedParam<_ZVK_WIFI_SCAN, ResultPolicy::ReadOnly>
@@ -45,11 +40,10 @@ public:
                     unsigned long id) override;
 };
 
-class CParamStorage final : public CTypedParam<_ZVK_STORAGE_CFG_S, ResultPolicy::ReadOnly>
+class CParamStorage final : public CTableParam<_ZVK_STORAGE_CFG_S, ResultPolicy::ReadOnly>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
 }  // namespace NETSDK

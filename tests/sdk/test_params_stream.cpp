@@ -35,7 +35,9 @@ void RoundTrip(const R& record, Mask mask, unsigned long channel = 0, unsigned l
     ZVK_RESULT result = 1;
     const std::string doc = Write(codec, &record, channel, id, &result);
     ASSERT_EQ(result, 0u);
-    R back = Filled<R>(0);
+    // Zeroed in place: a record returned by value need not keep its padding.
+    R back;
+    std::memset(static_cast<void*>(&back), 0, sizeof back);
     ASSERT_EQ(Parse(codec, doc, &back, channel, id), 0u) << doc;
     R expected;
     std::memcpy(static_cast<void*>(&expected), &record, sizeof(R));
@@ -280,7 +282,9 @@ void RoundTrip(const R& record, Mask mask, unsigned long channel = 0, unsigned l
     ZVK_RESULT result = 1;
     const std::string doc = Write(codec, &record, channel, id, &result);
     ASSERT_EQ(result, 0u);
-    R back = Filled<R>(0);
+    // Zeroed in place: a record returned by value need not keep its padding.
+    R back;
+    std::memset(static_cast<void*>(&back), 0, sizeof back);
     ASSERT_EQ(Parse(codec, doc, &back, channel, id), 0u) << doc;
     R expected;
     std::memcpy(static_cast<void*>(&expected), &record, sizeof(R));

@@ -1,0 +1,391 @@
+#include "paramfields.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace NETSDK {
+namespace fields {
+
+using namespace paramio;
+
+namespace {
+
+// Whether a read path starts at the document's root rather than below the
+// parent's element.
+bool FromRoot(const char* path)
+{
+    return std::strncmp(path, "root/", 5) == 0;
+}
+
+// Where a field's member of entry k stands: the element's base, the
+// member's offset and k times its entry's size (the field's own, or that of
+// the element's entries).
+std::size_t Offset(const ElementDecl& d, const Field& f, uint32_t k)
+{
+    return d.base + f.offset + std::size_t(k) * (f.stride ? f.stride : d.stride);
+}
+
+// The low bits of value into a number member (as paramio::StoreLow does for
+// a member of that width).
+void Store(unsigned char* at, const Field& f, uint32_t value)
+{
+    const std::size_t n = f.size < sizeof(uint64_t) ? f.size : sizeof(uint64_t);
+    uint64_t wide = value;
+    if (f.bits) {
+        const uint64_t mask = ((uint64_t(1) << f.bits) - 1) << f.shift;
+        uint64_t word = 0;
+        std::memcpy(&word, at, n);
+        wide = (word & ~mask) | ((wide << f.shift) & mask);
+    }
+    std::memcpy(at, &wide, n);
+}
+
+// A number member's value, widened as its type is.
+uint64_t Load(const unsigned char* at, const Field& f)
+{
+    if (f.bits) {
+        uint64_t word = 0;
+        std::memcpy(&word, at, f.size < sizeof word ? f.size : sizeof word);
+        return (word >> f.shift) & ((uint64_t(1) << f.bits) - 1);
+    }
+    switch (f.size) {
+    case 1: {
+        uint8_t v;
+        std::memcpy(&v, at, 1);
+        return f.isSigned ? uint64_t(int64_t(int8_t(v))) : v;
+    }
+    case 2: {
+        uint16_t v;
+        std::memcpy(&v, at, 2);
+        return f.isSigned ? uint64_t(int64_t(int16_t(v))) : v;
+    }
+    case 4: {
+        uint32_t v;
+        std::memcpy(&v, at, 4);
+        return f.isSigned ? uint64_t(int64_t(int32_t(v))) : v;
+    }
+    default: {
+        uint64_t v = 0;
+        std::memcpy(&v, at, f.size < sizeof v ? f.size : sizeof v);
+        return v;
+    }
+    }
+}
+
+float LoadFloat(const unsigned char* at)
+{
+    float v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+void StoreFloat(unsigned char* at, float v)
+{
+    std::memcpy(at, &v, sizeof v);
+}
+
+// A counted name: up to size bytes (cut on a UTF-8 character boundary),
+// zero-padded, without a terminating zero when full.
+void StoreName(char* field, std::size_t size, const std::string& text)
+{
+    std::string work(size + 1, '\0');
+    CopyText(&work[0], work.size(), text.data(), text.size());
+    std::memcpy(field, work.data(), size);
+}
+
+void ReadField(Element* e, const Field& f, unsigned char* at)
+{
+    if (f.read == Rd::None)
+        return;
+    char* text = reinterpret_cast<char*>(at);
+    const std::size_t width = f.readSize ? f.readSize : f.size;
+    switch (f.read) {
+    case Rd::TextAlways: {
+        const std::string value = CHXml::GetAttribute(e, f.name);
+        CopyText(text, width, value.data(), value.size());
+        return;
+    }
+    case Rd::Password:
+        CBaseParam::DecodePassword(CHXml::GetAttribute(e, f.name), text, f.size);
+        return;
+    case Rd::NameAlways:
+        StoreName(text, f.size, CHXml::GetAttribute(e, f.name));
+        return;
+    default:
+        break;
+    }
+    std::string value;
+    if (!Attr(e, f.name, value))
+        return;
+    switch (f.read) {
+    case Rd::UInt:
+        Store(at, f, CHString::StringToUInt(value, 0));
+        break;
+    case Rd::UInt10:
+        Store(at, f, CHString::StringToUInt(value, 10));
+        break;
+    case Rd::Atoi:
+        Store(at, f, static_cast<uint32_t>(std::atoi(value.c_str())));
+        break;
+    case Rd::Int:
+        Store(at, f, static_cast<uint32_t>(CHString::StringToInt(value, 0)));
+        break;
+    case Rd::Whole:
+        if (WholeNumber(value))
+            Store(at, f, CHString::StringToUInt(value, 0));
+        break;
+    case Rd::Float:
+        StoreFloat(at, CHString::StringToFloat(value));
+        break;
+    case Rd::Atof:
+        StoreFloat(at, static_cast<float>(std::atof(value.c_str())));
+        break;
+    case Rd::Ip:
+        Store(at, f, CHString::String2IP(value));
+        break;
+    case Rd::MacDashes:
+        CHString::StringToMacEx(value.c_str(), at);
+        break;
+    case Rd::Text:
+        CopyText(text, width, value.data(), value.size());
+        break;
+    case Rd::PasswordIfSent:
+        CBaseParam::DecodePassword(value, text, f.size);
+        break;
+    case Rd::Millis:
+        Store(at, f, CHString::StringToUInt(value, 0) / 1000u);
+        break;
+    case Rd::Name:
+        StoreName(text, f.size, value);
+        break;
+    case Rd::Year:
+        Store(at, f, CHString::StringToUInt(value, 0) - 1900u);
+        break;
+    default:
+        break;
+    }
+}
+
+// Whether the member of field f (of element d, entry k) holds value.
+bool Holds(const ElementDecl& d, const Field& f, const void* record, uint32_t k, uint32_t value)
+{
+    return Load(static_cast<const unsigned char*>(record) + Offset(d, f, k), f) == value;
+}
+
+struct Reader
+{
+    const Table& table;
+    CHXml& xml;
+    void* record;
+    unsigned long channel;
+    unsigned long id;
+
+    // The fields of element index from e (entry k of a list), then its children.
+    void Fields(int index, Element* e, uint32_t k)
+    {
+        const ElementDecl& d = table.elements[index];
+        for (uint16_t i = 0; i < d.fieldCount; ++i)
+            ReadField(e, d.fields[i],
+                      static_cast<unsigned char*>(record) + Offset(d, d.fields[i], k));
+        if (d.readHook)
+            d.readHook(xml, e, record, k);
+        for (int c = index + 1; c < table.elementCount; ++c)
+            if (table.elements[c].parent == index && Chosen(d, table.elements[c], e, k))
+                Find(c, e, k);
+    }
+
+    // Whether the parent's element e (entry k) holds child's block.
+    bool Chosen(const ElementDecl& parent, const ElementDecl& child, Element* e, uint32_t k)
+    {
+        if (!child.when)
+            return true;
+        std::string text;
+        return Attr(e, child.when->name, text)
+               && Holds(parent, *child.when, record, k, child.whenValue);
+    }
+
+    // The camera's elements of table element index below owner (null below
+    // the root).
+    void Find(int index, Element* owner, uint32_t k)
+    {
+        const ElementDecl& d = table.elements[index];
+        if (!d.path)
+            return;
+        const bool fromRoot = FromRoot(d.path);
+        if (!fromRoot && !owner)
+            return;
+        Element* context = fromRoot ? nullptr : owner;
+        switch (d.select) {
+        case fields::Select::Every: {
+            ElementList list(xml, d.path, context);
+            for (int i = 0; i < list.Count(); ++i)
+                Fields(index, list.At(i), k);
+            break;
+        }
+        case fields::Select::First:
+            if (Element* e = xml.GetElement(d.path, context))
+                Fields(index, e, k);
+            else if (d.readsMissing)
+                Fields(index, nullptr, k);
+            break;
+        case fields::Select::OnChannel:
+        case fields::Select::OnChannel0: {
+            ChannelRule rule = d.rule;
+            rule.alsoValue = id;
+            const unsigned long on = d.select == fields::Select::OnChannel0 ? 0 : channel;
+            ForEachOnChannel(xml, d.path, on, rule,
+                             [&](Element* e) { Fields(index, e, k); });
+            break;
+        }
+        case fields::Select::Position:
+            ForEachChild(xml, context, d.path, d.entries,
+                         [&](int i, Element* e) { Fields(index, e, uint32_t(i)); });
+            break;
+        case fields::Select::Keyed: {
+            ElementList list(xml, d.path, context);
+            std::string text;
+            for (int i = 0; i < list.Count(); ++i) {
+                Element* e = list.At(i);
+                if (!Attr(e, d.key, text))
+                    continue;
+                const uint32_t entry = CHString::StringToUInt(text, 0);
+                if (entry < d.entries)
+                    Fields(index, e, entry);
+            }
+            break;
+        }
+        }
+    }
+};
+
+// The text of a field for entry k, its member at `at`.
+std::string Value(const Field& f, const unsigned char* at, uint32_t k, unsigned long channel,
+                  unsigned long id)
+{
+    switch (f.write) {
+    case Wr::Channel:
+        return U(static_cast<uint32_t>(channel));
+    case Wr::ChannelSigned:
+        return S(static_cast<int32_t>(channel));
+    case Wr::Id:
+        return U(static_cast<uint32_t>(id));
+    case Wr::IdSigned:
+        return S(static_cast<int32_t>(id));
+    case Wr::Index:
+        return U(k);
+    case Wr::Const:
+        return f.constant;
+    default:
+        break;
+    }
+    const char* text = reinterpret_cast<const char*>(at);
+    switch (f.write) {
+    case Wr::U:
+        return U(static_cast<uint32_t>(Load(at, f)));
+    case Wr::S:
+        return S(static_cast<int32_t>(static_cast<uint32_t>(Load(at, f))));
+    case Wr::F:
+        return F(LoadFloat(at));
+    case Wr::Ip:
+        return Ip(static_cast<uint32_t>(Load(at, f)));
+    case Wr::Mac:
+        return CHString::MacToString(at);
+    case Wr::Esc:
+    case Wr::EscIfSet:
+        return EscapeText(FieldText(text, f.size));
+    case Wr::Password:
+        return CBaseParam::RC4Encode(text, f.size);
+    case Wr::Millis:
+        return U(static_cast<uint32_t>(Load(at, f)) * 1000u);
+    case Wr::Name:
+        return XmlEscape(FieldText(text, f.size));
+    case Wr::Year:
+        return U(static_cast<uint32_t>(Load(at, f)) + 1900u);
+    default:
+        return std::string();
+    }
+}
+
+struct Writer
+{
+    const Table& table;
+    const void* record;
+    std::string& out;
+    unsigned long channel;
+    unsigned long id;
+
+    bool One(int index, uint32_t k)
+    {
+        const ElementDecl& d = table.elements[index];
+        out += '<';
+        out += d.name;
+        for (uint16_t i = 0; i < d.fieldCount; ++i) {
+            const Field& f = d.fields[i];
+            if (f.write == Wr::None)
+                continue;
+            const unsigned char* at = static_cast<const unsigned char*>(record) + Offset(d, f, k);
+            const std::string value = Value(f, at, k, channel, id);
+            if (f.write != Wr::EscIfSet || !value.empty())
+                out += A(f.name, value);
+        }
+        out += d.open;
+        if (d.writeHook)
+            d.writeHook(record, k, out);
+        for (int c = index + 1; c < table.elementCount; ++c) {
+            const ElementDecl& child = table.elements[c];
+            if (child.parent != index
+                || (child.when && !Holds(d, *child.when, record, k, child.whenValue)))
+                continue;
+            if (!Each(c, k))
+                return false;
+        }
+        out += d.close;
+        return true;
+    }
+
+    // Element index (every entry of a list); false when an AtId list has no
+    // entry at the id.
+    bool Each(int index, uint32_t k)
+    {
+        const ElementDecl& d = table.elements[index];
+        if (!d.open)
+            return true;
+        if (d.select != Select::Position && d.select != Select::Keyed)
+            return One(index, k);
+        if (d.written == Entries::One)
+            return One(index, 0);
+        if (d.written == Entries::AtId)
+            return id < d.entries && One(index, static_cast<uint32_t>(id));
+        for (uint32_t i = 0; i < d.entries; ++i)
+            if (!One(index, i))
+                return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+void ReadFields(const Table& table, CHXml& xml, void* record, unsigned long channel,
+                unsigned long id)
+{
+    Reader reader{table, xml, record, channel, id};
+    for (int i = 0; i < table.elementCount; ++i)
+        if (table.elements[i].parent < 0)
+            reader.Find(i, nullptr, 0);
+}
+
+ZVK_RESULT WriteFields(const Table& table, const void* record, std::string& out,
+                       unsigned long channel, unsigned long id)
+{
+    std::string doc = table.head;
+    Writer writer{table, record, doc, channel, id};
+    for (int i = 0; i < table.elementCount; ++i)
+        if (table.elements[i].parent < 0 && !writer.Each(i, 0))
+            return ZVK_ERR_GENERAL;
+    doc += table.tail;
+    out = std::move(doc);
+    return ZVK_OK;
+}
+
+}  // namespace fields
+}  // namespace NETSDK
