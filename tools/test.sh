@@ -4,14 +4,17 @@
 #   1. packages: what is missing of the Debian packages (tools/install-deps.sh);
 #   2. build (gcc): the program, the screenshot tour and every test program
 #      (build/; no benchmarks: no test runs them);
-#   3. build (clang): the fuzz targets and the test programs that do not run
+#   3. naming check: clang-tidy's identifier naming over the layers' sources
+#      with the .clang-tidy rules, from build/compile_commands.json
+#      (tools/naming-check.sh, JOBS at a time);
+#   4. build (clang): the fuzz targets and the test programs that do not run
 #      in the test network, with AddressSanitizer and UBSan (build-fuzz/;
 #      VANTREL_LAB_TESTS=OFF leaves the lab's programs out);
-#   4. each fuzz target for a short bounded time (libFuzzer, FUZZ_SECONDS);
-#   5. the unit tests under AddressSanitizer and UBSan, from the clang build;
-#   6. the unit and integration tests of the gcc build (lab tests run inside
+#   5. each fuzz target for a short bounded time (libFuzzer, FUZZ_SECONDS);
+#   6. the unit tests under AddressSanitizer and UBSan, from the clang build;
+#   7. the unit and integration tests of the gcc build (lab tests run inside
 #      the project's own network namespaces, see tools/lab);
-#   7. the SDK's unit and lab tests and the application core's unit tests
+#   8. the SDK's unit and lab tests and the application core's unit tests
 #      (camera lanes and walks) under ThreadSanitizer (a third, clang build
 #      of those three test programs alone, build-tsan/).
 # The three builds keep line tables only as debug information
@@ -58,6 +61,9 @@ stage "build (gcc)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BENCH=OFF \
   -DVANTREL_LINE_TABLES=ON >/dev/null
 cmake --build build -j "$JOBS"
+
+stage "naming check (clang-tidy)"
+JOBS="$JOBS" bash tools/naming-check.sh build
 
 stage "build (clang: fuzz targets and sanitized tests)"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja \
