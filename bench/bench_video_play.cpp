@@ -502,9 +502,11 @@ int main(int argc, char** argv)
 
     FFmpegWidget widget;
     widget.resize(960, 540);
-    widget.setUrl(url);
-    widget.setHardware(QStringLiteral("none"));
-    widget.setTransport(QStringLiteral("tcp"));
+    widget.updatePlayerSettings([&url](PlayerSettings& s) {
+        s.url = url;
+        s.hardware = QStringLiteral("none");
+        s.transport = QStringLiteral("tcp");
+    });
     widget.setFillImage(true);
     widget.setRenderMode(modes.front());
     widget.show();

@@ -116,10 +116,12 @@ void SetUp()
                 : new QTemporaryDir;
 
     g_thread = new FFmpegThread;
-    g_thread->setUrl(QStringLiteral("rtsp://127.0.0.1/fuzz"));
-    g_thread->setImageFlag(FFmpegThread::ImageFlag_RealTime);
-    g_thread->setFileName(g_dir->filePath(QStringLiteral("rec.mp4")));
-    g_thread->setSaveFile(true);
+    g_thread->updateSettings([](PlayerSettings& s) {
+        s.url = QStringLiteral("rtsp://127.0.0.1/fuzz");
+        s.imageFlag = FFmpegThread::ImageFlag_RealTime;
+        s.fileName = g_dir->filePath(QStringLiteral("rec.mp4"));
+        s.saveFile = true;
+    });
     QObject::connect(g_thread, &FFmpegThread::receiveImage, g_thread, &CheckImage, Qt::DirectConnection);
     g_window = new Window(g_thread->mailbox());
     g_thread->mailbox()->attach(g_window, "takePicture");
@@ -141,8 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const uint8_t flags = data[0];
-    g_thread->setSaveMp4((flags & 0x31) == 0x31);
-    g_thread->setInterval((flags & 2) ? 2 : 1);
+    g_thread->updateSettings([flags](PlayerSettings& s) {
+        s.saveMp4 = (flags & 0x31) == 0x31;
+        s.interval = (flags & 2) ? 2 : 1;
+    });
     PictureMailbox::Target target;
     if (flags & 8) {
         target.box = QSize(200, 120);

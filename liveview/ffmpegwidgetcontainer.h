@@ -131,24 +131,21 @@ public slots:
     void setOSD2Position(OSDPosition position) { videoWidget->setOSD2Position(FFmpegWidget::OSDPosition(position)); }
     void setOSD2Position(uchar position) { videoWidget->setOSD2Position(position); }
     // ---- Decoding and display
-    // Every setting of the decode thread as one value (PlayerSettings); the
-    // one-field forwards below change one field of it.
+    // Every setting of the decode thread as one value (PlayerSettings), set
+    // whole or edited by a function (FFmpegWidget::updatePlayerSettings).
     void setPlayerSettings(const PlayerSettings& settings) { videoWidget->setPlayerSettings(settings); }
+    void updatePlayerSettings(const std::function<void(PlayerSettings&)>& change)
+    {
+        videoWidget->updatePlayerSettings(change);
+    }
     const PlayerSettings& playerSettings() const { return videoWidget->getPlayerSettings(); }
-    void setCallback(bool callback) { videoWidget->setCallback(callback); }
     void setCopyImage(bool copyImage) { videoWidget->setCopyImage(copyImage); }
-    void setTransport(const QString& transport) { videoWidget->setTransport(transport); }
-    void setImageFlag(int imageFlag) { videoWidget->setImageFlag(imageFlag); }
-    void setCheckTime(int checkTime) { videoWidget->setCheckTime(checkTime); }
-    void setPlayAudio(bool playAudio) { videoWidget->setPlayAudio(playAudio); }
-    void setHardware(const QString& hardware) { videoWidget->setHardware(hardware); }
     void setFillImage(bool fillImage) { videoWidget->setFillImage(fillImage); }
     void setDBClickFullWndFlag(bool flag) { videoWidget->setDBClickFullWndFlag(flag); }
     void setBgText(const QString& text) { videoWidget->setBgText(text); }
     // The video widget's own border; the frame's stays 2.
     void setBorderWidth(int width) { videoWidget->setBorderWidth(width); }
     // ---- Stream and state
-    void setUrl(const QString& url) { videoWidget->setUrl(url); }
     QString getUrl() const { return videoWidget->getUrl(); }
     int getVideoWidth() const { return videoWidget->getVideoWidth(); }
     int getVideoHeight() const { return videoWidget->getVideoHeight(); }
@@ -170,18 +167,12 @@ public slots:
     void pause() { videoWidget->pause(); }
     void next() { videoWidget->next(); }
     // ---- Recording and snapshots
-    void setSaveFile(bool saveFile) { videoWidget->setSaveFile(saveFile); }
-    void setSaveInterval(int interval) { videoWidget->setSaveInterval(interval); }
-    void setSavePath(const QString& path) { videoWidget->setSavePath(path); }
-    void setFileName(const QString& fileName) { videoWidget->setFileName(fileName); }
     bool getSaveStatus() const { return videoWidget->getSaveStatus(); }
     void startSave() { videoWidget->startSave(); }
     void stopSave() { videoWidget->stopSave(); }
     void snap(const QString& fileName) { videoWidget->snap(fileName); }
     // ---- Decoder change
-    void setChangeHardwareFlag(bool flag) { videoWidget->setChangeHardwareFlag(flag); }
     bool getChangeHardwareFlag() const { return videoWidget->getChangeHardwareFlag(); }
-    void setChangeHardwareName(const QString& name) { videoWidget->setChangeHardwareName(name); }
     QString getChangeHardwareName() const { return videoWidget->getChangeHardwareName(); }
 
 protected:

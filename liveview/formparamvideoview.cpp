@@ -228,9 +228,11 @@ void FormParamVideoView::UpdateInfo(QList<QString> ips, QList<int> ports, QList<
             continue;
         window->setLastStreamId(m_streamNums.value(i) < 3 ? 1 : 2);
         window->setLastChannelId(1);
-        window->setHardware(DecoderName());
+        window->updatePlayerSettings([](PlayerSettings& s) {
+            s.hardware = DecoderName();
+            s.playAudio = AppConfig::IsOpenAudio;
+        });
         window->setBgText(tr("Loading..."));
-        window->setPlayAudio(AppConfig::IsOpenAudio);
     }
 }
 
@@ -251,7 +253,7 @@ void FormParamVideoView::UpdateInfoEx(QList<QString> ips, QList<int> ports, QLis
     m_streamNums.clear();
     m_channelNums.clear();
     for (FFmpegWidgetContainer* window : m_windows)
-        window->setUrl(QString());
+        window->updatePlayerSettings([](PlayerSettings& s) { s.url.clear(); });
     m_manager->stop();
     m_manager->setUrls(emptyUrls());
     m_manager->setSupportStreamNum(m_streamNums);
@@ -362,8 +364,10 @@ void FormParamVideoView::switchDecoder(bool software)
     FFmpegWidgetContainer* window = focusedWindow();
     if (!window || window->getUrl().isEmpty())
         return;
-    window->setChangeHardwareFlag(true);
-    window->setChangeHardwareName(software ? QStringLiteral("none") : DecoderName());
+    window->updatePlayerSettings([software](PlayerSettings& s) {
+        s.changeHardwareFlag = true;
+        s.changeHardwareName = software ? QStringLiteral("none") : DecoderName();
+    });
     window->setCPUDecoder(software);
     // The window's video widget reopens with the new decoder once its
     // decode thread has ended.
@@ -440,7 +444,7 @@ void FormParamVideoView::UnInit()
         m_streamNums.append(2);
         window->setLastStreamId(2);
         window->setLastChannelId(1);
-        window->setUrl(QString());
+        window->updatePlayerSettings([](PlayerSettings& s) { s.url.clear(); });
     }
     m_videoBox->setWidgets(AsWidgets(m_windows));
     m_videoBox->hide_video_all();
@@ -534,9 +538,11 @@ void FormParamVideoView::slot_startSaveMP4()
     });
     QUIHelper::newDir(folder);
     m_recordNames.append(file);
-    window->setSaveFile(true);
-    window->setSavePath(folder);
-    window->setFileName(file);
+    window->updatePlayerSettings([&folder, &file](PlayerSettings& s) {
+        s.saveFile = true;
+        s.savePath = folder;
+        s.fileName = file;
+    });
     window->startSave();
 }
 

@@ -37,7 +37,7 @@ class WidgetWindow : public LiveWindow
 public:
     WidgetWindow(QWidget* frame, FFmpegWidget* video) : m_frame(frame), m_video(video) {}
 
-    void setUrl(const QString& url) override { m_video->setUrl(url); }
+    void setUrl(const QString& url) override { edit([&url](PlayerSettings& s) { s.url = url; }); }
     void setSupportStreamNum(int count) override { m_video->setSupportStreamNum(count); }
     void setSupportChannelNum(int count) override { m_video->setSupportChannelNum(count); }
     void setCaption(const QString& text) override
@@ -49,10 +49,10 @@ public:
         m_video->setOSD1Format(static_cast<unsigned char>(0));    // plain text
         m_video->setOSD1Position(static_cast<unsigned char>(2));  // right-top
     }
-    void setSaveFile(bool save) override { m_video->setSaveFile(save); }
-    void setSavePath(const QString& path) override { m_video->setSavePath(path); }
-    void setSaveInterval(int interval) override { m_video->setSaveInterval(interval); }
-    void setFileName(const QString& fileName) override { m_video->setFileName(fileName); }
+    void setSaveFile(bool save) override { edit([save](PlayerSettings& s) { s.saveFile = save; }); }
+    void setSavePath(const QString& path) override { edit([&path](PlayerSettings& s) { s.savePath = path; }); }
+    void setSaveInterval(int interval) override { edit([interval](PlayerSettings& s) { s.saveInterval = interval; }); }
+    void setFileName(const QString& fileName) override { edit([&fileName](PlayerSettings& s) { s.fileName = fileName; }); }
     void open() override { m_video->open(); }
     void close() override { m_video->close(); }
     void restart(const QString& url, int delayMs) override { m_video->restart(url, delayMs); }
@@ -65,6 +65,8 @@ public:
     QObject* object() const override { return m_video; }
 
 private:
+    void edit(const std::function<void(PlayerSettings&)>& change) { m_video->updatePlayerSettings(change); }
+
     QWidget* m_frame;
     FFmpegWidget* m_video;
 };

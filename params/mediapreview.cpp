@@ -164,8 +164,10 @@ bool MediaPreview::Open(const QString& mac, int channel, int stream)
         return false;
     const QString decoder = (m_hardware && !m_style.softwareOnly) ? QStringLiteral("videotoolbox")
                                                                   : QStringLiteral("none");
-    widget->setUrl(url);
-    widget->setHardware(decoder);
+    widget->updatePlayerSettings([&url, &decoder](PlayerSettings& s) {
+        s.url = url;
+        s.hardware = decoder;
+    });
     if (m_style.returnStream)
         widget->setLastStreamId(play);
     widget->setFillImage(true);

@@ -8,7 +8,7 @@ set -euo pipefail
 PACKAGES=(
   # build
   cmake ninja-build ccache g++ pkg-config
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-tidy-14
   # libraries
   qtbase5-dev qtbase5-dev-tools qtmultimedia5-dev libqt5multimedia5-plugins libqt5opengl5-dev
   qttools5-dev qttools5-dev-tools libqt5svg5-dev qttranslations5-l10n libqt5x11extras5-dev libxcb1-dev

@@ -3,19 +3,22 @@
 # order they run (each one's wall time is printed at the end):
 #   1. packages: what is missing of the Debian packages (tools/install-deps.sh);
 #   2. build (gcc): the program, the screenshot tour and the programs of the
-#      tests stage 6 runs (build/; no benchmarks: no test runs them);
-#   3. build (clang): the fuzz targets and the test programs that do not run
+#      tests stage 7 runs (build/; no benchmarks: no test runs them);
+#   3. naming check: clang-tidy's identifier naming over the layers' sources
+#      with the .clang-tidy rules, from build/compile_commands.json
+#      (tools/naming-check.sh, JOBS at a time);
+#   4. build (clang): the fuzz targets and the test programs that do not run
 #      in the test network, with AddressSanitizer and UBSan (build-fuzz/;
 #      VANTREL_LAB_TESTS=OFF leaves the lab's programs out);
-#   4. each fuzz target for a short bounded time (libFuzzer, FUZZ_SECONDS),
+#   5. each fuzz target for a short bounded time (libFuzzer, FUZZ_SECONDS),
 #      as many side by side as there are jobs;
-#   5. the unit tests under AddressSanitizer and UBSan, from the clang build;
-#   6. the integration tests of the gcc build (lab tests run inside the
+#   6. the unit tests under AddressSanitizer and UBSan, from the clang build;
+#   7. the integration tests of the gcc build (lab tests run inside the
 #      project's own network namespaces, see tools/lab), the simulator's
 #      tests, and the unit tests whose checks differ under a sanitizer
 #      (label plain: a clock shifted under the program, freed memory
-#      searched for secrets); every other unit test ran in stage 5;
-#   7. the SDK's unit and lab tests and the application core's unit tests
+#      searched for secrets); every other unit test ran in stage 6;
+#   8. the SDK's unit and lab tests and the application core's unit tests
 #      (camera lanes and walks) under ThreadSanitizer (a third, clang build
 #      of those three test programs alone, build-tsan/).
 # The three builds keep line tables only as debug information
@@ -83,6 +86,9 @@ for test in json.load(sys.stdin)["tests"]:
 print("\n".join(sorted(names)))
 ' build)
 cmake --build build -j "$JOBS" --target vantrel screenshottour check_screenshots "${gcc_targets[@]}"
+
+stage "naming check (clang-tidy)"
+JOBS="$JOBS" bash tools/naming-check.sh build
 
 stage "build (clang: fuzz targets and sanitized tests)"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja \

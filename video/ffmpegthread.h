@@ -175,14 +175,23 @@ public:
     // the thread runs.
     void releaseMemoryDecoder();
 
-    // ---- Settings as one value
-    // What the setters below set, read back as one value (the thread may
-    // have changed some of it while playing: hardware after a failed device,
-    // callback at every opening).
+    // ---- Settings as one value (GUI thread; most apply at the next opening)
+    // The thread's value (it may have changed some of it while playing:
+    // hardware after a failed device, callback at every opening).
     PlayerSettings settings() const;
-    // Every setter with the value's fields (GUI thread, before play()); an
+    // Changes the value in place: change edits the thread's own value under
+    // its lock, then what the player refuses is put back
+    // (PlayerSettings::keepValid) and what follows from the change is done:
+    // a new address is classified (rtsp, http, device; a device's
+    // "device|WxH|fps" gives the capture size and rate), multiMode's picture
+    // size is taken, a new interval starts its count again, and volume and
+    // mute go to the sound output at once. Fields the function leaves alone
+    // keep what the thread has.
+    void updateSettings(const std::function<void(PlayerSettings&)>& change);
+    // The whole value at once, as a widget hands it to a fresh thread: an
     // empty savePath or fileName and an invalid saveTime keep the thread's
-    // own; options replace those added before.
+    // own, as do multiWidth and multiHeight outside multiMode; options
+    // replace those added before.
     void setSettings(const PlayerSettings& settings);
 
     // ---- Pictures for a window
@@ -254,31 +263,13 @@ public:
     // Releases a frame.
     void free(AVFrame* frame);
 
-    // ---- Volume (GUI thread)
+    // ---- Volume (the sound output's, set through the settings)
     int getVolume() const;
     bool getMuted() const;
 
 public slots:
-    // ---- Settings (GUI thread, before play(); most apply at the next opening)
-    void setUrl(QString url);
-    void setHardware(QString hardware);
-    void setTransport(QString transport);
-    void setImageFlag(FFmpegThread::ImageFlag imageFlag);
-    void setCallback(bool callback);
-    void setReadTime(int readTime);
-    void setCheckTime(int checkTime);
-    void setCheckConn(bool checkConn);
-    void setPlayRepeat(bool playRepeat);
-    void setPlayAudio(bool playAudio);
-    void setMultiMode(bool multiMode, int videoWidth, int videoHeight);
-    void setInterval(int interval);
-    void setVideoFps(double videoFps);
-    void setSleepTime(int sleepTime);
+    // The widget that shows the pictures (kept while it lives).
     void setWidget(QWidget* widget);
-    void setChangeHardwareFlag(bool bFlag);
-    void setChangeHardwareName(QString hardwareName);
-    // Adds one option for the next opening (kept across openings).
-    void setOption(const char* key, const char* value);
 
     // ---- Control
     void play();
@@ -291,13 +282,6 @@ public slots:
     void setPosition();
 
     // ---- Recording
-    void setSaveFile(bool saveFile);
-    void setSaveMp4(bool saveMp4);
-    void setSaveInterval(int saveInterval);
-    void setSavePath(QString savePath);
-    void setFileFlag(QString fileFlag);
-    void setFileName(QString fileName);
-    void setSaveTime(QDateTime saveTime);
     void initSaveFileName();
     void initSave();
     void startSave();
@@ -312,11 +296,6 @@ public slots:
     // ---- Snapshots
     void snap();
     bool snapEx(QString fileName);
-
-    // ---- Volume
-    void setVolume(int volume);
-    void setMuted(bool muted);
-    void setVolumeEx(int volume);
 
 signals:
     // Once per playback run, right after the input was opened.
@@ -348,6 +327,9 @@ protected:
     void run() override;
 
 private:
+    // Settings: what a new address says of the input (GUI thread).
+    void classifyUrl(const QString& url);
+
     // Opening (decode thread)
     bool init();
     bool checkConnection();

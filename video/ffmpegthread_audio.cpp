@@ -114,20 +114,3 @@ bool FFmpegThread::getMuted() const
 {
     return d->audio.muted();
 }
-
-void FFmpegThread::setVolume(int volume)
-{
-    d->audio.setVolume(volume);
-    d->edit([this](PlayerSettings& s) { s.volume = d->audio.volume(); });
-}
-
-void FFmpegThread::setMuted(bool muted)
-{
-    d->audio.setMuted(muted);
-    d->edit([muted](PlayerSettings& s) { s.muted = muted; });
-}
-
-void FFmpegThread::setVolumeEx(int volume)
-{
-    setVolume(volume);
-}

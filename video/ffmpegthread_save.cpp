@@ -27,37 +27,6 @@ void FFmpegThread::captureRecordingParams()
     d->recorder.captureStreams(streams);
 }
 
-// ---- Settings (fields of the one value)
-
-void FFmpegThread::setSaveFile(bool saveFile)
-{
-    d->edit([&](PlayerSettings& s) { s.saveFile = saveFile; });
-}
-void FFmpegThread::setSaveMp4(bool saveMp4)
-{
-    d->edit([&](PlayerSettings& s) { s.saveMp4 = saveMp4; });
-}
-void FFmpegThread::setSaveInterval(int saveInterval)
-{
-    d->edit([&](PlayerSettings& s) { s.saveInterval = saveInterval; });
-}
-void FFmpegThread::setSavePath(QString savePath)
-{
-    d->edit([&](PlayerSettings& s) { s.savePath = savePath; });
-}
-void FFmpegThread::setFileFlag(QString fileFlag)
-{
-    d->edit([&](PlayerSettings& s) { s.fileFlag = fileFlag; });
-}
-void FFmpegThread::setFileName(QString fileName)
-{
-    d->edit([&](PlayerSettings& s) { s.fileName = fileName; });
-}
-void FFmpegThread::setSaveTime(QDateTime saveTime)
-{
-    d->edit([&](PlayerSettings& s) { s.saveTime = saveTime; });
-}
-
 // ---- Names and control
 
 void FFmpegThread::initSaveFileName()

@@ -1,10 +1,10 @@
-// The decode thread's settings: one PlayerSettings value, the getters, and
-// the one-field setters that edit the value. Everything here runs on the
-// thread that owns the object, before play() unless said otherwise; the
-// decode thread takes the value when it opens (and hands each part its
-// share), and reads what applies while playing as it goes: the interval,
-// the scaler, the recording switches and the sound (volume and mute at
-// once, through the sound output).
+// The decode thread's settings: one PlayerSettings value, changed as a
+// whole or by a function that edits it, and the getters. Everything here
+// runs on the thread that owns the object, before play() unless said
+// otherwise; the decode thread takes the value when it opens (and hands
+// each part its share), and reads what applies while playing as it goes:
+// the interval, the scaler, the recording switches and the sound (volume
+// and mute at once, through the sound output).
 #include "video/ffmpegthread.h"
 #include "video/fflib.h"
 
@@ -80,24 +80,47 @@ PlayerSettings FFmpegThread::settings() const
     return s;
 }
 
+void FFmpegThread::updateSettings(const std::function<void(PlayerSettings&)>& change)
+{
+    PlayerSettings before;
+    PlayerSettings after;
+    d->edit([&](PlayerSettings& own) {
+        before = own;
+        change(own);
+        own.keepValid(before);
+        after = own;
+    });
+    // What follows from the change: the kind of input, the picture size of
+    // multiMode, the interval's count and the sound output.
+    if (after.url != before.url) {
+        classifyUrl(after.url);
+    }
+    if (after.multiMode &&
+        (!before.multiMode || after.multiWidth != before.multiWidth || after.multiHeight != before.multiHeight)) {
+        d->videoWidth = after.multiWidth;
+        d->videoHeight = after.multiHeight;
+    }
+    if (after.interval != before.interval) {
+        d->video.frameCount = 0;
+    }
+    if (after.volume != d->audio.volume()) {
+        d->audio.setVolume(after.volume);
+    }
+    if (after.muted != d->audio.muted()) {
+        d->audio.setMuted(after.muted);
+    }
+}
+
 void FFmpegThread::setSettings(const PlayerSettings& s)
 {
-    d->edit([&s](PlayerSettings& own) {
-        // What the one-field setters refuse keeps the thread's own.
+    updateSettings([&s](PlayerSettings& own) {
+        // A whole value from a widget leaves the thread's own recording
+        // names and end, and its multiMode size, where it has none.
         const PlayerSettings kept = own;
         own = s;
         if (!s.multiMode) {
             own.multiWidth = kept.multiWidth;
             own.multiHeight = kept.multiHeight;
-        }
-        if (s.interval <= 0) {
-            own.interval = kept.interval;
-        }
-        if (s.videoFps <= 0) {
-            own.videoFps = kept.videoFps;
-        }
-        if (s.sleepTime <= 0) {
-            own.sleepTime = kept.sleepTime;
         }
         if (s.savePath.isEmpty()) {
             own.savePath = kept.savePath;
@@ -109,23 +132,10 @@ void FFmpegThread::setSettings(const PlayerSettings& s)
             own.saveTime = kept.saveTime;
         }
     });
-    // What follows from the value: the kind of input, the picture size of
-    // multiMode, the interval's count and the sound output's volume.
-    setUrl(s.url);
-    if (s.multiMode) {
-        d->videoWidth = s.multiWidth;
-        d->videoHeight = s.multiHeight;
-    }
-    if (s.interval > 0) {
-        d->video.frameCount = 0;
-    }
-    d->audio.setVolume(s.volume);
-    d->audio.setMuted(s.muted);
 }
 
-void FFmpegThread::setUrl(QString url)
+void FFmpegThread::classifyUrl(const QString& url)
 {
-    d->edit([&url](PlayerSettings& s) { s.url = url; });
     if (url.isEmpty()) {
         return;
     }
@@ -150,89 +160,9 @@ void FFmpegThread::setUrl(QString url)
     }
 }
 
-void FFmpegThread::setHardware(QString hardware)
-{
-    d->edit([&](PlayerSettings& s) { s.hardware = hardware; });
-}
-void FFmpegThread::setTransport(QString transport)
-{
-    d->edit([&](PlayerSettings& s) { s.transport = transport; });
-}
-void FFmpegThread::setImageFlag(FFmpegThread::ImageFlag imageFlag)
-{
-    d->edit([&](PlayerSettings& s) { s.imageFlag = int(imageFlag); });
-}
-void FFmpegThread::setCallback(bool callback)
-{
-    d->edit([&](PlayerSettings& s) { s.callback = callback; });
-}
-void FFmpegThread::setReadTime(int readTime)
-{
-    d->edit([&](PlayerSettings& s) { s.readTime = readTime; });
-}
-void FFmpegThread::setCheckTime(int checkTime)
-{
-    d->edit([&](PlayerSettings& s) { s.checkTime = checkTime; });
-}
-void FFmpegThread::setCheckConn(bool checkConn)
-{
-    d->edit([&](PlayerSettings& s) { s.checkConn = checkConn; });
-}
-void FFmpegThread::setPlayRepeat(bool playRepeat)
-{
-    d->edit([&](PlayerSettings& s) { s.playRepeat = playRepeat; });
-}
-void FFmpegThread::setPlayAudio(bool playAudio)
-{
-    d->edit([&](PlayerSettings& s) { s.playAudio = playAudio; });
-}
-void FFmpegThread::setMultiMode(bool multiMode, int videoWidth, int videoHeight)
-{
-    d->edit([&](PlayerSettings& s) {
-        s.multiMode = multiMode;
-        s.multiWidth = videoWidth;
-        s.multiHeight = videoHeight;
-    });
-    d->videoWidth = videoWidth;
-    d->videoHeight = videoHeight;
-}
-void FFmpegThread::setInterval(int interval)
-{
-    if (interval > 0) {
-        d->edit([&](PlayerSettings& s) { s.interval = interval; });
-        d->video.frameCount = 0;
-    }
-}
-void FFmpegThread::setVideoFps(double videoFps)
-{
-    if (videoFps > 0) {
-        d->edit([&](PlayerSettings& s) { s.videoFps = videoFps; });
-    }
-}
-void FFmpegThread::setSleepTime(int sleepTime)
-{
-    if (sleepTime > 0) {
-        d->edit([&](PlayerSettings& s) { s.sleepTime = sleepTime; });
-    }
-}
 void FFmpegThread::setWidget(QWidget* widget)
 {
     if (widget) {
         d->widget = widget;
     }
-}
-void FFmpegThread::setChangeHardwareFlag(bool bFlag)
-{
-    d->edit([&](PlayerSettings& s) { s.changeHardwareFlag = bFlag; });
-}
-void FFmpegThread::setChangeHardwareName(QString hardwareName)
-{
-    d->edit([&](PlayerSettings& s) { s.changeHardwareName = hardwareName; });
-}
-void FFmpegThread::setOption(const char* key, const char* value)
-{
-    if (!key || !value) {
-        return;
-    }
-    d->edit([&](PlayerSettings& s) { s.options.append(qMakePair(QByteArray(key), QByteArray(value))); });
 }

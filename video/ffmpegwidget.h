@@ -2,8 +2,8 @@
 // still image) and lets the parameter forms draw over it.
 //
 // Playback: the widget owns one decode thread (FFmpegThread), hands it the
-// address and the settings (one PlayerSettings value, or the one-field
-// setters that change it), starts and stops it
+// address and the settings (one PlayerSettings value, set whole or edited
+// by a function, updatePlayerSettings), starts and stops it
 // (open, close, restart) and paints the pictures it delivers. Pictures wait
 // in the thread's mailbox, made at the size the widget paints them, and are
 // taken on the GUI thread (takePicture); the paint path draws the picture
@@ -303,8 +303,19 @@ public:
     bool getChangeHardwareFlag() const;
     QString getChangeHardwareName() const;
     FFmpegThread* getThread() const { return thread; }
+
+    // ---- Settings of the decode thread, kept for a replacement thread
     // The settings the widget gives its decode thread (as last set here).
     const PlayerSettings& getPlayerSettings() const { return playerSettings; }
+    // All of them as one value (FFmpegThread::setSettings).
+    void setPlayerSettings(const PlayerSettings& settings);
+    // Changes some of them: change edits the kept value and then the
+    // thread's own (FFmpegThread::updateSettings), so that fields it leaves
+    // alone keep what the thread made of them; what the player refuses is
+    // put back (PlayerSettings::keepValid). A new savePath's folder is
+    // created (one level) when missing.
+    //   w->updatePlayerSettings([](PlayerSettings& s) { s.url = url; s.playAudio = false; });
+    void updatePlayerSettings(const std::function<void(PlayerSettings&)>& change);
 
     // Asks the thread for a snapshot and returns a copy of the shown picture
     // (on the OpenGL path, the latest decoded frame at its own size).
@@ -382,38 +393,9 @@ public slots:
     void setLastChannelId(int nChannelId) { lastChannelId = nChannelId; }
     int getLastChannelId() const { return lastChannelId; }
 
-    // ---- Settings of the decode thread, kept for a replacement thread
-    // All of them as one value (see PlayerSettings), or one field each.
-    void setPlayerSettings(const PlayerSettings& settings);
-    void setUrl(const QString& url);
-    void setHardware(const QString& hardware);
-    void setTransport(const QString& transport);
-    void setImageFlag(int imageFlag);
-    void setOption(const char* key, const char* value);
-    void setCallback(bool callback);
-    void setReadTime(int readTime);
-    void setCheckTime(int checkTime);
-    void setCheckConn(bool checkConn);
-    void setPlayRepeat(bool playRepeat);
-    void setPlayAudio(bool playAudio);
-    void setMultiMode(bool multiMode, int videoWidth, int videoHeight);
-    void setInterval(int interval);
-    void setVideoFps(int videoFps);
-    void setSleepTime(int sleepTime);
-    void setChangeHardwareFlag(bool bFlag);
-    void setChangeHardwareName(const QString& hardwareName);
+    // ---- Position of a file
     void setPosition(qlonglong position);
     void setRate(float rate);
-    void setMuted(bool muted);
-    void setVolume(int volume);
-    void setSaveMp4(bool saveMp4);
-    void setSaveFile(bool saveFile);
-    void setSaveInterval(int saveInterval);
-    void setFileFlag(const QString& fileFlag);
-    void setFileName(const QString& fileName);
-    void setSaveTime(const QDateTime& saveTime);
-    // Creates the folder (one level) when missing, then passes the path on.
-    void setSavePath(const QString& savePath);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -130,7 +130,7 @@ void FFmpegWidget::dropEvent(QDropEvent* event)
     if (url.isEmpty())
         return;
     close();
-    setUrl(url);
+    updatePlayerSettings([&url](PlayerSettings& s) { s.url = url; });
     emit fileDrag(url);
     open();
 }

@@ -166,7 +166,7 @@ void FFmpegWidget::close()
 void FFmpegWidget::reopenOn(const QString& url, int delayOpen)
 {
     close();
-    setUrl(url);
+    updatePlayerSettings([&url](PlayerSettings& s) { s.url = url; });
     if (isDrag)
         emit fileDrag(url);
     if (delayOpen <= 0)
@@ -340,9 +340,10 @@ void FFmpegWidget::playFinsh()
     // Decoding kept failing (or the live view switched the decoder): reopen
     // with the decoder asked for.
     if (thread->getChangeHardwareFlag() && !thread->isRunning()) {
-        setHardware(thread->getChangeHardwareName());
+        const QString hardware = thread->getChangeHardwareName();
+        updatePlayerSettings([&hardware](PlayerSettings& s) { s.hardware = hardware; });
         open();
-        setChangeHardwareFlag(false);
+        updatePlayerSettings([](PlayerSettings& s) { s.changeHardwareFlag = false; });
     }
 }
 

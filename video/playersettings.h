@@ -2,8 +2,9 @@
 // it plays, as one value. The window frame (FFmpegWidgetContainer) passes it
 // to its widget, the widget keeps it and gives it to each decode thread it
 // makes (a thread that had to be let go is replaced by a fresh one with the
-// same value); the one-value setters of the widget and the thread change one
-// field of it.
+// same value). Both change it in one way: a function that edits the value
+// (updatePlayerSettings on the widget, updateSettings on the thread), or the
+// whole value at once.
 //
 // Defaults are those of a fresh decode thread. The thread holds one such
 // value behind a lock and hands each of its parts its share when it opens
@@ -58,4 +59,18 @@ struct PlayerSettings
     QString fileFlag = QStringLiteral("Ch1");
     QString fileName;                                // "": made from savePath, fileFlag and the time
     QDateTime saveTime;                              // the recording stops then (invalid: never)
+
+    // What the player refuses, put back after a change from `before`: an
+    // interval, frame rate or sleep time that is not positive keeps the
+    // earlier one, and the volume is bounded to 0..100.
+    void keepValid(const PlayerSettings& before)
+    {
+        if (interval <= 0)
+            interval = before.interval;
+        if (videoFps <= 0)
+            videoFps = before.videoFps;
+        if (sleepTime <= 0)
+            sleepTime = before.sleepTime;
+        volume = qBound(0, volume, 100);
+    }
 };

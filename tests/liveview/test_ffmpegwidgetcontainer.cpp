@@ -167,7 +167,7 @@ TEST_F(ContainerTest, TextsAreWhiteOnTheBlackFill)
     EXPECT_LT(brightest(), 40) << "no text: the black fill only";
     frame->setBgText("CH 2");
     EXPECT_GT(brightest(), 200) << "background text";
-    frame->setUrl(DeadAddress(1));
+    frame->updatePlayerSettings([&](PlayerSettings& s) { s.url = DeadAddress(1); });
     frame->open();
     ASSERT_TRUE(WaitFor([video] { return !video->getStateText().isEmpty(); }, 15000));
     EXPECT_GT(brightest(), 200) << "state text";
@@ -227,9 +227,11 @@ TEST_F(ContainerTest, ControlsAreForwarded)
     f->setDBClickFullWndFlag(false);
     f->setBgText("CH 2");
     f->setBorderWidth(5);
-    f->setCallback(true);
-    f->setCheckTime(7000);
-    f->setPlayAudio(true);
+    f->updatePlayerSettings([&](PlayerSettings& s) {
+        s.callback = true;
+        s.checkTime = 7000;
+        s.playAudio = true;
+    });
     EXPECT_TRUE(w->getCopyImage());
     EXPECT_TRUE(w->getFillImage());
     EXPECT_FALSE(w->getDBClickFullWndFlag());
@@ -239,10 +241,10 @@ TEST_F(ContainerTest, ControlsAreForwarded)
     EXPECT_TRUE(w->getCallback());
     EXPECT_EQ(w->getThread()->getCheckTime(), 7000);
     EXPECT_TRUE(w->getThread()->getPlayAudio());
-    f->setHardware("none");
+    f->updatePlayerSettings([&](PlayerSettings& s) { s.hardware = "none"; });
     EXPECT_EQ(w->getHardware(), "none");
 
-    f->setUrl(DeadAddress(2));
+    f->updatePlayerSettings([&](PlayerSettings& s) { s.url = DeadAddress(2); });
     EXPECT_EQ(w->getUrl(), DeadAddress(2));
     EXPECT_EQ(f->getUrl(), DeadAddress(2));
     f->setSupportStreamNum(4);
@@ -258,17 +260,21 @@ TEST_F(ContainerTest, ControlsAreForwarded)
     EXPECT_EQ(w->getLastChannelId(), 2);
     EXPECT_EQ(f->getLastChannelId(), 2);
 
-    f->setChangeHardwareFlag(true);
-    f->setChangeHardwareName("none");
+    f->updatePlayerSettings([&](PlayerSettings& s) {
+        s.changeHardwareFlag = true;
+        s.changeHardwareName = "none";
+    });
     EXPECT_TRUE(w->getChangeHardwareFlag());
     EXPECT_TRUE(f->getChangeHardwareFlag());
     EXPECT_EQ(f->getChangeHardwareName(), "none");
-    f->setChangeHardwareFlag(false);
+    f->updatePlayerSettings([&](PlayerSettings& s) { s.changeHardwareFlag = false; });
     EXPECT_FALSE(f->getChangeHardwareFlag());
 
-    f->setSaveFile(true);
-    f->setSaveInterval(60);
-    f->setFileName("/tmp/x.mp4");
+    f->updatePlayerSettings([&](PlayerSettings& s) {
+        s.saveFile = true;
+        s.saveInterval = 60;
+        s.fileName = "/tmp/x.mp4";
+    });
     EXPECT_TRUE(w->getThread()->getSaveFile());
     EXPECT_EQ(w->getThread()->getSaveInterval(), 60);
     EXPECT_EQ(w->getThread()->getFileName(), "/tmp/x.mp4");
@@ -322,7 +328,7 @@ TEST_F(ContainerTest, PopMenuEntriesAndMarks)
     };
     FFmpegWidgetContainer* frame = frames[3];
     // With a hardware decoder named, the software flag is the one set.
-    frame->setHardware("vaapi");
+    frame->updatePlayerSettings([&](PlayerSettings& s) { s.hardware = "vaapi"; });
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "streams " << c.streams << " channels " << c.channels << " last "
                                         << c.lastStream << "/" << c.lastChannel);
@@ -429,7 +435,7 @@ TEST_F(ContainerTest, DoubleClickWithoutAddressOrWithOtherButtonDoesNothing)
     DoubleClick(frame);
     DoubleClick(frame->getVideoWiget());
     EXPECT_FALSE(frame->isFullScreenShown());
-    frame->setUrl(DeadAddress(2));
+    frame->updatePlayerSettings([&](PlayerSettings& s) { s.url = DeadAddress(2); });
     DoubleClick(frame, Qt::RightButton);
     DoubleClick(frame->getVideoWiget(), Qt::MiddleButton);
     EXPECT_FALSE(frame->isFullScreenShown());
@@ -449,7 +455,7 @@ TEST_F(ContainerTest, FullScreenAndBack)
                                             << (escape ? ", back by Escape" : ", back by double click"));
             FFmpegWidgetContainer* frame = frames[2];
             for (FFmpegWidgetContainer* f : frames) {
-                f->setUrl(DeadAddress(2));
+                f->updatePlayerSettings([&](PlayerSettings& s) { s.url = DeadAddress(2); });
                 f->setLastStreamId(2);
             }
             QWidget* target = viaVideoWidget ? static_cast<QWidget*>(frame->getVideoWiget()) : frame;
@@ -483,7 +489,7 @@ TEST_F(ContainerTest, FullScreenAndBack)
 TEST_F(ContainerTest, EscapeOutsideFullScreenAndOtherKeysChangeNothing)
 {
     FFmpegWidgetContainer* frame = frames[0];
-    frame->setUrl(DeadAddress(2));
+    frame->updatePlayerSettings([&](PlayerSettings& s) { s.url = DeadAddress(2); });
     Key(frame, Qt::Key_Escape);
     Key(frame, Qt::Key_A);
     EXPECT_FALSE(frame->isFullScreenShown());
@@ -495,7 +501,7 @@ TEST_F(ContainerTest, EscapeOutsideFullScreenAndOtherKeysChangeNothing)
 TEST_F(ContainerTest, FullScreenKeepsOtherAddresses)
 {
     FFmpegWidgetContainer* frame = frames[1];
-    frame->setUrl("/nonexistent/clip.mp4");
+    frame->updatePlayerSettings([&](PlayerSettings& s) { s.url = "/nonexistent/clip.mp4"; });
     DoubleClick(frame);
     EXPECT_TRUE(frame->isFullScreenShown());
     EXPECT_EQ(frame->getUrl(), "/nonexistent/clip.mp4");
@@ -519,7 +525,7 @@ TEST_F(ContainerTest, OriginalScaleFollowsThePictureSize)
     frame->show();
     frame->setOriginalScale(true);
     EXPECT_EQ(frame->getVideoWiget()->geometry(), QRect(0, 0, 400, 400));
-    frame->setUrl(clip);
+    frame->updatePlayerSettings([&](PlayerSettings& s) { s.url = clip; });
     frame->open();
     ASSERT_TRUE(WaitFor([&] { return frame->getVideoWiget()->geometry() == QRect(0, 87, 400, 225); }, 10000))
         << testing::PrintToString(frame->getVideoWiget()->geometry());
@@ -614,7 +620,7 @@ TEST(FFmpegWidgetContainerPaint, VideoPaintsTheFrameWhereThePictureLeavesIt)
             frame->clearFocus();
         ASSERT_TRUE(WaitFor([&] { return frame->hasFocus() == c.focus; }, 5000));
         QSignalSpy arrived(video, &FFmpegWidget::pictureArrived);
-        frame->setUrl(clip);
+        frame->updatePlayerSettings([&](PlayerSettings& s) { s.url = clip; });
         frame->open();
         ASSERT_TRUE(WaitFor([&] { return arrived.count() >= 5; }, 10000));
         if (c.originalScale)
@@ -666,7 +672,7 @@ TEST(FFmpegWidgetContainerPaint, PicturesDoNotRepaintTheFrame)
     FFmpegWidgetContainer* frame = styled.frame;
     FFmpegWidget* video = frame->getVideoWiget();
     QSignalSpy arrived(video, &FFmpegWidget::pictureArrived);
-    frame->setUrl(clip);
+    frame->updatePlayerSettings([&](PlayerSettings& s) { s.url = clip; });
     frame->open();
     ASSERT_TRUE(WaitFor([&] { return arrived.count() >= 3; }, 10000));
     QApplication::processEvents();

@@ -48,7 +48,10 @@ class RecordingWindow : public LiveWindow
 {
 public:
     RecordingWindow(FFmpegWidget* video, WindowLog* log) : m_video(video), m_log(log) {}
-    void setUrl(const QString& url) override { m_video->setUrl(url); }
+    void setUrl(const QString& url) override
+    {
+        m_video->updatePlayerSettings([&url](PlayerSettings& s) { s.url = url; });
+    }
     void setSupportStreamNum(int n) override { m_video->setSupportStreamNum(n); }
     void setSupportChannelNum(int n) override { m_video->setSupportChannelNum(n); }
     void setCaption(const QString&) override {}
@@ -502,7 +505,7 @@ TEST_F(LiveViewTest, GpuWithHardwareDecodingOffMeansSoftware)
         (view.get()->*c.slot)();
         EXPECT_EQ(window(0)->getVideoWiget()->getChangeHardwareName(), c.name);
         EXPECT_EQ(window(0)->getCPUDecoder(), c.cpu);
-        window(0)->setChangeHardwareFlag(false);
+        window(0)->updatePlayerSettings([&](PlayerSettings& s) { s.changeHardwareFlag = false; });
     }
 }
 

@@ -75,7 +75,7 @@ TEST(LiveViewWindows, FullScreenPausesTheOtherWindows)
     VideoFFmpeg::Instance()->setWidgets(QList<QWidget*>{&frameA, &frameB});
     EXPECT_EQ(VideoFFmpeg::Instance()->getVideoWidgets(), (QList<FFmpegWidget*>{a, b}));
     for (FFmpegWidget* v : {a, b, preview})
-        v->setUrl(DeadStream(2));
+        v->updatePlayerSettings([&](PlayerSettings& s) { s.url = DeadStream(2); });
 
     DoubleClick(a);
     ASSERT_TRUE(a->getFullScreen());
@@ -127,9 +127,11 @@ TEST(LiveViewWindows, DecoderChangeFromAnotherThreadReopensOnlyTheMarkedWindow)
         QSignalSpy startedA(a, &FFmpegWidget::receivePlayStart), finishedA(a, &FFmpegWidget::receivePlayFinsh);
         QSignalSpy startedB(b, &FFmpegWidget::receivePlayStart), finishedB(b, &FFmpegWidget::receivePlayFinsh);
         for (FFmpegWidget* v : {a, b}) {
-            v->setUrl(clip);
-            v->setPlayRepeat(true);
-            v->setHardware("videotoolbox");
+            v->updatePlayerSettings([&](PlayerSettings& s) {
+                s.url = clip;
+                s.playRepeat = true;
+                s.hardware = "videotoolbox";
+            });
             v->setCPUDecoder(false);
             v->open();
         }
@@ -143,8 +145,10 @@ TEST(LiveViewWindows, DecoderChangeFromAnotherThreadReopensOnlyTheMarkedWindow)
         if (source == DecodeThread) {
             a->getThread()->forceDecodeErrors(30);
         } else {
-            a->setChangeHardwareName("none");
-            a->setChangeHardwareFlag(true);
+            a->updatePlayerSettings([&](PlayerSettings& s) {
+                s.changeHardwareName = "none";
+                s.changeHardwareFlag = true;
+            });
             std::thread other([] { VideoFFmpeg::Instance()->restart2CPUDecode(); });
             other.join();
         }

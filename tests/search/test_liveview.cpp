@@ -36,7 +36,10 @@ class InertWindow : public LiveWindow
 {
 public:
     explicit InertWindow(FFmpegWidget* video) : m_video(video) {}
-    void setUrl(const QString& url) override { m_video->setUrl(url); }
+    void setUrl(const QString& url) override
+    {
+        m_video->updatePlayerSettings([&url](PlayerSettings& s) { s.url = url; });
+    }
     void setSupportStreamNum(int n) override { m_video->setSupportStreamNum(n); }
     void setSupportChannelNum(int n) override { m_video->setSupportChannelNum(n); }
     void setCaption(const QString&) override {}

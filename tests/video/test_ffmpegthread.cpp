@@ -167,8 +167,10 @@ struct Player {
 
     void play(const QString& url, FFmpegThread::ImageFlag flag = FFmpegThread::ImageFlag_RealTime)
     {
-        thread->setUrl(url);
-        thread->setImageFlag(flag);
+        thread->updateSettings([&](PlayerSettings& s) {
+            s.url = url;
+            s.imageFlag = flag;
+        });
         thread->play();
         thread->start();
     }
@@ -298,7 +300,7 @@ TEST_F(DecodeThread, TheLastEndedRunGivesTheFreedMemoryBack)
 TEST_F(DecodeThread, NoSoundWhenAudioIsOff)
 {
     Player p;
-    p.thread->setPlayAudio(false);
+    p.thread->updateSettings([&](PlayerSettings& s) { s.playAudio = false; });
     p.play(files.plain());
     ASSERT_TRUE(p.finished());
     EXPECT_EQ(p.errors, 0);
@@ -367,13 +369,15 @@ TEST_F(DecodeThread, Mp3CoverIsThePicture)
 TEST_F(DecodeThread, SettingsAreOneValue)
 {
     Player p;
-    p.thread->setInterval(2);
-    p.thread->setVideoFps(12.5);
-    p.thread->setSleepTime(7);
-    p.thread->setSavePath(QStringLiteral("/tmp/kept"));
-    p.thread->setFileName(QStringLiteral("/tmp/kept/a.mp4"));
+    p.thread->updateSettings([&](PlayerSettings& s) {
+        s.interval = 2;
+        s.videoFps = 12.5;
+        s.sleepTime = 7;
+        s.savePath = QStringLiteral("/tmp/kept");
+        s.fileName = QStringLiteral("/tmp/kept/a.mp4");
+    });
     const QDateTime end = QDateTime::currentDateTime().addDays(1);
-    p.thread->setSaveTime(end);
+    p.thread->updateSettings([&](PlayerSettings& s) { s.saveTime = end; });
 
     PlayerSettings s;
     s.url = QStringLiteral("/dev/null");
@@ -412,14 +416,18 @@ TEST_F(DecodeThread, SettingsAreOneValue)
 
     // An MJPEG file opened with a device asked for, pictures as frames.
     Player q;
-    q.thread->setHardware(QStringLiteral("videotoolbox"));
-    q.thread->setCallback(false);
-    q.thread->setPlayRepeat(true);
+    q.thread->updateSettings([&](PlayerSettings& s) {
+        s.hardware = QStringLiteral("videotoolbox");
+        s.callback = false;
+        s.playRepeat = true;
+    });
     q.play(files.mjpeg());
     ASSERT_TRUE(WaitFor([&]() { return q.starts > 0; }));
-    q.thread->setVolume(55);
-    q.thread->setMuted(true);
-    q.thread->setInterval(3);
+    q.thread->updateSettings([&](PlayerSettings& s) {
+        s.volume = 55;
+        s.muted = true;
+        s.interval = 3;
+    });
     const PlayerSettings playing = q.thread->settings();
     EXPECT_TRUE(playing.callback) << "every opening converts pictures";
     EXPECT_EQ(playing.hardware, QStringLiteral("none"));
@@ -434,7 +442,7 @@ TEST_F(DecodeThread, SettingsAreOneValue)
 TEST_F(DecodeThread, MotionJpegIsDecodedInSoftware)
 {
     Player p;
-    p.thread->setHardware(QStringLiteral("videotoolbox"));
+    p.thread->updateSettings([&](PlayerSettings& s) { s.hardware = QStringLiteral("videotoolbox"); });
     p.play(files.mjpeg());
     ASSERT_TRUE(WaitFor([&]() { return p.starts > 0; }));
     EXPECT_TRUE(p.thread->IsMjpegFormat());
@@ -464,7 +472,7 @@ TEST_F(DecodeThread, HardwareFallsBackToSoftware)
         SCOPED_TRACE(c.hardware);
         FFmpegThread::setRenderNode(QString::fromLatin1(c.renderNode));
         Player p;
-        p.thread->setHardware(QString::fromLatin1(c.hardware));
+        p.thread->updateSettings([&](PlayerSettings& s) { s.hardware = QString::fromLatin1(c.hardware); });
         p.play(files.resize());
         ASSERT_TRUE(p.finished());
         EXPECT_EQ(p.errors, 0);
@@ -479,7 +487,7 @@ TEST_F(DecodeThread, HardwareFallsBackToSoftware)
 TEST_F(DecodeThread, RepeatRestartsTheFile)
 {
     Player p;
-    p.thread->setPlayRepeat(true);
+    p.thread->updateSettings([&](PlayerSettings& s) { s.playRepeat = true; });
     p.play(files.plain());
     ASSERT_TRUE(WaitFor([&]() { return p.images.size() > 29 * 2 + 5; }, 10000));
     EXPECT_TRUE(p.thread->isRunning());
@@ -538,8 +546,8 @@ TEST_F(DecodeThread, RepeatedDecodeFailuresSwitchOnlyThatThread)
     });
     Player a;
     Player b;
-    a.thread->setPlayRepeat(true);
-    b.thread->setPlayRepeat(true);
+    a.thread->updateSettings([&](PlayerSettings& s) { s.playRepeat = true; });
+    b.thread->updateSettings([&](PlayerSettings& s) { s.playRepeat = true; });
     a.thread->forceDecodeErrors(29);
     a.play(files.plain());
     b.play(files.plain());
@@ -600,8 +608,10 @@ TEST_F(DecodeThread, OpeningFailuresTellWhy)
         }
         ASSERT_GT(port, 0);
         Player p;
-        p.thread->setCheckTime(1000);
-        p.thread->setCheckConn(c.checkConn);
+        p.thread->updateSettings([&](PlayerSettings& s) {
+            s.checkTime = 1000;
+            s.checkConn = c.checkConn;
+        });
         QElapsedTimer t;
         t.start();
         p.play(QStringLiteral("rtsp://user:secret@127.0.0.1:%1/media/live/1/1").arg(port));
@@ -650,7 +660,9 @@ TEST_F(DecodeThread, DeleteWhenFinishedWaitsForTheRun)
     media::LoopbackServer server(media::ServeSilence);
     auto* parent = new QObject;
     QPointer<FFmpegThread> thread = new FFmpegThread(parent);
-    thread->setUrl(QStringLiteral("rtsp://127.0.0.1:%1/x").arg(server.port()));
+    thread->updateSettings([&](PlayerSettings& s) {
+        s.url = QStringLiteral("rtsp://127.0.0.1:%1/x").arg(server.port());
+    });
     thread->play();
     thread->start();
     ASSERT_TRUE(WaitFor([&]() { return server.connections() > 0; }));
@@ -711,7 +723,7 @@ TEST_F(DecodeThread, SilentLiveInputAsksForRestartAfterReadTime)
 {
     media::LoopbackServer server(media::ServeFileSlowly(files.liveTs(), 300, true));
     Player p;
-    p.thread->setReadTime(700);
+    p.thread->updateSettings([&](PlayerSettings& s) { s.readTime = 700; });
     QElapsedTimer t;
     t.start();
     p.play(QStringLiteral("http://127.0.0.1:%1/live.ts").arg(server.port()));
@@ -788,9 +800,11 @@ TEST_F(DecodeThread, MemoryInputGivesThePicturesOfARun)
         {files.plain(), false, true},
     };
     FFmpegThread thread;
-    thread.setUrl(QStringLiteral("rtsp://127.0.0.1/memory"));
-    thread.setImageFlag(FFmpegThread::ImageFlag_RealTime);
-    thread.setPlayAudio(false);
+    thread.updateSettings([&](PlayerSettings& s) {
+        s.url = QStringLiteral("rtsp://127.0.0.1/memory");
+        s.imageFlag = FFmpegThread::ImageFlag_RealTime;
+        s.playAudio = false;
+    });
     QList<QSize> images;
     QObject::connect(&thread, &FFmpegThread::receiveImage, &thread,
                      [&](const QImage& image) { images << image.size(); }, Qt::DirectConnection);
@@ -804,7 +818,7 @@ TEST_F(DecodeThread, MemoryInputGivesThePicturesOfARun)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString() + (c.h264Only ? " elementary" : " probed"));
         Player run;
-        run.thread->setPlayAudio(false);
+        run.thread->updateSettings([&](PlayerSettings& s) { s.playAudio = false; });
         run.play(c.file);
         ASSERT_TRUE(run.finished());
         ASSERT_GT(run.images.size(), 5);
@@ -813,9 +827,11 @@ TEST_F(DecodeThread, MemoryInputGivesThePicturesOfARun)
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         const QByteArray bytes = in.readAll();
         const QString record = dir.filePath(QStringLiteral("rec%1.%2").arg(++n).arg(c.mp4Recording ? "mp4" : "h264"));
-        thread.setFileName(record);
-        thread.setSaveMp4(c.mp4Recording);
-        thread.setSaveFile(true);
+        thread.updateSettings([&](PlayerSettings& s) {
+            s.fileName = record;
+            s.saveMp4 = c.mp4Recording;
+            s.saveFile = true;
+        });
         for (int pass = 0; pass < 2; ++pass) {
             images.clear();
             order.clear();
@@ -871,9 +887,11 @@ TEST_F(DecodeThread, NoPictureIsConvertedToReplaceOneThatWaitsForThePacer)
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
 
     FFmpegThread thread;
-    thread.setUrl(QStringLiteral("rtsp://127.0.0.1/memory"));
-    thread.setImageFlag(FFmpegThread::ImageFlag_RealTime);
-    thread.setPlayAudio(false);
+    thread.updateSettings([&](PlayerSettings& s) {
+        s.url = QStringLiteral("rtsp://127.0.0.1/memory");
+        s.imageFlag = FFmpegThread::ImageFlag_RealTime;
+        s.playAudio = false;
+    });
     TakingWindow window;
     PictureMailbox* box = thread.mailbox();
     box->attach(&window, "take");

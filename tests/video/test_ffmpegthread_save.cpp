@@ -71,13 +71,15 @@ TEST_F(Recording, Mp4FromALiveInput)
     media::LoopbackServer server(media::ServeFileSlowly(files.liveTs(), 2500));
     Recorder r;
     const QString file = out.filePath(QStringLiteral("rec.mp4"));
-    r.thread->setUrl(QStringLiteral("http://127.0.0.1:%1/live.ts").arg(server.port()));
-    r.thread->setImageFlag(FFmpegThread::ImageFlag_RealTime);
-    r.thread->setFileName(file);
+    r.thread->updateSettings([&](PlayerSettings& s) {
+        s.url = QStringLiteral("http://127.0.0.1:%1/live.ts").arg(server.port());
+        s.imageFlag = FFmpegThread::ImageFlag_RealTime;
+        s.fileName = file;
+    });
     r.thread->play();
     r.thread->start();
     ASSERT_TRUE(WaitFor([&]() { return r.starts > 0; }));
-    r.thread->setSaveFile(true);
+    r.thread->updateSettings([&](PlayerSettings& s) { s.saveFile = true; });
     r.thread->initSave();
     EXPECT_TRUE(r.thread->getRecordOpen());
     ASSERT_TRUE(WaitFor([&]() { return r.finishes > 0; }, 15000));
@@ -119,11 +121,13 @@ TEST_F(Recording, RawH264AndAdtsFromALiveInput)
     media::LoopbackServer server(media::ServeFileSlowly(files.liveFlv(), 1500));
     Recorder r;
     const QString file = out.filePath(QStringLiteral("raw.mp4"));
-    r.thread->setUrl(QStringLiteral("http://127.0.0.1:%1/live.flv").arg(server.port()));
-    r.thread->setImageFlag(FFmpegThread::ImageFlag_RealTime);
-    r.thread->setFileName(file);
-    r.thread->setSaveMp4(false);
-    r.thread->setSaveFile(true);
+    r.thread->updateSettings([&](PlayerSettings& s) {
+        s.url = QStringLiteral("http://127.0.0.1:%1/live.flv").arg(server.port());
+        s.imageFlag = FFmpegThread::ImageFlag_RealTime;
+        s.fileName = file;
+        s.saveMp4 = false;
+        s.saveFile = true;
+    });
     r.thread->play();
     r.thread->start();
     ASSERT_TRUE(WaitFor([&]() { return r.finishes > 0; }, 15000));
@@ -158,11 +162,13 @@ TEST_F(Recording, LocalFileDoesNotRecord)
 {
     Recorder r;
     const QString file = out.filePath(QStringLiteral("never.mp4"));
-    r.thread->setUrl(files.plain());
-    r.thread->setImageFlag(FFmpegThread::ImageFlag_RealTime);
-    r.thread->setFileName(file);
-    r.thread->setSaveMp4(false);
-    r.thread->setSaveFile(true);
+    r.thread->updateSettings([&](PlayerSettings& s) {
+        s.url = files.plain();
+        s.imageFlag = FFmpegThread::ImageFlag_RealTime;
+        s.fileName = file;
+        s.saveMp4 = false;
+        s.saveFile = true;
+    });
     r.thread->play();
     r.thread->start();
     ASSERT_TRUE(WaitFor([&]() { return r.starts > 0; }));

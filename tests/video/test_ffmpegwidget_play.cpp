@@ -32,6 +32,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <functional>
 #include <ostream>
 #include <memory>
 #include <thread>
@@ -217,7 +218,7 @@ protected:
 TEST_F(PlayTest, OpensAFileAndPaintsItsPicture)
 {
     QSignalSpy started(w.get(), &FFmpegWidget::receivePlayStart);
-    w->setUrl(Media::Get().redClip());
+    w->updatePlayerSettings([&](PlayerSettings& s) { s.url = Media::Get().redClip(); });
     w->open();
     ASSERT_TRUE(WaitFor([&] { return started.count() == 1; }, 10000));
     ASSERT_TRUE(WaitFor([&] { return !w->getShownImage().isNull(); }, 10000)) << "a picture arrives";
@@ -277,7 +278,7 @@ TEST_F(PlayTest, PicturesRepaintOnlyTheSurfaceAndReachTheScreen)
         w->installEventFilter(&own);
         surface->installEventFilter(&over);
         QSignalSpy arrived(w.get(), &FFmpegWidget::pictureArrived);
-        w->setUrl(Media::Get().redClip());
+        w->updatePlayerSettings([&](PlayerSettings& s) { s.url = Media::Get().redClip(); });
         w->open();
         ASSERT_TRUE(WaitFor([&] { return arrived.count() >= 5 && over.paints >= 5 && own.paints >= 5; }, 10000));
         EXPECT_TRUE(w->testAttribute(Qt::WA_OpaquePaintEvent));
@@ -315,8 +316,10 @@ TEST_F(PlayTest, PicturesAreMadeAtThePaintedSize)
                                         << c.widget.height());
         w->resize(c.widget);
         w->setFillImage(c.fill);
-        w->setUrl(Media::Get().redClip());
-        w->setPlayRepeat(true);
+        w->updatePlayerSettings([&](PlayerSettings& s) {
+            s.url = Media::Get().redClip();
+            s.playRepeat = true;
+        });
         w->open();
         const QSize box = c.widget - QSize(1, 1);  // border 1
         const QSize expected = c.fill ? box : QSize(320, 240).scaled(box, Qt::KeepAspectRatio);
@@ -345,8 +348,10 @@ TEST_F(PlayTest, PicturesTakenOrCountedAsDropped)
 {
     long taken = 0;
     QObject::connect(w.get(), &FFmpegWidget::receiveImage, w.get(), [&taken](const QImage&) { ++taken; });
-    w->setUrl(Media::Get().redClip());
-    w->setPlayRepeat(true);
+    w->updatePlayerSettings([&](PlayerSettings& s) {
+        s.url = Media::Get().redClip();
+        s.playRepeat = true;
+    });
     w->open();
     ASSERT_TRUE(WaitFor([&] { return taken >= 10; }, 10000)) << "pictures arrive";
     // The GUI thread is held up: pictures pile up in nothing but one slot.
@@ -371,7 +376,7 @@ TEST_F(PlayTest, StillImageGeometry)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fill);
         w->setFillImage(c.fill);
-        w->setUrl(Media::Get().bluePicture());
+        w->updatePlayerSettings([&](PlayerSettings& s) { s.url = Media::Get().bluePicture(); });
         w->open();
         EXPECT_FALSE(w->getIsPlaying()) << "a still image needs no decode thread";
         const QImage shown = w->grab().toImage();
@@ -390,8 +395,10 @@ TEST_F(PlayTest, StillImageGeometry)
 TEST_F(PlayTest, PauseNextAndDrawImage)
 {
     QSignalSpy started(w.get(), &FFmpegWidget::receivePlayStart);
-    w->setUrl(Media::Get().redClip());
-    w->setPlayRepeat(true);
+    w->updatePlayerSettings([&](PlayerSettings& s) {
+        s.url = Media::Get().redClip();
+        s.playRepeat = true;
+    });
     w->open();
     ASSERT_TRUE(WaitFor([&] { return !w->getShownImage().isNull(); }, 10000));
     w->pause();
@@ -431,7 +438,7 @@ TEST_F(PlayTest, CpuDecoderAnswer)
                           {"videotoolbox", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hardware << " " << c.cpu);
-        w->setHardware(c.hardware);
+        w->updatePlayerSettings([&](PlayerSettings& s) { s.hardware = c.hardware; });
         EXPECT_TRUE(w->setCPUDecoder(c.cpu));
         EXPECT_EQ(w->getCPUDecoder(), c.answer);
     }
@@ -461,7 +468,7 @@ TEST_F(PlayTest, FailedOpeningShowsItsStateTextUntilTheNextAttempt)
         SCOPED_TRACE(c.what);
         QSignalSpy failed(w.get(), &FFmpegWidget::receivePlayError);
         QSignalSpy finished(w.get(), &FFmpegWidget::receivePlayFinsh);
-        w->setUrl(c.url);
+        w->updatePlayerSettings([&](PlayerSettings& s) { s.url = c.url; });
         w->open();
         ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 15000));
         EXPECT_EQ(failed.count(), 1);
@@ -486,8 +493,8 @@ TEST_F(PlayTest, FailedOpeningShowsItsStateTextUntilTheNextAttempt)
 }
 
 // The decode thread's settings travel as one value: what the widget is
-// given (whole or one field at a time) is what its thread holds, and what
-// a thread made after a close holds too.
+// given (whole or by an edit) is what its thread holds, and what a thread
+// made after a close holds too.
 TEST_F(PlayTest, SettingsReachTheDecodeThreadAsOneValue)
 {
     PlayerSettings s = w->getPlayerSettings();
@@ -507,8 +514,8 @@ TEST_F(PlayTest, SettingsReachTheDecodeThreadAsOneValue)
     s.fileFlag = QStringLiteral("Ch7");
     s.options = {{"stimeout", "1"}};
     w->setPlayerSettings(s);
-    // One field through its own setter.
-    w->setCheckTime(999);
+    // One field by an edit.
+    w->updatePlayerSettings([](PlayerSettings& own) { own.checkTime = 999; });
     s.checkTime = 999;
 
     const auto same = [](const PlayerSettings& a, const PlayerSettings& b) {
@@ -545,10 +552,60 @@ TEST_F(PlayTest, SettingsReachTheDecodeThreadAsOneValue)
     }
 }
 
+// An edit reaches the thread as the edit, not as the widget's value: what
+// the thread made of a field it leaves alone (software decoding after a
+// failed device) stays. What the player refuses keeps the earlier value in
+// the widget and in the thread alike.
+TEST_F(PlayTest, AnEditChangesOnlyTheFieldsItNames)
+{
+    FFmpegThread* thread = w->getThread();
+    w->updatePlayerSettings([](PlayerSettings& s) {
+        s.hardware = QStringLiteral("videotoolbox");
+        s.interval = 2;
+        s.videoFps = 12.5;
+        s.sleepTime = 7;
+        s.volume = 40;
+    });
+    // As the thread does when the device cannot be made.
+    thread->updateSettings([](PlayerSettings& s) { s.hardware = QStringLiteral("none"); });
+    w->updatePlayerSettings([](PlayerSettings& s) { s.fileFlag = QStringLiteral("Ch3"); });
+    EXPECT_EQ(thread->settings().hardware, QStringLiteral("none"));
+    EXPECT_EQ(thread->settings().fileFlag, QStringLiteral("Ch3"));
+    EXPECT_EQ(w->getPlayerSettings().hardware, QStringLiteral("videotoolbox")) << "kept for a fresh thread";
+
+    struct Case {
+        const char* what;
+        std::function<void(PlayerSettings&)> edit;
+        std::function<bool(const PlayerSettings&)> holds;
+    };
+    const Case cases[] = {
+        {"interval 0", [](PlayerSettings& s) { s.interval = 0; },
+         [](const PlayerSettings& s) { return s.interval == 2; }},
+        {"interval -1", [](PlayerSettings& s) { s.interval = -1; },
+         [](const PlayerSettings& s) { return s.interval == 2; }},
+        {"frame rate 0", [](PlayerSettings& s) { s.videoFps = 0; },
+         [](const PlayerSettings& s) { return s.videoFps == 12.5; }},
+        {"sleep 0", [](PlayerSettings& s) { s.sleepTime = 0; },
+         [](const PlayerSettings& s) { return s.sleepTime == 7; }},
+        {"volume 150", [](PlayerSettings& s) { s.volume = 150; },
+         [](const PlayerSettings& s) { return s.volume == 100; }},
+        {"volume -5", [](PlayerSettings& s) { s.volume = -5; },
+         [](const PlayerSettings& s) { return s.volume == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->updatePlayerSettings([](PlayerSettings& s) { s.volume = 40; });
+        w->updatePlayerSettings(c.edit);
+        EXPECT_TRUE(c.holds(w->getPlayerSettings())) << "the widget's value";
+        EXPECT_TRUE(c.holds(thread->settings())) << "the thread's value";
+    }
+    EXPECT_EQ(thread->getVolume(), 0) << "the sound output follows the value";
+}
+
 TEST_F(PlayTest, CloseIsBoundedWhileTheInputHangs)
 {
     RtspPeer silent(true);
-    w->setUrl(silent.url());
+    w->updatePlayerSettings([&](PlayerSettings& s) { s.url = silent.url(); });
     w->open();
     ASSERT_TRUE(WaitFor([&] { return silent.connections > 0; }, 5000));
     QTest::qWait(300);
@@ -584,7 +641,7 @@ TEST_F(PlayTest, LivenessCheckReopensASilentStream)
     // Without checkLive (the default) the check never runs.
     {
         RtspPeer silent(true);
-        w->setUrl(silent.url());
+        w->updatePlayerSettings([&](PlayerSettings& s) { s.url = silent.url(); });
         w->open();
         EXPECT_FALSE(checkTimer()->isActive());
         w->close();
@@ -595,7 +652,7 @@ TEST_F(PlayTest, LivenessCheckReopensASilentStream)
         RtspPeer silent(true);
         w->setCheckLive(c.checkLive);
         w->setTimeout(c.timeout);
-        w->setUrl(silent.url());
+        w->updatePlayerSettings([&](PlayerSettings& s) { s.url = silent.url(); });
         w->open();
         EXPECT_EQ(checkTimer()->isActive(), c.checkLive);
         ASSERT_TRUE(WaitFor([&] { return silent.connections == 1; }, 5000));
@@ -653,7 +710,7 @@ TEST_F(PlayTest, FullScreenByDoubleClickAndKeys)
         grand.show();
         video->setDBClickFullWndFlag(c.dbClick);
         video->setWindowDelegate(c.delegate);
-        video->setUrl(c.url);
+        video->updatePlayerSettings([&](PlayerSettings& s) { s.url = c.url; });
         video->polygonEditor().setOn(c.editor == Polygon);
         video->motionGridEditor().setOn(c.editor == Grid);
         video->rectEditor().setOn(c.editor == Rectangle);
@@ -697,7 +754,9 @@ TEST_F(PlayTest, FullScreenIsAnnounced)
     auto* video = new FFmpegWidget(new QWidget(&grand));
     grand.resize(400, 300);
     grand.show();
-    video->setUrl(BuildStreamUrl("", "", "127.0.0.1", ClosedPort(), 1, 2));
+    video->updatePlayerSettings([&](PlayerSettings& s) {
+        s.url = BuildStreamUrl("", "", "127.0.0.1", ClosedPort(), 1, 2);
+    });
     QStringList order;
     QObject::connect(video, &FFmpegWidget::fullScreenChanged, [&](bool full) {
         order << QStringLiteral("signal %1 on stream %2").arg(full).arg(RtspUrlConfig(video->getUrl()).getStream());
@@ -734,7 +793,7 @@ TEST_F(PlayTest, PictureSizeReachesTheWindowFrame)
     other.join();
     EXPECT_TRUE(WaitFor([&] { return resize.count() == 1; }, 2000));
     // The decode thread reports the picture size when it opens the stream.
-    video->setUrl(Media::Get().redClip());
+    video->updatePlayerSettings([&](PlayerSettings& s) { s.url = Media::Get().redClip(); });
     video->open();
     EXPECT_TRUE(WaitFor([&] { return resize.count() >= 2; }, 10000));
     EXPECT_EQ(video->getVideoWidth(), 320);
@@ -792,7 +851,9 @@ TEST_F(PlayTest, ReconnectKeepsTheStreamThatPlayed)
         FFmpegWidget video;
         if (c.setBefore)
             video.setLastStreamId(c.setBefore);
-        video.setUrl(BuildStreamUrl("admin", "p:w@d", "127.0.0.1", port, 1, c.playedStream ? c.playedStream : 1));
+        video.updatePlayerSettings([&](PlayerSettings& s) {
+            s.url = BuildStreamUrl("admin", "p:w@d", "127.0.0.1", port, 1, c.playedStream ? c.playedStream : 1);
+        });
         if (c.playedStream)
             QMetaObject::invokeMethod(&video, "playStart");  // as the thread reports a start
         if (c.setAfter)

@@ -122,7 +122,7 @@ int PlayWithoutTheLibraries()
 
     FFmpegWidget widget;
     QSignalSpy failed(&widget, &FFmpegWidget::receivePlayError);
-    widget.setUrl(QStringLiteral("/nonexistent/clip.mp4"));
+    widget.updatePlayerSettings([&](PlayerSettings& s) { s.url = QStringLiteral("/nonexistent/clip.mp4"); });
     widget.open();
     check(WaitFor([&] { return failed.count() == 1; }, 10000), "the opening fails");
     const QString text = widget.getStateText();

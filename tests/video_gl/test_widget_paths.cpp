@@ -90,9 +90,11 @@ TEST_F(WidgetPaths, ImagesAndOpenGLFramesShowThePictureUnderTheOverlays)
         window.resize(420, 320);
         auto* w = new FFmpegWidget(&window);
         w->setGeometry(10, 10, 400, 300);
-        w->setHardware(QStringLiteral("none"));
+        w->updatePlayerSettings([](PlayerSettings& s) {
+            s.hardware = QStringLiteral("none");
+            s.playRepeat = true;
+        });
         w->setFillImage(true);
-        w->setPlayRepeat(true);
         w->setRenderMode(c.mode);
         // The rectangle editor: a red outline from 25 % to 75 % of the widget.
         w->rectEditor().setOn(true);
@@ -103,7 +105,7 @@ TEST_F(WidgetPaths, ImagesAndOpenGLFramesShowThePictureUnderTheOverlays)
         long arrived = 0;
         QObject::connect(w, &FFmpegWidget::pictureArrived, w, [&arrived] { ++arrived; });
 
-        w->setUrl(*clip);
+        w->updatePlayerSettings([&](PlayerSettings& s) { s.url = *clip; });
         w->open();
         ASSERT_TRUE(WaitFor([&] { return arrived >= 10; }, 15000)) << "pictures arrive";
         EXPECT_EQ(w->getOpenGLPictures(), c.gl);

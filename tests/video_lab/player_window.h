@@ -28,9 +28,11 @@ public:
     {
         FFmpegWidget* w = widget.get();
         w->resize(size);
-        w->setUrl(url);
-        w->setHardware(QStringLiteral("none"));
-        w->setTransport(QStringLiteral("tcp"));
+        w->updatePlayerSettings([&url](PlayerSettings& s) {
+            s.url = url;
+            s.hardware = QStringLiteral("none");
+            s.transport = QStringLiteral("tcp");
+        });
         // A reconnection continues on this stream (the widget's default is 2).
         w->setLastStreamId(stream);
         w->setFillImage(true);

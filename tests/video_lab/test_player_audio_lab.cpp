@@ -33,7 +33,7 @@ TEST_F(VideoLab, AudioOfTheStreamReachesTheSoundOutput)
     audio(kAudioCamera);
     SinkLog::instance().reset();
     PlayerWindow win(streamUrl(kAudioCamera, 2), 2);
-    win->setPlayAudio(true);
+    win->updatePlayerSettings([&](PlayerSettings& s) { s.playAudio = true; });
     win->open();
     ASSERT_TRUE(win.waitPictures(5, 20000)) << win.pictures << " pictures";
     // About 2 s of sound, whatever format the output was opened with.
@@ -58,7 +58,7 @@ TEST_F(VideoLab, AudioOfTheStreamReachesTheSoundOutput)
 
     // Without sound wanted, nothing is opened.
     SinkLog::instance().reset();
-    win->setPlayAudio(false);
+    win->updatePlayerSettings([&](PlayerSettings& s) { s.playAudio = false; });
     win->open();
     ASSERT_TRUE(win.waitPictures(25, 20000));
     win->close();

@@ -108,8 +108,10 @@ TEST_F(VideoLab, EachRtspFaultShowsItsStateAndPlaysAgainWhenCleared)
         auto win = std::make_unique<PlayerWindow>(url, c.stream);
         (*win)->setCheckLive(true);
         (*win)->setTimeout(3);
-        (*win)->setReadTime(2000);
-        (*win)->setCheckTime(c.checkTimeMs);
+        (*win)->updatePlayerSettings([&](PlayerSettings& s) {
+            s.readTime = 2000;
+            s.checkTime = c.checkTimeMs;
+        });
         if (c.password)
             atEnd([camera] {
                 camsim::postJson("/cameras/" + std::to_string(camera) + "/identity",

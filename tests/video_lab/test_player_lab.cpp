@@ -64,12 +64,14 @@ TEST_F(VideoLab, SnapshotIsAJpegAndTheRecordingStartsAtZeroWithVideoAndAudio)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     PlayerWindow win(streamUrl(kRecordCamera, 2), 2);
-    win->setPlayAudio(true);
-    win->setSaveFile(true);
-    win->setSaveMp4(true);
-    win->setSaveInterval(0);
     const QString mp4 = dir.filePath(QStringLiteral("record.mp4"));
-    win->setFileName(mp4);
+    win->updatePlayerSettings([&](PlayerSettings& s) {
+        s.playAudio = true;
+        s.saveFile = true;
+        s.saveMp4 = true;
+        s.saveInterval = 0;
+        s.fileName = mp4;
+    });
     win->open();
     ASSERT_TRUE(win.waitPictures(10, 20000)) << win.pictures << " pictures";
 
@@ -205,7 +207,7 @@ TEST_F(VideoLab, HardwareDecodingOnAMissingRenderNodePlaysInSoftware)
     atEnd([node] { FFmpegThread::setRenderNode(node); });
     FFmpegThread::setRenderNode(QStringLiteral("/nonexistent/dri/renderD128"));
     PlayerWindow win(streamUrl(kPlainCamera, 2), 2);
-    win->setHardware(QStringLiteral("videotoolbox"));
+    win->updatePlayerSettings([&](PlayerSettings& s) { s.hardware = QStringLiteral("videotoolbox"); });
     win->open();
     ASSERT_TRUE(win.waitPictures(25, 20000))
         << win.pictures << " pictures, " << win.errors << " failures to open, hardware "
@@ -226,7 +228,7 @@ TEST_F(VideoLab, HardwareDecodingOnTheMachinesRenderNode)
     atEnd([node] { FFmpegThread::setRenderNode(node); });
     FFmpegThread::setRenderNode(dri.filePath(nodes.first()));
     PlayerWindow win(streamUrl(kPlainCamera, 1), 1);
-    win->setHardware(QStringLiteral("videotoolbox"));
+    win->updatePlayerSettings([&](PlayerSettings& s) { s.hardware = QStringLiteral("videotoolbox"); });
     win->open();
     ASSERT_TRUE(win.waitPictures(25, 20000)) << win.pictures << " pictures, " << win.errors << " failures";
     EXPECT_EQ(win.lastSize, QSize(1920, 1080));
@@ -241,7 +243,7 @@ TEST_F(VideoLab, CloseAndDeleteAreBoundedWhileTheCameraDoesNotAnswer)
     const int threads0 = threadCount();
     {
         PlayerWindow win(streamUrl(kSlowCamera, 1), 1);
-        win->setCheckTime(10000);
+        win->updatePlayerSettings([&](PlayerSettings& s) { s.checkTime = 10000; });
         win->open();
         QTest::qWait(300);
         QElapsedTimer t;
