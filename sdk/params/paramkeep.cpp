@@ -266,6 +266,125 @@ bool XmlSpans::Parse(const std::string& doc)
     return true;
 }
 
+namespace {
+
+// How many leading bytes of a and b (n bytes each) are the same.
+std::size_t SameLength(const char* a, const char* b, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y)
+            break;
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+}  // namespace
+
+bool XmlSpans::Edited(const XmlSpans& before, const std::string& text)
+{
+    m_nodes.clear();
+    m_text = &text;
+    if (!before.m_text || before.m_nodes.empty() || text.size() >= UINT32_MAX)
+        return false;
+    const std::string& old = *before.m_text;
+    const std::vector<Node>& nodes = before.m_nodes;
+
+    // The values that changed: where each ends in before's text, and how
+    // far the text from there on has moved (all changes so far).
+    struct Change
+    {
+        std::size_t end;
+        std::ptrdiff_t shift;
+    };
+    constexpr int kMost = 16;
+    Change changes[kMost];
+    int count = 0;
+    std::size_t i0 = 0, i1 = 0;
+    for (;;) {
+        const std::size_t same =
+            SameLength(old.data() + i0, text.data() + i1, std::min(old.size() - i0, text.size() - i1));
+        i0 += same;
+        i1 += same;
+        if (i0 == old.size() && i1 == text.size())
+            break;
+        if (i0 >= old.size() || count == kMost)
+            return false;
+        // The element whose start tag or text holds the first difference:
+        // the last one that opens at or before it.
+        const auto next = std::upper_bound(nodes.begin(), nodes.end(), i0,
+                                           [](std::size_t at, const Node& e) { return at < e.open; });
+        if (next == nodes.begin())
+            return false;
+        const Node& e = *(next - 1);
+        std::size_t end0 = std::string::npos;
+        char stop = '<';
+        for (const Attr& a : e.attrs)
+            if (a.begin <= i0 && i0 <= a.begin + a.length) {
+                end0 = a.begin + a.length;
+                stop = old[a.begin - 1];   // the value's quote
+                break;
+            }
+        if (end0 == std::string::npos && e.children.empty() && !e.selfClosing && e.tagEnd <= i0
+            && i0 <= e.contentEnd
+            && !std::memchr(old.data() + e.tagEnd, '<', e.contentEnd - e.tagEnd))
+            end0 = e.contentEnd;
+        if (end0 == std::string::npos)
+            return false;
+        // The new value runs to the first character that ends it.
+        const std::size_t end1 = text.find(stop, i1);
+        if (end1 == std::string::npos
+            || (stop != '<' && std::memchr(text.data() + i1, '<', end1 - i1)))
+            return false;
+        changes[count] = {end0, std::ptrdiff_t(end1) - std::ptrdiff_t(end0)};
+        ++count;
+        i0 = end0;
+        i1 = end1;
+    }
+
+    // An offset at or past a changed value's end moves with it; a value's
+    // own beginning (which is its end when it was empty) does not.
+    auto moved = [&](std::size_t at) {
+        std::ptrdiff_t shift = 0;
+        for (int k = 0; k < count && changes[k].end <= at; ++k)
+            shift = changes[k].shift;
+        return uint32_t(std::ptrdiff_t(at) + shift);
+    };
+    auto movedBegin = [&](std::size_t at) {
+        std::ptrdiff_t shift = 0;
+        for (int k = 0; k < count && changes[k].end < at; ++k)
+            shift = changes[k].shift;
+        return uint32_t(std::ptrdiff_t(at) + shift);
+    };
+    auto view = [&](std::string_view name) {
+        return std::string_view(text).substr(moved(std::size_t(name.data() - old.data())),
+                                             name.size());
+    };
+    m_nodes = nodes;
+    for (Node& e : m_nodes) {
+        e.name = view(e.name);
+        e.open = moved(e.open);
+        e.attrsEnd = moved(e.attrsEnd);
+        e.tagEnd = movedBegin(e.tagEnd);
+        e.contentEnd = moved(e.contentEnd);
+        e.end = moved(e.end);
+        for (Attr& a : e.attrs) {
+            a.name = view(a.name);
+            const uint32_t begin = movedBegin(a.begin);
+            a.length = moved(a.begin + a.length) - begin;
+            a.begin = begin;
+            a.attrBegin = moved(a.attrBegin);
+            a.attrEnd = moved(a.attrEnd);
+        }
+    }
+    return true;
+}
+
 const XmlSpans::Attr* XmlSpans::Find(int node, std::string_view name) const
 {
     for (const Attr& a : At(node).attrs)
@@ -1163,8 +1282,9 @@ bool KeptRead::Write(CBaseParam& codec, const void* record, std::size_t size,
         edit.changed = 0;
         return true;
     }
+    // The new write is mostly the kept one with a value or two changed.
     XmlSpans w1;
-    if (!w1.Parse(edit.written))
+    if (!w1.Edited(p->w0, edit.written) && !w1.Parse(edit.written))
         return false;
     Editor editor(p->r, p->w0, w1, sendAll);
     if (!editor.PairRoot())
@@ -1178,7 +1298,7 @@ std::shared_ptr<KeptRead> KeptRead::After(CBaseParam& codec, const Edit& edit) c
 {
     Parsed* p = ParsedFor(codec, edit.id);
     XmlSpans w1;
-    if (!p->ok || !w1.Parse(edit.written))
+    if (!p->ok || (!w1.Edited(p->w0, edit.written) && !w1.Parse(edit.written)))
         return nullptr;
     Editor editor(p->r, p->w0, w1, edit.sendAll);
     if (!editor.PairRoot())
