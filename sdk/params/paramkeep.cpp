@@ -1048,12 +1048,27 @@ std::string Editor::Kept()
 // ASCII text is loaded once to be sure.
 bool Readable(const std::string& document)
 {
+    // Eight bytes at a time: any with its high bit set, or any that is
+    // '&' (a zero byte after the exclusive or with eight of them).
+    const char* text = document.data();
+    const std::size_t n = document.size();
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    constexpr uint64_t kAmps = kOnes * uint64_t('&');
     bool plain = true;
-    for (char c : document)
-        if (static_cast<unsigned char>(c) >= 0x80 || c == '&') {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, text + i, 8);
+        const uint64_t amp = w ^ kAmps;
+        if ((w & kHighs) || ((amp - kOnes) & ~amp & kHighs)) {
             plain = false;
             break;
         }
+    }
+    for (; plain && i < n; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80 || text[i] == '&')
+            plain = false;
     if (plain)
         return true;
     TARVIK::CHXml xml;
