@@ -288,10 +288,17 @@ std::size_t SameLength(const char* a, const char* b, std::size_t n)
 
 bool XmlSpans::Edited(const XmlSpans& before, const std::string& text)
 {
-    m_nodes.clear();
+    // The elements are copied over those of an earlier call, whose storage
+    // is used again; they are cleared only when the text is refused.
     m_text = &text;
-    if (!before.m_text || before.m_nodes.empty() || text.size() >= UINT32_MAX)
+    if (!before.m_text || before.m_nodes.empty() || text.size() >= UINT32_MAX) {
+        m_nodes.clear();
         return false;
+    }
+    auto refused = [this] {
+        m_nodes.clear();
+        return false;
+    };
     const std::string& old = *before.m_text;
     const std::vector<Node>& nodes = before.m_nodes;
 
@@ -314,13 +321,13 @@ bool XmlSpans::Edited(const XmlSpans& before, const std::string& text)
         if (i0 == old.size() && i1 == text.size())
             break;
         if (i0 >= old.size() || count == kMost)
-            return false;
+            return refused();
         // The element whose start tag or text holds the first difference:
         // the last one that opens at or before it.
         const auto next = std::upper_bound(nodes.begin(), nodes.end(), i0,
                                            [](std::size_t at, const Node& e) { return at < e.open; });
         if (next == nodes.begin())
-            return false;
+            return refused();
         const Node& e = *(next - 1);
         std::size_t end0 = std::string::npos;
         char stop = '<';
@@ -335,12 +342,12 @@ bool XmlSpans::Edited(const XmlSpans& before, const std::string& text)
             && !std::memchr(old.data() + e.tagEnd, '<', e.contentEnd - e.tagEnd))
             end0 = e.contentEnd;
         if (end0 == std::string::npos)
-            return false;
+            return refused();
         // The new value runs to the first character that ends it.
         const std::size_t end1 = text.find(stop, i1);
         if (end1 == std::string::npos
             || (stop != '<' && std::memchr(text.data() + i1, '<', end1 - i1)))
-            return false;
+            return refused();
         changes[count] = {end0, std::ptrdiff_t(end1) - std::ptrdiff_t(end0)};
         ++count;
         i0 = end0;
@@ -1165,6 +1172,8 @@ struct KeptRead::Parsed
     std::string before;     // the codec's write of the kept record
     std::string untouched;  // the document of an untouched write
     XmlSpans r, w0;
+    // The spans of the latest write, their storage used again by the next.
+    XmlSpans w1;
 
     ~Parsed()
     {
@@ -1250,7 +1259,7 @@ std::size_t KeptRead::WriteCacheFootprint() const
     for (const auto& p : m_parsed) {
         bytes += sizeof(Parsed) + p->reply.capacity() + p->before.capacity()
                  + p->untouched.capacity();
-        for (const XmlSpans* d : {&p->r, &p->w0})
+        for (const XmlSpans* d : {&p->r, &p->w0, &p->w1})
             for (const XmlSpans::Node& n : d->Nodes())
                 bytes += sizeof(n) + n.attrs.capacity() * sizeof(XmlSpans::Attr)
                          + n.children.capacity() * sizeof(int);
@@ -1298,7 +1307,7 @@ bool KeptRead::Write(CBaseParam& codec, const void* record, std::size_t size,
         return true;
     }
     // The new write is mostly the kept one with a value or two changed.
-    XmlSpans w1;
+    XmlSpans& w1 = p->w1;
     if (!w1.Edited(p->w0, edit.written) && !w1.Parse(edit.written))
         return false;
     Editor editor(p->r, p->w0, w1, sendAll);

@@ -892,6 +892,7 @@ TEST(KeptSpans, AnEditedDocumentIsTakenApartAsTheReaderDoes)
                                   "</leaf>", "<a/>", "-->", "]]>", "\n"};
     std::mt19937 random(20240611);
     int fast = 0, refused = 0;
+    XmlSpans reused;   // one taken apart over and over, as a write does
     for (int round = 0; round < 4000; ++round) {
         // One to three values replaced, the last first so that the earlier
         // ones stand where they stood.
@@ -913,14 +914,19 @@ TEST(KeptSpans, AnEditedDocumentIsTakenApartAsTheReaderDoes)
             text.insert(random() % text.size(), pieces[1 + random() % 14]);
         XmlSpans edited, parsed;
         const bool parses = parsed.Parse(text);
+        const bool again = reused.Edited(before, text);
         if (edited.Edited(before, text)) {
             ++fast;
             ASSERT_TRUE(parses) << text;
             ASSERT_EQ(SpansDiffer(edited, parsed), "") << text;
             ASSERT_EQ(&edited.Text(), &text);
+            ASSERT_TRUE(again);
+            ASSERT_EQ(SpansDiffer(reused, parsed), "") << text;
         } else {
             ++refused;
             EXPECT_TRUE(edited.Nodes().empty());
+            EXPECT_FALSE(again);
+            EXPECT_TRUE(reused.Nodes().empty());
         }
     }
     // Most edits are of plain values and are taken from the spans before.
