@@ -550,12 +550,38 @@ bool RootCompatible(const XmlSpans& a, int na, const XmlSpans& b, int nb)
     return true;
 }
 
+// Where the content of one of the type's own elements stands in the
+// document of an untouched write (the camera's element r paired with the
+// kept record's element e0), and the values its emission counted.
+struct ContentMemo
+{
+    int r = -1;
+    int e0 = -1;
+    std::size_t begin = 0;
+    std::size_t length = 0;
+    int changed = 0;
+};
+
 class Editor
 {
 public:
     Editor(const XmlSpans& r, const XmlSpans& w0, const XmlSpans& w1, bool sendAll)
         : m_r(r), m_w0(w0), m_w1(w1), m_sendAll(sendAll)
     {
+    }
+
+    // The untouched write notes where each of the type's elements' content
+    // stands in its document.
+    void Remember(std::vector<ContentMemo>& memo) { m_remember = &memo; }
+    // A write whose new document has the kept write's elements (same
+    // elements and attributes, index for index: XmlSpans::Edited) takes
+    // the content of a type's element whose codec text did not change from
+    // the untouched document: planned and emitted from the same texts, it
+    // is the same.
+    void Recall(const std::vector<ContentMemo>& memo, const std::string& untouched)
+    {
+        m_recall = &memo;
+        m_untouched = &untouched;
     }
 
     // Pairs the root's children; false when none of the codec's elements
@@ -588,10 +614,25 @@ private:
     const XmlSpans& m_r;
     const XmlSpans& m_w0;
     const XmlSpans& m_w1;
+    const ContentMemo* Recalled(int r, int e0, int e1) const;
+
     bool m_sendAll;
     int m_changed = 0;
     Plan m_root;
+    std::vector<ContentMemo>* m_remember = nullptr;
+    const std::vector<ContentMemo>* m_recall = nullptr;
+    const std::string* m_untouched = nullptr;
 };
+
+const ContentMemo* Editor::Recalled(int r, int e0, int e1) const
+{
+    if (!m_recall || m_sendAll || e0 < 0 || e1 != e0)
+        return nullptr;
+    for (const ContentMemo& m : *m_recall)
+        if (m.r == r && m.e0 == e0)
+            return m_w0.ContentView(e0) == m_w1.ContentView(e1) ? &m : nullptr;
+    return nullptr;
+}
 
 Editor::Plan Editor::PlanChildren(int r, int e0, int e1, bool root)
 {
@@ -934,6 +975,7 @@ void Editor::EmitElement(int r, int e0, int e1, bool root, Mode mode, std::strin
     EmitAttributes(r, e0, e1, root, slotKey, mode, out);
 
     std::string content;
+    ContentMemo* noted = nullptr;
     const bool leaf = rn.children.empty() && m_w1.At(e1).children.empty()
                       && (e0 < 0 || m_w0.At(e0).children.empty());
     if (leaf) {
@@ -947,8 +989,33 @@ void Editor::EmitElement(int r, int e0, int e1, bool root, Mode mode, std::strin
             content.assign(mine.data(), mine.size());
         }
     } else {
-        EmitContent(r, e0, e1, false, mode, content);
+        // The type's own elements in the request document: their content
+        // as the untouched write emitted it when the codec's text of it is
+        // the same, and noted for that when this is the untouched write.
+        const bool memo = root && mode == Mode::Document && !m_sendAll;
+        const ContentMemo* known = memo ? Recalled(r, e0, e1) : nullptr;
+        if (known) {
+            content.assign(*m_untouched, known->begin, known->length);
+            m_changed += known->changed;
+        } else {
+            const int before = m_changed;
+            EmitContent(r, e0, e1, false, mode, content);
+            if (memo && m_remember && e0 >= 0 && e1 == e0) {
+                ContentMemo m;
+                m.r = r;
+                m.e0 = e0;
+                m.length = content.size();
+                m.changed = m_changed - before;
+                m_remember->push_back(m);
+                noted = &m_remember->back();
+            }
+        }
     }
+    auto putContent = [&] {
+        if (noted)
+            noted->begin = out.size();
+        out += content;
+    };
     if (rn.selfClosing && content.empty()) {
         out.append(text, rn.attrsEnd, rn.end - rn.attrsEnd);
         return;
@@ -957,14 +1024,14 @@ void Editor::EmitElement(int r, int e0, int e1, bool root, Mode mode, std::strin
         // The camera's empty element gets content: written open and closed.
         out.append(text, rn.attrsEnd, rn.tagEnd - 2 - rn.attrsEnd);
         out += '>';
-        out += content;
+        putContent();
         out += "</";
         out.append(rn.name.data(), rn.name.size());
         out += '>';
         return;
     }
     out.append(text, rn.attrsEnd, rn.tagEnd - rn.attrsEnd);
-    out += content;
+    putContent();
     out.append(text, rn.contentEnd, rn.end - rn.contentEnd);
 }
 
@@ -1171,6 +1238,7 @@ struct KeptRead::Parsed
     std::string reply;      // the kept reply, with stand-ins for elements it lacks
     std::string before;     // the codec's write of the kept record
     std::string untouched;  // the document of an untouched write
+    std::vector<ContentMemo> memo;   // where its elements' contents stand in it
     XmlSpans r, w0;
     // The spans of the latest write, their storage used again by the next.
     XmlSpans w1;
@@ -1243,6 +1311,7 @@ KeptRead::Parsed* KeptRead::ParsedFor(CBaseParam& codec, unsigned long id) const
         }
         if (p->ok) {
             Editor editor(p->r, p->w0, p->w0, false);
+            editor.Remember(p->memo);
             p->ok = editor.PairRoot();
             if (p->ok)
                 p->untouched = editor.Document();
@@ -1258,7 +1327,7 @@ std::size_t KeptRead::WriteCacheFootprint() const
     std::size_t bytes = 0;
     for (const auto& p : m_parsed) {
         bytes += sizeof(Parsed) + p->reply.capacity() + p->before.capacity()
-                 + p->untouched.capacity();
+                 + p->untouched.capacity() + p->memo.capacity() * sizeof(ContentMemo);
         for (const XmlSpans* d : {&p->r, &p->w0, &p->w1})
             for (const XmlSpans::Node& n : d->Nodes())
                 bytes += sizeof(n) + n.attrs.capacity() * sizeof(XmlSpans::Attr)
@@ -1308,9 +1377,12 @@ bool KeptRead::Write(CBaseParam& codec, const void* record, std::size_t size,
     }
     // The new write is mostly the kept one with a value or two changed.
     XmlSpans& w1 = p->w1;
-    if (!w1.Edited(p->w0, edit.written) && !w1.Parse(edit.written))
+    const bool edited = w1.Edited(p->w0, edit.written);
+    if (!edited && !w1.Parse(edit.written))
         return false;
     Editor editor(p->r, p->w0, w1, sendAll);
+    if (edited)
+        editor.Recall(p->memo, p->untouched);
     if (!editor.PairRoot())
         return false;
     edit.document = editor.Document();
