@@ -356,23 +356,37 @@ bool XmlSpans::Edited(const XmlSpans& before, const std::string& text)
 
     // An offset at or past a changed value's end moves with it; a value's
     // own beginning (which is its end when it was empty) does not.
+    const std::size_t first = count > 0 ? changes[0].end : old.size() + 1;
     auto moved = [&](std::size_t at) {
+        if (at < first)
+            return uint32_t(at);
         std::ptrdiff_t shift = 0;
         for (int k = 0; k < count && changes[k].end <= at; ++k)
             shift = changes[k].shift;
         return uint32_t(std::ptrdiff_t(at) + shift);
     };
     auto movedBegin = [&](std::size_t at) {
+        if (at <= first)
+            return uint32_t(at);
         std::ptrdiff_t shift = 0;
         for (int k = 0; k < count && changes[k].end < at; ++k)
             shift = changes[k].shift;
         return uint32_t(std::ptrdiff_t(at) + shift);
     };
     auto view = [&](std::string_view name) {
-        return std::string_view(text).substr(moved(std::size_t(name.data() - old.data())),
-                                             name.size());
+        return std::string_view(text.data() + moved(std::size_t(name.data() - old.data())),
+                                name.size());
     };
     m_nodes = nodes;
+    if (count == 0) {
+        // The same text: the same spans, the names viewed in this text.
+        for (Node& e : m_nodes) {
+            e.name = view(e.name);
+            for (Attr& a : e.attrs)
+                a.name = view(a.name);
+        }
+        return true;
+    }
     for (Node& e : m_nodes) {
         e.name = view(e.name);
         e.open = moved(e.open);
