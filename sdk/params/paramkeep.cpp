@@ -387,7 +387,27 @@ bool XmlSpans::Edited(const XmlSpans& before, const std::string& text)
         }
         return true;
     }
+    // An element that opens past the last change moves as a whole.
+    const std::size_t last = changes[count - 1].end;
+    const std::ptrdiff_t shift = changes[count - 1].shift;
+    const char* const from = old.data();
+    const char* const to = text.data() + shift;
     for (Node& e : m_nodes) {
+        if (e.open > last) {
+            e.name = std::string_view(to + (e.name.data() - from), e.name.size());
+            e.open = uint32_t(e.open + shift);
+            e.attrsEnd = uint32_t(e.attrsEnd + shift);
+            e.tagEnd = uint32_t(e.tagEnd + shift);
+            e.contentEnd = uint32_t(e.contentEnd + shift);
+            e.end = uint32_t(e.end + shift);
+            for (Attr& a : e.attrs) {
+                a.name = std::string_view(to + (a.name.data() - from), a.name.size());
+                a.begin = uint32_t(a.begin + shift);
+                a.attrBegin = uint32_t(a.attrBegin + shift);
+                a.attrEnd = uint32_t(a.attrEnd + shift);
+            }
+            continue;
+        }
         e.name = view(e.name);
         e.open = moved(e.open);
         e.attrsEnd = moved(e.attrsEnd);
