@@ -948,3 +948,56 @@ TEST(KeptSpans, AnEditedDocumentIsTakenApartAsTheReaderDoes)
     ASSERT_TRUE(all.Edited(before, text)) << text;
     EXPECT_EQ(SpansDiffer(all, parsed), "");
 }
+
+// Writes in turn of one read, none taken: each sends the camera's
+// elements with its own edits alone, whatever the write before it edited.
+TEST(KeptElement, WritesInTurnOfOneReadEachEditOnlyTheirOwnValues)
+{
+    Camera camera;
+    std::string week;
+    for (int i = 0; i < 4; ++i)
+        week += Segment(i, i + 1, "08", "00", " note='s" + std::to_string(i) + "'");
+    std::vector<unsigned char> motion = RecordFor(ZVK_CFG_MOTION);
+    ASSERT_EQ(camera.Read(ZVK_CFG_MOTION,
+                          Reply("<motion ch='0' on='1' sensitivity='3' zone='grid'>" + week
+                                + "<hint>kept</hint></motion>"),
+                          motion),
+              ZVK_OK);
+    const std::string untouched = camera.Save(ZVK_CFG_MOTION, motion, 0, 0, false);
+    ASSERT_TRUE(Has(untouched, " sensitivity='3'")) << untouched;
+    ASSERT_EQ(Count(untouched, "end_hour='23'"), 4) << untouched;
+
+    auto replaced = [](std::string text, const std::string& within, const std::string& from,
+                       const std::string& to) {
+        const std::size_t at = text.find(from, text.find(within));
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    const std::string sensitive =
+        replaced(untouched, "<motion", " sensitivity='3'", " sensitivity='5'");
+    const std::string later = replaced(untouched, "<segment id='2'", "end_hour='23'", "end_hour='20'");
+    const std::string both = replaced(sensitive, "<segment id='2'", "end_hour='23'", "end_hour='20'");
+    ASSERT_NE(sensitive, untouched);
+    ASSERT_NE(later, untouched);
+
+    std::vector<unsigned char> s = motion;
+    As<_ZVK_MOTION_CFG_S>(s).sensitivity = 5;
+    std::vector<unsigned char> l = motion;
+    As<_ZVK_MOTION_CFG_S>(l).segment[2].end_hour = 20;
+    std::vector<unsigned char> b = s;
+    As<_ZVK_MOTION_CFG_S>(b).segment[2].end_hour = 20;
+
+    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, s, 0, 0, false), sensitive);
+    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, l, 0, 0, false), later);
+    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, s, 0, 0, false), sensitive);
+    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, b, 0, 0, false), both);
+    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, motion, 0, 0, false), untouched);
+    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, l, 0, 0, false), later);
+    // Taken, the edit is what the camera holds: the next write of the same
+    // record is untouched.
+    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, s, 0, 0, true), sensitive);
+    const std::string again = camera.Save(ZVK_CFG_MOTION, s, 0, 0, false);
+    EXPECT_TRUE(Has(again, " sensitivity='5'")) << again;
+    EXPECT_EQ(Count(again, "end_hour='23'"), 4) << again;
+}
