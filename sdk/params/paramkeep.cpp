@@ -266,6 +266,166 @@ bool XmlSpans::Parse(const std::string& doc)
     return true;
 }
 
+namespace {
+
+// How many leading bytes of a and b (n bytes each) are the same.
+std::size_t SameLength(const char* a, const char* b, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y)
+            break;
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+}  // namespace
+
+bool XmlSpans::Edited(const XmlSpans& before, const std::string& text)
+{
+    // The elements are copied over those of an earlier call, whose storage
+    // is used again; they are cleared only when the text is refused.
+    m_text = &text;
+    if (!before.m_text || before.m_nodes.empty() || text.size() >= UINT32_MAX) {
+        m_nodes.clear();
+        return false;
+    }
+    auto refused = [this] {
+        m_nodes.clear();
+        return false;
+    };
+    const std::string& old = *before.m_text;
+    const std::vector<Node>& nodes = before.m_nodes;
+
+    // The values that changed: where each ends in before's text, and how
+    // far the text from there on has moved (all changes so far).
+    struct Change
+    {
+        std::size_t end;
+        std::ptrdiff_t shift;
+    };
+    constexpr int kMost = 16;
+    Change changes[kMost];
+    int count = 0;
+    std::size_t i0 = 0, i1 = 0;
+    for (;;) {
+        const std::size_t same =
+            SameLength(old.data() + i0, text.data() + i1, std::min(old.size() - i0, text.size() - i1));
+        i0 += same;
+        i1 += same;
+        if (i0 == old.size() && i1 == text.size())
+            break;
+        if (i0 >= old.size() || count == kMost)
+            return refused();
+        // The element whose start tag or text holds the first difference:
+        // the last one that opens at or before it.
+        const auto next = std::upper_bound(nodes.begin(), nodes.end(), i0,
+                                           [](std::size_t at, const Node& e) { return at < e.open; });
+        if (next == nodes.begin())
+            return refused();
+        const Node& e = *(next - 1);
+        std::size_t end0 = std::string::npos;
+        char stop = '<';
+        for (const Attr& a : e.attrs)
+            if (a.begin <= i0 && i0 <= a.begin + a.length) {
+                end0 = a.begin + a.length;
+                stop = old[a.begin - 1];   // the value's quote
+                break;
+            }
+        if (end0 == std::string::npos && e.children.empty() && !e.selfClosing && e.tagEnd <= i0
+            && i0 <= e.contentEnd
+            && !std::memchr(old.data() + e.tagEnd, '<', e.contentEnd - e.tagEnd))
+            end0 = e.contentEnd;
+        if (end0 == std::string::npos)
+            return refused();
+        // The new value runs to the first character that ends it.
+        const std::size_t end1 = text.find(stop, i1);
+        if (end1 == std::string::npos
+            || (stop != '<' && std::memchr(text.data() + i1, '<', end1 - i1)))
+            return refused();
+        changes[count] = {end0, std::ptrdiff_t(end1) - std::ptrdiff_t(end0)};
+        ++count;
+        i0 = end0;
+        i1 = end1;
+    }
+
+    // An offset at or past a changed value's end moves with it; a value's
+    // own beginning (which is its end when it was empty) does not.
+    const std::size_t first = count > 0 ? changes[0].end : old.size() + 1;
+    auto moved = [&](std::size_t at) {
+        if (at < first)
+            return uint32_t(at);
+        std::ptrdiff_t shift = 0;
+        for (int k = 0; k < count && changes[k].end <= at; ++k)
+            shift = changes[k].shift;
+        return uint32_t(std::ptrdiff_t(at) + shift);
+    };
+    auto movedBegin = [&](std::size_t at) {
+        if (at <= first)
+            return uint32_t(at);
+        std::ptrdiff_t shift = 0;
+        for (int k = 0; k < count && changes[k].end < at; ++k)
+            shift = changes[k].shift;
+        return uint32_t(std::ptrdiff_t(at) + shift);
+    };
+    auto view = [&](std::string_view name) {
+        return std::string_view(text.data() + moved(std::size_t(name.data() - old.data())),
+                                name.size());
+    };
+    m_nodes = nodes;
+    if (count == 0) {
+        // The same text: the same spans, the names viewed in this text.
+        for (Node& e : m_nodes) {
+            e.name = view(e.name);
+            for (Attr& a : e.attrs)
+                a.name = view(a.name);
+        }
+        return true;
+    }
+    // An element that opens past the last change moves as a whole.
+    const std::size_t last = changes[count - 1].end;
+    const std::ptrdiff_t shift = changes[count - 1].shift;
+    const char* const from = old.data();
+    const char* const to = text.data() + shift;
+    for (Node& e : m_nodes) {
+        if (e.open > last) {
+            e.name = std::string_view(to + (e.name.data() - from), e.name.size());
+            e.open = uint32_t(e.open + shift);
+            e.attrsEnd = uint32_t(e.attrsEnd + shift);
+            e.tagEnd = uint32_t(e.tagEnd + shift);
+            e.contentEnd = uint32_t(e.contentEnd + shift);
+            e.end = uint32_t(e.end + shift);
+            for (Attr& a : e.attrs) {
+                a.name = std::string_view(to + (a.name.data() - from), a.name.size());
+                a.begin = uint32_t(a.begin + shift);
+                a.attrBegin = uint32_t(a.attrBegin + shift);
+                a.attrEnd = uint32_t(a.attrEnd + shift);
+            }
+            continue;
+        }
+        e.name = view(e.name);
+        e.open = moved(e.open);
+        e.attrsEnd = moved(e.attrsEnd);
+        e.tagEnd = movedBegin(e.tagEnd);
+        e.contentEnd = moved(e.contentEnd);
+        e.end = moved(e.end);
+        for (Attr& a : e.attrs) {
+            a.name = view(a.name);
+            const uint32_t begin = movedBegin(a.begin);
+            a.length = moved(a.begin + a.length) - begin;
+            a.begin = begin;
+            a.attrBegin = moved(a.attrBegin);
+            a.attrEnd = moved(a.attrEnd);
+        }
+    }
+    return true;
+}
+
 const XmlSpans::Attr* XmlSpans::Find(int node, std::string_view name) const
 {
     for (const Attr& a : At(node).attrs)
@@ -424,12 +584,38 @@ bool RootCompatible(const XmlSpans& a, int na, const XmlSpans& b, int nb)
     return true;
 }
 
+// Where the content of one of the type's own elements stands in the
+// document of an untouched write (the camera's element r paired with the
+// kept record's element e0), and the values its emission counted.
+struct ContentMemo
+{
+    int r = -1;
+    int e0 = -1;
+    std::size_t begin = 0;
+    std::size_t length = 0;
+    int changed = 0;
+};
+
 class Editor
 {
 public:
     Editor(const XmlSpans& r, const XmlSpans& w0, const XmlSpans& w1, bool sendAll)
         : m_r(r), m_w0(w0), m_w1(w1), m_sendAll(sendAll)
     {
+    }
+
+    // The untouched write notes where each of the type's elements' content
+    // stands in its document.
+    void Remember(std::vector<ContentMemo>& memo) { m_remember = &memo; }
+    // A write whose new document has the kept write's elements (same
+    // elements and attributes, index for index: XmlSpans::Edited) takes
+    // the content of a type's element whose codec text did not change from
+    // the untouched document: planned and emitted from the same texts, it
+    // is the same.
+    void Recall(const std::vector<ContentMemo>& memo, const std::string& untouched)
+    {
+        m_recall = &memo;
+        m_untouched = &untouched;
     }
 
     // Pairs the root's children; false when none of the codec's elements
@@ -462,10 +648,25 @@ private:
     const XmlSpans& m_r;
     const XmlSpans& m_w0;
     const XmlSpans& m_w1;
+    const ContentMemo* Recalled(int r, int e0, int e1) const;
+
     bool m_sendAll;
     int m_changed = 0;
     Plan m_root;
+    std::vector<ContentMemo>* m_remember = nullptr;
+    const std::vector<ContentMemo>* m_recall = nullptr;
+    const std::string* m_untouched = nullptr;
 };
+
+const ContentMemo* Editor::Recalled(int r, int e0, int e1) const
+{
+    if (!m_recall || m_sendAll || e0 < 0 || e1 != e0)
+        return nullptr;
+    for (const ContentMemo& m : *m_recall)
+        if (m.r == r && m.e0 == e0)
+            return m_w0.ContentView(e0) == m_w1.ContentView(e1) ? &m : nullptr;
+    return nullptr;
+}
 
 Editor::Plan Editor::PlanChildren(int r, int e0, int e1, bool root)
 {
@@ -808,6 +1009,7 @@ void Editor::EmitElement(int r, int e0, int e1, bool root, Mode mode, std::strin
     EmitAttributes(r, e0, e1, root, slotKey, mode, out);
 
     std::string content;
+    ContentMemo* noted = nullptr;
     const bool leaf = rn.children.empty() && m_w1.At(e1).children.empty()
                       && (e0 < 0 || m_w0.At(e0).children.empty());
     if (leaf) {
@@ -821,8 +1023,33 @@ void Editor::EmitElement(int r, int e0, int e1, bool root, Mode mode, std::strin
             content.assign(mine.data(), mine.size());
         }
     } else {
-        EmitContent(r, e0, e1, false, mode, content);
+        // The type's own elements in the request document: their content
+        // as the untouched write emitted it when the codec's text of it is
+        // the same, and noted for that when this is the untouched write.
+        const bool memo = root && mode == Mode::Document && !m_sendAll;
+        const ContentMemo* known = memo ? Recalled(r, e0, e1) : nullptr;
+        if (known) {
+            content.assign(*m_untouched, known->begin, known->length);
+            m_changed += known->changed;
+        } else {
+            const int before = m_changed;
+            EmitContent(r, e0, e1, false, mode, content);
+            if (memo && m_remember && e0 >= 0 && e1 == e0) {
+                ContentMemo m;
+                m.r = r;
+                m.e0 = e0;
+                m.length = content.size();
+                m.changed = m_changed - before;
+                m_remember->push_back(m);
+                noted = &m_remember->back();
+            }
+        }
     }
+    auto putContent = [&] {
+        if (noted)
+            noted->begin = out.size();
+        out += content;
+    };
     if (rn.selfClosing && content.empty()) {
         out.append(text, rn.attrsEnd, rn.end - rn.attrsEnd);
         return;
@@ -831,14 +1058,14 @@ void Editor::EmitElement(int r, int e0, int e1, bool root, Mode mode, std::strin
         // The camera's empty element gets content: written open and closed.
         out.append(text, rn.attrsEnd, rn.tagEnd - 2 - rn.attrsEnd);
         out += '>';
-        out += content;
+        putContent();
         out += "</";
         out.append(rn.name.data(), rn.name.size());
         out += '>';
         return;
     }
     out.append(text, rn.attrsEnd, rn.tagEnd - rn.attrsEnd);
-    out += content;
+    putContent();
     out.append(text, rn.contentEnd, rn.end - rn.contentEnd);
 }
 
@@ -929,12 +1156,27 @@ std::string Editor::Kept()
 // ASCII text is loaded once to be sure.
 bool Readable(const std::string& document)
 {
+    // Eight bytes at a time: any with its high bit set, or any that is
+    // '&' (a zero byte after the exclusive or with eight of them).
+    const char* text = document.data();
+    const std::size_t n = document.size();
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    constexpr uint64_t kAmps = kOnes * uint64_t('&');
     bool plain = true;
-    for (char c : document)
-        if (static_cast<unsigned char>(c) >= 0x80 || c == '&') {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, text + i, 8);
+        const uint64_t amp = w ^ kAmps;
+        if ((w & kHighs) || ((amp - kOnes) & ~amp & kHighs)) {
             plain = false;
             break;
         }
+    }
+    for (; plain && i < n; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80 || text[i] == '&')
+            plain = false;
     if (plain)
         return true;
     TARVIK::CHXml xml;
@@ -1030,7 +1272,10 @@ struct KeptRead::Parsed
     std::string reply;      // the kept reply, with stand-ins for elements it lacks
     std::string before;     // the codec's write of the kept record
     std::string untouched;  // the document of an untouched write
+    std::vector<ContentMemo> memo;   // where its elements' contents stand in it
     XmlSpans r, w0;
+    // The spans of the latest write, their storage used again by the next.
+    XmlSpans w1;
 
     ~Parsed()
     {
@@ -1100,6 +1345,7 @@ KeptRead::Parsed* KeptRead::ParsedFor(CBaseParam& codec, unsigned long id) const
         }
         if (p->ok) {
             Editor editor(p->r, p->w0, p->w0, false);
+            editor.Remember(p->memo);
             p->ok = editor.PairRoot();
             if (p->ok)
                 p->untouched = editor.Document();
@@ -1115,8 +1361,8 @@ std::size_t KeptRead::WriteCacheFootprint() const
     std::size_t bytes = 0;
     for (const auto& p : m_parsed) {
         bytes += sizeof(Parsed) + p->reply.capacity() + p->before.capacity()
-                 + p->untouched.capacity();
-        for (const XmlSpans* d : {&p->r, &p->w0})
+                 + p->untouched.capacity() + p->memo.capacity() * sizeof(ContentMemo);
+        for (const XmlSpans* d : {&p->r, &p->w0, &p->w1})
             for (const XmlSpans::Node& n : d->Nodes())
                 bytes += sizeof(n) + n.attrs.capacity() * sizeof(XmlSpans::Attr)
                          + n.children.capacity() * sizeof(int);
@@ -1163,10 +1409,14 @@ bool KeptRead::Write(CBaseParam& codec, const void* record, std::size_t size,
         edit.changed = 0;
         return true;
     }
-    XmlSpans w1;
-    if (!w1.Parse(edit.written))
+    // The new write is mostly the kept one with a value or two changed.
+    XmlSpans& w1 = p->w1;
+    const bool edited = w1.Edited(p->w0, edit.written);
+    if (!edited && !w1.Parse(edit.written))
         return false;
     Editor editor(p->r, p->w0, w1, sendAll);
+    if (edited)
+        editor.Recall(p->memo, p->untouched);
     if (!editor.PairRoot())
         return false;
     edit.document = editor.Document();
@@ -1178,7 +1428,7 @@ std::shared_ptr<KeptRead> KeptRead::After(CBaseParam& codec, const Edit& edit) c
 {
     Parsed* p = ParsedFor(codec, edit.id);
     XmlSpans w1;
-    if (!p->ok || !w1.Parse(edit.written))
+    if (!p->ok || (!w1.Edited(p->w0, edit.written) && !w1.Parse(edit.written)))
         return nullptr;
     Editor editor(p->r, p->w0, w1, edit.sendAll);
     if (!editor.PairRoot())

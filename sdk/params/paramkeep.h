@@ -99,6 +99,15 @@ public:
     // reader takes apart.
     bool Parse(const std::string& text);
 
+    // The spans of text, a document that differs from before's only inside
+    // attribute values (no '<' and no quote of the value's own in what
+    // stands there now) and inside the texts of elements without child
+    // elements, comments or CDATA (no '<'): the same elements and
+    // attributes as Parse finds, taken from before's with the offsets after
+    // each changed value moved, without walking text that is the same.
+    // False when text differs elsewhere (this is then empty): Parse it.
+    bool Edited(const XmlSpans& before, const std::string& text);
+
     const std::string& Text() const { return *m_text; }
     const std::vector<Node>& Nodes() const { return m_nodes; }
     const Node& At(int i) const { return m_nodes[std::size_t(i)]; }

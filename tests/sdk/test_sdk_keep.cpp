@@ -822,3 +822,182 @@ TEST(KeptElementProperty, SeedRepliesGoBackAsSentAndTheirKeepingIsSmall)
     std::printf("kept for %zu written types of one camera: %zu bytes\n", kept.size(), bytes);
     EXPECT_LE(bytes, 64u * 1024u);
 }
+
+// The spans of a document that differs from one taken apart only in some
+// values, taken from that one's, are the spans the reader finds in it; a
+// document that differs elsewhere is refused (and then read whole).
+namespace {
+
+// Where the spans of a and b differ, or "" when they are the same (names
+// and values compared where they stand in each text).
+std::string SpansDiffer(const XmlSpans& a, const XmlSpans& b)
+{
+    if (a.Nodes().size() != b.Nodes().size())
+        return "element count";
+    const char* ta = a.Text().data();
+    const char* tb = b.Text().data();
+    for (std::size_t i = 0; i < a.Nodes().size(); ++i) {
+        const XmlSpans::Node& x = a.Nodes()[i];
+        const XmlSpans::Node& y = b.Nodes()[i];
+        const std::string at = "element " + std::to_string(i) + ": ";
+        if (x.name != y.name || x.name.data() - ta != y.name.data() - tb)
+            return at + "name";
+        if (x.parent != y.parent || x.children != y.children || x.selfClosing != y.selfClosing
+            || x.secret != y.secret)
+            return at + "shape";
+        if (x.open != y.open || x.attrsEnd != y.attrsEnd || x.tagEnd != y.tagEnd
+            || x.contentEnd != y.contentEnd || x.end != y.end)
+            return at + "offsets";
+        if (x.attrs.size() != y.attrs.size())
+            return at + "attribute count";
+        for (std::size_t k = 0; k < x.attrs.size(); ++k) {
+            const XmlSpans::Attr& p = x.attrs[k];
+            const XmlSpans::Attr& q = y.attrs[k];
+            if (p.name != q.name || p.name.data() - ta != q.name.data() - tb || p.begin != q.begin
+                || p.length != q.length || p.attrBegin != q.attrBegin || p.attrEnd != q.attrEnd)
+                return at + "attribute " + std::string(p.name);
+        }
+    }
+    return std::string();
+}
+
+// The values of a document that an edit may change: attribute values and
+// element texts, as (begin, end) in its text.
+std::vector<std::pair<std::size_t, std::size_t>> ValueSpans(const XmlSpans& d)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    for (const XmlSpans::Node& n : d.Nodes()) {
+        for (const XmlSpans::Attr& a : n.attrs)
+            spans.push_back({a.begin, a.begin + a.length});
+        if (!n.selfClosing)
+            spans.push_back({n.tagEnd, n.contentEnd});
+    }
+    std::sort(spans.begin(), spans.end());
+    return spans;
+}
+
+}  // namespace
+
+TEST(KeptSpans, AnEditedDocumentIsTakenApartAsTheReaderDoes)
+{
+    const std::string base =
+        "<?xml version='1.0'?>\n<root>\n<motion ch='0' on=\"1\" sensitivity='3' empty=''>"
+        "<block>00ff</block><hint></hint><note><!-- x --></note><c><![CDATA[a<b]]></c>\n"
+        "<segment id='0' on='1' begin='08:00'/><segment id='1' on='0' label=\"a'b\"/>"
+        "<deep><leaf k='v'>text &amp; more</leaf></deep></motion>\n</root>\n";
+    XmlSpans before;
+    ASSERT_TRUE(before.Parse(base));
+    const auto spans = ValueSpans(before);
+    const std::string pieces[] = {"", "7", "12345", "a b", "&lt;", "'", "\"", "<", ">", "x<y",
+                                  "</leaf>", "<a/>", "-->", "]]>", "\n"};
+    std::mt19937 random(20240611);
+    int fast = 0, refused = 0;
+    XmlSpans reused;   // one taken apart over and over, as a write does
+    for (int round = 0; round < 4000; ++round) {
+        // One to three values replaced, the last first so that the earlier
+        // ones stand where they stood.
+        std::string text = base;
+        std::vector<std::size_t> picks;
+        const int edits = 1 + int(random() % 3);
+        for (int k = 0; k < edits; ++k)
+            picks.push_back(random() % spans.size());
+        std::sort(picks.begin(), picks.end());
+        picks.erase(std::unique(picks.begin(), picks.end()), picks.end());
+        for (auto it = picks.rbegin(); it != picks.rend(); ++it) {
+            const auto span = spans[*it];
+            std::string piece = pieces[random() % (sizeof pieces / sizeof pieces[0])];
+            if (random() % 2)
+                piece += pieces[random() % 3];
+            text.replace(span.first, span.second - span.first, piece);
+        }
+        if (round % 50 == 0)   // now and then a change outside any value
+            text.insert(random() % text.size(), pieces[1 + random() % 14]);
+        XmlSpans edited, parsed;
+        const bool parses = parsed.Parse(text);
+        const bool again = reused.Edited(before, text);
+        if (edited.Edited(before, text)) {
+            ++fast;
+            ASSERT_TRUE(parses) << text;
+            ASSERT_EQ(SpansDiffer(edited, parsed), "") << text;
+            ASSERT_EQ(&edited.Text(), &text);
+            ASSERT_TRUE(again);
+            ASSERT_EQ(SpansDiffer(reused, parsed), "") << text;
+        } else {
+            ++refused;
+            EXPECT_TRUE(edited.Nodes().empty());
+            EXPECT_FALSE(again);
+            EXPECT_TRUE(reused.Nodes().empty());
+        }
+    }
+    // Most edits are of plain values and are taken from the spans before.
+    EXPECT_GT(fast, 1000);
+    EXPECT_GT(refused, 100);
+
+    // The same document is its own edit; one of plain values in every
+    // place is one too.
+    XmlSpans same;
+    ASSERT_TRUE(same.Edited(before, base));
+    std::string text = base;
+    for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+        const std::string_view old(base.data() + it->first, it->second - it->first);
+        if (old.find('<') == std::string_view::npos)
+            text.replace(it->first, it->second - it->first, "v" + std::to_string(it->first));
+    }
+    XmlSpans all, parsed;
+    ASSERT_TRUE(parsed.Parse(text));
+    ASSERT_TRUE(all.Edited(before, text)) << text;
+    EXPECT_EQ(SpansDiffer(all, parsed), "");
+}
+
+// Writes in turn of one read, none taken: each sends the camera's
+// elements with its own edits alone, whatever the write before it edited.
+TEST(KeptElement, WritesInTurnOfOneReadEachEditOnlyTheirOwnValues)
+{
+    Camera camera;
+    std::string week;
+    for (int i = 0; i < 4; ++i)
+        week += Segment(i, i + 1, "08", "00", " note='s" + std::to_string(i) + "'");
+    std::vector<unsigned char> motion = RecordFor(ZVK_CFG_MOTION);
+    ASSERT_EQ(camera.Read(ZVK_CFG_MOTION,
+                          Reply("<motion ch='0' on='1' sensitivity='3' zone='grid'>" + week
+                                + "<hint>kept</hint></motion>"),
+                          motion),
+              ZVK_OK);
+    const std::string untouched = camera.Save(ZVK_CFG_MOTION, motion, 0, 0, false);
+    ASSERT_TRUE(Has(untouched, " sensitivity='3'")) << untouched;
+    ASSERT_EQ(Count(untouched, "end_hour='23'"), 4) << untouched;
+
+    auto replaced = [](std::string text, const std::string& within, const std::string& from,
+                       const std::string& to) {
+        const std::size_t at = text.find(from, text.find(within));
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    const std::string sensitive =
+        replaced(untouched, "<motion", " sensitivity='3'", " sensitivity='5'");
+    const std::string later = replaced(untouched, "<segment id='2'", "end_hour='23'", "end_hour='20'");
+    const std::string both = replaced(sensitive, "<segment id='2'", "end_hour='23'", "end_hour='20'");
+    ASSERT_NE(sensitive, untouched);
+    ASSERT_NE(later, untouched);
+
+    std::vector<unsigned char> s = motion;
+    As<_ZVK_MOTION_CFG_S>(s).sensitivity = 5;
+    std::vector<unsigned char> l = motion;
+    As<_ZVK_MOTION_CFG_S>(l).segment[2].end_hour = 20;
+    std::vector<unsigned char> b = s;
+    As<_ZVK_MOTION_CFG_S>(b).segment[2].end_hour = 20;
+
+    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, s, 0, 0, false), sensitive);
+    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, l, 0, 0, false), later);
+    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, s, 0, 0, false), sensitive);
+    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, b, 0, 0, false), both);
+    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, motion, 0, 0, false), untouched);
+    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, l, 0, 0, false), later);
+    // Taken, the edit is what the camera holds: the next write of the same
+    // record is untouched.
+    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, s, 0, 0, true), sensitive);
+    const std::string again = camera.Save(ZVK_CFG_MOTION, s, 0, 0, false);
+    EXPECT_TRUE(Has(again, " sensitivity='5'")) << again;
+    EXPECT_EQ(Count(again, "end_hour='23'"), 4) << again;
+}
