@@ -1,8 +1,9 @@
 #include "deviceobject.h"
 
 #include "errortext.h"
-#include "fennickapp.h"
 #include "hcommon.h"
+
+#include "core_base/mactext.h"
 
 #include <QDeadlineTimer>
 #include <QMutexLocker>
@@ -616,7 +617,7 @@ int DeviceObject::GetSearchInfo(_ZVK_EVENT_DEVICE_INFO_EX* out) const
 QString DeviceObject::MacText() const
 {
     QMutexLocker lock(&m_searchLock);
-    return FennickApp::toStdMacString(m_search.MacAddress);
+    return toStdMacString(m_search.MacAddress);
 }
 
 QString DeviceObject::GetDeviceID() const
@@ -627,7 +628,7 @@ QString DeviceObject::GetDeviceID() const
 QString DeviceObject::GetOriginMac() const
 {
     QMutexLocker lock(&m_searchLock);
-    return FennickApp::toStdMacString(m_search.OemMacFlag ? m_search.OriginMacAddress
+    return toStdMacString(m_search.OemMacFlag ? m_search.OriginMacAddress
                                                           : m_search.MacAddress);
 }
 
@@ -869,7 +870,7 @@ int DeviceObject::SetConfigStatusInfo(int code)
 int DeviceObject::OpenUpgrade()
 {
     const ModuleTarget target = moduleTarget();
-    return m_upgrade.OpenUpgrade(FennickApp::toStdMacString(target.record.MacAddress), target.ip,
+    return m_upgrade.OpenUpgrade(toStdMacString(target.record.MacAddress), target.ip,
                                  Cache()->net.update, target.user.constData(),
                                  target.password.constData());
 }
