@@ -25,7 +25,7 @@
 #include "fennick/fennickapp.h"
 #include "fennick/sdkseam.h"
 #include "search/batchjobs.h"
-#include "core_base/mactext.h"
+#include "fennick/mactext.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

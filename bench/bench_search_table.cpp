@@ -35,7 +35,7 @@
 #include "search/searchtabledelegate.h"
 #include "ui/quiconfig.h"
 #include "ui/quihelper.h"
-#include "core_base/mactext.h"
+#include "fennick/mactext.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 #include "errortext.h"
 #include "hcommon.h"
 
-#include "core_base/mactext.h"
+#include "mactext.h"
 
 #include <QDeadlineTimer>
 #include <QMutexLocker>

@@ -7,7 +7,7 @@
 #include "appconfig.h"
 #include "applog.h"
 #include "apppaths.h"
-#include "core_base/mactext.h"
+#include "mactext.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 #include "addthread.h"
 
 #include "core_base/chstring.h"
-#include "core_base/mactext.h"
+#include "fennick/mactext.h"
 #include "fennick/threadend.h"
 #include "fennick/fennickapp.h"
 #include "fennick/sdkseam.h"

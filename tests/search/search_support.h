@@ -12,7 +12,7 @@
 #include "search/searchseams.h"
 #include "ui/quihelper.h"
 #include "widget_support.h"
-#include "core_base/mactext.h"
+#include "fennick/mactext.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -10,7 +10,7 @@
 #include "search/formtabsearch.h"
 
 #include "fennick/appconfig.h"
-#include "core_base/mactext.h"
+#include "fennick/mactext.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

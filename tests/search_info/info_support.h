@@ -13,7 +13,7 @@
 #include "fennick/fennickapp.h"
 #include "ui/quihelper.h"
 #include "ui/quimessagebox.h"
-#include "core_base/mactext.h"
+#include "fennick/mactext.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -9,7 +9,7 @@
 #include "search/ipassign.h"
 
 #include "fennick/errortext.h"
-#include "core_base/mactext.h"
+#include "fennick/mactext.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -11,7 +11,7 @@
 #include "fennick/cameralanes.h"
 #include "sdk/params/zvkparams_media.h"
 #include "ui/quiconfig.h"
-#include "core_base/mactext.h"
+#include "fennick/mactext.h"
 
 #include <QCheckBox>
 #include <QMutex>

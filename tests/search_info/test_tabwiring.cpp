@@ -11,7 +11,7 @@
 #include "search/formtabsearch.h"
 
 #include "fennick/errortext.h"
-#include "core_base/mactext.h"
+#include "fennick/mactext.h"
 
 #include <QAction>
 #include <QLineEdit>
