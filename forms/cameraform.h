@@ -149,8 +149,9 @@ public:
     // until its cameras have answered; what has not begun when waitMs is
     // over is never sent. The answer holds every save or command stopped
     // before its end or not wholly written, one entry each; the page's tip
-    // says the same. The forms' saves and commands are lane walks
-    // (fennick::StopLaneWalks).
+    // says the same. The forms' saves and commands are lane walks, and so
+    // is every other run of writes registered for the close
+    // (fennick::StopLaneWalks: one registry).
     static QList<StoppedBatch> StopBatches(int waitMs);
     // The same close in steps, for a caller that serves its events while it
     // waits (the main window's close: the jobs of the forms go on to their
@@ -164,31 +165,6 @@ public:
     // not begun its write is stopped and named as not written.
     static void BeginClose();
     static QStringList CloseWaitingFor();
-    // A run of writes to cameras that no form makes (the search tab's
-    // password pop-up) which the close treats as the forms' own: registered
-    // from its start until its end is back on the GUI thread, stopped and
-    // waited for by StopBatches within the same bound, and named in its
-    // answer when a camera of it was not written or gave no answer.
-    class OutsideBatch
-    {
-    public:
-        // The close begins (GUI thread): a run over several cameras stops
-        // between two cameras; a run of one camera goes on.
-        virtual void StopBetweenCameras() = 0;
-        // Waits, until deadline at most, for the camera being written (a
-        // run of one camera: until it has answered; what has not begun by
-        // then is never sent), then says what the run wrote.
-        virtual StoppedBatch StopAndReport(const QDeadlineTimer& deadline) = 0;
-        // While the close waits (GUI thread): what the run is called and
-        // the cameras StopAndReport would wait for now (none: not waited for).
-        virtual fennick::WaitedWalk WaitingFor() const = 0;
-
-    protected:
-        ~OutsideBatch() = default;
-    };
-    // GUI thread; a batch is unregistered before it is destroyed.
-    static void RegisterOutsideBatch(OutsideBatch* batch);
-    static void UnregisterOutsideBatch(OutsideBatch* batch);
     // What a save over several cameras is called while it runs (the
     // controller's busy work: a close asks whether to stop it).
     static QString BatchName();

@@ -1,11 +1,10 @@
 // What the program's close and the controller's busy work see of the forms'
 // saves and commands: what each is called, the text of a stopped one, and
-// the close in steps over the registered lane walks (fennick/lanewalk.h).
+// the close in steps. The close has one registry, the lane walks'
+// (fennick/lanewalk.h): every save and command of the forms, and every other
+// run of writes that asks for it (the search tab's password change), is a
+// walk registered there with its close rule.
 #include "cameraform.h"
-
-#include <QDeadlineTimer>
-
-#include <utility>
 
 QString CameraForm::BatchName()
 {
@@ -59,40 +58,8 @@ QString CameraForm::StoppedText(const StoppedBatch& batch)
     return text;
 }
 
-namespace {
-
-// The runs of writes outside the forms that the close treats as theirs (GUI
-// thread).
-QList<CameraForm::OutsideBatch*> g_outsideBatches;
-// While the program's close runs (BeginClose to StopBatches): the reports of
-// the runs that ended meanwhile and were unregistered, for StopBatches.
-bool g_closing = false;
-QList<CameraForm::StoppedBatch> g_endedReports;
-
-}  // namespace
-
-void CameraForm::RegisterOutsideBatch(OutsideBatch* batch)
-{
-    if (!g_outsideBatches.contains(batch))
-        g_outsideBatches.append(batch);
-}
-
-void CameraForm::UnregisterOutsideBatch(OutsideBatch* batch)
-{
-    // A run that ends while the close waits says what it did not write
-    // now: it may be gone when the close reports.
-    if (g_outsideBatches.removeAll(batch) > 0 && g_closing) {
-        const StoppedBatch report = batch->StopAndReport(QDeadlineTimer(0));
-        if (!report.notWritten.isEmpty() || !report.noAnswer.isEmpty())
-            g_endedReports.append(report);
-    }
-}
-
 void CameraForm::BeginClose()
 {
-    g_closing = true;
-    for (OutsideBatch* batch : g_outsideBatches)
-        batch->StopBetweenCameras();
     fennick::BeginLaneWalksClose();
 }
 
@@ -103,11 +70,6 @@ QStringList CameraForm::CloseWaitingFor()
     const QString comma = QStringLiteral(", ");
     for (const fennick::WaitedWalk& walk : fennick::WaitedWalks())
         lines.append(line.arg(walk.what, walk.macs.join(comma)));
-    for (OutsideBatch* batch : g_outsideBatches) {
-        const fennick::WaitedWalk waited = batch->WaitingFor();
-        if (!waited.macs.isEmpty())
-            lines.append(line.arg(waited.what, waited.macs.join(comma)));
-    }
     // A save's job and its write are one line.
     lines.removeDuplicates();
     return lines;
@@ -115,19 +77,5 @@ QStringList CameraForm::CloseWaitingFor()
 
 QList<CameraForm::StoppedBatch> CameraForm::StopBatches(int waitMs)
 {
-    const QList<OutsideBatch*> outside = g_outsideBatches;
-    QDeadlineTimer deadline(waitMs);
-    // Every run over several cameras stops first, so none goes on to its
-    // next camera while the close waits for another.
-    for (OutsideBatch* batch : outside)
-        batch->StopBetweenCameras();
-    QList<StoppedBatch> stopped = fennick::StopLaneWalks(waitMs);
-    for (OutsideBatch* batch : outside) {
-        const StoppedBatch report = batch->StopAndReport(deadline);
-        if (!report.notWritten.isEmpty() || !report.noAnswer.isEmpty())
-            stopped.append(report);
-    }
-    stopped.append(std::exchange(g_endedReports, {}));
-    g_closing = false;
-    return stopped;
+    return fennick::StopLaneWalks(waitMs);
 }
