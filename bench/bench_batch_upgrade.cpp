@@ -25,6 +25,7 @@
 #include "fennick/fennickapp.h"
 #include "fennick/sdkseam.h"
 #include "search/batchjobs.h"
+#include "fennick/mactext.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -423,7 +424,7 @@ int main(int argc, char** argv)
         r.HttpPort = uint16_t(20000 + i);
         sdk.sinkByHttpPort[r.HttpPort] = ports[std::size_t(i)];
         app.OnSearchEvent(&r, 0);
-        macs << FennickApp::toStdMacString(mac);
+        macs << toStdMacString(mac);
     }
     QElapsedTimer wait;
     wait.start();

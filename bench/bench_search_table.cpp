@@ -35,6 +35,7 @@
 #include "search/searchtabledelegate.h"
 #include "ui/quiconfig.h"
 #include "ui/quihelper.h"
+#include "fennick/mactext.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,7 +96,7 @@ struct Table
         for (int n = 1; n <= kRows; ++n) {
             const _ZVK_EVENT_DEVICE_INFO_EX r = Record(n);
             app.OnSearchEvent(&r, 0);
-            tab->OnSearchResult(FennickApp::toStdMacString(r.MacAddress));
+            tab->OnSearchResult(toStdMacString(r.MacAddress));
         }
         QCoreApplication::processEvents();
     }
@@ -215,7 +216,7 @@ void BM_UpdateRows(benchmark::State& state)
     QStringList macs;
     for (int n = 1; n <= kRows; ++n) {
         const _ZVK_EVENT_DEVICE_INFO_EX r = Record(n);
-        macs << FennickApp::toStdMacString(r.MacAddress);
+        macs << toStdMacString(r.MacAddress);
         objects << table.app.QueryObject(macs.last());
     }
     quint64 tick = 0;

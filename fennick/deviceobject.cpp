@@ -1,14 +1,15 @@
 #include "deviceobject.h"
 
 #include "errortext.h"
-#include "fennickapp.h"
 #include "hcommon.h"
+#include "mactext.h"
 
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #ifdef Q_OS_LINUX
@@ -304,6 +305,44 @@ DeviceObject::ModuleTarget DeviceObject::moduleTarget(bool withUnconfirmed) cons
     return target;
 }
 
+ZVK_RESULT DeviceObject::openModule(const ModuleTarget& target, void** module)
+{
+    const _ZVK_EVENT_DEVICE_INFO_EX& record = target.record;
+    const uint16_t port = uint16_t(target.portOverride ? target.portOverride : record.HttpPort);
+    const char* const ip = target.ip;
+    const QByteArray& user = target.user;
+    const QByteArray& password = target.password;
+    const QByteArray& unconfirmed = target.unconfirmed;
+
+    fennick::SdkBackend& sdk = fennick::Sdk();
+    ZVK_RESULT login = sdk.OpenModule(NET_MODULE_PARAM, ip, port, user.constData(),
+                                      password.constData(), this, module);
+    if (unconfirmed.isEmpty())
+        return login;
+    const bool opened = login == ZVK_OK || login == ZVK_DEV_WEAK_PASSWORD;
+    if (!opened && login == ZVK_DEV_RELOGIN) {
+        // The camera refused the password it had: it took the change
+        // whose answer never came.
+        *module = nullptr;
+        login = sdk.OpenModule(NET_MODULE_PARAM, ip, port, user.constData(),
+                               unconfirmed.constData(), this, module);
+        if (login == ZVK_OK || login == ZVK_DEV_WEAK_PASSWORD) {
+            QMutexLocker lock(&m_authLock);
+            if (m_unconfirmedPassword.toUtf8() == unconfirmed) {
+                m_password = m_unconfirmedPassword;
+                m_unconfirmedPassword.clear();
+            }
+        }
+    } else if (opened) {
+        // The old password still opens the camera: the change was not
+        // taken.
+        QMutexLocker lock(&m_authLock);
+        if (m_unconfirmedPassword.toUtf8() == unconfirmed)
+            m_unconfirmedPassword.clear();
+    }
+    return login;
+}
+
 ZVK_RESULT DeviceObject::Open()
 {
     if (m_module.load())
@@ -313,39 +352,9 @@ ZVK_RESULT DeviceObject::Open()
 
     const ModuleTarget target = moduleTarget(true);
     const _ZVK_EVENT_DEVICE_INFO_EX& record = target.record;
-    const uint16_t port = uint16_t(target.portOverride ? target.portOverride : record.HttpPort);
-    const char* const ip = target.ip;
-    const QByteArray& user = target.user;
-    const QByteArray& password = target.password;
-    const QByteArray& unconfirmed = target.unconfirmed;
-
     fennick::SdkBackend& sdk = fennick::Sdk();
     void* module = nullptr;
-    ZVK_RESULT login = sdk.OpenModule(NET_MODULE_PARAM, ip, port, user.constData(),
-                                      password.constData(), this, &module);
-    if (!unconfirmed.isEmpty()) {
-        const bool opened = login == ZVK_OK || login == ZVK_DEV_WEAK_PASSWORD;
-        if (!opened && login == ZVK_DEV_RELOGIN) {
-            // The camera refused the password it had: it took the change
-            // whose answer never came.
-            module = nullptr;
-            login = sdk.OpenModule(NET_MODULE_PARAM, ip, port, user.constData(),
-                                   unconfirmed.constData(), this, &module);
-            if (login == ZVK_OK || login == ZVK_DEV_WEAK_PASSWORD) {
-                QMutexLocker lock(&m_authLock);
-                if (m_unconfirmedPassword.toUtf8() == unconfirmed) {
-                    m_password = m_unconfirmedPassword;
-                    m_unconfirmedPassword.clear();
-                }
-            }
-        } else if (opened) {
-            // The old password still opens the camera: the change was not
-            // taken.
-            QMutexLocker lock(&m_authLock);
-            if (m_unconfirmedPassword.toUtf8() == unconfirmed)
-                m_unconfirmedPassword.clear();
-        }
-    }
+    const ZVK_RESULT login = openModule(target, &module);
     if (login == ZVK_DEV_WEAK_PASSWORD) {
         m_module.store(module);
         sdk.OpenHeartBeat(module);
@@ -369,8 +378,6 @@ ZVK_RESULT DeviceObject::Open()
         m_open.store(false);
         return code;
     };
-    // The login stops between two reads once the object is being removed.
-    auto stopped = [&]() { return !m_run.load(); };
 
     const ZVK_RESULT cap = fennick::ReadConfig<ZVK_CFG_SYS_CAPABILITY>(module, cache.sysCap);
     if (cap != ZVK_OK && SupportsSysCap(version)) {
@@ -378,64 +385,56 @@ ZVK_RESULT DeviceObject::Open()
         m_open.store(false);
         return cap;
     }
-    if (stopped())
+    if (!m_run.load())
         return fail(kLoginStopped);
     if (SupportsWebType(version) && cache.sysCap.sys_cap_webtype != 2 && target.portOverride == 0)
         sdk.UpdateConnPort(module, kWebPort);
 
-    if (fennick::ReadConfig<ZVK_CFG_SYSINFO>(module, cache.sysInfo) != ZVK_OK)
-        return fail(kLoginSysInfo);
-    if (stopped())
-        return fail(kLoginStopped);
-    if (fennick::ReadConfig<ZVK_CFG_SYSMODULE>(module, cache.sysModule) != ZVK_OK)
-        return fail(kLoginSysInfo);
-    if (stopped())
-        return fail(kLoginStopped);
-    if (fennick::ReadConfig<ZVK_CFG_RTSP>(module, cache.rtsp) != ZVK_OK)
-        return fail(kLoginRtsp);
-    if (stopped())
-        return fail(kLoginStopped);
-    if (fennick::ReadConfig<ZVK_CFG_NET>(module, cache.net) != ZVK_OK)
-        return fail(kLoginNet);
-    if (stopped())
-        return fail(kLoginStopped);
-    if (fetchAi(module, cache) != ZVK_OK)
-        return fail(kLoginAi);
-    if (stopped())
-        return fail(kLoginStopped);
-    if (fetchVideo(module, cache) != ZVK_OK)
-        return fail(kLoginVideo);
-    if (stopped())
-        return fail(kLoginStopped);
-    if (fetchImage(module, cache) != ZVK_OK)
-        return fail(kLoginImage);
-    if (stopped())
-        return fail(kLoginStopped);
-    fennick::ReadConfig<ZVK_CFG_SYS_CAPABILITY>(module, cache.sysCap);
-    if (stopped())
-        return fail(kLoginStopped);
-
-    // The extended face settings are a page's record too: a reply without
-    // them says the camera has not got them (the old face settings serve).
-    // The perimeter defaults and the rule counts are only read: a reply
-    // without their elements is a good read (defaults, counts of 4), so a
-    // camera that does not state them logs in.
-    if (!ProbeSupport<ZVK_CFG_FACE_EX>(module, cache.newFaceCfg, true))
-        return fail(kLoginFaceEx);
-    if (stopped())
-        return fail(kLoginStopped);
-    if (!ProbeSupport<ZVK_CFG_PERIMETER_DEF>(module, cache.newPdvdCfg))
-        return fail(kLoginPerimeterDef);
-    if (stopped())
-        return fail(kLoginStopped);
-    if (fennick::ReadConfig<ZVK_CFG_AI_AREA_RULE_NUM>(module, cache.aiRules) != ZVK_OK)
-        return fail(kLoginAiRules);
-    if (stopped())
-        return fail(kLoginStopped);
+    const ZVK_RESULT read = readLoginRecords(module, cache);
+    if (read != ZVK_OK)
+        return fail(read);
 
     publish(cache);
     m_open.store(true);
     sdk.OpenHeartBeat(module);
+    return ZVK_OK;
+}
+
+ZVK_RESULT DeviceObject::readLoginRecords(void* module, LoginCache& cache)
+{
+    // Each read in turn, with the code its failure gives. The extended face
+    // settings are a page's record too: a reply without them says the camera
+    // has not got them (the old face settings serve). The perimeter defaults
+    // and the rule counts are only read: a reply without their elements is a
+    // good read (defaults, counts of 4), so a camera that does not state them
+    // logs in. The capabilities are read again, whatever they answer.
+    using fennick::ReadConfig;
+    const std::pair<std::function<bool()>, ZVK_RESULT> reads[] = {
+        {[&] { return ReadConfig<ZVK_CFG_SYSINFO>(module, cache.sysInfo) == ZVK_OK; }, kLoginSysInfo},
+        {[&] { return ReadConfig<ZVK_CFG_SYSMODULE>(module, cache.sysModule) == ZVK_OK; }, kLoginSysInfo},
+        {[&] { return ReadConfig<ZVK_CFG_RTSP>(module, cache.rtsp) == ZVK_OK; }, kLoginRtsp},
+        {[&] { return ReadConfig<ZVK_CFG_NET>(module, cache.net) == ZVK_OK; }, kLoginNet},
+        {[&] { return fetchAi(module, cache) == ZVK_OK; }, kLoginAi},
+        {[&] { return fetchVideo(module, cache) == ZVK_OK; }, kLoginVideo},
+        {[&] { return fetchImage(module, cache) == ZVK_OK; }, kLoginImage},
+        {[&] {
+             ReadConfig<ZVK_CFG_SYS_CAPABILITY>(module, cache.sysCap);
+             return true;
+         },
+         ZVK_OK},
+        {[&] { return ProbeSupport<ZVK_CFG_FACE_EX>(module, cache.newFaceCfg, true); }, kLoginFaceEx},
+        {[&] { return ProbeSupport<ZVK_CFG_PERIMETER_DEF>(module, cache.newPdvdCfg); },
+         kLoginPerimeterDef},
+        {[&] { return ReadConfig<ZVK_CFG_AI_AREA_RULE_NUM>(module, cache.aiRules) == ZVK_OK; },
+         kLoginAiRules},
+    };
+    for (const auto& r : reads) {
+        if (!r.first())
+            return r.second;
+        // The login stops between two reads once the object is being removed.
+        if (!m_run.load())
+            return kLoginStopped;
+    }
     return ZVK_OK;
 }
 
@@ -616,7 +615,7 @@ int DeviceObject::GetSearchInfo(_ZVK_EVENT_DEVICE_INFO_EX* out) const
 QString DeviceObject::MacText() const
 {
     QMutexLocker lock(&m_searchLock);
-    return FennickApp::toStdMacString(m_search.MacAddress);
+    return toStdMacString(m_search.MacAddress);
 }
 
 QString DeviceObject::GetDeviceID() const
@@ -627,7 +626,7 @@ QString DeviceObject::GetDeviceID() const
 QString DeviceObject::GetOriginMac() const
 {
     QMutexLocker lock(&m_searchLock);
-    return FennickApp::toStdMacString(m_search.OemMacFlag ? m_search.OriginMacAddress
+    return toStdMacString(m_search.OemMacFlag ? m_search.OriginMacAddress
                                                           : m_search.MacAddress);
 }
 
@@ -869,7 +868,7 @@ int DeviceObject::SetConfigStatusInfo(int code)
 int DeviceObject::OpenUpgrade()
 {
     const ModuleTarget target = moduleTarget();
-    return m_upgrade.OpenUpgrade(FennickApp::toStdMacString(target.record.MacAddress), target.ip,
+    return m_upgrade.OpenUpgrade(toStdMacString(target.record.MacAddress), target.ip,
                                  Cache()->net.update, target.user.constData(),
                                  target.password.constData());
 }

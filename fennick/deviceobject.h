@@ -255,6 +255,12 @@ private:
 
     void loop();
     ZVK_RESULT Open();
+    // Open's steps: the module opened with the login (a password change
+    // whose answer never came is confirmed or dropped here), then the
+    // records the login reads into cache (ZVK_OK, or the login code of the
+    // first read that failed; kLoginStopped once the object is removed).
+    ZVK_RESULT openModule(const ModuleTarget& target, void** module);
+    ZVK_RESULT readLoginRecords(void* module, LoginCache& cache);
     void logout();
     void sleepBetweenPasses(unsigned long ms);
     void publish(const LoginCache& cache);

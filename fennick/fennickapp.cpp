@@ -7,6 +7,7 @@
 #include "appconfig.h"
 #include "applog.h"
 #include "apppaths.h"
+#include "mactext.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -223,14 +224,6 @@ int FennickApp::NetEvent(unsigned int code, long record)
 
 // ---------------------------------------------------------------------------
 // Registry
-
-QString FennickApp::toStdMacString(const uint8_t* mac)
-{
-    if (!mac)
-        return QString();
-    return QString::asprintf("%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2], mac[3],
-                             mac[4], mac[5]);
-}
 
 void FennickApp::OnSearchEvent(const _ZVK_EVENT_DEVICE_INFO_EX* record, int port)
 {

@@ -105,7 +105,6 @@ public:
     void RemoveObj(const QString& mac);
     void RemoveObjEx(const QString& mac);
     void RemoveAllObj();
-    static QString toStdMacString(const uint8_t* mac);
 
     // ---- Discovery
     void StartSearch(bool untilStopped);

@@ -34,6 +34,8 @@
 #include "fieldbinding.h"
 #include "formjob.h"
 #include "formrecord.h"
+#include "recordcopy.h"
+#include "saveto.h"
 
 #include "fennick/cameralanes.h"
 #include "fennick/deviceobject.h"
@@ -57,90 +59,11 @@
 #include <memory>
 #include <type_traits>
 
-// The copies of a record that the form base hands to a camera's worker: the
-// buffer a read fills and the value a save writes. Records may hold a
-// password (FTP, e-mail, Wi-Fi, DDNS, platform access, accounts), so a copy's
-// bytes are wiped before its memory is freed (DECISIONS 8).
-namespace recordcopy {
-// Overwrites size bytes at data with zeros; never optimised away.
-void Wipe(void* data, std::size_t size);
-// How many copies were wiped and freed so far (tests).
-quint64 WipedCount();
-void CountWiped();
-
-template <class R>
-struct Wiper
-{
-    void operator()(R* r) const
-    {
-        static_assert(std::is_trivially_destructible<R>::value, "a record is plain data");
-        Wipe(r, sizeof *r);
-        delete r;
-        CountWiped();
-    }
-};
-
-template <class R, class... A>
-std::shared_ptr<R> Make(A&&... args)
-{
-    return std::shared_ptr<R>(new R(std::forward<A>(args)...), Wiper<R>());
-}
-}  // namespace recordcopy
-
 class FormRows;
 class QLabel;
 class QPushButton;
 class QTimer;
 class TipLabel;
-
-// Where a save or command goes, and at which key it writes.
-struct SaveTo
-{
-    enum class Target
-    {
-        Checked,   // the controller's batch: every checked and logged-in camera
-        Focus,     // the camera of Mac() alone
-    };
-
-    ParamKey read;          // the key the record was read at (its tag)
-    ParamKey write;         // the key written (the read key unless Writing)
-    bool ownWrite = false;
-    int entry = -1;         // list types: the entry of the read list written
-    Target target = Target::Checked;
-    TipLabel* tip = nullptr;
-    // What a batch over several cameras is called while it runs (the
-    // controller's busy work, the stop's report); empty: a save
-    // (CameraForm::BatchName). A command gives its own name.
-    QString what;
-    // When set, receives the camera's result code of a write to the camera
-    // in focus (or the batch's), for forms that tell a refusal from a
-    // camera that did not answer.
-    std::shared_ptr<ZVK_RESULT> result;
-    // The bindings of the record whose edits this save sends (a page that
-    // saves groups of one record's fields apart); empty: all of them.
-    std::vector<RecordBindingBase*> carry;
-    // A write to the camera in focus (Focus) whose answer has a follow-up
-    // outside the page (the camera moves: its object is made again): after
-    // runs on the GUI thread with the camera's code as soon as it answered,
-    // whether or not the page is still shown, on that camera, or alive. It
-    // runs before the job's own steps, and not at all for a write that was
-    // never sent. It must not touch the form (hold a QPointer to reach it).
-    std::function<void(ZVK_RESULT)> after;
-
-    static SaveTo At(ParamKey key) { SaveTo s; s.read = key; return s; }
-    SaveTo& Carrying(std::initializer_list<RecordBindingBase*> bindings)
-    {
-        carry = bindings;
-        return *this;
-    }
-    SaveTo& Writing(ParamKey key) { write = key; ownWrite = true; return *this; }
-    SaveTo& Entry(int n) { entry = n; return *this; }
-    SaveTo& Focus() { target = Target::Focus; return *this; }
-    SaveTo& Tip(TipLabel* t) { tip = t; return *this; }
-    SaveTo& Result(std::shared_ptr<ZVK_RESULT> out) { result = std::move(out); return *this; }
-    SaveTo& After(std::function<void(ZVK_RESULT)> fn) { after = std::move(fn); return *this; }
-    ParamKey WriteKey() const { return ownWrite ? write : read; }
-};
 
 class CameraForm : public QWidget
 {
@@ -226,8 +149,9 @@ public:
     // until its cameras have answered; what has not begun when waitMs is
     // over is never sent. The answer holds every save or command stopped
     // before its end or not wholly written, one entry each; the page's tip
-    // says the same. The forms' saves and commands are lane walks
-    // (fennick::StopLaneWalks).
+    // says the same. The forms' saves and commands are lane walks, and so
+    // is every other run of writes registered for the close
+    // (fennick::StopLaneWalks: one registry).
     static QList<StoppedBatch> StopBatches(int waitMs);
     // The same close in steps, for a caller that serves its events while it
     // waits (the main window's close: the jobs of the forms go on to their
@@ -241,31 +165,6 @@ public:
     // not begun its write is stopped and named as not written.
     static void BeginClose();
     static QStringList CloseWaitingFor();
-    // A run of writes to cameras that no form makes (the search tab's
-    // password pop-up) which the close treats as the forms' own: registered
-    // from its start until its end is back on the GUI thread, stopped and
-    // waited for by StopBatches within the same bound, and named in its
-    // answer when a camera of it was not written or gave no answer.
-    class OutsideBatch
-    {
-    public:
-        // The close begins (GUI thread): a run over several cameras stops
-        // between two cameras; a run of one camera goes on.
-        virtual void StopBetweenCameras() = 0;
-        // Waits, until deadline at most, for the camera being written (a
-        // run of one camera: until it has answered; what has not begun by
-        // then is never sent), then says what the run wrote.
-        virtual StoppedBatch StopAndReport(const QDeadlineTimer& deadline) = 0;
-        // While the close waits (GUI thread): what the run is called and
-        // the cameras StopAndReport would wait for now (none: not waited for).
-        virtual fennick::WaitedWalk WaitingFor() const = 0;
-
-    protected:
-        ~OutsideBatch() = default;
-    };
-    // GUI thread; a batch is unregistered before it is destroyed.
-    static void RegisterOutsideBatch(OutsideBatch* batch);
-    static void UnregisterOutsideBatch(OutsideBatch* batch);
     // What a save over several cameras is called while it runs (the
     // controller's busy work: a close asks whether to stop it).
     static QString BatchName();
@@ -538,166 +437,25 @@ private:
     static std::function<ZVK_RESULT(DeviceObject&)> RegisteredWrite(
         const QString& what, const QString& mac, std::function<ZVK_RESULT(DeviceObject&)> op);
 
+    // Runs fn on the GUI thread (the application object's thread), later.
+    static void OnGuiThread(std::function<void()> fn);
     // Posts work on lane; its result closure runs on the GUI thread while
     // chain is current, and says how the chain goes on.
     void PostStep(const QSharedPointer<FormChain>& chain, FormChain::Continue next,
                   std::function<std::function<FormChain::Step()>()> work,
                   const QString& coalesceKey = QString());
 
+    // The read step of a job (formsteps.h): the record untagged now, read
+    // on the lane, applied on the GUI thread (ApplyRead).
     template <_ZVK_CONFIG_TYPE_E T>
     void AppendRead(const QSharedPointer<FormChain>& chain, ParamRecord<T>& record, ParamKey key,
-                    bool formRead)
-    {
-        QPointer<CameraForm> self(this);
-        ParamRecord<T>* target = &record;
-        // From now until its answer the record is no read: a job that ends
-        // before this step leaves nothing of an earlier read to be saved.
-        record.Untag();
-        chain->Append(chain, [self, target, key, formRead](const QSharedPointer<FormChain>& c,
-                                                           FormChain::Continue next) {
-            target->Clear();
-            const QSharedPointer<DeviceObject> camera = self->Camera();
-            if (!camera)
-                return next(formRead ? FormChain::Step::Refuse : FormChain::Step::Go);
-            const QString mac = self->m_mac;
-            // The buffer the worker reads into, prepared here on the GUI
-            // thread (the worker never touches the form's record).
-            auto read = recordcopy::Make<typename ParamRecord<T>::Record>();
-            target->Preset(*read);
-            self->PostStep(c, next, [self, camera, target, key, formRead, mac, read]() {
-                const ZVK_RESULT result =
-                    camera->template GetParam<T>(*read, key.channel, key.index);
-                return std::function<FormChain::Step()>(
-                    [self, target, key, formRead, mac, read, result]() {
-                        return self->ApplyRead(*target, *read, result, key, formRead, mac);
-                    });
-            });
-        });
-    }
-
+                    bool formRead);
     template <_ZVK_CONFIG_TYPE_E T>
     FormChain::Step ApplyRead(ParamRecord<T>& record, const typename ParamRecord<T>::Record& read,
-                              ZVK_RESULT result, ParamKey key, bool formRead, const QString& mac)
-    {
-        record.Clear();
-        if (result != ZVK_OK) {
-            if (!formRead)
-                return FormChain::Step::Go;
-            ReportReadFailure(result);
-            return FormChain::Step::Fail;
-        }
-        std::memcpy(static_cast<void*>(&*record), &read, sizeof read);
-        std::memcpy(static_cast<void*>(&record.m_asRead), &read, sizeof read);
-        record.m_read = true;
-        record.m_tag = ReadTag{mac, int(T), key};
-        if (formRead) {
-            EndMarksAfterRead(&*record);
-            ReadSucceeded();
-        }
-        FillBound(&record, &*record);
-        return FormChain::Step::Go;
-    }
-
+                              ZVK_RESULT result, ParamKey key, bool formRead, const QString& mac);
+    // Save, SaveLatest and the bound-only Save (formsave.h).
     template <_ZVK_CONFIG_TYPE_E T, class Fill>
-    FormJob SaveWith(ParamRecord<T>& record, Fill&& fill, const SaveTo& to, bool latest)
-    {
-        // The checks come first: their boxes run the event loop, and the
-        // job must not exist (and end) meanwhile.
-        RecordBindingBase* bound = BindingOf(&record);
-        if (!MaySave(record.m_read, record.m_tag, T, to, bound, latest))
-            return RefusedJob();
-        // A list type writes one entry: one the list has.
-        if constexpr (ParamRecord<T>::kEntries) {
-            if (to.entry < 0 || std::size_t(to.entry) >= record->size())
-                return RefusedJob();
-        }
-        const auto chain = NewChain(latest ? FormChain::Kind::Other : FormChain::Kind::Write);
-        FormJob job(chain);
-        using Record = typename ParamRecord<T>::Record;
-        // What goes out is the last read with the bytes the user's edits
-        // changed (ControlChanged) taken from the record, and nothing else of
-        // it: whatever else a page did to its record stays on the page. The
-        // page adds, on that copy, only what the protocol needs set on
-        // every write (fill).
-        const std::vector<RecordBindingBase*> carried = Carried(&*record, to);
-        const std::shared_ptr<Record> written = recordcopy::Make<Record>(record.m_asRead);
-        {
-            auto* w = reinterpret_cast<unsigned char*>(written.get());
-            const auto* m = reinterpret_cast<const unsigned char*>(&*record);
-            for (RecordBindingBase* b : carried) {
-                const std::vector<unsigned char>& touched = b->Touched();
-                for (std::size_t i = 0; i < touched.size() && i < sizeof(Record); ++i) {
-                    if (touched[i])
-                        w[i] = m[i];
-                }
-            }
-            for (RecordBindingBase* b : carried)
-                b->Store(written.get());
-        }
-        fill(*written);
-        using Written = typename ParamRecord<T>::Written;
-        std::shared_ptr<Written> value;
-        if constexpr (ParamRecord<T>::kEntries) {
-            value = recordcopy::Make<Written>((*written)[std::size_t(to.entry)]);
-        } else {
-            value = recordcopy::Make<Written>(*written);
-        }
-        const ParamKey key = to.WriteKey();
-        // A camera other than the one the record was read from gets the
-        // secrets the user did not type (service passwords) as it holds
-        // them: its own read, made on its lane just before its write. When
-        // that read fails, the camera is not written and is reported failed.
-        std::function<ZVK_RESULT(DeviceObject&)> other;
-        if constexpr (!ParamRecord<T>::kEntries) {
-            auto keep = bound ? static_cast<RecordBinding<Record>*>(bound)->UntypedSecrets()
-                              : std::function<void(Record&, const Record&)>();
-            if (keep) {
-                const ParamKey readKey = to.read;
-                const std::function<void(Record&)> preset = record.m_preset;
-                other = [value, key, readKey, keep, preset](DeviceObject& o) {
-                    auto own = recordcopy::Make<Record>();
-                    std::memset(static_cast<void*>(own.get()), 0, sizeof(Record));
-                    if (preset)
-                        preset(*own);
-                    const ZVK_RESULT read =
-                        o.template GetParam<T>(*own, readKey.channel, readKey.index);
-                    if (read != ZVK_OK)
-                        return read;
-                    auto mine = recordcopy::Make<Written>(*value);
-                    keep(*mine, *own);
-                    return o.template SetParam<T>(*mine, key.channel, key.index);
-                };
-            }
-        }
-        AppendWrite(chain, to, latest ? QStringLiteral("%1:%2:%3").arg(int(T)).arg(key.channel).arg(key.index) : QString(),
-                    [value, key](DeviceObject& o) {
-                        return o.template SetParam<T>(*value, key.channel, key.index);
-                    },
-                    std::move(other), record.m_tag.mac);
-        // Accepted: the camera holds what was written, and the edits it
-        // carried are over. Edits the user made meanwhile stay.
-        QPointer<CameraForm> self(this);
-        ParamRecord<T>* target = &record;
-        const ReadTag tag = record.m_tag;
-        const int entry = to.entry;
-        chain->Append(chain, [self, target, tag, written, entry, carried](
-                                 const QSharedPointer<FormChain>&, FormChain::Continue next) {
-            if (self && target->m_read && target->m_tag == tag) {
-                std::size_t from = 0;
-                std::size_t to = sizeof(Record);
-                if constexpr (ParamRecord<T>::kEntries) {
-                    target->m_asRead[std::size_t(entry)] = (*written)[std::size_t(entry)];
-                    from = std::size_t(entry) * sizeof(Written);
-                    to = from + sizeof(Written);
-                } else {
-                    std::memcpy(static_cast<void*>(&target->m_asRead), written.get(), sizeof(Record));
-                }
-                self->EndMarksAfterWrite(carried, from, to, &**target, written.get(), sizeof(Record));
-            }
-            next(FormChain::Step::Go);
-        });
-        return job;
-    }
+    FormJob SaveWith(ParamRecord<T>& record, Fill&& fill, const SaveTo& to, bool latest);
 
     // The write step of a save or command: on the batch of checked cameras
     // (taken now) or the camera in focus, then the outcome on the tip.
@@ -801,135 +559,7 @@ private:
     bool m_readFailed = false;
 };
 
-// ---------------------------------------------------------------------------
-// FormJob's camera steps
-
-template <_ZVK_CONFIG_TYPE_E T>
-FormJob& FormJob::Read(ParamRecord<T>& record, ParamKey key)
-{
-    if (m_chain && m_chain->form())
-        m_chain->form()->AppendRead(m_chain, record, key, true);
-    return *this;
-}
-
-template <_ZVK_CONFIG_TYPE_E T>
-FormJob& FormJob::ReadQuiet(ParamRecord<T>& record, ParamKey key)
-{
-    if (m_chain && m_chain->form())
-        m_chain->form()->AppendRead(m_chain, record, key, false);
-    return *this;
-}
-
-template <class R>
-FormJob& FormJob::AppendWork(std::function<std::function<R()>(CameraForm&)> bind,
-                             std::function<bool(const R&)> apply)
-{
-    if (!m_chain || !m_chain->form())
-        return *this;
-    QPointer<CameraForm> self(m_chain->form());
-    m_chain->Append(m_chain, [self, bind, apply](const QSharedPointer<FormChain>& c,
-                                                 FormChain::Continue next) {
-        const std::function<R()> work = bind(*self);
-        if (!work)
-            return next(FormChain::Step::Fail);
-        c->m_sent = true;
-        self->PostStep(c, next, [work, apply]() {
-            auto result = std::make_shared<R>(work());
-            return std::function<FormChain::Step()>([apply, result]() {
-                return !apply || apply(*result) ? FormChain::Step::Go : FormChain::Step::Fail;
-            });
-        });
-    });
-    return *this;
-}
-
-template <class R>
-FormJob& FormJob::Call(std::function<R(DeviceObject&)> work, std::function<bool(const R&)> apply)
-{
-    // The camera is looked up when the step comes, on the GUI thread.
-    return AppendWork<R>(
-        [work](CameraForm& form) -> std::function<R()> {
-            const QSharedPointer<DeviceObject> camera = form.Camera();
-            if (!camera)
-                return {};
-            return [camera, work]() { return work(*camera); };
-        },
-        std::move(apply));
-}
-
-template <class R>
-FormJob& FormJob::Work(std::function<R()> work, std::function<bool(const R&)> apply)
-{
-    return AppendWork<R>([work](CameraForm&) { return work; }, std::move(apply));
-}
-
-// ---------------------------------------------------------------------------
-// RecordBinding's members that need the form
-
-template <class R>
-RecordBinding<R>::RecordBinding(CameraForm* form, R* record) : m_form(form), m_record(record)
-{
-    m_form->AddBinding(this);
-}
-
-template <class R>
-RecordBinding<R>::~RecordBinding()
-{
-    *m_self = nullptr;
-    Wipe(m_base);
-    Wipe(m_last);
-    m_form->RemoveBinding(this);
-}
-
-template <class R>
-RecordBinding<R>& RecordBinding<R>::Field(QWidget* control, Loader load, Storer store,
-                                          Verifier verify)
-{
-    m_rows.push_back(Row{control, std::move(load), std::move(store), std::move(verify)});
-    if (control) {
-        m_form->WatchChange(control);
-        const QWidget* key = control;
-        CameraForm* form = m_form;
-        std::shared_ptr<QSet<const QWidget*>> edited = m_edited;
-        std::shared_ptr<RecordBinding*> self = m_self;
-        fieldbinding::OnChange(control, [form, key, edited, self]() {
-            if (!form->IsLoading()) {
-                edited->insert(key);
-            } else {
-                // A refill: the edit made through this control stays in
-                // the record.
-                edited->remove(key);
-                if (*self)
-                    (*self)->Keep(key);
-            }
-        });
-    }
-    return *this;
-}
-
-template <class R>
-RecordBinding<R>& RecordBinding<R>::ShowWhen(QWidget* shown, QAbstractButton* box)
-{
-    m_shows.push_back([shown, box]() { shown->setVisible(box->isChecked()); });
-    QObject::connect(box, &QAbstractButton::toggled, shown,
-                     [shown](bool on) { shown->setVisible(on); });
-    return *this;
-}
-
-template <class R>
-bool RecordBinding<R>::IsEdited(const QWidget* control) const
-{
-    return (m_edited->contains(control) || m_form->IsChanged(control))
-           && m_form->DiffersFromFilled(control);
-}
-
-template <class R>
-int RecordBinding<R>::CutAndUnedited() const
-{
-    int n = 0;
-    for (const Cut& c : m_cuts) {
-        if (*c.cut && !IsEdited(c.control))
-            ++n;
-    }
-    return n;
-}
+// The template parts of the form base, each with its concern.
+#include "formsteps.h"
+#include "formsave.h"
+#include "fieldbinding_form.h"

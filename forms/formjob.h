@@ -88,6 +88,9 @@ private:
     // Over without a word: its page, camera or read changed, or its form went.
     void Drop();
     void Seal(const QSharedPointer<FormChain>& self);
+    // The job whose GUI step runs now (GUI thread), if any: a save that
+    // step makes carries that job's registration with the close on.
+    static FormChain* RunningStep();
 
     QPointer<CameraForm> m_form;
     Kind m_kind;
@@ -108,8 +111,9 @@ private:
 
 class DeviceObject;
 
-// A handle on a job (cheap to copy). The template steps are defined in
-// forms/cameraform.h.
+// A handle on a job (cheap to copy). The GUI steps are defined in
+// formjob.cpp, the camera steps in formsteps.h and the write steps in
+// formwrite.cpp.
 class FormJob
 {
 public:

@@ -145,38 +145,71 @@ void FormParamImg::BuildWidgets()
     FormRows pr = rows.Group("widget_profile", &profileRow);
     m_profile = pr.Combo("label_profile", tr("Day-Night Mode:"), "comboBox_profile", 180);
 
-    auto addSection = [&](int number, const char* headerName, const QString& title,
-                          const char* bodyName, int flag) {
-        auto* header = new LockerButton(frame);
-        header->setObjectName(QString::fromLatin1(headerName));
-        header->SetTextLabel(title);
-        header->GetTextHandle()->setStyleSheet(QStringLiteral("QLabel{color:black}"));
-        header->SetImageLabel(QPixmap(QStringLiteral(":/ico/Collapse.png")));
-        header->setStyleSheet(QStringLiteral(
-            "QPushButton{background-color:transparent;border:none;}"
-            "QPushButton:hover{background-color:rgba(195,195,195,0.4);}"
-            "QPushButton:pressed{background-color:rgba(127,127,127,0.4);}"));
-        header->setMinimumHeight(28);
-        column->addWidget(header);
-        QWidget* body = nullptr;
-        FormRows inner = rows.Group(bodyName, &body);
-        body->hide();
-        m_sections.insert(number, Section{body, header, flag});
-        connect(header, &QPushButton::clicked, this, [this, header]() {
-            if (header->GetBtnStatus()) {
-                header->SetImageLabel(QPixmap(QStringLiteral(":/ico/Collapse.png")));
-                header->SetBtnStatus(false);
-                for (const Section& s : m_sections)
-                    if (s.header == header)
-                        s.body->hide();
-            } else {
-                OnHeader(header);
-            }
-        });
-        return inner;
-    };
+    BuildDayNight(rows);
+    BuildBasic(rows);
+    BuildExposure(rows);
+    BuildAwb(rows);
+    BuildOther(rows);
 
-    FormRows d2n = addSection(1, "pushButton_d2n", tr("Auto Day-Night Switch"), "widget_d2n", 0);
+    auto* reset = rows.MakeButton("pushButton_reset", tr("Reset"));
+    QLabel* tip = rows.MakeTip();
+    tip->setMinimumWidth(150);
+    tip->setAlignment(Qt::AlignCenter);
+    rows.Line({reset, tip});
+    m_tip = new TipLabel(tip, this);
+    m_tip->SetTexts(tr("Reset success!"), tr("Reset failure!"));
+    m_tip->SetShowMs(kResetTipMs);
+    column->addStretch(1);
+
+    for (QComboBox* c : {m_dHour, m_dMin, m_nHour, m_nMin, m_maxShutter, m_fixedShutter}) {
+        c->setStyleSheet(QStringLiteral("QComboBox{combobox-popup:0;}"));
+        c->setMaxVisibleItems(12);
+    }
+    {
+        const QSignalBlocker block(m_dMin);
+        const QSignalBlocker block2(m_nMin);
+        for (int m = 0; m < 60; ++m) {
+            m_dMin->addItem(QString::number(m), m);
+            m_nMin->addItem(QString::number(m), m);
+        }
+    }
+}
+
+FormRows FormParamImg::AddSection(FormRows& rows, int number, const char* headerName,
+                                  const QString& title, const char* bodyName, int flag)
+{
+    auto* header = new LockerButton(rows.parent());
+    header->setObjectName(QString::fromLatin1(headerName));
+    header->SetTextLabel(title);
+    header->GetTextHandle()->setStyleSheet(QStringLiteral("QLabel{color:black}"));
+    header->SetImageLabel(QPixmap(QStringLiteral(":/ico/Collapse.png")));
+    header->setStyleSheet(QStringLiteral(
+        "QPushButton{background-color:transparent;border:none;}"
+        "QPushButton:hover{background-color:rgba(195,195,195,0.4);}"
+        "QPushButton:pressed{background-color:rgba(127,127,127,0.4);}"));
+    header->setMinimumHeight(28);
+    rows.column()->addWidget(header);
+    QWidget* body = nullptr;
+    FormRows inner = rows.Group(bodyName, &body);
+    body->hide();
+    m_sections.insert(number, Section{body, header, flag});
+    connect(header, &QPushButton::clicked, this, [this, header]() {
+        if (header->GetBtnStatus()) {
+            header->SetImageLabel(QPixmap(QStringLiteral(":/ico/Collapse.png")));
+            header->SetBtnStatus(false);
+            for (const Section& s : m_sections)
+                if (s.header == header)
+                    s.body->hide();
+        } else {
+            OnHeader(header);
+        }
+    });
+    return inner;
+}
+
+void FormParamImg::BuildDayNight(FormRows& rows)
+{
+    FormRows d2n = AddSection(rows, 1, "pushButton_d2n", tr("Auto Day-Night Switch"), "widget_d2n", 0);
     m_dnMode = d2n.Combo("label_dnMode", tr("Switch Mode:"), "comboBox_dnMode", 180);
     FormRows thresholds = d2n.Group("widget_d2nthreshold", &m_thresholdRow);
     m_d2n = AddSlider(thresholds, "widget_d2nthresholdRow", "label_d2nthreshold", tr("D2N Threshold:"),
@@ -210,8 +243,11 @@ void FormParamImg::BuildWidgets()
                             "horizontalSlider_icrBright", "label_icrBrightTip");
     m_whiteBright = AddSlider(d2n, "widget_whiteBright", "label_whiteBright", tr("White brightness:"),
                               "horizontalSlider_whiteBright", "label_whiteBrightTip");
+}
 
-    FormRows basic = addSection(2, "pushButton_basic", tr("Basic"), "widget_basic", 1);
+void FormParamImg::BuildBasic(FormRows& rows)
+{
+    FormRows basic = AddSection(rows, 2, "pushButton_basic", tr("Basic"), "widget_basic", 1);
     m_brightness = AddSlider(basic, "widget_brightness", "label_brightness", tr("Brightness:"),
                              "horizontalSlider_brightness", "label_brightnessTip");
     m_saturation = AddSlider(basic, "widget_saturation", "label_saturation", tr("Saturation:"),
@@ -222,8 +258,11 @@ void FormParamImg::BuildWidgets()
                            "horizontalSlider_contrast", "label_contrastTip");
     m_denoise = AddSlider(basic, "widget_denoise", "label_denoise", tr("DeNoise:"),
                           "horizontalSlider_denoise", "label_denoiseTip");
+}
 
-    FormRows exposure = addSection(3, "pushButton_exposure", tr("Exposure"), "widget_exposure", 1);
+void FormParamImg::BuildExposure(FormRows& rows)
+{
+    FormRows exposure = AddSection(rows, 3, "pushButton_exposure", tr("Exposure"), "widget_exposure", 1);
     m_exposureMode = exposure.Combo("label_exposureMode", tr("Exposure Mode:"), "comboBox_exposureMode", 180);
     FormRows maxShutter = exposure.Group("widget_maxShutter", &m_maxShutterRow);
     m_maxShutter = maxShutter.Combo("label_maxShutter", tr("Max Shutter:"), "comboBox_maxShutter", 180);
@@ -238,8 +277,11 @@ void FormParamImg::BuildWidgets()
     m_meteringRow->hide();
     FormRows flicker = exposure.Group("widget_flicker", &m_flickerRow);
     m_flicker = flicker.Combo("label_flicker", tr("Anti-flicker:"), "comboBox_forcedAntiFlicker", 180);
+}
 
-    FormRows awb = addSection(4, "pushButton_awb", tr("AWB"), "widget_awb", 2);
+void FormParamImg::BuildAwb(FormRows& rows)
+{
+    FormRows awb = AddSection(rows, 4, "pushButton_awb", tr("AWB"), "widget_awb", 2);
     m_whiteBalance = awb.Combo("label_whiteBalance", tr("White Balance:"), "comboBox_whiteBalance", 180);
     FormRows gains = awb.Group("widget_rgbg", &m_gainEdits);
     const char* const gainNames[] = {"lineEdit_rgGain", "lineEdit_grGain", "lineEdit_gbGain", "lineEdit_bgGain"};
@@ -255,36 +297,16 @@ void FormParamImg::BuildWidgets()
                   {m_awbGain[i], gains.MakeLabel("label_gainRange", QStringLiteral("(0-100)"))});
     }
     m_sections[4].header->hide();   // the white balance is never shown
+}
 
-    FormRows other = addSection(5, "pushButton_other", tr("Other"), "widget_other", 1);
+void FormParamImg::BuildOther(FormRows& rows)
+{
+    FormRows other = AddSection(rows, 5, "pushButton_other", tr("Other"), "widget_other", 1);
     FormRows wdrType = other.Group("widget_wdrType", &m_wdrTypeRow);
     m_wdrType = wdrType.Combo("label_wdrType", tr("WDR Mode:"), "comboBox_wdrType", 180);
     FormRows wdrLevel = other.Group("widget_wdrLevel", &m_wdrLevelRow);
     m_wdrLevel = wdrLevel.Combo("label_wdrLevel", tr("WDR Level:"), "comboBox_wdrLevel", 180);
     m_color = other.Combo("label_color", tr("Color:"), "comboBox_color", 180);
-
-    auto* reset = rows.MakeButton("pushButton_reset", tr("Reset"));
-    QLabel* tip = rows.MakeTip();
-    tip->setMinimumWidth(150);
-    tip->setAlignment(Qt::AlignCenter);
-    rows.Line({reset, tip});
-    m_tip = new TipLabel(tip, this);
-    m_tip->SetTexts(tr("Reset success!"), tr("Reset failure!"));
-    m_tip->SetShowMs(kResetTipMs);
-    column->addStretch(1);
-
-    for (QComboBox* c : {m_dHour, m_dMin, m_nHour, m_nMin, m_maxShutter, m_fixedShutter}) {
-        c->setStyleSheet(QStringLiteral("QComboBox{combobox-popup:0;}"));
-        c->setMaxVisibleItems(12);
-    }
-    {
-        const QSignalBlocker block(m_dMin);
-        const QSignalBlocker block2(m_nMin);
-        for (int m = 0; m < 60; ++m) {
-            m_dMin->addItem(QString::number(m), m);
-            m_nMin->addItem(QString::number(m), m);
-        }
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -468,6 +490,15 @@ void FormParamImg::BindFields()
             m_gainEdits->setVisible(i == 1);
     });
 
+    BindAntiFlicker();
+    BindAwbGains();
+    BindSchedule();
+    BindProfile();
+    FollowChannelChoice(m_preview, m_chn, m_channel);
+}
+
+void FormParamImg::BindAntiFlicker()
+{
     // Anti-flicker: "Auto" (0), or forced at 50 Hz (1) or 60 Hz (2).
     Bind(m_ae).Field(
         m_flicker,
@@ -503,7 +534,10 @@ void FormParamImg::BindFields()
                 Apply(m_ae, ProfileKey());
             });
     });
+}
 
+void FormParamImg::BindAwbGains()
+{
     // White-balance gains (the record is never read, so never written).
     const auto gains = std::array<uint16_t Awb::*, 4>{&Awb::rgain, &Awb::grgain, &Awb::gbgain, &Awb::bgain};
     for (int i = 0; i < 4; ++i) {
@@ -522,7 +556,10 @@ void FormParamImg::BindFields()
             Apply(m_awb, ProfileKey());
         });
     }
+}
 
+void FormParamImg::BindSchedule()
+{
     // The schedule: the day hour and minute edit n2d_sec, the night ones
     // d2n_sec (seconds after midnight; a change drops the seconds).
     struct Part
@@ -576,7 +613,10 @@ void FormParamImg::BindFields()
                         });
                 });
     }
+}
 
+void FormParamImg::BindProfile()
+{
     // The image profile: the sections shown follow it; a new profile is
     // written, then the records and abilities of its index read again.
     Bind(m_img).Field(
@@ -611,8 +651,6 @@ void FormParamImg::BindFields()
                 });
             });
     });
-
-    FollowChannelChoice(m_preview, m_chn, m_channel);
 }
 
 // ---------------------------------------------------------------------------

@@ -32,6 +32,7 @@
 #include <functional>
 #include <vector>
 
+class FormRows;
 class LockerButton;
 class MediaPreview;
 class QComboBox;
@@ -99,8 +100,20 @@ private:
         QWidget* row = nullptr;
     };
     void BuildWidgets();
+    // A collapsible section of the column (its header button and body rows).
+    FormRows AddSection(FormRows& rows, int number, const char* headerName, const QString& title,
+                        const char* bodyName, int flag);
+    void BuildDayNight(FormRows& rows);
+    void BuildBasic(FormRows& rows);
+    void BuildExposure(FormRows& rows);
+    void BuildAwb(FormRows& rows);
+    void BuildOther(FormRows& rows);
     void BindFields();
-    SliderRow AddSlider(class FormRows& rows, const char* rowName, const char* labelName,
+    void BindAntiFlicker();
+    void BindAwbGains();
+    void BindSchedule();
+    void BindProfile();
+    SliderRow AddSlider(FormRows& rows, const char* rowName, const char* labelName,
                         const QString& label, const char* sliderName, const char* tipName);
     template <_ZVK_CONFIG_TYPE_E T, class Acc>
     void BindSlider(ParamRecord<T>& record, const SliderRow& row, Acc field,

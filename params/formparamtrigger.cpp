@@ -83,6 +83,42 @@ FormParamTrigger::FormParamTrigger(QWidget* parent, FennickApp* controller)
     m_type = area.Combo("label_actionType", tr("Trigger Type:"), "comboBox_actionType", 180);
     m_name = area.Edit("label_actionName", tr("Trigger Name:"), "lineEdit_actionName", 180);
 
+    BuildRecordGroups(area);
+    BuildDeviceGroups(area);
+
+    m_save = area.MakeButton("pushButton_modSubmit", tr("Save"));
+    auto* cancel = area.MakeButton("pushButton_cancel", tr("Cancel"));
+    m_activate = area.MakeButton("pushButton_relay_activate", tr("Activate"));
+    m_deactivate = area.MakeButton("pushButton_relay_deactivate", tr("Deactivate"));
+    QLabel* tip = rows.MakeTip();
+    area.Row("label_buttons", QString(), {m_save, cancel, m_activate, m_deactivate});
+    rows.Row("label_tip", QString(), {tip});
+    m_tip = new TipLabel(tip, this);
+    rows.Stretch();
+
+    SetInputRules();
+
+    TrackEdits({m_snapStream, m_snapInterval, m_recordStream, m_recordType, m_recordTime,
+                m_recordAudio, m_timeLapse, m_preRecord, m_frameRateType, m_frameRate, m_ptzType,
+                m_ptzId, m_actMode, m_relayTime, m_minTime, m_lightTime, m_frequency, m_voiceFile,
+                m_voiceNum, m_sd, m_ftp, m_email, m_nas, m_name});
+
+    m_relayGroup->hide();
+    m_lightStatusGroup->hide();
+    m_type->setEnabled(false);
+    // The voice test: the file is fetched once from the camera and played
+    // from memory; leaving the page stops it (Leave).
+    connect(this, &FormParamTrigger::StopVoiceTest, this, &FormParamTrigger::StopVoice);
+    m_chooseFile = [this](const QString& start) {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Vantrel"), start,
+                                            tr("Upload Files (*.mp3);;All File (*.*)"));
+    };
+    InitCtrl();
+    QMetaObject::connectSlotsByName(this);
+}
+
+void FormParamTrigger::BuildRecordGroups(FormRows& area)
+{
     FormRows saveType = area.Group("widget_saveType", &m_saveTypeGroup);
     auto box = [&](const char* name, const QString& text) {
         auto* b = new QCheckBox(text, saveType.parent());
@@ -121,7 +157,10 @@ FormParamTrigger::FormParamTrigger(QWidget* parent, FennickApp* controller)
     FormRows frameRate = playback.Group("widget_playbackFrameRate", &m_frameRateGroup);
     m_frameRate = frameRate.Combo("label_playbackFrameRate", tr("Playback Frame Rate:"),
                                   "comboBox_playbackFrameRate", 180);
+}
 
+void FormParamTrigger::BuildDeviceGroups(FormRows& area)
+{
     FormRows ptz = area.Group("widget_ptz", &m_ptzGroup);
     m_ptzType = ptz.Combo("label_ptzType", tr("PTZ Action Type:"), "comboBox_ptzType", 180);
     m_ptzId = ptz.Combo("label_ptzId", tr("ID:"), "comboBox_ptzId", 180);
@@ -159,17 +198,10 @@ FormParamTrigger::FormParamTrigger(QWidget* parent, FennickApp* controller)
     m_voiceNum = voiceNum.MakeEdit("lineEdit_voiceNum", 180);
     voiceNum.Row("label_voiceNum", tr("Voice Count:"),
                  {m_voiceNum, Hint(voiceNum, "label_voiceNumTip", tr("(1-20)"))});
+}
 
-    m_save = area.MakeButton("pushButton_modSubmit", tr("Save"));
-    auto* cancel = area.MakeButton("pushButton_cancel", tr("Cancel"));
-    m_activate = area.MakeButton("pushButton_relay_activate", tr("Activate"));
-    m_deactivate = area.MakeButton("pushButton_relay_deactivate", tr("Deactivate"));
-    QLabel* tip = rows.MakeTip();
-    area.Row("label_buttons", QString(), {m_save, cancel, m_activate, m_deactivate});
-    rows.Row("label_tip", QString(), {tip});
-    m_tip = new TipLabel(tip, this);
-    rows.Stretch();
-
+void FormParamTrigger::SetInputRules()
+{
     // Input rules: names of letters and digits, counted in bytes; numbers.
     m_name->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[a-zA-Z0-9]+$")), this));
     m_name->setMaxLength(alarmname::kBytes);
@@ -204,24 +236,6 @@ FormParamTrigger::FormParamTrigger(QWidget* parent, FennickApp* controller)
         if (i >= 0)
             UpdatePtzIdList(CurrentValue(m_ptzType), CurrentValue(m_ptzType) == kPreset ? 1 : 0);
     });
-
-    TrackEdits({m_snapStream, m_snapInterval, m_recordStream, m_recordType, m_recordTime,
-                m_recordAudio, m_timeLapse, m_preRecord, m_frameRateType, m_frameRate, m_ptzType,
-                m_ptzId, m_actMode, m_relayTime, m_minTime, m_lightTime, m_frequency, m_voiceFile,
-                m_voiceNum, m_sd, m_ftp, m_email, m_nas, m_name});
-
-    m_relayGroup->hide();
-    m_lightStatusGroup->hide();
-    m_type->setEnabled(false);
-    // The voice test: the file is fetched once from the camera and played
-    // from memory; leaving the page stops it (Leave).
-    connect(this, &FormParamTrigger::StopVoiceTest, this, &FormParamTrigger::StopVoice);
-    m_chooseFile = [this](const QString& start) {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Vantrel"), start,
-                                            tr("Upload Files (*.mp3);;All File (*.*)"));
-    };
-    InitCtrl();
-    QMetaObject::connectSlotsByName(this);
 }
 
 FormParamTrigger::~FormParamTrigger() = default;

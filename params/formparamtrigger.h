@@ -23,6 +23,7 @@
 
 #include <memory>
 
+class FormRows;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -98,6 +99,13 @@ private slots:
     void on_pushButton_relay_deactivate_clicked();
 
 private:
+    // The constructor's parts: the groups of a snapshot or recording (save
+    // types, streams, times), those of the camera's own devices (PTZ, relay,
+    // light, voice), and the edits' rules, the choice lists and the groups
+    // that follow a choice.
+    void BuildRecordGroups(FormRows& area);
+    void BuildDeviceGroups(FormRows& area);
+    void SetInputRules();
     void InitCtrl();
     void UpdateActionList();
     void UpdateVoiceList();

@@ -109,45 +109,71 @@ ZVK_RESULT CUploadObj::Upload(const char* path, void* context)
     std::vector<unsigned char> replies(kReplyBufferSize);
     std::size_t pending = 0;
 
+    if (devHead.prepare) {
+        const ZVK_RESULT prepared = Prepare(replies.data(), pending);
+        if (prepared != ZVK_OK)
+            return prepared;
+    }
+    const ZVK_RESULT sent = SendPackage(file, fileSize, context);
+    if (sent != ZVK_OK)
+        return sent;
+    const ZVK_RESULT installed = FollowDevicePhase(replies.data(), pending, context);
+    if (installed != ZVK_OK)
+        return installed;
+
+    // Acknowledge: the camera then restarts with the new firmware.
+    pause(200);
+    const _PACKET_HEAD_S ack = MakePacketHead(kCmdUpgradeDone, 0, 0);
+    const IoResult r = SendSDKPacket(&ack, nullptr, 0, 5, 500);
+    if (!r.Ok())
+        return TransportResult(r.Status());
+    NotifyEvent(context, 0, 0);
+    return ZVK_OK;
+}
+
+ZVK_RESULT CUploadObj::Prepare(unsigned char* replies, std::size_t& pending)
+{
     // Prepare: the camera answers 712 when it is ready. The answer is taken
     // out of the buffer; anything else received before it stays there for
     // the device phase.
-    if (devHead.prepare) {
-        const _PACKET_HEAD_S prepare = MakePacketHead(kCmdUpgradePrepare, 0, kRequestResult);
-        if (!SendSDKPacket(&prepare, nullptr, 0, 5, 500).Ok())
-            return ZVK_ERR_UPLOAD_SEND;
-        const auto until = Clock::now() + std::chrono::milliseconds(kPrepareWaitMs);
-        bool prepared = false;
+    const _PACKET_HEAD_S prepare = MakePacketHead(kCmdUpgradePrepare, 0, kRequestResult);
+    if (!SendSDKPacket(&prepare, nullptr, 0, 5, 500).Ok())
+        return ZVK_ERR_UPLOAD_SEND;
+    const auto until = Clock::now() + std::chrono::milliseconds(kPrepareWaitMs);
+    bool prepared = false;
+    while (!prepared) {
+        const IoResult r = ReceiveReplies(replies, pending);
+        if (!r.Ok() && r != TransportStatus::TimedOut)
+            return ZVK_ERR_GENERAL;
+        std::size_t offset = 0;
         while (!prepared) {
-            const IoResult r = ReceiveReplies(replies.data(), pending);
-            if (!r.Ok() && r != TransportStatus::TimedOut)
+            PacketRecord record;
+            const PacketScan scan = ScanPacket(replies + offset, pending - offset,
+                                               kReplyBufferSize - kBinHeadSize, &record);
+            if (scan == PacketScan::Malformed)
                 return ZVK_ERR_GENERAL;
-            std::size_t offset = 0;
-            while (!prepared) {
-                PacketRecord record;
-                const PacketScan scan = ScanPacket(replies.data() + offset, pending - offset,
-                                                   kReplyBufferSize - kBinHeadSize, &record);
-                if (scan == PacketScan::Malformed)
-                    return ZVK_ERR_GENERAL;
-                if (scan == PacketScan::NeedMore)
-                    break;
-                if (record.head.command == kCmdUpgradePrepare) {
-                    consume(replies.data(), pending, offset, record.size);
-                    if (record.head.result != ZVK_OK)
-                        return record.head.result;  // the camera will not take it
-                    prepared = true;
-                } else {
-                    offset += record.size;
-                }
-            }
-            if (prepared)
+            if (scan == PacketScan::NeedMore)
                 break;
-            if (pending >= kReplyBufferFull || Clock::now() >= until)
-                return ZVK_ERR_GENERAL;
-            pause(10);
+            if (record.head.command == kCmdUpgradePrepare) {
+                consume(replies, pending, offset, record.size);
+                if (record.head.result != ZVK_OK)
+                    return record.head.result;  // the camera will not take it
+                prepared = true;
+            } else {
+                offset += record.size;
+            }
         }
+        if (prepared)
+            break;
+        if (pending >= kReplyBufferFull || Clock::now() >= until)
+            return ZVK_ERR_GENERAL;
+        pause(10);
     }
+    return ZVK_OK;
+}
 
+ZVK_RESULT CUploadObj::SendPackage(QFile& file, qint64 fileSize, void* context)
+{
     // Send: one packet 704 whose body is the whole file, in 1 MiB pieces.
     if (!file.seek(0))
         return ZVK_ERR_FILE_OPEN;
@@ -186,7 +212,11 @@ ZVK_RESULT CUploadObj::Upload(const char* path, void* context)
     }
     file.close();
     NotifyEvent(context, 1, 100);
+    return ZVK_OK;
+}
 
+ZVK_RESULT CUploadObj::FollowDevicePhase(unsigned char* replies, std::size_t& pending, void* context)
+{
     // Device phase: progress records (402) until the camera is done (403).
     const auto until = Clock::now() + std::chrono::milliseconds(kDevicePhaseMs);
     bool done = false;
@@ -198,13 +228,13 @@ ZVK_RESULT CUploadObj::Upload(const char* path, void* context)
         // Records that arrived earlier are handled before the next receive.
         while (!done) {
             PacketRecord record;
-            const PacketScan scan = ScanPacket(replies.data(), pending,
+            const PacketScan scan = ScanPacket(replies, pending,
                                                kReplyBufferSize - kBinHeadSize, &record);
             if (scan == PacketScan::Malformed)
                 return ZVK_ERR_GENERAL;
             if (scan == PacketScan::NeedMore)
                 break;
-            consume(replies.data(), pending, 0, record.size);
+            consume(replies, pending, 0, record.size);
             if (record.head.result != ZVK_OK)
                 return record.head.result;
             if (record.head.command == kCmdUpgradeProgress) {
@@ -218,19 +248,11 @@ ZVK_RESULT CUploadObj::Upload(const char* path, void* context)
             break;
         if (pending >= kReplyBufferFull)
             return ZVK_ERR_GENERAL;
-        const IoResult r = ReceiveReplies(replies.data(), pending);
+        const IoResult r = ReceiveReplies(replies, pending);
         if (!r.Ok() && r != TransportStatus::TimedOut)
             return ZVK_ERR_GENERAL;
         pause(10);
     }
-
-    // Acknowledge: the camera then restarts with the new firmware.
-    pause(200);
-    const _PACKET_HEAD_S ack = MakePacketHead(kCmdUpgradeDone, 0, 0);
-    const IoResult r = SendSDKPacket(&ack, nullptr, 0, 5, 500);
-    if (!r.Ok())
-        return TransportResult(r.Status());
-    NotifyEvent(context, 0, 0);
     return ZVK_OK;
 }
 

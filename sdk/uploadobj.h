@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <mutex>
 
+class QFile;
+
 namespace NETSDK {
 
 class CUploadObj : public CNetBase
@@ -67,6 +69,12 @@ private:
     // Receives once into the reply buffer after the pending bytes.
     IoResult ReceiveReplies(unsigned char* buffer, std::size_t& pending);
     ZVK_RESULT Upload(const char* path, void* context);
+    // Upload's phases, each ZVK_OK or the upload's failure: the camera made
+    // ready (712; what else arrives stays in the reply buffer), the package
+    // sent (704), and the camera's progress followed until it is done (403).
+    ZVK_RESULT Prepare(unsigned char* replies, std::size_t& pending);
+    ZVK_RESULT SendPackage(QFile& file, qint64 fileSize, void* context);
+    ZVK_RESULT FollowDevicePhase(unsigned char* replies, std::size_t& pending, void* context);
 
     // Held by an upload for its whole exchange, and by a heartbeat check.
     std::timed_mutex m_sessionLock;

@@ -1,6 +1,7 @@
 #include "addthread.h"
 
 #include "core_base/chstring.h"
+#include "fennick/mactext.h"
 #include "fennick/threadend.h"
 #include "fennick/fennickapp.h"
 #include "fennick/sdkseam.h"
@@ -124,6 +125,6 @@ void CAddThread::run()
     sdk.CloseModule(module);
     m_app->OnSearchEvent(&found, int(record.port), user, password);
     m_app->EndBusy(busyName());
-    emit AddFinished(ip, 0, FennickApp::toStdMacString(found.MacAddress));
+    emit AddFinished(ip, 0, toStdMacString(found.MacAddress));
 }
 

@@ -72,9 +72,9 @@ bool CBatchJob::StartThread(const QStringList& macs)
     spec.busy = true;
     spec.broadcast = usesBroadcast();
     spec.pauseMs = pauseMs();
-    spec.turn = [turn = turn()](int index, const QString& mac) {
-        return fennick::WalkTurn{turn(index, mac), ZVK_OK};
-    };
+    spec.turn = turn();
+    if (closeTakesIn())
+        spec.close = macs.size() > 1 ? fennick::WalkClose::Stop : fennick::WalkClose::Finish;
     const std::weak_ptr<Run> weak = run;
     spec.ended = [weak](const fennick::WalkEnd&) {
         const std::shared_ptr<Run> r = weak.lock();
@@ -117,6 +117,13 @@ bool CBatchJob::isRunning() const
 bool CBatchJob::wait(unsigned long ms)
 {
     return !m_run || !m_run->walk || m_run->walk->Wait(ms);
+}
+
+fennick::WalkReport CBatchJob::Report() const
+{
+    if (!m_run || !m_run->walk)
+        return fennick::WalkReport{busyName(), {}, {}, {}};
+    return m_run->walk->Report();
 }
 
 namespace {
@@ -222,14 +229,14 @@ CBatchJob::Turn CBroadcastJob::turn() const
         const QSharedPointer<DeviceObject> camera = IsMacText(mac) ? a->QueryObject(mac) : nullptr;
         if (!camera) {
             a->OnFactoryStates(mac, Step(kind), 0, nullptr, 0);
-            return false;
+            return fennick::WalkTurn{false, ZVK_ERR_GENERAL};
         }
         QByteArray body = Body(kind, mac);
         const QByteArray macText = mac.toLatin1();
         const ZVK_RESULT sent =
             camera->SetBroadcastParam(body.data(), Command(kind), macText.constData(), 0);
         a->OnFactoryStates(mac, Step(kind), sent == ZVK_OK ? 1 : 0, nullptr, 0);
-        return true;
+        return fennick::WalkTurn{true, sent};
     };
 }
 
@@ -257,10 +264,10 @@ CBatchJob::Turn CUpgradeThread::turn() const
     return [a, path](int, const QString& mac) {
         const QSharedPointer<DeviceObject> camera = a->QueryObject(mac);
         if (!camera || !camera->IsDeviceOpen())
-            return false;
+            return fennick::WalkTurn{false, ZVK_ERR_GENERAL};
         camera->OpenUpgrade();
         camera->Upgrade(path);
-        return true;
+        return fennick::WalkTurn{true, ZVK_OK};
     };
 }
 
@@ -290,7 +297,7 @@ QByteArray CIPConfigThread::Body(const QString& mac, quint32 address, const _ZVK
 CBatchJob::Turn CIPConfigThread::turn() const
 {
     return [a = app(), addresses = m_addresses, eth = m_eth](int index, const QString& mac) {
-        return Serve(a, addresses, eth, index, mac);
+        return fennick::WalkTurn{Serve(a, addresses, eth, index, mac), ZVK_OK};
     };
 }
 

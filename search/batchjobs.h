@@ -21,12 +21,17 @@
 //     way; the run's end is the job's finished() signal;
 //   - a run marks the controller busy (FennickApp::BeginBusy), and a job
 //     that sends broadcasts holds the shared broadcast sockets for its run
-//     (reference-counted FennickApp::OpenUdpSocket / CloseUdpSocket).
+//     (reference-counted FennickApp::OpenUdpSocket / CloseUdpSocket);
+//   - a job that writes what the user asked of the cameras (closeTakesIn)
+//     is taken into the program's close by the walk's own close rule, as
+//     the forms' saves are (fennick::StopLaneWalks); the tab stops the
+//     others itself.
 // The class names ending in "Thread", StartThread(), isRunning() and wait()
 // are those of the time each job ran a thread of its own; the search tab,
 // the pop-ups and their tests use them unchanged. Called on the GUI thread.
 #pragma once
 
+#include "fennick/lanewalk.h"
 #include "sdk/params/zvkparams.h"
 
 #include <QByteArray>
@@ -70,11 +75,14 @@ public:
     bool isRunning() const;
     // Waits until no run is under way, at most ms; true when none is.
     bool wait(unsigned long ms = ULONG_MAX);
+    // What the last run wrote, camera by camera (empty before a run).
+    fennick::WalkReport Report() const;
 
-    // One camera's turn: index in the list and its MAC. True when the camera
-    // was contacted (the pause follows), false when it was skipped. Runs on
-    // the camera's lane.
-    using Turn = std::function<bool(int index, const QString& mac)>;
+    // One camera's turn: index in the list and its MAC. Whether the camera
+    // was contacted (the pause follows) or skipped, and its answer (a report
+    // counts a camera written when it was contacted and answered ZVK_OK).
+    // Runs on the camera's lane.
+    using Turn = std::function<fennick::WalkTurn(int index, const QString& mac)>;
     // One run: its lane walk and the job's link to its end (batchjobs.cpp).
     struct Run;
 
@@ -91,6 +99,13 @@ protected:
     virtual unsigned long pauseMs() const { return 0; }
     // Whether the run holds the broadcast sockets.
     virtual bool usesBroadcast() const { return false; }
+    // Whether the program's close takes the run in, with the rule of the
+    // forms' saves: a run over several cameras is stopped between two
+    // cameras, a run of one camera is waited for until it has answered
+    // (within the close's bound; not begun by then, it is never sent), and
+    // the close names the cameras not written and those that gave no
+    // answer. False: the job's owner stops it (the search tab's tools).
+    virtual bool closeTakesIn() const { return false; }
     // What the run is, for the user (the tool's own button text): a
     // language change refused meanwhile names it.
     virtual QString busyName() const = 0;

@@ -85,7 +85,6 @@ FormParamPassword::~FormParamPassword()
 {
     // Nothing of the worker reaches the pop-up any more; its run ends
     // between two cameras.
-    CameraForm::UnregisterOutsideBatch(&m_worker);
     disconnect(&m_worker, nullptr, this, nullptr);
     m_worker.StopAndWait();
 }
@@ -140,120 +139,33 @@ bool CPasswordThread::StartThread(const QString& password, const QString& user,
         return false;
     m_password = password;
     m_user = user;
-    // A run of its own: a turn of an earlier run still on its way writes
-    // into the earlier list.
-    m_progress = std::make_shared<Progress>();
     return CBatchJob::StartThread(macs);
 }
 
 QVector<bool> CPasswordThread::Outcomes() const
 {
-    QMutexLocker lock(&m_progress->lock);
+    const fennick::WalkReport report = Report();
     QVector<bool> changed;
-    for (Outcome o : m_progress->outcomes)
-        changed.append(o == Outcome::Changed);
+    for (const QString& mac : Macs())
+        changed.append(report.written.contains(mac));
     return changed;
-}
-
-bool CPasswordThread::Progress::Begin(const QString& mac)
-{
-    QMutexLocker l(&lock);
-    if (stop)
-        return false;
-    writing = mac;
-    changed.wakeAll();
-    return true;
-}
-
-void CPasswordThread::Progress::End(Outcome outcome)
-{
-    QMutexLocker l(&lock);
-    writing.clear();
-    outcomes.append(outcome);
-    changed.wakeAll();
 }
 
 CBatchJob::Turn CPasswordThread::turn() const
 {
-    return [a = app(), password = m_password, user = m_user,
-            progress = m_progress](int, const QString& mac) {
-        // The program's close came first: this camera is not sent the
-        // change (nor any after it).
-        if (!progress->Begin(mac))
-            return false;
-        progress->End(Change(a, password, user, mac));
-        return true;
+    // A camera is written when it answered the change; one sent the change
+    // without an answer gives no answer (it may hold the new password).
+    return [a = app(), password = m_password, user = m_user](int, const QString& mac) {
+        switch (Change(a, password, user, mac)) {
+        case Outcome::Changed:
+            return fennick::WalkTurn{true, ZVK_OK};
+        case Outcome::NoAnswer:
+            return fennick::WalkTurn{true, ZVK_ERR_NO_CONNECTION};
+        case Outcome::NotChanged:
+            break;
+        }
+        return fennick::WalkTurn{true, ZVK_ERR_GENERAL};
     };
-}
-
-void CPasswordThread::StopBetweenCameras()
-{
-    if (Macs().size() <= 1)
-        return;
-    {
-        QMutexLocker lock(&m_progress->lock);
-        m_progress->stop = true;
-    }
-    Stop();
-}
-
-fennick::WaitedWalk CPasswordThread::WaitingFor() const
-{
-    const QStringList macs = Macs();
-    fennick::WaitedWalk waited{busyName(), {}};
-    QMutexLocker lock(&m_progress->lock);
-    // As StopAndReport waits: a run of one camera until its answer, a run
-    // over several for the camera being written.
-    if (macs.size() == 1) {
-        if (m_progress->outcomes.isEmpty() && !m_progress->stop && isRunning())
-            waited.macs = macs;
-    } else if (!m_progress->writing.isEmpty()) {
-        waited.macs.append(m_progress->writing);
-    }
-    return waited;
-}
-
-CameraForm::StoppedBatch CPasswordThread::StopAndReport(const QDeadlineTimer& deadline)
-{
-    const QStringList macs = Macs();
-    const std::shared_ptr<Progress> p = m_progress;
-    CameraForm::StoppedBatch report;
-    report.what = busyName();
-    {
-        QMutexLocker lock(&p->lock);
-        // A run of one camera is waited for until the camera has answered;
-        // over several, only the camera being written is.
-        if (macs.size() == 1) {
-            while (p->outcomes.isEmpty() && p->changed.wait(&p->lock, deadline)) {
-            }
-        } else {
-            while (!p->writing.isEmpty() && p->changed.wait(&p->lock, deadline)) {
-            }
-        }
-        p->stop = true;
-        for (int i = 0; i < macs.size(); ++i) {
-            if (i < p->outcomes.size()) {
-                switch (p->outcomes.at(i)) {
-                case Outcome::Changed:
-                    report.written.append(macs.at(i));
-                    break;
-                case Outcome::NoAnswer:
-                    // The camera may hold the new password: it is not said
-                    // to keep its old one.
-                    report.noAnswer.append(macs.at(i));
-                    break;
-                case Outcome::NotChanged:
-                    report.notWritten.append(macs.at(i));
-                    break;
-                }
-            } else if (i == p->outcomes.size() && macs.at(i) == p->writing)
-                report.noAnswer.append(macs.at(i));
-            else
-                report.notWritten.append(macs.at(i));
-        }
-    }
-    Stop();
-    return report;
 }
 
 QString CPasswordThread::busyName() const
@@ -330,8 +242,6 @@ void FormParamPassword::on_pushButton_confirm_clicked()
         return;
     m_runMacs = macs;
     m_running = true;
-    // The program's close stops it and says what it did not write.
-    CameraForm::RegisterOutsideBatch(&m_worker);
 }
 
 void FormParamPassword::runEnded()
@@ -339,7 +249,6 @@ void FormParamPassword::runEnded()
     if (!m_running)
         return;
     m_running = false;
-    CameraForm::UnregisterOutsideBatch(&m_worker);
     const QVector<bool> outcomes = m_worker.Outcomes();
     // Cameras a stopped run did not reach count as not changed.
     bool allChanged = outcomes.size() == m_runMacs.size();

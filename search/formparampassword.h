@@ -5,10 +5,10 @@
 // (CPasswordThread, a batch job: each change runs on the camera's lane). The
 // tips follow when the run has ended; a second Confirm while it runs is
 // refused. Closing the pop-up stops the run between two cameras and waits
-// for it. The program's close treats a run as a batch of the forms
-// (CameraForm::StopBatches): it stops it between two cameras (a run of one
+// for it. The program's close takes a run in as it takes the forms' saves
+// (CBatchJob::closeTakesIn): it stops it between two cameras (a run of one
 // camera is waited for), waits for the camera being written within the
-// close's bound, and names the cameras not written and the one that gave no
+// close's bound, and names the cameras not written and those that gave no
 // answer.
 //
 // Each camera is sent the password it logs in with as the old one. The
@@ -29,16 +29,10 @@
 
 #include "batchjobs.h"
 
-#include "forms/cameraform.h"
-
-#include <QDeadlineTimer>
-#include <QMutex>
 #include <QSet>
 #include <QStringList>
-#include <QWaitCondition>
+#include <QVector>
 #include <QWidget>
-
-#include <memory>
 
 class FennickApp;
 class QLabel;
@@ -50,9 +44,13 @@ class TipLabel;
 // The pop-up's worker: one password change per camera, in the list's order.
 // Each camera's outcome goes out as its step report (FactoryStep::
 // Configuration) as it comes; which cameras were changed is read on the GUI
-// thread once the run ended. The pop-up registers a run with the program's
-// close (CameraForm::RegisterOutsideBatch) while it goes on.
-class CPasswordThread final : public CBatchJob, public CameraForm::OutsideBatch
+// thread once the run ended. The program's close takes a run in
+// (closeTakesIn): a camera whose change has not begun when the run is
+// stopped is never sent it; the close's report names the cameras changed as
+// written, those refused, skipped or not reached as not written, and those
+// sent the change without an answer (its answer had not come, or never
+// came: the camera may hold the new password) as no answer.
+class CPasswordThread final : public CBatchJob
 {
     Q_OBJECT
 public:
@@ -60,23 +58,14 @@ public:
     // Unless a run is going on: the new password, the user name written for
     // a camera that has none of its own, and the cameras, then the run.
     bool StartThread(const QString& password, const QString& user, const QStringList& macs);
-    // The outcome of each camera served by the last run, in the list's
-    // order (a stopped run serves fewer): true when it was changed.
+    // The outcome of each camera of the last run, in the list's order: true
+    // when it was changed (a camera a stopped run did not reach was not).
     QVector<bool> Outcomes() const;
-
-    // The program's close (GUI thread). A camera whose change has not begun
-    // when the run is stopped is never sent it; the report names the
-    // cameras changed as written, those refused, skipped or not reached as
-    // not written, and those sent the change without an answer (its answer
-    // had not come, or never came: the camera may hold the new password) as
-    // no answer.
-    void StopBetweenCameras() override;
-    fennick::WaitedWalk WaitingFor() const override;
-    CameraForm::StoppedBatch StopAndReport(const QDeadlineTimer& deadline) override;
 
 protected:
     Turn turn() const override;
     QString busyName() const override;
+    bool closeTakesIn() const override { return true; }
 
 private:
     // What one camera's change came to.
@@ -89,23 +78,8 @@ private:
     static Outcome Change(FennickApp* app, const QString& password, const QString& user,
                           const QString& mac);
 
-    // What a run's turns have done, written by them on the lanes.
-    struct Progress
-    {
-        QMutex lock;
-        QWaitCondition changed;   // a change began or ended
-        QVector<Outcome> outcomes;   // of each camera served, in order
-        QString writing;          // the camera whose change is under way
-        bool stop = false;        // the close: no change begins any more
-
-        // Before a camera's change: false once stopped (it is not sent).
-        bool Begin(const QString& mac);
-        void End(Outcome outcome);
-    };
-
     QString m_password;
     QString m_user;
-    std::shared_ptr<Progress> m_progress = std::make_shared<Progress>();
 };
 
 class FormParamPassword : public QWidget

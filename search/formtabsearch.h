@@ -349,6 +349,17 @@ private:
     // which checked cameras count; all when empty) and counts them.
     int copyCheckedFlags(QStringList* counted,
                          const std::function<bool(const DeviceObject&)>& usable = {});
+    // CheckedNum with the cameras that count (usable; all when empty).
+    int checkedOrSay(QStringList* macs,
+                     const std::function<bool(const DeviceObject&)>& usable = {});
+    // The box "Please check the device!" (of boxType).
+    void sayNoneChecked(int boxType);
+    // A pop-up of the batch tools, opened once: nothing while slot holds
+    // one; else Form is made on a new host window of the tab, filled by fill
+    // and shown modal with title and size.
+    template <class Form>
+    void openBatchPopup(QPointer<QWidget>& slot, const QString& title, const QSize& size,
+                        const std::function<void(Form&)>& fill = {});
     void startBroadcast(CBroadcastJob* job, const QString& question, int emptyBoxType);
     void singleCommand(bool reboot);
     // The single command's result, on the GUI thread (SingleCommandRelay

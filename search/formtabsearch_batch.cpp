@@ -67,11 +67,35 @@ int FormTabSearch::copyCheckedFlags(QStringList* counted,
 
 int FormTabSearch::CheckedNum(QStringList* macs)
 {
-    const int count = copyCheckedFlags(macs);
+    return checkedOrSay(macs);
+}
+
+int FormTabSearch::checkedOrSay(QStringList* macs,
+                                const std::function<bool(const DeviceObject&)>& usable)
+{
+    const int count = copyCheckedFlags(macs, usable);
     if (count == 0)
-        QUIMessageBox::showMessage(tr("ERROR"), tr("Please check the device!"),
-                                   QUIMessageBox::Information, this);
+        sayNoneChecked(QUIMessageBox::Information);
     return count;
+}
+
+void FormTabSearch::sayNoneChecked(int boxType)
+{
+    QUIMessageBox::showMessage(tr("ERROR"), tr("Please check the device!"), boxType, this);
+}
+
+template <class Form>
+void FormTabSearch::openBatchPopup(QPointer<QWidget>& slot, const QString& title,
+                                   const QSize& size, const std::function<void(Form&)>& fill)
+{
+    if (slot)
+        return;
+    auto* host = new FramelessWindow(this);
+    auto* form = new Form(host, m_app);
+    slot = form;
+    if (fill)
+        fill(*form);
+    host->showModal(form, title, size);
 }
 
 // ---------------------------------------------------------------------------
@@ -89,7 +113,7 @@ void FormTabSearch::startBroadcast(CBroadcastJob* job, const QString& question, 
             macs.append(mac);
     }
     if (macs.isEmpty()) {
-        QUIMessageBox::showMessage(tr("ERROR"), tr("Please check the device!"), emptyBoxType, this);
+        sayNoneChecked(emptyBoxType);
         return;
     }
     if (job->isRunning()) {
@@ -305,17 +329,9 @@ void FormTabSearch::on_pushButton_talk_clicked()
 {
     // The pop-up talks to every checked, logged-in camera: the check boxes
     // go into the camera objects' checked flags first.
-    if (copyCheckedFlags(nullptr) == 0) {
-        QUIMessageBox::showMessage(tr("ERROR"), tr("Please check the device!"),
-                                   QUIMessageBox::Information, this);
+    if (checkedOrSay(nullptr) == 0)
         return;
-    }
-    if (m_pFormParamTalk)
-        return;
-    auto* host = new FramelessWindow(this);
-    auto* form = new FormParamTalk(host, m_app);
-    m_pFormParamTalk = form;
-    host->showModal(form, tr("Talk"), QSize(450, 350));
+    openBatchPopup<FormParamTalk>(m_pFormParamTalk, tr("Talk"), QSize(450, 350));
 }
 
 // ---------------------------------------------------------------------------
@@ -324,29 +340,22 @@ void FormTabSearch::on_pushButton_talk_clicked()
 void FormTabSearch::on_pushButton_ipConfig_clicked()
 {
     const QStringList batch = batchRows(true);
-    const int count = copyCheckedFlags(nullptr);
-    if (count == 0) {
-        QUIMessageBox::showMessage(tr("ERROR"), tr("Please check the device!"),
-                                   QUIMessageBox::Information, this);
+    if (checkedOrSay(nullptr) == 0)
         return;
-    }
-    if (m_pFormParamIPConfig)
-        return;
-    // The addresses of the table's rows outside the batch.
-    QSet<quint32> others;
-    const QSet<QString> inBatch(batch.begin(), batch.end());
-    for (int row = 0; row < m_model->recordCount(); ++row) {
-        quint32 a = 0;
-        if (!inBatch.contains(cellText(row, ColMac))
-            && ipassign::ParseAddress(cellText(row, ColIp), a))
-            others.insert(a);
-    }
-    auto* host = new FramelessWindow(this);
-    auto* form = new FormParamIPConfig(host, m_app);
-    m_pFormParamIPConfig = form;
-    form->UpdateInfo(batch);
-    form->SetOtherDevices(others);
-    host->showModal(form, tr("IP Config"), QSize(450, 350));
+    openBatchPopup<FormParamIPConfig>(
+        m_pFormParamIPConfig, tr("IP Config"), QSize(450, 350), [&](FormParamIPConfig& form) {
+            // The addresses of the table's rows outside the batch.
+            QSet<quint32> others;
+            const QSet<QString> inBatch(batch.begin(), batch.end());
+            for (int row = 0; row < m_model->recordCount(); ++row) {
+                quint32 a = 0;
+                if (!inBatch.contains(cellText(row, ColMac))
+                    && ipassign::ParseAddress(cellText(row, ColIp), a))
+                    others.insert(a);
+            }
+            form.UpdateInfo(batch);
+            form.SetOtherDevices(others);
+        });
 }
 
 // ---------------------------------------------------------------------------
@@ -355,21 +364,14 @@ void FormTabSearch::on_pushButton_ipConfig_clicked()
 void FormTabSearch::on_pushButton_batchSetPassword_clicked()
 {
     const QStringList batch = batchRows(true);
-    const int count = copyCheckedFlags(nullptr, [](const DeviceObject& o) {
+    const int count = checkedOrSay(nullptr, [](const DeviceObject& o) {
         return o.IsDeviceOpen() || o.IsEasyPassword();
     });
-    if (count == 0) {
-        QUIMessageBox::showMessage(tr("ERROR"), tr("Please check the device!"),
-                                   QUIMessageBox::Information, this);
+    if (count == 0)
         return;
-    }
-    if (m_pFormParamPassword)
-        return;
-    auto* host = new FramelessWindow(this);
-    auto* form = new FormParamPassword(host, m_app);
-    m_pFormParamPassword = form;
-    form->UpdateInfo(batch);
-    host->showModal(form, tr("User password settings"), QSize(500, 280));
+    openBatchPopup<FormParamPassword>(m_pFormParamPassword, tr("User password settings"),
+                                      QSize(500, 280),
+                                      [&](FormParamPassword& form) { form.UpdateInfo(batch); });
 }
 
 FormParamIPConfig* FormTabSearch::ipConfigPopup() const

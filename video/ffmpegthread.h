@@ -73,6 +73,7 @@ struct AVStream;
 struct SwrContext;
 struct SwsContext;
 class AudioSink;
+class VideoDecoder;
 class PictureMailbox;
 class FFmpegSync;
 class QTimer;
@@ -342,6 +343,15 @@ private:
     void releaseInput();
     void resetRunState();
     void log(const QString& text) const;
+
+    // decodeMemory's steps: the decoder kept between inputs (made once;
+    // a negative FFmpeg error when it cannot be), a run's state once the
+    // input is open, its read loop, and its end.
+    int makeMemoryDecoder();
+    void beginMemoryRun(int index, const AVStream* stream, const AVCodecParameters* par,
+                        VideoDecoder* decoder);
+    void readMemoryInput(const uint8_t* data, size_t size, int index, AVBSFContext* annexb);
+    void endMemoryRun(AVBSFContext*& annexb);
 
     // Video (decode or video pacing thread)
     void decodeVideo(AVPacket* packet);

@@ -72,27 +72,12 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     if (isRunning()) {
         return AVERROR(EBUSY);
     }
-    // What stays between inputs, made once: the frames, the packet and the
-    // H.264 decoder for streams without codec set-up (a camera's RTSP
-    // stream, an elementary stream).
+    const int made = makeMemoryDecoder();
+    if (made < 0) {
+        return made;
+    }
     Private::Memory& kept = d->memory;
     const auto logText = [this](const QString& text) { log(text); };
-    if (!kept.h264.context()) {
-        kept.packet = ff().av_packet_alloc();
-        kept.par = ff().avcodec_parameters_alloc();
-        if (!kept.h264.allocFrames() || !kept.packet || !kept.par) {
-            releaseMemoryDecoder();
-            return AVERROR(ENOMEM);
-        }
-        kept.par->codec_type = AVMEDIA_TYPE_VIDEO;
-        kept.par->codec_id = AV_CODEC_ID_H264;
-        const int r = kept.h264.openSoftware(kept.par, AVRational{1, 25}, logText);
-        if (r < 0) {
-            d->lastError = r;
-            releaseMemoryDecoder();
-            return r;
-        }
-    }
 
     // A container is opened as a run opens its input (from a reader instead
     // of the network) but without probing the streams by decoding; an
@@ -169,6 +154,44 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
         return result;
     }
 
+    beginMemoryRun(index, stream, par, decoder);
+    readMemoryInput(data, size, index, annexb);
+    endMemoryRun(annexb);
+    return kept.decoded;
+}
+
+int FFmpegThread::makeMemoryDecoder()
+{
+    // What stays between inputs, made once: the frames, the packet and the
+    // H.264 decoder for streams without codec set-up (a camera's RTSP
+    // stream, an elementary stream).
+    Private::Memory& kept = d->memory;
+    if (kept.h264.context()) {
+        return 0;
+    }
+    kept.packet = ff().av_packet_alloc();
+    kept.par = ff().avcodec_parameters_alloc();
+    if (!kept.h264.allocFrames() || !kept.packet || !kept.par) {
+        releaseMemoryDecoder();
+        return AVERROR(ENOMEM);
+    }
+    kept.par->codec_type = AVMEDIA_TYPE_VIDEO;
+    kept.par->codec_id = AV_CODEC_ID_H264;
+    const int r = kept.h264.openSoftware(kept.par, AVRational{1, 25},
+                                         [this](const QString& text) { log(text); });
+    if (r < 0) {
+        d->lastError = r;
+        releaseMemoryDecoder();
+        return r;
+    }
+    return 0;
+}
+
+void FFmpegThread::beginMemoryRun(int index, const AVStream* stream, const AVCodecParameters* par,
+                                  VideoDecoder* decoder)
+{
+    Private::Memory& kept = d->memory;
+    const AVRational timeBase = stream ? stream->time_base : AVRational{1, 25};
     // The state a run has once its input is open (pictures are converted:
     // every opening sets callback).
     d->edit([](PlayerSettings& s) { s.callback = true; });
@@ -198,7 +221,11 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     initSave();
     d->isInit = true;
     emit receivePlayStart();
+}
 
+void FFmpegThread::readMemoryInput(const uint8_t* data, size_t size, int index,
+                                   AVBSFContext* annexb)
+{
     // The read loop of a run, to the input's end.
     if (d->demux.context()) {
         while (!d->tryStop && ff().av_read_frame(d->demux.context(), d->input.packet) >= 0) {
@@ -238,9 +265,13 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
             begin = end;
         }
     }
+}
 
+void FFmpegThread::endMemoryRun(AVBSFContext*& annexb)
+{
     // The end of a run: the recording closed, the input and its decoder let
     // go; what is kept stays.
+    Private::Memory& kept = d->memory;
     stopSave();
     d->input.isOpened = false;
     d->recorder.endInput();
@@ -255,7 +286,6 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     resetRunState();
     d->input.fromMemory = false;
     emit receivePlayFinsh();
-    return kept.decoded;
 }
 
 void FFmpegThread::releaseMemoryDecoder()

@@ -12,6 +12,7 @@
 #include "search/searchseams.h"
 #include "ui/quihelper.h"
 #include "widget_support.h"
+#include "fennick/mactext.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -88,7 +89,7 @@ struct SearchFixture
     void discover(const _ZVK_EVENT_DEVICE_INFO_EX& record)
     {
         app.OnSearchEvent(&record, 0);
-        tab->OnSearchResult(app.toStdMacString(record.MacAddress));
+        tab->OnSearchResult(toStdMacString(record.MacAddress));
     }
     void discover(int n, const char* ip = "127.0.0.1") { discover(SearchRecord(n, ip)); }
 

@@ -2,12 +2,14 @@
 // reachability tips, skipping and marking, and each camera's own password.
 #include "batch_support.h"
 
+#include "search/batchjobs.h"
 #include "search/firmwarepackage.h"
 #include "search/formparamipconfig.h"
 #include "search/formparampassword.h"
 #include "search/ipassign.h"
 
 #include "fennick/errortext.h"
+#include "fennick/lanewalk.h"
 #include "ui/framelesswindow.h"
 
 #include <QCheckBox>
@@ -398,6 +400,65 @@ TEST(PasswordPopup, WritesRunOffTheGuiThreadOneRunAtATime)
     EXPECT_EQ(form->TipLabel()->text(), QStringLiteral("Configuration success!"));
     EXPECT_FALSE(form->isVisible()) << "every camera changed: the pop-up closed";
     EXPECT_TRUE(WaitFor([&] { return !c.app.IsBusy(); }));
+}
+
+// The password change's run is taken into the program's close by the lane
+// walks' own rule, from its start to its end: over several cameras the close
+// stops it between two cameras (the camera being written finishes, the next
+// is never sent the change) and names what it did not write; a run of one
+// camera is waited for until it has answered. The tab's broadcast tools are
+// not taken in: the tab stops them itself.
+TEST(PasswordPopup, TheCloseTakesTheRunInByTheWalksRule)
+{
+    struct Case
+    {
+        int cameras;
+        QStringList notWritten;   // in the close's report (none: no report)
+    };
+    const Case cases[] = {
+        {2, {MacOf(2)}},
+        {1, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.cameras);
+        Controller c(2);
+        for (const char* ip : {"10.0.0.1", "10.0.0.2"})
+            c.sdk.writeResult[ip] = ZVK_RESULT(FormParamPassword::kPasswordChanged);
+        CRebootThread reboot(&c.app);
+        FormParamPassword form(nullptr, &c.app);
+        QStringList macs;
+        for (int n = 1; n <= k.cameras; ++n)
+            macs << MacOf(n);
+        form.UpdateInfo(macs);
+        EXPECT_EQ(fennick::RegisteredWalks(), 0);
+        c.sdk.holdWrites = true;
+        Type(form, QStringLiteral("New#pass2"), QStringLiteral("New#pass2"));
+        Click(&form, "pushButton_confirm");
+        ASSERT_TRUE(WaitFor([&] { return c.sdk.writesHeld.load() == 1; }));
+        ASSERT_TRUE(reboot.StartThread(QStringList{MacOf(2)}));
+        EXPECT_EQ(fennick::RegisteredWalks(), 1) << "the password run alone";
+        const QList<fennick::WaitedWalk> waited = fennick::WaitedWalks();
+        ASSERT_EQ(waited.size(), 1);
+        EXPECT_EQ(waited.first().what, QStringLiteral("Batch Set Passwd"));
+        EXPECT_EQ(waited.first().macs, QStringList{MacOf(1)});
+
+        fennick::BeginLaneWalksClose();
+        c.sdk.releaseWrites();
+        const QList<fennick::WalkReport> reports = fennick::StopLaneWalks(20000);
+        if (k.notWritten.isEmpty()) {
+            EXPECT_TRUE(reports.isEmpty());
+        } else {
+            ASSERT_EQ(reports.size(), 1);
+            EXPECT_EQ(reports.first().what, QStringLiteral("Batch Set Passwd"));
+            EXPECT_EQ(reports.first().written, QStringList{MacOf(1)});
+            EXPECT_EQ(reports.first().notWritten, k.notWritten);
+            EXPECT_TRUE(reports.first().noAnswer.isEmpty());
+        }
+        ASSERT_TRUE(WaitFor([&] { return !form.IsRunning() && !reboot.isRunning(); }));
+        EXPECT_EQ(fennick::RegisteredWalks(), 0) << "unregistered at its end";
+        EXPECT_EQ(form.Changed(), QSet<QString>{MacOf(1)});
+        EXPECT_EQ(c.sdk.userWrites().size(), 1u);
+    }
 }
 
 TEST(PasswordPopup, ClosedWhileWritingStopsBetweenTwoCameras)

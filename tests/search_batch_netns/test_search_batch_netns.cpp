@@ -10,6 +10,7 @@
 #include "search/formtabsearch.h"
 
 #include "fennick/appconfig.h"
+#include "fennick/mactext.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -50,7 +51,7 @@ TEST(LoopbackOnlyNamespace, EveryBroadcastToolShowsItsFailure)
     std::snprintf(r.SoftwareVer, sizeof r.SoftwareVer, "V1.0.3.20-build:20250101000000");
     r.HttpPort = 9;
     app.OnSearchEvent(&r, 0);
-    const QString m = FennickApp::toStdMacString(mac);
+    const QString m = toStdMacString(mac);
 
     QTemporaryDir settings;
     AppConfig::ConfigFile = settings.filePath("config.ini");

@@ -13,6 +13,7 @@
 #include "fennick/fennickapp.h"
 #include "ui/quihelper.h"
 #include "ui/quimessagebox.h"
+#include "fennick/mactext.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -152,7 +153,7 @@ struct InfoFixture
         r.ExternalType = externalType;
         r.HttpPort = 80;
         app.OnSearchEvent(&r, 0);
-        const QString key = FennickApp::toStdMacString(r.MacAddress);
+        const QString key = toStdMacString(r.MacAddress);
         EXPECT_TRUE(WaitFor([&] {
             auto o = app.QueryObject(key);
             return o && o->IsDeviceOpen();

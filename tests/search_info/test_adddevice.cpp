@@ -9,6 +9,7 @@
 #include "search/ipassign.h"
 
 #include "fennick/errortext.h"
+#include "fennick/mactext.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -324,7 +325,7 @@ TEST(AddWorker, TheTypedLoginStaysWithTheAddedCamera)
     // A camera found by discovery afterwards logs in with the tab's pair.
     _ZVK_EVENT_DEVICE_INFO_EX other = FakeReply(7);
     f.app.OnSearchEvent(&other, 0);
-    const QSharedPointer<DeviceObject> found = f.app.QueryObject(f.app.toStdMacString(other.MacAddress));
+    const QSharedPointer<DeviceObject> found = f.app.QueryObject(toStdMacString(other.MacAddress));
     ASSERT_TRUE(found);
     EXPECT_EQ(found->GetUser(), QStringLiteral("tab-user"));
     EXPECT_EQ(found->GetPassword(), QStringLiteral("tab-password"));

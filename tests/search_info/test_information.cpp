@@ -11,6 +11,7 @@
 #include "fennick/cameralanes.h"
 #include "sdk/params/zvkparams_media.h"
 #include "ui/quiconfig.h"
+#include "fennick/mactext.h"
 
 #include <QCheckBox>
 #include <QMutex>
@@ -341,7 +342,7 @@ TEST(InformationWindow, ACameraNotLoggedInLeavesEveryCellUnknown)
     f.app.OnSearchEvent(&r, 0);
     Info form(nullptr, &f.app);
     QSignalSpy done(&form, &Info::LoadFinished);
-    form.UpdateInfo(f.app.toStdMacString(r.MacAddress));
+    form.UpdateInfo(toStdMacString(r.MacAddress));
     ASSERT_TRUE(WaitFor([&] { return done.count() == 1; }));
     for (int t = 0; t < Info::TableCount; ++t) {
         QStandardItemModel* m = form.TableModel(Info::Table(t));

@@ -11,6 +11,7 @@
 #include "search/formtabsearch.h"
 
 #include "fennick/errortext.h"
+#include "fennick/mactext.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -146,7 +147,7 @@ TEST(TabWindows, InformationAndCustomizationFromTheContextMenu)
     TabFixture f;
     _ZVK_EVENT_DEVICE_INFO_EX r = FakeReply(3, "V1.0.4.4-build:20250801000000");
     f.app.OnSearchEvent(&r, 0);
-    const QString mac = f.app.toStdMacString(r.MacAddress);
+    const QString mac = toStdMacString(r.MacAddress);
     ASSERT_TRUE(WaitFor([&] { return f.tab->rowOfMac(mac) >= 0; }));
     const int row = f.tab->rowOfMac(mac);
 

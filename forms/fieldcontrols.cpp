@@ -1,4 +1,4 @@
-#include "fieldbinding.h"
+#include "fieldcontrols.h"
 
 #include "fennick/cameratext.h"
 

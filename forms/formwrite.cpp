@@ -1,0 +1,396 @@
+// Saves and commands: the write step of a job and its lane walk, the
+// checks before a save, the calls that write, and the device commands.
+//
+// Every save and command of the forms is a lane walk (fennick/lanewalk.h)
+// over its cameras: the checked ones, or the camera in focus alone. Each
+// camera is written on its own lane, one camera after the other, so a
+// camera's write keeps its place among that camera's other exchanges (a read
+// of its own made just before its write, a page's read of it) and a slow
+// camera holds up no other camera's lane. The walk is registered for the
+// program's close (StopBatches) from its start to its end: a batch over
+// several cameras stops between two cameras, any other write is waited for
+// until its cameras have answered.
+#include "cameraform.h"
+
+#include "ui/tiplabel.h"
+
+void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveTo& to,
+                             const QString& coalesceKey,
+                             std::function<ZVK_RESULT(DeviceObject&)> op,
+                             std::function<ZVK_RESULT(DeviceObject&)> other, const QString& source)
+{
+    QPointer<CameraForm> self(this);
+    QPointer<TipLabel> tip(to.tip);
+    // The previous save's outcome goes at once: it must not stand while
+    // this one runs (and perhaps fails).
+    if (tip)
+        tip->ClearOutcome();
+    const bool batch = to.target == Target::Checked;
+    const std::shared_ptr<ZVK_RESULT> resultOut = to.result;
+    const QString what = to.what.isEmpty() ? BatchName() : to.what;
+    const std::function<void(ZVK_RESULT)> after = batch ? std::function<void(ZVK_RESULT)>() : to.after;
+    if (other) {
+        op = [op, other, source](DeviceObject& o) {
+            return o.MacText() == source ? op(o) : other(o);
+        };
+    }
+    // The close waits for the write (or stops it, over several cameras)
+    // from now on, whatever runs before it in the job.
+    {
+        QStringList macs;
+        if (batch) {
+            for (const auto& camera : App().CheckedOpenObjects())
+                macs.append(camera->MacText());
+        } else if (const auto camera = Camera()) {
+            macs.append(camera->MacText());
+        }
+        const bool several = macs.size() > 1 && coalesceKey.isEmpty();
+        RegisterPending(chain, what == BatchName() && macs.size() == 1 ? tr("Save") : what, macs,
+                        several);
+    }
+    // The camera in focus gives its own code (a refusal and no answer
+    // differ), set when it answers; a batch gives its result.
+    // The follow-up of its answer (SaveTo::After) is posted to the GUI
+    // thread as soon as it answers, ahead of the job's own steps, whether or
+    // not the job is still current then; a write the close kept from being
+    // sent has none.
+    std::shared_ptr<ZVK_RESULT> walkResult = resultOut;
+    if (!batch && (resultOut || after)) {
+        op = [op, resultOut, after](DeviceObject& o) {
+            const ZVK_RESULT code = op(o);
+            if (resultOut)
+                *resultOut = code;
+            if (after)
+                OnGuiThread([after, code]() { after(code); });
+            return code;
+        };
+        walkResult = nullptr;
+    }
+    chain->Append(chain, [self, tip, batch, coalesceKey, op, walkResult, what](
+                             const QSharedPointer<FormChain>& c, FormChain::Continue next) {
+        DeviceObjectList cameras;
+        if (batch) {
+            // Taken under the registry lock now; written without it.
+            cameras = self->App().CheckedOpenObjects();
+            // Values applied while the user drags reach the camera in focus
+            // first (its picture shows them), then the others in MAC order.
+            if (!coalesceKey.isEmpty()) {
+                for (int i = 1; i < cameras.size(); ++i) {
+                    if (cameras.at(i)->MacText() == self->m_mac) {
+                        cameras.move(i, 0);
+                        break;
+                    }
+                }
+            }
+        } else if (const auto camera = self->Camera()) {
+            cameras.append(camera);
+        }
+        // The close stopped it before its write: nothing is sent, and the
+        // close names it as not written.
+        if (c->m_pending && !c->m_pending->HandOver()) {
+            next(FormChain::Step::Refuse);
+            return;
+        }
+        c->m_sent = true;
+        self->WriteOnLanes(c, std::move(next), tip, cameras, op, walkResult, what, coalesceKey,
+                           !batch || !coalesceKey.isEmpty());
+    });
+}
+
+std::function<ZVK_RESULT(DeviceObject&)> CameraForm::RegisteredWrite(
+    const QString& what, const QString& mac, std::function<ZVK_RESULT(DeviceObject&)> op)
+{
+    // Registered from now until the lane job holding it has run or was
+    // dropped (the last copy of the function goes).
+    auto entry = std::make_shared<fennick::RegisteredCall>(what, mac);
+    return [entry, op](DeviceObject& o) {
+        if (!entry->Begin())
+            return ZVK_RESULT(ZVK_ERR_GENERAL);   // the close came first: not sent
+        const ZVK_RESULT code = op(o);
+        entry->End(code);
+        return code;
+    };
+}
+
+FormJob& FormJob::CallWrite(const QString& what, std::function<ZVK_RESULT(DeviceObject&)> work,
+                            std::function<bool(const ZVK_RESULT&)> apply)
+{
+    // The job is registered with the close from now (the steps before the
+    // write included); the write itself when its step comes (its camera
+    // known), until the lane job that holds it has run or was dropped.
+    if (m_chain && !m_chain->IsEnded()) {
+        if (CameraForm* form = m_chain->form()) {
+            if (const QSharedPointer<DeviceObject> camera = form->Camera())
+                form->RegisterPending(m_chain, what, {camera->MacText()}, false);
+        }
+    }
+    const QWeakPointer<FormChain> job = m_chain;
+    return AppendWork<ZVK_RESULT>(
+        [what, work, job](CameraForm& form) -> std::function<ZVK_RESULT()> {
+            const QSharedPointer<FormChain> chain = job.toStrongRef();
+            // The close came first: nothing is sent, the close names it.
+            if (chain && chain->m_pending && !chain->m_pending->HandOver())
+                return {};
+            const QSharedPointer<DeviceObject> camera = form.Camera();
+            if (!camera)
+                return {};
+            std::function<ZVK_RESULT(DeviceObject&)> write =
+                CameraForm::RegisteredWrite(what, camera->MacText(), work);
+            return [camera, write]() { return write(*camera); };
+        },
+        std::move(apply));
+}
+
+FormJob& FormJob::Saving(bool focusOnly)
+{
+    if (!m_chain || m_chain->IsEnded())
+        return *this;
+    CameraForm* form = m_chain->form();
+    if (!form)
+        return *this;
+    QStringList macs;
+    if (focusOnly) {
+        if (const auto camera = form->Camera())
+            macs.append(camera->MacText());
+    } else {
+        for (const auto& camera : form->App().CheckedOpenObjects())
+            macs.append(camera->MacText());
+    }
+    const bool several = macs.size() > 1;
+    form->RegisterPending(m_chain, several ? CameraForm::BatchName() : CameraForm::tr("Save"), macs,
+                          several);
+    return *this;
+}
+
+void CameraForm::RegisterPending(const QSharedPointer<FormChain>& chain, const QString& what,
+                                 const QStringList& macs, bool several)
+{
+    if (!chain || chain->m_pending || chain->IsEnded() || macs.isEmpty())
+        return;
+    // Made by a GUI step of another registered job: this job carries that
+    // job's write (and its report) on; when the close stopped that job
+    // before its write, this one shares its stop and sends nothing.
+    FormChain* const stepChain = FormChain::RunningStep();
+    if (stepChain && stepChain != chain.data() && stepChain->m_pending) {
+        if (!stepChain->m_pending->HandOver()) {
+            chain->m_pending = stepChain->m_pending;
+            return;
+        }
+    }
+    chain->m_pending = std::make_shared<fennick::PendingWrite>(
+        what, macs, several ? fennick::WalkClose::Stop : fennick::WalkClose::Finish);
+}
+
+void CameraForm::WriteOnLanes(const QSharedPointer<FormChain>& chain, FormChain::Continue next,
+                              QPointer<TipLabel> tip, const DeviceObjectList& cameras,
+                              std::function<ZVK_RESULT(DeviceObject&)> op,
+                              std::shared_ptr<ZVK_RESULT> resultOut, const QString& what,
+                              const QString& coalesceKey, bool answerLoads)
+{
+    const bool latest = !coalesceKey.isEmpty();
+    const bool several = cameras.size() > 1;
+    fennick::LaneWalk::Spec spec;
+    spec.name = what == BatchName() && cameras.size() == 1 ? tr("Save") : what;
+    spec.coalesceKey = coalesceKey;
+    // The close stops a save or command over several cameras between two
+    // cameras; it waits for any other write (one camera, or values applied
+    // while the user drags) until its cameras have answered.
+    if (!cameras.isEmpty())
+        spec.close = several && !latest ? fennick::WalkClose::Stop : fennick::WalkClose::Finish;
+    // A close of the program asks whether to stop it (BusyWork).
+    spec.busy = several && !latest;
+    if (several && tip) {
+        // A save counts "Saving 2 of 12..."; a command says what it does.
+        const bool save = what == BatchName();
+        auto text = [save, what](int at, int total) {
+            return save ? CameraForm::tr("Saving %1 of %2...").arg(at).arg(total)
+                        : CameraForm::tr("%1: %2 of %3...").arg(what).arg(at).arg(total);
+        };
+        tip->Show(text(1, cameras.size()), true);
+        spec.progress = [tip, chain, text](int done, int total) {
+            OnGuiThread([tip, chain, text, done, total]() {
+                if (tip && chain->IsCurrent())
+                    tip->Show(text(done + 1, total), true);
+            });
+        };
+    }
+    // The close's report on the page's tip (StopBatches: the GUI thread).
+    spec.stoppedReport = [tip](const StoppedBatch& report) {
+        if (tip)
+            tip->Show(StoppedText(report), false);
+    };
+    QPointer<CameraForm> self(this);
+    spec.ended = [self, chain, next, tip, resultOut, several, answerLoads](const fennick::WalkEnd& end) {
+        OnGuiThread([self, chain, next, tip, resultOut, several, answerLoads, end]() {
+            // A newer value replaced this one on a lane: it carries on, and
+            // shows the outcome.
+            if (end.superseded) {
+                next(FormChain::Step::Refuse);
+                return;
+            }
+            // The walk ran to its end whatever became of the form; only a
+            // current job shows its outcome.
+            if (!self || !chain->IsCurrent()) {
+                next(FormChain::Step::Fail);
+                return;
+            }
+            if (resultOut)
+                *resultOut = end.result;
+            const bool ok = end.result == ZVK_OK;
+            // What the steps after the answer of the camera in focus, or of
+            // values applied at once, fill is not the user's edit.
+            QPointer<CameraForm> form(self);
+            if (answerLoads)
+                ++form->m_loading;
+            if (end.stopped && tip && several)
+                tip->Show(StoppedText(end.report), false);
+            else
+                self->ShowTip(tip, ok);
+            next(ok ? FormChain::Step::Go : FormChain::Step::Fail);
+            if (answerLoads && form && --form->m_loading == 0 && !form->m_changed.isEmpty())
+                form->StoreEdits();
+        });
+    };
+    fennick::WalkCameras(*m_app, cameras, std::move(op), std::move(spec));
+}
+
+void CameraForm::ShowTip(TipLabel* tip, bool ok)
+{
+    if (!tip)
+        return;
+    if (ok)
+        tip->Success();
+    else
+        tip->Failure();
+}
+
+FormJob CameraForm::Command(ZVK_CMD_TYPE command, const QByteArray& input,
+                            const QByteArray& output, unsigned long value, TipLabel* tip)
+{
+    return Command(command, input, output, 0, value, tip);
+}
+
+FormJob CameraForm::Command(ZVK_CMD_TYPE command, const QByteArray& input,
+                            const QByteArray& output, unsigned long first, unsigned long value,
+                            TipLabel* tip)
+{
+    if (!Camera() || m_running[kWrite] > 0)
+        return RefusedJob();
+    return CommandJob(command, input, output, first, value, tip);
+}
+
+FormJob CameraForm::CheckedCommand(ZVK_CMD_TYPE command, const QByteArray& input,
+                                   const QByteArray& output, unsigned long first,
+                                   unsigned long value, TipLabel* tip)
+{
+    if (m_running[kWrite] > 0)
+        return RefusedJob();
+    if (m_app->CheckedOpenObjects().isEmpty()) {
+        QStringList closed;
+        for (const auto& o : m_app->Objects()) {
+            if (o->IsChecked() && !o->IsDeviceOpen())
+                closed.append(o->MacText());
+        }
+        SayNotLoggedIn(closed);
+        return RefusedJob();
+    }
+    return CommandJob(command, input, output, first, value, tip);
+}
+
+bool CameraForm::FocusOpenOrSay()
+{
+    if (Camera())
+        return true;
+    SayNotLoggedIn({m_mac});
+    return false;
+}
+
+void CameraForm::SayNotLoggedIn(const QStringList& cameras)
+{
+    QStringList named = cameras;
+    named.removeAll(QString());
+    named.sort();
+    if (named.isEmpty())
+        return;
+    Inform(tr("Setup Parameters"),
+           tr("The device %1 is not logged in!").arg(named.join(QStringLiteral(", "))));
+}
+
+FormJob CameraForm::CommandJob(ZVK_CMD_TYPE command, const QByteArray& input,
+                               const QByteArray& output, unsigned long first, unsigned long value,
+                               TipLabel* tip)
+{
+    const auto chain = NewChain(FormChain::Kind::Write);
+    FormJob job(chain);
+    SaveTo to = SaveTo::At({}).Tip(tip);
+    to.what = CommandName(command);
+    AppendWrite(chain, to, QString(), [command, input, output, first, value](DeviceObject& o) {
+        // The SDK reads both texts up to their terminator and writes neither.
+        QByteArray in = input;
+        QByteArray out = output;
+        return o.ProcCmd(command, in.data(), out.data(), first, value, 0);
+    });
+    return job;
+}
+
+bool CameraForm::BoundFieldsOrSay(RecordBindingBase* bound, TipLabel* tip)
+{
+    if (!bound)
+        return true;
+    QWidget* where = nullptr;
+    const QString why = bound->Verify(&where);
+    if (why.isEmpty())
+        return true;
+    if (tip)
+        tip->Show(why, false);
+    else
+        Inform(tr("Setup Parameters"), why);
+    if (where)
+        where->setFocus();
+    return false;
+}
+
+bool CameraForm::MaySave(bool read, const ReadTag& tag, int type, const SaveTo& to,
+                         RecordBindingBase* bound, bool latest)
+{
+    StoreEdits();
+    if (!latest && m_running[kWrite] > 0)
+        return false;   // one click, one write
+    // A refusal said in a box leaves no earlier save's outcome beside it.
+    auto clearTip = [&to]() {
+        if (to.tip)
+            to.tip->ClearOutcome();
+    };
+    if (IsReadPending()) {
+        if (!latest) {
+            clearTip();
+            Inform(tr("Setup Parameters"), tr("The parameters are still being read. Please wait!"));
+        }
+        return false;
+    }
+    // A field's own refusal (range, width, format) comes before anything
+    // else is said or asked: the user sees what to correct first.
+    if (!BoundFieldsOrSay(bound, to.tip))
+        return false;
+    if (to.target == Target::Checked && m_app->GetCheckedCount() < 1) {
+        clearTip();
+        CheckedOrSay();
+        return false;
+    }
+    // Only a record read from this camera, of this type and at this key goes
+    // back: anything else would write zeros or another camera's settings.
+    if (!read || !(tag == ReadTag{m_mac, type, to.read})) {
+        clearTip();
+        Inform(tr("Setup Parameters"), tr("Failed to get parameters!"));
+        return false;
+    }
+    if (bound) {
+        if (!latest && bound->CutAndUnedited() > 0
+            && !Ask(tr("Setup Parameters"),
+                    tr("A text the camera sent did not fit its field and is shown cut. "
+                       "The save keeps that camera's full text and writes the text as "
+                       "shown to the other checked cameras. Save?")))
+            return false;
+    }
+    return true;
+}
