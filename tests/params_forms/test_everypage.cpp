@@ -628,6 +628,7 @@ const std::map<std::string, const char*>& FormsThatWriteNothing()
         {"FormParamWifiApConnect", "lists the stations of the camera's access point (read only)"},
         {"FormParamPtzTrack", "tracks are recorded, called and deleted by commands"},
         {"FormParamPlaceholder", "a stand-in page of the tab's tests; reads nothing"},
+        {"FormParamUpgrade", "uploads firmware through the controller"},
         {"FormParamInformation", "shows a camera's information and load"},
         {"FormParamCustomer", "holds the custom-file tabs"},
         {"FormParamCustomerSysinfo", "uploads a custom file by command"},

@@ -9,6 +9,7 @@
 #include "params/formparamdeviceinfo.h"
 #include "params/formparamreboot.h"
 #include "params/formparamreset.h"
+#include "params/formparamupgrade.h"
 
 #include <QDir>
 #include <QImage>
@@ -60,6 +61,7 @@ TEST(FormPictures, EverySystemFormAfterItsRead)
     forms.emplace_back("reboot", std::make_unique<FormParamReboot>(nullptr, &f.app));
     forms.emplace_back("reset", std::make_unique<FormParamReset>(nullptr, &f.app));
     forms.emplace_back("autorestart", std::make_unique<FormParamAutoMaintain>(nullptr, &f.app));
+    forms.emplace_back("upgrade", std::make_unique<FormParamUpgrade>(nullptr, &f.app));
     const QString folder = qEnvironmentVariable("VANTREL_FORMS_SHOTS");
     if (!folder.isEmpty())
         QDir().mkpath(folder);

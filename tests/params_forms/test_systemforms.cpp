@@ -1,12 +1,14 @@
-// The Information, Reboot and Reset forms.
+// The Information, Reboot, Reset and firmware upgrade forms.
 #include "forms_support.h"
 
 #include "params/formparamdeviceinfo.h"
 #include "params/formparamreboot.h"
 #include "params/formparamreset.h"
+#include "params/formparamupgrade.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 
 namespace {
@@ -175,4 +177,74 @@ TEST(ResetForm, ResetListsTable)
     form.UpdateMac(QStringLiteral("00:1A:00:00:00:99"));
     Click(form, "pushButton_reset");
     EXPECT_TRUE(f.sdk.commands().empty());
+}
+
+namespace {
+
+// The upgrade form with its file dialog answered by the test.
+class UpgradeForm : public FormParamUpgrade
+{
+public:
+    using FormParamUpgrade::FormParamUpgrade;
+    QString chosen;
+
+protected:
+    QString ChooseFile() override { return chosen; }
+};
+
+}  // namespace
+
+TEST(UpgradeForm, HeadChecks)
+{
+    QTemporaryDir dir;
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    QByteArray good("ABUF");
+    good.append(44, '\x01');
+    const QString valid = write("good.dev", good);
+    struct Case
+    {
+        QString path;
+        QString message;   // empty: the path is taken
+    };
+    const Case cases[] = {
+        {valid, QString()},
+        {write("short.dev", QByteArray("ABUF").append(43, '\0')), "Vantrel / Failed to parse file!"},
+        {write("other.dev", QByteArray("ABUG").append(44, '\0')),
+         "Vantrel / Not upgrade package file!"},
+        {dir.filePath("missing.dev"), "Vantrel / File opening failed!"},
+        {QString(), "Vantrel / File opening failed!"},   // the dialog was cancelled
+    };
+    FormsFixture f(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        UpgradeForm form(nullptr, &f.app);
+        form.chosen = c.path;
+        f.boxes.clear();
+        Click(form, "toolButton_firmwareUpgrade");
+        EXPECT_EQ(f.boxes.joined(), c.message);
+        EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_update_file")->text(),
+                  c.message.isEmpty() ? c.path : QString());
+    }
+    // The chosen file is never written.
+    QFile file(valid);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), good);
+}
+
+TEST(UpgradeForm, StartChecksCamerasThenPath)
+{
+    FormsFixture f(1);
+    UpgradeForm form(nullptr, &f.app);
+    f.checkOnly(0);
+    Click(form, "pushButton_firmwareUpgrade");
+    f.checkOnly(1);
+    Click(form, "pushButton_firmwareUpgrade");
+    EXPECT_EQ(f.boxes.joined(),
+              "Setup Parameters / Please check the device! | ERROR / Please select the upgrade "
+              "package!");
 }
