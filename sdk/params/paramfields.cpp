@@ -161,6 +161,9 @@ void ReadField(Element* e, const Field& f, unsigned char* at)
     case Rd::Year:
         Store(at, f, CHString::StringToUInt(value, 0) - 1900u);
         break;
+    case Rd::Percent:
+        StoreFloat(at, static_cast<float>(CHString::StringToFloat(value) * 100.0));
+        break;
     default:
         break;
     }
@@ -301,6 +304,10 @@ std::string Value(const Field& f, const unsigned char* at, uint32_t k, unsigned 
         return XmlEscape(FieldText(text, f.size));
     case Wr::Year:
         return U(static_cast<uint32_t>(Load(at, f)) + 1900u);
+    case Wr::Percent:
+        return F(LoadFloat(at) / 100);
+    case Wr::MillisWide:
+        return std::to_string(Load(at, f) * 1000u);
     default:
         return std::string();
     }
@@ -339,6 +346,8 @@ struct Writer
             if (!Each(c, k))
                 return false;
         }
+        if (d.writeAfter)
+            d.writeAfter(record, k, out);
         out += d.close;
         return true;
     }
@@ -356,7 +365,8 @@ struct Writer
             return One(index, 0);
         if (d.written == Entries::AtId)
             return id < d.entries && One(index, static_cast<uint32_t>(id));
-        for (uint32_t i = 0; i < d.entries; ++i)
+        const uint32_t n = d.writes ? d.writes : d.entries;
+        for (uint32_t i = 0; i < n; ++i)
             if (!One(index, i))
                 return false;
         return true;

@@ -56,6 +56,7 @@ enum class Rd : uint8_t
     Millis,      // milliseconds into seconds
     Name,        // a counted name (no terminating zero when full), when present
     NameAlways,  // a counted name; missing or empty empties the member
+    Percent,     // StringToFloat of a fraction, times 100, into a float member
 };
 
 // How a member (or a value of the request) is written.
@@ -73,6 +74,8 @@ enum class Wr : uint8_t
     Year,      // the member's years since 1900 as a full year
     Millis,    // the member's seconds as milliseconds
     Name,      // a counted name member, escaped (paramio's XmlEscape alone)
+    Percent,   // a float member of percent as its fraction (the member / 100)
+    MillisWide,  // the member's seconds as milliseconds, in 64 bits (not wrapped)
     // Values of the request rather than of the record:
     Channel,        // the channel, unsigned
     ChannelSigned,  // the channel, signed
@@ -151,6 +154,9 @@ struct ElementDecl
                             // (on a read: and the parent's element carries it)
     bool readsMissing;      // First: a reply without the element is read as an element
                             // without attributes (TextAlways and Password empty their members)
+    WriteHook writeAfter;   // content of its own written after its children, before close
+    uint16_t writes;        // a list written with fewer entries than a read fills: how
+                            // many (0: all of them)
 };
 
 struct Table
@@ -198,7 +204,7 @@ constexpr ElementDecl Elem(const char* name, const char* path, const Field (&f)[
 {
     return ElementDecl{name,  path, Select::First, {paramio::MissingCh::Skip}, f, uint16_t(N),
                    int8_t(parent), open, close, 0, nullptr, Entries::All, 0, 0, nullptr, nullptr,
-                   nullptr, 0, false};
+                   nullptr, 0, false, nullptr, 0};
 }
 
 // The element read from every element of its path on the caller's channel
@@ -249,6 +255,20 @@ constexpr ElementDecl Hooked(ElementDecl e, ReadHook read, WriteHook write)
 {
     e.readHook = read;
     e.writeHook = write;
+    return e;
+}
+
+// The element with content of its own written after its children.
+constexpr ElementDecl ThenWrites(ElementDecl e, WriteHook after)
+{
+    e.writeAfter = after;
+    return e;
+}
+
+// The list written with only its first n entries (a read fills all of them).
+constexpr ElementDecl WritesFirst(ElementDecl e, uint16_t n)
+{
+    e.writes = n;
     return e;
 }
 

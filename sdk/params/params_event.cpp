@@ -11,28 +11,6 @@ namespace NETSDK {
 using namespace paramio;
 using fields::Field;
 
-namespace {
-
-// The schedule of an alarm element: its week of segments and its actions
-// (entry k of a list of R).
-template <class R>
-void ReadSchedule(CHXml& xml, Element* e, void* record, uint32_t k)
-{
-    R& r = static_cast<R*>(record)[k];
-    ReadSegments(xml, e, r.segment, ZVK_MAX_SEGMENT);
-    ReadActions(xml, e, r.action);
-}
-
-template <class R>
-void WriteSchedule(const void* record, uint32_t k, std::string& out)
-{
-    const R& r = static_cast<const R*>(record)[k];
-    out += GetActionsXmlstr(r.action);
-    out += GetSegmentXmlstr(r.segment, ZVK_MAX_SEGMENT);
-}
-
-}  // namespace
-
 // --- Alarm actions ---------------------------------------------------------------------
 
 // A read fills every action the camera numbers by "ch"; a write sends one,

@@ -38,6 +38,7 @@ std::vector<unsigned char> Sample(const Field& f)
         number(124);
         break;
     case Wr::Millis:
+    case Wr::MillisWide:
         number(7);
         break;
     case Wr::Ip:
@@ -45,6 +46,11 @@ std::vector<unsigned char> Sample(const Field& f)
         break;
     case Wr::F: {
         const float v = 1.5f;
+        std::memcpy(bytes.data(), &v, sizeof v);
+        break;
+    }
+    case Wr::Percent: {
+        const float v = 50.0f;
         std::memcpy(bytes.data(), &v, sizeof v);
         break;
     }
