@@ -449,6 +449,20 @@ public:
             ::NETSDK::fields::Rd::rd, ::NETSDK::fields::Wr::wr, nullptr, 0, shift, bits           \
     }
 
+// The definition of the Table() of a codec of one element with one list of
+// fields: the record type R, the head, the text that closes the root, the
+// element (naming its fields kFields), then the fields.
+#define VANTREL_CODEC_ELEMENT(codec, Record_, head, tail, element, ...)                          \
+    const ::NETSDK::fields::Table& codec::Table() const                                           \
+    {                                                                                             \
+        using R = Record_;                                                                        \
+        static constexpr ::NETSDK::fields::Field kFields[] = {__VA_ARGS__};                       \
+        static constexpr ::NETSDK::fields::ElementDecl kElements[] = {element};                   \
+        static const ::NETSDK::fields::Table kTable{head, kElements,                              \
+                                                    ::NETSDK::fields::Count(kElements), tail};    \
+        return kTable;                                                                            \
+    }
+
 // The definition of a codec's Table(): the head, the elements, the text
 // that closes the root.
 #define VANTREL_CODEC_TABLE(codec, head, elements, tail)                                         \

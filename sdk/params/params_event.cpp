@@ -82,22 +82,16 @@ VANTREL_CODEC_TABLE(CParamAction, kUtf8Head, action::kElements, "</root>\n")
 // --- Alarm schedules -------------------------------------------------------------------
 
 // Schedules are numbered by "ch"; a write sends all of them.
-namespace scheme {
-using R = _ZVK_SCHEME_CFG_S;
-constexpr Field kScheme[] = {
-    VANTREL_REQUEST("ch", Index),
-    VANTREL_FIELD(on, UInt, U),
-    VANTREL_FIELD(name, Name, Name),
-    VANTREL_FIELD(type, UInt, U),
-};
-constexpr fields::ElementDecl kElements[] = {
-    Hooked(EntryOf(List(Elem("scheme", "root/scheme", kScheme, ">\n", "</scheme>\n"),
+VANTREL_CODEC_ELEMENT(
+    CParamScheme, _ZVK_SCHEME_CFG_S, kUtf8Head, "</root>\n",
+    Hooked(EntryOf(List(Elem("scheme", "root/scheme", kFields, ">\n", "</scheme>\n"),
                         ZVK_MAX_SCHEME, "ch"),
                    sizeof(R)),
            ReadSchedule<R>, WriteSchedule<R>),
-};
-}  // namespace scheme
-VANTREL_CODEC_TABLE(CParamScheme, kUtf8Head, scheme::kElements, "</root>\n")
+    VANTREL_REQUEST("ch", Index),
+    VANTREL_FIELD(on, UInt, U),
+    VANTREL_FIELD(name, Name, Name),
+    VANTREL_FIELD(type, UInt, U))
 
 // --- Voice files -------------------------------------------------------------------------
 
@@ -154,31 +148,19 @@ VANTREL_CODEC_TABLE(CParamMotion, kUtf8Head, motion::kElements, "</root>\n")
 
 // --- Alarm input ---------------------------------------------------------------------
 
-namespace io {
-using R = _ZVK_DI_CFG_S;
-constexpr Field kDi[] = {
-    VANTREL_REQUEST("ch", Channel),
-    VANTREL_FIELDS(UInt, U, type, on, persistent),
-};
-constexpr fields::ElementDecl kElements[] = {
-    Hooked(OnChannel(Elem("di", "root/di", kDi, ">\n", "</di>\n"), {MissingCh::Skip}),
+VANTREL_CODEC_ELEMENT(
+    CParamIO, _ZVK_DI_CFG_S, kUtf8Head, "</root>\n",
+    Hooked(OnChannel(Elem("di", "root/di", kFields, ">\n", "</di>\n"), {MissingCh::Skip}),
            ReadSchedule<R>, WriteSchedule<R>),
-};
-}  // namespace io
-VANTREL_CODEC_TABLE(CParamIO, kUtf8Head, io::kElements, "</root>\n")
+    VANTREL_REQUEST("ch", Channel),
+    VANTREL_FIELDS(UInt, U, type, on, persistent))
 
 // --- Alarm output ----------------------------------------------------------------------
 
-namespace doalarm {
-using R = _ZVK_DO_ALARM_CFG_S;
-constexpr Field kDo[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamDoAlarm, _ZVK_DO_ALARM_CFG_S, kUtf8Head, "</root>\n",
+    OnChannel(Elem("docfg", "root/docfg", kFields, ">\n", "</docfg>\n"), {MissingCh::Skip}),
     VANTREL_REQUEST("ch", Channel),
-    VANTREL_FIELD(type, UInt, U),
-};
-constexpr fields::ElementDecl kElements[] = {
-    OnChannel(Elem("docfg", "root/docfg", kDo, ">\n", "</docfg>\n"), {MissingCh::Skip}),
-};
-}  // namespace doalarm
-VANTREL_CODEC_TABLE(CParamDoAlarm, kUtf8Head, doalarm::kElements, "</root>\n")
+    VANTREL_FIELD(type, UInt, U))
 
 }  // namespace NETSDK

@@ -13,19 +13,15 @@ using fields::Field;
 // Every "ptz" element of the reply is read (the last value of an attribute
 // wins); the write names channel 0. The watch time goes in milliseconds and
 // is kept in seconds.
-namespace ptz {
-using R = _ZVK_PTZ_CFG_S;
-constexpr Field kPtz[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamPtz, _ZVK_PTZ_CFG_S, kUtf8Head, "</root>\n",
+    Every(Elem("ptz", "root/ptz", kFields, "/>")),
     VANTREL_CONST("ch", "0"),
     VANTREL_FIELDS(UInt, U, address, protocol, uart_no, watchenable, watchaction),
     VANTREL_FIELD(watchtime, Millis, Millis),
     VANTREL_FIELDS(UInt, U, watchactiontype, poweractiontype, poweraction, sensortype, powertime,
                    zoompos, panpos, tiltpos, memoryoperatetype, memoryoperate, autotrackenable,
-                   targetlostreturntime),
-};
-constexpr fields::ElementDecl kElements[] = {Every(Elem("ptz", "root/ptz", kPtz, "/>"))};
-}  // namespace ptz
-VANTREL_CODEC_TABLE(CParamPtz, kUtf8Head, ptz::kElements, "</root>\n")
+                   targetlostreturntime))
 
 // --- Presets ---------------------------------------------------------------------------------
 
@@ -113,17 +109,11 @@ ZVK_RESULT CParamPtzType::Read(TARVIK::CHXml& xml, Record& record, unsigned long
 
 // --- Digital zoom --------------------------------------------------------------------------------
 
-namespace digitptz {
-using R = _ZVK_DIGIT_PTZ_CFG_S;
-constexpr Field kDigitPtz[] = {
-    VANTREL_REQUEST("ch", Channel),
-    VANTREL_FIELDS(UInt, U, enable, multiple),
-};
-constexpr fields::ElementDecl kElements[] = {
-    OnChannel(Elem("digitptz", "root/digitptz", kDigitPtz, ">\n", "</digitptz>\n"),
+VANTREL_CODEC_ELEMENT(
+    CParamDigitPtz, _ZVK_DIGIT_PTZ_CFG_S, kUtf8Head, "</root>\n",
+    OnChannel(Elem("digitptz", "root/digitptz", kFields, ">\n", "</digitptz>\n"),
               {MissingCh::Skip}),
-};
-}  // namespace digitptz
-VANTREL_CODEC_TABLE(CParamDigitPtz, kUtf8Head, digitptz::kElements, "</root>\n")
+    VANTREL_REQUEST("ch", Channel),
+    VANTREL_FIELDS(UInt, U, enable, multiple))
 
 }  // namespace NETSDK

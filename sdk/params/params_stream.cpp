@@ -38,48 +38,32 @@ VANTREL_CODEC_TABLE(CParamVideo, kUtf8Head, video::kElements, "</root>\n")
 
 // Only channel 0 is written; the packet sizes, channel counts and the noise
 // reduction are read, never written.
-namespace audio {
-using R = _ZVK_AUDIO_CFG_S;
-constexpr Field kAudio[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamAudio, _ZVK_AUDIO_CFG_S, kUtf8Head, "</root>\n",
+    OnChannel(Elem("audio", "root/audio", kFields, ">\n", "</audio>\n"), {MissingCh::Skip}),
     VANTREL_CONST("ch", "0"),
     VANTREL_FIELDS(UInt, U, on, enable_aec, input_type, encode_type, sample_rate, capture_volume,
                    playback_volume, aec_intensity, denoise_level),
     VANTREL_FIELDS(UInt, None, bit, packet_len, channel_num, ao_packet_len, ao_channel_num,
-                   enable_anr, anr_intensity),
-};
-constexpr fields::ElementDecl kElements[] = {
-    OnChannel(Elem("audio", "root/audio", kAudio, ">\n", "</audio>\n"), {MissingCh::Skip}),
-};
-}  // namespace audio
-VANTREL_CODEC_TABLE(CParamAudio, kUtf8Head, audio::kElements, "</root>\n")
+                   enable_anr, anr_intensity))
 
 // --- Stitching -------------------------------------------------------------------
 
-namespace stitch {
-using R = _ZVK_STITCH_CFG_S;
-constexpr Field kStitch[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamStitch, _ZVK_STITCH_CFG_S, kUtf8Head, "</root>\n",
+    Elem("stitch", "root/stitch", kFields, " />\n"),
     VANTREL_FIELD(distance, UInt, U),
     VANTREL_REQUEST("stream", Id),
-    VANTREL_FIELD(mode, UInt, U),
-};
-constexpr fields::ElementDecl kElements[] = {Elem("stitch", "root/stitch", kStitch, " />\n")};
-}  // namespace stitch
-VANTREL_CODEC_TABLE(CParamStitch, kUtf8Head, stitch::kElements, "</root>\n")
+    VANTREL_FIELD(mode, UInt, U))
 
 // --- Day/night -----------------------------------------------------------------
 
-namespace img {
-using R = _ZVK_IMG_CFG_S;
-constexpr Field kImg[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamImg, _ZVK_IMG_CFG_S, kUtf8Head, "</root>\n",
+    OnChannel(Elem("img", "root/img", kFields, ">\n", "</img>\n"), {MissingCh::Skip}),
     VANTREL_REQUEST("ch", Channel),
     VANTREL_FIELDS(UInt, U, profile, icr_mode, sensitivity, d2n_threshold, n2d_threshold, d2n_sec,
-                   n2d_sec, light_mode, ir_bright, white_bright, bright_control_mode),
-};
-constexpr fields::ElementDecl kElements[] = {
-    OnChannel(Elem("img", "root/img", kImg, ">\n", "</img>\n"), {MissingCh::Skip}),
-};
-}  // namespace img
-VANTREL_CODEC_TABLE(CParamImg, kUtf8Head, img::kElements, "</root>\n")
+                   n2d_sec, light_mode, ir_bright, white_bright, bright_control_mode))
 
 // --- Image profiles ----------------------------------------------------------------
 //
@@ -91,48 +75,30 @@ namespace {
 constexpr ChannelRule kProfileRule{MissingCh::Skip, ChDigits::CNotation, "id"};
 }  // namespace
 
-namespace ae {
-using R = _ZVK_AE_CFG_S;
-constexpr Field kAe[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamAE, _ZVK_AE_CFG_S, kUtf8Head, "</root>\n",
+    OnChannel(Elem("ae", "root/ae", kFields, ">\n", "</ae>\n"), kProfileRule),
     VANTREL_REQUEST("ch", Channel),
     VANTREL_REQUEST("id", Id),
     VANTREL_FIELDS(UInt, U, mode, meter, antiflicker, fixgain_flag, max_shutter, fix_shutter,
                    flicker_type, max_gain, fix_gain, nuc_mode, blc, hl, nuc_interval,
-                   smooth_interval, fix_again, fix_dgain, fix_ispgain, slow_shutter),
-};
-constexpr fields::ElementDecl kElements[] = {
-    OnChannel(Elem("ae", "root/ae", kAe, ">\n", "</ae>\n"), kProfileRule),
-};
-}  // namespace ae
-VANTREL_CODEC_TABLE(CParamAE, kUtf8Head, ae::kElements, "</root>\n")
+                   smooth_interval, fix_again, fix_dgain, fix_ispgain, slow_shutter))
 
-namespace awb {
-using R = _ZVK_AWB_CFG_S;
-constexpr Field kAwb[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamAWB, _ZVK_AWB_CFG_S, kUtf8Head, "</root>\n",
+    OnChannel(Elem("awb", "root/awb", kFields, "/>\n"), kProfileRule),
     VANTREL_REQUEST("ch", Channel),
     VANTREL_REQUEST("id", Id),
-    VANTREL_FIELDS(UInt, U, mode, rgb, rgain, grgain, gbgain, bgain),
-};
-constexpr fields::ElementDecl kElements[] = {
-    OnChannel(Elem("awb", "root/awb", kAwb, "/>\n"), kProfileRule),
-};
-}  // namespace awb
-VANTREL_CODEC_TABLE(CParamAWB, kUtf8Head, awb::kElements, "</root>\n")
+    VANTREL_FIELDS(UInt, U, mode, rgb, rgain, grgain, gbgain, bgain))
 
-namespace isp {
-using R = _ZVK_ISP_CFG_S;
-constexpr Field kIsp[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamIsp, _ZVK_ISP_CFG_S, kUtf8Head, "</root>\n",
+    OnChannel(Elem("isp", "root/isp", kFields, "/>\n"), kProfileRule),
     VANTREL_REQUEST("ch", Channel),
     VANTREL_REQUEST("id", Id),
     VANTREL_FIELDS(UInt, U, color_mode, noise, img_stabilize, wdr_mode, wdr_level, wdr_type,
                    brightness, saturation, contrast, sharpness, auto_iris, iris_speed, defog,
-                   gamma_mode, dis, ldc, ldc_strength, digital_zoom),
-};
-constexpr fields::ElementDecl kElements[] = {
-    OnChannel(Elem("isp", "root/isp", kIsp, "/>\n"), kProfileRule),
-};
-}  // namespace isp
-VANTREL_CODEC_TABLE(CParamIsp, kUtf8Head, isp::kElements, "</root>\n")
+                   gamma_mode, dis, ldc, ldc_strength, digital_zoom))
 
 namespace {
 

@@ -209,18 +209,14 @@ ZVK_RESULT CParamResourceMonitor::Read(TARVIK::CHXml& xml, Record& record, unsig
 // never written: the camera computes it.
 static_assert(sizeof(_ZVK_TIME_S) == 8, "six bytes and a word of seconds");
 
-namespace timecfg {
-using R = _ZVK_TIME_S;
-constexpr Field kTime[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamTime, _ZVK_TIME_S, kUtf8Head, "</root>\n",
+    Elem("time", "root/time", kFields, " />\n"),
     VANTREL_FIELD(year, Year, Year),
     VANTREL_FIELDS(UInt, U, month, day),
     VANTREL_FIELD(week, UInt, None),
     VANTREL_FIELDS(UInt, U, hour, minute),
-    VANTREL_BITS("second", offsetof(R, minute) + 1, uint16_t, 0, 6, UInt, U),
-};
-constexpr fields::ElementDecl kElements[] = {Elem("time", "root/time", kTime, " />\n")};
-}  // namespace timecfg
-VANTREL_CODEC_TABLE(CParamTime, kUtf8Head, timecfg::kElements, "</root>\n")
+    VANTREL_BITS("second", offsetof(R, minute) + 1, uint16_t, 0, 6, UInt, U))
 
 // --- NTP and daylight saving -----------------------------------------------------
 
@@ -254,16 +250,10 @@ VANTREL_CODEC_TABLE(CParamNtp, kUtf8Head, ntp::kElements, "</root>\n")
 
 // --- Scheduled restart -------------------------------------------------------------
 
-namespace rebootscheme {
-using R = _ZVK_REBOOT_SCHEME_CFG_S;
-constexpr Field kScheme[] = {
-    VANTREL_FIELDS(UInt, U, on, everyday, week, hour, minute, second),
-};
-constexpr fields::ElementDecl kElements[] = {
-    Elem("rebootscheme", "root/rebootscheme", kScheme, ">\n", "</rebootscheme>\n"),
-};
-}  // namespace rebootscheme
-VANTREL_CODEC_TABLE(CParamRebootScheme, kUtf8Head, rebootscheme::kElements, "</root>\n")
+VANTREL_CODEC_ELEMENT(
+    CParamRebootScheme, _ZVK_REBOOT_SCHEME_CFG_S, kUtf8Head, "</root>\n",
+    Elem("rebootscheme", "root/rebootscheme", kFields, ">\n", "</rebootscheme>\n"),
+    VANTREL_FIELDS(UInt, U, on, everyday, week, hour, minute, second))
 
 // --- Accounts -------------------------------------------------------------------
 
