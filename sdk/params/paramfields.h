@@ -373,7 +373,13 @@ public:
 #define VANTREL_ENTRIES(array, rd, wr, ...) \
     VANTREL_EACH_(VANTREL_ENTRY_OF_, array, rd, wr, __VA_ARGS__)
 
+// The same for members of the part `part` of R (such as `param.snap`), each
+// attribute named as its member.
+#define VANTREL_PART_FIELDS(part, rd, wr, ...) \
+    VANTREL_EACH_(VANTREL_PART_OF_, part, rd, wr, __VA_ARGS__)
+
 #define VANTREL_FIELD_OF_(unused, rd, wr, member) VANTREL_FIELD(member, rd, wr)
+#define VANTREL_PART_OF_(part, rd, wr, member) VANTREL_FIELD_AS(#member, part.member, rd, wr)
 #define VANTREL_ENTRY_OF_(array, rd, wr, member) VANTREL_ENTRY(array, member, rd, wr)
 #define VANTREL_EACH_(M, p, q, r, ...) \
     VANTREL_EACH_PICK_(__VA_ARGS__, VANTREL_EACH_24_, VANTREL_EACH_23_, VANTREL_EACH_22_, \

@@ -52,11 +52,15 @@ void WriteAreaPoints(const void* record, uint32_t k, std::string& out)
     out += PointsXml((static_cast<const R*>(record)->*Member)[k].point);
 }
 
-template <class R, class Area, Area (R::*Member)[ZVK_MAX_AI_AREA]>
-constexpr ElementDecl Areas(ElementDecl e)
+// The "polygon" areas of a rule, the member Member of R: fields (of entry
+// 0) and points; a write sends the first `written` of them.
+template <class R, class Area, Area (R::*Member)[ZVK_MAX_AI_AREA], std::size_t N>
+constexpr ElementDecl Polygons(const Field (&fields)[N], uint16_t written = ZVK_MAX_AI_AREA)
 {
-    return Hooked(List(e, ZVK_MAX_AI_AREA), ReadAreaPoints<R, Area, Member>,
-                  WriteAreaPoints<R, Area, Member>);
+    return WritesFirst(Hooked(List(Elem("polygon", "polygon", fields, ">", " </polygon>\n", 0),
+                                   ZVK_MAX_AI_AREA),
+                              ReadAreaPoints<R, Area, Member>, WriteAreaPoints<R, Area, Member>),
+                       written);
 }
 
 // The rule element of a detection: its schedule read with it; written, its
@@ -120,9 +124,7 @@ constexpr Field kPolygon[] = {
 };
 constexpr ElementDecl kElements[] = {
     Rule<R>(Elem("face", "root/face", kFace, ">\n", "</face>\n")),
-    WritesFirst(Areas<R, _ZVK_AI_FACE_RULE_S, &R::polygon>(
-                    Elem("polygon", "polygon", kPolygon, ">", " </polygon>\n", 0)),
-                4),
+    Polygons<R, _ZVK_AI_FACE_RULE_S, &R::polygon>(kPolygon, 4),
 };
 }  // namespace face
 VANTREL_CODEC_TABLE(CParamFace, kGbkHead, face::kElements, "</root>\n")
@@ -137,14 +139,11 @@ constexpr Field kLine[] = {
     VANTREL_ENTRIES(line, UInt, S, enable, percentage, double_direct, sensitivity, priority,
                     time_threshold, forbidden_direct, detect_type),
 };
-constexpr Field kStart[] = {
-    VANTREL_ENTRY_AS("x", line, start_point.x, Int, S),
-    VANTREL_ENTRY_AS("y", line, start_point.y, Int, S),
-};
-constexpr Field kEnd[] = {
-    VANTREL_ENTRY_AS("x", line, end_point.x, Int, S),
-    VANTREL_ENTRY_AS("y", line, end_point.y, Int, S),
-};
+// The ends of a line: children of its element.
+constexpr Field kStart[] = {VANTREL_ENTRY_AS("x", line, start_point.x, Int, S),
+                            VANTREL_ENTRY_AS("y", line, start_point.y, Int, S)};
+constexpr Field kEnd[] = {VANTREL_ENTRY_AS("x", line, end_point.x, Int, S),
+                          VANTREL_ENTRY_AS("y", line, end_point.y, Int, S)};
 constexpr ElementDecl kElements[] = {
     Rule<R>(Elem("linecrossing", "root/linecrossing", kRuleHead<R>, ">\n", "</linecrossing>\n")),
     VANTREL_DETECT_SIZES_(R),
@@ -172,8 +171,7 @@ constexpr Field kPolygon[] = {VANTREL_REQUEST("id", Index)};
 constexpr ElementDecl kElements[] = {
     Rule<R>(Elem("perimeter", "root/perimeter", kPerimeter, ">\n", "</perimeter>\n"),
             ChDigits::Decimal),
-    Areas<R, _ZVK_AI_POLYGON_S, &R::polygon>(
-        Elem("polygon", "polygon", kPolygon, ">", " </polygon>\n", 0)),
+    Polygons<R, _ZVK_AI_POLYGON_S, &R::polygon>(kPolygon),
 };
 }  // namespace perimeter
 VANTREL_CODEC_TABLE(CParamPerimeter, kGbkHead, perimeter::kElements, "</root>\n")
@@ -192,9 +190,7 @@ constexpr ElementDecl kElements[] = {
     Rule<R>(Elem("perimeterintrusion", "root/perimeterintrusion", kRuleHead<R>, ">\n",
                  "</perimeterintrusion>\n")),
     VANTREL_DETECT_SIZES_(R),
-    WritesFirst(Areas<R, _ZVK_AI_INTRUSION_AREA_S, &R::polygon>(
-                    Elem("polygon", "polygon", kPolygon, ">", " </polygon>\n", 0)),
-                4),
+    Polygons<R, _ZVK_AI_INTRUSION_AREA_S, &R::polygon>(kPolygon, 4),
 };
 }  // namespace intrusion
 VANTREL_CODEC_TABLE(CParamPerimeterIntrusion, kGbkHead, intrusion::kElements, "</root>\n")

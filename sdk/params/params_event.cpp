@@ -33,33 +33,13 @@ constexpr Field kAction[] = {
     VANTREL_FIELDS(UInt, U, dev_chn, prepare_second, action_millisec, save_type, ftp_id, smtp_id,
                    act_mode),
 };
-constexpr Field kSnap[] = {
-    VANTREL_FIELD_AS("num", param.snap.num, UInt, U),
-    VANTREL_FIELD_AS("snap_streamid", param.snap.snap_streamid, UInt, U),
-    VANTREL_FIELD_AS("interval", param.snap.interval, UInt, U),
-};
-constexpr Field kRecord[] = {
-    VANTREL_FIELD_AS("streamid", param.record.streamid, UInt, U),
-    VANTREL_FIELD_AS("audio", param.record.audio, UInt, U),
-    VANTREL_FIELD_AS("timelapse", param.record.timelapse, UInt, U),
-    VANTREL_FIELD_AS("prerectime", param.record.prerectime, UInt, U),
-    VANTREL_FIELD_AS("timelapse_playfr", param.record.timelapse_playfr, UInt, U),
-};
-constexpr Field kPtz[] = {
-    VANTREL_FIELD_AS("cmd", param.ptz.cmd, UInt, U),
-    VANTREL_FIELD_AS("param1", param.ptz.param1, UInt, U),
-    VANTREL_FIELD_AS("param2", param.ptz.param2, UInt, U),
-};
-constexpr Field kDo[] = {VANTREL_FIELD_AS("status", param.alarm_do.status, UInt, U)};
-constexpr Field kLight[] = {
-    VANTREL_FIELD_AS("status", param.light.status, UInt, U),
-    VANTREL_FIELD_AS("light_frequency", param.light.light_frequency, UInt, U),
-};
-constexpr Field kVoice[] = {
-    VANTREL_FIELD_AS("num", param.voice.num, UInt, U),
-    VANTREL_FIELD_AS("interval", param.voice.interval, UInt, U),
-    VANTREL_FIELD_AS("fileid", param.voice.fileid, UInt, U),
-};
+constexpr Field kSnap[] = {VANTREL_PART_FIELDS(param.snap, UInt, U, num, snap_streamid, interval)};
+constexpr Field kRecord[] = {VANTREL_PART_FIELDS(param.record, UInt, U, streamid, audio, timelapse,
+                                                 prerectime, timelapse_playfr)};
+constexpr Field kPtz[] = {VANTREL_PART_FIELDS(param.ptz, UInt, U, cmd, param1, param2)};
+constexpr Field kDo[] = {VANTREL_PART_FIELDS(param.alarm_do, UInt, U, status)};
+constexpr Field kLight[] = {VANTREL_PART_FIELDS(param.light, UInt, U, status, light_frequency)};
+constexpr Field kVoice[] = {VANTREL_PART_FIELDS(param.voice, UInt, U, num, interval, fileid)};
 // A parameter block: a child of the action, there for one action type.
 constexpr fields::ElementDecl Block(fields::ElementDecl e, uint32_t type)
 {

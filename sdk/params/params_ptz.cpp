@@ -6,7 +6,6 @@
 namespace NETSDK {
 
 using namespace paramio;
-using fields::Field;
 
 // --- Settings ------------------------------------------------------------------------------
 

@@ -8,7 +8,6 @@
 namespace NETSDK {
 
 using namespace paramio;
-using fields::Field;
 
 namespace {
 
