@@ -257,30 +257,18 @@ VANTREL_CODEC_ELEMENT(
 
 // --- Accounts -------------------------------------------------------------------
 
-ZVK_RESULT CParamUser::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                            unsigned long id)
-{
-    ForEachIndexed(xml, "root/user", "id", ZVK_MAX_USER, [&](uint32_t id, Element* e) {
-        _ZVK_USER_INFO_S& user = record.user[id];
-        ReadText(e, "name", user.name);
-        ReadUInt(e, "groupid", user.groupid);
-        ReadUInt(e, "used", user.used);
-    });
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamUser::Write(const Written& record, std::string& out, unsigned long channel,
-                             unsigned long id)
-{
-    const _ZVK_USER_INFO_S& user = record.user[0];
-    out = kUtf8Head;
-    out += "<user" + A("username", Esc(user.name)) +
-           A("oldpwd", RC4Encode(user.oldpwd, sizeof user.oldpwd)) +
-           A("newpwd", RC4Encode(user.newpwd, sizeof user.newpwd)) + A("groupid", "0") +
-           A("used", "1") + " />\n";
-    out += "</root>\n";
-    return ZVK_OK;
-}
+// A read fills every account the camera numbers by "id"; a write is the
+// password change of entry 0: its name as "username", both passwords
+// enciphered, group 0, in use.
+VANTREL_CODEC_ELEMENT(
+    CParamUser, _ZVK_USER_CFG_S, kUtf8Head, "</root>\n",
+    List(Elem("user", "root/user", kFields, " />\n"), ZVK_MAX_USER, "id", fields::Entries::One),
+    VANTREL_ENTRY(user, name, Text, None),
+    VANTREL_ENTRY_AS("username", user, name, None, Esc),
+    VANTREL_ENTRIES(user, None, Password, oldpwd, newpwd),
+    VANTREL_ENTRIES(user, UInt, None, groupid, used),
+    VANTREL_CONST("groupid", "0"),
+    VANTREL_CONST("used", "1"))
 
 // --- Connection counts ---------------------------------------------------------------
 
