@@ -3,6 +3,7 @@
 #include "paramfields.h"
 #include "paramio.h"
 
+#include <cstddef>
 #include <cstdlib>
 
 namespace NETSDK {
@@ -122,78 +123,59 @@ std::string ItemText(Element* e)
 
 // --- On-screen display -------------------------------------------------------------
 
-void CParamOsd::ReadOsdArea(TARVIK::CHXmlElement* e, _ZVK_OSD_AREA_S& area)
+// An item of the display is an element with the attributes of its area and
+// its text in a CDATA section ("]]>" in a text split over two sections).
+// Date and alarm items have no text of their own: their section is empty. A
+// read takes the items' texts from every display element of the channel: a
+// missing item or one without text empties its text.
+namespace osd {
+using R = _ZVK_OSD_CFG_S;
+constexpr Field kOsd[] = {
+    VANTREL_REQUEST("ch", Channel),
+    VANTREL_CONST("key", "0"),
+    VANTREL_FIELDS(UInt, U, date_type, font_size, transparency, transparencybg),
+    VANTREL_FIELDS(UInt, U, hoursystem, rotate, fontinvertcolorhigh, fontinvertcolorlow),
+};
+
+void ReadItemTexts(CHXml& xml, Element* e, void* record, uint32_t)
 {
-    if (!e)
-        return;
-    ReadUInt(e, "x", area.x);
-    ReadUInt(e, "y", area.y);
-    ReadUInt(e, "width", area.width);
-    ReadUInt(e, "height", area.height);
-    ReadUInt(e, "on", area.on);
-    ReadUInt(e, "color", area.color);
-    ReadUInt(e, "bmp", area.bmp);
+    R& r = *static_cast<R*>(record);
+    CopyText(r.title_text, ItemText(xml.GetElement("title", e)));
+    CopyText(r.custom1_text, ItemText(xml.GetElement("custom1", e)));
+    CopyText(r.custom2_text, ItemText(xml.GetElement("custom2", e)));
 }
 
-std::string CParamOsd::GetOsdAreaXmlstr(const char* name, const _ZVK_OSD_AREA_S& a,
-                                        const std::string& text)
+template <char (R::*Text)[ZVK_OSD_TEXT_LEN]>
+void WriteItemText(const void* record, uint32_t, std::string& out)
 {
-    return std::string("<") + name + A("on", U(a.on)) + A("bmp", U(a.bmp)) + A("x", U(a.x)) +
-           A("y", U(a.y)) + A("width", U(a.width)) + A("height", U(a.height)) +
-           A("color", U(a.color)) + ">" + "<![CDATA[" + CdataSafe(text) + "]]>" + "</" + name +
-           ">\n";
+    out += "<![CDATA[" + CdataSafe(FieldText(static_cast<const R*>(record)->*Text)) + "]]>";
 }
 
-ZVK_RESULT CParamOsd::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                           unsigned long id)
-{
-    ForEachOnChannel(xml, "root/osd", channel, {MissingCh::Channel0, ChDigits::Decimal},
-                     [&](Element* e) {
-        ReadUInt(e, "date_type", record.date_type);
-        ReadUInt(e, "font_size", record.font_size);
-        ReadUInt(e, "transparency", record.transparency);
-        ReadUInt(e, "transparencybg", record.transparencybg);
-        ReadUInt(e, "rotate", record.rotate);
-        ReadUInt(e, "hoursystem", record.hoursystem);
-        ReadUInt(e, "fontinvertcolorhigh", record.fontinvertcolorhigh);
-        ReadUInt(e, "fontinvertcolorlow", record.fontinvertcolorlow);
+// The area of an item at offset `at` of the record.
+namespace area {
+using R = _ZVK_OSD_AREA_S;
+constexpr Field kArea[] = {VANTREL_FIELDS(UInt, U, on, bmp, x, y, width, height, color)};
+}  // namespace area
 
-        ReadOsdArea(xml.GetElement("date", e), record.date);
-        Element* title = xml.GetElement("title", e);
-        ReadOsdArea(title, record.title);
-        Element* custom1 = xml.GetElement("custom1", e);
-        ReadOsdArea(custom1, record.custom1);
-        Element* custom2 = xml.GetElement("custom2", e);
-        ReadOsdArea(custom2, record.custom2);
-        ReadOsdArea(xml.GetElement("alarm", e), record.alarm);
-        // A missing item or one without text empties its text.
-        CopyText(record.title_text, ItemText(title));
-        CopyText(record.custom1_text, ItemText(custom1));
-        CopyText(record.custom2_text, ItemText(custom2));
-    });
-    return ZVK_OK;
+constexpr fields::ElementDecl Item(const char* name, const char* close, std::size_t at,
+                                   const char* open = "><![CDATA[]]>",
+                                   fields::WriteHook text = nullptr)
+{
+    return Hooked(Within(Elem(name, name, area::kArea, open, close, 0), at), nullptr, text);
 }
 
-ZVK_RESULT CParamOsd::Write(const Written& r, std::string& out, unsigned long channel,
-                            unsigned long id)
-{
-    std::string doc = kUtf8Head;
-    doc += "<osd" + A("ch", U(static_cast<uint32_t>(channel))) + A("key", "0") +
-           A("date_type", U(r.date_type)) + A("font_size", U(r.font_size)) +
-           A("transparency", U(r.transparency)) + A("transparencybg", U(r.transparencybg)) +
-           A("hoursystem", U(r.hoursystem)) + A("rotate", U(r.rotate)) +
-           A("fontinvertcolorhigh", U(r.fontinvertcolorhigh)) +
-           A("fontinvertcolorlow", U(r.fontinvertcolorlow)) + ">\n";
-    doc += GetOsdAreaXmlstr("date", r.date, std::string());
-    doc += GetOsdAreaXmlstr("title", r.title, FieldText(r.title_text));
-    doc += GetOsdAreaXmlstr("custom1", r.custom1, FieldText(r.custom1_text));
-    doc += GetOsdAreaXmlstr("custom2", r.custom2, FieldText(r.custom2_text));
-    doc += GetOsdAreaXmlstr("alarm", r.alarm, std::string());
-    doc += "</osd>\n";
-    doc += "</root>\n";
-    out = doc;
-    return ZVK_OK;
-}
+constexpr fields::ElementDecl kElements[] = {
+    Hooked(OnChannel(Elem("osd", "root/osd", kOsd, ">\n", "</osd>\n"),
+                     {MissingCh::Channel0, ChDigits::Decimal}),
+           ReadItemTexts, nullptr),
+    Item("date", "</date>\n", offsetof(R, date)),
+    Item("title", "</title>\n", offsetof(R, title), ">", WriteItemText<&R::title_text>),
+    Item("custom1", "</custom1>\n", offsetof(R, custom1), ">", WriteItemText<&R::custom1_text>),
+    Item("custom2", "</custom2>\n", offsetof(R, custom2), ">", WriteItemText<&R::custom2_text>),
+    Item("alarm", "</alarm>\n", offsetof(R, alarm)),
+};
+}  // namespace osd
+VANTREL_CODEC_TABLE(CParamOsd, kUtf8Head, osd::kElements, "</root>\n")
 
 // --- Privacy masks -------------------------------------------------------------------
 
