@@ -238,31 +238,6 @@ VANTREL_CODEC_ELEMENT(
 
 // --- RTMP ----------------------------------------------------------------------------
 
-ZVK_RESULT CParamRTMP::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                            unsigned long id)
-{
-    ReadUInt(xml.GetElement("root/rtmp"), "on", record.on);
-    ElementList list(xml, "root/rtmp/url");
-    for (int i = 0; i < list.Count(); ++i) {
-        Element* e = list.At(i);
-        std::string chText;
-        std::string typeText;
-        if (!Attr(e, "ch", chText) || !Attr(e, "streamtype", typeText))
-            continue;
-        const int32_t ch = static_cast<int32_t>(CHString::StringToUInt(chText, 0));
-        const int32_t type = static_cast<int32_t>(CHString::StringToUInt(typeText, 0));
-        if (ch < 0 || type < 0 || ch >= ZVK_MAX_RTMP_CHANNEL || type >= ZVK_MAX_RTMP_STREAM)
-            continue;
-        const std::string port = CHXml::GetAttribute(e, "port");
-        const std::string url = "rtmp://" + CHXml::GetAttribute(e, "serverip") + ":" +
-                                S(static_cast<int32_t>(CHString::StringToUInt(port, 0))) + "/" +
-                                CHXml::GetAttribute(e, "appname") + "/" +
-                                CHXml::GetAttribute(e, "streamid");
-        CopyText(record.url[ch][type].url, url);
-    }
-    return ZVK_OK;
-}
-
 namespace {
 
 // Pieces between every occurrence of sep, empty pieces included.
@@ -345,31 +320,56 @@ Split SplitPushAddress(const char* field, std::size_t width, PushAddress& a)
     return Split::Parts;
 }
 
-}  // namespace
-
-ZVK_RESULT CParamRTMP::Write(const Written& r, std::string& out, unsigned long channel,
-                             unsigned long id)
+// The push addresses are not attributes of their own: a read joins the
+// parts of each "url" element (numbered by "ch" and "streamtype") into its
+// address; a write takes the addresses of the main and sub streams of
+// channel 0 apart. An address that cannot be taken apart into its parts (or
+// that was cut on reading) is left out, so the camera keeps it as it has it,
+// instead of being replaced by empty parts.
+void ReadPushAddresses(CHXml& xml, Element*, void* record, uint32_t)
 {
-    std::string doc = kGbkHead;
-    doc += "<rtmp" + A("on", U(r.on)) + ">\n";
-    // Only the main and sub streams of channel 0 are written. An address
-    // that cannot be taken apart into its parts (or that was cut on
-    // reading) is left out, so the camera keeps it as it has it, instead of
-    // being replaced by empty parts.
+    _ZVK_PLATFORM_RTMP_S& r = *static_cast<_ZVK_PLATFORM_RTMP_S*>(record);
+    ElementList list(xml, "root/rtmp/url");
+    for (int i = 0; i < list.Count(); ++i) {
+        Element* e = list.At(i);
+        std::string chText;
+        std::string typeText;
+        if (!Attr(e, "ch", chText) || !Attr(e, "streamtype", typeText))
+            continue;
+        const int32_t ch = static_cast<int32_t>(CHString::StringToUInt(chText, 0));
+        const int32_t type = static_cast<int32_t>(CHString::StringToUInt(typeText, 0));
+        if (ch < 0 || type < 0 || ch >= ZVK_MAX_RTMP_CHANNEL || type >= ZVK_MAX_RTMP_STREAM)
+            continue;
+        const std::string port = CHXml::GetAttribute(e, "port");
+        const std::string url = "rtmp://" + CHXml::GetAttribute(e, "serverip") + ":" +
+                                S(static_cast<int32_t>(CHString::StringToUInt(port, 0))) + "/" +
+                                CHXml::GetAttribute(e, "appname") + "/" +
+                                CHXml::GetAttribute(e, "streamid");
+        CopyText(r.url[ch][type].url, url);
+    }
+}
+
+void WritePushAddresses(const void* record, uint32_t, std::string& out)
+{
+    const _ZVK_PLATFORM_RTMP_S& r = *static_cast<const _ZVK_PLATFORM_RTMP_S*>(record);
     for (int type = 1; type <= 2; ++type) {
         PushAddress a;
         const auto& field = r.url[0][type].url;
         if (SplitPushAddress(field, sizeof field, a) == Split::Keep)
             continue;
-        doc += "<url" + A("ch", "0") + A("streamtype", S(type)) +
+        out += "<url" + A("ch", "0") + A("streamtype", S(type)) +
                A("serverip", EscapeText(a.server)) + A("port", S(a.port)) +
                A("appname", EscapeText(a.app)) + A("streamid", EscapeText(a.stream)) + " />";
     }
-    doc += "</rtmp>\n";
-    doc += "</root>";
-    out = doc;
-    return ZVK_OK;
 }
+
+}  // namespace
+
+VANTREL_CODEC_ELEMENT(
+    CParamRTMP, _ZVK_PLATFORM_RTMP_S, kGbkHead, "</root>",
+    Hooked(Elem("rtmp", "root/rtmp", kFields, ">\n", "</rtmp>\n"), ReadPushAddresses,
+           WritePushAddresses),
+    VANTREL_FIELD(on, UInt, U))
 
 // --- Mobile view -----------------------------------------------------------------------
 
