@@ -111,6 +111,12 @@ void ReadField(Element* e, const Field& f, unsigned char* at)
     case Rd::NameAlways:
         StoreName(text, f.size, CHXml::GetAttribute(e, f.name));
         return;
+    case Rd::IpAlways:
+        Store(at, f, CHString::String2IP(CHXml::GetAttribute(e, f.name)));
+        return;
+    case Rd::UInt10Always:
+        Store(at, f, CHString::StringToUInt(CHXml::GetAttribute(e, f.name), 10));
+        return;
     default:
         break;
     }
@@ -145,6 +151,9 @@ void ReadField(Element* e, const Field& f, unsigned char* at)
         break;
     case Rd::MacDashes:
         CHString::StringToMacEx(value.c_str(), at);
+        break;
+    case Rd::Mac:
+        CHString::StringToMac(value.c_str(), at);
         break;
     case Rd::Text:
         CopyText(text, width, value.data(), value.size());

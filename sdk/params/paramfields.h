@@ -57,6 +57,9 @@ enum class Rd : uint8_t
     Name,        // a counted name (no terminating zero when full), when present
     NameAlways,  // a counted name; missing or empty empties the member
     Percent,     // StringToFloat of a fraction, times 100, into a float member
+    Mac,         // StringToMac into 6 bytes, when present and not empty
+    IpAlways,    // String2IP of the text, missing or empty as well
+    UInt10Always,  // StringToUInt, base 10, of the text, missing or empty as well
 };
 
 // How a member (or a value of the request) is written.

@@ -125,40 +125,16 @@ ZVK_RESULT CParamSysModule::Read(TARVIK::CHXml& xml, Record& record, unsigned lo
 
 // --- Device information -------------------------------------------------------------
 
-ZVK_RESULT CParamDeviceInfo::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                                  unsigned long id)
-{
-    // Every field but the hardware address is assigned whether or not the
-    // element or its attribute is there.
-    Element* e = xml.GetElement("root/deviceinfo");
-    ReadTextAlways(e, "name", record.name);
-    ReadTextAlways(e, "id", record.id);
-    ReadTextAlways(e, "version", record.version);
-    ReadTextAlways(e, "serial", record.serial);
-    std::string mac;
-    if (Attr(e, "mac_addr", mac))
-        CHString::StringToMac(mac.c_str(), record.mac_addr);
-    record.ip = CHString::String2IP(CHXml::GetAttribute(e, "ip"));
-    record.gateway = CHString::String2IP(CHXml::GetAttribute(e, "gateway"));
-    record.submask = CHString::String2IP(CHXml::GetAttribute(e, "submask"));
-    record.listen_port =
-        static_cast<uint16_t>(CHString::StringToUInt(CHXml::GetAttribute(e, "listen_port"), 10));
-    record.http_port =
-        static_cast<uint16_t>(CHString::StringToUInt(CHXml::GetAttribute(e, "http_port"), 10));
-    record.update_port =
-        static_cast<uint16_t>(CHString::StringToUInt(CHXml::GetAttribute(e, "update_port"), 10));
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamDeviceInfo::Write(const Written& record, std::string& out, unsigned long channel,
-                                   unsigned long id)
-{
-    out = kUtf8Head;
-    out += "<deviceinfo" + A("name", Esc(record.name)) + ">\n";
-    out += "</deviceinfo>\n";
-    out += "</root>\n";
-    return ZVK_OK;
-}
+// Every field but the hardware address is assigned whether or not the
+// element or its attribute is there. Only the name is written.
+VANTREL_CODEC_ELEMENT(
+    CParamDeviceInfo, _ZVK_DEVICE_S, kUtf8Head, "</root>\n",
+    ReadsMissing(Elem("deviceinfo", "root/deviceinfo", kFields, ">\n", "</deviceinfo>\n")),
+    VANTREL_FIELD(name, TextAlways, Esc),
+    VANTREL_FIELDS(TextAlways, None, id, version, serial),
+    VANTREL_FIELD(mac_addr, Mac, None),
+    VANTREL_FIELDS(IpAlways, None, ip, gateway, submask),
+    VANTREL_FIELDS(UInt10Always, None, listen_port, http_port, update_port))
 
 std::string macToString(const unsigned char* mac)
 {
