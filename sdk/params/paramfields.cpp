@@ -121,7 +121,11 @@ void ReadField(Element* e, const Field& f, unsigned char* at)
         break;
     }
     std::string value;
-    if (!Attr(e, f.name, value))
+    if (f.name[0] == '\0')
+        value = CHXml::GetText(e);
+    else
+        Attr(e, f.name, value);
+    if (value.empty())
         return;
     switch (f.read) {
     case Rd::UInt:
@@ -340,11 +344,19 @@ struct Writer
             if (f.write == Wr::None)
                 continue;
             const unsigned char* at = static_cast<const unsigned char*>(record) + Offset(d, f, k);
+            if (f.name[0] == '\0')
+                continue;
             const std::string value = Value(f, at, k, channel, id);
             if (f.write != Wr::EscIfSet || !value.empty())
                 out += A(f.name, value);
         }
         out += d.open;
+        for (uint16_t i = 0; i < d.fieldCount; ++i) {
+            const Field& f = d.fields[i];
+            if (f.name[0] == '\0' && f.write != Wr::None)
+                out += Value(f, static_cast<const unsigned char*>(record) + Offset(d, f, k), k,
+                             channel, id);
+        }
         if (d.writeHook)
             d.writeHook(record, k, out);
         for (int c = index + 1; c < table.elementCount; ++c) {

@@ -88,7 +88,9 @@ enum class Wr : uint8_t
     Const,          // the field's constant text
 };
 
-// One attribute of an element. For a list element, offset is the member of
+// One attribute of an element; one named "" stands for the element's text
+// (read as an attribute would be; written after the element's `open` text).
+// For a list element, offset is the member of
 // entry 0 and stride the distance between entries.
 struct Field
 {
@@ -432,6 +434,9 @@ public:
     M(p, q, r, x), VANTREL_EACH_22_(M, p, q, r, __VA_ARGS__)
 #define VANTREL_EACH_24_(M, p, q, r, x, ...) \
     M(p, q, r, x), VANTREL_EACH_23_(M, p, q, r, __VA_ARGS__)
+
+// The text of the element: member, read rule, write form.
+#define VANTREL_TEXT(member, rd, wr) VANTREL_FIELD_AS("", member, rd, wr)
 
 // An attribute whose value comes from the request (Channel, Id, Index...)
 // and is not read.

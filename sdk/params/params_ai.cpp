@@ -222,37 +222,23 @@ ZVK_RESULT CParamAiAreaRuleNum::Read(TARVIK::CHXml& xml, Record& r, unsigned lon
 
 // --- Working state ---------------------------------------------------------------------------
 
-ZVK_RESULT CParamWorkingStatus::Read(TARVIK::CHXml& xml, Record& r, unsigned long channel,
-                                     unsigned long id)
-{
-    ForEachOnChannel(xml, "root/workingstatus", channel, {MissingCh::Channel0}, [&](Element* e) {
-        struct Flag
-        {
-            const char* name;
-            uint32_t* field;
-        };
-        const Flag flags[] = {{"ai_pv", &r.ai_pv},
-                              {"ai_vg", &r.ai_vg},
-                              {"ai_region", &r.ai_region},
-                              {"ai_face", &r.ai_face}};
-        for (const Flag& f : flags) {
-            const std::string text = CHXml::GetText(xml.GetElement(f.name, e));
-            if (!text.empty())
-                *f.field = CHString::StringToUInt(text, 0);
-        }
-    });
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamWorkingStatus::Write(const Written& r, std::string& out, unsigned long channel,
-                                      unsigned long id)
-{
-    out = kUtf8Head;
-    out += "<workingstatus" + A("ch", Ch(channel)) + ">" + "<ai_pv>" + U(r.ai_pv) + "</ai_pv>" +
-           "<ai_vg>" + U(r.ai_vg) + "</ai_vg>" + "<ai_region>" + U(r.ai_region) + "</ai_region>" +
-           "<ai_face>" + U(r.ai_face) + "</ai_face>" + "</workingstatus>\n";
-    out += "</root>";
-    return ZVK_OK;
-}
+// Each state is the text of a child element of its own.
+namespace workingstatus {
+using R = _ZVK_AI_MODULE_STATUS_INFO_S;
+constexpr Field kStatus[] = {VANTREL_REQUEST("ch", Channel)};
+constexpr Field kPv[] = {VANTREL_TEXT(ai_pv, UInt, U)};
+constexpr Field kVg[] = {VANTREL_TEXT(ai_vg, UInt, U)};
+constexpr Field kRegion[] = {VANTREL_TEXT(ai_region, UInt, U)};
+constexpr Field kFace[] = {VANTREL_TEXT(ai_face, UInt, U)};
+constexpr ElementDecl kElements[] = {
+    OnChannel(Elem("workingstatus", "root/workingstatus", kStatus, ">", "</workingstatus>\n"),
+              {MissingCh::Channel0}),
+    Elem("ai_pv", "ai_pv", kPv, ">", "</ai_pv>", 0),
+    Elem("ai_vg", "ai_vg", kVg, ">", "</ai_vg>", 0),
+    Elem("ai_region", "ai_region", kRegion, ">", "</ai_region>", 0),
+    Elem("ai_face", "ai_face", kFace, ">", "</ai_face>", 0),
+};
+}  // namespace workingstatus
+VANTREL_CODEC_TABLE(CParamWorkingStatus, kUtf8Head, workingstatus::kElements, "</root>")
 
 }  // namespace NETSDK

@@ -59,13 +59,10 @@ public:
     const fields::Table& Table() const override;
 };
 
-class CParamWorkingStatus final : public CTypedParam<_ZVK_AI_MODULE_STATUS_INFO_S>
+class CParamWorkingStatus final : public CTableParam<_ZVK_AI_MODULE_STATUS_INFO_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
 class CParamAiAreaRuleNum final
