@@ -111,11 +111,21 @@ void ReadField(Element* e, const Field& f, unsigned char* at)
     case Rd::NameAlways:
         StoreName(text, f.size, CHXml::GetAttribute(e, f.name));
         return;
+    case Rd::IpAlways:
+        Store(at, f, CHString::String2IP(CHXml::GetAttribute(e, f.name)));
+        return;
+    case Rd::UInt10Always:
+        Store(at, f, CHString::StringToUInt(CHXml::GetAttribute(e, f.name), 10));
+        return;
     default:
         break;
     }
     std::string value;
-    if (!Attr(e, f.name, value))
+    if (f.name[0] == '\0')
+        value = CHXml::GetText(e);
+    else
+        Attr(e, f.name, value);
+    if (value.empty())
         return;
     switch (f.read) {
     case Rd::UInt:
@@ -146,6 +156,9 @@ void ReadField(Element* e, const Field& f, unsigned char* at)
     case Rd::MacDashes:
         CHString::StringToMacEx(value.c_str(), at);
         break;
+    case Rd::Mac:
+        CHString::StringToMac(value.c_str(), at);
+        break;
     case Rd::Text:
         CopyText(text, width, value.data(), value.size());
         break;
@@ -160,6 +173,9 @@ void ReadField(Element* e, const Field& f, unsigned char* at)
         break;
     case Rd::Year:
         Store(at, f, CHString::StringToUInt(value, 0) - 1900u);
+        break;
+    case Rd::Percent:
+        StoreFloat(at, static_cast<float>(CHString::StringToFloat(value) * 100.0));
         break;
     default:
         break;
@@ -301,6 +317,10 @@ std::string Value(const Field& f, const unsigned char* at, uint32_t k, unsigned 
         return XmlEscape(FieldText(text, f.size));
     case Wr::Year:
         return U(static_cast<uint32_t>(Load(at, f)) + 1900u);
+    case Wr::Percent:
+        return F(LoadFloat(at) / 100);
+    case Wr::MillisWide:
+        return std::to_string(Load(at, f) * 1000u);
     default:
         return std::string();
     }
@@ -324,11 +344,19 @@ struct Writer
             if (f.write == Wr::None)
                 continue;
             const unsigned char* at = static_cast<const unsigned char*>(record) + Offset(d, f, k);
+            if (f.name[0] == '\0')
+                continue;
             const std::string value = Value(f, at, k, channel, id);
             if (f.write != Wr::EscIfSet || !value.empty())
                 out += A(f.name, value);
         }
         out += d.open;
+        for (uint16_t i = 0; i < d.fieldCount; ++i) {
+            const Field& f = d.fields[i];
+            if (f.name[0] == '\0' && f.write != Wr::None)
+                out += Value(f, static_cast<const unsigned char*>(record) + Offset(d, f, k), k,
+                             channel, id);
+        }
         if (d.writeHook)
             d.writeHook(record, k, out);
         for (int c = index + 1; c < table.elementCount; ++c) {
@@ -339,6 +367,8 @@ struct Writer
             if (!Each(c, k))
                 return false;
         }
+        if (d.writeAfter)
+            d.writeAfter(record, k, out);
         out += d.close;
         return true;
     }
@@ -356,7 +386,8 @@ struct Writer
             return One(index, 0);
         if (d.written == Entries::AtId)
             return id < d.entries && One(index, static_cast<uint32_t>(id));
-        for (uint32_t i = 0; i < d.entries; ++i)
+        const uint32_t n = d.writes ? d.writes : d.entries;
+        for (uint32_t i = 0; i < n; ++i)
             if (!One(index, i))
                 return false;
         return true;

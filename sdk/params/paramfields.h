@@ -56,6 +56,10 @@ enum class Rd : uint8_t
     Millis,      // milliseconds into seconds
     Name,        // a counted name (no terminating zero when full), when present
     NameAlways,  // a counted name; missing or empty empties the member
+    Percent,     // StringToFloat of a fraction, times 100, into a float member
+    Mac,         // StringToMac into 6 bytes, when present and not empty
+    IpAlways,    // String2IP of the text, missing or empty as well
+    UInt10Always,  // StringToUInt, base 10, of the text, missing or empty as well
 };
 
 // How a member (or a value of the request) is written.
@@ -73,6 +77,8 @@ enum class Wr : uint8_t
     Year,      // the member's years since 1900 as a full year
     Millis,    // the member's seconds as milliseconds
     Name,      // a counted name member, escaped (paramio's XmlEscape alone)
+    Percent,   // a float member of percent as its fraction (the member / 100)
+    MillisWide,  // the member's seconds as milliseconds, in 64 bits (not wrapped)
     // Values of the request rather than of the record:
     Channel,        // the channel, unsigned
     ChannelSigned,  // the channel, signed
@@ -82,7 +88,9 @@ enum class Wr : uint8_t
     Const,          // the field's constant text
 };
 
-// One attribute of an element. For a list element, offset is the member of
+// One attribute of an element; one named "" stands for the element's text
+// (read as an attribute would be; written after the element's `open` text).
+// For a list element, offset is the member of
 // entry 0 and stride the distance between entries.
 struct Field
 {
@@ -151,6 +159,9 @@ struct ElementDecl
                             // (on a read: and the parent's element carries it)
     bool readsMissing;      // First: a reply without the element is read as an element
                             // without attributes (TextAlways and Password empty their members)
+    WriteHook writeAfter;   // content of its own written after its children, before close
+    uint16_t writes;        // a list written with fewer entries than a read fills: how
+                            // many (0: all of them)
 };
 
 struct Table
@@ -198,7 +209,7 @@ constexpr ElementDecl Elem(const char* name, const char* path, const Field (&f)[
 {
     return ElementDecl{name,  path, Select::First, {paramio::MissingCh::Skip}, f, uint16_t(N),
                    int8_t(parent), open, close, 0, nullptr, Entries::All, 0, 0, nullptr, nullptr,
-                   nullptr, 0, false};
+                   nullptr, 0, false, nullptr, 0};
 }
 
 // The element read from every element of its path on the caller's channel
@@ -249,6 +260,20 @@ constexpr ElementDecl Hooked(ElementDecl e, ReadHook read, WriteHook write)
 {
     e.readHook = read;
     e.writeHook = write;
+    return e;
+}
+
+// The element with content of its own written after its children.
+constexpr ElementDecl ThenWrites(ElementDecl e, WriteHook after)
+{
+    e.writeAfter = after;
+    return e;
+}
+
+// The list written with only its first n entries (a read fills all of them).
+constexpr ElementDecl WritesFirst(ElementDecl e, uint16_t n)
+{
+    e.writes = n;
     return e;
 }
 
@@ -353,7 +378,13 @@ public:
 #define VANTREL_ENTRIES(array, rd, wr, ...) \
     VANTREL_EACH_(VANTREL_ENTRY_OF_, array, rd, wr, __VA_ARGS__)
 
+// The same for members of the part `part` of R (such as `param.snap`), each
+// attribute named as its member.
+#define VANTREL_PART_FIELDS(part, rd, wr, ...) \
+    VANTREL_EACH_(VANTREL_PART_OF_, part, rd, wr, __VA_ARGS__)
+
 #define VANTREL_FIELD_OF_(unused, rd, wr, member) VANTREL_FIELD(member, rd, wr)
+#define VANTREL_PART_OF_(part, rd, wr, member) VANTREL_FIELD_AS(#member, part.member, rd, wr)
 #define VANTREL_ENTRY_OF_(array, rd, wr, member) VANTREL_ENTRY(array, member, rd, wr)
 #define VANTREL_EACH_(M, p, q, r, ...) \
     VANTREL_EACH_PICK_(__VA_ARGS__, VANTREL_EACH_24_, VANTREL_EACH_23_, VANTREL_EACH_22_, \
@@ -404,6 +435,9 @@ public:
 #define VANTREL_EACH_24_(M, p, q, r, x, ...) \
     M(p, q, r, x), VANTREL_EACH_23_(M, p, q, r, __VA_ARGS__)
 
+// The text of the element: member, read rule, write form.
+#define VANTREL_TEXT(member, rd, wr) VANTREL_FIELD_AS("", member, rd, wr)
+
 // An attribute whose value comes from the request (Channel, Id, Index...)
 // and is not read.
 #define VANTREL_REQUEST(attr, wr)                                                                 \
@@ -427,6 +461,20 @@ public:
     {                                                                                             \
         attr, static_cast<uint32_t>(offset), static_cast<uint16_t>(sizeof(Word)), 0, false,      \
             ::NETSDK::fields::Rd::rd, ::NETSDK::fields::Wr::wr, nullptr, 0, shift, bits           \
+    }
+
+// The definition of the Table() of a codec of one element with one list of
+// fields: the record type R, the head, the text that closes the root, the
+// element (naming its fields kFields), then the fields.
+#define VANTREL_CODEC_ELEMENT(codec, Record_, head, tail, element, ...)                          \
+    const ::NETSDK::fields::Table& codec::Table() const                                           \
+    {                                                                                             \
+        using R = Record_;                                                                        \
+        static constexpr ::NETSDK::fields::Field kFields[] = {__VA_ARGS__};                       \
+        static constexpr ::NETSDK::fields::ElementDecl kElements[] = {element};                   \
+        static const ::NETSDK::fields::Table kTable{head, kElements,                              \
+                                                    ::NETSDK::fields::Count(kElements), tail};    \
+        return kTable;                                                                            \
     }
 
 // The definition of a codec's Table(): the head, the elements, the text

@@ -7,57 +7,62 @@
 #pragma once
 
 #include "sdk/params/baseparam.h"
+#include "sdk/params/paramfields.h"
 #include "sdk/params/zvkparams_media.h"
 
 #include <string>
 
 namespace NETSDK {
 
-class CParamFace final : public CTypedParam<_ZVK_AI_FACE_S, ResultPolicy::WriteZero>
+// Whether the reply is the camera's answer to a detection it does not have.
+bool DetectionNotSupported(TARVIK::CHXml& xml);
+
+// A detection codec declared by its table. The camera answers a detection
+// it does not have with "root/code" ZVK_DEV_NOT_SUPPORTED instead of the
+// rule element: such a reply is not read.
+template <class Record_>
+class CDetectionParam : public CTableParam<Record_, ResultPolicy::WriteZero>
 {
 public:
+    using typename CTableParam<Record_, ResultPolicy::WriteZero>::Record;
+
     ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+                    unsigned long id) override
+    {
+        if (DetectionNotSupported(xml))
+            return ZVK_DEV_NOT_SUPPORTED;
+        return CTableParam<Record_, ResultPolicy::WriteZero>::Read(xml, record, channel, id);
+    }
 };
 
-class CParamLineCrossing final
-    : public CTypedParam<_ZVK_AI_LINE_CROSSING_S, ResultPolicy::WriteZero>
+class CParamFace final : public CDetectionParam<_ZVK_AI_FACE_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamPerimeter final : public CTypedParam<_ZVK_AI_PERIMETER_S, ResultPolicy::WriteZero>
+class CParamLineCrossing final : public CDetectionParam<_ZVK_AI_LINE_CROSSING_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamPerimeterIntrusion final
-    : public CTypedParam<_ZVK_AI_PERIMETER_INTRUSION_S, ResultPolicy::WriteZero>
+class CParamPerimeter final : public CDetectionParam<_ZVK_AI_PERIMETER_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
-class CParamWorkingStatus final : public CTypedParam<_ZVK_AI_MODULE_STATUS_INFO_S>
+class CParamPerimeterIntrusion final : public CDetectionParam<_ZVK_AI_PERIMETER_INTRUSION_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
+};
+
+class CParamWorkingStatus final : public CTableParam<_ZVK_AI_MODULE_STATUS_INFO_S>
+{
+public:
+    const fields::Table& Table() const override;
 };
 
 class CParamAiAreaRuleNum final

@@ -11,28 +11,6 @@ namespace NETSDK {
 using namespace paramio;
 using fields::Field;
 
-namespace {
-
-// The schedule of an alarm element: its week of segments and its actions
-// (entry k of a list of R).
-template <class R>
-void ReadSchedule(CHXml& xml, Element* e, void* record, uint32_t k)
-{
-    R& r = static_cast<R*>(record)[k];
-    ReadSegments(xml, e, r.segment, ZVK_MAX_SEGMENT);
-    ReadActions(xml, e, r.action);
-}
-
-template <class R>
-void WriteSchedule(const void* record, uint32_t k, std::string& out)
-{
-    const R& r = static_cast<const R*>(record)[k];
-    out += GetActionsXmlstr(r.action);
-    out += GetSegmentXmlstr(r.segment, ZVK_MAX_SEGMENT);
-}
-
-}  // namespace
-
 // --- Alarm actions ---------------------------------------------------------------------
 
 // A read fills every action the camera numbers by "ch"; a write sends one,
@@ -55,33 +33,13 @@ constexpr Field kAction[] = {
     VANTREL_FIELDS(UInt, U, dev_chn, prepare_second, action_millisec, save_type, ftp_id, smtp_id,
                    act_mode),
 };
-constexpr Field kSnap[] = {
-    VANTREL_FIELD_AS("num", param.snap.num, UInt, U),
-    VANTREL_FIELD_AS("snap_streamid", param.snap.snap_streamid, UInt, U),
-    VANTREL_FIELD_AS("interval", param.snap.interval, UInt, U),
-};
-constexpr Field kRecord[] = {
-    VANTREL_FIELD_AS("streamid", param.record.streamid, UInt, U),
-    VANTREL_FIELD_AS("audio", param.record.audio, UInt, U),
-    VANTREL_FIELD_AS("timelapse", param.record.timelapse, UInt, U),
-    VANTREL_FIELD_AS("prerectime", param.record.prerectime, UInt, U),
-    VANTREL_FIELD_AS("timelapse_playfr", param.record.timelapse_playfr, UInt, U),
-};
-constexpr Field kPtz[] = {
-    VANTREL_FIELD_AS("cmd", param.ptz.cmd, UInt, U),
-    VANTREL_FIELD_AS("param1", param.ptz.param1, UInt, U),
-    VANTREL_FIELD_AS("param2", param.ptz.param2, UInt, U),
-};
-constexpr Field kDo[] = {VANTREL_FIELD_AS("status", param.alarm_do.status, UInt, U)};
-constexpr Field kLight[] = {
-    VANTREL_FIELD_AS("status", param.light.status, UInt, U),
-    VANTREL_FIELD_AS("light_frequency", param.light.light_frequency, UInt, U),
-};
-constexpr Field kVoice[] = {
-    VANTREL_FIELD_AS("num", param.voice.num, UInt, U),
-    VANTREL_FIELD_AS("interval", param.voice.interval, UInt, U),
-    VANTREL_FIELD_AS("fileid", param.voice.fileid, UInt, U),
-};
+constexpr Field kSnap[] = {VANTREL_PART_FIELDS(param.snap, UInt, U, num, snap_streamid, interval)};
+constexpr Field kRecord[] = {VANTREL_PART_FIELDS(param.record, UInt, U, streamid, audio, timelapse,
+                                                 prerectime, timelapse_playfr)};
+constexpr Field kPtz[] = {VANTREL_PART_FIELDS(param.ptz, UInt, U, cmd, param1, param2)};
+constexpr Field kDo[] = {VANTREL_PART_FIELDS(param.alarm_do, UInt, U, status)};
+constexpr Field kLight[] = {VANTREL_PART_FIELDS(param.light, UInt, U, status, light_frequency)};
+constexpr Field kVoice[] = {VANTREL_PART_FIELDS(param.voice, UInt, U, num, interval, fileid)};
 // A parameter block: a child of the action, there for one action type.
 constexpr fields::ElementDecl Block(fields::ElementDecl e, uint32_t type)
 {
@@ -104,22 +62,16 @@ VANTREL_CODEC_TABLE(CParamAction, kUtf8Head, action::kElements, "</root>\n")
 // --- Alarm schedules -------------------------------------------------------------------
 
 // Schedules are numbered by "ch"; a write sends all of them.
-namespace scheme {
-using R = _ZVK_SCHEME_CFG_S;
-constexpr Field kScheme[] = {
-    VANTREL_REQUEST("ch", Index),
-    VANTREL_FIELD(on, UInt, U),
-    VANTREL_FIELD(name, Name, Name),
-    VANTREL_FIELD(type, UInt, U),
-};
-constexpr fields::ElementDecl kElements[] = {
-    Hooked(EntryOf(List(Elem("scheme", "root/scheme", kScheme, ">\n", "</scheme>\n"),
+VANTREL_CODEC_ELEMENT(
+    CParamScheme, _ZVK_SCHEME_CFG_S, kUtf8Head, "</root>\n",
+    Hooked(EntryOf(List(Elem("scheme", "root/scheme", kFields, ">\n", "</scheme>\n"),
                         ZVK_MAX_SCHEME, "ch"),
                    sizeof(R)),
            ReadSchedule<R>, WriteSchedule<R>),
-};
-}  // namespace scheme
-VANTREL_CODEC_TABLE(CParamScheme, kUtf8Head, scheme::kElements, "</root>\n")
+    VANTREL_REQUEST("ch", Index),
+    VANTREL_FIELD(on, UInt, U),
+    VANTREL_FIELD(name, Name, Name),
+    VANTREL_FIELD(type, UInt, U))
 
 // --- Voice files -------------------------------------------------------------------------
 
@@ -176,31 +128,19 @@ VANTREL_CODEC_TABLE(CParamMotion, kUtf8Head, motion::kElements, "</root>\n")
 
 // --- Alarm input ---------------------------------------------------------------------
 
-namespace io {
-using R = _ZVK_DI_CFG_S;
-constexpr Field kDi[] = {
-    VANTREL_REQUEST("ch", Channel),
-    VANTREL_FIELDS(UInt, U, type, on, persistent),
-};
-constexpr fields::ElementDecl kElements[] = {
-    Hooked(OnChannel(Elem("di", "root/di", kDi, ">\n", "</di>\n"), {MissingCh::Skip}),
+VANTREL_CODEC_ELEMENT(
+    CParamIO, _ZVK_DI_CFG_S, kUtf8Head, "</root>\n",
+    Hooked(OnChannel(Elem("di", "root/di", kFields, ">\n", "</di>\n"), {MissingCh::Skip}),
            ReadSchedule<R>, WriteSchedule<R>),
-};
-}  // namespace io
-VANTREL_CODEC_TABLE(CParamIO, kUtf8Head, io::kElements, "</root>\n")
+    VANTREL_REQUEST("ch", Channel),
+    VANTREL_FIELDS(UInt, U, type, on, persistent))
 
 // --- Alarm output ----------------------------------------------------------------------
 
-namespace doalarm {
-using R = _ZVK_DO_ALARM_CFG_S;
-constexpr Field kDo[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamDoAlarm, _ZVK_DO_ALARM_CFG_S, kUtf8Head, "</root>\n",
+    OnChannel(Elem("docfg", "root/docfg", kFields, ">\n", "</docfg>\n"), {MissingCh::Skip}),
     VANTREL_REQUEST("ch", Channel),
-    VANTREL_FIELD(type, UInt, U),
-};
-constexpr fields::ElementDecl kElements[] = {
-    OnChannel(Elem("docfg", "root/docfg", kDo, ">\n", "</docfg>\n"), {MissingCh::Skip}),
-};
-}  // namespace doalarm
-VANTREL_CODEC_TABLE(CParamDoAlarm, kUtf8Head, doalarm::kElements, "</root>\n")
+    VANTREL_FIELD(type, UInt, U))
 
 }  // namespace NETSDK

@@ -90,71 +90,49 @@ VANTREL_CODEC_TABLE(CParamIpFilter, kUtf8Head, ipfilter::kElements, "</root>\n")
 
 // --- Serial port -----------------------------------------------------------------------------
 
-namespace uart {
-using R = _ZVK_UART_CFG_S;
-constexpr Field kUart[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamUart, _ZVK_UART_CFG_S, kUtf8Head, "</root>\n",
+    OnChannel(Elem("uart", "root/uart", kFields, "/>\n"), {MissingCh::Channel0}),
     VANTREL_REQUEST("ch", Channel),
     VANTREL_FIELDS(UInt, U, databit, stopbit, parity, flowctrl, buadrate),
     VANTREL_FIELD(devname, TextAlways, Esc),
-    VANTREL_FIELDS(UInt, U, gpio, useptz),
-};
-constexpr fields::ElementDecl kElements[] = {
-    OnChannel(Elem("uart", "root/uart", kUart, "/>\n"), {MissingCh::Channel0}),
-};
-}  // namespace uart
-VANTREL_CODEC_TABLE(CParamUart, kUtf8Head, uart::kElements, "</root>\n")
+    VANTREL_FIELDS(UInt, U, gpio, useptz))
 
 // --- Dynamic DNS -----------------------------------------------------------------------
 
-namespace ddns {
-using R = _ZVK_DDNS_CFG_S;
-constexpr Field kDdns[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamDdns, _ZVK_DDNS_CFG_S, kUtf8Head, "</root>\n",
+    Elem("ddns", "root/ddns", kFields, " />\n"),
     VANTREL_FIELDS(UInt, U, on, type),
     VANTREL_FIELD(account, Text, Esc),
     VANTREL_FIELD(port, UInt, U),
     VANTREL_FIELD(name, Text, Esc),
     VANTREL_FIELD(pwd, PasswordIfSent, Password),
-    VANTREL_FIELD(times, UInt, U),
-};
-constexpr fields::ElementDecl kElements[] = {Elem("ddns", "root/ddns", kDdns, " />\n")};
-}  // namespace ddns
-VANTREL_CODEC_TABLE(CParamDdns, kUtf8Head, ddns::kElements, "</root>\n")
+    VANTREL_FIELD(times, UInt, U))
 
 // --- FTP ---------------------------------------------------------------------------------
 
-namespace ftp {
-using R = _ZVK_FTP_CFG_S;
-constexpr Field kFtp[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamFtp, _ZVK_FTP_CFG_S, kUtf8Head, "</root>\n",
+    OnChannel(Elem("ftp", "root/ftp", kFields, " >\n", "</ftp>\n"), {MissingCh::Skip}),
     VANTREL_REQUEST("ch", Channel),
     VANTREL_FIELDS(TextAlways, Esc, url, user),
     VANTREL_FIELD(psw, Password, Password),
     VANTREL_FIELD(port, UInt, U),
-    VANTREL_FIELD(path, TextAlways, Esc),
-};
-constexpr fields::ElementDecl kElements[] = {
-    OnChannel(Elem("ftp", "root/ftp", kFtp, " >\n", "</ftp>\n"), {MissingCh::Skip}),
-};
-}  // namespace ftp
-VANTREL_CODEC_TABLE(CParamFtp, kUtf8Head, ftp::kElements, "</root>\n")
+    VANTREL_FIELD(path, TextAlways, Esc))
 
 // --- E-mail ------------------------------------------------------------------------------
 
-namespace smtp {
-using R = _ZVK_SMTP_CFG_S;
-constexpr Field kSmtp[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamSmtp, _ZVK_SMTP_CFG_S, kUtf8Head, "</root>\n",
+    OnChannel(Elem("smtp", "root/smtp", kFields, " >\n", "</smtp>\n"), {MissingCh::Skip}),
     VANTREL_REQUEST("ch", Channel),
     VANTREL_FIELDS(TextAlways, Esc, hub, addr, user),
     VANTREL_FIELD(psw, Password, Password),
     VANTREL_FIELD(recipient_addr, TextAlways, Esc),
     VANTREL_FIELD(port, UInt, U),
     VANTREL_FIELD(title, TextAlways, Esc),
-    VANTREL_FIELD(enable_ssl, UInt, U),
-};
-constexpr fields::ElementDecl kElements[] = {
-    OnChannel(Elem("smtp", "root/smtp", kSmtp, " >\n", "</smtp>\n"), {MissingCh::Skip}),
-};
-}  // namespace smtp
-VANTREL_CODEC_TABLE(CParamSmtp, kUtf8Head, smtp::kElements, "</root>\n")
+    VANTREL_FIELD(enable_ssl, UInt, U))
 
 // --- Test outcomes -------------------------------------------------------------------------
 
@@ -177,34 +155,22 @@ VANTREL_CODEC_TABLE(CParamSmtpTest, kUtf8Head, smtptest::kElements, "")
 // --- Alarm centre ----------------------------------------------------------------------------
 
 // The record is packed: its members are read and written through copies.
-namespace alarmcenter {
-using R = _ZVK_ALARM_CENTER_CFG_S;
-constexpr Field kCenter[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamAlarmCenter, _ZVK_ALARM_CENTER_CFG_S, kUtf8Head, "</root>",
+    Elem("alarmcenter", "root/alarmcenter", kFields, " />\n"),
     VANTREL_FIELD(open, UInt, U),
     VANTREL_FIELD(port, UInt10, U),
-    VANTREL_FIELD(domain, Text, Esc),
-};
-constexpr fields::ElementDecl kElements[] = {
-    Elem("alarmcenter", "root/alarmcenter", kCenter, " />\n"),
-};
-}  // namespace alarmcenter
-VANTREL_CODEC_TABLE(CParamAlarmCenter, kUtf8Head, alarmcenter::kElements, "</root>")
+    VANTREL_FIELD(domain, Text, Esc))
 
 // --- Network storage ---------------------------------------------------------------------------
 
 // Only channel 0 holds the share.
-namespace nas {
-using R = _ZVK_NAS_CFG_S;
-constexpr Field kNas[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamNas, _ZVK_NAS_CFG_S, kUtf8Head, "</root>\n",
+    OnChannel(Elem("nas", "root/nas", kFields, " >\n", "</nas>\n"), {MissingCh::Skip}, true),
     VANTREL_CONST("ch", "0"),
     VANTREL_FIELDS(TextAlways, Esc, server, path),
-    VANTREL_FIELD(file_system, UInt, U),
-};
-constexpr fields::ElementDecl kElements[] = {
-    OnChannel(Elem("nas", "root/nas", kNas, " >\n", "</nas>\n"), {MissingCh::Skip}, true),
-};
-}  // namespace nas
-VANTREL_CODEC_TABLE(CParamNas, kUtf8Head, nas::kElements, "</root>\n")
+    VANTREL_FIELD(file_system, UInt, U))
 
 ZVK_RESULT CParamNasInfo::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
                                unsigned long id)
@@ -217,16 +183,10 @@ ZVK_RESULT CParamNasInfo::Read(TARVIK::CHXml& xml, Record& record, unsigned long
 
 // --- HTTPS -------------------------------------------------------------------------------------
 
-namespace https {
-using R = _ZVK_HTTPS_CFG_S;
-constexpr Field kHttps[] = {
-    VANTREL_FIELDS(Text, Esc, crt_path, key_path, key_pwd_path),
-};
-constexpr fields::ElementDecl kElements[] = {
-    Elem("https", "root/https", kHttps, ">\n", "</https>\n"),
-};
-}  // namespace https
-VANTREL_CODEC_TABLE(CParamHttps, kUtf8Head, https::kElements, "</root>\n")
+VANTREL_CODEC_ELEMENT(
+    CParamHttps, _ZVK_HTTPS_CFG_S, kUtf8Head, "</root>\n",
+    Elem("https", "root/https", kFields, ">\n", "</https>\n"),
+    VANTREL_FIELDS(Text, Esc, crt_path, key_path, key_pwd_path))
 
 ZVK_RESULT CParamHttpsFile::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
                                  unsigned long id)
@@ -240,84 +200,43 @@ ZVK_RESULT CParamHttpsFile::Read(TARVIK::CHXml& xml, Record& record, unsigned lo
 
 // --- ONVIF ---------------------------------------------------------------------
 
-namespace onvif {
-using R = _ZVK_PLATFORM_ONVIF_S;
-constexpr Field kOnvif[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamOnvif, _ZVK_PLATFORM_ONVIF_S, kGbkHead, "</root>\n",
+    Elem("onvif", "root/onvif", kFields, " />\n"),
     VANTREL_FIELDS(UInt, U, on, enabletalk, synctime, syncparam, enablemeta, authorized,
                    compatiblemode),
     VANTREL_FIELDS(TextAlways, Esc, companyname, hostname, location),
-    VANTREL_FIELD(wlanip, Ip, Ip),
-};
-constexpr fields::ElementDecl kElements[] = {Elem("onvif", "root/onvif", kOnvif, " />\n")};
-}  // namespace onvif
-VANTREL_CODEC_TABLE(CParamOnvif, kGbkHead, onvif::kElements, "</root>\n")
+    VANTREL_FIELD(wlanip, Ip, Ip))
 
 // --- ONVIF identity ------------------------------------------------------------
 
 // The firmware is the camera's own: read, never written; an empty text is
 // left out of a write.
-namespace onvifex {
-using R = _ZVK_ONVIFEX_CFG_S;
-constexpr Field kOnvif[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamOnvifEx, _ZVK_ONVIFEX_CFG_S, kGbkHead, "</root>\n",
+    Elem("onvif", "root/onvif", kFields, " />\n"),
     VANTREL_FIELDS(TextAlways, EscIfSet, manufacturer, hardware_name),
     VANTREL_FIELD(firmware, TextAlways, None),
-    VANTREL_FIELD(hardware_id, TextAlways, EscIfSet),
-};
-constexpr fields::ElementDecl kElements[] = {Elem("onvif", "root/onvif", kOnvif, " />\n")};
-}  // namespace onvifex
-VANTREL_CODEC_TABLE(CParamOnvifEx, kGbkHead, onvifex::kElements, "</root>\n")
+    VANTREL_FIELD(hardware_id, TextAlways, EscIfSet))
 
 // --- RTSP ------------------------------------------------------------------------
 
-namespace rtsp {
-using R = _ZVK_RTSP_CFG_S;
-constexpr Field kRtsp[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamRtsp, _ZVK_RTSP_CFG_S, kUtf8Head, "</root>\n",
+    Elem("rtsp", "root/rtsp", kFields, " />\n"),
     VANTREL_FIELDS(UInt, U, port, rtspsport, authorized, mtu),
-    VANTREL_FIELDS(Text, Esc, videoflag, audioflag, audiobackflag),
-};
-constexpr fields::ElementDecl kElements[] = {Elem("rtsp", "root/rtsp", kRtsp, " />\n")};
-}  // namespace rtsp
-VANTREL_CODEC_TABLE(CParamRtsp, kUtf8Head, rtsp::kElements, "</root>\n")
+    VANTREL_FIELDS(Text, Esc, videoflag, audioflag, audiobackflag))
 
 // --- RTP ---------------------------------------------------------------------------
 
-namespace rtp {
-using R = _ZVK_RTP_CFG_S;
-constexpr Field kRtp[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamRtp, _ZVK_RTP_CFG_S, kUtf8Head, "</root>",
+    Elem("rtp", "root/rtp", kFields, " />\n"),
     VANTREL_FIELDS(UInt, U, enable, streamid, rtpport),
     VANTREL_FIELD(url, Text, Esc),
-    VANTREL_FIELD(mtu, UInt, U),
-};
-constexpr fields::ElementDecl kElements[] = {Elem("rtp", "root/rtp", kRtp, " />\n")};
-}  // namespace rtp
-VANTREL_CODEC_TABLE(CParamRtp, kUtf8Head, rtp::kElements, "</root>")
+    VANTREL_FIELD(mtu, UInt, U))
 
 // --- RTMP ----------------------------------------------------------------------------
-
-ZVK_RESULT CParamRTMP::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                            unsigned long id)
-{
-    ReadUInt(xml.GetElement("root/rtmp"), "on", record.on);
-    ElementList list(xml, "root/rtmp/url");
-    for (int i = 0; i < list.Count(); ++i) {
-        Element* e = list.At(i);
-        std::string chText;
-        std::string typeText;
-        if (!Attr(e, "ch", chText) || !Attr(e, "streamtype", typeText))
-            continue;
-        const int32_t ch = static_cast<int32_t>(CHString::StringToUInt(chText, 0));
-        const int32_t type = static_cast<int32_t>(CHString::StringToUInt(typeText, 0));
-        if (ch < 0 || type < 0 || ch >= ZVK_MAX_RTMP_CHANNEL || type >= ZVK_MAX_RTMP_STREAM)
-            continue;
-        const std::string port = CHXml::GetAttribute(e, "port");
-        const std::string url = "rtmp://" + CHXml::GetAttribute(e, "serverip") + ":" +
-                                S(static_cast<int32_t>(CHString::StringToUInt(port, 0))) + "/" +
-                                CHXml::GetAttribute(e, "appname") + "/" +
-                                CHXml::GetAttribute(e, "streamid");
-        CopyText(record.url[ch][type].url, url);
-    }
-    return ZVK_OK;
-}
 
 namespace {
 
@@ -401,45 +320,66 @@ Split SplitPushAddress(const char* field, std::size_t width, PushAddress& a)
     return Split::Parts;
 }
 
-}  // namespace
-
-ZVK_RESULT CParamRTMP::Write(const Written& r, std::string& out, unsigned long channel,
-                             unsigned long id)
+// The push addresses are not attributes of their own: a read joins the
+// parts of each "url" element (numbered by "ch" and "streamtype") into its
+// address; a write takes the addresses of the main and sub streams of
+// channel 0 apart. An address that cannot be taken apart into its parts (or
+// that was cut on reading) is left out, so the camera keeps it as it has it,
+// instead of being replaced by empty parts.
+void ReadPushAddresses(CHXml& xml, Element*, void* record, uint32_t)
 {
-    std::string doc = kGbkHead;
-    doc += "<rtmp" + A("on", U(r.on)) + ">\n";
-    // Only the main and sub streams of channel 0 are written. An address
-    // that cannot be taken apart into its parts (or that was cut on
-    // reading) is left out, so the camera keeps it as it has it, instead of
-    // being replaced by empty parts.
+    _ZVK_PLATFORM_RTMP_S& r = *static_cast<_ZVK_PLATFORM_RTMP_S*>(record);
+    ElementList list(xml, "root/rtmp/url");
+    for (int i = 0; i < list.Count(); ++i) {
+        Element* e = list.At(i);
+        std::string chText;
+        std::string typeText;
+        if (!Attr(e, "ch", chText) || !Attr(e, "streamtype", typeText))
+            continue;
+        const int32_t ch = static_cast<int32_t>(CHString::StringToUInt(chText, 0));
+        const int32_t type = static_cast<int32_t>(CHString::StringToUInt(typeText, 0));
+        if (ch < 0 || type < 0 || ch >= ZVK_MAX_RTMP_CHANNEL || type >= ZVK_MAX_RTMP_STREAM)
+            continue;
+        const std::string port = CHXml::GetAttribute(e, "port");
+        const std::string url = "rtmp://" + CHXml::GetAttribute(e, "serverip") + ":" +
+                                S(static_cast<int32_t>(CHString::StringToUInt(port, 0))) + "/" +
+                                CHXml::GetAttribute(e, "appname") + "/" +
+                                CHXml::GetAttribute(e, "streamid");
+        CopyText(r.url[ch][type].url, url);
+    }
+}
+
+void WritePushAddresses(const void* record, uint32_t, std::string& out)
+{
+    const _ZVK_PLATFORM_RTMP_S& r = *static_cast<const _ZVK_PLATFORM_RTMP_S*>(record);
     for (int type = 1; type <= 2; ++type) {
         PushAddress a;
         const auto& field = r.url[0][type].url;
         if (SplitPushAddress(field, sizeof field, a) == Split::Keep)
             continue;
-        doc += "<url" + A("ch", "0") + A("streamtype", S(type)) +
+        out += "<url" + A("ch", "0") + A("streamtype", S(type)) +
                A("serverip", EscapeText(a.server)) + A("port", S(a.port)) +
                A("appname", EscapeText(a.app)) + A("streamid", EscapeText(a.stream)) + " />";
     }
-    doc += "</rtmp>\n";
-    doc += "</root>";
-    out = doc;
-    return ZVK_OK;
 }
+
+}  // namespace
+
+VANTREL_CODEC_ELEMENT(
+    CParamRTMP, _ZVK_PLATFORM_RTMP_S, kGbkHead, "</root>",
+    Hooked(Elem("rtmp", "root/rtmp", kFields, ">\n", "</rtmp>\n"), ReadPushAddresses,
+           WritePushAddresses),
+    VANTREL_FIELD(on, UInt, U))
 
 // --- Mobile view -----------------------------------------------------------------------
 
 // Only the switch is written; the alarm flag and the id are the camera's.
-namespace mobile {
-using R = _ZVK_PLATFORM_MOBILE_S;
-constexpr Field kMobile[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamMobile, _ZVK_PLATFORM_MOBILE_S, kGbkHead, "</root>\n",
+    Elem("mobile", "root/mobile", kFields, " />\n"),
     VANTREL_FIELD(on, UInt, U),
     VANTREL_FIELD(sendalarm, UInt, None),
-    VANTREL_FIELD(cuid, TextAlways, None),
-};
-constexpr fields::ElementDecl kElements[] = {Elem("mobile", "root/mobile", kMobile, " />\n")};
-}  // namespace mobile
-VANTREL_CODEC_TABLE(CParamMobile, kGbkHead, mobile::kElements, "</root>\n")
+    VANTREL_FIELD(cuid, TextAlways, None))
 
 ZVK_RESULT CParamMobileCUID::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
                                   unsigned long id)
@@ -450,22 +390,14 @@ ZVK_RESULT CParamMobileCUID::Read(TARVIK::CHXml& xml, Record& record, unsigned l
 
 // --- Hik and Meari platforms ---------------------------------------------------------------
 
-namespace hik {
-using R = _ZVK_PLATFORM_HIK_S;
-constexpr Field kHik[] = {
-    VANTREL_FIELDS(UInt, U, on, authorized, port, dataport),
-};
-constexpr fields::ElementDecl kElements[] = {Elem("hik", "root/hik", kHik, " />\n")};
-}  // namespace hik
-VANTREL_CODEC_TABLE(CParamHik, kUtf8Head, hik::kElements, "</root>")
+VANTREL_CODEC_ELEMENT(
+    CParamHik, _ZVK_PLATFORM_HIK_S, kUtf8Head, "</root>",
+    Elem("hik", "root/hik", kFields, " />\n"),
+    VANTREL_FIELDS(UInt, U, on, authorized, port, dataport))
 
-namespace meari {
-using R = _ZVK_PLATFORM_MEARI_S;
-constexpr Field kMeari[] = {
-    VANTREL_FIELDS(UInt, U, on, authorized, port),
-};
-constexpr fields::ElementDecl kElements[] = {Elem("meari", "root/meari", kMeari, " />\n")};
-}  // namespace meari
-VANTREL_CODEC_TABLE(CParamMeari, kUtf8Head, meari::kElements, "</root>")
+VANTREL_CODEC_ELEMENT(
+    CParamMeari, _ZVK_PLATFORM_MEARI_S, kUtf8Head, "</root>",
+    Elem("meari", "root/meari", kFields, " />\n"),
+    VANTREL_FIELDS(UInt, U, on, authorized, port))
 
 }  // namespace NETSDK

@@ -132,13 +132,10 @@ public:
     const fields::Table& Table() const override;
 };
 
-class CParamRTMP final : public CTypedParam<_ZVK_PLATFORM_RTMP_S, ResultPolicy::Zero>
+class CParamRTMP final : public CTableParam<_ZVK_PLATFORM_RTMP_S, ResultPolicy::Zero>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
 class CParamMobile final : public CTableParam<_ZVK_PLATFORM_MOBILE_S>

@@ -6,26 +6,21 @@
 namespace NETSDK {
 
 using namespace paramio;
-using fields::Field;
 
 // --- Settings ------------------------------------------------------------------------------
 
 // Every "ptz" element of the reply is read (the last value of an attribute
 // wins); the write names channel 0. The watch time goes in milliseconds and
 // is kept in seconds.
-namespace ptz {
-using R = _ZVK_PTZ_CFG_S;
-constexpr Field kPtz[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamPtz, _ZVK_PTZ_CFG_S, kUtf8Head, "</root>\n",
+    Every(Elem("ptz", "root/ptz", kFields, "/>")),
     VANTREL_CONST("ch", "0"),
     VANTREL_FIELDS(UInt, U, address, protocol, uart_no, watchenable, watchaction),
     VANTREL_FIELD(watchtime, Millis, Millis),
     VANTREL_FIELDS(UInt, U, watchactiontype, poweractiontype, poweraction, sensortype, powertime,
                    zoompos, panpos, tiltpos, memoryoperatetype, memoryoperate, autotrackenable,
-                   targetlostreturntime),
-};
-constexpr fields::ElementDecl kElements[] = {Every(Elem("ptz", "root/ptz", kPtz, "/>"))};
-}  // namespace ptz
-VANTREL_CODEC_TABLE(CParamPtz, kUtf8Head, ptz::kElements, "</root>\n")
+                   targetlostreturntime))
 
 // --- Presets ---------------------------------------------------------------------------------
 
@@ -56,39 +51,41 @@ ZVK_RESULT CParamPreset::Write(const Written& p, std::string& out, unsigned long
 
 // --- Tours -------------------------------------------------------------------------------------
 
-ZVK_RESULT CParamTour::Read(TARVIK::CHXml& xml, Record& tours, unsigned long channel,
-                            unsigned long id)
+// A read fills every tour the camera numbers by "id" (its id is not read)
+// with its points by position, and marks a tour with a point valid; a write
+// sends one tour, with the points in use.
+namespace tour {
+using R = _ZVK_PTZ_TOUR_S;
+constexpr fields::Field kTour[] = {VANTREL_FIELD(id, None, U)};
+
+void ReadPoints(CHXml& xml, Element* e, void* record, uint32_t k)
 {
-    ForEachIndexed(xml, "root/tour", "id", ZVK_MAX_TOUR, [&](uint32_t id, Element* e) {
-        _ZVK_PTZ_TOUR_S& t = tours[id];
-        const int read = ForEachChild(xml, e, "point", ZVK_MAX_TOUR_POINT, [&](int k, Element* p) {
-            ReadInt(p, "used", t.points[k].used);
-            ReadInt(p, "preset_index", t.points[k].preset_index);
-            ReadInt(p, "timein_terval", t.points[k].timein_terval);
-        });
-        if (read > 0)
-            t.valid = 1;
+    R& t = static_cast<R*>(record)[k];
+    const int read = ForEachChild(xml, e, "point", ZVK_MAX_TOUR_POINT, [&](int j, Element* p) {
+        ReadInt(p, "used", t.points[j].used);
+        ReadInt(p, "preset_index", t.points[j].preset_index);
+        ReadInt(p, "timein_terval", t.points[j].timein_terval);
     });
-    return ZVK_OK;
+    if (read > 0)
+        t.valid = 1;
 }
 
-ZVK_RESULT CParamTour::Write(const Written& t, std::string& out, unsigned long channel,
-                             unsigned long id)
+void WritePoints(const void* record, uint32_t k, std::string& out)
 {
-    std::string doc = kUtf8Head;
-    doc += "<tour" + A("id", U(t.id)) + ">";
-    for (int k = 0; k < ZVK_MAX_TOUR_POINT; ++k) {
-        const _ZVK_TOUR_POINT_S& p = t.points[k];
-        if (!p.used)
-            continue;
-        doc += "<point" + A("used", "1") + A("preset_index", U(p.preset_index)) +
-               A("timein_terval", U(p.timein_terval)) + "/>";
-    }
-    doc += "</tour>";
-    doc += "</root>";
-    out = doc;
-    return ZVK_OK;
+    for (const _ZVK_TOUR_POINT_S& p : static_cast<const R*>(record)[k].points)
+        if (p.used)
+            out += "<point" + A("used", "1") + A("preset_index", U(p.preset_index)) +
+                   A("timein_terval", U(p.timein_terval)) + "/>";
 }
+
+constexpr fields::ElementDecl kElements[] = {
+    Hooked(EntryOf(List(Elem("tour", "root/tour", kTour, ">", "</tour>"), ZVK_MAX_TOUR, "id",
+                        fields::Entries::One),
+                   sizeof(R)),
+           ReadPoints, WritePoints),
+};
+}  // namespace tour
+VANTREL_CODEC_TABLE(CParamTour, kUtf8Head, tour::kElements, "</root>")
 
 // --- Tracks and type name ------------------------------------------------------------------------
 
@@ -113,17 +110,11 @@ ZVK_RESULT CParamPtzType::Read(TARVIK::CHXml& xml, Record& record, unsigned long
 
 // --- Digital zoom --------------------------------------------------------------------------------
 
-namespace digitptz {
-using R = _ZVK_DIGIT_PTZ_CFG_S;
-constexpr Field kDigitPtz[] = {
-    VANTREL_REQUEST("ch", Channel),
-    VANTREL_FIELDS(UInt, U, enable, multiple),
-};
-constexpr fields::ElementDecl kElements[] = {
-    OnChannel(Elem("digitptz", "root/digitptz", kDigitPtz, ">\n", "</digitptz>\n"),
+VANTREL_CODEC_ELEMENT(
+    CParamDigitPtz, _ZVK_DIGIT_PTZ_CFG_S, kUtf8Head, "</root>\n",
+    OnChannel(Elem("digitptz", "root/digitptz", kFields, ">\n", "</digitptz>\n"),
               {MissingCh::Skip}),
-};
-}  // namespace digitptz
-VANTREL_CODEC_TABLE(CParamDigitPtz, kUtf8Head, digitptz::kElements, "</root>\n")
+    VANTREL_REQUEST("ch", Channel),
+    VANTREL_FIELDS(UInt, U, enable, multiple))
 
 }  // namespace NETSDK

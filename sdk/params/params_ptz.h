@@ -31,13 +31,10 @@ public:
 };
 
 class CParamTour final
-    : public CTypedParam<_ZVK_PTZ_TOUR_S[ZVK_MAX_TOUR], ResultPolicy::Passed, _ZVK_PTZ_TOUR_S>
+    : public CTableParam<_ZVK_PTZ_TOUR_S[ZVK_MAX_TOUR], ResultPolicy::Passed, _ZVK_PTZ_TOUR_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
 class CParamTrack final : public CTypedParam<_TRACK_S[ZVK_MAX_TRACK], ResultPolicy::ReadOnly>

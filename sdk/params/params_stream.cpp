@@ -3,6 +3,7 @@
 #include "paramfields.h"
 #include "paramio.h"
 
+#include <cstddef>
 #include <cstdlib>
 
 namespace NETSDK {
@@ -38,48 +39,32 @@ VANTREL_CODEC_TABLE(CParamVideo, kUtf8Head, video::kElements, "</root>\n")
 
 // Only channel 0 is written; the packet sizes, channel counts and the noise
 // reduction are read, never written.
-namespace audio {
-using R = _ZVK_AUDIO_CFG_S;
-constexpr Field kAudio[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamAudio, _ZVK_AUDIO_CFG_S, kUtf8Head, "</root>\n",
+    OnChannel(Elem("audio", "root/audio", kFields, ">\n", "</audio>\n"), {MissingCh::Skip}),
     VANTREL_CONST("ch", "0"),
     VANTREL_FIELDS(UInt, U, on, enable_aec, input_type, encode_type, sample_rate, capture_volume,
                    playback_volume, aec_intensity, denoise_level),
     VANTREL_FIELDS(UInt, None, bit, packet_len, channel_num, ao_packet_len, ao_channel_num,
-                   enable_anr, anr_intensity),
-};
-constexpr fields::ElementDecl kElements[] = {
-    OnChannel(Elem("audio", "root/audio", kAudio, ">\n", "</audio>\n"), {MissingCh::Skip}),
-};
-}  // namespace audio
-VANTREL_CODEC_TABLE(CParamAudio, kUtf8Head, audio::kElements, "</root>\n")
+                   enable_anr, anr_intensity))
 
 // --- Stitching -------------------------------------------------------------------
 
-namespace stitch {
-using R = _ZVK_STITCH_CFG_S;
-constexpr Field kStitch[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamStitch, _ZVK_STITCH_CFG_S, kUtf8Head, "</root>\n",
+    Elem("stitch", "root/stitch", kFields, " />\n"),
     VANTREL_FIELD(distance, UInt, U),
     VANTREL_REQUEST("stream", Id),
-    VANTREL_FIELD(mode, UInt, U),
-};
-constexpr fields::ElementDecl kElements[] = {Elem("stitch", "root/stitch", kStitch, " />\n")};
-}  // namespace stitch
-VANTREL_CODEC_TABLE(CParamStitch, kUtf8Head, stitch::kElements, "</root>\n")
+    VANTREL_FIELD(mode, UInt, U))
 
 // --- Day/night -----------------------------------------------------------------
 
-namespace img {
-using R = _ZVK_IMG_CFG_S;
-constexpr Field kImg[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamImg, _ZVK_IMG_CFG_S, kUtf8Head, "</root>\n",
+    OnChannel(Elem("img", "root/img", kFields, ">\n", "</img>\n"), {MissingCh::Skip}),
     VANTREL_REQUEST("ch", Channel),
     VANTREL_FIELDS(UInt, U, profile, icr_mode, sensitivity, d2n_threshold, n2d_threshold, d2n_sec,
-                   n2d_sec, light_mode, ir_bright, white_bright, bright_control_mode),
-};
-constexpr fields::ElementDecl kElements[] = {
-    OnChannel(Elem("img", "root/img", kImg, ">\n", "</img>\n"), {MissingCh::Skip}),
-};
-}  // namespace img
-VANTREL_CODEC_TABLE(CParamImg, kUtf8Head, img::kElements, "</root>\n")
+                   n2d_sec, light_mode, ir_bright, white_bright, bright_control_mode))
 
 // --- Image profiles ----------------------------------------------------------------
 //
@@ -91,48 +76,30 @@ namespace {
 constexpr ChannelRule kProfileRule{MissingCh::Skip, ChDigits::CNotation, "id"};
 }  // namespace
 
-namespace ae {
-using R = _ZVK_AE_CFG_S;
-constexpr Field kAe[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamAE, _ZVK_AE_CFG_S, kUtf8Head, "</root>\n",
+    OnChannel(Elem("ae", "root/ae", kFields, ">\n", "</ae>\n"), kProfileRule),
     VANTREL_REQUEST("ch", Channel),
     VANTREL_REQUEST("id", Id),
     VANTREL_FIELDS(UInt, U, mode, meter, antiflicker, fixgain_flag, max_shutter, fix_shutter,
                    flicker_type, max_gain, fix_gain, nuc_mode, blc, hl, nuc_interval,
-                   smooth_interval, fix_again, fix_dgain, fix_ispgain, slow_shutter),
-};
-constexpr fields::ElementDecl kElements[] = {
-    OnChannel(Elem("ae", "root/ae", kAe, ">\n", "</ae>\n"), kProfileRule),
-};
-}  // namespace ae
-VANTREL_CODEC_TABLE(CParamAE, kUtf8Head, ae::kElements, "</root>\n")
+                   smooth_interval, fix_again, fix_dgain, fix_ispgain, slow_shutter))
 
-namespace awb {
-using R = _ZVK_AWB_CFG_S;
-constexpr Field kAwb[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamAWB, _ZVK_AWB_CFG_S, kUtf8Head, "</root>\n",
+    OnChannel(Elem("awb", "root/awb", kFields, "/>\n"), kProfileRule),
     VANTREL_REQUEST("ch", Channel),
     VANTREL_REQUEST("id", Id),
-    VANTREL_FIELDS(UInt, U, mode, rgb, rgain, grgain, gbgain, bgain),
-};
-constexpr fields::ElementDecl kElements[] = {
-    OnChannel(Elem("awb", "root/awb", kAwb, "/>\n"), kProfileRule),
-};
-}  // namespace awb
-VANTREL_CODEC_TABLE(CParamAWB, kUtf8Head, awb::kElements, "</root>\n")
+    VANTREL_FIELDS(UInt, U, mode, rgb, rgain, grgain, gbgain, bgain))
 
-namespace isp {
-using R = _ZVK_ISP_CFG_S;
-constexpr Field kIsp[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamIsp, _ZVK_ISP_CFG_S, kUtf8Head, "</root>\n",
+    OnChannel(Elem("isp", "root/isp", kFields, "/>\n"), kProfileRule),
     VANTREL_REQUEST("ch", Channel),
     VANTREL_REQUEST("id", Id),
     VANTREL_FIELDS(UInt, U, color_mode, noise, img_stabilize, wdr_mode, wdr_level, wdr_type,
                    brightness, saturation, contrast, sharpness, auto_iris, iris_speed, defog,
-                   gamma_mode, dis, ldc, ldc_strength, digital_zoom),
-};
-constexpr fields::ElementDecl kElements[] = {
-    OnChannel(Elem("isp", "root/isp", kIsp, "/>\n"), kProfileRule),
-};
-}  // namespace isp
-VANTREL_CODEC_TABLE(CParamIsp, kUtf8Head, isp::kElements, "</root>\n")
+                   gamma_mode, dis, ldc, ldc_strength, digital_zoom))
 
 namespace {
 
@@ -156,78 +123,59 @@ std::string ItemText(Element* e)
 
 // --- On-screen display -------------------------------------------------------------
 
-void CParamOsd::ReadOsdArea(TARVIK::CHXmlElement* e, _ZVK_OSD_AREA_S& area)
+// An item of the display is an element with the attributes of its area and
+// its text in a CDATA section ("]]>" in a text split over two sections).
+// Date and alarm items have no text of their own: their section is empty. A
+// read takes the items' texts from every display element of the channel: a
+// missing item or one without text empties its text.
+namespace osd {
+using R = _ZVK_OSD_CFG_S;
+constexpr Field kOsd[] = {
+    VANTREL_REQUEST("ch", Channel),
+    VANTREL_CONST("key", "0"),
+    VANTREL_FIELDS(UInt, U, date_type, font_size, transparency, transparencybg),
+    VANTREL_FIELDS(UInt, U, hoursystem, rotate, fontinvertcolorhigh, fontinvertcolorlow),
+};
+
+void ReadItemTexts(CHXml& xml, Element* e, void* record, uint32_t)
 {
-    if (!e)
-        return;
-    ReadUInt(e, "x", area.x);
-    ReadUInt(e, "y", area.y);
-    ReadUInt(e, "width", area.width);
-    ReadUInt(e, "height", area.height);
-    ReadUInt(e, "on", area.on);
-    ReadUInt(e, "color", area.color);
-    ReadUInt(e, "bmp", area.bmp);
+    R& r = *static_cast<R*>(record);
+    CopyText(r.title_text, ItemText(xml.GetElement("title", e)));
+    CopyText(r.custom1_text, ItemText(xml.GetElement("custom1", e)));
+    CopyText(r.custom2_text, ItemText(xml.GetElement("custom2", e)));
 }
 
-std::string CParamOsd::GetOsdAreaXmlstr(const char* name, const _ZVK_OSD_AREA_S& a,
-                                        const std::string& text)
+template <char (R::*Text)[ZVK_OSD_TEXT_LEN]>
+void WriteItemText(const void* record, uint32_t, std::string& out)
 {
-    return std::string("<") + name + A("on", U(a.on)) + A("bmp", U(a.bmp)) + A("x", U(a.x)) +
-           A("y", U(a.y)) + A("width", U(a.width)) + A("height", U(a.height)) +
-           A("color", U(a.color)) + ">" + "<![CDATA[" + CdataSafe(text) + "]]>" + "</" + name +
-           ">\n";
+    out += "<![CDATA[" + CdataSafe(FieldText(static_cast<const R*>(record)->*Text)) + "]]>";
 }
 
-ZVK_RESULT CParamOsd::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                           unsigned long id)
-{
-    ForEachOnChannel(xml, "root/osd", channel, {MissingCh::Channel0, ChDigits::Decimal},
-                     [&](Element* e) {
-        ReadUInt(e, "date_type", record.date_type);
-        ReadUInt(e, "font_size", record.font_size);
-        ReadUInt(e, "transparency", record.transparency);
-        ReadUInt(e, "transparencybg", record.transparencybg);
-        ReadUInt(e, "rotate", record.rotate);
-        ReadUInt(e, "hoursystem", record.hoursystem);
-        ReadUInt(e, "fontinvertcolorhigh", record.fontinvertcolorhigh);
-        ReadUInt(e, "fontinvertcolorlow", record.fontinvertcolorlow);
+// The area of an item at offset `at` of the record.
+namespace area {
+using R = _ZVK_OSD_AREA_S;
+constexpr Field kArea[] = {VANTREL_FIELDS(UInt, U, on, bmp, x, y, width, height, color)};
+}  // namespace area
 
-        ReadOsdArea(xml.GetElement("date", e), record.date);
-        Element* title = xml.GetElement("title", e);
-        ReadOsdArea(title, record.title);
-        Element* custom1 = xml.GetElement("custom1", e);
-        ReadOsdArea(custom1, record.custom1);
-        Element* custom2 = xml.GetElement("custom2", e);
-        ReadOsdArea(custom2, record.custom2);
-        ReadOsdArea(xml.GetElement("alarm", e), record.alarm);
-        // A missing item or one without text empties its text.
-        CopyText(record.title_text, ItemText(title));
-        CopyText(record.custom1_text, ItemText(custom1));
-        CopyText(record.custom2_text, ItemText(custom2));
-    });
-    return ZVK_OK;
+constexpr fields::ElementDecl Item(const char* name, const char* close, std::size_t at,
+                                   const char* open = "><![CDATA[]]>",
+                                   fields::WriteHook text = nullptr)
+{
+    return Hooked(Within(Elem(name, name, area::kArea, open, close, 0), at), nullptr, text);
 }
 
-ZVK_RESULT CParamOsd::Write(const Written& r, std::string& out, unsigned long channel,
-                            unsigned long id)
-{
-    std::string doc = kUtf8Head;
-    doc += "<osd" + A("ch", U(static_cast<uint32_t>(channel))) + A("key", "0") +
-           A("date_type", U(r.date_type)) + A("font_size", U(r.font_size)) +
-           A("transparency", U(r.transparency)) + A("transparencybg", U(r.transparencybg)) +
-           A("hoursystem", U(r.hoursystem)) + A("rotate", U(r.rotate)) +
-           A("fontinvertcolorhigh", U(r.fontinvertcolorhigh)) +
-           A("fontinvertcolorlow", U(r.fontinvertcolorlow)) + ">\n";
-    doc += GetOsdAreaXmlstr("date", r.date, std::string());
-    doc += GetOsdAreaXmlstr("title", r.title, FieldText(r.title_text));
-    doc += GetOsdAreaXmlstr("custom1", r.custom1, FieldText(r.custom1_text));
-    doc += GetOsdAreaXmlstr("custom2", r.custom2, FieldText(r.custom2_text));
-    doc += GetOsdAreaXmlstr("alarm", r.alarm, std::string());
-    doc += "</osd>\n";
-    doc += "</root>\n";
-    out = doc;
-    return ZVK_OK;
-}
+constexpr fields::ElementDecl kElements[] = {
+    Hooked(OnChannel(Elem("osd", "root/osd", kOsd, ">\n", "</osd>\n"),
+                     {MissingCh::Channel0, ChDigits::Decimal}),
+           ReadItemTexts, nullptr),
+    Item("date", "</date>\n", offsetof(R, date)),
+    Item("title", "</title>\n", offsetof(R, title), ">", WriteItemText<&R::title_text>),
+    Item("custom1", "</custom1>\n", offsetof(R, custom1), ">", WriteItemText<&R::custom1_text>),
+    Item("custom2", "</custom2>\n", offsetof(R, custom2), ">", WriteItemText<&R::custom2_text>),
+    Item("alarm", "</alarm>\n", offsetof(R, alarm)),
+};
+}  // namespace osd
+VANTREL_CODEC_TABLE(CParamOsd, kUtf8Head, osd::kElements, "</root>\n")
 
 // --- Privacy masks -------------------------------------------------------------------
 

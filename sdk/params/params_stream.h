@@ -60,18 +60,10 @@ public:
     bool ReadsById() const override { return true; }
 };
 
-class CParamOsd final : public CTypedParam<_ZVK_OSD_CFG_S, ResultPolicy::Zero>
+class CParamOsd final : public CTableParam<_ZVK_OSD_CFG_S, ResultPolicy::Zero>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
-    // One item's attributes (a null element changes nothing).
-    static void ReadOsdArea(TARVIK::CHXmlElement* element, _ZVK_OSD_AREA_S& area);
-    // One item's element with its text in a CDATA section.
-    static std::string GetOsdAreaXmlstr(const char* name, const _ZVK_OSD_AREA_S& area,
-                                        const std::string& text);
+    const fields::Table& Table() const override;
 };
 
 class CParamMask final : public CTableParam<_ZVK_MASK_CFG_S, ResultPolicy::Zero>

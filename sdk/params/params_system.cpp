@@ -125,40 +125,16 @@ ZVK_RESULT CParamSysModule::Read(TARVIK::CHXml& xml, Record& record, unsigned lo
 
 // --- Device information -------------------------------------------------------------
 
-ZVK_RESULT CParamDeviceInfo::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                                  unsigned long id)
-{
-    // Every field but the hardware address is assigned whether or not the
-    // element or its attribute is there.
-    Element* e = xml.GetElement("root/deviceinfo");
-    ReadTextAlways(e, "name", record.name);
-    ReadTextAlways(e, "id", record.id);
-    ReadTextAlways(e, "version", record.version);
-    ReadTextAlways(e, "serial", record.serial);
-    std::string mac;
-    if (Attr(e, "mac_addr", mac))
-        CHString::StringToMac(mac.c_str(), record.mac_addr);
-    record.ip = CHString::String2IP(CHXml::GetAttribute(e, "ip"));
-    record.gateway = CHString::String2IP(CHXml::GetAttribute(e, "gateway"));
-    record.submask = CHString::String2IP(CHXml::GetAttribute(e, "submask"));
-    record.listen_port =
-        static_cast<uint16_t>(CHString::StringToUInt(CHXml::GetAttribute(e, "listen_port"), 10));
-    record.http_port =
-        static_cast<uint16_t>(CHString::StringToUInt(CHXml::GetAttribute(e, "http_port"), 10));
-    record.update_port =
-        static_cast<uint16_t>(CHString::StringToUInt(CHXml::GetAttribute(e, "update_port"), 10));
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamDeviceInfo::Write(const Written& record, std::string& out, unsigned long channel,
-                                   unsigned long id)
-{
-    out = kUtf8Head;
-    out += "<deviceinfo" + A("name", Esc(record.name)) + ">\n";
-    out += "</deviceinfo>\n";
-    out += "</root>\n";
-    return ZVK_OK;
-}
+// Every field but the hardware address is assigned whether or not the
+// element or its attribute is there. Only the name is written.
+VANTREL_CODEC_ELEMENT(
+    CParamDeviceInfo, _ZVK_DEVICE_S, kUtf8Head, "</root>\n",
+    ReadsMissing(Elem("deviceinfo", "root/deviceinfo", kFields, ">\n", "</deviceinfo>\n")),
+    VANTREL_FIELD(name, TextAlways, Esc),
+    VANTREL_FIELDS(TextAlways, None, id, version, serial),
+    VANTREL_FIELD(mac_addr, Mac, None),
+    VANTREL_FIELDS(IpAlways, None, ip, gateway, submask),
+    VANTREL_FIELDS(UInt10Always, None, listen_port, http_port, update_port))
 
 std::string macToString(const unsigned char* mac)
 {
@@ -209,18 +185,14 @@ ZVK_RESULT CParamResourceMonitor::Read(TARVIK::CHXml& xml, Record& record, unsig
 // never written: the camera computes it.
 static_assert(sizeof(_ZVK_TIME_S) == 8, "six bytes and a word of seconds");
 
-namespace timecfg {
-using R = _ZVK_TIME_S;
-constexpr Field kTime[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamTime, _ZVK_TIME_S, kUtf8Head, "</root>\n",
+    Elem("time", "root/time", kFields, " />\n"),
     VANTREL_FIELD(year, Year, Year),
     VANTREL_FIELDS(UInt, U, month, day),
     VANTREL_FIELD(week, UInt, None),
     VANTREL_FIELDS(UInt, U, hour, minute),
-    VANTREL_BITS("second", offsetof(R, minute) + 1, uint16_t, 0, 6, UInt, U),
-};
-constexpr fields::ElementDecl kElements[] = {Elem("time", "root/time", kTime, " />\n")};
-}  // namespace timecfg
-VANTREL_CODEC_TABLE(CParamTime, kUtf8Head, timecfg::kElements, "</root>\n")
+    VANTREL_BITS("second", offsetof(R, minute) + 1, uint16_t, 0, 6, UInt, U))
 
 // --- NTP and daylight saving -----------------------------------------------------
 
@@ -254,43 +226,25 @@ VANTREL_CODEC_TABLE(CParamNtp, kUtf8Head, ntp::kElements, "</root>\n")
 
 // --- Scheduled restart -------------------------------------------------------------
 
-namespace rebootscheme {
-using R = _ZVK_REBOOT_SCHEME_CFG_S;
-constexpr Field kScheme[] = {
-    VANTREL_FIELDS(UInt, U, on, everyday, week, hour, minute, second),
-};
-constexpr fields::ElementDecl kElements[] = {
-    Elem("rebootscheme", "root/rebootscheme", kScheme, ">\n", "</rebootscheme>\n"),
-};
-}  // namespace rebootscheme
-VANTREL_CODEC_TABLE(CParamRebootScheme, kUtf8Head, rebootscheme::kElements, "</root>\n")
+VANTREL_CODEC_ELEMENT(
+    CParamRebootScheme, _ZVK_REBOOT_SCHEME_CFG_S, kUtf8Head, "</root>\n",
+    Elem("rebootscheme", "root/rebootscheme", kFields, ">\n", "</rebootscheme>\n"),
+    VANTREL_FIELDS(UInt, U, on, everyday, week, hour, minute, second))
 
 // --- Accounts -------------------------------------------------------------------
 
-ZVK_RESULT CParamUser::Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                            unsigned long id)
-{
-    ForEachIndexed(xml, "root/user", "id", ZVK_MAX_USER, [&](uint32_t id, Element* e) {
-        _ZVK_USER_INFO_S& user = record.user[id];
-        ReadText(e, "name", user.name);
-        ReadUInt(e, "groupid", user.groupid);
-        ReadUInt(e, "used", user.used);
-    });
-    return ZVK_OK;
-}
-
-ZVK_RESULT CParamUser::Write(const Written& record, std::string& out, unsigned long channel,
-                             unsigned long id)
-{
-    const _ZVK_USER_INFO_S& user = record.user[0];
-    out = kUtf8Head;
-    out += "<user" + A("username", Esc(user.name)) +
-           A("oldpwd", RC4Encode(user.oldpwd, sizeof user.oldpwd)) +
-           A("newpwd", RC4Encode(user.newpwd, sizeof user.newpwd)) + A("groupid", "0") +
-           A("used", "1") + " />\n";
-    out += "</root>\n";
-    return ZVK_OK;
-}
+// A read fills every account the camera numbers by "id"; a write is the
+// password change of entry 0: its name as "username", both passwords
+// enciphered, group 0, in use.
+VANTREL_CODEC_ELEMENT(
+    CParamUser, _ZVK_USER_CFG_S, kUtf8Head, "</root>\n",
+    List(Elem("user", "root/user", kFields, " />\n"), ZVK_MAX_USER, "id", fields::Entries::One),
+    VANTREL_ENTRY(user, name, Text, None),
+    VANTREL_ENTRY_AS("username", user, name, None, Esc),
+    VANTREL_ENTRIES(user, None, Password, oldpwd, newpwd),
+    VANTREL_ENTRIES(user, UInt, None, groupid, used),
+    VANTREL_CONST("groupid", "0"),
+    VANTREL_CONST("used", "1"))
 
 // --- Connection counts ---------------------------------------------------------------
 

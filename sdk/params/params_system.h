@@ -21,13 +21,10 @@ public:
                     unsigned long id) override;
 };
 
-class CParamDeviceInfo final : public CTypedParam<_ZVK_DEVICE_S>
+class CParamDeviceInfo final : public CTableParam<_ZVK_DEVICE_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
 class CParamSysModule final : public CTypedParam<_ZVK_SYSMODULE_INFO_S, ResultPolicy::ReadOnly>
@@ -71,13 +68,10 @@ public:
     const fields::Table& Table() const override;
 };
 
-class CParamUser final : public CTypedParam<_ZVK_USER_CFG_S>
+class CParamUser final : public CTableParam<_ZVK_USER_CFG_S>
 {
 public:
-    ZVK_RESULT Read(TARVIK::CHXml& xml, Record& record, unsigned long channel,
-                    unsigned long id) override;
-    ZVK_RESULT Write(const Written& record, std::string& out, unsigned long channel,
-                     unsigned long id) override;
+    const fields::Table& Table() const override;
 };
 
 class CParamUserLink final : public CTypedParam<_ZVK_USER_LINK_S, ResultPolicy::ReadOnlyBase>

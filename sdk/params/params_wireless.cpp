@@ -8,7 +8,6 @@
 namespace NETSDK {
 
 using namespace paramio;
-using fields::Field;
 
 namespace {
 
@@ -33,28 +32,22 @@ void ReadMac(Element* e, uint8_t (&mac)[6])
 
 // The number of stations is the camera's: read, never written. A reply
 // without the element empties the texts.
-namespace wifiap {
-using R = _ZVK_WIFI_AP_MODE_CFG_S;
-constexpr Field kAp[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamWifiAP, _ZVK_WIFI_AP_MODE_CFG_S, kUtf8Head, "</root>",
+    ReadsMissing(Elem("wifiap", "root/wifiap", kFields, " />\n")),
     VANTREL_FIELDS(UInt, U, on, channel),
     VANTREL_FIELD(connectnum, UInt, None),
     VANTREL_FIELD(gateway, Ip, Ip),
     VANTREL_FIELD(ssid, TextAlways, Esc),
-    VANTREL_FIELD(pwd, Password, Password),
-};
-constexpr fields::ElementDecl kElements[] = {
-    ReadsMissing(Elem("wifiap", "root/wifiap", kAp, " />\n")),
-};
-}  // namespace wifiap
-VANTREL_CODEC_TABLE(CParamWifiAP, kUtf8Head, wifiap::kElements, "</root>")
+    VANTREL_FIELD(pwd, Password, Password))
 
 // --- Station -------------------------------------------------------------------------------
 
 // The connection status is the camera's: read, never written. A reply
 // without the element empties the texts.
-namespace wifista {
-using R = _ZVK_WIFI_STA_MODE_CFG_S;
-constexpr Field kSta[] = {
+VANTREL_CODEC_ELEMENT(
+    CParamWifiSTA, _ZVK_WIFI_STA_MODE_CFG_S, kUtf8Head, "</root>",
+    ReadsMissing(Elem("wifista", "root/wifista", kFields, " >\n", "</wifista>\n")),
     VANTREL_FIELDS(UInt, U, on, authtype, pairwise, watchap),
     VANTREL_FIELD(ssid, TextAlways, Esc),
     VANTREL_FIELD(pwd, Password, Password),
@@ -62,13 +55,7 @@ constexpr Field kSta[] = {
     VANTREL_FIELDS(Ip, Ip, ip, submask, gateway),
     VANTREL_FIELD(dnsdhcp, UInt, U),
     VANTREL_FIELDS(Ip, Ip, dns1, dns2),
-    VANTREL_FIELD(status, UInt, None),
-};
-constexpr fields::ElementDecl kElements[] = {
-    ReadsMissing(Elem("wifista", "root/wifista", kSta, " >\n", "</wifista>\n")),
-};
-}  // namespace wifista
-VANTREL_CODEC_TABLE(CParamWifiSTA, kUtf8Head, wifista::kElements, "</root>")
+    VANTREL_FIELD(status, UInt, None))
 
 // --- Scan list -------------------------------------------------------------------------------
 
@@ -104,13 +91,9 @@ ZVK_RESULT CParamWifiApConnect::Read(TARVIK::CHXml& xml, Record& record, unsigne
 
 // --- Memory card -------------------------------------------------------------------------------
 
-namespace storage {
-using R = _ZVK_STORAGE_CFG_S;
-constexpr Field kSd[] = {
-    VANTREL_FIELDS(UInt, None, total, free, formate),
-};
-constexpr fields::ElementDecl kElements[] = {Elem("sd", "root/sd", kSd, nullptr)};
-}  // namespace storage
-VANTREL_CODEC_TABLE(CParamStorage, kUtf8Head, storage::kElements, "")
+VANTREL_CODEC_ELEMENT(
+    CParamStorage, _ZVK_STORAGE_CFG_S, kUtf8Head, "",
+    Elem("sd", "root/sd", kFields, nullptr),
+    VANTREL_FIELDS(UInt, None, total, free, formate))
 
 }  // namespace NETSDK

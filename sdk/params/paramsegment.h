@@ -6,6 +6,7 @@
 
 #include "core_base/chxml.h"
 
+#include <cstdint>
 #include <string>
 
 namespace NETSDK {
@@ -34,5 +35,36 @@ void ReadActions(TARVIK::CHXml& xml, TARVIK::CHXmlElement* owner, int32_t* actio
 
 // "<action>n</action>\n" for each of the ZVK_MAX_AI_ACTION slots.
 std::string GetActionsXmlstr(const int32_t* actions);
+
+// The schedule of an alarm or detection element, for entry k of a list of
+// R (k 0 for a record of one): its week of segments and its actions, as the
+// hooks of the element's table declaration.
+template <class R>
+void ReadSchedule(TARVIK::CHXml& xml, TARVIK::CHXmlElement* e, void* record, uint32_t k)
+{
+    R& r = static_cast<R*>(record)[k];
+    ReadSegments(xml, e, r.segment, ZVK_MAX_SEGMENT);
+    ReadActions(xml, e, r.action);
+}
+
+template <class R>
+void WriteActions(const void* record, uint32_t k, std::string& out)
+{
+    out += GetActionsXmlstr(static_cast<const R*>(record)[k].action);
+}
+
+template <class R>
+void WriteSegments(const void* record, uint32_t k, std::string& out)
+{
+    out += GetSegmentXmlstr(static_cast<const R*>(record)[k].segment, ZVK_MAX_SEGMENT);
+}
+
+// The actions, then the segments.
+template <class R>
+void WriteSchedule(const void* record, uint32_t k, std::string& out)
+{
+    WriteActions<R>(record, k, out);
+    WriteSegments<R>(record, k, out);
+}
 
 }  // namespace NETSDK

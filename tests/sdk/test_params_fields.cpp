@@ -38,6 +38,7 @@ std::vector<unsigned char> Sample(const Field& f)
         number(124);
         break;
     case Wr::Millis:
+    case Wr::MillisWide:
         number(7);
         break;
     case Wr::Ip:
@@ -45,6 +46,11 @@ std::vector<unsigned char> Sample(const Field& f)
         break;
     case Wr::F: {
         const float v = 1.5f;
+        std::memcpy(bytes.data(), &v, sizeof v);
+        break;
+    }
+    case Wr::Percent: {
+        const float v = 50.0f;
         std::memcpy(bytes.data(), &v, sizeof v);
         break;
     }
@@ -111,7 +117,10 @@ TEST(FieldTables, EveryWrittenFieldReadsBackIntoItsMember)
                 ZVK_RESULT result = 1;
                 const std::string doc = Write(*codec, written.data(), 0, 0, &result);
                 ASSERT_FALSE(doc.empty());
-                EXPECT_NE(doc.find(std::string(" ") + f.name + "='"), std::string::npos) << doc;
+                // An attribute, or the text of its element.
+                const std::string shown = f.name[0] ? std::string(" ") + f.name + "='"
+                                                    : std::string("<") + d.name + ">";
+                EXPECT_NE(doc.find(shown), std::string::npos) << doc;
 
                 std::vector<unsigned char> read(row.recordSize, 0);
                 std::unique_ptr<CBaseParam> reader(row.create());
