@@ -42,6 +42,7 @@
 #include "fennick/fake_sdk.h"
 #include "lab_util.h"
 #include "startup_paint.h"
+#include "ui/framelesswindow.h"
 #include "ui/quihelper.h"
 
 #include <QApplication>
