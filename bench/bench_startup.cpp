@@ -54,6 +54,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,6 +115,7 @@ struct Times
     double first = -1;    // the first paint event of a top-level window
     double content = -1;  // the title, the table's header and rows painted
     double settled = -1;  // what was queued until then served
+    double cpu = -1;      // the child's CPU time (user + system) over its whole life
     bool ok() const { return first >= 0 && content >= 0 && settled >= 0; }
 };
 
@@ -175,7 +177,10 @@ Times TimeChild(const char* self, const std::string& kind, const std::string& do
     if (!times.ok())
         kill(pid, SIGKILL);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) == pid)
+        times.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                    double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return times;
 }
 
@@ -201,11 +206,12 @@ void BM_StartUp_vs_BareQt(benchmark::State& state, const std::string& kind)
         state.SkipWithError("a child did not paint its window in time");
         return;
     }
-    Times ours{0, 0, 0}, bare{0, 0, 0};  // sums
+    Times ours{0, 0, 0, 0}, bare{0, 0, 0, 0};  // sums
     const auto add = [](Times& sum, const Times& one) {
         sum.first += one.first;
         sum.content += one.content;
         sum.settled += one.settled;
+        sum.cpu += one.cpu;
     };
     for (auto _ : state) {
         const Times b = TimeChild(g_self.c_str(), "bare", docs);
@@ -228,6 +234,12 @@ void BM_StartUp_vs_BareQt(benchmark::State& state, const std::string& kind)
     state.counters["first_ms"] = 1000 * ours.first / n;
     state.counters["bare_first_ms"] = 1000 * bare.first / n;
     state.counters["ratio_first"] = ours.first / bare.first;
+    // CPU rather than time: what a loaded machine stretches less. Each child
+    // ends right after its end point 's' (_exit), so this is its start-up's
+    // CPU to that point, the device library's and Qt's threads included.
+    state.counters["cpu_ms"] = 1000 * ours.cpu / n;
+    state.counters["bare_cpu_ms"] = 1000 * bare.cpu / n;
+    state.counters["ratio_cpu"] = ours.cpu / bare.cpu;
 
     // The evidence: one more start of each side, untimed, saving the
     // window's picture at the content end point.

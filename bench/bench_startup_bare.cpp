@@ -40,6 +40,9 @@ int main(int argc, char** argv)
     table->setModel(model);
     layout->addWidget(table);
     report.watchWindow(&window, argc > 4 ? std::string(argv[4]) : std::string());
+    // Frameless as the program's window (which draws its own title bar):
+    // no frame margins, so both take the same area.
+    window.setWindowFlag(Qt::FramelessWindowHint);
     window.resize(1200, 750);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         window.setGeometry(screen->availableGeometry());
