@@ -60,19 +60,12 @@ void PictureBuffers::release()
 
 // A buffer of its own pages (zeroed, as FFmpeg's are), unmapped when its
 // last reference goes.
-void* PictureBuffers::MapPages(size_t size, size_t* length)
-{
-    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
-    *length = (size + page - 1) / page * page;
-    void* data = ::mmap(nullptr, *length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return data == MAP_FAILED ? nullptr : data;
-}
-
 AVBufferRef* PictureBuffers::Allocate(size_t size)
 {
-    size_t length = 0;
-    void* data = MapPages(size, &length);
-    if (!data) {
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    const size_t length = (size + page - 1) / page * page;
+    void* data = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED) {
         return nullptr;
     }
     AVBufferRef* ref = ff().av_buffer_create(static_cast<uint8_t*>(data), size, &Unmap,

@@ -52,12 +52,6 @@ public:
     static uint64_t Mapped();
     static uint64_t Unmapped();
 
-    // Zeroed pages of their own for `size` bytes (a mapping of `*length`
-    // bytes, for munmap), nullptr when the system gives none. Memory mapped
-    // apart goes back to the system when it is unmapped, wherever the
-    // thread's allocator would have kept it.
-    static void* MapPages(size_t size, size_t* length);
-
 private:
     static int GetBuffer(AVCodecContext* ctx, AVFrame* frame, int flags);
     static AVBufferRef* Allocate(size_t size);

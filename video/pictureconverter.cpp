@@ -1,10 +1,7 @@
 #include "video/pictureconverter.h"
 #include "video/fflib.h"
-#include "video/picturebuffers.h"
 
 #include "video/ffcompat.h"
-
-#include <sys/mman.h>
 
 #include <atomic>
 #include <iterator>
@@ -197,37 +194,6 @@ QImage PictureConverter::MakeImage(const QSize& size)
     return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), BytesPerLine(size.width()),
                   QImage::Format_RGB32, [](void* p) { ff().av_free(p); }, pixels);
 }
-
-namespace {
-
-// A mapped image's pages begin with the mapping's length (for munmap),
-// then its pixels at FFmpeg's widest SIMD alignment.
-constexpr size_t kMappedHead = 64;
-std::atomic<int> g_mappedImages{0};
-
-void UnmapImage(void* base)
-{
-    ::munmap(base, *static_cast<size_t*>(base));
-    --g_mappedImages;
-}
-
-}  // namespace
-
-QImage PictureConverter::MakeMappedImage(const QSize& size)
-{
-    const size_t bytes = BufferBytes(size);
-    size_t length = 0;
-    void* base = bytes ? PictureBuffers::MapPages(kMappedHead + bytes, &length) : nullptr;
-    if (!base) {
-        return QImage();
-    }
-    *static_cast<size_t*>(base) = length;
-    ++g_mappedImages;
-    return QImage(static_cast<uchar*>(base) + kMappedHead, size.width(), size.height(), BytesPerLine(size.width()),
-                  QImage::Format_RGB32, &UnmapImage, base);
-}
-
-int PictureConverter::MappedImages() { return g_mappedImages.load(); }
 
 void PictureConverter::reset()
 {
@@ -432,7 +398,7 @@ QImage PictureImagePool::take(const QSize& size, int* slot)
     *slot = m_next;
     m_next = (m_next + 1) % count;
     m_images[*slot] = QImage();
-    return PictureConverter::MakeMappedImage(size);
+    return PictureConverter::MakeImage(size);
 }
 
 void PictureImagePool::put(int slot, const QImage& image)

@@ -59,15 +59,6 @@ public:
     // An RGB32 image of `size` with that layout (its pixels from av_malloc,
     // freed with the image); null for an empty size or when out of memory.
     static QImage MakeImage(const QSize& size);
-    // The same with its pixels on pages of their own (mapped apart), which
-    // go back to the system when the last copy of the image goes instead of
-    // staying in the converting thread's heap (the pool's images are made
-    // so: a closed window's images leave nothing behind in its thread's
-    // arena, which malloc_trim does not give back).
-    static QImage MakeMappedImage(const QSize& size);
-    // Images made by MakeMappedImage whose pixels are still mapped (any
-    // thread; for tests and benchmarks).
-    static int MappedImages();
 
     // The size a picture of `source` pixels (format `format`) is converted
     // to when the window shows it at `shown` (PictureMailbox::PictureSize):

@@ -270,49 +270,6 @@ TEST(PictureConverter, ImagesHaveThePaddedLayoutAndOthersAreRefused)
 
 }  // namespace
 
-// The pool's images live on pages of their own: the layout of MakeImage,
-// reused while nobody else holds them, and unmapped when the pool and the
-// last holder (a window still showing one) have let them go, so a closed
-// window leaves none of its pictures in its thread's heap.
-TEST(PictureConverter, PoolImagesAreMappedApartAndGoWithTheirLastHolder)
-{
-    const int before = PictureConverter::MappedImages();
-    const QSize size(378, 206);
-    QImage shown;
-    {
-        PictureImagePool pool;
-        int slot = -1;
-        QImage image = pool.take(size, &slot);
-        ASSERT_FALSE(image.isNull());
-        EXPECT_EQ(image.size(), size);
-        EXPECT_EQ(image.bytesPerLine(), PictureConverter::BytesPerLine(size.width()));
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(image.constBits()) % 64, 0u);
-        std::memset(image.bits(), 0x5a, PictureConverter::BufferBytes(size));
-        EXPECT_EQ(PictureConverter::MappedImages(), before + 1);
-        const uchar* pixels = image.constBits();
-        pool.put(slot, image);
-        image = QImage();
-        // Nobody else holds it: the same pixels again, nothing new mapped.
-        QImage again = pool.take(size, &slot);
-        EXPECT_EQ(again.constBits(), pixels);
-        EXPECT_EQ(PictureConverter::MappedImages(), before + 1);
-        pool.put(slot, again);
-        shown = again;  // a window holds it
-        again = QImage();
-        // Held elsewhere: the pool makes another.
-        QImage other = pool.take(size, &slot);
-        EXPECT_NE(other.constBits(), pixels);
-        EXPECT_EQ(PictureConverter::MappedImages(), before + 2);
-        pool.put(slot, other);
-        other = QImage();
-        pool.clear();
-        EXPECT_EQ(PictureConverter::MappedImages(), before + 1);
-    }
-    EXPECT_EQ(shown.constScanLine(0)[0], 0x5a);
-    shown = QImage();
-    EXPECT_EQ(PictureConverter::MappedImages(), before);
-}
-
 TEST(PictureConverter, ConversionSizeTakesAnExactHalfOrQuarterWithinAPixelOfTheArea)
 {
     using F = PictureConverter::Filter;
