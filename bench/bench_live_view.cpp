@@ -4,7 +4,7 @@
 // processes on the same streams in the same run, one phase after the other:
 //
 //   flock /tmp/vantrel-lab.lock tools/lab/lab run --cameras 32 --rtsp 32 -- \
-//     xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+//     xvfb-run -a -n 5 -s "-screen 0 1920x1080x24 -nolisten tcp" \
 //     env QT_QPA_PLATFORM=xcb build/bench/bench_live_view [seconds] [--main | --main-only] [--cycles N]
 //
 // The view is built as the search tab builds it: the view's host window
@@ -524,7 +524,7 @@ int main(int argc, char** argv)
     if (!bench::insideLabNetwork(why)) {
         std::printf("bench_live_view: skipped (%s); it runs only inside the test network:\n"
                     "  tools/lab/lab run --cameras 32 --rtsp 32 -- xvfb-run -a env QT_QPA_PLATFORM=xcb "
-                    "build/bench/bench_live_view [seconds [--main]]\n",
+                    "build/bench/bench_live_view [seconds] [--main | --main-only] [--cycles N]\n",
                     why.c_str());
         return 0;
     }

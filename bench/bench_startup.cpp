@@ -20,6 +20,8 @@
 // screen's work area), so both paint the same size. After the timed starts,
 // one more start of each side saves the window's picture at the content end
 // point (what the backing store holds then) as PNG; the paths are printed.
+// Beside the times, each child's CPU (user + system over its life, which
+// ends right after its end point): cpu_ms, bare_cpu_ms, ratio_cpu.
 //
 // The program starts as main() starts it, with the real device library: the
 // SDK is initialised and the main window's timed discovery sends its first

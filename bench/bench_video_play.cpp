@@ -3,7 +3,7 @@
 // same run:
 //
 //   flock /tmp/vantrel-lab.lock tools/lab/lab run --cameras 1 --rtsp 1 -- \
-//     xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+//     xvfb-run -a -n 5 -s "-screen 0 1920x1080x24 -nolisten tcp" \
 //     env QT_QPA_PLATFORM=xcb build/bench/bench_video_play [seconds [rounds [reconnects]]] \
 //     [--image | --gl]
 //
@@ -40,7 +40,11 @@
 //    surface, SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0:
 //    under Xvfb SDL's OpenGL would be Mesa's software rasteriser, whose
 //    compiled shaders took a third of ffplay's CPU) and `mpv --no-config
-//    --hwdec=no --vo=x11 --no-audio --geometry=960x540`; their CPU
+//    --hwdec=no --vo=x11 --no-audio --geometry=960x540`, each scaling as
+//    ours does (the exact half by area averaging, kPlayerScale, before its
+//    output, which then scales nothing), and only on a display numbered
+//    below 10 (mpv's X11 output takes any other for a remote one and never
+//    uses shared memory, where ours does; its log tells which); their CPU
 //    (/proc/<pid>/stat, every thread), the display server's beside it, and
 //    the pictures they displayed: the stream's 25 a second over the media
 //    time they played (ffplay's clock in its status line, mpv's time-pos
