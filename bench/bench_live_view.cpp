@@ -4,8 +4,8 @@
 // processes on the same streams in the same run, one phase after the other:
 //
 //   flock /tmp/vantrel-lab.lock tools/lab/lab run --cameras 32 --rtsp 32 -- \
-//     xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
-//     env QT_QPA_PLATFORM=xcb build/bench/bench_live_view [seconds [--main] [--main-only]]
+//     xvfb-run -a -n 5 -s "-screen 0 1920x1080x24 -nolisten tcp" \
+//     env QT_QPA_PLATFORM=xcb build/bench/bench_live_view [seconds] [--main | --main-only] [--cycles N]
 //
 // The view is built as the search tab builds it: the view's host window
 // (FramelessWindow) with the program's default style sheet, UpdateInfo with
@@ -48,9 +48,11 @@
 // so and the program ends with status 3 after its report. Windows that fall
 // behind a simulator with time to spare are a result (said too).
 //
-// Memory: RSS before the windows open, while they play, after they close
-// (each phase), then the last phase's windows opened a second time (10 s)
-// and closed again; and, last, the RSS after an explicit malloc_trim(0) of
+// Memory: RSS at the start and with the view shown before the windows open
+// (the figure the rest is held against), while they play, 1 s after they
+// close (each phase), then the last phase's windows opened and closed again
+// in cycles (--cycles N, default 10: every first picture, 2 s of playing,
+// the close, 1 s), the RSS after each; and, last, the RSS after an explicit malloc_trim(0) of
 // the bench itself with the allocator's own figures (mallinfo2): what the
 // allocator kept of the freed memory. Before that trim, the resident memory
 // by kind of mapping (/proc/self/smaps) against before opening: files
@@ -522,7 +524,7 @@ int main(int argc, char** argv)
     if (!bench::insideLabNetwork(why)) {
         std::printf("bench_live_view: skipped (%s); it runs only inside the test network:\n"
                     "  tools/lab/lab run --cameras 32 --rtsp 32 -- xvfb-run -a env QT_QPA_PLATFORM=xcb "
-                    "build/bench/bench_live_view [seconds [--main]]\n",
+                    "build/bench/bench_live_view [seconds] [--main | --main-only] [--cycles N]\n",
                     why.c_str());
         return 0;
     }
@@ -530,8 +532,11 @@ int main(int argc, char** argv)
     int seconds = 60;
     bool mainToo = false;
     bool subToo = true;
+    int cycles = 10;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--main") == 0)
+        if (std::strcmp(argv[i], "--cycles") == 0 && i + 1 < argc)
+            cycles = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--main") == 0)
             mainToo = true;
         else if (std::strcmp(argv[i], "--main-only") == 0)
             mainToo = true, subToo = false;
@@ -553,11 +558,8 @@ int main(int argc, char** argv)
     const pid_t xServer = bench::displayServerPid();
 
     const long rss0 = bench::statusField("VmRSS:");
-    const long rssAnon0 = bench::statusField("RssAnon:");
-    const long rssFile0 = bench::statusField("RssFile:");
     const int threads0 = bench::entries("/proc/self/task");
     const std::set<std::string> files0 = mappedFiles();
-    const MemoryKinds kinds0 = memoryKinds(files0);
     // The view in its host, as the search tab opens it.
     FramelessWindow host;
     host.setWindowTitle(QStringLiteral("Video Window"));
@@ -575,13 +577,21 @@ int main(int argc, char** argv)
         watches.push_back(std::make_unique<bench::Watch>(c->getVideoWiget()));
     bench::serveFor(500);
 
+    // Before opening: the view shown with its 25 empty windows, as the user
+    // sees it before the streams start. The memory after closing is held
+    // against this.
+    const long shownRss = bench::statusField("VmRSS:");
+    const long shownAnon = bench::statusField("RssAnon:");
+    const MemoryKinds shownKinds = memoryKinds(files0);
     FFmpegWidget* first = view->windows().first()->getVideoWiget();
     std::printf("live view: the program's view, 25 windows (video area %dx%d), cameras", first->width(),
                 first->height());
     for (int c : cameras)
         std::printf(" %d", c);
-    std::printf("; decoder %s; %d s per window; display server pid %d; before opening: %d threads, RSS %ld KiB\n",
-                FormParamVideoView::DecoderName().toUtf8().constData(), seconds, int(xServer), threads0, rss0);
+    std::printf("; decoder %s; %d s per window; display server pid %d; at the start: %d threads, RSS %ld KiB; "
+                "the view shown, before opening: RSS %ld KiB (anonymous %ld)\n",
+                FormParamVideoView::DecoderName().toUtf8().constData(), seconds, int(xServer), threads0, rss0,
+                shownRss, shownAnon);
 
     bool results = true;
     if (subToo) {
@@ -599,18 +609,32 @@ int main(int argc, char** argv)
     std::printf("\nafter closing: %d threads, RSS %ld KiB\n", bench::entries("/proc/self/task"),
                 bench::statusField("VmRSS:"));
 
-    // The last phase's windows once more, then closed: what stays after a
-    // second opening.
+    // The last phase's windows opened and closed again, cycle after cycle
+    // (each: every window's first picture, 2 s of playing, the close, 1 s):
+    // what stays after a close, and whether it grows from cycle to cycle.
     const int stream = mainToo ? 1 : 2;
-    const PhaseResult again = runPhase(*view, watches, cameras, stream, std::min(seconds, 10), xServer, false);
-    std::printf("\nmemory (the %s streams; before opening: RSS %ld KiB, anonymous %ld, files %ld)\n",
-                mainToo ? "main" : "sub", rss0, rssAnon0, rssFile0);
-    std::printf("  %-44s RSS %7ld KiB, %d windows with a picture\n", "opened a second time, while playing",
-                again.rssKiB, again.shown);
-    std::printf("  %-44s RSS %7ld KiB\n", "closed again, 1 s later", again.rssAfterCloseKiB);
+    std::printf("\nmemory (the %s streams; the view shown, before opening: RSS %ld KiB, anonymous %ld)\n",
+                mainToo ? "main" : "sub", shownRss, shownAnon);
+    std::printf("  %-8s %14s %14s %14s %12s %s\n", "cycle", "playing KiB", "closed KiB", "anonymous KiB",
+                "vs before", "windows with a picture");
+    std::vector<long> closedRss;
+    for (int c = 1; c <= cycles; ++c) {
+        const PhaseResult again = runPhase(*view, watches, cameras, stream, 2, xServer, false);
+        const long anon = bench::statusField("RssAnon:");
+        closedRss.push_back(again.rssAfterCloseKiB);
+        std::printf("  %-8d %14ld %14ld %14ld %11.2fx %d\n", c, again.rssKiB, again.rssAfterCloseKiB, anon,
+                    double(again.rssAfterCloseKiB) / double(shownRss), again.shown);
+    }
+    if (!closedRss.empty()) {
+        const long last = closedRss.back();
+        const long low = *std::min_element(closedRss.begin(), closedRss.end());
+        std::printf("  after %d cycles, 1 s after the close: %ld KiB = %.2fx before opening (goal: at most 1.10); "
+                    "growth from the lowest cycle to the last: %+ld KiB\n",
+                    cycles, last, double(last) / double(shownRss), last - low);
+    }
     bench::serveFor(2000);
-    printMemory("closed again, 3 s later");
-    printMemoryKinds("closed again, 3 s later", kinds0, memoryKinds(files0));
+    printMemory("closed, 3 s later");
+    printMemoryKinds("closed, 3 s later, against the view shown before opening", shownKinds, memoryKinds(files0));
     ::malloc_trim(0);
     printMemory("after the bench's own malloc_trim(0)");
     std::printf("  threads after closing: %d (before opening: %d)\n", bench::entries("/proc/self/task"), threads0);

@@ -11,7 +11,11 @@
 // The peer is nginx, started by this program on a free loopback port with a
 // temporary configuration, answering every path with the same ~330-byte XML
 // document (a session id, an RTSP element and some padding), so the figures
-// measure the client's side. Nothing leaves 127.0.0.1; no lab is needed.
+// measure the client's side; a second port of the same nginx answers with a
+// fuller camera's reply (24 values more that the RTSP record does not model,
+// which the SDK keeps as sent), read by the SDK (a module of its own) and
+// the plain loop with the codec's reading in turns as well. Nothing leaves
+// 127.0.0.1; no lab is needed.
 //
 //   build/bench/bench_sdk_getparam [rounds] [requests-per-round]
 //
@@ -65,6 +69,24 @@ const char kDocument[] =
     "videoflag='live' audioflag='audio' audiobackflag='back' mtu='1400' rtspsport='322' "
     "/><device name='Bench camera 0007' model='IPC-B2' serial='SN-0007-000000000000' "
     "firmware='V1.0.4.3-build:20250707000000' hardware='hw2' uptime='123456'/></root>";
+// The same read as a fuller camera answers it: the RTSP element with eight
+// attributes more and four stream elements of four attributes each, none of
+// which the RTSP record models; with the device element's seven, 31 values
+// the read keeps as sent.
+const char kFullDocument[] =
+    "<?xml version='1.0'?><root><authid>benchsession</authid><rtsp authorized='1' port='554' "
+    "videoflag='live' audioflag='audio' audiobackflag='back' mtu='1400' rtspsport='322' "
+    "multicast='0' mcastaddr='239.255.42.42' mcastport='15000' rtpmin='20000' rtpmax='30000' "
+    "timeout='60' keepalive='1' authmode='digest'>"
+    "<stream id='1' codec='h264' profile='high' path='/live/main'/>"
+    "<stream id='2' codec='h264' profile='main' path='/live/sub'/>"
+    "<stream id='3' codec='mjpeg' profile='base' path='/live/third'/>"
+    "<stream id='4' codec='pcma' profile='none' path='/live/audio'/></rtsp>"
+    "<device name='Bench camera 0007' model='IPC-B2' serial='SN-0007-000000000000' "
+    "firmware='V1.0.4.3-build:20250707000000' hardware='hw2' uptime='123456'/></root>";
+constexpr int kFullUnmodelledMore = 8 + 4 * 4;
+static_assert(kFullUnmodelledMore == 24, "the fuller reply carries 24 unmodelled values more");
+
 // A motion record's read as a camera sends it: 28 segments written with
 // two-digit hours, and attributes and elements no record models.
 std::string MotionDocument()
@@ -115,8 +137,11 @@ public:
     bool Start()
     {
         m_port = freeLoopbackPort();
+        do
+            m_fullPort = freeLoopbackPort();
+        while (m_fullPort == m_port);
         char dirTemplate[] = "/tmp/vantrel-bench-nginx-XXXXXX";
-        if (m_port <= 0 || !::mkdtemp(dirTemplate))
+        if (m_port <= 0 || m_fullPort <= 0 || !::mkdtemp(dirTemplate))
             return false;
         m_dir = dirTemplate;
         std::ofstream(m_dir + "/motion.xml") << MotionDocument();
@@ -134,6 +159,9 @@ public:
              << "    location / { default_type text/xml; return 200 \"" << kDocument << "\"; }\n"
              << "    location /cgi/event.cgi { default_type text/xml; root " << m_dir
              << "; try_files /motion.xml =404; }\n"
+             << "  }\n"
+             << "  server {\n    listen 127.0.0.1:" << m_fullPort << ";\n"
+             << "    location / { default_type text/xml; return 200 \"" << kFullDocument << "\"; }\n"
              << "  }\n}\n";
         conf.close();
         m_pid = ::fork();
@@ -149,8 +177,11 @@ public:
             return false;
         for (int i = 0; i < 200; ++i) {
             const int fd = connectLoopback(m_port);
-            if (fd >= 0) {
+            const int fullFd = fd >= 0 ? connectLoopback(m_fullPort) : -1;
+            if (fd >= 0)
                 ::close(fd);
+            if (fullFd >= 0) {
+                ::close(fullFd);
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -168,10 +199,13 @@ public:
             std::system(("rm -rf '" + m_dir + "'").c_str());
     }
     int Port() const { return m_port; }
+    // The port answering every path with the fuller reply.
+    int FullPort() const { return m_fullPort; }
 
 private:
     pid_t m_pid = -1;
     int m_port = -1;
+    int m_fullPort = -1;
     std::string m_dir;
 };
 
@@ -292,11 +326,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_sdk_getparam: login to the peer failed: 0x%X\n", unsigned(login));
         return 1;
     }
+    void* fullHandle = nullptr;
+    const int fullLogin = ZVKNET_OpenModule(NET_MODULE_PARAM, "127.0.0.1", std::uint16_t(peer.FullPort()),
+                                            "admin", "admin123", nullptr, &fullHandle);
+    if (fullLogin != ZVK_OK) {
+        std::fprintf(stderr, "bench_sdk_getparam: login to the fuller peer failed: 0x%X\n", unsigned(fullLogin));
+        return 1;
+    }
     std::string scratch;
     auto plain = [&] { return plainRequest(port, scratch); };
-    // The codec's reading of the reply after the plain loop's exchange.
-    auto plainXml = [&] {
-        if (!plainRequest(port, scratch))
+    // The codec's reading of the RTSP reply after the plain loop's exchange
+    // with the given peer.
+    auto plainXmlAt = [&](int peerPort) {
+        if (!plainRequest(peerPort, scratch))
             return false;
         const std::size_t body = scratch.find("\r\n\r\n");
         TARVIK::CHXml xml;
@@ -309,10 +351,15 @@ int main(int argc, char** argv)
             read += TARVIK::CHXml::GetAttribute(rtsp, name).empty() ? 0 : 1;
         return read == 7;
     };
-    auto sdk = [&] {
+    auto sdkAt = [&](void* module) {
         _ZVK_RTSP_CFG_S rtsp{};
-        return ZVKNET_GetParam(handle, ZVK_CFG_RTSP, &rtsp, 0, 0) == ZVK_OK && rtsp.port == 554;
+        return ZVKNET_GetParam(module, ZVK_CFG_RTSP, &rtsp, 0, 0) == ZVK_OK && rtsp.port == 554;
     };
+    auto plainXml = [&] { return plainXmlAt(port); };
+    auto sdk = [&] { return sdkAt(handle); };
+    // The fuller reply: the same record, 24 unmodelled values more.
+    auto plainFull = [&] { return plainXmlAt(peer.FullPort()); };
+    auto sdkFull = [&] { return sdkAt(fullHandle); };
     // The motion read: the plain loop reads the record's values as the
     // codec does (the switches, the grid, the actions, every segment's
     // twelve values); the SDK reads it and keeps the reply.
@@ -357,50 +404,58 @@ int main(int argc, char** argv)
         runChunk(warm, perBlock / 2, plainXml);
         runChunk(warm, perBlock / 4, sdkMotion);
         runChunk(warm, perBlock / 4, plainMotion);
+        runChunk(warm, perBlock / 4, sdkFull);
+        runChunk(warm, perBlock / 4, plainFull);
         wrkRate(port, 1);
     }
 
     std::printf("sequential GetParam against nginx on 127.0.0.1:%d (%zu-byte RTSP reply, %zu-byte "
-                "motion reply), %d rounds of %d requests each, alternated every %d\n",
-                port, sizeof(kDocument) - 1, MotionDocument().size(), rounds, perBlock, kChunk);
-    std::printf("%-5s %8s %8s %8s %8s %9s %9s %9s %8s %9s %9s %9s %9s %9s %6s\n", "round", "sdk/s",
+                "RTSP reply with %d unmodelled values more on port %d, %zu-byte motion reply), %d rounds of "
+                "%d requests each, alternated every %d\n",
+                port, sizeof(kDocument) - 1, sizeof(kFullDocument) - 1, kFullUnmodelledMore, peer.FullPort(),
+                MotionDocument().size(), rounds, perBlock, kChunk);
+    std::printf("%-5s %8s %8s %8s %8s %9s %9s %9s %8s %9s %9s %9s %9s %9s %9s %6s\n", "round", "sdk/s",
                 "plain/s", "xml/s", "wrk/s", "sdk/plain", "xml/plain", "sdk/xml", "sdk/wrk",
-                "motion", "sdk_cpu", "plain_cpu", "sdk_user", "plain_user", "failed");
+                "full", "motion", "sdk_cpu", "plain_cpu", "sdk_user", "plain_user", "failed");
     std::vector<double> sdkRates, plainRates, xmlRates, wrkRates, qPlain, qXmlPlain, qXml, qWrk,
-        qMotion, sdkCpu, plainCpu, sdkUser, plainUser;
+        qFull, qMotion, sdkCpu, plainCpu, sdkUser, plainUser;
     long failures = 0;
     for (int r = 0; r < rounds; ++r) {
         // The loops take turns every kChunk requests, the first of each
         // turn rotating: all of them meet the same drift of the kernel's
         // socket state and the machine's load.
-        Tally p, s, x, sm, xm;
+        Tally p, s, x, sm, xm, sf, xf;
         for (int done = 0, turn = 0; done < perBlock; done += kChunk, ++turn) {
             const int n = std::min(kChunk, perBlock - done);
-            for (int k = 0; k < 5; ++k) {
-                switch ((turn + k) % 5) {
+            for (int k = 0; k < 7; ++k) {
+                switch ((turn + k) % 7) {
                 case 0: runChunk(p, n, plain); break;
                 case 1: runChunk(s, n, sdk); break;
                 case 2: runChunk(x, n, plainXml); break;
                 case 3: runChunk(sm, n, sdkMotion); break;
-                default: runChunk(xm, n, plainMotion); break;
+                case 4: runChunk(xm, n, plainMotion); break;
+                case 5: runChunk(sf, n, sdkFull); break;
+                default: runChunk(xf, n, plainFull); break;
                 }
             }
         }
         const double w = wrkRate(port, 1);
-        if (sm.failures || xm.failures)
-            std::fprintf(stderr, "failed: SDK motion %ld, plain motion %ld\n", sm.failures,
-                         xm.failures);
-        failures += p.failures + s.failures + x.failures + sm.failures + xm.failures;
+        if (sm.failures || xm.failures || sf.failures || xf.failures)
+            std::fprintf(stderr, "failed: SDK motion %ld, plain motion %ld, SDK fuller %ld, plain fuller %ld\n",
+                         sm.failures, xm.failures, sf.failures, xf.failures);
+        const long roundFailures =
+            p.failures + s.failures + x.failures + sm.failures + xm.failures + sf.failures + xf.failures;
+        failures += roundFailures;
         const double qp = s.Rate() / p.Rate();
         const double qxp = x.Rate() / p.Rate();
         const double qx = s.Rate() / x.Rate();
         const double qw = w > 0 ? s.Rate() / w : -1;
         const double qm = sm.Rate() / xm.Rate();
-        std::printf("%-5d %8.0f %8.0f %8.0f %8.0f %9.3f %9.3f %9.3f %8.2f %9.3f %7.1fus %7.1fus "
+        const double qf = sf.Rate() / xf.Rate();
+        std::printf("%-5d %8.0f %8.0f %8.0f %8.0f %9.3f %9.3f %9.3f %8.2f %9.3f %9.3f %7.1fus %7.1fus "
                     "%7.1fus %7.1fus %6ld\n",
-                    r + 1, s.Rate(), p.Rate(), x.Rate(), w, qp, qxp, qx, qw, qm, s.CpuUs(),
-                    p.CpuUs(), s.UserUs(), p.UserUs(),
-                    p.failures + s.failures + x.failures + sm.failures + xm.failures);
+                    r + 1, s.Rate(), p.Rate(), x.Rate(), w, qp, qxp, qx, qw, qf, qm, s.CpuUs(),
+                    p.CpuUs(), s.UserUs(), p.UserUs(), roundFailures);
         sdkRates.push_back(s.Rate());
         plainRates.push_back(p.Rate());
         xmlRates.push_back(x.Rate());
@@ -408,6 +463,7 @@ int main(int argc, char** argv)
         qXmlPlain.push_back(qxp);
         qXml.push_back(qx);
         qMotion.push_back(qm);
+        qFull.push_back(qf);
         if (w > 0) {
             wrkRates.push_back(w);
             qWrk.push_back(qw);
@@ -418,11 +474,11 @@ int main(int argc, char** argv)
         plainUser.push_back(p.UserUs());
     }
     std::printf("median: SDK %.0f/s, plain %.0f/s, plain+XML %.0f/s, wrk %.0f/s; SDK/plain %.3f, "
-                "plain+XML/plain %.3f, SDK/plain+XML %.3f (motion: %.3f), SDK/wrk %.2f; "
+                "plain+XML/plain %.3f, SDK/plain+XML %.3f (fuller reply: %.3f, motion: %.3f), SDK/wrk %.2f; "
                 "client CPU per request SDK %.1f us, plain %.1f us (+%.1f us), of it in user space "
                 "SDK %.1f us, plain %.1f us; %ld failed\n",
                 median(sdkRates), median(plainRates), median(xmlRates), median(wrkRates),
-                median(qPlain), median(qXmlPlain), median(qXml), median(qMotion), median(qWrk),
+                median(qPlain), median(qXmlPlain), median(qXml), median(qFull), median(qMotion), median(qWrk),
                 median(sdkCpu), median(plainCpu), median(sdkCpu) - median(plainCpu),
                 median(sdkUser), median(plainUser), failures);
 
@@ -456,6 +512,7 @@ int main(int argc, char** argv)
                     median(ratio), module.KeptFootprint());
     }
     std::fflush(stdout);
+    ZVKNET_CloseModule(fullHandle);
     ZVKNET_CloseModule(handle);
     return 0;
 }

@@ -1,13 +1,16 @@
 // The floor of bench_startup: a program that links QtWidgets only and shows
-// one window of the program's size (1200 x 750) with what the program's
-// first screen is waited for by: a title line and a table (a QTreeView with
-// the search table's 13 column headers and, as the program's at start, no
-// rows yet). It reports the same end points as the program's children
-// (startup_paint.h) on descriptor 3. It is started by bench_startup, not by
-// hand.
+// one window with a title line and a table (a QTreeView with the search
+// table's 13 column headers and, as the program's at start, no rows yet),
+// maximised as the program's window is: it takes the screen's work area
+// before it is shown, so both paint the same size with or without a window
+// manager. It reports the same end points as the program's children
+// (startup_paint.h) on descriptor 3, every widget of its window painted
+// being its end. It is started by bench_startup ("--child bare DOCUMENTS
+// [PICTURE]"), not by hand.
 #include "startup_paint.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStandardItemModel>
@@ -36,8 +39,13 @@ int main(int argc, char** argv)
     table->setUniformRowHeights(true);
     table->setModel(model);
     layout->addWidget(table);
-    report.watch({title, table->header()->viewport(), table->viewport()});
+    report.watchWindow(&window, argc > 4 ? std::string(argv[4]) : std::string());
+    // Frameless as the program's window (which draws its own title bar):
+    // no frame margins, so both take the same area.
+    window.setWindowFlag(Qt::FramelessWindowHint);
     window.resize(1200, 750);
-    window.show();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
+    window.showMaximized();
     return app.exec();
 }

@@ -3,7 +3,7 @@
 // same run:
 //
 //   flock /tmp/vantrel-lab.lock tools/lab/lab run --cameras 1 --rtsp 1 -- \
-//     xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+//     xvfb-run -a -n 5 -s "-screen 0 1920x1080x24 -nolisten tcp" \
 //     env QT_QPA_PLATFORM=xcb build/bench/bench_video_play [seconds [rounds [reconnects]]] \
 //     [--image | --gl]
 //
@@ -40,7 +40,11 @@
 //    surface, SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0:
 //    under Xvfb SDL's OpenGL would be Mesa's software rasteriser, whose
 //    compiled shaders took a third of ffplay's CPU) and `mpv --no-config
-//    --hwdec=no --vo=x11 --no-audio --geometry=960x540`; their CPU
+//    --hwdec=no --vo=x11 --no-audio --geometry=960x540`, each scaling as
+//    ours does (the exact half by area averaging, kPlayerScale, before its
+//    output, which then scales nothing), and only on a display numbered
+//    below 10 (mpv's X11 output takes any other for a remote one and never
+//    uses shared memory, where ours does; its log tells which); their CPU
 //    (/proc/<pid>/stat, every thread), the display server's beside it, and
 //    the pictures they displayed: the stream's 25 a second over the media
 //    time they played (ffplay's clock in its status line, mpv's time-pos
@@ -196,6 +200,20 @@ double oneStepUs(int width, int height, int outWidth, int outHeight, int rounds)
 
 constexpr double kStreamFps = 25.0;
 
+// The players' scaling, as ours does it: the 1920x1080 picture to the
+// 960x540 window at its exact half by area averaging (ours takes 2 x 2
+// means), before the players' own conversion to the screen's format, which
+// then scales nothing.
+constexpr const char* kPlayerScale = "scale=960:540:flags=area";
+
+// The X display's number from DISPLAY (":5", ":5.0"), -1 without one.
+int displayNumber()
+{
+    const char* display = std::getenv("DISPLAY");
+    const char* colon = display ? std::strrchr(display, ':') : nullptr;
+    return colon && colon[1] >= '0' && colon[1] <= '9' ? std::atoi(colon + 1) : -1;
+}
+
 // A player running in a window of its own, with what it reported so far.
 class Player
 {
@@ -215,7 +233,7 @@ public:
     {
         m_kind = Kind::Ffplay;
         return spawn({"ffplay", "-hide_banner", "-loglevel", "error", "-stats", "-an", "-rtsp_transport", "tcp",
-                      "-x", "960", "-y", "540", "-window_title", "ffplay", url},
+                      "-x", "960", "-y", "540", "-vf", kPlayerScale, "-window_title", "ffplay", url},
                      {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy"});
     }
 
@@ -223,10 +241,33 @@ public:
     {
         m_kind = Kind::Mpv;
         m_socket = "/tmp/vantrel-bench-mpv-" + std::to_string(::getpid()) + ".sock";
+        m_log = "/tmp/vantrel-bench-mpv-" + std::to_string(::getpid()) + ".log";
         ::unlink(m_socket.c_str());
+        ::unlink(m_log.c_str());
         return spawn({"mpv", "--no-config", "--hwdec=no", "--vo=x11", "--no-audio", "--geometry=960x540",
-                      "--rtsp-transport=tcp", "--really-quiet", "--input-ipc-server=" + m_socket, url},
+                      std::string("--vf=lavfi=[") + kPlayerScale + "]", "--rtsp-transport=tcp", "--really-quiet",
+                      "--log-file=" + m_log, "--input-ipc-server=" + m_socket, url},
                      {});
+    }
+
+    // mpv's X11 output: whether it could put its pictures through shared
+    // memory. It takes a display numbered 10 or more for a remote one
+    // ("=> remote display" in its log) and then never uses shared memory
+    // ("Not using SHM"). 1 local, 0 not, -1 when its log does not tell.
+    int mpvUsedShm() const
+    {
+        std::ifstream in(m_log);
+        std::string line;
+        int local = -1;
+        while (std::getline(in, line)) {
+            if (line.find("Not using SHM") != std::string::npos
+                || line.find("Shared memory not supported") != std::string::npos
+                || line.find("=> remote display") != std::string::npos)
+                return 0;
+            if (line.find("=> local display") != std::string::npos)
+                local = 1;
+        }
+        return local;
     }
 
     // Waits until the player has played settleS of media time; false when it
@@ -294,6 +335,13 @@ public:
             ::close(m_ipc), m_ipc = -1;
         if (!m_socket.empty())
             ::unlink(m_socket.c_str());
+    }
+
+    // After stop(): the player's log, if it kept one.
+    void removeLog()
+    {
+        if (!m_log.empty())
+            ::unlink(m_log.c_str());
     }
 
 private:
@@ -408,6 +456,7 @@ private:
     double m_clockS = 0;
     long m_dropped = 0;
     std::string m_socket;
+    std::string m_log;
     int m_ipc = -1;
     std::string m_ipcText;
     int m_request = 0;
@@ -419,6 +468,7 @@ struct PlayerResult
     double pct = -1, cpuS = 0, wallS = 0, xPct = -1;
     double shown = 0;   // pictures displayed over the window
     long dropped = 0;
+    int shm = -1;       // mpv: its pictures through shared memory (1), not (0), unknown (-1)
 };
 
 // One player in its steady state (6 s of media time reached), over `seconds`.
@@ -434,6 +484,9 @@ PlayerResult measurePlayer(bool mpv, const std::string& url, int seconds, pid_t 
     const Player::Sample b = player.sample();
     const double x1 = xServer > 0 ? bench::pidCpuS(xServer) : -1;
     player.stop();
+    if (mpv)
+        r.shm = player.mpvUsedShm();
+    player.removeLog();
     if (!a.ok || !b.ok)
         return r;
     r.ok = true;
@@ -621,13 +674,28 @@ int main(int argc, char** argv)
                         oursPerShown, shown, double(shown) / wall,
                         shown > 0 && xPct >= 0 ? (cpu + xPct * wall / 100.0) * 1e3 / double(shown) : -1.0);
             double best = -1;
+            // mpv takes a display numbered 10 or more for a remote one and
+            // then sends every picture through the socket, where ours uses
+            // the server's shared memory: no like-for-like race there.
+            const int display = displayNumber();
+            if (display < 0 || display >= 10)
+                std::printf("   players not run: display %s is numbered 10 or more (or unknown), where mpv's X11 "
+                            "output never uses shared memory; run under xvfb-run -n 5 (a display below 10)\n",
+                            std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "(none)");
+            else
+                std::printf("   players on display :%d, scaled as ours (-vf %s)\n", display, kPlayerScale);
             for (const bool mpv : {false, true}) {
+                if (display < 0 || display >= 10)
+                    break;
                 const char* name = mpv ? "mpv --hwdec=no --vo=x11" : "ffplay (SDL software renderer)";
                 const PlayerResult p = measurePlayer(mpv, urlText, seconds, xServer);
                 if (!p.ok) {
                     std::printf("   %s: did not play steadily within 60 s\n", name);
                     continue;
                 }
+                if (mpv)
+                    std::printf("   mpv's X11 output, shared memory: %s\n",
+                                p.shm == 1 ? "yes (local display)" : p.shm == 0 ? "NO" : "not told by its log");
                 const double per = p.shown > 0 ? 1e3 * p.cpuS / p.shown : -1;
                 if (per > 0 && (best < 0 || per < best))
                     best = per;
