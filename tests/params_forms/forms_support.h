@@ -238,6 +238,12 @@ public:
                 out[{std::get<1>(s.first), std::get<2>(s.first), std::get<3>(s.first)}] = s.second;
         return out;
     }
+    // What every camera holds, by (address, type, channel, index).
+    std::map<Key, std::vector<char>> Stores()
+    {
+        QMutexLocker l(&lock);
+        return store;
+    }
     // Reads and writes (and commands) pass these gates first.
     CallGate readGate;
     CallGate writeGate;

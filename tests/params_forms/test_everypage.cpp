@@ -2052,15 +2052,18 @@ std::vector<std::string> EditFaults(const Saving& saving, std::uint32_t seed)
         show();
         const std::string camera = "camera " + std::to_string(n) + " (mode " + std::to_string(ModeOf(seed, IpOf(n)))
                                    + ")";
-        // One save: the writes made, and what the camera held before.
+        // One save: the writes made, and what the cameras held before, by
+        // address: a write is compared with what the camera it went to
+        // held (an accepted address edit moves camera n, and the form
+        // reads and writes it at its new address from then on).
         struct Saved
         {
             std::vector<FormsSdk::Write> writes;
-            std::map<Key, std::vector<char>> before;
+            std::map<FormsSdk::Key, std::vector<char>> before;
         };
         auto save = [&]() {
             Saved s;
-            s.before = f.sdk.StoreOf(IpOf(n));
+            s.before = f.sdk.Stores();
             f.sdk.clearLog();
             f.boxes.clear();
             if (step.before)
@@ -2090,7 +2093,7 @@ std::vector<std::string> EditFaults(const Saving& saving, std::uint32_t seed)
             const int pick = int(rng() % 1000);
 
             // (a) Edit and back.
-            const std::map<Key, std::vector<char>> held = f.sdk.StoreOf(IpOf(n));
+            const std::map<FormsSdk::Key, std::vector<char>> held = f.sdk.Stores();
             ShownValue shown = ValueOf(*form, w);
             if (!ChangeControl(w, pick))
                 continue;
@@ -2104,7 +2107,7 @@ std::vector<std::string> EditFaults(const Saving& saving, std::uint32_t seed)
                 for (const auto& wr : s.writes) {
                     if (WriteSize(wr.type) != RecordSize(wr.type))
                         continue;   // one entry of a list
-                    const auto it = held.find(Key{wr.type, wr.channel, wr.index});
+                    const auto it = held.find(FormsSdk::Key{wr.ip, wr.type, wr.channel, wr.index});
                     if (it == held.end())
                         continue;
                     const std::string diff =
@@ -2163,7 +2166,7 @@ std::vector<std::string> EditFaults(const Saving& saving, std::uint32_t seed)
             for (const auto& wr : s.writes) {
                 if (WriteSize(wr.type) != RecordSize(wr.type))
                     continue;
-                const auto it = s.before.find(Key{wr.type, wr.channel, wr.index});
+                const auto it = s.before.find(FormsSdk::Key{wr.ip, wr.type, wr.channel, wr.index});
                 if (it == s.before.end())
                     continue;
                 std::vector<char> mask(wr.bytes.size(), 0);
