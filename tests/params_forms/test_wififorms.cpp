@@ -612,6 +612,23 @@ TEST(WifiScan, CellsRefusePasteAndDrop)
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.ScanPopup() == nullptr; }, 20000));
 }
 
+namespace {
+
+// Types a second DNS server and saves: the station records sent.
+std::vector<Sta> SaveSecondDns(WifiFixture& f)
+{
+    f.sdk.clearLog();
+    Find<QLineEdit>(f.form, "lineEdit_secondDNS")->setText("9.9.9.9");
+    Click(f.form, "pushButton_save");
+    std::vector<Sta> out;
+    for (const auto& w : f.sdk.writes())
+        if (w.type == ZVK_CFG_WIFI_STA)
+            out.push_back(Sent(w));
+    return out;
+}
+
+}  // namespace
+
 // Under SHARED or WPA the cipher the camera keeps (0, which the list lacks)
 // goes back as read on a save of another field.
 TEST(WifiForm, UntouchedCipherGoesBackAsRead)
@@ -624,15 +641,9 @@ TEST(WifiForm, UntouchedCipherGoesBackAsRead)
             r.pairwise = 0;
             sdk.Put<ZVK_CFG_WIFI_STA>(IpOf(1), r);
         });
-        f.sdk.clearLog();
-        Find<QLineEdit>(f.form, "lineEdit_secondDNS")->setText("9.9.9.9");
-        Click(f.form, "pushButton_save");
-        std::vector<FormsSdk::Write> writes;
-        for (const auto& w : f.sdk.writes())
-            if (w.type == ZVK_CFG_WIFI_STA)
-                writes.push_back(w);
+        const std::vector<Sta> writes = SaveSecondDns(f);
         ASSERT_EQ(writes.size(), 1u);
-        const Sta sent = Sent(writes[0]);
+        const Sta sent = writes[0];
         EXPECT_EQ(sent.pairwise, 0);
         EXPECT_EQ(sent.authtype, auth);
         EXPECT_EQ(sent.dns2, Ip(9, 9, 9, 9));
@@ -669,15 +680,9 @@ TEST(WifiForm, AuthenticationPutBackSendsTheCipherAsRead)
         const int listed = cipher->findData(c.pairwise);
         if (listed >= 0)
             EXPECT_EQ(cipher->currentIndex(), listed) << "the camera's cipher shown again";
-        f.sdk.clearLog();
-        Find<QLineEdit>(f.form, "lineEdit_secondDNS")->setText("9.9.9.9");
-        Click(f.form, "pushButton_save");
-        std::vector<FormsSdk::Write> writes;
-        for (const auto& w : f.sdk.writes())
-            if (w.type == ZVK_CFG_WIFI_STA)
-                writes.push_back(w);
+        const std::vector<Sta> writes = SaveSecondDns(f);
         ASSERT_EQ(writes.size(), 1u);
-        const Sta sent = Sent(writes[0]);
+        const Sta sent = writes[0];
         EXPECT_EQ(sent.pairwise, c.pairwise);
         EXPECT_EQ(sent.authtype, c.auth);
         EXPECT_EQ(sent.dns2, Ip(9, 9, 9, 9));
