@@ -16,11 +16,13 @@
 
 void FillChoices(QComboBox* combo, const QVector<Choice>& choices)
 {
+    // Each item is inserted with its value: the first one becomes current
+    // as it is inserted, and the change watch records the item it shows
+    // then (a value set afterwards would make the list differ from its
+    // filling at once, and a pick put back would count as an edit).
     combo->clear();
-    for (int i = 0; i < choices.size(); ++i) {
-        combo->insertItem(i, QIcon(), QStringLiteral("%1").arg(choices[i].text));
-        combo->setItemData(i, choices[i].value, Qt::UserRole);
-    }
+    for (int i = 0; i < choices.size(); ++i)
+        combo->insertItem(i, QIcon(), QStringLiteral("%1").arg(choices[i].text), choices[i].value);
 }
 
 bool SelectValue(QComboBox* combo, int value)

@@ -148,10 +148,11 @@ void FormParamDate::InitNtpCtrl()
     m_timezone->clear();
     const QVector<ntpsettings::Zone>& zones = ntpsettings::Zones();
     for (int i = 0; i < zones.size(); ++i) {
+        // The shortest decimal text of the hours (13, 9.5, 5.75, -3.5), as
+        // the item's value from its insertion on (FillChoices).
         m_timezone->insertItem(i, QIcon(),
-                               QStringLiteral("%1").arg(QLatin1String(zones[i].text)));
-        // The shortest decimal text of the hours (13, 9.5, 5.75, -3.5).
-        m_timezone->setItemData(i, QString::number(zones[i].hours), Qt::UserRole);
+                               QStringLiteral("%1").arg(QLatin1String(zones[i].text)),
+                               QString::number(zones[i].hours));
     }
     const QVector<Choice> times = ntpsettings::TimesOfDay();
     for (QComboBox** ends : {m_begin, m_end}) {

@@ -82,8 +82,8 @@ void FormParamReset::InitCtrl()
     const LoadingScope filling(this);
     m_module->clear();
     for (int i = 0; i < m_modules.size(); ++i) {
-        m_module->insertItem(i, QIcon(), QStringLiteral("%1").arg(m_modules[i].text));
-        m_module->setItemData(i, m_modules[i].value, Qt::UserRole);
+        m_module->insertItem(i, QIcon(), QStringLiteral("%1").arg(m_modules[i].text),
+                             m_modules[i].value);
     }
     m_module->setCurrentIndex(0);
     m_resetAll->show();

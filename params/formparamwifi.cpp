@@ -128,15 +128,26 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
     b.Check(m_enable, &R::on);
     b.Check(m_watchAp, &R::watchap);
     b.Text(m_ssid, &R::ssid, tr("ssid error!"), tr("ssid error!"));
-    b.Choice(m_auth, &R::authtype);
+    // Another authentication refills the cipher list: the cipher it shows
+    // then goes with it (DECISIONS 18). Put back, both go back as read.
+    b.Field(
+        m_auth, [this](const R& r) { SelectValue(m_auth, r.authtype); },
+        [this](R& r) {
+            if (!IsChanged(m_auth))
+                return;
+            r.authtype = uint8_t(CurrentValue(m_auth));
+            if (CurrentValue(m_auth) != kOpen)
+                r.pairwise = uint8_t(CurrentValue(m_cipher));
+        })
+        .Writes(&R::authtype, &R::pairwise);
     // The cipher and the password go back edited only under SHARED or WPA;
     // under OPEN they stay as the camera sent them.
     b.Field(
         m_cipher, [this](const R& r) { SelectValue(m_cipher, r.pairwise); },
         [this](R& r) {
             // A cipher the list lacks goes back as read until the user
-            // picks one (or another authentication, which refills the list).
-            if (CurrentValue(m_auth) != kOpen && (IsChanged(m_cipher) || IsChanged(m_auth)))
+            // picks one.
+            if (CurrentValue(m_auth) != kOpen && IsChanged(m_cipher))
                 r.pairwise = uint8_t(CurrentValue(m_cipher));
         })
         .Writes(&R::pairwise);
@@ -265,8 +276,9 @@ void FormParamWifi::FillCiphers(int auth)
                                {QStringLiteral("CCMP-TKIP"), 4}});
     else if (auth == kShared)
         FillChoices(m_cipher, {{QStringLiteral("WEP"), 1}});
+    // The camera's cipher when the list has it, else the first.
     m_cipher->setCurrentIndex(0);
-    SelectValue(m_cipher, m_sta->pairwise);
+    SelectValue(m_cipher, m_sta.AsRead().pairwise);
 }
 
 void FormParamWifi::SetAddressMode(bool dhcp)

@@ -238,6 +238,16 @@ public:
                 out[{std::get<1>(s.first), std::get<2>(s.first), std::get<3>(s.first)}] = s.second;
         return out;
     }
+    // What every camera holds, by (address, type, channel, index).
+    std::map<Key, std::vector<char>> Stores()
+    {
+        QMutexLocker l(&lock);
+        return store;
+    }
+    // What the camera does with a write it took besides keeping it under
+    // its key (called under the library's lock, with the store): a record
+    // it gives back at another key.
+    std::function<void(const Write&, std::map<Key, std::vector<char>>&)> taken;
     // Reads and writes (and commands) pass these gates first.
     CallGate readGate;
     CallGate writeGate;
@@ -298,8 +308,11 @@ public:
         std::vector<char> bytes(p, p + WriteSize(int(type)));
         QMutexLocker l(&lock);
         m_writes.push_back(Write{ip, int(type), bytes, channel, index});
-        if (result == ZVK_OK)
+        if (result == ZVK_OK) {
             store[Key{ip, int(type), channel, index}] = bytes;
+            if (taken)
+                taken(m_writes.back(), store);
+        }
         return result;
     }
     ZVK_RESULT ProcCmd(void* handle, ZVK_CMD_TYPE command, void* data1, void* data2,

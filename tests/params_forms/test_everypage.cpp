@@ -1988,23 +1988,33 @@ std::string Refusal(FormsFixture& f, QWidget& form)
     return tip == QStringLiteral("Configuration success!") ? std::string() : tip.toStdString();
 }
 
-// Controls whose edit put back still writes another value than read: a
-// known fault of that page, named here until its page is mended (the
-// control is left out of this test).
-bool KnownOpen(const std::string& form, const QString& control)
+// The key a camera gives a write back at: its own, but the video record
+// is written at (channel, stream) and read at (channel, 0).
+FormsSdk::Key ReadBackAt(const FormsSdk::Write& w)
 {
-    static const std::set<std::pair<std::string, QString>> open = {
-        // The stream's bit rate put back: a field of the stream's block
-        // still goes out changed.
-        {"Video Setup", QStringLiteral("lineEdit_bitrate")},
-        // The stream a camera keeps beyond the list, picked back: the
-        // list's first stream goes out.
-        {"RTP", QStringLiteral("comboBox_streamId")},
-        // The stream type put back: the parts it showed meanwhile go out
-        // as the other type's address.
-        {"RTMP", QStringLiteral("comboBox_streamType")},
-    };
-    return open.count({form, control}) > 0;
+    return FormsSdk::Key{w.ip, w.type, w.channel, w.type == ZVK_CFG_VIDEO ? 0 : w.index};
+}
+
+// What the camera makes of a stream's video write: the written head and
+// that stream's block go into the record a read at (channel, 0) gives; the
+// other streams' blocks stay as the camera has them.
+void KeepLikeTheCamera(const FormsSdk::Write& w, std::map<FormsSdk::Key, std::vector<char>>& store)
+{
+    const FormsSdk::Key at = ReadBackAt(w);
+    if (w.type != ZVK_CFG_VIDEO || w.index == std::get<3>(at) || w.index >= ZVK_MAX_VENC)
+        return;
+    std::vector<char> merged = w.bytes;
+    const auto it = store.find(at);
+    if (it != store.end() && it->second.size() == merged.size()) {
+        using V = _ZVK_VIDEO_CFG_S;
+        for (std::size_t k = 0; k < ZVK_MAX_VENC; ++k) {
+            const std::size_t from = offsetof(V, venc) + k * sizeof(_ZVK_VIDEO_ENC_S);
+            if (k != w.index && from + sizeof(_ZVK_VIDEO_ENC_S) <= merged.size())
+                std::copy_n(it->second.begin() + std::ptrdiff_t(from), sizeof(_ZVK_VIDEO_ENC_S),
+                            merged.begin() + std::ptrdiff_t(from));
+        }
+    }
+    store[at] = merged;
 }
 
 std::vector<std::string> EditFaults(const Saving& saving, std::uint32_t seed)
@@ -2028,6 +2038,7 @@ std::vector<std::string> EditFaults(const Saving& saving, std::uint32_t seed)
             bytes = CameraRecord(seed, ip, type, channel, index);
             return bytes.size() == RecordSize(type);
         };
+        sdk.taken = KeepLikeTheCamera;
     });
     std::unique_ptr<CameraForm> form(saving.subject.make(&f.app));
     const Step& step = c.steps.front();
@@ -2052,15 +2063,18 @@ std::vector<std::string> EditFaults(const Saving& saving, std::uint32_t seed)
         show();
         const std::string camera = "camera " + std::to_string(n) + " (mode " + std::to_string(ModeOf(seed, IpOf(n)))
                                    + ")";
-        // One save: the writes made, and what the camera held before.
+        // One save: the writes made, and what the cameras held before, by
+        // address: a write is compared with what the camera it went to
+        // held (an accepted address edit moves camera n, and the form
+        // reads and writes it at its new address from then on).
         struct Saved
         {
             std::vector<FormsSdk::Write> writes;
-            std::map<Key, std::vector<char>> before;
+            std::map<FormsSdk::Key, std::vector<char>> before;
         };
         auto save = [&]() {
             Saved s;
-            s.before = f.sdk.StoreOf(IpOf(n));
+            s.before = f.sdk.Stores();
             f.sdk.clearLog();
             f.boxes.clear();
             if (step.before)
@@ -2085,12 +2099,10 @@ std::vector<std::string> EditFaults(const Saving& saving, std::uint32_t seed)
                 break;
             QPointer<QWidget> w = now[i];
             const std::string name = camera + ", " + w->objectName().toStdString();
-            if (KnownOpen(saving.name, w->objectName()))
-                continue;
             const int pick = int(rng() % 1000);
 
             // (a) Edit and back.
-            const std::map<Key, std::vector<char>> held = f.sdk.StoreOf(IpOf(n));
+            const std::map<FormsSdk::Key, std::vector<char>> held = f.sdk.Stores();
             ShownValue shown = ValueOf(*form, w);
             if (!ChangeControl(w, pick))
                 continue;
@@ -2104,7 +2116,7 @@ std::vector<std::string> EditFaults(const Saving& saving, std::uint32_t seed)
                 for (const auto& wr : s.writes) {
                     if (WriteSize(wr.type) != RecordSize(wr.type))
                         continue;   // one entry of a list
-                    const auto it = held.find(Key{wr.type, wr.channel, wr.index});
+                    const auto it = held.find(ReadBackAt(wr));
                     if (it == held.end())
                         continue;
                     const std::string diff =
@@ -2163,7 +2175,7 @@ std::vector<std::string> EditFaults(const Saving& saving, std::uint32_t seed)
             for (const auto& wr : s.writes) {
                 if (WriteSize(wr.type) != RecordSize(wr.type))
                     continue;
-                const auto it = s.before.find(Key{wr.type, wr.channel, wr.index});
+                const auto it = s.before.find(ReadBackAt(wr));
                 if (it == s.before.end())
                     continue;
                 std::vector<char> mask(wr.bytes.size(), 0);

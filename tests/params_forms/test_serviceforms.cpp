@@ -439,6 +439,49 @@ TEST(RtpForm, MtuZeroAndAStreamTheListLacks)
     EXPECT_EQ(Sent<ZVK_CFG_RTP>(f.sdk)[0].second.streamid, 4);
 }
 
+// A stream the camera keeps beyond the list shows the list's first; another
+// stream picked and the first picked back is no edit: the camera's stream
+// goes back as read. A pick that stays is sent.
+TEST(RtpForm, AStreamBeyondTheListPickedBackGoesBackAsRead)
+{
+    auto stored = Zero<ZVK_CFG_RTP>();
+    stored.streamid = 7;   // the camera has three streams: Stream1, Stream2
+    stored.rtpport = 5004;
+    stored.mtu = 1400;
+    std::strcpy(stored.url, "10.1.1.1");
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        auto sys = Zero<ZVK_CFG_SYSINFO>();
+        sys.streamnum = 3;
+        sys.channelnum = 1;
+        sdk.Put<ZVK_CFG_SYSINFO>(IpOf(1), sys);
+    });
+    FormParamRtp form(nullptr, &f.app);
+    struct Case
+    {
+        bool back;
+        int sent;
+    };
+    for (const Case c : {Case{true, 7}, Case{false, 2}}) {
+        SCOPED_TRACE(c.back ? "put back" : "picked");
+        f.sdk.Put<ZVK_CFG_RTP>(IpOf(1), stored);
+        f.show(form, 1);
+        auto* streams = Find<QComboBox>(form, "comboBox_streamId");
+        ASSERT_EQ(streams->count(), 2);
+        ASSERT_EQ(streams->currentIndex(), 0);
+        streams->setCurrentIndex(1);
+        FormsFixture::settle();
+        if (c.back) {
+            streams->setCurrentIndex(0);
+            FormsFixture::settle();
+        }
+        f.sdk.clearLog();
+        Click(form, "pushButton_save");
+        const auto sent = Sent<ZVK_CFG_RTP>(f.sdk);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].second.streamid, c.sent);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // RTMP
 
@@ -707,6 +750,53 @@ TEST(RtmpForm, StoredAddressWithABlankDoesNotRefuseTheSave)
     }
     f.show(form, 1);
     SaveTyped(f, form, {{"lineEdit_appName", "live2"}}, "The stream ID special characters exist!");
+}
+
+// The stream type picked and put back is no edit: every address goes back
+// as read, the one shown and the other type's, whether the camera keeps a
+// push address at the type shown first or at none.
+TEST(RtmpForm, StreamTypePutBackSendsEveryAddressAsRead)
+{
+    struct Case
+    {
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"", "rtmp://10.0.0.6:1936/app/sub"},
+        {"rtmp://10.0.0.5:1935/live/main", ""},
+        {"rtmp://:0//x", "rtmp://10.0.0.6:1936/app/sub"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " | " + c.second);
+        FormsFixture f(1, [&c](FormsSdk& sdk) {
+            auto sys = Zero<ZVK_CFG_SYSINFO>();
+            sys.streamnum = 3;
+            sys.channelnum = 1;
+            sdk.Put<ZVK_CFG_SYSINFO>(IpOf(1), sys);
+            auto r = Zero<ZVK_CFG_RTMP>();
+            r.on = 1;
+            std::strcpy(r.url[0][1].url, c.first);
+            std::strcpy(r.url[0][2].url, c.second);
+            sdk.Put<ZVK_CFG_RTMP>(IpOf(1), r);
+        });
+        FormParamRtmp form(nullptr, &f.app);
+        f.show(form, 1);
+        auto* types = Find<QComboBox>(form, "comboBox_streamType");
+        ASSERT_EQ(types->count(), 2);
+        const int shown = types->currentIndex();
+        types->setCurrentIndex(1 - shown);
+        FormsFixture::settle();
+        types->setCurrentIndex(shown);
+        FormsFixture::settle();
+        f.sdk.clearLog();
+        Click(form, "pushButton_save");
+        const auto sent = Sent<ZVK_CFG_RTMP>(f.sdk);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_STREQ(sent[0].second.url[0][1].url, c.first);
+        EXPECT_STREQ(sent[0].second.url[0][2].url, c.second);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -612,6 +612,23 @@ TEST(WifiScan, CellsRefusePasteAndDrop)
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.ScanPopup() == nullptr; }, 20000));
 }
 
+namespace {
+
+// Types a second DNS server and saves: the station records sent.
+std::vector<Sta> SaveSecondDns(WifiFixture& f)
+{
+    f.sdk.clearLog();
+    Find<QLineEdit>(f.form, "lineEdit_secondDNS")->setText("9.9.9.9");
+    Click(f.form, "pushButton_save");
+    std::vector<Sta> out;
+    for (const auto& w : f.sdk.writes())
+        if (w.type == ZVK_CFG_WIFI_STA)
+            out.push_back(Sent(w));
+    return out;
+}
+
+}  // namespace
+
 // Under SHARED or WPA the cipher the camera keeps (0, which the list lacks)
 // goes back as read on a save of another field.
 TEST(WifiForm, UntouchedCipherGoesBackAsRead)
@@ -624,17 +641,50 @@ TEST(WifiForm, UntouchedCipherGoesBackAsRead)
             r.pairwise = 0;
             sdk.Put<ZVK_CFG_WIFI_STA>(IpOf(1), r);
         });
-        f.sdk.clearLog();
-        Find<QLineEdit>(f.form, "lineEdit_secondDNS")->setText("9.9.9.9");
-        Click(f.form, "pushButton_save");
-        std::vector<FormsSdk::Write> writes;
-        for (const auto& w : f.sdk.writes())
-            if (w.type == ZVK_CFG_WIFI_STA)
-                writes.push_back(w);
+        const std::vector<Sta> writes = SaveSecondDns(f);
         ASSERT_EQ(writes.size(), 1u);
-        const Sta sent = Sent(writes[0]);
+        const Sta sent = writes[0];
         EXPECT_EQ(sent.pairwise, 0);
         EXPECT_EQ(sent.authtype, auth);
+        EXPECT_EQ(sent.dns2, Ip(9, 9, 9, 9));
+    }
+}
+
+// The authentication changed and put back is no edit: the cipher the
+// camera keeps (one the list lacks, or one it has) goes back as read
+// though the other authentication's list showed meanwhile.
+TEST(WifiForm, AuthenticationPutBackSendsTheCipherAsRead)
+{
+    struct Case
+    {
+        int auth, pairwise, other;
+    };
+    const Case cases[] = {
+        {2, 0xFF, 1}, {2, 0xFF, 0}, {2, 3, 1}, {1, 0xFF, 2}, {1, 7, 0}, {1, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.auth) + "/" + std::to_string(c.pairwise) + " via " + std::to_string(c.other));
+        WifiFixture f([&c](FormsSdk& sdk) {
+            Sta r = Station();
+            r.authtype = uint8_t(c.auth);
+            r.pairwise = uint8_t(c.pairwise);
+            sdk.Put<ZVK_CFG_WIFI_STA>(IpOf(1), r);
+        });
+        auto* auth = Find<QComboBox>(f.form, "comboBox_authType");
+        const int shown = auth->currentIndex();
+        ASSERT_TRUE(SelectValue(auth, c.other));
+        FormsFixture::settle();
+        auth->setCurrentIndex(shown);
+        FormsFixture::settle();
+        auto* cipher = Find<QComboBox>(f.form, "comboBox_encryptMethod");
+        const int listed = cipher->findData(c.pairwise);
+        if (listed >= 0)
+            EXPECT_EQ(cipher->currentIndex(), listed) << "the camera's cipher shown again";
+        const std::vector<Sta> writes = SaveSecondDns(f);
+        ASSERT_EQ(writes.size(), 1u);
+        const Sta sent = writes[0];
+        EXPECT_EQ(sent.pairwise, c.pairwise);
+        EXPECT_EQ(sent.authtype, c.auth);
         EXPECT_EQ(sent.dns2, Ip(9, 9, 9, 9));
     }
 }
