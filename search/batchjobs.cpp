@@ -119,7 +119,7 @@ bool CBatchJob::wait(unsigned long ms)
     return !m_run || !m_run->walk || m_run->walk->Wait(ms);
 }
 
-fennick::WalkReport CBatchJob::Report() const
+fennick::WalkReport CBatchJob::report() const
 {
     if (!m_run || !m_run->walk)
         return fennick::WalkReport{busyName(), {}, {}, {}};

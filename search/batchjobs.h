@@ -76,7 +76,7 @@ public:
     // Waits until no run is under way, at most ms; true when none is.
     bool wait(unsigned long ms = ULONG_MAX);
     // What the last run wrote, camera by camera (empty before a run).
-    fennick::WalkReport Report() const;
+    fennick::WalkReport report() const;
 
     // One camera's turn: index in the list and its MAC. Whether the camera
     // was contacted (the pause follows) or skipped, and its answer (a report

@@ -144,7 +144,7 @@ bool CPasswordThread::StartThread(const QString& password, const QString& user,
 
 QVector<bool> CPasswordThread::Outcomes() const
 {
-    const fennick::WalkReport report = Report();
+    const fennick::WalkReport report = this->report();
     QVector<bool> changed;
     for (const QString& mac : Macs())
         changed.append(report.written.contains(mac));
