@@ -139,6 +139,27 @@ std::vector<SecretPage> SecretPages()
 
 const char* const kOwn[] = {"", "first-pass-1", "second-pass-2", "third-pass-3"};
 
+// Three cameras, each with its ports and its own password on the page.
+std::function<void(FormsSdk&)> OwnPasswords(const SecretPage& page)
+{
+    return [&page](FormsSdk& sdk) {
+        for (int n = 1; n <= 3; ++n) {
+            PutPorts(sdk, n);
+            page.put(sdk, n, kOwn[n]);
+        }
+    };
+}
+
+// The page shown on camera 1 with all three cameras checked.
+std::unique_ptr<ParamForm> ShowOnEveryChecked(FormsFixture& f, const SecretPage& page)
+{
+    std::unique_ptr<ParamForm> form(page.make(&f.app));
+    f.show(*form, 1);
+    for (int n = 1; n <= 3; ++n)
+        f.app.QueryObject(MacOf(n))->SetCheckedFlag(true);
+    return form;
+}
+
 // The passwords written by type, by camera address (the last write).
 std::map<std::string, std::string> WrittenPasswords(FormsSdk& sdk, const SecretPage& page)
 {
@@ -181,16 +202,8 @@ TEST(BatchSecrets, EachCameraKeepsItsOwnPasswordUnlessOneIsTyped)
     for (const SecretPage& page : SecretPages()) {
         for (const SecretCase& c : cases) {
             SCOPED_TRACE(std::string(page.name) + ": " + c.what);
-            FormsFixture f(3, [&](FormsSdk& sdk) {
-                for (int n = 1; n <= 3; ++n) {
-                    PutPorts(sdk, n);
-                    page.put(sdk, n, kOwn[n]);
-                }
-            });
-            std::unique_ptr<ParamForm> form(page.make(&f.app));
-            f.show(*form, 1);
-            for (int n = 1; n <= 3; ++n)
-                f.app.QueryObject(MacOf(n))->SetCheckedFlag(true);
+            FormsFixture f(3, OwnPasswords(page));
+            std::unique_ptr<ParamForm> form = ShowOnEveryChecked(f, page);
             if (c.failingRead)
                 f.sdk.FailRead(IpOf(c.failingRead), page.type, ZVK_ERR_GENERAL);
             if (!c.typed.isEmpty())
@@ -213,16 +226,8 @@ TEST(BatchSecrets, PasswordTypedAndEmptiedKeepsEachCamerasOwn)
 {
     for (const SecretPage& page : SecretPages()) {
         SCOPED_TRACE(page.name);
-        FormsFixture f(3, [&](FormsSdk& sdk) {
-            for (int n = 1; n <= 3; ++n) {
-                PutPorts(sdk, n);
-                page.put(sdk, n, kOwn[n]);
-            }
-        });
-        std::unique_ptr<ParamForm> form(page.make(&f.app));
-        f.show(*form, 1);
-        for (int n = 1; n <= 3; ++n)
-            f.app.QueryObject(MacOf(n))->SetCheckedFlag(true);
+        FormsFixture f(3, OwnPasswords(page));
+        std::unique_ptr<ParamForm> form = ShowOnEveryChecked(f, page);
         auto* password = Find<QLineEdit>(*form, "lineEdit_password");
         password->setText("typed-pass-9");
         password->setText(QString());

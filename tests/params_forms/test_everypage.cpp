@@ -1455,31 +1455,37 @@ std::vector<char> Masked(const PageCase& c, const FormsSdk::Write& w, std::vecto
     return bytes;
 }
 
+// Cameras of seed behind the fake SDK: the page's own script, then every
+// camera's capabilities (what the page needs of them on top) and records
+// made from the seed and the camera's address.
+void SeededCameras(FormsSdk& sdk, const PageCase& c, std::uint32_t seed)
+{
+    if (c.script)
+        c.script(sdk);
+    // The camera's capabilities, then what the page needs of them.
+    const std::function<void(_ZVK_SYS_INFO_S&)> page = sdk.sysInfo;
+    sdk.sysInfo = {};
+    sdk.sysInfoOf = [seed, page](const std::string& ip, _ZVK_SYS_INFO_S& s) {
+        Capabilities(s, seed, ip);
+        if (page)
+            page(s);
+    };
+    sdk.generate = [seed](const std::string& ip, int type, unsigned long channel, unsigned long index,
+                          std::vector<char>& bytes) {
+        if (RecordSize(type) == 0)
+            return false;
+        bytes = CameraRecord(seed, ip, type, channel, index);
+        return bytes.size() == RecordSize(type);
+    };
+}
+
 // Opens saving's form on two cameras of seed, runs actions (noise included,
 // or not), then one save the camera accepts.
 ModelRun RunModel(const Saving& saving, std::uint32_t seed, const std::vector<Action>& actions, bool noise)
 {
     ModelRun run;
     const PageCase& c = saving.round;
-    FormsFixture f(2, [&](FormsSdk& sdk) {
-        if (c.script)
-            c.script(sdk);
-        // The camera's capabilities, then what the page needs of them.
-        const std::function<void(_ZVK_SYS_INFO_S&)> page = sdk.sysInfo;
-        sdk.sysInfo = {};
-        sdk.sysInfoOf = [seed, page](const std::string& ip, _ZVK_SYS_INFO_S& s) {
-            Capabilities(s, seed, ip);
-            if (page)
-                page(s);
-        };
-        sdk.generate = [seed](const std::string& ip, int type, unsigned long channel, unsigned long index,
-                              std::vector<char>& bytes) {
-            if (RecordSize(type) == 0)
-                return false;
-            bytes = CameraRecord(seed, ip, type, channel, index);
-            return bytes.size() == RecordSize(type);
-        };
-    });
+    FormsFixture f(2, [&](FormsSdk& sdk) { SeededCameras(sdk, c, seed); });
     std::unique_ptr<CameraForm> form(saving.subject.make(&f.app));
     int shown = 1;
     // The form shows camera n and reads it (not waited for when late).
@@ -2022,22 +2028,7 @@ std::vector<std::string> EditFaults(const Saving& saving, std::uint32_t seed)
     std::vector<std::string> faults;
     const PageCase& c = saving.round;
     FormsFixture f(2, [&](FormsSdk& sdk) {
-        if (c.script)
-            c.script(sdk);
-        const std::function<void(_ZVK_SYS_INFO_S&)> page = sdk.sysInfo;
-        sdk.sysInfo = {};
-        sdk.sysInfoOf = [seed, page](const std::string& ip, _ZVK_SYS_INFO_S& s) {
-            Capabilities(s, seed, ip);
-            if (page)
-                page(s);
-        };
-        sdk.generate = [seed](const std::string& ip, int type, unsigned long channel, unsigned long index,
-                              std::vector<char>& bytes) {
-            if (RecordSize(type) == 0)
-                return false;
-            bytes = CameraRecord(seed, ip, type, channel, index);
-            return bytes.size() == RecordSize(type);
-        };
+        SeededCameras(sdk, c, seed);
         sdk.taken = KeepLikeTheCamera;
     });
     std::unique_ptr<CameraForm> form(saving.subject.make(&f.app));

@@ -492,8 +492,15 @@ bool ValuesOf(const std::string& doc, std::map<std::string, std::string>& values
             elements->insert(path[i]);
         for (const XmlSpans::Attr& a : n.attrs)
             values[path[i] + "@" + std::string(a.name)] = d.Raw(a);
-        if (n.children.empty() && n.contentEnd > n.tagEnd)
-            values[path[i] + "#text"] = d.Content(int(i));
+        // An element's text is a value; blanks between tags are layout (a
+        // reader drops them), also where the element's only child is an
+        // entry the write leaves out (a push address the codec cannot take
+        // apart stays on the camera as it is).
+        if (n.children.empty() && n.contentEnd > n.tagEnd) {
+            const std::string text = d.Content(int(i));
+            if (text.find_first_not_of(" \t\r\n") != std::string::npos)
+                values[path[i] + "#text"] = text;
+        }
     }
     return true;
 }
