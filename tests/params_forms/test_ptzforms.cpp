@@ -150,6 +150,13 @@ TEST(PtzPresetForm, AddSendsOneEntry)
 
 // An add the camera does not take (a refusal, no result, a time-out)
 // keeps the user's id and name: the id is still offered and shown, and the
+// The user types a preset's id and name into the Add row.
+static void TypePreset(QWidget& form, const QString& id, const QString& name)
+{
+    Find<QLineEdit>(form, "lineEdit_presetId")->setText(id);
+    Find<QLineEdit>(form, "lineEdit_presetName")->setText(name);
+}
+
 // next add the camera takes sends that same entry.
 TEST(PtzPresetForm, AddNotTakenKeepsTheIdForTheNextAdd)
 {
@@ -158,8 +165,7 @@ TEST(PtzPresetForm, AddNotTakenKeepsTheIdForTheNextAdd)
         FormsFixture f(1);
         FormParamPtzPreset form(nullptr, &f.app);
         f.show(form, 1);
-        Find<QLineEdit>(form, "lineEdit_presetId")->setText("7");
-        Find<QLineEdit>(form, "lineEdit_presetName")->setText("gate");
+        TypePreset(form, "7", "gate");
         f.sdk.writeResult[IpOf(1)] = failure;
         Click(form, "pushButton_add");
         ASSERT_EQ(f.sdk.writes().size(), 1u);
@@ -475,8 +481,7 @@ TEST(PtzLists, RefusedAddSaysTheWriteFailed)
             FormsFixture f(1);
             FormParamPtzPreset form(nullptr, &f.app);
             f.show(form, 1);
-            Find<QLineEdit>(form, "lineEdit_presetId")->setText("7");
-            Find<QLineEdit>(form, "lineEdit_presetName")->setText("gate");
+            TypePreset(form, "7", "gate");
             f.sdk.writeResult[IpOf(1)] = failure;
             f.boxes.clear();
             Click(form, "pushButton_add");
