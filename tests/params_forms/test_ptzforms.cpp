@@ -148,8 +148,6 @@ TEST(PtzPresetForm, AddSendsOneEntry)
     }
 }
 
-// An add the camera does not take (a refusal, no result, a time-out)
-// keeps the user's id and name: the id is still offered and shown, and the
 // The user types a preset's id and name into the Add row.
 static void TypePreset(QWidget& form, const QString& id, const QString& name)
 {
@@ -157,6 +155,8 @@ static void TypePreset(QWidget& form, const QString& id, const QString& name)
     Find<QLineEdit>(form, "lineEdit_presetName")->setText(name);
 }
 
+// An add the camera does not take (a refusal, no result, a time-out)
+// keeps the user's id and name: the id is still offered and shown, and the
 // next add the camera takes sends that same entry.
 TEST(PtzPresetForm, AddNotTakenKeepsTheIdForTheNextAdd)
 {
