@@ -78,7 +78,11 @@ help = subprocess.run(["ninja", "-C", build, "-t", "targets", "all"],
 targets = {line.split(":")[0] for line in help.splitlines()}
 names = set()
 for test in json.load(sys.stdin)["tests"]:
-    for word in test.get("command", []):
+    # Before its program is built, ctest names no command for a test whose
+    # program is its first word: the test is then named after its program.
+    if not test.get("command") and test["name"] in targets:
+        names.add(test["name"])
+    for word in test.get("command") or []:
         path = os.path.realpath(word)
         name = os.path.basename(path)
         if os.path.isabs(word) and path.startswith(build + os.sep) and name in targets:
