@@ -3,6 +3,7 @@
 #include "vantrelstartup.h"
 
 #include "ui/quihelper.h"
+#include "video/freedmemory.h"
 
 #include <QApplication>
 
@@ -10,6 +11,9 @@
 
 int main(int argc, char** argv)
 {
+    // Before any thread: the pictures' large blocks are mapped apart, so
+    // that memory freed when the streams close goes back to the system.
+    video::PlaceLargeBlocksApart();
     // Before the application object: desktop settings, high-DPI scaling,
     // shared OpenGL contexts.
     QUIHelper::initMain(true);

@@ -5,7 +5,7 @@
 //
 //   flock /tmp/vantrel-lab.lock tools/lab/lab run --cameras 32 --rtsp 32 -- \
 //     xvfb-run -a -n 5 -s "-screen 0 1920x1080x24 -nolisten tcp" \
-//     env QT_QPA_PLATFORM=xcb build/bench/bench_live_view [seconds] [--main | --main-only] [--cycles N]
+//     env QT_QPA_PLATFORM=xcb build/bench/bench_live_view [seconds] [--main | --main-only] [--cycles N] [--allocator-default]
 //
 // The view is built as the search tab builds it: the view's host window
 // (FramelessWindow) with the program's default style sheet, UpdateInfo with
@@ -57,7 +57,9 @@
 // allocator kept of the freed memory. Before that trim, the resident memory
 // by kind of mapping (/proc/self/smaps) against before opening: files
 // mapped before and since the first stream, the main heap, the threads'
-// arenas and stacks, the rest.
+// arenas and stacks, the rest. The process sets the allocator as the
+// program does (video::PlaceLargeBlocksApart); --allocator-default leaves
+// glibc's dynamic thresholds, for a comparison in the same build.
 //
 // Cameras by profile (index % 5) have 3, 2, 3, 3 or 1 streams; stream 2
 // exists on every camera but the single-stream ones, so of 32 cameras the
@@ -79,6 +81,7 @@
 #include "ui/quihelper.h"
 #include "video/ffmpegthread.h"
 #include "video/ffmpegwidget.h"
+#include "video/freedmemory.h"
 #include "video/picturemailbox.h"
 #include "video/rtspurlconfig.h"
 
@@ -524,7 +527,7 @@ int main(int argc, char** argv)
     if (!bench::insideLabNetwork(why)) {
         std::printf("bench_live_view: skipped (%s); it runs only inside the test network:\n"
                     "  tools/lab/lab run --cameras 32 --rtsp 32 -- xvfb-run -a env QT_QPA_PLATFORM=xcb "
-                    "build/bench/bench_live_view [seconds] [--main | --main-only] [--cycles N]\n",
+                    "build/bench/bench_live_view [seconds] [--main | --main-only] [--cycles N] [--allocator-default]\n",
                     why.c_str());
         return 0;
     }
@@ -533,8 +536,11 @@ int main(int argc, char** argv)
     bool mainToo = false;
     bool subToo = true;
     int cycles = 10;
+    bool largeApart = true;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--cycles") == 0 && i + 1 < argc)
+        if (std::strcmp(argv[i], "--allocator-default") == 0)
+            largeApart = false;
+        else if (std::strcmp(argv[i], "--cycles") == 0 && i + 1 < argc)
             cycles = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--main") == 0)
             mainToo = true;
@@ -544,6 +550,12 @@ int main(int argc, char** argv)
             seconds = std::max(5, std::atoi(argv[i]));
     }
 
+    // As the program starts (app/main.cpp), unless the run compares with
+    // the allocator's own thresholds.
+    if (largeApart)
+        video::PlaceLargeBlocksApart();
+    std::printf("allocator: %s\n", largeApart ? "blocks of 256 KiB and more mapped apart (as the program)"
+                                              : "glibc's dynamic thresholds (--allocator-default)");
     QUIHelper::initMain(true);
     QApplication app(argc, argv);
     // The view writes its layout to the settings: a throwaway file.

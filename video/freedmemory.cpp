@@ -30,6 +30,17 @@ DecodeRun::~DecodeRun()
     ++g_passes;
 }
 
+bool PlaceLargeBlocksApart()
+{
+#if defined(__GLIBC__)
+    // A fixed mapping threshold also ends the dynamic trim threshold: both
+    // stay where they are set (the trim threshold at glibc's 128 KiB).
+    return ::mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes) == 1;
+#else
+    return false;
+#endif
+}
+
 int DecodeRunsActive() { return g_runs.load(); }
 
 uint64_t FreedMemoryPasses() { return g_passes.load(); }

@@ -35,6 +35,19 @@ public:
     DecodeRun& operator=(const DecodeRun&) = delete;
 };
 
+// Called once at the start of the process, before its threads: blocks of
+// kLargeBlockBytes and more are mapped apart and unmapped when freed, and
+// an arena whose free top passes the allocator's default trim threshold
+// gives it back on the next free. Without it glibc raises both thresholds
+// as it sees large blocks freed (up to 32 MiB mapping, twice that trimming):
+// the pictures that the stream's probing decodes (FFmpeg's own buffers, in
+// the decode thread's arena) then stay at the arenas' tops after the live
+// view closes, where malloc_trim does not reach outside the main arena.
+// Returns whether the allocator took the setting (false where the C library
+// is not glibc).
+bool PlaceLargeBlocksApart();
+constexpr int kLargeBlockBytes = 256 * 1024;
+
 // How many runs are between their start and their end.
 int DecodeRunsActive();
 
