@@ -5,7 +5,7 @@
 //
 //   flock /tmp/vantrel-lab.lock tools/lab/lab run --cameras 32 --rtsp 32 -- \
 //     xvfb-run -a -n 5 -s "-screen 0 1920x1080x24 -nolisten tcp" \
-//     env QT_QPA_PLATFORM=xcb build/bench/bench_live_view [seconds] [--main | --main-only] [--cycles N] [--allocator-default]
+//     env QT_QPA_PLATFORM=xcb build/bench/bench_live_view [seconds] [--main | --main-only] [--cycles N] [--allocator-default] [--reference-converts]
 //
 // The view is built as the search tab builds it: the view's host window
 // (FramelessWindow) with the program's default style sheet, UpdateInfo with
@@ -57,7 +57,10 @@
 // allocator kept of the freed memory. Before that trim, the resident memory
 // by kind of mapping (/proc/self/smaps) against before opening: files
 // mapped before and since the first stream, the main heap, the threads'
-// arenas and stacks, the rest. The process sets the allocator as the
+// arenas and stacks, the rest. With --reference-converts the reference's
+// ffmpeg also converts each picture to the windows' size and RGB (-vf scale
+// with the fast bilinear filter, format=bgra), as the windows do.
+// The process sets the allocator as the
 // program does (video::PlaceLargeBlocksApart); --allocator-default leaves
 // glibc's dynamic thresholds, for a comparison in the same build.
 //
@@ -103,6 +106,12 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// With --reference-converts: the reference's ffmpeg also turns each picture
+// into the windows' picture (their video area, RGB, swscale's fast bilinear,
+// the filter the windows use), so that both sides do the same work per
+// picture; by default it only decodes.
+std::string g_referenceFilter;
 
 namespace {
 
@@ -274,9 +283,17 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
     {
         bench::SteadyReference ref;
         std::vector<std::vector<std::string>> commands;
-        for (const std::string& url : urls)
-            commands.push_back({"ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-rtsp_transport", "tcp",
-                                "-i", url, "-an", "-f", "null", "-"});
+        for (const std::string& url : urls) {
+            std::vector<std::string> command = {"ffmpeg", "-nostdin", "-v", "error", "-threads", "1",
+                                                "-rtsp_transport", "tcp", "-i", url, "-an"};
+            if (!g_referenceFilter.empty()) {
+                command.push_back("-vf");
+                command.push_back(g_referenceFilter);
+            }
+            for (const char* tail : {"-f", "null", "-"})
+                command.push_back(tail);
+            commands.push_back(command);
+        }
         const auto started = bench::Clock::now();
         ref.start(commands);
         if (!ref.waitSteady(2.0, 60.0)) {
@@ -527,7 +544,7 @@ int main(int argc, char** argv)
     if (!bench::insideLabNetwork(why)) {
         std::printf("bench_live_view: skipped (%s); it runs only inside the test network:\n"
                     "  tools/lab/lab run --cameras 32 --rtsp 32 -- xvfb-run -a env QT_QPA_PLATFORM=xcb "
-                    "build/bench/bench_live_view [seconds] [--main | --main-only] [--cycles N] [--allocator-default]\n",
+                    "build/bench/bench_live_view [seconds] [--main | --main-only] [--cycles N] [--allocator-default] [--reference-converts]\n",
                     why.c_str());
         return 0;
     }
@@ -537,9 +554,12 @@ int main(int argc, char** argv)
     bool subToo = true;
     int cycles = 10;
     bool largeApart = true;
+    bool referenceConverts = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--allocator-default") == 0)
             largeApart = false;
+        else if (std::strcmp(argv[i], "--reference-converts") == 0)
+            referenceConverts = true;
         else if (std::strcmp(argv[i], "--cycles") == 0 && i + 1 < argc)
             cycles = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--main") == 0)
@@ -596,6 +616,11 @@ int main(int argc, char** argv)
     const long shownAnon = bench::statusField("RssAnon:");
     const MemoryKinds shownKinds = memoryKinds(files0);
     FFmpegWidget* first = view->windows().first()->getVideoWiget();
+    if (referenceConverts) {
+        g_referenceFilter = "scale=" + std::to_string(first->width()) + ":" + std::to_string(first->height()) +
+                            ":flags=fast_bilinear,format=bgra";
+        std::printf("reference: ffmpeg decodes and converts (-vf %s)\n", g_referenceFilter.c_str());
+    }
     std::printf("live view: the program's view, 25 windows (video area %dx%d), cameras", first->width(),
                 first->height());
     for (int c : cameras)
