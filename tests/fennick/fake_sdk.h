@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fennick/sdkseam.h"
+#include "support/reports.h"
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -323,28 +324,18 @@ public:
     explicit ReportLog(FennickApp* app)
     {
         QObject::connect(app, &FennickApp::NetResult, &m_context,
-                         [this](QString mac, int type, int state) {
+                         [add = m_reports.adder()](QString mac, int type, int state) {
                              add(Entry{true, mac, type, state, QString()});
                          },
                          Qt::DirectConnection);
         QObject::connect(app, &FennickApp::FactoryResult, &m_context,
-                         [this](QString mac, int step, int state, QString hex) {
+                         [add = m_reports.adder()](QString mac, int step, int state, QString hex) {
                              add(Entry{false, mac, step, state, hex});
                          },
                          Qt::DirectConnection);
     }
-    std::vector<Entry> entries()
-    {
-        QMutexLocker l(&m_lock);
-        return m_entries;
-    }
-    std::vector<Entry> take()
-    {
-        QMutexLocker l(&m_lock);
-        std::vector<Entry> out;
-        out.swap(m_entries);
-        return out;
-    }
+    std::vector<Entry> entries() { return m_reports.all(); }
+    std::vector<Entry> take() { return m_reports.take(); }
     int count(bool net, int step, int state)
     {
         int n = 0;
@@ -354,12 +345,6 @@ public:
     }
 
 private:
-    void add(const Entry& e)
-    {
-        QMutexLocker l(&m_lock);
-        m_entries.push_back(e);
-    }
-    QObject m_context;
-    QMutex m_lock;
-    std::vector<Entry> m_entries;
+    testsupport::Reports<Entry> m_reports;
+    QObject m_context;   // last: destroyed first, ending the connection
 };

@@ -287,8 +287,9 @@ TEST(DeviceObjectLogin, FailureIsReportedOnlyAfterAnAttemptFailed)
         object->StartThread();
         ASSERT_TRUE(WaitUntil([&] { return r.log.entries().size() >= std::strlen(c.reports) / 5; }, 5000))
             << "waiting for the login's reports";
-        if (c.login == ZVK_OK)
+        if (c.login == ZVK_OK) {
             ASSERT_TRUE(WaitUntil([&] { return object->IsDeviceOpen(); }));
+        }
         object->SetRunState(false);
         EXPECT_TRUE(object->Close(5000));
         const std::string all = r.take();

@@ -3,6 +3,7 @@
 // sdk_lab/controller_lab.h), and recorders of the controller's signals.
 #pragma once
 
+#include "support/reports.h"
 #include "step_log.h"
 #include "sdk_lab/controller_lab.h"
 
@@ -43,26 +44,17 @@ struct NetStates
         int state;
         double time;
     };
-    QObject context;
-    QMutex lock;
-    std::vector<Entry> entries;
 
     explicit NetStates(FennickApp* app)
     {
         QObject::connect(app, &FennickApp::NetResult, &context,
-                         [this](QString mac, int type, int state) {
-                             if (type != 1)
-                                 return;
-                             QMutexLocker l(&lock);
-                             entries.push_back(Entry{mac, state, wallSeconds()});
+                         [add = reports.adder()](QString mac, int type, int state) {
+                             if (type == 1)
+                                 add(Entry{mac, state, wallSeconds()});
                          },
                          Qt::DirectConnection);
     }
-    std::vector<Entry> all()
-    {
-        QMutexLocker l(&lock);
-        return entries;
-    }
+    std::vector<Entry> all() { return reports.all(); }
     // The states reported for one camera, in order.
     std::vector<int> of(const QString& mac)
     {
@@ -72,6 +64,10 @@ struct NetStates
                 out.push_back(e.state);
         return out;
     }
+
+private:
+    testsupport::Reports<Entry> reports;
+    QObject context;   // last: destroyed first, ending the connection
 };
 
 class FennickLab : public ControllerLab

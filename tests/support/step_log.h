@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fennick/fennickapp.h"
+#include "support/reports.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -24,37 +25,30 @@ public:
     explicit StepLog(FennickApp* app)
     {
         QObject::connect(app, &FennickApp::FactoryResult, &m_context,
-                         [this](QString mac, int step, int state, QString) {
-                             QMutexLocker l(&m_lock);
-                             m_entries.push_back(Entry{mac, step, state});
+                         [add = m_reports.adder()](QString mac, int step, int state, QString) {
+                             add(Entry{mac, step, state});
                          },
                          Qt::DirectConnection);
     }
     int count(const QString& mac, int step, int state)
     {
-        QMutexLocker l(&m_lock);
-        return int(std::count_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
+        const std::vector<Entry> entries = all();
+        return int(std::count_if(entries.begin(), entries.end(), [&](const Entry& e) {
             return e.mac == mac && e.step == step && e.state == state;
         }));
     }
     // The states of one camera's reports of one step, oldest first.
     std::vector<int> states(const QString& mac, int step)
     {
-        QMutexLocker l(&m_lock);
         std::vector<int> out;
-        for (const Entry& e : m_entries)
+        for (const Entry& e : all())
             if (e.mac == mac && e.step == step)
                 out.push_back(e.state);
         return out;
     }
-    std::vector<Entry> all()
-    {
-        QMutexLocker l(&m_lock);
-        return m_entries;
-    }
+    std::vector<Entry> all() { return m_reports.all(); }
 
 private:
-    QObject m_context;
-    QMutex m_lock;
-    std::vector<Entry> m_entries;
+    testsupport::Reports<Entry> m_reports;
+    QObject m_context;   // last: destroyed first, ending the connection
 };

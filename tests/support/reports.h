@@ -1,0 +1,55 @@
+// Entries recorded from a signal delivered on any thread (a direct
+// connection from the controller's workers).
+//
+// The entries are held by the recording callable itself, not by the object
+// that made the connection: disconnecting (destroying the connection's
+// context) does not wait for a call already under way on another thread,
+// so a report delivered while the recorder is destroyed would otherwise
+// append to a vector that is gone.
+#pragma once
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+template <typename Entry>
+class Reports
+{
+public:
+    // The callable to call from the slot: it appends under the lock and
+    // keeps the entries alive for as long as it lives itself.
+    auto adder() const
+    {
+        return [shared = m_shared](Entry e) {
+            QMutexLocker l(&shared->lock);
+            shared->entries.push_back(std::move(e));
+        };
+    }
+    std::vector<Entry> all() const
+    {
+        QMutexLocker l(&m_shared->lock);
+        return m_shared->entries;
+    }
+    std::vector<Entry> take()
+    {
+        QMutexLocker l(&m_shared->lock);
+        std::vector<Entry> out;
+        out.swap(m_shared->entries);
+        return out;
+    }
+
+private:
+    struct Shared
+    {
+        QMutex lock;
+        std::vector<Entry> entries;
+    };
+    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
+};
+
+}  // namespace testsupport
