@@ -323,16 +323,16 @@ public:
 
     explicit ReportLog(FennickApp* app)
     {
-        QObject::connect(app, &FennickApp::NetResult, &m_context,
+        m_reports.keep(QObject::connect(app, &FennickApp::NetResult, app,
                          [add = m_reports.adder()](QString mac, int type, int state) {
                              add(Entry{true, mac, type, state, QString()});
                          },
-                         Qt::DirectConnection);
-        QObject::connect(app, &FennickApp::FactoryResult, &m_context,
+                         Qt::DirectConnection));
+        m_reports.keep(QObject::connect(app, &FennickApp::FactoryResult, app,
                          [add = m_reports.adder()](QString mac, int step, int state, QString hex) {
                              add(Entry{false, mac, step, state, hex});
                          },
-                         Qt::DirectConnection);
+                         Qt::DirectConnection));
     }
     std::vector<Entry> entries() { return m_reports.all(); }
     std::vector<Entry> take() { return m_reports.take(); }
@@ -346,5 +346,4 @@ public:
 
 private:
     testsupport::Reports<Entry> m_reports;
-    QObject m_context;   // last: destroyed first, ending the connection
 };

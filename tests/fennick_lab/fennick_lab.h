@@ -3,7 +3,7 @@
 // sdk_lab/controller_lab.h), and recorders of the controller's signals.
 #pragma once
 
-#include "support/reports.h"
+#include "support/net_states.h"
 #include "step_log.h"
 #include "sdk_lab/controller_lab.h"
 
@@ -33,42 +33,6 @@
 namespace fennicklab {
 
 using namespace camsim;
-
-// Online and offline reports (NetResult type 1), recorded on the emitting
-// thread with the time they were made.
-struct NetStates
-{
-    struct Entry
-    {
-        QString mac;
-        int state;
-        double time;
-    };
-
-    explicit NetStates(FennickApp* app)
-    {
-        QObject::connect(app, &FennickApp::NetResult, &context,
-                         [add = reports.adder()](QString mac, int type, int state) {
-                             if (type == 1)
-                                 add(Entry{mac, state, wallSeconds()});
-                         },
-                         Qt::DirectConnection);
-    }
-    std::vector<Entry> all() { return reports.all(); }
-    // The states reported for one camera, in order.
-    std::vector<int> of(const QString& mac)
-    {
-        std::vector<int> out;
-        for (const Entry& e : all())
-            if (e.mac == mac)
-                out.push_back(e.state);
-        return out;
-    }
-
-private:
-    testsupport::Reports<Entry> reports;
-    QObject context;   // last: destroyed first, ending the connection
-};
 
 class FennickLab : public ControllerLab
 {

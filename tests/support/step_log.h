@@ -24,11 +24,11 @@ public:
     };
     explicit StepLog(FennickApp* app)
     {
-        QObject::connect(app, &FennickApp::FactoryResult, &m_context,
+        m_reports.keep(QObject::connect(app, &FennickApp::FactoryResult, app,
                          [add = m_reports.adder()](QString mac, int step, int state, QString) {
                              add(Entry{mac, step, state});
                          },
-                         Qt::DirectConnection);
+                         Qt::DirectConnection));
     }
     int count(const QString& mac, int step, int state)
     {
@@ -50,5 +50,4 @@ public:
 
 private:
     testsupport::Reports<Entry> m_reports;
-    QObject m_context;   // last: destroyed first, ending the connection
 };
