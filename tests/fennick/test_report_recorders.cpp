@@ -16,6 +16,15 @@
 #include <new>
 #include <thread>
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VANTREL_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define VANTREL_THREAD_SANITIZER 1
+#endif
+
 namespace {
 
 constexpr int kRounds = 400;
@@ -41,6 +50,13 @@ void DestroyWhileReporting(FennickApp& app, Count count)
 
 TEST(ReportRecorders, DestroyedWhileAnotherThreadReports)
 {
+#if defined(VANTREL_THREAD_SANITIZER)
+    // The hand-over between connect, disconnect and a delivery under way
+    // happens inside Qt's own library, which ThreadSanitizer does not see:
+    // it would report the recorders' entries as raced. AddressSanitizer
+    // and the plain build run this test.
+    GTEST_SKIP() << "Qt's signal delivery is not instrumented";
+#endif
     FennickApp app;
     QObject window;
     app.SetMainWnd(&window);
