@@ -73,6 +73,8 @@ log = logging.getLogger("camsim.rtsp")
 
 FPS = media.FPS
 CALL_TIMEOUT = 15.0
+# How long a closed client is held before it is let go (see _closed).
+RELEASE_AFTER_MS = 1000
 
 
 def _gst():
@@ -369,34 +371,29 @@ class _CameraServer:
         self.server.get_thread_pool().set_max_threads(0)
         self.auth = _Auth(mods, cam)
         self.server.set_auth(self.auth.auth)
-        role = Gst.Structure.from_string(
+        self.role = Gst.Structure.from_string(
             "viewer, media.factory.access=(boolean)true, "
             "media.factory.construct=(boolean)true")[0]
-        mounts = self.server.get_mount_points()
-        self.factories = []
-        self.paths = []
+        # path -> (factory, its media-configure handler, whether its media
+        # carry the audio track): the factory mounted at the path now.
+        self.factories = {}
+        self.paths = ["/media/live/%d/%d" % (ch, st)
+                      for ch in range(1, int(getattr(cam, "channels", 1) or 1) + 1)
+                      for st in range(1, int(getattr(cam, "streams", 1) or 1) + 1)]
         # Signal handlers of the server and its factories: they hold this
         # object, so close() disconnects them (no reference cycle is left for
         # Python's collector to break later, in whatever thread it runs).
         self.handlers = []
-        self.audio = None
         self.drops = {}         # client -> its rtsp_drop timer
-        # Every connected client, held until its close has returned (see
-        # _closed).
+        # Every connected client, held until well after it closed (see
+        # _closed), and the timer that lets it go.
         self.clients = set()
+        self.releases = {}
+        # path -> the clients that asked for it (DESCRIBE) and have not closed.
+        self.watching = {path: set() for path in self.paths}
         self.timers = []        # sources of this server attached to the context
-        for ch in range(1, int(getattr(cam, "channels", 1) or 1) + 1):
-            for st in range(1, int(getattr(cam, "streams", 1) or 1) + 1):
-                factory = S.RTSPMediaFactory()
-                factory.set_shared(True)
-                factory.add_role_from_structure(role)
-                self.handlers.append((factory, factory.connect(
-                    "media-configure", self._configure, st, ch)))
-                path = "/media/live/%d/%d" % (ch, st)
-                mounts.add_factory(path, factory)
-                self.factories.append(factory)
-                self.paths.append(path)
-        self._set_audio()
+        for path in self.paths:
+            self._mount(path)
         self.handlers.append((self.server, self.server.connect(
             "client-connected", self._client_connected)))
         self.source = self.server.create_source(None)   # binds; raises on error
@@ -405,14 +402,42 @@ class _CameraServer:
         pool = self.server.get_session_pool()
         self.timers.append(loop.every(2000, pool.cleanup))
 
-    def _set_audio(self):
-        """The launch line of every path, with or without the audio track.
-        Media already set up (somebody watches) keep theirs."""
-        audio = bool(getattr(self.cam, "rtsp_audio", False))
-        if audio != self.audio:
-            for factory in self.factories:
-                factory.set_launch(LAUNCH_AUDIO_VIDEO if audio else LAUNCH_VIDEO)
-            self.audio = audio
+    def _audio(self):
+        return bool(getattr(self.cam, "rtsp_audio", False))
+
+    def _mount(self, path):
+        """A new factory at the path, its media with or without the audio
+        track as the camera's setting says now.  The media of the factory it
+        replaces live on for the viewers that still hold them; the next
+        DESCRIBE of the path builds a media of its own."""
+        S = self.service.mods[3]
+        old = self.factories.pop(path, None)
+        if old is not None and old[0].handler_is_connected(old[1]):
+            old[0].disconnect(old[1])
+        channel, stream = (int(v) for v in path.rsplit("/", 2)[1:])
+        audio = self._audio()
+        factory = S.RTSPMediaFactory()
+        factory.set_shared(True)
+        factory.add_role_from_structure(self.role)
+        factory.set_launch(LAUNCH_AUDIO_VIDEO if audio else LAUNCH_VIDEO)
+        handler = factory.connect("media-configure", self._configure, stream, channel)
+        self.server.get_mount_points().add_factory(path, factory)
+        self.factories[path] = (factory, handler, audio)
+
+    def _described(self, client, path):
+        """Before the library looks up the path's media for a DESCRIBE.  The
+        viewers of a path share one media (one pipeline, one stream time)
+        while any of them is connected; a viewer that comes when all of them
+        have hung up starts a stream of its own, as does one that comes after
+        a change of the audio setting.  The media of viewers that hung up is
+        not reused even while the library still holds it (see _closed)."""
+        watching = self.watching.get(path)
+        if watching is None:
+            return
+        if not (watching - {client}) or self.factories[path][2] != self._audio():
+            if client not in watching:
+                self._mount(path)
+        watching.add(client)
 
     def _select(self, stream, channel=1):
         """The units stream `stream` of `channel` plays now (asked at every
@@ -470,7 +495,6 @@ class _CameraServer:
             idle.attach(self.context)
         self.clients.add(client)
         self.auth.refresh()
-        self._set_audio()
         for name in ("describe", "setup", "play", "teardown"):
             client.connect("pre-%s-request" % name, self._request,
                            name.upper())
@@ -510,6 +534,11 @@ class _CameraServer:
             code = _fault(self.cam, "rtsp_code", None)
             if code:
                 return GstRtsp.RTSPStatusCode(int(code))
+            try:
+                path = ctx.uri.abspath.rstrip("/") if ctx.uri else None
+            except Exception:
+                path = None
+            self._described(client, path)
         if method == "PLAY":
             self._arm_drop(client)
             if _fault(self.cam, "rtsp_silent"):
@@ -567,21 +596,34 @@ class _CameraServer:
         timer = self.drops.pop(client, None)
         if timer is not None:
             timer.destroy()
-        # The server library closes a client from an idle callback that holds
-        # no reference of its own, and gst_rtsp_client_close() destroys the
-        # connection's watch with the client's watch lock held: when the watch
-        # held the last reference, the client is finalized right there, with
-        # that lock held, and GLib aborts (g_mutex_clear on a locked mutex).
-        # This set holds one more reference, dropped as soon as the close has
-        # returned: at high priority, so the client is gone (and the media it
-        # set up released) before this thread serves anything else, the
-        # next viewer's DESCRIBE included, as when the library frees it
-        # within the close.
+        for watching in self.watching.values():
+            watching.discard(client)
+        # The server library closes a client from idle callbacks that hold no
+        # reference of their own: after the answer to a TEARDOWN ("Connection:
+        # close"), and when a streaming thread fails to send the client its
+        # RTP data (the viewer hung up), which can happen just before or just
+        # after the connection's watch sees the hang-up and emits "closed".
+        # Such a callback on a client already finalized reads freed memory:
+        # the process crashes, or waits forever on a freed mutex.  The watch
+        # holds the last reference but one, and gst_rtsp_client_close()
+        # destroys the watch with the client's watch lock held, so a client
+        # finalized there also aborts GLib (g_mutex_clear on a locked mutex).
+        # This set holds one more reference, let go a second after "closed"
+        # and at low priority, after every idle callback queued meanwhile.
+        # Nothing depends on the client going sooner: the next viewer of its
+        # path gets a media of its own (see _described).
         GLib = self.service.mods[0]
-        idle = GLib.idle_source_new()
-        idle.set_priority(GLib.PRIORITY_HIGH)
-        idle.set_callback(lambda *a: self.clients.discard(client) or False)
-        idle.attach(self.context)
+
+        def release(*_args):
+            self.releases.pop(client, None)
+            self.clients.discard(client)
+            return False
+        if client not in self.releases:
+            timer = GLib.timeout_source_new(RELEASE_AFTER_MS)
+            timer.set_priority(GLib.PRIORITY_LOW)
+            timer.set_callback(release)
+            timer.attach(self.context)
+            self.releases[client] = timer
 
     def _options(self, _client, ctx):
         if not self._down():
@@ -602,9 +644,11 @@ class _CameraServer:
         if self.source is not None:
             self.source.destroy()
             self.source = None
-        for timer in list(self.drops.values()) + self.timers:
+        for timer in (list(self.drops.values()) + list(self.releases.values())
+                      + self.timers):
             timer.destroy()
         self.drops.clear()
+        self.releases.clear()
         self.timers = []
         server = self.server
         if server is None:
@@ -615,7 +659,7 @@ class _CameraServer:
         mounts = server.get_mount_points()
         for path in self.paths:
             mounts.remove_factory(path)
-        for obj, handler in self.handlers:
+        for obj, handler in self.handlers + [f[:2] for f in self.factories.values()]:
             if obj.handler_is_connected(handler):
                 obj.disconnect(handler)
         self.handlers = []
@@ -625,7 +669,8 @@ class _CameraServer:
             if not self.context.iteration(False):
                 break
         self.clients.clear()
-        self.factories = []
+        self.watching = {}
+        self.factories = {}
         self.paths = []
         self.auth = None
         del pool, mounts, server
