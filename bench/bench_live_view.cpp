@@ -3,9 +3,10 @@
 // the window manager VideoFFmpeg) on 25 simulated cameras, against 25 FFmpeg
 // processes on the same streams in the same run, one phase after the other:
 //
-//   flock /tmp/vantrel-lab.lock tools/lab/lab run --cameras 32 --rtsp 32 -- \
-//     xvfb-run -a -n 5 -s "-screen 0 1920x1080x24 -nolisten tcp" \
+//   flock /tmp/vantrel-lab.lock tools/lab/lab run --cameras 32 --rtsp 32 --
+//     xvfb-run -a -n 5 -s "-screen 0 1920x1080x24 -nolisten tcp"
 //     env QT_QPA_PLATFORM=xcb build/bench/bench_live_view [seconds] [--main | --main-only] [--cycles N] [--allocator-default] [--reference-converts]
+//   (one command line)
 //
 // The view is built as the search tab builds it: the view's host window
 // (FramelessWindow) with the program's default style sheet, UpdateInfo with
