@@ -108,12 +108,6 @@
 #include <string>
 #include <vector>
 
-// With --reference-converts: the reference's ffmpeg also turns each picture
-// into the windows' picture (their video area, RGB, swscale's fast bilinear,
-// the filter the windows use), so that both sides do the same work per
-// picture; by default it only decodes.
-std::string g_referenceFilter;
-
 namespace {
 
 constexpr int kWindows = 25;
@@ -164,8 +158,13 @@ std::string LoadAverage()
 
 double cpuOf(pid_t pid) { return pid > 0 ? bench::pidCpuS(pid) : -1; }
 
+// referenceFilter: with --reference-converts, the reference's ffmpeg also
+// turns each picture into the windows' picture (their video area, RGB,
+// swscale's fast bilinear, the filter the windows use), so that both sides
+// do the same work per picture; empty, it only decodes.
 PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench::Watch>>& watches,
-                     const std::vector<int>& cameras, int stream, int seconds, pid_t xServer, bool reference = true)
+                     const std::vector<int>& cameras, int stream, int seconds, pid_t xServer,
+                     const std::string& referenceFilter, bool reference = true)
 {
     PhaseResult r;
     QList<QString> ips;
@@ -287,9 +286,9 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
         for (const std::string& url : urls) {
             std::vector<std::string> command = {"ffmpeg", "-nostdin", "-v", "error", "-threads", "1",
                                                 "-rtsp_transport", "tcp", "-i", url, "-an"};
-            if (!g_referenceFilter.empty()) {
+            if (!referenceFilter.empty()) {
                 command.push_back("-vf");
-                command.push_back(g_referenceFilter);
+                command.push_back(referenceFilter);
             }
             for (const char* tail : {"-f", "null", "-"})
                 command.push_back(tail);
@@ -617,10 +616,11 @@ int main(int argc, char** argv)
     const long shownAnon = bench::statusField("RssAnon:");
     const MemoryKinds shownKinds = memoryKinds(files0);
     FFmpegWidget* first = view->windows().first()->getVideoWiget();
+    std::string referenceFilter;
     if (referenceConverts) {
-        g_referenceFilter = "scale=" + std::to_string(first->width()) + ":" + std::to_string(first->height()) +
+        referenceFilter = "scale=" + std::to_string(first->width()) + ":" + std::to_string(first->height()) +
                             ":flags=fast_bilinear,format=bgra";
-        std::printf("reference: ffmpeg decodes and converts (-vf %s)\n", g_referenceFilter.c_str());
+        std::printf("reference: ffmpeg decodes and converts (-vf %s)\n", referenceFilter.c_str());
     }
     std::printf("live view: the program's view, 25 windows (video area %dx%d), cameras", first->width(),
                 first->height());
@@ -633,12 +633,12 @@ int main(int argc, char** argv)
 
     bool results = true;
     if (subToo) {
-        const PhaseResult sub = runPhase(*view, watches, cameras, 2, seconds, xServer);
+        const PhaseResult sub = runPhase(*view, watches, cameras, 2, seconds, xServer, referenceFilter);
         printPhase("25 sub-streams (640x360, 25 fps)", sub);
         results = delivered(sub, true) && results;
     }
     if (mainToo) {
-        const PhaseResult main = runPhase(*view, watches, cameras, 1, seconds, xServer);
+        const PhaseResult main = runPhase(*view, watches, cameras, 1, seconds, xServer, referenceFilter);
         printPhase("25 main streams (1920x1080, 25 fps)", main);
         results = delivered(main, true) && results;
     }
@@ -657,7 +657,7 @@ int main(int argc, char** argv)
                 "vs before", "windows with a picture");
     std::vector<long> closedRss;
     for (int c = 1; c <= cycles; ++c) {
-        const PhaseResult again = runPhase(*view, watches, cameras, stream, 2, xServer, false);
+        const PhaseResult again = runPhase(*view, watches, cameras, stream, 2, xServer, referenceFilter, false);
         const long anon = bench::statusField("RssAnon:");
         closedRss.push_back(again.rssAfterCloseKiB);
         std::printf("  %-8d %14ld %14ld %14ld %11.2fx %d\n", c, again.rssKiB, again.rssAfterCloseKiB, anon,

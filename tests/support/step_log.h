@@ -5,8 +5,6 @@
 #include "fennick/fennickapp.h"
 #include "support/reports.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QObject>
 #include <QString>
 

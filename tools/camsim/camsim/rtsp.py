@@ -60,6 +60,7 @@ Each request is logged as cam.record("rtsp", method=..., path=...,
 auth=<scheme or None>).
 """
 
+import collections
 import ctypes
 import logging
 import os
@@ -75,6 +76,10 @@ FPS = media.FPS
 CALL_TIMEOUT = 15.0
 # How long a closed client is held before it is let go (see _closed).
 RELEASE_AFTER_MS = 1000
+
+# The factory mounted at a path, its media-configure handler, and whether
+# its media carry the audio track.
+_Mounted = collections.namedtuple("_Mounted", "factory handler audio")
 
 
 def _gst():
@@ -374,9 +379,7 @@ class _CameraServer:
         self.role = Gst.Structure.from_string(
             "viewer, media.factory.access=(boolean)true, "
             "media.factory.construct=(boolean)true")[0]
-        # path -> (factory, its media-configure handler, whether its media
-        # carry the audio track): the factory mounted at the path now.
-        self.factories = {}
+        self.factories = {}     # path -> _Mounted, the factory mounted now
         self.paths = ["/media/live/%d/%d" % (ch, st)
                       for ch in range(1, int(getattr(cam, "channels", 1) or 1) + 1)
                       for st in range(1, int(getattr(cam, "streams", 1) or 1) + 1)]
@@ -412,8 +415,8 @@ class _CameraServer:
         DESCRIBE of the path builds a media of its own."""
         S = self.service.mods[3]
         old = self.factories.pop(path, None)
-        if old is not None and old[0].handler_is_connected(old[1]):
-            old[0].disconnect(old[1])
+        if old is not None and old.factory.handler_is_connected(old.handler):
+            old.factory.disconnect(old.handler)
         channel, stream = (int(v) for v in path.rsplit("/", 2)[1:])
         audio = self._audio()
         factory = S.RTSPMediaFactory()
@@ -422,7 +425,7 @@ class _CameraServer:
         factory.set_launch(LAUNCH_AUDIO_VIDEO if audio else LAUNCH_VIDEO)
         handler = factory.connect("media-configure", self._configure, stream, channel)
         self.server.get_mount_points().add_factory(path, factory)
-        self.factories[path] = (factory, handler, audio)
+        self.factories[path] = _Mounted(factory, handler, audio)
 
     def _described(self, client, path):
         """Before the library looks up the path's media for a DESCRIBE.  The
@@ -434,9 +437,9 @@ class _CameraServer:
         watching = self.watching.get(path)
         if watching is None:
             return
-        if not (watching - {client}) or self.factories[path][2] != self._audio():
-            if client not in watching:
-                self._mount(path)
+        if client not in watching and (
+                not watching or self.factories[path].audio != self._audio()):
+            self._mount(path)
         watching.add(client)
 
     def _select(self, stream, channel=1):
@@ -659,7 +662,8 @@ class _CameraServer:
         mounts = server.get_mount_points()
         for path in self.paths:
             mounts.remove_factory(path)
-        for obj, handler in self.handlers + [f[:2] for f in self.factories.values()]:
+        mounted = [(m.factory, m.handler) for m in self.factories.values()]
+        for obj, handler in self.handlers + mounted:
             if obj.handler_is_connected(handler):
                 obj.disconnect(handler)
         self.handlers = []
