@@ -573,6 +573,11 @@ std::string CHXml::GetAttribute(CHXmlElement* element, const char* name)
     return value ? std::string(value) : std::string();
 }
 
+bool CHXml::HasAttribute(CHXmlElement* element, const char* name)
+{
+    return element && name && element->Attribute(name) != nullptr;
+}
+
 CHXmlElement* CHXml::GetParentElement(CHXmlElement* element)
 {
     if (!element || !element->Parent())

@@ -110,6 +110,8 @@ public:
     static std::string GetText(CHXmlElement* element);
     static bool GetTextEx(std::string& out, CHXmlElement* element);
     static std::string GetAttribute(CHXmlElement* element, const char* name);
+    // Whether the element carries the attribute (an empty value included).
+    static bool HasAttribute(CHXmlElement* element, const char* name);
     // The parent when it is an element; null for a null element, the root
     // element and a detached element.
     static CHXmlElement* GetParentElement(CHXmlElement* element);

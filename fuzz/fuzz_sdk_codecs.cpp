@@ -17,9 +17,9 @@
 //  - a record filled from the input bytes (texts without a terminating zero,
 //    numbers out of every range) is written: the writer stays inside the
 //    record whatever it holds;
-//  - a write as an edit of the reply's own elements (sdk/params/paramkeep.h),
+//  - a write that takes the reply's own texts (sdk/params/paramkeep.h),
 //    untouched and with a record from the input bytes, leaves documents that
-//    load.
+//    load, and the untouched one carries the codec's elements alone.
 #include "sdk/params/baseparam.h"
 #include "sdk/params/paramability.h"
 #include "sdk/params/paramkeep.h"
@@ -37,6 +37,36 @@
 #include <vector>
 
 namespace {
+
+// The element and attribute names of a document in order (the texts
+// between tags and the attribute values left out).
+std::string Elements(const std::string& doc)
+{
+    std::string names;
+    for (std::size_t i = 0; i < doc.size(); ++i) {
+        if (doc[i] != '<')
+            continue;
+        std::size_t j = i + 1;
+        while (j < doc.size() && doc[j] != '>') {
+            if (doc[j] == '\'' || doc[j] == '"') {
+                const char q = doc[j];
+                j = doc.find(q, j + 1);
+                if (j == std::string::npos)
+                    return names;
+                ++j;
+                continue;
+            }
+            if (doc[j] != ' ' && doc[j] != '\n' && doc[j] != '\t')
+                names += doc[j];
+            else
+                names += ' ';
+            ++j;
+        }
+        names += '\n';
+        i = j;
+    }
+    return names;
+}
 
 void FuzzAbility(TARVIK::CHXml& xml, uint8_t param)
 {
@@ -129,7 +159,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     // A read into a zeroed record is repeatable, and what it filled is
     // written as a document that loads.
     auto record = Record(entry->recordSize, data, size, false);
-    const ZVK_RESULT result = codec->OnXmlParse(xml, record.get(), channel, id, 0);
+    std::shared_ptr<NETSDK::KeptRead> kept;
+    ZVK_RESULT result;
+    {
+        NETSDK::ReadScope scope(record.get(), entry->recordSize);
+        result = codec->OnXmlParse(xml, record.get(), channel, id, 0);
+        kept = scope.Kept();
+    }
     const std::vector<unsigned char> once(record.get(), record.get() + entry->recordSize);
     codec->OnXmlParse(xml, record.get(), channel, id, 0);
     if (std::memcmp(once.data(), record.get(), entry->recordSize) != 0)
@@ -142,25 +178,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     TARVIK::CHXml again;
     if (!again.LoadFromText(out.c_str(), true))
         std::abort();
-    // The write as an edit of the camera's own elements: untouched, and
-    // with the record changed to what the input holds, it is a document
-    // that loads.
+    // The write with the camera's texts: untouched, it is the codec's
+    // document with other value texts (as many elements, the same names);
+    // with the record changed to what the input holds, it loads.
     if (entry->recordSize != entry->writeSize)
         return 0;
-    const NETSDK::KeptRead kept(body, record.get(), entry->recordSize, channel, id);
-    NETSDK::KeptRead::Edit edit;
-    if (kept.Write(*codec, record.get(), entry->recordSize, channel, id, false, edit)) {
-        TARVIK::CHXml back;
-        if (!back.LoadFromText(edit.document.c_str(), true))
-            std::abort();
-        kept.After(*codec, edit);
+    std::string untouched;
+    std::vector<NETSDK::WriteScope::Written> sent;
+    {
+        NETSDK::WriteScope scope(kept.get(), record.get(), entry->recordSize, false);
+        untouched = Write(*codec, record.get(), channel, id);
+        sent = scope.Sent();
     }
+    TARVIK::CHXml back;
+    if (untouched.empty() || !back.LoadFromText(untouched.c_str(), true))
+        std::abort();
+    if (Elements(untouched) != Elements(out))
+        std::abort();
+    NETSDK::WriteScope::After(*kept, record.get(), sent);
     auto changed = Record(entry->writeSize, data, size, true);
-    if (kept.Write(*codec, changed.get(), entry->recordSize, channel, id, true, edit)) {
-        TARVIK::CHXml back;
-        if (!back.LoadFromText(edit.document.c_str(), true))
+    std::string edited;
+    {
+        NETSDK::WriteScope scope(kept.get(), changed.get(), entry->recordSize, true);
+        edited = Write(*codec, changed.get(), channel, id);
+        sent = scope.Sent();
+    }
+    if (!edited.empty()) {
+        TARVIK::CHXml loaded;
+        if (!loaded.LoadFromText(edited.c_str(), true))
             std::abort();
-        kept.After(*codec, edit);
+        NETSDK::WriteScope::After(*kept, changed.get(), sent);
     }
     return 0;
 }

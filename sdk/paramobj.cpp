@@ -413,8 +413,12 @@ ZVK_RESULT CParamObj::TakeReply(_ZVK_CONFIG_TYPE_E type, const std::string& body
     std::unique_ptr<CBaseParam> codec(CreateCodec(type));
     if (!record || !entry || !codec)
         return ZVK_ERR_GENERAL;
+    if (!Keeps(*entry))
+        return DecodeReply(*codec, body, record, channel, id, 0, type);
+    // The codec's reader notes the camera's text of each member it fills.
+    ReadScope scope(record, entry->recordSize);
     const ZVK_RESULT decoded = DecodeReply(*codec, body, record, channel, id, 0, type);
-    Keep(*entry, *codec, body, record, channel, id, decoded == ZVK_OK);
+    Keep(*entry, *codec, decoded == ZVK_OK ? scope.Kept() : nullptr, channel, id);
     return decoded;
 }
 
@@ -432,15 +436,15 @@ std::tuple<int32_t, unsigned long, unsigned long> KeptKey(CBaseParam& codec, int
 
 }  // namespace
 
-void CParamObj::Keep(const ConfigTypeEntry& entry, CBaseParam& codec, const std::string& body,
-                     const void* record, unsigned long channel, unsigned long id, bool read)
+bool CParamObj::Keeps(const ConfigTypeEntry& entry)
 {
-    if (!entry.writePath || entry.keep == KeepTexts::NOKEEP
-        || entry.recordSize != entry.writeSize)
-        return;
-    std::shared_ptr<KeptRead> kept;
-    if (read)
-        kept = std::make_shared<KeptRead>(body, record, entry.recordSize, channel, id);
+    return entry.writePath && entry.keep != KeepTexts::NOKEEP
+           && entry.recordSize == entry.writeSize;
+}
+
+void CParamObj::Keep(const ConfigTypeEntry& entry, CBaseParam& codec,
+                     std::shared_ptr<KeptRead> kept, unsigned long channel, unsigned long id)
+{
     const auto key = KeptKey(codec, entry.type, channel, id);
     std::lock_guard<std::mutex> lock(m_keptLock);
     if (kept)
@@ -477,10 +481,9 @@ ZVK_RESULT CParamObj::SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned l
             return built;
         std::string target = WriteTarget(type, document, authid);
         if (target.empty() && note.kept) {
-            // The camera's elements with the edits do not fit a request
-            // while the codec's own write may: the user's values go as the
-            // codec writes the record (what the camera sent beyond it is
-            // lost rather than the save).
+            // The camera's own texts make the request too long while the
+            // codec's texts of the same values may fit: the user's save is
+            // not refused for texts the camera sent.
             std::unique_ptr<CBaseParam> codec(CreateCodec(type));
             document.clear();
             if (!codec || codec->OnXmlSearial(record, document, channel, id) != ZVK_OK)
@@ -515,59 +518,50 @@ ZVK_RESULT CParamObj::BuildWrite(_ZVK_CONFIG_TYPE_E type, const void* record,
     note = WriteNote();
     if (!record || !entry || !entry->writePath || !codec)
         return ZVK_ERR_GENERAL;
-    // With a good read of this camera kept, the write edits the camera's
-    // own elements; without one, the codec's write goes.
+    // The codec's document; with a good read of this camera kept, the
+    // members the caller left as read carry the camera's own texts.
     std::shared_ptr<KeptRead> kept;
-    if (entry->keep != KeepTexts::NOKEEP && entry->writeSize == entry->recordSize) {
+    if (Keeps(*entry)) {
         std::lock_guard<std::mutex> lock(m_keptLock);
         const auto it = m_kept.find(KeptKey(*codec, type, channel, id));
-        if (it != m_kept.end()) {
+        if (it != m_kept.end())
             kept = it->second;
-            KeptRead::Edit edit;
-            // The writes keep what they took apart for the type written
-            // last alone.
-            if (m_lastWritten && m_lastWritten != kept)
-                m_lastWritten->DropWriteCache();
-            m_lastWritten = kept;
-            if (kept->Write(*codec, record, entry->writeSize, channel, id,
-                            entry->keep == KeepTexts::SENDALL, edit)) {
-                document = std::move(edit.document);
-                edit.document.clear();
-                note.kept = kept;
-                note.edit = std::move(edit);
-                note.type = type;
-                note.channel = channel;
-                note.id = id;
-                return ZVK_OK;
-            }
-        }
     }
-    return codec->OnXmlSearial(record, document, channel, id);
+    if (!kept)
+        return codec->OnXmlSearial(record, document, channel, id);
+    WriteScope scope(kept.get(), record, entry->writeSize,
+                     entry->noElement == NoElement::UNSTATED);
+    const ZVK_RESULT r = codec->OnXmlSearial(record, document, channel, id);
+    if (r == ZVK_OK) {
+        note.kept = std::move(kept);
+        note.sent = scope.Sent();
+        note.record.assign(static_cast<const unsigned char*>(record),
+                           static_cast<const unsigned char*>(record) + entry->writeSize);
+        note.type = type;
+        note.channel = channel;
+        note.id = id;
+    }
+    return r;
 }
 
 void CParamObj::WriteTaken(const WriteNote& note)
 {
-    // The camera holds what was sent: the edited reply is kept, with the
-    // record a read of it gives, unless a read came in meanwhile.
+    // The camera holds what was sent: the members sent as the caller
+    // changed them are kept with their new values and without the camera's
+    // old texts, unless a read came in meanwhile.
     if (!note.kept)
         return;
     std::unique_ptr<CBaseParam> codec(CreateCodec(note.type));
     if (!codec)
         return;
+    std::shared_ptr<KeptRead> after =
+        WriteScope::After(*note.kept, note.record.data(), note.sent);
     const auto key = KeptKey(*codec, note.type, note.channel, note.id);
     std::lock_guard<std::mutex> lock(m_keptLock);
     const auto it = m_kept.find(key);
     if (it == m_kept.end() || it->second != note.kept)
         return;
-    std::shared_ptr<KeptRead> after = note.kept->After(*codec, note.edit);
-    if (m_lastWritten == note.kept) {
-        m_lastWritten->DropWriteCache();
-        m_lastWritten.reset();
-    }
-    if (after)
-        it->second = std::move(after);
-    else
-        m_kept.erase(it);
+    it->second = std::move(after);
 }
 
 ZVK_RESULT CParamObj::GetCapability(_ZVK_CAPABILITY_HEAD_S* head, char* buffer, unsigned long size,

@@ -77,11 +77,13 @@ public:
     // keeps what a write the camera took leaves on the camera.
     struct WriteNote
     {
-        std::shared_ptr<KeptRead> kept;   // the read the write edited, or null
-        KeptRead::Edit edit;
+        std::shared_ptr<KeptRead> kept;   // the read the write took texts from, or null
+        std::vector<WriteScope::Written> sent;
+        std::vector<unsigned char> record;   // what was written
         int32_t type = -1;
         unsigned long channel = 0;
         unsigned long id = 0;
+        ~WriteNote() { WipeBytes(record); }
     };
     ZVK_RESULT TakeReply(_ZVK_CONFIG_TYPE_E type, const std::string& body, void* record,
                          unsigned long channel, unsigned long id);
@@ -184,15 +186,15 @@ private:
                 HttpReply& reply);
     // After a read of a type that is written: keeps the reply and the
     // record it gave, or forgets what was kept when the read failed.
-    void Keep(const ConfigTypeEntry& entry, CBaseParam& codec, const std::string& body,
-              const void* record, unsigned long channel, unsigned long id, bool read);
+    void Keep(const ConfigTypeEntry& entry, CBaseParam& codec, std::shared_ptr<KeptRead> kept,
+              unsigned long channel, unsigned long id);
+    // Whether a read of the type keeps the camera's texts for its writes.
+    static bool Keeps(const ConfigTypeEntry& entry);
 
     // The kept reads by type, channel and id (the id only for the codecs
     // whose read selects by it: an image profile, a stream's regions).
     std::mutex m_keptLock;
     std::map<std::tuple<int32_t, unsigned long, unsigned long>, std::shared_ptr<KeptRead>> m_kept;
-    // The kept read written last, which keeps its reply taken apart.
-    std::shared_ptr<KeptRead> m_lastWritten;
 };
 
 }  // namespace NETSDK

@@ -40,12 +40,10 @@
 //                         caller changed, never the blanks it was not told
 //   keep           what a read keeps of the camera's own texts for the
 //                  writes that follow (sdk/params/paramkeep.h):
-//                  KEEP     values the record cannot hold go back as the
-//                           camera sent them, and an untouched write leaves
-//                           out the attributes the read did not carry;
-//                  SENDALL  values the record cannot hold go back as sent,
-//                           and the write carries every attribute (the
-//                           camera takes the document as a whole);
+//                  KEEP     the camera's text of each value the codec reads:
+//                           a write is the codec's document, with the
+//                           camera's text wherever the caller left the
+//                           value as read;
 //                  NOKEEP   nothing: the type is not written, or its write
 //                           sends one entry of a list that does not tell which
 //                           entry of the read it is (DECISIONS 16)
@@ -58,7 +56,7 @@
 #define VANTREL_ZVK_CONFIG_TYPES(X) \
     X(ZVK_CFG_SYSINFO, _ZVK_SYS_INFO_S, 1, WHOLE, CParamSys, "/cgi/devicemanage.cgi?get=sysinfo", nullptr, "", nullptr, READS, NOKEEP) \
     X(ZVK_CFG_DEVICEINFO, _ZVK_DEVICE_S, 1, WHOLE, CParamDeviceInfo, "/cgi/devicemanage.cgi?get=deviceinfo", "/cgi/devicemanage.cgi?set=deviceinfo", "sys.def", nullptr, FAILS, KEEP) \
-    X(ZVK_CFG_TIME, _ZVK_TIME_S, 1, WHOLE, CParamTime, "/cgi/network.cgi?get=time", "/cgi/network.cgi?set=time", "", nullptr, FAILS, SENDALL) \
+    X(ZVK_CFG_TIME, _ZVK_TIME_S, 1, WHOLE, CParamTime, "/cgi/network.cgi?get=time", "/cgi/network.cgi?set=time", "", nullptr, FAILS, KEEP) \
     X(ZVK_CFG_VIDEO, _ZVK_VIDEO_CFG_S, 1, WHOLE, CParamVideo, "/cgi/media.cgi?get=video", "/cgi/media.cgi?set=video", "video.def", nullptr, FAILS, KEEP) \
     X(ZVK_CFG_AUDIO, _ZVK_AUDIO_CFG_S, 1, WHOLE, CParamAudio, "/cgi/media.cgi?get=audio", "/cgi/media.cgi?set=audio", "audio.def", nullptr, FAILS, KEEP) \
     X(ZVK_CFG_OSD, _ZVK_OSD_CFG_S, 1, WHOLE, CParamOsd, "/cgi/media.cgi?get=osd", "/cgi/media.cgi?set=osd", "osd.def", nullptr, FAILS, KEEP) \

@@ -1,5 +1,7 @@
 #include "paramfields.h"
 
+#include "paramkeep.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -93,34 +95,65 @@ void StoreName(char* field, std::size_t size, const std::string& text)
     std::memcpy(field, work.data(), size);
 }
 
+// The member of field f at `at`, as the keep compares it.
+keep::Member MemberOf(const Field& f, const unsigned char* at)
+{
+    keep::Member m = keep::Bytes(at, f.size);
+    m.shift = f.shift;
+    m.bits = f.bits;
+    m.text = f.read == Rd::Text || f.read == Rd::TextAlways || f.read == Rd::Password
+             || f.read == Rd::PasswordIfSent || f.write == Wr::Esc || f.write == Wr::EscIfSet
+             || f.write == Wr::Password || f.write == Wr::Name || f.read == Rd::Name
+             || f.read == Rd::NameAlways;
+    return m;
+}
+
+void StoreField(Element* e, const Field& f, unsigned char* at, std::string& value);
+
+// Reads field f into its member at `at` and notes the camera's text of it.
 void ReadField(Element* e, const Field& f, unsigned char* at)
 {
     if (f.read == Rd::None)
         return;
+    std::string value;
+    StoreField(e, f, at, value);
+    // An empty value the camera sent is its value too (an address that is
+    // none), but for a password, which a camera may send empty to hide it.
+    const bool secret = f.read == Rd::Password || f.read == Rd::PasswordIfSent;
+    if (!value.empty() || (!secret && f.name[0] != '\0' && CHXml::HasAttribute(e, f.name)))
+        keep::Note(MemberOf(f, at), value);
+}
+
+// Stores the camera's text of field f (left in value; empty when it sent
+// none) into its member at `at`.
+void StoreField(Element* e, const Field& f, unsigned char* at, std::string& value)
+{
     char* text = reinterpret_cast<char*>(at);
     const std::size_t width = f.readSize ? f.readSize : f.size;
     switch (f.read) {
-    case Rd::TextAlways: {
-        const std::string value = CHXml::GetAttribute(e, f.name);
+    case Rd::TextAlways:
+        value = CHXml::GetAttribute(e, f.name);
         CopyText(text, width, value.data(), value.size());
         return;
-    }
     case Rd::Password:
-        CBaseParam::DecodePassword(CHXml::GetAttribute(e, f.name), text, f.size);
+        value = CHXml::GetAttribute(e, f.name);
+        CBaseParam::DecodePassword(value, text, f.size);
         return;
     case Rd::NameAlways:
-        StoreName(text, f.size, CHXml::GetAttribute(e, f.name));
+        value = CHXml::GetAttribute(e, f.name);
+        StoreName(text, f.size, value);
         return;
     case Rd::IpAlways:
-        Store(at, f, CHString::String2IP(CHXml::GetAttribute(e, f.name)));
+        value = CHXml::GetAttribute(e, f.name);
+        Store(at, f, CHString::String2IP(value));
         return;
     case Rd::UInt10Always:
-        Store(at, f, CHString::StringToUInt(CHXml::GetAttribute(e, f.name), 10));
+        value = CHXml::GetAttribute(e, f.name);
+        Store(at, f, CHString::StringToUInt(value, 10));
         return;
     default:
         break;
     }
-    std::string value;
     if (f.name[0] == '\0')
         value = CHXml::GetText(e);
     else
@@ -334,28 +367,55 @@ struct Writer
     unsigned long channel;
     unsigned long id;
 
+    // The text of field f of entry k as it goes: the camera's where the
+    // member is as read (paramkeep.h); false when it stays out.
+    bool Text(const Field& f, uint32_t k, const unsigned char* at, std::string& value)
+    {
+        value = Value(f, at, k, channel, id);
+        switch (f.write) {
+        case Wr::Channel:
+        case Wr::ChannelSigned:
+        case Wr::Id:
+        case Wr::IdSigned:
+        case Wr::Index:
+        case Wr::Const:
+            return true;   // the protocol's, as the codec writes it
+        case Wr::Password:
+            return keep::Secret(MemberOf(f, at), value);
+        case Wr::EscIfSet:
+            value = keep::Value(MemberOf(f, at), std::move(value));
+            return !value.empty();
+        default:
+            value = keep::Value(MemberOf(f, at), std::move(value),
+                                f.write == Wr::Name ? keep::Escape::Name : keep::Escape::Text);
+            return true;
+        }
+    }
+
     bool One(int index, uint32_t k)
     {
         const ElementDecl& d = table.elements[index];
+        const bool part = d.parent >= 0 && d.select != Select::Position
+                          && d.select != Select::Keyed;
+        if (part)
+            keep::PartBegin(out);
         out += '<';
         out += d.name;
+        std::string value;
         for (uint16_t i = 0; i < d.fieldCount; ++i) {
             const Field& f = d.fields[i];
-            if (f.write == Wr::None)
+            if (f.write == Wr::None || f.name[0] == '\0')
                 continue;
             const unsigned char* at = static_cast<const unsigned char*>(record) + Offset(d, f, k);
-            if (f.name[0] == '\0')
-                continue;
-            const std::string value = Value(f, at, k, channel, id);
-            if (f.write != Wr::EscIfSet || !value.empty())
+            if (Text(f, k, at, value))
                 out += A(f.name, value);
         }
         out += d.open;
         for (uint16_t i = 0; i < d.fieldCount; ++i) {
             const Field& f = d.fields[i];
-            if (f.name[0] == '\0' && f.write != Wr::None)
-                out += Value(f, static_cast<const unsigned char*>(record) + Offset(d, f, k), k,
-                             channel, id);
+            if (f.name[0] == '\0' && f.write != Wr::None
+                && Text(f, k, static_cast<const unsigned char*>(record) + Offset(d, f, k), value))
+                out += value;
         }
         if (d.writeHook)
             d.writeHook(record, k, out);
@@ -370,7 +430,17 @@ struct Writer
         if (d.writeAfter)
             d.writeAfter(record, k, out);
         out += d.close;
+        if (part)
+            keep::PartEnd(out);
         return true;
+    }
+
+    // Entry k of list element index, written as one entry (paramkeep.h).
+    bool Entry(int index, uint32_t k)
+    {
+        bool ok = true;
+        keep::Entry(out, [&] { ok = One(index, k); }, table.elements[index].select == Select::Keyed);
+        return ok;
     }
 
     // Element index (every entry of a list); false when an AtId list has no
@@ -383,12 +453,12 @@ struct Writer
         if (d.select != Select::Position && d.select != Select::Keyed)
             return One(index, k);
         if (d.written == Entries::One)
-            return One(index, 0);
+            return Entry(index, 0);
         if (d.written == Entries::AtId)
-            return id < d.entries && One(index, static_cast<uint32_t>(id));
+            return id < d.entries && Entry(index, static_cast<uint32_t>(id));
         const uint32_t n = d.writes ? d.writes : d.entries;
         for (uint32_t i = 0; i < n; ++i)
-            if (!One(index, i))
+            if (!Entry(index, i))
                 return false;
         return true;
     }

@@ -1,5 +1,9 @@
 // Shared reading and writing rules of the configuration codecs.
 //
+// Reading: each helper that stores a camera's text into a field notes the
+// text for the writes that follow (paramkeep.h), so that a field the caller
+// leaves as read goes back as the camera sent it.
+//
 // Reading: an attribute that is missing or empty leaves its field unchanged
 // (unless a codec says otherwise); numbers are converted with
 // CHString::StringToUInt (base 0 unless stated: "0x.." hexadecimal and "0.."
@@ -12,6 +16,7 @@
 #pragma once
 
 #include "sdk/params/baseparam.h"
+#include "sdk/params/paramkeep.h"
 
 #include "core_base/chstring.h"
 #include "core_base/chxml.h"
@@ -24,6 +29,7 @@
 #include <cctype>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace NETSDK {
 namespace paramio {
@@ -155,6 +161,7 @@ inline bool ReadUInt(Element* e, const char* name, T& field, int base = 0)
     if (!Attr(e, name, text))
         return false;
     StoreLow(field, CHString::StringToUInt(text, base));
+    keep::Note(keep::Of(field), text);
     return true;
 }
 
@@ -183,6 +190,7 @@ inline bool ReadWholeUInt(Element* e, const char* name, T& field)
     if (!Attr(e, name, text) || !WholeNumber(text))
         return false;
     StoreLow(field, CHString::StringToUInt(text, 0));
+    keep::Note(keep::Of(field), text);
     return true;
 }
 
@@ -194,6 +202,7 @@ inline bool ReadInt(Element* e, const char* name, T& field, int base = 0)
     if (!Attr(e, name, text))
         return false;
     StoreLow(field, static_cast<uint32_t>(CHString::StringToInt(text, base)));
+    keep::Note(keep::Of(field), text);
     return true;
 }
 
@@ -205,6 +214,7 @@ inline bool ReadAtoi(Element* e, const char* name, T& field)
     if (!Attr(e, name, text))
         return false;
     StoreLow(field, static_cast<uint32_t>(std::atoi(text.c_str())));
+    keep::Note(keep::Of(field), text);
     return true;
 }
 
@@ -214,6 +224,7 @@ inline bool ReadFloat(Element* e, const char* name, float& field)
     if (!Attr(e, name, text))
         return false;
     field = CHString::StringToFloat(text);
+    keep::Note(keep::Of(field), text);
     return true;
 }
 
@@ -224,6 +235,7 @@ inline bool ReadIp(Element* e, const char* name, uint32_t& field)
     if (!Attr(e, name, text))
         return false;
     field = CHString::String2IP(text);
+    keep::Note(keep::Of(field), text);
     return true;
 }
 
@@ -235,6 +247,7 @@ inline bool ReadText(Element* e, const char* name, char (&field)[N])
     if (!Attr(e, name, text))
         return false;
     CopyText(field, text);
+    keep::Note(keep::Text(field), text);
     return true;
 }
 
@@ -242,7 +255,10 @@ inline bool ReadText(Element* e, const char* name, char (&field)[N])
 template <std::size_t N>
 inline void ReadTextAlways(Element* e, const char* name, char (&field)[N])
 {
-    CopyText(field, CHXml::GetAttribute(e, name));
+    const std::string text = CHXml::GetAttribute(e, name);
+    CopyText(field, text);
+    if (!text.empty())
+        keep::Note(keep::Text(field), text);
 }
 
 // --- Element selection -------------------------------------------------------
@@ -345,7 +361,11 @@ void ForEachIndexed(CHXml& xml, const char* path, const char* name, uint32_t roo
 template <std::size_t N>
 void ReadPassword(Element* e, const char* name, char (&field)[N])
 {
-    CBaseParam::DecodePassword(CHXml::GetAttribute(e, name), field, N);
+    std::string hex = CHXml::GetAttribute(e, name);
+    CBaseParam::DecodePassword(hex, field, N);
+    if (!hex.empty())
+        keep::Note(keep::Text(field), hex);
+    WipeText(hex);
 }
 
 // --- Writing -----------------------------------------------------------------
@@ -379,6 +399,14 @@ inline std::string A(const char* name, const std::string& value)
     out += value;
     out += '\'';
     return out;
+}
+
+// The value text of a member in the document being written: the camera's
+// own text where the member is as the read gave it, else own (paramkeep.h).
+template <class T>
+std::string K(const T& member, std::string own)
+{
+    return keep::Value(keep::Of(member), std::move(own));
 }
 
 inline std::string U(uint32_t value)

@@ -106,6 +106,7 @@ void ReadMotion(CHXml& xml, Element* e, void* record, uint32_t k)
                                                                           : 2 * ZVK_MOTION_BLOCK);
         CHString::HexStrToByte(block.c_str(), reinterpret_cast<char*>(r.block), digits,
                                sizeof r.block);
+        keep::Note(keep::Of(r.block), block);
     }
 }
 
@@ -113,7 +114,8 @@ void WriteMotion(const void* record, uint32_t k, std::string& out)
 {
     const R& r = *static_cast<const R*>(record);
     out += "<block>" +
-           CHString::ByteToHexString(reinterpret_cast<const char*>(r.block), sizeof r.block) +
+           K(r.block, CHString::ByteToHexString(reinterpret_cast<const char*>(r.block),
+                                                sizeof r.block)) +
            "</block>\n";
     WriteSchedule<R>(record, k, out);
 }

@@ -340,12 +340,20 @@ void ReadPushAddresses(CHXml& xml, Element*, void* record, uint32_t)
         const int32_t type = static_cast<int32_t>(CHString::StringToUInt(typeText, 0));
         if (ch < 0 || type < 0 || ch >= ZVK_MAX_RTMP_CHANNEL || type >= ZVK_MAX_RTMP_STREAM)
             continue;
-        const std::string port = CHXml::GetAttribute(e, "port");
-        const std::string url = "rtmp://" + CHXml::GetAttribute(e, "serverip") + ":" +
-                                S(static_cast<int32_t>(CHString::StringToUInt(port, 0))) + "/" +
-                                CHXml::GetAttribute(e, "appname") + "/" +
-                                CHXml::GetAttribute(e, "streamid");
-        CopyText(r.url[ch][type].url, url);
+        const std::string parts[] = {CHXml::GetAttribute(e, "serverip"),
+                                     CHXml::GetAttribute(e, "port"),
+                                     CHXml::GetAttribute(e, "appname"),
+                                     CHXml::GetAttribute(e, "streamid")};
+        const std::string url = "rtmp://" + parts[0] + ":" +
+                                S(static_cast<int32_t>(CHString::StringToUInt(parts[1], 0))) + "/" +
+                                parts[2] + "/" + parts[3];
+        auto& field = r.url[ch][type].url;
+        CopyText(field, url);
+        // The address is one value of four texts: while it is as read, its
+        // parts go back as the camera sent them.
+        for (uint16_t p = 0; p < 4; ++p)
+            if (!parts[p].empty())
+                keep::Note(keep::Text(field, uint16_t(p + 1)), parts[p]);
     }
 }
 
@@ -357,9 +365,15 @@ void WritePushAddresses(const void* record, uint32_t, std::string& out)
         const auto& field = r.url[0][type].url;
         if (SplitPushAddress(field, sizeof field, a) == Split::Keep)
             continue;
-        out += "<url" + A("ch", "0") + A("streamtype", S(type)) +
-               A("serverip", EscapeText(a.server)) + A("port", S(a.port)) +
-               A("appname", EscapeText(a.app)) + A("streamid", EscapeText(a.stream)) + " />";
+        keep::Entry(out, [&] {
+            auto part = [&](uint16_t p, std::string own) {
+                return keep::Value(keep::Text(field, p), std::move(own));
+            };
+            out += "<url" + A("ch", "0") + A("streamtype", S(type)) +
+                   A("serverip", part(1, EscapeText(a.server))) + A("port", part(2, S(a.port))) +
+                   A("appname", part(3, EscapeText(a.app))) +
+                   A("streamid", part(4, EscapeText(a.stream))) + " />";
+        });
     }
 }
 

@@ -8,43 +8,76 @@ namespace NETSDK {
 
 using namespace paramio;
 
+namespace {
+
+// The attributes of a segment, in the order they are written, with the
+// bits each keeps.
+struct SegmentAttr
+{
+    const char* name;
+    uint32_t mask;
+};
+constexpr SegmentAttr kSegmentAttrs[] = {
+    {"on", 0x1},           {"begin_day", 0x1F},   {"end_day", 0x1F},
+    {"begin_hour", 0x1F},  {"begin_minute", 0x3F}, {"begin_second", 0x3F},
+    {"begin_millisec", 0x1FF}, {"end_hour", 0x1F},  {"end_minute", 0x3F},
+    {"end_second", 0x3F},  {"end_millisec", 0x1FF}, {"type", 0x1},
+};
+constexpr int kSegmentAttrCount = int(sizeof kSegmentAttrs / sizeof kSegmentAttrs[0]);
+
+// A segment's bit fields by their attribute's place in kSegmentAttrs.
+void SetField(_ZVK_SEGMENT_S& s, int i, uint32_t v)
+{
+    switch (i) {
+    case 0: s.on = v; break;
+    case 1: s.begin_day = v; break;
+    case 2: s.end_day = v; break;
+    case 3: s.begin_hour = v; break;
+    case 4: s.begin_minute = v; break;
+    case 5: s.begin_second = v; break;
+    case 6: s.begin_millisec = v; break;
+    case 7: s.end_hour = v; break;
+    case 8: s.end_minute = v; break;
+    case 9: s.end_second = v; break;
+    case 10: s.end_millisec = v; break;
+    default: s.type = v; break;
+    }
+}
+
+uint32_t GetField(const _ZVK_SEGMENT_S& s, int i)
+{
+    switch (i) {
+    case 0: return s.on;
+    case 1: return s.begin_day;
+    case 2: return s.end_day;
+    case 3: return s.begin_hour;
+    case 4: return s.begin_minute;
+    case 5: return s.begin_second;
+    case 6: return s.begin_millisec;
+    case 7: return s.end_hour;
+    case 8: return s.end_minute;
+    case 9: return s.end_second;
+    case 10: return s.end_millisec;
+    default: return s.type;
+    }
+}
+
+}  // namespace
+
 void ReadSegment(TARVIK::CHXml&, TARVIK::CHXmlElement* element, _ZVK_SEGMENT_S& segment)
 {
     if (!element)
         return;
     std::memset(&segment, 0, sizeof segment);
-    std::string text;
-    auto value = [&](const char* name, uint32_t& out) {
-        if (!Attr(element, name, text))
-            return false;
-        out = CHString::StringToUInt(text, 0);
-        return true;
-    };
-    uint32_t v = 0;
-    if (value("on", v))
-        segment.on = v & 0x1;
-    if (value("begin_day", v))
-        segment.begin_day = v & 0x1F;
-    if (value("end_day", v))
-        segment.end_day = v & 0x1F;
-    if (value("begin_hour", v))
-        segment.begin_hour = v & 0x1F;
-    if (value("begin_minute", v))
-        segment.begin_minute = v & 0x3F;
-    if (value("begin_second", v))
-        segment.begin_second = v & 0x3F;
-    if (value("begin_millisec", v))
-        segment.begin_millisec = v & 0x1FF;
-    if (value("end_hour", v))
-        segment.end_hour = v & 0x1F;
-    if (value("end_minute", v))
-        segment.end_minute = v & 0x3F;
-    if (value("end_second", v))
-        segment.end_second = v & 0x3F;
-    if (value("end_millisec", v))
-        segment.end_millisec = v & 0x1FF;
-    if (value("type", v))
-        segment.type = v & 0x1;
+    std::string texts[kSegmentAttrCount];
+    for (int i = 0; i < kSegmentAttrCount; ++i)
+        if (Attr(element, kSegmentAttrs[i].name, texts[i]))
+            SetField(segment, i, CHString::StringToUInt(texts[i], 0) & kSegmentAttrs[i].mask);
+    // The segment is one entry: its texts go back while none of its values
+    // changed (the whole segment is compared).
+    for (int i = 0; i < kSegmentAttrCount; ++i)
+        if (!texts[i].empty())
+            keep::Note(keep::Of(segment, uint16_t(i + 1)), texts[i]);
 }
 
 std::string GetSegmentXmlstr(const _ZVK_SEGMENT_S* segments, int count)
@@ -56,13 +89,13 @@ std::string GetSegmentXmlstr(const _ZVK_SEGMENT_S* segments, int count)
         const _ZVK_SEGMENT_S& s = segments[i];
         if (!s.on)
             continue;
-        out += "<segment" + A("id", U(uint32_t(i))) + A("on", U(s.on)) +
-               A("begin_day", U(s.begin_day)) + A("end_day", U(s.end_day)) +
-               A("begin_hour", U(s.begin_hour)) + A("begin_minute", U(s.begin_minute)) +
-               A("begin_second", U(s.begin_second)) + A("begin_millisec", U(s.begin_millisec)) +
-               A("end_hour", U(s.end_hour)) + A("end_minute", U(s.end_minute)) +
-               A("end_second", U(s.end_second)) + A("end_millisec", U(s.end_millisec)) +
-               A("type", U(s.type)) + " ></segment>\n";
+        keep::Entry(out, [&] {
+            out += "<segment" + A("id", U(uint32_t(i)));
+            for (int a = 0; a < kSegmentAttrCount; ++a)
+                out += A(kSegmentAttrs[a].name,
+                         keep::Value(keep::Of(s, uint16_t(a + 1)), U(GetField(s, a))));
+            out += " ></segment>\n";
+        });
     }
     return out;
 }
@@ -90,8 +123,10 @@ void ReadActions(TARVIK::CHXml& xml, TARVIK::CHXmlElement* owner, int32_t* actio
 {
     paramio::ForEachChild(xml, owner, "action", ZVK_MAX_AI_ACTION, [&](int i, Element* e) {
         const std::string text = CHXml::GetText(e);
-        if (!text.empty())
+        if (!text.empty()) {
             actions[i] = static_cast<int32_t>(CHString::StringToUInt(text, 0));
+            keep::Note(keep::Of(actions[i]), text);
+        }
     });
 }
 
@@ -99,7 +134,7 @@ std::string GetActionsXmlstr(const int32_t* actions)
 {
     std::string out;
     for (int i = 0; i < ZVK_MAX_AI_ACTION; ++i)
-        out += "<action>" + S(actions[i]) + "</action>\n";
+        out += "<action>" + K(actions[i], S(actions[i])) + "</action>\n";
     return out;
 }
 

@@ -84,7 +84,7 @@ CBaseParam* Make()
     static_assert(KeepTexts::keep == KeepTexts::NOKEEP || wr != nullptr,                       \
                   #cfg " is not written: there is nothing to keep for");                        \
     static_assert(NoElement::none != NoElement::UNSTATED || KeepTexts::keep == KeepTexts::KEEP, \
-                  #cfg " reads nothing as a good read: its writes must edit what was read");
+                  #cfg " reads nothing as a good read: its writes must know what was read");
 VANTREL_ZVK_CONFIG_TYPES(VANTREL_CHECK_ROW)
 #undef VANTREL_CHECK_ROW
 

@@ -27,11 +27,10 @@ enum class NoElement
 };
 
 // What a read keeps of the camera's texts for later writes (the "keep"
-// column).
+// column; sdk/params/paramkeep.h).
 enum class KeepTexts
 {
-    KEEP,     // values the record cannot hold; uncarried attributes left out
-    SENDALL,  // values the record cannot hold; every attribute written
+    KEEP,     // the camera's text of each member a write leaves as read
     NOKEEP,   // nothing
 };
 

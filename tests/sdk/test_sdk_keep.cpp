@@ -1,13 +1,16 @@
-// What the camera sent goes back as it sent it: a write edits the camera's
-// own elements (sdk/params/paramkeep.h). The module is never connected:
-// its reads and writes are taken through TakeReply, BuildWrite and
-// WriteTaken, the steps GetParam and SetParam run on this side of the wire.
+// A write is the codec's document, with the camera's own text wherever the
+// caller left a value as read (sdk/params/paramkeep.h). The module is never
+// connected: its reads and writes are taken through TakeReply, BuildWrite
+// and WriteTaken, the steps GetParam and SetParam run on this side of the
+// wire.
 #include "sdk/paramobj.h"
 #include "sdk/params/baseparam.h"
 #include "sdk/params/paramkeep.h"
 #include "sdk/params/paramtable.h"
 #include "sdk/params/zvkparams.h"
 #include "sdk/params/zvkparams_media.h"
+
+#include "xmlspans.h"
 
 #include "core_base/chxml.h"
 
@@ -105,6 +108,37 @@ bool Loads(const std::string& document)
     return xml.LoadFromText(document.c_str());
 }
 
+// The document with its value texts left out (attribute values, element
+// texts) and without its password attributes: what two writes of one
+// shape share, quotes, blanks and line breaks included.
+std::string Skeleton(const std::string& doc)
+{
+    XmlSpans d;
+    if (!d.Parse(doc))
+        return "(not a document) " + doc;
+    std::vector<std::pair<std::size_t, std::size_t>> cut;
+    for (const XmlSpans::Node& n : d.Nodes()) {
+        for (const XmlSpans::Attr& a : n.attrs) {
+            if (IsSecretAttribute(a.name))
+                cut.emplace_back(a.attrBegin, a.attrEnd);
+            else
+                cut.emplace_back(a.begin, a.begin + a.length);
+        }
+        if (n.children.empty() && n.contentEnd > n.tagEnd)
+            cut.emplace_back(n.tagEnd, n.contentEnd);
+    }
+    std::sort(cut.begin(), cut.end());
+    std::string out;
+    std::size_t at = 0;
+    for (const auto& c : cut) {
+        if (c.first < at)
+            continue;
+        out += doc.substr(at, c.first - at);
+        at = c.second;
+    }
+    return out + doc.substr(at);
+}
+
 std::string Segment(int id, int day, const std::string& hour, const std::string& minute,
                     const std::string& extra = std::string())
 {
@@ -116,9 +150,9 @@ std::string Segment(int id, int day, const std::string& hour, const std::string&
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Values the record cannot hold, however many the reply carries
+// The document is the codec's; the values the caller left are the camera's
 
-TEST(KeptElement, EveryValueGoesBackHoweverManyTheReplyCarries)
+TEST(KeptValue, ValuesTheRecordCannotHoldGoBackHoweverManyTheReplyCarries)
 {
     Camera camera;
     // 64 attributes the codec does not read, then a port beyond 16 bits.
@@ -133,68 +167,87 @@ TEST(KeptElement, EveryValueGoesBackHoweverManyTheReplyCarries)
               ZVK_OK);
     const std::string sent = camera.Save(ZVK_CFG_DDNS, ddns);
     EXPECT_TRUE(Has(sent, " port='99999999999'")) << sent;
-    EXPECT_TRUE(Has(sent, " x63='63'")) << sent;
+    EXPECT_FALSE(Has(sent, " x63=")) << sent;   // nothing the codec does not write
+    EXPECT_EQ(Skeleton(sent), Skeleton(CodecWrite(ZVK_CFG_DDNS, ddns.data(), 0, 0))) << sent;
 
     // A week of 28 segments whose hours the camera writes with two digits:
-    // every one starts at 08, none at 00.
+    // every one starts at 08, none at 0.
     std::string week;
     for (int i = 0; i < ZVK_MAX_SEGMENT; ++i)
-        week += Segment(i, i % 7, "08", "00", " note='s" + std::to_string(i) + "'");
+        week += Segment(i, 1 + i % 7, "08", "00", " note='s" + std::to_string(i) + "'");
     std::vector<unsigned char> motion = RecordFor(ZVK_CFG_MOTION);
     ASSERT_EQ(camera.Read(ZVK_CFG_MOTION, Reply("<motion ch='0' on='1'>" + week + "</motion>"),
                           motion),
               ZVK_OK);
     const std::string weekSent = camera.Save(ZVK_CFG_MOTION, motion);
     EXPECT_EQ(Count(weekSent, " begin_hour='08'"), ZVK_MAX_SEGMENT) << weekSent;
-    EXPECT_EQ(Count(weekSent, " begin_hour='8'"), 0) << weekSent;
-    EXPECT_TRUE(Has(weekSent, " note='s27'")) << weekSent;
+    EXPECT_EQ(Count(weekSent, " begin_minute='00'"), ZVK_MAX_SEGMENT) << weekSent;
+    EXPECT_FALSE(Has(weekSent, " note=")) << weekSent;
+    EXPECT_EQ(Skeleton(weekSent), Skeleton(CodecWrite(ZVK_CFG_MOTION, motion.data(), 0, 0)));
 }
 
-// ---------------------------------------------------------------------------
-// A kept text goes with the entry it came from
-
-TEST(KeptElement, ASegmentsTextsStayWithItsDayWhenTheWeekIsReslotted)
+// The untouched writes of the types every save of the program goes
+// through, byte for byte: the codec's document with the camera's texts.
+TEST(KeptValue, UntouchedWritesAreTheCodecsDocumentsWithTheCamerasTexts)
 {
-    Camera camera;
-    std::vector<unsigned char> motion = RecordFor(ZVK_CFG_MOTION);
-    // The camera lists Monday first, with an hour of "08"; Sunday second.
-    ASSERT_EQ(camera.Read(ZVK_CFG_MOTION,
-                          Reply("<motion ch='0' on='1'>" + Segment(0, 1, "08", "40")
-                                + Segment(1, 0, "0", "5") + "</motion>"),
-                          motion),
-              ZVK_OK);
-    auto& m = As<_ZVK_MOTION_CFG_S>(motion);
-    // The week editor puts Sunday first.
-    std::swap(m.segment[0], m.segment[1]);
-    const std::string sent = camera.Save(ZVK_CFG_MOTION, motion, 0, 0, false);
-    ASSERT_TRUE(Loads(sent)) << sent;
-    // Sunday at midnight goes with its own hour, Monday with its "08".
-    EXPECT_TRUE(Has(sent, "begin_day='0' end_day='0' begin_hour='0' begin_minute='5'")) << sent;
-    EXPECT_TRUE(Has(sent, "begin_day='1' end_day='1' begin_hour='08' begin_minute='40'")) << sent;
-    EXPECT_FALSE(Has(sent, "begin_day='0' end_day='0' begin_hour='08'")) << sent;
-
-    // Deleting segment 0: its "40" leaves with it.
-    std::vector<unsigned char> again = RecordFor(ZVK_CFG_MOTION);
-    ASSERT_EQ(camera.Read(ZVK_CFG_MOTION,
-                          Reply("<motion ch='0' on='1'>" + Segment(0, 1, "08", "40")
-                                + Segment(1, 2, "09", "5") + "</motion>"),
-                          again),
-              ZVK_OK);
-    auto& a = As<_ZVK_MOTION_CFG_S>(again);
-    a.segment[0] = a.segment[1];
-    a.segment[1] = _ZVK_SEGMENT_S();
-    const std::string deleted = camera.Save(ZVK_CFG_MOTION, again, 0, 0, false);
-    EXPECT_EQ(Count(deleted, "<segment"), 1) << deleted;
-    EXPECT_FALSE(Has(deleted, "'40'")) << deleted;
-    EXPECT_TRUE(Has(deleted, "begin_day='2' end_day='2' begin_hour='09' begin_minute='5'"))
-        << deleted;
-    EXPECT_TRUE(Has(deleted, "<segment id='0'")) << deleted;   // the slot it now has
+    const struct
+    {
+        int type;
+        std::string reply;
+        std::string sent;
+    } cases[] = {
+        // The name alone, never the read-only values beside it.
+        {ZVK_CFG_DEVICEINFO,
+         "<deviceinfo name=\"Cam &amp; 1\" mac_addr=\"00-11-22-33-44-55\" ip=\"198.18.0.9\" "
+         "submask=\"255.255.0.0\" gateway=\"198.18.0.1\" listen_port=\"60000\" "
+         "http_port=\"80\" update_port=\"8000\" id=\"7\" version=\"V1\" serial=\"S\"/>",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<deviceinfo name='Cam &amp; 1'>\n"
+         "</deviceinfo>\n</root>\n"},
+        // No week; the hour as the camera wrote it.
+        {ZVK_CFG_TIME,
+         "<time year=\"2024\" month=\"03\" day=\"9\" week=\"6\" hour=\"08\" minute=\"5\" "
+         "second=\"07\"/>",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<time year='2024' month='03' "
+         "day='9' hour='08' minute='5' second='07' />\n</root>\n"},
+        // The ports without the read-only detection and multicast values.
+        {ZVK_CFG_NET,
+         "<net multicast_ttl=\"64\" broken_detect=\"1\" broken_ip=\"198.18.0.1\"><port "
+         "listen=\"60000\" oldlisten=\"5000\" http=\"080\" update=\"8000\" https=\"443\"/>"
+         "<multicast port=\"9000\"/></net>",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<net multicast_ttl='64'>\n<port "
+         "listen='60000' http='080' update='8000' https='443' />\n</net>\n</root>\n"},
+        {ZVK_CFG_RTSP,
+         "<rtsp port=\"554\" rtspsport=\"-1\" authorized=\"1\" mtu=\"1400\" videoflag=\"v\" "
+         "audioflag=\"a\" audiobackflag=\"b\" extra=\"e\"/>",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<rtsp port='554' rtspsport='-1' "
+         "authorized='1' mtu='1400' videoflag='v' audioflag='a' audiobackflag='b' />\n"
+         "</root>\n"},
+        // The password as the camera sent it; no status, signal or band.
+        {ZVK_CFG_WIFI_STA,
+         "<wifista on=\"1\" authtype=\"2\" pairwise=\"1\" watchap=\"0\" ssid=\"home\" "
+         "pwd=\"a1b2c3\" ipdhcp=\"1\" ip=\"0.0.0.0\" submask=\"0.0.0.0\" gateway=\"0.0.0.0\" "
+         "dnsdhcp=\"1\" dns1=\"0.0.0.0\" dns2=\"0.0.0.0\" status=\"2\" signal=\"80\" "
+         "band=\"5\"/>",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<wifista on='1' authtype='2' "
+         "pairwise='1' watchap='0' ssid='home' pwd='a1b2c3' ipdhcp='1' ip='0.0.0.0' "
+         "submask='0.0.0.0' gateway='0.0.0.0' dnsdhcp='1' dns1='0.0.0.0' dns2='0.0.0.0' >\n"
+         "</wifista>\n</root>"},
+        {ZVK_CFG_WIFI_AP,
+         "<wifiap on=\"1\" channel=\"6\" connectnum=\"2\" gateway=\"192.168.9.1\" ssid=\"ap\" "
+         "pwd=\"ffee\" hidden=\"0\" maxclients=\"4\"/>",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<wifiap on='1' channel='6' "
+         "gateway='192.168.9.1' ssid='ap' pwd='ffee' />\n</root>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        Camera camera;
+        std::vector<unsigned char> record = RecordFor(c.type);
+        ASSERT_EQ(camera.Read(c.type, Reply(c.reply), record), ZVK_OK);
+        EXPECT_EQ(camera.Save(c.type, record, 0, 0, false), c.sent);
+    }
 }
 
-// ---------------------------------------------------------------------------
-// What is kept belongs to one camera, and to the id it was read at
-
-TEST(KeptElement, AnotherCamerasReadEndsNothing)
+TEST(KeptValue, AnotherCamerasReadEndsNothing)
 {
     Camera a, b;
     std::vector<unsigned char> ra = RecordFor(ZVK_CFG_RTSP), rb = RecordFor(ZVK_CFG_RTSP);
@@ -209,7 +262,7 @@ TEST(KeptElement, AnotherCamerasReadEndsNothing)
     EXPECT_FALSE(Has(sent, "65535")) << sent;
 }
 
-TEST(KeptElement, AProfileIsWrittenWithItsOwnTexts)
+TEST(KeptValue, AProfileIsWrittenWithItsOwnTexts)
 {
     Camera camera;
     std::vector<unsigned char> p0 = RecordFor(ZVK_CFG_AE), p1 = RecordFor(ZVK_CFG_AE);
@@ -226,50 +279,44 @@ TEST(KeptElement, AProfileIsWrittenWithItsOwnTexts)
 }
 
 // ---------------------------------------------------------------------------
-// What the camera never sent stays out unless the user set it
+// What the camera never sent goes as the codec writes it, but a password
 
-TEST(KeptElement, AttributesTheCameraNeverSentStayOut)
+TEST(KeptValue, ValuesTheCameraNeverSentGoAsTheCodecWritesThem)
 {
     Camera camera;
-    // Face rules the camera numbers 1 to 4, without a sensitivity.
+    // Face rules without a sensitivity: the codec's document carries it.
     std::string rules;
     for (int i = 1; i <= 4; ++i)
-        rules += "<polygon id='" + std::to_string(i) + "' enable='1' min_face_pixel='10'/>";
+        rules += "<polygon id='" + std::to_string(i) + "' enable='1' min_face_pixel='010'/>";
     std::vector<unsigned char> face = RecordFor(ZVK_CFG_FACE);
     ASSERT_EQ(camera.Read(ZVK_CFG_FACE, Reply("<face ch='0' on='1'>" + rules + "</face>"), face),
               ZVK_OK);
     const std::string sent = camera.Save(ZVK_CFG_FACE, face, 0, 0, false);
-    EXPECT_FALSE(Has(sent, "sensitivity")) << sent;
-    EXPECT_EQ(Count(sent, "<polygon id='"), 4) << sent;
-    for (int i = 1; i <= 4; ++i)
-        EXPECT_TRUE(Has(sent, "<polygon id='" + std::to_string(i) + "'")) << sent;
-    // The user's sensitivity of the second rule goes, in that rule alone.
-    As<_ZVK_AI_FACE_S>(face).polygon[1].sensitivity = 70;
-    const std::string edited = camera.Save(ZVK_CFG_FACE, face, 0, 0, false);
-    EXPECT_EQ(Count(edited, "sensitivity"), 1) << edited;
-    EXPECT_TRUE(Has(edited, "<polygon id='2' enable='1' min_face_pixel='10' sensitivity='70'"))
-        << edited;
-
-    std::vector<unsigned char> stitch = RecordFor(ZVK_CFG_STITCH);
-    ASSERT_EQ(camera.Read(ZVK_CFG_STITCH, Reply("<stitch stream='0' />"), stitch), ZVK_OK);
-    const std::string stitched = camera.Save(ZVK_CFG_STITCH, stitch);
-    EXPECT_FALSE(Has(stitched, "distance")) << stitched;
-    EXPECT_FALSE(Has(stitched, "mode")) << stitched;
+    EXPECT_EQ(Skeleton(sent), Skeleton(CodecWrite(ZVK_CFG_FACE, face.data(), 0, 0))) << sent;
+    EXPECT_TRUE(Has(sent, "sensitivity='0'")) << sent;
+    EXPECT_TRUE(Has(sent, "min_face_pixel='010'")) << sent;
 }
 
-TEST(KeptElement, APasswordGoesOnlyWhenSet)
+// Unknown password attributes never go; a known one the camera did not send
+// and the caller did not set stays out, so that the camera keeps its own.
+TEST(KeptValue, APasswordGoesAsSentOrWhenSet)
 {
     const struct
     {
         int type;
         const char* element;
         const char* attribute;
+        const char* sent;   // null: left out
     } cases[] = {
-        {ZVK_CFG_DDNS, "<ddns on='1' type='2' account='a' name='n' port='80' times='5' />", "pwd"},
-        {ZVK_CFG_FTP, "<ftp ch='0' url='u' user='x' port='21' path='p' />", "psw"},
-        {ZVK_CFG_WIFI_STA, "<wifista on='1' ssid='n' />", "pwd"},
-        // A password the camera sent and the caller left as read.
-        {ZVK_CFG_DDNS, "<ddns on='1' type='2' account='a' name='n' pwd='a1b2' port='80' />", "pwd"},
+        {ZVK_CFG_DDNS, "<ddns on='1' type='2' account='a' name='n' port='80' times='5' />", "pwd",
+         nullptr},
+        {ZVK_CFG_FTP, "<ftp ch='0' url='u' user='x' port='21' path='p' />", "psw", nullptr},
+        {ZVK_CFG_WIFI_STA, "<wifista on='1' ssid='n' />", "pwd", nullptr},
+        {ZVK_CFG_DDNS, "<ddns on='1' type='2' account='a' name='n' pwd='a1b2' port='80' />", "pwd",
+         "a1b2"},
+        {ZVK_CFG_DDNS,
+         "<ddns on='1' type='2' account='a' name='n' passwd='x' secret_key='y' port='80' />",
+         "passwd", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.element);
@@ -278,58 +325,52 @@ TEST(KeptElement, APasswordGoesOnlyWhenSet)
         ASSERT_EQ(camera.Read(c.type, Reply(c.element), record), ZVK_OK);
         const std::string sent = camera.Save(c.type, record, 0, 0, false);
         ASSERT_FALSE(sent.empty());
-        EXPECT_FALSE(Has(sent, std::string(" ") + c.attribute + "=")) << sent;
+        if (c.sent)
+            EXPECT_TRUE(Has(sent, std::string(" ") + c.attribute + "='" + c.sent + "'")) << sent;
+        else
+            EXPECT_FALSE(Has(sent, std::string(" ") + c.attribute + "=")) << sent;
+        EXPECT_FALSE(Has(sent, "secret_key")) << sent;
     }
     // The user's password goes, enciphered as the codec writes it.
     Camera camera;
     std::vector<unsigned char> ddns = RecordFor(ZVK_CFG_DDNS);
-    ASSERT_EQ(camera.Read(ZVK_CFG_DDNS, Reply(cases[0].element), ddns), ZVK_OK);
+    ASSERT_EQ(camera.Read(ZVK_CFG_DDNS, Reply(cases[3].element), ddns), ZVK_OK);
     std::strcpy(As<_ZVK_DDNS_CFG_S>(ddns).pwd, "secret");
     const std::string set = camera.Save(ZVK_CFG_DDNS, ddns, 0, 0, false);
-    const std::string codec = CodecWrite(ZVK_CFG_DDNS, ddns.data(), 0, 0);
-    const std::size_t at = codec.find(" pwd='");
-    ASSERT_NE(at, std::string::npos);
-    EXPECT_TRUE(Has(set, codec.substr(at, codec.find('\'', at + 6) - at + 1))) << set;
+    EXPECT_EQ(set, CodecWrite(ZVK_CFG_DDNS, ddns.data(), 0, 0));
 }
 
 // ---------------------------------------------------------------------------
-// Texts the codec cannot take apart or hold
+// Texts the record cannot hold
 
-TEST(KeptElement, APushAddressTheCodecCannotSplitGoesBackAsSent)
+TEST(KeptValue, APushAddressGoesBackInItsParts)
 {
     Camera camera;
     const std::string urls =
-        "<url ch='0' streamtype='1' serverip='&lt;b&gt;x&lt;' port='1935' appname='a/b' "
+        "<url ch='0' streamtype='1' serverip='&lt;b&gt;x&lt;' port='01935' appname='a/b' "
         "streamid='s' />"
         "<url ch='0' streamtype='2' serverip='10.0.0.6' port='1937' appname='live' "
         "streamid='cam' />";
     std::vector<unsigned char> rtmp = RecordFor(ZVK_CFG_RTMP);
     ASSERT_EQ(camera.Read(ZVK_CFG_RTMP,
                           "<?xml version=\"1.0\" encoding=\"GBK\"?><root><rtmp on='1'>" + urls
-                              + "</rtmp></root>",
+                              + "<url ch='3' streamtype='1' serverip='h' port='1' appname='a' "
+                                "streamid='b' /></rtmp></root>",
                           rtmp),
               ZVK_OK);
     const std::string sent = camera.Save(ZVK_CFG_RTMP, rtmp);
-    EXPECT_TRUE(Has(sent, "<rtmp on='1'>" + urls + "</rtmp>")) << sent;
+    EXPECT_TRUE(Has(sent, "<rtmp on='1'>\n" + urls + "</rtmp>")) << sent;
+    // The edited address goes as the codec takes it apart.
+    std::strcpy(As<_ZVK_PLATFORM_RTMP_S>(rtmp).url[0][2].url, "rtmp://10.0.0.7:1937/live/cam");
+    const std::string edited = camera.Save(ZVK_CFG_RTMP, rtmp);
+    EXPECT_TRUE(Has(edited, "port='01935'")) << edited;
+    EXPECT_TRUE(Has(edited, "serverip='10.0.0.7' port='1937'")) << edited;
 }
 
-TEST(KeptElement, LongAndForeignTextsGoBackWhole)
+TEST(KeptValue, ForeignTextsGoBackWhole)
 {
+    // A GBK location of 34 bytes goes back byte for byte.
     Camera camera;
-    // A title of 22 Chinese characters (66 bytes) in CDATA, beyond the
-    // field's 63.
-    std::string title;
-    for (int i = 0; i < 22; ++i)
-        title += "\xE4\xB8\xAD";
-    const std::string item = "<title on='1' bmp='0' x='10' y='10' width='100' height='20' "
-                             "color='0'><![CDATA[" + title + "]]></title>";
-    std::vector<unsigned char> osd = RecordFor(ZVK_CFG_OSD);
-    ASSERT_EQ(camera.Read(ZVK_CFG_OSD, Reply("<osd ch='0' font_size='1'>" + item + "</osd>"), osd),
-              ZVK_OK);
-    const std::string sent = camera.Save(ZVK_CFG_OSD, osd);
-    EXPECT_TRUE(Has(sent, item)) << sent;
-
-    // A GBK name of 34 bytes goes back byte for byte.
     std::string gbk;
     for (int i = 0; i < 17; ++i)
         gbk += "\xD6\xD0";
@@ -346,7 +387,7 @@ TEST(KeptElement, LongAndForeignTextsGoBackWhole)
 // ---------------------------------------------------------------------------
 // A write the camera took is what the camera holds from then on
 
-TEST(KeptElement, AnAcceptedEditIsWhatTheCameraHolds)
+TEST(KeptValue, AnAcceptedEditIsWhatTheCameraHolds)
 {
     Camera camera;
     std::vector<unsigned char> ptz = RecordFor(ZVK_CFG_PTZ);
@@ -368,11 +409,11 @@ TEST(KeptElement, AnAcceptedEditIsWhatTheCameraHolds)
     p.watchtime = 5;
     const std::string five = camera.Save(ZVK_CFG_PTZ, ptz);
     EXPECT_TRUE(Has(five, " watchtime='5000'")) << five;
-    EXPECT_TRUE(Has(five, " extra='e'")) << five;
+    EXPECT_TRUE(Has(five, " address='3'")) << five;
+    EXPECT_FALSE(Has(five, " extra=")) << five;
     p.watchtime = 1;
     const std::string one = camera.Save(ZVK_CFG_PTZ, ptz);
     EXPECT_TRUE(Has(one, " watchtime='1000'")) << one;
-    EXPECT_TRUE(Has(one, " extra='e'")) << one;
     // A failed read forgets what was kept: the codec's own write goes.
     EXPECT_NE(camera.Read(ZVK_CFG_PTZ, Reply(""), ptz), ZVK_OK);
     EXPECT_EQ(camera.Save(ZVK_CFG_PTZ, ptz), CodecWrite(ZVK_CFG_PTZ, ptz.data(), 0, 0));
@@ -380,14 +421,14 @@ TEST(KeptElement, AnAcceptedEditIsWhatTheCameraHolds)
 
 // A video read fills every stream; a write goes one stream at a time, each
 // with its own texts, and an edit of one stream waits for its own write.
-TEST(KeptElement, EachStreamIsWrittenFromItsOwnElement)
+TEST(KeptValue, EachStreamIsWrittenWithItsOwnTexts)
 {
     Camera camera;
     std::vector<unsigned char> video = RecordFor(ZVK_CFG_VIDEO);
     ASSERT_EQ(camera.Read(ZVK_CFG_VIDEO,
                           Reply("<video ch='0' vi_width='1920'>"
                                 "<venc streamid='2' width='640' keyinterval='70000' x='2'/>"
-                                "<venc streamid='0' width='1920' keyinterval='50' x='0'/>"
+                                "<venc streamid='0' width='1920' keyinterval='050' x='0'/>"
                                 "</video>"),
                           video),
               ZVK_OK);
@@ -395,37 +436,269 @@ TEST(KeptElement, EachStreamIsWrittenFromItsOwnElement)
     v.venc[0].bitrate = 4096;
     v.venc[2].width = 704;
     const std::string stream2 = camera.Save(ZVK_CFG_VIDEO, video, 0, 2);
-    EXPECT_TRUE(Has(stream2, "<venc streamid='2' width='704' keyinterval='70000' x='2'")) << stream2;
-    EXPECT_FALSE(Has(stream2, "streamid='0'")) << stream2;
+    EXPECT_TRUE(Has(stream2, "width='704'")) << stream2;
+    EXPECT_TRUE(Has(stream2, "keyinterval='70000'")) << stream2;
+    EXPECT_FALSE(Has(stream2, " x=")) << stream2;
+    EXPECT_FALSE(Has(stream2, "bitrate='4096'")) << stream2;
     const std::string stream0 = camera.Save(ZVK_CFG_VIDEO, video, 0, 0);
-    EXPECT_TRUE(Has(stream0, "<venc streamid='0' width='1920' keyinterval='50' x='0' bitrate='4096'"))
-        << stream0;
+    EXPECT_TRUE(Has(stream0, "keyinterval='050'")) << stream0;
+    EXPECT_TRUE(Has(stream0, "bitrate='4096'")) << stream0;
 }
 
 // ---------------------------------------------------------------------------
 // A camera that does not state its AI working state
 
-TEST(KeptElement, AnUnstatedWorkingStateReadsAndWritesOnlyTheChange)
+TEST(KeptValue, AnUnstatedWorkingStateReadsAndWritesOnlyTheChange)
 {
     Camera camera;
-    for (const char* empty : {"<root/>", "<root><code>0</code></root>"}) {
+    for (const char* empty : {"<root/>", "<root><code>0</code></root>",
+                              // another channel's state alone
+                              "<root><workingstatus ch='1'><ai_pv>1</ai_pv><ai_vg>0</ai_vg>"
+                              "</workingstatus></root>"}) {
         SCOPED_TRACE(empty);
         std::vector<unsigned char> status = RecordFor(ZVK_CFG_AI_WORKING_STATUS);
         ASSERT_EQ(camera.Read(ZVK_CFG_AI_WORKING_STATUS, std::string(kUtf8) + empty, status),
                   ZVK_OK);
         EXPECT_EQ(status, RecordFor(ZVK_CFG_AI_WORKING_STATUS));   // as handed in
-        As<_ZVK_AI_MODULE_STATUS_INFO_S>(status).ai_vg = 1;
+        As<_ZVK_AI_MODULE_STATUS_INFO_S>(status).ai_face = 1;
         const std::string sent = camera.Save(ZVK_CFG_AI_WORKING_STATUS, status, 0, 0, false);
-        EXPECT_TRUE(Has(sent, "<workingstatus ch='0'><ai_vg>1</ai_vg>")) << sent;
+        EXPECT_TRUE(Has(sent, "<workingstatus ch='0'><ai_face>1</ai_face></workingstatus>"))
+            << sent;
         EXPECT_FALSE(Has(sent, "ai_pv")) << sent;
-        EXPECT_FALSE(Has(sent, "ai_face")) << sent;
+        EXPECT_FALSE(Has(sent, "ai_vg")) << sent;
         EXPECT_TRUE(Loads(sent)) << sent;
     }
+    // A camera that states it gets the whole document.
+    std::vector<unsigned char> status = RecordFor(ZVK_CFG_AI_WORKING_STATUS);
+    ASSERT_EQ(camera.Read(ZVK_CFG_AI_WORKING_STATUS,
+                          Reply("<workingstatus ch='0'><ai_pv>01</ai_pv></workingstatus>"), status),
+              ZVK_OK);
+    As<_ZVK_AI_MODULE_STATUS_INFO_S>(status).ai_face = 1;
+    const std::string sent = camera.Save(ZVK_CFG_AI_WORKING_STATUS, status, 0, 0, false);
+    EXPECT_TRUE(Has(sent, "<ai_pv>01</ai_pv><ai_vg>0</ai_vg><ai_region>0</ai_region>"
+                          "<ai_face>1</ai_face>"))
+        << sent;
 }
 
 // ---------------------------------------------------------------------------
-// Every written type: replies made from the codec's own documents of random
-// records, dressed as cameras dress them
+// List entries: by slot, and whole when anything of them changed
+
+// Slot 0 of a schedule links action 1, slot 1 action 0; the user swaps
+// them: both go as the user set them (no entry pairs with another slot's
+// old content).
+TEST(KeptValue, TwoEditsInAListByPositionBothGo)
+{
+    Camera camera;
+    std::string schemes;
+    for (int ch = 0; ch < ZVK_MAX_SCHEME; ++ch)
+        schemes += "<scheme ch='" + std::to_string(ch) + "' on='1' name='s' type='0'>"
+                   + "<action>01</action><action>0</action></scheme>";
+    std::vector<unsigned char> scheme = RecordFor(ZVK_CFG_SCHEME);
+    ASSERT_EQ(camera.Read(ZVK_CFG_SCHEME, Reply(schemes), scheme), ZVK_OK);
+    auto* s = reinterpret_cast<_ZVK_SCHEME_CFG_S*>(scheme.data());
+    ASSERT_EQ(s[0].action[0], 1);
+    s[0].action[0] = 0;
+    s[0].action[1] = 1;
+    const std::string sent = camera.Save(ZVK_CFG_SCHEME, scheme, 0, 0, false);
+    EXPECT_TRUE(Has(sent, "<action>0</action>\n<action>1</action>")) << sent;
+    // The other schedules, untouched, keep the camera's texts.
+    EXPECT_EQ(Count(sent, "<action>01</action>"), ZVK_MAX_SCHEME - 1) << sent;
+
+    // Two points of an area swapped by dragging: each slot as the user
+    // left it.
+    std::vector<unsigned char> face = RecordFor(ZVK_CFG_FACE);
+    ASSERT_EQ(camera.Read(ZVK_CFG_FACE,
+                          Reply("<face ch='0' on='1'><polygon id='0' enable='1'>"
+                                "<point x='010' y='20'/><point x='30' y='40'/></polygon></face>"),
+                          face),
+              ZVK_OK);
+    auto& f = As<_ZVK_AI_FACE_S>(face);
+    std::swap(f.polygon[0].point[0], f.polygon[0].point[1]);
+    const std::string swapped = camera.Save(ZVK_CFG_FACE, face, 0, 0, false);
+    EXPECT_TRUE(Has(swapped, "<point id='0' x='30' y='40' /> <point id='1' x='8' y='20' />"))
+        << swapped;
+
+    // A mask drawn into slot 2 while slot 1 was cleared: both slots go.
+    std::vector<unsigned char> mask = RecordFor(ZVK_CFG_MASK);
+    ASSERT_EQ(camera.Read(ZVK_CFG_MASK,
+                          Reply("<mask ch='0' on='1'><area x='1' y='1' width='9' height='9'/>"
+                                "<area x='5' y='5' width='9' height='9'/></mask>"),
+                          mask),
+              ZVK_OK);
+    auto& m = As<_ZVK_MASK_CFG_S>(mask);
+    m.area[2] = m.area[1];
+    m.area[1] = _ZVK_AREA_S();
+    const std::string drawn = camera.Save(ZVK_CFG_MASK, mask, 0, 0, false);
+    EXPECT_EQ(drawn, CodecWrite(ZVK_CFG_MASK, mask.data(), 0, 0));
+}
+
+// An entry moved and edited in one save goes whole as the codec writes it,
+// with its own values; an entry that moved into a deleted one's slot takes
+// nothing of the deleted one.
+TEST(KeptValue, AMovedOrEditedEntryGoesWhole)
+{
+    Camera camera;
+    std::vector<unsigned char> motion = RecordFor(ZVK_CFG_MOTION);
+    ASSERT_EQ(camera.Read(ZVK_CFG_MOTION,
+                          Reply("<motion ch='0' on='1'>" + Segment(0, 1, "08", "040")
+                                + Segment(1, 7, "09", "05") + "</motion>"),
+                          motion),
+              ZVK_OK);
+    auto& m = As<_ZVK_MOTION_CFG_S>(motion);
+    std::swap(m.segment[0], m.segment[1]);
+    m.segment[0].end_minute = 30;   // Sunday, moved and edited
+    const std::string sent = camera.Save(ZVK_CFG_MOTION, motion, 0, 0, false);
+    EXPECT_EQ(sent, CodecWrite(ZVK_CFG_MOTION, motion.data(), 0, 0));
+
+    // Segment 0 deleted, segment 1 moves into its slot.
+    std::vector<unsigned char> again = RecordFor(ZVK_CFG_MOTION);
+    ASSERT_EQ(camera.Read(ZVK_CFG_MOTION,
+                          Reply("<motion ch='0' on='1'>" + Segment(0, 1, "08", "040")
+                                + Segment(1, 2, "09", "05") + Segment(2, 3, "010", "1")
+                                + "</motion>"),
+                          again),
+              ZVK_OK);
+    auto& a = As<_ZVK_MOTION_CFG_S>(again);
+    a.segment[0] = a.segment[1];
+    a.segment[1] = a.segment[2];
+    a.segment[2] = _ZVK_SEGMENT_S();
+    const std::string deleted = camera.Save(ZVK_CFG_MOTION, again, 0, 0, false);
+    EXPECT_EQ(deleted, CodecWrite(ZVK_CFG_MOTION, again.data(), 0, 0));
+    EXPECT_FALSE(Has(deleted, "'040'")) << deleted;
+}
+
+// The week pop-up writes the week Sunday first: the camera's Monday in
+// slot 0 with its hour "08" (read as 0) must not lend its "08" to the
+// Sunday that now stands in slot 0.
+TEST(KeptValue, AReslottedWeekTakesNoOtherDaysTexts)
+{
+    Camera camera;
+    std::vector<unsigned char> motion = RecordFor(ZVK_CFG_MOTION);
+    ASSERT_EQ(camera.Read(ZVK_CFG_MOTION,
+                          Reply("<motion ch='0' on='1'>"
+                                "<segment id='0' on='1' begin_day='1' end_day='1' "
+                                "begin_hour='08' begin_minute='0' end_hour='12'/></motion>"),
+                          motion),
+              ZVK_OK);
+    auto& m = As<_ZVK_MOTION_CFG_S>(motion);
+    const _ZVK_SEGMENT_S monday = m.segment[0];
+    ASSERT_EQ(monday.begin_hour, 0u);   // "08" is no number in C notation
+    // Sunday 0:00-0:00 first, Monday after it, as the pop-up writes them.
+    _ZVK_SEGMENT_S sunday = monday;
+    sunday.begin_day = 7;
+    sunday.end_day = 7;
+    sunday.end_hour = 0;
+    m.segment[0] = sunday;
+    m.segment[1] = monday;
+    const std::string sent = camera.Save(ZVK_CFG_MOTION, motion, 0, 0, false);
+    EXPECT_FALSE(Has(sent, "'08'")) << sent;
+    EXPECT_EQ(sent, CodecWrite(ZVK_CFG_MOTION, motion.data(), 0, 0));
+}
+
+// ---------------------------------------------------------------------------
+// What the reader took is what goes back
+
+// The time's element given twice: the reader takes the first, and so do
+// the texts that go back.
+TEST(KeptValue, TheElementTheReaderTookGivesTheTexts)
+{
+    Camera camera;
+    std::vector<unsigned char> rtsp = RecordFor(ZVK_CFG_RTSP);
+    ASSERT_EQ(camera.Read(ZVK_CFG_RTSP,
+                          Reply("<rtsp port='0554' rtspsport='322' authorized='1' mtu='1400'/>"
+                                "<rtsp port='555' rtspsport='-1' authorized='0' mtu='99'/>"),
+                          rtsp),
+              ZVK_OK);
+    const std::string sent = camera.Save(ZVK_CFG_RTSP, rtsp, 0, 0, false);
+    EXPECT_TRUE(Has(sent, "port='0554' rtspsport='322' authorized='1' mtu='1400'")) << sent;
+    EXPECT_EQ(Count(sent, "<rtsp"), 1) << sent;
+}
+
+// A reply no element pairing could take apart (an element name in GBK) is
+// still read by the codec, and its texts go back.
+TEST(KeptValue, ARepliesTextsGoBackWhateverElseItHolds)
+{
+    Camera camera;
+    std::vector<unsigned char> rtsp = RecordFor(ZVK_CFG_RTSP);
+    ASSERT_EQ(camera.Read(ZVK_CFG_RTSP,
+                          "<?xml version=\"1.0\" encoding=\"GBK\"?><root><\xD6\xD0 v='1'/>"
+                          "<rtsp port='554' rtspsport='-1' authorized='1' mtu='1400'/></root>",
+                          rtsp),
+              ZVK_OK);
+    const std::string sent = camera.Save(ZVK_CFG_RTSP, rtsp, 0, 0, false);
+    EXPECT_TRUE(Has(sent, "rtspsport='-1'")) << sent;
+    EXPECT_FALSE(Has(sent, "65535")) << sent;
+}
+
+// An OSD title whose element holds an unknown child: the edited title goes.
+TEST(KeptValue, AnEditedTitleGoesWhateverItsElementHeld)
+{
+    Camera camera;
+    std::vector<unsigned char> osd = RecordFor(ZVK_CFG_OSD);
+    ASSERT_EQ(camera.Read(ZVK_CFG_OSD,
+                          Reply("<osd ch='0' font_size='1'><title on='1' x='10' y='10'>"
+                                "<style z='1'/><![CDATA[old]]></title></osd>"),
+                          osd),
+              ZVK_OK);
+    std::strcpy(As<_ZVK_OSD_CFG_S>(osd).title_text, "new");
+    const std::string sent = camera.Save(ZVK_CFG_OSD, osd, 0, 0, false);
+    EXPECT_TRUE(Has(sent, "<![CDATA[new]]>")) << sent;
+    EXPECT_FALSE(Has(sent, "style")) << sent;
+}
+
+// Writes in turn of one read, none taken: each sends its own edits alone,
+// whatever the write before it edited; a taken one is the camera's.
+TEST(KeptValue, WritesInTurnOfOneReadEachEditOnlyTheirOwnValues)
+{
+    Camera camera;
+    std::string week;
+    for (int i = 0; i < 4; ++i)
+        week += Segment(i, i + 1, "08", "00", " note='s" + std::to_string(i) + "'");
+    std::vector<unsigned char> motion = RecordFor(ZVK_CFG_MOTION);
+    ASSERT_EQ(camera.Read(ZVK_CFG_MOTION,
+                          Reply("<motion ch='0' on='1' sensitivity='03' zone='grid'>" + week
+                                + "<hint>kept</hint></motion>"),
+                          motion),
+              ZVK_OK);
+    const std::string untouched = camera.Save(ZVK_CFG_MOTION, motion, 0, 0, false);
+    ASSERT_TRUE(Has(untouched, " sensitivity='03'")) << untouched;
+    ASSERT_EQ(Count(untouched, "begin_hour='08'"), 4) << untouched;
+
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    std::vector<unsigned char> s = motion;
+    As<_ZVK_MOTION_CFG_S>(s).sensitivity = 5;
+    std::vector<unsigned char> l = motion;
+    As<_ZVK_MOTION_CFG_S>(l).segment[2].end_hour = 20;
+    std::vector<unsigned char> b = s;
+    As<_ZVK_MOTION_CFG_S>(b).segment[2].end_hour = 20;
+    // Segment 2 edited goes whole as the codec writes it.
+    const std::string codecSegment2 =
+        CodecWrite(ZVK_CFG_MOTION, l.data(), 0, 0).substr(
+            CodecWrite(ZVK_CFG_MOTION, l.data(), 0, 0).find("<segment id='2'"));
+    const std::string segment2 = codecSegment2.substr(0, codecSegment2.find('\n') + 1);
+    const std::size_t at2 = untouched.find("<segment id='2'");
+    const std::string kept2 = untouched.substr(at2, untouched.find('\n', at2) + 1 - at2);
+    const std::string sensitive = replaced(untouched, " sensitivity='03'", " sensitivity='5'");
+    const std::string later = replaced(untouched, kept2, segment2);
+    const std::string both = replaced(sensitive, kept2, segment2);
+
+    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, s, 0, 0, false), sensitive);
+    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, l, 0, 0, false), later);
+    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, s, 0, 0, false), sensitive);
+    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, b, 0, 0, false), both);
+    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, motion, 0, 0, false), untouched);
+    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, l, 0, 0, false), later);
+    // Taken, the edit is what the camera holds: the next write of the same
+    // record sends it again, and the rest as the camera sent it.
+    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, b, 0, 0, true), both);
+    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, b, 0, 0, false), both);
+    EXPECT_EQ(Count(both, "begin_hour='08'"), 3) << both;
+}
 
 namespace {
 
@@ -461,8 +734,10 @@ bool Secret(const std::string& key)
 // with, per step, the entry's key (a keyed list's attributes, else the rank
 // among like siblings), then "@name" or "#text". Unknown root elements
 // (another type's, a code) count as any other.
+// written: a request document, whose unkeyed list entries carry their slot
+// in "id" (a reader takes a camera's by position: the rank).
 bool ValuesOf(const std::string& doc, std::map<std::string, std::string>& values,
-              std::set<std::string>* elements = nullptr)
+              std::set<std::string>* elements = nullptr, bool written = false)
 {
     values.clear();
     XmlSpans d;
@@ -478,6 +753,8 @@ bool ValuesOf(const std::string& doc, std::map<std::string, std::string>& values
             for (const std::string& k : keyed->second)
                 if (const XmlSpans::Attr* a = d.Find(int(i), k))
                     step += std::to_string(std::strtoul(d.Value(*a).c_str(), nullptr, 0)) + ";";
+        } else if (const XmlSpans::Attr* id = written ? d.Find(int(i), "id") : nullptr) {
+            step += std::to_string(std::strtoul(d.Value(*id).c_str(), nullptr, 10));
         } else {
             int rank = 0;
             for (int c : parent.children) {
@@ -558,7 +835,7 @@ private:
             const bool identity = a.name == "ch" || a.name == "id" || a.name == "stream"
                                   || a.name == "streamid" || a.name == "profile"
                                   || a.name == "streamtype" || a.name == "key";
-            if (depth == 1 && !identity && Chance(15)) {
+            if (!identity && !IsSecretAttribute(a.name) && Chance(depth == 1 ? 15 : 8)) {
                 static const char* const hostile[] = {"99999999999", "-1", "08", "0x10", "abc",
                                                       "999.1.1.1"};
                 raw = hostile[m_rng() % 6];
@@ -661,11 +938,135 @@ int Seeds()
 
 }  // namespace
 
-TEST(KeptElementProperty, EveryWrittenTypeGoesBackAsSentAndEditsOnlyItsValues)
+namespace {
+
+// Where a document's values stand: the path of each attribute value or
+// element text, as ValuesOf names them, with its decoded text.
+std::map<std::string, std::string> Decoded(const std::map<std::string, std::string>& values)
+{
+    // As the codecs' reader decodes them.
+    std::map<std::string, std::string> out;
+    for (const auto& v : values) {
+        TARVIK::CHXml xml;
+        const bool text = v.first.find('#') != std::string::npos;
+        const char quote = v.second.find('\'') == std::string::npos ? '\'' : '"';
+        const std::string doc = text ? "<a>" + v.second + "</a>"
+                                     : std::string("<a v=") + quote + v.second + quote + "/>";
+        if (!xml.LoadFromText(doc.c_str())) {
+            out[v.first] = "(unreadable) " + v.second;
+            continue;
+        }
+        out[v.first] = text ? xml.GetText("a") : xml.GetAttribute("a", "v");
+    }
+    return out;
+}
+
+// The reply with the value at path replaced by text (attribute values
+// only), or "" when the path is not an attribute of it.
+std::string WithValue(const std::string& reply, const std::string& path, const std::string& text)
+{
+    XmlSpans d;
+    if (!d.Parse(reply))
+        return std::string();
+    std::map<std::string, std::string> values;
+    // Walk as ValuesOf does, to find the attribute's span.
+    std::vector<std::string> paths(d.Nodes().size());
+    for (std::size_t i = 1; i < d.Nodes().size(); ++i) {
+        const XmlSpans::Node& n = d.Nodes()[i];
+        const XmlSpans::Node& parent = d.At(n.parent);
+        std::string step = std::string(n.name) + "[";
+        const auto keyed = kKeyed.find(std::string(parent.name) + "/" + std::string(n.name));
+        if (keyed != kKeyed.end()) {
+            for (const std::string& k : keyed->second)
+                if (const XmlSpans::Attr* a = d.Find(int(i), k))
+                    step += std::to_string(std::strtoul(d.Value(*a).c_str(), nullptr, 0)) + ";";
+        } else {
+            int rank = 0;
+            for (int c : parent.children) {
+                if (c == int(i))
+                    break;
+                rank += d.At(c).name == n.name;
+            }
+            step += std::to_string(rank);
+        }
+        paths[i] = paths[std::size_t(n.parent)] + "/" + step + "]";
+        for (const XmlSpans::Attr& a : n.attrs)
+            if (paths[i] + "@" + std::string(a.name) == path)
+                return reply.substr(0, a.begin) + text + reply.substr(a.begin + a.length);
+    }
+    return std::string();
+}
+
+// Whether the reader takes the value at path: another text there gives
+// another record.
+bool ReaderTakes(int type, const std::string& reply, const std::string& path,
+                 const std::vector<unsigned char>& record)
+{
+    for (const char* other : {"7", "x", "1234567"}) {
+        const std::string changed = WithValue(reply, path, other);
+        if (changed.empty())
+            return false;
+        Camera probe;
+        std::vector<unsigned char> r = RecordFor(type);
+        if (probe.Read(type, changed, r) == ZVK_OK && r != record)
+            return true;
+    }
+    return false;
+}
+
+// Bytes that are not UTF-8 before an escape: a reader may take the "&" into
+// the character before it, so what it reads is not what the escape says
+// (the camera gets back what the reader took, escaped anew).
+bool Foreign(const std::string& raw)
+{
+    bool high = false;
+    for (char c : raw) {
+        if (c == '&' && high)
+            return true;
+        high = high || static_cast<unsigned char>(c) >= 0x80;
+    }
+    return false;
+}
+
+// The element path of a value's path (without "@name" or "#text").
+std::string ElementOf(const std::string& key)
+{
+    return key.substr(0, key.find_last_of("@#"));
+}
+
+// Whether two values stand in one list entry below the type's element (or
+// in one element).
+bool OneEntry(const std::string& a, const std::string& b)
+{
+    const std::string ea = ElementOf(a), eb = ElementOf(b);
+    if (ea == eb)
+        return true;
+    // The first step is the type's element, the second an entry of it.
+    auto entry = [](const std::string& e) {
+        std::size_t at = e.find('/', 1);
+        if (at == std::string::npos)
+            return std::string();
+        at = e.find('/', at + 1);
+        return at == std::string::npos ? e : e.substr(0, at);
+    };
+    const std::string x = entry(ea);
+    return !x.empty() && x == entry(eb);
+}
+
+}  // namespace
+
+// For every written type, replies dressed as cameras dress them (values no
+// field holds, unknown attributes and elements, double quotes, CDATA,
+// entries beyond the record's room): the untouched write is the codec's
+// document of the read record with the camera's texts where its reader
+// took them; edits (single and several, lists by slot included) change
+// their own values and the entries they stand in alone; a taken write is
+// what the next untouched one sends.
+TEST(KeptValueProperty, EveryWrittenTypeIsTheCodecsDocumentWithTheCamerasTexts)
 {
     std::size_t count = 0;
     const ConfigTypeEntry* entries = ConfigTypeEntries(count);
-    int types = 0, untouched = 0, edits = 0;
+    int types = 0, untouched = 0, edits = 0, camera = 0;
     for (std::size_t t = 0; t < count; ++t) {
         const ConfigTypeEntry& e = entries[t];
         if (!e.writePath || !e.readPath || e.keep == KeepTexts::NOKEEP
@@ -684,327 +1085,98 @@ TEST(KeptElementProperty, EveryWrittenTypeGoesBackAsSentAndEditsOnlyItsValues)
             ASSERT_FALSE(reply.empty());
             if (!Loads(reply))
                 continue;   // a dressing no reader takes is no camera's reply
-            Camera camera;
+            Camera cam;
             std::vector<unsigned char> r0 = RecordFor(e.type);
-            if (camera.Read(e.type, reply, r0) != ZVK_OK)
+            if (cam.Read(e.type, reply, r0) != ZVK_OK)
                 continue;
-            const std::string d0 = camera.Save(e.type, r0, 0, 0, false);
+            const std::string d0 = cam.Save(e.type, r0, 0, 0, false);
+            const std::string w0 = CodecWrite(e.type, r0.data(), 0, 0);
             ASSERT_FALSE(d0.empty());
             ASSERT_TRUE(Loads(d0)) << d0;
-            std::map<std::string, std::string> vr, v0;
-            std::set<std::string> elements;
+            // The codec's document: its elements, attributes, order, quotes
+            // and blanks.
+            ASSERT_EQ(Skeleton(d0), Skeleton(w0)) << "d0: " << d0 << "\nw0: " << w0;
+            std::map<std::string, std::string> vr, v0, vw0;
             ASSERT_TRUE(ValuesOf(reply, vr));
-            ASSERT_TRUE(ValuesOf(d0, v0, &elements));
-            // Untouched: nothing invented or changed, nothing of a sent
-            // element lost (but passwords, which go only when set).
+            ASSERT_TRUE(ValuesOf(d0, v0, nullptr, true));
+            ASSERT_TRUE(ValuesOf(w0, vw0, nullptr, true));
+            const auto dr = Decoded(vr), d0v = Decoded(v0);
+            // Each value is the codec's text, or the camera's where the
+            // reader took it; where the reader took a text that the codec
+            // writes otherwise, the camera's goes.
             for (const auto& v : v0) {
-                if (ProtocolValue(v.first))
+                if (v.second == vw0[v.first] || ProtocolValue(v.first) || Foreign(v.second))
                     continue;
-                const auto r = vr.find(v.first);
-                EXPECT_TRUE(r != vr.end() && r->second == v.second)
+                const auto r = dr.find(v.first);
+                EXPECT_TRUE(r != dr.end() && r->second == d0v.at(v.first))
                     << v.first << " sent as " << v.second << "\n" << d0;
             }
             for (const auto& v : vr) {
-                const std::size_t at = v.first.find_last_of("@#");
-                if (!elements.count(v.first.substr(0, at)) || Secret(v.first))
+                const auto w = vw0.find(v.first);
+                if (w == vw0.end() || ProtocolValue(v.first) || Foreign(v.second)
+                    || v.first.find('#') != std::string::npos
+                    || Decoded({{v.first, w->second}}).at(v.first) == dr.at(v.first))
                     continue;
-                EXPECT_TRUE(v0.count(v.first)) << v.first << " lost\n" << d0;
+                if (!ReaderTakes(e.type, reply, v.first, r0))
+                    continue;
+                EXPECT_EQ(d0v.at(v.first), dr.at(v.first)) << v.first << "\n" << d0;
+                ++camera;
             }
             ++untouched;
 
-            // Single edits: a few bytes of the record; the document changes
-            // exactly where the codec's own writes change, to their text.
-            const std::string w0 = CodecWrite(e.type, r0.data(), 0, 0);
+            // Edits: a few bytes of the record, once or several times.
             for (int k = 0; k < 6; ++k) {
                 std::vector<unsigned char> r1 = r0;
-                const std::size_t at = rng() % r1.size();
-                const std::size_t n = 1 + rng() % 4;
-                for (std::size_t b = at; b < at + n && b < r1.size(); ++b)
-                    r1[b] = static_cast<unsigned char>(rng());
+                const int times = 1 + int(rng() % 3);
+                for (int n = 0; n < times; ++n) {
+                    const std::size_t at = rng() % r1.size();
+                    const std::size_t len = 1 + rng() % 4;
+                    for (std::size_t b = at; b < at + len && b < r1.size(); ++b)
+                        r1[b] = static_cast<unsigned char>(rng());
+                }
                 const std::string w1 = CodecWrite(e.type, r1.data(), 0, 0);
-                if (w1.empty() || w1 == w0 || Shape(w0) != Shape(w1))
+                if (w1.empty() || w1 == w0 || Skeleton(w0) != Skeleton(w1))
                     continue;
-                std::map<std::string, std::string> vw0, vw1, v1;
-                ASSERT_TRUE(ValuesOf(w0, vw0));
-                ASSERT_TRUE(ValuesOf(w1, vw1));
-                const std::string d1 = camera.Save(e.type, r1, 0, 0, false);
-                ASSERT_TRUE(Loads(d1)) << d1;
-                ASSERT_TRUE(ValuesOf(d1, v1));
-                std::set<std::string> dw, dd;
+                const std::string d1 = cam.Save(e.type, r1, 0, 0, false);
+                ASSERT_EQ(Skeleton(d1), Skeleton(w1)) << d1;
+                std::map<std::string, std::string> vw1, v1;
+                ASSERT_TRUE(ValuesOf(w1, vw1, nullptr, true));
+                ASSERT_TRUE(ValuesOf(d1, v1, nullptr, true));
+                std::set<std::string> changed;
                 for (const auto& v : vw1)
                     if (vw0[v.first] != v.second)
-                        dw.insert(v.first);
-                std::set<std::string> keys;
-                for (const auto& v : v0)
-                    keys.insert(v.first);
-                for (const auto& v : v1)
-                    keys.insert(v.first);
-                for (const std::string& key : keys) {
-                    const auto a = v0.find(key), b = v1.find(key);
-                    if (a == v0.end() || b == v1.end() || a->second != b->second)
-                        dd.insert(key);
+                        changed.insert(v.first);
+                for (const auto& v : v1) {
+                    // The user's values go as the codec writes them.
+                    if (changed.count(v.first)) {
+                        EXPECT_EQ(v.second, vw1[v.first]) << v.first << "\nd1: " << d1;
+                        continue;
+                    }
+                    if (v.second == v0[v.first])
+                        continue;
+                    // Any other value that changed is the codec's, in an
+                    // entry that holds an edit.
+                    EXPECT_EQ(v.second, vw1[v.first]) << v.first << "\nd1: " << d1;
+                    bool near = false;
+                    for (const std::string& c : changed)
+                        near = near || OneEntry(c, v.first);
+                    EXPECT_TRUE(near) << v.first << " changed with no edit beside it\nd0: " << d0
+                                      << "\nd1: " << d1;
                 }
-                EXPECT_EQ(dd, dw) << "edit at " << at << "\nw0: " << w0 << "\nw1: " << w1
-                                  << "\nd0: " << d0 << "\nd1: " << d1;
-                for (const std::string& key : dd)
-                    if (v1.count(key))
-                        EXPECT_EQ(v1[key], vw1[key]) << key;
                 ++edits;
             }
+            // Taken, an edit is what the camera holds: the same record's
+            // next write sends the same document.
+            std::vector<unsigned char> r2 = r0;
+            r2[rng() % r2.size()] ^= 0x01;
+            const std::string taken = cam.Save(e.type, r2, 0, 0, true);
+            EXPECT_EQ(cam.Save(e.type, r2, 0, 0, false), taken);
         }
     }
-    std::printf("%d written types, %d untouched writes, %d single edits\n", types, untouched,
-                edits);
+    std::printf("%d written types, %d untouched writes (%d camera texts checked), %d edits\n",
+                types, untouched, camera, edits);
     EXPECT_GT(types, 45);
     EXPECT_GT(untouched, types * Seeds() / 2);
     EXPECT_GT(edits, untouched);
-}
-
-// The camera replies of the codec fuzz seeds, read into one camera's
-// module: every written type's untouched write carries what the reply
-// carried, and what the module keeps for all of them stays small.
-TEST(KeptElementProperty, SeedRepliesGoBackAsSentAndTheirKeepingIsSmall)
-{
-#ifdef VANTREL_SOURCE_DIR
-    const std::string dir = VANTREL_SOURCE_DIR "/fuzz/corpus/fuzz_sdk_codecs";
-#else
-    const std::string dir = "fuzz/corpus/fuzz_sdk_codecs";
-#endif
-    std::vector<std::string> names;
-    {
-        std::unique_ptr<FILE, int (*)(FILE*)> list(
-            popen(("ls '" + dir + "'").c_str(), "r"), pclose);
-        ASSERT_TRUE(list);
-        char line[512];
-        while (std::fgets(line, sizeof line, list.get())) {
-            std::string name(line);
-            while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
-                name.pop_back();
-            names.push_back(name);
-        }
-    }
-    Camera camera;
-    std::set<int> kept;
-    int checked = 0;
-    for (const std::string& name : names) {
-        FILE* f = std::fopen((dir + "/" + name).c_str(), "rb");
-        if (!f)
-            continue;
-        std::string seed;
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-            seed.append(buffer, n);
-        std::fclose(f);
-        if (seed.size() < 3)
-            continue;
-        const ConfigTypeEntry* e = FindConfigType(uint8_t(seed[0]));
-        if (!e || uint8_t(seed[0]) == 255 || !e->writePath || !e->readPath
-            || e->keep == KeepTexts::NOKEEP || e->recordSize != e->writeSize)
-            continue;
-        const unsigned long ch = uint8_t(seed[1]) & 3, id = (uint8_t(seed[1]) >> 2) & 7;
-        const std::string reply = seed.substr(2);
-        SCOPED_TRACE(name + "\n" + reply);
-        std::vector<unsigned char> record = RecordFor(e->type);
-        if (camera.Read(e->type, reply, record, ch, id) != ZVK_OK)
-            continue;
-        kept.insert(e->type);
-        const std::string sent = camera.Save(e->type, record, ch, id, false);
-        if (sent.empty())
-            continue;   // the codec writes nothing at that id
-        ASSERT_TRUE(Loads(sent)) << sent;
-        std::map<std::string, std::string> vs, vr;
-        std::set<std::string> elements;
-        ASSERT_TRUE(ValuesOf(sent, vs, &elements));
-        ASSERT_TRUE(ValuesOf(reply.c_str(), vr));
-        for (const auto& v : vs)
-            if (!ProtocolValue(v.first)) {
-                const auto r = vr.find(v.first);
-                EXPECT_TRUE(r != vr.end() && r->second == v.second) << v.first << "\n" << sent;
-            }
-        ++checked;
-    }
-    EXPECT_GT(checked, 40);
-    EXPECT_GT(kept.size(), 40u);
-    const std::size_t bytes = camera.module.KeptFootprint();
-    std::printf("kept for %zu written types of one camera: %zu bytes\n", kept.size(), bytes);
-    EXPECT_LE(bytes, 64u * 1024u);
-}
-
-// The spans of a document that differs from one taken apart only in some
-// values, taken from that one's, are the spans the reader finds in it; a
-// document that differs elsewhere is refused (and then read whole).
-namespace {
-
-// Where the spans of a and b differ, or "" when they are the same (names
-// and values compared where they stand in each text).
-std::string SpansDiffer(const XmlSpans& a, const XmlSpans& b)
-{
-    if (a.Nodes().size() != b.Nodes().size())
-        return "element count";
-    const char* ta = a.Text().data();
-    const char* tb = b.Text().data();
-    for (std::size_t i = 0; i < a.Nodes().size(); ++i) {
-        const XmlSpans::Node& x = a.Nodes()[i];
-        const XmlSpans::Node& y = b.Nodes()[i];
-        const std::string at = "element " + std::to_string(i) + ": ";
-        if (x.name != y.name || x.name.data() - ta != y.name.data() - tb)
-            return at + "name";
-        if (x.parent != y.parent || x.children != y.children || x.selfClosing != y.selfClosing
-            || x.secret != y.secret)
-            return at + "shape";
-        if (x.open != y.open || x.attrsEnd != y.attrsEnd || x.tagEnd != y.tagEnd
-            || x.contentEnd != y.contentEnd || x.end != y.end)
-            return at + "offsets";
-        if (x.attrs.size() != y.attrs.size())
-            return at + "attribute count";
-        for (std::size_t k = 0; k < x.attrs.size(); ++k) {
-            const XmlSpans::Attr& p = x.attrs[k];
-            const XmlSpans::Attr& q = y.attrs[k];
-            if (p.name != q.name || p.name.data() - ta != q.name.data() - tb || p.begin != q.begin
-                || p.length != q.length || p.attrBegin != q.attrBegin || p.attrEnd != q.attrEnd)
-                return at + "attribute " + std::string(p.name);
-        }
-    }
-    return std::string();
-}
-
-// The values of a document that an edit may change: attribute values and
-// element texts, as (begin, end) in its text.
-std::vector<std::pair<std::size_t, std::size_t>> ValueSpans(const XmlSpans& d)
-{
-    std::vector<std::pair<std::size_t, std::size_t>> spans;
-    for (const XmlSpans::Node& n : d.Nodes()) {
-        for (const XmlSpans::Attr& a : n.attrs)
-            spans.push_back({a.begin, a.begin + a.length});
-        if (!n.selfClosing)
-            spans.push_back({n.tagEnd, n.contentEnd});
-    }
-    std::sort(spans.begin(), spans.end());
-    return spans;
-}
-
-}  // namespace
-
-TEST(KeptSpans, AnEditedDocumentIsTakenApartAsTheReaderDoes)
-{
-    const std::string base =
-        "<?xml version='1.0'?>\n<root>\n<motion ch='0' on=\"1\" sensitivity='3' empty=''>"
-        "<block>00ff</block><hint></hint><note><!-- x --></note><c><![CDATA[a<b]]></c>\n"
-        "<segment id='0' on='1' begin='08:00'/><segment id='1' on='0' label=\"a'b\"/>"
-        "<deep><leaf k='v'>text &amp; more</leaf></deep></motion>\n</root>\n";
-    XmlSpans before;
-    ASSERT_TRUE(before.Parse(base));
-    const auto spans = ValueSpans(before);
-    const std::string pieces[] = {"", "7", "12345", "a b", "&lt;", "'", "\"", "<", ">", "x<y",
-                                  "</leaf>", "<a/>", "-->", "]]>", "\n"};
-    std::mt19937 random(20240611);
-    int fast = 0, refused = 0;
-    XmlSpans reused;   // one taken apart over and over, as a write does
-    for (int round = 0; round < 4000; ++round) {
-        // One to three values replaced, the last first so that the earlier
-        // ones stand where they stood.
-        std::string text = base;
-        std::vector<std::size_t> picks;
-        const int edits = 1 + int(random() % 3);
-        for (int k = 0; k < edits; ++k)
-            picks.push_back(random() % spans.size());
-        std::sort(picks.begin(), picks.end());
-        picks.erase(std::unique(picks.begin(), picks.end()), picks.end());
-        for (auto it = picks.rbegin(); it != picks.rend(); ++it) {
-            const auto span = spans[*it];
-            std::string piece = pieces[random() % (sizeof pieces / sizeof pieces[0])];
-            if (random() % 2)
-                piece += pieces[random() % 3];
-            text.replace(span.first, span.second - span.first, piece);
-        }
-        if (round % 50 == 0)   // now and then a change outside any value
-            text.insert(random() % text.size(), pieces[1 + random() % 14]);
-        XmlSpans edited, parsed;
-        const bool parses = parsed.Parse(text);
-        const bool again = reused.Edited(before, text);
-        if (edited.Edited(before, text)) {
-            ++fast;
-            ASSERT_TRUE(parses) << text;
-            ASSERT_EQ(SpansDiffer(edited, parsed), "") << text;
-            ASSERT_EQ(&edited.Text(), &text);
-            ASSERT_TRUE(again);
-            ASSERT_EQ(SpansDiffer(reused, parsed), "") << text;
-        } else {
-            ++refused;
-            EXPECT_TRUE(edited.Nodes().empty());
-            EXPECT_FALSE(again);
-            EXPECT_TRUE(reused.Nodes().empty());
-        }
-    }
-    // Most edits are of plain values and are taken from the spans before.
-    EXPECT_GT(fast, 1000);
-    EXPECT_GT(refused, 100);
-
-    // The same document is its own edit; one of plain values in every
-    // place is one too.
-    XmlSpans same;
-    ASSERT_TRUE(same.Edited(before, base));
-    std::string text = base;
-    for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
-        const std::string_view old(base.data() + it->first, it->second - it->first);
-        if (old.find('<') == std::string_view::npos)
-            text.replace(it->first, it->second - it->first, "v" + std::to_string(it->first));
-    }
-    XmlSpans all, parsed;
-    ASSERT_TRUE(parsed.Parse(text));
-    ASSERT_TRUE(all.Edited(before, text)) << text;
-    EXPECT_EQ(SpansDiffer(all, parsed), "");
-}
-
-// Writes in turn of one read, none taken: each sends the camera's
-// elements with its own edits alone, whatever the write before it edited.
-TEST(KeptElement, WritesInTurnOfOneReadEachEditOnlyTheirOwnValues)
-{
-    Camera camera;
-    std::string week;
-    for (int i = 0; i < 4; ++i)
-        week += Segment(i, i + 1, "08", "00", " note='s" + std::to_string(i) + "'");
-    std::vector<unsigned char> motion = RecordFor(ZVK_CFG_MOTION);
-    ASSERT_EQ(camera.Read(ZVK_CFG_MOTION,
-                          Reply("<motion ch='0' on='1' sensitivity='3' zone='grid'>" + week
-                                + "<hint>kept</hint></motion>"),
-                          motion),
-              ZVK_OK);
-    const std::string untouched = camera.Save(ZVK_CFG_MOTION, motion, 0, 0, false);
-    ASSERT_TRUE(Has(untouched, " sensitivity='3'")) << untouched;
-    ASSERT_EQ(Count(untouched, "end_hour='23'"), 4) << untouched;
-
-    auto replaced = [](std::string text, const std::string& within, const std::string& from,
-                       const std::string& to) {
-        const std::size_t at = text.find(from, text.find(within));
-        if (at != std::string::npos)
-            text.replace(at, from.size(), to);
-        return text;
-    };
-    const std::string sensitive =
-        replaced(untouched, "<motion", " sensitivity='3'", " sensitivity='5'");
-    const std::string later = replaced(untouched, "<segment id='2'", "end_hour='23'", "end_hour='20'");
-    const std::string both = replaced(sensitive, "<segment id='2'", "end_hour='23'", "end_hour='20'");
-    ASSERT_NE(sensitive, untouched);
-    ASSERT_NE(later, untouched);
-
-    std::vector<unsigned char> s = motion;
-    As<_ZVK_MOTION_CFG_S>(s).sensitivity = 5;
-    std::vector<unsigned char> l = motion;
-    As<_ZVK_MOTION_CFG_S>(l).segment[2].end_hour = 20;
-    std::vector<unsigned char> b = s;
-    As<_ZVK_MOTION_CFG_S>(b).segment[2].end_hour = 20;
-
-    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, s, 0, 0, false), sensitive);
-    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, l, 0, 0, false), later);
-    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, s, 0, 0, false), sensitive);
-    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, b, 0, 0, false), both);
-    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, motion, 0, 0, false), untouched);
-    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, l, 0, 0, false), later);
-    // Taken, the edit is what the camera holds: the next write of the same
-    // record is untouched.
-    EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, s, 0, 0, true), sensitive);
-    const std::string again = camera.Save(ZVK_CFG_MOTION, s, 0, 0, false);
-    EXPECT_TRUE(Has(again, " sensitivity='5'")) << again;
-    EXPECT_EQ(Count(again, "end_hour='23'"), 4) << again;
+    EXPECT_GT(camera, untouched);
 }

@@ -7,6 +7,8 @@
 #include "sdk/netapp.h"
 #include "sdk/paramobj.h"
 #include "sdk/params/paramkeep.h"
+
+#include "xmlspans.h"
 #include "sdk/params/paramtable.h"
 #include "sdk/params/zvkparams_media.h"
 #include "sdk/params/zvkparams.h"
@@ -1137,15 +1139,15 @@ TEST_F(ParamObjTest, ValuesTheRecordCannotHoldGoBackAsRead)
 
 // What was kept goes with the read it came from: a failed read forgets it,
 // and another camera's module never had it.
-// A camera element whose own texts make the write pass the request's limit
+// A camera's text whose length makes the write pass the request's limit
 // while the codec's own write fits: the save goes, as the codec writes the
 // record (the user's values are not refused for what the camera sent).
-TEST_F(ParamObjTest, AKeptElementTooLongForARequestGivesWayToTheCodecsWrite)
+TEST_F(ParamObjTest, ACameraTextTooLongForARequestGivesWayToTheCodecsWrite)
 {
-    const std::string note(9000, '"');   // 9,000 bytes, each percent-encoded as 3
+    const std::string flag(9000, '"');   // 9,000 bytes, each percent-encoded as 3 or more
     const std::string reply = std::string(kDecl) + "<root><rtsp port='554' rtspsport='322' "
-                                                   "authorized='1' mtu='1400' note='"
-                              + note + "' /></root>";
+                                                   "authorized='1' mtu='1400' videoflag='"
+                              + flag + "' /></root>";
     camera.answer([&](const std::string& t) {
         if (t.find("&auth=") < t.find("&data="))
             return std::string(kDecl) + "<root><code>0</code></root>";
@@ -1159,10 +1161,10 @@ TEST_F(ParamObjTest, AKeptElementTooLongForARequestGivesWayToTheCodecsWrite)
     ASSERT_EQ(camera.targets().size(), 1u);
     const std::string sent = WrittenDocument(camera.targets()[0]);
     EXPECT_NE(sent.find(" port='8554'"), std::string::npos) << sent;
-    EXPECT_EQ(sent.find("note="), std::string::npos) << sent;
+    EXPECT_LT(sent.size(), flag.size()) << sent;
     // A short text of the camera's goes back as it sent it.
-    const std::string shortReply = std::string(kDecl)
-                                   + "<root><rtsp port='554' rtspsport='322' note='n' /></root>";
+    const std::string shortReply =
+        std::string(kDecl) + "<root><rtsp port='554' rtspsport='0322' videoflag='n' /></root>";
     camera.answer([&](const std::string& t) {
         if (t.find("&auth=") < t.find("&data="))
             return std::string(kDecl) + "<root><code>0</code></root>";
@@ -1173,7 +1175,7 @@ TEST_F(ParamObjTest, AKeptElementTooLongForARequestGivesWayToTheCodecsWrite)
     camera.clear();
     ASSERT_EQ(module.SetParam(ZVK_CFG_RTSP, &rtsp, 0, 0), ZVK_OK);
     ASSERT_EQ(camera.targets().size(), 1u);
-    EXPECT_NE(WrittenDocument(camera.targets()[0]).find(" note='n'"), std::string::npos);
+    EXPECT_NE(WrittenDocument(camera.targets()[0]).find(" rtspsport='0322'"), std::string::npos);
 }
 
 TEST_F(ParamObjTest, KeptValuesEndWithAFailedRead)
