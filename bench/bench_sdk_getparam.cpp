@@ -482,34 +482,47 @@ int main(int argc, char** argv)
                 median(sdkCpu), median(plainCpu), median(sdkCpu) - median(plainCpu),
                 median(sdkUser), median(plainUser), failures);
 
-    // A write of what was read, in this process: the edit of the camera's
-    // kept element against the codec's own write of the same record, and
-    // the memory the module keeps for what it read.
+    // A save as the program makes it, in this process: a read of the
+    // camera's reply, one edit, the write, the step that follows a write the
+    // camera took, and the next read; the write and the step after it
+    // timed against the codec's own write of the same edited record, made
+    // at the same moment (so both meet the same caches).
     {
         const std::string reply = MotionDocument();
         NETSDK::CParamObj module;
-        _ZVK_MOTION_CFG_S motion{};
-        module.TakeReply(ZVK_CFG_MOTION, reply, &motion, 0, 0);
-        motion.sensitivity = 5;   // one edit
         NETSDK::CParamMotion codec;
-        std::string document;
+        std::string document, own;
         const int n = 20000;
         std::vector<double> ratio;
         for (int round = 0; round < 5; ++round) {
-            auto t0 = Clock::now();
-            for (int i = 0; i < n; ++i)
-                codec.OnXmlSearial(&motion, document, 0, 0);
-            const double plainS = seconds(t0, Clock::now());
-            t0 = Clock::now();
+            double saveS = 0, plainS = 0;
             for (int i = 0; i < n; ++i) {
+                _ZVK_MOTION_CFG_S motion{};
+                module.TakeReply(ZVK_CFG_MOTION, reply, &motion, 0, 0);
+                motion.sensitivity = static_cast<uint8_t>(4 + i % 5);   // one edit
+                const bool ownFirst = (i & 1) != 0;
+                if (ownFirst) {
+                    const auto t0 = Clock::now();
+                    codec.OnXmlSearial(&motion, own, 0, 0);
+                    plainS += seconds(t0, Clock::now());
+                }
+                const auto t0 = Clock::now();
                 NETSDK::CParamObj::WriteNote note;
                 module.BuildWrite(ZVK_CFG_MOTION, &motion, 0, 0, document, note);
+                module.WriteTaken(note);
+                saveS += seconds(t0, Clock::now());
+                if (!ownFirst) {
+                    const auto t1 = Clock::now();
+                    codec.OnXmlSearial(&motion, own, 0, 0);
+                    plainS += seconds(t1, Clock::now());
+                }
             }
-            ratio.push_back(seconds(t0, Clock::now()) / plainS);
+            ratio.push_back(saveS / plainS);
         }
-        std::printf("write of the motion record with one edit: kept-element edit / codec's write "
-                    "%.2f (median of 5); kept for the motion read: %zu bytes\n",
-                    median(ratio), module.KeptFootprint());
+        std::printf("a save's write of the motion record with one edit (the first write after its "
+                    "read, with the step after a taken write) / the codec's own write: %.2f "
+                    "(median of 5 rounds of %d); kept for the motion read: %zu bytes\n",
+                    median(ratio), n, module.KeptFootprint());
     }
     std::fflush(stdout);
     ZVKNET_CloseModule(fullHandle);

@@ -4,6 +4,7 @@
 #include "sdk/params/paramio.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 
 #include <string.h>
@@ -176,8 +177,9 @@ struct ReadScope::Note
     uint32_t offset;
     uint16_t sub;
     Shape shape;
-    std::string text;
-    std::string held;   // the member's bytes when the text was stored
+    uint32_t at;       // the text in the pool
+    uint32_t length;
+    uint32_t held;     // the member's bytes when the text was stored, in held
 };
 
 struct ReadScope::State
@@ -185,17 +187,28 @@ struct ReadScope::State
     const unsigned char* base;
     std::size_t size;
     std::vector<Note> notes;
+    std::string pool;
+    std::string held;
 };
 
 namespace {
 thread_local ReadScope::State* tRead = nullptr;
 thread_local WriteScope::State* tWrite = nullptr;
+
+void WipePool(std::string* pool)
+{
+    WipeText(*pool);
+    delete pool;
+}
 }  // namespace
 
 ReadScope::ReadScope(const void* record, std::size_t size)
-    : m_state(new State{static_cast<const unsigned char*>(record), size, {}}), m_outer(nullptr)
+    : m_state(new State{static_cast<const unsigned char*>(record), size, {}, {}, {}}),
+      m_outer(nullptr)
 {
-    m_state->notes.reserve(32);
+    m_state->notes.reserve(64);
+    m_state->pool.reserve(512);
+    m_state->held.reserve(512);
     m_outer = tRead;
     tRead = m_state.get();
 }
@@ -203,10 +216,8 @@ ReadScope::ReadScope(const void* record, std::size_t size)
 ReadScope::~ReadScope()
 {
     tRead = m_outer;
-    for (Note& n : m_state->notes) {
-        WipeText(n.text);
-        WipeText(n.held);
-    }
+    WipeText(m_state->pool);
+    WipeText(m_state->held);
 }
 
 std::shared_ptr<KeptRead> ReadScope::Kept()
@@ -214,14 +225,14 @@ std::shared_ptr<KeptRead> ReadScope::Kept()
     State& s = *m_state;
     std::vector<KeptRead::Text> texts;
     texts.reserve(s.notes.size());
-    for (Note& n : s.notes) {
+    for (const Note& n : s.notes) {
         // A member that a later step of the read changed (another element
         // of the channel without that attribute, a hook) no longer holds
         // what this text gave.
         if (!Same(n.shape, s.base + n.offset,
-                  reinterpret_cast<const unsigned char*>(n.held.data())))
+                  reinterpret_cast<const unsigned char*>(s.held.data()) + n.held))
             continue;
-        texts.push_back(KeptRead::Text{n.offset, n.sub, std::move(n.text)});
+        texts.push_back(KeptRead::Text{n.offset, n.sub, n.at, n.length});
     }
     // By member; of texts stored into one member the last (the one whose
     // value the member holds).
@@ -229,19 +240,18 @@ std::shared_ptr<KeptRead> ReadScope::Kept()
                      [](const KeptRead::Text& a, const KeptRead::Text& b) {
                          return Before(a, b.offset, b.sub);
                      });
-    std::vector<KeptRead::Text> last;
-    last.reserve(texts.size());
+    std::size_t n = 0;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i + 1 < texts.size() && texts[i + 1].offset == texts[i].offset
-            && texts[i + 1].sub == texts[i].sub) {
-            WipeText(texts[i].text);
+            && texts[i + 1].sub == texts[i].sub)
             continue;
-        }
-        last.push_back(std::move(texts[i]));
+        texts[n++] = texts[i];
     }
-    std::vector<unsigned char> record(s.base, s.base + s.size);
-    auto kept = std::make_shared<KeptRead>(std::move(record), std::move(last));
-    return kept;
+    texts.resize(n);
+    KeptRead::Pool pool(new std::string(std::move(s.pool)), WipePool);
+    s.pool.clear();
+    return std::make_shared<KeptRead>(std::vector<unsigned char>(s.base, s.base + s.size),
+                                      std::move(pool), std::move(texts));
 }
 
 void keep::Note(const Member& member, const std::string& text)
@@ -250,27 +260,28 @@ void keep::Note(const Member& member, const std::string& text)
     uint32_t offset = 0;
     if (!s || !OffsetIn(s->base, s->size, member, offset))
         return;
-    s->notes.push_back(ReadScope::Note{
-        offset, member.sub, ShapeOf(member), text,
-        std::string(reinterpret_cast<const char*>(s->base) + offset, member.size)});
+    const auto at = static_cast<uint32_t>(s->pool.size());
+    const auto held = static_cast<uint32_t>(s->held.size());
+    s->pool += text;
+    s->held.append(reinterpret_cast<const char*>(s->base) + offset, member.size);
+    s->notes.push_back(ReadScope::Note{offset, member.sub, ShapeOf(member), at,
+                                       static_cast<uint32_t>(text.size()), held});
 }
 
 // ---------------------------------------------------------------------------
 // What a read kept
 
-KeptRead::KeptRead(std::vector<unsigned char> record, std::vector<Text> texts)
+KeptRead::KeptRead(std::vector<unsigned char> record, Pool pool, std::vector<Text> texts)
     : m_packed(Pack(record.data(), record.size())), m_size(record.size()),
-      m_texts(std::move(texts))
+      m_pool(std::move(pool)), m_texts(std::move(texts))
 {
     WipeBytes(record);
 }
 
 KeptRead::~KeptRead()
 {
-    // The record and the texts may hold passwords.
+    // The record may hold passwords (the pool wipes itself).
     WipeText(m_packed);
-    for (Text& t : m_texts)
-        WipeText(t.text);
 }
 
 std::vector<unsigned char> KeptRead::Record() const
@@ -280,16 +291,40 @@ std::vector<unsigned char> KeptRead::Record() const
     return record;
 }
 
-const std::string* KeptRead::Find(uint32_t offset, uint16_t sub) const
+bool KeptRead::Find(uint32_t offset, uint16_t sub, std::string_view& text) const
 {
     const auto it = std::lower_bound(
         m_texts.begin(), m_texts.end(), std::make_pair(offset, sub),
         [](const Text& t, const std::pair<uint32_t, uint16_t>& k) {
             return Before(t, k.first, k.second);
         });
-    if (it == m_texts.end() || it->offset != offset || it->sub != sub)
-        return nullptr;
-    return &it->text;
+    if (it == m_texts.end() || it->offset != offset || it->sub != sub || !m_pool)
+        return false;
+    text = std::string_view(*m_pool).substr(it->at, it->length);
+    return true;
+}
+
+bool KeptRead::Find(uint32_t offset, uint16_t sub, std::string_view& text,
+                    std::size_t& cursor) const
+{
+    for (std::size_t i = cursor; i < cursor + 2 && i < m_texts.size(); ++i) {
+        const Text& t = m_texts[i];
+        if (t.offset == offset && t.sub == sub && m_pool) {
+            text = std::string_view(*m_pool).substr(t.at, t.length);
+            cursor = i + 1;
+            return true;
+        }
+    }
+    const auto it = std::lower_bound(
+        m_texts.begin(), m_texts.end(), std::make_pair(offset, sub),
+        [](const Text& t, const std::pair<uint32_t, uint16_t>& k) {
+            return Before(t, k.first, k.second);
+        });
+    if (it == m_texts.end() || it->offset != offset || it->sub != sub || !m_pool)
+        return false;
+    text = std::string_view(*m_pool).substr(it->at, it->length);
+    cursor = std::size_t(it - m_texts.begin()) + 1;
+    return true;
 }
 
 bool KeptRead::Known(uint32_t offset, uint16_t sub) const
@@ -299,12 +334,9 @@ bool KeptRead::Known(uint32_t offset, uint16_t sub) const
 
 std::size_t KeptRead::Footprint() const
 {
-    std::size_t bytes = sizeof(*this) + m_packed.capacity() + m_texts.capacity() * sizeof(Text)
-                        + m_known.capacity() * sizeof(m_known[0]);
-    for (const Text& t : m_texts)
-        if (t.text.capacity() > 15)
-            bytes += t.text.capacity();
-    return bytes;
+    // The pool is shared by the reads a write left; each counts it.
+    return sizeof(*this) + m_packed.capacity() + m_texts.capacity() * sizeof(Text)
+           + m_known.capacity() * sizeof(m_known[0]) + (m_pool ? m_pool->capacity() : 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -333,6 +365,7 @@ struct WriteScope::State
     bool unstated;
     std::vector<Written> sent;
     std::vector<Frame> frames;
+    std::size_t cursor = 0;   // the kept text after the one taken last
 };
 
 WriteScope::WriteScope(const KeptRead* kept, const void* record, std::size_t size,
@@ -350,7 +383,7 @@ WriteScope::WriteScope(const KeptRead* kept, const void* record, std::size_t siz
         m_state->keptRecord = m_state->kept->Record();
         m_state->unstated = unstated && !m_state->kept->Stated();
     }
-    m_state->sent.reserve(32);
+    m_state->sent.reserve(m_state->kept ? m_state->kept->m_texts.size() + 32 : 32);
     m_outer = tWrite;
     tWrite = m_state.get();
 }
@@ -361,9 +394,9 @@ WriteScope::~WriteScope()
     WipeBytes(m_state->keptRecord);
 }
 
-std::vector<WriteScope::Written> WriteScope::Sent() const
+std::vector<WriteScope::Written> WriteScope::Sent()
 {
-    return m_state->sent;
+    return std::move(m_state->sent);
 }
 
 std::shared_ptr<KeptRead> WriteScope::After(const KeptRead& kept, const void* record,
@@ -377,21 +410,27 @@ std::shared_ptr<KeptRead> WriteScope::After(const KeptRead& kept, const void* re
         if (w.offset + w.size <= now.size())
             CopyMember(Shape{w.size, w.shift, w.bits, false}, now.data() + w.offset,
                        from + w.offset);
-    for (const KeptRead::Text& t : kept.m_texts) {
-        bool replaced = false;
-        for (const Written& w : sent)
-            replaced = replaced || (w.offset == t.offset && w.sub == t.sub && !w.camera);
-        if (!replaced)
-            texts.push_back(t);
-    }
-    auto after = std::make_shared<KeptRead>(std::move(now), std::move(texts));
     // What went as the codec wrote it is the camera's now, also where it
     // sent no text of its own (a password set by the caller).
-    after->m_known = kept.m_known;
+    std::vector<std::pair<uint32_t, uint16_t>> replaced;
     for (const Written& w : sent)
         if (!w.camera)
-            after->m_known.emplace_back(w.offset, w.sub);
-    std::sort(after->m_known.begin(), after->m_known.end());
+            replaced.emplace_back(w.offset, w.sub);
+    std::sort(replaced.begin(), replaced.end());
+    replaced.erase(std::unique(replaced.begin(), replaced.end()), replaced.end());
+    auto r = replaced.begin();
+    for (const KeptRead::Text& t : kept.m_texts) {
+        while (r != replaced.end()
+               && (r->first < t.offset || (r->first == t.offset && r->second < t.sub)))
+            ++r;
+        if (r != replaced.end() && r->first == t.offset && r->second == t.sub)
+            continue;
+        texts.push_back(t);
+    }
+    auto after = std::make_shared<KeptRead>(std::move(now), kept.m_pool, std::move(texts));
+    after->m_known.reserve(kept.m_known.size() + replaced.size());
+    std::merge(kept.m_known.begin(), kept.m_known.end(), replaced.begin(), replaced.end(),
+               std::back_inserter(after->m_known));
     after->m_known.erase(std::unique(after->m_known.begin(), after->m_known.end()),
                          after->m_known.end());
     return after;
@@ -402,6 +441,30 @@ namespace {
 bool Plain(const WriteScope::State& s)
 {
     return !s.frames.empty() && s.frames.back().plain;
+}
+
+}  // namespace
+
+namespace {
+
+// A camera's text escaped as the codec escapes: most texts (numbers) need
+// nothing and are copied as they are.
+void Escaped(std::string_view text, keep::Escape escape, std::string& out)
+{
+    bool plain = true;
+    for (char c : text)
+        if (c == '&' || c == '<' || c == '>' || c == '\'' || c == '"' || c == '\t' || c == '\n'
+            || c == '\r' || static_cast<unsigned char>(c) >= 0x80) {
+            plain = false;
+            break;
+        }
+    if (plain) {
+        out.assign(text.data(), text.size());
+        return;
+    }
+    std::string decoded(text);
+    out = escape == keep::Escape::Name ? XmlEscape(decoded) : paramio::EscapeText(decoded);
+    WipeText(decoded);
 }
 
 }  // namespace
@@ -417,27 +480,30 @@ std::string keep::Value(const Member& member, std::string own, Escape escape)
         !s->kept || !Same(shape, s->base + offset, s->keptRecord.data() + offset);
     if (changed && !s->frames.empty())
         s->frames.back().changed = true;
-    const std::string* camera =
-        changed || Plain(*s) ? nullptr : s->kept->Find(offset, member.sub);
+    std::string_view camera;
+    const bool kept =
+        !changed && !Plain(*s) && s->kept->Find(offset, member.sub, camera, s->cursor);
     s->sent.push_back(WriteScope::Written{offset, member.size, member.sub, member.shift,
-                                          member.bits, camera != nullptr});
-    if (!camera)
-        return own;
-    WipeText(own);
-    return escape == Escape::Name ? XmlEscape(*camera) : paramio::EscapeText(*camera);
+                                          member.bits, kept});
+    if (kept)
+        Escaped(camera, escape, own);
+    return own;
 }
 
 bool keep::Secret(const Member& member, std::string& value)
 {
     WriteScope::State* s = tWrite;
     uint32_t offset = 0;
+    std::string_view camera;
     if (s && s->kept && OffsetIn(s->base, s->size, member, offset)
         && Same(ShapeOf(member), s->base + offset, s->keptRecord.data() + offset)
-        && !s->kept->Find(offset, member.sub) && !s->kept->Known(offset, member.sub)) {
+        && !s->kept->Find(offset, member.sub, camera) && !s->kept->Known(offset, member.sub)) {
         WipeText(value);
         return false;   // never sent, never typed: the camera keeps its own
     }
-    value = Value(member, std::move(value));
+    std::string own = std::move(value);
+    value = Value(member, own);
+    WipeText(own);
     return true;
 }
 

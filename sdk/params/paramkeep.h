@@ -174,13 +174,18 @@ private:
 class KeptRead
 {
 public:
+    // A member's text: where it stands in the pool of the read's texts.
     struct Text
     {
         uint32_t offset = 0;
         uint16_t sub = 0;
-        std::string text;   // decoded
+        uint32_t at = 0;
+        uint32_t length = 0;
     };
-    KeptRead(std::vector<unsigned char> record, std::vector<Text> texts);
+    // The texts of a read, one after the other (wiped when the last read
+    // that shares them goes).
+    using Pool = std::shared_ptr<const std::string>;
+    KeptRead(std::vector<unsigned char> record, Pool pool, std::vector<Text> texts);
     ~KeptRead();
     KeptRead(const KeptRead&) = delete;
     KeptRead& operator=(const KeptRead&) = delete;
@@ -188,8 +193,12 @@ public:
     // The record the read gave.
     std::vector<unsigned char> Record() const;
     std::size_t Size() const { return m_size; }
-    // The camera's text of a member at offset, or null.
-    const std::string* Find(uint32_t offset, uint16_t sub) const;
+    // The camera's text (decoded) of a member at offset; false when none is
+    // kept.
+    bool Find(uint32_t offset, uint16_t sub, std::string_view& text) const;
+    // The same, looking first at the text after the one found at *cursor
+    // (a write asks for its members in the order the read noted them).
+    bool Find(uint32_t offset, uint16_t sub, std::string_view& text, std::size_t& cursor) const;
     bool Stated() const { return !m_texts.empty(); }
     // Whether the camera holds a value of the member from a write it took
     // (where no text of its own is kept).
@@ -201,6 +210,7 @@ private:
     friend class WriteScope;
     std::string m_packed;   // the record, its runs of zero bytes left out
     std::size_t m_size;
+    Pool m_pool;
     std::vector<Text> m_texts;   // by offset and sub
     std::vector<std::pair<uint32_t, uint16_t>> m_known;   // sorted
 };
@@ -229,7 +239,8 @@ public:
         uint8_t bits;
         bool camera;   // the camera's text went
     };
-    std::vector<Written> Sent() const;
+    // Call once, after the write: what it sent (moved out of the scope).
+    std::vector<Written> Sent();
     static std::shared_ptr<KeptRead> After(const KeptRead& kept, const void* record,
                                            const std::vector<Written>& sent);
 
