@@ -371,6 +371,25 @@ struct Writer
     // member is as read (paramkeep.h); false when it stays out.
     bool Text(const Field& f, uint32_t k, const unsigned char* at, std::string& value)
     {
+        switch (f.write) {
+        case Wr::Channel:
+        case Wr::ChannelSigned:
+        case Wr::Id:
+        case Wr::IdSigned:
+        case Wr::Index:
+        case Wr::Const:
+        case Wr::Password:
+        case Wr::EscIfSet:
+            break;
+        default:
+            // The camera's text where the member is as read; the codec's
+            // own text is made only where it goes.
+            if (keep::Camera(MemberOf(f, at), value,
+                             f.write == Wr::Name ? keep::Escape::Name : keep::Escape::Text))
+                return true;
+            value = Value(f, at, k, channel, id);
+            return true;
+        }
         value = Value(f, at, k, channel, id);
         switch (f.write) {
         case Wr::Channel:
@@ -386,8 +405,6 @@ struct Writer
             value = keep::Value(MemberOf(f, at), std::move(value));
             return !value.empty();
         default:
-            value = keep::Value(MemberOf(f, at), std::move(value),
-                                f.write == Wr::Name ? keep::Escape::Name : keep::Escape::Text);
             return true;
         }
     }

@@ -70,7 +70,30 @@ bool Same(const Shape& s, const unsigned char* a, const unsigned char* b)
         const std::size_t lb = strnlen(reinterpret_cast<const char*>(b), s.size);
         return la == lb && std::memcmp(a, b, la) == 0;
     }
-    return std::memcmp(a, b, s.size) == 0;
+    switch (s.size) {
+    case 1:
+        return *a == *b;
+    case 2: {
+        uint16_t x, y;
+        std::memcpy(&x, a, 2);
+        std::memcpy(&y, b, 2);
+        return x == y;
+    }
+    case 4: {
+        uint32_t x, y;
+        std::memcpy(&x, a, 4);
+        std::memcpy(&y, b, 4);
+        return x == y;
+    }
+    case 8: {
+        uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        return x == y;
+    }
+    default:
+        return std::memcmp(a, b, s.size) == 0;
+    }
 }
 
 // The member's value at `from` copied to `to`.
@@ -383,7 +406,7 @@ WriteScope::WriteScope(const KeptRead* kept, const void* record, std::size_t siz
         m_state->keptRecord = m_state->kept->Record();
         m_state->unstated = unstated && !m_state->kept->Stated();
     }
-    m_state->sent.reserve(m_state->kept ? m_state->kept->m_texts.size() + 32 : 32);
+    m_state->sent.reserve(32);
     m_outer = tWrite;
     tWrite = m_state.get();
 }
@@ -451,13 +474,16 @@ namespace {
 // nothing and are copied as they are.
 void Escaped(std::string_view text, keep::Escape escape, std::string& out)
 {
+    // Letters, digits and ". : - + _ /" go as they are.
     bool plain = true;
-    for (char c : text)
-        if (c == '&' || c == '<' || c == '>' || c == '\'' || c == '"' || c == '\t' || c == '\n'
-            || c == '\r' || static_cast<unsigned char>(c) >= 0x80) {
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (!((u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')
+              || u == '.' || u == ':' || u == '-' || u == '+' || u == '_' || u == '/')) {
             plain = false;
             break;
         }
+    }
     if (plain) {
         out.assign(text.data(), text.size());
         return;
@@ -469,25 +495,32 @@ void Escaped(std::string_view text, keep::Escape escape, std::string& out)
 
 }  // namespace
 
-std::string keep::Value(const Member& member, std::string own, Escape escape)
+bool keep::Camera(const Member& member, std::string& out, Escape escape)
 {
     WriteScope::State* s = tWrite;
     uint32_t offset = 0;
     if (!s || !OffsetIn(s->base, s->size, member, offset))
-        return own;
+        return false;
     const Shape shape = ShapeOf(member);
     const bool changed =
         !s->kept || !Same(shape, s->base + offset, s->keptRecord.data() + offset);
     if (changed && !s->frames.empty())
         s->frames.back().changed = true;
     std::string_view camera;
-    const bool kept =
-        !changed && !Plain(*s) && s->kept->Find(offset, member.sub, camera, s->cursor);
+    if (!changed && !Plain(*s) && s->kept->Find(offset, member.sub, camera, s->cursor)) {
+        // The camera holds it as it is: nothing to note for After.
+        Escaped(camera, escape, out);
+        return true;
+    }
     s->sent.push_back(WriteScope::Written{offset, member.size, member.sub, member.shift,
-                                          member.bits, kept});
-    if (kept)
-        Escaped(camera, escape, own);
-    return own;
+                                          member.bits, false});
+    return false;
+}
+
+std::string keep::Value(const Member& member, std::string own, Escape escape)
+{
+    std::string camera;
+    return Camera(member, camera, escape) ? camera : own;
 }
 
 bool keep::Secret(const Member& member, std::string& value)

@@ -115,6 +115,11 @@ void Note(const Member& member, const std::string& text);
 // member's value.
 std::string Value(const Member& member, std::string own, Escape escape = Escape::Text);
 
+// The same, for a writer that makes its own text only when it goes: true
+// when out now holds the camera's text; false when the writer's own goes
+// (out is left as it was).
+bool Camera(const Member& member, std::string& out, Escape escape = Escape::Text);
+
 // For a password member: false when the attribute stays out (the camera
 // did not send one and the caller did not change the member); else value
 // is what goes (as Value gives it).
@@ -228,8 +233,9 @@ public:
     WriteScope& operator=(const WriteScope&) = delete;
 
     // What the camera holds when it takes the write: kept with the members
-    // the write sent as the caller changed them (their camera texts gone),
-    // the rest as read.
+    // the write sent as the codec writes them (their camera texts gone), the
+    // rest as read. Sent lists those members (a member that went with the
+    // camera's text is as the read gave it).
     struct Written
     {
         uint32_t offset;
@@ -237,7 +243,7 @@ public:
         uint16_t sub;
         uint8_t shift;
         uint8_t bits;
-        bool camera;   // the camera's text went
+        bool camera;   // the camera's text went (never in Sent)
     };
     // Call once, after the write: what it sent (moved out of the scope).
     std::vector<Written> Sent();

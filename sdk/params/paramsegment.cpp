@@ -91,9 +91,12 @@ std::string GetSegmentXmlstr(const _ZVK_SEGMENT_S* segments, int count)
             continue;
         keep::Entry(out, [&] {
             out += "<segment" + A("id", U(uint32_t(i)));
-            for (int a = 0; a < kSegmentAttrCount; ++a)
-                out += A(kSegmentAttrs[a].name,
-                         keep::Value(keep::Of(s, uint16_t(a + 1)), U(GetField(s, a))));
+            std::string value;
+            for (int a = 0; a < kSegmentAttrCount; ++a) {
+                if (!keep::Camera(keep::Of(s, uint16_t(a + 1)), value))
+                    value = U(GetField(s, a));
+                out += A(kSegmentAttrs[a].name, value);
+            }
             out += " ></segment>\n";
         });
     }
