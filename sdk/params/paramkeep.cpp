@@ -66,8 +66,12 @@ bool Same(const Shape& s, const unsigned char* a, const unsigned char* b)
     if (s.bits)
         return (Word(a, s.size) & Mask(s)) == (Word(b, s.size) & Mask(s));
     if (s.text) {
-        const std::size_t la = strnlen(reinterpret_cast<const char*>(a), s.size);
-        const std::size_t lb = strnlen(reinterpret_cast<const char*>(b), s.size);
+        // As a writer takes a text field (paramio::FieldText): up to its
+        // first zero, without a character its end cuts short.
+        const auto* ta = reinterpret_cast<const char*>(a);
+        const auto* tb = reinterpret_cast<const char*>(b);
+        const std::size_t la = paramio::Utf8Boundary(ta, strnlen(ta, s.size));
+        const std::size_t lb = paramio::Utf8Boundary(tb, strnlen(tb, s.size));
         return la == lb && std::memcmp(a, b, la) == 0;
     }
     switch (s.size) {
@@ -229,9 +233,9 @@ ReadScope::ReadScope(const void* record, std::size_t size)
     : m_state(new State{static_cast<const unsigned char*>(record), size, {}, {}, {}}),
       m_outer(nullptr)
 {
-    m_state->notes.reserve(64);
-    m_state->pool.reserve(512);
-    m_state->held.reserve(512);
+    m_state->notes.reserve(32);
+    m_state->pool.reserve(256);
+    m_state->held.reserve(256);
     m_outer = tRead;
     tRead = m_state.get();
 }
@@ -259,10 +263,14 @@ std::shared_ptr<KeptRead> ReadScope::Kept()
     }
     // By member; of texts stored into one member the last (the one whose
     // value the member holds).
-    std::stable_sort(texts.begin(), texts.end(),
-                     [](const KeptRead::Text& a, const KeptRead::Text& b) {
-                         return Before(a, b.offset, b.sub);
-                     });
+    // (A later text stands later in the pool: "at" orders texts of one
+    // member as the read stored them.)
+    const auto order = [](const KeptRead::Text& a, const KeptRead::Text& b) {
+        return a.offset != b.offset ? a.offset < b.offset
+                                    : a.sub != b.sub ? a.sub < b.sub : a.at < b.at;
+    };
+    if (!std::is_sorted(texts.begin(), texts.end(), order))
+        std::sort(texts.begin(), texts.end(), order);
     std::size_t n = 0;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i + 1 < texts.size() && texts[i + 1].offset == texts[i].offset

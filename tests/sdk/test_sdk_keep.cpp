@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <set>
@@ -890,6 +891,18 @@ private:
             }
             if (Chance(15))
                 out += UnknownElement() + "\n";
+            // Entries beyond the record's room: the last of a list read by
+            // position again (a list named by "ch" or a key takes the last
+            // of one number, which the places here do not follow).
+            const XmlSpans::Node& last = m_d.At(order.back());
+            if (order.size() >= 2 && last.name == m_d.At(order[order.size() - 2]).name
+                && !m_d.Find(order.back(), "ch")
+                && !kKeyed.count(name + "/" + std::string(last.name)) && Chance(30)) {
+                for (int extra = 1 + int(m_rng() % 3); extra > 0; --extra) {
+                    Element(order.back(), depth + 1, out);
+                    out += "\n";
+                }
+            }
             m_renumber = renumber;
         }
         out += "</" + name + ">";
@@ -1179,4 +1192,66 @@ TEST(KeptValueProperty, EveryWrittenTypeIsTheCodecsDocumentWithTheCamerasTexts)
     EXPECT_GT(untouched, types * Seeds() / 2);
     EXPECT_GT(edits, untouched);
     EXPECT_GT(camera, untouched);
+}
+
+// The camera replies of the codec fuzz seeds, read into one camera's
+// module: every written type's untouched write is its codec's document,
+// and what the module keeps for all of them stays small.
+TEST(KeptValueProperty, SeedRepliesAreWrittenAsTheCodecsDocumentsAndTheirKeepingIsSmall)
+{
+#ifdef VANTREL_SOURCE_DIR
+    const std::string dir = VANTREL_SOURCE_DIR "/fuzz/corpus/fuzz_sdk_codecs";
+#else
+    const std::string dir = "fuzz/corpus/fuzz_sdk_codecs";
+#endif
+    std::vector<std::string> names;
+    {
+        std::unique_ptr<FILE, int (*)(FILE*)> list(popen(("ls '" + dir + "'").c_str(), "r"),
+                                                   pclose);
+        ASSERT_TRUE(list);
+        char line[512];
+        while (std::fgets(line, sizeof line, list.get())) {
+            std::string name(line);
+            while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
+                name.pop_back();
+            names.push_back(name);
+        }
+    }
+    Camera camera;
+    std::set<int> kept;
+    int checked = 0;
+    for (const std::string& name : names) {
+        FILE* f = std::fopen((dir + "/" + name).c_str(), "rb");
+        if (!f)
+            continue;
+        std::string seed;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            seed.append(buffer, n);
+        std::fclose(f);
+        if (seed.size() < 3)
+            continue;
+        const ConfigTypeEntry* e = FindConfigType(uint8_t(seed[0]));
+        if (!e || uint8_t(seed[0]) == 255 || !e->writePath || !e->readPath
+            || e->keep == KeepTexts::NOKEEP || e->recordSize != e->writeSize)
+            continue;
+        const unsigned long ch = uint8_t(seed[1]) & 3, id = (uint8_t(seed[1]) >> 2) & 7;
+        const std::string reply = seed.substr(2);
+        SCOPED_TRACE(name + "\n" + reply);
+        std::vector<unsigned char> record = RecordFor(e->type);
+        if (camera.Read(e->type, reply, record, ch, id) != ZVK_OK)
+            continue;
+        kept.insert(e->type);
+        const std::string sent = camera.Save(e->type, record, ch, id, false);
+        if (sent.empty())
+            continue;   // the codec writes nothing at that id
+        ASSERT_TRUE(Loads(sent)) << sent;
+        EXPECT_EQ(Skeleton(sent), Skeleton(CodecWrite(e->type, record.data(), ch, id))) << sent;
+        ++checked;
+    }
+    EXPECT_GT(checked, 40);
+    EXPECT_GT(kept.size(), 40u);
+    const std::size_t bytes = camera.module.KeptFootprint();
+    std::printf("kept for %zu written types of one camera: %zu bytes\n", kept.size(), bytes);
+    EXPECT_LE(bytes, 64u * 1024u);
 }
