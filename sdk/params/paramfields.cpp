@@ -101,10 +101,16 @@ keep::Member MemberOf(const Field& f, const unsigned char* at)
     keep::Member m = keep::Bytes(at, f.size);
     m.shift = f.shift;
     m.bits = f.bits;
-    m.text = f.read == Rd::Text || f.read == Rd::TextAlways || f.read == Rd::Password
-             || f.read == Rd::PasswordIfSent || f.write == Wr::Esc || f.write == Wr::EscIfSet
-             || f.write == Wr::Password || f.write == Wr::Name || f.read == Rd::Name
-             || f.read == Rd::NameAlways;
+    if (f.write == Wr::Password || f.read == Rd::Password || f.read == Rd::PasswordIfSent)
+        m.compare = keep::Compare::Zero;
+    else if (f.write == Wr::Esc || f.write == Wr::EscIfSet || f.write == Wr::Name
+             || f.read == Rd::Text || f.read == Rd::TextAlways || f.read == Rd::Name
+             || f.read == Rd::NameAlways)
+        m.compare = keep::Compare::Text;
+    else if (f.write == Wr::F)
+        m.compare = keep::Compare::Float;
+    else if (f.write == Wr::Percent)
+        m.compare = keep::Compare::Percent;
     return m;
 }
 

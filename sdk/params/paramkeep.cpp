@@ -40,12 +40,12 @@ struct Shape
     uint16_t size;
     uint8_t shift;
     uint8_t bits;
-    bool text;
+    keep::Compare compare;
 };
 
 Shape ShapeOf(const keep::Member& m)
 {
-    return Shape{m.size, m.shift, m.bits, m.text};
+    return Shape{m.size, m.shift, m.bits, m.compare};
 }
 
 uint64_t Word(const unsigned char* at, uint16_t size)
@@ -65,14 +65,34 @@ bool Same(const Shape& s, const unsigned char* a, const unsigned char* b)
 {
     if (s.bits)
         return (Word(a, s.size) & Mask(s)) == (Word(b, s.size) & Mask(s));
-    if (s.text) {
+    switch (s.compare) {
+    case keep::Compare::Text:
+    case keep::Compare::Zero: {
         // As a writer takes a text field (paramio::FieldText): up to its
-        // first zero, without a character its end cuts short.
+        // first zero, without a character its end cuts short; a password
+        // up to its first zero.
         const auto* ta = reinterpret_cast<const char*>(a);
         const auto* tb = reinterpret_cast<const char*>(b);
-        const std::size_t la = paramio::Utf8Boundary(ta, strnlen(ta, s.size));
-        const std::size_t lb = paramio::Utf8Boundary(tb, strnlen(tb, s.size));
+        std::size_t la = strnlen(ta, s.size), lb = strnlen(tb, s.size);
+        if (s.compare == keep::Compare::Text) {
+            la = paramio::Utf8Boundary(ta, la);
+            lb = paramio::Utf8Boundary(tb, lb);
+        }
         return la == lb && std::memcmp(a, b, la) == 0;
+    }
+    case keep::Compare::Float:
+    case keep::Compare::Percent: {
+        float x, y;
+        std::memcpy(&x, a, sizeof x);
+        std::memcpy(&y, b, sizeof y);
+        if (s.compare == keep::Compare::Percent) {
+            x /= 100;
+            y /= 100;
+        }
+        return std::memcmp(&x, &y, sizeof x) == 0 || paramio::F(x) == paramio::F(y);
+    }
+    default:
+        break;
     }
     switch (s.size) {
     case 1:
@@ -439,7 +459,7 @@ std::shared_ptr<KeptRead> WriteScope::After(const KeptRead& kept, const void* re
     texts.reserve(kept.m_texts.size());
     for (const Written& w : sent)
         if (w.offset + w.size <= now.size())
-            CopyMember(Shape{w.size, w.shift, w.bits, false}, now.data() + w.offset,
+            CopyMember(Shape{w.size, w.shift, w.bits, keep::Compare::Bytes}, now.data() + w.offset,
                        from + w.offset);
     // What went as the codec wrote it is the camera's now, also where it
     // sent no text of its own (a password set by the caller).

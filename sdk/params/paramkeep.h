@@ -56,9 +56,20 @@ void WipeBytes(std::vector<unsigned char>& bytes);
 
 namespace keep {
 
+// How a member is compared with what the read gave: as the writer takes
+// it, so that a member is "changed" exactly when its written text would be.
+enum class Compare : uint8_t
+{
+    Bytes,     // its bytes (a bit field: its bits)
+    Text,      // a text: up to its first zero, without a character its end cuts short
+    Zero,      // a password: up to its first zero
+    Float,     // a float as the codec writes it
+    Percent,   // a float of percent as the codec writes it (its fraction)
+};
+
 // A member of the record as the keep compares it: its bytes (or, for a
 // bit field, `bits` bits from bit `shift` of the word of `size` bytes at
-// `at`), or for a text the bytes up to its first zero.
+// `at`), or as `compare` says.
 struct Member
 {
     const void* at = nullptr;
@@ -66,7 +77,7 @@ struct Member
     uint16_t sub = 0;      // which of several texts stored into one member
     uint8_t shift = 0;
     uint8_t bits = 0;      // 0: the whole member
-    bool text = false;     // compared up to its first zero byte
+    Compare compare = Compare::Bytes;
 };
 
 inline Member Bytes(const void* at, std::size_t size, uint16_t sub = 0)
@@ -88,7 +99,7 @@ template <std::size_t N>
 Member Text(const char (&field)[N], uint16_t sub = 0)
 {
     Member m = Bytes(field, N, sub);
-    m.text = true;
+    m.compare = Compare::Text;
     return m;
 }
 
