@@ -44,7 +44,12 @@ Configuration
   document of "<path>?get=<key>" and answered ``<root><code>0</code></root>``
   (or the camera's error code: 532229 for a feature the camera lacks,
   532225 for a document that numbers a stream, weekday, hour system or
-  Wi-Fi authentication outside the camera's ranges, see configdocs).  Writes of the network ports, the address,
+  Wi-Fi authentication outside the camera's ranges, see configdocs).  The
+  document must be the type's write document as the client's writer
+  produces it (elements, attributes and their order, single quotes, the
+  declaration; see writeshape); any other is refused with 532225, logged as
+  "write of <key> refused: <why>" and recorded as ``write_refused`` in the
+  request log.  Writes of the network ports, the address,
   the RTSP port and the device name take effect on the camera (the HTTP
   service moves to a new port, the camera to a new address).
 - ``ability=a,b,c&ch=C&stream=S``: one document holding the elements of
@@ -83,7 +88,9 @@ small segments with pauses; an integer sets the segment size),
 ``percent_reply``, ``upload_fail`` and ``reboot_silence_ms``; ``ptz_delay_ms``
 with ``ptz_delay_cmds`` (a PTZ command carried out at once and answered
 late) and ``ptz_act_late`` (such a command carried out only as its late
-reply leaves, after the commands that arrived meanwhile).
+reply leaves, after the commands that arrived meanwhile); ``lenient_writes``
+(configuration writes and preset/tour additions are taken whatever their
+document's shape).
 """
 
 import asyncio
@@ -93,7 +100,7 @@ import secrets
 import socket
 import urllib.parse
 
-from . import configdocs, defaults, states, udp, xmlutil
+from . import configdocs, defaults, states, udp, writeshape, xmlutil
 from .xmlutil import code_doc, DECLARATION
 
 log = logging.getLogger("camsim.http")
@@ -482,9 +489,9 @@ class HttpService:
         if "get" in args:
             return self.read(cam, req)
         if "set" in args:
-            return self.write(cam, req, "%s?get=%s" % (path, args["set"]))
+            return self.write(cam, req, "%s?get=%s" % (path, args["set"]), faults, rec)
         if "act" in args:
-            return self.command(cam, req, faults)
+            return self.command(cam, req, faults, rec)
         return code_reply(COMMAND_ERROR)
 
     def playback_file(self, cam, path):
@@ -617,7 +624,7 @@ class HttpService:
         return xml_reply("%s<root>%s</root>" % (DECLARATION, "".join(parts)))
 
     # writes
-    def write(self, cam, req, key):
+    def write(self, cam, req, key, faults=None, rec=None):
         data = req.raw_args.get("data")
         if data is None and req.body:
             data = req.body
@@ -627,12 +634,29 @@ class HttpService:
             return code_reply(PARAM_ERROR)
         if root.tag != "root":
             return code_reply(PARAM_ERROR)
+        # A feature the camera lacks is answered "not supported" first.
+        if not self._lacks(cam, key) and self._shape_refused(cam, key, data, faults, rec):
+            return code_reply(PARAM_ERROR)
         refused = self._check_write(cam, key, root)
         if refused:
             return code_reply(refused)
         defaults.store_write(cam, key, root)
         after = self._apply_write(cam, key, root)
         return code_reply(0, after=after)
+
+    def _shape_refused(self, cam, key, data, faults, rec):
+        """True when the written bytes are not the type's write document
+        (writeshape): the camera answers its parameter error and keeps its
+        configuration.  The fault "lenient_writes" takes any document."""
+        if (faults or {}).get("lenient_writes"):
+            return False
+        why = writeshape.shape_refusal(key, data)
+        if why is None:
+            return False
+        log.warning("camera %d: write of %s refused: %s", cam.index, key, why)
+        if rec is not None:
+            rec["write_refused"] = why
+        return True
 
     def _check_write(self, cam, key, root):
         """A camera error code for a write the camera cannot take, else 0."""
@@ -722,14 +746,14 @@ class HttpService:
         return None
 
     # commands
-    def command(self, cam, req, faults):
-        resp = self._command(cam, req, faults)
+    def command(self, cam, req, faults, rec=None):
+        resp = self._command(cam, req, faults, rec)
         if resp.code == 0:
             # Progress reads waiting for this command start their sequences.
             cam.sequences.command("%s?act=%s" % (req.path, req.args["act"]))
         return resp
 
-    def _command(self, cam, req, faults):
+    def _command(self, cam, req, faults, rec=None):
         act = req.args["act"]
         path = req.path
         override = cam.store.get("%s?act=%s" % (path, act))
@@ -751,6 +775,8 @@ class HttpService:
             if doc is None:
                 return code_reply(PARAM_ERROR)
             key = "%s?%s" % (path, ADD_ACTS[act])
+            if not self._lacks(cam, key) and self._shape_refused(cam, key, data, faults, rec):
+                return self._pct(code_reply(PARAM_ERROR), faults)
             refused = self._check_write(cam, key, doc)
             if refused:
                 return self._pct(code_reply(refused), faults)

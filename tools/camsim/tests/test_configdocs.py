@@ -779,20 +779,38 @@ class ConfigCgiTest(unittest.TestCase):
         seg = ("<segment id='0' on='1' begin_day='%d' end_day='%d' begin_hour='8' "
                "begin_minute='0' begin_second='0' begin_millisec='0' end_hour='9' "
                "end_minute='0' end_second='0' end_millisec='0' type='0' ></segment>\n")
+        acts = "<action>-1</action>\n" * 8
+        areas = "<area x='0' y='0' width='0' height='0' />\n" * 8
+        items = "".join("<%s on='0' bmp='0' x='0' y='0' width='0' height='0' color='0'>"
+                        "<![CDATA[]]></%s>\n" % (n, n)
+                        for n in ("date", "title", "custom1", "custom2", "alarm"))
         cases = [
             # (type, camera, document with a bad number, the same numbered right)
-            (3, 0, "<video ch='0' rotate='0'>\n<venc streamid='%d' width='704' "
-                   "height='576'/>\n</video>\n", 0, 2),
-            (8, 0, "<roi ch='0' stream='%d' on='1'>\n</roi>\n", 0, 2),
+            (3, 0, "<video ch='0' vi_width='1920' vi_height='1080' system='1' rotate='0' "
+                   "mirror='0' crop_width='0' crop_height='0'>\n<venc streamid='%d' "
+                   "maxreso='0' qulity='2' br_type='1' enc_type='1' keyinterval='50' "
+                   "width='704' height='576' bitrate='1024' fr_numerator='25' "
+                   "fr_denominator='1' bpinterval='0' profiles='0'/>\n</video>\n", 0, 2),
+            (8, 0, "<roi ch='0' stream='%d' on='1'>\n" + areas + "</roi>\n", 0, 2),
             (17, 1, "<stitch distance='600' stream='%d' mode='1' />\n", 3, 0),
             (78, 0, "<rtp enable='1' streamid='%d' rtpport='5004' url='239.0.0.1' "
                     "mtu='1400' />\n", 0, 2),
-            (9, 0, "<motion ch='0' on='1'>\n" + seg % (0, 0) + "</motion>\n", None, None),
-            (51, 0, "<scheme ch='5' on='1' name='Sun'>\n" + seg % (0, 7) + "</scheme>\n",
+            (9, 0, "<motion ch='0' on='1' sensitivity='50' threshold='50' persistent='5'>\n"
+                   "<block>" + "0" * 792 + "</block>\n" + acts + seg % (0, 0) + "</motion>\n",
              None, None),
-            (5, 0, "<osd ch='0' key='0' hoursystem='%d'>\n</osd>\n", 24, 1),
-            (39, 0, "<wifista on='1' authtype='%d' >\n</wifista>\n", 3, 0),
-            (28, 0, "<ntp on='1'>\n<summer on='1'>\n<begin month='3' week_index='5' "
+            (51, 0, "".join("<scheme ch='%d' on='%d' name='%s' type='0'>\n%s%s</scheme>\n"
+                            % (n, n == 5, "Sun" if n == 5 else "", acts,
+                               seg % (0, 7) if n == 5 else "") for n in range(8)),
+             None, None),
+            (5, 0, "<osd ch='0' key='0' date_type='0' font_size='0' transparency='0' "
+                   "transparencybg='0' hoursystem='%d' rotate='0' fontinvertcolorhigh='0' "
+                   "fontinvertcolorlow='0'>\n" + items + "</osd>\n", 24, 1),
+            (39, 0, "<wifista on='1' authtype='%d' pairwise='0' watchap='0' ssid='Home' "
+                    "ipdhcp='1' ip='0.0.0.0' submask='0.0.0.0' gateway='0.0.0.0' dnsdhcp='1' "
+                    "dns1='0.0.0.0' dns2='0.0.0.0' >\n</wifista>\n", 3, 0),
+            (28, 0, "<ntp on='1' timezone='8.000000' reftime='0' server='pool.ntp.org' "
+                    "clientindex='0' ntpport='123'>\n<summer on='1' advancetime='60'>\n"
+                    "<begin month='3' week_index='5' "
                     "week='%d' hour='2' minute='0'/>\n<end month='10' week_index='5' "
                     "week='7' hour='3' minute='0'/>\n</summer>\n</ntp>\n", 0, 1),
             (60, 0, "<rebootscheme on='1' everyday='0' week='%d' hour='4' minute='0' "
@@ -822,7 +840,11 @@ class ConfigCgiTest(unittest.TestCase):
                              (root.find("stitch").get("distance"), root.find("stitch").get("stream")),
                              ("600", "1")), i=1)
         self.check_write(125, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<ptz ch='0' "
-                         "address='2' protocol='1' watchtime='90000'/></root>\n",
+                         "address='2' protocol='1' uart_no='0' watchenable='0' watchaction='0' "
+                         "watchtime='90000' watchactiontype='0' poweractiontype='0' "
+                         "poweraction='0' sensortype='0' powertime='0' zoompos='0' panpos='0' "
+                         "tiltpos='0' memoryoperatetype='0' memoryoperate='1' "
+                         "autotrackenable='0' targetlostreturntime='0'/></root>\n",
                          lambda root: self.assertEqual(
                              (root.find("ptz").get("watchtime"), root.find("ptz").get("address"),
                               root.find("ptz").get("memoryoperate")), ("90000", "2", "1")), i=2)

@@ -424,12 +424,33 @@ class LocalSimTest(unittest.TestCase):
         rec = [r for r in self.sim.get("/cameras/0/requests")
                if r.get("query", {}).get("set") == "rtsp"][0]
         self.assertEqual(rec["query"]["data"], doc)
-        # An unknown key is stored as written and read back.
-        self.write("set=ddns", "<root><ddns on='1' server='x'/></root>", authid)
-        self.assertEqual(self.read("get=ddns", authid).find("ddns").get("server"), "x")
+        # A key the camera has no write document for is stored as written
+        # and read back.
+        self.write("set=extra", "<root><extra on='1' server='x'/></root>", authid)
+        self.assertEqual(self.read("get=extra", authid).find("extra").get("server"), "x")
+        # A known type's write that is not its document: refused, the reason
+        # in the request log, nothing stored.
+        self.assertEqual(self.write("set=ddns", "<root><ddns on='1' server='x'/></root>",
+                                    authid).findtext("code"), "532225")
+        rec = [r for r in self.sim.get("/cameras/0/requests")
+               if r.get("query", {}).get("set") == "ddns"][-1]
+        self.assertEqual(rec["write_refused"], "no XML declaration")
+        self.assertIsNone(self.read("get=ddns", authid).find("ddns").get("server"))
         self.assertEqual(self.read("get=nothing_here", authid).findtext("code"), "0")
         self.assertEqual(self.write("set=ddns", "<root><ddns", authid).findtext("code"),
                          "532225")
+
+    def test_lenient_writes_fault(self):
+        authid = self.login()
+        partial = "<root><rtsp port='554' authorized=\"0\"/></root>"
+        self.assertEqual(self.write("set=rtsp", partial, authid).findtext("code"), "532225")
+        self.faults(lenient_writes=True)
+        self.assertEqual(self.write("set=rtsp", partial, authid).findtext("code"), "0")
+        self.assertEqual(self.read("get=rtsp", authid).find("rtsp").get("authorized"), "0")
+        rec = [r for r in self.sim.get("/cameras/0/requests")
+               if r.get("query", {}).get("set") == "rtsp"][-1]
+        self.assertNotIn("write_refused", rec)
+        self.faults(lenient_writes=None)
 
     def test_config_override(self):
         authid = self.login()
@@ -672,7 +693,10 @@ class LocalSimTest(unittest.TestCase):
 
     def test_reset_refused_changes_nothing(self):
         authid = self.login()
-        self.write("set=ddns", "<root><ddns on='1'/></root>", authid)
+        self.assertEqual(self.write(
+            "set=ddns", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<ddns on='1' "
+            "type='0' account='a' port='0' name='n' times='60' />\n</root>\n", authid)
+            .findtext("code"), "0")
         # No reset element: a parameter error, nothing reset.
         self.assertEqual(self.write("act=reset", "<root><other/></root>", authid,
                                     "/cgi/devicemanage.cgi").findtext("code"), "532225")

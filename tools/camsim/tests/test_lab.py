@@ -664,7 +664,9 @@ class BroadcastConfigurationTest(LabCase):
             found = discover(DISCOVERY_GROUP, self.total)
             self.assertEqual(found[cam["mac"]][1].get("HttpPort"), "8080")
             doc = ("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<eth ondhcp='0' "
-                   "ip='198.18.201.9' submask='255.255.0.0' gateway='198.18.0.254' >\n"
+                   "ip='198.18.201.9' submask='255.255.0.0' gateway='198.18.0.254' ip6='' "
+                   "submask6='' gateway6='' hostname='cam4' dhcp_mode='0' "
+                   "dhcp_fixed_time='0' >\n"
                    "<dns ondhcp='0' dns1='198.18.0.53' dns2='198.18.0.54' />\n</eth>\n</root>")
             self.assertEqual(cgi.write("/cgi/network.cgi", "eth", doc).code(), "0")
         self.assertTrue(self.wait_for_address(4, "198.18.201.9"))

@@ -12,6 +12,7 @@ import subprocess
 import sys
 import unittest
 import urllib.parse
+from xml.sax.saxutils import escape
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -38,13 +39,25 @@ class CgiSessionTest(lab.LabCase):
 
             before = cgi.read("/cgi/network.cgi", "onvif").xml().find("onvif")
             self.assertIsNotNone(before)
-            doc = ("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
-                   "<onvif location='bench &amp; rack 7' />\n</root>\n")
+            # The whole ONVIF write (the camera takes only its full document),
+            # the camera's own values but the location.
+            values = dict(before.attrib, location="bench & rack 7")
+            doc = ("<?xml version=\"1.0\" encoding=\"GBK\"?>\n<root>\n<onvif%s />\n</root>\n"
+                   % "".join(" %s='%s'" % (k, escape(values.get(k, ""), {"'": "&apos;"}))
+                             for k in ("on", "enabletalk", "synctime", "syncparam", "enablemeta",
+                                       "authorized", "compatiblemode", "companyname",
+                                       "hostname", "location", "wlanip")))
             self.assertEqual(cgi.write("/cgi/network.cgi", "onvif", doc).code(), "0")
             after = cgi.read("/cgi/network.cgi", "onvif").xml().find("onvif")
             self.assertEqual(after.get("location"), "bench & rack 7")
-            # a write merges: attributes it does not carry keep their values
+            # the camera's own values sent back stay as they were
             self.assertEqual(after.get("companyname"), before.get("companyname"))
+            # a document that is not the ONVIF write is refused, nothing stored
+            partial = ("<?xml version=\"1.0\" encoding=\"GBK\"?>\n<root>\n"
+                       "<onvif location='elsewhere' />\n</root>\n")
+            self.assertEqual(cgi.write("/cgi/network.cgi", "onvif", partial).code(), "532225")
+            self.assertEqual(cgi.read("/cgi/network.cgi", "onvif").xml().find("onvif")
+                             .get("location"), "bench & rack 7")
 
             doc = ("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
                    "<deviceinfo name='Gate &#x5317; 2' />\n</root>\n")
@@ -59,7 +72,7 @@ class CgiSessionTest(lab.LabCase):
         self.assertEqual([r.get("op") for r in http if r["path"] == "/cgi/auth.cgi"],
                          ["login", "keep_alive", "logout", "keep_alive"])
         writes = [r for r in http if r["query"].get("set") == "onvif"]
-        self.assertIn("<onvif location='bench &amp; rack 7' />", writes[0]["query"]["data"])
+        self.assertIn(" location='bench &amp; rack 7' wlanip=", writes[0]["query"]["data"])
 
     def test_wrong_password_and_unknown_session(self):
         cam = self.camera(21)
