@@ -71,10 +71,11 @@ public:
                       unsigned long id);
     // The steps of GetParam and SetParam on this side of the wire:
     // TakeReply decodes a read's reply body into the record and keeps the
-    // reply and the record it gave (GetParam's result); BuildWrite makes
-    // the request document of a write, an edit of the camera's own elements
-    // when a good read of the type is kept (note says which); WriteTaken
-    // keeps what a write the camera took leaves on the camera.
+    // record it gave with the camera's texts of its values (GetParam's
+    // result); BuildWrite makes the request document of a write, the
+    // codec's document with the camera's texts where the record is as read
+    // (note says which); WriteTaken keeps what a write the camera took
+    // leaves on the camera.
     struct WriteNote
     {
         std::shared_ptr<KeptRead> kept;   // the read the write took texts from, or null
