@@ -578,6 +578,11 @@ bool CHXml::HasAttribute(CHXmlElement* element, const char* name)
     return element && name && element->Attribute(name) != nullptr;
 }
 
+const char* CHXml::AttributeValue(CHXmlElement* element, const char* name)
+{
+    return element && name ? element->Attribute(name) : nullptr;
+}
+
 CHXmlElement* CHXml::GetParentElement(CHXmlElement* element)
 {
     if (!element || !element->Parent())

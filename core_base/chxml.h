@@ -112,6 +112,9 @@ public:
     static std::string GetAttribute(CHXmlElement* element, const char* name);
     // Whether the element carries the attribute (an empty value included).
     static bool HasAttribute(CHXmlElement* element, const char* name);
+    // The attribute's value as the document holds it (valid while the
+    // document lives), or null when the element does not carry it.
+    static const char* AttributeValue(CHXmlElement* element, const char* name);
     // The parent when it is an element; null for a null element, the root
     // element and a detached element.
     static CHXmlElement* GetParentElement(CHXmlElement* element);

@@ -227,6 +227,7 @@ struct ReadScope::Note
     uint32_t at;       // the text in the pool
     uint32_t length;
     uint32_t held;     // the member's bytes when the text was stored, in held
+    uint64_t word;     // or here, for a member of up to 8 bytes
 };
 
 struct ReadScope::State
@@ -253,9 +254,12 @@ ReadScope::ReadScope(const void* record, std::size_t size)
     : m_state(new State{static_cast<const unsigned char*>(record), size, {}, {}, {}}),
       m_outer(nullptr)
 {
-    m_state->notes.reserve(32);
-    m_state->pool.reserve(256);
-    m_state->held.reserve(256);
+    // Room for about one value in two bytes of the record, their texts
+    // and what the wider ones held.
+    const std::size_t values = std::min<std::size_t>(size / 2 + 16, 4096);
+    m_state->notes.reserve(values);
+    m_state->pool.reserve(values * 4);
+    m_state->held.reserve(64);
     m_outer = tRead;
     tRead = m_state.get();
 }
@@ -276,8 +280,10 @@ std::shared_ptr<KeptRead> ReadScope::Kept()
         // A member that a later step of the read changed (another element
         // of the channel without that attribute, a hook) no longer holds
         // what this text gave.
-        if (!Same(n.shape, s.base + n.offset,
-                  reinterpret_cast<const unsigned char*>(s.held.data()) + n.held))
+        const auto* held = n.shape.size <= sizeof n.word
+                               ? reinterpret_cast<const unsigned char*>(&n.word)
+                               : reinterpret_cast<const unsigned char*>(s.held.data()) + n.held;
+        if (!Same(n.shape, s.base + n.offset, held))
             continue;
         texts.push_back(KeptRead::Text{n.offset, n.sub, n.at, n.length});
     }
@@ -289,8 +295,20 @@ std::shared_ptr<KeptRead> ReadScope::Kept()
         return a.offset != b.offset ? a.offset < b.offset
                                     : a.sub != b.sub ? a.sub < b.sub : a.at < b.at;
     };
-    if (!std::is_sorted(texts.begin(), texts.end(), order))
-        std::sort(texts.begin(), texts.end(), order);
+    // A read notes its members in a few runs of ascending places (the
+    // element's fields, then each list a hook reads): the runs are merged.
+    auto sorted = std::is_sorted_until(texts.begin(), texts.end(), order);
+    if (sorted != texts.end()) {
+        std::vector<KeptRead::Text> merged;
+        merged.reserve(texts.size());
+        while (sorted != texts.end()) {
+            const auto run = std::is_sorted_until(sorted, texts.end(), order);
+            merged.clear();
+            std::merge(texts.begin(), sorted, sorted, run, std::back_inserter(merged), order);
+            std::copy(merged.begin(), merged.end(), texts.begin());
+            sorted = run;
+        }
+    }
     std::size_t n = 0;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i + 1 < texts.size() && texts[i + 1].offset == texts[i].offset
@@ -305,18 +323,23 @@ std::shared_ptr<KeptRead> ReadScope::Kept()
                                       std::move(pool), std::move(texts));
 }
 
-void keep::Note(const Member& member, const std::string& text)
+void keep::Note(const Member& member, std::string_view text)
 {
     ReadScope::State* s = tRead;
     uint32_t offset = 0;
     if (!s || !OffsetIn(s->base, s->size, member, offset))
         return;
     const auto at = static_cast<uint32_t>(s->pool.size());
-    const auto held = static_cast<uint32_t>(s->held.size());
-    s->pool += text;
-    s->held.append(reinterpret_cast<const char*>(s->base) + offset, member.size);
-    s->notes.push_back(ReadScope::Note{offset, member.sub, ShapeOf(member), at,
-                                       static_cast<uint32_t>(text.size()), held});
+    s->pool.append(text.data(), text.size());
+    ReadScope::Note n{offset, member.sub, ShapeOf(member), at,
+                      static_cast<uint32_t>(text.size()), 0, 0};
+    if (member.size <= sizeof n.word) {
+        std::memcpy(&n.word, s->base + offset, member.size);
+    } else {
+        n.held = static_cast<uint32_t>(s->held.size());
+        s->held.append(reinterpret_cast<const char*>(s->base) + offset, member.size);
+    }
+    s->notes.push_back(n);
 }
 
 // ---------------------------------------------------------------------------

@@ -116,7 +116,7 @@ enum class Escape : uint8_t
 // (and whatever else of the member it fills): the text, decoded, as it
 // stood in the reply. Outside a read scope, or for a member outside the
 // scope's record, nothing happens.
-void Note(const Member& member, const std::string& text);
+void Note(const Member& member, std::string_view text);
 
 // --- Writing ----------------------------------------------------------------
 

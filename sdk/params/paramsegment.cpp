@@ -69,14 +69,16 @@ void ReadSegment(TARVIK::CHXml&, TARVIK::CHXmlElement* element, _ZVK_SEGMENT_S& 
     if (!element)
         return;
     std::memset(&segment, 0, sizeof segment);
-    std::string texts[kSegmentAttrCount];
-    for (int i = 0; i < kSegmentAttrCount; ++i)
-        if (Attr(element, kSegmentAttrs[i].name, texts[i]))
+    const char* texts[kSegmentAttrCount];
+    for (int i = 0; i < kSegmentAttrCount; ++i) {
+        texts[i] = CHXml::AttributeValue(element, kSegmentAttrs[i].name);
+        if (texts[i] && *texts[i])
             SetField(segment, i, CHString::StringToUInt(texts[i], 0) & kSegmentAttrs[i].mask);
+    }
     // The segment is one entry: its texts go back while none of its values
-    // changed (the whole segment is compared).
+    // changed (the whole segment is compared), noted once it is whole.
     for (int i = 0; i < kSegmentAttrCount; ++i)
-        if (!texts[i].empty())
+        if (texts[i] && *texts[i])
             keep::Note(keep::Of(segment, uint16_t(i + 1)), texts[i]);
 }
 
