@@ -13,7 +13,7 @@
 // document (a session id, an RTSP element and some padding), so the figures
 // measure the client's side; a second port of the same nginx answers with a
 // fuller camera's reply (24 values more that the RTSP record does not model,
-// which the SDK keeps as sent), read by the SDK (a module of its own) and
+// which the SDK reads past), read by the SDK (a module of its own) and
 // the plain loop with the codec's reading in turns as well. Nothing leaves
 // 127.0.0.1; no lab is needed.
 //
