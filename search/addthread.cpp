@@ -4,6 +4,7 @@
 #include "fennick/mactext.h"
 #include "fennick/threadend.h"
 #include "fennick/fennickapp.h"
+#include "fennick/lanewalk.h"
 #include "fennick/sdkseam.h"
 
 #include <QCoreApplication>
@@ -43,8 +44,11 @@ CAddThread::CAddThread(FennickApp* app, QObject* parent)
 CAddThread::~CAddThread()
 {
     // Each step of a run (a login, two reads) is bounded by the library's
-    // time-outs.
-    fennick::WaitThreadEnd(*this, kEndWaitMs, "the add worker");
+    // time-outs; the program's close lets a worker that overran its budget
+    // go, so this finds it ended. An owner that goes another way waits for
+    // the run's end: a QThread is never destroyed while it runs.
+    if (!fennick::WaitThreadEnd(*this, kEndWaitMs, "the add worker"))
+        wait();
 }
 
 int CAddThread::StartThread(const _ZVK_ADDDEVICE_CFG_S* record)
@@ -54,6 +58,7 @@ int CAddThread::StartThread(const _ZVK_ADDDEVICE_CFG_S* record)
         return 0;
     m_record = *record;
     m_accepted = true;
+    m_stop.storeRelease(0);
     start(QThread::InheritPriority);
     return 0;
 }
@@ -89,11 +94,29 @@ void CAddThread::run()
     m_app->BeginBusy(busyName());
     const _ZVK_ADDDEVICE_CFG_S record = m_record;
     const QString ip = QString::fromStdString(TARVIK::CHString::IP2String(record.ip));
+    // The program's close names the run by the typed address while it lasts.
+    fennick::RegisteredCall registered(busyName(), ip);
+    const Outcome result = addCamera(record, ip, registered);
+    m_app->EndBusy(busyName());
+    if (result.stopped)
+        return;
+    emit AddFinished(ip, int(result.code), result.mac);
+}
+
+CAddThread::Outcome CAddThread::addCamera(const _ZVK_ADDDEVICE_CFG_S& record, const QString& ip,
+                                          fennick::RegisteredCall& registered)
+{
     const QString user = adddevice::RecordUser(record);
     const QString password = adddevice::RecordPassword(record);
     const QByteArray ipText = ip.toLatin1();
     const QByteArray userText = user.toUtf8();
     const QByteArray passwordText = password.toUtf8();
+    const Outcome stopped{ZVK_ERR_GENERAL, QString(), true};
+    // The close came first (or the owner stopped the run): nothing is sent.
+    if (StopAsked() || !registered.Begin()) {
+        registered.End(ZVK_ERR_GENERAL);
+        return stopped;
+    }
 
     fennick::SdkBackend& sdk = fennick::Sdk();
     void* module = nullptr;
@@ -104,27 +127,30 @@ void CAddThread::run()
         // A weak-password answer leaves the module open: close it.
         if (result == ZVK_DEV_WEAK_PASSWORD && module)
             sdk.CloseModule(module);
-        m_app->EndBusy(busyName());
-        emit AddFinished(ip, int(result), QString());
-        return;
+        registered.End(result);
+        return Outcome{result, QString(), StopAsked()};
     }
     _ZVK_DEVICE_S device;
     std::memset(&device, 0, sizeof device);
     _ZVK_SYS_INFO_S system;
     std::memset(&system, 0, sizeof system);
-    result = fennick::ReadConfig<ZVK_CFG_DEVICEINFO>(module, device);
-    if (result == ZVK_OK)
+    result = StopAsked() ? ZVK_ERR_GENERAL : fennick::ReadConfig<ZVK_CFG_DEVICEINFO>(module, device);
+    if (result == ZVK_OK && !StopAsked())
         result = fennick::ReadConfig<ZVK_CFG_SYSINFO>(module, system);
-    if (result != ZVK_OK) {
+    if (result != ZVK_OK || StopAsked()) {
         sdk.CloseModule(module);
-        m_app->EndBusy(busyName());
-        emit AddFinished(ip, int(result), QString());
-        return;
+        registered.End(result == ZVK_OK ? ZVK_ERR_GENERAL : result);
+        return Outcome{result, QString(), StopAsked()};
     }
     const _ZVK_EVENT_DEVICE_INFO_EX found = BuildRecord(ip, record.port, device, system);
     sdk.CloseModule(module);
+    // Stopped meanwhile (the program closes): the camera is not handed to
+    // the controller.
+    if (StopAsked()) {
+        registered.End(ZVK_ERR_GENERAL);
+        return stopped;
+    }
     m_app->OnSearchEvent(&found, int(record.port), user, password);
-    m_app->EndBusy(busyName());
-    emit AddFinished(ip, 0, toStdMacString(found.MacAddress));
+    registered.End(ZVK_OK);
+    return Outcome{ZVK_OK, toStdMacString(found.MacAddress), false};
 }
-

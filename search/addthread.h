@@ -7,8 +7,12 @@
 //
 // One run at a time: a request while it runs is dropped. The outcome of each
 // run goes out through the worker's own signal (queued to the GUI thread).
-// The destructor waits for a run to end (each step is bounded by the SDK's
-// time-outs).
+// A run is taken into the program's close as an exchange of one camera (named
+// "Add" with the typed address, fennick::RegisteredCall): the close's window
+// lists it while it runs, and its end names it when the close was over
+// first. Stop() ends a run before its next step; a stopped run hands nothing
+// to the controller. Its owner waits for a run with a bound and, past it,
+// lets the worker go (fennick::LetThreadGo) instead of destroying it.
 #pragma once
 
 #include "adddevicerecord.h"
@@ -16,10 +20,14 @@
 #include "sdk/params/zvkparams.h"
 #include "sdk/zvknet.h"
 
+#include <QAtomicInt>
 #include <QString>
 #include <QThread>
 
 class FennickApp;
+namespace fennick {
+class RegisteredCall;
+}
 
 class CAddThread : public QThread
 {
@@ -28,7 +36,8 @@ public:
     // The controller is theApp unless another is given.
     explicit CAddThread(FennickApp* app = nullptr, QObject* parent = nullptr);
     // Waits for a run (a login and two reads, bounded by the library's
-    // time-outs): at most kEndWaitMs before an overrun is logged.
+    // time-outs): at most kEndWaitMs before an overrun is logged. Its owner
+    // destroys it only once ended (else it lets it go).
     ~CAddThread() override;
     static constexpr unsigned long kEndWaitMs = 30000;
 
@@ -37,6 +46,10 @@ public:
     int StartThread(const _ZVK_ADDDEVICE_CFG_S* record);
     // Whether the last StartThread started a run.
     bool Accepted() const { return m_accepted; }
+    // Asks the run to end before its next step (any thread); it registers no
+    // camera afterwards. The next StartThread clears it.
+    void Stop() { m_stop.storeRelease(1); }
+    bool StopAsked() const { return m_stop.loadAcquire() != 0; }
 
     // The discovery record built from the two reads: the typed address and
     // port, the camera's name, serial, firmware, model, listen port, gateway
@@ -56,11 +69,22 @@ protected:
 
 private:
     // What the run is, for the user (a language change refused meanwhile
-    // names it).
+    // names it, and so does the program's close).
     static QString busyName();
+    // A run's steps: the login, the two reads, the camera handed to the
+    // controller. stopped: the run was stopped, its end is not told.
+    struct Outcome
+    {
+        ZVK_RESULT code;
+        QString mac;
+        bool stopped;
+    };
+    Outcome addCamera(const _ZVK_ADDDEVICE_CFG_S& record, const QString& ip,
+                      fennick::RegisteredCall& registered);
 
 private:
     FennickApp* const m_app;
     _ZVK_ADDDEVICE_CFG_S m_record = {};
     bool m_accepted = false;
+    QAtomicInt m_stop{0};
 };

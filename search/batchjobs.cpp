@@ -105,8 +105,10 @@ bool CBatchJob::StopAsked() const
 void CBatchJob::StopAndWait()
 {
     Stop();
-    if (!wait(kEndWaitMs))
-        qWarning("a batch job overran its end wait of %lu ms; its turn ends on its own", kEndWaitMs);
+    const QDeadlineTimer bound{qint64(kEndWaitMs)};
+    const QDeadlineTimer end = m_endBy < bound ? m_endBy : bound;
+    if (!wait(static_cast<unsigned long>(qMax<qint64>(0, end.remainingTime()))))
+        qWarning("a batch job overran the wait for its end; its turn ends on its own");
 }
 
 bool CBatchJob::isRunning() const
@@ -297,18 +299,18 @@ QByteArray CIPConfigThread::Body(const QString& mac, quint32 address, const _ZVK
 CBatchJob::Turn CIPConfigThread::turn() const
 {
     return [a = app(), addresses = m_addresses, eth = m_eth](int index, const QString& mac) {
-        return fennick::WalkTurn{Serve(a, addresses, eth, index, mac), ZVK_OK};
+        return Serve(a, addresses, eth, index, mac);
     };
 }
 
-bool CIPConfigThread::Serve(FennickApp* a, const QVector<quint32>& addresses,
+fennick::WalkTurn CIPConfigThread::Serve(FennickApp* a, const QVector<quint32>& addresses,
                             const _ZVK_ETH_CFG_S& eth, int index, const QString& mac)
 {
     QSharedPointer<DeviceObject> camera = CBroadcastJob::IsMacText(mac) ? a->QueryObject(mac)
                                                                         : nullptr;
     if (!camera || !camera->IsDeviceOpen()) {
         a->OnFactoryStates(mac, kIpStep, kNotSent, nullptr, 0);
-        return false;
+        return fennick::WalkTurn{false, ZVK_ERR_GENERAL};
     }
     const quint32 address = addresses.at(index);
     _ZVK_EVENT_DEVICE_INFO_EX moved;
@@ -328,7 +330,7 @@ bool CIPConfigThread::Serve(FennickApp* a, const QVector<quint32>& addresses,
         if (camera->IsDeviceOpen())
             a->OnNetStates(mac, 1, 1);
         a->OnFactoryStates(mac, kIpStep, kNotSent, nullptr, 0);
-        return true;
+        return fennick::WalkTurn{true, sent};
     }
     a->OnFactoryStates(mac, kIpStep, kSent, nullptr, 0);
 
@@ -349,5 +351,5 @@ bool CIPConfigThread::Serve(FennickApp* a, const QVector<quint32>& addresses,
     // A new camera object logs in at the new address and updates the row.
     a->RemoveObjEx(mac);
     a->OnSearchEvent(&moved, port, user, password);
-    return true;
+    return fennick::WalkTurn{true, ZVK_OK};
 }

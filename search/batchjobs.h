@@ -35,6 +35,7 @@
 #include "sdk/params/zvkparams.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -65,6 +66,10 @@ public:
     // overrun is logged; the turn then ends on its own.
     void StopAndWait();
     static constexpr unsigned long kEndWaitMs = 30000;
+    // Ends every later wait of StopAndWait (and of the destructor) by
+    // deadline when it comes before kEndWaitMs: the program's close hands in
+    // what is left of its budget.
+    void limitEndWait(const QDeadlineTimer& deadline) { m_endBy = deadline; }
     QStringList Macs() const { return m_macs; }
     // What the run is, for the user (busyName).
     QString Name() const { return busyName(); }
@@ -115,6 +120,7 @@ private:
     FennickApp* const m_app;
     QStringList m_macs;
     std::shared_ptr<Run> m_run;
+    QDeadlineTimer m_endBy{QDeadlineTimer::Forever};
 };
 
 // The four broadcast commands of the search tab, addressed by MAC.
@@ -219,7 +225,9 @@ private:
 // the camera's own step reports are switched off while it is served. A sent
 // camera is replaced in the registry by one at its new address, which logs
 // in there with the old object's user, password and login port; a camera
-// whose broadcast failed stays registered as it was.
+// whose broadcast failed stays registered as it was. The program's close
+// takes the run in (closeTakesIn): it lists it while it waits, stops it
+// between two cameras and names the cameras not given their address.
 class CIPConfigThread final : public CBatchJob
 {
     Q_OBJECT
@@ -238,11 +246,13 @@ protected:
     Turn turn() const override;
     unsigned long pauseMs() const override { return 150; }
     bool usesBroadcast() const override { return true; }
+    // The addresses the user gave are writes the close waits for or names.
+    bool closeTakesIn() const override { return true; }
     QString busyName() const override;
 
 private:
-    // One camera's turn.
-    static bool Serve(FennickApp* app, const QVector<quint32>& addresses,
+    // One camera's turn: skipped, or sent with the broadcast's result.
+    static fennick::WalkTurn Serve(FennickApp* app, const QVector<quint32>& addresses,
                       const _ZVK_ETH_CFG_S& eth, int index, const QString& mac);
 
     QVector<quint32> m_addresses;

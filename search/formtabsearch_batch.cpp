@@ -416,6 +416,12 @@ QList<CBatchJob*> FormTabSearch::batchJobs() const
         if (job)
             jobs.append(job);
     }
+    // The pop-ups' workers: the address assignment's broadcasts and the
+    // password change.
+    if (FormParamIPConfig* ip = ipConfigPopup())
+        jobs.append(ip->Worker());
+    if (FormParamPassword* password = passwordPopup())
+        jobs.append(password->Worker());
     return jobs;
 }
 
@@ -429,6 +435,10 @@ void FormTabSearch::askBatchJobsToStop()
     m_singleCommands.clear();
     for (CBatchJob* job : batchJobs())
         job->Stop();
+    // A camera being added: it ends before its next step and is not
+    // registered afterwards.
+    if (m_addThread)
+        m_addThread->Stop();
 }
 
 QStringList FormTabSearch::runningBatchJobs() const
@@ -446,17 +456,25 @@ QStringList FormTabSearch::runningBatchJobs() const
 void FormTabSearch::stopBatchJobs(unsigned long waitMs)
 {
     askBatchJobsToStop();
+    // One bound for every wait here: the close hands in what is left of its
+    // budget.
     const QDeadlineTimer deadline{qint64(waitMs)};
     for (CBatchJob* job : batchJobs()) {
-        if (!job->wait(static_cast<unsigned long>(deadline.remainingTime() < 0 ? 0 : deadline.remainingTime())))
+        // A job that overran ends its turn on its own; the pop-ups' jobs
+        // wait no longer when their pop-ups go below.
+        job->limitEndWait(deadline);
+        if (!job->wait(static_cast<unsigned long>(qMax<qint64>(0, deadline.remainingTime()))))
             qWarning("a batch job overran the wait for its end; its turn ends on its own");
     }
     // The address pop-up's worker stops and waits with the pop-up.
     delete m_pFormParamIPConfig.data();
     delete m_pFormParamPassword.data();
     // A camera being added by address: its run is a login and two reads.
-    if (m_addThread)
-        fennick::WaitThreadEnd(*m_addThread, CAddThread::kEndWaitMs, "the add worker");
+    // Past the bound the worker is let go: it deletes itself once ended.
+    if (m_addThread && !fennick::WaitThreadEnd(*m_addThread, deadline, "the add worker")) {
+        m_addThread->disconnect(this);
+        fennick::LetThreadGo(m_addThread.release());
+    }
 }
 
 void FormTabSearch::endTalk()

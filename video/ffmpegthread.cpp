@@ -475,8 +475,10 @@ bool FFmpegThread::initOther()
     }
     const bool httpMp4 = url.startsWith(QLatin1String("http")) && url.endsWith(QLatin1String("mp4"));
     const bool noRecording = d->input.videoIndex < 0 || (!d->isRtsp && !d->isUsbCamera && !httpMp4);
-    d->edit([noRecording](PlayerSettings& s) {
+    bool recordingRefused = false;
+    d->edit([noRecording, &recordingRefused](PlayerSettings& s) {
         if (noRecording) {
+            recordingRefused = s.saveFile;
             s.saveFile = false;
         }
         if (s.hardware == QLatin1String("none")) {
@@ -484,6 +486,9 @@ bool FFmpegThread::initOther()
         }
     });
     captureRecordingParams();
+    if (recordingRefused) {
+        emit recordingFailed();
+    }
     return true;
 }
 
@@ -501,12 +506,13 @@ void FFmpegThread::run()
                 break;
             }
             d->demux.touch();
-            initSave();
             d->isInit = d->isInit || d->input.videoIndex >= 0;
-            // Open before the start is announced, so that a recording started
-            // on receivePlayStart() finds the input open.
+            // Open before the recording starts and before the start is
+            // announced: a recording asked for while the input opened starts
+            // here, one started on receivePlayStart() finds the input open.
             d->input.isOpened = true;
             d->recorder.setInputOpen(true);
+            initSave();
             d->needInit = false;
             if (d->input.useSync) {
                 audioSync->setTimeBase(d->input.audioTimeBase.num, d->input.audioTimeBase.den);

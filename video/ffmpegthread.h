@@ -305,6 +305,12 @@ signals:
     void receivePlayError();
     // Last act of every playback run, after everything was released.
     void receivePlayFinsh();
+    // A recording that was asked for (saveFile) could not start: the file
+    // or its header could not be written, or the input cannot be recorded
+    // (no video; a local file). saveFile is off again. (A recording asked
+    // for while the input still opens starts when it has opened; an opening
+    // that fails is receivePlayError.)
+    void recordingFailed();
     // Third failed read in a row of a live input; the run then ends.
     void restartPlay();
     // Each converted picture, and the cover of an MP3 file.

@@ -55,14 +55,26 @@ void FFmpegThread::initSave()
     if (!settings.saveFile) {
         return;
     }
+    // An MP4 file needs the input's streams: asked for while the input still
+    // opens, the recording starts when it has opened (run() calls this again
+    // then, before the start is announced), so the file is written whole.
+    if (settings.saveMp4 && !d->recorder.isInputOpen()) {
+        return;
+    }
     if (settings.saveInterval > 0) {
         initSaveFileName();
         QMetaObject::invokeMethod(this, "startSave", Qt::AutoConnection);
     }
-    if (settings.saveMp4) {
-        saveVideoMp4(getFileName());
-    } else {
+    if (!settings.saveMp4) {
         saveVideoH264(getFileName());
+        return;
+    }
+    if (d->recorder.openMp4(getFileName()) == Recorder::Mp4Open::Failed) {
+        // Never a recording shown as running that writes nothing; a later
+        // opening of the input records nothing either.
+        d->edit([](PlayerSettings& s) { s.saveFile = false; });
+        stopSave();
+        emit recordingFailed();
     }
 }
 

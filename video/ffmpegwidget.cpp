@@ -226,4 +226,11 @@ void FFmpegWidget::drawOverlays(QPainter& painter) const
     for (const OverlayEditor* editor : editors)
         if (editor->isOn())
             editor->paint(painter);
+    if (!recordNotice.isEmpty()) {
+        painter.save();
+        painter.setFont(font());
+        painter.setPen(Qt::red);
+        painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignTop, recordNotice);
+        painter.restore();
+    }
 }

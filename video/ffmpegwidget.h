@@ -341,6 +341,8 @@ signals:
     void receivePlayStart();
     void receivePlayError();
     void receivePlayFinsh();
+    // A recording asked for by startSave() could not start (see there).
+    void recordingFailed();
     void receiveImage(QImage image);
     void receiveFrame(AVFrame* frame);
     // Each picture of the decode thread the widget took (an image or, on
@@ -371,9 +373,16 @@ public slots:
     void pause();
     void next();
     void snap(const QString& fileName);
+    // A recording asked for: it runs from now on, or, asked for while the
+    // stream still connects, from when the stream plays. When it cannot
+    // start (the stream never plays, the file cannot be written, the input
+    // cannot be recorded) the status goes back, the window says so
+    // (getRecordNotice) and recordingFailed() is raised.
     void startSave();
     void stopSave();
     bool getSaveStatus() const { return saveStatus; }
+    // "Recording could not start" after a failed start (empty otherwise).
+    QString getRecordNotice() const { return recordNotice; }
     bool setCPUDecoder(bool bCPUDecoder);
     // True when the thread decodes in software ("none"), else the stored
     // flag.
@@ -412,6 +421,9 @@ protected:
 private slots:
     void playStart();
     void playError();
+    void recordingNotStarted();
+    // The recording ends for good (stopSave, a restart, full screen).
+    void endRecording();
     void playFinsh();
     // A picture waits in the thread's mailbox.
     void takePicture();
@@ -497,6 +509,7 @@ private:
     QString stateText;
     bool isDrag = false;
     bool saveStatus = false;
+    QString recordNotice;
     bool cpuDecoder = true;
     bool fullScreen = false;
     int supportStreamNum = 1;

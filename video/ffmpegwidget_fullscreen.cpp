@@ -62,8 +62,7 @@ bool FFmpegWidget::switchFullScreen(QMouseEvent*)
 void FFmpegWidget::enterFullScreen(const QString& url)
 {
     announceFullScreen(true);
-    saveStatus = false;
-    thread->stopSave();
+    endRecording();
     close();
     bgText = tr("Loading...");
     update();
@@ -81,8 +80,7 @@ void FFmpegWidget::leaveFullScreen(const QString& url)
 {
     announceFullScreen(false);
     if (!url.isEmpty()) {
-        saveStatus = false;
-        thread->stopSave();
+        endRecording();
         reopenOn(withStream(url, lastStreamId), 100);
     }
 

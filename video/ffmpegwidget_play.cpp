@@ -81,6 +81,7 @@ void FFmpegWidget::makeThread()
     // tells its own listeners.
     connect(thread, &FFmpegThread::receivePlayStart, this, &FFmpegWidget::receivePlayStart);
     connect(thread, &FFmpegThread::receivePlayError, this, &FFmpegWidget::playError);
+    connect(thread, &FFmpegThread::recordingFailed, this, &FFmpegWidget::recordingNotStarted);
     connect(thread, &FFmpegThread::receivePlayFinsh, this, &FFmpegWidget::receivePlayFinsh);
     connect(thread, &FFmpegThread::receivePlayStart, this, &FFmpegWidget::playStart);
     connect(thread, &FFmpegThread::receivePlayFinsh, this, &FFmpegWidget::playFinsh);
@@ -158,6 +159,7 @@ void FFmpegWidget::close()
     if (glPictures)
         hideRenderers();
     stateText.clear();
+    recordNotice.clear();
     image = QImage();
     pictureSize = QSize();
     update();
@@ -220,14 +222,38 @@ void FFmpegWidget::snap(const QString& fileName)
 
 void FFmpegWidget::startSave()
 {
+    if (!recordNotice.isEmpty()) {
+        recordNotice.clear();
+        update();
+    }
+    // The status is the user's request; a start that fails takes it back
+    // (recordingNotStarted), also when it fails right here.
     saveStatus = true;
     thread->initSave();
 }
 
 void FFmpegWidget::stopSave()
 {
+    endRecording();
+}
+
+void FFmpegWidget::endRecording()
+{
+    // Ended for good: the settings no longer ask for a recording, so no
+    // later opening of the stream (a reconnect, full screen) starts one.
     saveStatus = false;
+    updatePlayerSettings([](PlayerSettings& s) { s.saveFile = false; });
     thread->stopSave();
+}
+
+void FFmpegWidget::recordingNotStarted()
+{
+    if (!saveStatus)
+        return;
+    endRecording();
+    recordNotice = tr("Recording could not start");
+    update();
+    emit recordingFailed();
 }
 
 bool FFmpegWidget::setCPUDecoder(bool bCPUDecoder)
@@ -308,6 +334,8 @@ void FFmpegWidget::playError()
     } else {
         stateText = FFmpegThread::isAuthError(error) ? tr("Authentication failed") : tr("Connection failed");
     }
+    // A recording asked for while the stream connected never started.
+    recordingNotStarted();
     update();
     emit receivePlayError();
 }
@@ -500,8 +528,7 @@ void FFmpegWidget::restartPlay()
     const QString url = thread->getUrl();
     if (url.isEmpty())
         return;
-    saveStatus = false;
-    thread->stopSave();
+    endRecording();
     const int stream = !lastStreamIdSetSince && playedStreamId > 0 ? playedStreamId : lastStreamId;
     reopenOn(withStream(url, stream), 100);
 }

@@ -87,13 +87,20 @@ void Recorder::releaseStreamsLocked()
 
 // ---- Files
 
-void Recorder::openMp4(const QString& fileName)
+Recorder::Mp4Open Recorder::openMp4(const QString& fileName)
 {
     QMutexLocker locker(&m_mutex);
     if (!m_inputOpen) {
-        return;
+        return Mp4Open::InputNotOpen;
     }
     openMp4Locked(fileName);
+    return m_open ? Mp4Open::Opened : Mp4Open::Failed;
+}
+
+bool Recorder::isInputOpen() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_inputOpen;
 }
 
 void Recorder::openRaw(const QString& fileName, bool withAudio)

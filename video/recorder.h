@@ -61,8 +61,18 @@ public:
 
     // ---- Files (any thread)
     // An MP4 recording into fileName (closing any other), when the input is
-    // open and has video.
-    void openMp4(const QString& fileName);
+    // open and has video: Opened (the header is written), InputNotOpen
+    // (nothing done: the input still opens), or Failed (no video, or the
+    // file or its header could not be written).
+    enum class Mp4Open
+    {
+        Opened,
+        InputNotOpen,
+        Failed,
+    };
+    Mp4Open openMp4(const QString& fileName);
+    // Whether the input is open (setInputOpen).
+    bool isInputOpen() const;
     // A raw H.264 recording into fileName (closing any other) and, with
     // `withAudio` and an audio stream, the AAC beside it (".aac" suffix).
     void openRaw(const QString& fileName, bool withAudio);

@@ -49,6 +49,9 @@ public:
     std::map<std::string, ZVK_RESULT> broadcastResult;
     // Duration of every broadcast send, in ms.
     std::atomic<int> broadcastMs{0};
+    // Runs first in every broadcast send, on the sender's thread, with the
+    // camera's MAC (a test holds a send here).
+    std::function<void(const std::string& mac)> beforeBroadcast;
     // While set, every write and command (configuration module) waits for
     // a release of writeGate; writesHeld counts those waiting.
     std::atomic<bool> holdWrites{false};
@@ -113,6 +116,8 @@ public:
                               int) override
     {
         ++calls;
+        if (beforeBroadcast)
+            beforeBroadcast(mac ? mac : "");
         if (const int ms = broadcastMs.load())
             QThread::msleep(ms);
         const Sent s{moduleOf(handle).ip, mac ? mac : "", command, extra,

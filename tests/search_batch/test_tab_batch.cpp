@@ -444,6 +444,52 @@ TEST(TabBatch, IpConfigAndPasswordPopups)
     ASSERT_TRUE(WaitFor([&] { return t.tab->passwordPopup() == nullptr; }));
 }
 
+// The address pop-up's broadcasts when the tab's tools are stopped with a
+// budget (the program's close hands in what is left of its own): the run is
+// named among the running tools while it lasts, it stops between two
+// cameras, and the pop-up goes within the budget while the camera being
+// sent still holds its send; the send then ends on its own.
+TEST(TabBatch, TheIpConfigBroadcastIsNamedAndTakesOnlyTheBudget)
+{
+    Controller c(2);
+    Tab t(c);
+    t.rows({1, 2});
+    t.check({1, 2});
+    t.click("pushButton_ipConfig");
+    FormParamIPConfig* ip = t.tab->ipConfigPopup();
+    ASSERT_TRUE(ip);
+    ip->SetLocalAddresses({});
+    ip->findChild<QLineEdit*>("lineEdit_startIP")->setText("10.0.0.50");
+    auto gate = std::make_shared<QSemaphore>();
+    std::atomic<bool> held{false};
+    c.sdk.beforeBroadcast = [gate, &held](const std::string&) {
+        held = true;
+        gate->acquire();
+    };
+    ip->findChild<QPushButton*>("pushButton_ipConfig")->click();
+    ASSERT_TRUE(WaitFor([&] { return held.load(); })) << "the first camera's broadcast";
+    EXPECT_EQ(t.tab->runningBatchJobs(), QStringList{QStringLiteral("Config IP")});
+
+    // Only a guard against a hang: the send is let go long after the budget.
+    std::atomic<bool> released{false};
+    std::atomic<bool> done{false};
+    std::thread guard([&] {
+        for (int i = 0; i < 2000 && !done.load(); ++i)
+            QThread::msleep(10);
+        released = true;
+        gate->release(1000);
+    });
+    t.tab->stopBatchJobs(200);
+    const bool heldAtReturn = !released.load();
+    done = true;
+    guard.join();
+    EXPECT_TRUE(heldAtReturn) << "the pop-up waited for the send past the budget";
+    EXPECT_EQ(t.tab->ipConfigPopup(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !c.app.IsBusy(); })) << "the run's end";
+    ASSERT_EQ(c.sdk.sent().size(), 1u) << "stopped between two cameras";
+    c.sdk.beforeBroadcast = nullptr;
+}
+
 TEST(TabBatch, PasswordResultStaysVisibleThroughTheNewLogin)
 {
     // Camera 1 takes the change (0x81F98) and logs in again with the new

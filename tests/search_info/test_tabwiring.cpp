@@ -11,14 +11,21 @@
 #include "search/formtabsearch.h"
 
 #include "fennick/errortext.h"
+#include "fennick/lanewalk.h"
 #include "fennick/mactext.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QStandardItemModel>
 #include <QTreeView>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -132,6 +139,53 @@ TEST(TabAdd, OnePopupAddsACameraAtTheTypedAddress)
     add->click();
     EXPECT_TRUE(f.tab->addDevicePopup());
     f.tab->addDevicePopup()->window()->close();
+}
+
+// A camera being added when the tab's tools are stopped with a budget (the
+// program's close hands in what is left of its own): the add is named among
+// the running tools and, to the program's close, by its address; the stop
+// returns within the budget while the camera's read still hangs, the worker
+// is let go (it deletes itself once ended) and registers no camera.
+TEST(TabAdd, AnAddUnderWayTakesOnlyTheBudgetOfTheStop)
+{
+    TabFixture f;
+    auto gate = std::make_shared<QSemaphore>();
+    std::atomic<bool> held{false};
+    f.sdk.fillFor = [gate, &held](const std::string& ip, int type, void*) {
+        if (ip == "198.19.0.9" && type == ZVK_CFG_DEVICEINFO) {
+            held = true;
+            gate->acquire();
+        }
+    };
+    QMetaObject::invokeMethod(f.tab.get(), "slot_addDevice", Qt::DirectConnection,
+                              Q_ARG(QString, adddevice::RecordText(adddevice::MakeRecord(0xC6130009u, 80, "admin", "pw"))));
+    ASSERT_TRUE(WaitFor([&] { return held.load(); })) << "the added camera's read";
+    EXPECT_EQ(f.tab->runningBatchJobs(), QStringList{QStringLiteral("Add")});
+    const QList<fennick::WaitedWalk> waited = fennick::WaitedWalks();
+    ASSERT_EQ(waited.size(), 1);
+    EXPECT_EQ(waited[0].what, QStringLiteral("Add"));
+    EXPECT_EQ(waited[0].macs, QStringList{QStringLiteral("198.19.0.9")});
+    QPointer<CAddThread> worker = f.tab->addThread();
+
+    // Only a guard against a hang: the read is let go long after the budget.
+    std::atomic<bool> released{false};
+    std::atomic<bool> done{false};
+    std::thread guard([&] {
+        for (int i = 0; i < 2000 && !done.load(); ++i)
+            QThread::msleep(10);
+        released = true;
+        gate->release(1000);
+    });
+    f.tab->stopBatchJobs(200);
+    const bool heldAtReturn = !released.load();
+    done = true;
+    guard.join();
+    EXPECT_TRUE(heldAtReturn) << "the stop waited for the add past its budget";
+    EXPECT_EQ(f.tab->addThread(), nullptr) << "the running worker was let go";
+    ASSERT_TRUE(WaitFor([&] { return worker.isNull(); })) << "the worker deletes itself once ended";
+    EXPECT_EQ(f.app.ObjectCount(), 0) << "a stopped add registers no camera";
+    EXPECT_TRUE(fennick::WaitedWalks().isEmpty());
+    f.sdk.fillFor = nullptr;
 }
 
 TEST(TabAdd, AShortRecordTextIsIgnored)

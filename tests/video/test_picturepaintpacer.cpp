@@ -77,8 +77,12 @@ struct TwoWindows
 // once.
 void letThePeriodEnd()
 {
-    WaitFor([] { return PicturePaintPacer::waiting() == 0; }, 2000);
-    QTest::qWait(PicturePaintPacer::periodMs() + 100);
+    // A period that ended with nobody waiting is the quiet one: the pacer
+    // no longer collects.
+    ASSERT_TRUE(WaitFor(
+        [] { return PicturePaintPacer::waiting() == 0 && !PicturePaintPacer::collecting(); },
+        5000))
+        << "the pacer's period never ended quietly";
 }
 
 // A long period while a test runs: its steps take far less.
