@@ -384,33 +384,20 @@ struct Writer
         case Wr::IdSigned:
         case Wr::Index:
         case Wr::Const:
-        case Wr::Password:
-        case Wr::EscIfSet:
-            break;
-        default:
-            // The camera's text where the member is as read; the codec's
-            // own text is made only where it goes.
-            if (keep::Camera(MemberOf(f, at), value,
-                             f.write == Wr::Name ? keep::Escape::Name : keep::Escape::Text))
-                return true;
             value = Value(f, at, k, channel, id);
-            return true;
-        }
-        value = Value(f, at, k, channel, id);
-        switch (f.write) {
-        case Wr::Channel:
-        case Wr::ChannelSigned:
-        case Wr::Id:
-        case Wr::IdSigned:
-        case Wr::Index:
-        case Wr::Const:
             return true;   // the protocol's, as the codec writes it
         case Wr::Password:
+            value = Value(f, at, k, channel, id);
             return keep::Secret(MemberOf(f, at), value);
         case Wr::EscIfSet:
-            value = keep::Value(MemberOf(f, at), std::move(value));
+            value = keep::Value(MemberOf(f, at), Value(f, at, k, channel, id));
             return !value.empty();
         default:
+            // The codec's own text is made only where the camera's does
+            // not go.
+            if (!keep::Camera(MemberOf(f, at), value,
+                              f.write == Wr::Name ? keep::Escape::Name : keep::Escape::Text))
+                value = Value(f, at, k, channel, id);
             return true;
         }
     }
