@@ -470,20 +470,8 @@ TEST(TabBatch, TheIpConfigBroadcastIsNamedAndTakesOnlyTheBudget)
     ASSERT_TRUE(WaitFor([&] { return held.load(); })) << "the first camera's broadcast";
     EXPECT_EQ(t.tab->runningBatchJobs(), QStringList{QStringLiteral("Config IP")});
 
-    // Only a guard against a hang: the send is let go long after the budget.
-    std::atomic<bool> released{false};
-    std::atomic<bool> done{false};
-    std::thread guard([&] {
-        for (int i = 0; i < 2000 && !done.load(); ++i)
-            QThread::msleep(10);
-        released = true;
-        gate->release(1000);
-    });
-    t.tab->stopBatchJobs(200);
-    const bool heldAtReturn = !released.load();
-    done = true;
-    guard.join();
-    EXPECT_TRUE(heldAtReturn) << "the pop-up waited for the send past the budget";
+    EXPECT_TRUE(ReturnsWhileHeld([&] { t.tab->stopBatchJobs(200); }, *gate))
+        << "the pop-up waited for the send past the budget";
     EXPECT_EQ(t.tab->ipConfigPopup(), nullptr);
     ASSERT_TRUE(WaitFor([&] { return !c.app.IsBusy(); })) << "the run's end";
     ASSERT_EQ(c.sdk.sent().size(), 1u) << "stopped between two cameras";

@@ -167,20 +167,8 @@ TEST(TabAdd, AnAddUnderWayTakesOnlyTheBudgetOfTheStop)
     EXPECT_EQ(waited[0].macs, QStringList{QStringLiteral("198.19.0.9")});
     QPointer<CAddThread> worker = f.tab->addThread();
 
-    // Only a guard against a hang: the read is let go long after the budget.
-    std::atomic<bool> released{false};
-    std::atomic<bool> done{false};
-    std::thread guard([&] {
-        for (int i = 0; i < 2000 && !done.load(); ++i)
-            QThread::msleep(10);
-        released = true;
-        gate->release(1000);
-    });
-    f.tab->stopBatchJobs(200);
-    const bool heldAtReturn = !released.load();
-    done = true;
-    guard.join();
-    EXPECT_TRUE(heldAtReturn) << "the stop waited for the add past its budget";
+    EXPECT_TRUE(ReturnsWhileHeld([&] { f.tab->stopBatchJobs(200); }, *gate))
+        << "the stop waited for the add past its budget";
     EXPECT_EQ(f.tab->addThread(), nullptr) << "the running worker was let go";
     ASSERT_TRUE(WaitFor([&] { return worker.isNull(); })) << "the worker deletes itself once ended";
     EXPECT_EQ(f.app.ObjectCount(), 0) << "a stopped add registers no camera";

@@ -7,10 +7,13 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
+#include <QSemaphore>
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 // Polls cond every 5 ms, serving events, for at most ms milliseconds;
 // returns whether it holds at the end.
@@ -21,6 +24,27 @@ inline bool WaitFor(const std::function<bool()>& cond, int ms = 5000)
     while (!cond() && t.elapsed() < ms)
         QTest::qWait(5);
     return cond();
+}
+
+// Runs stop() while a worker is held at gate (it acquires one), and says
+// whether stop() returned with the worker still held: a stop that keeps to
+// its budget. Only a guard against a hang lets the worker go, after about
+// 20 s.
+inline bool ReturnsWhileHeld(const std::function<void()>& stop, QSemaphore& gate)
+{
+    std::atomic<bool> released{false};
+    std::atomic<bool> done{false};
+    std::thread guard([&] {
+        for (int i = 0; i < 2000 && !done.load(); ++i)
+            QThread::msleep(10);
+        released = true;
+        gate.release(1000);
+    });
+    stop();
+    const bool held = !released.load();
+    done = true;
+    guard.join();
+    return held;
 }
 
 namespace qtwait {
