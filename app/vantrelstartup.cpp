@@ -11,6 +11,8 @@
 #include "ui/quiconfig.h"
 #include "ui/quihelper.h"
 
+#include <QGuiApplication>
+
 VantrelOptions ParseVantrelOptions(const QStringList& arguments, QString* error)
 {
     VantrelOptions options;
@@ -54,6 +56,11 @@ VantrelWindows StartVantrel(const VantrelOptions& options)
     // #F0F0F0, the application font at 13 pixels, no system proxy.
     QUIHelper::initAll(false, true, 13);
     AppData::checkRatio();
+    // The program ends when its close has finished (MainWindow::closeEvent),
+    // not when Qt sees its last window hidden: the close hides the main
+    // window first and then waits, serving events, and the windows it shows
+    // meanwhile (its progress, its report) come and go.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
 
     // Settings (their value types registered first), staff mode, built-in
     // values to the device library, the controller with the stored language.

@@ -47,7 +47,9 @@ struct VantrelWindows
 };
 
 // In this order: Qt's set-up (random seed, Fusion style, application font,
-// no system proxy, resources); the start size of the windows; the core's
+// no system proxy, resources; the process ends when the main window's close
+// has finished, never because Qt saw its last window go); the start size of
+// the windows; the core's
 // start-up (settings, staff mode, built-in values to the device library,
 // the controller's Init with the stored language); the toolkit's view of the
 // settings and Qt's catalogues for the language; the stored skin; the

@@ -101,6 +101,16 @@ public:
         return m_stops;
     }
 
+    QStringList runningStopLanes()
+    {
+        QMutexLocker lock(&m_lock);
+        QStringList lanes;
+        for (auto it = m_runningStops.cbegin(); it != m_runningStops.cend(); ++it)
+            lanes << LaneOf(it.key());
+        lanes.sort();
+        return lanes;
+    }
+
     bool waitIdle(int timeoutMs)
     {
         QDeadlineTimer deadline(timeoutMs);
@@ -187,6 +197,8 @@ private:
                 }
                 job = std::move(it->waiting.front());
                 it->waiting.pop_front();
+                if (job.kind == JobKind::Stop)
+                    ++m_runningStops[lane];   // from waiting to running, never neither
             }
             const JobKind kind = job.kind;
             // Set (under the lock) once the urgent job's request is out. From
@@ -225,8 +237,13 @@ private:
                 m_urgentPool.reserveThread();   // the worker counts again until it ends
             else if (sent)
                 *sent = true;   // a hand-off called after the job's end does nothing
-            if (kind == JobKind::Stop && --m_stops == 0)
-                m_stopsDone.wakeAll();
+            if (kind == JobKind::Stop) {
+                auto running = m_runningStops.find(lane);
+                if (running != m_runningStops.end() && --running.value() == 0)
+                    m_runningStops.erase(running);
+                if (--m_stops == 0)
+                    m_stopsDone.wakeAll();
+            }
             if (--m_pending == 0)
                 m_idle.wakeAll();
             if (handedOff && handsOff) {
@@ -244,6 +261,8 @@ private:
     QHash<QString, Lane> m_lanes;
     int m_pending = 0;
     int m_stops = 0;
+    // The urgent queues whose stop runs now (sent, or being sent), by count.
+    QHash<QString, int> m_runningStops;
     QThreadPool m_pool;
     QThreadPool m_urgentPool;
 };
@@ -295,6 +314,11 @@ void DropWaitingCalls()
 QStringList FlushStopCalls(int timeoutMs)
 {
     return TheLanes().flushStops(timeoutMs);
+}
+
+QStringList RunningStopLanes()
+{
+    return TheLanes().runningStopLanes();
 }
 
 int PendingStopCalls()

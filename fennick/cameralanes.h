@@ -92,6 +92,9 @@ void DropWaitingCalls();
 QStringList FlushStopCalls(int timeoutMs);
 // Urgent stops waiting or running, over all lanes.
 int PendingStopCalls();
+// The lanes whose urgent stop runs now: its request is being sent, or is
+// out and its camera has not answered yet. Sorted, each lane once.
+QStringList RunningStopLanes();
 
 // How many lanes may run their ordinary calls at once (the pool's thread
 // count). Default 16. The urgent queues have a pool of their own (16).

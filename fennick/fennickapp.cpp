@@ -148,9 +148,9 @@ bool FennickApp::unInit(qint64 stopsMs, qint64 callsMs, qint64 disposalMs, const
     for (const QString& lane : unsent)
         VANTREL_LOG(WX_DEBUG_ERROR, "PTZ stop for %s not sent: shut-down after its wait",
                     lane.toUtf8().constData());
-    if (const int running = fennick::PendingStopCalls())
-        VANTREL_LOG(WX_DEBUG_ERROR, "%d PTZ stop(s) still waiting for their camera at shut-down",
-                    running);
+    for (const QString& lane : fennick::RunningStopLanes())
+        VANTREL_LOG(WX_DEBUG_ERROR, "PTZ stop for %s still waiting for its camera at shut-down",
+                    lane.toUtf8().constData());
     if (const int owed = fennick::OwedStopCount())
         VANTREL_LOG(WX_DEBUG_ERROR, "%d PTZ stop(s) owed to cameras that did not log in again were never sent",
                     owed);
@@ -158,9 +158,24 @@ bool FennickApp::unInit(qint64 stopsMs, qint64 callsMs, qint64 disposalMs, const
     RemoveAllObj();
     const bool ended =
         WaitServing(within(disposalMs), serve, [this](int ms) { return m_disposal.Stop(ulong(ms)); });
+    // A stop dropped unsent, or still without its camera's answer now, may
+    // have left its head moving; one answered meanwhile has stopped it.
+    QStringList heads = unsent + fennick::RunningStopLanes();
+    heads.removeDuplicates();
+    heads.sort();
+    {
+        QMutexLocker lock(&m_headsLock);
+        m_stopsNotDone = heads;
+    }
     FennickApp* self = this;
     g_eventTarget.compare_exchange_strong(self, nullptr);
     return ended;
+}
+
+QStringList FennickApp::StopsNotDone() const
+{
+    QMutexLocker lock(&m_headsLock);
+    return m_stopsNotDone;
 }
 
 FennickApp::ShutdownWaits FennickApp::ShutdownWaitsFor() const

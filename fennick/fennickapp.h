@@ -83,6 +83,10 @@ public:
         int calls = 0;
     };
     ShutdownWaits ShutdownWaitsFor() const;
+    // After UnInit: the cameras (MAC keys, sorted) whose PTZ stop was not
+    // sent, or had no answer when UnInit ended. Their head may still be
+    // moving; the close says so. Empty before UnInit.
+    QStringList StopsNotDone() const;
 
     // The SDK's event callback (routes to the controller that ran Init).
     static int NetEvent(unsigned int code, long record);
@@ -281,6 +285,9 @@ private:
     std::atomic<int> m_busyJobs{0};
     QMutex m_busyLock;
     QStringList m_busyWork;
+
+    mutable QMutex m_headsLock;
+    QStringList m_stopsNotDone;   // StopsNotDone
 
     QMutex m_hookLock;
     std::function<int()> m_upgradeMax;

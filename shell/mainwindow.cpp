@@ -366,10 +366,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // close before anything waits.
     if (m_pFormTabSearch)
         m_pFormTabSearch->endTalk();
-    // The window goes before anything waits for a camera; from now on no
-    // page shows a box (a question answers no), and the close's window
-    // shows what is waited for once it lasts (CloseProgress).
-    hide();
+    // The window goes, its frame and title bar with it, before anything
+    // waits for a camera; from now on no page shows a box (a question
+    // answers no), and the close's window shows what is waited for once it
+    // lasts (CloseProgress). A close asked for meanwhile (the desktop's, the
+    // task bar's) joins this one: the frame refuses it.
+    window()->hide();
     QUIMessageBox::setProgramClosing(true);
     auto progress = std::make_unique<CloseProgress>(
         g_closeBudgetMs > 0 ? g_closeBudgetMs.load() : CloseProgress::kBudgetMs, g_closeWindowDelayMs.load());
@@ -431,6 +433,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
         if (!closing.isEmpty())
             said.append(tr("Not closed in time: %1").arg(closing.join(QStringLiteral(", "))));
     }
+    // A PTZ stop not sent, or not answered, within the budget: the head it
+    // was to stop may still be moving (the controller has logged it).
+    for (const QString& mac : m_app->StopsNotDone())
+        said.append(tr("The PTZ head of %1 may still be moving.").arg(mac));
     progress.reset();
     QUIMessageBox::setProgramClosing(false);
     // At the end, what was not done.

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QCloseEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QScreen>
 #include <QStyleOption>
@@ -139,10 +141,33 @@ void FramelessWindow::paintEvent(QPaintEvent*)
 
 void FramelessWindow::closeEvent(QCloseEvent* event)
 {
+    // A close while the content's close runs (it waits, serving events) is
+    // that same close: it ends as the first one does.
+    if (m_bClosing) {
+        event->ignore();
+        return;
+    }
+    // The content decides, whoever asked (the title bar's button, Alt+F4,
+    // the task bar): a content that refuses and stays shown keeps the
+    // window open.
+    m_bClosing = true;
+    // Qt answers a close from the window system that comes while this one
+    // runs without asking the window (it accepts it and takes the native
+    // window down): the window's own handle refuses those meanwhile.
+    QPointer<QWindow> handle = windowHandle();
+    if (handle)
+        handle->installEventFilter(this);
+    const bool closed = m_pTitleBar->closeContent();
+    if (handle)
+        handle->removeEventFilter(this);
+    m_bClosing = false;
+    if (!closed) {
+        event->ignore();
+        return;
+    }
     // A closing window keeps its flags: giving them back re-creates the
     // native window, which is unsafe while the windows above it go.
     m_pHelper->detachFrom(this);
-    m_pTitleBar->close();
     event->accept();
 }
 
@@ -160,9 +185,15 @@ constexpr int kWindowSystemGraceMs = 200;
 // only where the window system left the geometry as it was.
 // The title bar's filter consumes the window's state changes, so the window
 // watches them through a filter of its own, installed after (called before)
-// the title bar's, that lets every event pass.
+// the title bar's, that lets every event pass. While the window closes, the
+// same filter sits on its native window's handle and refuses the window
+// system's closes there (closeEvent).
 bool FramelessWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_bClosing && event->type() == QEvent::Close && watched == windowHandle()) {
+        event->ignore();
+        return true;
+    }
     if (watched == this && event->type() == QEvent::WindowStateChange)
         followWindowState(static_cast<QWindowStateChangeEvent*>(event)->oldState());
     return QWidget::eventFilter(watched, event);

@@ -70,4 +70,7 @@ private:
     QRect m_rcMaximisedByHost;
     // Set while a window maximised before it is shown takes the work area.
     bool m_bTakingArea = false;
+    // Set while closeEvent waits for the content's close: further closes
+    // join it (they are refused).
+    bool m_bClosing = false;
 };

@@ -172,11 +172,21 @@ void TitleBar::paintEvent(QPaintEvent*)
     style()->drawPrimitive(QStyle::PE_Widget, &opt, &p, this);
 }
 
+bool TitleBar::closeContent()
+{
+    // A content that refuses to close and stays shown (it asked the user,
+    // who chose to go on) keeps its window open. One that refuses but hides
+    // itself has done its own closing (the live view stops its streams and
+    // hides): its window closes, or it would stay on screen empty.
+    return !m_pMainWnd || m_pMainWnd->close() || m_pMainWnd->isHidden();
+}
+
 void TitleBar::closeEvent(QCloseEvent* event)
 {
-    hide();
-    if (m_pMainWnd && m_pMainWnd->isWidgetType())
-        m_pMainWnd->close();
+    if (!closeContent()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 
@@ -199,14 +209,8 @@ void TitleBar::onClicked()
         m_pRestoreButton->setVisible(false);
         window->showNormal();
     } else if (button == m_pCloseButton) {
-        // A content that refuses to close and stays shown (it asked the
-        // user, who chose to go on) keeps its window open. One that refuses
-        // but hides itself has done its own closing (the live view stops
-        // its streams and hides): its window closes, or it would stay on
-        // screen empty.
-        if (m_pMainWnd && !m_pMainWnd->close() && !m_pMainWnd->isHidden())
-            return;
-        window->hide();
+        // The same close as the desktop's (Alt+F4, the task bar): the window
+        // asks its content (closeContent) and keeps open when it refuses.
         window->close();
     }
 }

@@ -21,6 +21,10 @@ public:
     ~TitleBar() override;
 
     void SetMainWnd(QWidget* mainWnd);
+    // Closes the content (the main widget below the bar). True when the
+    // window may close: the content closed, or refused but hid itself (it
+    // did its own closing); false when it refused and stays shown.
+    bool closeContent();
     void setMinimizeVisible(bool visible);
     void setMaximizeVisible(bool visible);
     void setOnlyCloseBtn();

@@ -931,6 +931,10 @@
         <source>Not closed in time: %1</source>
         <translation>未能及时关闭：%1</translation>
     </message>
+    <message>
+        <source>The PTZ head of %1 may still be moving.</source>
+        <translation>%1 的云台可能仍在转动。</translation>
+    </message>
 </context>
 <context>
     <name>FennickApp</name>
@@ -2977,6 +2981,10 @@
 </context>
 <context>
     <name>FFmpegWidget</name>
+    <message>
+        <source>Recording could not start</source>
+        <translation>录像无法开始</translation>
+    </message>
     <message>
         <source>[DateTime]</source>
         <translation>[日期时间]</translation>

@@ -12,10 +12,12 @@
 #include "fennick/fennickapp.h"
 #include "params/paramform.h"
 #include "shell/mainwindow.h"
+#include "ui/framelesswindow.h"
 #include "ui/quihelper.h"
 
 #include <QFile>
 #include <QSemaphore>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -40,16 +42,18 @@ inline std::string IpOf(int n)
 }
 
 // A controller on the fake library with n cameras logged in, and the main
-// window on it.
+// window on it; framed: inside the program's frameless window, shown, as
+// the program shows it (the frame owns the main window then).
 struct CloseShell
 {
     FakeSdk sdk;
     MemoryCredentialStore store;
     QTemporaryDir documents;
     FennickApp app;
+    std::unique_ptr<FramelessWindow> frame;
     std::unique_ptr<MainWindow> window;
 
-    explicit CloseShell(int cameras)
+    explicit CloseShell(int cameras, bool framed = false)
     {
         vantrelInitResources();
         AppConfig::SetCredentialStore(&store);
@@ -61,7 +65,15 @@ struct CloseShell
             }
         };
         app.Init(FennickApp::kEnglish, documents.path());
-        window = std::make_unique<MainWindow>(nullptr, &app);
+        if (framed) {
+            frame = std::make_unique<FramelessWindow>();
+            window = std::make_unique<MainWindow>(frame->contentParent(), &app);
+            frame->setContent(window.get());
+            frame->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        } else {
+            window = std::make_unique<MainWindow>(nullptr, &app);
+        }
         for (int i = 1; i <= cameras; ++i) {
             _ZVK_EVENT_DEVICE_INFO_EX r = FakeReply(i);
             app.OnSearchEvent(&r, 0);
@@ -80,6 +92,7 @@ struct CloseShell
     {
         MainWindow::setProcessEnd(nullptr);
         window.reset();
+        frame.reset();
         app.UnInit();
         AppConfig::SetCredentialStore(nullptr);
         AppConfig::ConfigFile = QStringLiteral("config.ini");

@@ -71,6 +71,9 @@ TEST(Startup, SettingsLanguageAndSkinComeBeforeTheFirstWindow)
     ASSERT_NE(w.main, nullptr);
 
     EXPECT_EQ(w.frame->content(), w.main);
+    // The program ends when its close has finished, not when Qt sees its
+    // last window go (the close hides the frame first, then waits).
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
     // Chinese and the black skin from the first window on.
     EXPECT_EQ(w.main->tabWidget()->tabText(0), QString::fromUtf8("搜索"));
     EXPECT_TRUE(QUIConfig::appliedQSS().contains("TextColor:#DCDCDC", Qt::CaseInsensitive))
@@ -107,6 +110,7 @@ TEST(Startup, SettingsLanguageAndSkinComeBeforeTheFirstWindow)
 
     delete w.frame;
     // The process goes on: English again for the tests that follow.
+    QGuiApplication::setQuitOnLastWindowClosed(true);
     theApp.InitTranslator(FennickApp::kEnglish);
     QUIHelper::setQtLanguage(UiHost::LanguageEnglish);
     UiHost::install(nullptr);

@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -246,6 +248,139 @@ TEST(FramelessWindow, CloseButtonKeepsTheHostOnlyForAContentThatStaysShown)
             EXPECT_TRUE(content->isVisible());
             delete host;
         }
+    }
+}
+
+// The desktop's close (Alt+F4, the task bar: a close of the window's native
+// window) asks the content as the title bar's button does: a content that
+// refuses and stays shown keeps the window, its title bar and itself on
+// screen; one that closes, or refuses but hides itself, takes the window
+// with it.
+TEST(FramelessWindow, DesktopCloseAsksTheContent)
+{
+    enum class Answer
+    {
+        Closes,
+        RefusesShown,
+        RefusesHidden,
+    };
+    for (const Answer answer : {Answer::RefusesShown, Answer::Closes, Answer::RefusesHidden}) {
+        SCOPED_TRACE(int(answer));
+        auto* host = new FramelessWindow;
+        host->setAttribute(Qt::WA_DeleteOnClose);
+        QWidget* content = nullptr;
+        int* closes = nullptr;
+        if (answer == Answer::Closes) {
+            auto* c = new ClosingContent;
+            closes = &c->closes;
+            content = c;
+        } else {
+            auto* c = new RefusingContent(answer == Answer::RefusesHidden);
+            closes = &c->closes;
+            content = c;
+        }
+        content->resize(200, 100);
+        host->setContent(content);
+        host->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host));
+        QPointer<FramelessWindow> guard(host);
+        const bool closed = host->windowHandle()->close();
+        EXPECT_EQ(*closes, 1);
+        if (answer == Answer::RefusesShown) {
+            EXPECT_FALSE(closed);
+            ASSERT_FALSE(guard.isNull());
+            EXPECT_TRUE(host->isVisible());
+            EXPECT_TRUE(host->titleBar()->isVisible());
+            EXPECT_TRUE(content->isVisible());
+            // The window still answers: a second try asks again.
+            host->windowHandle()->close();
+            EXPECT_EQ(*closes, 2);
+            delete host;
+        } else {
+            EXPECT_TRUE(closed);
+            if (guard)
+                EXPECT_FALSE(host->isVisible());
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(guard.isNull());
+        }
+    }
+}
+
+// A content whose close takes a while and serves events meanwhile (the
+// program's close waits for its cameras so): closes that come during it,
+// from the desktop and from the program, are refused and the content is not
+// asked again; the window stays, and Qt does not see its last window go.
+// When the content's close ends, the window closes once.
+class SlowClosingContent : public QWidget
+{
+public:
+    std::function<void()> whileClosing;
+    int closes = 0;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        ++closes;
+        if (whileClosing)
+            whileClosing();
+        e->accept();
+    }
+};
+
+TEST(FramelessWindow, ACloseDuringTheContentsCloseJoinsIt)
+{
+    for (const bool byButton : {false, true}) {
+        SCOPED_TRACE(byButton ? "first close: the title bar's button" : "first close: the desktop's");
+        auto* host = new FramelessWindow;
+        host->setAttribute(Qt::WA_DeleteOnClose);
+        auto* content = new SlowClosingContent;
+        content->resize(200, 100);
+        host->setContent(content);
+        host->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host));
+        QPointer<FramelessWindow> guard(host);
+        QSignalSpy lastWindow(qApp, &QGuiApplication::lastWindowClosed);
+        int later = 0;
+        int laterClosed = 0;
+        int lastWindowWhileClosing = -1;
+        bool shownWhileClosing = false;
+        content->whileClosing = [&] {
+            // The later closes come from the event loop the close serves.
+            QTimer desktop;
+            desktop.setInterval(5);
+            QObject::connect(&desktop, &QTimer::timeout, [&] {
+                if (later < 6) {
+                    if (host->windowHandle()->close())
+                        ++laterClosed;
+                } else if (later < 9) {
+                    QCloseEvent close;
+                    QApplication::sendEvent(host, &close);
+                    if (close.isAccepted())
+                        ++laterClosed;
+                }
+                ++later;
+            });
+            desktop.start();
+            WaitFor([&] { return later >= 9; });
+            desktop.stop();
+            shownWhileClosing = host->isVisible();
+            lastWindowWhileClosing = lastWindow.count();
+        };
+        bool closed = false;
+        if (byButton) {
+            QTest::mouseClick(host->titleBar()->closeButton(), Qt::LeftButton);
+            closed = guard.isNull() || !host->isVisible();
+        } else {
+            closed = host->windowHandle()->close();
+        }
+        EXPECT_EQ(content->closes, 1);
+        EXPECT_EQ(later, 9);
+        EXPECT_EQ(laterClosed, 0) << "a later close was taken as a close of its own";
+        EXPECT_TRUE(shownWhileClosing);
+        EXPECT_EQ(lastWindowWhileClosing, 0);
+        EXPECT_TRUE(closed);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(guard.isNull());
     }
 }
 

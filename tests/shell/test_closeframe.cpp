@@ -1,0 +1,364 @@
+// The program's close as the user starts it on the program's own frame: the
+// title bar's close button, or the desktop's close (Alt+F4, the task bar),
+// which reaches the frame's native window. Cancel keeps the program; the
+// whole frame goes before the close waits and the close's window says what
+// it waits for; a close asked for while the close runs joins it; a PTZ stop
+// that could not go out is named in the report.
+#include "close_support.h"
+#include "qt_wait.h"
+#include "widget_support.h"
+#include "fennick/fake_sdk.h"
+
+#include "fennick/cameralanes.h"
+#include "params/formparamautomaintain.h"
+#include "shell/closeprogress.h"
+#include "ui/framelesswindow.h"
+#include "ui/quimessagebox.h"
+#include "ui/titlebar.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+using namespace closetest;
+
+namespace {
+
+// How the user closes the program.
+enum class CloseBy
+{
+    Button,    // the title bar's close button
+    Desktop,   // the window system's close of the frame's native window
+};
+
+const char* NameOf(CloseBy by)
+{
+    return by == CloseBy::Button ? "the title bar's button" : "the desktop's close";
+}
+
+// Closes the frame as the user does; true when the frame closed.
+bool CloseFrame(FramelessWindow& frame, CloseBy by)
+{
+    if (by == CloseBy::Button) {
+        QTest::mouseClick(frame.titleBar()->closeButton(), Qt::LeftButton);
+        return !frame.isVisible();
+    }
+    return frame.windowHandle()->close();
+}
+
+// The page's save over every camera, the write to camera `held` kept at a
+// gate until the gate opens (held is set once it waits there).
+struct HeldBatchSave
+{
+    std::unique_ptr<FormParamAutoMaintain> form;
+    std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
+    std::atomic<bool> held{false};
+
+    void start(CloseShell& s, int cameras, int heldCamera)
+    {
+        form = std::make_unique<FormParamAutoMaintain>(nullptr, &s.app);
+        form->UpdateMac(MacOf(1));
+        emit form->RequestParam();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->IsBusy(); }, 20000)) << "the page's read";
+        for (int n = 1; n <= cameras; ++n)
+            s.app.QueryObject(MacOf(n))->SetCheckedFlag(true);
+        std::shared_ptr<QSemaphore> g = gate;
+        s.sdk.beforeWrite = [g, this, heldCamera](const std::string& ip) {
+            if (ip == IpOf(heldCamera)) {
+                held = true;
+                g->acquire();
+            }
+        };
+        form->findChild<QAbstractButton*>(QStringLiteral("pushButton_save"))->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held.load(); }, 20000)) << "the held camera's write";
+    }
+};
+
+const QString kQuestion = QStringLiteral("Batch Save is running. Cancel it and close the program?");
+
+}  // namespace
+
+// A batch save runs; the user closes the program and answers the question
+// with Cancel. The program goes on: the frame, its title bar and the main
+// window stay shown, nothing of the close has begun, and the save finishes.
+// Alike for the title bar's button and the desktop's close.
+TEST(FrameClose, CancelKeepsTheProgram)
+{
+    for (const CloseBy by : {CloseBy::Desktop, CloseBy::Button}) {
+        SCOPED_TRACE(NameOf(by));
+        CloseShell s(2, true);
+        HeldBatchSave save;
+        save.start(s, 2, 1);
+        if (HasFatalFailure())
+            return;
+        const GateOpener opener{save.gate};
+        int ended = -1;
+        MainWindow::setProcessEnd([&](int status) { ended = status; });
+        bool closed = true;
+        {
+            BoxAnswerer boxes(false);
+            closed = CloseFrame(*s.frame, by);
+            EXPECT_EQ(boxes.messages(), QStringList{kQuestion});
+        }
+        EXPECT_FALSE(closed);
+        EXPECT_EQ(ended, -1) << "the program ended";
+        EXPECT_TRUE(s.frame->isVisible());
+        EXPECT_TRUE(s.frame->titleBar()->isVisible());
+        EXPECT_TRUE(s.window->isVisible());
+        EXPECT_FALSE(QUIMessageBox::isProgramClosing());
+        // The program goes on: the save is written to both cameras.
+        save.gate->release();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.app.BusyWork().isEmpty(); }, 20000)) << "the save's end";
+        EXPECT_EQ(s.writes(1), 1);
+        EXPECT_EQ(s.writes(2), 1);
+        s.sdk.beforeWrite = nullptr;
+    }
+}
+
+// A save waits on its camera's lane when the user closes the program. The
+// whole frame (not only what it shows) is hidden before the close's first
+// wait serves an event, and the close's window, shown meanwhile, names the
+// save it waits for. Alike for the title bar's button and the desktop's
+// close.
+TEST(FrameClose, TheFrameHidesBeforeTheCloseWaits)
+{
+    for (const CloseBy by : {CloseBy::Button, CloseBy::Desktop}) {
+        SCOPED_TRACE(NameOf(by));
+        CloseShell s(2, true);
+        FocusSaveForm focus(nullptr, &s.app);
+        focus.UpdateMac(MacOf(2));
+        emit focus.RequestParam();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !focus.IsBusy(); }, 20000)) << "the page's read";
+        auto gate = std::make_shared<QSemaphore>();
+        const GateOpener opener{gate};
+        fennick::PostCall(MacOf(2), [gate] { gate->acquire(); });
+        focus.SaveToFocus();
+
+        MainWindow::setCloseWindowDelay(0);
+        int turns = 0;
+        bool frameShownAtFirstTurn = true;
+        bool titleShownAtFirstTurn = true;
+        QStringList waitingFor;
+        bool frameShownWithTheList = true;
+        // Each turn the close's waits serve; the first looks at the frame,
+        // a later one at the close's window, which then lets the save go.
+        QTimer look;
+        look.setInterval(5);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (!QUIMessageBox::isProgramClosing())
+                return;
+            if (turns++ == 0) {
+                frameShownAtFirstTurn = s.frame->isVisible();
+                titleShownAtFirstTurn = s.frame->titleBar()->isVisible();
+            }
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != QLatin1String("CloseProgress") || !w->isVisible())
+                    continue;
+                auto* list = w->findChild<QListWidget*>(QStringLiteral("listWidget_closeWaiting"));
+                if (!list || list->count() == 0)
+                    continue;
+                for (int i = 0; i < list->count(); ++i)
+                    waitingFor << list->item(i)->text();
+                frameShownWithTheList = s.frame->isVisible();
+                look.stop();
+                gate->release();
+            }
+        });
+        look.start();
+        BoxAnswerer boxes(true);
+        int ended = -1;
+        int writtenAtEnd = -1;
+        MainWindow::setProcessEnd([&](int status) {
+            ended = status;
+            writtenAtEnd = s.writes(2);
+        });
+        CloseFrame(*s.frame, by);
+        MainWindow::setCloseWindowDelay(-1);
+        look.stop();
+        gate->release();
+        EXPECT_EQ(ended, 0);
+        EXPECT_GE(turns, 1) << "the close waited";
+        EXPECT_FALSE(frameShownAtFirstTurn) << "the frame stayed on screen while the close waited";
+        EXPECT_FALSE(titleShownAtFirstTurn);
+        EXPECT_EQ(waitingFor, QStringList{QStringLiteral("Save: %1").arg(MacOf(2))});
+        EXPECT_FALSE(frameShownWithTheList);
+        EXPECT_EQ(writtenAtEnd, 1);
+        EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.joined().toStdString();
+    }
+}
+
+// The program closes from inside its event loop, as it does for a user,
+// while a batch save's camera holds its write. While the close waits, the
+// desktop closes the frame nine times more. Each of those closes is refused
+// and joins the running close: Qt does not see its last window go while
+// the close waits, the close keeps serving events, the camera held is written, and the one report is
+// the same as for a single close. The first close from the title bar's
+// button and from the desktop alike.
+TEST(FrameClose, ALaterCloseJoinsTheRunningOne)
+{
+    for (const CloseBy by : {CloseBy::Desktop, CloseBy::Button}) {
+        SCOPED_TRACE(NameOf(by));
+        constexpr int kCameras = 3;
+        constexpr int kLaterCloses = 9;
+        CloseShell s(kCameras, true);
+        HeldBatchSave save;
+        save.start(s, kCameras, 2);
+        if (HasFatalFailure())
+            return;
+        const GateOpener opener{save.gate};
+
+        // As the program runs: it, not Qt's last window, ends the process.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        QSignalSpy lastWindow(qApp, &QGuiApplication::lastWindowClosed);
+        int later = 0;
+        int laterAccepted = 0;
+        int lastWindowWhileWaiting = 0;
+        // The later closes come while the close waits for the held camera;
+        // after the last of them the camera answers.
+        QTimer desktop;
+        desktop.setInterval(10);
+        QObject::connect(&desktop, &QTimer::timeout, [&] {
+            if (!QUIMessageBox::isProgramClosing())
+                return;
+            lastWindowWhileWaiting = lastWindow.count();
+            if (later >= kLaterCloses)
+                return;
+            if (s.frame->windowHandle()->close())
+                ++laterAccepted;
+            if (++later == kLaterCloses)
+                save.gate->release();
+        });
+        desktop.start();
+
+        BoxAnswerer boxes(true);
+        int ends = 0;
+        std::vector<int> writesAtEnd;
+        MainWindow::setProcessEnd([&](int) {
+            ++ends;
+            for (int n = 1; n <= kCameras; ++n)
+                writesAtEnd.push_back(s.writes(n));
+        });
+        // A bound for a close that never ends; it is not reached otherwise.
+        QTimer hung;
+        hung.setSingleShot(true);
+        QObject::connect(&hung, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        hung.start(120000);
+        QTimer::singleShot(0, [&] {
+            CloseFrame(*s.frame, by);
+            QCoreApplication::exit(0);
+        });
+        const int status = qApp->exec();
+        hung.stop();
+        desktop.stop();
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+        EXPECT_EQ(status, 0) << "the close did not end";
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(later, kLaterCloses);
+        EXPECT_EQ(laterAccepted, 0) << "a later close was taken as a close of its own";
+        EXPECT_EQ(lastWindowWhileWaiting, 0) << "Qt saw the last window go while the close waited";
+        EXPECT_EQ(writesAtEnd, std::vector<int>({1, 1, 0}));
+        EXPECT_EQ(boxes.messages(),
+                  QStringList({kQuestion, QStringLiteral("Batch Save: Stopped. Written: %1, %2. Not written: %3.")
+                                              .arg(MacOf(1), MacOf(2), MacOf(3))}));
+        fennick::WaitCallsIdle(20000);
+        EXPECT_EQ(s.writes(3), 0);
+        s.sdk.beforeWrite = nullptr;
+    }
+}
+
+// A PTZ head is moving when the program closes, and the camera does not
+// answer within the close's budget: its stop waits behind the press that
+// never got its answer (not sent), or went out and got no answer. The log
+// has it, and the closing box names the camera whose head may still be
+// moving; the camera whose stop was answered is not named. A stop answered
+// within the budget is named nowhere.
+TEST(MainWindowClose, NamesAPtzHeadThatMayStillBeMoving)
+{
+    enum class Stop
+    {
+        Unsent,       // queued behind its press, which has no answer
+        Unanswered,   // sent, no answer
+        Answered,     // answered within the close's budget
+    };
+    const struct
+    {
+        const char* name;
+        Stop stop;
+    } cases[] = {
+        {"not sent", Stop::Unsent},
+        {"no answer", Stop::Unanswered},
+        {"answered", Stop::Answered},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseShell s(2);
+        auto gate = std::make_shared<QSemaphore>();
+        const GateOpener opener{gate};
+        std::atomic<bool> stopRan{false};
+        std::atomic<bool> running{false};
+        // Camera 2's own stop, answered at once.
+        fennick::PostUrgentCall(MacOf(2), fennick::UrgentKind::Stop, [](const fennick::LaneHandOff&) {});
+        if (c.stop == Stop::Unsent) {
+            // A press that never hands its lane on: its stop waits behind it.
+            fennick::PostUrgentCall(MacOf(1), fennick::UrgentKind::Start,
+                                    [gate, &running](const fennick::LaneHandOff&) {
+                                        running = true;
+                                        gate->acquire();
+                                    });
+            fennick::PostUrgentCall(MacOf(1), fennick::UrgentKind::Stop,
+                                    [&stopRan](const fennick::LaneHandOff&) { stopRan = true; });
+        } else {
+            fennick::PostUrgentCall(MacOf(1), fennick::UrgentKind::Stop,
+                                    [gate, &running](const fennick::LaneHandOff& handOff) {
+                                        handOff();   // the request is out
+                                        running = true;
+                                        gate->acquire();
+                                    });
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return running.load(); }, 20000)) << "the camera's PTZ call";
+        std::thread release;
+        if (c.stop == Stop::Answered) {
+            release = std::thread([gate] {
+                QThread::msleep(100);
+                gate->release();
+            });
+        } else {
+            MainWindow::setCloseBudget(300);
+        }
+        BoxAnswerer boxes(true);
+        int ended = -1;
+        MainWindow::setProcessEnd([&](int status) { ended = status; });
+        s.window->close();
+        MainWindow::setCloseBudget(0);
+        gate->release();
+        if (release.joinable())
+            release.join();
+        fennick::WaitCallsIdle(20000);
+        EXPECT_EQ(ended, 0);
+        const QString line = QStringLiteral("The PTZ head of %1 may still be moving.").arg(MacOf(1));
+        if (c.stop == Stop::Answered) {
+            EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.joined().toStdString();
+            EXPECT_TRUE(s.app.StopsNotDone().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(boxes.boxes.size(), 1) << boxes.joined().toStdString();
+        const QStringList said = boxes.boxes[0].text.split(QLatin1Char('\n'));
+        EXPECT_EQ(said.filter(QStringLiteral("PTZ head")), QStringList{line}) << boxes.joined().toStdString();
+        EXPECT_EQ(s.app.StopsNotDone(), QStringList{MacOf(1)});
+        EXPECT_FALSE(stopRan.load()) << "a stop dropped at the close was sent later";
+        EXPECT_TRUE(LogHolds(AppLog::LogFilePath(), QStringLiteral("PTZ stop for %1").arg(MacOf(1))));
+    }
+}
