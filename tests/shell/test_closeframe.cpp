@@ -29,7 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <random>
 #include <memory>
 #include <thread>
 
@@ -360,5 +363,122 @@ TEST(MainWindowClose, NamesAPtzHeadThatMayStillBeMoving)
         EXPECT_EQ(s.app.StopsNotDone(), QStringList{MacOf(1)});
         EXPECT_FALSE(stopRan.load()) << "a stop dropped at the close was sent later";
         EXPECT_TRUE(LogHolds(AppLog::LogFilePath(), QStringLiteral("PTZ stop for %1").arg(MacOf(1))));
+    }
+}
+
+// Closes in random ways while a batch save holds one camera's write: the
+// first close from the title bar's button or the desktop, answered Cancel
+// first or not, then up to ten desktop closes while the close waits, the
+// camera answering after any of them. However the closes come, the program
+// ends once, Qt never sees its last window go, every camera up to the held
+// one is written once and the rest not at all, and the one report (none
+// when the held camera was the last) names each camera as written or not
+// written as it was. Seeds: 8, or
+// VANTREL_CLOSE_SEEDS.
+TEST(FrameClose, RandomClosesWhileASaveRunsEndInOneReport)
+{
+    const char* env = std::getenv("VANTREL_CLOSE_SEEDS");
+    const int seeds = env ? std::max(1, std::atoi(env)) : 8;
+    for (int seed = 0; seed < seeds; ++seed) {
+        std::mt19937 rng(unsigned(seed) * 2654435761u + 17u);
+        const int cameras = 2 + int(rng() % 4);
+        const int heldCamera = 1 + int(rng() % unsigned(cameras));
+        const CloseBy first = rng() % 2 ? CloseBy::Button : CloseBy::Desktop;
+        const bool cancelFirst = rng() % 2 == 0;
+        const CloseBy cancelled = rng() % 2 ? CloseBy::Button : CloseBy::Desktop;
+        const int laterCloses = int(rng() % 11);
+        const int releaseAfter = int(rng() % unsigned(laterCloses + 1));
+        SCOPED_TRACE(testing::Message()
+                     << "seed " << seed << ": " << cameras << " cameras, camera " << heldCamera
+                     << " held; " << (cancelFirst ? "Cancel first, " : "") << "closed by "
+                     << NameOf(first) << ", " << laterCloses << " later closes, the camera "
+                     << "answers after " << releaseAfter);
+        CloseShell s(cameras, true);
+        HeldBatchSave save;
+        save.start(s, cameras, heldCamera);
+        if (HasFatalFailure())
+            return;
+        const GateOpener opener{save.gate};
+        int ends = 0;
+        std::vector<int> writesAtEnd;
+        MainWindow::setProcessEnd([&](int) {
+            ++ends;
+            for (int n = 1; n <= cameras; ++n)
+                writesAtEnd.push_back(s.writes(n));
+        });
+        if (cancelFirst) {
+            BoxAnswerer no(false);
+            EXPECT_FALSE(CloseFrame(*s.frame, cancelled));
+            EXPECT_TRUE(s.frame->isVisible());
+            EXPECT_EQ(ends, 0);
+        }
+
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        QSignalSpy lastWindow(qApp, &QGuiApplication::lastWindowClosed);
+        int later = 0;
+        int laterAccepted = 0;
+        int lastWindowWhileWaiting = 0;
+        bool released = false;
+        QTimer desktop;
+        desktop.setInterval(10);
+        QObject::connect(&desktop, &QTimer::timeout, [&] {
+            if (!QUIMessageBox::isProgramClosing())
+                return;
+            lastWindowWhileWaiting = lastWindow.count();
+            if (!released && later >= releaseAfter) {
+                released = true;
+                save.gate->release();
+            }
+            if (later >= laterCloses)
+                return;
+            if (s.frame->windowHandle()->close())
+                ++laterAccepted;
+            ++later;
+        });
+        desktop.start();
+        BoxAnswerer boxes(true);
+        QTimer hung;
+        hung.setSingleShot(true);
+        QObject::connect(&hung, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        hung.start(120000);
+        QTimer::singleShot(0, [&] {
+            CloseFrame(*s.frame, first);
+            QCoreApplication::exit(0);
+        });
+        const int status = qApp->exec();
+        hung.stop();
+        desktop.stop();
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+
+        EXPECT_EQ(status, 0) << "the close did not end";
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(laterAccepted, 0) << "a later close was taken as a close of its own";
+        EXPECT_EQ(lastWindowWhileWaiting, 0) << "Qt saw the last window go while the close waited";
+        std::vector<int> expected;
+        for (int n = 1; n <= cameras; ++n)
+            expected.push_back(n <= heldCamera ? 1 : 0);
+        EXPECT_EQ(writesAtEnd, expected);
+        ASSERT_FALSE(boxes.messages().isEmpty());
+        EXPECT_EQ(boxes.messages().front(), kQuestion);
+        // A save whose last camera was the held one ends whole: nothing is
+        // left to report. Otherwise the one report says what was written.
+        if (heldCamera == cameras && boxes.messages().size() == 1) {
+            fennick::WaitCallsIdle(20000);
+            s.sdk.beforeWrite = nullptr;
+            continue;
+        }
+        const QString report = boxes.messages().back();
+        EXPECT_EQ(boxes.messages().size(), 2) << boxes.messages().join(" | ").toStdString();
+        const int notWritten = report.indexOf(QStringLiteral("Not written:"));
+        for (int n = 1; n <= cameras; ++n) {
+            const int at = report.indexOf(MacOf(n));
+            EXPECT_GE(at, 0) << MacOf(n).toStdString() << " not named: " << report.toStdString();
+            if (n <= heldCamera)
+                EXPECT_TRUE(notWritten < 0 || at < notWritten) << report.toStdString();
+            else
+                EXPECT_GT(at, notWritten) << report.toStdString();
+        }
+        fennick::WaitCallsIdle(20000);
+        s.sdk.beforeWrite = nullptr;
     }
 }
