@@ -13,6 +13,10 @@
 #include "params/paramform.h"
 #include "shell/mainwindow.h"
 #include "ui/framelesswindow.h"
+#include "ui/titlebar.h"
+
+#include <QTest>
+#include <QWindow>
 #include "ui/quihelper.h"
 
 #include <QFile>
@@ -140,6 +144,24 @@ inline std::thread ReleaseOnLog(const QString& text, std::function<void()> relea
 
 // Opens a gate for good when the test ends, whatever became of it (a
 // camera call held at the gate never outlives the test).
+// How the user closes the program, taken in turn by round: the main
+// window's own close, the title bar's close button, the desktop's close of
+// the frame's native window (a framed shell).
+inline void CloseAsTheUser(CloseShell& s, int round)
+{
+    switch (round % 3) {
+    case 0:
+        s.window->close();
+        break;
+    case 1:
+        QTest::mouseClick(s.frame->titleBar()->closeButton(), Qt::LeftButton);
+        break;
+    default:
+        s.frame->windowHandle()->close();
+        break;
+    }
+}
+
 struct GateOpener
 {
     std::shared_ptr<QSemaphore> gate;

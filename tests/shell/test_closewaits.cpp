@@ -118,7 +118,7 @@ TEST(CloseWaitsForASaveStillReading, WrittenOrNamedAsNotWritten)
         for (int round = 0; round < rounds; ++round) {
             SCOPED_TRACE(testing::Message() << (withinBound ? "within the bound" : "past the bound")
                                             << ", round " << round);
-            CloseShell s(1);
+            CloseShell s(1, true);
             FormParamDdns page(nullptr, &s.app);
             ReadDdns(s, page);
             if (HasFatalFailure())
@@ -155,7 +155,7 @@ TEST(CloseWaitsForASaveStillReading, WrittenOrNamedAsNotWritten)
                 ended = status;
                 writtenAtEnd = s.writes(1);
             });
-            s.window->close();
+            CloseAsTheUser(s, round);
             if (release.joinable())
                 release.join();
             ASSERT_EQ(ended, 0);
@@ -187,7 +187,7 @@ TEST(MainWindowClose, ACameraSentAWriteWithoutAnAnswerIsNamedNoAnswer)
         for (int round = 0; round < rounds; ++round) {
             SCOPED_TRACE(testing::Message() << (password ? "password" : "batch save") << ", round " << round);
             constexpr int kCameras = 3;
-            CloseShell s(kCameras);
+            CloseShell s(kCameras, true);
             std::unique_ptr<FormParamAutoMaintain> form;
             std::unique_ptr<FormParamPassword> popup;
             QStringList macs;
@@ -234,7 +234,7 @@ TEST(MainWindowClose, ACameraSentAWriteWithoutAnAnswerIsNamedNoAnswer)
             BoxAnswerer boxes(true);
             int ended = -1;
             MainWindow::setProcessEnd([&](int status) { ended = status; });
-            s.window->close();
+            CloseAsTheUser(s, round);
             release.join();
             ASSERT_EQ(ended, 0);
             ASSERT_EQ(boxes.messages(), QStringList({what + " is running. Cancel it and close the program?", report}));
@@ -264,7 +264,7 @@ TEST(MainWindowClose, EndsARunningTalkFirst)
     const int rounds = Rounds();
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
-        CloseShell s(1);
+        CloseShell s(1, true);
         Events events;
         s.sdk.observe = events.Sink();
         FocusSaveForm focus(nullptr, &s.app);
@@ -299,7 +299,10 @@ TEST(MainWindowClose, EndsARunningTalkFirst)
         BoxAnswerer boxes(true);
         int ended = -1;
         MainWindow::setProcessEnd([&](int status) { ended = status; });
-        s.window->close();
+        // The talk pop-up is modal: the window system's close of the frame
+        // is refused by Qt while it is open (the frame is blocked), so the
+        // user closes through the main window or the title bar.
+        CloseAsTheUser(s, round % 2);
         release.join();
         ASSERT_EQ(ended, 0);
         fennick::WaitCallsIdle(20000);
