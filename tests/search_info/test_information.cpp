@@ -426,9 +426,12 @@ TEST(InformationWindow, ClosingDuringALoadTouchesNothingAfterwards)
     w.form->close();
     w.form.reset();
     const int calls = w.sdk.calls.load();
-    // The read thread goes on to its end, then deletes itself.
+    // The load's jobs go on to their end on the camera's lane; what they
+    // hand back to the window that went arrives on this thread after.
     ASSERT_TRUE(WaitFor([&] { return w.sdk.calls.load() > calls; }));
-    QTest::qWait(2500);
+    ASSERT_TRUE(fennick::WaitCallsIdle(20000)) << "the load's end";
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(boxes.messages().empty());
 }
 
