@@ -39,28 +39,40 @@
 namespace {
 
 // The element and attribute names of a document in order (the texts
-// between tags and the attribute values left out).
+// between tags and the attribute values left out, and the password
+// attributes, which a write leaves out where the camera sent none).
 std::string Elements(const std::string& doc)
 {
     std::string names;
-    for (std::size_t i = 0; i < doc.size(); ++i) {
-        if (doc[i] != '<')
+    std::size_t i = 0;
+    while ((i = doc.find('<', i)) != std::string::npos) {
+        if (doc.compare(i, 9, "<![CDATA[") == 0) {
+            const std::size_t end = doc.find("]]>", i);
+            if (end == std::string::npos)
+                return names;
+            i = end + 3;
             continue;
+        }
         std::size_t j = i + 1;
+        while (j < doc.size() && doc[j] != ' ' && doc[j] != '>' && doc[j] != '/' && doc[j] != '\n')
+            names += doc[j++];
         while (j < doc.size() && doc[j] != '>') {
-            if (doc[j] == '\'' || doc[j] == '"') {
-                const char q = doc[j];
-                j = doc.find(q, j + 1);
-                if (j == std::string::npos)
-                    return names;
+            if (doc[j] == ' ' || doc[j] == '\n' || doc[j] == '\t' || doc[j] == '/' || doc[j] == '?') {
                 ++j;
                 continue;
             }
-            if (doc[j] != ' ' && doc[j] != '\n' && doc[j] != '\t')
-                names += doc[j];
-            else
-                names += ' ';
-            ++j;
+            std::string name;
+            while (j < doc.size() && doc[j] != '=' && doc[j] != '>' && doc[j] != ' ')
+                name += doc[j++];
+            if (j < doc.size() && doc[j] == '=' && j + 1 < doc.size()) {
+                const char quote = doc[j + 1];
+                const std::size_t end = doc.find(quote, j + 2);
+                if (end == std::string::npos)
+                    return names;
+                j = end + 1;
+            }
+            if (!NETSDK::IsSecretAttribute(name))
+                names += " " + name;
         }
         names += '\n';
         i = j;
@@ -181,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     // The write with the camera's texts: untouched, it is the codec's
     // document with other value texts (as many elements, the same names);
     // with the record changed to what the input holds, it loads.
-    if (entry->recordSize != entry->writeSize)
+    if (entry->recordSize != entry->writeSize || entry->keep == NETSDK::KeepTexts::NOKEEP)
         return 0;
     std::string untouched;
     std::vector<NETSDK::WriteScope::Written> sent;

@@ -352,8 +352,12 @@ std::string Value(const Field& f, const unsigned char* at, uint32_t k, unsigned 
         return CBaseParam::RC4Encode(text, f.size);
     case Wr::Millis:
         return U(static_cast<uint32_t>(Load(at, f)) * 1000u);
-    case Wr::Name:
-        return XmlEscape(FieldText(text, f.size));
+    case Wr::Name: {
+        // A character its end cuts short would take the closing quote.
+        std::string name = XmlEscape(FieldText(text, f.size));
+        name.resize(Utf8Boundary(name.data(), name.size()));
+        return name;
+    }
     case Wr::Year:
         return U(static_cast<uint32_t>(Load(at, f)) + 1900u);
     case Wr::Percent:

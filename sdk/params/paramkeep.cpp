@@ -540,7 +540,12 @@ void Escaped(std::string_view text, keep::Escape escape, std::string& out)
         return;
     }
     std::string decoded(text);
-    out = escape == keep::Escape::Name ? XmlEscape(decoded) : paramio::EscapeText(decoded);
+    if (escape == keep::Escape::Name) {
+        out = XmlEscape(decoded);
+        out.resize(paramio::Utf8Boundary(out.data(), out.size()));
+    } else {
+        out = paramio::EscapeText(decoded);
+    }
     WipeText(decoded);
 }
 
