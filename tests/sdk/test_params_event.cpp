@@ -122,6 +122,21 @@ TEST(ParamAction, FullNameIsCountedAndEscaped)
     EXPECT_EQ(std::memcmp(back.a[0].action_name, "0123456789ab'&<d", 16), 0);
 }
 
+// A name whose last byte starts a character that is not there (bytes the
+// record holds, not UTF-8) would take the closing quote into it: the write
+// leaves that byte out, and the document stays one a reader takes.
+TEST(ParamAction, ANameEndingInACutCharacterKeepsItsQuote)
+{
+    CParamAction codec;
+    auto a = Filled<_ZVK_ACTION_S>(0);
+    a.action_type = 5;
+    std::memcpy(a.action_name, "ab'\xF2", 5);
+    const std::string doc = Write(codec, &a, 0);
+    EXPECT_NE(doc.find("action_name='ab&apos;' action_type"), std::string::npos) << doc;
+    TARVIK::CHXml xml;
+    EXPECT_TRUE(xml.LoadFromText(doc.c_str(), true)) << doc;
+}
+
 TEST(ParamAction, ReadsIndexedElementsOnly)
 {
     CParamAction codec;
