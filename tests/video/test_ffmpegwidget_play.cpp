@@ -14,6 +14,7 @@
 
 #include "qt_wait.h"
 
+#include <QDateTime>
 #include <QApplication>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -656,7 +657,10 @@ TEST_F(PlayTest, LivenessCheckReopensASilentStream)
         w->open();
         EXPECT_EQ(checkTimer()->isActive(), c.checkLive);
         ASSERT_TRUE(WaitFor([&] { return silent.connections == 1; }, 5000));
-        QTest::qWait(1200);
+        // The check counts whole seconds since the stream's last sign of
+        // life: wait until the silence has lasted the shorter time-out.
+        ASSERT_TRUE(WaitFor([&] { return w->getLastTime().secsTo(QDateTime::currentDateTime()) >= 1; }, 5000))
+            << "a second of silence";
         QMetaObject::invokeMethod(w.get(), "checkVideo");  // a tick of the check
         if (c.reopens) {
             EXPECT_TRUE(WaitFor([&] { return silent.connections == 2; }, 5000)) << "reopened after 100 ms";
