@@ -45,9 +45,23 @@ using namespace closetest;
 namespace {
 
 // How many closes each case makes (VANTREL_CLOSE_ROUNDS overrides).
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTREL_CLOSE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VANTREL_CLOSE_SANITIZED 1
+#endif
+#endif
+
+// Rounds of a close stress test: VANTREL_CLOSE_ROUNDS, else the standard
+// count (under a sanitizer, which makes each round several times slower,
+// two fifths of it).
 int Rounds(int standard = 200)
 {
     const int n = qEnvironmentVariableIntValue("VANTREL_CLOSE_ROUNDS");
+#ifdef VANTREL_CLOSE_SANITIZED
+    standard = standard * 2 / 5;
+#endif
     return n > 0 ? n : standard;
 }
 

@@ -147,6 +147,9 @@ TEST(StartupProcess, CloseButtonEndsWithZero)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VANTREL_SHELL_CLOSE_CHILD", documents.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    // The child runs the one test it is named: not a shard of this run's.
+    env.remove("GTEST_TOTAL_SHARDS");
+    env.remove("GTEST_SHARD_INDEX");
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer took;
