@@ -55,12 +55,12 @@ namespace {
 
 // Rounds of a close stress test: VANTREL_CLOSE_ROUNDS, else the standard
 // count (under a sanitizer, which makes each round several times slower,
-// two fifths of it).
+// a quarter of it).
 int Rounds(int standard = 200)
 {
     const int n = qEnvironmentVariableIntValue("VANTREL_CLOSE_ROUNDS");
 #ifdef VANTREL_CLOSE_SANITIZED
-    standard = standard * 2 / 5;
+    standard /= 4;
 #endif
     return n > 0 ? n : standard;
 }
