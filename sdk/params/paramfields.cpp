@@ -126,8 +126,22 @@ void ReadField(Element* e, const Field& f, unsigned char* at)
     // An empty value the camera sent is its value too (an address that is
     // none), but for a password, which a camera may send empty to hide it.
     const bool secret = f.read == Rd::Password || f.read == Rd::PasswordIfSent;
-    if (!value.empty() || (!secret && f.name[0] != '\0' && CHXml::HasAttribute(e, f.name)))
-        keep::Note(MemberOf(f, at), value);
+    if (value.empty() && (secret || f.name[0] == '\0' || !CHXml::HasAttribute(e, f.name)))
+        return;
+    // A number the camera wrote as the codec writes it needs no text of its
+    // own (most of a reply): the write's text is the same.
+    const bool number = f.read == Rd::UInt || f.read == Rd::UInt10 || f.read == Rd::Atoi
+                        || f.read == Rd::Int || f.read == Rd::Whole;
+    if (number && f.bits == 0 && (f.write == Wr::U || f.write == Wr::S) && !value.empty()
+        && value.size() <= 11 && (value[0] != '0' || value.size() == 1)) {
+        const uint64_t v = Load(at, f);
+        if (value == (f.write == Wr::U ? U(static_cast<uint32_t>(v))
+                                       : S(static_cast<int32_t>(static_cast<uint32_t>(v))))) {
+            keep::Stated(MemberOf(f, at));
+            return;
+        }
+    }
+    keep::Note(MemberOf(f, at), value);
 }
 
 // Stores the camera's text of field f (left in value; empty when it sent

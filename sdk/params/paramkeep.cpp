@@ -237,6 +237,7 @@ struct ReadScope::State
     std::vector<Note> notes;
     std::string pool;
     std::string held;
+    bool stated = false;
 };
 
 namespace {
@@ -317,10 +318,21 @@ std::shared_ptr<KeptRead> ReadScope::Kept()
         texts[n++] = texts[i];
     }
     texts.resize(n);
-    KeptRead::Pool pool(new std::string(std::move(s.pool)), WipePool);
-    s.pool.clear();
-    return std::make_shared<KeptRead>(std::vector<unsigned char>(s.base, s.base + s.size),
-                                      std::move(pool), std::move(texts));
+    // The texts kept at their own size (the read reserved room for more).
+    KeptRead::Pool pool(new std::string(s.pool.data(), s.pool.size()), WipePool);
+    texts.shrink_to_fit();
+    auto kept = std::make_shared<KeptRead>(std::vector<unsigned char>(s.base, s.base + s.size),
+                                           std::move(pool), std::move(texts));
+    kept->m_stated = s.stated || !kept->m_texts.empty();
+    return kept;
+}
+
+void keep::Stated(const Member& member)
+{
+    ReadScope::State* s = tRead;
+    uint32_t offset = 0;
+    if (s && OffsetIn(s->base, s->size, member, offset))
+        s->stated = true;
 }
 
 void keep::Note(const Member& member, std::string_view text)
@@ -381,23 +393,26 @@ bool KeptRead::Find(uint32_t offset, uint16_t sub, std::string_view& text) const
 bool KeptRead::Find(uint32_t offset, uint16_t sub, std::string_view& text,
                     std::size_t& cursor) const
 {
-    for (std::size_t i = cursor; i < cursor + 2 && i < m_texts.size(); ++i) {
-        const Text& t = m_texts[i];
-        if (t.offset == offset && t.sub == sub && m_pool) {
-            text = std::string_view(*m_pool).substr(t.at, t.length);
-            cursor = i + 1;
-            return true;
-        }
-    }
-    const auto it = std::lower_bound(
-        m_texts.begin(), m_texts.end(), std::make_pair(offset, sub),
-        [](const Text& t, const std::pair<uint32_t, uint16_t>& k) {
-            return Before(t, k.first, k.second);
-        });
-    if (it == m_texts.end() || it->offset != offset || it->sub != sub || !m_pool)
+    if (!m_pool)
         return false;
-    text = std::string_view(*m_pool).substr(it->at, it->length);
-    cursor = std::size_t(it - m_texts.begin()) + 1;
+    // The writes ask in the order the texts stand, mostly: the place after
+    // the text found last answers without a search, a hit or a miss.
+    auto at = m_texts.begin();
+    if (cursor <= m_texts.size()
+        && (cursor == 0 || Before(m_texts[cursor - 1], offset, sub))
+        && (cursor == m_texts.size() || !Before(m_texts[cursor], offset, sub))) {
+        at = m_texts.begin() + long(cursor);
+    } else {
+        at = std::lower_bound(m_texts.begin(), m_texts.end(), std::make_pair(offset, sub),
+                              [](const Text& t, const std::pair<uint32_t, uint16_t>& k) {
+                                  return Before(t, k.first, k.second);
+                              });
+    }
+    cursor = std::size_t(at - m_texts.begin());
+    if (at == m_texts.end() || at->offset != offset || at->sub != sub)
+        return false;
+    text = std::string_view(*m_pool).substr(at->at, at->length);
+    ++cursor;
     return true;
 }
 
@@ -502,6 +517,7 @@ std::shared_ptr<KeptRead> WriteScope::After(const KeptRead& kept, const void* re
         texts.push_back(t);
     }
     auto after = std::make_shared<KeptRead>(std::move(now), kept.m_pool, std::move(texts));
+    after->m_stated = kept.m_stated;
     after->m_known.reserve(kept.m_known.size() + replaced.size());
     std::merge(kept.m_known.begin(), kept.m_known.end(), replaced.begin(), replaced.end(),
                std::back_inserter(after->m_known));
@@ -563,13 +579,19 @@ bool keep::Camera(const Member& member, std::string& out, Escape escape)
     if (changed && !s->frames.empty())
         s->frames.back().changed = true;
     std::string_view camera;
-    if (!changed && !Plain(*s) && s->kept->Find(offset, member.sub, camera, s->cursor)) {
+    const bool held = !changed && s->kept->Find(offset, member.sub, camera, s->cursor);
+    if (held && !Plain(*s)) {
         // The camera holds it as it is: nothing to note for After.
         Escaped(camera, escape, out);
         return true;
     }
-    s->sent.push_back(WriteScope::Written{offset, member.size, member.sub, member.shift,
-                                          member.bits, false});
+    // The codec's text goes. After a taken write the camera holds it: a
+    // value the caller changed, or one whose own text an entry written
+    // anew replaced. (A value as read without a text of the camera's is
+    // one the camera wrote as the codec does, or never sent.)
+    if (changed || held)
+        s->sent.push_back(WriteScope::Written{offset, member.size, member.sub, member.shift,
+                                              member.bits, false});
     return false;
 }
 

@@ -117,6 +117,10 @@ enum class Escape : uint8_t
 // stood in the reply. Outside a read scope, or for a member outside the
 // scope's record, nothing happens.
 void Note(const Member& member, std::string_view text);
+// A text the reader stored that is the codec's own text of the value it
+// gave (a number as the codec writes it): nothing to keep, but the camera
+// stated the member.
+void Stated(const Member& member);
 
 // --- Writing ----------------------------------------------------------------
 
@@ -215,7 +219,9 @@ public:
     // The same, looking first at the text after the one found at *cursor
     // (a write asks for its members in the order the read noted them).
     bool Find(uint32_t offset, uint16_t sub, std::string_view& text, std::size_t& cursor) const;
-    bool Stated() const { return !m_texts.empty(); }
+    // Whether the read stated any member (an unstated read leaves out of a
+    // write the parts the caller did not change).
+    bool Stated() const { return m_stated; }
     // Whether the camera holds a value of the member from a write it took
     // (where no text of its own is kept).
     bool Known(uint32_t offset, uint16_t sub) const;
@@ -224,11 +230,13 @@ public:
 
 private:
     friend class WriteScope;
+    friend class ReadScope;
     std::string m_packed;   // the record, its runs of zero bytes left out
     std::size_t m_size;
     Pool m_pool;
     std::vector<Text> m_texts;   // by offset and sub
     std::vector<std::pair<uint32_t, uint16_t>> m_known;   // sorted
+    bool m_stated = false;
 };
 
 // While it lives, the codec writes on this thread of record (size bytes)

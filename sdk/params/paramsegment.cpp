@@ -77,9 +77,16 @@ void ReadSegment(TARVIK::CHXml&, TARVIK::CHXmlElement* element, _ZVK_SEGMENT_S& 
     }
     // The segment is one entry: its texts go back while none of its values
     // changed (the whole segment is compared), noted once it is whole.
-    for (int i = 0; i < kSegmentAttrCount; ++i)
-        if (texts[i] && *texts[i])
-            keep::Note(keep::Of(segment, uint16_t(i + 1)), texts[i]);
+    for (int i = 0; i < kSegmentAttrCount; ++i) {
+        if (!texts[i] || !*texts[i])
+            continue;
+        // A value the camera wrote as the codec writes it needs no text.
+        const keep::Member m = keep::Of(segment, uint16_t(i + 1));
+        if (U(GetField(segment, i)) == texts[i])
+            keep::Stated(m);
+        else
+            keep::Note(m, texts[i]);
+    }
 }
 
 std::string GetSegmentXmlstr(const _ZVK_SEGMENT_S* segments, int count)
