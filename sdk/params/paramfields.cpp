@@ -123,6 +123,8 @@ void ReadField(Element* e, const Field& f, unsigned char* at)
         return;
     std::string value;
     StoreField(e, f, at, value);
+    if (!keep::Noting(at))
+        return;
     // An empty value the camera sent is its value too (an address that is
     // none), but for a password, which a camera may send empty to hide it.
     const bool secret = f.read == Rd::Password || f.read == Rd::PasswordIfSent;

@@ -327,6 +327,16 @@ std::shared_ptr<KeptRead> ReadScope::Kept()
     return kept;
 }
 
+bool keep::Noting(const void* at)
+{
+    const ReadScope::State* s = tRead;
+    if (!s)
+        return false;
+    const auto b = reinterpret_cast<std::uintptr_t>(s->base);
+    const auto a = reinterpret_cast<std::uintptr_t>(at);
+    return a >= b && a - b < s->size;
+}
+
 void keep::Stated(const Member& member)
 {
     ReadScope::State* s = tRead;

@@ -117,6 +117,10 @@ enum class Escape : uint8_t
 // stood in the reply. Outside a read scope, or for a member outside the
 // scope's record, nothing happens.
 void Note(const Member& member, std::string_view text);
+// Whether a read scope notes texts of the member at `at` on this thread
+// (a reader asks before it does work only the keep needs).
+bool Noting(const void* at);
+
 // A text the reader stored that is the codec's own text of the value it
 // gave (a number as the codec writes it): nothing to keep, but the camera
 // stated the member.

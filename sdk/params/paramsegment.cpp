@@ -77,6 +77,8 @@ void ReadSegment(TARVIK::CHXml&, TARVIK::CHXmlElement* element, _ZVK_SEGMENT_S& 
     }
     // The segment is one entry: its texts go back while none of its values
     // changed (the whole segment is compared), noted once it is whole.
+    if (!keep::Noting(&segment))
+        return;
     for (int i = 0; i < kSegmentAttrCount; ++i) {
         if (!texts[i] || !*texts[i])
             continue;
