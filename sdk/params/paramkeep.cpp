@@ -450,7 +450,8 @@ struct Frame
     std::size_t sentLength;
     bool changed;
     bool plain;   // written as the codec writes it: no camera texts
-    bool part;    // a keyed entry, or a part left out when nothing of it changed
+    bool keyed;   // an entry the camera names by a key: its texts value by value
+    bool part;    // a part left out when nothing of it changed
 };
 
 }  // namespace
@@ -633,7 +634,7 @@ void keep::EntryBegin(std::string& out, bool keyed)
     WriteScope::State* s = tWrite;
     if (!s)
         return;
-    s->frames.push_back(Frame{out.size(), s->sent.size(), false, Plain(*s), keyed});
+    s->frames.push_back(Frame{out.size(), s->sent.size(), false, Plain(*s), keyed, false});
 }
 
 bool keep::EntryEnd(std::string& out)
@@ -645,12 +646,12 @@ bool keep::EntryEnd(std::string& out)
     s->frames.pop_back();
     if (f.changed && !s->frames.empty())
         s->frames.back().changed = true;
-    if (!f.changed || f.plain || f.part)
+    if (!f.changed || f.plain || f.keyed)
         return false;
     // An entry edited in any value goes as the codec writes it, whole.
     out.resize(f.outLength);
     s->sent.resize(f.sentLength);
-    s->frames.push_back(Frame{out.size(), s->sent.size(), false, true, false});
+    s->frames.push_back(Frame{out.size(), s->sent.size(), false, true, false, false});
     return true;
 }
 
@@ -659,7 +660,7 @@ void keep::PartBegin(std::string& out)
     WriteScope::State* s = tWrite;
     if (!s || !s->unstated)
         return;
-    s->frames.push_back(Frame{out.size(), s->sent.size(), false, Plain(*s), true});
+    s->frames.push_back(Frame{out.size(), s->sent.size(), false, Plain(*s), false, true});
 }
 
 void keep::PartEnd(std::string& out)
