@@ -7,6 +7,7 @@
 #include "ui/quimessagebox.h"
 #include "ui/tiplabel.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -88,6 +90,7 @@ CameraForm::CameraForm(QWidget* parent, FennickApp* controller)
     m_loadingHide = new QTimer(this);
     m_loadingHide->setSingleShot(true);
     connect(m_loadingHide, &QTimer::timeout, this, [this]() { UpdateLoadingLabel(); });
+    connect(this, &CameraForm::JobEnded, this, &CameraForm::AfterJobs);
 }
 
 CameraForm::~CameraForm()
@@ -112,6 +115,48 @@ void CameraForm::UpdateMac(const QString& mac)
     m_mac = mac;
 }
 
+void CameraForm::ReadAfterWrite()
+{
+    m_readAfterWrite = true;
+    AfterJobs();
+}
+
+void CameraForm::SaveAgainAfter(QAbstractButton* button)
+{
+    if (button)
+        m_saveAgain = button;
+}
+
+void CameraForm::AfterJobs()
+{
+    if (IsBusy())
+        return;
+    if (!m_reapply.empty()) {
+        const auto states = std::move(m_reapply);
+        m_reapply.clear();
+        Reapply(states);
+    }
+    if (m_readAfterWrite) {
+        // The read a page makes after its save keeps the edits made since
+        // the click; a page that reads nothing then has nothing to keep
+        // (what the page queued on the job's end runs first).
+        QTimer::singleShot(0, this, [this]() {
+            if (!IsBusy())
+                m_readAfterWrite = false;
+        });
+    }
+    if (m_saveAgain) {
+        // The click made while the first save ran: the save it asked for,
+        // with what the page shows now.
+        QPointer<QAbstractButton> button = m_saveAgain;
+        m_saveAgain.clear();
+        QTimer::singleShot(0, this, [button]() {
+            if (button && button->isEnabled())
+                button->click();
+        });
+    }
+}
+
 void CameraForm::Leave()
 {
     NewEpoch(false);
@@ -125,6 +170,10 @@ void CameraForm::NewEpoch(bool readsOnly)
         ++m_epoch;
         m_running[kWrite] = 0;
         m_running[kOther] = 0;
+        // What waited for this camera's or visit's jobs is over.
+        m_readAfterWrite = false;
+        m_reapply.clear();
+        m_saveAgain.clear();
     }
     UpdateLoadingLabel();
 }
@@ -141,6 +190,12 @@ void CameraForm::ScheduleRead(int delayMs)
         if (epoch == m_epoch) {
             NewEpoch(true);
             m_readFailed = false;
+            // The read after a write the camera took: what the user edited
+            // since the save's click is shown again once it has filled.
+            if (std::exchange(m_readAfterWrite, false))
+                m_reapply = MarkedStates();
+            else
+                m_reapply.clear();
             // A page's read starts a new visit: "not supported" is said again.
             if (OuterForm(this) == this)
                 m_notSupportedTold = false;
@@ -248,10 +303,10 @@ void CameraForm::PostStep(const QSharedPointer<FormChain>& chain, FormChain::Con
             }
             // What a camera's answer fills is not the user's edit.
             QPointer<CameraForm> form(chain->form());
-            ++form->m_loading;
+            form->BeginLoading();
             next(apply ? apply() : FormChain::Step::Go);
-            if (form && --form->m_loading == 0 && !form->m_changed.isEmpty())
-                form->StoreEdits();
+            if (form)
+                form->EndLoading();
         });
     };
     if (coalesceKey.isEmpty())

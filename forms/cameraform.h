@@ -58,8 +58,11 @@
 #include <map>
 #include <memory>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 class FormRows;
+class QAbstractButton;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -101,8 +104,7 @@ public:
         return m_changed.contains(control) && DiffersFromFilled(control);
     }
     // Whether control shows something else than when it was last filled
-    // (always for a control whose value the form cannot compare, and for
-    // one MarkChanged made the user's).
+    // (always for a control whose value the form cannot compare).
     bool DiffersFromFilled(const QWidget* control) const;
     // The value of control as the change watch compares it (invalid for a
     // kind it cannot compare).
@@ -364,25 +366,72 @@ protected:
     void EndEditing(RecordBindingBase& binding);
     void WatchChanges(std::initializer_list<QWidget*> controls);
     void WatchChange(QWidget* control);
-    // Marks control as the user's edit (an edit put back after a read).
+    // A write the camera took (the record's saves say so by themselves):
+    // the read the page makes after it shows again, as the user's, what the
+    // user edited since the save's click.
+    void ReadAfterWrite();
+    // A write whose camera moves: no read after the writes before it.
+    void NoReadAfterWrite() { m_readAfterWrite = false; }
+    // A Save clicked while a save runs is taken: button is clicked again
+    // once the running save (and the read after it) is over.
+    void SaveAgainAfter(QAbstractButton* button);
+    // Takes what control shows as the user's own change (an edit kept
+    // across a read and shown again): like any change of the user's, an
+    // edit only while it shows something else than its filled value.
     void MarkChanged(const QWidget* control);
 
-    // While alive, the form is loading: fill controls inside one.
+    // The one road of every fill the page makes (a read's, a list refilled
+    // after another control's change, a re-read): while one is alive the
+    // form is loading, and when one ends, each watched control that shows
+    // something else than when it began was filled. A filled
+    // control the user has not marked shows "as read" from then on (its
+    // filled value is what it shows now); one the user changed keeps its
+    // mark and its filled value, so that it is an edit exactly while it
+    // shows something else than that value. This holds whether or not the
+    // control signalled its change: a fill with signals blocked is a fill.
     class LoadingScope
     {
     public:
-        explicit LoadingScope(CameraForm* form) : m_form(form) { ++m_form->m_loading; }
-        ~LoadingScope()
-        {
-            if (--m_form->m_loading == 0 && !m_form->m_changed.isEmpty())
-                m_form->StoreEdits();
-        }
+        explicit LoadingScope(CameraForm* form) : m_form(form) { m_form->BeginLoading(); }
+        ~LoadingScope() { m_form->EndLoading(); }
         LoadingScope(const LoadingScope&) = delete;
         LoadingScope& operator=(const LoadingScope&) = delete;
 
     private:
         CameraForm* m_form;
     };
+    // A fill of controls whose own change handlers must not run (a list the
+    // page refills from its handler): a LoadingScope that also holds back
+    // their signals.
+    class FillScope
+    {
+    public:
+        FillScope(CameraForm* form, std::initializer_list<QObject*> quiet) : m_loading(form)
+        {
+            for (QObject* o : quiet)
+                if (o)
+                    m_quiet.push_back({o, o->blockSignals(true)});
+        }
+        ~FillScope()
+        {
+            for (auto it = m_quiet.rbegin(); it != m_quiet.rend(); ++it)
+                if (it->first)
+                    it->first->blockSignals(it->second);
+        }
+        FillScope(const FillScope&) = delete;
+        FillScope& operator=(const FillScope&) = delete;
+
+    private:
+        // Declared first: the signals come back before the fill settles.
+        LoadingScope m_loading;
+        std::vector<std::pair<QPointer<QObject>, bool>> m_quiet;
+    };
+    // Sets each control to the state it had (ControlState) as the user's
+    // own change: an edit kept across a read is compared with what the read
+    // filled, by value.
+    void Reapply(const std::vector<std::pair<QPointer<QWidget>, QVariant>>& states);
+    // The watched controls the user marked, with what they show now.
+    std::vector<std::pair<QPointer<QWidget>, QVariant>> MarkedStates() const;
 
     // The standard row under a form: Save ("pushButton_save"), Refresh
     // ("pushButton_refresh", when refresh; it reads again), the extra
@@ -484,11 +533,15 @@ private:
     // no record after a good read of it; of record's controls after a write
     // of it that the camera accepted.
     void EndMarksAfterRead(const void* record);
+    using ControlStates = std::vector<std::pair<const QWidget*, QVariant>>;
+    // What the controls of bindings show now (ControlState).
+    ControlStates ShownStates(const std::vector<RecordBindingBase*>& bindings) const;
     // record and written (size bytes each): the form's record and what was
-    // written of it; an edit the write did not carry as made stays.
+    // written of it; an edit the write did not carry as made stays, and so
+    // does the mark of a control changed since the click (atClick).
     void EndMarksAfterWrite(const std::vector<RecordBindingBase*>& carried, std::size_t from,
                             std::size_t to, const void* record, const void* written,
-                            std::size_t size);
+                            std::size_t size, const ControlStates& atClick);
     // The bindings whose edits a save of record carries: those SaveTo
     // names, or every binding of the record.
     std::vector<RecordBindingBase*> Carried(const void* record, const SaveTo& to) const;
@@ -526,15 +579,24 @@ private:
     int m_running[3] = {0, 0, 0};
     int m_loading = 0;
     QSet<const QWidget*> m_changed;
-    // What each watched control showed when it was last filled, and the
-    // controls MarkChanged made the user's whatever they show.
+    // What each watched control showed when it was last filled.
     struct Filled
     {
         QPointer<QWidget> control;
         QVariant state;
     };
     QHash<const QWidget*, Filled> m_filled;
-    QSet<const QWidget*> m_forced;
+    // What each watched control showed when each running fill began.
+    std::vector<QHash<const QWidget*, QVariant>> m_fillStarts;
+    void BeginLoading();
+    void EndLoading();
+    // A write the camera took: the page's read after it keeps the edits
+    // the user made since the click, shown again after it; a Save clicked
+    // while a save ran, clicked again then.
+    bool m_readAfterWrite = false;
+    std::vector<std::pair<QPointer<QWidget>, QVariant>> m_reapply;
+    QPointer<QAbstractButton> m_saveAgain;
+    void AfterJobs();
     // The control's mark ends: what it shows now is its filled value.
     void EndMark(const QWidget* control);
     void Refilled(const QWidget* control);

@@ -531,17 +531,9 @@ public:
         // control put back leaves its field as it was.
         SyncBase();
         Bytes r(m_base);
-        Bytes before(sizeof(R));
         for (Row& row : m_rows) {
-            row.made.clear();
-            if (!row.store)
-                continue;
-            before = r;
-            row.store(*reinterpret_cast<R*>(r.data()));
-            for (std::size_t i = 0; i < sizeof(R); ++i) {
-                if (r[i] != before[i])
-                    row.made.emplace_back(i, r[i]);
-            }
+            if (row.store)
+                row.store(*reinterpret_cast<R*>(r.data()));
         }
         auto* record = reinterpret_cast<unsigned char*>(m_record);
         for (std::size_t i = 0; i < sizeof(R); ++i) {
@@ -552,7 +544,6 @@ public:
         }
         m_last = r;
         Wipe(r);
-        Wipe(before);
     }
     // An edit the user made in a way no row describes (a shape moved on the
     // picture, a box dragged): edit changes the record, and what it changed
@@ -648,8 +639,6 @@ private:
         // them, or the row's own control, was edited).
         std::vector<const QWidget*> spans = {};
         bool always = false;
-        // What its store made of the record at the last StoreEdits.
-        std::vector<std::pair<std::size_t, unsigned char>> made = {};
     };
 
     // A row's check judges only what the user edited: its control's value,
@@ -675,15 +664,13 @@ private:
             return Range(std::size_t(at - reinterpret_cast<const unsigned char*>(&r)), sizeof f);
         });
     }
-    // The record as it is now becomes the base, every row's making over.
+    // The record as it is now becomes the base.
     void Rebase(const R& r)
     {
         const auto* bytes = reinterpret_cast<const unsigned char*>(&r);
         Wipe(m_base);
         m_base.assign(bytes, bytes + sizeof(R));
         m_last = m_base;
-        for (Row& row : m_rows)
-            row.made.clear();
     }
     // What changed the record since the last StoreEdits (the page's Edit,
     // a read's clearing) is the base's too.
@@ -697,19 +684,6 @@ private:
         for (std::size_t i = 0; i < sizeof(R); ++i) {
             if (record[i] != m_last[i])
                 m_base[i] = record[i];
-        }
-    }
-    // A row's control is no longer the user's (a refill, a write taken):
-    // what its store made stays in the record, as its base.
-    void Keep(const QWidget* control)
-    {
-        for (Row& row : m_rows) {
-            if (row.control != control)
-                continue;
-            for (const auto& m : row.made)
-                if (m.first < m_base.size())
-                    m_base[m.first] = m.second;
-            row.made.clear();
         }
     }
     static void Wipe(Bytes& bytes)
@@ -753,8 +727,6 @@ private:
     // the last StoreEdits left it (both may hold passwords: wiped).
     Bytes m_base;
     Bytes m_last;
-    // This binding while it lives (the change handlers may outlive it).
-    std::shared_ptr<RecordBinding*> m_self = std::make_shared<RecordBinding*>(this);
     // The bound controls the user changed since the last Load (shared with
     // the change handlers, which may outlive the binding on teardown).
     std::shared_ptr<QSet<const QWidget*>> m_edited = std::make_shared<QSet<const QWidget*>>();

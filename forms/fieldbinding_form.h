@@ -14,7 +14,6 @@ RecordBinding<R>::RecordBinding(CameraForm* form, R* record) : m_form(form), m_r
 template <class R>
 RecordBinding<R>::~RecordBinding()
 {
-    *m_self = nullptr;
     Wipe(m_base);
     Wipe(m_last);
     m_form->RemoveBinding(this);
@@ -30,17 +29,12 @@ RecordBinding<R>& RecordBinding<R>::Field(QWidget* control, Loader load, Storer 
         const QWidget* key = control;
         CameraForm* form = m_form;
         std::shared_ptr<QSet<const QWidget*>> edited = m_edited;
-        std::shared_ptr<RecordBinding*> self = m_self;
-        fieldbinding::OnChange(control, [form, key, edited, self]() {
-            if (!form->IsLoading()) {
+        fieldbinding::OnChange(control, [form, key, edited]() {
+            // A fill's change is no edit; the user's stays an edit while
+            // the control shows something else than its filled value,
+            // whatever a refill showed in between.
+            if (!form->IsLoading())
                 edited->insert(key);
-            } else {
-                // A refill: the edit made through this control stays in
-                // the record.
-                edited->remove(key);
-                if (*self)
-                    (*self)->Keep(key);
-            }
         });
     }
     return *this;

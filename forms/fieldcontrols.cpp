@@ -1,5 +1,8 @@
 #include "fieldcontrols.h"
 
+#include <cstdint>
+#include <cstdlib>
+
 #include "fennick/cameratext.h"
 
 #include <QComboBox>
@@ -27,13 +30,37 @@ void FillChoices(QComboBox* combo, const QVector<Choice>& choices)
 
 bool SelectValue(QComboBox* combo, int value)
 {
+    // Not listed: the entry nearest to it (the first of two as near), so
+    // that the list never goes on showing what it showed before (another
+    // camera's value, a pick a refill dropped).
+    int nearest = -1;
+    qint64 distance = 0;
     for (int i = 0; i < combo->count(); ++i) {
-        if (combo->itemData(i, Qt::UserRole).toInt() == value) {
+        bool number = false;
+        const int v = combo->itemData(i, Qt::UserRole).toInt(&number);
+        if (number && v == value) {
             combo->setCurrentIndex(i);
             return true;
         }
+        const qint64 d = number ? std::llabs(qint64(v) - qint64(value)) : INT64_MAX;
+        if (nearest < 0 || d < distance) {
+            nearest = i;
+            distance = d;
+        }
     }
+    if (nearest >= 0)
+        combo->setCurrentIndex(nearest);
     return false;
+}
+
+int IndexOfValue(const QComboBox* combo, int value)
+{
+    for (int i = 0; i < combo->count(); ++i) {
+        bool number = false;
+        if (combo->itemData(i, Qt::UserRole).toInt(&number) == value && number)
+            return i;
+    }
+    return -1;
 }
 
 int CurrentValue(const QComboBox* combo)

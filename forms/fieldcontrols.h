@@ -25,9 +25,12 @@ struct Choice
 
 // Fills combo with the choices, each value as item data (Qt::UserRole).
 void FillChoices(QComboBox* combo, const QVector<Choice>& choices);
-// Selects the first item whose data is value; keeps the current item when
-// none is. Returns whether one was found.
+// Selects the first item whose data is value; when none is, the item whose
+// value is nearest (the first of two as near), never the item shown before.
+// Returns whether value was found.
 bool SelectValue(QComboBox* combo, int value);
+// The index of the first item whose data is value, or -1.
+int IndexOfValue(const QComboBox* combo, int value);
 // The current item's data as an integer (0 when there is no item).
 int CurrentValue(const QComboBox* combo);
 

@@ -10,6 +10,8 @@
 #include <QSlider>
 #include <QSpinBox>
 
+#include <algorithm>
+
 void CameraForm::WatchChanges(std::initializer_list<QWidget*> controls)
 {
     for (QWidget* control : controls)
@@ -22,10 +24,8 @@ void CameraForm::WatchChange(QWidget* control)
     // A control gone leaves its entry with a null pointer (compared as
     // "differs"); a new control at its address takes the entry over.
     const auto it = m_filled.constFind(key);
-    if (it == m_filled.constEnd() || !it->control) {
+    if (it == m_filled.constEnd() || !it->control)
         m_filled.insert(key, Filled{control, ControlState(control)});
-        m_forced.remove(key);
-    }
     auto mark = [this, key]() { ControlChanged(key); };
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         connect(edit, &QLineEdit::textChanged, this, mark);
@@ -41,13 +41,38 @@ void CameraForm::WatchChange(QWidget* control)
         connect(text, &QPlainTextEdit::textChanged, this, mark);
 }
 
-void CameraForm::MarkChanged(const QWidget* control)
+void CameraForm::BeginLoading()
 {
-    // The user's, whatever fills the control now (an edit kept across a
-    // read of the page): it goes into its record now, or when the fill ends.
-    m_changed.insert(control);
-    m_forced.insert(control);
-    if (!IsLoading())
+    ++m_loading;
+    QHash<const QWidget*, QVariant> start;
+    for (auto it = m_filled.constBegin(); it != m_filled.constEnd(); ++it) {
+        if (it->control)
+            start.insert(it.key(), ControlState(it->control));
+    }
+    m_fillStarts.push_back(std::move(start));
+}
+
+void CameraForm::EndLoading()
+{
+    if (m_loading <= 0)
+        return;
+    --m_loading;
+    // This fill is over (each, nested or not, settles what it filled): a
+    // control it changed shows "as read" now, unless the user changed it
+    // (then it stays an edit while it shows something else than its filled
+    // value). Signals or none.
+    if (!m_fillStarts.empty()) {
+        const QHash<const QWidget*, QVariant> start = std::move(m_fillStarts.back());
+        m_fillStarts.pop_back();
+        for (auto it = start.constBegin(); it != start.constEnd(); ++it) {
+            const auto f = m_filled.constFind(it.key());
+            if (f == m_filled.constEnd() || !f->control)
+                continue;
+            if (!m_changed.contains(it.key()) && ControlState(f->control) != it.value())
+                Refilled(it.key());
+        }
+    }
+    if (m_loading == 0 && !m_changed.isEmpty())
         StoreEdits();
 }
 
@@ -62,8 +87,6 @@ bool CameraForm::IsChanged() const
 
 bool CameraForm::DiffersFromFilled(const QWidget* control) const
 {
-    if (m_forced.contains(control))
-        return true;
     const auto it = m_filled.constFind(control);
     if (it == m_filled.constEnd() || !it->control || !it->state.isValid())
         return true;
@@ -76,8 +99,12 @@ QVariant CameraForm::ControlState(const QWidget* control)
         return QVariant();
     if (auto* edit = qobject_cast<const QLineEdit*>(control))
         return edit->text();
-    if (auto* combo = qobject_cast<const QComboBox*>(control))
-        return QVariantList{combo->currentIndex(), combo->currentText(), combo->currentData()};
+    if (auto* combo = qobject_cast<const QComboBox*>(control)) {
+        // By the value picked, not its place: a list filled again with
+        // other entries still shows the same pick.
+        const QVariant data = combo->currentData();
+        return QVariantList{data.isValid() ? data : QVariant(combo->currentText())};
+    }
     if (auto* button = qobject_cast<const QAbstractButton*>(control))
         return button->isCheckable() ? QVariant(button->isChecked()) : QVariant();
     if (auto* spin = qobject_cast<const QSpinBox*>(control))
@@ -91,7 +118,6 @@ QVariant CameraForm::ControlState(const QWidget* control)
 
 void CameraForm::Refilled(const QWidget* control)
 {
-    m_forced.remove(control);
     auto it = m_filled.find(control);
     if (it != m_filled.end() && it->control)
         it->state = ControlState(it->control);
@@ -105,14 +131,62 @@ void CameraForm::EndMark(const QWidget* control)
 
 void CameraForm::ControlChanged(const QWidget* control)
 {
-    if (IsLoading()) {
-        // A refill: the control shows something else than the user's edit,
-        // which is over (it went into its record when the user made it).
-        EndMark(control);
+    // A fill's change is settled when the fill ends (EndLoading).
+    if (IsLoading())
         return;
-    }
     m_changed.insert(control);
     StoreEdits();
+}
+
+void CameraForm::MarkChanged(const QWidget* control)
+{
+    m_changed.insert(control);
+    if (!IsLoading())
+        StoreEdits();
+}
+
+std::vector<std::pair<QPointer<QWidget>, QVariant>> CameraForm::MarkedStates() const
+{
+    std::vector<std::pair<QPointer<QWidget>, QVariant>> out;
+    for (const QWidget* control : m_changed) {
+        const auto it = m_filled.constFind(control);
+        if (it != m_filled.constEnd() && it->control && DiffersFromFilled(control))
+            out.emplace_back(it->control, ControlState(it->control));
+    }
+    return out;
+}
+
+void CameraForm::Reapply(const std::vector<std::pair<QPointer<QWidget>, QVariant>>& states)
+{
+    // Each is the user's change again (marked first: this may run while a
+    // camera's answer is applied), an edit while it shows something else
+    // than the read filled.
+    for (const auto& s : states) {
+        QWidget* control = s.first.data();
+        const QVariant& state = s.second;
+        if (!control)
+            continue;
+        MarkChanged(control);
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            edit->setText(state.toString());
+        } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            const QVariant want = state.toList().value(0);
+            int at = combo->findData(want);
+            if (at < 0)
+                at = combo->findText(want.toString());
+            if (at >= 0)
+                combo->setCurrentIndex(at);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            if (button->isCheckable() && button->isChecked() != state.toBool())
+                button->click();
+        } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+            spin->setValue(state.toInt());
+        } else if (auto* slider = qobject_cast<QAbstractSlider*>(control)) {
+            slider->setValue(state.toInt());
+        } else if (auto* text = qobject_cast<QPlainTextEdit*>(control)) {
+            text->setPlainText(state.toString());
+        }
+    }
 }
 
 void CameraForm::StoreEdits()
@@ -154,9 +228,20 @@ void CameraForm::EndMarksAfterRead(const void* record)
     }
 }
 
+CameraForm::ControlStates CameraForm::ShownStates(
+    const std::vector<RecordBindingBase*>& bindings) const
+{
+    ControlStates out;
+    for (RecordBindingBase* b : bindings)
+        for (const QWidget* control : b->Controls())
+            out.emplace_back(control, ControlState(control));
+    return out;
+}
+
 void CameraForm::EndMarksAfterWrite(const std::vector<RecordBindingBase*>& carried,
                                     std::size_t from, std::size_t to, const void* record,
-                                    const void* written, std::size_t size)
+                                    const void* written, std::size_t size,
+                                    const ControlStates& atClick)
 {
     const auto* m = static_cast<const unsigned char*>(record);
     const auto* w = static_cast<const unsigned char*>(written);
@@ -171,8 +256,19 @@ void CameraForm::EndMarksAfterWrite(const std::vector<RecordBindingBase*>& carri
                 b->EndTouched(i, i + 1);
         }
         b->DropMarks();
-        for (const QWidget* control : b->Controls())
-            EndMark(control);
+        for (const QWidget* control : b->Controls()) {
+            // What it showed at the click is what the camera holds now: a
+            // control changed since then stays the user's edit against it.
+            const auto at = std::find_if(atClick.begin(), atClick.end(),
+                                         [control](const auto& s) { return s.first == control; });
+            if (at == atClick.end() || ControlState(control) == at->second) {
+                EndMark(control);
+                continue;
+            }
+            auto f = m_filled.find(control);
+            if (f != m_filled.end() && f->control)
+                f->state = at->second;
+        }
     }
 }
 

@@ -23,6 +23,10 @@ FormJob CameraForm::SaveWith(ParamRecord<T>& record, Fill&& fill, const SaveTo& 
             return RefusedJob();
     }
     const auto chain = NewChain(latest ? FormChain::Kind::Other : FormChain::Kind::Write);
+    // A camera that moves is read again by its page once it answers there.
+    const bool readAfter = !latest && !to.after;
+    if (to.after)
+        NoReadAfterWrite();
     FormJob job(chain);
     using Record = typename ParamRecord<T>::Record;
     // What goes out is the last read with the bytes the user's edits
@@ -32,6 +36,9 @@ FormJob CameraForm::SaveWith(ParamRecord<T>& record, Fill&& fill, const SaveTo& 
     // every write (fill).
     const std::vector<RecordBindingBase*> carried = Carried(&*record, to);
     const std::shared_ptr<Record> written = recordcopy::Make<Record>(record.m_asRead);
+    // What the carried controls show at the click: a control the user
+    // changes while the write runs stays an edit after it.
+    auto shown = std::make_shared<ControlStates>(ShownStates(carried));
     {
         auto* w = reinterpret_cast<unsigned char*>(written.get());
         const auto* m = reinterpret_cast<const unsigned char*>(&*record);
@@ -91,7 +98,7 @@ FormJob CameraForm::SaveWith(ParamRecord<T>& record, Fill&& fill, const SaveTo& 
     ParamRecord<T>* target = &record;
     const ReadTag tag = record.m_tag;
     const int entry = to.entry;
-    chain->Append(chain, [self, target, tag, written, entry, carried](
+    chain->Append(chain, [self, target, tag, written, entry, carried, shown, readAfter](
                              const QSharedPointer<FormChain>&, FormChain::Continue next) {
         if (self && target->m_read && target->m_tag == tag) {
             std::size_t from = 0;
@@ -103,7 +110,10 @@ FormJob CameraForm::SaveWith(ParamRecord<T>& record, Fill&& fill, const SaveTo& 
             } else {
                 std::memcpy(static_cast<void*>(&target->m_asRead), written.get(), sizeof(Record));
             }
-            self->EndMarksAfterWrite(carried, from, to, &**target, written.get(), sizeof(Record));
+            self->EndMarksAfterWrite(carried, from, to, &**target, written.get(), sizeof(Record),
+                                     *shown);
+            if (readAfter)
+                self->ReadAfterWrite();
         }
         next(FormChain::Step::Go);
     });

@@ -241,14 +241,14 @@ void CameraForm::WriteOnLanes(const QSharedPointer<FormChain>& chain, FormChain:
             // values applied at once, fill is not the user's edit.
             QPointer<CameraForm> form(self);
             if (answerLoads)
-                ++form->m_loading;
+                form->BeginLoading();
             if (end.stopped && tip && several)
                 tip->Show(StoppedText(end.report), false);
             else
                 self->ShowTip(tip, ok);
             next(ok ? FormChain::Step::Go : FormChain::Step::Fail);
-            if (answerLoads && form && --form->m_loading == 0 && !form->m_changed.isEmpty())
-                form->StoreEdits();
+            if (answerLoads && form)
+                form->EndLoading();
         });
     };
     fennick::WalkCameras(*m_app, cameras, std::move(op), std::move(spec));
@@ -354,8 +354,11 @@ bool CameraForm::MaySave(bool read, const ReadTag& tag, int type, const SaveTo& 
                          RecordBindingBase* bound, bool latest)
 {
     StoreEdits();
-    if (!latest && m_running[kWrite] > 0)
-        return false;   // one click, one write
+    if (!latest && m_running[kWrite] > 0) {
+        // One write at a time: this click's save follows the running one.
+        SaveAgainAfter(qobject_cast<QAbstractButton*>(sender()));
+        return false;
+    }
     // A refusal said in a box leaves no earlier save's outcome beside it.
     auto clearTip = [&to]() {
         if (to.tip)

@@ -18,7 +18,7 @@ KeySelector::KeySelector(QComboBox* combo, CameraForm* form, std::function<void(
 void KeySelector::SetItems(const QVector<Item>& items)
 {
     m_items = items;
-    const QSignalBlocker quiet(m_combo);
+    const QSignalBlocker quiet(m_combo);   // not a form's control: a key chooser, read again by its owner
     m_combo->clear();
     for (const Item& item : items)
         m_combo->addItem(item.text);

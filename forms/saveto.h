@@ -46,6 +46,9 @@ struct SaveTo
     // whether or not the page is still shown, on that camera, or alive. It
     // runs before the job's own steps, and not at all for a write that was
     // never sent. It must not touch the form (hold a QPointer to reach it).
+    // Such a save also ends the read the form makes after a write the
+    // camera took (CameraForm::ReadAfterWrite): the page reads again
+    // itself once the camera answers where it went.
     std::function<void(ZVK_RESULT)> after;
 
     static SaveTo At(ParamKey key) { SaveTo s; s.read = key; return s; }

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QScrollArea>
-#include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -166,8 +165,7 @@ void FormParamImg::BuildWidgets()
         c->setMaxVisibleItems(12);
     }
     {
-        const QSignalBlocker block(m_dMin);
-        const QSignalBlocker block2(m_nMin);
+        const FillScope filling(this, {m_dMin, m_nMin});
         for (int m = 0; m < 60; ++m) {
             m_dMin->addItem(QString::number(m), m);
             m_nMin->addItem(QString::number(m), m);
@@ -347,11 +345,12 @@ void FormParamImg::ApplyDeferred()
     due.erase(std::remove_if(due.begin(), due.end(),
                              [this](const Deferred& d) { return d.mac != Mac() || d.keyNow() != d.key; }),
               due.end());
-    // The controls back to the user's values, marked as the user's (a read
-    // clears the marks), then each applied.
+    // The controls back to the user's values, each marked as the user's
+    // first (a read clears the marks): an edit while it shows something
+    // else than the read filled. Then each applied.
     for (const Deferred& d : due) {
-        d.restore();
         MarkChanged(d.control);
+        d.restore();
     }
     for (const Deferred& d : due)
         d.act();
@@ -371,9 +370,9 @@ void FormParamImg::BindSlider(ParamRecord<T>& record, const SliderRow& row, Acc 
     QLabel* tip = row.tip;
     Bind(record).Field(
         slider,
-        [slider, tip, field](const Rec& r) {
+        [this, slider, tip, field](const Rec& r) {
             const qint64 v = qint64(fieldbinding::Ref(const_cast<Rec&>(r), field));
-            const QSignalBlocker block(slider);
+            const FillScope filling(this, {slider});
             slider->setValue(int(std::clamp<qint64>(v, slider->minimum(), slider->maximum())));
             tip->setText(QString::number(v));
         },
@@ -390,8 +389,8 @@ void FormParamImg::BindSlider(ParamRecord<T>& record, const SliderRow& row, Acc 
             return;
         Changed(
             slider, key,
-            [slider, tip, v]() {
-                const QSignalBlocker block(slider);
+            [this, slider, tip, v]() {
+                const FillScope filling(this, {slider});
                 slider->setValue(v);
                 tip->setText(QString::number(v));
             },
@@ -430,9 +429,9 @@ void FormParamImg::BindCombo(ParamRecord<T>& record, QComboBox* combo, Acc field
                 const int value = CurrentValue(combo);
                 Changed(
                     combo, key,
-                    [combo, value, shows]() {
+                    [this, combo, value, shows]() {
                         {
-                            const QSignalBlocker block(combo);
+                            const FillScope filling(this, {combo});
                             SelectValue(combo, value);
                         }
                         if (shows)
@@ -525,7 +524,7 @@ void FormParamImg::BindAntiFlicker()
         Changed(
             m_flicker, [this]() { return ProfileKey(); },
             [this, value]() {
-                const QSignalBlocker block(m_flicker);
+                const FillScope filling(this, {m_flicker});
                 SelectValue(m_flicker, value);
             },
             [this, value]() {
@@ -598,8 +597,8 @@ void FormParamImg::BindSchedule()
                     const int value = CurrentValue(box);
                     Changed(
                         box, [this]() { return ImgKey(); },
-                        [box, value]() {
-                            const QSignalBlocker block(box);
+                        [this, box, value]() {
+                            const FillScope filling(this, {box});
                             SelectValue(box, value);
                         },
                         [this, field, hour, same]() {
@@ -635,7 +634,7 @@ void FormParamImg::BindProfile()
             m_profile, [this]() { return ImgKey(); },
             [this, profile]() {
                 {
-                    const QSignalBlocker block(m_profile);
+                    const FillScope filling(this, {m_profile});
                     SelectValue(m_profile, profile);
                 }
                 ShowHeaders(m_profile->currentIndex());

@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSignalBlocker>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -210,7 +209,7 @@ void FormParamOsd::FillColours(bool automatic)
         colours.push_back({tr("Automatic Black and White"), 9});
     LoadingScope loading(this);
     for (QComboBox* c : {m_titleColor, m_timeColor, m_customColor, m_alarmColor}) {
-        const QSignalBlocker block(c);
+        const FillScope filling(this, {c});
         c->clear();
         FillChoices(c, colours);
     }
@@ -308,7 +307,7 @@ void FormParamOsd::ShowCustom(int id)
     R& r = *m_osd;
     const _ZVK_OSD_AREA_S& area = Custom(r, id);
     {
-        const QSignalBlocker block(m_customId);
+        const FillScope filling(this, {m_customId});
         SelectValue(m_customId, id);
     }
     SelectValue(m_customType, area.bmp);

@@ -180,7 +180,7 @@ FormParamPtz::FormParamPtz(QWidget* parent, FennickApp* controller)
     m_slider->installEventFilter(this);
 
     // The tabs, made once; which of them show is the camera's.
-    const bool blocked = m_tabs->blockSignals(true);
+    const FillScope quiet(this, {m_tabs});
     m_preset = new FormParamPtzPreset(m_tabs, &App());
     m_preset->SetWidgetPtz(this);
     m_tabs->addTab(m_preset, tr("Preset"));
@@ -188,7 +188,6 @@ FormParamPtz::FormParamPtz(QWidget* parent, FennickApp* controller)
     m_tabs->addTab(m_tour, tr("Tour"));
     m_track = new FormParamPtzTrack(m_tabs, &App());
     m_tabs->addTab(m_track, tr("Track"));
-    m_tabs->blockSignals(blocked);
     LoadIco();
     QMetaObject::connectSlotsByName(this);
 }
@@ -285,11 +284,12 @@ void FormParamPtz::ShowTabs()
     if (!camera)
         return;
     const _ZVK_CAPABILITY_SYS_MODULE_S cap = camera->GetSysCapabilityInfo();
-    const bool blocked = m_tabs->blockSignals(true);
-    SetTab(m_preset, tr("Preset"), 0, true);
-    SetTab(m_tour, tr("Tour"), 1, ptz::HasFeature(cap, ptz::kTours));
-    SetTab(m_track, tr("Track"), 2, ptz::HasFeature(cap, ptz::kTracks));
-    m_tabs->blockSignals(blocked);
+    {
+        const FillScope quiet(this, {m_tabs});
+        SetTab(m_preset, tr("Preset"), 0, true);
+        SetTab(m_tour, tr("Tour"), 1, ptz::HasFeature(cap, ptz::kTours));
+        SetTab(m_track, tr("Track"), 2, ptz::HasFeature(cap, ptz::kTracks));
+    }
     m_autoTrackButton->setVisible(ptz::HasFeature(cap, ptz::kAutoTrack));
     m_wiperButton->setVisible(ptz::HasFeature(cap, ptz::kWiper));
     m_lightButton->setVisible(ptz::HasFeature(cap, ptz::kLight));

@@ -175,11 +175,9 @@ void FormParamPtzSetup::FillPowerTypes()
     } else {
         shown = all;
     }
-    LoadingScope loading(this);
-    m_powerType->blockSignals(true);
+    const FillScope filling(this, {m_powerType});
     FillChoices(m_powerType, shown);
     SelectValue(m_powerType, kNone);
-    m_powerType->blockSignals(false);
 }
 
 void FormParamPtzSetup::ShowLists()
@@ -193,9 +191,11 @@ void FormParamPtzSetup::ShowLists()
     SelectValue(m_watchId, m_ptz->watchaction);
     FillPowerTypes();
     // A type not offered (4, or one the camera lacks) leaves "None".
-    m_powerType->blockSignals(true);
-    SelectValue(m_powerType, m_ptz->poweractiontype);
-    m_powerType->blockSignals(false);
+    {
+        const FillScope filling(this, {m_powerType});
+        if (IndexOfValue(m_powerType, m_ptz->poweractiontype) >= 0)
+            SelectValue(m_powerType, m_ptz->poweractiontype);
+    }
     on_comboBox_powerUpActionType_currentIndexChanged(m_powerType->currentIndex());
     const QSharedPointer<DeviceObject> camera = Camera();
     const _ZVK_CAPABILITY_SYS_MODULE_S cap =

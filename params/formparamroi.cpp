@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -34,8 +33,7 @@ void FormParamRoi::Load()
 
 void FormParamRoi::FillStreams()
 {
-    LoadingScope loading(this);
-    const QSignalBlocker block(m_streamId);
+    const FillScope filling(this, {m_streamId});
     m_streamId->clear();
     if (const QSharedPointer<DeviceObject> camera = Camera()) {
         // streamnum comes from the camera: streams 1 to streamnum - 1, at

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -45,16 +44,6 @@ int SizeValue(int width, int height)
 }
 
 QString SizeText(int width, int height) { return QStringLiteral("%1 x %2").arg(width).arg(height); }
-
-// Walks combo's items and returns the index of value, or -1.
-int IndexOfValue(const QComboBox* combo, int value)
-{
-    for (int i = 0; i < combo->count(); ++i) {
-        if (combo->itemData(i).toInt() == value)
-            return i;
-    }
-    return -1;
-}
 
 }  // namespace
 
@@ -435,8 +424,7 @@ void FormParamVideo::OnRequestParam()
     m_systemRow->setVisible(caps.sys_cap_video_pal_ntsc != 0);
     m_channel = 0;
     {
-        LoadingScope loading(this);
-        const QSignalBlocker block(m_chn);
+        const FillScope filling(this, {m_chn});
         m_chn->clear();
         const int channels = info.channelnum;
         if (channels > 1) {
@@ -450,8 +438,7 @@ void FormParamVideo::OnRequestParam()
         m_chn->setCurrentIndex(0);
     }
     {
-        LoadingScope loading(this);
-        const QSignalBlocker block(m_streamId);
+        const FillScope filling(this, {m_streamId});
         m_streamId->clear();
         // The record holds stream ids 0 to 5: streams past 5 are not offered.
         const int streams = std::min<int>(info.streamnum, kMaxStream + 1);
@@ -475,12 +462,12 @@ void FormParamVideo::Load()
     FormJob job = Read(m_video, key);
     job.Then([this]() {
         m_stream = 1;
+        LoadingScope loading(this);
         {
-            const QSignalBlocker block(m_streamId);
+            const FillScope filling(this, {m_streamId});
             if (m_streamId->count() > 0)
                 m_streamId->setCurrentIndex(0);
         }
-        LoadingScope loading(this);
         m_inputFields->Load(&*m_video);
         m_encodeFields->Load(&*m_video);
     });
@@ -540,7 +527,7 @@ void FormParamVideo::InitVideoCtrl()
     m_bitrateType->clear();
     m_profile->clear();
     {
-        const QSignalBlocker block(m_encodeType);
+        const FillScope filling(this, {m_encodeType});
         for (const _ZVK_VENC_ABILITY_S& v : a.venc) {
             if (v.encodetype == kH264)
                 m_encodeType->addItem(QStringLiteral("H.264"), kH264);
@@ -572,7 +559,7 @@ void FormParamVideo::InitVideoCtrl()
 
 void FormParamVideo::FillResolutions(const std::vector<_ZVK_RES_ABILITY_S>& res)
 {
-    const QSignalBlocker block(m_resolution);
+    const FillScope filling(this, {m_resolution});
     m_resolution->clear();
     for (const _ZVK_RES_ABILITY_S& r : res)
         m_resolution->addItem(SizeText(r.width, r.height), SizeValue(r.width, r.height));
@@ -601,7 +588,7 @@ void FormParamVideo::ShowEncoderType()
 {
     const _ZVK_VIDEO_ENC_S& b = Block(*m_video);
     {
-        const QSignalBlocker block(m_encodeType);
+        const FillScope filling(this, {m_encodeType});
         SelectValue(m_encodeType, b.enc_type);
     }
     ApplyEncoderType();
@@ -621,7 +608,7 @@ void FormParamVideo::ApplyEncoderType()
         if (v.encodetype != type)
             continue;
         {
-            const QSignalBlocker block(m_bitrateType);
+            const FillScope filling(this, {m_bitrateType});
             m_bitrateType->clear();
             for (uint8_t t : v.bitratetype) {
                 if (t == 1)
@@ -679,7 +666,7 @@ void FormParamVideo::AppendEncoderSteps(FormJob& job, bool showStored)
             m_abilities.res = a.res;
             FillResolutions(a.res);
             const _ZVK_VIDEO_ENC_S& b = Block(*m_video);
-            const QSignalBlocker block(m_resolution);
+            const FillScope filling(this, {m_resolution});
             SelectValue(m_resolution, SizeValue(b.width, b.height));
             return true;
         });
@@ -743,7 +730,9 @@ void FormParamVideo::AppendRateSteps(FormJob& job, bool showStored)
                 m_bitrate->setText(QString::number(a.recommended ? int(a.recommendedRate)
                                                                  : BitrateForSize(ask->width, ask->height)));
             }
-            if (showStored)
+            // The size and encoder as the record holds them (read, or put
+            // back): the record's rate shows again, not a recommendation.
+            if (showStored || !Picked({m_resolution, m_encodeType}))
                 ShowStoredRateAndQuality();
             return true;
         });
@@ -777,7 +766,7 @@ void FormParamVideo::on_comboBox_chn_currentIndexChanged(int index)
         return;
     m_channel = m_chn->itemData(index).toInt();
     {
-        const QSignalBlocker block(m_streamId);
+        const FillScope filling(this, {m_streamId});
         if (m_streamId->count() > 0)
             m_streamId->setCurrentIndex(0);
     }
@@ -840,15 +829,16 @@ void FormParamVideo::on_comboBox_resolution_currentIndexChanged(int index)
 
 void FormParamVideo::SetCropX(int nValue)
 {
-    const QSignalBlocker block(m_cropX);
-    m_cropX->setValue(nValue);
+    // Called by the slider's own change too: set only when it differs.
+    if (m_cropX->value() != nValue)
+        m_cropX->setValue(nValue);
     m_cropXTip->setText(QString::number(m_cropX->value()));
 }
 
 void FormParamVideo::SetCropY(int nValue)
 {
-    const QSignalBlocker block(m_cropY);
-    m_cropY->setValue(nValue);
+    if (m_cropY->value() != nValue)
+        m_cropY->setValue(nValue);
     m_cropYTip->setText(QString::number(m_cropY->value()));
 }
 

@@ -152,7 +152,11 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
         })
         .Writes(&R::pairwise);
     b.Field(
-        m_password, [this](const R&) { m_password->clear(); },
+        m_password,
+        [this](const R&) {
+            m_password->clear();
+            m_networkTaken = false;
+        },
         [this](R& r) {
             if (CurrentValue(m_auth) != kOpen && IsChanged(m_password))
                 fieldtext::Put(r.pwd, m_password->text());
@@ -160,9 +164,11 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
         [this]() {
             // Judged when the password or the authentication was edited
             // (Judges): an untouched field keeps the camera's password,
-            // which must suit an authentication chosen now as well.
-            const QString password =
-                IsChanged(m_password) ? m_password->text() : fieldtext::Get(m_sta->pwd);
+            // which must suit an authentication chosen now as well; a
+            // network taken from the scan wants its own typed.
+            const QString password = IsChanged(m_password) || m_networkTaken
+                                         ? m_password->text()
+                                         : fieldtext::Get(m_sta->pwd);
             return PasswordProblem(CurrentValue(m_auth), password);
         })
         .Writes(&R::pwd)
@@ -276,7 +282,7 @@ void FormParamWifi::FillCiphers(int auth)
                                {QStringLiteral("CCMP-TKIP"), 4}});
     else if (auth == kShared)
         FillChoices(m_cipher, {{QStringLiteral("WEP"), 1}});
-    // The camera's cipher when the list has it, else the first.
+    // The camera's cipher when the list has it, else the nearest.
     m_cipher->setCurrentIndex(0);
     SelectValue(m_cipher, m_sta.AsRead().pairwise);
 }
@@ -371,9 +377,9 @@ void FormParamWifi::TakeAccessPoint(const _ZVK_WIFI_SCAN_AP_INFO_S& ap)
     const int auth = ap.wpatype != 0 ? kWpa : kOpen;
     SelectValue(m_auth, auth);
     OnAuthChanged();
-    // The user types the new network's password.
+    // The user types the new network's password (a save asks for it).
     m_password->clear();
-    MarkChanged(m_password);
+    m_networkTaken = true;
     int cipher = 2;
     switch (ap.cipher) {
     case 0: cipher = 0; break;

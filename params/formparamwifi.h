@@ -94,6 +94,9 @@ private:
     CameraPoller* m_online = nullptr;
     // The address and DNS modes as the last read showed them.
     bool m_filledStatic = false;
+    // A network was taken from the scan since the last read: its password
+    // is the one typed, never the camera's.
+    bool m_networkTaken = false;
     bool m_filledAutoDns = false;
     QPointer<FormParamWifiScan> m_scan;
     QPointer<FramelessWindow> m_scanHost;

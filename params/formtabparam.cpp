@@ -170,9 +170,9 @@ void FormTabParam::InitForm()
     for (const params::PageRow& row : params::kPages) {
         QTabWidget* tabs = m_pageTabs[int(row.group)];
         auto* standIn = new QWidget(tabs);
-        const bool blocked = tabs->blockSignals(true);
+        const bool blocked = tabs->blockSignals(true);   // not a form's control: the tab's page list
         tabs->addTab(standIn, params::Title(row.title));
-        tabs->blockSignals(blocked);
+        tabs->blockSignals(blocked);   // not a form's control: the tab's page list
         m_pageWidgets[int(row.page)] = standIn;
     }
     // The group shown first shows its first page.
@@ -195,13 +195,13 @@ ParamForm* FormTabParam::form(Page page)
     m_pageWidgets[p] = made;
     const int at = tabs->indexOf(standIn);
     if (at >= 0) {
-        const bool blocked = tabs->blockSignals(true);
+        const bool blocked = tabs->blockSignals(true);   // not a form's control: the tab's page list
         const bool current = tabs->currentIndex() == at;
         tabs->insertTab(at, made, tabs->tabText(at));
         tabs->removeTab(at + 1);
         if (current)
             tabs->setCurrentIndex(at);
-        tabs->blockSignals(blocked);
+        tabs->blockSignals(blocked);   // not a form's control: the tab's page list
     }
     standIn->deleteLater();
     made->SetPositions(m_positions);   // a page's inner tabs are remembered with the rest
@@ -384,13 +384,13 @@ void FormTabParam::applyGates(const QString& mac)
             // The group's signals stay blocked: no form reads, nothing is
             // recorded, a removed current page gives way silently.
             if (decision == params::GateDecision::Show && at < 0) {
-                const bool blocked = tabs->blockSignals(true);
+                const bool blocked = tabs->blockSignals(true);   // not a form's control: the tab's page list
                 tabs->insertTab(gated.position, form, params::ReinsertTitle(gated.page));
-                tabs->blockSignals(blocked);
+                tabs->blockSignals(blocked);   // not a form's control: the tab's page list
             } else if (decision == params::GateDecision::Hide && at >= 0) {
-                const bool blocked = tabs->blockSignals(true);
+                const bool blocked = tabs->blockSignals(true);   // not a form's control: the tab's page list
                 tabs->removeTab(at);
-                tabs->blockSignals(blocked);
+                tabs->blockSignals(blocked);   // not a form's control: the tab's page list
             }
         }
     }

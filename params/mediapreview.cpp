@@ -63,7 +63,7 @@ MediaPreview::~MediaPreview()
 {
     // Going with its page: the page is being destroyed, so nothing of it
     // hears the close (its slots would run on a half-destroyed object).
-    blockSignals(true);
+    blockSignals(true);   // not a form's control: the preview itself
     Close();
 }
 

@@ -3,7 +3,6 @@
 #include "mediapreview.h"
 
 #include <QComboBox>
-#include <QSignalBlocker>
 
 ParamForm::ParamForm(QWidget* parent, FennickApp* controller) : CameraForm(parent, controller)
 {
@@ -28,8 +27,7 @@ void ParamForm::RequestPreviewChannels(MediaPreview* preview, QComboBox* choice,
         return;
     channel = 0;
     const int channels = camera->GetSysInfo().channelnum;
-    LoadingScope loading(this);
-    const QSignalBlocker block(choice);
+    const FillScope filling(this, {choice});
     choice->clear();
     if (channels > 1) {
         for (int i = 0; i < channels; ++i)

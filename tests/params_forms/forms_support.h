@@ -133,6 +133,7 @@ public:
         std::string ip;
         int type;
         unsigned long channel, index;
+        unsigned long seq = 0;   // the order of the camera's reads and writes
     };
     struct Write
     {
@@ -140,6 +141,7 @@ public:
         int type;
         std::vector<char> bytes;
         unsigned long channel, index;
+        unsigned long seq = 0;
     };
     struct Command
     {
@@ -192,6 +194,19 @@ public:
     {
         QMutexLocker l(&lock);
         return m_reads;
+    }
+    // The reads made before the first write since the log was cleared (a
+    // save's own reads, without the read that follows its write).
+    std::vector<Read> readsBeforeWrites()
+    {
+        QMutexLocker l(&lock);
+        if (m_writes.empty())
+            return m_reads;
+        std::vector<Read> out;
+        for (const Read& r : m_reads)
+            if (r.seq < m_writes.front().seq)
+                out.push_back(r);
+        return out;
     }
     std::vector<Write> writes()
     {
@@ -272,7 +287,7 @@ public:
         ++calls;
         const std::string ip = moduleOf(handle).ip;
         QMutexLocker l(&lock);
-        m_reads.push_back(Read{ip, int(type), channel, index});
+        m_reads.push_back(Read{ip, int(type), channel, index, ++m_seq});
         if (type == ZVK_CFG_SYSINFO) {
             // Enough for the login to succeed.
             static_cast<_ZVK_SYS_INFO_S*>(record)->streamnum = 2;
@@ -307,7 +322,7 @@ public:
         const char* p = static_cast<const char*>(record);
         std::vector<char> bytes(p, p + WriteSize(int(type)));
         QMutexLocker l(&lock);
-        m_writes.push_back(Write{ip, int(type), bytes, channel, index});
+        m_writes.push_back(Write{ip, int(type), bytes, channel, index, ++m_seq});
         if (result == ZVK_OK) {
             store[Key{ip, int(type), channel, index}] = bytes;
             if (taken)
@@ -378,6 +393,7 @@ private:
     std::vector<Write> m_writes;
     std::vector<Command> m_commands;
     int m_readCount = 0;
+    unsigned long m_seq = 0;
 };
 
 // Camera n: MAC 00:1A:00:00:00:n at 10.0.0.n.

@@ -839,3 +839,46 @@ TEST(TriggerVoice, SaysWhenTheSoundModuleCannotBeLoaded)
     EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(),
               "The sound module could not be loaded: the voice file is not played.");
 }
+
+// A name and a switch edited, the week editor opened and closed (the list
+// reads again, keeping the edits), then both put back: the camera's switch
+// of 2 and its name's bytes that are no UTF-8 go back as read.
+TEST(ScheduleList, EditsKeptAcrossTheEditorsReadThenPutBackGoAsRead)
+{
+    Schemes camera = CameraSchemes();
+    camera[2].on = 2;
+    std::memset(camera[2].name, 0, sizeof camera[2].name);
+    std::memcpy(camera[2].name, "\xff\xfe" "AB", 4);
+    FormsFixture f(1, [&camera](FormsSdk& sdk) {
+        sdk.Put<ZVK_CFG_SCHEME>(IpOf(1), camera);
+        sdk.Put<ZVK_CFG_ACTION>(IpOf(1), CameraActions());
+    });
+    FormParamSchedule form(nullptr, &f.app);
+    f.show(form, 1);
+    auto* name = Find<QLineEdit>(form, "lineEdit_name2");
+    auto* open = Find<QCheckBox>(form, "checkBox_open2");
+    const QString shown = name->text();
+    ASSERT_FALSE(open->isChecked());
+    name->setText("Night");
+    open->click();
+    Find<QPushButton>(form, "pushButton_edit3")->click();
+    FormParamScheduleTime* editor = form.Editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(WaitRead(*editor));
+    f.sdk.clearLog();
+    editor->window()->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.Editor() == nullptr; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CountReads(f.sdk, ZVK_CFG_SCHEME) > 0 && !form.IsReadPending(); }, 20000));
+    FormsFixture::settle();
+    ASSERT_EQ(name->text(), "Night") << "kept across the read";
+    ASSERT_TRUE(open->isChecked());
+    name->setText(shown);
+    open->click();
+    EXPECT_FALSE(form.IsChanged()) << "put back: no edit";
+    f.sdk.clearLog();
+    Click(form, "pushButton_save");
+    ASSERT_EQ(f.sdk.writes().size(), 1u);
+    const Schemes sent = Sent<Schemes>(f.sdk.writes()[0]);
+    EXPECT_EQ(sent[2].on, 2);
+    EXPECT_EQ(std::memcmp(sent[2].name, camera[2].name, sizeof camera[2].name), 0);
+}

@@ -257,7 +257,9 @@ TEST(BatchSecrets, TheCameraReadFromIsNotReadAgain)
     f.show(*form, 1);
     f.sdk.clearLog();
     Click(*form, "pushButton_save");
-    EXPECT_EQ(CountReads(f.sdk, page.type), 0);
+    const auto before = f.sdk.readsBeforeWrites();
+    EXPECT_EQ(std::count_if(before.begin(), before.end(), [&](const auto& r) { return r.type == page.type; }), 0)
+        << "no read before the write (the page reads again after it)";
     EXPECT_EQ(WrittenPasswords(f.sdk, page),
               (std::map<std::string, std::string>{{IpOf(1), kOwn[1]}}));
 }

@@ -275,7 +275,8 @@ TEST(FieldBindings, UntouchedControlsWriteWhatWasRead)
         // of 2 goes back as read.
         {"flag clicked twice", [](BoundForm& w) { w.check->click(); w.check->click(); },
          [](R&) {}, {}},
-        {"day picked", [](BoundForm& w) { w.combo->setCurrentIndex(1); }, [](R& r) { r.week = 2; }, {}},
+        // 9 shows as Tuesday, the nearest day listed.
+        {"day picked", [](BoundForm& w) { w.combo->setCurrentIndex(0); }, [](R& r) { r.week = 1; }, {}},
         {"slider moved", [](BoundForm& w) { w.slider->setValue(0); }, [](R& r) { r.everyday = 0; }, {}},
         {"spin changed", [](BoundForm& w) { w.spin->setValue(30); }, [](R& r) { r.minute = 30; }, {}},
         {"hour typed", [](BoundForm& w) { w.hour->setText("7"); }, [](R& r) { r.hour = 7; }, {}},
@@ -513,4 +514,60 @@ TEST(FieldBindings, PortByOverAPackedRecordAndARowsFurtherRefusal)
         const auto sent = Written<R>(f.sdk, ZVK_CFG_ALARM_CENTER);
         EXPECT_EQ(int(sent.back().port), s.port[0] ? 7300 : 0);
     }
+}
+
+// A value the list lacks shows the nearest entry (the first of two as
+// near), never what the list showed before.
+TEST(FieldBindings, SelectValueShowsTheNearestEntry)
+{
+    struct Case
+    {
+        int value, shown;
+        bool listed;
+    };
+    const Case cases[] = {{2, 2, true}, {5, 5, true}, {4, 5, false}, {3, 2, false},
+                          {100, 9, false}, {-7, 1, false}, {7, 5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        QComboBox combo;
+        FillChoices(&combo, {{"one", 1}, {"two", 2}, {"five", 5}, {"nine", 9}});
+        combo.setCurrentIndex(3);
+        EXPECT_EQ(SelectValue(&combo, c.value), c.listed);
+        EXPECT_EQ(CurrentValue(&combo), c.shown);
+    }
+    QComboBox empty;
+    EXPECT_FALSE(SelectValue(&empty, 3));
+    EXPECT_EQ(empty.currentIndex(), -1);
+}
+
+// A day the list lacks, read from the second camera after the first's day
+// was shown: the list shows the nearest day (never the first camera's),
+// and an untouched save sends the second camera's own value.
+TEST(FieldBindings, ChoiceTheListLacksNeverShowsAnotherCamerasValue)
+{
+    FormsFixture f(2, [](FormsSdk& sdk) {
+        zvk::ConfigRecordT<ZVK_CFG_REBOOT_SCHEME> one{}, two{};
+        one.week = 2;
+        two.week = 0;
+        sdk.Put<ZVK_CFG_REBOOT_SCHEME>(IpOf(1), one);
+        sdk.Put<ZVK_CFG_REBOOT_SCHEME>(IpOf(2), two);
+    });
+    BoundForm form(&f.app);
+    auto show = [&](int n) {
+        f.checkOnly(n);
+        form.UpdateMac(MacOf(n));
+        form.ScheduleRead(0);
+        ASSERT_TRUE(WaitIdle(form));
+    };
+    show(1);
+    ASSERT_EQ(CurrentValue(form.combo), 2);
+    show(2);
+    EXPECT_EQ(CurrentValue(form.combo), 1) << "the nearest entry, not camera 1's";
+    f.sdk.clearLog();
+    form.Save();
+    ASSERT_TRUE(WaitIdle(form));
+    ASSERT_EQ(f.sdk.writes().size(), 1u);
+    zvk::ConfigRecordT<ZVK_CFG_REBOOT_SCHEME> sent{};
+    std::memcpy(&sent, f.sdk.writes()[0].bytes.data(), sizeof sent);
+    EXPECT_EQ(sent.week, 0);
 }

@@ -170,7 +170,8 @@ TEST(DateForm, DaylightSavingTimes)
         uint8_t hour, minute;   // of the camera's end
         QString shown;          // "" : no item; the previous one stays
     };
-    const Case cases[] = {{24, 0, "23:59"}, {23, 59, ""}, {2, 30, "2:30"}, {0, 0, "0:00"}};
+    // 23:59 is not listed: the nearest entry shows (never the one before).
+    const Case cases[] = {{24, 0, "23:59"}, {23, 59, "23:59"}, {2, 30, "2:30"}, {0, 0, "0:00"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.hour) * 100 + c.minute);
         DateFixture f;

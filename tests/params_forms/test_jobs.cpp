@@ -160,9 +160,11 @@ TEST(FormJobs, SaveWaitsForReadAndForItself)
     Find<QAbstractButton>(form, "pushButton_save")->click();
     Find<QAbstractButton>(form, "pushButton_save")->click();
     FormsFixture::settle();
+    EXPECT_EQ(f.sdk.writes().size(), 0u) << "nothing more goes out while the write runs";
     f.sdk.writeGate.Open();
     Drain();
-    EXPECT_EQ(f.sdk.writes().size(), 1u);
+    // The clicks made meanwhile are one save, taken after the first.
+    EXPECT_EQ(f.sdk.writes().size(), 2u);
     EXPECT_EQ(f.sdk.Get<ZVK_CFG_REBOOT_SCHEME>(IpOf(1)).hour, 6);
     EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "Configuration success!");
     EXPECT_TRUE(f.boxes.boxes.empty());

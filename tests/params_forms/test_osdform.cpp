@@ -285,13 +285,16 @@ TEST(OsdForm, FontSizePickSavesAtOnce)
         Show(f, form);
         EXPECT_TRUE(Sent(f.sdk).empty());
         auto* font = Find<QComboBox>(form, "comboBox_font");
-        font->setCurrentIndex(font->findData(3));   // "X-large"
+        // "X-large", or "Large" where the list shows the nearest, X-large,
+        // for a size it lacks.
+        const int pick = CurrentValue(font) == 3 ? 2 : 3;
+        font->setCurrentIndex(font->findData(pick));
         ASSERT_TRUE(WaitIdle(form));
         FormsFixture::settle();
         const std::vector<R> sent = Sent(f.sdk);
         ASSERT_EQ(sent.size(), 1u);
         R expected = record;
-        expected.font_size = 3;
+        expected.font_size = uint32_t(pick);
         EXPECT_TRUE(Same(sent[0], expected)) << "font size sent " << sent[0].font_size;
     }
 }

@@ -96,7 +96,7 @@ TEST(DigitalZoomForm, LevelsReadAndSave)
     };
     const Case cases[] = {
         {4, 3, 4, "3", 3},
-        {4, 9, 4, "1", 9},   // a multiple the list lacks goes back as read
+        {4, 9, 4, "4", 9},   // a multiple the list lacks shows the nearest, goes back as read
         {0, 2, 0, "", 2},
         {-5, 2, 0, "", 2},
         {1000000, 200, 255, "200", 200},
@@ -274,7 +274,7 @@ TEST(PtzSetupForm, ValuesOutsideTheLists)
     // Picked: the idle preset and the power-on type the user chose.
     auto* ids = Find<QComboBox>(form, "comboBox_watchId");
     ASSERT_GT(ids->count(), 1);
-    ids->setCurrentIndex(1);
+    ids->setCurrentIndex((ids->currentIndex() + 1) % ids->count());   // another than shown
     auto* types = Find<QComboBox>(form, "comboBox_powerUpActionType");
     types->setCurrentIndex(types->findText("Preset"));
     types->setCurrentIndex(types->findText("None"));
@@ -397,4 +397,28 @@ TEST(SpecialPresetForm, FailedRead)
     EXPECT_EQ(f.boxes.texts(), QStringList({"Get Parameters/Failed to get parameters!"}));
     EXPECT_TRUE(Find<QWidget>(form, "widget_lensinit")->isHidden());
     EXPECT_TRUE(Find<QLineEdit>(form, "lineEdit_lensinit")->text().isEmpty());
+}
+
+// The power-on type changed and put back: the camera's power-on preset that
+// the preset list lacks (200) goes back as read, and so does the type.
+TEST(PtzSetupForm, PowerOnTypePutBackKeepsThePresetAsRead)
+{
+    Ptz odd = StoredPtz();
+    odd.poweractiontype = 3;   // preset
+    odd.poweraction = 200;
+    FormsFixture f(1, [&](FormsSdk& sdk) { PtzCamera(sdk, 1, 0x3E, odd); });
+    FormParamPtzSetup form(nullptr, &f.app);
+    f.show(form, 1);
+    auto* types = Find<QComboBox>(form, "comboBox_powerUpActionType");
+    ASSERT_EQ(types->currentText(), "Preset");
+    types->setCurrentIndex(types->findText("None"));
+    FormsFixture::settle();
+    types->setCurrentIndex(types->findText("Preset"));
+    FormsFixture::settle();
+    f.sdk.clearLog();
+    Click(form, "pushButton_save");
+    const Ptz sent = SentPtz(f.sdk);
+    EXPECT_EQ(sent.poweractiontype, 3);
+    EXPECT_EQ(sent.poweraction, 200);
+    EXPECT_EQ(std::memcmp(&sent, &odd, sizeof sent), 0) << "the record as read";
 }

@@ -467,18 +467,21 @@ TEST(RtpForm, AStreamBeyondTheListPickedBackGoesBackAsRead)
         f.show(form, 1);
         auto* streams = Find<QComboBox>(form, "comboBox_streamId");
         ASSERT_EQ(streams->count(), 2);
-        ASSERT_EQ(streams->currentIndex(), 0);
-        streams->setCurrentIndex(1);
+        const int shown = streams->currentIndex();   // the nearest stream to 7
+        ASSERT_GE(shown, 0);
+        const int other = shown == 0 ? 1 : 0;
+        streams->setCurrentIndex(other);
+        const int picked = CurrentValue(streams);
         FormsFixture::settle();
         if (c.back) {
-            streams->setCurrentIndex(0);
+            streams->setCurrentIndex(shown);
             FormsFixture::settle();
         }
         f.sdk.clearLog();
         Click(form, "pushButton_save");
         const auto sent = Sent<ZVK_CFG_RTP>(f.sdk);
         ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0].second.streamid, c.sent);
+        EXPECT_EQ(sent[0].second.streamid, c.back ? c.sent : picked);
     }
 }
 
@@ -718,7 +721,7 @@ TEST(RtmpForm, Refusals)
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_STREQ(sent[0].second.url[0][1].url, c.address);
     }
-    EXPECT_TRUE(f.sdk.reads().empty());   // no port check reads
+    EXPECT_TRUE(f.sdk.readsBeforeWrites().empty());   // no port check reads
 }
 
 // A stored address the page's check would refuse (a blank in its stream
@@ -1027,8 +1030,8 @@ TEST(ServicePorts, RulesOfTheStreamAndPlatformPages)
         Find<QLineEdit>(*form, "lineEdit_port")->setText("9500");
         Click(*form, "pushButton_save");
         EXPECT_EQ(TipText(*form), "Configuration success!");
-        std::vector<int> read;
-        for (const auto& r : f.sdk.reads())
+        std::vector<int> read;   // the save's own reads (the page reads again after)
+        for (const auto& r : f.sdk.readsBeforeWrites())
             read.push_back(r.type);
         EXPECT_EQ(read, c.reads);
 

@@ -1242,9 +1242,10 @@ TEST(LcdArea, DirectionPutBackKeepsTheLineAsRead)
     editor.UpdateInfo(MacOf(1), 0);
     WaitRead(editor);
     auto* direct = Find<QComboBox>(editor, "comboBox_direct");
-    ASSERT_EQ(direct->currentIndex(), 0);
-    direct->setCurrentIndex(1);
-    direct->setCurrentIndex(0);
+    const int shown = direct->currentIndex();   // the nearest entry
+    ASSERT_GE(shown, 0);
+    direct->setCurrentIndex(shown == 0 ? 1 : 0);
+    direct->setCurrentIndex(shown);
     const Lcd sent = SaveOnce<Lcd>(f, editor);
     EXPECT_EQ(sent.line[0].double_direct, read.line[0].double_direct);
     EXPECT_EQ(sent.line[0].forbidden_direct, read.line[0].forbidden_direct);

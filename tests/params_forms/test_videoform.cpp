@@ -70,6 +70,24 @@ std::function<void(FormsSdk&)> Script(VideoCamera c)
             sdk.Put<ZVK_CFG_SYSINFO>(IpOf(n), info);
             sdk.Put<ZVK_CFG_VIDEO>(IpOf(n), Record());
         }
+        // As a camera does, a stream's write goes into the one record a
+        // read at (channel, 0) gives: its head and that stream's block.
+        sdk.taken = [](const FormsSdk::Write& w, std::map<FormsSdk::Key, std::vector<char>>& store) {
+            if (w.type != ZVK_CFG_VIDEO || w.index == 0 || w.index >= ZVK_MAX_VENC)
+                return;
+            const FormsSdk::Key at{w.ip, w.type, w.channel, 0};
+            std::vector<char> merged = w.bytes;
+            const auto it = store.find(at);
+            if (it != store.end() && it->second.size() == merged.size()) {
+                for (std::size_t k = 0; k < ZVK_MAX_VENC; ++k) {
+                    const std::size_t from = offsetof(R, venc) + k * sizeof(_ZVK_VIDEO_ENC_S);
+                    if (k != w.index)
+                        std::copy_n(it->second.begin() + std::ptrdiff_t(from), sizeof(_ZVK_VIDEO_ENC_S),
+                                    merged.begin() + std::ptrdiff_t(from));
+                }
+            }
+            store[at] = merged;
+        };
         sdk.abilityFor = [c](const std::string&, const _ZVK_CAPABILITY_HEAD_S& head, char* buffer,
                              unsigned long size) {
             AbilityBuffer b;
@@ -559,5 +577,81 @@ TEST(VideoForm, UntouchedBitrateBeyondTheRangeRefusesNoEdit)
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].venc[1].keyinterval, 60);
         EXPECT_EQ(sent[0].venc[1].bitrate, stored);
+    }
+}
+
+// The size or the encoder changed and put back, nothing typed: the lists
+// and fields show the camera's values again, and a save sends the stream's
+// block as read: the camera's bit rate (not the recommended one for the
+// size) and its frame rate beyond the list (30 where the list ends at 25).
+TEST(VideoForm, SizeOrEncoderPutBackSendsTheBlockAsRead)
+{
+    for (const char* control : {"comboBox_resolution", "comboBox_encodeType"}) {
+        SCOPED_TRACE(control);
+        FormsFixture f(1, [](FormsSdk& sdk) {
+            Script({})(sdk);
+            R r = Record();
+            r.venc[1].fr_numerator = 30;
+            sdk.Put<ZVK_CFG_VIDEO>(IpOf(1), r);
+        });
+        FormParamVideo form(nullptr, &f.app);
+        Load(f, form);
+        const Shown read = ShownOf(form);
+        auto* combo = Find<QComboBox>(form, control);
+        const int at = combo->currentIndex();
+        combo->setCurrentIndex(at == 0 ? 1 : 0);
+        ASSERT_TRUE(WaitIdle(form));
+        FormsFixture::settle();
+        combo->setCurrentIndex(at);
+        ASSERT_TRUE(WaitIdle(form));
+        FormsFixture::settle();
+        EXPECT_EQ(ShownOf(form).bitrate, read.bitrate);
+        EXPECT_EQ(ShownOf(form).frameRate, read.frameRate);
+        f.sdk.clearLog();
+        Click(form, "pushButton_save_encode");
+        const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO);
+        ASSERT_EQ(sent.size(), 1u);
+        R want = Record();
+        want.venc[1].fr_numerator = 30;
+        EXPECT_EQ(sent[0].venc[1].bitrate, 4096u);
+        EXPECT_EQ(sent[0].venc[1].fr_numerator, 30u);
+        EXPECT_EQ(std::memcmp(&sent[0].venc[1], &want.venc[1], sizeof want.venc[1]), 0)
+            << "the block as read";
+    }
+}
+
+// A crop beyond the slider (514) moved 256 -> 255 -> 256, and a bit-rate
+// type the list lacks (0) changed and put back: both go back as read.
+TEST(VideoForm, CropAndBitrateTypePutBackGoAsRead)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        Script({})(sdk);
+        R r = Record();
+        r.crop_width = 514;
+        r.crop_height = 13575;
+        r.venc[1].br_type = 0;
+        sdk.Put<ZVK_CFG_VIDEO>(IpOf(1), r);
+    });
+    FormParamVideo form(nullptr, &f.app);
+    Load(f, form);
+    auto* crop = Find<QSlider>(form, "horizontalSlider_cropX");
+    ASSERT_EQ(crop->value(), 256);
+    crop->setValue(255);
+    crop->setValue(256);
+    auto* type = Find<QComboBox>(form, "comboBox_bitrateType");
+    const int at = type->currentIndex();
+    ASSERT_GE(type->count(), 2);
+    type->setCurrentIndex(at == 0 ? 1 : 0);
+    type->setCurrentIndex(at);
+    FormsFixture::settle();
+    f.sdk.clearLog();
+    Click(form, "pushButton_save_vi");
+    Click(form, "pushButton_save_encode");
+    const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO);
+    ASSERT_EQ(sent.size(), 2u);
+    for (const R& r : sent) {
+        EXPECT_EQ(r.crop_width, 514);
+        EXPECT_EQ(r.crop_height, 13575);
+        EXPECT_EQ(r.venc[1].br_type, 0);
     }
 }

@@ -688,3 +688,56 @@ TEST(WifiForm, AuthenticationPutBackSendsTheCipherAsRead)
         EXPECT_EQ(sent.dns2, Ip(9, 9, 9, 9));
     }
 }
+
+// A cipher picked, then the authentication switched to SHARED and back: the
+// page shows the camera's cipher again, and a save sends it as read (never
+// the earlier pick).
+TEST(WifiForm, CipherPickedThenAuthenticationSwitchedBackSendsTheCipherAsRead)
+{
+    WifiFixture f;   // WPA, cipher 3
+    auto* cipher = Find<QComboBox>(f.form, "comboBox_encryptMethod");
+    auto* auth = Find<QComboBox>(f.form, "comboBox_authType");
+    ASSERT_EQ(CurrentValue(cipher), 3);
+    ASSERT_TRUE(SelectValue(cipher, 4));
+    FormsFixture::settle();
+    const int wpa = auth->currentIndex();
+    ASSERT_TRUE(SelectValue(auth, 1));   // SHARED
+    FormsFixture::settle();
+    auth->setCurrentIndex(wpa);
+    FormsFixture::settle();
+    EXPECT_EQ(CurrentValue(cipher), 3) << "the camera's cipher shown again";
+    const std::vector<Sta> writes = SaveSecondDns(f);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].pairwise, 3);
+    EXPECT_EQ(writes[0].authtype, 2);
+}
+
+// An edit made while a save is held on its way, and a second Save clicked
+// then: the second click is taken once the first save (and the read after
+// it) is over, and the edit survives that read and goes out with it.
+TEST(WifiForm, EditDuringAHeldSaveSurvivesAndTheSecondSaveSendsIt)
+{
+    WifiFixture f;
+    auto* watch = Find<QCheckBox>(f.form, "checkBox_watchAp");
+    ASSERT_TRUE(watch->isChecked());
+    f.sdk.clearLog();
+    Find<QLineEdit>(f.form, "lineEdit_secondDNS")->setText("9.9.9.9");
+    f.sdk.writeGate.Close();
+    Find<QAbstractButton>(f.form, "pushButton_save")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.sdk.writeGate.Waiting() > 0; }, 20000));
+    watch->click();   // the user's edit while the write is on its way
+    Find<QAbstractButton>(f.form, "pushButton_save")->click();
+    f.sdk.writeGate.Open();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Written<Sta>(f.sdk, ZVK_CFG_WIFI_STA).size() >= 2; }, 20000))
+        << "the second click's save";
+    Drain();
+    ASSERT_TRUE(WaitIdle(f.form));
+    const auto writes = Written<Sta>(f.sdk, ZVK_CFG_WIFI_STA);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0].watchap, 1) << "the first save as clicked";
+    EXPECT_EQ(writes[0].dns2, Ip(9, 9, 9, 9));
+    EXPECT_EQ(writes[1].watchap, 0) << "the edit made meanwhile";
+    EXPECT_EQ(writes[1].dns2, Ip(9, 9, 9, 9));
+    EXPECT_FALSE(watch->isChecked()) << "the read after the write kept the edit shown";
+}
