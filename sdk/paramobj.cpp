@@ -188,13 +188,6 @@ ZVK_RESULT CParamObj::DecodeReply(CBaseParam& codec, const std::string& body, vo
                                   int32_t type)
 {
     TARVIK::CHXml xml;
-    return DecodeReply(codec, xml, body, record, channel, id, reserved, type);
-}
-
-ZVK_RESULT CParamObj::DecodeReply(CBaseParam& codec, TARVIK::CHXml& xml, const std::string& body,
-                                  void* record, unsigned long channel, unsigned long id,
-                                  unsigned long reserved, int32_t type)
-{
     // Read as a C string: a zero byte ends the document.
     if (!xml.LoadFromText(body.c_str()))
         return ZVK_ERR_GENERAL;
@@ -423,12 +416,8 @@ ZVK_RESULT CParamObj::TakeReply(_ZVK_CONFIG_TYPE_E type, const std::string& body
     if (!Keeps(*entry))
         return DecodeReply(*codec, body, record, channel, id, 0, type);
     // The codec's reader notes the camera's text of each member it fills.
-    // The reply's tree goes only after the keep is made: the keep's few
-    // larger blocks are then taken while the tree's many small ones are
-    // still in use, and do not make the allocator sort those first.
-    TARVIK::CHXml xml;
     ReadScope scope(record, entry->recordSize);
-    const ZVK_RESULT decoded = DecodeReply(*codec, xml, body, record, channel, id, 0, type);
+    const ZVK_RESULT decoded = DecodeReply(*codec, body, record, channel, id, 0, type);
     Keep(*entry, *codec, decoded == ZVK_OK ? scope.Kept() : nullptr, channel, id);
     return decoded;
 }

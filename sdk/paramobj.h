@@ -143,11 +143,6 @@ public:
     static ZVK_RESULT DecodeReply(CBaseParam& codec, const std::string& body, void* record,
                                   unsigned long channel, unsigned long id,
                                   unsigned long reserved, int32_t type = -1);
-    // The same, loading the body into xml (the caller's document, which
-    // keeps the tree for as long as it lives).
-    static ZVK_RESULT DecodeReply(CBaseParam& codec, TARVIK::CHXml& xml, const std::string& body,
-                                  void* record, unsigned long channel, unsigned long id,
-                                  unsigned long reserved, int32_t type);
     // Whether the codec takes anything of the loaded reply into a record of
     // type (a reply of elements it does not know fills no field).
     static bool TakesAny(CBaseParam& codec, TARVIK::CHXml& xml, unsigned long channel,
