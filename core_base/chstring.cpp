@@ -286,6 +286,26 @@ unsigned int CHString::StringToUInt(const char* text, int base)
 {
     if (!text)
         return 0;
+    // The usual texts are read here, where strtoul would give the same: a
+    // number of up to nine decimal digits, or in base 0 one with a leading
+    // zero (octal) of up to ten digits after it, up to the first character
+    // that is not a digit of its base.
+    if ((base == 0 || base == 10) && text[0] >= '0' && text[0] <= '9') {
+        unsigned int value = 0;
+        if (base == 0 && text[0] == '0') {
+            int i = 1;
+            for (; i < 11 && text[i] >= '0' && text[i] <= '7'; ++i)
+                value = value * 8 + static_cast<unsigned int>(text[i] - '0');
+            if (!(text[i] >= '0' && text[i] <= '7') && text[i] != 'x' && text[i] != 'X')
+                return value;
+        } else {
+            int i = 0;
+            for (; i < 9 && text[i] >= '0' && text[i] <= '9'; ++i)
+                value = value * 10 + static_cast<unsigned int>(text[i] - '0');
+            if (!(text[i] >= '0' && text[i] <= '9'))
+                return value;
+        }
+    }
     return static_cast<unsigned int>(std::strtoul(text, nullptr, base));
 }
 

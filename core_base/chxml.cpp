@@ -360,6 +360,20 @@ void Evaluate(CHXmlNode* start, const PathSteps& steps, Visit&& visit)
     }
 }
 
+// Where a document's query of path starts, with the path split into steps:
+// from the context node when there is one (a relative path relative to it),
+// else from the document, which then needs a root element (a relative path
+// read as absolute). Null when the path is not one of element names.
+CHXmlNode* QueryStart(CHXmlDocument& document, const char* path, CHXmlNode* node,
+                      PathSteps& steps)
+{
+    if (node)
+        return steps.Parse(path, false) ? StartNode(node, steps.Absolute()) : nullptr;
+    if (!document.RootElement() || !steps.Parse(path, true))
+        return nullptr;
+    return &document;
+}
+
 // Evaluates path from a context node (relative paths are relative to it).
 template <class Visit>
 bool EvaluateFrom(CHXmlNode* context, const char* path, Visit&& visit)
@@ -481,16 +495,9 @@ CHXmlElement* CHXml::GetElement(const char* path, CHXmlNode* node, int index)
     if (index < 0 || !path)
         return nullptr;
     PathSteps steps;
-    CHXmlNode* start = nullptr;
-    if (node) {
-        if (!steps.Parse(path, false))
-            return nullptr;
-        start = StartNode(node, steps.Absolute());
-    } else {
-        if (!GetRootElement() || !steps.Parse(path, true))
-            return nullptr;
-        start = &m_document;
-    }
+    CHXmlNode* start = QueryStart(m_document, path, node, steps);
+    if (!start)
+        return nullptr;
     CHXmlElement* found = nullptr;
     int remaining = index;
     Evaluate(start, steps, [&](CHXmlElement* element) {
@@ -524,16 +531,9 @@ CHXmlNodeList* CHXml::GetElements(const char* path, CHXmlNode* node)
     if (!path)
         return nullptr;
     PathSteps steps;
-    CHXmlNode* start = nullptr;
-    if (node) {
-        if (!steps.Parse(path, false))
-            return nullptr;
-        start = StartNode(node, steps.Absolute());
-    } else {
-        if (!GetRootElement() || !steps.Parse(path, true))
-            return nullptr;
-        start = &m_document;
-    }
+    CHXmlNode* start = QueryStart(m_document, path, node, steps);
+    if (!start)
+        return nullptr;
     CHXmlNodeList* list = nullptr;
     Evaluate(start, steps, [&](CHXmlElement* element) {
         if (!list)

@@ -240,38 +240,17 @@ std::shared_ptr<CNetBase> CNetApp::Acquire(const void* handle)
 
 ZVK_RESULT CNetApp::UpdateServerPort(void* handle, unsigned short port)
 {
-    try {
-        const std::shared_ptr<CNetBase> module = Acquire(handle);
-        if (!module)
-            return ZVK_ERR_GENERAL;
-        return module->UpdateConnPort(port);
-    } catch (...) {
-        return ZVK_ERR_GENERAL;
-    }
+    return OnModule(handle, ZVK_ERR_GENERAL, [&](CNetBase& module) { return module.UpdateConnPort(port); });
 }
 
 ZVK_RESULT CNetApp::OpenHeartBeat(void* handle)
 {
-    try {
-        const std::shared_ptr<CNetBase> module = Acquire(handle);
-        if (!module)
-            return ZVK_ERR_GENERAL;
-        return module->OpenHeartBeat();
-    } catch (...) {
-        return ZVK_ERR_GENERAL;
-    }
+    return OnModule(handle, ZVK_ERR_GENERAL, [&](CNetBase& module) { return module.OpenHeartBeat(); });
 }
 
 ZVK_RESULT CNetApp::CloseHeartBeat(void* handle)
 {
-    try {
-        const std::shared_ptr<CNetBase> module = Acquire(handle);
-        if (!module)
-            return ZVK_ERR_GENERAL;
-        return module->CloseHeartBeat();
-    } catch (...) {
-        return ZVK_ERR_GENERAL;
-    }
+    return OnModule(handle, ZVK_ERR_GENERAL, [&](CNetBase& module) { return module.CloseHeartBeat(); });
 }
 
 void CNetApp::AddModuleToList(CNetBase* module)

@@ -54,6 +54,21 @@ public:
     // the pointer; null for a null, unknown or closed handle. Every function
     // that takes a handle goes through here.
     std::shared_ptr<CNetBase> Acquire(const void* handle);
+    // Runs fn(module) on the module behind handle, held for the call: a
+    // null, unknown or closed handle gives ZVK_ERR_GENERAL, an exception
+    // onException (nothing of C++ unwinds past it).
+    template <class Fn>
+    ZVK_RESULT OnModule(const void* handle, ZVK_RESULT onException, Fn&& fn) noexcept
+    {
+        try {
+            const std::shared_ptr<CNetBase> held = Acquire(handle);
+            if (!held)
+                return ZVK_ERR_GENERAL;
+            return fn(*held);
+        } catch (...) {
+            return onException;
+        }
+    }
     ZVK_RESULT UpdateServerPort(void* handle, unsigned short port);
     ZVK_RESULT OpenHeartBeat(void* handle);
     ZVK_RESULT CloseHeartBeat(void* handle);

@@ -91,6 +91,19 @@ ZVK_RESULT codeOf(TARVIK::CHXml& xml)
 
 const char kXmlHead[] = "<?xml version='1.0'?>";
 
+// The target of a session request of auth.cgi (query: "act=auth",
+// "set=keep_alive", ...): its document, one element under the root holding
+// value, goes as the data argument. The document is wiped once encoded (it
+// holds a digest or a session id).
+std::string AuthTarget(const char* query, const char* element, const std::string& value)
+{
+    std::string document = std::string(kXmlHead) + "<root><" + element + ">" + XmlEscape(value)
+                           + "</" + element + "></root>";
+    std::string target = std::string("/cgi/auth.cgi?") + query + "&data=" + PercentEncode(document);
+    wipe(document);
+    return target;
+}
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0';
@@ -458,12 +471,9 @@ ZVK_RESULT CNetBase::LoginCgi()
         Encrypt::textToMD5(QString::fromLatin1(credentials.data(), int(credentials.size())))
             .toStdString();
     wipe(credentials);
-    std::string xml = std::string(kXmlHead) + "<root><encrypt>" + XmlEscape(digest)
-                      + "</encrypt></root>";
-    wipe(digest);
     HttpRequest request;
-    request.target = "/cgi/auth.cgi?act=auth&data=" + PercentEncode(xml);
-    wipe(xml);
+    request.target = AuthTarget("act=auth", "encrypt", digest);
+    wipe(digest);
     request.replyLimit = 1024;
     request.complete = IsCompleteXmlDocument;
     HttpReply reply;
@@ -506,10 +516,7 @@ ZVK_RESULT CNetBase::KeepAliveCgi()
         return ZVK_ERR_GENERAL;
     HttpRequest request;
     WipeOnExit targetGuard{request.target};
-    std::string document = std::string(kXmlHead) + "<root><authid>" + XmlEscape(authid)
-                           + "</authid></root>";
-    request.target = "/cgi/auth.cgi?set=keep_alive&data=" + PercentEncode(document);
-    wipe(document);
+    request.target = AuthTarget("set=keep_alive", "authid", authid);
     request.replyLimit = 2048;
     request.replyTimeoutMs = 1000;
     request.complete = IsCompleteXmlDocument;
@@ -541,10 +548,7 @@ ZVK_RESULT CNetBase::LogoutCgi()
         return ZVK_ERR_GENERAL;
     HttpRequest request;
     WipeOnExit targetGuard{request.target};
-    std::string document = std::string(kXmlHead) + "<root><authid>" + XmlEscape(authid)
-                           + "</authid></root>";
-    request.target = "/cgi/auth.cgi?act=auth_logout&data=" + PercentEncode(document);
-    wipe(document);
+    request.target = AuthTarget("act=auth_logout", "authid", authid);
     request.replyLimit = 1024;
     request.oneDeadline = true;
     request.complete = IsCompleteXmlDocument;

@@ -378,17 +378,24 @@ ZVK_RESULT CParamObj::Request(const std::string& target, std::size_t replyLimit,
 // ---------------------------------------------------------------------------
 // Operations
 
+bool CParamObj::Opening(_ZVK_CONFIG_TYPE_E type, const void* record, bool write,
+                        std::string& authid)
+{
+    if (!record)
+        return false;
+    authid = GetAuthId();
+    if (authid.empty())
+        return false;
+    const ConfigTypeEntry* entry = FindConfigType(type);
+    return entry && (write ? entry->writePath : entry->readPath);
+}
+
 ZVK_RESULT CParamObj::GetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned long channel,
                              unsigned long id)
 {
     try {
-        if (!record)
-            return ZVK_ERR_GENERAL;
-        const std::string authid = GetAuthId();
-        if (authid.empty())
-            return ZVK_ERR_GENERAL;
-        const ConfigTypeEntry* entry = FindConfigType(type);
-        if (!entry || !entry->readPath)
+        std::string authid;
+        if (!Opening(type, record, false, authid))
             return ZVK_ERR_GENERAL;
         std::unique_ptr<CBaseParam> codec(CreateCodec(type));
         if (!codec)
@@ -466,13 +473,8 @@ ZVK_RESULT CParamObj::SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned l
                              unsigned long id)
 {
     try {
-        if (!record)
-            return ZVK_ERR_GENERAL;
-        const std::string authid = GetAuthId();
-        if (authid.empty())
-            return ZVK_ERR_GENERAL;
-        const ConfigTypeEntry* entry = FindConfigType(type);
-        if (!entry || !entry->writePath)
+        std::string authid;
+        if (!Opening(type, record, true, authid))
             return ZVK_ERR_GENERAL;
         std::string document;
         WriteNote note;

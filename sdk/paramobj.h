@@ -185,6 +185,10 @@ private:
     // limit (bytes of head and body together).
     ZVK_RESULT Request(const std::string& target, std::size_t replyLimit, bool keepChannel,
                 HttpReply& reply);
+    // What a read (write false) and a write of type open with: a record, a
+    // session (its id into authid), and the type's path for the operation.
+    // False when one is missing (the operation gives ZVK_ERR_GENERAL).
+    bool Opening(_ZVK_CONFIG_TYPE_E type, const void* record, bool write, std::string& authid);
     // After a read of a type that is written: keeps the reply and the
     // record it gave, or forgets what was kept when the read failed.
     void Keep(const ConfigTypeEntry& entry, CBaseParam& codec, std::shared_ptr<KeptRead> kept,

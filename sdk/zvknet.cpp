@@ -42,27 +42,19 @@ ZVK_RESULT Guarded(ZVK_RESULT onException, Body&& body) noexcept
     }
 }
 
-// Configuration reads and writes, abilities and the export run on the
-// configuration module (type 1).
-NETSDK::CParamObj* paramModule(const std::shared_ptr<NETSDK::CNetBase>& module)
-{
-    return dynamic_cast<NETSDK::CParamObj*>(module.get());
-}
-
-// Runs fn on a configuration module, held for the call: an unknown or closed
+// Runs fn on a configuration module (type 1; configuration reads and
+// writes, abilities and the export), held for the call: an unknown or closed
 // handle gives ZVK_ERR_GENERAL, a module of another type "not provided".
 template <class Fn>
 ZVK_RESULT OnParamModule(void* handle, Fn fn)
 {
-    return Guarded(ZVK_ERR_EXCEPTION, [&]() -> ZVK_RESULT {
-        const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
-        if (!held)
-            return ZVK_ERR_GENERAL;
-        NETSDK::CParamObj* module = paramModule(held);
-        if (!module)
-            return ZVK_ERR_NOT_PROVIDED;
-        return fn(*module);
-    });
+    return theNetApp.OnModule(handle, ZVK_ERR_EXCEPTION,
+                              [&](NETSDK::CNetBase& held) -> ZVK_RESULT {
+                                  auto* module = dynamic_cast<NETSDK::CParamObj*>(&held);
+                                  if (!module)
+                                      return ZVK_ERR_NOT_PROVIDED;
+                                  return fn(*module);
+                              });
 }
 
 // Commands and downloads run on the session of any CGI module (types 1
@@ -70,15 +62,14 @@ ZVK_RESULT OnParamModule(void* handle, Fn fn)
 template <class Fn>
 ZVK_RESULT OnCgiModule(void* handle, Fn fn)
 {
-    return Guarded(ZVK_ERR_EXCEPTION, [&]() -> ZVK_RESULT {
-        const std::shared_ptr<NETSDK::CNetBase> held = theNetApp.Acquire(handle);
-        if (!held)
-            return ZVK_ERR_GENERAL;
-        const unsigned mode = held->GetMode();
-        if (mode != NET_MODULE_PARAM && mode != NET_MODULE_DEVICE_MANAGE)
-            return ZVK_ERR_NOT_PROVIDED;
-        return fn(*held);
-    });
+    return theNetApp.OnModule(handle, ZVK_ERR_EXCEPTION,
+                              [&](NETSDK::CNetBase& held) -> ZVK_RESULT {
+                                  const unsigned mode = held.GetMode();
+                                  if (mode != NET_MODULE_PARAM
+                                      && mode != NET_MODULE_DEVICE_MANAGE)
+                                      return ZVK_ERR_NOT_PROVIDED;
+                                  return fn(held);
+                              });
 }
 
 }  // namespace

@@ -505,22 +505,7 @@ void FFmpegThread::run()
                 emit receivePlayError();
                 break;
             }
-            d->demux.touch();
-            d->isInit = d->isInit || d->input.videoIndex >= 0;
-            // Open before the recording starts and before the start is
-            // announced: a recording asked for while the input opened starts
-            // here, one started on receivePlayStart() finds the input open.
-            d->input.isOpened = true;
-            d->recorder.setInputOpen(true);
-            initSave();
-            d->needInit = false;
-            if (d->input.useSync) {
-                audioSync->setTimeBase(d->input.audioTimeBase.num, d->input.audioTimeBase.den);
-                videoSync->setTimeBase(d->input.videoTimeBase.num, d->input.videoTimeBase.den);
-                audioSync->start();
-                videoSync->start();
-            }
-            emit receivePlayStart();
+            startOpenedInput();
             continue;
         }
         if (d->input.reopenSoftware.exchange(false)) {
@@ -550,37 +535,8 @@ void FFmpegThread::run()
 
         const int r = d->demux.read(d->input.packet);
         d->lastResult = r;
-        if (r >= 0) {
-            d->input.readErrorCount = 0;
-            if (d->input.packet->stream_index == d->input.videoIndex) {
-                decodeVideo(d->input.packet);
-            } else if (d->input.packet->stream_index == d->input.audioIndex) {
-                decodeAudio(d->input.packet);
-            }
-        } else if (d->isRtsp) {
-            if (++d->input.readErrorCount >= 3) {
-                d->input.readErrorCount = 0;
-                ff().av_packet_unref(d->input.packet);
-                emit restartPlay();
-                break;
-            }
-        } else if (r == AVERROR_EOF && videoSync->getPacketCount() == 0 && audioSync->getPacketCount() == 0) {
-            if (!d->get(&PlayerSettings::playRepeat)) {
-                ff().av_packet_unref(d->input.packet);
-                break;
-            }
-            d->input.position = 0;
-            audioSync->reset();
-            videoSync->reset();
-            if (d->input.useSync) {
-                audioSync->start();
-                videoSync->start();
-            }
-            d->input.seekRequest = true;
-            log(QStringLiteral("repeat %1").arg(StreamUrlForLog(getUrl())));
-        } else if (r == AVERROR_EOF) {
-            // Packets still queued: let the pacing threads drain them.
-            msleep(1);
+        if (!takeReadResult(r)) {
+            break;
         }
         ff().av_packet_unref(d->input.packet);
     }
@@ -595,6 +551,77 @@ void FFmpegThread::run()
     // reported finished.
     counted.reset();
     emit receivePlayFinsh();
+}
+
+// The run's state once init() opened the input: the recording asked for
+// meanwhile, the pacing threads, and the start announced.
+void FFmpegThread::startOpenedInput()
+{
+    d->demux.touch();
+    d->isInit = d->isInit || d->input.videoIndex >= 0;
+    // Open before the recording starts and before the start is
+    // announced: a recording asked for while the input opened starts
+    // here, one started on receivePlayStart() finds the input open.
+    d->input.isOpened = true;
+    d->recorder.setInputOpen(true);
+    initSave();
+    d->needInit = false;
+    if (d->input.useSync) {
+        audioSync->setTimeBase(d->input.audioTimeBase.num, d->input.audioTimeBase.den);
+        videoSync->setTimeBase(d->input.videoTimeBase.num, d->input.videoTimeBase.den);
+        audioSync->start();
+        videoSync->start();
+    }
+    emit receivePlayStart();
+}
+
+// What the read loop does with a read's result r (its packet in
+// d->input.packet): a packet goes to its decoder; a live stream that fails
+// three reads in a row asks for a restart; a file at its end, once the
+// pacing threads drained it, starts again (playRepeat) or ends. False when
+// the loop ends (the packet then released).
+bool FFmpegThread::takeReadResult(int r)
+{
+    if (r >= 0) {
+        d->input.readErrorCount = 0;
+        if (d->input.packet->stream_index == d->input.videoIndex) {
+            decodeVideo(d->input.packet);
+        } else if (d->input.packet->stream_index == d->input.audioIndex) {
+            decodeAudio(d->input.packet);
+        }
+    } else if (d->isRtsp) {
+        if (++d->input.readErrorCount >= 3) {
+            d->input.readErrorCount = 0;
+            ff().av_packet_unref(d->input.packet);
+            emit restartPlay();
+            return false;
+        }
+    } else if (r == AVERROR_EOF && videoSync->getPacketCount() == 0 && audioSync->getPacketCount() == 0) {
+        if (!d->get(&PlayerSettings::playRepeat)) {
+            ff().av_packet_unref(d->input.packet);
+            return false;
+        }
+        repeatFromStart();
+    } else if (r == AVERROR_EOF) {
+        // Packets still queued: let the pacing threads drain them.
+        msleep(1);
+    }
+    return true;
+}
+
+// A file played to its end plays again: the pacing threads start over and
+// the read loop seeks to the start.
+void FFmpegThread::repeatFromStart()
+{
+    d->input.position = 0;
+    audioSync->reset();
+    videoSync->reset();
+    if (d->input.useSync) {
+        audioSync->start();
+        videoSync->start();
+    }
+    d->input.seekRequest = true;
+    log(QStringLiteral("repeat %1").arg(StreamUrlForLog(getUrl())));
 }
 
 // Everything the run opened, in the order that keeps other threads safe:

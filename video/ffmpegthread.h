@@ -364,6 +364,8 @@ private:
     void decodeVideo1(AVPacket* packet);
     void decodeVideo2(AVPacket* packet, int result);
     void decodeImage();
+    void followPictureSize(int width, int height);
+    int streamRotation();
     void deliverPicture(const QImage& image, const QSize& source);
     void notifyWidgetResize();
     void countDecodeFailure();
@@ -375,6 +377,12 @@ private:
 
     // Recording: what it needs of the input, taken at opening
     void captureRecordingParams();
+
+    // The read loop's steps: the input just opened, a read's result, a file
+    // played again from its start.
+    void startOpenedInput();
+    bool takeReadResult(int r);
+    void repeatFromStart();
 
     // Seek request carried out by the read loop
     void runSeek();

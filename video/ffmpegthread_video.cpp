@@ -11,6 +11,32 @@
 
 QString FFmpegThreadErrorText(int code);
 
+namespace {
+
+// Hands the window a reference to the frame itself (for a renderer that
+// converts and scales it while drawing); false when no reference could be
+// made.
+bool PostFrame(PictureMailbox& mailbox, AVFrame* frame, const QSize& source)
+{
+    PictureMailbox::Picture picture;
+    picture.source = source;
+    picture.frame = ff().av_frame_clone(frame);
+    if (!picture.frame) {
+        return false;
+    }
+    mailbox.post(std::move(picture));
+    return true;
+}
+
+// The scaling filter of the settings' image flag.
+PictureConverter::Filter FilterOf(int imageFlag)
+{
+    return imageFlag == FFmpegThread::ImageFlag_Bilinear  ? PictureConverter::Filter::Bilinear
+           : imageFlag == FFmpegThread::ImageFlag_Bicubic ? PictureConverter::Filter::Bicubic
+                                            : PictureConverter::Filter::Fast;
+}
+
+}  // namespace
 
 // The widget learns the picture size on its own thread (its slot
 // triggerResizeEvent(), when it has one).
@@ -220,31 +246,10 @@ void FFmpegThread::decodeImage()
     }
     const int width = frame->width;
     const int height = frame->height;
-    if (width != d->video.swsWidth || height != d->video.swsHeight) {
-        const bool first = d->video.swsWidth == 0;
-        d->video.swsWidth = width;
-        d->video.swsHeight = height;
-        if (width != d->videoWidth || height != d->videoHeight) {
-            d->videoWidth = width;
-            d->videoHeight = height;
-            if (!first) {
-                log(QStringLiteral("视频信息 -> 分辨率: %1*%2").arg(width).arg(height));
-            }
-            emit videoSizeChanged(width, height);
-            notifyWidgetResize();
-        }
-    }
+    followPictureSize(width, height);
     d->video.swsFormat = frame->format;
 
-    if (!d->video.rotateRead && d->input.rotate <= 0 && d->demux.context() && d->input.videoIndex >= 0) {
-        d->video.rotateRead = true;
-        const AVDictionaryEntry* e =
-            ff().av_dict_get(d->demux.context()->streams[d->input.videoIndex]->metadata, "rotate", nullptr, 0);
-        if (e && e->value) {
-            d->input.rotate = atoi(e->value);
-        }
-    }
-    const int rotate = d->input.rotate;
+    const int rotate = streamRotation();
     const bool quarter = rotate == 90 || rotate == 270;
 
     const bool snapshot = d->isSnap;
@@ -261,20 +266,12 @@ void FFmpegThread::decodeImage()
     // A window that shows frames with OpenGL gets a reference to the frame
     // itself: the renderer converts and scales it while drawing. Formats
     // and rotations it cannot draw are converted here as for any window.
-    if (toWindow && target.wantFrame && rotate == 0 && PictureMailbox::FrameDrawable(frame->format)) {
-        PictureMailbox::Picture picture;
-        picture.source = natural;
-        picture.frame = ff().av_frame_clone(frame);
-        if (picture.frame) {
-            d->video.mailbox.post(std::move(picture));
-            return;
-        }
+    if (toWindow && target.wantFrame && rotate == 0 && PictureMailbox::FrameDrawable(frame->format)
+        && PostFrame(d->video.mailbox, frame, natural)) {
+        return;
     }
 
-    const int imageFlag = d->get(&PlayerSettings::imageFlag);
-    const PictureConverter::Filter filter = imageFlag == ImageFlag_Bilinear  ? PictureConverter::Filter::Bilinear
-                                            : imageFlag == ImageFlag_Bicubic ? PictureConverter::Filter::Bicubic
-                                                                             : PictureConverter::Filter::Fast;
+    const PictureConverter::Filter filter = FilterOf(d->get(&PlayerSettings::imageFlag));
     // The window's picture still waits for the paint pacer: it is taken and
     // painted at the end of the period, so this frame is not converted (a
     // picture converted now would replace it unpainted). The mailbox keeps
@@ -320,6 +317,42 @@ void FFmpegThread::decodeImage()
         deliverPicture(image, natural);
     }
     d->isSnap = false;
+}
+
+// The size of the decoded pictures: a new one is announced (and logged
+// when it is not the first) and the window is told.
+void FFmpegThread::followPictureSize(int width, int height)
+{
+    if (width == d->video.swsWidth && height == d->video.swsHeight) {
+        return;
+    }
+    const bool first = d->video.swsWidth == 0;
+    d->video.swsWidth = width;
+    d->video.swsHeight = height;
+    if (width != d->videoWidth || height != d->videoHeight) {
+        d->videoWidth = width;
+        d->videoHeight = height;
+        if (!first) {
+            log(QStringLiteral("视频信息 -> 分辨率: %1*%2").arg(width).arg(height));
+        }
+        emit videoSizeChanged(width, height);
+        notifyWidgetResize();
+    }
+}
+
+// The rotation the pictures are shown with: the one set for the input, else
+// the video stream's "rotate" tag (read once per input).
+int FFmpegThread::streamRotation()
+{
+    if (!d->video.rotateRead && d->input.rotate <= 0 && d->demux.context() && d->input.videoIndex >= 0) {
+        d->video.rotateRead = true;
+        const AVDictionaryEntry* e =
+            ff().av_dict_get(d->demux.context()->streams[d->input.videoIndex]->metadata, "rotate", nullptr, 0);
+        if (e && e->value) {
+            d->input.rotate = atoi(e->value);
+        }
+    }
+    return d->input.rotate;
 }
 
 // A picture for the window (through its mailbox) and for whoever listens to

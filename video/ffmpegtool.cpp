@@ -119,6 +119,151 @@ void StampMissing(AVPacket* packet, Track& track)
     ++track.counter;
 }
 
+// The join's steps. Each gives the line that reports its failure, or the
+// empty text when it went well; what they made is released by the Remux.
+
+// Opens the inputs (the audio one when aacName is given) and makes the
+// output's context.
+QString OpenJoin(Remux& r, const QByteArray& h264Name, const QByteArray* aacName,
+                 const QByteArray& mp4Name)
+{
+    if (OpenInput(&r.videoIn, h264Name) < 0)
+        return QStringLiteral("avformat_open_input h264 error");
+    if (ff().avformat_find_stream_info(r.videoIn, nullptr) < 0)
+        return QStringLiteral("avformat_find_stream_info h264 error");
+    if (aacName) {
+        if (OpenInput(&r.audioIn, *aacName) < 0)
+            return QStringLiteral("avformat_open_input aac error");
+        if (ff().avformat_find_stream_info(r.audioIn, nullptr) < 0)
+            return QStringLiteral("avformat_find_stream_info aac error");
+    }
+    if (ff().avformat_alloc_output_context2(&r.out, nullptr, nullptr, mp4Name.constData()) < 0 || !r.out)
+        return QStringLiteral("avformat_alloc_output_context2 mp4 error");
+    return QString();
+}
+
+// The output's video stream, a copy of the H.264 input's first one.
+QString AddVideoTrack(Remux& r, Track& video)
+{
+    video.in = r.videoIn;
+    video.inIndex = FirstStream(r.videoIn, AVMEDIA_TYPE_VIDEO);
+    if (video.inIndex < 0)
+        return QStringLiteral("no video stream in the h264 input");
+    const AVStream* in = r.videoIn->streams[video.inIndex];
+    AVStream* out = ff().avformat_new_stream(r.out, nullptr);
+    if (!out)
+        return QStringLiteral("avformat_new_stream h264 error");
+    if (ff().avcodec_parameters_copy(out->codecpar, in->codecpar) < 0)
+        return QStringLiteral("avcodec_copy_context h264 error");
+    out->codecpar->codec_tag = 0;
+    out->time_base = in->time_base;  // a hint; the muxer settles its own
+    video.outIndex = out->index;
+    return QString();
+}
+
+// The output's audio stream from the AAC input's first one, through the
+// filter that makes its ADTS frames raw AAC.
+QString AddAudioTrack(Remux& r, Track& audio)
+{
+    audio.in = r.audioIn;
+    audio.inIndex = FirstStream(r.audioIn, AVMEDIA_TYPE_AUDIO);
+    if (audio.inIndex < 0)
+        return QStringLiteral("no audio stream in the aac input");
+    const AVStream* in = r.audioIn->streams[audio.inIndex];
+    AVStream* out = ff().avformat_new_stream(r.out, nullptr);
+    if (!out)
+        return QStringLiteral("avformat_new_stream aac error");
+    // ADTS frames become raw AAC with the AudioSpecificConfig that MP4
+    // carries once; the filter sees audio packets only.
+    const AVBitStreamFilter* filter = ff().av_bsf_get_by_name("aac_adtstoasc");
+    if (!filter || ff().av_bsf_alloc(filter, &r.adts) < 0 ||
+        ff().avcodec_parameters_copy(r.adts->par_in, in->codecpar) < 0)
+        return QStringLiteral("aac_adtstoasc aac error");
+    r.adts->time_base_in = in->time_base;
+    if (ff().av_bsf_init(r.adts) < 0)
+        return QStringLiteral("aac_adtstoasc aac error");
+    if (ff().avcodec_parameters_copy(out->codecpar, r.adts->par_out) < 0)
+        return QStringLiteral("avcodec_copy_context aac error");
+    out->codecpar->codec_tag = 0;
+    out->time_base = in->time_base;
+    audio.outIndex = out->index;
+    return QString();
+}
+
+// Opens the output file (a local file only), writes its header and makes
+// the packet the copy reads into.
+QString StartOutput(Remux& r, const QByteArray& mp4Name)
+{
+    if (!(r.out->oformat->flags & AVFMT_NOFILE)) {
+        AVDictionary* options = FileOnlyOptions();
+        const int opened = ff().avio_open2(&r.out->pb, mp4Name.constData(), AVIO_FLAG_WRITE, nullptr, &options);
+        ff().av_dict_free(&options);
+        if (opened < 0)
+            return QStringLiteral("avio_open mp4 error");
+        r.fileOpen = true;
+    }
+    if (ff().avformat_write_header(r.out, nullptr) < 0)
+        return QStringLiteral("avformat_write_header mp4 error");
+    r.packet = ff().av_packet_alloc();
+    if (!r.packet)
+        return QStringLiteral("av_packet_alloc error");
+    return QString();
+}
+
+// Copies the inputs' packets into the output, interleaved by their time
+// stamps (the stream that is behind goes next), until the input due next
+// has none left. Packets without a stamp get one from the frame rate.
+// False when a packet could not be written.
+bool CopyPackets(Remux& r, Track& video, Track* audio)
+{
+    bool written = true;
+    auto write = [&](AVPacket* packet, Track& track) {
+        AVStream* out = r.out->streams[track.outIndex];
+        ff().av_packet_rescale_ts(packet, track.timeBase(), out->time_base);
+        packet->pos = -1;
+        packet->stream_index = track.outIndex;
+        DebugLine(QStringLiteral("正在写入包 size: %1  pts: %2").arg(packet->size).arg(packet->pts));
+        if (ff().av_interleaved_write_frame(r.out, packet) < 0) {
+            DebugLine(QStringLiteral("写入包数据出错"));
+            written = false;
+        }
+        ff().av_packet_unref(packet);
+        return written;
+    };
+
+    while (written) {
+        const bool takeVideo =
+            !audio || ff().av_compare_ts(video.last, video.timeBase(), audio->last, audio->timeBase()) <= 0;
+        Track& track = takeVideo ? video : *audio;
+        // The next packet of the chosen stream; other streams are passed over.
+        bool have = false;
+        while (ff().av_read_frame(track.in, r.packet) >= 0) {
+            if (r.packet->stream_index == track.inIndex) {
+                have = true;
+                break;
+            }
+            ff().av_packet_unref(r.packet);
+        }
+        if (!have)
+            break;  // the input due next has no more packets
+        StampMissing(r.packet, track);
+        track.last = r.packet->pts != AV_NOPTS_VALUE ? r.packet->pts : track.last;
+        if (&track == &video) {
+            write(r.packet, video);
+            continue;
+        }
+        if (ff().av_bsf_send_packet(r.adts, r.packet) < 0) {
+            ff().av_packet_unref(r.packet);
+            DebugLine(QStringLiteral("写入包数据出错"));
+            written = false;
+            break;
+        }
+        while (written && ff().av_bsf_receive_packet(r.adts, r.packet) >= 0)
+            write(r.packet, *audio);
+    }
+    return written;
+}
+
 }  // namespace
 
 FFmpegTool::FFmpegTool(QObject* parent) : QObject(parent), m_process(new QProcess(this))
@@ -282,123 +427,18 @@ bool FFmpegTool::h264ToMp4ByCode(const QString& h264File, const QString& aacFile
         return false;
     };
 
-    if (OpenInput(&r.videoIn, h264Name) < 0)
-        return failStep(QStringLiteral("avformat_open_input h264 error"));
-    if (ff().avformat_find_stream_info(r.videoIn, nullptr) < 0)
-        return failStep(QStringLiteral("avformat_find_stream_info h264 error"));
-    if (withAudio) {
-        if (OpenInput(&r.audioIn, aacName) < 0)
-            return failStep(QStringLiteral("avformat_open_input aac error"));
-        if (ff().avformat_find_stream_info(r.audioIn, nullptr) < 0)
-            return failStep(QStringLiteral("avformat_find_stream_info aac error"));
-    }
-    if (ff().avformat_alloc_output_context2(&r.out, nullptr, nullptr, mp4Name.constData()) < 0 || !r.out)
-        return failStep(QStringLiteral("avformat_alloc_output_context2 mp4 error"));
+    Track video, audio;
+    QString error = OpenJoin(r, h264Name, withAudio ? &aacName : nullptr, mp4Name);
+    if (error.isEmpty())
+        error = AddVideoTrack(r, video);
+    if (error.isEmpty() && withAudio)
+        error = AddAudioTrack(r, audio);
+    if (error.isEmpty())
+        error = StartOutput(r, mp4Name);
+    if (!error.isEmpty())
+        return failStep(error);
 
-    Track video;
-    video.in = r.videoIn;
-    video.inIndex = FirstStream(r.videoIn, AVMEDIA_TYPE_VIDEO);
-    if (video.inIndex < 0)
-        return failStep(QStringLiteral("no video stream in the h264 input"));
-    {
-        const AVStream* in = r.videoIn->streams[video.inIndex];
-        AVStream* out = ff().avformat_new_stream(r.out, nullptr);
-        if (!out)
-            return failStep(QStringLiteral("avformat_new_stream h264 error"));
-        if (ff().avcodec_parameters_copy(out->codecpar, in->codecpar) < 0)
-            return failStep(QStringLiteral("avcodec_copy_context h264 error"));
-        out->codecpar->codec_tag = 0;
-        out->time_base = in->time_base;  // a hint; the muxer settles its own
-        video.outIndex = out->index;
-    }
-
-    Track audio;
-    if (withAudio) {
-        audio.in = r.audioIn;
-        audio.inIndex = FirstStream(r.audioIn, AVMEDIA_TYPE_AUDIO);
-        if (audio.inIndex < 0)
-            return failStep(QStringLiteral("no audio stream in the aac input"));
-        const AVStream* in = r.audioIn->streams[audio.inIndex];
-        AVStream* out = ff().avformat_new_stream(r.out, nullptr);
-        if (!out)
-            return failStep(QStringLiteral("avformat_new_stream aac error"));
-        // ADTS frames become raw AAC with the AudioSpecificConfig that MP4
-        // carries once; the filter sees audio packets only.
-        const AVBitStreamFilter* filter = ff().av_bsf_get_by_name("aac_adtstoasc");
-        if (!filter || ff().av_bsf_alloc(filter, &r.adts) < 0 ||
-            ff().avcodec_parameters_copy(r.adts->par_in, in->codecpar) < 0)
-            return failStep(QStringLiteral("aac_adtstoasc aac error"));
-        r.adts->time_base_in = in->time_base;
-        if (ff().av_bsf_init(r.adts) < 0)
-            return failStep(QStringLiteral("aac_adtstoasc aac error"));
-        if (ff().avcodec_parameters_copy(out->codecpar, r.adts->par_out) < 0)
-            return failStep(QStringLiteral("avcodec_copy_context aac error"));
-        out->codecpar->codec_tag = 0;
-        out->time_base = in->time_base;
-        audio.outIndex = out->index;
-    }
-
-    if (!(r.out->oformat->flags & AVFMT_NOFILE)) {
-        AVDictionary* options = FileOnlyOptions();
-        const int opened = ff().avio_open2(&r.out->pb, mp4Name.constData(), AVIO_FLAG_WRITE, nullptr, &options);
-        ff().av_dict_free(&options);
-        if (opened < 0)
-            return failStep(QStringLiteral("avio_open mp4 error"));
-        r.fileOpen = true;
-    }
-    if (ff().avformat_write_header(r.out, nullptr) < 0)
-        return failStep(QStringLiteral("avformat_write_header mp4 error"));
-
-    r.packet = ff().av_packet_alloc();
-    if (!r.packet)
-        return failStep(QStringLiteral("av_packet_alloc error"));
-
-    bool written = true;
-    auto write = [&](AVPacket* packet, Track& track) {
-        AVStream* out = r.out->streams[track.outIndex];
-        ff().av_packet_rescale_ts(packet, track.timeBase(), out->time_base);
-        packet->pos = -1;
-        packet->stream_index = track.outIndex;
-        DebugLine(QStringLiteral("正在写入包 size: %1  pts: %2").arg(packet->size).arg(packet->pts));
-        if (ff().av_interleaved_write_frame(r.out, packet) < 0) {
-            DebugLine(QStringLiteral("写入包数据出错"));
-            written = false;
-        }
-        ff().av_packet_unref(packet);
-        return written;
-    };
-
-    while (written) {
-        const bool takeVideo =
-            !withAudio || ff().av_compare_ts(video.last, video.timeBase(), audio.last, audio.timeBase()) <= 0;
-        Track& track = takeVideo ? video : audio;
-        // The next packet of the chosen stream; other streams are passed over.
-        bool have = false;
-        while (ff().av_read_frame(track.in, r.packet) >= 0) {
-            if (r.packet->stream_index == track.inIndex) {
-                have = true;
-                break;
-            }
-            ff().av_packet_unref(r.packet);
-        }
-        if (!have)
-            break;  // the input due next has no more packets
-        StampMissing(r.packet, track);
-        track.last = r.packet->pts != AV_NOPTS_VALUE ? r.packet->pts : track.last;
-        if (&track == &video) {
-            write(r.packet, video);
-            continue;
-        }
-        if (ff().av_bsf_send_packet(r.adts, r.packet) < 0) {
-            ff().av_packet_unref(r.packet);
-            DebugLine(QStringLiteral("写入包数据出错"));
-            written = false;
-            break;
-        }
-        while (written && ff().av_bsf_receive_packet(r.adts, r.packet) >= 0)
-            write(r.packet, audio);
-    }
-
+    const bool written = CopyPackets(r, video, withAudio ? &audio : nullptr);
     if (ff().av_write_trailer(r.out) < 0)
         return failStep(QStringLiteral("av_write_trailer mp4 error"));
     if (!written)

@@ -28,6 +28,7 @@
 #include <cstring>
 #include <cctype>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -412,6 +413,23 @@ std::string K(const T& member, std::string own)
 inline std::string U(uint32_t value)
 {
     return CHString::UIntToString(value);
+}
+
+// Whether text is U(value), without making that text.
+inline bool IsU(std::string_view text, uint32_t value)
+{
+    char digits[10];
+    std::size_t n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value);
+    if (text.size() != n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (text[i] != digits[n - 1 - i])
+            return false;
+    return true;
 }
 
 inline std::string S(int32_t value)

@@ -243,6 +243,12 @@ struct ReadScope::State
 namespace {
 thread_local ReadScope::State* tRead = nullptr;
 thread_local WriteScope::State* tWrite = nullptr;
+// The storage of the thread's last read scope, used again by its next: a
+// read then takes no room of the allocator for its notes and texts (after
+// the previous reply's tree went, a larger block would first make the
+// allocator sort all of that tree's small ones). Kept only up to a size.
+thread_local std::unique_ptr<ReadScope::State> tSpareRead;
+constexpr std::size_t kSpareReadBytes = 64 * 1024;
 
 void WipePool(std::string* pool)
 {
@@ -251,10 +257,16 @@ void WipePool(std::string* pool)
 }
 }  // namespace
 
-ReadScope::ReadScope(const void* record, std::size_t size)
-    : m_state(new State{static_cast<const unsigned char*>(record), size, {}, {}, {}}),
-      m_outer(nullptr)
+ReadScope::ReadScope(const void* record, std::size_t size) : m_outer(nullptr)
 {
+    if (tSpareRead) {
+        m_state = std::move(tSpareRead);
+        m_state->base = static_cast<const unsigned char*>(record);
+        m_state->size = size;
+        m_state->stated = false;
+    } else {
+        m_state.reset(new State{static_cast<const unsigned char*>(record), size, {}, {}, {}});
+    }
     // Room for about one value in two bytes of the record, their texts
     // and what the wider ones held.
     const std::size_t values = std::min<std::size_t>(size / 2 + 16, 4096);
@@ -270,6 +282,11 @@ ReadScope::~ReadScope()
     tRead = m_outer;
     WipeText(m_state->pool);
     WipeText(m_state->held);
+    m_state->notes.clear();
+    if (!tSpareRead
+        && m_state->notes.capacity() * sizeof(Note) + m_state->pool.capacity()
+                   + m_state->held.capacity() <= kSpareReadBytes)
+        tSpareRead = std::move(m_state);
 }
 
 std::shared_ptr<KeptRead> ReadScope::Kept()

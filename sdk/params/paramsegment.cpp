@@ -25,6 +25,54 @@ constexpr SegmentAttr kSegmentAttrs[] = {
 };
 constexpr int kSegmentAttrCount = int(sizeof kSegmentAttrs / sizeof kSegmentAttrs[0]);
 
+// Whether the text at s is lit and ends there.
+bool NameIs(const char* s, const char* lit)
+{
+    while (*lit && *s == *lit) {
+        ++s;
+        ++lit;
+    }
+    return *lit == '\0' && *s == '\0';
+}
+
+// Whether the text at s begins with lit; rest is what follows it.
+bool NameStarts(const char* s, const char* lit, const char*& rest)
+{
+    while (*lit && *s == *lit) {
+        ++s;
+        ++lit;
+    }
+    rest = s;
+    return *lit == '\0';
+}
+
+// The place in kSegmentAttrs of an attribute's name, or -1 for a name no
+// segment field has.
+int SegmentAttrIndex(const char* name)
+{
+    // begin_ and end_ are followed by the same units: day (1 and 2), then
+    // hour, minute, second and millisec (3 to 6 after begin_, 7 to 10 after
+    // end_).
+    const char* rest = nullptr;
+    int day = 0, units = 0;
+    if (NameStarts(name, "begin_", rest)) {
+        day = 1;
+        units = 3;
+    } else if (NameStarts(name, "end_", rest)) {
+        day = 2;
+        units = 7;
+    } else {
+        return NameIs(name, "on") ? 0 : NameIs(name, "type") ? 11 : -1;
+    }
+    if (NameIs(rest, "day"))
+        return day;
+    static const char* const kUnits[] = {"hour", "minute", "second", "millisec"};
+    for (int u = 0; u < 4; ++u)
+        if (NameIs(rest, kUnits[u]))
+            return units + u;
+    return -1;
+}
+
 // A segment's bit fields by their attribute's place in kSegmentAttrs.
 void SetField(_ZVK_SEGMENT_S& s, int i, uint32_t v)
 {
@@ -69,9 +117,15 @@ void ReadSegment(TARVIK::CHXml&, TARVIK::CHXmlElement* element, _ZVK_SEGMENT_S& 
     if (!element)
         return;
     std::memset(&segment, 0, sizeof segment);
-    const char* texts[kSegmentAttrCount];
+    // One walk over the element's attributes (an element holds each name
+    // once) gives each field's text, as a look-up of its name would.
+    const char* texts[kSegmentAttrCount] = {};
+    for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+        const int i = SegmentAttrIndex(a->Name());
+        if (i >= 0 && !texts[i])
+            texts[i] = a->Value();
+    }
     for (int i = 0; i < kSegmentAttrCount; ++i) {
-        texts[i] = CHXml::AttributeValue(element, kSegmentAttrs[i].name);
         if (texts[i] && *texts[i])
             SetField(segment, i, CHString::StringToUInt(texts[i], 0) & kSegmentAttrs[i].mask);
     }
@@ -84,7 +138,7 @@ void ReadSegment(TARVIK::CHXml&, TARVIK::CHXmlElement* element, _ZVK_SEGMENT_S& 
             continue;
         // A value the camera wrote as the codec writes it needs no text.
         const keep::Member m = keep::Of(segment, uint16_t(i + 1));
-        if (U(GetField(segment, i)) == texts[i])
+        if (IsU(texts[i], GetField(segment, i)))
             keep::Stated(m);
         else
             keep::Note(m, texts[i]);

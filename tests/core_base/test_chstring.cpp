@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -233,6 +234,11 @@ TEST(CHStringNumber, StringToUIntAndInt)
         {"0x10", 0, 16}, {"010", 0, 8}, {"08", 0, 0}, {"12abc", 10, 12},
         {"12abc", 0, 12}, {"", 0, 0}, {"abc", 10, 0}, {"  42", 10, 42},
         {"-1", 0, 0xFFFFFFFFu}, {"4294967295", 10, 0xFFFFFFFFu}, {"ff", 16, 255},
+        // The texts read without strtoul, and those just past them.
+        {"0", 0, 0}, {"7", 0, 7}, {"08", 10, 8}, {"09", 0, 0}, {"0777", 0, 511},
+        {"017x", 0, 15}, {"0X1f", 0, 31}, {"5 ", 0, 5}, {"123456789", 0, 123456789},
+        {"1234567890", 10, 1234567890u}, {"07777777777", 0, 07777777777u},
+        {"077777777777", 0, 0xFFFFFFFFu}, {"99999999999", 10, 1215752191u},  // 99999999999 narrowed to 32 bits
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CHString::StringToUInt(c.text, c.base), c.expected) << c.text;
@@ -244,6 +250,29 @@ TEST(CHStringNumber, StringToUIntAndInt)
     EXPECT_EQ(CHString::StringToInt(std::string("0x1F"), 0), 31);
     EXPECT_EQ(CHString::StringToInt(static_cast<const char*>(nullptr), 10), 0);
     EXPECT_EQ(CHString::StringToUInt(static_cast<const char*>(nullptr), 10), 0u);
+}
+
+// Every text of up to four characters of digits, signs, blanks and "x"
+// reads as strtoul reads it, in the bases the quick path takes and one it
+// leaves.
+TEST(CHStringNumber, StringToUIntReadsAsStrtoul)
+{
+    const char alphabet[] = "01789x -";
+    const int letters = int(sizeof alphabet) - 1;
+    for (int length = 0; length <= 4; ++length) {
+        int count = 1;
+        for (int i = 0; i < length; ++i)
+            count *= letters;
+        for (int n = 0; n < count; ++n) {
+            std::string text;
+            for (int i = 0, rest = n; i < length; ++i, rest /= letters)
+                text += alphabet[rest % letters];
+            for (int base : {0, 10, 16})
+                ASSERT_EQ(CHString::StringToUInt(text.c_str(), base),
+                          static_cast<unsigned int>(std::strtoul(text.c_str(), nullptr, base)))
+                    << '"' << text << "\" base " << base;
+        }
+    }
 }
 
 TEST(CHStringNumber, FloatsAndToString)

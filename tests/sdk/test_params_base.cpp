@@ -333,6 +333,29 @@ TEST(ParamSegment, ReadingCutsValuesAndStopsAt28)
     EXPECT_EQ(Bits(segs[28]), ~0ull);   // the 29th and 30th elements are ignored
 }
 
+// Each field is read from its own attribute wherever it stands; names that
+// only resemble a field's (a prefix, a longer name, another case) fill none.
+TEST(ParamSegment, ReadsEachFieldByItsNameInAnyOrder)
+{
+    TARVIK::CHXml doc;
+    ASSERT_TRUE(doc.LoadFromText(
+        Reply("<segment begin_='1' end_days='3' begin_hourx='3' onx='0' typ='0' Begin_day='3' "
+              "end_millisecond='3' type='1' end_millisec='410' end_second='41' end_minute='42' "
+              "end_hour='23' begin_millisec='220' begin_second='21' begin_minute='22' "
+              "begin_hour='9' end_day='6' begin_day='5' on='1' id='4'/>")
+            .c_str(),
+        true));
+    _ZVK_SEGMENT_S s;
+    std::memset(&s, 0xFF, sizeof s);
+    ReadSegment(doc, doc.GetElement("root/segment"), s);
+    const unsigned expected[] = {1, 5, 6, 9, 22, 21, 220, 23, 42, 41, 410, 1};
+    const unsigned read[] = {s.on,           s.begin_day,  s.end_day,    s.begin_hour,
+                             s.begin_minute, s.begin_second, s.begin_millisec, s.end_hour,
+                             s.end_minute,   s.end_second, s.end_millisec, s.type};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(read[i], expected[i]) << "field " << i;
+}
+
 TEST(ParamSegment, NullElementLeavesTheSegment)
 {
     TARVIK::CHXml doc;
