@@ -596,6 +596,9 @@ void FormParamTrigger::on_pushButton_modSubmit_clicked()
              // not offer (a stream the list lacks, a flicker frequency of 3,
              // an act mode of 2, a save bit of a box the type hides) goes
              // back as read.
+             // The snapshot count and the relay's status have no control:
+             // an action the user left as read keeps the camera's.
+             const bool actionEdited = ActionEdited();
              const bool once = CurrentValue(m_actMode) == 1;
              const bool modeEdited = Edited(m_actMode);
              auto number = [this](QLineEdit* edit, auto& field) {
@@ -623,9 +626,10 @@ void FormParamTrigger::on_pushButton_modSubmit_clicked()
              bit(m_nas, kSaveNas);
              switch (a.action_type) {
              case kSnapshot:
-                 // One picture per trigger: the camera's snapshot action
-                 // takes no other count.
-                 a.param.snap.num = 1;
+                 // One picture per trigger, written with the user's changes
+                 // of the action; untouched, the camera's count goes back.
+                 if (actionEdited)
+                     a.param.snap.num = 1;
                  choice(m_snapStream, a.param.snap.snap_streamid);
                  number(m_snapInterval, a.param.snap.interval);
                  break;
@@ -655,9 +659,11 @@ void FormParamTrigger::on_pushButton_modSubmit_clicked()
                  break;
              }
              case kRelay:
-                 // The relay action switches the output; its state is the
-                 // camera's to keep (the I/O choice only shows it).
-                 a.param.alarm_do.status = 0;
+                 // The relay action switches the output; its state is 0 with
+                 // the user's changes of the action (the I/O choice only
+                 // shows it); untouched, the camera's status goes back.
+                 if (actionEdited)
+                     a.param.alarm_do.status = 0;
                  seconds(m_relayTime, m_minTime);
                  break;
              case kReboot:

@@ -133,6 +133,15 @@ private:
         return m_edited.contains(control)
                && CameraForm::ControlState(control) != m_filledState.value(control);
     }
+    // Whether the user changed any of the action's controls.
+    bool ActionEdited() const
+    {
+        for (const QWidget* control : m_edited) {
+            if (Edited(control))
+                return true;
+        }
+        return false;
+    }
 
     ParamRecord<ZVK_CFG_ACTION> m_actions;
     ParamRecord<ZVK_CFG_PRESET> m_presets;

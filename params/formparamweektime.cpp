@@ -26,6 +26,7 @@ FormParamWeekTime::FormParamWeekTime(QWidget* parent, FennickApp* controller,
     m_tip = save.tip;
     // "Refresh" empties the rows before its read: what shows is the camera's.
     connect(save.refresh, &QPushButton::clicked, this, [this]() {
+        m_grid->ForgetCameraWeek();
         m_grid->SetTimes(week::Empty());
         m_fullTime->setChecked(false);
     });
@@ -79,6 +80,14 @@ void FormParamWeekTime::on_pushButton_save_clicked()
         m_tip->Show(why, false);
         return;
     }
+    // A changed row replaces what the camera holds on its day: where the row
+    // could not show all of it (two ranges, seconds), the user says so first.
+    const QStringList lost = m_grid->Overwritten();
+    if (!lost.isEmpty()
+        && !Ask(tr("Save"), tr("The rows cannot show all that the camera holds on these days:\n%1\n"
+                               "Saving writes the rows' times instead. Save?")
+                                .arg(lost.join(QLatin1Char('\n')))))
+        return;
     SaveWeek();
 }
 
@@ -136,14 +145,14 @@ void FormParamFaceTime::Load()
         return;
     m_newFace = camera->IsNewFaceCfg();
     if (m_newFace)
-        Read(m_faceEx, Key()).Then([this]() { Grid()->ShowSegments(m_faceEx->segment); });
+        Read(m_faceEx, Key()).Then([this]() { Grid()->ShowCameraWeek(m_faceEx->segment); });
     else
-        Read(m_face, Key()).Then([this]() { Grid()->ShowSegments(m_face->segment); });
+        Read(m_face, Key()).Then([this]() { Grid()->ShowCameraWeek(m_face->segment); });
 }
 
 void FormParamFaceTime::SaveWeek()
 {
-    auto fill = [this](auto& r) { Grid()->StoreSegments(r.segment); };
+    auto fill = [this](auto& r) { Grid()->MergeSegments(r.segment); };
     if (m_newFace)
         Save(m_faceEx, fill, SaveTo::At(Key()).Tip(Tip()));
     else

@@ -2,10 +2,12 @@
 // vehicle, cross line, perimeter, face): a pop-up that a detection form's
 // "Schedule" button opens in a window titled "Time". It reads the whole
 // detection record of its camera and channel, shows its segments as the
-// week's seven rows (WeekGrid) and on "Save" replaces the segments alone and
-// writes the record back to every checked camera; every other field goes
-// back as read. "Full-time" fills the week, "Refresh" empties the rows and
-// reads again. The schedule editor (FormParamScheduleTime) is the same
+// week's seven rows (WeekGrid) and on "Save" writes the record back to every
+// checked camera: the days whose rows the user changed get the rows' times,
+// every other day and every other field go back as read (weekgrid.h). A
+// changed row that cannot show what the camera holds on its day (two
+// ranges, seconds) asks before the save replaces it. "Full-time" fills the
+// week, "Refresh" empties the rows and reads again. The schedule editor (FormParamScheduleTime) is the same
 // frame with its action table in the middle.
 #pragma once
 
@@ -61,11 +63,11 @@ protected:
 
     void Load() override
     {
-        Read(m_record, Key()).Then([this]() { Grid()->ShowSegments(m_record->segment); });
+        Read(m_record, Key()).Then([this]() { Grid()->ShowCameraWeek(m_record->segment); });
     }
     void SaveWeek() override
     {
-        Save(m_record, [this](auto& r) { Grid()->StoreSegments(r.segment); },
+        Save(m_record, [this](auto& r) { Grid()->MergeSegments(r.segment); },
              SaveTo::At(Key()).Tip(Tip()));
     }
 

@@ -16,16 +16,36 @@
 //     (a later one wins a row); a row no segment names keeps its times;
 //     times the camera cannot mean (hour above 24, minute above 59, a start
 //     hour of 24) leave the row's time as it was.
+//
+// What the camera holds that no row shows goes back as it holds it. An editor
+// that shows the camera's week with ShowCameraWeek and saves with
+// MergeSegments writes only the days whose rows the user changed:
+//   - A day whose row shows what it showed after the read keeps the camera's
+//     segments untouched (a second range, seconds, an end of 23:59:59, a day
+//     left without a segment), in their slots.
+//   - A save that writes every row writes the week as the seven rows (the
+//     first rule).
+//   - A changed row replaces the segments that name its day (as above) by
+//     one segment of the row, in the slot of the first of them, else in the
+//     first slot that holds nothing. A segment over several days that such a
+//     row replaces takes the other days it names along: their rows are
+//     written too, as they show.
+//   - A row that cannot show the camera's day (more than one segment, a
+//     segment over several days, seconds, a segment switched off, times no
+//     row shows) says so in its tooltip, and a save that would replace it
+//     asks first (Overwritten()).
 #pragma once
 
 #include "sdk/zvkconfig.hpp"
 
 #include <QGroupBox>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <array>
 
+class QLabel;
 class QTimeEdit;
 
 namespace week {
@@ -60,6 +80,23 @@ QString Refusal(const Week& week);
 // Clears the count segments and writes the week into slots 0 to 6.
 void Store(const Week& week, _ZVK_SEGMENT_S* segments, int count);
 
+using Rows = std::array<bool, kRows>;
+
+// What row r cannot show of the camera's day in the count segments, as the
+// camera's ranges of that day ("08:00-12:00 and 13:00-17:00"), or an empty
+// text when the row shows the day as the camera holds it.
+QString Unshown(const _ZVK_SEGMENT_S* segments, int count, int row);
+
+// The rows a save of week writes over segments read and shown as shown: the
+// rows that differ from shown, and the rows a segment over several days
+// that one of those replaces names too.
+Rows Rewritten(const Week& shown, const Week& week, const _ZVK_SEGMENT_S* segments, int count);
+
+// Writes the rows week changed from shown into the count segments, every
+// other segment left as it is (the rules above). False, the segments
+// untouched, when no slot is left for a row's segment.
+bool Merge(const Week& shown, const Week& week, _ZVK_SEGMENT_S* segments, int count);
+
 }  // namespace week
 
 // The seven rows in a group box: a day label, the start time edit, "~" and
@@ -79,8 +116,25 @@ public:
     void ShowSegments(const week::Segments& segments);
     // Writes the rows into the record's segments (check Refusal() first).
     void StoreSegments(week::Segments& segments) const;
-    // Why the rows cannot be saved, or an empty text.
+    // Why the rows cannot be saved, or an empty text: also when a changed
+    // row finds no slot left in the camera's week.
     QString Refusal() const;
+
+    // Shows the camera's segments as ShowSegments does and keeps them with
+    // the rows shown: a later MergeSegments writes only the changed rows.
+    // A row that cannot show its day says so in its tooltip.
+    void ShowCameraWeek(const week::Segments& segments);
+    // Whether the rows show a week of ShowCameraWeek (ShowSegments ends it).
+    bool KeepsCameraWeek() const { return m_keeping; }
+    // Forgets the week of ShowCameraWeek (before a read that replaces it).
+    void ForgetCameraWeek();
+    // Writes the changed rows into segments, the record's segments as read
+    // (week::Merge); false when no slot is left.
+    bool MergeSegments(week::Segments& segments) const;
+    // The days a save replaces that their rows cannot show, one line each:
+    // "Monday: 08:00-12:00 and 13:00-17:00". Empty when nothing the rows
+    // cannot show would be lost.
+    QStringList Overwritten() const;
 
     QTimeEdit* StartEdit(int row) const { return m_start[std::size_t(row)]; }
     QTimeEdit* EndEdit(int row) const { return m_end[std::size_t(row)]; }
@@ -88,4 +142,8 @@ public:
 private:
     std::array<QTimeEdit*, week::kRows> m_start{};
     std::array<QTimeEdit*, week::kRows> m_end{};
+    std::array<QLabel*, week::kRows> m_label{};
+    bool m_keeping = false;
+    week::Segments m_read{};
+    week::Week m_shown{};
 };

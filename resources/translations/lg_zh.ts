@@ -4786,6 +4786,18 @@
         <source>Full-time</source>
         <translation>全天</translation>
     </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>The rows cannot show all that the camera holds on these days:
+%1
+Saving writes the rows&apos; times instead. Save?</source>
+        <translation>以下日期中设备保存的内容超出各行所能显示的范围：
+%1
+保存将写入各行的时间。是否保存？</translation>
+    </message>
 </context>
 <context>
     <name>WeekGrid</name>
@@ -4820,6 +4832,62 @@
     <message>
         <source>Saturday:</source>
         <translation>星期六：</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>星期一</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>星期二</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>星期三</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>星期四</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>星期五</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>星期六</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>星期日</translation>
+    </message>
+    <message>
+        <source>day %1</source>
+        <translation>第%1天</translation>
+    </message>
+    <message>
+        <source>%1 %2 to %3 %4</source>
+        <translation>%1 %2 至 %3 %4</translation>
+    </message>
+    <message>
+        <source> (off)</source>
+        <translation>（关闭）</translation>
+    </message>
+    <message>
+        <source> (type %1)</source>
+        <translation>（类型 %1）</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> 和 </translation>
+    </message>
+    <message>
+        <source>The camera&apos;s week has no room for another time range!</source>
+        <translation>设备的周计划已没有空位再添加时间段！</translation>
+    </message>
+    <message>
+        <source>The camera holds %1 on this day, more than the row can show. It stays as it is unless this row is changed: a save of a changed row writes the row&apos;s times instead.</source>
+        <translation>设备在这一天保存了 %1，超出本行所能显示的内容。只要不修改本行，它将保持不变：保存修改过的本行时，将写入本行的时间。</translation>
     </message>
 </context>
 <context>

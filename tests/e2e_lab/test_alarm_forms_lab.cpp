@@ -291,14 +291,21 @@ TEST_F(AlarmFormsLab, MotionDetection)
     ASSERT_TRUE(WaitFor([form] { return form->TimePopup() && !form->TimePopup()->IsReadPending(); }, 10000));
     auto* editor = qobject_cast<FormParamWeekTime*>(form->TimePopup());
     ASSERT_NE(editor, nullptr);
+    // The camera holds every day 00:00:00 to 23:59:59, which "Full-time"
+    // shows already: only Tuesday is written, in its own place, after the
+    // question (its row cannot show the seconds); the other days stay.
     Child<QCheckBox>(editor, "checkBox_fullTime")->click();
     editor->Grid()->StartEdit(2)->setTime(QTime(7, 0));
     editor->Grid()->EndEdit(2)->setTime(QTime(19, 59));
     Press(editor, "pushButton_save");
-    const QStringList week = {"1 d7-7 0:0-24:0", "1 d1-1 0:0-24:0", "1 d2-2 7:0-20:0",
-                              "1 d3-3 0:0-24:0", "1 d4-4 0:0-24:0", "1 d5-5 0:0-24:0",
-                              "1 d6-6 0:0-24:0"};
+    const QStringList week = {"1 d1-1 0:0-23:59", "1 d2-2 7:0-20:0", "1 d3-3 0:0-23:59",
+                              "1 d4-4 0:0-23:59", "1 d5-5 0:0-23:59", "1 d6-6 0:0-23:59",
+                              "1 d7-7 0:0-23:59"};
     EXPECT_EQ(DetectionSegments(kFixed, kMotion, "motion"), week);
+    EXPECT_EQ(boxes.messages(),
+              QStringList{"The rows cannot show all that the camera holds on these days:\n"
+                          "Tuesday: 00:00-23:59:59\nSaving writes the rows' times instead. Save?"});
+    boxes.clear();
     editor->window()->close();
     ASSERT_TRUE(WaitFor([form] { return !form->TimePopup() && !form->IsBusy(); }, 10000));
     QTest::qWait(50);

@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QTimeEdit>
 
+#include <algorithm>
+
 namespace {
 
 _ZVK_SEGMENT_S Seg(unsigned bd, unsigned ed, unsigned bh, unsigned bm, unsigned eh, unsigned em,
@@ -52,6 +54,18 @@ QString Row(const _ZVK_SEGMENT_S& s)
         .arg(s.on).arg(s.begin_day).arg(s.end_day).arg(s.begin_hour).arg(s.begin_minute)
         .arg(s.end_hour).arg(s.end_minute).arg(s.begin_second).arg(s.begin_millisec)
         .arg(s.end_second).arg(s.end_millisec).arg(s.type);
+}
+
+// The slots that hold something, "slot: segment", for readable failures.
+QStringList Slots(const _ZVK_SEGMENT_S* segs)
+{
+    static const _ZVK_SEGMENT_S blank{};
+    QStringList out;
+    for (int i = 0; i < week::kSegments; ++i) {
+        if (std::memcmp(&segs[i], &blank, sizeof blank) != 0)
+            out << QStringLiteral("%1: ").arg(i) + Row(segs[i]);
+    }
+    return out;
 }
 
 template <class R>
@@ -167,6 +181,62 @@ TEST(WeekRules, StartOf2359IsRefused)
     EXPECT_EQ(week::Refusal(w), QString());
 }
 
+// The rows a save writes over the camera's segments: the changed ones, and
+// the other days of a segment over several days that one replaces.
+TEST(WeekRules, MergeWritesTheChangedDays)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<_ZVK_SEGMENT_S> segs;
+        int row;                 // changed to 10:00-11:00 (-1: none)
+        QStringList after;       // the merge's slots, "slot: segment"
+    };
+    const QString off = " s0.0.0.0 t0";
+    const Case cases[] = {
+        {"nothing changed", {Seg(6, 7, 20, 0, 22, 0), Seg(9, 9, 1, 0, 2, 0)}, -1,
+         {"0: on1 d6-7 20:0-22:0" + off, "1: on1 d9-9 1:0-2:0" + off}},
+        {"saturday to sunday takes sunday along", {Seg(6, 7, 20, 0, 22, 0), Seg(2, 2, 1, 0, 2, 0)}, 6,
+         {"0: on1 d7-7 20:0-22:0" + off, "1: on1 d2-2 1:0-2:0" + off, "2: on1 d6-6 10:0-11:0" + off}},
+        {"every day: the seven rows", {Seg(1, 7, 6, 0, 18, 0), Seg(9, 9, 1, 0, 2, 0)}, 1,
+         {"0: on1 d7-7 6:0-24:0" + off, "1: on1 d1-1 10:0-11:0" + off, "2: on1 d2-2 6:0-24:0" + off,
+          "3: on1 d3-3 6:0-24:0" + off, "4: on1 d4-4 6:0-24:0" + off, "5: on1 d5-5 6:0-24:0" + off,
+          "6: on1 d6-6 6:0-24:0" + off}},
+        {"a switched-off range of the day goes", {Seg(2, 2, 1, 0, 2, 0, 0), Seg(2, 2, 3, 0, 4, 0)}, 2,
+         {"0: on1 d2-2 10:0-11:0" + off}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        week::Segments segs{};
+        std::copy(c.segs.begin(), c.segs.end(), segs);
+        const week::Week shown = week::Shown(segs, week::kSegments, week::Empty());
+        week::Week rows = shown;
+        if (c.row >= 0)
+            rows[std::size_t(c.row)] = {QTime(10, 0), QTime(11, 0)};
+        ASSERT_TRUE(week::Merge(shown, rows, segs, week::kSegments));
+        EXPECT_EQ(Slots(segs), c.after);
+    }
+}
+
+// A changed day finds no empty slot: the merge refuses and leaves the week.
+TEST(WeekRules, MergeWithoutRoomChangesNothing)
+{
+    week::Segments segs;
+    for (int i = 0; i < week::kSegments; ++i)
+        segs[i] = Seg(1, 1, unsigned(i % 24), 0, unsigned(i % 24), 30);
+    week::Segments before;
+    std::memcpy(before, segs, sizeof segs);
+    const week::Week shown = week::Shown(segs, week::kSegments, week::Empty());
+    week::Week rows = shown;
+    rows[3] = {QTime(10, 0), QTime(11, 0)};   // Wednesday: no segment of its own
+    EXPECT_FALSE(week::Merge(shown, rows, segs, week::kSegments));
+    EXPECT_EQ(std::memcmp(segs, before, sizeof segs), 0);
+    rows = shown;
+    rows[1] = {QTime(10, 0), QTime(11, 0)};   // Monday: its first slot
+    EXPECT_TRUE(week::Merge(shown, rows, segs, week::kSegments));
+    EXPECT_EQ(Slots(segs), QStringList{"0: on1 d1-1 10:0-11:0 s0.0.0.0 t0"});
+}
+
 // ---------------------------------------------------------------------------
 // The detection week editor
 
@@ -190,8 +260,9 @@ _ZVK_MOTION_CFG_S Motion()
 
 }  // namespace
 
-// The editor shows the camera's week; a save sends the rows as seven
-// segments and every other field as read.
+// The editor shows the camera's week; a save whose rows replace every day
+// (here the camera's every-day segment) sends the rows as seven segments and
+// every other field as read.
 TEST(WeekEditor, MotionReadAndSave)
 {
     FormsFixture f(1, [](FormsSdk& sdk) { sdk.Put<ZVK_CFG_MOTION>(IpOf(1), Motion(), 1); });
@@ -219,7 +290,15 @@ TEST(WeekEditor, MotionReadAndSave)
     EXPECT_EQ(Row(sent.segment[3]), "on1 d3-3 8:0-12:0 s0.0.0.0 t0");
     EXPECT_EQ(Find<QLabel>(editor, "label_tipMessage")->text(), "Configuration success!");
 
+    // The every-day segment goes for every day, so Wednesday's second range
+    // goes too: the save asked first.
+    EXPECT_EQ(f.boxes.messages(),
+              QStringList{"The rows cannot show all that the camera holds on these days:\n"
+                          "Wednesday: Monday 00:00 to Sunday 24:00 and 08:00-12:00\n"
+                          "Saving writes the rows' times instead. Save?"});
+
     // Read back: what was stored shows again (8:00-21:00 on Monday).
+    f.boxes.clear();
     Click(editor, "pushButton_refresh");
     EXPECT_EQ(Text(grid->Times()[1]), "08:00-21:00");
     EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
@@ -310,6 +389,211 @@ TEST(WeekEditor, FaceTypeFollowsTheCamera)
         for (const auto& r : f.sdk.reads())
             readIt = readIt || r.type == type;
         EXPECT_TRUE(readIt);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The camera's week through a save: untouched days go back as the camera
+// holds them, whatever the rows can show of them.
+
+namespace {
+
+_ZVK_SEGMENT_S Secs(_ZVK_SEGMENT_S s, unsigned beginSecond, unsigned endSecond)
+{
+    s.begin_second = beginSecond;
+    s.end_second = endSecond;
+    return s;
+}
+
+// Motion() with the week segs in slots 0, 1, ...
+_ZVK_MOTION_CFG_S MotionWeek(const std::vector<_ZVK_SEGMENT_S>& segs)
+{
+    _ZVK_MOTION_CFG_S m = Motion();
+    std::memset(m.segment, 0, sizeof m.segment);
+    for (std::size_t i = 0; i < segs.size(); ++i)
+        m.segment[i] = segs[i];
+    return m;
+}
+
+// A camera week with what no row shows: two ranges on Monday, seconds on
+// Tuesday, one range on Wednesday, an end of 23:59:59 on Thursday, the other
+// days empty.
+std::vector<_ZVK_SEGMENT_S> MixedWeek()
+{
+    return {Seg(1, 1, 8, 0, 12, 0), Seg(1, 1, 13, 0, 17, 0), Secs(Seg(2, 2, 7, 30, 18, 0), 15, 0),
+            Seg(3, 3, 8, 0, 12, 0), Secs(Seg(4, 4, 0, 0, 23, 59), 0, 59)};
+}
+
+// The motion week editor of camera 1, channel 1, holding camera.
+struct MotionWeekEditor
+{
+    FormsFixture f;
+    FormParamMotionTime editor;
+    explicit MotionWeekEditor(const _ZVK_MOTION_CFG_S& camera)
+        : f(1, [camera](FormsSdk& sdk) { sdk.Put<ZVK_CFG_MOTION>(IpOf(1), camera, 1); }),
+          editor(nullptr, &f.app)
+    {
+        f.checkOnly(1);
+        editor.UpdateInfo(MacOf(1), 1);
+    }
+    // Saves; the one record written, or a record of 0xFF bytes.
+    _ZVK_MOTION_CFG_S Save()
+    {
+        f.sdk.clearLog();
+        Click(editor, "pushButton_save");
+        const auto writes = f.sdk.writes();
+        _ZVK_MOTION_CFG_S sent;
+        std::memset(&sent, 0xFF, sizeof sent);
+        EXPECT_LE(writes.size(), 1u);
+        if (writes.size() == 1)
+            sent = Sent<_ZVK_MOTION_CFG_S>(writes[0]);
+        return sent;
+    }
+};
+
+struct UntouchedCase
+{
+    const char* name;
+    std::vector<_ZVK_SEGMENT_S> week;
+};
+
+class UntouchedWeek : public testing::TestWithParam<UntouchedCase>
+{
+};
+
+}  // namespace
+
+// Saved untouched, the record goes back byte for byte as the camera holds
+// it: a second range, seconds, an end of 23:59:59 and days without a
+// segment (no switched-on 00:00-00:00 segment is added for them).
+TEST_P(UntouchedWeek, GoesBackAsTheCameraHoldsIt)
+{
+    const _ZVK_MOTION_CFG_S camera = MotionWeek(GetParam().week);
+    MotionWeekEditor e(camera);
+    ASSERT_TRUE(WaitRead(e.editor));
+    const _ZVK_MOTION_CFG_S sent = e.Save();
+    EXPECT_EQ(Slots(sent.segment), Slots(camera.segment));
+    EXPECT_EQ(std::memcmp(&sent, &camera, sizeof sent), 0);
+    EXPECT_EQ(Find<QLabel>(e.editor, "label_tipMessage")->text(), "Configuration success!");
+    EXPECT_TRUE(e.f.boxes.boxes.empty()) << e.f.boxes.joined().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WeekEditor, UntouchedWeek,
+    testing::Values(
+        UntouchedCase{"SecondRangeKept", {Seg(1, 1, 8, 0, 12, 0), Seg(1, 1, 13, 0, 17, 0)}},
+        UntouchedCase{"SecondsKept", {Secs(Seg(2, 2, 7, 30, 18, 0), 15, 0)}},
+        UntouchedCase{"EndOf235959Kept", {Secs(Seg(3, 3, 0, 0, 23, 59), 0, 59)}},
+        UntouchedCase{"EmptyDaysStayEmpty", {Seg(5, 5, 9, 0, 10, 0)}},
+        UntouchedCase{"EveryDayAllDay", {Seg(1, 7, 0, 0, 24, 0), Seg(3, 3, 8, 0, 12, 0)}},
+        UntouchedCase{"MixedWeek", MixedWeek()}),
+    [](const testing::TestParamInfo<UntouchedCase>& info) { return std::string(info.param.name); });
+
+// One row edited: its day alone is written, in the slot of the day's
+// segment or else the first empty one; every other day stays as the camera
+// holds it, and nothing is asked.
+TEST(WeekEditor, OneDayEditedLeavesTheOthers)
+{
+    struct Case
+    {
+        const char* what;
+        int row;
+        QTime start, end;
+        int slot;   // where the day's segment goes
+        _ZVK_SEGMENT_S segment;
+    };
+    const Case cases[] = {
+        {"Wednesday, in its own slot", 3, QTime(9, 0), QTime(17, 0), 3, Seg(3, 3, 9, 0, 17, 0)},
+        {"Saturday, empty, in the first empty slot", 6, QTime(10, 0), QTime(11, 59), 5,
+         Seg(6, 6, 10, 0, 12, 0)},
+        {"Sunday set to the whole day", 0, QTime(0, 0), QTime(23, 59), 5, Seg(7, 7, 0, 0, 24, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const _ZVK_MOTION_CFG_S camera = MotionWeek(MixedWeek());
+        MotionWeekEditor e(camera);
+        ASSERT_TRUE(WaitRead(e.editor));
+        SetRow(e.editor.Grid(), c.row, c.start, c.end);
+        const _ZVK_MOTION_CFG_S sent = e.Save();
+        _ZVK_MOTION_CFG_S expected = camera;
+        expected.segment[c.slot] = c.segment;
+        EXPECT_EQ(Slots(sent.segment), Slots(expected.segment));
+        EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+        EXPECT_TRUE(e.f.boxes.boxes.empty()) << e.f.boxes.joined().toStdString();
+    }
+}
+
+// A row that cannot show what the camera holds on its day says so in its
+// tooltip; a save that would replace it asks first: "no" writes nothing,
+// "yes" writes the row over that day alone.
+TEST(WeekEditor, RowThatCannotShowItsDaySaysSo)
+{
+    const _ZVK_MOTION_CFG_S camera = MotionWeek(MixedWeek());
+    {
+        MotionWeekEditor e(camera);
+        ASSERT_TRUE(WaitRead(e.editor));
+        WeekGrid* grid = e.editor.Grid();
+        const struct
+        {
+            int row;
+            const char* label;
+            QString held;   // empty: the row shows the day
+        } tips[] = {{0, "label_sun", ""},
+                    {1, "label_mon", "08:00-12:00 and 13:00-17:00"},
+                    {2, "label_tue", "07:30:15-18:00"},
+                    {3, "label_wed", ""},
+                    {4, "label_thu", "00:00-23:59:59"}};
+        for (const auto& t : tips) {
+            SCOPED_TRACE(t.label);
+            const QString tip = grid->StartEdit(t.row)->toolTip();
+            EXPECT_EQ(grid->EndEdit(t.row)->toolTip(), tip);
+            EXPECT_EQ(Find<QLabel>(*grid, t.label)->toolTip(), tip);
+            if (t.held.isEmpty())
+                EXPECT_EQ(tip, QString());
+            else
+                EXPECT_EQ(tip, "The camera holds " + t.held
+                                   + " on this day, more than the row can show. It stays as it "
+                                     "is unless this row is changed: a save of a changed row "
+                                     "writes the row's times instead.");
+        }
+    }
+    struct Case
+    {
+        const char* what;
+        int row;
+        QTime start, end;
+        QString line;   // of the question
+        std::vector<std::pair<int, _ZVK_SEGMENT_S>> changes;   // slots the save changes
+    };
+    const _ZVK_SEGMENT_S blank{};
+    const Case cases[] = {
+        {"two ranges", 1, QTime(8, 0), QTime(17, 0), "Monday: 08:00-12:00 and 13:00-17:00",
+         {{0, Seg(1, 1, 8, 0, 17, 0)}, {1, blank}}},
+        {"seconds", 2, QTime(7, 0), QTime(18, 0), "Tuesday: 07:30:15-18:00",
+         {{2, Seg(2, 2, 7, 0, 18, 0)}}},
+        {"an end of 23:59:59", 4, QTime(1, 0), QTime(23, 59), "Thursday: 00:00-23:59:59",
+         {{4, Seg(4, 4, 1, 0, 24, 0)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MotionWeekEditor e(camera);
+        ASSERT_TRUE(WaitRead(e.editor));
+        SetRow(e.editor.Grid(), c.row, c.start, c.end);
+        const QString question = "The rows cannot show all that the camera holds on these days:\n"
+                                 + c.line + "\nSaving writes the rows' times instead. Save?";
+        e.f.boxes.answerOk = false;
+        e.Save();
+        EXPECT_TRUE(e.f.sdk.writes().empty());
+        EXPECT_EQ(e.f.boxes.messages(), QStringList{question});
+        e.f.boxes.clear();
+        e.f.boxes.answerOk = true;
+        const _ZVK_MOTION_CFG_S sent = e.Save();
+        EXPECT_EQ(e.f.boxes.messages(), QStringList{question});
+        _ZVK_MOTION_CFG_S expected = camera;
+        for (const auto& change : c.changes)
+            expected.segment[change.first] = change.second;
+        EXPECT_EQ(Slots(sent.segment), Slots(expected.segment));
+        EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
     }
 }
 

@@ -277,6 +277,84 @@ TEST(TriggerForm, SaveEachType)
     }
 }
 
+namespace {
+
+// The snapshot count and the relay's status have no control in the editor.
+struct KeptCase
+{
+    const char* name;
+    int slot;
+    std::function<void(QWidget&)> edit;
+    std::function<void(_ZVK_ACTION_S&)> expect;   // the camera's action into the sent one
+};
+
+class ActionSave : public testing::TestWithParam<KeptCase>
+{
+};
+
+Actions ActionsWithCountAndStatus()
+{
+    Actions all = CameraActions();
+    all[0].param.snap.num = 3;
+    all[2].param.alarm_do.status = 1;
+    return all;
+}
+
+}  // namespace
+
+// An action saved untouched goes back byte for byte, with the camera's
+// snapshot count and relay status; one the user edited writes what the user
+// set, with a count of 1 and a status of 0.
+TEST_P(ActionSave, WhatGoesOut)
+{
+    const KeptCase& c = GetParam();
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        PutCamera(sdk);
+        sdk.Put<ZVK_CFG_ACTION>(IpOf(1), ActionsWithCountAndStatus());
+    });
+    FormParamTrigger form(nullptr, &f.app);
+    f.show(form, 1);
+    Find<QPushButton>(form, QStringLiteral("pushButton_edit%1").arg(c.slot).toLatin1())->click();
+    if (c.edit)
+        c.edit(form);
+    Click(form, "pushButton_modSubmit");
+    const auto writes = f.sdk.writes();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].channel, unsigned(c.slot));
+    const _ZVK_ACTION_S sent = SentAction(writes[0]);
+    _ZVK_ACTION_S expected = ActionsWithCountAndStatus()[std::size_t(c.slot)];
+    if (c.expect)
+        c.expect(expected);
+    EXPECT_EQ(sent.param.snap.num, expected.param.snap.num);
+    EXPECT_EQ(sent.param.alarm_do.status, expected.param.alarm_do.status);
+    EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+    EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TriggerForm, ActionSave,
+    testing::Values(
+        KeptCase{"SnapshotCountKept", 0, {}, {}},
+        KeptCase{"RelayStatusKept", 2, {}, {}},
+        KeptCase{"EditedSnapshotWritesWhatTheUserSet", 0,
+                 [](QWidget& w) { Find<QLineEdit>(w, "lineEdit_snapInterval")->setText("9"); },
+                 [](_ZVK_ACTION_S& a) {
+                     a.param.snap.interval = 9;
+                     a.param.snap.num = 1;
+                 }},
+        KeptCase{"EditedRelayWritesWhatTheUserSet", 2,
+                 [](QWidget& w) {
+                     auto* mode = Find<QComboBox>(w, "comboBox_actionMode");
+                     mode->setCurrentIndex(mode->findData(1));
+                     Find<QLineEdit>(w, "lineEdit_relayTime")->setText("20");
+                 },
+                 [](_ZVK_ACTION_S& a) {
+                     a.act_mode = 1;
+                     a.action_millisec = 20000;
+                     a.param.alarm_do.status = 0;
+                 }}),
+    [](const testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
+
 // A save never changes the action's type, also when the camera no longer
 // offers it.
 TEST(TriggerForm, TypeIsKept)
