@@ -102,11 +102,7 @@
 #include "video/picturemailbox.h"
 #include "video/rtspurlconfig.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/mem.h>
-}
+#include "video/fflib.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -157,7 +153,9 @@ double ThreadCpuS()
 // with the windows' own converter (PictureConverter, the fast filter) to the
 // size the window's pictures had. No Qt: no mailbox, no queued call, no
 // paint, no image pool. Each thread counts its pictures and its CPU
-// (CLOCK_THREAD_CPUTIME_ID), the conversion's apart.
+// (CLOCK_THREAD_CPUTIME_ID), the conversion's apart. FFmpeg is called
+// through the player's table (video/fflib.h), loaded at the first stream as
+// in the program, so the memory before opening holds none of it.
 class ConvertingFloor
 {
 public:
@@ -258,13 +256,13 @@ private:
     void run(Worker& w, const Stream& stream)
     {
         const double cpu0 = ThreadCpuS();
-        AVFormatContext* ctx = avformat_alloc_context();
+        AVFormatContext* ctx = ff().avformat_alloc_context();
         AVCodecContext* codec = nullptr;
-        AVPacket* packet = av_packet_alloc();
-        AVFrame* frame = av_frame_alloc();
+        AVPacket* packet = ff().av_packet_alloc();
+        AVFrame* frame = ff().av_frame_alloc();
         PictureConverter converter;
         size_t capacity = PictureConverter::BufferBytes(stream.size);
-        uint8_t* out = static_cast<uint8_t*>(av_malloc(capacity));
+        uint8_t* out = static_cast<uint8_t*>(ff().av_malloc(capacity));
         bool ok = ctx && packet && frame && out;
         int index = -1;
         pthread_setname_np(pthread_self(), "floor");
@@ -274,57 +272,57 @@ private:
             ctx->probesize = 50000;
             ctx->max_analyze_duration = 100000;
             AVDictionary* options = nullptr;
-            av_dict_set(&options, "buffer_size", "12000000", 0);
-            av_dict_set(&options, "rtsp_transport", "tcp", 0);
-            av_dict_set(&options, "timeout", "3000000", 0);
-            av_dict_set(&options, "max_delay", "1000000", 0);
-            ok = avformat_open_input(&ctx, stream.url.c_str(), nullptr, &options) >= 0;
-            av_dict_free(&options);
-            ok = ok && avformat_find_stream_info(ctx, nullptr) >= 0;
-            index = ok ? av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
+            ff().av_dict_set(&options, "buffer_size", "12000000", 0);
+            ff().av_dict_set(&options, "rtsp_transport", "tcp", 0);
+            ff().av_dict_set(&options, "timeout", "3000000", 0);
+            ff().av_dict_set(&options, "max_delay", "1000000", 0);
+            ok = ff().avformat_open_input(&ctx, stream.url.c_str(), nullptr, &options) >= 0;
+            ff().av_dict_free(&options);
+            ok = ok && ff().avformat_find_stream_info(ctx, nullptr) >= 0;
+            index = ok ? ff().av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
             ok = ok && index >= 0;
         }
         if (ok) {
             const AVStream* st = ctx->streams[index];
-            const AVCodec* decoder = avcodec_find_decoder(st->codecpar->codec_id);
-            codec = decoder ? avcodec_alloc_context3(decoder) : nullptr;
-            ok = codec && avcodec_parameters_to_context(codec, st->codecpar) >= 0;
+            const AVCodec* decoder = ff().avcodec_find_decoder(st->codecpar->codec_id);
+            codec = decoder ? ff().avcodec_alloc_context3(decoder) : nullptr;
+            ok = codec && ff().avcodec_parameters_to_context(codec, st->codecpar) >= 0;
             if (ok) {
                 codec->pkt_timebase = st->time_base;
                 codec->flags |= AV_CODEC_FLAG_LOW_DELAY | AV_CODEC_FLAG_GLOBAL_HEADER;
                 codec->flags2 |= AV_CODEC_FLAG2_FAST;
                 codec->thread_count =
                     qint64(st->codecpar->width) * st->codecpar->height > 1920 * 1088 ? 0 : 1;
-                ok = avcodec_open2(codec, decoder, nullptr) >= 0;
+                ok = ff().avcodec_open2(codec, decoder, nullptr) >= 0;
             }
         }
         double convertS = 0;
         while (ok && !m_stop.load()) {
-            if (av_read_frame(ctx, packet) < 0)
+            if (ff().av_read_frame(ctx, packet) < 0)
                 break;
             if (packet->stream_index != index) {
-                av_packet_unref(packet);
+                ff().av_packet_unref(packet);
                 continue;
             }
-            const int sent = avcodec_send_packet(codec, packet);
-            av_packet_unref(packet);
+            const int sent = ff().avcodec_send_packet(codec, packet);
+            ff().av_packet_unref(packet);
             if (sent < 0 && sent != AVERROR(EAGAIN))
                 continue;
-            while (avcodec_receive_frame(codec, frame) == 0) {
+            while (ff().avcodec_receive_frame(codec, frame) == 0) {
                 const double c0 = ThreadCpuS();
                 const QSize size = PictureConverter::ConversionSize(QSize(frame->width, frame->height), stream.size,
                                                                     PictureConverter::Filter::Fast, frame->format);
                 // The window's size as the decode thread takes it (the
                 // same cheap sizes for a half or a quarter).
                 if (PictureConverter::BufferBytes(size) > capacity) {
-                    av_free(out);
+                    ff().av_free(out);
                     capacity = PictureConverter::BufferBytes(size);
-                    out = static_cast<uint8_t*>(av_malloc(capacity));
+                    out = static_cast<uint8_t*>(ff().av_malloc(capacity));
                 }
                 if (!out || !converter.convert(frame, size, PictureConverter::Filter::Fast, out))
                     w.failedConversions.fetch_add(1);
                 const double c1 = ThreadCpuS();
-                av_frame_unref(frame);
+                ff().av_frame_unref(frame);
                 convertS += c1 - c0;
                 if (w.frames.fetch_add(1) == 0)
                     w.firstS = bench::seconds(m_epoch, bench::Clock::now());
@@ -334,11 +332,11 @@ private:
         }
         if (!m_stop.load())
             w.failed = true;
-        av_free(out);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&ctx);
+        ff().av_free(out);
+        ff().av_frame_free(&frame);
+        ff().av_packet_free(&packet);
+        ff().avcodec_free_context(&codec);
+        ff().avformat_close_input(&ctx);
     }
 
     std::vector<std::unique_ptr<Worker>> m_workers;
@@ -632,7 +630,17 @@ void printPhase(const char* title, const PhaseResult& r)
     std::printf("  %-48s %10.0f\n", "  start to all steady, ms", r.floorSteadyS * 1000);
     std::printf("  %-48s %s -> %s\n", "  load average, the floor's window", r.floorLoadBefore.c_str(),
                 r.floorLoadAfter.c_str());
-    std::printf("  %-48s %10.2f  (goal: at most 1.15)\n", "RATIO ours / floor, CPU per decoded picture",
+    // Ours converts only the pictures a window will paint (a picture still
+    // waiting is not converted again: skipped); the floor converts every
+    // one. The floor's cost of ours' own work: every decoded picture read
+    // and decoded, the converted ones converted.
+    const double floorSameWorkS = r.floorFrames > 0 ? 1e-3 * ((floorPer - floorConvertPer) * double(r.decoded) +
+                                                              floorConvertPer * double(r.converted))
+                                                    : -1;
+    std::printf("  %-48s %10.2f  (goal: at most 1.15; the floor's %.2f s for ours' %ld decoded, %ld converted)\n",
+                "RATIO ours / floor, the same work", floorSameWorkS > 0 ? r.oursCpuS / floorSameWorkS : -1.0,
+                floorSameWorkS, r.decoded, r.converted);
+    std::printf("  %-48s %10.2f\n", "ratio ours / floor, CPU per decoded picture",
                 floorPer > 0 ? oursPerPicture / floorPer : -1.0);
     std::printf("  %-48s %10.2f\n", "ratio ours / decode only (25 ffmpeg), per picture",
                 refPerFrame > 0 ? oursPerPicture / refPerFrame : -1.0);
@@ -653,10 +661,11 @@ void printPhase(const char* title, const PhaseResult& r)
                 other += use.first;
         }
         const double n = double(r.decoded);
+        const double floorSameWorkPer = 1e3 * floorSameWorkS / n;
         std::printf("  %-48s %10.2f  = GUI thread %.2f + decode threads over the floor %.2f (theirs %.2f) + other "
                     "threads %.2f\n",
-                    "ours over the floor per picture, ms", oursPerPicture - floorPer, 1e3 * gui / n,
-                    1e3 * decode / n - floorPer, 1e3 * decode / n, 1e3 * other / n);
+                    "ours over the floor's same work per picture, ms", oursPerPicture - floorSameWorkPer,
+                    1e3 * gui / n, 1e3 * decode / n - floorSameWorkPer, 1e3 * decode / n, 1e3 * other / n);
         std::printf("  %-48s %10ld of %ld decoded (the rest skipped: a picture still waited to be painted)\n",
                     "  pictures ours converted", r.converted, r.decoded);
     }
