@@ -715,16 +715,22 @@ bool delivered(const PhaseResult& r, bool withReference)
     const double taken = r.oursWallS > 0 ? double(r.pictures) / r.oursWallS / kWindows : 0;
     const double ref = r.refWallS > 0 ? double(r.refFrames) / r.refWallS / kWindows : 0;
     const double floorRate = r.floorWallS > 0 ? double(r.floorFrames) / r.floorWallS / kWindows : 0;
+    // The floor's bare threads are the witness of the streams: when they
+    // too got fewer pictures than the stream's rate, the streams did not
+    // come (a saturated simulator, or a machine too loaded to run it).
+    const bool floorShort = withReference && r.floorWallS > 0 && floorRate < floor;
     bool ok = true;
-    if (ours < floor && r.camsimOursPct >= kSimulatorSaturatedPct) {
-        std::printf("  NOT A RESULT: the simulator was saturated in ours' window (%.1f %% of a core) and the decode "
-                    "threads got and decoded %.1f pictures a second each, of the stream's %.0f\n",
-                    r.camsimOursPct, ours, kStreamFps);
+    if (ours < floor && (r.camsimOursPct >= kSimulatorSaturatedPct || floorShort)) {
+        std::printf("  NOT A RESULT: the decode threads got and decoded %.1f pictures a second each, of the stream's "
+                    "%.0f, with the simulator at %.1f %% of a core%s\n",
+                    ours, kStreamFps, r.camsimOursPct,
+                    floorShort ? " and the floor short of the rate too: the streams did not come at their rate"
+                               : " (saturated)");
         ok = false;
     } else if (ours < floor) {
         std::printf("  OURS FELL SHORT: the decode threads decoded %.1f pictures a second each, of the stream's "
-                    "%.0f, with the simulator at %.1f %% of a core (below saturation)\n",
-                    ours, kStreamFps, r.camsimOursPct);
+                    "%.0f, with the simulator at %.1f %% of a core (below saturation) and the floor at %.1f\n",
+                    ours, kStreamFps, r.camsimOursPct, floorRate);
     }
     if (ours >= floor && taken < floor) {
         std::printf("  OURS FELL SHORT: the decode threads decoded %.1f pictures a second each (the stream's "
@@ -1004,11 +1010,17 @@ int main(int argc, char** argv)
     for (int c = 1; c <= cycles; ++c) {
         const PhaseResult again = runPhase(*view, watches, cameras, stream, 2, xServer, false);
         const MemoryKinds kinds = memoryKinds(files0);
-        auto kib = [&kinds](const char* key) {
-            const auto it = kinds.kib.find(key);
-            return it == kinds.kib.end() ? 0L : it->second;
+        auto kibOf = [](const MemoryKinds& k, const char* key) {
+            const auto it = k.kib.find(key);
+            return it == k.kib.end() ? 0L : it->second;
         };
-        const long libraries = kib("files mapped since") + kib("files mapped since, written (relocations, data)");
+        auto kib = [&](const char* key) { return kibOf(kinds, key); };
+        // The files mapped since the view was shown (the display's and
+        // Qt's plugins came before it): FFmpeg's libraries and theirs.
+        const char* since = "files mapped since";
+        const char* sinceWritten = "files mapped since, written (relocations, data)";
+        const long libraries =
+            kib(since) + kib(sinceWritten) - kibOf(shownKinds, since) - kibOf(shownKinds, sinceWritten);
         closedRss.push_back(again.rssAfterCloseKiB);
         std::printf("  %-8d %14ld %14ld %22ld %18ld %d\n", c, again.rssKiB, again.rssAfterCloseKiB, libraries,
                     kib("thread arenas"), again.shown);
