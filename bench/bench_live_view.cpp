@@ -34,9 +34,12 @@
 //   planes, then turned into RGB) to the size the windows' pictures had; no
 //   Qt, no mailbox, no paint. Sampled 3 s after each thread's first
 //   picture over a window of the same seconds (thread CPU clocks, the
-//   conversion's share apart); the ratio is ours' CPU per decoded picture
-//   over the floor's, and the bench prints what ours pays beyond it by
-//   thread (the GUI thread, the decode threads beyond the floor, the rest);
+//   conversion's share apart); the ratio is ours' CPU over the floor's cost
+//   of ours' own work (every decoded picture read and decoded, those ours
+//   converted converted: a picture still waiting to be painted is not
+//   converted again), the ratio per decoded picture beside it, and the
+//   bench prints what ours pays beyond the floor by thread (the GUI thread,
+//   the decode threads beyond the floor, the rest);
 // - decode only: 25 `ffmpeg -threads 1 -rtsp_transport tcp -i <url> -an
 //   -f null -` at once, each reporting its decoded frames (`-progress`).
 //   Their start-up and stream probing are left out: once every one decodes
