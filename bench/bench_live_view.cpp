@@ -5,7 +5,7 @@
 //
 //   flock /tmp/vantrel-lab.lock tools/lab/lab run --cameras 32 --rtsp 32 --
 //     xvfb-run -a -n 5 -s "-screen 0 1920x1080x24 -nolisten tcp"
-//     env QT_QPA_PLATFORM=xcb build/bench/bench_live_view [seconds] [--main | --main-only] [--cycles N] [--allocator-default] [--reference-converts]
+//     env QT_QPA_PLATFORM=xcb build/bench/bench_live_view [seconds] [--main | --main-only] [--cycles N] [--allocator-default]
 //   (one command line)
 //
 // The view is built as the search tab builds it: the view's host window
@@ -26,13 +26,27 @@
 //   mailboxes) and the CPU per such picture; the display server's CPU (the
 //   Xvfb of this display, found through /proc) over the same seconds, in a
 //   column of its own; threads and RSS while playing;
-// - the reference: 25 `ffmpeg -threads 1 -rtsp_transport tcp -i <url> -an
+// - the floor, the figure ours is held against: per stream one bare thread
+//   of this process that reads and decodes the stream as a window's decode
+//   thread does (the player's demuxer options and decoder settings) and
+//   converts every picture with the windows' own converter
+//   (PictureConverter: the same two steps, every fourth line scaled as YUV
+//   planes, then turned into RGB) to the size the windows' pictures had; no
+//   Qt, no mailbox, no paint. Sampled 3 s after each thread's first
+//   picture over a window of the same seconds (thread CPU clocks, the
+//   conversion's share apart); the ratio is ours' CPU over the floor's cost
+//   of ours' own work (every decoded picture read and decoded, those ours
+//   converted converted: a picture still waiting to be painted is not
+//   converted again), the ratio per decoded picture beside it, and the
+//   bench prints what ours pays beyond the floor by thread (the GUI thread,
+//   the decode threads beyond the floor, the rest);
+// - decode only: 25 `ffmpeg -threads 1 -rtsp_transport tcp -i <url> -an
 //   -f null -` at once, each reporting its decoded frames (`-progress`).
 //   Their start-up and stream probing are left out: once every one decodes
 //   steadily (2 s after its first frame and its rate over the last second
 //   within 15 % of the second before), their CPU (/proc/<pid>/stat) and
 //   frames are sampled at the start and the end of a window of the same
-//   seconds; the ratio is ours' CPU per picture over theirs per frame;
+//   seconds; ours and the floor per picture over theirs per frame;
 // - the simulator's CPU (its processes' utime + stime from /proc) over each
 //   window, since it serves all streams on the same machine.
 // With --main the same once more with the 25 main streams (1920x1080);
@@ -43,24 +57,25 @@
 //
 // A phase that measured the lab rather than the program is not a result:
 // when the simulator used 90 % of a core or more (one Python process serves
-// every stream) while the windows decoded or took fewer than 90 % of the
-// stream's 25 pictures a second, or when the reference's ffmpeg decoded
-// fewer than that (the streams did not come at their rate), the phase says
-// so and the program ends with status 3 after its report. Windows that fall
-// behind a simulator with time to spare are a result (said too).
+// every stream) while the decode threads got fewer than 90 % of the
+// stream's 25 pictures a second, or when the floor or the reference's
+// ffmpeg decoded fewer than that (the streams did not come at their rate),
+// the phase says so and the program ends with status 3 after its report.
+// The side that fell short is named: decode threads that decoded at the
+// stream's rate while the windows took fewer, or decode threads behind a
+// simulator with time to spare, are ours falling short, and a result.
 //
-// Memory: RSS at the start and with the view shown before the windows open
-// (the figure the rest is held against), while they play, 1 s after they
-// close (each phase), then the last phase's windows opened and closed again
-// in cycles (--cycles N, default 10: every first picture, 2 s of playing,
-// the close, 1 s), the RSS after each; and, last, the RSS after an explicit malloc_trim(0) of
-// the bench itself with the allocator's own figures (mallinfo2): what the
-// allocator kept of the freed memory. Before that trim, the resident memory
-// by kind of mapping (/proc/self/smaps) against before opening: files
-// mapped before and since the first stream, the main heap, the threads'
-// arenas and stacks, the rest. With --reference-converts the reference's
-// ffmpeg also converts each picture to the windows' size and RGB (-vf scale
-// with the fast bilinear filter, format=bgra), as the windows do.
+// Memory: RSS as a user sees it (top's RES: VmRSS, whole) at the start and
+// with the view shown before the windows open, while they play, 1 s after
+// they close (each phase), then the last phase's windows opened and closed
+// again in cycles (--cycles N, default 10: every first picture, 2 s of
+// playing, the close, 1 s), after each close the RSS with, beside it, the
+// resident pages of FFmpeg's libraries (loaded by the first stream and kept:
+// the floor a close can come down to) and of the decode threads' arenas.
+// The goal: no growth over the cycles, the arenas given back. Last, the
+// resident memory by kind of mapping (/proc/self/smaps) against the view
+// shown, and the RSS after an explicit malloc_trim(0) of the bench itself
+// with the allocator's own figures (mallinfo2).
 // The process sets the allocator as the
 // program does (video::PlaceLargeBlocksApart); --allocator-default leaves
 // glibc's dynamic thresholds, for a comparison in the same build.
@@ -86,8 +101,11 @@
 #include "video/ffmpegthread.h"
 #include "video/ffmpegwidget.h"
 #include "video/freedmemory.h"
+#include "video/pictureconverter.h"
 #include "video/picturemailbox.h"
 #include "video/rtspurlconfig.h"
+
+#include "video/fflib.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -95,9 +113,12 @@
 #include <QWidget>
 
 #include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,6 +138,214 @@ constexpr double kStreamFps = 25.0;
 constexpr double kDeliveredShare = 0.9;
 // The simulator's CPU, % of one core, from which it is taken as saturated.
 constexpr double kSimulatorSaturatedPct = 90.0;
+
+// CPU seconds of the calling thread.
+double ThreadCpuS()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The floor of the windows' work: per stream one thread of this process
+// that does what a window's decode thread does for each picture and nothing
+// else: it reads the stream (FFmpeg's RTSP demuxer over TCP with the
+// player's options: buffer_size, the socket time-out, max_delay, the
+// probing limits), decodes it with the player's decoder settings (one
+// thread up to 1080p, low delay, the fast flag) and converts every picture
+// with the windows' own converter (PictureConverter, the fast filter) to the
+// size the window's pictures had. No Qt: no mailbox, no queued call, no
+// paint, no image pool. Each thread counts its pictures and its CPU
+// (CLOCK_THREAD_CPUTIME_ID), the conversion's apart. FFmpeg is called
+// through the player's table (video/fflib.h), loaded at the first stream as
+// in the program, so the memory before opening holds none of it.
+class ConvertingFloor
+{
+public:
+    struct Stream
+    {
+        std::string url;
+        QSize size;  // the size the window's pictures were converted to
+    };
+    struct Sample
+    {
+        double cpuS = 0;      // summed over the threads
+        double convertS = 0;  // of it, in PictureConverter::convert
+        long frames = 0;
+        int alive = 0;
+        bench::Clock::time_point at;
+    };
+
+    ~ConvertingFloor() { stop(); }
+
+    void start(const std::vector<Stream>& streams)
+    {
+        m_workers.clear();
+        for (std::size_t i = 0; i < streams.size(); ++i)
+            m_workers.push_back(std::make_unique<Worker>());
+        for (std::size_t i = 0; i < streams.size(); ++i)
+            m_workers[i]->thread = std::thread([this, i, s = streams[i]] { run(*m_workers[i], s); });
+    }
+
+    // Every thread converted pictures for at least settleS after its first;
+    // false when one failed or boundS passed first.
+    bool waitSteady(double settleS, double boundS)
+    {
+        const auto start = bench::Clock::now();
+        for (;;) {
+            bool all = true;
+            const double now = bench::seconds(m_epoch, bench::Clock::now());
+            for (const auto& w : m_workers) {
+                if (w->failed.load())
+                    return false;
+                const double first = w->firstS.load();
+                if (first < 0 || now - first < settleS)
+                    all = false;
+            }
+            if (all)
+                return true;
+            if (bench::seconds(start, bench::Clock::now()) > boundS)
+                return false;
+            ::usleep(20000);
+        }
+    }
+
+    Sample sample() const
+    {
+        Sample s;
+        s.at = bench::Clock::now();
+        for (const auto& w : m_workers) {
+            if (w->failed.load())
+                continue;
+            s.cpuS += double(w->cpuNs.load()) / 1e9;
+            s.convertS += double(w->convertNs.load()) / 1e9;
+            s.frames += w->frames.load();
+            ++s.alive;
+        }
+        return s;
+    }
+
+    long failedConversions() const
+    {
+        long n = 0;
+        for (const auto& w : m_workers)
+            n += w->failedConversions.load();
+        return n;
+    }
+
+    void stop()
+    {
+        m_stop = true;
+        for (const auto& w : m_workers)
+            if (w->thread.joinable())
+                w->thread.join();
+        m_workers.clear();
+        m_stop = false;
+    }
+
+private:
+    struct Worker
+    {
+        std::thread thread;
+        std::atomic<long> frames{0};
+        std::atomic<long long> cpuNs{0}, convertNs{0};
+        std::atomic<double> firstS{-1};
+        std::atomic<bool> failed{false};
+        std::atomic<long> failedConversions{0};
+    };
+
+    static int Interrupt(void* opaque) { return static_cast<std::atomic<bool>*>(opaque)->load() ? 1 : 0; }
+
+    void run(Worker& w, const Stream& stream)
+    {
+        const double cpu0 = ThreadCpuS();
+        AVFormatContext* ctx = ff().avformat_alloc_context();
+        AVCodecContext* codec = nullptr;
+        AVPacket* packet = ff().av_packet_alloc();
+        AVFrame* frame = ff().av_frame_alloc();
+        PictureConverter converter;
+        size_t capacity = PictureConverter::BufferBytes(stream.size);
+        uint8_t* out = static_cast<uint8_t*>(ff().av_malloc(capacity));
+        bool ok = ctx && packet && frame && out;
+        int index = -1;
+        pthread_setname_np(pthread_self(), "floor");
+        if (ok) {
+            ctx->interrupt_callback.callback = Interrupt;
+            ctx->interrupt_callback.opaque = &m_stop;
+            ctx->probesize = 50000;
+            ctx->max_analyze_duration = 100000;
+            AVDictionary* options = nullptr;
+            ff().av_dict_set(&options, "buffer_size", "12000000", 0);
+            ff().av_dict_set(&options, "rtsp_transport", "tcp", 0);
+            ff().av_dict_set(&options, "timeout", "3000000", 0);
+            ff().av_dict_set(&options, "max_delay", "1000000", 0);
+            ok = ff().avformat_open_input(&ctx, stream.url.c_str(), nullptr, &options) >= 0;
+            ff().av_dict_free(&options);
+            ok = ok && ff().avformat_find_stream_info(ctx, nullptr) >= 0;
+            index = ok ? ff().av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
+            ok = ok && index >= 0;
+        }
+        if (ok) {
+            const AVStream* st = ctx->streams[index];
+            const AVCodec* decoder = ff().avcodec_find_decoder(st->codecpar->codec_id);
+            codec = decoder ? ff().avcodec_alloc_context3(decoder) : nullptr;
+            ok = codec && ff().avcodec_parameters_to_context(codec, st->codecpar) >= 0;
+            if (ok) {
+                codec->pkt_timebase = st->time_base;
+                codec->flags |= AV_CODEC_FLAG_LOW_DELAY | AV_CODEC_FLAG_GLOBAL_HEADER;
+                codec->flags2 |= AV_CODEC_FLAG2_FAST;
+                codec->thread_count =
+                    qint64(st->codecpar->width) * st->codecpar->height > 1920 * 1088 ? 0 : 1;
+                ok = ff().avcodec_open2(codec, decoder, nullptr) >= 0;
+            }
+        }
+        double convertS = 0;
+        while (ok && !m_stop.load()) {
+            if (ff().av_read_frame(ctx, packet) < 0)
+                break;
+            if (packet->stream_index != index) {
+                ff().av_packet_unref(packet);
+                continue;
+            }
+            const int sent = ff().avcodec_send_packet(codec, packet);
+            ff().av_packet_unref(packet);
+            if (sent < 0 && sent != AVERROR(EAGAIN))
+                continue;
+            while (ff().avcodec_receive_frame(codec, frame) == 0) {
+                const double c0 = ThreadCpuS();
+                const QSize size = PictureConverter::ConversionSize(QSize(frame->width, frame->height), stream.size,
+                                                                    PictureConverter::Filter::Fast, frame->format);
+                // The window's size as the decode thread takes it (the
+                // same cheap sizes for a half or a quarter).
+                if (PictureConverter::BufferBytes(size) > capacity) {
+                    ff().av_free(out);
+                    capacity = PictureConverter::BufferBytes(size);
+                    out = static_cast<uint8_t*>(ff().av_malloc(capacity));
+                }
+                if (!out || !converter.convert(frame, size, PictureConverter::Filter::Fast, out))
+                    w.failedConversions.fetch_add(1);
+                const double c1 = ThreadCpuS();
+                ff().av_frame_unref(frame);
+                convertS += c1 - c0;
+                if (w.frames.fetch_add(1) == 0)
+                    w.firstS = bench::seconds(m_epoch, bench::Clock::now());
+                w.convertNs = (long long)(convertS * 1e9);
+                w.cpuNs = (long long)((c1 - cpu0) * 1e9);
+            }
+        }
+        if (!m_stop.load())
+            w.failed = true;
+        ff().av_free(out);
+        ff().av_frame_free(&frame);
+        ff().av_packet_free(&packet);
+        ff().avcodec_free_context(&codec);
+        ff().avformat_close_input(&ctx);
+    }
+
+    std::vector<std::unique_ptr<Worker>> m_workers;
+    std::atomic<bool> m_stop{false};
+    const bench::Clock::time_point m_epoch = bench::Clock::now();
+};
 
 struct PhaseResult
 {
@@ -146,6 +375,14 @@ struct PhaseResult
     std::vector<long> taken, painted, replaced;  // per window over the window
     long rssAfterCloseKiB = 0;
     std::string loadBefore, loadAfter, refLoadBefore, refLoadAfter;
+    long converted = 0;       // pictures the decode threads converted (decoded less skipped)
+    QSize pictureSize;        // the size the windows' pictures were converted to
+    // The floor (ConvertingFloor): the same decode and conversion in bare
+    // threads of this process, steady, over as many seconds.
+    double floorCpuS = 0, floorConvertS = 0, floorWallS = 0, floorSteadyS = -1, camsimFloorPct = -1;
+    long floorFrames = 0, floorFailedConversions = 0;
+    int floorAlive = 0;
+    std::string floorLoadBefore, floorLoadAfter;
 };
 
 std::string LoadAverage()
@@ -158,13 +395,12 @@ std::string LoadAverage()
 
 double cpuOf(pid_t pid) { return pid > 0 ? bench::pidCpuS(pid) : -1; }
 
-// referenceFilter: with --reference-converts, the reference's ffmpeg also
-// turns each picture into the windows' picture (their video area, RGB,
-// swscale's fast bilinear, the filter the windows use), so that both sides
-// do the same work per picture; empty, it only decodes.
+// With reference, the two references follow ours on the same streams:
+// 25 ffmpeg that only decode, and the floor that decodes and converts as
+// the windows do (ConvertingFloor).
 PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench::Watch>>& watches,
                      const std::vector<int>& cameras, int stream, int seconds, pid_t xServer,
-                     const std::string& referenceFilter, bool reference = true)
+                     bool reference = true)
 {
     PhaseResult r;
     QList<QString> ips;
@@ -220,6 +456,12 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
         r.allShownMs = *std::max_element(firsts.begin(), firsts.end());
         r.medianShownMs = bench::median(firsts);
     }
+    auto skippedNow = [&] {
+        long n = 0;
+        for (FFmpegWidgetContainer* c : windows)
+            n += long(c->getVideoWiget()->getThread()->mailbox()->skipped());
+        return n;
+    };
     auto droppedNow = [&] {
         std::vector<long> d;
         for (FFmpegWidgetContainer* c : windows)
@@ -234,6 +476,7 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
         painted0.push_back(w->painted());
     }
     const std::vector<long> dropped0 = droppedNow();
+    const long skipped0 = skippedNow();
     r.loadBefore = LoadAverage();
     const auto threadsBefore = bench::threadsCpu();
     const double camsim0 = bench::processesCpuS(camsim);
@@ -250,6 +493,12 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
     r.rssKiB = bench::statusField("VmRSS:");
     r.minWindowRate = 1e9;
     const std::vector<long> dropped1 = droppedNow();
+    const long skipped = skippedNow() - skipped0;
+    // The size the windows' pictures were converted to (the floor converts
+    // to the same).
+    for (FFmpegWidgetContainer* c : windows)
+        if (!c->getVideoWiget()->getShownImage().isNull())
+            r.pictureSize = c->getVideoWiget()->getShownImage().size();
     for (std::size_t i = 0; i < watches.size(); ++i) {
         r.pictures += watches[i]->pictures;
         r.minWindowRate = std::min(r.minWindowRate, double(watches[i]->pictures - perWindow0[i]) / r.oursWallS);
@@ -260,6 +509,7 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
     }
     r.pictures -= pictures0;
     r.decoded = r.pictures + r.dropped;
+    r.converted = r.decoded - skipped;
     r.loadAfter = LoadAverage();
     r.oursPct = 100.0 * r.oursCpuS / r.oursWallS;
     r.xPct = (x0 >= 0 && x1 >= 0) ? 100.0 * (x1 - x0) / r.oursWallS : -1;
@@ -278,27 +528,20 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
     if (!reference)
         return r;
 
-    // The reference: 25 ffmpeg at once on the same streams; sampled in
-    // their steady state over as many seconds.
-    {
+    // The reference that only decodes: 25 ffmpeg at once on the same
+    // streams; sampled in their steady state over as many seconds.
+    [&] {
         bench::SteadyReference ref;
         std::vector<std::vector<std::string>> commands;
         for (const std::string& url : urls) {
-            std::vector<std::string> command = {"ffmpeg", "-nostdin", "-v", "error", "-threads", "1",
-                                                "-rtsp_transport", "tcp", "-i", url, "-an"};
-            if (!referenceFilter.empty()) {
-                command.push_back("-vf");
-                command.push_back(referenceFilter);
-            }
-            for (const char* tail : {"-f", "null", "-"})
-                command.push_back(tail);
-            commands.push_back(command);
+            commands.push_back({"ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-rtsp_transport", "tcp",
+                                "-i", url, "-an", "-f", "null", "-"});
         }
         const auto started = bench::Clock::now();
         ref.start(commands);
         if (!ref.waitSteady(2.0, 60.0)) {
             std::printf("  the reference did not decode steadily within 60 s\n");
-            return r;
+            return;
         }
         r.refSteadyS = bench::seconds(started, bench::Clock::now());
         r.refLoadBefore = LoadAverage();
@@ -319,7 +562,41 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
         if (a.alive != ref.count() || b.alive != ref.count())
             std::printf("  %d of %d reference processes alive at the start, %d at the end of the window\n", a.alive,
                         ref.count(), b.alive);
-    }
+    }();
+
+    // The floor: the same decode and conversion in bare threads of this
+    // process, steady (3 s after each thread's first picture), then as many
+    // seconds.
+    [&] {
+        if (r.pictureSize.isEmpty()) {
+            std::printf("  no window showed a picture: no size for the floor to convert to\n");
+            return;
+        }
+        ConvertingFloor floor;
+        std::vector<ConvertingFloor::Stream> streams;
+        for (const std::string& url : urls)
+            streams.push_back({url, r.pictureSize});
+        const auto started = bench::Clock::now();
+        floor.start(streams);
+        if (!floor.waitSteady(3.0, 60.0)) {
+            std::printf("  the floor did not convert steadily within 60 s (a stream failed or never came)\n");
+            return;
+        }
+        r.floorSteadyS = bench::seconds(started, bench::Clock::now());
+        r.floorLoadBefore = LoadAverage();
+        const double camsim2 = bench::processesCpuS(camsim);
+        const ConvertingFloor::Sample a = floor.sample();
+        ::usleep(useconds_t(seconds) * 1000000u);
+        const ConvertingFloor::Sample b = floor.sample();
+        r.floorLoadAfter = LoadAverage();
+        r.floorWallS = bench::seconds(a.at, b.at);
+        r.floorCpuS = b.cpuS - a.cpuS;
+        r.floorConvertS = b.convertS - a.convertS;
+        r.floorFrames = b.frames - a.frames;
+        r.floorAlive = std::min(a.alive, b.alive);
+        r.floorFailedConversions = floor.failedConversions();
+        r.camsimFloorPct = camsim.empty() ? -1 : 100.0 * (bench::processesCpuS(camsim) - camsim2) / r.floorWallS;
+    }();
     return r;
 }
 
@@ -340,6 +617,61 @@ void printPhase(const char* title, const PhaseResult& r)
                 r.refPct > 0 && r.xPct >= 0 ? (r.oursPct + r.xPct) / r.refPct : -1.0);
     std::printf("  %-48s %10.1f %12.1f\n", "decoded pictures per second", double(r.decoded) / r.oursWallS,
                 r.refWallS > 0 ? double(r.refFrames) / r.refWallS : -1.0);
+    // The floor: the same decode and conversion without the window.
+    const double floorPer = r.floorFrames > 0 ? 1e3 * r.floorCpuS / double(r.floorFrames) : -1;
+    const double floorConvertPer = r.floorFrames > 0 ? 1e3 * r.floorConvertS / double(r.floorFrames) : -1;
+    std::printf("  the floor: %d threads here, each reading, decoding and converting one stream as the windows do "
+                "(PictureConverter to %dx%d, the fast filter), no Qt\n",
+                r.floorAlive, r.pictureSize.width(), r.pictureSize.height());
+    std::printf("  %-48s %10.1f%%\n", "  floor CPU over the window, % of one core",
+                r.floorWallS > 0 ? 100.0 * r.floorCpuS / r.floorWallS : -1.0);
+    std::printf("  %-48s %10.2f  (read and decode %.2f, conversion %.2f)\n", "  floor CPU per picture, ms", floorPer,
+                floorPer - floorConvertPer, floorConvertPer);
+    std::printf("  %-48s %10.1f  (%ld conversions failed)\n", "  floor pictures per second",
+                r.floorWallS > 0 ? double(r.floorFrames) / r.floorWallS : -1.0, r.floorFailedConversions);
+    std::printf("  %-48s %9.1f%%\n", "  simulator's CPU over the floor's window", r.camsimFloorPct);
+    std::printf("  %-48s %10.0f\n", "  start to all steady, ms", r.floorSteadyS * 1000);
+    std::printf("  %-48s %s -> %s\n", "  load average, the floor's window", r.floorLoadBefore.c_str(),
+                r.floorLoadAfter.c_str());
+    // Ours converts only the pictures a window will paint (a picture still
+    // waiting is not converted again: skipped); the floor converts every
+    // one. The floor's cost of ours' own work: every decoded picture read
+    // and decoded, the converted ones converted.
+    const double floorSameWorkS = r.floorFrames > 0 ? 1e-3 * ((floorPer - floorConvertPer) * double(r.decoded) +
+                                                              floorConvertPer * double(r.converted))
+                                                    : -1;
+    std::printf("  %-48s %10.2f  (goal: at most 1.15; the floor's %.2f s for ours' %ld decoded, %ld converted)\n",
+                "RATIO ours / floor, the same work", floorSameWorkS > 0 ? r.oursCpuS / floorSameWorkS : -1.0,
+                floorSameWorkS, r.decoded, r.converted);
+    std::printf("  %-48s %10.2f\n", "ratio ours / floor, CPU per decoded picture",
+                floorPer > 0 ? oursPerPicture / floorPer : -1.0);
+    std::printf("  %-48s %10.2f\n", "ratio ours / decode only (25 ffmpeg), per picture",
+                refPerFrame > 0 ? oursPerPicture / refPerFrame : -1.0);
+    std::printf("  %-48s %10.2f\n", "ratio floor / decode only (25 ffmpeg), per picture",
+                refPerFrame > 0 && floorPer > 0 ? floorPer / refPerFrame : -1.0);
+    // What ours pays over the floor, per decoded picture, by thread: the
+    // GUI thread (queue, paint), the decode threads beyond the floor's
+    // work (the mailbox, the image pool, the decoder's pooled buffers, the
+    // thread's own loop), the rest.
+    if (r.decoded > 0 && floorPer > 0) {
+        double gui = 0, decode = 0, other = 0;
+        for (const auto& [name, use] : r.byName) {
+            if (name.rfind("(GUI)", 0) == 0)
+                gui += use.first;
+            else if (name.rfind("FFmpegThread", 0) == 0)
+                decode += use.first;
+            else
+                other += use.first;
+        }
+        const double n = double(r.decoded);
+        const double floorSameWorkPer = 1e3 * floorSameWorkS / n;
+        std::printf("  %-48s %10.2f  = GUI thread %.2f + decode threads over the floor %.2f (theirs %.2f) + other "
+                    "threads %.2f\n",
+                    "ours over the floor's same work per picture, ms", oursPerPicture - floorSameWorkPer,
+                    1e3 * gui / n, 1e3 * decode / n - floorSameWorkPer, 1e3 * decode / n, 1e3 * other / n);
+        std::printf("  %-48s %10ld of %ld decoded (the rest skipped: a picture still waited to be painted)\n",
+                    "  pictures ours converted", r.converted, r.decoded);
+    }
     std::printf("  %-48s %10s %11.1f%%\n", "X server while the reference runs", "", r.xRefPct);
     std::printf("  %-48s %9.1f%% %11.1f%%\n", "simulator's CPU over the window", r.camsimOursPct, r.camsimRefPct);
     std::printf("  %-48s %10.1f %12.1f\n", "measured seconds", r.oursWallS, r.refWallS);
@@ -374,23 +706,48 @@ void printPhase(const char* title, const PhaseResult& r)
                         r.byName.at(name).second);
 }
 
-// Whether the phase's streams came at their rate; else why not (printed).
+// Whether the phase's streams came at their rate; else which side fell
+// short (printed). The simulator is blamed only when the pictures did not
+// reach the decode threads at the stream's rate while it was saturated;
+// windows that decoded at the rate but took fewer fell short themselves
+// (their GUI side), and that is a result.
 bool delivered(const PhaseResult& r, bool withReference)
 {
     const double floor = kDeliveredShare * kStreamFps;
     const double ours = r.oursWallS > 0 ? double(r.decoded) / r.oursWallS / kWindows : 0;
     const double taken = r.oursWallS > 0 ? double(r.pictures) / r.oursWallS / kWindows : 0;
     const double ref = r.refWallS > 0 ? double(r.refFrames) / r.refWallS / kWindows : 0;
+    const double floorRate = r.floorWallS > 0 ? double(r.floorFrames) / r.floorWallS / kWindows : 0;
+    // The floor's bare threads are the witness of the streams: when they
+    // too got fewer pictures than the stream's rate, the streams did not
+    // come (a saturated simulator, or a machine too loaded to run it).
+    const bool floorShort = withReference && r.floorWallS > 0 && floorRate < floor;
     bool ok = true;
-    if ((ours < floor || taken < floor) && r.camsimOursPct >= kSimulatorSaturatedPct) {
-        std::printf("  NOT A RESULT: the simulator was saturated in ours' window (%.1f %% of a core) and the windows "
-                    "decoded %.1f and took %.1f pictures a second each, of the stream's %.0f\n",
-                    r.camsimOursPct, ours, taken, kStreamFps);
+    if (ours < floor && (r.camsimOursPct >= kSimulatorSaturatedPct || floorShort)) {
+        std::printf("  NOT A RESULT: the decode threads got and decoded %.1f pictures a second each, of the stream's "
+                    "%.0f, with the simulator at %.1f %% of a core%s\n",
+                    ours, kStreamFps, r.camsimOursPct,
+                    floorShort ? " and the floor short of the rate too: the streams did not come at their rate"
+                               : " (saturated)");
         ok = false;
-    } else if (ours < floor || taken < floor) {
-        std::printf("  the windows fell behind: they decoded %.1f and took %.1f pictures a second each, of the "
-                    "stream's %.0f, with the simulator at %.1f %% of a core\n",
-                    ours, taken, kStreamFps, r.camsimOursPct);
+    } else if (ours < floor) {
+        std::printf("  OURS FELL SHORT: the decode threads decoded %.1f pictures a second each, of the stream's "
+                    "%.0f, with the simulator at %.1f %% of a core (below saturation) and the floor at %.1f\n",
+                    ours, kStreamFps, r.camsimOursPct, floorRate);
+    }
+    if (ours >= floor && taken < floor) {
+        std::printf("  OURS FELL SHORT: the decode threads decoded %.1f pictures a second each (the stream's "
+                    "rate), the windows took only %.1f of them: the GUI side fell behind, not the simulator\n",
+                    ours, taken);
+    }
+    if (withReference && r.floorWallS > 0 && floorRate < floor) {
+        std::printf("  NOT A RESULT: the floor converted %.1f pictures a second per stream, of the stream's %.0f "
+                    "(the simulator at %.1f %% of a core): the streams did not come at their rate\n",
+                    floorRate, kStreamFps, r.camsimFloorPct);
+        ok = false;
+    } else if (withReference && r.floorWallS <= 0) {
+        std::printf("  NOT A RESULT: the floor never converted steadily: no floor to set ours against\n");
+        ok = false;
     }
     if (withReference && ref < floor) {
         if (r.refWallS > 0)
@@ -544,7 +901,7 @@ int main(int argc, char** argv)
     if (!bench::insideLabNetwork(why)) {
         std::printf("bench_live_view: skipped (%s); it runs only inside the test network:\n"
                     "  tools/lab/lab run --cameras 32 --rtsp 32 -- xvfb-run -a env QT_QPA_PLATFORM=xcb "
-                    "build/bench/bench_live_view [seconds] [--main | --main-only] [--cycles N] [--allocator-default] [--reference-converts]\n",
+                    "build/bench/bench_live_view [seconds] [--main | --main-only] [--cycles N] [--allocator-default]\n",
                     why.c_str());
         return 0;
     }
@@ -554,12 +911,9 @@ int main(int argc, char** argv)
     bool subToo = true;
     int cycles = 10;
     bool largeApart = true;
-    bool referenceConverts = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--allocator-default") == 0)
             largeApart = false;
-        else if (std::strcmp(argv[i], "--reference-converts") == 0)
-            referenceConverts = true;
         else if (std::strcmp(argv[i], "--cycles") == 0 && i + 1 < argc)
             cycles = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--main") == 0)
@@ -616,12 +970,6 @@ int main(int argc, char** argv)
     const long shownAnon = bench::statusField("RssAnon:");
     const MemoryKinds shownKinds = memoryKinds(files0);
     FFmpegWidget* first = view->windows().first()->getVideoWiget();
-    std::string referenceFilter;
-    if (referenceConverts) {
-        referenceFilter = "scale=" + std::to_string(first->width()) + ":" + std::to_string(first->height()) +
-                            ":flags=fast_bilinear,format=bgra";
-        std::printf("reference: ffmpeg decodes and converts (-vf %s)\n", referenceFilter.c_str());
-    }
     std::printf("live view: the program's view, 25 windows (video area %dx%d), cameras", first->width(),
                 first->height());
     for (int c : cameras)
@@ -633,12 +981,12 @@ int main(int argc, char** argv)
 
     bool results = true;
     if (subToo) {
-        const PhaseResult sub = runPhase(*view, watches, cameras, 2, seconds, xServer, referenceFilter);
+        const PhaseResult sub = runPhase(*view, watches, cameras, 2, seconds, xServer);
         printPhase("25 sub-streams (640x360, 25 fps)", sub);
         results = delivered(sub, true) && results;
     }
     if (mainToo) {
-        const PhaseResult main = runPhase(*view, watches, cameras, 1, seconds, xServer, referenceFilter);
+        const PhaseResult main = runPhase(*view, watches, cameras, 1, seconds, xServer);
         printPhase("25 main streams (1920x1080, 25 fps)", main);
         results = delivered(main, true) && results;
     }
@@ -651,24 +999,43 @@ int main(int argc, char** argv)
     // (each: every window's first picture, 2 s of playing, the close, 1 s):
     // what stays after a close, and whether it grows from cycle to cycle.
     const int stream = mainToo ? 1 : 2;
-    std::printf("\nmemory (the %s streams; the view shown, before opening: RSS %ld KiB, anonymous %ld)\n",
-                mainToo ? "main" : "sub", shownRss, shownAnon);
-    std::printf("  %-8s %14s %14s %14s %12s %s\n", "cycle", "playing KiB", "closed KiB", "anonymous KiB",
-                "vs before", "windows with a picture");
+    // The headline is the RSS as a user sees it (top's RES, VmRSS), whole;
+    // beside it the resident pages of FFmpeg's libraries (the files mapped
+    // since the view was shown, and what of them was written), which stay
+    // loaded once the first stream opened: the floor of what a close can
+    // give back. The goal: no growth from cycle to cycle, the decode
+    // threads' arenas given back.
+    std::printf("\nmemory (the %s streams; RSS as top shows it; the view shown, before opening: %ld KiB)\n",
+                mainToo ? "main" : "sub", shownRss);
+    std::printf("  %-8s %14s %14s %22s %18s %s\n", "cycle", "playing KiB", "closed KiB", "of it FFmpeg's libraries",
+                "thread arenas KiB", "windows with a picture");
     std::vector<long> closedRss;
     for (int c = 1; c <= cycles; ++c) {
-        const PhaseResult again = runPhase(*view, watches, cameras, stream, 2, xServer, referenceFilter, false);
-        const long anon = bench::statusField("RssAnon:");
+        const PhaseResult again = runPhase(*view, watches, cameras, stream, 2, xServer, false);
+        const MemoryKinds kinds = memoryKinds(files0);
+        auto kibOf = [](const MemoryKinds& k, const char* key) {
+            const auto it = k.kib.find(key);
+            return it == k.kib.end() ? 0L : it->second;
+        };
+        auto kib = [&](const char* key) { return kibOf(kinds, key); };
+        // The files mapped since the view was shown (the display's and
+        // Qt's plugins came before it): FFmpeg's libraries and theirs.
+        const char* since = "files mapped since";
+        const char* sinceWritten = "files mapped since, written (relocations, data)";
+        const long libraries =
+            kib(since) + kib(sinceWritten) - kibOf(shownKinds, since) - kibOf(shownKinds, sinceWritten);
         closedRss.push_back(again.rssAfterCloseKiB);
-        std::printf("  %-8d %14ld %14ld %14ld %11.2fx %d\n", c, again.rssKiB, again.rssAfterCloseKiB, anon,
-                    double(again.rssAfterCloseKiB) / double(shownRss), again.shown);
+        std::printf("  %-8d %14ld %14ld %22ld %18ld %d\n", c, again.rssKiB, again.rssAfterCloseKiB, libraries,
+                    kib("thread arenas"), again.shown);
     }
     if (!closedRss.empty()) {
         const long last = closedRss.back();
+        const long firstClose = closedRss.front();
+        const long high = *std::max_element(closedRss.begin(), closedRss.end());
         const long low = *std::min_element(closedRss.begin(), closedRss.end());
-        std::printf("  after %d cycles, 1 s after the close: %ld KiB = %.2fx before opening (goal: at most 1.10); "
-                    "growth from the lowest cycle to the last: %+ld KiB\n",
-                    cycles, last, double(last) / double(shownRss), last - low);
+        std::printf("  RSS 1 s after the close: %ld KiB after cycle 1, %ld KiB after cycle %d (range %ld-%ld); "
+                    "growth from the first cycle to the last: %+ld KiB (goal: none beyond the cycles' scatter)\n",
+                    firstClose, last, cycles, low, high, last - firstClose);
     }
     bench::serveFor(2000);
     printMemory("closed, 3 s later");

@@ -1,45 +1,62 @@
 // The time from a PTZ button's release to the stop at the camera, with the
-// press's reply held back by the camera.
+// press's reply held back by the camera, driven through the PTZ panel's own
+// buttons.
 //
 //   flock /tmp/vantrel-lab.lock tools/lab/lab run --cameras 4 -- build/bench/bench_ptz_stop [rounds]
 //
-// Camera 2 of the lab (the PTZ profile) carries out a movement at once and
+// The program's controller logs in to the lab's cameras (StartSearch), and
+// the PTZ panel (FormParamPtz, offscreen unless a display is set) is shown
+// for camera 2 (the PTZ profile), which carries out a movement at once and
 // answers it ptz_delay_ms late (0, 300 and 5000 ms; the simulator's fault
-// switch). Each round posts the press on the camera's lane as the panel
-// does (an urgent start that hands the lane on once its request is out,
-// fennick/cameralanes.h), waits until the simulator has logged it, then
-// posts the stop (the release) and takes the wall clock. The simulator logs
-// each request's arrival with the same clock; release to the stop's arrival
-// is the figure. Two references in the same run:
+// switch). Each round presses the panel's "up" button with the mouse
+// (QTest: the button's pressed() signal, the panel's Press) and releases it
+// (released(), the panel's Release), in two ways:
 //
-//   - the network's own round trip: one stop alone, posted the same way and
-//     timed from the post to its reply (connection, request, answer);
+//   - held: released once the simulator has logged the press;
+//   - quick tap: released at once after the press, in the same turn of the
+//     event loop, while the press is still connecting: the stop must wait
+//     until the press's request is out (it must not overtake it) and no
+//     longer.
+//
+// The wall clock is taken just before the release; the simulator logs each
+// request's arrival with the same clock; release to the stop's arrival is
+// the figure, and each round checks that the stop arrived after the press.
+// References in the same run:
+//
+//   - the stop alone: a click of the panel's Stop button, click to the
+//     stop's arrival (the same path with no press before it);
 //   - the lane's plain order (press and stop one after the other on one
-//     serial queue), the path a stop took before it had its own queue: it
-//     waits for the press's reply.
+//     serial queue, fennick::PostCall), the path a stop took before it had
+//     its own queue: it waits for the press's reply (held presses only).
 //
-// The goal: release to stop at most 50 ms over the round trip, whatever the
-// press's delay. Skipped outside the test network.
+// The goal: release to stop at most 50 ms over the stop alone, whatever the
+// press's delay, quick taps included. Skipped outside the test network.
+#include "form_lab_util.h"
 #include "lab_util.h"
 
 #include "fennick/cameralanes.h"
-#include "fennick/sdkseam.h"
+#include "fennick/deviceobject.h"
+#include "fennick/fennickapp.h"
+#include "params/formparamptz.h"
+#include "params/ptzcommands.h"
+#include "ui/quihelper.h"
 
 #include "sdk/params/zvkparams.h"
 #include "sdk/zvknet.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPushButton>
+#include <QTest>
 
 #include <sys/time.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <cstring>
-#include <mutex>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,22 +72,6 @@ double WallSeconds()
     timeval tv{};
     ::gettimeofday(&tv, nullptr);
     return double(tv.tv_sec) + double(tv.tv_usec) / 1e6;
-}
-
-_ZVK_PTZ_CTRL_S Record(uint8_t cmd, uint8_t speed)
-{
-    _ZVK_PTZ_CTRL_S r;
-    std::memset(&r, 0, sizeof r);
-    r.cmd = cmd;
-    r.data1 = speed;
-    r.data2 = speed;
-    return r;
-}
-
-ZVK_RESULT Run(void* module, uint8_t cmd)
-{
-    _ZVK_PTZ_CTRL_S r = Record(cmd, 100);
-    return fennick::Sdk().ProcCmd(module, ZVK_CMD_PTZ_CTRL, &r, nullptr, 0, 0, 0);
 }
 
 void SetDelay(int ms)
@@ -107,7 +108,25 @@ std::vector<std::pair<int, double>> PtzArrivals(double since)
     return out;
 }
 
-bool WaitArrival(int cmd, double since, double& at)
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void Serve(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QTest::qWait(1);
+}
+
+// Waits (serving events) until the simulator logged a request of cmd since
+// `since`; its arrival time in at.
+bool WaitArrivalServing(int cmd, double since, double& at)
 {
     const double end = WallSeconds() + 20;
     while (WallSeconds() < end) {
@@ -117,106 +136,182 @@ bool WaitArrival(int cmd, double since, double& at)
                 return true;
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        QTest::qWait(2);
     }
     return false;
 }
 
-double Median(std::vector<double> v)
+// Until the lanes are idle (the press's exchange, a repeated stop) with
+// events served.
+void WaitIdle()
 {
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    QElapsedTimer t;
+    t.start();
+    while (!fennick::WaitCallsIdle(5) && t.elapsed() < 30000)
+        QTest::qWait(5);
 }
 
-// One release: the press posted (urgent, or plain for the old order), its
-// arrival awaited, the stop posted; returns release to the stop's arrival,
-// in ms, or -1.
-double OneRelease(void* module, const QString& lane, bool urgent)
+struct Round
 {
+    double ms = -1;          // release to the stop's arrival
+    bool stopAfterPress = false;
+};
+
+// One press of the panel's button and its release: held until the press was
+// logged, or a quick tap released at once.
+Round PanelRelease(QPushButton* button, bool tap)
+{
+    Round r;
     const double start = WallSeconds();
-    if (urgent) {
-        fennick::PostUrgentCall(lane, fennick::UrgentKind::Start, [module](const fennick::LaneHandOff& handOff) {
-            fennick::ScopedSentNotice sent(handOff);
-            Run(module, 0);
-        });
-    } else {
-        fennick::PostCall(lane, [module]() { Run(module, 0); });
-    }
+    QTest::mousePress(button, Qt::LeftButton);
     double pressAt = 0;
-    if (!WaitArrival(0, start, pressAt))
-        return -1;
+    if (!tap && !WaitArrivalServing(0, start, pressAt))
+        return r;
     const double release = WallSeconds();
-    if (urgent)
-        fennick::PostUrgentCall(lane, fennick::UrgentKind::Stop, [module](const fennick::LaneHandOff&) { Run(module, 14); });
-    else
-        fennick::PostCall(lane, [module]() { Run(module, 14); });
+    QTest::mouseRelease(button, Qt::LeftButton);
     double stopAt = 0;
-    const bool ok = WaitArrival(14, release - 0.001, stopAt);
-    fennick::WaitCallsIdle(30000);
-    return ok ? (stopAt - release) * 1000.0 : -1;
+    const bool ok = WaitArrivalServing(14, release - 0.001, stopAt);
+    if (tap)
+        WaitArrivalServing(0, start, pressAt);
+    WaitIdle();
+    if (ok) {
+        r.ms = (stopAt - release) * 1000.0;
+        r.stopAfterPress = pressAt > 0 && stopAt >= pressAt;
+    }
+    return r;
 }
 
-// The round trip of one stop alone, posted on the urgent queue: post to
-// reply, in ms.
-double RoundTrip(void* module, const QString& lane)
+// The plain serial order (the path before stops had their own queue): the
+// press and the stop as two calls on the camera's lane.
+Round PlainSerial(const QSharedPointer<DeviceObject>& camera, const QString& lane)
 {
-    std::atomic<bool> done{false};
+    Round r;
     const double start = WallSeconds();
-    std::atomic<double> end{0};
-    fennick::PostUrgentCall(lane, fennick::UrgentKind::Stop, [module, &done, &end](const fennick::LaneHandOff&) {
-        Run(module, 14);
-        end = WallSeconds();
-        done = true;
-    });
-    fennick::WaitCallsIdle(30000);
-    return done ? (end - start) * 1000.0 : -1;
+    fennick::PostCall(lane, [camera]() { ptz::Run(*camera, ZVK_CMD_PTZ_CTRL, ptz::Record(0, 100, 100)); });
+    double pressAt = 0;
+    if (!WaitArrivalServing(0, start, pressAt))
+        return r;
+    const double release = WallSeconds();
+    fennick::PostCall(lane, [camera]() { ptz::Run(*camera, ZVK_CMD_PTZ_CTRL, ptz::Record(14, 100, 100)); });
+    double stopAt = 0;
+    const bool ok = WaitArrivalServing(14, release - 0.001, stopAt);
+    WaitIdle();
+    if (ok) {
+        r.ms = (stopAt - release) * 1000.0;
+        r.stopAfterPress = stopAt >= pressAt;
+    }
+    return r;
+}
+
+// A click of the panel's Stop button alone: click to the stop's arrival.
+double StopAlone(QPushButton* stop)
+{
+    const double click = WallSeconds();
+    QTest::mouseClick(stop, Qt::LeftButton);
+    double at = 0;
+    const bool ok = WaitArrivalServing(14, click - 0.001, at);
+    WaitIdle();
+    return ok ? (at - click) * 1000.0 : -1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
     std::string why;
     if (!bench::inLab() || !bench::insideLabNetwork(why)) {
         std::printf("bench_ptz_stop: skipped (run inside the test network: %s)\n", why.c_str());
         return 0;
     }
+    // The panel needs no display of its own.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QUIHelper::initMain(true);
+    QApplication app(argc, argv);
+    vantrelInitResources();
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    const std::string ip = bench::cameraIp(kCamera);
-    void* module = nullptr;
-    if (ZVKNET_OpenModule(NET_MODULE_PARAM, ip.c_str(), 80, kUser, kPassword, nullptr, &module) != ZVK_OK) {
-        std::printf("bench_ptz_stop: no login to %s\n", ip.c_str());
+    bench::LabController controller;
+    QWidget window;
+    window.resize(1200, 800);
+    window.show();
+    theApp.SetMainWnd(&window);
+    theApp.SetAuth(QString::fromLatin1(kUser), QString::fromLatin1(kPassword));
+    const QString mac = bench::macOf(kCamera);
+    theApp.StartSearch(true);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 60000) {
+        const QSharedPointer<DeviceObject> o = theApp.QueryObject(mac);
+        if (o && o->IsDeviceOpen())
+            break;
+        QTest::qWait(20);
+    }
+    const QSharedPointer<DeviceObject> camera = theApp.QueryObject(mac);
+    if (!camera || !camera->IsDeviceOpen()) {
+        std::printf("bench_ptz_stop: camera %d (%s) did not log in\n", kCamera, qPrintable(mac));
+        theApp.UnInit();
         return 1;
     }
-    const QString lane = QString::fromStdString(ip);
+    auto* panel = new FormParamPtz(&window, &theApp);
+    panel->resize(1200, 800);
+    panel->show();
+    theApp.SetCheckedFlagAll(false);
+    camera->SetCheckedFlag(true);
+    panel->UpdateMac(mac);
+    (void)QTest::qWaitForWindowExposed(&window, 5000);
+    Serve(500);
+    WaitIdle();
+    auto* up = panel->findChild<QPushButton*>(QStringLiteral("pushButton_ptzUp"));
+    auto* stop = panel->findChild<QPushButton*>(QStringLiteral("pushButton_ptzStop"));
+    if (!up || !stop) {
+        std::printf("bench_ptz_stop: the panel's buttons were not found\n");
+        theApp.UnInit();
+        return 1;
+    }
 
     SetDelay(0);
-    std::vector<double> trips;
+    std::vector<double> alone;
     for (int i = 0; i < rounds * 3; ++i)
-        trips.push_back(RoundTrip(module, lane));
-    const double trip = Median(trips);
-    std::printf("network round trip of one stop (post to reply): median %.2f ms over %zu\n", trip,
-                trips.size());
-    std::printf("%-10s %-12s %10s %10s %10s %12s\n", "delay ms", "order", "median ms", "min ms",
-                "max ms", "over trip");
+        alone.push_back(StopAlone(stop));
+    const double trip = Median(alone);
+    std::printf("the stop alone (the panel's Stop button, click to arrival): median %.2f ms over %zu (min %.2f, "
+                "max %.2f)\n",
+                trip, alone.size(), *std::min_element(alone.begin(), alone.end()),
+                *std::max_element(alone.begin(), alone.end()));
+    std::printf("%-10s %-14s %10s %10s %10s %12s %s\n", "delay ms", "release", "median ms", "min ms", "max ms",
+                "over alone", "stop after press");
     for (const int delay : {0, 300, 5000}) {
         SetDelay(delay);
-        for (const bool urgent : {true, false}) {
+        for (const int way : {0, 1, 2}) {
+            const char* name = way == 0 ? "panel held" : way == 1 ? "panel tap" : "plain serial";
             std::vector<double> v;
+            int ordered = 0, failed = 0;
             const int n = delay >= 5000 ? std::max(1, rounds / 2) : rounds;
-            for (int i = 0; i < n; ++i)
-                v.push_back(OneRelease(module, lane, urgent));
+            for (int i = 0; i < n; ++i) {
+                const Round r = way == 2 ? PlainSerial(camera, mac) : PanelRelease(up, way == 1);
+                if (r.ms < 0) {
+                    ++failed;
+                    continue;
+                }
+                v.push_back(r.ms);
+                ordered += r.stopAfterPress ? 1 : 0;
+            }
+            if (v.empty()) {
+                std::printf("%-10d %-14s no stop arrived in %d rounds\n", delay, name, n);
+                continue;
+            }
             std::sort(v.begin(), v.end());
             const double median = Median(v);
-            std::printf("%-10d %-12s %10.2f %10.2f %10.2f %12.2f\n", delay,
-                        urgent ? "urgent" : "plain-serial", median, v.front(), v.back(), median - trip);
-            std::fflush(stdout);
+            std::printf("%-10d %-14s %10.2f %10.2f %10.2f %12.2f %d of %zu%s\n", delay, name, median, v.front(),
+                        v.back(), median - trip, ordered, v.size(),
+                        failed ? (" (" + std::to_string(failed) + " without a stop)").c_str() : "");
         }
     }
     SetDelay(0);
-    ZVKNET_CloseModule(module);
-    return 0;
+    delete panel;
+    WaitIdle();
+    theApp.UnInit();
+    std::fflush(stdout);
+    std::_Exit(0);
 }

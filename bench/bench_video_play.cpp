@@ -35,12 +35,13 @@
 //    window took and those replaced in its mailbox before it could.
 //    On the image path, the players a user would start instead, each in a
 //    960x540 window on the same display server, measured as the reference
-//    is (steady first, then the same seconds): `ffplay -an -rtsp_transport
+//    is (steady first, then the same seconds), each decoding with one
+//    thread as ours does: `ffplay -an -threads 1 -rtsp_transport
 //    tcp -x 960 -y 540` (SDL's software renderer and no OpenGL window
 //    surface, SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0:
 //    under Xvfb SDL's OpenGL would be Mesa's software rasteriser, whose
 //    compiled shaders took a third of ffplay's CPU) and `mpv --no-config
-//    --hwdec=no --vo=x11 --no-audio --geometry=960x540`, each scaling as
+//    --hwdec=no --vd-lavc-threads=1 --vo=x11 --no-audio --geometry=960x540`, each scaling as
 //    ours does (the exact half by area averaging, kPlayerScale, before its
 //    output, which then scales nothing), and only on a display numbered
 //    below 10 (mpv's X11 output takes any other for a remote one and never
@@ -51,7 +52,8 @@
 //    through its IPC socket) less the pictures they dropped (ffplay's fd=,
 //    mpv's frame-drop-count and decoder-frame-drop-count). Ours is set
 //    against each per displayed picture (ours: the pictures the window
-//    took and painted).
+//    painted, paint events of its drawing surface; the pictures it took
+//    are printed beside them).
 // 2. Time to the first picture (median of the rounds, default 10): ours
 //    from open() until the widget painted the first picture (the paint
 //    event of its drawing surface after the first delivered picture);
@@ -232,8 +234,10 @@ public:
     bool startFfplay(const std::string& url)
     {
         m_kind = Kind::Ffplay;
-        return spawn({"ffplay", "-hide_banner", "-loglevel", "error", "-stats", "-an", "-rtsp_transport", "tcp",
-                      "-x", "960", "-y", "540", "-vf", kPlayerScale, "-window_title", "ffplay", url},
+        // One decoding thread, as ours decodes a 1080p stream (-threads is
+        // the decoder's option here).
+        return spawn({"ffplay", "-hide_banner", "-loglevel", "error", "-stats", "-an", "-threads", "1",
+                      "-rtsp_transport", "tcp", "-x", "960", "-y", "540", "-vf", kPlayerScale, "-window_title", "ffplay", url},
                      {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy"});
     }
 
@@ -244,7 +248,8 @@ public:
         m_log = "/tmp/vantrel-bench-mpv-" + std::to_string(::getpid()) + ".log";
         ::unlink(m_socket.c_str());
         ::unlink(m_log.c_str());
-        return spawn({"mpv", "--no-config", "--hwdec=no", "--vo=x11", "--no-audio", "--geometry=960x540",
+        return spawn({"mpv", "--no-config", "--hwdec=no", "--vd-lavc-threads=1", "--vo=x11", "--no-audio",
+                      "--geometry=960x540",
                       std::string("--vf=lavfi=[") + kPlayerScale + "]", "--rtsp-transport=tcp", "--really-quiet",
                       "--log-file=" + m_log, "--input-ipc-server=" + m_socket, url},
                      {});
@@ -593,6 +598,7 @@ int main(int argc, char** argv)
         widget.open();
         serveUntil([&] { return watch.paintedAfterPicture; }, 20000);
         const long pictures0 = watch.pictures;
+        const long painted0 = watch.painted();
         const qint64 dropped0 = widget.getThread()->mailbox()->dropped();
         const std::string load0 = loadAverage();
         const auto threadsBefore = threadsCpu();
@@ -607,6 +613,7 @@ int main(int argc, char** argv)
         const std::string load1 = loadAverage();
         const auto threadsAfter = threadsCpu();
         const long shown = watch.pictures - pictures0;
+        const long painted = watch.painted() - painted0;
         const bool gl = widget.getOpenGLPictures();
         const qint64 dropped = widget.getThread()->mailbox()->dropped() - dropped0;
         widget.close();
@@ -668,11 +675,14 @@ int main(int argc, char** argv)
         if (!gl) {
             // The players a user would start instead, in a window of the
             // same size on the same display server.
-            const double oursPerShown = shown > 0 ? 1e3 * cpu / double(shown) : -1;
-            std::printf("   ours per picture taken and painted: %.2f ms (%ld pictures, %.1f/s); with the display "
-                        "server: %.2f ms\n",
-                        oursPerShown, shown, double(shown) / wall,
-                        shown > 0 && xPct >= 0 ? (cpu + xPct * wall / 100.0) * 1e3 / double(shown) : -1.0);
+            // Ours by the pictures painted (paint events of the window's
+            // drawing surface after its first picture), as the players count
+            // the pictures they displayed; the pictures taken beside it.
+            const double oursPerShown = painted > 0 ? 1e3 * cpu / double(painted) : -1;
+            std::printf("   ours per picture painted: %.2f ms (%ld painted, %.1f/s; %ld taken, %.1f/s); with the "
+                        "display server: %.2f ms\n",
+                        oursPerShown, painted, double(painted) / wall, shown, double(shown) / wall,
+                        painted > 0 && xPct >= 0 ? (cpu + xPct * wall / 100.0) * 1e3 / double(painted) : -1.0);
             double best = -1;
             // mpv takes a display numbered 10 or more for a remote one and
             // then sends every picture through the socket, where ours uses
@@ -687,7 +697,7 @@ int main(int argc, char** argv)
             for (const bool mpv : {false, true}) {
                 if (display < 0 || display >= 10)
                     break;
-                const char* name = mpv ? "mpv --hwdec=no --vo=x11" : "ffplay (SDL software renderer)";
+                const char* name = mpv ? "mpv --hwdec=no --vd-lavc-threads=1 --vo=x11" : "ffplay -threads 1 (SDL software renderer)";
                 const PlayerResult p = measurePlayer(mpv, urlText, seconds, xServer);
                 if (!p.ok) {
                     std::printf("   %s: did not play steadily within 60 s\n", name);
@@ -706,7 +716,7 @@ int main(int argc, char** argv)
                             p.shown > 0 ? (p.cpuS + p.xPct * p.wallS / 100.0) * 1e3 / p.shown : -1.0,
                             per > 0 ? oursPerShown / per : -1.0,
                             per > 0 && p.xPct >= 0 && xPct >= 0
-                                ? ((cpu + xPct * wall / 100.0) * 1e3 / double(shown))
+                                ? ((cpu + xPct * wall / 100.0) * 1e3 / double(painted))
                                       / ((p.cpuS + p.xPct * p.wallS / 100.0) * 1e3 / p.shown)
                                 : -1.0);
             }
