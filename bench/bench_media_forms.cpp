@@ -233,7 +233,7 @@ int main(int argc, char** argv)
     }
     QUIHelper::initMain(true);
     QApplication app(argc, argv);
-    vantrelInitResources();
+    VantrelInitResources();
     bench::LabController controller;
     QWidget window;
     window.resize(1400, 900);

@@ -691,7 +691,7 @@ int main(int argc, char** argv)
     }
     QUIHelper::initMain(true);
     QApplication app(argc, argv);
-    vantrelInitResources();
+    VantrelInitResources();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

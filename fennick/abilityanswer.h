@@ -36,7 +36,7 @@ public:
     {
         out.clear();
         m_count = 0;
-        const bool whole = NextBlock(sizeof(Entry), room, &m_count, [&](const char* p) {
+        const bool whole = nextBlock(sizeof(Entry), room, &m_count, [&](const char* p) {
             Entry e;
             std::memcpy(&e, p, sizeof e);
             out.push_back(e);
@@ -48,7 +48,7 @@ public:
 
 private:
     template <class Keep>
-    bool NextBlock(std::size_t entrySize, std::size_t room, uint32_t* count, Keep keep)
+    bool nextBlock(std::size_t entrySize, std::size_t room, uint32_t* count, Keep keep)
     {
         m_started = false;
         if (std::size_t(m_end - m_at) < sizeof(uint32_t))

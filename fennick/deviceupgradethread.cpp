@@ -24,7 +24,7 @@ void UpdateThreadCountManager::release()
     m_released.wakeAll();
 }
 
-void UpdateThreadCountManager::waitForRelease(unsigned long ms)
+void UpdateThreadCountManager::WaitForRelease(unsigned long ms)
 {
     QMutexLocker lock(&m_objMutex);
     m_released.wait(&m_objMutex, ms);
@@ -36,7 +36,7 @@ int UpdateThreadCountManager::getCount()
     return m_nCount;
 }
 
-bool UpdateThreadCountManager::tryRequest(int limit)
+bool UpdateThreadCountManager::TryRequest(int limit)
 {
     QMutexLocker lock(&m_objMutex);
     if (limit > 0 && m_nCount >= limit)
@@ -153,13 +153,13 @@ void DeviceUpgradeThread::run()
     // one counts as no limit, like 0.
     bool slot = false;
     while (m_running.load()) {
-        if (UpdateThreadCountManager::tryRequest(m_events->UpgradeThreadMax())) {
+        if (UpdateThreadCountManager::TryRequest(m_events->UpgradeThreadMax())) {
             slot = true;
             break;
         }
         // Bounded: the limit may also change (it is read anew) or the
         // upload be cancelled.
-        UpdateThreadCountManager::waitForRelease(kSlotPollMs);
+        UpdateThreadCountManager::WaitForRelease(kSlotPollMs);
     }
     if (!slot) {
         report(kUpgradeCancelled);

@@ -26,10 +26,10 @@ public:
     static int getCount();
     // Takes a slot when fewer than limit are held (limit 0 or less: no
     // limit). True when a slot was taken.
-    static bool tryRequest(int limit);
+    static bool TryRequest(int limit);
     // Waits at most ms for a slot to be released (an upload waiting for a
     // slot tries again at once instead of at its next poll).
-    static void waitForRelease(unsigned long ms);
+    static void WaitForRelease(unsigned long ms);
 
 private:
     static QWaitCondition m_released;

@@ -5,6 +5,7 @@
 #include "deviceobject.h"
 #include "fennickapp.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 
@@ -363,6 +364,32 @@ QList<WaitedWalk> WaitedWalks()
             waited.append(w);
     }
     return waited;
+}
+
+QStringList WaitedWalkLines()
+{
+    QStringList lines;
+    const QString line = QStringLiteral("%1: %2");
+    const QString comma = QStringLiteral(", ");
+    for (const WaitedWalk& walk : WaitedWalks())
+        lines.append(line.arg(walk.what, walk.macs.join(comma)));
+    // A save's job and its write are one line.
+    lines.removeDuplicates();
+    return lines;
+}
+
+QString StoppedWalkText(const WalkReport& report)
+{
+    const QString none = QStringLiteral("-");
+    const QString comma = QStringLiteral(", ");
+    QString text = QCoreApplication::translate("LaneWalk", "Stopped. Written: %1. Not written: %2.")
+                       .arg(report.written.isEmpty() ? none : report.written.join(comma),
+                            report.notWritten.isEmpty() ? none : report.notWritten.join(comma));
+    if (!report.noAnswer.isEmpty()) {
+        text += QStringLiteral(" %1: %2.").arg(QCoreApplication::translate("LaneWalk", "No answer"),
+                                              report.noAnswer.join(comma));
+    }
+    return text;
 }
 
 QList<WalkReport> StopLaneWalks(int waitMs)

@@ -174,6 +174,10 @@ struct WaitedWalk
     QStringList macs;
 };
 QList<WaitedWalk> WaitedWalks();
+// WaitedWalks as a window shows it (any thread): one line per save, command
+// or run, "<what>: <MAC>, <MAC>" (a save's job and its write are one line);
+// empty when nothing is waited for.
+QStringList WaitedWalkLines();
 
 // The program closes (GUI thread): every registered walk ends, within waitMs
 // in all (BeginLaneWalksClose first, when the caller has not called it). A Stop walk stops between two cameras: the camera being served
@@ -186,6 +190,11 @@ QList<WaitedWalk> WaitedWalks();
 // not written, one whose write began is left to its write's walk. The close
 // is over then: walks started afterwards are not stopped by it.
 QList<WalkReport> StopLaneWalks(int waitMs);
+
+// The text that says what a stopped walk wrote ("Stopped. Written: ... Not
+// written: ...", then "No answer: ..." when a camera gave none; "-" for
+// none), translated (context "LaneWalk").
+QString StoppedWalkText(const WalkReport& report);
 
 // The walk over camera objects: op on each camera, on its lane, with the
 // batch rules: each camera's code is kept (DeviceObject::SetConfigStatusInfo),

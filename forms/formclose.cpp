@@ -1,9 +1,10 @@
-// What the program's close and the controller's busy work see of the forms'
-// saves and commands: what each is called, the text of a stopped one, and
-// the close in steps. The close has one registry, the lane walks'
-// (fennick/lanewalk.h): every save and command of the forms, and every other
-// run of writes that asks for it (the search tab's password change), is a
-// walk registered there with its close rule.
+// What the controller's busy work and the program's close see of the forms'
+// saves and commands: what each is called. The close itself is the core's:
+// every save and command of the forms, and every other run of writes that
+// asks for it (the search tab's password change), is a lane walk registered
+// with its close rule (fennick/lanewalk.h: BeginLaneWalksClose,
+// WaitedWalkLines, StopLaneWalks, StoppedWalkText), which the main window
+// calls. The CameraForm names below only hand over to it.
 #include "cameraform.h"
 
 QString CameraForm::BatchName()
@@ -48,14 +49,7 @@ QString CameraForm::CommandName(ZVK_CMD_TYPE command)
 
 QString CameraForm::StoppedText(const StoppedBatch& batch)
 {
-    const QString none = QStringLiteral("-");
-    const QString comma = QStringLiteral(", ");
-    QString text = tr("Stopped. Written: %1. Not written: %2.")
-                       .arg(batch.written.isEmpty() ? none : batch.written.join(comma),
-                            batch.notWritten.isEmpty() ? none : batch.notWritten.join(comma));
-    if (!batch.noAnswer.isEmpty())
-        text += QStringLiteral(" %1: %2.").arg(tr("No answer"), batch.noAnswer.join(comma));
-    return text;
+    return fennick::StoppedWalkText(batch);
 }
 
 void CameraForm::BeginClose()
@@ -65,14 +59,7 @@ void CameraForm::BeginClose()
 
 QStringList CameraForm::CloseWaitingFor()
 {
-    QStringList lines;
-    const QString line = QStringLiteral("%1: %2");
-    const QString comma = QStringLiteral(", ");
-    for (const fennick::WaitedWalk& walk : fennick::WaitedWalks())
-        lines.append(line.arg(walk.what, walk.macs.join(comma)));
-    // A save's job and its write are one line.
-    lines.removeDuplicates();
-    return lines;
+    return fennick::WaitedWalkLines();
 }
 
 QList<CameraForm::StoppedBatch> CameraForm::StopBatches(int waitMs)

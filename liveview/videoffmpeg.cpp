@@ -172,7 +172,7 @@ void VideoFFmpeg::setFrames(const QList<QWidget*>& frames)
     std::vector<std::unique_ptr<LiveWindow>> owned;
     QList<LiveWindow*> windows;
     for (QWidget* frame : frames) {
-        FFmpegWidget* video = videoWidgetOf(frame);
+        FFmpegWidget* video = VideoWidgetOf(frame);
         if (!frame)
             owned.push_back(nullptr);
         else if (m_windowMaker)
@@ -197,7 +197,7 @@ QList<QWidget*> VideoFFmpeg::frames() const
     return out;
 }
 
-FFmpegWidget* VideoFFmpeg::videoWidgetOf(QWidget* frame)
+FFmpegWidget* VideoFFmpeg::VideoWidgetOf(QWidget* frame)
 {
     if (!frame)
         return nullptr;
@@ -210,7 +210,7 @@ QList<FFmpegWidget*> VideoFFmpeg::getVideoWidgets() const
 {
     QList<FFmpegWidget*> out;
     for (QWidget* frame : frames())
-        if (FFmpegWidget* widget = videoWidgetOf(frame))
+        if (FFmpegWidget* widget = VideoWidgetOf(frame))
             out.append(widget);
     return out;
 }

@@ -161,7 +161,7 @@ public:
     // The video widget of each window that still exists, in list order.
     QList<FFmpegWidget*> getVideoWidgets() const;
     // The video widget a frame drives (the frame itself or its direct child).
-    static FFmpegWidget* videoWidgetOf(QWidget* frame);
+    static FFmpegWidget* VideoWidgetOf(QWidget* frame);
     // Pauses (hold) or resumes every window's video widget but `except`.
     // The manager does it whenever a video widget of the program announces
     // full screen (FullScreenRelay); a window frame that handles full

@@ -100,7 +100,7 @@ void CAddThread::run()
     m_app->EndBusy(busyName());
     if (result.stopped)
         return;
-    emit AddFinished(ip, int(result.code), result.mac);
+    emit addFinished(ip, int(result.code), result.mac);
 }
 
 CAddThread::Outcome CAddThread::addCamera(const _ZVK_ADDDEVICE_CFG_S& record, const QString& ip,

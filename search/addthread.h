@@ -62,7 +62,7 @@ public:
 signals:
     // A run has ended: result 0 when the camera was handed to the controller
     // (mac: its registry key), else the login's or the failed read's code.
-    void AddFinished(QString ip, int result, QString mac);
+    void addFinished(QString ip, int result, QString mac);
 
 protected:
     void run() override;

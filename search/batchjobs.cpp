@@ -47,7 +47,7 @@ CBatchJob::CBatchJob(FennickApp* app, QObject* parent)
 
 CBatchJob::~CBatchJob()
 {
-    StopAndWait();
+    stopAndWait();
     if (m_run) {
         QMutexLocker lock(&m_run->lock);
         m_run->job = nullptr;
@@ -102,7 +102,7 @@ bool CBatchJob::StopAsked() const
     return m_run && m_run->walk && m_run->walk->StopAsked();
 }
 
-void CBatchJob::StopAndWait()
+void CBatchJob::stopAndWait()
 {
     Stop();
     const QDeadlineTimer bound{qint64(kEndWaitMs)};

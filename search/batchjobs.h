@@ -17,7 +17,7 @@
 //     turn that runs late (a slow camera ahead of it on its lane) touches
 //     nothing that has gone; a turn dropped unrun at shut-down ends the run;
 //   - Stop() ends a run between two cameras and cuts its pause short;
-//     StopAndWait() and the destructor wait (bounded) for the turn under
+//     stopAndWait() and the destructor wait (bounded) for the turn under
 //     way; the run's end is the job's finished() signal;
 //   - a run marks the controller busy (FennickApp::BeginBusy), and a job
 //     that sends broadcasts holds the shared broadcast sockets for its run
@@ -64,9 +64,9 @@ public:
     // Stop() and wait until the run has ended: at most kEndWaitMs, which
     // covers one camera's turn (bounded by the SDK's time-outs), before an
     // overrun is logged; the turn then ends on its own.
-    void StopAndWait();
+    void stopAndWait();
     static constexpr unsigned long kEndWaitMs = 30000;
-    // Ends every later wait of StopAndWait (and of the destructor) by
+    // Ends every later wait of stopAndWait (and of the destructor) by
     // deadline when it comes before kEndWaitMs: the program's close hands in
     // what is left of its budget.
     void limitEndWait(const QDeadlineTimer& deadline) { m_endBy = deadline; }

@@ -69,7 +69,7 @@ FormParamCustomerTab::FormParamCustomerTab(const char* objectName, QWidget* pare
 
 FormParamCustomerTab::~FormParamCustomerTab() = default;
 
-void FormParamCustomerTab::layOut(const char* rowName, std::initializer_list<QWidget*> top)
+void FormParamCustomerTab::LayOut(const char* rowName, std::initializer_list<QWidget*> top)
 {
     m_rows.Line(top)->setObjectName(QLatin1String(rowName));
     m_rows.column()->addWidget(textEdit);
@@ -107,7 +107,7 @@ void FormParamCustomerTab::slot_defaultTip()
     m_tip->Clear();
 }
 
-bool FormParamCustomerTab::fetch(std::function<void(CustomerFetch&)> job,
+bool FormParamCustomerTab::Fetch(std::function<void(CustomerFetch&)> job,
                                  std::function<void(const CustomerFetch&)> done)
 {
     if (IsLoading())
@@ -137,7 +137,7 @@ bool FormParamCustomerTab::fetch(std::function<void(CustomerFetch&)> job,
     return true;
 }
 
-void FormParamCustomerTab::showDownload(const CustomerFetch& f)
+void FormParamCustomerTab::ShowDownload(const CustomerFetch& f)
 {
     if (f.received > 0)
         textEdit->setPlainText(f.text);
@@ -152,7 +152,7 @@ FormParamCustomerFixedFile::FormParamCustomerFixedFile(const char* objectName, c
                                                        QWidget* parent, FennickApp* app)
     : FormParamCustomerTab(objectName, parent, app), m_path(path)
 {
-    layOut("horizontalLayout", {pushButton_refresh, label_tipMessage});
+    LayOut("horizontalLayout", {pushButton_refresh, label_tipMessage});
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -162,7 +162,7 @@ void FormParamCustomerFixedFile::Load()
     FennickApp* app = m_app;
     const QString mac = Mac();
     const QByteArray path(m_path);
-    fetch(
+    Fetch(
         [app, mac, path](CustomerFetch& f) {
             const QSharedPointer<DeviceObject> camera = app->QueryObject(mac);
             if (!camera || !camera->IsDeviceOpen())
@@ -188,7 +188,7 @@ void FormParamCustomerFixedFile::Load()
                 textEdit->setPlainText(tr("Not supported in current version!"));
                 break;
             case CustomerFetch::ReadFailed: slot_failedTip(); break;
-            case CustomerFetch::Fetched: showDownload(f); break;
+            case CustomerFetch::Fetched: ShowDownload(f); break;
             }
         });
 }
@@ -220,17 +220,17 @@ bool FormParamCustomerPtzPreset::IsSupportDownloadFile(const _ZVK_EVENT_DEVICE_I
 FormParamCustomerOem::FormParamCustomerOem(QWidget* parent, FennickApp* app)
     : FormParamCustomerTab("FormParamCustomerOem", parent, app)
 {
-    QLabel* files = rows().MakeLabel("label_files", tr("File list:"));
-    comboBox_files = new QComboBox(rows().parent());
+    QLabel* files = Rows().MakeLabel("label_files", tr("File list:"));
+    comboBox_files = new QComboBox(Rows().parent());
     comboBox_files->setObjectName(QStringLiteral("comboBox_files"));
     comboBox_files->setMinimumWidth(120);
     comboBox_files->setStyleSheet(QStringLiteral("QComboBox{combobox-popup:0;}"));
     comboBox_files->setMaxVisibleItems(20);
-    QLabel* totalTip = rows().MakeLabel("label_totalTip", tr("Total:"));
-    label_total = rows().MakeLabel("label_total", QStringLiteral("0"));
+    QLabel* totalTip = Rows().MakeLabel("label_totalTip", tr("Total:"));
+    label_total = Rows().MakeLabel("label_total", QStringLiteral("0"));
     label_total->setMinimumWidth(30);
     pushButton_refresh->setMinimumWidth(80);
-    layOut("horizontalLayout_2",
+    LayOut("horizontalLayout_2",
            {files, comboBox_files, totalTip, label_total, pushButton_refresh, label_tipMessage});
     QMetaObject::connectSlotsByName(this);
 }
@@ -249,7 +249,7 @@ void FormParamCustomerOem::Load()
     m_httpPort = 0;
     FennickApp* app = m_app;
     const QString mac = Mac();
-    fetch(
+    Fetch(
         [app, mac](CustomerFetch& f) {
             const QSharedPointer<DeviceObject> camera = app->QueryObject(mac);
             if (!camera || !camera->IsDeviceOpen())
@@ -332,7 +332,7 @@ void FormParamCustomerOem::on_comboBox_files_currentIndexChanged(const QString& 
     if (!camerafiles::IsListableOemName(bytes))
         return;
     const QByteArray path = QByteArray(camerafiles::kOemFolder) + bytes;
-    fetch(
+    Fetch(
         [app, mac, path, port](CustomerFetch& f) {
             const QSharedPointer<DeviceObject> camera = app->QueryObject(mac);
             if (!camera || !camera->IsDeviceOpen())
@@ -341,6 +341,6 @@ void FormParamCustomerOem::on_comboBox_files_currentIndexChanged(const QString& 
         },
         [this](const CustomerFetch& f) {
             if (f.outcome == CustomerFetch::Fetched)
-                showDownload(f);
+                ShowDownload(f);
         });
 }

@@ -79,15 +79,15 @@ protected:
     FormParamCustomerTab(const char* objectName, QWidget* parent, FennickApp* app);
     // The tab's rows: the subclass makes its widgets here, then lays out
     // the row above the text area (rowName, its widgets) and the text area.
-    FormRows& rows() { return m_rows; }
-    void layOut(const char* rowName, std::initializer_list<QWidget*> top);
+    FormRows& Rows() { return m_rows; }
+    void LayOut(const char* rowName, std::initializer_list<QWidget*> top);
     // Runs a fetch on the read thread; done(fetch) follows on this thread.
     // False when a read already runs.
-    bool fetch(std::function<void(CustomerFetch&)> job,
+    bool Fetch(std::function<void(CustomerFetch&)> job,
                std::function<void(const CustomerFetch&)> done);
     // Shows a download's outcome: the text when bytes came, the red tip when
     // the result is not 0.
-    void showDownload(const CustomerFetch& f);
+    void ShowDownload(const CustomerFetch& f);
 
     FennickApp* const m_app;
     QPushButton* pushButton_refresh;

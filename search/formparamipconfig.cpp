@@ -66,7 +66,7 @@ FormParamIPConfig::FormParamIPConfig(QWidget* parent, FennickApp* app)
 
 FormParamIPConfig::~FormParamIPConfig()
 {
-    m_worker.StopAndWait();
+    m_worker.stopAndWait();
 }
 
 void FormParamIPConfig::UpdateInfo(const QStringList& macs)
@@ -286,6 +286,6 @@ void FormParamIPConfig::OnConfigIPFinish()
 void FormParamIPConfig::closeEvent(QCloseEvent* event)
 {
     hide();
-    emit closeWindow();
+    emit CloseWindow();
     QWidget::closeEvent(event);
 }

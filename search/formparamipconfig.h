@@ -72,7 +72,7 @@ public slots:
     void OnConfigIPFinish();
 
 signals:
-    void closeWindow();
+    void CloseWindow();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

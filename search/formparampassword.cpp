@@ -86,7 +86,7 @@ FormParamPassword::~FormParamPassword()
     // Nothing of the worker reaches the pop-up any more; its run ends
     // between two cameras.
     disconnect(&m_worker, nullptr, this, nullptr);
-    m_worker.StopAndWait();
+    m_worker.stopAndWait();
 }
 
 void FormParamPassword::UpdateInfo(const QStringList& macs)

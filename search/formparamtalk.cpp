@@ -49,7 +49,7 @@ FormParamTalk::FormParamTalk(QWidget* parent, FennickApp* controller)
     column->addStretch();
 
     m_capture = new AudioCapture(this);
-    connect(m_capture, &AudioCapture::captureEnded, this, &FormParamTalk::CaptureEnded, Qt::QueuedConnection);
+    connect(m_capture, &AudioCapture::captureEnded, this, &FormParamTalk::captureEnded, Qt::QueuedConnection);
     connect(m_open, &QPushButton::clicked, this, &FormParamTalk::on_pushButton_openTalk_clicked);
     connect(m_close, &QPushButton::clicked, this, &FormParamTalk::on_pushButton_closeTalk_clicked);
 }
@@ -100,7 +100,7 @@ void FormParamTalk::on_pushButton_openTalk_clicked()
         // The channels open all the same: the cameras are told to listen,
         // and the pop-up says why they hear nothing.
         if (!m_capture->open())
-            ShowNoSound();
+            showNoSound();
     }
     const std::shared_ptr<Link> link = m_link;
     fennick::PostCall(QString::fromLatin1(kLane), [link]() { link->app->OpenTalk(); });
@@ -122,14 +122,14 @@ void FormParamTalk::on_pushButton_closeTalk_clicked()
     m_close->setEnabled(false);
 }
 
-void FormParamTalk::CaptureEnded()
+void FormParamTalk::captureEnded()
 {
     const QString why = m_capture->lastError();
     if (!why.isEmpty() && m_talking)
-        ShowNoSound();
+        showNoSound();
 }
 
-void FormParamTalk::ShowNoSound()
+void FormParamTalk::showNoSound()
 {
     if (AudioBackendFailed())
         m_state->setText(tr("The sound module could not be loaded: the cameras receive no sound."));

@@ -53,9 +53,9 @@ public slots:
 
 private:
     struct Link;
-    void CaptureEnded();
+    void captureEnded();
     // Why the cameras hear nothing: no microphone, or no sound module.
-    void ShowNoSound();
+    void showNoSound();
 
     QPushButton* m_open = nullptr;
     QPushButton* m_close = nullptr;

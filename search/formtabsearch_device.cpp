@@ -47,7 +47,7 @@ void FormTabSearch::slot_addDevice(QString szHexParam)
         return;
     if (!m_addThread) {
         m_addThread = std::make_unique<CAddThread>(m_app);
-        connect(m_addThread.get(), &CAddThread::AddFinished, this, &FormTabSearch::slot_addFinished);
+        connect(m_addThread.get(), &CAddThread::addFinished, this, &FormTabSearch::slot_addFinished);
     }
     // A request while a camera is being added is dropped.
     m_addThread->StartThread(&record);

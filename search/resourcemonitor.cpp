@@ -32,7 +32,7 @@ CUpdateResourceMonitorThread::CUpdateResourceMonitorThread(FennickApp* app, unsi
       m_state(std::make_shared<State>())
 {
     m_pause->setSingleShot(true);
-    connect(m_pause, &QTimer::timeout, this, &CUpdateResourceMonitorThread::ReadNow);
+    connect(m_pause, &QTimer::timeout, this, &CUpdateResourceMonitorThread::readNow);
 }
 
 CUpdateResourceMonitorThread::~CUpdateResourceMonitorThread()
@@ -51,7 +51,7 @@ int CUpdateResourceMonitorThread::StartThread(const QString& mac)
         m_state->active = true;
         ++m_state->generation;
     }
-    ReadNow();
+    readNow();
     return 0;
 }
 
@@ -68,7 +68,7 @@ int CUpdateResourceMonitorThread::StopThread()
     return 0;
 }
 
-bool CUpdateResourceMonitorThread::IsMonitoring() const
+bool CUpdateResourceMonitorThread::isMonitoring() const
 {
     std::lock_guard<std::mutex> lock(m_state->lock);
     return m_state->active && m_state->run;
@@ -96,7 +96,7 @@ bool CUpdateResourceMonitorThread::wait(QDeadlineTimer deadline)
     return !m_state->active;
 }
 
-void CUpdateResourceMonitorThread::ReadNow()
+void CUpdateResourceMonitorThread::readNow()
 {
     const std::shared_ptr<State> state = m_state;
     QString mac;
@@ -154,6 +154,6 @@ void CUpdateResourceMonitorThread::Answer(quint64 generation, bool ok, float cpu
     }
     if (ok)
         emit UpdateResourceMonitorInfo(cpu, mem);
-    if (IsMonitoring() && !m_pause->isActive())
+    if (isMonitoring() && !m_pause->isActive())
         m_pause->start(int(m_periodMs));
 }

@@ -43,7 +43,7 @@ public:
     // Asks it to end (at once unless a read is on its way). Returns 0.
     int StopThread();
     // Whether it runs and has not been asked to end.
-    bool IsMonitoring() const;
+    bool isMonitoring() const;
     // Whether its run has not ended (a pause, or a read on its way).
     bool isRunning() const;
     // Waits, within the deadline, until the run has ended; true when it
@@ -58,7 +58,7 @@ signals:
 private:
     struct State;
     // Posts one read on the camera's lane (GUI thread).
-    void ReadNow();
+    void readNow();
     // The answer of a read of run `generation`, on the GUI thread.
     void Answer(quint64 generation, bool ok, float cpu, int mem);
 

@@ -10,7 +10,7 @@
 
 #include "fennick/appconfig.h"
 #include "fennick/applog.h"
-#include "forms/cameraform.h"
+#include "fennick/lanewalk.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -376,23 +376,25 @@ void MainWindow::closeEvent(QCloseEvent* event)
     auto progress = std::make_unique<CloseProgress>(
         g_closeBudgetMs > 0 ? g_closeBudgetMs.load() : CloseProgress::kBudgetMs, g_closeWindowDelayMs.load());
 
-    // A save of the configuration pages over several cameras stops between
+    // The core's close (fennick/lanewalk.h) ends every run of writes
+    // registered with it: the pages' saves and commands, the search tab's
+    // password change. One over several cameras stops between
     // two cameras: the camera being written finishes, no later camera is
     // written. Any other save or command, its reads before its write
     // included, waiting on its camera's lane or under way, finishes within
     // the close's budget; one that does not is never sent afterwards. What
     // was not written, and which camera gave no answer, is logged and said.
-    CameraForm::BeginClose();
-    progress->setWaitingFor([]() { return CameraForm::CloseWaitingFor(); });
-    progress->waitUntil([]() { return CameraForm::CloseWaitingFor().isEmpty(); },
+    fennick::BeginLaneWalksClose();
+    progress->setWaitingFor([]() { return fennick::WaitedWalkLines(); });
+    progress->waitUntil([]() { return fennick::WaitedWalkLines().isEmpty(); },
                         g_writesWaitMs > 0 ? g_writesWaitMs.load() : -1);
-    const QList<CameraForm::StoppedBatch> stopped = CameraForm::StopBatches(0);
+    const QList<fennick::WalkReport> stopped = fennick::StopLaneWalks(0);
     QStringList said;
-    for (const CameraForm::StoppedBatch& batch : stopped) {
-        const QString text = CameraForm::StoppedText(batch);
-        VANTREL_LOG(WX_DEBUG_ERROR, "%s: %s", qPrintable(batch.what), qPrintable(text));
-        if (!batch.notWritten.isEmpty() || !batch.noAnswer.isEmpty())
-            said.append(batch.what + QStringLiteral(": ") + text);
+    for (const fennick::WalkReport& report : stopped) {
+        const QString text = fennick::StoppedWalkText(report);
+        VANTREL_LOG(WX_DEBUG_ERROR, "%s: %s", qPrintable(report.what), qPrintable(text));
+        if (!report.notWritten.isEmpty() || !report.noAnswer.isEmpty())
+            said.append(report.what + QStringLiteral(": ") + text);
     }
     // The host window is the one maximised.
     AppConfig::IsMax = window() != this ? window()->isMaximized() : isMaximized();

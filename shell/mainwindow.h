@@ -51,8 +51,9 @@ public:
     // How closeEvent ends the process (default: exit with the given status,
     // no destructor of the window tree running). Tests replace it.
     static void setProcessEnd(std::function<void(int status)> end);
-    // How long the close waits, at most, for the saves and commands of the
-    // configuration pages (CameraForm::StopBatches) within its budget
+    // How long the close waits, at most, for the saves, commands and other
+    // runs of writes registered for the close (fennick::StopLaneWalks)
+    // within its budget
     // (CloseProgress::kBudgetMs); 0 or less: the budget. Tests set less.
     static void setWritesWait(int ms);
     // When the close's window shows (negative: CloseProgress::kShowAfterMs).

@@ -12,7 +12,8 @@
 #      VANTREL_LAB_TESTS=OFF leaves the lab's programs out);
 #   5. each fuzz target for a short bounded time (libFuzzer, FUZZ_SECONDS),
 #      as many side by side as there are jobs;
-#   6. the unit tests under AddressSanitizer and UBSan, from the clang build;
+#   6. the unit tests under AddressSanitizer and UBSan, from the clang build,
+#      and the layer table's include check (layer_includes, tools/layer-check.py);
 #   7. the integration tests of the gcc build (lab tests run inside the
 #      project's own network namespaces, see tools/lab), the simulator's
 #      tests, and the unit tests whose checks differ under a sanitizer

@@ -95,21 +95,21 @@ void FormUiSkin::buildForm()
     horizontalLayout->addStretch();
     gridLayout_4->addLayout(horizontalLayout, 0, 0);
 
-    widgetColor = new QWidget(contents);
-    widgetColor->setObjectName("widgetColor");
-    auto* gridLayout_2 = new QGridLayout(widgetColor);
+    m_widgetColor = new QWidget(contents);
+    m_widgetColor->setObjectName("widgetColor");
+    auto* gridLayout_2 = new QGridLayout(m_widgetColor);
     gridLayout_2->setObjectName("gridLayout_2");
     gridLayout_2->setContentsMargins(0, 9, 0, 0);
     const QStringList keys = QUIConfig::colorKeys();
     for (int i = 0; i < 8; ++i) {
         auto* row = new QHBoxLayout();
         row->setObjectName(QString("horizontalLayout_%1").arg(i + 3));
-        auto* label = new QLabel(tr(kRoleLabels[i]), widgetColor);
+        auto* label = new QLabel(tr(kRoleLabels[i]), m_widgetColor);
         label->setObjectName("lab" + keys.at(i));
         label->setMinimumWidth(120);
-        auto* button = new QPushButton(widgetColor);
+        auto* button = new QPushButton(m_widgetColor);
         button->setObjectName("btn" + keys.at(i));
-        auto* edit = new QLineEdit(widgetColor);
+        auto* edit = new QLineEdit(m_widgetColor);
         edit->setObjectName("txt" + keys.at(i));
         edit->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         row->addWidget(label);
@@ -117,16 +117,16 @@ void FormUiSkin::buildForm()
         row->addWidget(edit);
         row->addStretch();
         gridLayout_2->addLayout(row, i, 0);
-        labels << label;
-        colorButtons << button;
-        colorEdits << edit;
+        m_labels << label;
+        m_colorButtons << button;
+        m_colorEdits << edit;
     }
     auto* horizontalLayout_2 = new QHBoxLayout();
     horizontalLayout_2->setObjectName("horizontalLayout_2");
     auto* label_customTips = new QLabel(
         tr("Note:Closing the window will clear the user-defined color configuration, please export the "
            "configuration file in time to save the current configuration."),
-        widgetColor);
+        m_widgetColor);
     label_customTips->setObjectName("label_customTips");
     label_customTips->setMinimumWidth(500);
     label_customTips->setWordWrap(true);
@@ -136,11 +136,11 @@ void FormUiSkin::buildForm()
 
     auto* horizontalLayout_11 = new QHBoxLayout();
     horizontalLayout_11->setObjectName("horizontalLayout_11");
-    auto* pushButton_import = new QPushButton(tr("Import"), widgetColor);
+    auto* pushButton_import = new QPushButton(tr("Import"), m_widgetColor);
     pushButton_import->setObjectName("pushButton_import");
-    auto* pushButton_export = new QPushButton(tr("Export"), widgetColor);
+    auto* pushButton_export = new QPushButton(tr("Export"), m_widgetColor);
     pushButton_export->setObjectName("pushButton_export");
-    label_tipMessage = new QLabel(widgetColor);
+    label_tipMessage = new QLabel(m_widgetColor);
     label_tipMessage->setObjectName("label_tipMessage");
     m_tip = new TipLabel(label_tipMessage, this);
     label_tipMessage->setMinimumWidth(200);
@@ -151,7 +151,7 @@ void FormUiSkin::buildForm()
     horizontalLayout_11->addStretch();
     gridLayout_2->addLayout(horizontalLayout_11, 9, 0);
 
-    gridLayout_4->addWidget(widgetColor, 1, 0);
+    gridLayout_4->addWidget(m_widgetColor, 1, 0);
     gridLayout_4->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 4, 0);
     scrollArea->setWidget(contents);
     gridLayout->addWidget(scrollArea, 0, 0);
@@ -160,16 +160,16 @@ void FormUiSkin::buildForm()
 void FormUiSkin::initArray()
 {
     for (int i = 0; i < 4; ++i) {
-        skinNames << QString::fromLatin1(kSkinNames[i]);
-        skinTypes << i;
+        m_skinNames << QString::fromLatin1(kSkinNames[i]);
+        m_skinTypes << i;
     }
 }
 
 void FormUiSkin::initOther()
 {
-    for (QPushButton* button : widgetColor->findChildren<QPushButton*>())
+    for (QPushButton* button : m_widgetColor->findChildren<QPushButton*>())
         connect(button, SIGNAL(pressed()), this, SLOT(buttonClick()));
-    for (QLineEdit* edit : widgetColor->findChildren<QLineEdit*>())
+    for (QLineEdit* edit : m_widgetColor->findChildren<QLineEdit*>())
         connect(edit, SIGNAL(textChanged(QString)), this, SLOT(textChange(QString)));
 }
 
@@ -190,10 +190,10 @@ void FormUiSkin::init()
 
     comboBox_skinStyle->blockSignals(true);
     comboBox_skinStyle->clear();
-    for (int i = 0; i < skinNames.size(); ++i) {
-        if (skinTypes.at(i) == 3 && !customValid)
+    for (int i = 0; i < m_skinNames.size(); ++i) {
+        if (m_skinTypes.at(i) == 3 && !customValid)
             continue;
-        comboBox_skinStyle->insertItem(i, tr(skinNames.at(i).toLatin1().constData()), skinTypes.at(i));
+        comboBox_skinStyle->insertItem(i, tr(m_skinNames.at(i).toLatin1().constData()), m_skinTypes.at(i));
     }
     if (!customValid && UiHost::instance()->skinType() == 3) {
         UiHost::instance()->setSkinType(0);
@@ -204,7 +204,7 @@ void FormUiSkin::init()
 
     checkBox_customSkin->setChecked(false);
     checkBox_customSkin->setEnabled(false);
-    widgetColor->setEnabled(false);
+    m_widgetColor->setEnabled(false);
 
     const int index = comboBox_skinStyle->findData(UiHost::instance()->skinType());
     if (index >= 0)
@@ -226,7 +226,7 @@ void FormUiSkin::on_comboBox_skinStyle_currentIndexChanged(int index)
     } else {
         checkBox_customSkin->setEnabled(true);
     }
-    widgetColor->setEnabled(false);
+    m_widgetColor->setEnabled(false);
     changeWidgetColorPanel();
 }
 
@@ -241,13 +241,13 @@ void FormUiSkin::changeWidgetColorPanel()
     }
 }
 
-void FormUiSkin::on_checkBox_customSkin_toggled(bool checked) { widgetColor->setEnabled(checked); }
+void FormUiSkin::on_checkBox_customSkin_toggled(bool checked) { m_widgetColor->setEnabled(checked); }
 
 void FormUiSkin::initColor()
 {
     for (int i = 0; i < 8; ++i) {
-        colorEdits.at(i)->setText(QString());
-        colorButtons.at(i)->setStyleSheet(QString());
+        m_colorEdits.at(i)->setText(QString());
+        m_colorButtons.at(i)->setStyleSheet(QString());
     }
 }
 
@@ -260,8 +260,8 @@ void FormUiSkin::checkColor(QString str)
         if (index < 0)
             continue;
         const QString value = str.mid(index + key.length(), 7);
-        setColor(colorEdits.at(i), value);
-        roleValues[i] = value;
+        setColor(m_colorEdits.at(i), value);
+        m_roleValues[i] = value;
     }
 }
 
@@ -273,8 +273,8 @@ void FormUiSkin::setColor(QLineEdit* txt, QString strColor)
 
 int FormUiSkin::rowOfLineEdit(QObject* edit) const
 {
-    for (int i = 0; i < colorEdits.size(); ++i)
-        if (colorEdits.at(i) == edit)
+    for (int i = 0; i < m_colorEdits.size(); ++i)
+        if (m_colorEdits.at(i) == edit)
             return i;
     return -1;
 }
@@ -283,7 +283,7 @@ void FormUiSkin::textChange(QString text)
 {
     const int row = rowOfLineEdit(sender());
     if (row >= 0)
-        setColor(colorButtons.at(row), text);
+        setColor(m_colorButtons.at(row), text);
 }
 
 void FormUiSkin::setColor(QPushButton* btn, QString strColor)
@@ -291,9 +291,9 @@ void FormUiSkin::setColor(QPushButton* btn, QString strColor)
     if (!strColor.startsWith("#") || strColor.length() < 7)
         return;
     btn->setStyleSheet(QString("QPushButton{background-color:%1}").arg(strColor));
-    const int row = colorButtons.indexOf(btn);
+    const int row = m_colorButtons.indexOf(btn);
     if (row >= 0)
-        changeQss(roleValues[row], strColor);
+        changeQss(m_roleValues[row], strColor);
 }
 
 void FormUiSkin::changeQss(QString& color, QString strColor)
@@ -309,9 +309,9 @@ void FormUiSkin::changeQss(QString& color, QString strColor)
 
 void FormUiSkin::buttonClick()
 {
-    const int row = colorButtons.indexOf(qobject_cast<QPushButton*>(sender()));
+    const int row = m_colorButtons.indexOf(qobject_cast<QPushButton*>(sender()));
     if (row >= 0)
-        changeColor(colorEdits.at(row));
+        changeColor(m_colorEdits.at(row));
 }
 
 QString FormUiSkin::decimalToStrHex(int decimal)

@@ -56,14 +56,14 @@ private:
 
     QComboBox* comboBox_skinStyle;
     QCheckBox* checkBox_customSkin;
-    QWidget* widgetColor;
+    QWidget* m_widgetColor;
     QLabel* label_tipMessage;
     TipLabel* m_tip = nullptr;
-    QList<QLabel*> labels;
-    QList<QPushButton*> colorButtons;
-    QList<QLineEdit*> colorEdits;
-    QStringList skinNames;
-    QList<int> skinTypes;
+    QList<QLabel*> m_labels;
+    QList<QPushButton*> m_colorButtons;
+    QList<QLineEdit*> m_colorEdits;
+    QStringList m_skinNames;
+    QList<int> m_skinTypes;
     // The colour text last applied for each role in this window.
-    QString roleValues[8];
+    QString m_roleValues[8];
 };

@@ -21,7 +21,7 @@
 FramelessWindow::FramelessWindow(QWidget* parent)
     : QWidget(parent)
 {
-    vantrelInitResources();
+    VantrelInitResources();
     // Layout: frame widget inside an outer layout, title bar and content
     // inside the frame.
     resize(496, 334);
@@ -29,17 +29,17 @@ FramelessWindow::FramelessWindow(QWidget* parent)
     verticalLayout_2->setObjectName("verticalLayout_2");
     verticalLayout_2->setSpacing(0);
     verticalLayout_2->setContentsMargins(0, 0, 0, 0);
-    windowFrame = new QWidget(this);
-    windowFrame->setObjectName("windowFrame");
-    verticalLayout_3 = new QVBoxLayout(windowFrame);
+    m_windowFrame = new QWidget(this);
+    m_windowFrame->setObjectName("windowFrame");
+    verticalLayout_3 = new QVBoxLayout(m_windowFrame);
     verticalLayout_3->setObjectName("verticalLayout_3");
     verticalLayout_3->setSpacing(0);
     verticalLayout_3->setContentsMargins(1, 2, 1, 2);
-    contentLayout = new QVBoxLayout();
-    contentLayout->setObjectName("contentLayout");
-    contentLayout->setSpacing(0);
-    verticalLayout_3->addLayout(contentLayout);
-    verticalLayout_2->addWidget(windowFrame);
+    m_contentLayout = new QVBoxLayout();
+    m_contentLayout->setObjectName("contentLayout");
+    m_contentLayout->setSpacing(0);
+    verticalLayout_3->addLayout(m_contentLayout);
+    verticalLayout_2->addWidget(m_windowFrame);
     setWindowTitle(tr("Widget"));
 
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
@@ -52,7 +52,7 @@ FramelessWindow::FramelessWindow(QWidget* parent)
     setWindowTitle(tr("Vantrel %1").arg(AppData::TitleFlag));
     setWindowIcon(QIcon(QStringLiteral(":/ico/vantrel.png")));
 
-    contentLayout->insertWidget(0, m_pTitleBar);
+    m_contentLayout->insertWidget(0, m_pTitleBar);
 
     m_pHelper = new FramelessHelper(this);
     m_pHelper->activateOn(this);
@@ -73,8 +73,8 @@ FramelessWindow::~FramelessWindow()
 
 void FramelessWindow::setContent(QWidget* w)
 {
-    contentLayout->setContentsMargins(0, 0, 0, 0);
-    contentLayout->insertWidget(1, w);
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
+    m_contentLayout->insertWidget(1, w);
     m_pContent = w;
     m_pTitleBar->SetMainWnd(w);
     resize(w->width() + 2, w->height() + m_pTitleBar->height() + 2);

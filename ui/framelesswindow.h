@@ -20,7 +20,7 @@ public:
     // The widget a content is made in: a content made with this parent
     // (before setContent) is not moved into the window, so the style sheet
     // is applied to its widgets once.
-    QWidget* contentParent() const { return windowFrame; }
+    QWidget* contentParent() const { return m_windowFrame; }
     // Shows w below the title bar (moving it into the window unless it was
     // made with contentParent()).
     void setContent(QWidget* w);
@@ -55,9 +55,9 @@ private:
     void followWindowState(Qt::WindowStates old);
 
     QVBoxLayout* verticalLayout_2;
-    QWidget* windowFrame;
+    QWidget* m_windowFrame;
     QVBoxLayout* verticalLayout_3;
-    QVBoxLayout* contentLayout;
+    QVBoxLayout* m_contentLayout;
     TitleBar* m_pTitleBar;
     FramelessHelper* m_pHelper;
     QWidget* m_pContent = nullptr;

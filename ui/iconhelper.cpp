@@ -25,7 +25,7 @@ void IconHelper::initFont()
     if (done)
         return;
     done = true;
-    vantrelInitResources();
+    VantrelInitResources();
     if (!iconFontAliBaBa)
         iconFontAliBaBa = new IconHelper(":/font/iconfont.ttf", "iconfont");
     if (!iconFontAwesome)

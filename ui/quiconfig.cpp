@@ -51,7 +51,7 @@ const QStringList& QUIConfig::colorKeys()
 
 void QUIConfig::ReadUIConfig(int skinType)
 {
-    vantrelInitResources();
+    VantrelInitResources();
     QString path = ":/qss/default.css";
     if (skinType == 1) {
         path = ":/qss/black.css";

@@ -27,7 +27,7 @@ static void vantrelInitResourcesOnce()
     Q_INIT_RESOURCE(vantrel);
 }
 
-void vantrelInitResources()
+void VantrelInitResources()
 {
     static std::once_flag once;
     std::call_once(once, vantrelInitResourcesOnce);
@@ -67,7 +67,7 @@ void QUIHelper::initMain(bool desktopSettingsAware)
 
 void QUIHelper::initAll(bool utf8, bool style, int fontSize)
 {
-    vantrelInitResources();
+    VantrelInitResources();
     initRand();
     setCode(utf8);
     if (style)
@@ -111,7 +111,7 @@ void QUIHelper::setFont(int fontSize)
 
 void QUIHelper::setQtLanguage(int language)
 {
-    vantrelInitResources();
+    VantrelInitResources();
     for (const QPointer<QTranslator>& translator : qAsConst(g_qtTranslators)) {
         if (translator) {
             qApp->removeTranslator(translator);
@@ -131,7 +131,7 @@ void QUIHelper::setQtLanguage(int language)
 
 void QUIHelper::setProgramLanguage(int language)
 {
-    vantrelInitResources();
+    VantrelInitResources();
     if (g_programTranslator) {
         qApp->removeTranslator(g_programTranslator);
         delete g_programTranslator;

@@ -14,7 +14,7 @@ class QWidget;
 
 // Registers the program's compiled-in resources (style sheets, fonts,
 // translations, images). Safe to call any number of times.
-void vantrelInitResources();
+void VantrelInitResources();
 
 class QUIHelper
 {

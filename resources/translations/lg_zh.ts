@@ -5857,6 +5857,9 @@ Saving writes the rows&apos; times instead. Save?</source>
         <source>%1: %2 of %3...</source>
         <translation>%1：正在执行第 %2 台，共 %3 台...</translation>
     </message>
+</context>
+<context>
+    <name>LaneWalk</name>
     <message>
         <source>Stopped. Written: %1. Not written: %2.</source>
         <translation>已停止。已写入：%1。未写入：%2。</translation>

@@ -189,6 +189,11 @@ TEST(LaneWalk, TheCloseStopsOneKindAndWaitsForTheOther)
     const auto save = LaneWalk::Start(finished);
     EXPECT_EQ(fennick::RegisteredWalks(), 2);
 
+    // What the close's window shows while it waits: the camera being served
+    // of the batch, the camera the save has not reached.
+    fennick::BeginLaneWalksClose();
+    EXPECT_EQ(fennick::WaitedWalkLines(), QStringList({"Batch: close-A", "Save: close-C"}));
+
     // The camera under way answers once the close has asked the batch to stop.
     std::thread answer([&] {
         while (!batch->StopAsked())
@@ -213,6 +218,24 @@ TEST(LaneWalk, TheCloseStopsOneKindAndWaitsForTheOther)
     EXPECT_FALSE(journal.Done().contains("Save close-C")) << "never sent after the bound";
     EXPECT_FALSE(journal.Done().contains("Batch close-B begins"));
     EXPECT_EQ(fennick::RegisteredWalks(), 0);
+}
+
+// What a stopped walk wrote, as the close's report says it ("-" for none).
+TEST(LaneWalk, StoppedWalkTextNamesEachCameraByItsAnswer)
+{
+    struct Case
+    {
+        fennick::WalkReport report;
+        QString text;
+    };
+    const Case cases[] = {
+        {{"Save", {}, {"A"}, {}}, "Stopped. Written: -. Not written: A."},
+        {{"Batch", {"A", "B"}, {"C"}, {}}, "Stopped. Written: A, B. Not written: C."},
+        {{"Batch", {"A"}, {}, {"B", "C"}}, "Stopped. Written: A. Not written: -. No answer: B, C."},
+        {{"Batch", {}, {"B"}, {"A"}}, "Stopped. Written: -. Not written: B. No answer: A."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fennick::StoppedWalkText(c.report), c.text) << c.text.toStdString();
 }
 
 // A batch over three cameras: the first is sent its write and its answer

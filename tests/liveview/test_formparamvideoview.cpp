@@ -87,7 +87,7 @@ protected:
         AppConfig::ConfigFile = dir.filePath("config.ini");
         theApp.SetAuth("admin", "p@ss:w#rd");
         VideoFFmpeg::Instance()->setWindowMaker([this](QWidget* frame) -> std::unique_ptr<LiveWindow> {
-            return std::make_unique<RecordingWindow>(VideoFFmpeg::videoWidgetOf(frame), &logs[frame]);
+            return std::make_unique<RecordingWindow>(VideoFFmpeg::VideoWidgetOf(frame), &logs[frame]);
         });
         view = std::make_unique<FormParamVideoView>();
         view->setDocumentsFolder(dir.path());

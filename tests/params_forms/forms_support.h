@@ -421,7 +421,7 @@ struct FormsFixture
 
     explicit FormsFixture(int cameras = 2, const std::function<void(FormsSdk&)>& script = {})
     {
-        vantrelInitResources();
+        VantrelInitResources();
         // Settings a form writes (a chosen file's folder) go to the test's
         // own folder, never to the working directory.
         AppConfig::ConfigFile = documents.filePath(QStringLiteral("config.ini"));

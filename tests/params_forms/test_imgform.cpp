@@ -450,7 +450,7 @@ TEST(ImgForm, SectionsFollowTheProfileValue)
 // The section headers' pictures exist.
 TEST(ImgForm, HeaderPictures)
 {
-    vantrelInitResources();
+    VantrelInitResources();
     EXPECT_FALSE(QPixmap(QStringLiteral(":/ico/Collapse.png")).isNull());
     EXPECT_FALSE(QPixmap(QStringLiteral(":/ico/Expand.png")).isNull());
 }

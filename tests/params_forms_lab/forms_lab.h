@@ -18,7 +18,7 @@ public:
     {
         if (!InLab())
             return;
-        vantrelInitResources();
+        VantrelInitResources();
         StartController();
     }
     static void TearDownTestSuite() { StopController(); }

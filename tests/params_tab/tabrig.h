@@ -99,7 +99,7 @@ struct TabRig
     // Placeholders by default; an empty maker builds the program's own forms.
     explicit TabRig(FormTabParam::FormMaker maker = PlaceholderForms())
     {
-        vantrelInitResources();
+        VantrelInitResources();
         AppConfig::SetCredentialStore(&store);
         sdk.fillFor = [this](const std::string& ip, int type, void* record) {
             const CameraProfile p = profileOf(ip);

@@ -67,7 +67,7 @@ struct SearchFixture
 
     SearchFixture()
     {
-        vantrelInitResources();
+        VantrelInitResources();
         AppConfig::ResetToDefaults();
         AppConfig::SetCredentialStore(&store);
         app.Init(FennickApp::kEnglish, documents.path());

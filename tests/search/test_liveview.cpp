@@ -89,7 +89,7 @@ struct LiveViewFixture : SearchFixture
         RegisterVideoConfig();
         theApp.SetAuth("admin", "S3cret#1");
         VideoFFmpeg::Instance()->setWindowMaker([](QWidget* frame) -> std::unique_ptr<LiveWindow> {
-            return std::make_unique<InertWindow>(VideoFFmpeg::videoWidgetOf(frame));
+            return std::make_unique<InertWindow>(VideoFFmpeg::VideoWidgetOf(frame));
         });
         sdk.fillFor = [](const std::string& ip, int type, void* record) {
             for (const Camera& c : kCameras) {

@@ -39,7 +39,7 @@ TEST(BatchPictures, Popups)
     if (dir.isEmpty())
         GTEST_SKIP() << "set VANTREL_BATCH_SHOTS to a folder to render the pictures";
     QDir().mkpath(dir);
-    vantrelInitResources();
+    VantrelInitResources();
     QUIHelper::setFont(13);
     Controller c(2);
     for (int language : {31, 25}) {

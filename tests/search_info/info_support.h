@@ -125,7 +125,7 @@ struct InfoFixture
 
     InfoFixture()
     {
-        vantrelInitResources();
+        VantrelInitResources();
         AppConfig::ResetToDefaults();
         AppConfig::SetCredentialStore(&store);
         AppConfig::Administrator = true;

@@ -277,7 +277,7 @@ TEST(AddWorker, TheTypedLoginStaysWithTheAddedCamera)
     f.sdk.fill = FillDevice;
     f.app.SetAuth("tab-user", "tab-password");
     CAddThread worker(&f.app);
-    QSignalSpy done(&worker, &CAddThread::AddFinished);
+    QSignalSpy done(&worker, &CAddThread::addFinished);
     const _ZVK_ADDDEVICE_CFG_S r =
         adddevice::MakeRecord(0xC6130007u, 8080, "own-user", "own-password");
     worker.StartThread(&r);
@@ -356,7 +356,7 @@ TEST(AddWorker, ARefusedLoginOrReadRegistersNothing)
         if (c.failingRead >= 0)
             f.sdk.readResult[c.failingRead] = ZVK_RESULT(c.result);
         CAddThread worker(&f.app);
-        QSignalSpy done(&worker, &CAddThread::AddFinished);
+        QSignalSpy done(&worker, &CAddThread::addFinished);
         const _ZVK_ADDDEVICE_CFG_S r = adddevice::MakeRecord(0xC6130008u, 80, "admin", "wrong");
         worker.StartThread(&r);
         ASSERT_TRUE(WaitFor([&] { return done.count() == 1; })) << c.what;

@@ -482,7 +482,7 @@ TEST(ResourceMonitor, UpdatesStopsAndStartsAgainWithinItsPause)
         slow.StartThread(mac);
         slow.StopThread();
         slow.StartThread(mac);
-        EXPECT_TRUE(slow.IsMonitoring()) << i;
+        EXPECT_TRUE(slow.isMonitoring()) << i;
     }
     ASSERT_TRUE(WaitFor([&] { return slowSeen >= 1; }, 2000));
     EXPECT_TRUE(slow.isRunning());
@@ -495,7 +495,7 @@ TEST(ResourceMonitor, UpdatesStopsAndStartsAgainWithinItsPause)
     f.app.RemoveObj(mac);
     // Its next round (a timer of the GUI thread) finds the camera gone.
     EXPECT_TRUE(WaitFor([&] { return !monitor.isRunning(); }, 3000));
-    EXPECT_FALSE(monitor.IsMonitoring());
+    EXPECT_FALSE(monitor.isMonitoring());
 }
 
 // The monitor's reads run on the camera's lane too: a read waits for an
@@ -548,9 +548,9 @@ TEST(InformationWindow, TheMonitorBoxShowsCpuAndMemoryAndClosingStopsIt)
     EXPECT_EQ(w.form->Value(Info::TableSystem, "CPU(real-time)"), QStringLiteral("12.5 %"));
     EXPECT_EQ(w.form->Value(Info::TableSystem, "Memory(real-time)"), QStringLiteral("2048 KB"));
     box->click();
-    EXPECT_FALSE(w.form->Monitor()->IsMonitoring());
+    EXPECT_FALSE(w.form->Monitor()->isMonitoring());
     box->click();
-    EXPECT_TRUE(w.form->Monitor()->IsMonitoring());
+    EXPECT_TRUE(w.form->Monitor()->isMonitoring());
     QElapsedTimer t;
     t.start();
     w.form->close();

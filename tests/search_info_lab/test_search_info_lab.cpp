@@ -70,7 +70,7 @@ public:
     {
         if (!InLab())
             return;
-        vantrelInitResources();
+        VantrelInitResources();
         AppConfig::ResetToDefaults();
         AppConfig::SetCredentialStore(&s_store);
         AppConfig::Administrator = true;

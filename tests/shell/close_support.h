@@ -59,7 +59,7 @@ struct CloseShell
 
     explicit CloseShell(int cameras, bool framed = false)
     {
-        vantrelInitResources();
+        VantrelInitResources();
         AppConfig::SetCredentialStore(&store);
         AppConfig::ConfigFile = documents.filePath(QStringLiteral("config.ini"));
         sdk.fill = [](int type, void* record) {

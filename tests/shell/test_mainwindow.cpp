@@ -57,7 +57,7 @@ struct Shell
 
     explicit Shell(int cameras = 0)
     {
-        vantrelInitResources();
+        VantrelInitResources();
         AppConfig::SetCredentialStore(&store);
         sdk.fill = [](int type, void* record) {
             if (type == ZVK_CFG_SYSINFO) {

@@ -83,7 +83,7 @@ TEST(Gallery, Render)
     RecordingHost host;
     QUIHelper::setFont(13);
     // A sample custom sheet: the black template in other colours.
-    vantrelInitResources();
+    VantrelInitResources();
     QFile black(":/qss/black.css");
     ASSERT_TRUE(black.open(QIODevice::ReadOnly));
     QString custom = QString::fromUtf8(black.readAll());

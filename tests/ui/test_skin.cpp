@@ -27,7 +27,7 @@ namespace {
 
 QString resourceText(const QString& path)
 {
-    vantrelInitResources();
+    VantrelInitResources();
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << path.toStdString();
     return QString::fromUtf8(file.readAll());

@@ -145,7 +145,7 @@ TEST(LockerButton, StatusImageAndText)
 // field meets a dot.
 TEST(IPAddress, NoPanelColouredLinesBesideTheDots)
 {
-    vantrelInitResources();
+    VantrelInitResources();
     for (const char* sheet : {":/qss/black.css", ":/qss/gray.css", ":/qss/default.css"}) {
         SCOPED_TRACE(sheet);
         QFile file(sheet);
