@@ -14,9 +14,9 @@
 // the search table with its header and scroll bars, the bottom panel with
 // its check box, network-card list, buttons and fields: ours_ms, bare_qt_ms
 // and their ratio), and the event loop having served what was queued until
-// then (the program's configuration tab, built after the first paint:
-// settled_*). Each iteration starts the bare program and the program itself
-// one after the other. Both windows are maximised the same way (the
+// then (settled_*; the program's configuration tab is not among that work:
+// it is built when first chosen). Each iteration starts the bare program
+// and the program itself one after the other. Both windows are maximised the same way (the
 // screen's work area), so both paint the same size. After the timed starts,
 // one more start of each side saves the window's picture at the content end
 // point (what the backing store holds then) as PNG; the paths are printed.

@@ -10,8 +10,8 @@
 //        is written when the last of them has finished its paint, not when
 //        it begins;
 //   's'  the event loop has served what was queued before that: work put
-//        off until after the first paint (the program's configuration tab)
-//        is done and the window answers input.
+//        off until after the first paint is done and the window answers
+//        input.
 // After 's' the child ends at once (_exit).
 //
 // With a picture path, the window's backing store (what has been painted

@@ -1,86 +1,105 @@
 #include "credentialstore.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QMutexLocker>
-#include <QPointer>
-#include <QThread>
-#include <QTimer>
-#include <qt5keychain/keychain.h>
-
-#include <memory>
+#include <QtGlobal>
 
 namespace {
 
-// Runs a job (already configured) and waits for its end in a local event
-// loop, at most timeoutMs.
-CredentialResult RunJob(QKeychain::Job* job, int timeoutMs, QString* readValue)
+const char kModuleFile[] = "libvantrel_keychain_qt.so";
+
+QMutex g_moduleMutex;
+bool g_moduleTried = false;
+KeychainBackend* g_backend = nullptr;
+QString g_moduleError;
+QString g_moduleTestPath;
+
+KeychainBackend* LoadFrom(const QString& path, QString* error)
+{
+    QLibrary library(path);
+    // Never unloaded: a job may answer after its wait ended.
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    if (!library.load()) {
+        *error = library.errorString();
+        return nullptr;
+    }
+    const auto entry = reinterpret_cast<KeychainBackendEntry>(library.resolve(VANTREL_KEYCHAIN_BACKEND_ENTRY));
+    KeychainBackend* backend = entry ? entry() : nullptr;
+    if (!backend)
+        *error = QStringLiteral("%1: no %2").arg(path, QLatin1String(VANTREL_KEYCHAIN_BACKEND_ENTRY));
+    return backend;
+}
+
+// The call's answer when the module is missing: like an absent store.
+CredentialResult NoModule(const QString& error)
 {
     CredentialResult result;
-    if (!QCoreApplication::instance()) {
-        delete job;
-        result.error = QStringLiteral("No application object: the credential store cannot be reached");
-        return result;
-    }
-
-    // The job deletes itself after finished(); the loop outlives the job
-    // only when the job answers in time, so the connection goes through a
-    // shared state that a late answer still finds valid.
-    struct State
-    {
-        bool done = false;
-        QKeychain::Error error = QKeychain::NoError;
-        QString errorText;
-        QString value;
-    };
-    auto state = std::make_shared<State>();
-    QEventLoop loop;
-    QPointer<QEventLoop> loopGuard(&loop);
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    const bool wantValue = readValue != nullptr;
-    QObject::connect(job, &QKeychain::Job::finished, job, [state, loopGuard, wantValue](QKeychain::Job* j) {
-        state->done = true;
-        state->error = j->error();
-        state->errorText = j->errorString();
-        if (wantValue)
-            if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(j))
-                state->value = read->textData();
-        if (loopGuard)
-            loopGuard->quit();
-    });
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(timeoutMs);
-    job->start();
-    if (!state->done)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-
-    if (!state->done) {
-        result.error = QStringLiteral("The credential store did not answer within %1 ms").arg(timeoutMs);
-        return result;
-    }
-    switch (state->error) {
-    case QKeychain::NoError:
-        result.status = CredentialResult::Ok;
-        if (readValue)
-            *readValue = state->value;
-        result.value = state->value;
-        break;
-    case QKeychain::EntryNotFound:
-        result.status = CredentialResult::NotFound;
-        result.error = state->errorText;
-        break;
-    default:
-        result.status = CredentialResult::Unavailable;
-        result.error = state->errorText.isEmpty() ? QStringLiteral("Unknown error") : state->errorText;
-        break;
-    }
+    result.status = CredentialResult::Unavailable;
+    result.error = error;
     return result;
 }
 
 }  // namespace
+
+QStringList KeychainModuleCandidates()
+{
+    // Beside the program only: never a folder named at build time, which
+    // may be one anybody can write to.
+    QStringList places;
+    if (QCoreApplication::instance())
+        places << QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kModuleFile));
+    return places;
+}
+
+KeychainBackend* LoadKeychainBackend(QString* error)
+{
+    QMutexLocker locker(&g_moduleMutex);
+    if (!g_moduleTried) {
+        g_moduleTried = true;
+        const QStringList places =
+            g_moduleTestPath.isEmpty() ? KeychainModuleCandidates() : QStringList{g_moduleTestPath};
+        QStringList failures;
+        for (const QString& place : places) {
+            if (!g_moduleTestPath.isEmpty() || QFileInfo::exists(place)) {
+                QString why;
+                g_backend = LoadFrom(place, &why);
+                if (g_backend)
+                    break;
+                failures << why;
+            } else {
+                failures << QStringLiteral("%1: no such file").arg(place);
+            }
+        }
+        if (places.isEmpty())
+            failures << QStringLiteral("no application object");
+        if (!g_backend) {
+            g_moduleError = QStringLiteral("The credential store's module could not be loaded: %1")
+                                .arg(failures.join(QStringLiteral("; ")));
+            qWarning().noquote() << g_moduleError;
+        }
+    }
+    if (!g_backend && error)
+        *error = g_moduleError;
+    return g_backend;
+}
+
+void SetKeychainModulePathForTest(const QString& path)
+{
+    QMutexLocker locker(&g_moduleMutex);
+    g_moduleTestPath = path;
+}
+
+void ForgetKeychainBackendForTest()
+{
+    QMutexLocker locker(&g_moduleMutex);
+    g_moduleTried = false;
+    g_backend = nullptr;
+    g_moduleError.clear();
+}
 
 KeychainCredentialStore::KeychainCredentialStore(const QString& service, int timeoutMs)
     : m_service(service), m_timeoutMs(timeoutMs > 0 ? timeoutMs : kDefaultTimeoutMs)
@@ -89,26 +108,23 @@ KeychainCredentialStore::KeychainCredentialStore(const QString& service, int tim
 
 CredentialResult KeychainCredentialStore::Read(const QString& key)
 {
-    auto* job = new QKeychain::ReadPasswordJob(m_service);
-    job->setKey(key);
-    QString value;
-    CredentialResult result = RunJob(job, m_timeoutMs, &value);
-    return result;
+    QString error;
+    KeychainBackend* backend = LoadKeychainBackend(&error);
+    return backend ? backend->Read(m_service, key, m_timeoutMs) : NoModule(error);
 }
 
 CredentialResult KeychainCredentialStore::Write(const QString& key, const QString& value)
 {
-    auto* job = new QKeychain::WritePasswordJob(m_service);
-    job->setKey(key);
-    job->setTextData(value);
-    return RunJob(job, m_timeoutMs, nullptr);
+    QString error;
+    KeychainBackend* backend = LoadKeychainBackend(&error);
+    return backend ? backend->Write(m_service, key, value, m_timeoutMs) : NoModule(error);
 }
 
 CredentialResult KeychainCredentialStore::Remove(const QString& key)
 {
-    auto* job = new QKeychain::DeletePasswordJob(m_service);
-    job->setKey(key);
-    return RunJob(job, m_timeoutMs, nullptr);
+    QString error;
+    KeychainBackend* backend = LoadKeychainBackend(&error);
+    return backend ? backend->Remove(m_service, key, m_timeoutMs) : NoModule(error);
 }
 
 bool MemoryCredentialStore::admit(CredentialResult& result)

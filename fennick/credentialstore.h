@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 struct CredentialResult
 {
@@ -36,6 +37,11 @@ public:
 // as Unavailable (it finishes, and deletes itself, later). Never falls back
 // to clear text. Needs a QCoreApplication; call it on the thread that runs
 // the application's event loop.
+//
+// QtKeychain (and Qt D-Bus with the libraries under it) is not linked: it
+// is the module vantrel_keychain_qt (fennick/keychain_qt/), loaded on the
+// first call (LoadKeychainBackend). Where the module cannot be loaded,
+// every call answers Unavailable and says why, as an absent store does.
 class KeychainCredentialStore : public CredentialStore
 {
 public:
@@ -51,6 +57,36 @@ private:
     QString m_service;
     int m_timeoutMs;
 };
+
+// What the credential store's module gives: the three calls of the
+// system store, each one job of QtKeychain's, run as KeychainCredentialStore
+// describes.
+class KeychainBackend
+{
+public:
+    virtual ~KeychainBackend() = default;
+    virtual CredentialResult Read(const QString& service, const QString& key, int timeoutMs) = 0;
+    virtual CredentialResult Write(const QString& service, const QString& key, const QString& value,
+                                   int timeoutMs) = 0;
+    virtual CredentialResult Remove(const QString& service, const QString& key, int timeoutMs) = 0;
+};
+
+// The module's one entry point (extern "C"): the backend, owned by the
+// module, alive until the process ends.
+#define VANTREL_KEYCHAIN_BACKEND_ENTRY "vantrel_keychain_backend"
+using KeychainBackendEntry = KeychainBackend* (*)();
+
+// The backend, the module loaded on the first call (thread-safe; looked for
+// once); null when it cannot be loaded, with the reason in *error (and
+// logged once).
+KeychainBackend* LoadKeychainBackend(QString* error = nullptr);
+// The places LoadKeychainBackend() looks: beside the program only.
+QStringList KeychainModuleCandidates();
+// For tests: the only place the first LoadKeychainBackend() looks (before
+// the first use; empty: beside the program), and a new look on the next
+// call (a module loaded before stays loaded).
+void SetKeychainModulePathForTest(const QString& path);
+void ForgetKeychainBackendForTest();
 
 // A store in memory, for tests and tools; can be switched to answer like an
 // absent store.

@@ -6,16 +6,50 @@
 #include "forms/camerapoller.h"
 
 #include <QCheckBox>
+#include <QDebug>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 
 #include <qrencode.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <memory>
 
 namespace {
+
+// libqrencode, loaded when the first code is drawn (the program does not
+// link it, so that its start-up does not load it): its two functions
+// through a checked dlopen. Where the library cannot be loaded, both are
+// null and the reason is logged once; no code is drawn and the form says
+// so.
+struct QrEncodeLibrary
+{
+    decltype(&::QRcode_encodeString) encodeString = nullptr;
+    decltype(&::QRcode_free) free = nullptr;
+};
+
+const QrEncodeLibrary& QrEncode()
+{
+    static const QrEncodeLibrary library = [] {
+        QrEncodeLibrary l;
+        void* handle = dlopen(VANTREL_QRENCODE_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (handle) {
+            l.encodeString = reinterpret_cast<decltype(&::QRcode_encodeString)>(dlsym(handle, "QRcode_encodeString"));
+            l.free = reinterpret_cast<decltype(&::QRcode_free)>(dlsym(handle, "QRcode_free"));
+        }
+        if (!l.encodeString || !l.free) {
+            const char* why = dlerror();
+            qWarning("%s could not be loaded (no QR codes): %s", VANTREL_QRENCODE_SONAME,
+                     why ? why : "a function is missing");
+            l = QrEncodeLibrary();
+        }
+        return l;
+    }();
+    return library;
+}
 
 using R = zvk::ConfigRecordT<ZVK_CFG_MOBILE>;
 
@@ -133,7 +167,10 @@ QImage FormParamMobileView::QrImage(const QByteArray& text, const QSize& size)
 {
     if (text.isEmpty() || size.isEmpty())
         return QImage();
-    QRcode* code = QRcode_encodeString(text.constData(), kMinVersion, QR_ECLEVEL_H, QR_MODE_8, 1);
+    const QrEncodeLibrary& qr = QrEncode();
+    if (!qr.encodeString)
+        return QImage();
+    QRcode* code = qr.encodeString(text.constData(), kMinVersion, QR_ECLEVEL_H, QR_MODE_8, 1);
     if (!code)
         return QImage();
     QImage image(size, QImage::Format_ARGB32);
@@ -153,7 +190,7 @@ QImage FormParamMobileView::QrImage(const QByteArray& text, const QSize& size)
         }
     }
     painter.end();
-    QRcode_free(code);
+    qr.free(code);
     return image;
 }
 

@@ -141,9 +141,6 @@ void MainWindow::initForm()
     m_tabWidget->addTab(m_paramStandIn, tr("Configurations"));
     m_tabWidget->setCurrentIndex(0);
     m_tabWidget->blockSignals(blocked);
-    // Rebuilt after the window has painted (a language change): at once.
-    if (m_painted)
-        ensureParamTab();
 }
 
 QWidget* MainWindow::pageStack() const
@@ -180,16 +177,6 @@ void MainWindow::ensureParamTab()
         if (camera.reported)
             m_pFormTabParam->OnNetEvent(camera.mac, camera.states);
     }
-}
-
-void MainWindow::paintEvent(QPaintEvent* event)
-{
-    QWidget::paintEvent(event);
-    if (m_painted)
-        return;
-    m_painted = true;
-    // After this paint has reached the screen.
-    QMetaObject::invokeMethod(this, &MainWindow::ensureParamTab, Qt::QueuedConnection);
 }
 
 void MainWindow::unInitForm()

@@ -64,7 +64,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private slots:
     void OnNetResult(QString szMac, int nType, int nStates);
@@ -82,12 +81,14 @@ private slots:
 private:
     void setupUi();
     void retranslateUi();
-    // The configuration tab is not shown at start: it is built when the
-    // window has painted (queued after its first paint), when it is first
-    // chosen or asked for, whichever comes first. Until then its page is an
-    // empty stand-in and the controller's news for it is kept (cameras in
-    // order of arrival, their last login report) and handed to it in that
-    // order when it is built.
+    // The configuration tab is not shown at start: it is built when it is
+    // first chosen or asked for (paramTab()), not before: its device tree,
+    // page tabs and first form would otherwise cost the GUI thread right
+    // when the first screen paints and the first cameras arrive. Until then
+    // its page is an empty stand-in and the controller's news for it is kept
+    // (cameras in order of arrival, their last login report) and handed to
+    // it in that order when it is built. A language change rebuilds it the
+    // same way.
     void ensureParamTab();
     // The tab widget's page stack, where the tabs are made.
     QWidget* pageStack() const;
@@ -107,7 +108,6 @@ private:
     QWidget* m_paramStandIn = nullptr;
     QList<PendingCamera> m_pendingCameras;
     QHash<QString, int> m_pendingIndex;   // MAC -> index in m_pendingCameras
-    bool m_painted = false;
     bool m_closing = false;   // closeEvent runs
     // The failed-device pop-up; cleared when it is destroyed.
     QPointer<FormPopConfigure> m_pFormPopConfigure;

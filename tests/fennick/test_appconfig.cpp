@@ -6,12 +6,15 @@
 #include "fennick/videoconfig.h"
 #include "sdk/zvknet.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <type_traits>
@@ -522,6 +525,63 @@ TEST_F(ConfigTest, NoStoreKeepsThePasswordInMemoryAndTheLegacyKey)
     // Not confirmed by a store: the old key stays, the new password is not written.
     EXPECT_TRUE(FileBytes().contains("Password=legacy"));
     EXPECT_FALSE(FileBytes().contains("typed-by-user"));
+}
+
+// The system store's module (QtKeychain) is loaded on first use. Where it
+// cannot be loaded, every call of the system store answers like an absent
+// store and names the module; the settings keep the password in memory and
+// say why. Found beside the program, it is loaded (and not called here: no
+// keyring of the machine is touched).
+TEST_F(ConfigTest, SystemStoreWithoutItsModuleIsAnAbsentStoreThatSaysWhy)
+{
+    const QString missing = QStringLiteral("/nonexistent/libvantrel_keychain_qt.so");
+    SetKeychainModulePathForTest(missing);
+    ForgetKeychainBackendForTest();
+    KeychainCredentialStore system(QStringLiteral("Vantrel-test"));
+    const struct
+    {
+        const char* call;
+        std::function<CredentialResult()> run;
+    } calls[] = {
+        {"read", [&] { return system.Read(QStringLiteral("k")); }},
+        {"write", [&] { return system.Write(QStringLiteral("k"), QStringLiteral("secret")); }},
+        {"remove", [&] { return system.Remove(QStringLiteral("k")); }},
+    };
+    const auto previous = qInstallMessageHandler(CaptureWarnings);
+    g_warnings.clear();
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.call);
+        const CredentialResult result = c.run();
+        EXPECT_EQ(result.status, CredentialResult::Unavailable);
+        EXPECT_TRUE(result.error.contains(missing)) << result.error.toStdString();
+        EXPECT_TRUE(result.value.isEmpty());
+    }
+    // The settings on the system store.
+    AppConfig::SetCredentialStore(nullptr);
+    WriteFile("[User]\nUser=admin\n");
+    AppConfig::readConfig();
+    AppConfig::Password = QStringLiteral("typed");
+    AppConfig::writeConfig();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(AppConfig::Password, QStringLiteral("typed"));
+    EXPECT_TRUE(AppConfig::CredentialStoreMissing());
+    EXPECT_TRUE(AppConfig::CredentialStoreError().contains(missing)) << AppConfig::CredentialStoreError().toStdString();
+    EXPECT_FALSE(FileBytes().contains("typed"));
+    // The log names the module; never the password.
+    EXPECT_TRUE(std::any_of(g_warnings.begin(), g_warnings.end(), [&](const QString& w) { return w.contains(missing); }))
+        << g_warnings.join(QLatin1Char('\n')).toStdString();
+    for (const QString& w : g_warnings)
+        EXPECT_FALSE(w.contains(QStringLiteral("typed")));
+
+    // Beside the program, where the build put it.
+    SetKeychainModulePathForTest(QString());
+    ForgetKeychainBackendForTest();
+    EXPECT_EQ(KeychainModuleCandidates(),
+              QStringList({QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QStringLiteral("libvantrel_keychain_qt.so"))}));
+    QString error;
+    EXPECT_NE(LoadKeychainBackend(&error), nullptr) << error.toStdString();
+    EXPECT_TRUE(error.isEmpty());
 }
 
 TEST_F(ConfigTest, NoStoreAndNoLegacyWritesNoPasswordKey)

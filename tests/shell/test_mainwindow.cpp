@@ -351,21 +351,31 @@ TEST(MainWindowTabs, LanguageChangeRebuildsBothTabs)
 }
 
 // The configuration tab is not shown at start: its page is a stand-in until
-// the window has painted or the tab is chosen or asked for.
-TEST(MainWindowTabs, ConfigurationTabIsBuiltAfterTheFirstPaintOrWhenChosen)
+// the tab is chosen or asked for. Painting the window and serving its event
+// loop do not build it.
+TEST(MainWindowTabs, ConfigurationTabIsBuiltWhenChosenOrAskedForOnly)
 {
     struct Row
     {
         const char* name;
-        std::function<void(MainWindow&)> trigger;
+        std::function<void(MainWindow&)> before;    // must leave the stand-in
+        std::function<void(MainWindow&)> trigger;   // builds the tab
         int current;   // the tab shown afterwards
     };
+    auto painted = [](MainWindow& w) {
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        // The first paint, and whatever it may have queued, served.
+        w.repaint();
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(20);
+        }
+    };
     const std::vector<Row> table = {
-        {"first paint", [](MainWindow& w) {
-             w.show();
-             EXPECT_TRUE(WaitFor([&] { return qobject_cast<FormTabParam*>(w.tabWidget()->widget(1)) != nullptr; }));
-         }, 0},
-        {"tab chosen", [](MainWindow& w) { w.tabWidget()->setCurrentIndex(1); }, 1},
+        {"chosen", [](MainWindow&) {}, [](MainWindow& w) { w.tabWidget()->setCurrentIndex(1); }, 1},
+        {"painted, then chosen", painted, [](MainWindow& w) { w.tabWidget()->setCurrentIndex(1); }, 1},
+        {"painted, then asked for", painted, [](MainWindow& w) { w.paramTab(); }, 0},
     };
     for (const Row& row : table) {
         SCOPED_TRACE(row.name);
@@ -374,6 +384,10 @@ TEST(MainWindowTabs, ConfigurationTabIsBuiltAfterTheFirstPaintOrWhenChosen)
         ASSERT_EQ(tabs->count(), 2);
         EXPECT_EQ(qobject_cast<FormTabParam*>(tabs->widget(1)), nullptr);
         EXPECT_EQ(tabs->tabText(1), QStringLiteral("Configurations"));
+        row.before(*shell.window);
+        EXPECT_EQ(qobject_cast<FormTabParam*>(tabs->widget(1)), nullptr);
+        EXPECT_TRUE(shell.window->findChildren<FormTabParam*>().isEmpty());
+        EXPECT_EQ(tabs->currentIndex(), 0);
         row.trigger(*shell.window);
         FormTabParam* built = qobject_cast<FormTabParam*>(tabs->widget(1));
         ASSERT_NE(built, nullptr);
