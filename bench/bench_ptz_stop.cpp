@@ -229,7 +229,7 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QUIHelper::initMain(true);
     QApplication app(argc, argv);
-    vantrelInitResources();
+    VantrelInitResources();
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     bench::LabController controller;
     QWidget window;

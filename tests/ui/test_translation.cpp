@@ -108,7 +108,8 @@ TEST_F(Chinese, EveryTextIsTranslatedAndHasGlyphs)
             ++acronyms;
         const QVector<uint> ucs4 = m.translation.toUcs4();
         for (uint ch : ucs4)
-            EXPECT_TRUE(raw.supportsCharacter(ch)) << std::hex << ch;
+            if (ch != '\n')   // a line break needs no glyph
+                EXPECT_TRUE(raw.supportsCharacter(ch)) << std::hex << ch;
     }
     EXPECT_GE(chinese + acronyms, messages.size() - 3); // brand names and "English" stay as they are
 }
