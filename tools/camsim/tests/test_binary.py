@@ -1,6 +1,7 @@
 """Tests of the camera's talk and update ports, driven as a client would."""
 
 import asyncio
+import errno
 import hashlib
 import os
 import socket
@@ -112,7 +113,17 @@ class BinaryTestBase(unittest.IsolatedAsyncioTestCase):
         self.cam.faults["upload_step_ms"] = 1
         self.cam.faults["prepare_ms"] = 1
         self.service = binary.BinaryService(FakeSim([self.cam]))
-        await self.service.start_camera(self.cam)
+        # A port found free may be taken by another test before the bind:
+        # pick new ones then.
+        for attempt in range(5):
+            try:
+                await self.service.start_camera(self.cam)
+                break
+            except OSError as e:
+                if e.errno != errno.EADDRINUSE or attempt == 4:
+                    raise
+                self.cam.talk_port = free_port()
+                self.cam.update_port = free_port()
         self.conns = []
 
     async def asyncTearDown(self):
