@@ -170,10 +170,7 @@ void FormParamDate::SaveTime(const QString& text, TipLabel* tip)
         r.minute = uint8_t(time.time().minute());
         r.second = uint16_t(time.time().second()) & 0x3F;
     }, {}, tip).Done([this](Outcome outcome) {
-        // Taken or refused by the camera, the page shows what the camera
-        // holds now (a refused save does not leave the user's values shown
-        // as if the camera held them); refused before sending, nothing.
-        if (outcome != Outcome::Refused)
+        if (outcome == Outcome::Written)
             ScheduleRead();
     });
 }

@@ -229,10 +229,7 @@ void FormParamDate::on_pushButton_save_clicked()
 void FormParamDate::SaveNtp()
 {
     Save(m_ntp, SaveTo::At({}).Tip(m_tip)).Done([this](Outcome outcome) {
-        // Taken or refused by the camera, the page shows what the camera
-        // holds now (a refused save does not leave the user's values shown
-        // as if the camera held them); refused before sending, nothing.
-        if (outcome != Outcome::Refused)
+        if (outcome == Outcome::Written)
             ScheduleRead();
     });
 }
