@@ -2817,8 +2817,10 @@ ScreenRun ShortRun(const Saving& saving, int seed, const Screen& read, const Scr
     for (const auto& w : run.writes) {
         if (WriteSize(w.type) != RecordSize(w.type))
             continue;   // one entry of a list
-        // The record as the camera in focus holds it.
+        // The record as the camera in focus holds it; a secret the user
+        // did not type goes to each camera as it holds it.
         FormsSdk::Key at = ReadBackAt(w);
+        const auto ownIt = before.find(at);
         std::get<0>(at) = IpOf(1);
         const auto it = before.find(at);
         if (it == before.end())
@@ -2829,9 +2831,11 @@ ScreenRun ShortRun(const Saving& saving, int seed, const Screen& read, const Scr
                 DeclaredMask(form, c, w.bytes.size(), mask);
         const std::vector<char> want = Masked(saving.round, w, it->second, it->second);
         const std::vector<char> sent = Masked(saving.round, w, w.bytes, it->second);
+        const std::vector<char> own =
+            ownIt != before.end() && ownIt->second.size() == want.size() ? Masked(saving.round, w, ownIt->second, it->second) : want;
         std::string outside;
         for (std::size_t b = 0; b < sent.size() && b < want.size() && outside.size() < 300; ++b)
-            if (sent[b] != want[b] && !mask[b])
+            if (sent[b] != want[b] && sent[b] != own[b] && !mask[b])
                 outside += " @" + std::to_string(b) + ":" + std::to_string(int(want[b])) + "->"
                            + std::to_string(int(sent[b]));
         if (!outside.empty())
@@ -2895,11 +2899,12 @@ TEST_P(SameFinalScreen, GivesTheSameWrite)
         return;
     }
 
-    // The last write of each record, by camera.
-    auto last = [](const std::vector<FormsSdk::Write>& writes) {
+    // The last write of each record, by camera, without the fields the
+    // page always sets (a week editor's week: its grid is no control).
+    auto last = [&saving](const std::vector<FormsSdk::Write>& writes) {
         std::map<FormsSdk::Key, std::vector<char>> out;
         for (const auto& w : writes)
-            out[FormsSdk::Key{w.ip, w.type, w.channel, w.index}] = w.bytes;
+            out[FormsSdk::Key{w.ip, w.type, w.channel, w.index}] = Masked(saving.round, w, w.bytes, w.bytes);
         return out;
     };
     const auto sent = last(longRun.writes), want = last(shortRun.writes);
@@ -2919,7 +2924,7 @@ TEST_P(SameFinalScreen, GivesTheSameWrite)
     // What the cameras hold at the end.
     for (const auto& w : shortRun.after) {
         const auto it = longRun.after.find(w.first);
-        if (it != longRun.after.end() && it->second != w.second && !want.count(w.first))
+        if (it != longRun.after.end() && it->second != w.second && !want.count(w.first) && !sent.count(w.first))
             ADD_FAILURE() << KeyText(w.first) << " held otherwise at the end (shortest -> long):"
                           << Diff(w.second, it->second) << "; did:" << did;
     }
