@@ -2831,8 +2831,15 @@ ScreenRun ShortRun(const Saving& saving, int seed, const Screen& read, const Scr
                 DeclaredMask(form, c, w.bytes.size(), mask);
         const std::vector<char> want = Masked(saving.round, w, it->second, it->second);
         const std::vector<char> sent = Masked(saving.round, w, w.bytes, it->second);
+        // A camera not read before the save is read just before its write:
+        // it held the record the model camera makes.
+        std::vector<char> held;
+        if (ownIt != before.end())
+            held = ownIt->second;
+        else if (sdk.generate)
+            sdk.generate(w.ip, w.type, w.channel, std::get<3>(at), held);
         const std::vector<char> own =
-            ownIt != before.end() && ownIt->second.size() == want.size() ? Masked(saving.round, w, ownIt->second, it->second) : want;
+            held.size() == want.size() ? Masked(saving.round, w, held, it->second) : want;
         std::string outside;
         for (std::size_t b = 0; b < sent.size() && b < want.size() && outside.size() < 300; ++b)
             if (sent[b] != want[b] && sent[b] != own[b] && !mask[b])
