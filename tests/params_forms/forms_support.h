@@ -30,10 +30,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -367,6 +371,20 @@ public:
         return result;
     }
 
+    // Ability queries: answered by this when set (with the query's request
+    // document, or null), else as the device library's stand-in answers.
+    std::function<ZVK_RESULT(const std::string& ip, const _ZVK_CAPABILITY_HEAD_S& head, const char* request,
+                             char* buffer, unsigned long size)>
+        abilityOf;
+    ZVK_RESULT GetCapability(void* handle, _ZVK_CAPABILITY_HEAD_S* head, char* buffer, unsigned long size,
+                             char* request) override
+    {
+        if (!abilityOf)
+            return FakeSdk::GetCapability(handle, head, buffer, size, request);
+        ++calls;
+        return abilityOf(moduleOf(handle).ip, *head, request, buffer, size);
+    }
+
     // The reply of a command this says yes to waits at replyGate, after the
     // command was logged (the camera has it and acts on it, its answer is
     // late).
@@ -395,6 +413,116 @@ private:
     int m_readCount = 0;
     unsigned long m_seq = 0;
 };
+
+// The abilities of a camera made from a seed and its address, valid as a
+// camera reports them: the video page's encoders (H.264, MJPEG, H.265 in a
+// random order and choice, each with its bit-rate types and profiles), the
+// resolutions of each encoder, the frame-rate range and recommended bit rate
+// of each size, the bit-rate, GOP and quality ranges, and the audio page's
+// sampling rates, encoders and inputs. Lists differ between encoders, sizes,
+// streams and cameras, so that a choice refills the lists that depend on it.
+// Other queries answer no entry. Set as FormsSdk::abilityOf.
+inline ZVK_RESULT SeededAbility(std::uint32_t seed, const std::string& ip, const _ZVK_CAPABILITY_HEAD_S& head,
+                                const char* request, char* buffer, unsigned long size)
+{
+    std::vector<char> out;
+    auto put = [&out](const void* p, std::size_t n) {
+        const char* c = static_cast<const char*>(p);
+        out.insert(out.end(), c, c + n);
+    };
+    auto block = [&put](const auto& entries) {
+        const uint32_t count = uint32_t(entries.size());
+        put(&count, sizeof count);
+        for (const auto& e : entries)
+            put(&e, sizeof e);
+    };
+    auto range = [&block](uint32_t min, uint32_t max) { block(std::vector<_ZVK_RANGE_S>{{min, max}}); };
+    // A number of the request document ("name='n'"), 0 when absent.
+    auto number = [request](const char* name) {
+        if (!request)
+            return 0u;
+        const std::string text(request), key = std::string(name) + "='";
+        const std::size_t at = text.find(key);
+        return at == std::string::npos ? 0u : uint32_t(std::strtoul(text.c_str() + at + key.size(), nullptr, 10));
+    };
+    const uint32_t place = uint32_t(ip.empty() ? 0 : ip.back()) * 131u + head.channel * 17u + head.stream;
+    // A random non-empty choice of pool, in a random order.
+    auto choose = [](std::mt19937& rng, auto pool) {
+        std::shuffle(pool.begin(), pool.end(), rng);
+        pool.resize(1 + rng() % pool.size());
+        return pool;
+    };
+    auto encoders = [&]() {
+        std::mt19937 rng(seed * 2654435761u + place);
+        std::vector<_ZVK_VENC_ABILITY_S> out;
+        for (uint16_t type : choose(rng, std::vector<uint16_t>{1, 2, 6})) {
+            _ZVK_VENC_ABILITY_S e;
+            std::memset(&e, 0xFF, sizeof e);
+            e.encodetype = type;
+            e.reserved[0] = e.reserved[1] = 0;
+            const auto rates = choose(rng, std::vector<uint8_t>{1, 2});
+            std::copy(rates.begin(), rates.end(), e.bitratetype);
+            if (type != 2) {
+                const auto profiles = choose(rng, std::vector<uint8_t>{1, 2, 3});
+                std::copy(profiles.begin(), profiles.end(), e.profile);
+            }
+            out.push_back(e);
+        }
+        return out;
+    };
+    auto sizes = [&](uint32_t encoder) {
+        std::mt19937 rng(seed * 40503u + place * 7u + encoder);
+        return choose(rng, std::vector<_ZVK_RES_ABILITY_S>{
+                               {2560, 1440}, {1920, 1080}, {1280, 720}, {704, 576}, {640, 480}, {352, 288}});
+    };
+    switch (head.type[0]) {
+    case ZVK_CAP_VI: {
+        // The login's query: input size, encoders, sizes, then the ranges.
+        _ZVK_VI_ABILITY_S vi{};
+        vi.width = 2560;
+        vi.height = 1440;
+        block(std::vector<_ZVK_VI_ABILITY_S>{vi});
+        const auto list = encoders();
+        block(list);
+        block(sizes(list.front().encodetype));
+        std::mt19937 rng(seed * 69069u + place);
+        range(32, 4096 + rng() % 12288);
+        range(1, 50 + rng() % 150);
+        range(1, 6 + rng() % 95);
+        break;
+    }
+    case ZVK_CAP_RES:
+        block(sizes(number("enc_type")));
+        break;
+    case ZVK_CAP_FRAMERATE: {
+        std::mt19937 rng(seed * 1664525u + place + number("width") * 3u + number("height"));
+        range(1, 10 + rng() % 21);
+        if (head.type[1] == ZVK_CAP_RECOMMEND_VBITRATE)
+            range(256, 512 + rng() % 7680);
+        break;
+    }
+    case ZVK_CAP_SAMPLE: {
+        std::mt19937 rng(seed * 22695477u + place);
+        std::vector<_ZVK_FIXED_S> samples, encoders, inputs;
+        for (int32_t v : choose(rng, std::vector<int32_t>{8000, 16000, 32000, 44100, 48000}))
+            samples.push_back({v});
+        for (int32_t v : choose(rng, std::vector<int32_t>{3, 4, 5, 7}))
+            encoders.push_back({v});
+        for (int32_t v : choose(rng, std::vector<int32_t>{1, 2}))
+            inputs.push_back({v});
+        block(samples);
+        if (head.type[1] == ZVK_CAP_AENC)
+            block(encoders);
+        if (head.type[2] == ZVK_CAP_AIN)
+            block(inputs);
+        break;
+    }
+    default:
+        return ZVK_OK;
+    }
+    std::memcpy(buffer, out.data(), std::min<std::size_t>(size, out.size()));
+    return ZVK_OK;
+}
 
 // Camera n: MAC 00:1A:00:00:00:n at 10.0.0.n.
 inline QString MacOf(int n)

@@ -19,6 +19,7 @@
 #include "core_base/chxml.h"
 #include "forms/camerapoller.h"
 #include "forms/camerapopup.h"
+#include "ui/framelesswindow.h"
 #include "ui/tiplabel.h"
 
 #include <QAbstractButton>
@@ -31,6 +32,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QValidator>
 
 #include <algorithm>
 #include <cctype>
@@ -39,6 +41,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <set>
 
@@ -1477,6 +1480,11 @@ void SeededCameras(FormsSdk& sdk, const PageCase& c, std::uint32_t seed)
         bytes = CameraRecord(seed, ip, type, channel, index);
         return bytes.size() == RecordSize(type);
     };
+    // Every list the pages fill from the camera's abilities has entries.
+    sdk.abilityOf = [seed](const std::string& ip, const _ZVK_CAPABILITY_HEAD_S& head, const char* request,
+                           char* buffer, unsigned long size) {
+        return SeededAbility(seed, ip, head, request, buffer, size);
+    };
 }
 
 // Opens saving's form on two cameras of seed, runs actions (noise included,
@@ -2063,16 +2071,28 @@ std::vector<std::string> EditFaults(const Saving& saving, std::uint32_t seed)
             std::vector<FormsSdk::Write> writes;
             std::map<FormsSdk::Key, std::vector<char>> before;
         };
+        // The tip is cleared first: what a save says is its own, never an
+        // earlier save's tip still on screen.
         auto save = [&]() {
             Saved s;
             s.before = f.sdk.Stores();
             f.sdk.clearLog();
             f.boxes.clear();
+            if (auto* tip = form->findChild<QLabel*>(QStringLiteral("label_tipMessage")))
+                tip->clear();
             if (step.before)
                 step.before(*form);
             Press(*form, form->findChild<QAbstractButton*>(QString::fromLatin1(step.button)));
             s.writes = f.sdk.writes();
             return s;
+        };
+        // Waits until the last save has its outcome: a write, a box or its
+        // own tip.
+        auto outcome = [&]() {
+            EXPECT_TRUE(WaitFor([&] { return !f.sdk.writes().empty() || !f.boxes.boxes.empty()
+                                             || !ShownTip(*form).isEmpty(); },
+                                20000))
+                << "the save's outcome";
         };
         auto settleEdit = [&]() {
             FormsFixture::settle();
@@ -2144,7 +2164,11 @@ std::vector<std::string> EditFaults(const Saving& saving, std::uint32_t seed)
                     || v.value != o.second.value)
                     changedWith.push_back(o.first);
             }
-            const Saved s = save();
+            Saved s = save();
+            if (s.writes.empty()) {
+                outcome();
+                s.writes = f.sdk.writes();
+            }
             if (s.writes.empty()) {
                 // Refused (or nothing to write): by this control's check.
                 const std::string said = Refusal(f, *form);
@@ -2152,7 +2176,9 @@ std::vector<std::string> EditFaults(const Saving& saving, std::uint32_t seed)
                     continue;
                 PutBack(w, shown);
                 settleEdit();
-                const Saved back = save();
+                Saved back = save();
+                outcome();
+                back.writes = f.sdk.writes();
                 if (back.writes.empty() && !said.empty() && Refusal(f, *form) == said)
                     faults.push_back(name + ": put back, the save is still refused (\"" + said
                                      + "\"): an untouched field refuses");
@@ -2208,3 +2234,707 @@ TEST_P(EditsOfOneControl, AreTheirOwn)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, EditsOfOneControl, testing::ValuesIn(ModelCases()), ModelCaseName);
+
+// ---------------------------------------------------------------------------
+// The same final screen gives the same write
+//
+// An edit is what a control shows against what it showed when it was last
+// filled from the camera; a control put back is no edit, whatever passed
+// between. So any sequence of user actions that ends on a given screen
+// writes exactly what the shortest sequence reaching that screen writes:
+// the form read afresh, just the controls that differ from the read screen
+// set to their final values, one Save. When the final screen is the read
+// one, that is a save of nothing edited.
+//
+// Each saving form (as above) is opened on three cameras of random records
+// and random abilities (every list filled: the video encoders, sizes, rate
+// types and frame rates, the audio lists, the PTZ presets, tours and
+// tracks), each camera with its own values and secrets, one or all three
+// checked; on a hostile seed the camera in focus holds records no control
+// can show. The long run edits two and three controls, puts them back in
+// any order, walks the lists that refill one another (the encoder, its
+// sizes, their frame rates), opens and closes the page's editor pop-ups,
+// shows another camera (and edits there) and comes back, and may end on a
+// save whose write the camera holds while Save is clicked again (and a
+// control edited meanwhile, then saved). The short run reaches the long
+// run's final screen from a fresh form.
+//
+// The oracle:
+// - both runs leave every camera holding the same records, and the last
+//   write of each record is the same, written to the same cameras;
+// - the short run writes each record as the camera in focus holds it but
+//   in the fields the changed controls' bindings declare (and the fields
+//   the page always sets): nothing else changes, on any checked camera.
+//
+// The seeds: VANTREL_SCREEN_SEEDS=n runs n of them (VANTREL_MODEL_SEEDS
+// when unset, else 3): seed 1 mod 3 has one camera checked, the others all
+// three, and seed 0 mod 3 is hostile.
+
+namespace {
+
+// What a control shows, as text: the text of a line edit, the item (text
+// and place) of a list, the state of a button, the value of a slider.
+std::string ValueText(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return "t:" + e->text().toStdString();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return "c:" + c->currentText().toStdString() + "#" + std::to_string(c->currentIndex());
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->isChecked() ? "on" : "off";
+    if (auto* s = qobject_cast<QAbstractSlider*>(w))
+        return "n:" + std::to_string(s->value());
+    if (auto* s = qobject_cast<QSpinBox*>(w))
+        return "n:" + std::to_string(s->value());
+    return "?";
+}
+
+// The screen: each control the user can change now, by its name and rank
+// among the controls of that name, and what it shows.
+using Screen = std::map<std::string, std::string>;
+
+std::vector<std::pair<std::string, QWidget*>> Controls(QWidget& form)
+{
+    std::vector<std::pair<std::string, QWidget*>> out;
+    std::map<std::string, int> seen;
+    for (QWidget* w : Editables(form)) {
+        std::string name = w->objectName().toStdString();
+        if (name.empty())
+            name = w->metaObject()->className();
+        out.emplace_back(name + "/" + std::to_string(seen[name]++), w);
+    }
+    return out;
+}
+
+Screen ScreenOf(QWidget& form)
+{
+    Screen s;
+    for (const auto& c : Controls(form))
+        s[c.first] = ValueText(c.second);
+    return s;
+}
+
+// The controls two screens show otherwise (or only one of them shows).
+std::string ScreenDiff(const Screen& want, const Screen& got)
+{
+    std::string out;
+    for (const auto& w : want) {
+        const auto it = got.find(w.first);
+        if (it == got.end())
+            out += " " + w.first + " (" + w.second + ") not shown;";
+        else if (it->second != w.second)
+            out += " " + w.first + " " + w.second + " -> " + it->second + ";";
+    }
+    for (const auto& g : got)
+        if (!want.count(g.first))
+            out += " " + g.first + " (" + g.second + ") shown besides;";
+    return out;
+}
+
+// Sets w to what value (a ValueText) says, as the user would.
+void SetTo(QWidget* w, const std::string& value)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(QString::fromStdString(value.substr(2)));
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        const std::size_t hash = value.rfind('#');
+        const QString text = QString::fromStdString(value.substr(2, hash - 2));
+        int i = c->findText(text);
+        if (i < 0)
+            i = std::atoi(value.c_str() + hash + 1);
+        if (i >= 0 && i < c->count())
+            c->setCurrentIndex(i);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        const bool on = value == "on";
+        if (qobject_cast<QRadioButton*>(w)) {
+            if (on && !b->isChecked())
+                b->click();
+        } else if (b->isChecked() != on) {
+            b->click();
+        }
+    } else if (auto* s = qobject_cast<QAbstractSlider*>(w)) {
+        s->setValue(std::atoi(value.c_str() + 2));
+    } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
+        s->setValue(std::atoi(value.c_str() + 2));
+    }
+}
+
+// Sets w to another value than it shows, one a user would type: a number
+// near the one shown (an address's last part), a word for a word, a value
+// the edit's validator takes. False when it has none.
+bool ChangeLikeAUser(QWidget* w, int pick)
+{
+    auto* e = qobject_cast<QLineEdit*>(w);
+    if (!e)
+        return ChangeControl(w, pick);
+    const QString now = e->text();
+    QStringList candidates;
+    bool number = false;
+    const int n = now.toInt(&number);
+    static const QRegularExpression address(QStringLiteral(R"(^(\d+\.\d+\.\d+\.)(\d+)$)"));
+    const QRegularExpressionMatch m = address.match(now);
+    if (m.hasMatch())
+        candidates << m.captured(1) + QString::number(1 + (m.captured(2).toInt() + 1 + pick % 7) % 250);
+    if (number)
+        candidates << QString::number(n > 1 ? n - 1 - pick % 2 : n + 1 + pick % 3) << QString::number(n + 1);
+    candidates << QStringLiteral("v%1").arg(pick % 97) << QString::number(1 + pick % 50) << QStringLiteral("7");
+    for (const QString& text : candidates) {
+        if (text == now || text.size() > e->maxLength())
+            continue;
+        if (const QValidator* v = e->validator()) {
+            QString t = text;
+            int at = 0;
+            if (v->validate(t, at) != QValidator::Acceptable)
+                continue;
+        }
+        e->setText(text);
+        return true;
+    }
+    return false;
+}
+
+// The buttons of a form that open an editor pop-up (a week, an area, a
+// schedule's week).
+std::vector<QAbstractButton*> PopupOpeners(QWidget& form, const Saving& saving)
+{
+    std::vector<QAbstractButton*> out;
+    for (QAbstractButton* b : form.findChildren<QAbstractButton*>()) {
+        const QString name = b->objectName();
+        const bool opener = name == QLatin1String("pushButton_time") || name == QLatin1String("pushButton_area")
+                            || (saving.round.page == Page::Schedule && !saving.popup
+                                && name.startsWith(QLatin1String("pushButton_edit")));
+        if (opener && b->isVisibleTo(&form) && b->isEnabled())
+            out.push_back(b);
+    }
+    return out;
+}
+
+// The user's actions of the long run.
+struct ScreenAction
+{
+    enum Kind
+    {
+        Edits,        // `count` controls changed
+        PutBacks,     // the controls edited since the last fill put back, in a random order
+        Chain,        // lists that refill one another, changed in order
+        Popup,        // an editor pop-up opened and closed
+        OtherCamera,  // another camera shown (an edit there), then the first again
+    } kind;
+    int count = 1;
+    std::uint32_t pick = 0;
+
+    std::string Describe() const
+    {
+        switch (kind) {
+        case Edits: return std::to_string(count) + " edited";
+        case PutBacks: return "put back";
+        case Chain: return "lists in order";
+        case Popup: return "pop-up opened and closed";
+        case OtherCamera: return "other camera and back";
+        }
+        return "?";
+    }
+};
+
+// How the long run ends: one save, a held save clicked twice, or a held
+// save clicked twice with an edit while it is held (then a save).
+enum class Ending
+{
+    Save,
+    HeldTwice,
+    HeldEdited,
+};
+
+struct ScreenPlan
+{
+    std::vector<ScreenAction> actions;
+    Ending ending = Ending::Save;
+
+    std::string Describe() const
+    {
+        std::string out;
+        for (const ScreenAction& a : actions)
+            out += " [" + a.Describe() + "]";
+        out += ending == Ending::Save        ? " [save]"
+               : ending == Ending::HeldTwice ? " [save held, Save clicked again]"
+                                             : " [save held, an edit, Save clicked again; then save]";
+        return out;
+    }
+};
+
+ScreenPlan PlanOf(std::mt19937& rng)
+{
+    ScreenPlan plan;
+    const int length = 2 + int(rng() % 4);
+    for (int i = 0; i < length; ++i) {
+        ScreenAction a{ScreenAction::Kind(rng() % 5)};
+        a.count = 1 + int(rng() % 3);
+        a.pick = rng();
+        // Edits come more often than the rest, and put-backs follow them.
+        if (rng() % 3 == 0)
+            a.kind = ScreenAction::Edits;
+        plan.actions.push_back(a);
+        if (a.kind == ScreenAction::Edits && rng() % 2)
+            plan.actions.push_back({ScreenAction::PutBacks, 1, std::uint32_t(rng())});
+    }
+    plan.ending = Ending(rng() % 3);
+    return plan;
+}
+
+int ScreenSeeds()
+{
+    QByteArray asked = qgetenv("VANTREL_SCREEN_SEEDS");
+    if (asked.isEmpty())
+        asked = qgetenv("VANTREL_MODEL_SEEDS");
+    return std::max(asked.isEmpty() ? 3 : asked.toInt(), 1);
+}
+
+bool AllChecked(int seed)
+{
+    return seed % 3 != 1;
+}
+
+bool HostileFocus(int seed)
+{
+    return seed % 3 == 0;
+}
+
+// The lists a camera reports as a camera would: presets with ids of their
+// own (1 to 255, no two alike), tours and tracks each in use or not.
+void PlausibleLists(int type, std::vector<char>& bytes, std::mt19937& rng)
+{
+    if (type == ZVK_CFG_PRESET) {
+        auto* p = reinterpret_cast<_ZVK_PRESET_CFG_S*>(bytes.data());
+        const std::size_t n = bytes.size() / sizeof(_ZVK_PRESET_CFG_S);
+        std::vector<int> ids(255);
+        std::iota(ids.begin(), ids.end(), 1);
+        std::shuffle(ids.begin(), ids.end(), rng);
+        const std::size_t used = 1 + rng() % std::max<std::size_t>(n, 1);
+        for (std::size_t i = 0; i < n; ++i)
+            p[i].id = i < used ? uint8_t(ids[i]) : 0;
+    } else if (type == ZVK_CFG_TOUR) {
+        auto* t = reinterpret_cast<_ZVK_PTZ_TOUR_S*>(bytes.data());
+        for (std::size_t i = 0; i < bytes.size() / sizeof(_ZVK_PTZ_TOUR_S); ++i)
+            t[i].valid = uint8_t(rng() % 2);
+    } else if (type == ZVK_CFG_TRACK) {
+        auto* t = reinterpret_cast<_TRACK_S*>(bytes.data());
+        for (std::size_t i = 0; i < bytes.size() / sizeof(_TRACK_S); ++i)
+            t[i].valid = uint8_t(rng() % 2);
+    }
+}
+
+// The three cameras of seed: the model's cameras with lists a camera would
+// report, the camera in focus hostile on a hostile seed.
+void ScreenCameras(FormsSdk& sdk, const PageCase& c, int seed)
+{
+    SeededCameras(sdk, c, std::uint32_t(seed));
+    sdk.taken = KeepLikeTheCamera;
+    const auto random = sdk.generate;
+    const bool hostile = HostileFocus(seed);
+    sdk.generate = [random, hostile, seed](const std::string& ip, int type, unsigned long channel,
+                                           unsigned long index, std::vector<char>& bytes) {
+        if (hostile && ip == IpOf(1) && RecordSize(type) != 0) {
+            bytes = Hostile(type);
+            return bytes.size() == RecordSize(type);
+        }
+        if (!random(ip, type, channel, index, bytes))
+            return false;
+        std::seed_seq place{std::uint32_t(seed), std::uint32_t(ip.back()), std::uint32_t(type), 77u};
+        std::mt19937 rng(place);
+        PlausibleLists(type, bytes, rng);
+        return true;
+    };
+}
+
+// One run of a form on the three cameras of seed.
+struct ScreenRun
+{
+    Screen read, final;
+    std::vector<FormsSdk::Write> writes;                // every write of the run
+    std::map<FormsSdk::Key, std::vector<char>> after;   // what the cameras hold at the end
+    std::vector<std::string> notes, faults;
+    bool reached = true;
+};
+
+// A form on the three cameras, shown as the configuration tab shows it.
+struct ScreenBench
+{
+    const Saving& saving;
+    int seed;
+    FormsFixture f;
+    std::unique_ptr<CameraForm> form;
+
+    ScreenBench(const Saving& s, int seed)
+        : saving(s), seed(seed), f(3, [&](FormsSdk& sdk) { ScreenCameras(sdk, s.round, seed); })
+    {
+        form.reset(saving.subject.make(&f.app));
+    }
+
+    void show(int n)
+    {
+        if (AllChecked(seed))
+            f.app.SetCheckedFlagAll(true);
+        else
+            f.checkOnly(n);
+        if (saving.popup) {
+            static_cast<CameraPopup&>(*form).UpdateInfo(MacOf(n), 0);
+        } else {
+            form->UpdateMac(MacOf(n));
+            emit static_cast<ParamForm&>(*form).RequestParam();
+        }
+        idle();
+    }
+    void idle()
+    {
+        FormsFixture::settle();
+        EXPECT_TRUE(WaitIdle(*form)) << "the form's jobs";
+        FormsFixture::settle();
+    }
+    QAbstractButton* saveButton()
+    {
+        return form->findChild<QAbstractButton*>(QString::fromLatin1(saving.round.steps.front().button));
+    }
+    void save()
+    {
+        f.boxes.clear();
+        if (const auto& before = saving.round.steps.front().before)
+            before(*form);
+        Press(*form, saveButton());
+        idle();
+    }
+};
+
+// The long run: plan's actions, then its ending.
+ScreenRun LongRun(const Saving& saving, int seed, const ScreenPlan& plan)
+{
+    ScreenRun run;
+    ScreenBench bench(saving, seed);
+    CameraForm& form = *bench.form;
+    bench.show(1);
+    run.read = ScreenOf(form);
+    // The controls edited since the form was last filled, with what they
+    // showed then.
+    std::map<std::string, ShownValue> edited;
+    // What a control shows now, or that it is gone (an edit rebuilt it).
+    auto now = [](const QPointer<QWidget>& w) { return w ? ValueText(w) : std::string("(gone)"); };
+    // While a save is held the form stays busy: only the events are served.
+    auto editSome = [&](int count, std::mt19937& rng, bool held = false) {
+        for (int k = 0; k < count; ++k) {
+            const auto controls = Controls(form);
+            if (controls.empty())
+                return;
+            const auto& c = controls[rng() % controls.size()];
+            const QPointer<QWidget> w = c.second;
+            const ShownValue was = ValueOf(form, w);
+            const std::string from = ValueText(w);
+            if (!ChangeLikeAUser(w, int(rng() % 1000)))
+                continue;
+            edited.emplace(c.first, was);
+            if (held)
+                FormsFixture::settle();
+            else
+                bench.idle();
+            run.notes.push_back(c.first + " " + from + " -> " + now(w));
+        }
+    };
+    for (const ScreenAction& a : plan.actions) {
+        std::mt19937 rng(a.pick);
+        switch (a.kind) {
+        case ScreenAction::Edits:
+            editSome(a.count, rng);
+            break;
+        case ScreenAction::PutBacks: {
+            std::vector<std::pair<std::string, ShownValue>> back(edited.begin(), edited.end());
+            std::shuffle(back.begin(), back.end(), rng);
+            for (const auto& b : back) {
+                for (const auto& c : Controls(form)) {
+                    if (c.first != b.first)
+                        continue;
+                    const QPointer<QWidget> w = c.second;
+                    PutBack(w, b.second);
+                    bench.idle();
+                    run.notes.push_back(c.first + " put back: " + now(w));
+                    break;
+                }
+            }
+            break;
+        }
+        case ScreenAction::Chain: {
+            std::vector<std::pair<std::string, QWidget*>> lists;
+            for (const auto& c : Controls(form))
+                if (qobject_cast<QComboBox*>(c.second))
+                    lists.push_back(c);
+            // The video page's chain where it has one, else three lists in
+            // the form's order from a random one.
+            static const char* const kChain[] = {"comboBox_encodeType/0", "comboBox_resolution/0",
+                                                 "comboBox_frameRate/0"};
+            std::vector<std::string> names;
+            for (const char* n : kChain)
+                for (const auto& l : lists)
+                    if (l.first == n)
+                        names.push_back(n);
+            if (names.empty() && !lists.empty())
+                for (std::size_t i = rng() % lists.size(); i < lists.size() && names.size() < 3; ++i)
+                    names.push_back(lists[i].first);
+            for (const std::string& name : names) {
+                for (const auto& c : Controls(form)) {
+                    if (c.first != name)
+                        continue;
+                    const QPointer<QWidget> w = c.second;
+                    const ShownValue was = ValueOf(form, w);
+                    const std::string from = ValueText(w);
+                    if (ChangeControl(w, int(rng() % 1000))) {
+                        edited.emplace(name, was);
+                        bench.idle();
+                        run.notes.push_back(name + " " + from + " -> " + now(w));
+                    }
+                    break;
+                }
+            }
+            break;
+        }
+        case ScreenAction::Popup: {
+            const auto openers = PopupOpeners(form, saving);
+            if (openers.empty())
+                break;
+            QAbstractButton* b = openers[rng() % openers.size()];
+            const std::string name = b->objectName().toStdString();
+            const QList<FramelessWindow*> before = form.findChildren<FramelessWindow*>();
+            b->click();
+            bench.idle();
+            for (FramelessWindow* host : form.findChildren<FramelessWindow*>()) {
+                if (before.contains(host))
+                    continue;
+                host->close();
+                bench.idle();
+            }
+            run.notes.push_back(name + " opened and closed");
+            break;
+        }
+        case ScreenAction::OtherCamera: {
+            bench.show(2 + int(rng() % 2));
+            edited.clear();
+            editSome(1, rng);
+            bench.show(1);
+            edited.clear();
+            run.notes.push_back("camera 1 again: " + ScreenDiff(run.read, ScreenOf(form)));
+            break;
+        }
+        }
+    }
+    FormsSdk& sdk = bench.f.sdk;
+    sdk.clearLog();
+    if (plan.ending == Ending::Save) {
+        run.final = ScreenOf(form);
+        bench.save();
+    } else {
+        // The camera holds the save's write while Save is clicked again.
+        run.final = ScreenOf(form);
+        sdk.writeGate.Close();
+        bench.f.boxes.clear();
+        if (const auto& before = saving.round.steps.front().before)
+            before(form);
+        if (QAbstractButton* b = bench.saveButton())
+            b->click();
+        // Quiet with the gate closed: the save's write waits at the gate,
+        // or the save wrote nothing.
+        FormsFixture::settle();
+        const bool held = sdk.writeGate.Waiting() > 0;
+        if (held && plan.ending == Ending::HeldEdited) {
+            std::mt19937 rng(plan.actions.empty() ? 5u : plan.actions.back().pick + 1);
+            editSome(1, rng, true);
+            run.final = ScreenOf(form);
+        }
+        if (QAbstractButton* b = bench.saveButton())
+            b->click();
+        FormsFixture::settle();
+        sdk.writeGate.Open();
+        bench.idle();
+        run.notes.push_back(held ? "save held" : "save not held (nothing written)");
+        if (held && plan.ending == Ending::HeldEdited) {
+            // The screen the user made stays, edit and all: the save's end
+            // changes no control.
+            const std::string lost = ScreenDiff(run.final, ScreenOf(form));
+            if (!lost.empty())
+                run.faults.push_back("the held save's end changed the screen the user made meanwhile:" + lost);
+            bench.save();
+        }
+    }
+    run.writes = sdk.writes();
+    run.after = sdk.Stores();
+    return run;
+}
+
+// The short run: the form read afresh, the controls that differ from the
+// read screen set to target's values, one save. It checks what it wrote
+// against the bindings of the controls it changed.
+ScreenRun ShortRun(const Saving& saving, int seed, const Screen& read, const Screen& target)
+{
+    ScreenRun run;
+    ScreenBench bench(saving, seed);
+    CameraForm& form = *bench.form;
+    bench.show(1);
+    run.read = ScreenOf(form);
+    if (run.read != read)
+        run.faults.push_back("the same camera read twice shows otherwise:" + ScreenDiff(read, run.read));
+    // Sets the first control in the form's order that differs, and again
+    // (a list it refills may then differ), until the screen is target's.
+    for (int round = 0; round < 64; ++round) {
+        bool set = false;
+        for (const auto& c : Controls(form)) {
+            const auto it = target.find(c.first);
+            if (it == target.end() || ValueText(c.second) == it->second)
+                continue;
+            SetTo(c.second, it->second);
+            bench.idle();
+            set = true;
+            run.notes.push_back(c.first + " set to " + it->second);
+            break;
+        }
+        if (!set)
+            break;
+    }
+    run.final = ScreenOf(form);
+    run.reached = run.final == target;
+    // The controls that differ from the read screen, and their fields.
+    std::vector<QPointer<QWidget>> changed;
+    bool bound = true;
+    for (const auto& c : Controls(form)) {
+        const auto it = read.find(c.first);
+        if (it != read.end() && it->second == ValueText(c.second))
+            continue;
+        changed.emplace_back(c.second);
+        bound = bound && BoundAnywhere(form, c.second);
+    }
+    FormsSdk& sdk = bench.f.sdk;
+    const auto before = sdk.Stores();
+    sdk.clearLog();
+    bench.save();
+    run.writes = sdk.writes();
+    run.after = sdk.Stores();
+    if (!bound || saving.adds)
+        return run;   // a control the page's own code writes, or an entry the user makes
+    for (const auto& w : run.writes) {
+        if (WriteSize(w.type) != RecordSize(w.type))
+            continue;   // one entry of a list
+        // The record as the camera in focus holds it; a secret the user
+        // did not type goes to each camera as it holds it.
+        FormsSdk::Key at = ReadBackAt(w);
+        const auto ownIt = before.find(at);
+        std::get<0>(at) = IpOf(1);
+        const auto it = before.find(at);
+        if (it == before.end())
+            continue;
+        std::vector<char> mask(w.bytes.size(), 0);
+        for (const QPointer<QWidget>& c : changed)
+            if (c)
+                DeclaredMask(form, c, w.bytes.size(), mask);
+        const std::vector<char> want = Masked(saving.round, w, it->second, it->second);
+        const std::vector<char> sent = Masked(saving.round, w, w.bytes, it->second);
+        // A camera not read before the save is read just before its write:
+        // it held the record the model camera makes.
+        std::vector<char> held;
+        if (ownIt != before.end())
+            held = ownIt->second;
+        else if (sdk.generate)
+            sdk.generate(w.ip, w.type, w.channel, std::get<3>(at), held);
+        const std::vector<char> own =
+            held.size() == want.size() ? Masked(saving.round, w, held, it->second) : want;
+        std::string outside;
+        for (std::size_t b = 0; b < sent.size() && b < want.size() && outside.size() < 300; ++b)
+            if (sent[b] != want[b] && sent[b] != own[b] && !mask[b])
+                outside += " @" + std::to_string(b) + ":" + std::to_string(int(want[b])) + "->"
+                           + std::to_string(int(sent[b]));
+        if (!outside.empty())
+            run.faults.push_back("type " + std::to_string(w.type) + " to " + w.ip + " at " + std::to_string(w.channel)
+                                 + "/" + std::to_string(w.index) + " written otherwise than "
+                                 + (changed.empty() ? "read (nothing edited)" : "read outside the changed controls")
+                                 + ":" + outside);
+    }
+    return run;
+}
+
+class SameFinalScreen : public testing::TestWithParam<ModelCase>
+{
+};
+
+std::vector<ModelCase> ScreenCases()
+{
+    std::vector<ModelCase> out;
+    const std::size_t forms = SavingForms().size();
+    for (std::size_t i = 0; i < forms; ++i)
+        for (int seed = 1; seed <= ScreenSeeds(); ++seed)
+            out.push_back({i, seed});
+    return out;
+}
+
+std::string KeyText(const FormsSdk::Key& k)
+{
+    return "type " + std::to_string(std::get<1>(k)) + " to " + std::get<0>(k) + " at " + std::to_string(std::get<2>(k))
+           + "/" + std::to_string(std::get<3>(k));
+}
+
+}  // namespace
+
+TEST_P(SameFinalScreen, GivesTheSameWrite)
+{
+    NoPlay noPlay;
+    const Saving saving = SavingForms()[GetParam().form];
+    const int seed = GetParam().seed;
+    std::mt19937 rng(std::uint32_t(seed * 15485863 + int(std::hash<std::string>()(saving.name) % 1000)));
+    const ScreenPlan plan = PlanOf(rng);
+    SCOPED_TRACE(saving.name + " seed " + std::to_string(seed) + (AllChecked(seed) ? ", three checked" : ", one checked")
+                 + (HostileFocus(seed) ? ", hostile" : "") + ":" + plan.Describe());
+
+    const ScreenRun longRun = LongRun(saving, seed, plan);
+    const ScreenRun shortRun = ShortRun(saving, seed, longRun.read, longRun.final);
+    std::string did;
+    for (const std::string& n : longRun.notes)
+        did += " {" + n + "}";
+    did += " || short:";
+    for (const std::string& n : shortRun.notes)
+        did += " {" + n + "}";
+    const std::string edits = ScreenDiff(longRun.read, longRun.final);
+    for (const std::string& fault : longRun.faults)
+        ADD_FAILURE() << fault << "; did:" << did;
+    for (const std::string& fault : shortRun.faults)
+        ADD_FAILURE() << "the shortest sequence: " << fault << "; final screen against the read one:" << edits
+                      << "; did:" << did;
+    if (!shortRun.reached) {
+        ADD_FAILURE() << "the final screen cannot be reached from the read one by setting the controls that "
+                      << "differ:" << ScreenDiff(longRun.final, shortRun.final) << "; did:" << did;
+        return;
+    }
+
+    // The last write of each record, by camera, without the fields the
+    // page always sets (a week editor's week: its grid is no control).
+    auto last = [&saving](const std::vector<FormsSdk::Write>& writes) {
+        std::map<FormsSdk::Key, std::vector<char>> out;
+        for (const auto& w : writes)
+            out[FormsSdk::Key{w.ip, w.type, w.channel, w.index}] = Masked(saving.round, w, w.bytes, w.bytes);
+        return out;
+    };
+    const auto sent = last(longRun.writes), want = last(shortRun.writes);
+    for (const auto& w : want) {
+        const auto it = sent.find(w.first);
+        if (it == sent.end())
+            ADD_FAILURE() << KeyText(w.first) << " written by the shortest sequence only; edits:" << edits
+                          << "; did:" << did;
+        else if (const std::string diff = Diff(w.second, it->second); !diff.empty())
+            ADD_FAILURE() << KeyText(w.first) << " written otherwise than by the shortest sequence (shortest -> long):"
+                          << diff << "; edits:" << edits << "; did:" << did;
+    }
+    for (const auto& s : sent)
+        if (!want.count(s.first))
+            ADD_FAILURE() << KeyText(s.first) << " written, but not by the shortest sequence; edits:" << edits
+                          << "; did:" << did;
+    // What the cameras hold at the end.
+    for (const auto& w : shortRun.after) {
+        const auto it = longRun.after.find(w.first);
+        if (it != longRun.after.end() && it->second != w.second && !want.count(w.first) && !sent.count(w.first))
+            ADD_FAILURE() << KeyText(w.first) << " held otherwise at the end (shortest -> long):"
+                          << Diff(w.second, it->second) << "; did:" << did;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPage, SameFinalScreen, testing::ValuesIn(ScreenCases()), ModelCaseName);
