@@ -145,6 +145,15 @@ void CameraForm::MarkChanged(const QWidget* control)
         StoreEdits();
 }
 
+QHash<const QWidget*, QVariant> CameraForm::WatchedStates() const
+{
+    QHash<const QWidget*, QVariant> out;
+    for (auto it = m_filled.constBegin(); it != m_filled.constEnd(); ++it)
+        if (it->control)
+            out.insert(it.key(), ControlState(it->control));
+    return out;
+}
+
 std::vector<std::pair<QPointer<QWidget>, QVariant>> CameraForm::MarkedStates() const
 {
     std::vector<std::pair<QPointer<QWidget>, QVariant>> out;

@@ -354,10 +354,17 @@ bool CameraForm::MaySave(bool read, const ReadTag& tag, int type, const SaveTo& 
                          RecordBindingBase* bound, bool latest)
 {
     StoreEdits();
+    auto* button = qobject_cast<QAbstractButton*>(sender());
     if (!latest && m_running[kWrite] > 0) {
-        // One write at a time: this click's save follows the running one.
-        SaveAgainAfter(qobject_cast<QAbstractButton*>(sender()));
+        // One write at a time: this click's save follows the running one,
+        // unless it is the same save of the same screen.
+        if (!button || button != m_savedBy || WatchedStates() != m_savedScreen)
+            SaveAgainAfter(button);
         return false;
+    }
+    if (!latest) {
+        m_savedBy = button;
+        m_savedScreen = WatchedStates();
     }
     // A refusal said in a box leaves no earlier save's outcome beside it.
     auto clearTip = [&to]() {

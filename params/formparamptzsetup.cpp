@@ -208,10 +208,13 @@ void FormParamPtzSetup::on_comboBox_powerUpActionType_currentIndexChanged(int in
     if (index < 0)
         return;
     m_powerIdRow->hide();
+    // The ids of the type picked; a type without ids leaves the list empty,
+    // so that it never holds the ids of an earlier pick or camera.
+    const FillScope filling(this, {m_powerId});
+    m_powerId->clear();
     const int type = CurrentValue(m_powerType);
     if (type != kTour && type != kTrack && type != kPreset)
         return;
-    m_powerId->clear();
     if (type == kTour) {
         for (int id = 0; id < int(ZVK_MAX_TOUR); ++id) {
             if ((*m_tours)[std::size_t(id)].valid)

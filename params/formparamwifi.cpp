@@ -269,8 +269,7 @@ void FormParamWifi::ShowOnline(int status)
 void FormParamWifi::OnAuthChanged()
 {
     const int auth = CurrentValue(m_auth);
-    if (auth != kOpen)
-        FillCiphers(auth);
+    FillCiphers(auth);
     m_encrypt->setVisible(auth != kOpen);
 }
 
@@ -282,6 +281,8 @@ void FormParamWifi::FillCiphers(int auth)
                                {QStringLiteral("CCMP-TKIP"), 4}});
     else if (auth == kShared)
         FillChoices(m_cipher, {{QStringLiteral("WEP"), 1}});
+    else
+        FillChoices(m_cipher, {});   // OPEN has no cipher: the camera's goes back as read
     // The camera's cipher when the list has it, else the nearest.
     m_cipher->setCurrentIndex(0);
     SelectValue(m_cipher, m_sta.AsRead().pairwise);

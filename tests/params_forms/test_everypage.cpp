@@ -2289,28 +2289,66 @@ std::string ValueText(QWidget* w)
     return "?";
 }
 
-// The screen: each control the user can change now, by its name and rank
-// among the controls of that name, and what it shows.
+// The screen: each control that holds a value, by its name and rank among
+// the controls of that name, and what it shows. A control hidden or greyed
+// out now still holds what the user typed there before: it is part of the
+// screen (the user sees it again when it is shown), so an edit left in it
+// is one too.
 using Screen = std::map<std::string, std::string>;
 
-std::vector<std::pair<std::string, QWidget*>> Controls(QWidget& form)
+struct Control
 {
-    std::vector<std::pair<std::string, QWidget*>> out;
+    std::string name;
+    QWidget* widget;
+    bool editable;   // the user can change it now (shown, enabled, writable)
+};
+
+bool HoldsValue(QWidget* w)
+{
+    if (qobject_cast<QLineEdit*>(w))
+        return !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) && !qobject_cast<QComboBox*>(w->parentWidget());
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->isCheckable() && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w));
+    return qobject_cast<QComboBox*>(w) || (qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QScrollBar*>(w))
+           || qobject_cast<QSpinBox*>(w);
+}
+
+std::vector<Control> Controls(QWidget& form)
+{
+    std::vector<Control> out;
+    const std::vector<QWidget*> now = Editables(form);
     std::map<std::string, int> seen;
-    for (QWidget* w : Editables(form)) {
+    auto* page = qobject_cast<CameraForm*>(&form);
+    for (QWidget* w : form.findChildren<QWidget*>()) {
+        if (!HoldsValue(w) || !w->window()->isAncestorOf(w))
+            continue;
+        // A text the page only shows (the computer's clock) is no value.
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && e->isReadOnly() && page && !BoundAnywhere(*page, w))
+            continue;
         std::string name = w->objectName().toStdString();
         if (name.empty())
             name = w->metaObject()->className();
-        out.emplace_back(name + "/" + std::to_string(seen[name]++), w);
+        out.push_back({name + "/" + std::to_string(seen[name]++), w,
+                       std::find(now.begin(), now.end(), w) != now.end()});
     }
+    return out;
+}
+
+// The controls the user can change now.
+std::vector<std::pair<std::string, QWidget*>> EditableControls(QWidget& form)
+{
+    std::vector<std::pair<std::string, QWidget*>> out;
+    for (const Control& c : Controls(form))
+        if (c.editable)
+            out.emplace_back(c.name, c.widget);
     return out;
 }
 
 Screen ScreenOf(QWidget& form)
 {
     Screen s;
-    for (const auto& c : Controls(form))
-        s[c.first] = ValueText(c.second);
+    for (const Control& c : Controls(form))
+        s[c.name] = ValueText(c.widget);
     return s;
 }
 
@@ -2346,7 +2384,9 @@ void SetTo(QWidget* w, const std::string& value)
             c->setCurrentIndex(i);
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         const bool on = value == "on";
-        if (qobject_cast<QRadioButton*>(w)) {
+        if (!b->isEnabled()) {
+            b->setChecked(on);   // greyed out: as it is set once usable again
+        } else if (qobject_cast<QRadioButton*>(w)) {
             if (on && !b->isChecked())
                 b->click();
         } else if (b->isChecked() != on) {
@@ -2550,6 +2590,8 @@ void ScreenCameras(FormsSdk& sdk, const PageCase& c, int seed)
 struct ScreenRun
 {
     Screen read, final;
+    std::vector<Screen> saves;   // the screen at each save the camera got
+    Screen end;                  // the screen once every save is over
     std::vector<FormsSdk::Write> writes;                // every write of the run
     std::map<FormsSdk::Key, std::vector<char>> after;   // what the cameras hold at the end
     std::vector<std::string> notes, faults;
@@ -2620,7 +2662,7 @@ ScreenRun LongRun(const Saving& saving, int seed, const ScreenPlan& plan)
     // While a save is held the form stays busy: only the events are served.
     auto editSome = [&](int count, std::mt19937& rng, bool held = false) {
         for (int k = 0; k < count; ++k) {
-            const auto controls = Controls(form);
+            const auto controls = EditableControls(form);
             if (controls.empty())
                 return;
             const auto& c = controls[rng() % controls.size()];
@@ -2647,7 +2689,7 @@ ScreenRun LongRun(const Saving& saving, int seed, const ScreenPlan& plan)
             std::vector<std::pair<std::string, ShownValue>> back(edited.begin(), edited.end());
             std::shuffle(back.begin(), back.end(), rng);
             for (const auto& b : back) {
-                for (const auto& c : Controls(form)) {
+                for (const auto& c : EditableControls(form)) {
                     if (c.first != b.first)
                         continue;
                     const QPointer<QWidget> w = c.second;
@@ -2661,7 +2703,7 @@ ScreenRun LongRun(const Saving& saving, int seed, const ScreenPlan& plan)
         }
         case ScreenAction::Chain: {
             std::vector<std::pair<std::string, QWidget*>> lists;
-            for (const auto& c : Controls(form))
+            for (const auto& c : EditableControls(form))
                 if (qobject_cast<QComboBox*>(c.second))
                     lists.push_back(c);
             // The video page's chain where it has one, else three lists in
@@ -2677,7 +2719,7 @@ ScreenRun LongRun(const Saving& saving, int seed, const ScreenPlan& plan)
                 for (std::size_t i = rng() % lists.size(); i < lists.size() && names.size() < 3; ++i)
                     names.push_back(lists[i].first);
             for (const std::string& name : names) {
-                for (const auto& c : Controls(form)) {
+                for (const auto& c : EditableControls(form)) {
                     if (c.first != name)
                         continue;
                     const QPointer<QWidget> w = c.second;
@@ -2726,6 +2768,7 @@ ScreenRun LongRun(const Saving& saving, int seed, const ScreenPlan& plan)
     sdk.clearLog();
     if (plan.ending == Ending::Save) {
         run.final = ScreenOf(form);
+        run.saves.push_back(run.final);
         bench.save();
     } else {
         // The camera holds the save's write while Save is clicked again.
@@ -2740,10 +2783,13 @@ ScreenRun LongRun(const Saving& saving, int seed, const ScreenPlan& plan)
         // or the save wrote nothing.
         FormsFixture::settle();
         const bool held = sdk.writeGate.Waiting() > 0;
+        run.saves.push_back(run.final);
         if (held && plan.ending == Ending::HeldEdited) {
             std::mt19937 rng(plan.actions.empty() ? 5u : plan.actions.back().pick + 1);
             editSome(1, rng, true);
             run.final = ScreenOf(form);
+            // Save clicked again: the form saves what it shows then.
+            run.saves.push_back(run.final);
         }
         if (QAbstractButton* b = bench.saveButton())
             b->click();
@@ -2751,24 +2797,19 @@ ScreenRun LongRun(const Saving& saving, int seed, const ScreenPlan& plan)
         sdk.writeGate.Open();
         bench.idle();
         run.notes.push_back(held ? "save held" : "save not held (nothing written)");
-        if (held && plan.ending == Ending::HeldEdited) {
-            // The screen the user made stays, edit and all: the save's end
-            // changes no control.
-            const std::string lost = ScreenDiff(run.final, ScreenOf(form));
-            if (!lost.empty())
-                run.faults.push_back("the held save's end changed the screen the user made meanwhile:" + lost);
-            bench.save();
-        }
     }
+    run.end = ScreenOf(form);
     run.writes = sdk.writes();
     run.after = sdk.Stores();
     return run;
 }
 
 // The short run: the form read afresh, the controls that differ from the
-// read screen set to target's values, one save. It checks what it wrote
-// against the bindings of the controls it changed.
-ScreenRun ShortRun(const Saving& saving, int seed, const Screen& read, const Screen& target)
+// read screen set to the first target's values, one save; then, where the
+// long run saved again after a save the camera took, the same from there.
+// It checks what its first save wrote against the bindings of the controls
+// it changed.
+ScreenRun ShortRun(const Saving& saving, int seed, const Screen& read, const std::vector<Screen>& targets)
 {
     ScreenRun run;
     ScreenBench bench(saving, seed);
@@ -2777,44 +2818,75 @@ ScreenRun ShortRun(const Saving& saving, int seed, const Screen& read, const Scr
     run.read = ScreenOf(form);
     if (run.read != read)
         run.faults.push_back("the same camera read twice shows otherwise:" + ScreenDiff(read, run.read));
-    // Sets the first control in the form's order that differs, and again
-    // (a list it refills may then differ), until the screen is target's.
-    for (int round = 0; round < 64; ++round) {
-        bool set = false;
-        for (const auto& c : Controls(form)) {
-            const auto it = target.find(c.first);
-            if (it == target.end() || ValueText(c.second) == it->second)
-                continue;
-            SetTo(c.second, it->second);
+    // Sets the first control in the form's order that differs and that the
+    // user can change now, and again (a list it refills may then differ),
+    // until the screen is target's. A control that differs while hidden or
+    // greyed out is set as the user sets it after showing it again (its
+    // switch turned on and back off, which is no edit). A control that
+    // does not take the value (a radio button is turned off by its
+    // neighbour) is left for the next.
+    auto reach = [&](const Screen& target) {
+        std::set<std::string> refused;
+        for (int round = 0; round < 128; ++round) {
+            const Control* next = nullptr;
+            const std::vector<Control> controls = Controls(form);
+            for (const bool editable : {true, false}) {
+                for (const Control& c : controls) {
+                    const auto it = target.find(c.name);
+                    if (c.editable != editable || it == target.end() || ValueText(c.widget) == it->second
+                        || refused.count(c.name + "=" + it->second))
+                        continue;
+                    next = &c;
+                    break;
+                }
+                if (next)
+                    break;
+            }
+            if (!next)
+                break;
+            const std::string& value = target.at(next->name);
+            const std::string was = ValueText(next->widget);
+            SetTo(next->widget, value);
             bench.idle();
-            set = true;
-            run.notes.push_back(c.first + " set to " + it->second);
-            break;
+            run.notes.push_back(next->name + " set to " + value + (next->editable ? "" : " (hidden or greyed)"));
+            if (const auto now = Controls(form);
+                std::none_of(now.begin(), now.end(), [&](const Control& c) { return c.name == next->name; })
+                || ValueText(next->widget) == was)
+                refused.insert(next->name + "=" + value);
+            else
+                refused.clear();
         }
-        if (!set)
-            break;
-    }
-    run.final = ScreenOf(form);
-    run.reached = run.final == target;
+        run.final = ScreenOf(form);
+        return run.final == target;
+    };
+    run.reached = reach(targets.front());
     // The controls that differ from the read screen, and their fields.
     std::vector<QPointer<QWidget>> changed;
     bool bound = true;
-    for (const auto& c : Controls(form)) {
-        const auto it = read.find(c.first);
-        if (it != read.end() && it->second == ValueText(c.second))
+    for (const Control& c : Controls(form)) {
+        const auto it = read.find(c.name);
+        if (it != read.end() && it->second == ValueText(c.widget))
             continue;
-        changed.emplace_back(c.second);
-        bound = bound && BoundAnywhere(form, c.second);
+        changed.emplace_back(c.widget);
+        bound = bound && BoundAnywhere(form, c.widget);
     }
     FormsSdk& sdk = bench.f.sdk;
     const auto before = sdk.Stores();
     sdk.clearLog();
     bench.save();
     run.writes = sdk.writes();
+    const std::vector<FormsSdk::Write> first = run.writes;
+    // The saves the long run made after one the camera took.
+    for (std::size_t t = 1; t < targets.size() && run.reached; ++t) {
+        run.reached = reach(targets[t]);
+        bench.save();
+        run.writes = sdk.writes();
+    }
+    run.end = ScreenOf(form);
     run.after = sdk.Stores();
     if (!bound || saving.adds)
         return run;   // a control the page's own code writes, or an entry the user makes
-    for (const auto& w : run.writes) {
+    for (const auto& w : first) {
         if (WriteSize(w.type) != RecordSize(w.type))
             continue;   // one entry of a list
         // The record as the camera in focus holds it; a secret the user
@@ -2887,7 +2959,7 @@ TEST_P(SameFinalScreen, GivesTheSameWrite)
                  + (HostileFocus(seed) ? ", hostile" : "") + ":" + plan.Describe());
 
     const ScreenRun longRun = LongRun(saving, seed, plan);
-    const ScreenRun shortRun = ShortRun(saving, seed, longRun.read, longRun.final);
+    const ScreenRun shortRun = ShortRun(saving, seed, longRun.read, longRun.saves);
     std::string did;
     for (const std::string& n : longRun.notes)
         did += " {" + n + "}";
@@ -2928,6 +3000,10 @@ TEST_P(SameFinalScreen, GivesTheSameWrite)
         if (!want.count(s.first))
             ADD_FAILURE() << KeyText(s.first) << " written, but not by the shortest sequence; edits:" << edits
                           << "; did:" << did;
+    // Once the saves are over both show the same: the end of a save keeps
+    // what the user made meanwhile.
+    if (const std::string diff = ScreenDiff(shortRun.end, longRun.end); !diff.empty())
+        ADD_FAILURE() << "the screen after the saves differs (shortest -> long):" << diff << "; did:" << did;
     // What the cameras hold at the end.
     for (const auto& w : shortRun.after) {
         const auto it = longRun.after.find(w.first);

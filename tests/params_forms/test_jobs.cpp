@@ -157,15 +157,31 @@ TEST(FormJobs, SaveWaitsForReadAndForItself)
     Find<QAbstractButton>(form, "pushButton_save")->click();
     ASSERT_TRUE(WaitAtGate(f.sdk.writeGate));
     EXPECT_TRUE(form.IsWritePending());
+    // Clicked again on the same screen: that is the save on its way.
+    Find<QAbstractButton>(form, "pushButton_save")->click();
+    FormsFixture::settle();
+    EXPECT_EQ(f.sdk.writes().size(), 0u) << "nothing more goes out while the write runs";
+    f.sdk.writeGate.Open();
+    Drain();
+    EXPECT_EQ(f.sdk.writes().size(), 1u) << "the same screen saved once";
+    EXPECT_EQ(f.sdk.Get<ZVK_CFG_REBOOT_SCHEME>(IpOf(1)).hour, 6);
+
+    // An edit while the write runs, then two clicks: one save of the new
+    // screen, taken after the first.
+    f.sdk.clearLog();
+    f.sdk.writeGate.Close();
+    Hour(form)->setText("7");
+    Find<QAbstractButton>(form, "pushButton_save")->click();
+    ASSERT_TRUE(WaitAtGate(f.sdk.writeGate));
+    Hour(form)->setText("9");
     Find<QAbstractButton>(form, "pushButton_save")->click();
     Find<QAbstractButton>(form, "pushButton_save")->click();
     FormsFixture::settle();
     EXPECT_EQ(f.sdk.writes().size(), 0u) << "nothing more goes out while the write runs";
     f.sdk.writeGate.Open();
     Drain();
-    // The clicks made meanwhile are one save, taken after the first.
-    EXPECT_EQ(f.sdk.writes().size(), 2u);
-    EXPECT_EQ(f.sdk.Get<ZVK_CFG_REBOOT_SCHEME>(IpOf(1)).hour, 6);
+    ASSERT_EQ(f.sdk.writes().size(), 2u);
+    EXPECT_EQ(f.sdk.Get<ZVK_CFG_REBOOT_SCHEME>(IpOf(1)).hour, 9);
     EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "Configuration success!");
     EXPECT_TRUE(f.boxes.boxes.empty());
 }
