@@ -210,6 +210,11 @@ void CameraForm::ScheduleRead(int delayMs)
 
 QSharedPointer<FormChain> CameraForm::NewChain(FormChain::Kind kind)
 {
+    // The read after a write the camera took, made by the page itself (an
+    // editor reading its rule again) and not through ScheduleRead: what the
+    // user edited since the save's click is shown again once it has filled.
+    if (kind == FormChain::Kind::Read && std::exchange(m_readAfterWrite, false))
+        m_reapply = MarkedStates();
     QSharedPointer<FormChain> chain(new FormChain(this, kind));
     JobStarted(*chain);
     // The job is built by the caller now; it may end once the event loop

@@ -483,11 +483,11 @@ void FormParamTrigger::Edit(int slot)
     const QString seconds = QString::number(a.action_millisec / 1000);
     switch (a.action_type) {
     case kSnapshot:
-        m_snapStream->setCurrentIndex(int(a.param.snap.snap_streamid) - 1);
+        SelectValue(m_snapStream, int(a.param.snap.snap_streamid));
         m_snapInterval->setText(QString::number(a.param.snap.interval));
         break;
     case kRecord:
-        m_recordStream->setCurrentIndex(int(a.param.record.streamid) - 1);
+        SelectValue(m_recordStream, int(a.param.record.streamid));
         SelectValue(m_recordType, a.action_millisec != 0 ? 1 : 0);
         m_recordTime->setText(a.action_millisec != 0 ? seconds : QStringLiteral("30"));
         SelectValue(m_recordAudio, a.param.record.audio);

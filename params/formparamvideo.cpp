@@ -324,7 +324,15 @@ void FormParamVideo::BindFields()
             if (m_encodeType->count() > 0 && Picked({m_encodeType}))
                 Block(r).enc_type = uint16_t(CurrentValue(m_encodeType));
         })
-        .Writes([this](R& r) -> auto& { return Block(r).enc_type; });
+        // Another encoder refills the lists that depend on it: what they
+        // show then goes with it (their own rows write it).
+        .Writes([this](R& r) -> auto& { return Block(r).enc_type; },
+                [this](R& r) -> auto& { return Block(r).profiles; },
+                [this](R& r) -> auto& { return Block(r).width; },
+                [this](R& r) -> auto& { return Block(r).height; },
+                [this](R& r) -> auto& { return Block(r).fr_numerator; },
+                [this](R& r) -> auto& { return Block(r).br_type; },
+                [this](R& r) -> auto& { return Block(r).bitrate; });
     e.Field(
         m_profile, [](const R&) {},
         [this](R& r) {
@@ -341,8 +349,12 @@ void FormParamVideo::BindFields()
             Block(r).width = uint16_t(v & 0xFFFF);
             Block(r).height = uint16_t((v >> 16) & 0xFFFF);
         })
+        // Another size refills the frame rates and the recommended bit
+        // rate: they go with it.
         .Writes([this](R& r) -> auto& { return Block(r).width; },
-                [this](R& r) -> auto& { return Block(r).height; });
+                [this](R& r) -> auto& { return Block(r).height; },
+                [this](R& r) -> auto& { return Block(r).fr_numerator; },
+                [this](R& r) -> auto& { return Block(r).bitrate; });
     fieldbinding::InstallNumberValidator(m_gop, 0, 999);
     e.Field(
         m_gop, [this](const R& r) { m_gop->setText(QString::number(Block(r).keyinterval)); },

@@ -2596,6 +2596,10 @@ struct ScreenRun
     std::map<FormsSdk::Key, std::vector<char>> after;   // what the cameras hold at the end
     std::vector<std::string> notes, faults;
     bool reached = true;
+    // After its first save the short run set a control the user could not
+    // change then (an editor's row the save closed): it is no sequence a
+    // user makes, and nothing is compared.
+    bool unreachable = false;
 };
 
 // A form on the three cameras, shown as the configuration tab shows it.
@@ -2783,6 +2787,7 @@ ScreenRun LongRun(const Saving& saving, int seed, const ScreenPlan& plan)
         // or the save wrote nothing.
         FormsFixture::settle();
         const bool held = sdk.writeGate.Waiting() > 0;
+        if (getenv("DBGW")) fprintf(stderr, "DBG held=%d busy=%d\n", int(held), int(form.IsBusy()));
         run.saves.push_back(run.final);
         if (held && plan.ending == Ending::HeldEdited) {
             std::mt19937 rng(plan.actions.empty() ? 5u : plan.actions.back().pick + 1);
@@ -2800,6 +2805,7 @@ ScreenRun LongRun(const Saving& saving, int seed, const ScreenPlan& plan)
     }
     run.end = ScreenOf(form);
     run.writes = sdk.writes();
+    if (getenv("DBGW")) for (const auto& w : run.writes) fprintf(stderr, "DBG LONG write seq %d type %d ip %s b324=%d\n", int(w.seq), w.type, w.ip.c_str(), w.bytes.size() > 324 ? int((unsigned char)w.bytes[324]) : -1);
     run.after = sdk.Stores();
     return run;
 }
@@ -2825,7 +2831,7 @@ ScreenRun ShortRun(const Saving& saving, int seed, const Screen& read, const std
     // switch turned on and back off, which is no edit). A control that
     // does not take the value (a radio button is turned off by its
     // neighbour) is left for the next.
-    auto reach = [&](const Screen& target) {
+    auto reach = [&](const Screen& target, bool afterSave) {
         std::set<std::string> refused;
         for (int round = 0; round < 128; ++round) {
             const Control* next = nullptr;
@@ -2846,6 +2852,8 @@ ScreenRun ShortRun(const Saving& saving, int seed, const Screen& read, const std
                 break;
             const std::string& value = target.at(next->name);
             const std::string was = ValueText(next->widget);
+            if (afterSave && !next->editable)
+                run.unreachable = true;
             SetTo(next->widget, value);
             bench.idle();
             run.notes.push_back(next->name + " set to " + value + (next->editable ? "" : " (hidden or greyed)"));
@@ -2859,7 +2867,7 @@ ScreenRun ShortRun(const Saving& saving, int seed, const Screen& read, const std
         run.final = ScreenOf(form);
         return run.final == target;
     };
-    run.reached = reach(targets.front());
+    run.reached = reach(targets.front(), false);
     // The controls that differ from the read screen, and their fields.
     std::vector<QPointer<QWidget>> changed;
     bool bound = true;
@@ -2878,7 +2886,7 @@ ScreenRun ShortRun(const Saving& saving, int seed, const Screen& read, const std
     const std::vector<FormsSdk::Write> first = run.writes;
     // The saves the long run made after one the camera took.
     for (std::size_t t = 1; t < targets.size() && run.reached; ++t) {
-        run.reached = reach(targets[t]);
+        run.reached = reach(targets[t], true);
         bench.save();
         run.writes = sdk.writes();
     }
@@ -2972,6 +2980,8 @@ TEST_P(SameFinalScreen, GivesTheSameWrite)
     for (const std::string& fault : shortRun.faults)
         ADD_FAILURE() << "the shortest sequence: " << fault << "; final screen against the read one:" << edits
                       << "; did:" << did;
+    if (shortRun.unreachable)
+        return;
     if (!shortRun.reached) {
         ADD_FAILURE() << "the final screen cannot be reached from the read one by setting the controls that "
                       << "differ:" << ScreenDiff(longRun.final, shortRun.final) << "; did:" << did;
