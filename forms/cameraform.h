@@ -375,6 +375,10 @@ protected:
     // A Save clicked while a save runs is taken: button is clicked again
     // once the running save (and the read after it) is over.
     void SaveAgainAfter(QAbstractButton* button);
+    // For a save button's slot: while a save of this form runs, the click
+    // waits for it (SaveAgainAfter; the same button on the same screen is
+    // that save itself and asks for nothing more). True when it waits.
+    bool QueuedBehindWrite();
     // Takes what control shows as the user's own change (an edit kept
     // across a read and shown again): like any change of the user's, an
     // edit only while it shows something else than its filled value.

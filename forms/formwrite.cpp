@@ -350,20 +350,25 @@ bool CameraForm::BoundFieldsOrSay(RecordBindingBase* bound, TipLabel* tip)
     return false;
 }
 
+bool CameraForm::QueuedBehindWrite()
+{
+    if (m_running[kWrite] == 0)
+        return false;
+    auto* button = qobject_cast<QAbstractButton*>(sender());
+    if (!button || button != m_savedBy || WatchedStates() != m_savedScreen)
+        SaveAgainAfter(button);
+    return true;
+}
+
 bool CameraForm::MaySave(bool read, const ReadTag& tag, int type, const SaveTo& to,
                          RecordBindingBase* bound, bool latest)
 {
     StoreEdits();
-    auto* button = qobject_cast<QAbstractButton*>(sender());
-    if (!latest && m_running[kWrite] > 0) {
-        // One write at a time: this click's save follows the running one,
-        // unless it is the same save of the same screen.
-        if (!button || button != m_savedBy || WatchedStates() != m_savedScreen)
-            SaveAgainAfter(button);
+    // One write at a time: this click's save follows the running one.
+    if (!latest && QueuedBehindWrite())
         return false;
-    }
     if (!latest) {
-        m_savedBy = button;
+        m_savedBy = qobject_cast<QAbstractButton*>(sender());
         m_savedScreen = WatchedStates();
     }
     // A refusal said in a box leaves no earlier save's outcome beside it.

@@ -40,7 +40,7 @@ FormParamAlarmCenter::FormParamAlarmCenter(QWidget* parent, FennickApp* controll
 
 void FormParamAlarmCenter::on_pushButton_save_clicked()
 {
-    if (IsWritePending() || !ServicePortCheck::ReadOrSay(m_center.IsRead(), m_tip)
+    if (QueuedBehindWrite() || !ServicePortCheck::ReadOrSay(m_center.IsRead(), m_tip)
         || !FieldsOrSay(m_center, m_tip))
         return;
     m_portCheck

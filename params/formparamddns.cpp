@@ -77,7 +77,7 @@ FormParamDdns::FormParamDdns(QWidget* parent, FennickApp* controller)
 
 void FormParamDdns::on_pushButton_save_clicked()
 {
-    if (IsWritePending() || !ServicePortCheck::ReadOrSay(m_ddns.IsRead(), m_tip)
+    if (QueuedBehindWrite() || !ServicePortCheck::ReadOrSay(m_ddns.IsRead(), m_tip)
         || !FieldsOrSay(m_ddns, m_tip))
         return;
     m_portCheck

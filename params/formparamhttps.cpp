@@ -219,7 +219,7 @@ bool FormParamHttps::SaysReading()
 
 void FormParamHttps::on_pushButton_save_clicked()
 {
-    if (IsWritePending() || !CheckedOrSay())
+    if (QueuedBehindWrite() || !CheckedOrSay())
         return;
     if (!Camera()) {
         Inform(tr("Get Parameters"), tr("Failed to get parameters!"));

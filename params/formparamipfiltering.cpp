@@ -82,7 +82,7 @@ void FormParamIpFiltering::Load()
 
 void FormParamIpFiltering::on_pushButton_save_clicked()
 {
-    if (IsWritePending())
+    if (QueuedBehindWrite())
         return;
     QString address;
     if (!m_address->text().trimmed().isEmpty()) {

@@ -394,7 +394,7 @@ bool FormParamNetwork::VerifyData()
 
 void FormParamNetwork::on_pushButton_save_clicked()
 {
-    if (IsWaitingForCamera() || IsWritePending())
+    if (IsWaitingForCamera() || QueuedBehindWrite())
         return;
     if (!m_eth.IsRead()) {
         m_tip->Failure();

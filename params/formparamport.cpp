@@ -147,7 +147,7 @@ bool FormParamPort::RepeatsAnEdit() const
 
 void FormParamPort::on_pushButton_save_clicked()
 {
-    if (IsWaitingForCamera() || IsWritePending()
+    if (IsWaitingForCamera() || QueuedBehindWrite()
         || !ServicePortCheck::ReadOrSay(m_net.IsRead(), m_tip) || !FieldsOrSay(m_net, m_tip))
         return;
     // The four ports pairwise different: a rule over the record's fields.

@@ -78,7 +78,7 @@ FormParamSmtp::FormParamSmtp(QWidget* parent, FennickApp* controller)
 
 void FormParamSmtp::on_pushButton_save_clicked()
 {
-    if (IsWritePending() || !ServicePortCheck::ReadOrSay(m_smtp.IsRead(), m_tip)
+    if (QueuedBehindWrite() || !ServicePortCheck::ReadOrSay(m_smtp.IsRead(), m_tip)
         || !FieldsOrSay(m_smtp, m_tip))
         return;
     m_portCheck

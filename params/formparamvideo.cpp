@@ -436,6 +436,14 @@ void FormParamVideo::OnRequestParam()
     m_systemRow->setVisible(caps.sys_cap_video_pal_ntsc != 0);
     m_channel = 0;
     {
+        // The lists are built from this camera's abilities when they come:
+        // another camera's never stay on show (nor go into a save).
+        const FillScope filling(this, {m_encodeType, m_resolution, m_frameRate, m_bitrateType,
+                                       m_profile, m_quality});
+        for (QComboBox* list : {m_encodeType, m_resolution, m_frameRate, m_bitrateType, m_profile, m_quality})
+            list->clear();
+    }
+    {
         const FillScope filling(this, {m_chn});
         m_chn->clear();
         const int channels = info.channelnum;

@@ -2787,7 +2787,6 @@ ScreenRun LongRun(const Saving& saving, int seed, const ScreenPlan& plan)
         // or the save wrote nothing.
         FormsFixture::settle();
         const bool held = sdk.writeGate.Waiting() > 0;
-        if (getenv("DBGW")) fprintf(stderr, "DBG held=%d busy=%d\n", int(held), int(form.IsBusy()));
         run.saves.push_back(run.final);
         if (held && plan.ending == Ending::HeldEdited) {
             std::mt19937 rng(plan.actions.empty() ? 5u : plan.actions.back().pick + 1);
@@ -2805,7 +2804,6 @@ ScreenRun LongRun(const Saving& saving, int seed, const ScreenPlan& plan)
     }
     run.end = ScreenOf(form);
     run.writes = sdk.writes();
-    if (getenv("DBGW")) for (const auto& w : run.writes) fprintf(stderr, "DBG LONG write seq %d type %d ip %s b324=%d\n", int(w.seq), w.type, w.ip.c_str(), w.bytes.size() > 324 ? int((unsigned char)w.bytes[324]) : -1);
     run.after = sdk.Stores();
     return run;
 }
