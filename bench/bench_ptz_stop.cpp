@@ -18,9 +18,18 @@
 //     until the press's request is out (it must not overtake it) and no
 //     longer.
 //
-// The wall clock is taken just before the release; the simulator logs each
-// request's arrival with the same clock; release to the stop's arrival is
-// the figure, and each round checks that the stop arrived after the press.
+// Each round first sets the panel's speed slider to a value of its own (1 to
+// 100 in turn); the panel sends that speed in data1 and data2 of both the
+// press and its stop, so the round's press and stop are found in the
+// simulator's request log by their speed, never taken for another round's
+// (a stop sent once more after a press's late reply carries its own
+// round's speed). The wall clock is taken just before the release; the
+// simulator logs each request's arrival with the same clock; release to the
+// arrival of the round's own stop is the figure, and each round checks that
+// it arrived after the round's press. A round ends when its stop arrived (or
+// after 20 s without it) and the lanes are idle again: the press's reply is
+// in, and a stop repeated for it has been sent and answered (counted in the
+// "stop repeated" column).
 // References in the same run:
 //
 //   - the stop alone: a click of the panel's Stop button, click to the
@@ -50,6 +59,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSlider>
 #include <QTest>
 
 #include <sys/time.h>
@@ -82,13 +93,29 @@ void SetDelay(int ms)
     bench::camsimControl("POST", "/cameras/" + std::to_string(kCamera) + "/faults", json, body);
 }
 
-// Arrival times (the simulator's clock) of the camera's PTZ requests since
-// `since`, with their cmd.
-std::vector<std::pair<int, double>> PtzArrivals(double since)
+// One PTZ control request in the camera's log: its command, its speed
+// (data1; data2 carries the same) and its arrival on the simulator's clock.
+struct PtzRequest
+{
+    int cmd = -1;
+    int speed = -1;
+    double at = 0;
+};
+
+// The value of attribute name (cmd='14') in a ptz_ctrl document; -1 if none.
+int Attribute(const QString& data, const char* name)
+{
+    const QRegularExpression re(QStringLiteral("\\b%1=['\"]?(\\d+)").arg(QLatin1String(name)));
+    const QRegularExpressionMatch m = re.match(data);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The camera's PTZ control requests that arrived since `since`, oldest first.
+std::vector<PtzRequest> PtzRequests(double since)
 {
     std::string body;
     bench::camsimControl("GET", "/cameras/" + std::to_string(kCamera) + "/requests", "", body);
-    std::vector<std::pair<int, double>> out;
+    std::vector<PtzRequest> out;
     const QJsonArray all = QJsonDocument::fromJson(QByteArray::fromStdString(body)).array();
     for (const QJsonValue& v : all) {
         const QJsonObject o = v.toObject();
@@ -97,15 +124,26 @@ std::vector<std::pair<int, double>> PtzArrivals(double since)
         if (t < since || query.value(QLatin1String("act")).toString() != QLatin1String("ptz_ctrl"))
             continue;
         const QString data = query.value(QLatin1String("data")).toString();
-        const int at = data.indexOf(QLatin1String("cmd="));
-        if (at < 0)
-            continue;
-        QString digits;
-        for (int i = at + 5; i < data.size() && data.at(i).isDigit(); ++i)
-            digits += data.at(i);
-        out.emplace_back(digits.toInt(), t);
+        PtzRequest r;
+        r.cmd = Attribute(data, "cmd");
+        r.speed = Attribute(data, "data1");
+        r.at = t;
+        if (r.cmd >= 0)
+            out.push_back(r);
     }
     return out;
+}
+
+// Each round sends its commands with a speed of its own (1 to 100, in turn),
+// so that its press and stop are told from another round's in the log: a
+// stop logged just before a round began, or a stop sent once more after its
+// press's late reply, carries another round's speed. A speed comes back
+// only 100 rounds later, long after its round was over (and the log is read
+// from the round's start on).
+int NextMark()
+{
+    static int n = 0;
+    return 1 + (n++ % 100);
 }
 
 double Median(std::vector<double> v)
@@ -124,15 +162,15 @@ void Serve(int ms)
         QTest::qWait(1);
 }
 
-// Waits (serving events) until the simulator logged a request of cmd since
-// `since`; its arrival time in at.
-bool WaitArrivalServing(int cmd, double since, double& at)
+// Waits (serving events, at most 20 s) until the simulator logged a request
+// of cmd with speed mark since `since`; its arrival time in at.
+bool WaitRequest(int cmd, int mark, double since, double& at)
 {
     const double end = WallSeconds() + 20;
     while (WallSeconds() < end) {
-        for (const auto& a : PtzArrivals(since)) {
-            if (a.first == cmd) {
-                at = a.second;
+        for (const PtzRequest& r : PtzRequests(since)) {
+            if (r.cmd == cmd && r.speed == mark) {
+                at = r.at;
                 return true;
             }
         }
@@ -151,30 +189,52 @@ void WaitIdle()
         QTest::qWait(5);
 }
 
+// The end of a round: the lanes idle (the press's reply in, a stop sent once
+// more for it gone out and answered), then the stops of mark the camera got
+// since `since` (1, or 2 with the repeated one).
+int SettleStops(int mark, double since)
+{
+    WaitIdle();
+    int stops = 0;
+    for (const PtzRequest& r : PtzRequests(since))
+        stops += r.cmd == ptz::kStop && r.speed == mark ? 1 : 0;
+    return stops;
+}
+
 struct Round
 {
-    double ms = -1;          // release to the stop's arrival
+    bool stopped = false;    // the round's own stop arrived
+    double ms = 0;           // release to its arrival
     bool stopAfterPress = false;
+    bool repeated = false;   // the round's stop came a second time
 };
 
-// One press of the panel's button and its release: held until the press was
-// logged, or a quick tap released at once.
-Round PanelRelease(QPushButton* button, bool tap)
+// One press of the panel's button and its release, at speed mark: held until
+// the press was logged, or a quick tap released at once.
+Round PanelRelease(QPushButton* button, QSlider* speed, bool tap)
 {
     Round r;
+    const int mark = NextMark();
+    speed->setValue(mark);
     const double start = WallSeconds();
     QTest::mousePress(button, Qt::LeftButton);
     double pressAt = 0;
-    if (!tap && !WaitArrivalServing(0, start, pressAt))
+    if (!tap && !WaitRequest(ptz::kUp, mark, start, pressAt)) {
+        // No press arrived: the button comes up all the same, the round
+        // counts as one without a stop.
+        QTest::mouseRelease(button, Qt::LeftButton);
+        SettleStops(mark, start);
         return r;
+    }
     const double release = WallSeconds();
     QTest::mouseRelease(button, Qt::LeftButton);
     double stopAt = 0;
-    const bool ok = WaitArrivalServing(14, release - 0.001, stopAt);
+    const bool ok = WaitRequest(ptz::kStop, mark, start, stopAt);
     if (tap)
-        WaitArrivalServing(0, start, pressAt);
-    WaitIdle();
+        WaitRequest(ptz::kUp, mark, start, pressAt);
+    r.repeated = SettleStops(mark, start) > 1;
     if (ok) {
+        r.stopped = true;
         r.ms = (stopAt - release) * 1000.0;
         r.stopAfterPress = pressAt > 0 && stopAt >= pressAt;
     }
@@ -186,32 +246,39 @@ Round PanelRelease(QPushButton* button, bool tap)
 Round PlainSerial(const QSharedPointer<DeviceObject>& camera, const QString& lane)
 {
     Round r;
+    const int mark = NextMark();
+    const uint8_t m = uint8_t(mark);
     const double start = WallSeconds();
-    fennick::PostCall(lane, [camera]() { ptz::Run(*camera, ZVK_CMD_PTZ_CTRL, ptz::Record(0, 100, 100)); });
+    fennick::PostCall(lane, [camera, m]() { ptz::Run(*camera, ZVK_CMD_PTZ_CTRL, ptz::Record(ptz::kUp, m, m)); });
     double pressAt = 0;
-    if (!WaitArrivalServing(0, start, pressAt))
+    if (!WaitRequest(ptz::kUp, mark, start, pressAt))
         return r;
     const double release = WallSeconds();
-    fennick::PostCall(lane, [camera]() { ptz::Run(*camera, ZVK_CMD_PTZ_CTRL, ptz::Record(14, 100, 100)); });
+    fennick::PostCall(lane, [camera, m]() { ptz::Run(*camera, ZVK_CMD_PTZ_CTRL, ptz::Record(ptz::kStop, m, m)); });
     double stopAt = 0;
-    const bool ok = WaitArrivalServing(14, release - 0.001, stopAt);
-    WaitIdle();
+    const bool ok = WaitRequest(ptz::kStop, mark, start, stopAt);
+    r.repeated = SettleStops(mark, start) > 1;
     if (ok) {
+        r.stopped = true;
         r.ms = (stopAt - release) * 1000.0;
         r.stopAfterPress = stopAt >= pressAt;
     }
     return r;
 }
 
-// A click of the panel's Stop button alone: click to the stop's arrival.
-double StopAlone(QPushButton* stop)
+// A click of the panel's Stop button alone, at speed mark: click to the
+// arrival of that stop (false: it did not arrive).
+bool StopAlone(QPushButton* stop, QSlider* speed, double& ms)
 {
+    const int mark = NextMark();
+    speed->setValue(mark);
     const double click = WallSeconds();
     QTest::mouseClick(stop, Qt::LeftButton);
     double at = 0;
-    const bool ok = WaitArrivalServing(14, click - 0.001, at);
-    WaitIdle();
-    return ok ? (at - click) * 1000.0 : -1;
+    const bool ok = WaitRequest(ptz::kStop, mark, click, at);
+    SettleStops(mark, click);
+    ms = (at - click) * 1000.0;
+    return ok;
 }
 
 }  // namespace
@@ -264,7 +331,8 @@ int main(int argc, char** argv)
     WaitIdle();
     auto* up = panel->findChild<QPushButton*>(QStringLiteral("pushButton_ptzUp"));
     auto* stop = panel->findChild<QPushButton*>(QStringLiteral("pushButton_ptzStop"));
-    if (!up || !stop) {
+    auto* speed = panel->findChild<QSlider*>(QStringLiteral("horizontalSlider_ptzSpeed"));
+    if (!up || !stop || !speed) {
         std::printf("bench_ptz_stop: the panel's buttons were not found\n");
         theApp.UnInit();
         return 1;
@@ -272,25 +340,38 @@ int main(int argc, char** argv)
 
     SetDelay(0);
     std::vector<double> alone;
-    for (int i = 0; i < rounds * 3; ++i)
-        alone.push_back(StopAlone(stop));
+    int aloneLost = 0;
+    for (int i = 0; i < rounds * 3; ++i) {
+        double ms = 0;
+        if (StopAlone(stop, speed, ms))
+            alone.push_back(ms);
+        else
+            ++aloneLost;
+    }
+    if (alone.empty()) {
+        std::printf("bench_ptz_stop: no stop of the panel's Stop button arrived\n");
+        theApp.UnInit();
+        return 1;
+    }
     const double trip = Median(alone);
     std::printf("the stop alone (the panel's Stop button, click to arrival): median %.2f ms over %zu (min %.2f, "
-                "max %.2f)\n",
+                "max %.2f)%s\n",
                 trip, alone.size(), *std::min_element(alone.begin(), alone.end()),
-                *std::max_element(alone.begin(), alone.end()));
-    std::printf("%-10s %-14s %10s %10s %10s %12s %s\n", "delay ms", "release", "median ms", "min ms", "max ms",
-                "over alone", "stop after press");
+                *std::max_element(alone.begin(), alone.end()),
+                aloneLost ? (", " + std::to_string(aloneLost) + " did not arrive").c_str() : "");
+    std::printf("%-10s %-14s %10s %10s %10s %12s %-16s %s\n", "delay ms", "release", "median ms", "min ms",
+                "max ms", "over alone", "stop after press", "stop repeated");
     for (const int delay : {0, 300, 5000}) {
         SetDelay(delay);
         for (const int way : {0, 1, 2}) {
             const char* name = way == 0 ? "panel held" : way == 1 ? "panel tap" : "plain serial";
             std::vector<double> v;
-            int ordered = 0, failed = 0;
+            int ordered = 0, failed = 0, repeated = 0;
             const int n = delay >= 5000 ? std::max(1, rounds / 2) : rounds;
             for (int i = 0; i < n; ++i) {
-                const Round r = way == 2 ? PlainSerial(camera, mac) : PanelRelease(up, way == 1);
-                if (r.ms < 0) {
+                const Round r = way == 2 ? PlainSerial(camera, mac) : PanelRelease(up, speed, way == 1);
+                repeated += r.repeated ? 1 : 0;
+                if (!r.stopped) {
                     ++failed;
                     continue;
                 }
@@ -303,8 +384,9 @@ int main(int argc, char** argv)
             }
             std::sort(v.begin(), v.end());
             const double median = Median(v);
-            std::printf("%-10d %-14s %10.2f %10.2f %10.2f %12.2f %d of %zu%s\n", delay, name, median, v.front(),
-                        v.back(), median - trip, ordered, v.size(),
+            const std::string after = std::to_string(ordered) + " of " + std::to_string(v.size());
+            std::printf("%-10d %-14s %10.2f %10.2f %10.2f %12.2f %-16s %d%s\n", delay, name, median, v.front(),
+                        v.back(), median - trip, after.c_str(), repeated,
                         failed ? (" (" + std::to_string(failed) + " without a stop)").c_str() : "");
         }
     }
