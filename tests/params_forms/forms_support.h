@@ -524,6 +524,12 @@ inline ZVK_RESULT SeededAbility(std::uint32_t seed, const std::string& ip, const
     return ZVK_OK;
 }
 
+// Waits until calls camera calls are queued at gate.
+inline bool WaitAtGate(CallGate& gate, int calls = 1)
+{
+    return QTest::qWaitFor([&] { return gate.Waiting() >= calls; }, 20000);
+}
+
 // Camera n: MAC 00:1A:00:00:00:n at 10.0.0.n.
 inline QString MacOf(int n)
 {
@@ -628,6 +634,13 @@ struct FormsFixture
     // The fixture alive now (settle looks at its library's gates).
     static inline FormsFixture* s_current = nullptr;
 };
+
+// Lets every queued camera call end and its answer arrive.
+inline void Drain()
+{
+    EXPECT_TRUE(fennick::WaitCallsIdle(20000)) << "the lanes' calls";
+    FormsFixture::settle();
+}
 
 template <class W>
 W* Find(QWidget& form, const char* name)

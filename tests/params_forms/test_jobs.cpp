@@ -33,19 +33,6 @@ Scheme SchemeAt(uint8_t hour)
     return s;
 }
 
-// Waits until the form's camera calls are queued at the gate.
-bool WaitAtGate(CallGate& gate, int calls = 1)
-{
-    return QTest::qWaitFor([&] { return gate.Waiting() >= calls; }, 20000);
-}
-
-// Lets every queued camera call end and its answer arrive.
-void Drain()
-{
-    EXPECT_TRUE(fennick::WaitCallsIdle(20000)) << "the lanes' calls";
-    FormsFixture::settle();
-}
-
 QLineEdit* Hour(QWidget& form)
 {
     return Find<QLineEdit>(form, "lineEdit_time1");

@@ -382,3 +382,34 @@ TEST(IpFilterForm, SaveAfterAFailedReadShowsTheBox)
         EXPECT_TRUE(f.sdk.writes().empty());
     }
 }
+
+// A Save clicked while the save before it is held on its way, after an
+// edit: the page no longer drops the click; it is taken once the first save
+// is over and sends the edit. Clicked again on the same screen it is the
+// save already on its way: nothing more goes out.
+TEST(IpFilterForm, SaveClickedDuringAHeldSaveIsTaken)
+{
+    FilterFixture f(Filter({{0, "10.0.0.5"}}, 1, 1));
+    auto* type = Find<QComboBox>(f.form, "comboBox_filterType");
+    ASSERT_EQ(type->currentText(), "Deny List");
+    f.sdk.clearLog();
+    f.sdk.writeGate.Close();
+    Find<QCheckBox>(f.form, "checkBox_enable")->click();
+    Find<QAbstractButton>(f.form, "pushButton_save")->click();
+    ASSERT_TRUE(WaitAtGate(f.sdk.writeGate));
+    Find<QAbstractButton>(f.form, "pushButton_save")->click();   // the same screen: the save on its way
+    type->setCurrentIndex(type->findText("Allow List"));
+    Find<QAbstractButton>(f.form, "pushButton_save")->click();   // after an edit: a save of its own
+    FormsFixture::settle();
+    EXPECT_EQ(f.sdk.writes().size(), 0u) << "nothing more goes out while the write runs";
+    f.sdk.writeGate.Open();
+    Drain();
+    ASSERT_TRUE(WaitIdle(f.form));
+    const auto writes = Written<_ZVK_IPFILTER_CFG_S>(f.sdk, ZVK_CFG_IPFILTER);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0].open, 0);
+    EXPECT_EQ(writes[0].type, 1) << "the first save as clicked";
+    EXPECT_EQ(writes[1].open, 0);
+    EXPECT_EQ(writes[1].type, 0) << "the edit made meanwhile";
+    EXPECT_EQ(type->currentText(), "Allow List");
+}

@@ -71,12 +71,6 @@ Sta Sent(const FormsSdk::Write& w)
     return r;
 }
 
-void Drain()
-{
-    EXPECT_TRUE(fennick::WaitCallsIdle(20000)) << "the lanes' calls";
-    FormsFixture::settle();
-}
-
 QLabel* Tip(QWidget& form)
 {
     return Find<QLabel>(form, "label_tipMessage");
@@ -740,4 +734,34 @@ TEST(WifiForm, EditDuringAHeldSaveSurvivesAndTheSecondSaveSendsIt)
     EXPECT_EQ(writes[1].watchap, 0) << "the edit made meanwhile";
     EXPECT_EQ(writes[1].dns2, Ip(9, 9, 9, 9));
     EXPECT_FALSE(watch->isChecked()) << "the read after the write kept the edit shown";
+}
+
+// A camera on an open network after one on WPA: the cipher list (hidden
+// under OPEN) holds no entry of the camera before, and an untouched save
+// sends the open camera's cipher as read.
+TEST(WifiForm, OpenNetworkAfterAnotherCameraHoldsNoOtherCipher)
+{
+    FormsFixture f(2, [](FormsSdk& sdk) {
+        Sta open = Station();
+        open.authtype = 0;
+        open.pairwise = 0;
+        sdk.Put<ZVK_CFG_WIFI_STA>(IpOf(1), open);
+        sdk.Put<ZVK_CFG_WIFI_STA>(IpOf(2), Station());
+    });
+    FormParamWifi form(nullptr, &f.app);
+    form.show();
+    f.show(form, 2);
+    auto* cipher = Find<QComboBox>(form, "comboBox_encryptMethod");
+    ASSERT_EQ(CurrentValue(cipher), 3) << "the WPA camera's cipher";
+    f.show(form, 1);
+    EXPECT_EQ(Find<QComboBox>(form, "comboBox_authType")->currentText(), "OPEN");
+    EXPECT_EQ(cipher->count(), 0) << "no cipher of the camera shown before";
+    f.sdk.clearLog();
+    Find<QLineEdit>(form, "lineEdit_secondDNS")->setText("9.9.9.9");
+    Click(form, "pushButton_save");
+    Drain();
+    const auto writes = Written<Sta>(f.sdk, ZVK_CFG_WIFI_STA);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].authtype, 0);
+    EXPECT_EQ(writes[0].pairwise, 0);
 }
