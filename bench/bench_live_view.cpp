@@ -259,13 +259,13 @@ private:
     void run(Worker& w, const Stream& stream)
     {
         const double cpu0 = ThreadCpuS();
-        AVFormatContext* ctx = ff().avformat_alloc_context();
+        AVFormatContext* ctx = FF().avformat_alloc_context();
         AVCodecContext* codec = nullptr;
-        AVPacket* packet = ff().av_packet_alloc();
-        AVFrame* frame = ff().av_frame_alloc();
+        AVPacket* packet = FF().av_packet_alloc();
+        AVFrame* frame = FF().av_frame_alloc();
         PictureConverter converter;
         size_t capacity = PictureConverter::BufferBytes(stream.size);
-        uint8_t* out = static_cast<uint8_t*>(ff().av_malloc(capacity));
+        uint8_t* out = static_cast<uint8_t*>(FF().av_malloc(capacity));
         bool ok = ctx && packet && frame && out;
         int index = -1;
         pthread_setname_np(pthread_self(), "floor");
@@ -275,57 +275,57 @@ private:
             ctx->probesize = 50000;
             ctx->max_analyze_duration = 100000;
             AVDictionary* options = nullptr;
-            ff().av_dict_set(&options, "buffer_size", "12000000", 0);
-            ff().av_dict_set(&options, "rtsp_transport", "tcp", 0);
-            ff().av_dict_set(&options, "timeout", "3000000", 0);
-            ff().av_dict_set(&options, "max_delay", "1000000", 0);
-            ok = ff().avformat_open_input(&ctx, stream.url.c_str(), nullptr, &options) >= 0;
-            ff().av_dict_free(&options);
-            ok = ok && ff().avformat_find_stream_info(ctx, nullptr) >= 0;
-            index = ok ? ff().av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
+            FF().av_dict_set(&options, "buffer_size", "12000000", 0);
+            FF().av_dict_set(&options, "rtsp_transport", "tcp", 0);
+            FF().av_dict_set(&options, "timeout", "3000000", 0);
+            FF().av_dict_set(&options, "max_delay", "1000000", 0);
+            ok = FF().avformat_open_input(&ctx, stream.url.c_str(), nullptr, &options) >= 0;
+            FF().av_dict_free(&options);
+            ok = ok && FF().avformat_find_stream_info(ctx, nullptr) >= 0;
+            index = ok ? FF().av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
             ok = ok && index >= 0;
         }
         if (ok) {
             const AVStream* st = ctx->streams[index];
-            const AVCodec* decoder = ff().avcodec_find_decoder(st->codecpar->codec_id);
-            codec = decoder ? ff().avcodec_alloc_context3(decoder) : nullptr;
-            ok = codec && ff().avcodec_parameters_to_context(codec, st->codecpar) >= 0;
+            const AVCodec* decoder = FF().avcodec_find_decoder(st->codecpar->codec_id);
+            codec = decoder ? FF().avcodec_alloc_context3(decoder) : nullptr;
+            ok = codec && FF().avcodec_parameters_to_context(codec, st->codecpar) >= 0;
             if (ok) {
                 codec->pkt_timebase = st->time_base;
                 codec->flags |= AV_CODEC_FLAG_LOW_DELAY | AV_CODEC_FLAG_GLOBAL_HEADER;
                 codec->flags2 |= AV_CODEC_FLAG2_FAST;
                 codec->thread_count =
                     qint64(st->codecpar->width) * st->codecpar->height > 1920 * 1088 ? 0 : 1;
-                ok = ff().avcodec_open2(codec, decoder, nullptr) >= 0;
+                ok = FF().avcodec_open2(codec, decoder, nullptr) >= 0;
             }
         }
         double convertS = 0;
         while (ok && !m_stop.load()) {
-            if (ff().av_read_frame(ctx, packet) < 0)
+            if (FF().av_read_frame(ctx, packet) < 0)
                 break;
             if (packet->stream_index != index) {
-                ff().av_packet_unref(packet);
+                FF().av_packet_unref(packet);
                 continue;
             }
-            const int sent = ff().avcodec_send_packet(codec, packet);
-            ff().av_packet_unref(packet);
+            const int sent = FF().avcodec_send_packet(codec, packet);
+            FF().av_packet_unref(packet);
             if (sent < 0 && sent != AVERROR(EAGAIN))
                 continue;
-            while (ff().avcodec_receive_frame(codec, frame) == 0) {
+            while (FF().avcodec_receive_frame(codec, frame) == 0) {
                 const double c0 = ThreadCpuS();
                 const QSize size = PictureConverter::ConversionSize(QSize(frame->width, frame->height), stream.size,
                                                                     PictureConverter::Filter::Fast, frame->format);
                 // The window's size as the decode thread takes it (the
                 // same cheap sizes for a half or a quarter).
                 if (PictureConverter::BufferBytes(size) > capacity) {
-                    ff().av_free(out);
+                    FF().av_free(out);
                     capacity = PictureConverter::BufferBytes(size);
-                    out = static_cast<uint8_t*>(ff().av_malloc(capacity));
+                    out = static_cast<uint8_t*>(FF().av_malloc(capacity));
                 }
                 if (!out || !converter.convert(frame, size, PictureConverter::Filter::Fast, out))
                     w.failedConversions.fetch_add(1);
                 const double c1 = ThreadCpuS();
-                ff().av_frame_unref(frame);
+                FF().av_frame_unref(frame);
                 convertS += c1 - c0;
                 if (w.frames.fetch_add(1) == 0)
                     w.firstS = bench::seconds(m_epoch, bench::Clock::now());
@@ -335,11 +335,11 @@ private:
         }
         if (!m_stop.load())
             w.failed = true;
-        ff().av_free(out);
-        ff().av_frame_free(&frame);
-        ff().av_packet_free(&packet);
-        ff().avcodec_free_context(&codec);
-        ff().avformat_close_input(&ctx);
+        FF().av_free(out);
+        FF().av_frame_free(&frame);
+        FF().av_packet_free(&packet);
+        FF().avcodec_free_context(&codec);
+        FF().avformat_close_input(&ctx);
     }
 
     std::vector<std::unique_ptr<Worker>> m_workers;

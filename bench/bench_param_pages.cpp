@@ -253,16 +253,16 @@ int chooseRestingPage()
 // that reads nothing, so that a click on it in the tree reads nothing.
 void rememberRestingPage(const QString& mac, int page)
 {
-    _TABWIDGET_INFO_S positions = g_lab.tab->positions().Of(mac);
+    _TABWIDGET_INFO_S positions = g_lab.tab->Positions().Of(mac);
     positions.tabWidget_param = uint8_t(Group::TimeNetwork);
     positions.tabWidget_deviceManageCfg = uint8_t(page);
-    g_lab.tab->positions().Set(mac, positions);
+    g_lab.tab->Positions().Set(mac, positions);
 }
 
 void clickTreeItem(int index)
 {
-    QTreeWidget* tree = g_lab.tab->deviceTree();
-    QTreeWidgetItem* item = g_lab.tab->deviceItem(g_lab.macs[index]);
+    QTreeWidget* tree = g_lab.tab->DeviceTree();
+    QTreeWidgetItem* item = g_lab.tab->DeviceItem(g_lab.macs[index]);
     tree->scrollToItem(item);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
                       tree->visualItemRect(item).center());
@@ -316,15 +316,15 @@ double ourPageSwitch(int index)
 // until its fields are filled. The time in ms, or -1 on a failure.
 double ourCameraChange(int from, int to, int inFlightMs, bool* readInFlight)
 {
-    if (g_lab.tab->currentMac() != g_lab.macs[from] || g_lab.pages->currentWidget() != g_lab.date
+    if (g_lab.tab->CurrentMac() != g_lab.macs[from] || g_lab.pages->currentWidget() != g_lab.date
         || to >= int(g_dateIndex.size()) || g_dateIndex[std::size_t(to)] < 0) {
         std::printf("camera change %d -> %d: camera %d's \"Date and Time\" is not shown\n", from, to, from);
         return -1;
     }
-    _TABWIDGET_INFO_S positions = g_lab.tab->positions().Of(g_lab.macs[to]);
+    _TABWIDGET_INFO_S positions = g_lab.tab->Positions().Of(g_lab.macs[to]);
     positions.tabWidget_param = uint8_t(Group::TimeNetwork);
     positions.tabWidget_deviceManageCfg = uint8_t(g_dateIndex[std::size_t(to)]);
-    g_lab.tab->positions().Set(g_lab.macs[to], positions);
+    g_lab.tab->Positions().Set(g_lab.macs[to], positions);
     QTabBar* bar = g_lab.pages->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(restingPage()).center());
     clickDatePage();
@@ -334,9 +334,9 @@ double ourCameraChange(int from, int to, int inFlightMs, bool* readInFlight)
     QElapsedTimer t;
     t.start();
     clickTreeItem(to);
-    if (g_lab.tab->currentMac() != g_lab.macs[to] || g_lab.pages->currentWidget() != g_lab.date) {
+    if (g_lab.tab->CurrentMac() != g_lab.macs[to] || g_lab.pages->currentWidget() != g_lab.date) {
         std::printf("camera change %d -> %d: the tab shows %s, page %d\n", from, to,
-                    qPrintable(g_lab.tab->currentMac()), g_lab.pages->currentIndex());
+                    qPrintable(g_lab.tab->CurrentMac()), g_lab.pages->currentIndex());
         return -1;
     }
     if (!serveUntil(dateFilled, kFillBoundMs))
@@ -661,7 +661,7 @@ void setUp(QWidget& window)
     }
     window.show();
     g_lab.date = qobject_cast<FormParamDate*>(g_lab.tab->form(Page::Date));
-    g_lab.pages = g_lab.tab->pageTabs(Group::TimeNetwork);
+    g_lab.pages = g_lab.tab->PageTabs(Group::TimeNetwork);
     g_lab.boxes = new BoxAnswerer;
     bench::serveEvents(500);
     if (!g_lab.date || !g_lab.pages) {

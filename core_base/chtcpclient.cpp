@@ -44,7 +44,7 @@ int32_t CHTcpClient::ConnectDeferred(const NetAddr& addr)
     hSocket* sock = new (std::nothrow) hSocket(1, 1);
     if (sock == nullptr)
         return kTcpClientFailure;
-    if (!sock->openNonBlocking() || sock->connectStart(addr) < 0) {
+    if (!sock->OpenNonBlocking() || sock->ConnectStart(addr) < 0) {
         sock->close();
         delete sock;
         return kTcpClientFailure;

@@ -29,79 +29,79 @@ qint64 Delay::NowMs()
 }
 
 Delay::Delay()
-    : period(0)
-    , start(0)
-    , pulse(false)
-    , armed(false)
+    : m_period(0)
+    , m_start(0)
+    , m_pulse(false)
+    , m_armed(false)
 {
 }
 
 Delay::~Delay()
 {
-    period = 0;
-    start = 0;
+    m_period = 0;
+    m_start = 0;
 }
 
 void Delay::BeginTick_I(unsigned long periodMs, bool pulseFirst)
 {
-    QMutexLocker lock(&mutex);
-    period = periodMs;
-    pulse = pulseFirst;
-    armed = true;
-    start = NowMs();
+    QMutexLocker lock(&m_mutex);
+    m_period = periodMs;
+    m_pulse = pulseFirst;
+    m_armed = true;
+    m_start = NowMs();
 }
 
 void Delay::EndTick_I()
 {
-    QMutexLocker lock(&mutex);
-    pulse = false;
-    armed = false;
-    period = kNever;
-    start = 0;
+    QMutexLocker lock(&m_mutex);
+    m_pulse = false;
+    m_armed = false;
+    m_period = kNever;
+    m_start = 0;
 }
 
 bool Delay::IsOntime_I()
 {
-    QMutexLocker lock(&mutex);
-    if (!armed)
+    QMutexLocker lock(&m_mutex);
+    if (!m_armed)
         return false;
-    if (pulse) {
-        pulse = false;
+    if (m_pulse) {
+        m_pulse = false;
         return true;
     }
-    if (period == kNever)
+    if (m_period == kNever)
         return false;
-    if (period == 0)
+    if (m_period == 0)
         return true;
-    const qint64 elapsed = NowMs() - start;
+    const qint64 elapsed = NowMs() - m_start;
     // The clock is monotonic, so a negative difference cannot come from the
     // system clock; should a replaced clock go back, the interval has simply
     // not passed yet.
     if (elapsed < 0)
         return false;
-    return static_cast<quint64>(elapsed) > period;
+    return static_cast<quint64>(elapsed) > m_period;
 }
 
 void Delay::Reset_I()
 {
-    QMutexLocker lock(&mutex);
-    start = NowMs();
+    QMutexLocker lock(&m_mutex);
+    m_start = NowMs();
 }
 
 void Delay::PulseTick()
 {
-    QMutexLocker lock(&mutex);
-    pulse = true;
+    QMutexLocker lock(&m_mutex);
+    m_pulse = true;
 }
 
 bool Delay::IsBegin() const
 {
-    QMutexLocker lock(&mutex);
-    return armed;
+    QMutexLocker lock(&m_mutex);
+    return m_armed;
 }
 
 Atomic::Atomic()
-    : count(0)
+    : m_count(0)
 {
 }
 
@@ -109,25 +109,25 @@ Atomic::~Atomic() = default;
 
 qint64 Atomic::AddRef()
 {
-    QMutexLocker lock(&mutex);
-    return count++;
+    QMutexLocker lock(&m_mutex);
+    return m_count++;
 }
 
 qint64 Atomic::ReleaseRef()
 {
-    QMutexLocker lock(&mutex);
-    count = count > 0 ? count - 1 : 0;
-    return count;
+    QMutexLocker lock(&m_mutex);
+    m_count = m_count > 0 ? m_count - 1 : 0;
+    return m_count;
 }
 
 qint64 Atomic::GetRef() const
 {
-    QMutexLocker lock(&mutex);
-    return count;
+    QMutexLocker lock(&m_mutex);
+    return m_count;
 }
 
 void Atomic::Reset()
 {
-    QMutexLocker lock(&mutex);
-    count = 0;
+    QMutexLocker lock(&m_mutex);
+    m_count = 0;
 }

@@ -54,11 +54,11 @@ public:
     bool IsBegin() const;
 
 private:
-    quint64 period;
-    qint64 start;
-    mutable QMutex mutex;
-    bool pulse;
-    bool armed;
+    quint64 m_period;
+    qint64 m_start;
+    mutable QMutex m_mutex;
+    bool m_pulse;
+    bool m_armed;
 };
 
 class Atomic
@@ -77,6 +77,6 @@ public:
     void Reset();
 
 private:
-    mutable QMutex mutex;
-    qint64 count;
+    mutable QMutex m_mutex;
+    qint64 m_count;
 };

@@ -13,11 +13,11 @@
 namespace TARVIK {
 
 CHtRC4::CHtRC4()
-    : i(0)
-    , j(0)
+    : m_i(0)
+    , m_j(0)
 {
     for (int k = 0; k < 256; ++k)
-        state[k] = static_cast<unsigned char>(k);
+        m_state[k] = static_cast<unsigned char>(k);
 }
 
 void CHtRC4::swapByte(unsigned char* a, unsigned char* b)
@@ -27,36 +27,36 @@ void CHtRC4::swapByte(unsigned char* a, unsigned char* b)
     *b = t;
 }
 
-void CHtRC4::schedule(const unsigned char* key, std::size_t keyLen)
+void CHtRC4::Schedule(const unsigned char* key, std::size_t keyLen)
 {
     for (int k = 0; k < 256; ++k)
-        state[k] = static_cast<unsigned char>(k);
-    i = 0;
-    j = 0;
+        m_state[k] = static_cast<unsigned char>(k);
+    m_i = 0;
+    m_j = 0;
     // Standard key schedule over the whole key: key[k mod keyLen]. Only the
     // first 256 key bytes can ever be reached.
     unsigned char jj = 0;
     std::size_t kk = 0;
     for (int k = 0; k < 256; ++k) {
-        jj = static_cast<unsigned char>(jj + state[k] + key[kk]);
-        swapByte(&state[k], &state[jj]);
+        jj = static_cast<unsigned char>(jj + m_state[k] + key[kk]);
+        swapByte(&m_state[k], &m_state[jj]);
         if (++kk == keyLen)
             kk = 0;
     }
 }
 
-void CHtRC4::generate(const unsigned char* in, unsigned char* out, std::size_t len)
+void CHtRC4::Generate(const unsigned char* in, unsigned char* out, std::size_t len)
 {
-    unsigned char x = i;
-    unsigned char y = j;
+    unsigned char x = m_i;
+    unsigned char y = m_j;
     for (std::size_t n = 0; n < len; ++n) {
         x = static_cast<unsigned char>(x + 1);
-        y = static_cast<unsigned char>(y + state[x]);
-        swapByte(&state[x], &state[y]);
-        out[n] = static_cast<unsigned char>(in[n] ^ state[static_cast<unsigned char>(state[x] + state[y])]);
+        y = static_cast<unsigned char>(y + m_state[x]);
+        swapByte(&m_state[x], &m_state[y]);
+        out[n] = static_cast<unsigned char>(in[n] ^ m_state[static_cast<unsigned char>(m_state[x] + m_state[y])]);
     }
-    i = x;
-    j = y;
+    m_i = x;
+    m_j = y;
 }
 
 bool CHtRC4::rc4(const char* src, int len, char* dst, const char* key)
@@ -66,7 +66,7 @@ bool CHtRC4::rc4(const char* src, int len, char* dst, const char* key)
     const std::size_t keyLen = std::strlen(key);
     if (keyLen == 0)
         return false;
-    schedule(reinterpret_cast<const unsigned char*>(key), keyLen);
+    Schedule(reinterpret_cast<const unsigned char*>(key), keyLen);
     if (len <= 0)
         return true;
     const auto* in = reinterpret_cast<const unsigned char*>(src);
@@ -77,9 +77,9 @@ bool CHtRC4::rc4(const char* src, int len, char* dst, const char* key)
     // that starts inside the source goes through a copy.
     if (out > in && out < in + n) {
         std::vector<unsigned char> work(in, in + n);
-        generate(work.data(), out, n);
+        Generate(work.data(), out, n);
     } else {
-        generate(in, out, n);
+        Generate(in, out, n);
     }
     return true;
 }
@@ -101,7 +101,7 @@ bool CHtRC4::setKey(const unsigned char* key, int keyLen)
 {
     if (!key || keyLen <= 0)
         return false;
-    schedule(key, static_cast<std::size_t>(keyLen));
+    Schedule(key, static_cast<std::size_t>(keyLen));
     return true;
 }
 
@@ -109,7 +109,7 @@ void CHtRC4::rc4Encode(unsigned char* buf, int len)
 {
     if (!buf || len <= 0)
         return;
-    generate(buf, buf, static_cast<std::size_t>(len));
+    Generate(buf, buf, static_cast<std::size_t>(len));
 }
 
 } // namespace TARVIK
@@ -243,12 +243,12 @@ QString Encrypt::textToMD5(const QString& text)
         QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
-bool Encrypt::opensslRc4Available()
+bool Encrypt::OpensslRc4Available()
 {
     return opensslRc4().available();
 }
 
-bool Encrypt::rc4Raw(const unsigned char* in, int len, unsigned char* out,
+bool Encrypt::Rc4Raw(const unsigned char* in, int len, unsigned char* out,
                      const unsigned char* key, int keyLen)
 {
     if (!in || !out || !key || keyLen <= 0)
@@ -273,7 +273,7 @@ int Encrypt::RC4Encode(const char* text, char* out, const char* key)
         return -1;
     const int n = static_cast<int>(std::min<std::size_t>(std::strlen(text), kMaxRc4Input));
     unsigned char work[kMaxRc4Input] = {};
-    if (!rc4Raw(reinterpret_cast<const unsigned char*>(text), n, work,
+    if (!Rc4Raw(reinterpret_cast<const unsigned char*>(text), n, work,
                 reinterpret_cast<const unsigned char*>(key), static_cast<int>(std::strlen(key))))
         return -1;
     static const char digits[] = "0123456789abcdef";
@@ -290,7 +290,7 @@ int Encrypt::RC4Decode(const char* data, int len, char* out, const char* key)
         return -1;
     const int n = len <= 0 ? 0 : std::min(len, kMaxRc4Input);
     unsigned char work[kMaxRc4Input] = {};
-    if (!rc4Raw(reinterpret_cast<const unsigned char*>(data), n, work,
+    if (!Rc4Raw(reinterpret_cast<const unsigned char*>(data), n, work,
                 reinterpret_cast<const unsigned char*>(key), static_cast<int>(std::strlen(key))))
         return -1;
     int keep = 0;

@@ -49,12 +49,12 @@ public:
     static void swapByte(unsigned char* a, unsigned char* b);
 
 private:
-    void schedule(const unsigned char* key, std::size_t keyLen);
-    void generate(const unsigned char* in, unsigned char* out, std::size_t len);
+    void Schedule(const unsigned char* key, std::size_t keyLen);
+    void Generate(const unsigned char* in, unsigned char* out, std::size_t len);
 
-    unsigned char state[256];
-    unsigned char i;
-    unsigned char j;
+    unsigned char m_state[256];
+    unsigned char m_i;
+    unsigned char m_j;
 };
 
 } // namespace TARVIK
@@ -106,9 +106,9 @@ public:
     // a library context of its own). When that provider cannot be loaded the
     // work is done by CHtRC4, whose output is the same. Returns false for an
     // empty key or null pointers.
-    static bool rc4Raw(const unsigned char* in, int len, unsigned char* out,
+    static bool Rc4Raw(const unsigned char* in, int len, unsigned char* out,
                        const unsigned char* key, int keyLen);
 
-    // Whether rc4Raw uses OpenSSL (for diagnostics and tests).
-    static bool opensslRc4Available();
+    // Whether Rc4Raw uses OpenSSL (for diagnostics and tests).
+    static bool OpensslRc4Available();
 };

@@ -238,7 +238,7 @@ void SetSocketErrorSink(SocketErrorSink sink)
     g_socketErrorSink.store(sink);
 }
 
-void hSocket::notePeer(const char* host, unsigned short port)
+void hSocket::NotePeer(const char* host, unsigned short port)
 {
     if (!m_peer.setIP(host))
         m_peer.setIP("");
@@ -449,7 +449,7 @@ int hSocket::base_getsockopt(int fd, int level, int name, void* value, socklen_t
     return r;
 }
 
-int hSocket::waitFor(short events, int timeoutMs)
+int hSocket::WaitFor(short events, int timeoutMs)
 {
     if (m_error != 0)
         return -1;
@@ -495,7 +495,7 @@ bool hSocket::connect(const char* host, unsigned short port)
 {
     if (m_error != 0)
         return false;
-    notePeer(host, port);
+    NotePeer(host, port);
     AddrInfoList res;
     if (!Resolve(*this, m_family, m_type, AI_NUMERICHOST, host, port, res))
         return false;
@@ -513,7 +513,7 @@ bool hSocket::connect(const char* host, unsigned short port, int timeoutMs)
 {
     if (m_error != 0)
         return false;
-    notePeer(host, port);
+    NotePeer(host, port);
     // 1. Non-blocking, so that the connection can be waited for with a bound.
     if (!setNonBlocking(true))
         return false;
@@ -535,7 +535,7 @@ bool hSocket::connect(const char* host, unsigned short port, int timeoutMs)
     }
     if (rc != 0) {
         // 4. Wait for writability.
-        if (waitFor(POLLOUT, timeoutMs) != 0)
+        if (WaitFor(POLLOUT, timeoutMs) != 0)
             return false;
         // 5. Outcome of the connection.
         int soErr = 0;
@@ -557,7 +557,7 @@ bool hSocket::connect(const NetAddr& addr, int timeoutMs)
     return connect(addr.getIP(), addr.getPORT(), timeoutMs);
 }
 
-bool hSocket::openNonBlocking()
+bool hSocket::OpenNonBlocking()
 {
     close();
     m_socket = ::socket(m_family, m_type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -570,11 +570,11 @@ bool hSocket::openNonBlocking()
     return true;
 }
 
-int hSocket::connectStart(const NetAddr& addr)
+int hSocket::ConnectStart(const NetAddr& addr)
 {
     if (m_error != 0 || m_socket < 0)
         return -1;
-    notePeer(addr.getIP(), addr.getPORT());
+    NotePeer(addr.getIP(), addr.getPORT());
     sockaddr_storage ss;
     std::memset(&ss, 0, sizeof ss);
     socklen_t len = 0;
@@ -613,7 +613,7 @@ bool hSocket::listen(int backlog)
 
 int hSocket::accept(hSocket& out, int timeoutMs)
 {
-    const int w = waitFor(POLLIN, timeoutMs);
+    const int w = WaitFor(POLLIN, timeoutMs);
     if (w != 0)
         return w;
     sockaddr_storage ss;
@@ -668,7 +668,7 @@ int hSocket::send(const char* data, unsigned len, int timeoutMs)
         }
         if (attempt > 0)
             return -2;  // writable a moment ago, full again: still not writable
-        const int w = waitFor(POLLOUT, timeoutMs);
+        const int w = WaitFor(POLLOUT, timeoutMs);
         if (w != 0)
             return w;
     }
@@ -679,7 +679,7 @@ int hSocket::send(const char* data, unsigned len) { return send(data, len, -1); 
 int hSocket::recv(char* buf, unsigned size, int timeoutMs, bool noWait)
 {
     if (!noWait) {
-        const int w = waitFor(POLLIN, timeoutMs);
+        const int w = WaitFor(POLLIN, timeoutMs);
         if (w != 0)
             return w;
     }
@@ -748,9 +748,9 @@ int hSocket::nonBlockingRecv(char* buf, unsigned size)
     return static_cast<int>(r);
 }
 
-int hSocket::sendSelect(int timeoutMs) { return waitFor(POLLOUT, timeoutMs); }
+int hSocket::sendSelect(int timeoutMs) { return WaitFor(POLLOUT, timeoutMs); }
 
-int hSocket::recvSelect(int timeoutMs) { return waitFor(POLLIN, timeoutMs); }
+int hSocket::recvSelect(int timeoutMs) { return WaitFor(POLLIN, timeoutMs); }
 
 // ======================================================================
 // Datagrams
@@ -867,7 +867,7 @@ int hSocket::recvFrom(char* buf, unsigned size, NetAddr& from)
 
 int hSocket::recvFrom(char* buf, unsigned size, NetAddr& from, int timeoutMs)
 {
-    const int w = waitFor(POLLIN, timeoutMs);
+    const int w = WaitFor(POLLIN, timeoutMs);
     if (w != 0)
         return w;
     return recvFrom(buf, size, from);
@@ -877,12 +877,12 @@ int hSocket::recvFrom(char* buf, unsigned size, NetAddr& from, int timeoutMs)
 // Options
 // ======================================================================
 
-bool hSocket::setIntOption(int level, int name, int value)
+bool hSocket::SetIntOption(int level, int name, int value)
 {
     return base_setsockopt(m_socket, level, name, &value, sizeof value) >= 0;
 }
 
-bool hSocket::getIntOption(int level, int name, int& value)
+bool hSocket::GetIntOption(int level, int name, int& value)
 {
     int v = 0;
     socklen_t len = sizeof v;
@@ -913,42 +913,42 @@ bool hSocket::setRecvBufferSize(int size)
 {
     if (m_error != 0)
         return false;
-    return setIntOption(SOL_SOCKET, SO_RCVBUF, size);
+    return SetIntOption(SOL_SOCKET, SO_RCVBUF, size);
 }
 
 bool hSocket::setSendBufferSize(int size)
 {
     if (m_error != 0)
         return false;
-    return setIntOption(SOL_SOCKET, SO_SNDBUF, size);
+    return SetIntOption(SOL_SOCKET, SO_SNDBUF, size);
 }
 
 bool hSocket::getRecvBufferSize(int& size)
 {
     if (m_error != 0)
         return false;
-    return getIntOption(SOL_SOCKET, SO_RCVBUF, size);
+    return GetIntOption(SOL_SOCKET, SO_RCVBUF, size);
 }
 
 bool hSocket::getSendBufferSize(int& size)
 {
     if (m_error != 0)
         return false;
-    return getIntOption(SOL_SOCKET, SO_SNDBUF, size);
+    return GetIntOption(SOL_SOCKET, SO_SNDBUF, size);
 }
 
 bool hSocket::setReuseAddr(bool on)
 {
     if (m_error != 0)
         return false;
-    return setIntOption(SOL_SOCKET, SO_REUSEADDR, on ? 1 : 0);
+    return SetIntOption(SOL_SOCKET, SO_REUSEADDR, on ? 1 : 0);
 }
 
 bool hSocket::setBroadcast(bool on)
 {
     if (m_error != 0)
         return false;
-    return setIntOption(SOL_SOCKET, SO_BROADCAST, on ? 1 : 0);
+    return SetIntOption(SOL_SOCKET, SO_BROADCAST, on ? 1 : 0);
 }
 
 bool hSocket::setMulticast(NetAddr& group, bool useOwnInterface)

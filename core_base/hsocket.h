@@ -122,11 +122,11 @@ public:
     bool connect(const NetAddr& addr, int timeoutMs);
     // A stream socket for one short exchange: non-blocking from its
     // creation, without the options open() sets. Clears the sticky error.
-    bool openNonBlocking();
+    bool OpenNonBlocking();
     // Starts connecting a non-blocking socket to the numeric address without
     // waiting: 0 connected, 1 under way (the first send waits for it and
     // reports a refusal), -1 failed at once or not a numeric address.
-    int connectStart(const NetAddr& addr);
+    int ConnectStart(const NetAddr& addr);
     bool listen(int backlog);
     // 0 accepted (out holds the new descriptor and the remote address; its
     // earlier descriptor is closed, the listening one when out is this
@@ -213,12 +213,12 @@ private:
     // Waits until the descriptor shows one of the events: 0 ready, -2
     // time-out, -1 error or sticky error. EINTR continues the wait with the
     // time that is left.
-    int waitFor(short events, int timeoutMs);
-    bool setIntOption(int level, int name, int value);
-    bool getIntOption(int level, int name, int& value);
+    int WaitFor(short events, int timeoutMs);
+    bool SetIntOption(int level, int name, int value);
+    bool GetIntOption(int level, int name, int& value);
 
     // Records the peer a connection is being made to, for error reports.
-    void notePeer(const char* host, unsigned short port);
+    void NotePeer(const char* host, unsigned short port);
 
     int m_socket;
     NetAddr m_tcpDestAddr;

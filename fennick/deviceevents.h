@@ -33,7 +33,7 @@ public:
     virtual int UpgradeThreadMax() = 0;
     // An upload to the camera at ip (mac) failed with result: its line for
     // the log.
-    virtual void writeUpgradeFailure(const QString& ip, const QString& mac, ZVK_RESULT result) = 0;
+    virtual void WriteUpgradeFailure(const QString& ip, const QString& mac, ZVK_RESULT result) = 0;
 
 protected:
     ~DeviceEvents() = default;

@@ -195,7 +195,7 @@ void DeviceUpgradeThread::run()
                 report(kUpgradeCancelled);
             } else {
                 if (r != ZVK_OK)
-                    m_events->writeUpgradeFailure(QString::fromStdString(m_ip), m_mac, r);
+                    m_events->WriteUpgradeFailure(QString::fromStdString(m_ip), m_mac, r);
                 report(r);
             }
             closeModule();

@@ -754,7 +754,7 @@ void FennickApp::SetLogWriter(std::function<void(const QString&)> writer)
     m_logWriter = std::move(writer);
 }
 
-void FennickApp::writeUpgradeFailure(const QString& ip, const QString& mac, ZVK_RESULT result)
+void FennickApp::WriteUpgradeFailure(const QString& ip, const QString& mac, ZVK_RESULT result)
 {
     const QByteArray ipText = ip.toLatin1();
     const QByteArray macText = mac.toLatin1();

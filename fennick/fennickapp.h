@@ -205,7 +205,7 @@ public:
     // Where the failure line of an upload goes; default: the program's log
     // (AppLog, level 1).
     void SetLogWriter(std::function<void(const QString& line)> writer);
-    void writeUpgradeFailure(const QString& ip, const QString& mac, ZVK_RESULT result) override;
+    void WriteUpgradeFailure(const QString& ip, const QString& mac, ZVK_RESULT result) override;
 
 signals:
     void NetResult(QString szMac, int nType, int nStates);

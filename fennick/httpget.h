@@ -24,7 +24,7 @@ struct HttpGetReply
 {
     int status = 0;   // the reply's status code; 0 when none came
     QByteArray body;
-    bool ok() const { return status == 200; }
+    bool Ok() const { return status == 200; }
 };
 
 HttpGetReply HttpGet(const QUrl& url, int maxBody, int timeoutMs);

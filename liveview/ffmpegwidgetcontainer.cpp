@@ -147,7 +147,7 @@ bool FFmpegWidgetContainer::eventFilter(QObject* watched, QEvent* event)
 
 QString FFmpegWidgetContainer::onStream(int stream) const
 {
-    return FFmpegWidget::withStream(videoWidget->getUrl(), stream);
+    return FFmpegWidget::WithStream(videoWidget->getUrl(), stream);
 }
 
 void FFmpegWidgetContainer::holdOthers(bool hold) { VideoFFmpeg::Instance()->holdOthers(videoWidget, hold); }

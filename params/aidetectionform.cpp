@@ -102,6 +102,99 @@ struct Plan
     bool approved = false;   // "Yes": write the working status
 };
 
+// Reset on a camera with the working status: whether the defaults switch
+// the detection on on some channel (only then does the reset need the
+// check). A failed read sets s.failed.
+bool DefaultsSwitchOn(DeviceObject& camera, _ZVK_CONFIG_TYPE_E defaults, int channels, Scan& s)
+{
+    for (int ch = 0; ch < channels && !s.defaultsOn; ++ch) {
+        bool on = false;
+        if (ReadDefaultsOn(camera, defaults, unsigned(ch), on) != ZVK_OK) {
+            s.failed = true;
+            return false;
+        }
+        s.defaultsOn = on;
+    }
+    return s.defaultsOn;
+}
+
+// The other detections running on channel ch, by its working status (kept
+// in s for the write). False when the read fails.
+bool RunningByStatus(DeviceObject& camera, int ch, int self, Scan& s, unsigned& mask)
+{
+    _ZVK_AI_MODULE_STATUS_INFO_S status;
+    std::memset(&status, 0, sizeof status);
+    if (camera.GetParam<ZVK_CFG_AI_WORKING_STATUS>(status, unsigned(ch), 0) != ZVK_OK)
+        return false;
+    s.status.append(status);
+    for (int k = 0; k < kKinds; ++k)
+        if (k != self && Flag(status, k) != 0)
+            mask |= 1u << k;
+    return true;
+}
+
+// The other detections running on channel ch, by their own records (older
+// cameras). False when a read fails.
+bool RunningByRecords(DeviceObject& camera, int ch, int self, unsigned& mask)
+{
+    for (int k = 0; k < kKinds; ++k) {
+        if (k == self)
+            continue;
+        bool on = false;
+        const ZVK_RESULT r = ReadDetectionOn(camera, k, unsigned(ch), on);
+        if (r == ZVK_DEV_NOT_SUPPORTED)
+            continue;   // the camera lacks it: it does not run
+        if (r != ZVK_OK)
+            return false;
+        if (on)
+            mask |= 1u << k;
+    }
+    return true;
+}
+
+// On the lane: what runs on every channel of the camera (plan.scan).
+void ScanChannels(DeviceObject& camera, Plan& plan, int self, bool reset, _ZVK_CONFIG_TYPE_E defaults)
+{
+    Scan& s = plan.scan;
+    const int channels = camera.GetSysInfo().channelnum;
+    plan.fresh = camera.IsNewPdvdCfg();
+    if (plan.fresh && reset && !DefaultsSwitchOn(camera, defaults, channels, s))
+        return;
+    for (int ch = 0; ch < channels; ++ch) {
+        unsigned mask = 0;
+        const bool read = plan.fresh ? RunningByStatus(camera, ch, self, s, mask)
+                                     : RunningByRecords(camera, ch, self, mask);
+        if (!read) {
+            s.failed = true;
+            return;
+        }
+        s.others.append(mask);
+    }
+}
+
+// "Yes": on the camera in focus, the named detections off on every other
+// channel where they ran, then the page's detection alone on formChannel.
+ZVK_RESULT SwitchOver(DeviceObject& camera, const Plan& plan, int self, unsigned long formChannel)
+{
+    if (!plan.approved)
+        return ZVK_RESULT(ZVK_OK);
+    const QVector<_ZVK_AI_MODULE_STATUS_INFO_S>& status = plan.scan.status;
+    for (int ch = 0; ch < status.size(); ++ch) {
+        if (unsigned(ch) == formChannel || plan.scan.others[ch] == 0)
+            continue;
+        _ZVK_AI_MODULE_STATUS_INFO_S s;
+        std::memset(&s, 0, sizeof s);
+        SetFlag(s, self, Flag(status[ch], self));
+        const ZVK_RESULT r = camera.SetParam<ZVK_CFG_AI_WORKING_STATUS>(s, unsigned(ch), 0);
+        if (r != ZVK_OK)
+            return r;
+    }
+    _ZVK_AI_MODULE_STATUS_INFO_S own;
+    std::memset(&own, 0, sizeof own);
+    SetFlag(own, self, 1);
+    return camera.SetParam<ZVK_CFG_AI_WORKING_STATUS>(own, formChannel, 0);
+}
+
 }  // namespace
 
 AiDetectionForm::AiDetectionForm(aidetect::Kind kind, QWidget* parent, FennickApp* controller)
@@ -149,86 +242,10 @@ void AiDetectionForm::AppendCheck(FormJob& job, bool reset)
     // On the lane: what runs on every channel of the camera in focus.
     job.Call<bool>(
         [plan, self, reset, defaults](DeviceObject& camera) {
-            Scan& s = plan->scan;
-            const int channels = camera.GetSysInfo().channelnum;
-            plan->fresh = camera.IsNewPdvdCfg();
-            if (plan->fresh && reset) {
-                // Only defaults that switch the detection on need the switch.
-                for (int ch = 0; ch < channels && !s.defaultsOn; ++ch) {
-                    bool on = false;
-                    if (ReadDefaultsOn(camera, defaults, unsigned(ch), on) != ZVK_OK) {
-                        s.failed = true;
-                        return true;
-                    }
-                    s.defaultsOn = on;
-                }
-                if (!s.defaultsOn)
-                    return true;
-            }
-            for (int ch = 0; ch < channels; ++ch) {
-                unsigned mask = 0;
-                if (plan->fresh) {
-                    _ZVK_AI_MODULE_STATUS_INFO_S status;
-                    std::memset(&status, 0, sizeof status);
-                    if (camera.GetParam<ZVK_CFG_AI_WORKING_STATUS>(status, unsigned(ch), 0) != ZVK_OK) {
-                        s.failed = true;
-                        return true;
-                    }
-                    s.status.append(status);
-                    for (int k = 0; k < kKinds; ++k)
-                        if (k != self && Flag(status, k) != 0)
-                            mask |= 1u << k;
-                } else {
-                    for (int k = 0; k < kKinds; ++k) {
-                        if (k == self)
-                            continue;
-                        bool on = false;
-                        const ZVK_RESULT r = ReadDetectionOn(camera, k, unsigned(ch), on);
-                        if (r == ZVK_DEV_NOT_SUPPORTED)
-                            continue;   // the camera lacks it: it does not run
-                        if (r != ZVK_OK) {
-                            s.failed = true;
-                            return true;
-                        }
-                        if (on)
-                            mask |= 1u << k;
-                    }
-                }
-                s.others.append(mask);
-            }
+            ScanChannels(camera, *plan, self, reset, defaults);
             return true;
         },
-        [this, plan, self](const bool&) {
-            if (plan->scan.failed) {
-                Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
-                return false;
-            }
-            unsigned all = 0;
-            for (unsigned m : plan->scan.others)
-                all |= m;
-            if (all == 0)
-                return true;
-            if (plan->fresh) {
-                QStringList names;
-                for (int k : KindsOf(all))
-                    names << QuestionName(k);
-                const QString question = OwnQuestion(self) + tr(" will disable ")
-                                         + names.join(QStringLiteral(" & ")) + tr(".Continue?");
-                if (!Ask(tr("Warning"), question))
-                    return false;
-                plan->approved = true;
-                return true;
-            }
-            QStringList names;
-            for (int k : KindsOf(all))
-                names << ListName(k);
-            QUIMessageBox::showMessage(
-                tr("Warning"),
-                names.join(QStringLiteral(" & ")) + tr(" are running，The operation is not allowed!"),
-                QUIMessageBox::Warning, this);
-            emit RequestParam();
-            return false;
-        });
+        [this, plan](const bool&) { return AnswerScan(plan->scan, plan->fresh, plan->approved); });
 
     // "Yes": the page's channel runs the page's detection alone, and the
     // detections the question named stop on every channel where they ran.
@@ -236,23 +253,7 @@ void AiDetectionForm::AppendCheck(FormJob& job, bool reset)
     job.CallWrite(
         CameraForm::tr("Save"),
         [plan, self, formChannel](DeviceObject& camera) {
-            if (!plan->approved)
-                return ZVK_RESULT(ZVK_OK);
-            const QVector<_ZVK_AI_MODULE_STATUS_INFO_S>& status = plan->scan.status;
-            for (int ch = 0; ch < status.size(); ++ch) {
-                if (unsigned(ch) == formChannel || plan->scan.others[ch] == 0)
-                    continue;
-                _ZVK_AI_MODULE_STATUS_INFO_S s;
-                std::memset(&s, 0, sizeof s);
-                SetFlag(s, self, Flag(status[ch], self));
-                const ZVK_RESULT r = camera.SetParam<ZVK_CFG_AI_WORKING_STATUS>(s, unsigned(ch), 0);
-                if (r != ZVK_OK)
-                    return r;
-            }
-            _ZVK_AI_MODULE_STATUS_INFO_S own;
-            std::memset(&own, 0, sizeof own);
-            SetFlag(own, self, 1);
-            return camera.SetParam<ZVK_CFG_AI_WORKING_STATUS>(own, formChannel, 0);
+            return SwitchOver(camera, *plan, self, formChannel);
         },
         [this](const ZVK_RESULT& r) {
             if (r == ZVK_OK)
@@ -260,6 +261,49 @@ void AiDetectionForm::AppendCheck(FormJob& job, bool reset)
             Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
             return false;
         });
+}
+
+bool AiDetectionForm::AnswerScan(const aidetect::Scan& scan, bool fresh, bool& approved)
+{
+    if (scan.failed) {
+        Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
+        return false;
+    }
+    unsigned all = 0;
+    for (unsigned m : scan.others)
+        all |= m;
+    if (all == 0)
+        return true;
+    if (fresh) {
+        if (!AskToSwitchOver(all))
+            return false;
+        approved = true;
+        return true;
+    }
+    RefuseWhileRunning(all);
+    return false;
+}
+
+bool AiDetectionForm::AskToSwitchOver(unsigned running)
+{
+    QStringList names;
+    for (int k : KindsOf(running))
+        names << QuestionName(k);
+    const QString question = OwnQuestion(m_kind) + tr(" will disable ")
+                             + names.join(QStringLiteral(" & ")) + tr(".Continue?");
+    return Ask(tr("Warning"), question);
+}
+
+void AiDetectionForm::RefuseWhileRunning(unsigned running)
+{
+    QStringList names;
+    for (int k : KindsOf(running))
+        names << ListName(k);
+    QUIMessageBox::showMessage(
+        tr("Warning"),
+        names.join(QStringLiteral(" & ")) + tr(" are running，The operation is not allowed!"),
+        QUIMessageBox::Warning, this);
+    emit RequestParam();
 }
 
 void AiDetectionForm::SaveSwitchingOn(bool on, bool read, std::function<void()> save)

@@ -108,6 +108,14 @@ private:
     // Appends the check to job (the page's channel: the shown one); reset:
     // the defaults decide first.
     void AppendCheck(FormJob& job, bool reset);
+    // The check's answer on the GUI thread: true to go on (nothing else
+    // runs, or "Yes": approved is set); false after a failed read, "No", or
+    // the refusal of an older camera.
+    bool AnswerScan(const aidetect::Scan& scan, bool fresh, bool& approved);
+    // Asks whether to switch the running detections (mask) off.
+    bool AskToSwitchOver(unsigned running);
+    // Refuses with the running detections' names and reads again.
+    void RefuseWhileRunning(unsigned running);
     // The defaults type of the page's detection (183 to 186).
     _ZVK_CONFIG_TYPE_E DefaultsType() const;
 

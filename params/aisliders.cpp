@@ -48,6 +48,6 @@ ValueSlider* AddSliderRow(FormRows& rows, const char* labelName, const QString& 
                           const char* sliderName, const char* tipName)
 {
     auto* s = new ValueSlider(rows.parent(), sliderName, tipName);
-    rows.Row(labelName, label, {s->slider(), s->label()});
+    rows.Row(labelName, label, {s->Slider(), s->Label()});
     return s;
 }

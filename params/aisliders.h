@@ -23,8 +23,8 @@ class ValueSlider : public QObject
 public:
     ValueSlider(QWidget* parent, const char* sliderName, const char* labelName);
 
-    QSlider* slider() const { return m_slider; }
-    QLabel* label() const { return m_label; }
+    QSlider* Slider() const { return m_slider; }
+    QLabel* Label() const { return m_label; }
     void Set(int value);
     // The number the label shows.
     int Shown() const;
@@ -67,9 +67,9 @@ void BindSensitivity(RecordBinding<R>& b, ValueSlider* s, int rules, Rule rule)
 {
     RecordBinding<R>* binding = &b;
     b.Field(
-        s->slider(), [s, rule](const R& r) { s->Set(rule(const_cast<R&>(r), 0)); },
+        s->Slider(), [s, rule](const R& r) { s->Set(rule(const_cast<R&>(r), 0)); },
         [binding, s, rules, rule](R& r) {
-            if (!binding->IsEdited(s->slider()))
+            if (!binding->IsEdited(s->Slider()))
                 return;
             for (int i = 0; i < rules; ++i)
                 rule(r, i) = uint8_t(std::min(std::max(s->Shown(), 0), 255));
@@ -86,7 +86,7 @@ void BindThreshold(RecordBinding<R>& b, ValueSlider* t, int* read)
 {
     RecordBinding<R>* binding = &b;
     b.Field(
-         t->slider(),
+         t->Slider(),
          [t, read](const R& r) {
              *read = ShownThreshold(r.score);
              t->Set(*read);
@@ -94,7 +94,7 @@ void BindThreshold(RecordBinding<R>& b, ValueSlider* t, int* read)
          [binding, t, read](R& r) {
              // From what the slider shows now only: put back, it writes
              // nothing, whatever it passed.
-             if (binding->IsEdited(t->slider()) && t->Shown() != *read)
+             if (binding->IsEdited(t->Slider()) && t->Shown() != *read)
                  r.score = float(t->Shown());
          })
         .Writes(&R::score);

@@ -31,7 +31,7 @@ public:
     explicit FormParamAccount(QWidget* parent = nullptr, FennickApp* controller = nullptr);
     ~FormParamAccount() override;
 
-    QStandardItemModel* model() const { return m_model; }
+    QStandardItemModel* Model() const { return m_model; }
 
 protected:
     void Load() override;

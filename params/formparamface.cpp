@@ -160,33 +160,55 @@ void FormParamFaceArea::ShowRule()
 // ---------------------------------------------------------------------------
 // The face detection page
 
+// The controls that only the bindings keep.
+struct FormParamFace::Controls
+{
+    QCheckBox* score = nullptr;
+    QCheckBox* drawFlag = nullptr;
+    QCheckBox* drawOsd = nullptr;
+    QComboBox* blink = nullptr;
+    QLineEdit* count = nullptr;
+    QLineEdit* period = nullptr;
+    QLineEdit* duration = nullptr;
+    QComboBox* upload = nullptr;
+};
+
 FormParamFace::FormParamFace(QWidget* parent, FennickApp* controller)
     : AiDetectionForm(aidetect::Face, parent, controller)
 {
     setObjectName(QStringLiteral("FormParamFace"));
     m_old.SetPreset(&UnsetPoints);
     m_new.SetPreset(&UnsetPoints);
+    const Controls c = BuildRows();
+    SetUpChoices(c);
+    for (RecordBinding<R>* b : {&Bind(m_old), &Bind(m_new)})
+        BindFace(b, c);
+    QMetaObject::connectSlotsByName(this);
+}
+
+// The rows, in the page's order, from the channel to the buttons.
+FormParamFace::Controls FormParamFace::BuildRows()
+{
+    Controls c;
     // Row labels wide enough for "Preferred face count:".
     FormRows rows = FormRows::Scrolling(this, 150);
     AddVideoChannelRow(rows);
     AddSwitchRow(rows, true);
-    QCheckBox* score = rows.Check("label_3", QString(), "checkBox_osdQualityScore", tr("Show Face Score"));
-    QCheckBox* drawFlag = rows.Check("label_4", QString(), "checkBox_drawFlag", tr("Show Target box"));
-    QCheckBox* drawOsd = rows.Check("label_5", QString(), "checkBox_drawOsd", tr("Show detection area border"));
-    QComboBox* blink = rows.Combo("label_osdRuleBlink", tr("Image Blink:"), "comboBox_osdRuleBlink", 160);
+    c.score = rows.Check("label_3", QString(), "checkBox_osdQualityScore", tr("Show Face Score"));
+    c.drawFlag = rows.Check("label_4", QString(), "checkBox_drawFlag", tr("Show Target box"));
+    c.drawOsd = rows.Check("label_5", QString(), "checkBox_drawOsd", tr("Show detection area border"));
+    c.blink = rows.Combo("label_osdRuleBlink", tr("Image Blink:"), "comboBox_osdRuleBlink", 160);
     m_snapMode = rows.Combo("label_snapMode", tr("Snap Mode:"), "comboBox_snapMode", 160);
-    QLineEdit* count = nullptr;
     {
         FormRows g = rows.Group("widget_selsectedPhotos", &m_countRow);
-        count = g.MakeEdit("lineEdit_selectedPhotos", 160);
+        c.count = g.MakeEdit("lineEdit_selectedPhotos", 160);
         g.Row("label_selectedPhotos", tr("Preferred face count:"),
-              {count, g.MakeLabel("label_selectedPhotosTip", tr("(1-3)"))});
+              {c.count, g.MakeLabel("label_selectedPhotosTip", tr("(1-3)"))});
     }
-    QLineEdit* period = nullptr;
     {
         FormRows g = rows.Group("widget_period", &m_periodRow);
-        period = g.MakeEdit("lineEdit_period", 160);
-        g.Row("label_period", tr("Periodic time:"), {period, g.MakeLabel("label_periodTip", tr("(1-1800)s"))});
+        c.period = g.MakeEdit("lineEdit_period", 160);
+        g.Row("label_period", tr("Periodic time:"), {c.period, g.MakeLabel("label_periodTip", tr("(1-1800)s"))});
     }
     m_minPixel = rows.MakeEdit("lineEdit_minPixel", 160);
     m_minTip = rows.MakeLabel("label_minPixelTip");
@@ -194,19 +216,24 @@ FormParamFace::FormParamFace(QWidget* parent, FennickApp* controller)
     m_maxPixel = rows.MakeEdit("lineEdit_maxPixel", 160);
     m_maxTip = rows.MakeLabel("label_maxPixelTip");
     rows.Row("label_maxPixel", tr("Maximum Pixel:"), {m_maxPixel, m_maxTip});
-    QLineEdit* duration = AddIntervalRow(rows, 160, tr("Duration:"), tr("(1-255)s"));
+    c.duration = AddIntervalRow(rows, 160, tr("Duration:"), tr("(1-255)s"));
     AddSliderRows(rows, tr("Sensitivity:"), tr("Threshold:"));
-    QComboBox* upload = rows.Combo("label_imgeUploadMethod", tr("Image Upload:"), "comboBox_imgeUploadMethod", 160);
+    c.upload = rows.Combo("label_imgeUploadMethod", tr("Image Upload:"), "comboBox_imgeUploadMethod", 160);
     AddActionTable(rows);
     AddButtonRow(rows);
     rows.Stretch();
     m_periodRow->hide();
     fieldbinding::InstallNumberValidator(m_minPixel, 0, 65535);
     fieldbinding::InstallNumberValidator(m_maxPixel, 0, 65535);
+    return c;
+}
 
-    FillChoices(blink, {{tr("Close"), 0}, {tr("Detection Area Box"), 1}, {tr("Video Border"), 2}});
+// The lists' entries; the snap mode shows the count or the period row.
+void FormParamFace::SetUpChoices(const Controls& c)
+{
+    FillChoices(c.blink, {{tr("Close"), 0}, {tr("Detection Area Box"), 1}, {tr("Video Border"), 2}});
     FillChoices(m_snapMode, {{tr("Effect Priority"), 0}, {tr("Speed Priority"), 1}, {tr("Periodic Selection"), 2}});
-    FillChoices(upload, {{tr("Face"), 0}, {tr("Original"), 1}, {tr("Face+Original"), 2}});
+    FillChoices(c.upload, {{tr("Face"), 0}, {tr("Original"), 1}, {tr("Face+Original"), 2}});
     connect(m_snapMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
         if (index < 0)
             return;
@@ -214,66 +241,72 @@ FormParamFace::FormParamFace(QWidget* parent, FennickApp* controller)
         m_countRow->setVisible(!periodic);
         m_periodRow->setVisible(periodic);
     });
+}
 
-    for (RecordBinding<R>* b : {&Bind(m_old), &Bind(m_new)}) {
-        BindFlag(*b, m_open, &R::on);
-        BindFlag(*b, score, &R::draw_face_info);
-        BindFlag(*b, drawFlag, &R::drawline_flag);
-        BindFlag(*b, drawOsd, &R::draw_video_osd);
-        b->Choice(blink, &R::rect_osd_flicker_mode);
-        b->Choice(m_snapMode, &R::snap_mode);
-        b->UInt(count, &R::snap_num, 1, 3);
-        b->UInt(period, &R::periodic_interval, 1, 1800);
-        // The sizes show once the width is read (ShowSizes); until then a
-        // save leaves them as read. A size the user did not edit goes back
-        // as the camera stored it: pixels shown from the old format's
-        // fraction of the width and turned back would round it to another
-        // stored value (1003 at 1920 shows 193 px, which goes back as 1005).
-        b->Field(
-            m_minPixel, [](const R&) {},
-            [this](R& r) {
-                if (!m_loaded || !IsChanged(m_minPixel))
-                    return;
-                const int px = m_minPixel->text().toInt();
-                r.polygon[0].min_face_pixel = uint16_t(m_newFormat ? px : facesize::ToStored(px, Width()));
-            },
-            [this]() {
-                if (!IsChanged(m_minPixel))
-                    return QString();
-                bool ok = false;
-                const int v = m_minPixel->text().toInt(&ok);
-                return ok && v >= MinSize() && v <= MaxSize() ? QString()
-                                                              : fieldbinding::RangeText(MinSize(), MaxSize());
-            })
-            .Writes([](R& r) -> auto& { return r.polygon[0].min_face_pixel; });
-        b->Field(
-            m_maxPixel, [](const R&) {},
-            [this](R& r) {
-                if (!m_loaded || !IsChanged(m_maxPixel))
-                    return;
-                const int px = m_maxPixel->text().toInt();
-                r.polygon[0].max_face_pixel = uint16_t(m_newFormat ? px : facesize::ToStored(px, Width()));
-            },
-            [this]() {
-                if (!IsChanged(m_minPixel) && !IsChanged(m_maxPixel))
-                    return QString();
-                bool ok = false;
-                const int v = m_maxPixel->text().toInt(&ok);
-                if (IsChanged(m_maxPixel) && (!ok || v < MinSize() || v > MaxSize()))
-                    return fieldbinding::RangeText(MinSize(), MaxSize());
-                if (m_minPixel->text().toInt() > v)
-                    return tr("The minimum pixel must not be greater than the maximum pixel!");
+// The record's fields, in the order of the checks (both formats alike).
+void FormParamFace::BindFace(RecordBinding<R>* b, const Controls& c)
+{
+    BindFlag(*b, m_open, &R::on);
+    BindFlag(*b, c.score, &R::draw_face_info);
+    BindFlag(*b, c.drawFlag, &R::drawline_flag);
+    BindFlag(*b, c.drawOsd, &R::draw_video_osd);
+    b->Choice(c.blink, &R::rect_osd_flicker_mode);
+    b->Choice(m_snapMode, &R::snap_mode);
+    b->UInt(c.count, &R::snap_num, 1, 3);
+    b->UInt(c.period, &R::periodic_interval, 1, 1800);
+    BindPixelSizes(b);
+    b->UInt(c.duration, &R::leave_interval, 1, 255);
+    BindSensitivity(*b, m_sensitivity, kFaceRules,
+                    [](R& r, int i) -> uint8_t& { return r.polygon[i].sensitivity; });
+    BindThreshold(*b, m_threshold, &m_readThreshold);
+    b->Choice(c.upload, &R::capture_picture);
+}
+
+// The sizes show once the width is read (ShowSizes); until then a save
+// leaves them as read. A size the user did not edit goes back as the camera
+// stored it: pixels shown from the old format's fraction of the width and
+// turned back would round it to another stored value (1003 at 1920 shows
+// 193 px, which goes back as 1005).
+void FormParamFace::BindPixelSizes(RecordBinding<R>* b)
+{
+    b->Field(
+        m_minPixel, [](const R&) {},
+        [this](R& r) {
+            if (!m_loaded || !IsChanged(m_minPixel))
+                return;
+            const int px = m_minPixel->text().toInt();
+            r.polygon[0].min_face_pixel = uint16_t(m_newFormat ? px : facesize::ToStored(px, Width()));
+        },
+        [this]() {
+            if (!IsChanged(m_minPixel))
                 return QString();
-            })
-            .Writes([](R& r) -> auto& { return r.polygon[0].max_face_pixel; })
-            .Judges({m_minPixel});
-        b->UInt(duration, &R::leave_interval, 1, 255);
-        BindSensitivity(*b, m_sensitivity, kFaceRules,
-                        [](R& r, int i) -> uint8_t& { return r.polygon[i].sensitivity; });
-        BindThreshold(*b, m_threshold, &m_readThreshold);
-        b->Choice(upload, &R::capture_picture);
-    }
-    QMetaObject::connectSlotsByName(this);
+            bool ok = false;
+            const int v = m_minPixel->text().toInt(&ok);
+            return ok && v >= MinSize() && v <= MaxSize() ? QString()
+                                                          : fieldbinding::RangeText(MinSize(), MaxSize());
+        })
+        .Writes([](R& r) -> auto& { return r.polygon[0].min_face_pixel; });
+    b->Field(
+        m_maxPixel, [](const R&) {},
+        [this](R& r) {
+            if (!m_loaded || !IsChanged(m_maxPixel))
+                return;
+            const int px = m_maxPixel->text().toInt();
+            r.polygon[0].max_face_pixel = uint16_t(m_newFormat ? px : facesize::ToStored(px, Width()));
+        },
+        [this]() {
+            if (!IsChanged(m_minPixel) && !IsChanged(m_maxPixel))
+                return QString();
+            bool ok = false;
+            const int v = m_maxPixel->text().toInt(&ok);
+            if (IsChanged(m_maxPixel) && (!ok || v < MinSize() || v > MaxSize()))
+                return fieldbinding::RangeText(MinSize(), MaxSize());
+            if (m_minPixel->text().toInt() > v)
+                return tr("The minimum pixel must not be greater than the maximum pixel!");
+            return QString();
+        })
+        .Writes([](R& r) -> auto& { return r.polygon[0].max_face_pixel; })
+        .Judges({m_minPixel});
 }
 
 FormParamFace::~FormParamFace() = default;

@@ -85,6 +85,13 @@ private slots:
     void on_pushButton_save_clicked();
 
 private:
+    struct Controls;
+    // The constructor's steps, in order.
+    Controls BuildRows();
+    void SetUpChoices(const Controls& c);
+    void BindFace(RecordBinding<R>* b, const Controls& c);
+    void BindPixelSizes(RecordBinding<R>* b);
+
     void ShowSizes();
     // The sizes allowed now: the camera's limits (none where it reports
     // none) or the older format's share of the width.

@@ -67,19 +67,19 @@ FormParamMotionArea::FormParamMotionArea(QWidget* parent, FennickApp* controller
     // The sliders' own positions go to the camera (0 to 100).
     auto& b = Bind(m_motion);
     b.Field(
-        m_sensitivity->slider(), [this](const Motion& r) { m_sensitivity->Set(r.sensitivity); },
+        m_sensitivity->Slider(), [this](const Motion& r) { m_sensitivity->Set(r.sensitivity); },
         [this](Motion& r) {
             // A level beyond the slider's range goes back as read until the
             // slider is moved.
-            if (IsChanged(m_sensitivity->slider()))
-                r.sensitivity = uint8_t(m_sensitivity->slider()->value());
+            if (IsChanged(m_sensitivity->Slider()))
+                r.sensitivity = uint8_t(m_sensitivity->Slider()->value());
         })
         .Writes(&Motion::sensitivity);
     b.Field(
-        m_threshold->slider(), [this](const Motion& r) { m_threshold->Set(r.threshold); },
+        m_threshold->Slider(), [this](const Motion& r) { m_threshold->Set(r.threshold); },
         [this](Motion& r) {
-            if (IsChanged(m_threshold->slider()))
-                r.threshold = uint8_t(m_threshold->slider()->value());
+            if (IsChanged(m_threshold->Slider()))
+                r.threshold = uint8_t(m_threshold->Slider()->value());
         })
         .Writes(&Motion::threshold);
     b.Field(

@@ -18,9 +18,9 @@ class FormParamPlaceholder : public ParamForm
 public:
     FormParamPlaceholder(params::Page page, const QString& title, QWidget* parent = nullptr);
 
-    params::Page page() const { return m_page; }
+    params::Page Page() const { return m_page; }
     // How often the tab asked this page to read its camera.
-    int requestCount() const { return m_requests; }
+    int RequestCount() const { return m_requests; }
 
 private:
     params::Page m_page;

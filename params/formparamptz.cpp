@@ -81,8 +81,31 @@ FormParamPtz::FormParamPtz(QWidget* parent, FennickApp* controller)
     auto* left = new QVBoxLayout;
     split->addLayout(left, 6);
 
-    // The live picture of the camera in focus, on channel 1, with the
-    // stream and decoder boxes under it.
+    BuildPreview(left);
+    BuildControls(left);
+    left->addStretch(1);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("tabWidget"));
+    m_tabs->setDocumentMode(true);
+    m_tabs->setUsesScrollButtons(true);
+    split->addWidget(m_tabs, 4);
+
+    ConnectMoves();
+    SetPtzSpeed(100);
+    connect(m_slider, &QSlider::valueChanged, this, &FormParamPtz::SetPtzSpeed);
+    connect(this, &ParamForm::CloseVideo, this, &FormParamPtz::OnCloseVideo);
+    m_slider->installEventFilter(this);
+
+    BuildTabs();
+    LoadIco();
+    QMetaObject::connectSlotsByName(this);
+}
+
+// The live picture of the camera in focus, on channel 1, with the stream
+// and decoder boxes under it.
+void FormParamPtz::BuildPreview(QVBoxLayout* left)
+{
     MediaPreview::Style style;
     style.minimumSize = QSize(100, 100);
     style.rule = MediaPreview::StreamRule::ChoiceOrMain;
@@ -91,16 +114,27 @@ FormParamPtz::FormParamPtz(QWidget* parent, FennickApp* controller)
     m_preview = new MediaPreview(this, style, &App());
     m_preview->AddChoiceBoxes();
     left->addWidget(m_preview->Panel(), 6);
+}
 
-    // The cross, the speed under it, the lens rows and the switches beside.
-    // The controls keep their height whatever the picture takes (the skin's
-    // button rules may lower a button's minimum height).
+// The cross, the speed under it, the lens rows and the switches beside.
+// The controls keep their height whatever the picture takes (the skin's
+// button rules may lower a button's minimum height).
+void FormParamPtz::BuildControls(QVBoxLayout* left)
+{
     auto* controlArea = new QWidget(this);
     controlArea->setObjectName(QStringLiteral("widget_controls"));
     controlArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* controls = new QHBoxLayout(controlArea);
     controls->setContentsMargins(0, 0, 0, 0);
     left->addWidget(controlArea);
+    BuildCross(controls);
+    BuildLens(controls);
+    controls->addStretch(1);
+}
+
+// The direction buttons around "stop", and the speed under them.
+void FormParamPtz::BuildCross(QHBoxLayout* controls)
+{
     auto* crossColumn = new QVBoxLayout;
     controls->addLayout(crossColumn);
     auto* cross = new QGridLayout;
@@ -122,7 +156,12 @@ FormParamPtz::FormParamPtz(QWidget* parent, FennickApp* controller)
     m_speedTip = new QLabel(QStringLiteral("0"), this);
     m_speedTip->setObjectName(QStringLiteral("label_ptzSpeedTip"));
     formlayout::AddRow(crossColumn, {speedLabel, m_slider, m_speedTip});
+}
 
+// Zoom, focus and iris, each between its "-" and "+", and the switches
+// under them.
+void FormParamPtz::BuildLens(QHBoxLayout* controls)
+{
     auto* lens = new QGridLayout;
     controls->addLayout(lens);
     lens->addWidget(LensButton(this, "pushButton_zoomM", QStringLiteral("-")), 0, 0);
@@ -142,16 +181,11 @@ FormParamPtz::FormParamPtz(QWidget* parent, FennickApp* controller)
     switches->addWidget(m_wiperButton);
     switches->addWidget(m_lightButton);
     lens->addLayout(switches, 3, 0, 1, 3);
-    controls->addStretch(1);
-    left->addStretch(1);
+}
 
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("tabWidget"));
-    m_tabs->setDocumentMode(true);
-    m_tabs->setUsesScrollButtons(true);
-    split->addWidget(m_tabs, 4);
-
-    // The movement buttons: the code on press, the stop on release.
+// The movement buttons: the code on press, the stop on release.
+void FormParamPtz::ConnectMoves()
+{
     const struct
     {
         const char* name;
@@ -173,13 +207,11 @@ FormParamPtz::FormParamPtz(QWidget* parent, FennickApp* controller)
         });
         connect(button, &QPushButton::released, this, [this]() { Release(); });
     }
+}
 
-    SetPtzSpeed(100);
-    connect(m_slider, &QSlider::valueChanged, this, &FormParamPtz::SetPtzSpeed);
-    connect(this, &ParamForm::CloseVideo, this, &FormParamPtz::OnCloseVideo);
-    m_slider->installEventFilter(this);
-
-    // The tabs, made once; which of them show is the camera's.
+// The tabs, made once; which of them show is the camera's.
+void FormParamPtz::BuildTabs()
+{
     const FillScope quiet(this, {m_tabs});
     m_preset = new FormParamPtzPreset(m_tabs, &App());
     m_preset->SetWidgetPtz(this);
@@ -188,8 +220,6 @@ FormParamPtz::FormParamPtz(QWidget* parent, FennickApp* controller)
     m_tabs->addTab(m_tour, tr("Tour"));
     m_track = new FormParamPtzTrack(m_tabs, &App());
     m_tabs->addTab(m_track, tr("Track"));
-    LoadIco();
-    QMetaObject::connectSlotsByName(this);
 }
 
 FormParamPtz::~FormParamPtz()

@@ -34,10 +34,12 @@ class FormParamPtzTrack;
 class MediaPreview;
 class QCheckBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QSlider;
 class QTabWidget;
+class QVBoxLayout;
 
 class FormParamPtz : public ParamForm
 {
@@ -82,6 +84,14 @@ private slots:
     void on_pushButton_light_clicked();
 
 private:
+    // The constructor's steps, in order.
+    void BuildPreview(QVBoxLayout* left);
+    void BuildControls(QVBoxLayout* left);
+    void BuildCross(QHBoxLayout* controls);
+    void BuildLens(QHBoxLayout* controls);
+    void ConnectMoves();
+    void BuildTabs();
+
     void LoadIco();
     void ShowTabs();
     void RestoreTab();

@@ -779,16 +779,16 @@ void FormParamTrigger::FetchVoice(const QUrl& first, const QUrl& fallback)
                                          *reply = r;
                                          if (fetch != m_voiceFetch)
                                              return false;   // stopped meanwhile
-                                         if (!r.ok() && !fallback.isEmpty())
+                                         if (!r.Ok() && !fallback.isEmpty())
                                              m_voiceRequest = fallback;
-                                         return r.ok() || !fallback.isEmpty();
+                                         return r.Ok() || !fallback.isEmpty();
                                      })
         .Work<fennick::HttpGetReply>(
             [reply, fallback] {
-                return reply->ok() ? *reply : fennick::HttpGet(fallback, kMaxSound, kFetchMs);
+                return reply->Ok() ? *reply : fennick::HttpGet(fallback, kMaxSound, kFetchMs);
             },
             [this, fetch](const fennick::HttpGetReply& r) {
-                if (fetch == m_voiceFetch && r.ok())
+                if (fetch == m_voiceFetch && r.Ok())
                     PlayVoice(r.body);
                 return true;
             });

@@ -72,6 +72,31 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
     setObjectName(QStringLiteral("FormParamWifi"));
     FormRows rows = FormRows::Scrolling(this, 180);
 
+    BuildStationBox(rows);
+    QButtonGroup* addressMode = BuildAddressBox(rows);
+    QButtonGroup* dnsMode = BuildDnsBox(rows);
+
+    m_status = rows.MakeLabel("label_status");
+    rows.Line({m_status});
+    m_tip = AddSaveRow(rows).tip;
+    rows.Stretch();
+
+    ConnectChoices(addressMode, dnsMode);
+
+    // Bound in the order of the checks: the first that fails shows its text.
+    auto& b = Bind(m_sta);
+    BindAccessPoint(b);
+    BindAddresses(b);
+
+    m_online = new CameraPoller(this);
+    connect(this, &ParamForm::StopPoller, m_online, &CameraPoller::Stop);
+    QMetaObject::connectSlotsByName(this);
+}
+
+// "WIFI": the switch, "Watch AP", the access point (SSID and "Scan") and,
+// for an authentication with a key, the password and the cipher.
+void FormParamWifi::BuildStationBox(FormRows& rows)
+{
     FormRows wifi = rows.GroupBox("groupBox_wifi", tr("WIFI"));
     m_enable = wifi.Check("label_enable", QString(), "checkBox_enable", tr("Enable"));
     m_watchAp = wifi.Check("label_watchAp", QString(), "checkBox_watchAp", tr("Watch AP"));
@@ -86,7 +111,11 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
     QPushButton* view = encrypt.MakeButton("pushButton_passwordView", tr("view"));
     encrypt.Row("label_password", tr("Password:"), {m_password, view});
     m_cipher = encrypt.Combo("label_encryptMethod", tr("Encryption Method:"), "comboBox_encryptMethod", 200);
+}
 
+// "IPv4 Address": from DHCP or static; returns the mode's radio group.
+QButtonGroup* FormParamWifi::BuildAddressBox(FormRows& rows)
+{
     FormRows ipv4 = rows.GroupBox("groupBox_ipv4", tr("IPv4 Address"));
     // Each pair of radio buttons is one choice (1: from DHCP).
     QButtonGroup* addressMode = ipv4.Radios("label_addressMode", QString(),
@@ -96,7 +125,13 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
     m_ip = ipv4.Edit("label_ipv4Address", tr("IPv4 Address:"), "lineEdit_ipv4Adderss", 200);
     m_mask = ipv4.Edit("label_ipv4Mask", tr("Subnet Mask:"), "lineEdit_ipv4Mask", 200);
     m_gateway = ipv4.Edit("label_ipv4Gateway", tr("IPv4 Default Gateway:"), "lineEdit_ipv4Gateway", 200);
+    return addressMode;
+}
 
+// "DNS": the server DHCP gave, or two static ones; returns the mode's
+// radio group.
+QButtonGroup* FormParamWifi::BuildDnsBox(FormRows& rows)
+{
     FormRows dns = rows.GroupBox("groupBox_dns", tr("DNS"));
     QButtonGroup* dnsMode = dns.Radios("label_dnsMode", QString(),
                {{&m_autoDns, "radioButton_autoDns", tr("Automatically obtain DNS Server"), 1},
@@ -107,12 +142,13 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
     FormRows staticRows = dns.Group("widget_staticDNS", &m_staticDnsRows);
     m_dns1 = staticRows.Edit("label_firstDNS", tr("Preferred DNS Server:"), "lineEdit_firstDNS", 200);
     m_dns2 = staticRows.Edit("label_secondDNS", tr("Alternative DNS Server:"), "lineEdit_secondDNS", 200);
+    return dnsMode;
+}
 
-    m_status = rows.MakeLabel("label_status");
-    rows.Line({m_status});
-    m_tip = AddSaveRow(rows).tip;
-    rows.Stretch();
-
+// The address and DNS modes follow their radios; the authentication list
+// and its cipher row.
+void FormParamWifi::ConnectChoices(QButtonGroup* addressMode, QButtonGroup* dnsMode)
+{
     connect(addressMode, &QButtonGroup::idClicked, this,
             [this](int value) { SetAddressMode(value == 1); });
     connect(dnsMode, &QButtonGroup::idClicked, this,
@@ -122,9 +158,11 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
     connect(m_auth, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int) { OnAuthChanged(); });
     m_encrypt->hide();
+}
 
-    // Bound in the order of the checks: the first that fails shows its text.
-    auto& b = Bind(m_sta);
+// On, "Watch AP", SSID, authentication, cipher and password.
+void FormParamWifi::BindAccessPoint(RecordBinding<R>& b)
+{
     b.Check(m_enable, &R::on);
     b.Check(m_watchAp, &R::watchap);
     b.Text(m_ssid, &R::ssid, tr("ssid error!"), tr("ssid error!"));
@@ -177,6 +215,12 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
     // written: under OPEN it is not).
     b.Secret(m_password, &R::pwd,
              [this]() { return CurrentValue(m_auth) != kOpen && IsChanged(m_password); });
+}
+
+// The address and DNS modes, the addresses and servers, the address as a
+// whole and the link's status.
+void FormParamWifi::BindAddresses(RecordBinding<R>& b)
+{
     b.Field(
         m_dhcp,
         [this](const R& r) {
@@ -228,10 +272,6 @@ FormParamWifi::FormParamWifi(QWidget* parent, FennickApp* controller) : ParamFor
         },
         [this]() { return AddressProblem(); });
     b.Field(m_status, [this](const R& r) { ShowOnline(r.status); }, {});
-
-    m_online = new CameraPoller(this);
-    connect(this, &ParamForm::StopPoller, m_online, &CameraPoller::Stop);
-    QMetaObject::connectSlotsByName(this);
 }
 
 FormParamWifi::~FormParamWifi()

@@ -16,7 +16,9 @@
 #include <QPointer>
 
 class CameraPoller;
+class FormRows;
 class FramelessWindow;
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -59,6 +61,14 @@ private slots:
     void on_pushButton_passwordView_released();
 
 private:
+    // The constructor's steps, in order.
+    void BuildStationBox(FormRows& rows);
+    QButtonGroup* BuildAddressBox(FormRows& rows);
+    QButtonGroup* BuildDnsBox(FormRows& rows);
+    void ConnectChoices(QButtonGroup* addressMode, QButtonGroup* dnsMode);
+    void BindAccessPoint(RecordBinding<R>& b);
+    void BindAddresses(RecordBinding<R>& b);
+
     void OnAuthChanged();
     void FillCiphers(int auth);
     void SetAddressMode(bool dhcp);

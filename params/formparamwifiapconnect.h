@@ -16,8 +16,8 @@ public:
     explicit FormParamWifiApConnect(QWidget* parent = nullptr, FennickApp* controller = nullptr);
     ~FormParamWifiApConnect() override;
 
-    QTableView* table() const { return m_table; }
-    QStandardItemModel* model() const { return m_model; }
+    QTableView* Table() const { return m_table; }
+    QStandardItemModel* Model() const { return m_model; }
 
 protected:
     void Load() override;

@@ -34,8 +34,8 @@ public:
 
     // The list as shown, row by row (tests).
     const std::vector<AccessPoint>& Shown() const { return m_shown; }
-    QTableView* table() const { return m_table; }
-    QStandardItemModel* model() const { return m_model; }
+    QTableView* Table() const { return m_table; }
+    QStandardItemModel* Model() const { return m_model; }
 
     // The access points of a reply as the list shows them: the first 128 the
     // camera counted, strongest first, equal strengths in the camera's order.

@@ -33,7 +33,7 @@ constexpr int kCleanDelayMs = 100;
 
 }  // namespace
 
-const QIcon& FormTabParam::deviceIcon(bool online)
+const QIcon& FormTabParam::DeviceIcon(bool online)
 {
     static const QIcon on(QStringLiteral(":/ico/cam1.ico"));
     static const QIcon off(QStringLiteral(":/ico/cam2.ico"));
@@ -43,24 +43,24 @@ const QIcon& FormTabParam::deviceIcon(bool online)
 FormTabParam::FormTabParam(QWidget* parent, FennickApp* controller, FormMaker maker)
     : QWidget(parent), m_app(controller ? controller : &theApp), m_maker(std::move(maker))
 {
-    setupUi();
+    SetupUi();
     m_groups->setCurrentIndex(0);
     QMetaObject::connectSlotsByName(this);
     // The page handlers first: adding a group's first page runs its handler.
     connect(m_groups, &QTabWidget::currentChanged, this, &FormTabParam::on_tabWidget_param_currentChanged);
     for (int g = 0; g < params::kGroupCount; ++g)
         connect(m_pageTabs[g], &QTabWidget::currentChanged, this,
-                [this, g](int index) { onPageChanged(Group(g), index); });
+                [this, g](int index) { OnPageChanged(Group(g), index); });
 
     InitTreeValue();
     InitForm();
 
     // Then the recorders, which run after the handlers on every change.
-    connect(m_groups, &QTabWidget::currentChanged, this, [this](int index) { recordPosition(0, index); });
+    connect(m_groups, &QTabWidget::currentChanged, this, [this](int index) { RecordPosition(0, index); });
     for (int g = 0; g < params::kGroupCount; ++g) {
         const int field = params::kGroups[g].remembered;
         connect(m_pageTabs[g], &QTabWidget::currentChanged, this,
-                [this, field](int index) { recordPosition(field, index); });
+                [this, field](int index) { RecordPosition(field, index); });
     }
 }
 
@@ -77,7 +77,7 @@ void FormTabParam::resizeEvent(QResizeEvent* event)
     Q_UNUSED(event);
 }
 
-void FormTabParam::setupUi()
+void FormTabParam::SetupUi()
 {
     setObjectName(QStringLiteral("FormTabParam"));
     setWindowTitle(tr("Form"));
@@ -176,7 +176,7 @@ void FormTabParam::InitForm()
         m_pageWidgets[int(row.page)] = standIn;
     }
     // The group shown first shows its first page.
-    onPageChanged(Group(m_groups->currentIndex()), m_pageTabs[m_groups->currentIndex()]->currentIndex());
+    OnPageChanged(Group(m_groups->currentIndex()), m_pageTabs[m_groups->currentIndex()]->currentIndex());
 }
 
 ParamForm* FormTabParam::form(Page page)
@@ -210,7 +210,7 @@ ParamForm* FormTabParam::form(Page page)
     return made;
 }
 
-int FormTabParam::pageAt(Group group, int index) const
+int FormTabParam::PageAt(Group group, int index) const
 {
     QWidget* shown = m_pageTabs[int(group)]->widget(index);
     if (!shown)
@@ -225,15 +225,15 @@ int FormTabParam::pageAt(Group group, int index) const
 // ---------------------------------------------------------------------------
 // The device tree
 
-QTreeWidgetItem* FormTabParam::itemOf(const QString& mac) const
+QTreeWidgetItem* FormTabParam::ItemOf(const QString& mac) const
 {
     return m_root ? m_items.value(mac, nullptr) : nullptr;
 }
 
-QTreeWidgetItem* FormTabParam::deviceItem(const QString& mac) const
+QTreeWidgetItem* FormTabParam::DeviceItem(const QString& mac) const
 {
     QMutexLocker lock(&m_treeLock);
-    return itemOf(mac);
+    return ItemOf(mac);
 }
 
 void FormTabParam::OnSearchResult(const QString& szMac)
@@ -248,7 +248,7 @@ void FormTabParam::OnSearchResult(const QString& szMac)
     const QString ip = fennick::ShownCameraText(record.DeviceIp);
 
     QMutexLocker lock(&m_treeLock);
-    if (QTreeWidgetItem* item = itemOf(szMac)) {
+    if (QTreeWidgetItem* item = ItemOf(szMac)) {
         // The second card's record does not replace the first card's address.
         if (!(record.Nic == 1 && camera->ExistDoubleNicInfo()))
             item->setText(0, ip);
@@ -256,7 +256,7 @@ void FormTabParam::OnSearchResult(const QString& szMac)
     }
     auto* item = new QTreeWidgetItem(m_root);
     item->setText(0, ip);
-    item->setIcon(0, deviceIcon(false));
+    item->setIcon(0, DeviceIcon(false));
     item->setData(0, kMacRole, szMac);
     m_items.insert(szMac, item);
     // The list opens with its first camera (an item without children does
@@ -270,8 +270,8 @@ void FormTabParam::OnNetEvent(const QString& szMac, int nStates)
     if (!m_app->QueryObject(szMac))
         return;
     QMutexLocker lock(&m_treeLock);
-    if (QTreeWidgetItem* item = itemOf(szMac))
-        item->setIcon(0, deviceIcon(nStates != 0));
+    if (QTreeWidgetItem* item = ItemOf(szMac))
+        item->setIcon(0, DeviceIcon(nStates != 0));
 }
 
 void FormTabParam::OnRemoveDevice(const QString& szMac)
@@ -313,8 +313,8 @@ void FormTabParam::on_treeWidget_device_itemClicked(QTreeWidgetItem* item, int c
     LeavePage();
     m_mac = mac;
     UpdateMac(mac);
-    applyGates(mac);
-    restoreGroup();
+    ApplyGates(mac);
+    RestoreGroup();
 }
 
 void FormTabParam::SetTreeDefaultIndex()
@@ -329,7 +329,7 @@ void FormTabParam::SetTreeDefaultIndex()
             taken = m_root->child(0);
             key = taken->data(0, kMacRole).toString();
         } else {
-            taken = itemOf(key);
+            taken = ItemOf(key);
         }
         if (!taken)
             return;
@@ -341,9 +341,9 @@ void FormTabParam::SetTreeDefaultIndex()
     camera->SetCheckedFlag(true);
     LeavePage();
     m_mac = key;
-    applyGates(key);
+    ApplyGates(key);
     UpdateMac(key);
-    restoreGroup();
+    RestoreGroup();
 }
 
 void FormTabParam::on_pushButton_clean_clicked()
@@ -366,7 +366,7 @@ void FormTabParam::slot_cleanSearchObj()
 // ---------------------------------------------------------------------------
 // Gates
 
-void FormTabParam::applyGates(const QString& mac)
+void FormTabParam::ApplyGates(const QString& mac)
 {
     const QSharedPointer<DeviceObject> camera = m_app->QueryObject(mac);
     if (!camera)
@@ -399,7 +399,7 @@ void FormTabParam::applyGates(const QString& mac)
 // ---------------------------------------------------------------------------
 // Tab changes and remembered positions
 
-void FormTabParam::restoreGroup()
+void FormTabParam::RestoreGroup()
 {
     const int group = m_positions->Of(m_mac).tabWidget_param;
     if (m_groups->currentIndex() == group)
@@ -433,14 +433,14 @@ void FormTabParam::on_tabWidget_param_currentChanged(int index)
     if (page >= 0 && page < tabs->count() && tabs->currentIndex() != page)
         tabs->setCurrentIndex(page);   // the page reads through currentChanged
     else
-        onPageChanged(Group(index), tabs->currentIndex());
+        OnPageChanged(Group(index), tabs->currentIndex());
 }
 
-void FormTabParam::onPageChanged(Group group, int index)
+void FormTabParam::OnPageChanged(Group group, int index)
 {
     // The form on the page, if it is one of this group's pages; built the
     // first time its page shows.
-    const int page = pageAt(group, index);
+    const int page = PageAt(group, index);
     if (page < 0)
         return;
     ParamForm* shown = form(Page(page));
@@ -452,10 +452,10 @@ void FormTabParam::onPageChanged(Group group, int index)
     emit shown->RequestParam();
 }
 
-void FormTabParam::recordPosition(int field, int index)
+void FormTabParam::RecordPosition(int field, int index)
 {
     QMutexLocker lock(&m_treeLock);
-    if (!itemOf(m_mac))
+    if (!ItemOf(m_mac))
         return;
     const QSharedPointer<DeviceObject> camera = m_app->QueryObject(m_mac);
     if (!camera)

@@ -91,27 +91,27 @@ public:
     void SetTreeDefaultIndex();
 
     // The shared icons of a camera's tree item.
-    static const QIcon& deviceIcon(bool online);
+    static const QIcon& DeviceIcon(bool online);
 
     // Access for tests and the screenshot tour.
-    QTreeWidget* deviceTree() const { return m_tree; }
-    QTreeWidgetItem* rootItem() const { return m_root; }
-    QPushButton* refreshButton() const { return m_refresh; }
-    QTabWidget* groupTabs() const { return m_groups; }
-    QTabWidget* pageTabs(params::Group group) const { return m_pageTabs[int(group)]; }
+    QTreeWidget* DeviceTree() const { return m_tree; }
+    QTreeWidgetItem* RootItem() const { return m_root; }
+    QPushButton* RefreshButton() const { return m_refresh; }
+    QTabWidget* GroupTabs() const { return m_groups; }
+    QTabWidget* PageTabs(params::Group group) const { return m_pageTabs[int(group)]; }
     // The page's form, built now if it was not yet (it gets the current
     // camera's key, and does not read).
     ParamForm* form(params::Page page);
     // True when the page's form exists.
-    bool isBuilt(params::Page page) const { return m_forms[int(page)] != nullptr; }
+    bool IsBuilt(params::Page page) const { return m_forms[int(page)] != nullptr; }
 
     // The remembered positions of every camera.
-    params::TabPositions& positions() const { return *m_positions; }
+    params::TabPositions& Positions() const { return *m_positions; }
 
     // The key of the camera last selected on this tab.
-    QString currentMac() const { return m_mac; }
+    QString CurrentMac() const { return m_mac; }
     // The tree item of a camera, null when it has none.
-    QTreeWidgetItem* deviceItem(const QString& mac) const;
+    QTreeWidgetItem* DeviceItem(const QString& mac) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -122,27 +122,27 @@ private slots:
     void slot_cleanSearchObj();
 
 private:
-    void setupUi();
+    void SetupUi();
     void InitTreeValue();
     void InitForm();
     // Hands the key to every form (none reads because of it).
     void UpdateMac(const QString& mac);
     // The 25 gates, in order, on camera mac.
-    void applyGates(const QString& mac);
+    void ApplyGates(const QString& mac);
     // Returns to the remembered group of the selected camera (field 0).
-    void restoreGroup();
+    void RestoreGroup();
 
     // A group became current, or a page of a group.
     void on_tabWidget_param_currentChanged(int index);
-    void onPageChanged(params::Group group, int index);
+    void OnPageChanged(params::Group group, int index);
     // Records a tab change in field `field` of the selected camera's
     // remembered positions.
-    void recordPosition(int field, int index);
+    void RecordPosition(int field, int index);
 
     // The page shown in a group's tab widget at index, null for none.
-    int pageAt(params::Group group, int index) const;
+    int PageAt(params::Group group, int index) const;
     // Must hold the tree lock.
-    QTreeWidgetItem* itemOf(const QString& mac) const;
+    QTreeWidgetItem* ItemOf(const QString& mac) const;
 
     FennickApp* m_app;
     QTreeWidgetItem* m_root = nullptr;

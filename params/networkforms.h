@@ -40,7 +40,7 @@ RecordBinding<R>& BindPassword(RecordBinding<R>& b, QLineEdit* edit, Acc field, 
                   const std::function<bool()>& edited)
 {
     using F = fieldbinding::FieldType<R, Acc>;
-    constexpr std::size_t N = std::extent<F>::value;
+    constexpr std::size_t kSize = std::extent<F>::value;
     edit->setEchoMode(QLineEdit::Password);
     edit->setPlaceholderText(
         QCoreApplication::translate("NetworkForms", "(unchanged unless typed)"));
@@ -53,7 +53,7 @@ RecordBinding<R>& BindPassword(RecordBinding<R>& b, QLineEdit* edit, Acc field, 
              if (edited())
                  fieldtext::Put(fieldbinding::Ref(r, field), edit->text());
          },
-         [edit, tooLong]() { return fieldtext::Fits(edit->text(), N) ? QString() : tooLong; })
+         [edit, tooLong]() { return fieldtext::Fits(edit->text(), kSize) ? QString() : tooLong; })
         .Writes(field);
     b.Secret(edit, field, edited);
     return b;

@@ -142,7 +142,7 @@ int CRecvThread::StartThread(const std::string& localIp)
     m_running = true;
     m_localIp = localIp;
     if (!isRunning()) {
-        setReadiness(Readiness::Starting);
+        SetReadiness(Readiness::Starting);
         start();
     }
     return ZVK_OK;
@@ -160,7 +160,7 @@ int CRecvThread::StopThread()
     return ZVK_OK;
 }
 
-void CRecvThread::setReadiness(Readiness state)
+void CRecvThread::SetReadiness(Readiness state)
 {
     {
         std::lock_guard<std::mutex> guard(m_readyLock);
@@ -212,7 +212,7 @@ void CRecvThread::run()
             msleep(delayMs);
         TARVIK::hSocket socket(1, 2);
         if (!socket.open()) {
-            setReadiness(Readiness::Failed);
+            SetReadiness(Readiness::Failed);
             return;
         }
         // Every receive thread binds the reply port with address reuse and joins
@@ -227,7 +227,7 @@ void CRecvThread::run()
         group.setPORT(kSearchReplyPort);
         socket.setMulticast(group, true);
         m_socket = &socket;
-        setReadiness(Readiness::Ready);
+        SetReadiness(Readiness::Ready);
 
         while (m_running)
             recv();
@@ -236,7 +236,7 @@ void CRecvThread::run()
         socket.close();
     } catch (...) {
         m_socket = nullptr;
-        setReadiness(Readiness::Failed);
+        SetReadiness(Readiness::Failed);
     }
 }
 

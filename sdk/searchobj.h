@@ -101,7 +101,7 @@ private:
         Ready,
         Failed
     };
-    void setReadiness(Readiness state);
+    void SetReadiness(Readiness state);
 
     // One receive (the whole datagram, up to kSearchRecvSize bytes); a valid
     // reply raises ZVK_EVENT_SEARCH on this thread while the running flag is

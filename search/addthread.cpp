@@ -83,7 +83,7 @@ _ZVK_EVENT_DEVICE_INFO_EX CAddThread::BuildRecord(const QString& ip, quint16 por
     return r;
 }
 
-QString CAddThread::busyName()
+QString CAddThread::BusyName()
 {
     // The search tab's button text of the tool.
     return QCoreApplication::translate("FormTabSearch", "Add");
@@ -91,13 +91,13 @@ QString CAddThread::busyName()
 
 void CAddThread::run()
 {
-    m_app->BeginBusy(busyName());
+    m_app->BeginBusy(BusyName());
     const _ZVK_ADDDEVICE_CFG_S record = m_record;
     const QString ip = QString::fromStdString(TARVIK::CHString::IP2String(record.ip));
     // The program's close names the run by the typed address while it lasts.
-    fennick::RegisteredCall registered(busyName(), ip);
+    fennick::RegisteredCall registered(BusyName(), ip);
     const Outcome result = addCamera(record, ip, registered);
-    m_app->EndBusy(busyName());
+    m_app->EndBusy(BusyName());
     if (result.stopped)
         return;
     emit addFinished(ip, int(result.code), result.mac);
@@ -113,7 +113,7 @@ CAddThread::Outcome CAddThread::addCamera(const _ZVK_ADDDEVICE_CFG_S& record, co
     const QByteArray passwordText = password.toUtf8();
     const Outcome stopped{ZVK_ERR_GENERAL, QString(), true};
     // The close came first (or the owner stopped the run): nothing is sent.
-    if (StopAsked() || !registered.Begin()) {
+    if (stopAsked() || !registered.Begin()) {
         registered.End(ZVK_ERR_GENERAL);
         return stopped;
     }
@@ -128,25 +128,25 @@ CAddThread::Outcome CAddThread::addCamera(const _ZVK_ADDDEVICE_CFG_S& record, co
         if (result == ZVK_DEV_WEAK_PASSWORD && module)
             sdk.CloseModule(module);
         registered.End(result);
-        return Outcome{result, QString(), StopAsked()};
+        return Outcome{result, QString(), stopAsked()};
     }
     _ZVK_DEVICE_S device;
     std::memset(&device, 0, sizeof device);
     _ZVK_SYS_INFO_S system;
     std::memset(&system, 0, sizeof system);
-    result = StopAsked() ? ZVK_ERR_GENERAL : fennick::ReadConfig<ZVK_CFG_DEVICEINFO>(module, device);
-    if (result == ZVK_OK && !StopAsked())
+    result = stopAsked() ? ZVK_ERR_GENERAL : fennick::ReadConfig<ZVK_CFG_DEVICEINFO>(module, device);
+    if (result == ZVK_OK && !stopAsked())
         result = fennick::ReadConfig<ZVK_CFG_SYSINFO>(module, system);
-    if (result != ZVK_OK || StopAsked()) {
+    if (result != ZVK_OK || stopAsked()) {
         sdk.CloseModule(module);
         registered.End(result == ZVK_OK ? ZVK_ERR_GENERAL : result);
-        return Outcome{result, QString(), StopAsked()};
+        return Outcome{result, QString(), stopAsked()};
     }
     const _ZVK_EVENT_DEVICE_INFO_EX found = BuildRecord(ip, record.port, device, system);
     sdk.CloseModule(module);
     // Stopped meanwhile (the program closes): the camera is not handed to
     // the controller.
-    if (StopAsked()) {
+    if (stopAsked()) {
         registered.End(ZVK_ERR_GENERAL);
         return stopped;
     }

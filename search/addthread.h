@@ -10,7 +10,7 @@
 // A run is taken into the program's close as an exchange of one camera (named
 // "Add" with the typed address, fennick::RegisteredCall): the close's window
 // lists it while it runs, and its end names it when the close was over
-// first. Stop() ends a run before its next step; a stopped run hands nothing
+// first. stop() ends a run before its next step; a stopped run hands nothing
 // to the controller. Its owner waits for a run with a bound and, past it,
 // lets the worker go (fennick::LetThreadGo) instead of destroying it.
 #pragma once
@@ -42,14 +42,14 @@ public:
     static constexpr unsigned long kEndWaitMs = 30000;
 
     // When no run is going on: copies the record and starts a run with the
-    // inherited priority. Returns 0 either way (Accepted() says which).
+    // inherited priority. Returns 0 either way (accepted() says which).
     int StartThread(const _ZVK_ADDDEVICE_CFG_S* record);
     // Whether the last StartThread started a run.
-    bool Accepted() const { return m_accepted; }
+    bool accepted() const { return m_accepted; }
     // Asks the run to end before its next step (any thread); it registers no
     // camera afterwards. The next StartThread clears it.
-    void Stop() { m_stop.storeRelease(1); }
-    bool StopAsked() const { return m_stop.loadAcquire() != 0; }
+    void stop() { m_stop.storeRelease(1); }
+    bool stopAsked() const { return m_stop.loadAcquire() != 0; }
 
     // The discovery record built from the two reads: the typed address and
     // port, the camera's name, serial, firmware, model, listen port, gateway
@@ -70,7 +70,7 @@ protected:
 private:
     // What the run is, for the user (a language change refused meanwhile
     // names it, and so does the program's close).
-    static QString busyName();
+    static QString BusyName();
     // A run's steps: the login, the two reads, the camera handed to the
     // controller. stopped: the run was stopped, its end is not told.
     struct Outcome

@@ -91,20 +91,20 @@ bool CBatchJob::StartThread(const QStringList& macs)
     return true;
 }
 
-void CBatchJob::Stop()
+void CBatchJob::stop()
 {
     if (m_run && m_run->walk)
         m_run->walk->Stop();
 }
 
-bool CBatchJob::StopAsked() const
+bool CBatchJob::stopAsked() const
 {
     return m_run && m_run->walk && m_run->walk->StopAsked();
 }
 
 void CBatchJob::stopAndWait()
 {
-    Stop();
+    stop();
     const QDeadlineTimer bound{qint64(kEndWaitMs)};
     const QDeadlineTimer end = m_endBy < bound ? m_endBy : bound;
     if (!wait(static_cast<unsigned long>(qMax<qint64>(0, end.remainingTime()))))

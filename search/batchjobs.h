@@ -16,7 +16,7 @@
 //     (turn()), holding copies of what it needs and never the job, so a
 //     turn that runs late (a slow camera ahead of it on its lane) touches
 //     nothing that has gone; a turn dropped unrun at shut-down ends the run;
-//   - Stop() ends a run between two cameras and cuts its pause short;
+//   - stop() ends a run between two cameras and cuts its pause short;
 //     stopAndWait() and the destructor wait (bounded) for the turn under
 //     way; the run's end is the job's finished() signal;
 //   - a run marks the controller busy (FennickApp::BeginBusy), and a job
@@ -60,8 +60,8 @@ public:
     // and the new list is dropped.
     bool StartThread(const QStringList& macs);
     // Asks a run to end before its next camera (also cuts its pause short).
-    void Stop();
-    // Stop() and wait until the run has ended: at most kEndWaitMs, which
+    void stop();
+    // stop() and wait until the run has ended: at most kEndWaitMs, which
     // covers one camera's turn (bounded by the SDK's time-outs), before an
     // overrun is logged; the turn then ends on its own.
     void stopAndWait();
@@ -70,11 +70,11 @@ public:
     // deadline when it comes before kEndWaitMs: the program's close hands in
     // what is left of its budget.
     void limitEndWait(const QDeadlineTimer& deadline) { m_endBy = deadline; }
-    QStringList Macs() const { return m_macs; }
+    QStringList macs() const { return m_macs; }
     // What the run is, for the user (busyName).
-    QString Name() const { return busyName(); }
-    // Whether the run was asked to end (Stop); any thread.
-    bool StopAsked() const;
+    QString name() const { return busyName(); }
+    // Whether the run was asked to end (stop); any thread.
+    bool stopAsked() const;
 
     // Whether a run is under way.
     bool isRunning() const;
@@ -144,7 +144,7 @@ public:
     // Sorts macs ascending (the order in which the cameras are served).
     bool StartThread(QStringList macs);
 
-    BroadcastKind Kind() const { return m_kind; }
+    BroadcastKind kind() const { return m_kind; }
     // The broadcast command number (27, 26, 32, 32) and step (8, 9, 10, 11).
     static int Command(BroadcastKind kind);
     static int Step(BroadcastKind kind);
@@ -209,7 +209,7 @@ public:
     // Unless a run is going on: the package and the cameras (ascending MAC
     // order), then the run.
     bool StartThread(const QString& path, QStringList macs);
-    QString Path() const { return m_path; }
+    QString path() const { return m_path; }
 
 protected:
     Turn turn() const override;

@@ -17,8 +17,8 @@ public:
     // Default skin (0): border rgb(220,220,220), fill rgb(232,232,232) with
     // alpha 200; other skins: the skin's PanelColor and DarkColorStart.
     void InitPaintColor();
-    QColor BorderColor() const { return m_borderColor; }
-    QColor FillColor() const { return m_fillColor; }
+    QColor borderColor() const { return m_borderColor; }
+    QColor fillColor() const { return m_fillColor; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

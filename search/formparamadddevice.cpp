@@ -102,7 +102,7 @@ void FormParamAddDevice::on_pushButton_clicked()
 
 void FormParamAddDevice::CheckIP(const QString& address)
 {
-    switch (ipassign::Probe().Probe(address)) {
+    switch (ipassign::Probe().probe(address)) {
     case ipassign::ReachabilityProbe::Answered: slot_deviceOnlineTip(); break;
     case ipassign::ReachabilityProbe::Silent: slot_deviceNotOnlineTip(); break;
     case ipassign::ReachabilityProbe::NotRun: slot_checkNotRunTip(); break;

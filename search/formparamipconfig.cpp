@@ -133,7 +133,7 @@ void FormParamIPConfig::on_pushButton_checkIP_clicked()
 
 void FormParamIPConfig::CheckIP(const QString& address)
 {
-    switch (ipassign::Probe().Probe(address)) {
+    switch (ipassign::Probe().probe(address)) {
     case ipassign::ReachabilityProbe::Answered:
         slot_ipConflictTip();
         break;

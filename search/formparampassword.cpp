@@ -146,7 +146,7 @@ QVector<bool> CPasswordThread::Outcomes() const
 {
     const fennick::WalkReport report = this->report();
     QVector<bool> changed;
-    for (const QString& mac : Macs())
+    for (const QString& mac : macs())
         changed.append(report.written.contains(mac));
     return changed;
 }

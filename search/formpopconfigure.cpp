@@ -29,7 +29,7 @@ FormPopConfigure::FormPopConfigure(QWidget* parent)
     InitCtrl();
 }
 
-QTableView* FormPopConfigure::tableView() const { return m_table; }
+QTableView* FormPopConfigure::TableView() const { return m_table; }
 
 void FormPopConfigure::InitCtrl()
 {

@@ -24,8 +24,8 @@ public:
     // Appends the row of one camera; nothing for null.
     void UpdateDeviceList(const DeviceObject* device);
 
-    QStandardItemModel* model() const { return m_model; }
-    QTableView* tableView() const;
+    QStandardItemModel* Model() const { return m_model; }
+    QTableView* TableView() const;
 
 private:
     void InitCtrl();

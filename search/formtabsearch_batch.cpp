@@ -434,11 +434,11 @@ void FormTabSearch::askBatchJobsToStop()
     m_singleRelay.reset();
     m_singleCommands.clear();
     for (CBatchJob* job : batchJobs())
-        job->Stop();
+        job->stop();
     // A camera being added: it ends before its next step and is not
     // registered afterwards.
     if (m_addThread)
-        m_addThread->Stop();
+        m_addThread->stop();
 }
 
 QStringList FormTabSearch::runningBatchJobs() const
@@ -446,7 +446,7 @@ QStringList FormTabSearch::runningBatchJobs() const
     QStringList running;
     for (CBatchJob* job : batchJobs()) {
         if (job->isRunning())
-            running.append(job->Name());
+            running.append(job->name());
     }
     if (m_addThread && m_addThread->isRunning())
         running.append(tr("Add"));

@@ -79,7 +79,7 @@ QSet<quint32> LocalAddresses()
     return out;
 }
 
-ReachabilityProbe::Result PingProbe::Probe(const QString& address)
+ReachabilityProbe::Result PingProbe::probe(const QString& address)
 {
     QProcess ping;
     ping.setProcessChannelMode(QProcess::MergedChannels);

@@ -59,7 +59,7 @@ public:
         NotRun,     // the check could not run
     };
     virtual ~ReachabilityProbe() = default;
-    virtual Result Probe(const QString& address) = 0;
+    virtual Result probe(const QString& address) = 0;
 };
 
 // "ping -c 1 -W 2 <address>" (one echo request, two-second limit) through
@@ -68,7 +68,7 @@ public:
 class PingProbe : public ReachabilityProbe
 {
 public:
-    Result Probe(const QString& address) override;
+    Result probe(const QString& address) override;
 };
 
 // The probe in use (a PingProbe unless a test installed another; null

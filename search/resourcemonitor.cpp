@@ -139,12 +139,12 @@ void CUpdateResourceMonitorThread::readNow()
         const int mem = int(info.mem_free);
         QMetaObject::invokeMethod(app, [self, generation, ok, cpu, mem]() {
             if (self)
-                self->Answer(generation, ok, cpu, mem);
+                self->answer(generation, ok, cpu, mem);
         }, Qt::QueuedConnection);
     });
 }
 
-void CUpdateResourceMonitorThread::Answer(quint64 generation, bool ok, float cpu, int mem)
+void CUpdateResourceMonitorThread::answer(quint64 generation, bool ok, float cpu, int mem)
 {
     {
         std::lock_guard<std::mutex> lock(m_state->lock);

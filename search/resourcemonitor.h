@@ -60,7 +60,7 @@ private:
     // Posts one read on the camera's lane (GUI thread).
     void readNow();
     // The answer of a read of run `generation`, on the GUI thread.
-    void Answer(quint64 generation, bool ok, float cpu, int mem);
+    void answer(quint64 generation, bool ok, float cpu, int mem);
 
     FennickApp* const m_app;
     const unsigned long m_periodMs;

@@ -23,31 +23,31 @@ AudioPlayer::~AudioPlayer()
 int AudioPlayer::open(const AVStream* stream, bool play, const Log& log)
 {
     releaseDecoder();
-    const AVCodec* decoder = ff().avcodec_find_decoder(stream->codecpar->codec_id);
+    const AVCodec* decoder = FF().avcodec_find_decoder(stream->codecpar->codec_id);
     if (!decoder) {
         log(QStringLiteral("audio codec not found"));
         return AVERROR_DECODER_NOT_FOUND;
     }
-    m_codec = ff().avcodec_alloc_context3(decoder);
-    if (!m_codec || ff().avcodec_parameters_to_context(m_codec, stream->codecpar) < 0) {
+    m_codec = FF().avcodec_alloc_context3(decoder);
+    if (!m_codec || FF().avcodec_parameters_to_context(m_codec, stream->codecpar) < 0) {
         log(QStringLiteral("audio codec not found"));
         return AVERROR(ENOMEM);
     }
     m_codec->pkt_timebase = stream->time_base;
-    const int r = ff().avcodec_open2(m_codec, decoder, nullptr);
+    const int r = FF().avcodec_open2(m_codec, decoder, nullptr);
     if (r < 0) {
         log(QStringLiteral("open audio codec error %1").arg(FFmpegThreadErrorText(r)));
         return r;
     }
-    m_frame = ff().av_frame_alloc();
+    m_frame = FF().av_frame_alloc();
 
     m_outputOpen = false;
     const int rate = m_codec->sample_rate;
     if (play && rate > 0 && openOutput(rate, log)) {
         m_swr = ffcompat::AllocStereoS16Resampler(m_codec, rate);
-        const bool ok = m_swr && ff().swr_init(m_swr) >= 0;
+        const bool ok = m_swr && FF().swr_init(m_swr) >= 0;
         if (ok) {
-            m_buffer = static_cast<uint8_t*>(ff().av_malloc(kAudioBufferBytes));
+            m_buffer = static_cast<uint8_t*>(FF().av_malloc(kAudioBufferBytes));
             if (!m_buffer) {
                 return AVERROR(ENOMEM);
             }
@@ -89,12 +89,12 @@ void AudioPlayer::decode(AVPacket* packet)
     if (!m_outputOpen || !m_codec || !m_frame) {
         return;
     }
-    if (ff().avcodec_send_packet(m_codec, packet) < 0) {
+    if (FF().avcodec_send_packet(m_codec, packet) < 0) {
         return;
     }
-    while (ff().avcodec_receive_frame(m_codec, m_frame) >= 0) {
+    while (FF().avcodec_receive_frame(m_codec, m_frame) >= 0) {
         writeFrame();
-        ff().av_frame_unref(m_frame);
+        FF().av_frame_unref(m_frame);
     }
 }
 
@@ -108,7 +108,7 @@ void AudioPlayer::writeFrame()
     // Capacity in samples per channel, not bytes.
     const int capacity = kAudioBufferBytes / kStereoS16Bytes;
     const int samples =
-        ff().swr_convert(m_swr, out, capacity, const_cast<const uint8_t**>(m_frame->extended_data), m_frame->nb_samples);
+        FF().swr_convert(m_swr, out, capacity, const_cast<const uint8_t**>(m_frame->extended_data), m_frame->nb_samples);
     if (samples <= 0) {
         return;
     }
@@ -121,10 +121,10 @@ void AudioPlayer::writeFrame()
 void AudioPlayer::releaseDecoder()
 {
     m_outputOpen = false;
-    ff().swr_free(&m_swr);
-    ff().av_frame_free(&m_frame);
-    ff().av_freep(&m_buffer);
-    ff().avcodec_free_context(&m_codec);
+    FF().swr_free(&m_swr);
+    FF().av_frame_free(&m_frame);
+    FF().av_freep(&m_buffer);
+    FF().avcodec_free_context(&m_codec);
 }
 
 void AudioPlayer::closeOutput()

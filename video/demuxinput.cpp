@@ -31,7 +31,7 @@ DemuxInput::~DemuxInput()
 
 void DemuxInput::restartClock()
 {
-    m_startTime = ff().av_gettime();
+    m_startTime = FF().av_gettime();
 }
 
 void DemuxInput::touch()
@@ -51,7 +51,7 @@ int DemuxInput::Interrupt(void* opaque)
         return 1;
     }
     if (!in->m_tryOpen) {
-        return (ff().av_gettime() - in->m_startTime) > int64_t(in->m_checkTime) * 1000 ? 1 : 0;
+        return (FF().av_gettime() - in->m_startTime) > int64_t(in->m_checkTime) * 1000 ? 1 : 0;
     }
     if (in->m_tryRead) {
         return 0;
@@ -101,25 +101,25 @@ int64_t DemuxInput::SeekMemory(void* opaque, int64_t offset, int whence)
 void DemuxInput::setOptions(const Request& request)
 {
     for (const auto& kv : request.options) {
-        ff().av_dict_set(&m_options, kv.first.constData(), kv.second.constData(), 0);
+        FF().av_dict_set(&m_options, kv.first.constData(), kv.second.constData(), 0);
     }
-    ff().av_dict_set(&m_options, "buffer_size", "12000000", 0);
-    ff().av_dict_set(&m_options, "rtsp_transport", request.transport.toUtf8().constData(), 0);
+    FF().av_dict_set(&m_options, "buffer_size", "12000000", 0);
+    FF().av_dict_set(&m_options, "rtsp_transport", request.transport.toUtf8().constData(), 0);
     // The socket time-out in microseconds, only where the protocol reads it
     // that way (rtmp's "timeout" would mean listening for a connection).
     if (request.url.startsWith(QLatin1String("rtsp"), Qt::CaseInsensitive) ||
         request.url.startsWith(QLatin1String("http"), Qt::CaseInsensitive)) {
-        ff().av_dict_set(&m_options, ffcompat::kRtspTimeoutOption, "3000000", 0);
+        FF().av_dict_set(&m_options, ffcompat::kRtspTimeoutOption, "3000000", 0);
     }
-    ff().av_dict_set(&m_options, "max_delay", "1000000", 0);
-    ff().av_dict_set(&m_options, "threads", "auto", 0);
+    FF().av_dict_set(&m_options, "max_delay", "1000000", 0);
+    FF().av_dict_set(&m_options, "threads", "auto", 0);
     if (request.device) {
         if (request.width > 0 && request.height > 0) {
-            ff().av_dict_set(&m_options, "video_size",
+            FF().av_dict_set(&m_options, "video_size",
                         QStringLiteral("%1x%2").arg(request.width).arg(request.height).toUtf8().constData(), 0);
         }
         if (request.frameRate != 0) {
-            ff().av_dict_set(&m_options, "framerate", QByteArray::number(request.frameRate).constData(), 0);
+            FF().av_dict_set(&m_options, "framerate", QByteArray::number(request.frameRate).constData(), 0);
         }
     }
 }
@@ -127,10 +127,10 @@ void DemuxInput::setOptions(const Request& request)
 bool DemuxInput::makeIo(int bufferSize, void* opaque, int (*read)(void*, uint8_t*, int),
                         int64_t (*seek)(void*, int64_t, int))
 {
-    auto* buffer = static_cast<unsigned char*>(ff().av_malloc(size_t(bufferSize)));
-    m_io = buffer ? ff().avio_alloc_context(buffer, bufferSize, 0, opaque, read, nullptr, seek) : nullptr;
+    auto* buffer = static_cast<unsigned char*>(FF().av_malloc(size_t(bufferSize)));
+    m_io = buffer ? FF().avio_alloc_context(buffer, bufferSize, 0, opaque, read, nullptr, seek) : nullptr;
     if (!m_io) {
-        ff().av_free(buffer);
+        FF().av_free(buffer);
         return false;
     }
     m_ctx->pb = m_io;
@@ -144,7 +144,7 @@ int DemuxInput::open(const Request& request, const Log& log)
     m_readTime = request.readTime;
     m_checkTime = request.checkTime;
     setOptions(request);
-    m_ctx = ff().avformat_alloc_context();
+    m_ctx = FF().avformat_alloc_context();
     if (!m_ctx) {
         return AVERROR(ENOMEM);
     }
@@ -153,7 +153,7 @@ int DemuxInput::open(const Request& request, const Log& log)
     m_tryOpen = false;
     m_tryRead = true;
 
-    const AVInputFormat* inputFormat = request.device ? ff().av_find_input_format("avfoundation") : nullptr;
+    const AVInputFormat* inputFormat = request.device ? FF().av_find_input_format("avfoundation") : nullptr;
     m_ctx->probesize = 50000;
     m_ctx->max_analyze_duration = 100000;
 
@@ -162,15 +162,15 @@ int DemuxInput::open(const Request& request, const Log& log)
         return AVERROR(ENOMEM);
     }
 
-    int r = ff().avformat_open_input(&m_ctx, request.url.toUtf8().constData(), inputFormat, &m_options);
+    int r = FF().avformat_open_input(&m_ctx, request.url.toUtf8().constData(), inputFormat, &m_options);
     if (r < 0) {
         m_tryOpen = true;
         log(QStringLiteral("open input error %1 %2").arg(FFmpegThreadErrorText(r), StreamUrlForLog(request.url)));
         return r;
     }
-    ff().av_dict_free(&m_options);
+    FF().av_dict_free(&m_options);
     // Probing stays bounded by the check time (tryOpen still false).
-    r = ff().avformat_find_stream_info(m_ctx, nullptr);
+    r = FF().avformat_find_stream_info(m_ctx, nullptr);
     m_tryOpen = true;
     if (r < 0) {
         log(QStringLiteral("find stream info error %1").arg(FFmpegThreadErrorText(r)));
@@ -183,7 +183,7 @@ int DemuxInput::openMemory(const uint8_t* data, size_t size, const QByteArray& u
 {
     close();
     m_memory = Memory{data, size, 0};
-    m_ctx = ff().avformat_alloc_context();
+    m_ctx = FF().avformat_alloc_context();
     if (!m_ctx || !makeIo(4096, &m_memory, ReadMemory, SeekMemory)) {
         close();
         return AVERROR(ENOMEM);
@@ -191,9 +191,9 @@ int DemuxInput::openMemory(const uint8_t* data, size_t size, const QByteArray& u
     m_ctx->probesize = 50000;
     m_ctx->max_analyze_duration = 100000;
     m_ctx->max_delay = 1000000;
-    int r = ff().avformat_open_input(&m_ctx, url.constData(), nullptr, nullptr);
+    int r = FF().avformat_open_input(&m_ctx, url.constData(), nullptr, nullptr);
     if (r >= 0 && probe) {
-        r = ff().avformat_find_stream_info(m_ctx, nullptr);
+        r = FF().avformat_find_stream_info(m_ctx, nullptr);
     }
     return r;
 }
@@ -201,7 +201,7 @@ int DemuxInput::openMemory(const uint8_t* data, size_t size, const QByteArray& u
 int DemuxInput::read(AVPacket* packet)
 {
     m_tryRead = false;
-    const int r = ff().av_read_frame(m_ctx, packet);
+    const int r = FF().av_read_frame(m_ctx, packet);
     if (r >= 0) {
         m_tryRead = true;
         touch();
@@ -212,18 +212,18 @@ int DemuxInput::read(AVPacket* packet)
 void DemuxInput::seek(qint64 positionMs)
 {
     if (m_ctx) {
-        ff().av_seek_frame(m_ctx, -1, positionMs * 1000, AVSEEK_FLAG_BACKWARD);
+        FF().av_seek_frame(m_ctx, -1, positionMs * 1000, AVSEEK_FLAG_BACKWARD);
     }
 }
 
 void DemuxInput::close()
 {
-    ff().avformat_close_input(&m_ctx);
+    FF().avformat_close_input(&m_ctx);
     if (m_io) {
-        ff().av_freep(&m_io->buffer);
-        ff().avio_context_free(&m_io);
+        FF().av_freep(&m_io->buffer);
+        FF().avio_context_free(&m_io);
     }
     m_reader = nullptr;
     m_memory = Memory();
-    ff().av_dict_free(&m_options);
+    FF().av_dict_free(&m_options);
 }

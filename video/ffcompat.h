@@ -38,7 +38,7 @@ inline constexpr const char* kRtspTimeoutOption = "stimeout";
 inline void RegisterAll()
 {
 #if LIBAVFORMAT_VERSION_MAJOR < 58
-    ff().av_register_all();
+    FF().av_register_all();
 #endif
 }
 
@@ -46,7 +46,7 @@ inline void RegisterAll()
 // the former avpicture_get_size.
 inline int PictureSize(AVPixelFormat format, int width, int height)
 {
-    return ff().av_image_get_buffer_size(format, width, height, 1);
+    return FF().av_image_get_buffer_size(format, width, height, 1);
 }
 
 // Channel count of decoded audio (AVCodecContext::channels and
@@ -78,17 +78,17 @@ inline SwrContext* AllocStereoS16Resampler(const AVCodecContext* in, int outRate
     AVChannelLayout outLayout = AV_CHANNEL_LAYOUT_STEREO;
     AVChannelLayout inLayout = {};  // av_channel_layout_copy uninits it first
     if (in->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || in->ch_layout.nb_channels <= 0) {
-        ff().av_channel_layout_default(&inLayout, in->ch_layout.nb_channels > 0 ? in->ch_layout.nb_channels : 1);
-    } else if (ff().av_channel_layout_copy(&inLayout, &in->ch_layout) < 0) {
+        FF().av_channel_layout_default(&inLayout, in->ch_layout.nb_channels > 0 ? in->ch_layout.nb_channels : 1);
+    } else if (FF().av_channel_layout_copy(&inLayout, &in->ch_layout) < 0) {
         return nullptr;
     }
-    const int r = ff().swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, outRate, &inLayout, in->sample_fmt,
+    const int r = FF().swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, outRate, &inLayout, in->sample_fmt,
                                       in->sample_rate, 0, nullptr);
-    ff().av_channel_layout_uninit(&inLayout);
+    FF().av_channel_layout_uninit(&inLayout);
     return r < 0 ? nullptr : swr;
 #else
-    return ff().swr_alloc_set_opts(nullptr, AV_CH_LAYOUT_STEREO, AV_SAMPLE_FMT_S16, outRate,
-                              ff().av_get_default_channel_layout(in->channels), in->sample_fmt, in->sample_rate, 0,
+    return FF().swr_alloc_set_opts(nullptr, AV_CH_LAYOUT_STEREO, AV_SAMPLE_FMT_S16, outRate,
+                              FF().av_get_default_channel_layout(in->channels), in->sample_fmt, in->sample_rate, 0,
                               nullptr);
 #endif
 }
@@ -111,7 +111,7 @@ inline int AdtsFrequencyIndex(int rate)
 // interface of FFmpeg 3 gave way to av_bsf_*); null when the build lacks it.
 inline const AVBitStreamFilter* FindAnnexBFilter()
 {
-    return ff().av_bsf_get_by_name("h264_mp4toannexb");
+    return FF().av_bsf_get_by_name("h264_mp4toannexb");
 }
 
 }  // namespace ffcompat

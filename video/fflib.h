@@ -6,7 +6,7 @@
 // (decltype of the installed header's declaration), filled by dlopen/dlsym
 // of the libraries of the headers' major versions on first use.
 //
-// Call sites go through the table: ff().av_frame_alloc() instead of
+// Call sites go through the table: FF().av_frame_alloc() instead of
 // av_frame_alloc(). A function missing from the list shows as an undefined
 // symbol when the program is linked.
 #pragma once
@@ -185,7 +185,7 @@ extern std::atomic<const Table*> g_table;
 }  // namespace fflib
 
 // The process's FFmpeg functions, loaded on first use.
-inline const fflib::Table& ff()
+inline const fflib::Table& FF()
 {
     const fflib::Table* t = fflib::g_table.load(std::memory_order_acquire);
     return t ? *t : fflib::Slow();

@@ -47,7 +47,7 @@ void FFmpegSync::clear()
 {
     QMutexLocker locker(&mutex);
     for (AVPacket* packet : packets) {
-        ff().av_packet_free(&packet);
+        FF().av_packet_free(&packet);
     }
     packets.clear();
     packetCount = 0;
@@ -58,7 +58,7 @@ void FFmpegSync::reset()
     clockOffset = 0;
     showTime = 0;
     clockTime = -1;
-    clockStart = ff().av_gettime();
+    clockStart = FF().av_gettime();
 }
 
 void FFmpegSync::stop()
@@ -85,7 +85,7 @@ bool FFmpegSync::isDue(const AVPacket* packet)
     if (ptsTime > double(clock) + 100000.0) {
         clockOffset = qint64(ptsTime - double(clock) + 100000.0);
     }
-    clockTime = ff().av_gettime() - clockStart + clockOffset;
+    clockTime = FF().av_gettime() - clockStart + clockOffset;
     const double limit = type == 1 ? kVideoWaitLimit : kAudioWaitLimit;
     const double ahead = ptsTime - double(clockTime.load());
     return !(ahead >= 0 && ahead > limit);
@@ -186,7 +186,7 @@ void FFmpegSync::run()
         } else {
             thread->decodeAudio1(packet);
         }
-        ff().av_packet_free(&packet);
+        FF().av_packet_free(&packet);
         msleep(1);
     }
     clear();

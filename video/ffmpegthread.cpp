@@ -35,7 +35,7 @@ std::function<void(FFmpegThread*)> g_restartHandler;
 QString ErrorText(int code)
 {
     char buf[256] = {0};
-    ff().av_strerror(code, buf, sizeof(buf));
+    FF().av_strerror(code, buf, sizeof(buf));
     return QString::fromUtf8(buf);
 }
 
@@ -122,8 +122,8 @@ bool FFmpegThread::LoadFFmpeg()
             return false;
         }
         ffcompat::RegisterAll();
-        ff().avformat_network_init();
-        ff().av_log_set_level(AV_LOG_QUIET);
+        FF().avformat_network_init();
+        FF().av_log_set_level(AV_LOG_QUIET);
         g_ffmpegReady = true;
     }
     return true;
@@ -427,7 +427,7 @@ bool FFmpegThread::initInput(const DemuxInput::Request& request)
 
 bool FFmpegThread::initOther()
 {
-    d->input.packet = ff().av_packet_alloc();
+    d->input.packet = FF().av_packet_alloc();
     if (!d->input.packet) {
         d->lastError = AVERROR(ENOMEM);
         return false;
@@ -538,7 +538,7 @@ void FFmpegThread::run()
         if (!takeReadResult(r)) {
             break;
         }
-        ff().av_packet_unref(d->input.packet);
+        FF().av_packet_unref(d->input.packet);
     }
 
     QMetaObject::invokeMethod(this, "stopSave", Qt::QueuedConnection);
@@ -592,13 +592,13 @@ bool FFmpegThread::takeReadResult(int r)
     } else if (d->isRtsp) {
         if (++d->input.readErrorCount >= 3) {
             d->input.readErrorCount = 0;
-            ff().av_packet_unref(d->input.packet);
+            FF().av_packet_unref(d->input.packet);
             emit restartPlay();
             return false;
         }
     } else if (r == AVERROR_EOF && videoSync->getPacketCount() == 0 && audioSync->getPacketCount() == 0) {
         if (!d->get(&PlayerSettings::playRepeat)) {
-            ff().av_packet_unref(d->input.packet);
+            FF().av_packet_unref(d->input.packet);
             return false;
         }
         repeatFromStart();
@@ -645,7 +645,7 @@ void FFmpegThread::releaseInput()
     d->video.swsWidth = d->video.swsHeight = 0;
     d->video.pool.clear();
     d->video.swsFormat = -1;
-    ff().av_packet_free(&d->input.packet);
+    FF().av_packet_free(&d->input.packet);
     d->video.decoder.release();
     d->audio.releaseDecoder();
     d->demux.close();

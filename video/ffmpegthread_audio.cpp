@@ -9,7 +9,7 @@
 bool FFmpegThread::initAudio(const PlayerSettings& settings)
 {
     const AVCodec* decoder = nullptr;
-    const int index = ff().av_find_best_stream(d->demux.context(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    const int index = FF().av_find_best_stream(d->demux.context(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (index < 0) {
         log(QStringLiteral("find audio stream index error"));
         d->input.audioIndex = -1;
@@ -43,7 +43,7 @@ bool FFmpegThread::initAudio(const PlayerSettings& settings)
 void FFmpegThread::initMp3()
 {
     const AVDictionaryEntry* e = nullptr;
-    while ((e = ff().av_dict_get(d->demux.context()->metadata, "", e, AV_DICT_IGNORE_SUFFIX))) {
+    while ((e = FF().av_dict_get(d->demux.context()->metadata, "", e, AV_DICT_IGNORE_SUFFIX))) {
         log(QStringLiteral("%1 %2").arg(QString::fromUtf8(e->key), QString::fromUtf8(e->value)));
     }
     for (unsigned i = 0; i < d->demux.context()->nb_streams; ++i) {
@@ -72,7 +72,7 @@ void FFmpegThread::decodeAudio(AVPacket* packet)
         packet->dts = packet->pts;
     }
     if (d->input.useSync) {
-        if (AVPacket* clone = ff().av_packet_clone(packet)) {
+        if (AVPacket* clone = FF().av_packet_clone(packet)) {
             audioSync->append(clone);
         }
         return;

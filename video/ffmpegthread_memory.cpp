@@ -26,14 +26,14 @@ QSize H264PictureSize(const uint8_t* input, size_t size)
     }
     const uint8_t* data = padded.data();
     QSize found;
-    AVCodecParserContext* parser = ff().av_parser_init(AV_CODEC_ID_H264);
-    AVCodecContext* ctx = parser ? ff().avcodec_alloc_context3(nullptr) : nullptr;
+    AVCodecParserContext* parser = FF().av_parser_init(AV_CODEC_ID_H264);
+    AVCodecContext* ctx = parser ? FF().avcodec_alloc_context3(nullptr) : nullptr;
     size_t offset = 0;
     while (ctx && offset < size && found.isEmpty()) {
         uint8_t* out = nullptr;
         int outSize = 0;
         const int chunk = int(std::min<size_t>(size - offset, 4096));
-        const int used = ff().av_parser_parse2(parser, ctx, &out, &outSize, data + offset, chunk, AV_NOPTS_VALUE,
+        const int used = FF().av_parser_parse2(parser, ctx, &out, &outSize, data + offset, chunk, AV_NOPTS_VALUE,
                                           AV_NOPTS_VALUE, 0);
         if (used <= 0) {
             break;
@@ -43,8 +43,8 @@ QSize H264PictureSize(const uint8_t* input, size_t size)
             found = QSize(parser->width, parser->height);
         }
     }
-    ff().avcodec_free_context(&ctx);
-    ff().av_parser_close(parser);
+    FF().avcodec_free_context(&ctx);
+    FF().av_parser_close(parser);
     return found;
 }
 
@@ -100,7 +100,7 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     AVStream* stream = nullptr;
     if (!h264Only) {
         result = d->demux.openMemory(data, size, getUrl().toUtf8(), probeStreams);
-        index = result < 0 ? -1 : ff().av_find_best_stream(d->demux.context(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        index = result < 0 ? -1 : FF().av_find_best_stream(d->demux.context(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (result >= 0 && index < 0) {
             result = AVERROR_STREAM_NOT_FOUND;
         }
@@ -116,14 +116,14 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     if (result >= 0 && stream && stream->codecpar->codec_id == AV_CODEC_ID_H264 &&
         stream->codecpar->extradata_size > 0) {
         const AVBitStreamFilter* filter = ffcompat::FindAnnexBFilter();
-        if (filter && ff().av_bsf_alloc(filter, &annexb) >= 0 &&
-            ff().avcodec_parameters_copy(annexb->par_in, stream->codecpar) >= 0) {
+        if (filter && FF().av_bsf_alloc(filter, &annexb) >= 0 &&
+            FF().avcodec_parameters_copy(annexb->par_in, stream->codecpar) >= 0) {
             annexb->time_base_in = timeBase;
-            if (ff().av_bsf_init(annexb) < 0 || ff().avcodec_parameters_copy(stream->codecpar, annexb->par_out) < 0) {
-                ff().av_bsf_free(&annexb);
+            if (FF().av_bsf_init(annexb) < 0 || FF().avcodec_parameters_copy(stream->codecpar, annexb->par_out) < 0) {
+                FF().av_bsf_free(&annexb);
             }
         } else {
-            ff().av_bsf_free(&annexb);
+            FF().av_bsf_free(&annexb);
         }
     }
 
@@ -149,7 +149,7 @@ int FFmpegThread::decodeMemory(const uint8_t* data, size_t size, bool h264Only)
     }
     if (result < 0) {
         d->lastError = result;
-        ff().av_bsf_free(&annexb);
+        FF().av_bsf_free(&annexb);
         d->demux.close();
         return result;
     }
@@ -169,8 +169,8 @@ int FFmpegThread::makeMemoryDecoder()
     if (kept.h264.context()) {
         return 0;
     }
-    kept.packet = ff().av_packet_alloc();
-    kept.par = ff().avcodec_parameters_alloc();
+    kept.packet = FF().av_packet_alloc();
+    kept.par = FF().avcodec_parameters_alloc();
     if (!kept.h264.allocFrames() || !kept.packet || !kept.par) {
         releaseMemoryDecoder();
         return AVERROR(ENOMEM);
@@ -228,23 +228,23 @@ void FFmpegThread::readMemoryInput(const uint8_t* data, size_t size, int index,
 {
     // The read loop of a run, to the input's end.
     if (d->demux.context()) {
-        while (!d->tryStop && ff().av_read_frame(d->demux.context(), d->input.packet) >= 0) {
+        while (!d->tryStop && FF().av_read_frame(d->demux.context(), d->input.packet) >= 0) {
             if (d->input.packet->stream_index != index) {
-                ff().av_packet_unref(d->input.packet);
+                FF().av_packet_unref(d->input.packet);
                 continue;
             }
             if (!annexb) {
                 decodeVideo(d->input.packet);
-                ff().av_packet_unref(d->input.packet);
+                FF().av_packet_unref(d->input.packet);
                 continue;
             }
-            if (ff().av_bsf_send_packet(annexb, d->input.packet) < 0) {
-                ff().av_packet_unref(d->input.packet);
+            if (FF().av_bsf_send_packet(annexb, d->input.packet) < 0) {
+                FF().av_packet_unref(d->input.packet);
                 continue;
             }
-            while (ff().av_bsf_receive_packet(annexb, d->input.packet) >= 0) {
+            while (FF().av_bsf_receive_packet(annexb, d->input.packet) >= 0) {
                 decodeVideo(d->input.packet);
-                ff().av_packet_unref(d->input.packet);
+                FF().av_packet_unref(d->input.packet);
             }
         }
     } else {
@@ -254,14 +254,14 @@ void FFmpegThread::readMemoryInput(const uint8_t* data, size_t size, int index,
         size_t begin = 0;
         while (!d->tryStop && begin < size) {
             const size_t end = NextStartCode(data, size, begin + 3 <= size ? begin + 3 : size);
-            if (ff().av_new_packet(d->input.packet, int(end - begin)) < 0) {
+            if (FF().av_new_packet(d->input.packet, int(end - begin)) < 0) {
                 break;
             }
             memcpy(d->input.packet->data, data + begin, end - begin);
             d->input.packet->stream_index = 0;
             d->input.packet->pts = d->input.packet->dts = pts++;
             decodeVideo(d->input.packet);
-            ff().av_packet_unref(d->input.packet);
+            FF().av_packet_unref(d->input.packet);
             begin = end;
         }
     }
@@ -275,11 +275,11 @@ void FFmpegThread::endMemoryRun(AVBSFContext*& annexb)
     stopSave();
     d->input.isOpened = false;
     d->recorder.endInput();
-    ff().av_bsf_free(&annexb);
+    FF().av_bsf_free(&annexb);
     kept.own.release();
     kept.h264.flush();
     d->decoder = &d->video.decoder;
-    ff().av_packet_unref(kept.packet);
+    FF().av_packet_unref(kept.packet);
     d->input.packet = nullptr;
     d->demux.close();
     d->input.videoIndex = -1;
@@ -300,6 +300,6 @@ void FFmpegThread::releaseMemoryDecoder()
     Private::Memory& kept = d->memory;
     kept.h264.release();
     kept.own.release();
-    ff().av_packet_free(&kept.packet);
-    ff().avcodec_parameters_free(&kept.par);
+    FF().av_packet_free(&kept.packet);
+    FF().avcodec_parameters_free(&kept.par);
 }

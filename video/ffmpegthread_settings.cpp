@@ -59,14 +59,14 @@ double FFmpegThread::getVideoFps() const { return d->get(&PlayerSettings::videoF
 void FFmpegThread::free(AVPacket* packet)
 {
     if (packet) {
-        ff().av_packet_free(&packet);
+        FF().av_packet_free(&packet);
     }
 }
 
 void FFmpegThread::free(AVFrame* frame)
 {
     if (frame) {
-        ff().av_frame_free(&frame);
+        FF().av_frame_free(&frame);
     }
 }
 

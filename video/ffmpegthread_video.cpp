@@ -20,7 +20,7 @@ bool PostFrame(PictureMailbox& mailbox, AVFrame* frame, const QSize& source)
 {
     PictureMailbox::Picture picture;
     picture.source = source;
-    picture.frame = ff().av_frame_clone(frame);
+    picture.frame = FF().av_frame_clone(frame);
     if (!picture.frame) {
         return false;
     }
@@ -50,7 +50,7 @@ void FFmpegThread::notifyWidgetResize()
 
 bool FFmpegThread::initVideo(const PlayerSettings& settings)
 {
-    const int index = ff().av_find_best_stream(d->demux.context(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int index = FF().av_find_best_stream(d->demux.context(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0) {
         log(QStringLiteral("find video stream index error"));
         d->lastError = AVERROR_STREAM_NOT_FOUND;
@@ -125,7 +125,7 @@ void FFmpegThread::decodeVideo(AVPacket* packet)
         packet->dts = packet->pts;
     }
     if (d->input.useSync) {
-        if (AVPacket* clone = ff().av_packet_clone(packet)) {
+        if (AVPacket* clone = FF().av_packet_clone(packet)) {
             videoSync->append(clone);
         }
         return;
@@ -145,10 +145,10 @@ void FFmpegThread::pace(const AVPacket* packet, int streamIndex)
     if (tb.num <= 0 || tb.den <= 0) {
         return;
     }
-    t = ff().av_rescale_q(t, tb, AVRational{1, 1000000});
-    const int64_t delay = d->demux.startTime() + t - ff().av_gettime();
+    t = FF().av_rescale_q(t, tb, AVRational{1, 1000000});
+    const int64_t delay = d->demux.startTime() + t - FF().av_gettime();
     if (delay >= 1 && delay <= 999999) {
-        ff().av_usleep(unsigned(delay));
+        FF().av_usleep(unsigned(delay));
     }
 }
 
@@ -347,7 +347,7 @@ int FFmpegThread::streamRotation()
     if (!d->video.rotateRead && d->input.rotate <= 0 && d->demux.context() && d->input.videoIndex >= 0) {
         d->video.rotateRead = true;
         const AVDictionaryEntry* e =
-            ff().av_dict_get(d->demux.context()->streams[d->input.videoIndex]->metadata, "rotate", nullptr, 0);
+            FF().av_dict_get(d->demux.context()->streams[d->input.videoIndex]->metadata, "rotate", nullptr, 0);
         if (e && e->value) {
             d->input.rotate = atoi(e->value);
         }

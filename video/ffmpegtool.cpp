@@ -56,13 +56,13 @@ struct Remux {
 
     ~Remux()
     {
-        ff().av_packet_free(&packet);
-        ff().av_bsf_free(&adts);
-        ff().avformat_close_input(&videoIn);
-        ff().avformat_close_input(&audioIn);
+        FF().av_packet_free(&packet);
+        FF().av_bsf_free(&adts);
+        FF().avformat_close_input(&videoIn);
+        FF().avformat_close_input(&audioIn);
         if (out && fileOpen)
-            ff().avio_closep(&out->pb);
-        ff().avformat_free_context(out);
+            FF().avio_closep(&out->pb);
+        FF().avformat_free_context(out);
     }
 };
 
@@ -71,15 +71,15 @@ struct Remux {
 AVDictionary* FileOnlyOptions()
 {
     AVDictionary* options = nullptr;
-    ff().av_dict_set(&options, "protocol_whitelist", "file", 0);
+    FF().av_dict_set(&options, "protocol_whitelist", "file", 0);
     return options;
 }
 
 int OpenInput(AVFormatContext** context, const QByteArray& name)
 {
     AVDictionary* options = FileOnlyOptions();
-    const int result = ff().avformat_open_input(context, name.constData(), nullptr, &options);
-    ff().av_dict_free(&options);
+    const int result = FF().avformat_open_input(context, name.constData(), nullptr, &options);
+    FF().av_dict_free(&options);
     return result;
 }
 
@@ -113,9 +113,9 @@ void StampMissing(AVPacket* packet, Track& track)
     if (rate.num <= 0 || rate.den <= 0)
         rate = AVRational{25, 1};
     const AVRational frame = av_inv_q(rate);
-    packet->pts = ff().av_rescale_q(track.counter, frame, stream->time_base);
+    packet->pts = FF().av_rescale_q(track.counter, frame, stream->time_base);
     packet->dts = packet->pts;
-    packet->duration = ff().av_rescale_q(1, frame, stream->time_base);
+    packet->duration = FF().av_rescale_q(1, frame, stream->time_base);
     ++track.counter;
 }
 
@@ -129,15 +129,15 @@ QString OpenJoin(Remux& r, const QByteArray& h264Name, const QByteArray* aacName
 {
     if (OpenInput(&r.videoIn, h264Name) < 0)
         return QStringLiteral("avformat_open_input h264 error");
-    if (ff().avformat_find_stream_info(r.videoIn, nullptr) < 0)
+    if (FF().avformat_find_stream_info(r.videoIn, nullptr) < 0)
         return QStringLiteral("avformat_find_stream_info h264 error");
     if (aacName) {
         if (OpenInput(&r.audioIn, *aacName) < 0)
             return QStringLiteral("avformat_open_input aac error");
-        if (ff().avformat_find_stream_info(r.audioIn, nullptr) < 0)
+        if (FF().avformat_find_stream_info(r.audioIn, nullptr) < 0)
             return QStringLiteral("avformat_find_stream_info aac error");
     }
-    if (ff().avformat_alloc_output_context2(&r.out, nullptr, nullptr, mp4Name.constData()) < 0 || !r.out)
+    if (FF().avformat_alloc_output_context2(&r.out, nullptr, nullptr, mp4Name.constData()) < 0 || !r.out)
         return QStringLiteral("avformat_alloc_output_context2 mp4 error");
     return QString();
 }
@@ -150,10 +150,10 @@ QString AddVideoTrack(Remux& r, Track& video)
     if (video.inIndex < 0)
         return QStringLiteral("no video stream in the h264 input");
     const AVStream* in = r.videoIn->streams[video.inIndex];
-    AVStream* out = ff().avformat_new_stream(r.out, nullptr);
+    AVStream* out = FF().avformat_new_stream(r.out, nullptr);
     if (!out)
         return QStringLiteral("avformat_new_stream h264 error");
-    if (ff().avcodec_parameters_copy(out->codecpar, in->codecpar) < 0)
+    if (FF().avcodec_parameters_copy(out->codecpar, in->codecpar) < 0)
         return QStringLiteral("avcodec_copy_context h264 error");
     out->codecpar->codec_tag = 0;
     out->time_base = in->time_base;  // a hint; the muxer settles its own
@@ -170,19 +170,19 @@ QString AddAudioTrack(Remux& r, Track& audio)
     if (audio.inIndex < 0)
         return QStringLiteral("no audio stream in the aac input");
     const AVStream* in = r.audioIn->streams[audio.inIndex];
-    AVStream* out = ff().avformat_new_stream(r.out, nullptr);
+    AVStream* out = FF().avformat_new_stream(r.out, nullptr);
     if (!out)
         return QStringLiteral("avformat_new_stream aac error");
     // ADTS frames become raw AAC with the AudioSpecificConfig that MP4
     // carries once; the filter sees audio packets only.
-    const AVBitStreamFilter* filter = ff().av_bsf_get_by_name("aac_adtstoasc");
-    if (!filter || ff().av_bsf_alloc(filter, &r.adts) < 0 ||
-        ff().avcodec_parameters_copy(r.adts->par_in, in->codecpar) < 0)
+    const AVBitStreamFilter* filter = FF().av_bsf_get_by_name("aac_adtstoasc");
+    if (!filter || FF().av_bsf_alloc(filter, &r.adts) < 0 ||
+        FF().avcodec_parameters_copy(r.adts->par_in, in->codecpar) < 0)
         return QStringLiteral("aac_adtstoasc aac error");
     r.adts->time_base_in = in->time_base;
-    if (ff().av_bsf_init(r.adts) < 0)
+    if (FF().av_bsf_init(r.adts) < 0)
         return QStringLiteral("aac_adtstoasc aac error");
-    if (ff().avcodec_parameters_copy(out->codecpar, r.adts->par_out) < 0)
+    if (FF().avcodec_parameters_copy(out->codecpar, r.adts->par_out) < 0)
         return QStringLiteral("avcodec_copy_context aac error");
     out->codecpar->codec_tag = 0;
     out->time_base = in->time_base;
@@ -196,15 +196,15 @@ QString StartOutput(Remux& r, const QByteArray& mp4Name)
 {
     if (!(r.out->oformat->flags & AVFMT_NOFILE)) {
         AVDictionary* options = FileOnlyOptions();
-        const int opened = ff().avio_open2(&r.out->pb, mp4Name.constData(), AVIO_FLAG_WRITE, nullptr, &options);
-        ff().av_dict_free(&options);
+        const int opened = FF().avio_open2(&r.out->pb, mp4Name.constData(), AVIO_FLAG_WRITE, nullptr, &options);
+        FF().av_dict_free(&options);
         if (opened < 0)
             return QStringLiteral("avio_open mp4 error");
         r.fileOpen = true;
     }
-    if (ff().avformat_write_header(r.out, nullptr) < 0)
+    if (FF().avformat_write_header(r.out, nullptr) < 0)
         return QStringLiteral("avformat_write_header mp4 error");
-    r.packet = ff().av_packet_alloc();
+    r.packet = FF().av_packet_alloc();
     if (!r.packet)
         return QStringLiteral("av_packet_alloc error");
     return QString();
@@ -219,30 +219,30 @@ bool CopyPackets(Remux& r, Track& video, Track* audio)
     bool written = true;
     auto write = [&](AVPacket* packet, Track& track) {
         AVStream* out = r.out->streams[track.outIndex];
-        ff().av_packet_rescale_ts(packet, track.timeBase(), out->time_base);
+        FF().av_packet_rescale_ts(packet, track.timeBase(), out->time_base);
         packet->pos = -1;
         packet->stream_index = track.outIndex;
         DebugLine(QStringLiteral("正在写入包 size: %1  pts: %2").arg(packet->size).arg(packet->pts));
-        if (ff().av_interleaved_write_frame(r.out, packet) < 0) {
+        if (FF().av_interleaved_write_frame(r.out, packet) < 0) {
             DebugLine(QStringLiteral("写入包数据出错"));
             written = false;
         }
-        ff().av_packet_unref(packet);
+        FF().av_packet_unref(packet);
         return written;
     };
 
     while (written) {
         const bool takeVideo =
-            !audio || ff().av_compare_ts(video.last, video.timeBase(), audio->last, audio->timeBase()) <= 0;
+            !audio || FF().av_compare_ts(video.last, video.timeBase(), audio->last, audio->timeBase()) <= 0;
         Track& track = takeVideo ? video : *audio;
         // The next packet of the chosen stream; other streams are passed over.
         bool have = false;
-        while (ff().av_read_frame(track.in, r.packet) >= 0) {
+        while (FF().av_read_frame(track.in, r.packet) >= 0) {
             if (r.packet->stream_index == track.inIndex) {
                 have = true;
                 break;
             }
-            ff().av_packet_unref(r.packet);
+            FF().av_packet_unref(r.packet);
         }
         if (!have)
             break;  // the input due next has no more packets
@@ -252,13 +252,13 @@ bool CopyPackets(Remux& r, Track& video, Track* audio)
             write(r.packet, video);
             continue;
         }
-        if (ff().av_bsf_send_packet(r.adts, r.packet) < 0) {
-            ff().av_packet_unref(r.packet);
+        if (FF().av_bsf_send_packet(r.adts, r.packet) < 0) {
+            FF().av_packet_unref(r.packet);
             DebugLine(QStringLiteral("写入包数据出错"));
             written = false;
             break;
         }
-        while (written && ff().av_bsf_receive_packet(r.adts, r.packet) >= 0)
+        while (written && FF().av_bsf_receive_packet(r.adts, r.packet) >= 0)
             write(r.packet, *audio);
     }
     return written;
@@ -439,7 +439,7 @@ bool FFmpegTool::h264ToMp4ByCode(const QString& h264File, const QString& aacFile
         return failStep(error);
 
     const bool written = CopyPackets(r, video, withAudio ? &audio : nullptr);
-    if (ff().av_write_trailer(r.out) < 0)
+    if (FF().av_write_trailer(r.out) < 0)
         return failStep(QStringLiteral("av_write_trailer mp4 error"));
     if (!written)
         return failStep(QStringLiteral("写入包数据出错"));

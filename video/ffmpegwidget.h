@@ -158,7 +158,7 @@ public:
     static constexpr int kCloseWaitMs = 3000;
     // url with its stream replaced, for a camera's stream address; any other
     // address unchanged.
-    static QString withStream(const QString& url, int stream);
+    static QString WithStream(const QString& url, int stream);
     // The screen a window going full screen covers: that of the
     // application's active window, else the widget's own, else the primary.
     static QScreen* FullScreenTarget(const QWidget* widget);

@@ -66,7 +66,7 @@ void FFmpegWidget::enterFullScreen(const QString& url)
     close();
     bgText = tr("Loading...");
     update();
-    reopenOn(withStream(url, 1), 100);
+    reopenOn(WithStream(url, 1), 100);
 
     QWidget* grand = parentWidget() ? parentWidget()->parentWidget() : nullptr;
     if (grand)
@@ -81,7 +81,7 @@ void FFmpegWidget::leaveFullScreen(const QString& url)
     announceFullScreen(false);
     if (!url.isEmpty()) {
         endRecording();
-        reopenOn(withStream(url, lastStreamId), 100);
+        reopenOn(WithStream(url, lastStreamId), 100);
     }
 
     setWindowFlags(Qt::SubWindow);

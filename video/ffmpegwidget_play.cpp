@@ -102,7 +102,7 @@ void FFmpegWidget::makeThread()
     connect(
         thread, &FFmpegThread::receiveFrame, this,
         [this](AVFrame* frame) {
-            AVFrame* own = frame ? ff().av_frame_clone(frame) : nullptr;
+            AVFrame* own = frame ? FF().av_frame_clone(frame) : nullptr;
             if (!own)
                 return;
             QMetaObject::invokeMethod(
@@ -110,7 +110,7 @@ void FFmpegWidget::makeThread()
                 [this, own] {
                     AVFrame* f = own;
                     updateFrame(f);
-                    ff().av_frame_free(&f);
+                    FF().av_frame_free(&f);
                 },
                 Qt::QueuedConnection);
         },
@@ -301,7 +301,7 @@ void FFmpegWidget::playStart()
     // names another stream from now on.
     const RtspUrlConfig played(thread->getUrl());
     playedStreamId = thread->getUrl().startsWith(QLatin1String("rtsp://"), Qt::CaseInsensitive) &&
-                             !withStream(thread->getUrl(), played.getStream()).isEmpty()
+                             !WithStream(thread->getUrl(), played.getStream()).isEmpty()
                          ? played.getStream()
                          : 0;
     lastStreamIdSetSince = false;
@@ -384,7 +384,7 @@ void FFmpegWidget::takePicture()
         pictureSize = picture.source;
         emit pictureArrived();
         showGlFrame(picture.frame);
-        ff().av_frame_free(&picture.frame);
+        FF().av_frame_free(&picture.frame);
         return;
     }
     if (picture.image.isNull())
@@ -486,7 +486,7 @@ void FFmpegWidget::updateImage(const QImage& picture)
     image = copyImage ? picture.copy() : picture;
     updatePaintOpacity();
     // Grouped with the other video windows' new pictures.
-    PicturePaintPacer::update(this);
+    PicturePaintPacer::Update(this);
 }
 
 void FFmpegWidget::updateFrame(AVFrame* frame)
@@ -512,7 +512,7 @@ void FFmpegWidget::snapImage(const QImage& picture)
     picture.save(property("fileName").toString(), "jpg");
 }
 
-QString FFmpegWidget::withStream(const QString& url, int stream)
+QString FFmpegWidget::WithStream(const QString& url, int stream)
 {
     if (!url.startsWith(QLatin1String("rtsp://"), Qt::CaseInsensitive))
         return url;
@@ -530,7 +530,7 @@ void FFmpegWidget::restartPlay()
         return;
     endRecording();
     const int stream = !lastStreamIdSetSince && playedStreamId > 0 ? playedStreamId : lastStreamId;
-    reopenOn(withStream(url, stream), 100);
+    reopenOn(WithStream(url, stream), 100);
 }
 
 void FFmpegWidget::checkVideo()

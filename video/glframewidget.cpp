@@ -102,11 +102,11 @@ void GlFrameWidget::clear()
 
 const AVFrame* GlFrameWidget::holdFrame(const AVFrame* frame)
 {
-    AVFrame* held = ff().av_frame_alloc();
+    AVFrame* held = FF().av_frame_alloc();
     if (!held)
         return nullptr;
-    if (ff().av_frame_ref(held, frame) < 0) {
-        ff().av_frame_free(&held);
+    if (FF().av_frame_ref(held, frame) < 0) {
+        FF().av_frame_free(&held);
         return nullptr;
     }
     releaseHeldFrame();
@@ -117,7 +117,7 @@ const AVFrame* GlFrameWidget::holdFrame(const AVFrame* frame)
 void GlFrameWidget::releaseHeldFrame()
 {
     if (m_heldFrame)
-        ff().av_frame_free(&m_heldFrame);
+        FF().av_frame_free(&m_heldFrame);
 }
 
 void GlFrameWidget::play(const QString& fileName, int frameRate)

@@ -33,14 +33,14 @@ public:
     // pixels) into 22 x 18 cells; cell c of a line of extent pixels covers
     // [c * extent / n, (c + 1) * extent / n), whole pixels, so every pixel
     // belongs to exactly one cell and none is left over.
-    static int edge(int k, int extent, int count);
+    static int Edge(int k, int extent, int count);
     // The cell (0 to count - 1) of device coordinate v; outside the area:
     // the nearest cell.
-    static int cellAt(double v, int extent, int count);
+    static int CellAt(double v, int extent, int count);
     // Cell (row-major) as drawn, in the widget's own (logical) coordinates.
-    static QRectF cellRect(int cell, QSize hostSize, double ratio);
+    static QRectF CellRect(int cell, QSize hostSize, double ratio);
     // The editing area in whole device pixels.
-    static QSize editingArea(QSize hostSize, double ratio);
+    static QSize EditingArea(QSize hostSize, double ratio);
 
 private:
     // A click toggles the cell under q (device pixels); a drag from the

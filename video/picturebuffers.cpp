@@ -51,7 +51,7 @@ void PictureBuffers::release()
     std::lock_guard<std::mutex> lock(m_mutex);
     for (AVBufferPool*& pool : m_pools) {
         if (pool) {
-            ff().av_buffer_pool_uninit(&pool);
+            FF().av_buffer_pool_uninit(&pool);
         }
     }
     m_format = -1;
@@ -68,7 +68,7 @@ AVBufferRef* PictureBuffers::Allocate(size_t size)
     if (data == MAP_FAILED) {
         return nullptr;
     }
-    AVBufferRef* ref = ff().av_buffer_create(static_cast<uint8_t*>(data), size, &Unmap,
+    AVBufferRef* ref = FF().av_buffer_create(static_cast<uint8_t*>(data), size, &Unmap,
                                              reinterpret_cast<void*>(uintptr_t(length)), 0);
     if (!ref) {
         ::munmap(data, length);
@@ -81,14 +81,14 @@ AVBufferRef* PictureBuffers::Allocate(size_t size)
 int PictureBuffers::GetBuffer(AVCodecContext* ctx, AVFrame* frame, int flags)
 {
     auto* self = static_cast<PictureBuffers*>(ctx->opaque);
-    const AVPixFmtDescriptor* desc = frame->format >= 0 ? ff().av_pix_fmt_desc_get(AVPixelFormat(frame->format)) : nullptr;
+    const AVPixFmtDescriptor* desc = frame->format >= 0 ? FF().av_pix_fmt_desc_get(AVPixelFormat(frame->format)) : nullptr;
     if (!self || !desc || !(ctx->codec->capabilities & AV_CODEC_CAP_DR1) || ctx->hw_frames_ctx ||
         frame->format != ctx->pix_fmt || frame->width <= 0 || frame->height <= 0 ||
         (desc->flags & (AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BITSTREAM))) {
-        return ff().avcodec_default_get_buffer2(ctx, frame, flags);
+        return FF().avcodec_default_get_buffer2(ctx, frame, flags);
     }
     const int r = self->get(ctx, frame);
-    return r < 0 ? ff().avcodec_default_get_buffer2(ctx, frame, flags) : r;
+    return r < 0 ? FF().avcodec_default_get_buffer2(ctx, frame, flags) : r;
 }
 
 int PictureBuffers::get(AVCodecContext* ctx, AVFrame* frame)
@@ -103,10 +103,10 @@ int PictureBuffers::get(AVCodecContext* ctx, AVFrame* frame)
         frame->linesize[i] = 0;
     }
     for (int i = 0; i < 4 && m_pools[i]; ++i) {
-        frame->buf[i] = ff().av_buffer_pool_get(m_pools[i]);
+        frame->buf[i] = FF().av_buffer_pool_get(m_pools[i]);
         if (!frame->buf[i]) {
             for (int j = 0; j < i; ++j) {
-                ff().av_buffer_unref(&frame->buf[j]);
+                FF().av_buffer_unref(&frame->buf[j]);
             }
             return -1;
         }
@@ -124,17 +124,17 @@ bool PictureBuffers::makePools(AVCodecContext* ctx, const AVFrame* frame)
 {
     for (AVBufferPool*& pool : m_pools) {
         if (pool) {
-            ff().av_buffer_pool_uninit(&pool);
+            FF().av_buffer_pool_uninit(&pool);
         }
     }
     m_format = -1;
     int w = frame->width;
     int h = frame->height;
     int align[AV_NUM_DATA_POINTERS] = {};
-    ff().avcodec_align_dimensions2(ctx, &w, &h, align);
+    FF().avcodec_align_dimensions2(ctx, &w, &h, align);
     int linesize[4] = {};
     for (int tries = 0;; ++tries) {
-        if (tries > 16 || ff().av_image_fill_linesizes(linesize, AVPixelFormat(frame->format), w) < 0) {
+        if (tries > 16 || FF().av_image_fill_linesizes(linesize, AVPixelFormat(frame->format), w) < 0) {
             return false;
         }
         w += w & ~(w - 1);
@@ -148,7 +148,7 @@ bool PictureBuffers::makePools(AVCodecContext* ctx, const AVFrame* frame)
     }
     ptrdiff_t lines[4] = {linesize[0], linesize[1], linesize[2], linesize[3]};
     size_t sizes[4] = {};
-    if (ff().av_image_fill_plane_sizes(sizes, AVPixelFormat(frame->format), h, lines) < 0) {
+    if (FF().av_image_fill_plane_sizes(sizes, AVPixelFormat(frame->format), h, lines) < 0) {
         return false;
     }
     for (int i = 0; i < 4; ++i) {
@@ -156,11 +156,11 @@ bool PictureBuffers::makePools(AVCodecContext* ctx, const AVFrame* frame)
         if (sizes[i] == 0) {
             continue;
         }
-        m_pools[i] = ff().av_buffer_pool_init(sizes[i] + kTail, &PictureBuffers::Allocate);
+        m_pools[i] = FF().av_buffer_pool_init(sizes[i] + kTail, &PictureBuffers::Allocate);
         if (!m_pools[i]) {
             for (AVBufferPool*& pool : m_pools) {
                 if (pool) {
-                    ff().av_buffer_pool_uninit(&pool);
+                    FF().av_buffer_pool_uninit(&pool);
                 }
             }
             return false;

@@ -187,23 +187,23 @@ QImage PictureConverter::MakeImage(const QSize& size)
     if (bytes == 0) {
         return QImage();
     }
-    void* pixels = ff().av_malloc(bytes);
+    void* pixels = FF().av_malloc(bytes);
     if (!pixels) {
         return QImage();
     }
     return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), BytesPerLine(size.width()),
-                  QImage::Format_RGB32, [](void* p) { ff().av_free(p); }, pixels);
+                  QImage::Format_RGB32, [](void* p) { FF().av_free(p); }, pixels);
 }
 
 void PictureConverter::reset()
 {
-    ff().sws_freeContext(m_scale);
+    FF().sws_freeContext(m_scale);
     m_scale = nullptr;
-    ff().sws_freeContext(m_rgb);
+    FF().sws_freeContext(m_rgb);
     m_rgb = nullptr;
-    ff().sws_freeContext(m_direct);
+    FF().sws_freeContext(m_direct);
     m_direct = nullptr;
-    ff().av_freep(&m_planes);
+    FF().av_freep(&m_planes);
     m_planesSize = QSize();
 }
 
@@ -222,7 +222,7 @@ bool PictureConverter::convert(const AVFrame* frame, const QSize& size, Filter f
         size.width() <= 0 || size.height() <= 0) {
         return false;
     }
-    const AVPixFmtDescriptor* desc = ff().av_pix_fmt_desc_get(AVPixelFormat(frame->format));
+    const AVPixFmtDescriptor* desc = FF().av_pix_fmt_desc_get(AVPixelFormat(frame->format));
     if (!desc || (desc->flags & AV_PIX_FMT_FLAG_HWACCEL)) {
         return false;
     }
@@ -233,7 +233,7 @@ bool PictureConverter::convert(const AVFrame* frame, const QSize& size, Filter f
     // pixels, inside the planes and the image made for that size.
     const int width = LinePixels(size.width());
     const int lines = BufferLines(size.height());
-    m_rgb = ff().sws_getCachedContext(m_rgb, width, lines, AV_PIX_FMT_YUV420P, width, lines, AV_PIX_FMT_BGRA, SWS_POINT,
+    m_rgb = FF().sws_getCachedContext(m_rgb, width, lines, AV_PIX_FMT_YUV420P, width, lines, AV_PIX_FMT_BGRA, SWS_POINT,
                                  nullptr, nullptr, nullptr);
     if (!m_rgb) {
         return false;
@@ -246,7 +246,7 @@ bool PictureConverter::convert(const AVFrame* frame, const QSize& size, Filter f
     if (m_fromFrame) {
         const uint8_t* const planes[4] = {frame->data[0], frame->data[1], frame->data[2], nullptr};
         const int planeLines[4] = {frame->linesize[0], frame->linesize[1], frame->linesize[2], 0};
-        return ff().sws_scale(m_rgb, planes, planeLines, 0, lines, out, outLines) > 0;
+        return FF().sws_scale(m_rgb, planes, planeLines, 0, lines, out, outLines) > 0;
     }
     if (!makePlanes(size) || !scaleToPlanes(frame, size, filter)) {
         return false;
@@ -254,7 +254,7 @@ bool PictureConverter::convert(const AVFrame* frame, const QSize& size, Filter f
     uint8_t* planes[4];
     int planeLines[4];
     planeLayout(size, planes, planeLines);
-    return ff().sws_scale(m_rgb, planes, planeLines, 0, lines, out, outLines) > 0;
+    return FF().sws_scale(m_rgb, planes, planeLines, 0, lines, out, outLines) > 0;
 }
 
 // Whether the unscaled converter may read a YUV 4:2:0 picture of `size`
@@ -302,10 +302,10 @@ bool PictureConverter::makePlanes(const QSize& size)
     if (m_planes && m_planesSize == padded) {
         return true;
     }
-    ff().av_freep(&m_planes);
+    FF().av_freep(&m_planes);
     m_planesSize = QSize();
     const size_t luma = size_t(padded.width()) * size_t(padded.height());
-    m_planes = static_cast<uint8_t*>(ff().av_mallocz(luma + luma / 2 + kSlack));
+    m_planes = static_cast<uint8_t*>(FF().av_mallocz(luma + luma / 2 + kSlack));
     if (!m_planes) {
         return false;
     }
@@ -360,26 +360,26 @@ bool PictureConverter::scaleToPlanes(const AVFrame* frame, const QSize& size, Fi
     for (int i = 0; i < AV_NUM_DATA_POINTERS; ++i) {
         srcLines[i] = frame->linesize[i] * step;
     }
-    m_scale = ff().sws_getCachedContext(m_scale, frame->width, srcHeight, AVPixelFormat(frame->format), size.width(),
+    m_scale = FF().sws_getCachedContext(m_scale, frame->width, srcHeight, AVPixelFormat(frame->format), size.width(),
                                    size.height(), AV_PIX_FMT_YUV420P, SwsFlags(filter), nullptr, nullptr, nullptr);
     if (!m_scale) {
         return false;
     }
-    return ff().sws_scale(m_scale, frame->data, srcLines, 0, srcHeight, planes, planeLines) > 0;
+    return FF().sws_scale(m_scale, frame->data, srcLines, 0, srcHeight, planes, planeLines) > 0;
 }
 
 // RGB and palette pictures (rare: still images) in one step, at exactly the
 // shown width.
 bool PictureConverter::convertDirect(const AVFrame* frame, const QSize& size, Filter filter, uint8_t* dst)
 {
-    m_direct = ff().sws_getCachedContext(m_direct, frame->width, frame->height, AVPixelFormat(frame->format), size.width(),
+    m_direct = FF().sws_getCachedContext(m_direct, frame->width, frame->height, AVPixelFormat(frame->format), size.width(),
                                     size.height(), AV_PIX_FMT_BGRA, SwsFlags(filter), nullptr, nullptr, nullptr);
     if (!m_direct) {
         return false;
     }
     uint8_t* out[4] = {dst, nullptr, nullptr, nullptr};
     const int outLines[4] = {BytesPerLine(size.width()), 0, 0, 0};
-    return ff().sws_scale(m_direct, frame->data, frame->linesize, 0, frame->height, out, outLines) > 0;
+    return FF().sws_scale(m_direct, frame->data, frame->linesize, 0, frame->height, out, outLines) > 0;
 }
 
 QImage PictureImagePool::take(const QSize& size, int* slot)

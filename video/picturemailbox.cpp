@@ -14,16 +14,16 @@ extern "C" {
 PictureMailbox::~PictureMailbox()
 {
     if (m_paced)
-        PicturePaintPacer::removePictureSource(m_receiver);
-    freeFrame(m_waiting.frame);
-    freeFrame(m_kept);
-    freeFrame(m_spare);
+        PicturePaintPacer::RemovePictureSource(m_receiver);
+    FreeFrame(m_waiting.frame);
+    FreeFrame(m_kept);
+    FreeFrame(m_spare);
 }
 
-void PictureMailbox::freeFrame(AVFrame*& frame)
+void PictureMailbox::FreeFrame(AVFrame*& frame)
 {
     if (frame)
-        ff().av_frame_free(&frame);
+        FF().av_frame_free(&frame);
 }
 
 QSize PictureMailbox::PictureSize(const QSize& natural, const Target& target)
@@ -58,7 +58,7 @@ void PictureMailbox::attach(QObject* receiver, const char* slot)
     // attach() and detach() are the window's, on its (the GUI) thread; the
     // decode thread reads what they set under the lock.
     if (m_paced)
-        PicturePaintPacer::removePictureSource(m_receiver);
+        PicturePaintPacer::RemovePictureSource(m_receiver);
     const QByteArray name(slot ? slot : "");
     // The slot is looked up once here, not by name for every picture.
     QMetaMethod method;
@@ -70,7 +70,7 @@ void PictureMailbox::attach(QObject* receiver, const char* slot)
     }
     // Known to the pacer, the receiver may be left untold while the pacer
     // collects: the pacer takes its pictures itself.
-    const bool paced = method.isValid() && PicturePaintPacer::addPictureSource(receiver, method);
+    const bool paced = method.isValid() && PicturePaintPacer::AddPictureSource(receiver, method);
     QMutexLocker locker(&m_mutex);
     m_receiver = receiver;
     m_slot = name;
@@ -85,7 +85,7 @@ void PictureMailbox::detach()
     Picture dropped;
     {
         if (m_paced)
-            PicturePaintPacer::removePictureSource(m_receiver);
+            PicturePaintPacer::RemovePictureSource(m_receiver);
         QMutexLocker locker(&m_mutex);
         m_paced = false;
         m_receiver = nullptr;
@@ -98,9 +98,9 @@ void PictureMailbox::detach()
         m_waiting = Picture();
         m_hasWaiting = false;
         m_notified = false;
-        freeFrame(m_kept);
+        FreeFrame(m_kept);
     }
-    freeFrame(dropped.frame);
+    FreeFrame(dropped.frame);
 }
 
 void PictureMailbox::setTarget(const Target& target)
@@ -137,9 +137,9 @@ void PictureMailbox::clear()
         dropped = m_waiting;
         m_waiting = Picture();
         m_hasWaiting = false;
-        freeFrame(m_kept);
+        FreeFrame(m_kept);
     }
-    freeFrame(dropped.frame);
+    FreeFrame(dropped.frame);
 }
 
 void PictureMailbox::post(Picture picture)
@@ -159,7 +159,7 @@ void PictureMailbox::post(Picture picture)
         // The pacer's flag is read under this lock: the pacer clears it
         // before it takes from every mailbox once more, so a picture is
         // either told or taken.
-        if (m_receiver && !m_notified && !(m_paced && PicturePaintPacer::collecting())) {
+        if (m_receiver && !m_notified && !(m_paced && PicturePaintPacer::Collecting())) {
             m_notified = true;
             if (m_method.isValid())
                 m_method.invoke(m_receiver, Qt::QueuedConnection);
@@ -170,13 +170,13 @@ void PictureMailbox::post(Picture picture)
     // The replaced picture's pixels go back to the converter's pool once
     // released here, outside the lock.
     if (wasWaiting)
-        freeFrame(replaced.frame);
+        FreeFrame(replaced.frame);
 }
 
 bool PictureMailbox::pictureWaits() const
 {
     QMutexLocker locker(&m_mutex);
-    return m_hasWaiting && m_paced && PicturePaintPacer::collecting();
+    return m_hasWaiting && m_paced && PicturePaintPacer::Collecting();
 }
 
 void PictureMailbox::skip()
@@ -195,8 +195,8 @@ void PictureMailbox::keepFrame(const AVFrame* frame, int rotate)
     AVFrame* fresh = nullptr;
     if (frame) {
         if (!m_spare)
-            m_spare = ff().av_frame_alloc();
-        if (m_spare && ff().av_frame_ref(m_spare, frame) >= 0) {
+            m_spare = FF().av_frame_alloc();
+        if (m_spare && FF().av_frame_ref(m_spare, frame) >= 0) {
             fresh = m_spare;
             m_spare = nullptr;
         }
@@ -209,9 +209,9 @@ void PictureMailbox::keepFrame(const AVFrame* frame, int rotate)
         m_keptRotate = rotate;
     }
     if (old) {
-        ff().av_frame_unref(old);
+        FF().av_frame_unref(old);
         if (m_spare)
-            freeFrame(old);
+            FreeFrame(old);
         else
             m_spare = old;
     }
@@ -230,9 +230,9 @@ QImage PictureMailbox::fullPicture() const
         QMutexLocker locker(&m_mutex);
         if (!m_kept)
             return QImage();
-        frame = ff().av_frame_alloc();
-        if (!frame || ff().av_frame_ref(frame, m_kept) < 0) {
-            ff().av_frame_free(&frame);
+        frame = FF().av_frame_alloc();
+        if (!frame || FF().av_frame_ref(frame, m_kept) < 0) {
+            FF().av_frame_free(&frame);
             return QImage();
         }
         rotate = m_keptRotate;
@@ -240,7 +240,7 @@ QImage PictureMailbox::fullPicture() const
     QImage image;
     const int w = frame->width, h = frame->height;
     SwsContext* sws = w > 0 && h > 0 && frame->format >= 0
-                          ? ff().sws_getContext(w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_BGRA,
+                          ? FF().sws_getContext(w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_BGRA,
                                            SWS_BILINEAR, nullptr, nullptr, nullptr)
                           : nullptr;
     if (sws) {
@@ -248,12 +248,12 @@ QImage PictureMailbox::fullPicture() const
         if (!image.isNull()) {
             uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
             int dstLines[4] = {int(image.bytesPerLine()), 0, 0, 0};
-            if (ff().sws_scale(sws, frame->data, frame->linesize, 0, h, dst, dstLines) <= 0)
+            if (FF().sws_scale(sws, frame->data, frame->linesize, 0, h, dst, dstLines) <= 0)
                 image = QImage();
         }
-        ff().sws_freeContext(sws);
+        FF().sws_freeContext(sws);
     }
-    ff().av_frame_free(&frame);
+    FF().av_frame_free(&frame);
     if (!image.isNull() && rotate > 0) {
         QTransform transform;
         transform.rotate(rotate);

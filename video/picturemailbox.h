@@ -117,7 +117,7 @@ public:
     bool keepsSpareFrame() const;
 
 private:
-    static void freeFrame(AVFrame*& frame);
+    static void FreeFrame(AVFrame*& frame);
 
     mutable QMutex m_mutex;
     QObject* m_receiver = nullptr;

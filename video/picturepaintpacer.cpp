@@ -24,18 +24,18 @@ PicturePaintPacer::~PicturePaintPacer()
 
 QPointer<PicturePaintPacer> PicturePaintPacer::s_instance;
 
-PicturePaintPacer* PicturePaintPacer::instance()
+PicturePaintPacer* PicturePaintPacer::Instance()
 {
-    if (!s_instance && onGuiThread())
+    if (!s_instance && OnGuiThread())
         s_instance = new PicturePaintPacer(QCoreApplication::instance());
     return s_instance;
 }
 
-void PicturePaintPacer::update(QWidget* widget)
+void PicturePaintPacer::Update(QWidget* widget)
 {
     if (!widget)
         return;
-    PicturePaintPacer* pacer = instance();
+    PicturePaintPacer* pacer = Instance();
     if (!pacer) {
         widget->update();
         return;
@@ -51,48 +51,48 @@ void PicturePaintPacer::update(QWidget* widget)
     pacer->m_waiting.append(widget);
 }
 
-int PicturePaintPacer::waiting()
+int PicturePaintPacer::Waiting()
 {
-    PicturePaintPacer* pacer = instance();
+    PicturePaintPacer* pacer = Instance();
     return pacer ? pacer->m_waiting.size() : 0;
 }
 
-void PicturePaintPacer::setPeriodMs(int ms)
+void PicturePaintPacer::SetPeriodMs(int ms)
 {
-    if (PicturePaintPacer* pacer = instance())
+    if (PicturePaintPacer* pacer = Instance())
         pacer->m_period.setInterval(ms > 0 ? ms : kPeriodMs);
 }
 
-int PicturePaintPacer::periodMs()
+int PicturePaintPacer::PeriodMs()
 {
-    PicturePaintPacer* pacer = instance();
+    PicturePaintPacer* pacer = Instance();
     return pacer ? pacer->m_period.interval() : kPeriodMs;
 }
 
-bool PicturePaintPacer::onGuiThread()
+bool PicturePaintPacer::OnGuiThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
 
-bool PicturePaintPacer::addPictureSource(QObject* receiver, const QMetaMethod& take)
+bool PicturePaintPacer::AddPictureSource(QObject* receiver, const QMetaMethod& take)
 {
-    if (!receiver || !take.isValid() || !onGuiThread()
+    if (!receiver || !take.isValid() || !OnGuiThread()
         || receiver->thread() != QCoreApplication::instance()->thread())
         return false;
-    PicturePaintPacer* pacer = instance();
+    PicturePaintPacer* pacer = Instance();
     if (!pacer)
         return false;
     pacer->m_sources.append(Source{receiver, take});
     return true;
 }
 
-void PicturePaintPacer::removePictureSource(QObject* receiver)
+void PicturePaintPacer::RemovePictureSource(QObject* receiver)
 {
     // Never makes a pacer (a mailbox may be let go while the application
     // ends), and leaves the list alone off the GUI thread: a source whose
     // window is gone is skipped and dropped later.
-    if (!onGuiThread())
+    if (!OnGuiThread())
         return;
     PicturePaintPacer* pacer = s_instance;
     if (!pacer)

@@ -21,7 +21,7 @@
 // stops collecting (and takes once more what was left meanwhile), so the
 // next picture wakes the GUI at once again.
 //
-// GUI thread only, except collecting(); one pacer serves every window of the
+// GUI thread only, except Collecting(); one pacer serves every window of the
 // process (the application object owns it).
 #pragma once
 
@@ -43,32 +43,32 @@ public:
     static constexpr int kPeriodMs = 16;
 
     // Repaints the widget now, or with the others at the end of the period.
-    static void update(QWidget* widget);
+    static void Update(QWidget* widget);
     // Windows waiting for the end of the period (for tests).
-    static int waiting();
+    static int Waiting();
     // The period's length (tests lengthen it, so a slow machine cannot end
     // a period between two of their steps).
-    static void setPeriodMs(int ms);
-    static int periodMs();
+    static void SetPeriodMs(int ms);
+    static int PeriodMs();
 
     // A window whose mailbox tells it of a picture by calling `take` (a
     // method without arguments). While the pacer collects, its mailbox tells
     // nobody, and the pacer calls `take` at the end of the period instead.
     // False (nothing registered) off the GUI thread or without an
     // application: the mailbox must then always tell the window itself.
-    static bool addPictureSource(QObject* receiver, const QMetaMethod& take);
-    static void removePictureSource(QObject* receiver);
+    static bool AddPictureSource(QObject* receiver, const QMetaMethod& take);
+    static void RemovePictureSource(QObject* receiver);
     // Any thread: a period runs, and at its end the pacer takes the picture
     // of every source. Read by the mailboxes under their own lock.
-    static bool collecting() { return s_collecting.load(); }
+    static bool Collecting() { return s_collecting.load(); }
 
 private:
     explicit PicturePaintPacer(QObject* parent);
     ~PicturePaintPacer() override;
     // The pacer, made on the GUI thread at its first use; null without an
     // application or (when none has been made yet) off the GUI thread.
-    static PicturePaintPacer* instance();
-    static bool onGuiThread();
+    static PicturePaintPacer* Instance();
+    static bool OnGuiThread();
     void endPeriod();
     // Calls every source's take (a window with a picture then asks for its
     // repaint, which joins the waiting ones).

@@ -42,18 +42,18 @@ void Recorder::captureStreams(const Streams& streams)
     const AVFormatContext* input = streams.input;
     if (m_videoIndex >= 0) {
         const AVStream* s = input ? input->streams[m_videoIndex] : nullptr;
-        m_videoPar = ff().avcodec_parameters_alloc();
+        m_videoPar = FF().avcodec_parameters_alloc();
         const AVCodecParameters* par = s ? s->codecpar : streams.video;
         if (m_videoPar && par) {
-            ff().avcodec_parameters_copy(m_videoPar, par);
+            FF().avcodec_parameters_copy(m_videoPar, par);
         }
         m_videoTb = s ? s->time_base : streams.videoTimeBase;
     }
     if (m_audioIndex >= 0 && input) {
         const AVStream* s = input->streams[m_audioIndex];
-        m_audioPar = ff().avcodec_parameters_alloc();
+        m_audioPar = FF().avcodec_parameters_alloc();
         if (m_audioPar) {
-            ff().avcodec_parameters_copy(m_audioPar, s->codecpar);
+            FF().avcodec_parameters_copy(m_audioPar, s->codecpar);
         }
         m_audioTb = s->time_base;
         m_audioRate = streams.audioRate > 0 ? streams.audioRate : s->codecpar->sample_rate;
@@ -76,8 +76,8 @@ void Recorder::endInput()
 
 void Recorder::releaseStreamsLocked()
 {
-    ff().avcodec_parameters_free(&m_videoPar);
-    ff().avcodec_parameters_free(&m_audioPar);
+    FF().avcodec_parameters_free(&m_videoPar);
+    FF().avcodec_parameters_free(&m_audioPar);
     m_videoIndex = -1;
     m_audioIndex = -1;
     m_videoTb = AVRational{0, 1};
@@ -155,7 +155,7 @@ void Recorder::closeRawLocked()
 {
     m_videoFile.close();
     m_audioFile.close();
-    ff().av_bsf_free(&m_annexb);
+    FF().av_bsf_free(&m_annexb);
 }
 
 // m_mutex held: the MP4 file (its trailer when the header went out).
@@ -163,18 +163,18 @@ void Recorder::closeMp4Locked()
 {
     if (m_output) {
         if (m_headerWritten) {
-            ff().av_write_trailer(m_output);
+            FF().av_write_trailer(m_output);
         }
         if (!(m_output->oformat->flags & AVFMT_NOFILE)) {
-            ff().avio_closep(&m_output->pb);
+            FF().avio_closep(&m_output->pb);
         }
-        ff().avformat_free_context(m_output);
+        FF().avformat_free_context(m_output);
         m_output = nullptr;
     }
     m_headerWritten = false;
     m_outVideo = nullptr;
     m_outAudio = nullptr;
-    ff().avcodec_free_context(&m_aac);
+    FF().avcodec_free_context(&m_aac);
     m_firstVideoSet = m_firstAudioSet = false;
     m_firstVideoPts = m_firstAudioPts = 0;
 }
@@ -187,34 +187,34 @@ void Recorder::openMp4Locked(const QString& fileName)
         return;
     }
     const QByteArray name = fileName.toUtf8();
-    if (ff().avformat_alloc_output_context2(&m_output, nullptr, "mov", name.constData()) < 0 || !m_output) {
+    if (FF().avformat_alloc_output_context2(&m_output, nullptr, "mov", name.constData()) < 0 || !m_output) {
         m_output = nullptr;
         return;
     }
-    m_outVideo = ff().avformat_new_stream(m_output, nullptr);
+    m_outVideo = FF().avformat_new_stream(m_output, nullptr);
     if (!m_outVideo || m_videoTb.num == 0) {
         closeLocked();
         return;
     }
-    ff().avcodec_parameters_copy(m_outVideo->codecpar, m_videoPar);
+    FF().avcodec_parameters_copy(m_outVideo->codecpar, m_videoPar);
     m_outVideo->codecpar->codec_tag = 0;
     m_outVideo->time_base = m_videoTb;
     if (!m_httpMp4) {
-        const AVCodec* aac = ff().avcodec_find_encoder(AV_CODEC_ID_AAC);
-        m_aac = aac ? ff().avcodec_alloc_context3(aac) : nullptr;
+        const AVCodec* aac = FF().avcodec_find_encoder(AV_CODEC_ID_AAC);
+        m_aac = aac ? FF().avcodec_alloc_context3(aac) : nullptr;
         if (!m_aac) {
             closeLocked();
             return;
         }
         // Audio that the container can carry.
         if (m_audioIndex >= 0 && m_audioPar &&
-            ff().avformat_query_codec(m_output->oformat, m_audioPar->codec_id, FF_COMPLIANCE_NORMAL) == 1) {
-            m_outAudio = ff().avformat_new_stream(m_output, nullptr);
+            FF().avformat_query_codec(m_output->oformat, m_audioPar->codec_id, FF_COMPLIANCE_NORMAL) == 1) {
+            m_outAudio = FF().avformat_new_stream(m_output, nullptr);
             if (!m_outAudio) {
                 closeLocked();
                 return;
             }
-            ff().avcodec_parameters_copy(m_outAudio->codecpar, m_audioPar);
+            FF().avcodec_parameters_copy(m_outAudio->codecpar, m_audioPar);
             m_outAudio->codecpar->codec_tag = 0;
             // AAC carried with ADTS headers (MPEG-TS, raw streams) has no
             // AudioSpecificConfig: build it from the stream's parameters
@@ -224,7 +224,7 @@ void Recorder::openMp4Locked(const QString& fileName)
                 const int profile = (par->profile >= 0 && par->profile <= 3) ? par->profile : 1;
                 const int freq = ffcompat::AdtsFrequencyIndex(par->sample_rate);
                 const int channels = qBound(0, ffcompat::Channels(par), 7);
-                par->extradata = static_cast<uint8_t*>(ff().av_mallocz(2 + AV_INPUT_BUFFER_PADDING_SIZE));
+                par->extradata = static_cast<uint8_t*>(FF().av_mallocz(2 + AV_INPUT_BUFFER_PADDING_SIZE));
                 if (par->extradata && freq < 13) {
                     const int objectType = profile + 1;
                     par->extradata[0] = uint8_t((objectType << 3) | (freq >> 1));
@@ -236,11 +236,11 @@ void Recorder::openMp4Locked(const QString& fileName)
             m_aac->sample_rate = m_audioRate;
         }
     }
-    if (ff().avio_open2(&m_output->pb, name.constData(), AVIO_FLAG_WRITE, nullptr, nullptr) < 0) {
+    if (FF().avio_open2(&m_output->pb, name.constData(), AVIO_FLAG_WRITE, nullptr, nullptr) < 0) {
         closeLocked();
         return;
     }
-    if (ff().avformat_write_header(m_output, nullptr) < 0) {
+    if (FF().avformat_write_header(m_output, nullptr) < 0) {
         closeLocked();
         return;
     }
@@ -258,11 +258,11 @@ void Recorder::openRawLocked(const QString& fileName, bool withAudio)
         m_videoFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
         const AVBitStreamFilter* filter = AnnexBFilter();
         if (filter && m_videoPar && m_videoPar->codec_id == AV_CODEC_ID_H264 &&
-            ff().av_bsf_alloc(filter, &m_annexb) >= 0) {
-            ff().avcodec_parameters_copy(m_annexb->par_in, m_videoPar);
+            FF().av_bsf_alloc(filter, &m_annexb) >= 0) {
+            FF().avcodec_parameters_copy(m_annexb->par_in, m_videoPar);
             m_annexb->time_base_in = m_videoTb;
-            if (ff().av_bsf_init(m_annexb) < 0) {
-                ff().av_bsf_free(&m_annexb);
+            if (FF().av_bsf_init(m_annexb) < 0) {
+                FF().av_bsf_free(&m_annexb);
             }
         }
     }
@@ -308,9 +308,9 @@ void Recorder::writeMp4(const AVPacket* packet)
         firstSet = true;
     }
     const AVRational inTb = isVideo ? m_videoTb : m_audioTb;
-    AVPacket* pkt = ff().av_packet_alloc();
-    if (!pkt || ff().av_packet_ref(pkt, packet) < 0) {
-        ff().av_packet_free(&pkt);
+    AVPacket* pkt = FF().av_packet_alloc();
+    if (!pkt || FF().av_packet_ref(pkt, packet) < 0) {
+        FF().av_packet_free(&pkt);
         return;
     }
     const int64_t pts = packet->pts - first;
@@ -318,22 +318,22 @@ void Recorder::writeMp4(const AVPacket* packet)
     if (dts > pts) {
         dts = pts;
     }
-    pkt->pts = ff().av_rescale_q(pts, inTb, out->time_base);
-    pkt->dts = ff().av_rescale_q(dts, inTb, out->time_base);
-    pkt->duration = packet->duration > 0 ? ff().av_rescale_q(packet->duration, inTb, out->time_base) : 0;
+    pkt->pts = FF().av_rescale_q(pts, inTb, out->time_base);
+    pkt->dts = FF().av_rescale_q(dts, inTb, out->time_base);
+    pkt->duration = packet->duration > 0 ? FF().av_rescale_q(packet->duration, inTb, out->time_base) : 0;
     pkt->pos = -1;
     pkt->stream_index = out->index;
     if (isAudio && HasAdtsHeader(pkt)) {
         const int header = (pkt->data[1] & 0x01) ? 7 : 9;
         if (pkt->size <= header) {
-            ff().av_packet_free(&pkt);
+            FF().av_packet_free(&pkt);
             return;
         }
         pkt->data += header;
         pkt->size -= header;
     }
-    ff().av_interleaved_write_frame(m_output, pkt);
-    ff().av_packet_free(&pkt);
+    FF().av_interleaved_write_frame(m_output, pkt);
+    FF().av_packet_free(&pkt);
 }
 
 void Recorder::writeH264(const AVPacket* packet)
@@ -346,18 +346,18 @@ void Recorder::writeH264(const AVPacket* packet)
         return;
     }
     if (m_annexb) {
-        AVPacket* in = ff().av_packet_alloc();
-        if (in && ff().av_packet_ref(in, packet) >= 0 && ff().av_bsf_send_packet(m_annexb, in) >= 0) {
-            ff().av_packet_free(&in);
-            AVPacket* out = ff().av_packet_alloc();
-            while (out && ff().av_bsf_receive_packet(m_annexb, out) >= 0) {
+        AVPacket* in = FF().av_packet_alloc();
+        if (in && FF().av_packet_ref(in, packet) >= 0 && FF().av_bsf_send_packet(m_annexb, in) >= 0) {
+            FF().av_packet_free(&in);
+            AVPacket* out = FF().av_packet_alloc();
+            while (out && FF().av_bsf_receive_packet(m_annexb, out) >= 0) {
                 m_videoFile.write(reinterpret_cast<const char*>(out->data), out->size);
-                ff().av_packet_unref(out);
+                FF().av_packet_unref(out);
             }
-            ff().av_packet_free(&out);
+            FF().av_packet_free(&out);
             return;
         }
-        ff().av_packet_free(&in);
+        FF().av_packet_free(&in);
     }
     m_videoFile.write(reinterpret_cast<const char*>(packet->data), packet->size);
 }

@@ -95,7 +95,7 @@ QPoint TripwireEditor::clampToEditing(QPoint p) const
     return QPoint(std::clamp(p.x(), 0, std::max(w, 0)), std::clamp(p.y(), 0, std::max(h, 0)));
 }
 
-void TripwireEditor::perpendicular(QPoint& start, QPoint& end)
+void TripwireEditor::Perpendicular(QPoint& start, QPoint& end)
 {
     const QPoint m((start.x() + end.x()) / 2, (start.y() + end.y()) / 2);
     const QPoint d = start - m;
@@ -164,7 +164,7 @@ void TripwireEditor::paint(QPainter& painter) const
     painter.setPen(LinePen(overlaydraw::LineColor(), 2));
     painter.drawLine(s, e);
     QPoint p1 = s, p2 = e;
-    perpendicular(p1, p2);
+    Perpendicular(p1, p2);
     const QPoint k((p1.x() + p2.x()) / 2, (p1.y() + p2.y()) / 2);
     const QPoint f((p2.x() + k.x()) / 2, (p2.y() + k.y()) / 2);
     const QPoint g((k.x() + p1.x()) / 2, (k.y() + p1.y()) / 2);

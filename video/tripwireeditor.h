@@ -46,7 +46,7 @@ public:
     QPoint clampToEditing(QPoint p) const;
     // Replaces the two points by the ends of the perpendicular through their
     // midpoint (as the side labels are placed).
-    static void perpendicular(QPoint& start, QPoint& end);
+    static void Perpendicular(QPoint& start, QPoint& end);
     // A point against the current line: a vertical line gives 3 left of it,
     // else 1; a horizontal line 4 below it, else 2; a sloped line by the sign
     // of the cross product (1 or 3).

@@ -54,7 +54,7 @@ AVPixelFormat VideoDecoder::GetQsvFormat(AVCodecContext* ctx, const AVPixelForma
         if (!self || !self->m_hwDevice) {
             return AV_PIX_FMT_NONE;
         }
-        AVBufferRef* pool = ff().av_hwframe_ctx_alloc(self->m_hwDevice);
+        AVBufferRef* pool = FF().av_hwframe_ctx_alloc(self->m_hwDevice);
         if (!pool) {
             return AV_PIX_FMT_NONE;
         }
@@ -67,11 +67,11 @@ AVPixelFormat VideoDecoder::GetQsvFormat(AVCodecContext* ctx, const AVPixelForma
         // The QSV frame type (MFX_MEMTYPE_VIDEO_MEMORY_DECODER_TARGET) is set
         // through the device-specific context, which needs libmfx headers;
         // FFmpeg's default for a decoder pool is the same type.
-        if (ff().av_hwframe_ctx_init(pool) < 0) {
-            ff().av_buffer_unref(&pool);
+        if (FF().av_hwframe_ctx_init(pool) < 0) {
+            FF().av_buffer_unref(&pool);
             return AV_PIX_FMT_NONE;
         }
-        ff().av_buffer_unref(&ctx->hw_frames_ctx);
+        FF().av_buffer_unref(&ctx->hw_frames_ctx);
         ctx->hw_frames_ctx = pool;
         return AV_PIX_FMT_QSV;
     }
@@ -83,7 +83,7 @@ int VideoDecoder::open(const AVStream* stream, const QString& hardware, const QS
 {
     release();
     *softwareFallback = false;
-    m_decoder = ff().avcodec_find_decoder(stream->codecpar->codec_id);
+    m_decoder = FF().avcodec_find_decoder(stream->codecpar->codec_id);
     bool hwOk = false;
     if (hardware != QLatin1String("none")) {
         hwOk = hardware == QLatin1String("qsv") ? initDeviceQsv(stream, log)
@@ -92,15 +92,15 @@ int VideoDecoder::open(const AVStream* stream, const QString& hardware, const QS
             m_codec->pkt_timebase = stream->time_base;
             m_codec->flags |= AV_CODEC_FLAG_LOW_DELAY | AV_CODEC_FLAG_GLOBAL_HEADER;
             m_codec->flags2 |= AV_CODEC_FLAG2_FAST;
-            const int r = ff().avcodec_open2(m_codec, m_decoder, nullptr);
+            const int r = FF().avcodec_open2(m_codec, m_decoder, nullptr);
             if (r < 0) {
                 log(QStringLiteral("open video codec error %1").arg(FFmpegThreadErrorText(r)));
                 hwOk = false;
             }
         }
         if (!hwOk) {
-            ff().avcodec_free_context(&m_codec);
-            ff().av_buffer_unref(&m_hwDevice);
+            FF().avcodec_free_context(&m_codec);
+            FF().av_buffer_unref(&m_hwDevice);
             m_hwPixFmt = AV_PIX_FMT_NONE;
             log(QStringLiteral("hardware decoding unavailable, decoding in software"));
             *softwareFallback = true;
@@ -115,17 +115,17 @@ int VideoDecoder::open(const AVStream* stream, const QString& hardware, const QS
 
 int VideoDecoder::openSoftware(const AVCodecParameters* par, AVRational timeBase, const Log& log)
 {
-    m_decoder = ff().avcodec_find_decoder(par->codec_id);
+    m_decoder = FF().avcodec_find_decoder(par->codec_id);
     if (!m_decoder) {
         log(QStringLiteral("video decoder not found"));
         return AVERROR_DECODER_NOT_FOUND;
     }
-    m_codec = ff().avcodec_alloc_context3(m_decoder);
+    m_codec = FF().avcodec_alloc_context3(m_decoder);
     if (!m_codec) {
         log(QStringLiteral("avcodec_alloc_context3 error"));
         return AVERROR(ENOMEM);
     }
-    int r = ff().avcodec_parameters_to_context(m_codec, par);
+    int r = FF().avcodec_parameters_to_context(m_codec, par);
     if (r < 0) {
         log(QStringLiteral("avcodec_parameters_to_context error"));
         return r;
@@ -140,7 +140,7 @@ int VideoDecoder::openSoftware(const AVCodecParameters* par, AVRational timeBase
     // automatic count (one per core) only adds idle threads: 25 windows
     // would start 200 of them. Larger pictures keep the automatic count.
     m_codec->thread_count = qint64(par->width) * par->height > 1920 * 1088 ? 0 : 1;
-    r = ff().avcodec_open2(m_codec, m_decoder, nullptr);
+    r = FF().avcodec_open2(m_codec, m_decoder, nullptr);
     if (r < 0) {
         log(QStringLiteral("open video codec error %1").arg(FFmpegThreadErrorText(r)));
         return r;
@@ -151,10 +151,10 @@ int VideoDecoder::openSoftware(const AVCodecParameters* par, AVRational timeBase
 bool VideoDecoder::allocFrames()
 {
     if (!m_hwFrame) {
-        m_hwFrame = ff().av_frame_alloc();
+        m_hwFrame = FF().av_frame_alloc();
     }
     if (!m_swFrame) {
-        m_swFrame = ff().av_frame_alloc();
+        m_swFrame = FF().av_frame_alloc();
     }
     return m_hwFrame && m_swFrame;
 }
@@ -166,17 +166,17 @@ QString VideoDecoder::decoderName() const
 
 bool VideoDecoder::initDeviceQsv(const AVStream* stream, const Log& log)
 {
-    int r = ff().av_hwdevice_ctx_create(&m_hwDevice, AV_HWDEVICE_TYPE_QSV, "auto", nullptr, 0);
+    int r = FF().av_hwdevice_ctx_create(&m_hwDevice, AV_HWDEVICE_TYPE_QSV, "auto", nullptr, 0);
     if (r < 0) {
         log(QStringLiteral("open the m_strHardware device error %1").arg(FFmpegThreadErrorText(r)));
         return false;
     }
-    m_decoder = ff().avcodec_find_decoder_by_name("h264_qsv");
+    m_decoder = FF().avcodec_find_decoder_by_name("h264_qsv");
     if (!m_decoder) {
         log(QStringLiteral("video decoder not found"));
         return false;
     }
-    m_codec = ff().avcodec_alloc_context3(m_decoder);
+    m_codec = FF().avcodec_alloc_context3(m_decoder);
     if (!m_codec) {
         log(QStringLiteral("avcodec_alloc_context3 error"));
         return false;
@@ -185,7 +185,7 @@ bool VideoDecoder::initDeviceQsv(const AVStream* stream, const Log& log)
     m_codec->codec_id = AV_CODEC_ID_H264;
     if (par->extradata_size > 0) {
         m_codec->extradata =
-            static_cast<uint8_t*>(ff().av_mallocz(size_t(par->extradata_size) + AV_INPUT_BUFFER_PADDING_SIZE));
+            static_cast<uint8_t*>(FF().av_mallocz(size_t(par->extradata_size) + AV_INPUT_BUFFER_PADDING_SIZE));
         if (!m_codec->extradata) {
             return false;
         }
@@ -213,7 +213,7 @@ bool VideoDecoder::initDeviceOther(const AVStream* stream, const QString& hardwa
         }
         device = node.toUtf8();
     }
-    const AVHWDeviceType type = ff().av_hwdevice_find_type_by_name(name.toUtf8().constData());
+    const AVHWDeviceType type = FF().av_hwdevice_find_type_by_name(name.toUtf8().constData());
     AVPixelFormat format = AV_PIX_FMT_NONE;
     for (const HwType& t : kHwTypes) {
         if (type != AV_HWDEVICE_TYPE_NONE && name == QLatin1String(t.name)) {
@@ -225,25 +225,25 @@ bool VideoDecoder::initDeviceOther(const AVStream* stream, const QString& hardwa
         log(QStringLiteral("cannot support m_strHardware"));
         return false;
     }
-    m_codec = ff().avcodec_alloc_context3(m_decoder);
+    m_codec = FF().avcodec_alloc_context3(m_decoder);
     if (!m_codec) {
         log(QStringLiteral("avcodec_alloc_context3 error"));
         return false;
     }
-    if (ff().avcodec_parameters_to_context(m_codec, stream->codecpar) < 0) {
+    if (FF().avcodec_parameters_to_context(m_codec, stream->codecpar) < 0) {
         log(QStringLiteral("avcodec_parameters_to_context error"));
         return false;
     }
     m_codec->opaque = this;
     m_codec->get_format = GetHwFormat;
     AVBufferRef* ref = nullptr;
-    const int r = ff().av_hwdevice_ctx_create(&ref, type, device.isEmpty() ? nullptr : device.constData(), nullptr, 0);
+    const int r = FF().av_hwdevice_ctx_create(&ref, type, device.isEmpty() ? nullptr : device.constData(), nullptr, 0);
     if (r < 0) {
         log(QStringLiteral("open the m_strHardware device error %1").arg(FFmpegThreadErrorText(r)));
         return false;
     }
-    m_codec->hw_device_ctx = ff().av_buffer_ref(ref);
-    ff().av_buffer_unref(&ref);
+    m_codec->hw_device_ctx = FF().av_buffer_ref(ref);
+    FF().av_buffer_unref(&ref);
     return m_codec->hw_device_ctx != nullptr;
 }
 
@@ -261,19 +261,19 @@ bool VideoDecoder::decode(AVPacket* packet, int* result, const Log& log)
     }
 
     if (!m_hwActive) {
-        const int sent = ff().avcodec_send_packet(m_codec, packet);
+        const int sent = FF().avcodec_send_packet(m_codec, packet);
         if (sent < 0) {
             return false;
         }
         bool got = false;
         int r = 0;
         for (;;) {
-            r = ff().avcodec_receive_frame(m_codec, m_hwFrame);
+            r = FF().avcodec_receive_frame(m_codec, m_hwFrame);
             if (r < 0) {
                 break;
             }
-            ff().av_frame_unref(m_swFrame);
-            ff().av_frame_move_ref(m_swFrame, m_hwFrame);
+            FF().av_frame_unref(m_swFrame);
+            FF().av_frame_move_ref(m_swFrame, m_hwFrame);
             got = true;
         }
         if (got) {
@@ -283,7 +283,7 @@ bool VideoDecoder::decode(AVPacket* packet, int* result, const Log& log)
         return true;
     }
 
-    int sent = ff().avcodec_send_packet(m_codec, packet);
+    int sent = FF().avcodec_send_packet(m_codec, packet);
     if (sent < 0) {
         log(QStringLiteral("Error during decoding"));
         *result = sent;
@@ -291,11 +291,11 @@ bool VideoDecoder::decode(AVPacket* packet, int* result, const Log& log)
     }
     int step = 0;
     for (;;) {
-        const int r = ff().avcodec_receive_frame(m_codec, m_hwFrame);
+        const int r = FF().avcodec_receive_frame(m_codec, m_hwFrame);
         if (r >= 0 && m_hwFrame->data[0] && m_hwFrame->data[1] && m_hwFrame->data[2] &&
             m_hwFrame->format != m_hwPixFmt) {
             // Planar pictures in system memory instead of surfaces.
-            ff().av_frame_unref(m_hwFrame);
+            FF().av_frame_unref(m_hwFrame);
             step = -1;
             break;
         }
@@ -308,12 +308,12 @@ bool VideoDecoder::decode(AVPacket* packet, int* result, const Log& log)
             step = 1;
             break;
         }
-        ff().av_frame_unref(m_swFrame);
-        const int t = ff().av_hwframe_transfer_data(m_swFrame, m_hwFrame, 0);
-        ff().av_frame_unref(m_hwFrame);
+        FF().av_frame_unref(m_swFrame);
+        const int t = FF().av_hwframe_transfer_data(m_swFrame, m_hwFrame, 0);
+        FF().av_frame_unref(m_hwFrame);
         if (t < 0) {
             log(QStringLiteral("Error transferring the data to system memory"));
-            ff().av_frame_unref(m_swFrame);
+            FF().av_frame_unref(m_swFrame);
             m_swFrameValid = false;
             step = t;
             break;
@@ -327,24 +327,24 @@ bool VideoDecoder::decode(AVPacket* packet, int* result, const Log& log)
 void VideoDecoder::flush()
 {
     if (m_codec) {
-        ff().avcodec_flush_buffers(m_codec);
+        FF().avcodec_flush_buffers(m_codec);
     }
     if (m_hwFrame) {
-        ff().av_frame_unref(m_hwFrame);
+        FF().av_frame_unref(m_hwFrame);
     }
     if (m_swFrame) {
-        ff().av_frame_unref(m_swFrame);
+        FF().av_frame_unref(m_swFrame);
     }
     m_swFrameValid = false;
 }
 
 void VideoDecoder::release()
 {
-    ff().av_frame_free(&m_hwFrame);
-    ff().av_frame_free(&m_swFrame);
-    ff().avcodec_free_context(&m_codec);
+    FF().av_frame_free(&m_hwFrame);
+    FF().av_frame_free(&m_swFrame);
+    FF().avcodec_free_context(&m_codec);
     m_buffers.release();
-    ff().av_buffer_unref(&m_hwDevice);
+    FF().av_buffer_unref(&m_hwDevice);
     m_hwPixFmt = AV_PIX_FMT_NONE;
     m_hwActive = false;
     m_swFrameValid = false;

@@ -28,7 +28,7 @@ namespace {
 bool Rc4(const unsigned char* in, int len, unsigned char* out)
 {
     const std::string key = ParamSettings::FieldKey();
-    return Encrypt::rc4Raw(in, len, out, reinterpret_cast<const unsigned char*>(key.data()),
+    return Encrypt::Rc4Raw(in, len, out, reinterpret_cast<const unsigned char*>(key.data()),
                            static_cast<int>(key.size()));
 }
 

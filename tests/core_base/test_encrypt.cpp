@@ -237,14 +237,14 @@ TEST(EncryptRC4, InputIsCutAt256Bytes)
 TEST(EncryptRC4, RawMatchesCHtRC4IncludingLongKeys)
 {
     // Whatever does the work (OpenSSL or CHtRC4), the output is RC4's.
-    RecordProperty("openssl_rc4", Encrypt::opensslRc4Available() ? "yes" : "no");
+    RecordProperty("openssl_rc4", Encrypt::OpensslRc4Available() ? "yes" : "no");
     std::string key(300, '\0');
     for (std::size_t k = 0; k < key.size(); ++k)
         key[k] = static_cast<char>(1 + k % 250);
     const std::string plain(1000, 'z');
     for (std::size_t keyLen : {std::size_t{1}, std::size_t{5}, std::size_t{16}, std::size_t{256}, std::size_t{300}}) {
         std::vector<unsigned char> viaRaw(plain.size());
-        ASSERT_TRUE(Encrypt::rc4Raw(reinterpret_cast<const unsigned char*>(plain.data()),
+        ASSERT_TRUE(Encrypt::Rc4Raw(reinterpret_cast<const unsigned char*>(plain.data()),
                                     static_cast<int>(plain.size()), viaRaw.data(),
                                     reinterpret_cast<const unsigned char*>(key.data()),
                                     static_cast<int>(keyLen)));
@@ -255,7 +255,7 @@ TEST(EncryptRC4, RawMatchesCHtRC4IncludingLongKeys)
         EXPECT_EQ(viaRaw, viaOwn) << "key length " << keyLen;
     }
     unsigned char b = 0;
-    EXPECT_FALSE(Encrypt::rc4Raw(&b, 1, &b, &b, 0));
+    EXPECT_FALSE(Encrypt::Rc4Raw(&b, 1, &b, &b, 0));
 }
 
 TEST(EncryptMD5, KnownAnswers)

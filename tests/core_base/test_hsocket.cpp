@@ -1106,10 +1106,10 @@ TEST(HSocketDeferredConnectTest, FirstSendCompletesOrReportsTheConnection)
     to.setIP("127.0.0.1");
     to.setPORT(listener.port());
     hSocket s(1, 1);
-    ASSERT_TRUE(s.openNonBlocking());
+    ASSERT_TRUE(s.OpenNonBlocking());
     EXPECT_NE(::fcntl(s.getSocket(), F_GETFL) & O_NONBLOCK, 0);
     EXPECT_EQ(intOption(s.getSocket(), IPPROTO_TCP, TCP_NODELAY), 0);
-    EXPECT_GE(s.connectStart(to), 0);
+    EXPECT_GE(s.ConnectStart(to), 0);
     EXPECT_EQ(s.send("ping", 4, 2000), 4);
     const int peer = listener.acceptOne();
     ASSERT_GE(peer, 0);
@@ -1124,12 +1124,12 @@ TEST(HSocketDeferredConnectTest, FirstSendCompletesOrReportsTheConnection)
     closed.setIP("127.0.0.1");
     closed.setPORT(closedPort());
     hSocket refused(1, 1);
-    ASSERT_TRUE(refused.openNonBlocking());
+    ASSERT_TRUE(refused.OpenNonBlocking());
     const auto start = Clock::now();
-    if (refused.connectStart(closed) >= 0)
+    if (refused.ConnectStart(closed) >= 0)
         EXPECT_EQ(refused.send("x", 1, 2000), -1);
     EXPECT_LT(msSince(start), 1000);
     NetAddr name;
     name.setIP("localhost");
-    EXPECT_EQ(refused.connectStart(name), -1);
+    EXPECT_EQ(refused.ConnectStart(name), -1);
 }

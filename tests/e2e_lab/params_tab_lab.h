@@ -64,10 +64,10 @@ struct ParamsTab
     }
 
     // The tree's item of camera index (null when it has none).
-    static QTreeWidgetItem* Item(int index) { return Tab()->deviceItem(ProgramLab::Mac(index)); }
+    static QTreeWidgetItem* Item(int index) { return Tab()->DeviceItem(ProgramLab::Mac(index)); }
 
     // The number of camera items below the tree's root.
-    static int ItemCount() { return Tab()->rootItem()->childCount(); }
+    static int ItemCount() { return Tab()->RootItem()->childCount(); }
 
     // Whether the tree item shows the logged-in icon.
     static bool ItemOnline(int index)
@@ -75,13 +75,13 @@ struct ParamsTab
         QTreeWidgetItem* item = Item(index);
         if (!item)
             return false;
-        return item->icon(0).pixmap(16, 16).toImage() == FormTabParam::deviceIcon(true).pixmap(16, 16).toImage();
+        return item->icon(0).pixmap(16, 16).toImage() == FormTabParam::DeviceIcon(true).pixmap(16, 16).toImage();
     }
 
     // A mouse click on camera index in the device tree.
     static bool ClickCamera(int index)
     {
-        QTreeWidget* tree = Tab()->deviceTree();
+        QTreeWidget* tree = Tab()->DeviceTree();
         QTreeWidgetItem* item = Item(index);
         if (!item) {
             ADD_FAILURE() << "camera " << index << " has no tree item";
@@ -91,7 +91,7 @@ struct ParamsTab
         QCoreApplication::processEvents();
         const QRect rect = tree->visualItemRect(item);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-        if (Tab()->currentMac() != ProgramLab::Mac(index)) {
+        if (Tab()->CurrentMac() != ProgramLab::Mac(index)) {
             ADD_FAILURE() << "the click on camera " << index << " did not select it";
             return false;
         }
@@ -112,7 +112,7 @@ struct ParamsTab
     static QStringList PageTitles(params::Group group)
     {
         QStringList titles;
-        QTabWidget* tabs = Tab()->pageTabs(group);
+        QTabWidget* tabs = Tab()->PageTabs(group);
         for (int i = 0; i < tabs->count(); ++i)
             titles << tabs->tabText(i);
         return titles;
@@ -122,13 +122,13 @@ struct ParamsTab
     // the page (null with a failure when either is missing).
     static ParamForm* OpenPage(const QString& group, const QString& page)
     {
-        QTabWidget* groups = Tab()->groupTabs();
+        QTabWidget* groups = Tab()->GroupTabs();
         const int g = TabIndex(groups, group);
         if (!ClickTab(groups, g)) {
             ADD_FAILURE() << "no group tab " << group.toStdString();
             return nullptr;
         }
-        QTabWidget* pages = g >= 0 ? Tab()->pageTabs(params::Group(g)) : nullptr;
+        QTabWidget* pages = g >= 0 ? Tab()->PageTabs(params::Group(g)) : nullptr;
         const int p = pages ? TabIndex(pages, page) : -1;
         if (!ClickTab(pages, p)) {
             ADD_FAILURE() << "no page " << page.toStdString() << " in " << group.toStdString();

@@ -107,8 +107,8 @@ QStringList PopupRows()
     FormPopConfigure* popup = ProgramLab::Main()->configureStatusPopup();
     if (!popup)
         return rows;
-    for (int r = 0; r < popup->model()->rowCount(); ++r)
-        rows << popup->model()->item(r, 1)->text() + QLatin1Char('|') + popup->model()->item(r, 2)->text();
+    for (int r = 0; r < popup->Model()->rowCount(); ++r)
+        rows << popup->Model()->item(r, 1)->text() + QLatin1Char('|') + popup->Model()->item(r, 2)->text();
     return rows;
 }
 
@@ -182,10 +182,10 @@ TEST_F(ParamsTabLab, TreeFollowsDiscoveryLoginAndRefresh)
     constexpr int kOldItem = Qt::UserRole + 100;
     for (int i = 0; i < kCameras; ++i)
         ParamsTab::Item(i)->setData(0, kOldItem, true);
-    Click(tab->refreshButton());
-    EXPECT_FALSE(tab->refreshButton()->isEnabled());
+    Click(tab->RefreshButton());
+    EXPECT_FALSE(tab->RefreshButton()->isEnabled());
     const bool refilled = WaitFor([&] {
-        if (!tab->refreshButton()->isEnabled() || ParamsTab::ItemCount() != kCameras || !AllOpen())
+        if (!tab->RefreshButton()->isEnabled() || ParamsTab::ItemCount() != kCameras || !AllOpen())
             return false;
         for (int i = 0; i < kCameras; ++i) {
             QTreeWidgetItem* item = ParamsTab::Item(i);
@@ -195,7 +195,7 @@ TEST_F(ParamsTabLab, TreeFollowsDiscoveryLoginAndRefresh)
         return true;
     }, 30000);
     EXPECT_TRUE(refilled) << ParamsTab::ItemCount() << " items, refresh "
-                          << (tab->refreshButton()->isEnabled() ? "enabled" : "disabled") << ", all open "
+                          << (tab->RefreshButton()->isEnabled() ? "enabled" : "disabled") << ", all open "
                           << AllOpen();
     for (int i = 0; i < kCameras; ++i)
         EXPECT_EQ(ParamsTab::Item(i) ? ParamsTab::Item(i)->text(0) : QString(), CameraIp(i));
@@ -204,12 +204,12 @@ TEST_F(ParamsTabLab, TreeFollowsDiscoveryLoginAndRefresh)
     // tree's first camera, checks it alone and its form reads it.
     QTabWidget* main = Main()->tabWidget();
     ASSERT_TRUE(ParamsTab::ClickTab(main, main->indexOf(SearchTab())));
-    const QString first = tab->rootItem()->child(0)->data(0, Qt::UserRole).toString();
+    const QString first = tab->RootItem()->child(0)->data(0, Qt::UserRole).toString();
     const int firstIndex = IndexOf(first);
     const double since = Now();
     ASSERT_TRUE(ParamsTab::Show());
-    EXPECT_EQ(tab->currentMac(), first);
-    EXPECT_EQ(tab->deviceTree()->currentItem(), tab->rootItem()->child(0));
+    EXPECT_EQ(tab->CurrentMac(), first);
+    EXPECT_EQ(tab->DeviceTree()->currentItem(), tab->RootItem()->child(0));
     EXPECT_EQ(theApp.GetCheckedCount(), 1);
     EXPECT_TRUE(Object(firstIndex) && Object(firstIndex)->IsChecked());
     ParamForm* info = tab->form(Page::DeviceInfo);
@@ -274,7 +274,7 @@ TEST_F(ParamsTabLab, GatesFollowEachCamera)
         ASSERT_TRUE(ParamsTab::ClickCamera(c.camera));
         for (const auto& page : c.shown) {
             ParamForm* form = tab->form(page.first);
-            const bool shown = tab->pageTabs(params::RowOf(page.first).group)->indexOf(form) >= 0;
+            const bool shown = tab->PageTabs(params::RowOf(page.first).group)->indexOf(form) >= 0;
             EXPECT_EQ(shown, page.second) << "page " << params::RowOf(page.first).title << " of camera "
                                           << c.camera;
         }
@@ -295,11 +295,11 @@ TEST_F(ParamsTabLab, GatesFollowEachCamera)
     ASSERT_TRUE(ParamsTab::ClickCamera(1));
     ASSERT_NE(ParamsTab::OpenPage("Time and Network", "Date and Time"), nullptr);
     ASSERT_TRUE(ParamsTab::ClickCamera(0));
-    EXPECT_EQ(tab->groupTabs()->currentIndex(), int(Group::Maintenance));
-    EXPECT_EQ(tab->pageTabs(Group::Maintenance)->currentWidget(), tab->form(Page::Reboot));
+    EXPECT_EQ(tab->GroupTabs()->currentIndex(), int(Group::Maintenance));
+    EXPECT_EQ(tab->PageTabs(Group::Maintenance)->currentWidget(), tab->form(Page::Reboot));
     ASSERT_TRUE(ParamsTab::ClickCamera(1));
-    EXPECT_EQ(tab->groupTabs()->currentIndex(), int(Group::TimeNetwork));
-    EXPECT_EQ(tab->pageTabs(Group::TimeNetwork)->currentWidget(), tab->form(Page::Date));
+    EXPECT_EQ(tab->GroupTabs()->currentIndex(), int(Group::TimeNetwork));
+    EXPECT_EQ(tab->PageTabs(Group::TimeNetwork)->currentWidget(), tab->form(Page::Date));
     EXPECT_TRUE(ParamsTab::WaitRead(tab->form(Page::Date)));
     ASSERT_TRUE(ParamsTab::ClickCamera(0));
 

@@ -76,9 +76,9 @@ F* Open(const char* group, std::initializer_list<const char*> titles)
     if (!ParamsTab::ClickCamera(kCam))
         return nullptr;
     for (const char* title : titles) {
-        QTabWidget* groups = ParamsTab::Tab()->groupTabs();
+        QTabWidget* groups = ParamsTab::Tab()->GroupTabs();
         const int g = ParamsTab::TabIndex(groups, group);
-        QTabWidget* pages = g >= 0 ? ParamsTab::Tab()->pageTabs(params::Group(g)) : nullptr;
+        QTabWidget* pages = g >= 0 ? ParamsTab::Tab()->PageTabs(params::Group(g)) : nullptr;
         if (!pages || ParamsTab::TabIndex(pages, title) < 0)
             continue;
         auto* form = qobject_cast<F*>(ParamsTab::OpenPage(group, title));
@@ -156,10 +156,10 @@ TEST_F(StorageFormsLab, WifiScanRefusedFirstThenTakenAndSaved)
     FormParamWifiScan* popup = OpenScan(form);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(Requests(kCam, "get=wifi_scan", since).size(), 3u);
-    QStandardItemModel* model = popup->model();
+    QStandardItemModel* model = popup->Model();
     ASSERT_EQ(model->rowCount(), 4);
     auto ssid = [popup](int row) {
-        auto* edit = qobject_cast<QLineEdit*>(popup->table()->indexWidget(popup->model()->index(row, 1)));
+        auto* edit = qobject_cast<QLineEdit*>(popup->Table()->indexWidget(popup->Model()->index(row, 1)));
         return edit ? edit->text() : QString();
     };
     EXPECT_EQ(ssid(0), "LabNet");           // the strongest
@@ -247,8 +247,8 @@ TEST_F(StorageFormsLab, AccessPointClientsAndChannel)
     FormParamWifiApConnect* popup = form->ClientsPopup();
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(WaitFor([popup] { return !popup->IsBusy(); }, 20000));
-    ASSERT_EQ(popup->model()->rowCount(), 1);
-    auto* address = qobject_cast<QLineEdit*>(popup->table()->indexWidget(popup->model()->index(0, 0)));
+    ASSERT_EQ(popup->Model()->rowCount(), 1);
+    auto* address = qobject_cast<QLineEdit*>(popup->Table()->indexWidget(popup->Model()->index(0, 0)));
     ASSERT_NE(address, nullptr);
     EXPECT_EQ(address->text(), "192.168.10.100");
     popup->CloseHost();

@@ -43,7 +43,7 @@ public:
         add(m_mac, "limit?");
         return 0;
     }
-    void writeUpgradeFailure(const QString& ip, const QString& mac, ZVK_RESULT result) override
+    void WriteUpgradeFailure(const QString& ip, const QString& mac, ZVK_RESULT result) override
     {
         add(mac, "failure " + ip.toStdString() + " " + std::to_string(int(result)));
     }

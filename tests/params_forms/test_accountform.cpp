@@ -64,7 +64,7 @@ struct AccountFixture : FormsFixture
     {
         auto* table = Find<QTableView>(form, "tableView");
         auto* button =
-            qobject_cast<QAbstractButton*>(table->indexWidget(form.model()->index(row, column)));
+            qobject_cast<QAbstractButton*>(table->indexWidget(form.Model()->index(row, column)));
         ASSERT_NE(button, nullptr);
         button->click();
         settle();
@@ -117,11 +117,11 @@ TEST(AccountForm, ListAndAwkwardNames)
 {
     const char* awkward = "o'p<e>&\"r";
     AccountFixture f(Users({{0, "admin", 0}, {2, "\xe7\xae\xa1\xe7\x90\x86", 2}, {5, awkward, 1}}));
-    ASSERT_EQ(f.form.model()->rowCount(), 3);
+    ASSERT_EQ(f.form.Model()->rowCount(), 3);
     auto* table = Find<QTableView>(f.form, "tableView");
-    EXPECT_EQ(qobject_cast<QAbstractButton*>(table->indexWidget(f.form.model()->index(0, 2))),
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(table->indexWidget(f.form.Model()->index(0, 2))),
               nullptr);
-    EXPECT_NE(qobject_cast<QAbstractButton*>(table->indexWidget(f.form.model()->index(1, 2))),
+    EXPECT_NE(qobject_cast<QAbstractButton*>(table->indexWidget(f.form.Model()->index(1, 2))),
               nullptr);
 
     f.clickRow(2, 3);   // modify the third row
@@ -155,7 +155,7 @@ TEST(AccountForm, ListAndAwkwardNames)
               "username='o&apos;p&lt;e&gt;&amp;&quot;r' /></root>");
     EXPECT_EQ(commands[1].input, "\xe7\xae\xa1\xe7\x90\x86");
     // The rows leave with the reload only (the fake camera still has them).
-    EXPECT_EQ(f.form.model()->rowCount(), 3);
+    EXPECT_EQ(f.form.Model()->rowCount(), 3);
     EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
 }
 
@@ -312,10 +312,10 @@ TEST(AccountForm, RowsOfThePreviousCameraReachNoOther)
         });
         FormParamAccount form(nullptr, &f.app);
         f.show(form, 1);
-        ASSERT_EQ(form.model()->rowCount(), 3);
+        ASSERT_EQ(form.Model()->rowCount(), 3);
         auto* table = Find<QTableView>(form, "tableView");
         auto button = [&](int row, int column) {
-            return qobject_cast<QAbstractButton*>(table->indexWidget(form.model()->index(row, column)));
+            return qobject_cast<QAbstractButton*>(table->indexWidget(form.Model()->index(row, column)));
         };
         ASSERT_NE(button(1, 3), nullptr);
         button(1, 3)->click();   // the panel of "oper" on camera 1
@@ -339,7 +339,7 @@ TEST(AccountForm, RowsOfThePreviousCameraReachNoOther)
         FormsFixture::settle();
         f.sdk.clearLog();
         f.boxes.clear();
-        if (form.model()->rowCount() > 1 && button(1, 2)) {
+        if (form.Model()->rowCount() > 1 && button(1, 2)) {
             button(1, 2)->click();   // Delete of a row still shown
             FormsFixture::settle();
         }

@@ -247,13 +247,13 @@ TEST(CameraTextShown, AccountNames)
         FormParamAccount form(nullptr, &f.app);
         f.show(form, 1);
         auto* table = Find<QTableView>(form, "tableView");
-        ASSERT_EQ(form.model()->rowCount(), 2);
-        auto* cell = qobject_cast<QLineEdit*>(table->indexWidget(form.model()->index(1, 0)));
+        ASSERT_EQ(form.Model()->rowCount(), 2);
+        auto* cell = qobject_cast<QLineEdit*>(table->indexWidget(form.Model()->index(1, 0)));
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->text(), shown);
 
         auto* modify =
-            qobject_cast<QAbstractButton*>(table->indexWidget(form.model()->index(1, 3)));
+            qobject_cast<QAbstractButton*>(table->indexWidget(form.Model()->index(1, 3)));
         ASSERT_NE(modify, nullptr);
         modify->click();
         FormsFixture::settle();
@@ -446,7 +446,7 @@ struct ScanFixture : FormsFixture
 QString Cell(FormParamWifiScan* popup, int row, int column)
 {
     auto* edit = qobject_cast<QLineEdit*>(
-        popup->table()->indexWidget(popup->model()->index(row, column)));
+        popup->Table()->indexWidget(popup->Model()->index(row, column)));
     return edit ? edit->text() : QStringLiteral("<none>");
 }
 
@@ -468,9 +468,9 @@ TEST(CameraTextShown, ScannedNetworkNames)
         ScanFixture f(scan);
         FormParamWifiScan* popup = f.open();
         ASSERT_NE(popup, nullptr);
-        ASSERT_EQ(popup->model()->rowCount(), 1);
+        ASSERT_EQ(popup->Model()->rowCount(), 1);
         EXPECT_EQ(Cell(popup, 0, 1), shown);
-        popup->model()->item(0, 0)->setCheckState(Qt::Checked);
+        popup->Model()->item(0, 0)->setCheckState(Qt::Checked);
         Find<QPushButton>(*popup, "pushButton_sava")->click();
         EXPECT_TRUE(QTest::qWaitFor([&] { return f.form.ScanPopup() == nullptr; }, 20000));
         FormsFixture::settle();
@@ -559,7 +559,7 @@ TEST(LongLists, EveryScannedNetworkShown)
     ScanFixture f(scan);
     FormParamWifiScan* popup = f.open();
     ASSERT_NE(popup, nullptr);
-    QStandardItemModel* model = popup->model();
+    QStandardItemModel* model = popup->Model();
     ASSERT_EQ(model->rowCount(), ZVK_MAX_WIFI_SCAN);
     for (int row = 0; row < ZVK_MAX_WIFI_SCAN; ++row) {
         const int i = ZVK_MAX_WIFI_SCAN - 1 - row;
@@ -570,7 +570,7 @@ TEST(LongLists, EveryScannedNetworkShown)
         ASSERT_EQ(Cell(popup, row, 6), QString::number(-(ZVK_MAX_WIFI_SCAN - i)));
         ASSERT_EQ(Cell(popup, row, 5), "CCMP");
     }
-    EXPECT_FALSE(popup->table()->viewport()->isHidden());
+    EXPECT_FALSE(popup->Table()->viewport()->isHidden());
     model->item(3, 0)->setCheckState(Qt::Checked);
     model->item(100, 0)->setCheckState(Qt::Checked);
     int ticked = 0;

@@ -143,10 +143,10 @@ TEST(WifiApForm, ClientsPopupListsTheStations)
     EXPECT_EQ(popup->window()->windowTitle(), "WIFI Connections");
     EXPECT_FALSE(form.CountPoller()->IsRunning());
     auto cell = [popup](int row, int column) {
-        auto* edit = qobject_cast<QLineEdit*>(popup->table()->indexWidget(popup->model()->index(row, column)));
+        auto* edit = qobject_cast<QLineEdit*>(popup->Table()->indexWidget(popup->Model()->index(row, column)));
         return edit ? edit->text() : QString();
     };
-    EXPECT_EQ(popup->model()->rowCount(), 3);
+    EXPECT_EQ(popup->Model()->rowCount(), 3);
     EXPECT_EQ(cell(0, 0), "192.168.10.100");
     EXPECT_EQ(cell(0, 1), "00:1A:00:00:00:FE");
     EXPECT_EQ(cell(1, 0), "");
@@ -158,7 +158,7 @@ TEST(WifiApForm, ClientsPopupListsTheStations)
     Find<QPushButton>(*popup, "pushButton_refresh")->click();
     FormsFixture::settle();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->IsBusy(); }, 20000));
-    EXPECT_EQ(popup->model()->rowCount(), 1);
+    EXPECT_EQ(popup->Model()->rowCount(), 1);
     // A second "Details" while open opens nothing more.
     Click(form, "pushButton_search");
     EXPECT_EQ(form.ClientsPopup(), popup);
@@ -187,11 +187,11 @@ TEST(WifiApForm, ClientCellsRefusePasteAndDrop)
     FormParamWifiApConnect* popup = form.ClientsPopup();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->IsBusy(); }, 20000));
-    ASSERT_EQ(popup->model()->rowCount(), 1);
+    ASSERT_EQ(popup->Model()->rowCount(), 1);
     for (int column = 0; column < 2; ++column) {
         SCOPED_TRACE(column);
         ExpectCellRefusesPasteAndDrop(
-            qobject_cast<QLineEdit*>(popup->table()->indexWidget(popup->model()->index(0, column))));
+            qobject_cast<QLineEdit*>(popup->Table()->indexWidget(popup->Model()->index(0, column))));
     }
     popup->CloseHost();
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.ClientsPopup() == nullptr; }, 20000));

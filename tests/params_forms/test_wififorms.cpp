@@ -332,8 +332,8 @@ TEST(WifiScan, ANetworkFillsOnlyThePageOfItsCamera)
     ASSERT_NE(ssid, "Elsewhere");
     FormParamWifiScan* popup = OpenScan(form);
     ASSERT_NE(popup, nullptr);
-    ASSERT_EQ(popup->model()->rowCount(), 1);
-    popup->model()->item(0, 0)->setCheckState(Qt::Checked);
+    ASSERT_EQ(popup->Model()->rowCount(), 1);
+    popup->Model()->item(0, 0)->setCheckState(Qt::Checked);
     form.UpdateMac(MacOf(2));
     f.boxes.boxes.clear();
     Find<QPushButton>(*popup, "pushButton_sava")->click();
@@ -366,10 +366,10 @@ TEST(WifiScan, ListIsBoundedSortedAndPlain)
     EXPECT_EQ(popup->window()->windowTitle(), "WIFI Scan");
     EXPECT_TRUE(popup->window()->isModal());
     EXPECT_FALSE(form.OnlinePoller()->IsRunning());   // paused while the pop-up is open
-    QStandardItemModel* model = popup->model();
+    QStandardItemModel* model = popup->Model();
     ASSERT_EQ(model->rowCount(), ZVK_MAX_WIFI_SCAN);
     auto cell = [popup](int row, int column) {
-        auto* edit = qobject_cast<QLineEdit*>(popup->table()->indexWidget(popup->model()->index(row, column)));
+        auto* edit = qobject_cast<QLineEdit*>(popup->Table()->indexWidget(popup->Model()->index(row, column)));
         return edit ? edit->text() : QStringLiteral("<none>");
     };
     const QStringList order = {"<b>bold</b>", "second-40", "first-70", "weak"};
@@ -387,7 +387,7 @@ TEST(WifiScan, ListIsBoundedSortedAndPlain)
     // character as its visible escape.
     EXPECT_EQ(cell(5, 1), QString::fromUtf8("\xEF\xBF\xBD\xEF\xBF\xBD\\u0001name"));
     // Cells are plain line edits: no rich text, no typing.
-    auto* bold = qobject_cast<QLineEdit*>(popup->table()->indexWidget(model->index(0, 1)));
+    auto* bold = qobject_cast<QLineEdit*>(popup->Table()->indexWidget(model->index(0, 1)));
     ASSERT_NE(bold, nullptr);
     QTest::keyClicks(bold, "zz");
     EXPECT_EQ(bold->text(), "<b>bold</b>");
@@ -424,7 +424,7 @@ TEST(WifiScan, OkTakesTheTickedAccessPoint)
         SCOPED_TRACE(c.ssid.toStdString());
         FormParamWifiScan* popup = OpenScan(form);
         ASSERT_NE(popup, nullptr);
-        QStandardItemModel* model = popup->model();
+        QStandardItemModel* model = popup->Model();
         ASSERT_EQ(model->rowCount(), 3);
         model->item((c.tick + 1) % 3, 0)->setCheckState(Qt::Checked);
         model->item(c.tick, 0)->setCheckState(Qt::Checked);
@@ -448,7 +448,7 @@ TEST(WifiScan, OkTakesTheTickedAccessPoint)
     EXPECT_EQ(Sent(f.sdk.writes()[0]).authtype, 0);
     FormParamWifiScan* popup = OpenScan(form);
     ASSERT_NE(popup, nullptr);
-    popup->model()->item(0, 0)->setCheckState(Qt::Checked);   // "Strong"
+    popup->Model()->item(0, 0)->setCheckState(Qt::Checked);   // "Strong"
     Find<QPushButton>(*popup, "pushButton_sava")->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.ScanPopup() == nullptr; }, 20000));
     f.sdk.clearLog();
@@ -476,7 +476,7 @@ TEST(WifiScan, RefusedScanTriesThreeTimes)
     for (const auto& r : f.sdk.reads())
         scans += r.type == ZVK_CFG_WIFI_SCAN;
     EXPECT_EQ(scans, FormParamWifiScan::kTries);
-    EXPECT_EQ(popup->model()->rowCount(), 0);
+    EXPECT_EQ(popup->Model()->rowCount(), 0);
     EXPECT_EQ(Find<QLabel>(*popup, "label_tipMessage")->text(), "");
     EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
     popup->CloseHost();
@@ -559,12 +559,12 @@ TEST(WifiScan, RefreshDuringAScanIsIgnored)
         return n;
     };
     EXPECT_EQ(scans(), 1);
-    EXPECT_EQ(popup->model()->rowCount(), 1);
+    EXPECT_EQ(popup->Model()->rowCount(), 1);
     EXPECT_EQ(Find<QLabel>(*popup, "label_tipMessage")->text(), "");
     // Idle again: a new scan.
     Find<QPushButton>(*popup, "pushButton_refresh")->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return scans() == 2 && !popup->IsBusy(); }, 20000));
-    EXPECT_EQ(popup->model()->rowCount(), 1);
+    EXPECT_EQ(popup->Model()->rowCount(), 1);
     popup->CloseHost();
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.ScanPopup() == nullptr; }, 20000));
 }
@@ -596,11 +596,11 @@ TEST(WifiScan, CellsRefusePasteAndDrop)
     FormParamWifi& form = f.form;
     FormParamWifiScan* popup = OpenScan(form);
     ASSERT_NE(popup, nullptr);
-    ASSERT_EQ(popup->model()->rowCount(), 1);
+    ASSERT_EQ(popup->Model()->rowCount(), 1);
     for (int column = 1; column <= 6; ++column) {
         SCOPED_TRACE(column);
         ExpectCellRefusesPasteAndDrop(
-            qobject_cast<QLineEdit*>(popup->table()->indexWidget(popup->model()->index(0, column))));
+            qobject_cast<QLineEdit*>(popup->Table()->indexWidget(popup->Model()->index(0, column))));
     }
     popup->CloseHost();
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.ScanPopup() == nullptr; }, 20000));

@@ -122,7 +122,7 @@ TEST_F(FormsLab, AccountsAddDeleteAndRights)
 {
     FormParamAccount form(nullptr, s_app);
     Show(form, 1);
-    const int before = form.model()->rowCount();
+    const int before = form.Model()->rowCount();
     ASSERT_GE(before, 1);
     form.findChild<QPushButton*>("pushButton_add")->click();
     form.findChild<QLineEdit*>("lineEdit_account")->setText("labuser");
@@ -134,25 +134,25 @@ TEST_F(FormsLab, AccountsAddDeleteAndRights)
     const QStringList adds = Documents(1, "act=user_add", since);
     ASSERT_EQ(adds.size(), 1);
     EXPECT_TRUE(adds[0].contains("username='labuser'")) << adds[0].toStdString();
-    ASSERT_EQ(form.model()->rowCount(), before + 1);
+    ASSERT_EQ(form.Model()->rowCount(), before + 1);
     const int row = before;
-    EXPECT_EQ(form.model()->item(row, 0)->text(), "labuser");
+    EXPECT_EQ(form.Model()->item(row, 0)->text(), "labuser");
 
     // The Operator "labuser" may not delete.
     s_app->SetAuth("labuser", "Abc123!@#");
     auto* table = form.findChild<QTableView*>("tableView");
-    qobject_cast<QAbstractButton*>(table->indexWidget(form.model()->index(row, 2)))->click();
+    qobject_cast<QAbstractButton*>(table->indexWidget(form.Model()->index(row, 2)))->click();
     QTest::qWait(300);
     EXPECT_EQ(m_boxes.messages().join("|"), "Insufficient Permissions!");
     EXPECT_TRUE(Documents(1, "act=user_del", since).isEmpty());
 
     s_app->SetAuth("admin", "admin123");
-    qobject_cast<QAbstractButton*>(table->indexWidget(form.model()->index(row, 2)))->click();
+    qobject_cast<QAbstractButton*>(table->indexWidget(form.Model()->index(row, 2)))->click();
     QTest::qWait(300);
     const QStringList dels = Documents(1, "act=user_del", since);
     ASSERT_EQ(dels.size(), 1);
     EXPECT_TRUE(dels[0].contains("username='labuser'"));
-    EXPECT_EQ(form.model()->rowCount(), before);
+    EXPECT_EQ(form.Model()->rowCount(), before);
 }
 
 // Reboot and a reset by module: the commands the simulator receives.

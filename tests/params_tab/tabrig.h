@@ -174,12 +174,12 @@ struct TabRig
     // A click on the camera's tree item.
     void click(const QString& mac)
     {
-        QTreeWidgetItem* item = tab->deviceItem(mac);
+        QTreeWidgetItem* item = tab->DeviceItem(mac);
         ASSERT_NE(item, nullptr) << mac.toStdString();
-        emit tab->deviceTree()->itemClicked(item, 0);
+        emit tab->DeviceTree()->itemClicked(item, 0);
     }
 
-    QTabWidget* pages(params::Group g) const { return tab->pageTabs(g); }
+    QTabWidget* pages(params::Group g) const { return tab->PageTabs(g); }
 
     // The titles of a group's pages, joined by "|".
     QString titles(params::Group g) const
@@ -191,5 +191,5 @@ struct TabRig
         return out.join('|');
     }
 
-    _TABWIDGET_INFO_S positions(const QString& mac) { return tab->positions().Of(mac); }
+    _TABWIDGET_INFO_S positions(const QString& mac) { return tab->Positions().Of(mac); }
 };

@@ -101,7 +101,7 @@ QString Left(const char* page)
 int Requests(FormTabParam* tab, Page page)
 {
     auto* form = qobject_cast<FormParamPlaceholder*>(tab->form(page));
-    return form ? form->requestCount() : -1;
+    return form ? form->RequestCount() : -1;
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ TEST(ParamTab, GroupsAndPagesAsBuilt)
     // The program's own forms.
     TabRig rig{FormTabParam::FormMaker()};
     FormTabParam* tab = rig.tab.get();
-    QTabWidget* groups = tab->groupTabs();
+    QTabWidget* groups = tab->GroupTabs();
     ASSERT_EQ(groups->count(), 11);
     QStringList titles;
     for (int i = 0; i < groups->count(); ++i)
@@ -126,7 +126,7 @@ TEST(ParamTab, GroupsAndPagesAsBuilt)
         EXPECT_EQ(rig.titles(Group(g)), Listed(Group(g))) << params::kGroups[g].title;
     int pages = 0;
     for (int g = 0; g < params::kGroupCount; ++g) {
-        QTabWidget* w = tab->pageTabs(Group(g));
+        QTabWidget* w = tab->PageTabs(Group(g));
         EXPECT_EQ(w->objectName(), QLatin1String(params::kGroups[g].tabsName));
         EXPECT_TRUE(w->documentMode());
         EXPECT_EQ(w->currentIndex(), 0);
@@ -139,23 +139,23 @@ TEST(ParamTab, GroupsAndPagesAsBuilt)
         ParamForm* form = tab->form(row.page);
         ASSERT_NE(form, nullptr) << row.title;
         EXPECT_TRUE(tab->isAncestorOf(form));
-        EXPECT_EQ(tab->pageTabs(row.group)->tabText(tab->pageTabs(row.group)->indexOf(form)),
+        EXPECT_EQ(tab->PageTabs(row.group)->tabText(tab->PageTabs(row.group)->indexOf(form)),
                   QLatin1String(row.title));
         auto* placeholder = qobject_cast<FormParamPlaceholder*>(form);
         EXPECT_EQ(placeholder == nullptr, row.factory != nullptr) << row.title;
         if (!placeholder)
             continue;
-        EXPECT_EQ(placeholder->page(), row.page);
+        EXPECT_EQ(placeholder->Page(), row.page);
         EXPECT_EQ(placeholder->findChild<QLabel*>(QStringLiteral("label_title"))->text(), QLatin1String(row.title));
     }
     // The tree: the root alone, hidden header, the Refresh button.
-    EXPECT_EQ(tab->deviceTree()->topLevelItemCount(), 1);
-    EXPECT_EQ(tab->rootItem()->text(0), QStringLiteral("Device List"));
-    EXPECT_EQ(tab->rootItem()->data(0, Qt::UserRole).toString(), QStringLiteral("root"));
-    EXPECT_EQ(int(tab->rootItem()->flags()), 33);
-    EXPECT_TRUE(tab->deviceTree()->header()->isHidden());
-    EXPECT_EQ(tab->refreshButton()->text(), QStringLiteral("Refresh"));
-    EXPECT_TRUE(tab->currentMac().isEmpty());
+    EXPECT_EQ(tab->DeviceTree()->topLevelItemCount(), 1);
+    EXPECT_EQ(tab->RootItem()->text(0), QStringLiteral("Device List"));
+    EXPECT_EQ(tab->RootItem()->data(0, Qt::UserRole).toString(), QStringLiteral("root"));
+    EXPECT_EQ(int(tab->RootItem()->flags()), 33);
+    EXPECT_TRUE(tab->DeviceTree()->header()->isHidden());
+    EXPECT_EQ(tab->RefreshButton()->text(), QStringLiteral("Refresh"));
+    EXPECT_TRUE(tab->CurrentMac().isEmpty());
 }
 
 // A page's form is built when the page first shows, at its tab's place and
@@ -167,22 +167,22 @@ TEST(ParamTab, FormsAreBuiltWhenTheirPageFirstShows)
     FormTabParam* tab = rig.tab.get();
     // Only the page shown at first: Information.
     for (const params::PageRow& row : params::kPages)
-        EXPECT_EQ(tab->isBuilt(row.page), row.page == Page::DeviceInfo) << row.title;
+        EXPECT_EQ(tab->IsBuilt(row.page), row.page == Page::DeviceInfo) << row.title;
     const QString a = rig.add(1, FullProfile());
     rig.click(a);
-    EXPECT_FALSE(tab->isBuilt(Page::Sd));
-    QTabWidget* storage = tab->pageTabs(Group::Storage);
+    EXPECT_FALSE(tab->IsBuilt(Page::Sd));
+    QTabWidget* storage = tab->PageTabs(Group::Storage);
     QWidget* standIn = storage->widget(1);
-    tab->groupTabs()->setCurrentIndex(9);
-    EXPECT_TRUE(tab->isBuilt(Page::Sd));
-    EXPECT_FALSE(tab->isBuilt(Page::Ftp));
+    tab->GroupTabs()->setCurrentIndex(9);
+    EXPECT_TRUE(tab->IsBuilt(Page::Sd));
+    EXPECT_FALSE(tab->IsBuilt(Page::Ftp));
     EXPECT_EQ(storage->currentWidget(), tab->form(Page::Sd));
     EXPECT_EQ(Requests(tab, Page::Sd), 1);
     EXPECT_EQ(tab->form(Page::Sd)->Mac(), a);
     // Asked for, a form is built without reading, in its stand-in's place;
     // the page shown stays.
     ParamForm* ftp = tab->form(Page::Ftp);
-    EXPECT_TRUE(tab->isBuilt(Page::Ftp));
+    EXPECT_TRUE(tab->IsBuilt(Page::Ftp));
     EXPECT_EQ(storage->indexOf(ftp), 1);
     EXPECT_EQ(storage->indexOf(standIn), -1);
     EXPECT_EQ(storage->tabText(1), QStringLiteral("FTP"));
@@ -194,7 +194,7 @@ TEST(ParamTab, FormsAreBuiltWhenTheirPageFirstShows)
     EXPECT_EQ(ftp->parentWidget(), storage->currentWidget()->parentWidget());
     // Shown for the first time: built and read.
     storage->setCurrentIndex(2);
-    EXPECT_TRUE(tab->isBuilt(Page::Nas));
+    EXPECT_TRUE(tab->IsBuilt(Page::Nas));
     EXPECT_EQ(Requests(tab, Page::Nas), 1);
     EXPECT_EQ(rig.titles(Group::Storage), QStringLiteral("TF Card|FTP|NAS"));
 }
@@ -216,7 +216,7 @@ TEST(ParamTab, EveryBuiltFormIsHandedTheTabsPositions)
         return new FormParamPlaceholder(row.page, params::Title(row.title), parent);
     }};
     auto* nas = static_cast<PositionsForm*>(rig.tab->form(Page::Nas));
-    EXPECT_EQ(nas->handed, &rig.tab->positions());
+    EXPECT_EQ(nas->handed, &rig.tab->Positions());
 }
 
 // ---------------------------------------------------------------------------
@@ -228,21 +228,21 @@ TEST(ParamTabTree, FollowsDiscoveryAndLogin)
     FormTabParam* tab = rig.tab.get();
     const QString a = rig.add(1, FullProfile());
     const QString b = rig.add(2, FullProfile());
-    QTreeWidgetItem* root = tab->rootItem();
+    QTreeWidgetItem* root = tab->RootItem();
     ASSERT_EQ(root->childCount(), 2);
     EXPECT_EQ(root->child(0)->text(0), QStringLiteral("10.0.0.1"));
     EXPECT_EQ(root->child(1)->text(0), QStringLiteral("10.0.0.2"));
     EXPECT_EQ(root->child(0)->data(0, Qt::UserRole).toString(), a);
-    EXPECT_EQ(root->child(0)->icon(0).cacheKey(), FormTabParam::deviceIcon(true).cacheKey());
+    EXPECT_EQ(root->child(0)->icon(0).cacheKey(), FormTabParam::DeviceIcon(true).cacheKey());
     EXPECT_TRUE(root->isExpanded());
 
     // Logged out and in again: the icon follows.
     rig.app.OnNetStates(b, 1, 0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(root->child(1)->icon(0).cacheKey(), FormTabParam::deviceIcon(false).cacheKey());
+    EXPECT_EQ(root->child(1)->icon(0).cacheKey(), FormTabParam::DeviceIcon(false).cacheKey());
     rig.app.OnNetStates(b, 1, 1);
     QCoreApplication::processEvents();
-    EXPECT_EQ(root->child(1)->icon(0).cacheKey(), FormTabParam::deviceIcon(true).cacheKey());
+    EXPECT_EQ(root->child(1)->icon(0).cacheKey(), FormTabParam::DeviceIcon(true).cacheKey());
 
     // A second reply makes no second item; a new address changes the text.
     _ZVK_EVENT_DEVICE_INFO_EX r = FakeReply(1);
@@ -270,7 +270,7 @@ TEST(ParamTabTree, FollowsDiscoveryAndLogin)
     tab->OnNetEvent(MacOf(77), 1);
     tab->OnRemoveDevice(a);
     ASSERT_EQ(root->childCount(), 2);
-    EXPECT_EQ(root->child(0)->icon(0).cacheKey(), FormTabParam::deviceIcon(false).cacheKey());
+    EXPECT_EQ(root->child(0)->icon(0).cacheKey(), FormTabParam::DeviceIcon(false).cacheKey());
 }
 
 TEST(ParamTabTree, LoginBeforeTheFirstReplyMakesNoItem)
@@ -280,10 +280,10 @@ TEST(ParamTabTree, LoginBeforeTheFirstReplyMakesNoItem)
     // A second tab that has not heard of the camera yet.
     FormTabParam other(nullptr, &rig.app);
     other.OnNetEvent(a, 1);
-    EXPECT_EQ(other.rootItem()->childCount(), 0);
+    EXPECT_EQ(other.RootItem()->childCount(), 0);
     other.OnSearchResult(a);
-    ASSERT_EQ(other.rootItem()->childCount(), 1);
-    EXPECT_EQ(other.rootItem()->child(0)->icon(0).cacheKey(), FormTabParam::deviceIcon(false).cacheKey());
+    ASSERT_EQ(other.RootItem()->childCount(), 1);
+    EXPECT_EQ(other.RootItem()->child(0)->icon(0).cacheKey(), FormTabParam::DeviceIcon(false).cacheKey());
 }
 
 TEST(ParamTabTree, RefreshEmptiesTheTreeAndSearchesAgain)
@@ -296,27 +296,27 @@ TEST(ParamTabTree, RefreshEmptiesTheTreeAndSearchesAgain)
     const int stops = rig.sdk.searchStops.load();
     const int searches = rig.sdk.searches.load();
 
-    tab->refreshButton()->click();
+    tab->RefreshButton()->click();
     // Discovery stopped at once; the button waits for the clean-up.
     EXPECT_EQ(rig.sdk.searchStops.load(), stops + 1);
-    EXPECT_FALSE(tab->refreshButton()->isEnabled());
-    EXPECT_EQ(tab->rootItem()->childCount(), 2);
-    ASSERT_TRUE(WaitFor([&] { return tab->refreshButton()->isEnabled(); }, 2000));
-    EXPECT_EQ(tab->rootItem()->childCount(), 0);
+    EXPECT_FALSE(tab->RefreshButton()->isEnabled());
+    EXPECT_EQ(tab->RootItem()->childCount(), 2);
+    ASSERT_TRUE(WaitFor([&] { return tab->RefreshButton()->isEnabled(); }, 2000));
+    EXPECT_EQ(tab->RootItem()->childCount(), 0);
     EXPECT_EQ(rig.app.ObjectCount(), 0);
     EXPECT_TRUE(rig.app.GetModelFocusMacAddr().isEmpty());
     EXPECT_EQ(rig.sdk.searches.load(), searches + 1);
     EXPECT_TRUE(rig.app.IsSearchStopTimerActive());
     // The forms keep the key of a camera that is gone.
-    EXPECT_EQ(tab->currentMac(), a);
+    EXPECT_EQ(tab->CurrentMac(), a);
     EXPECT_EQ(tab->form(Page::Date)->Mac(), a);
 
     // The new discovery fills the tree in reply order.
     rig.add(2, FullProfile());
     rig.add(1, FullProfile());
-    ASSERT_EQ(tab->rootItem()->childCount(), 2);
-    EXPECT_EQ(tab->rootItem()->child(0)->text(0), QStringLiteral("10.0.0.2"));
-    EXPECT_EQ(tab->rootItem()->child(1)->text(0), QStringLiteral("10.0.0.1"));
+    ASSERT_EQ(tab->RootItem()->childCount(), 2);
+    EXPECT_EQ(tab->RootItem()->child(0)->text(0), QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(tab->RootItem()->child(1)->text(0), QStringLiteral("10.0.0.1"));
 }
 
 // ---------------------------------------------------------------------------
@@ -335,7 +335,7 @@ TEST(ParamTabSelect, ClickMakesTheCameraTheFocusAndTheOnlyCheckedOne)
     EXPECT_EQ(rig.app.GetModelFocusMacAddr(), b);
     EXPECT_EQ(rig.app.GetCheckedCount(), 1);
     EXPECT_TRUE(rig.app.QueryObject(b)->IsChecked());
-    EXPECT_EQ(tab->currentMac(), b);
+    EXPECT_EQ(tab->CurrentMac(), b);
     // Every form has the key, in the hand-over order; the form on the
     // remembered page (Information) reads, after the page shown was left.
     QStringList order;
@@ -349,7 +349,7 @@ TEST(ParamTabSelect, ClickMakesTheCameraTheFocusAndTheOnlyCheckedOne)
     // The root does nothing at all, also not to the focus.
     rig.log.clear();
     rig.keys.clear();
-    emit tab->deviceTree()->itemClicked(tab->rootItem(), 0);
+    emit tab->DeviceTree()->itemClicked(tab->RootItem(), 0);
     EXPECT_EQ(rig.app.GetModelFocusMacAddr(), b);
     EXPECT_TRUE(rig.log.isEmpty());
     EXPECT_TRUE(rig.keys.isEmpty());
@@ -357,10 +357,10 @@ TEST(ParamTabSelect, ClickMakesTheCameraTheFocusAndTheOnlyCheckedOne)
     // A camera whose object is gone changes the focus alone.
     rig.app.RemoveObj(a);
     QCoreApplication::processEvents();
-    ASSERT_NE(tab->deviceItem(a), nullptr);
+    ASSERT_NE(tab->DeviceItem(a), nullptr);
     rig.click(a);
     EXPECT_EQ(rig.app.GetModelFocusMacAddr(), a);
-    EXPECT_EQ(tab->currentMac(), b);
+    EXPECT_EQ(tab->CurrentMac(), b);
     EXPECT_TRUE(rig.app.QueryObject(b)->IsChecked());
     EXPECT_TRUE(rig.log.isEmpty());
 }
@@ -378,27 +378,27 @@ TEST(ParamTabSelect, TabBecomingCurrentTakesTheFocusElseTheFirstCamera)
         rig.app.SetCheckedFlagAll(false);
         rig.log.clear();
         tab->SetTreeDefaultIndex();
-        EXPECT_EQ(tab->deviceTree()->currentItem(), tab->deviceItem(a));
+        EXPECT_EQ(tab->DeviceTree()->currentItem(), tab->DeviceItem(a));
         EXPECT_TRUE(rig.app.QueryObject(a)->IsChecked());
         EXPECT_EQ(rig.app.GetCheckedCount(), 1);
         EXPECT_TRUE(rig.app.GetModelFocusMacAddr().isEmpty());
-        EXPECT_EQ(tab->currentMac(), a);
+        EXPECT_EQ(tab->CurrentMac(), a);
         EXPECT_EQ(Join(rig.log), Left("DeviceInfo") + ", DeviceInfo read");
     }
     // The focus.
     rig.app.SetCheckedFlagAll(false);
     rig.app.SetModelFocusMacAddr(b);
     tab->SetTreeDefaultIndex();
-    EXPECT_EQ(tab->deviceTree()->currentItem(), tab->deviceItem(b));
+    EXPECT_EQ(tab->DeviceTree()->currentItem(), tab->DeviceItem(b));
     EXPECT_TRUE(rig.app.QueryObject(b)->IsChecked());
-    EXPECT_EQ(tab->currentMac(), b);
+    EXPECT_EQ(tab->CurrentMac(), b);
     // A focus without an item selects and checks nothing.
     rig.app.SetCheckedFlagAll(false);
     rig.app.SetModelFocusMacAddr(MacOf(9));
     rig.log.clear();
     tab->SetTreeDefaultIndex();
     EXPECT_EQ(rig.app.GetCheckedCount(), 0);
-    EXPECT_EQ(tab->currentMac(), b);
+    EXPECT_EQ(tab->CurrentMac(), b);
     EXPECT_TRUE(rig.log.isEmpty());
 }
 
@@ -417,7 +417,7 @@ TEST(ParamTabChanges, StopAndCloseOrder)
         std::function<void()> act;
         QString log;
     };
-    QTabWidget* groups = tab->groupTabs();
+    QTabWidget* groups = tab->GroupTabs();
     const std::vector<Step> steps = {
         {"click on the selected camera again", [&] { rig.click(a); }, Left("DeviceInfo") + ", DeviceInfo read"},
         {"to Time and Network", [&] { groups->setCurrentIndex(1); }, Left("DeviceInfo") + ", Network read"},
@@ -469,7 +469,7 @@ TEST(ParamTabChanges, WithoutACameraNothingReads)
     RecordingRig rig;
     FormTabParam* tab = rig.tab.get();
     rig.log.clear();
-    tab->groupTabs()->setCurrentIndex(9);
+    tab->GroupTabs()->setCurrentIndex(9);
     // The page shown is left; the remembered page is not looked up.
     EXPECT_EQ(Join(rig.log), Left("DeviceInfo"));
     // The group's own page change still runs (the page reads with no key).
@@ -490,7 +490,7 @@ TEST(ParamTabChanges, FirstPageOfAGroupAfterAGateRemovedItsFirstForm)
     rig.click(a);
     ASSERT_EQ(rig.titles(Group::Alarm).split('|').first(), QStringLiteral("Digital I/O Alarm"));
     rig.log.clear();
-    tab->groupTabs()->setCurrentIndex(5);
+    tab->GroupTabs()->setCurrentIndex(5);
     EXPECT_EQ(rig.log.last(), QStringLiteral("IO read"));
 }
 
@@ -560,7 +560,7 @@ TEST(ParamTabGates, PagesFollowTheSelectedCamera)
 
     // A removed page's form lives on and keeps getting the key.
     rig.click(bare);
-    EXPECT_EQ(tab->pageTabs(Group::Storage)->indexOf(tab->form(Page::Ftp)), -1);
+    EXPECT_EQ(tab->PageTabs(Group::Storage)->indexOf(tab->form(Page::Ftp)), -1);
     EXPECT_EQ(tab->form(Page::Ftp)->Mac(), bare);
     EXPECT_TRUE(tab->isAncestorOf(tab->form(Page::Ftp)));
 }
@@ -630,9 +630,9 @@ TEST(ParamTabGates, RemovingTheCurrentPageMakesNoFormRead)
     const QString b = rig.add(2, noFtp);
     rig.click(a);
     // Storage shows FTP; then Information again.
-    tab->groupTabs()->setCurrentIndex(9);
+    tab->GroupTabs()->setCurrentIndex(9);
     rig.pages(Group::Storage)->setCurrentIndex(1);
-    tab->groupTabs()->setCurrentIndex(0);
+    tab->GroupTabs()->setCurrentIndex(0);
     const int nas = Requests(tab, Page::Nas);
     const int sd = Requests(tab, Page::Sd);
     rig.click(b);
@@ -652,7 +652,7 @@ TEST(ParamTabPositions, TwoCamerasKeepTheirOwnPages)
     FormTabParam* tab = rig.tab.get();
     const QString a = rig.add(1, FullProfile());
     const QString b = rig.add(2, FullProfile());
-    QTabWidget* groups = tab->groupTabs();
+    QTabWidget* groups = tab->GroupTabs();
 
     // A camera selected for the first time opens on Information.
     rig.click(a);
@@ -710,15 +710,15 @@ TEST(ParamTabPositions, APageTheGroupLostKeepsThePageShownAndReadsIt)
     const QString a = rig.add(1, FullProfile());
     const QString b = rig.add(2, bare);
     rig.click(a);
-    tab->groupTabs()->setCurrentIndex(1);
+    tab->GroupTabs()->setCurrentIndex(1);
     rig.pages(Group::TimeNetwork)->setCurrentIndex(10);   // WIFI
-    tab->groupTabs()->setCurrentIndex(0);
+    tab->GroupTabs()->setCurrentIndex(0);
     rig.click(b);
     // b has no Wi-Fi pages; give b the same remembered position.
     _TABWIDGET_INFO_S info = rig.positions(b);
     info.tabWidget_param = 1;
     info.tabWidget_deviceManageCfg = 10;
-    tab->positions().Set(b, info);
+    tab->Positions().Set(b, info);
     const int current = rig.pages(Group::TimeNetwork)->currentIndex();
     Page shownPage = Page::Network;
     for (const params::PageRow& row : params::kPages)
@@ -726,7 +726,7 @@ TEST(ParamTabPositions, APageTheGroupLostKeepsThePageShownAndReadsIt)
             shownPage = row.page;
     const int reads = Requests(tab, shownPage);
     rig.click(b);
-    EXPECT_EQ(tab->groupTabs()->currentIndex(), 1);
+    EXPECT_EQ(tab->GroupTabs()->currentIndex(), 1);
     EXPECT_EQ(rig.pages(Group::TimeNetwork)->currentIndex(), current);
     EXPECT_EQ(Requests(tab, shownPage), reads + 1);
 
@@ -745,15 +745,15 @@ TEST(ParamTabPositions, NotRecordedWhileTheCameraIsNotListed)
     FormTabParam* tab = rig.tab.get();
     const QString a = rig.add(1, FullProfile());
     rig.click(a);
-    tab->groupTabs()->setCurrentIndex(5);
-    tab->refreshButton()->click();
-    ASSERT_TRUE(WaitFor([&] { return tab->refreshButton()->isEnabled(); }, 2000));
+    tab->GroupTabs()->setCurrentIndex(5);
+    tab->RefreshButton()->click();
+    ASSERT_TRUE(WaitFor([&] { return tab->RefreshButton()->isEnabled(); }, 2000));
     // Listed again with a new camera object whose record starts at zero;
     // the changes before that were not recorded anywhere.
-    tab->groupTabs()->setCurrentIndex(2);
+    tab->GroupTabs()->setCurrentIndex(2);
     rig.add(1, FullProfile());
     EXPECT_EQ(rig.positions(a).tabWidget_param, 0);
-    tab->groupTabs()->setCurrentIndex(3);
+    tab->GroupTabs()->setCurrentIndex(3);
     EXPECT_EQ(rig.positions(a).tabWidget_param, 3);
 }
 
@@ -797,7 +797,7 @@ TEST(ParamTabPositions, KeptWhenTheCameraIsMadeAgain)
     FormTabParam* tab = rig.tab.get();
     const QString a = rig.add(1, FullProfile());
     const QString b = rig.add(2, FullProfile());
-    QTabWidget* groups = tab->groupTabs();
+    QTabWidget* groups = tab->GroupTabs();
     rig.click(a);
     groups->setCurrentIndex(6);
     rig.pages(Group::Platform)->setCurrentIndex(1);   // RTSP
@@ -828,7 +828,7 @@ TEST(ParamTabPositions, ThePtzFormsInnerTabInTheTabsStore)
     rig.click(a);
     auto* ptz = qobject_cast<FormParamPtz*>(tab->form(Page::Ptz));
     ASSERT_NE(ptz, nullptr);
-    EXPECT_EQ(&ptz->Positions(), &tab->positions());
+    EXPECT_EQ(&ptz->Positions(), &tab->Positions());
     auto* inner = ptz->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
     ASSERT_NE(inner, nullptr);
     inner->setCurrentIndex(2);
@@ -858,7 +858,7 @@ TEST(ParamTabChanges, APageLeftDropsItsLateAnswer)
         auto* name = rig.tab->findChild<QLineEdit*>(QStringLiteral("lineEdit_deviceName"));
         ASSERT_NE(name, nullptr);
         if (leave)
-            rig.tab->groupTabs()->setCurrentIndex(10);   // Maintenance, before the answer
+            rig.tab->GroupTabs()->setCurrentIndex(10);   // Maintenance, before the answer
         auto* form = qobject_cast<ParamForm*>(name->window()->findChild<ParamForm*>(
             QStringLiteral("FormParamDeviceInfo")));
         ASSERT_NE(form, nullptr);

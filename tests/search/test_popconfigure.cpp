@@ -24,20 +24,20 @@ TEST(FailedDevicePopup, RowsOfTheFailedCameras)
         f.app.QueryObject(MacOf(c.camera))->SetConfigStatusInfo(int(c.code));
 
     FormPopConfigure popup;
-    EXPECT_EQ(popup.model()->columnCount(), 3);
-    EXPECT_EQ(popup.model()->rowCount(), 0);
-    EXPECT_EQ(popup.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Index"));
-    EXPECT_EQ(popup.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("IP"));
-    EXPECT_EQ(popup.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Status"));
-    EXPECT_EQ(popup.tableView()->columnWidth(0), 100);
-    EXPECT_EQ(popup.tableView()->columnWidth(1), 140);
-    EXPECT_FALSE(popup.tableView()->verticalHeader()->isVisible() && popup.isVisible());
-    EXPECT_EQ(popup.tableView()->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(popup.Model()->columnCount(), 3);
+    EXPECT_EQ(popup.Model()->rowCount(), 0);
+    EXPECT_EQ(popup.Model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Index"));
+    EXPECT_EQ(popup.Model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("IP"));
+    EXPECT_EQ(popup.Model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Status"));
+    EXPECT_EQ(popup.TableView()->columnWidth(0), 100);
+    EXPECT_EQ(popup.TableView()->columnWidth(1), 140);
+    EXPECT_FALSE(popup.TableView()->verticalHeader()->isVisible() && popup.isVisible());
+    EXPECT_EQ(popup.TableView()->selectionMode(), QAbstractItemView::SingleSelection);
 
     // A null entry is skipped and takes no number.
     popup.UpdateInfo({f.app.QueryObject(MacOf(1)), nullptr, f.app.QueryObject(MacOf(2))});
-    ASSERT_EQ(popup.model()->rowCount(), 2);
-    const auto cell = [&popup](int r, int c) { return popup.model()->index(r, c).data().toString(); };
+    ASSERT_EQ(popup.Model()->rowCount(), 2);
+    const auto cell = [&popup](int r, int c) { return popup.Model()->index(r, c).data().toString(); };
     EXPECT_EQ(cell(0, 0), QStringLiteral("1"));
     EXPECT_EQ(cell(0, 1), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(cell(0, 2), QStringLiteral("URL path error"));
@@ -47,7 +47,7 @@ TEST(FailedDevicePopup, RowsOfTheFailedCameras)
     // A second list numbers on; an empty address shows an empty cell.
     popup.UpdateInfo({f.app.QueryObject(MacOf(3))});
     popup.UpdateDeviceList(nullptr);
-    ASSERT_EQ(popup.model()->rowCount(), 3);
+    ASSERT_EQ(popup.Model()->rowCount(), 3);
     EXPECT_EQ(cell(2, 0), QStringLiteral("3"));
     EXPECT_EQ(cell(2, 1), QString());
     EXPECT_EQ(cell(2, 2), GetZvkErrorInfo(0, 0x81F03));

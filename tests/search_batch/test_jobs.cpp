@@ -187,7 +187,7 @@ TEST(UpgradeJob, OnlyLoggedInCamerasWithinTheLimit)
     EXPECT_EQ(c.sdk.uploadsPeak.load(), 2);
     for (const ReportLog::Entry& e : Steps(log, 1))
         EXPECT_NE(e.mac, MacOf(7));
-    EXPECT_EQ(job.Path(), QStringLiteral("/tmp/none.dev"));
+    EXPECT_EQ(job.path(), QStringLiteral("/tmp/none.dev"));
 }
 
 TEST(IpConfigJob, SkipsGoneAndOfflineCamerasAndGoesOn)

@@ -31,7 +31,7 @@ class FakeProbe : public ipassign::ReachabilityProbe
 public:
     Result result = Silent;
     QStringList asked;
-    Result Probe(const QString& address) override
+    Result probe(const QString& address) override
     {
         asked << address;
         return result;
@@ -211,7 +211,7 @@ TEST(IpConfigPopup, PingProbeRunsAnArgumentListAndReportsNotRun)
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", "/nonexistent");
     ipassign::PingProbe probe;
-    EXPECT_EQ(probe.Probe(QStringLiteral("127.0.0.1")), ipassign::ReachabilityProbe::NotRun);
+    EXPECT_EQ(probe.probe(QStringLiteral("127.0.0.1")), ipassign::ReachabilityProbe::NotRun);
     qputenv("PATH", path);
 }
 
@@ -478,7 +478,7 @@ TEST(PasswordPopup, ClosedWhileWritingStopsBetweenTwoCameras)
     // Camera 1's write goes on once the pop-up has asked its worker to stop.
     CPasswordThread* worker = form->Worker();
     std::thread release([&] {
-        while (!worker->StopAsked())
+        while (!worker->stopAsked())
             QThread::msleep(1);
         c.sdk.releaseWrites();
     });

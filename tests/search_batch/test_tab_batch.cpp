@@ -518,7 +518,7 @@ TEST(TabBatch, TabClosedWhileThePasswordPopupWrites)
     // worker to stop; the tab's end waits for it.
     CPasswordThread* worker = pw->Worker();
     std::thread release([&] {
-        while (!worker->StopAsked())
+        while (!worker->stopAsked())
             QThread::msleep(1);
         c.sdk.releaseWrites();
     });

@@ -133,7 +133,7 @@ struct FixedProbe : ipassign::ReachabilityProbe
 {
     Result result = Answered;
     QStringList asked;
-    Result Probe(const QString& address) override
+    Result probe(const QString& address) override
     {
         asked.append(address);
         return result;
@@ -281,10 +281,10 @@ TEST(AddWorker, TheTypedLoginStaysWithTheAddedCamera)
     const _ZVK_ADDDEVICE_CFG_S r =
         adddevice::MakeRecord(0xC6130007u, 8080, "own-user", "own-password");
     worker.StartThread(&r);
-    EXPECT_TRUE(worker.Accepted());
+    EXPECT_TRUE(worker.accepted());
     // A second request while it runs is dropped.
     worker.StartThread(&r);
-    EXPECT_FALSE(worker.Accepted());
+    EXPECT_FALSE(worker.accepted());
     ASSERT_TRUE(WaitFor([&] { return done.count() == 1; }));
     EXPECT_EQ(done[0][1].toInt(), 0);
     const QString mac = done[0][2].toString();

@@ -562,14 +562,14 @@ TEST(DelegateInfoColours, DefaultAndOtherSkins)
 {
     AppConfig::SkinType = 0;
     DelegateInfo plain;
-    EXPECT_EQ(plain.BorderColor(), QColor(220, 220, 220));
-    EXPECT_EQ(plain.FillColor(), QColor(232, 232, 232, 200));
+    EXPECT_EQ(plain.borderColor(), QColor(220, 220, 220));
+    EXPECT_EQ(plain.fillColor(), QColor(232, 232, 232, 200));
     AppConfig::SkinType = 1;
     QUIConfig::PanelColor = QStringLiteral("#123456");
     QUIConfig::DarkColorStart = QStringLiteral("#654321");
     DelegateInfo dark;
-    EXPECT_EQ(dark.BorderColor(), QColor("#123456"));
-    EXPECT_EQ(dark.FillColor(), QColor("#654321"));
+    EXPECT_EQ(dark.borderColor(), QColor("#123456"));
+    EXPECT_EQ(dark.fillColor(), QColor("#654321"));
     AppConfig::ResetToDefaults();
 }
 

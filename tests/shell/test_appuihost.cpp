@@ -68,7 +68,7 @@ TEST(AppUiHost, LanguageSwitchFollowsTheControllersBusyState)
     record.ip = 0x0A000009u;
     record.port = 80;
     add.StartThread(&record);
-    ASSERT_TRUE(add.Accepted());
+    ASSERT_TRUE(add.accepted());
     ASSERT_TRUE(WaitFor([&] { return host.isUpgrading(); })) << "waiting for the job to mark the controller busy";
     EXPECT_EQ(host.busyWork(), QStringList({"Add"}));
 

@@ -122,10 +122,10 @@ QString SearchState(FormTabSearch* tab)
 QString TreeState(FormTabParam* tab)
 {
     QStringList items;
-    QTreeWidgetItem* root = tab->rootItem();
+    QTreeWidgetItem* root = tab->RootItem();
     for (int i = 0; i < root->childCount(); ++i) {
         QTreeWidgetItem* item = root->child(i);
-        const bool on = item->icon(0).cacheKey() == FormTabParam::deviceIcon(true).cacheKey();
+        const bool on = item->icon(0).cacheKey() == FormTabParam::DeviceIcon(true).cacheKey();
         items << item->text(0) + (on ? QStringLiteral(" on") : QStringLiteral(" off"));
     }
     return items.join('|');
@@ -193,7 +193,7 @@ TEST(MainWindowRouting, EachSignalReachesItsTabs)
     }
     // The empty report still opened the failed-device pop-up, without rows.
     ASSERT_NE(shell.window->configureStatusPopup(), nullptr);
-    EXPECT_EQ(shell.window->configureStatusPopup()->model()->rowCount(), 0);
+    EXPECT_EQ(shell.window->configureStatusPopup()->Model()->rowCount(), 0);
 }
 
 TEST(MainWindowRouting, FailedCamerasAreListedInOnePopup)
@@ -207,7 +207,7 @@ TEST(MainWindowRouting, FailedCamerasAreListedInOnePopup)
     QCoreApplication::processEvents();
     QPointer<FormPopConfigure> popup = shell.window->configureStatusPopup();
     ASSERT_FALSE(popup.isNull());
-    QStandardItemModel* rows = popup->model();
+    QStandardItemModel* rows = popup->Model();
     ASSERT_EQ(rows->rowCount(), 2);
     const auto cell = [rows](int r, int c) { return rows->index(r, c).data().toString(); };
     EXPECT_EQ(cell(0, 0), QStringLiteral("1"));
@@ -222,8 +222,8 @@ TEST(MainWindowRouting, FailedCamerasAreListedInOnePopup)
     EXPECT_EQ(host->windowTitle(), QStringLiteral("ERROR"));
     EXPECT_EQ(host->windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(popup->size(), QSize(600, 400));
-    EXPECT_EQ(popup->tableView()->editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_EQ(popup->tableView()->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(popup->TableView()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(popup->TableView()->selectionBehavior(), QAbstractItemView::SelectRows);
 
     // A second report while it is open is dropped.
     EXPECT_NE(shell.app.SaveParam<ZVK_CFG_NTP>(ntp), ZVK_OK);
@@ -240,7 +240,7 @@ TEST(MainWindowRouting, FailedCamerasAreListedInOnePopup)
     EXPECT_NE(shell.app.SaveParam<ZVK_CFG_NTP>(ntp), ZVK_OK);
     QCoreApplication::processEvents();
     ASSERT_NE(shell.window->configureStatusPopup(), nullptr);
-    EXPECT_EQ(shell.window->configureStatusPopup()->model()->rowCount(), 2);
+    EXPECT_EQ(shell.window->configureStatusPopup()->Model()->rowCount(), 2);
     shell.app.RemoveAllObj();
     EXPECT_TRUE(WaitFor([&] { return weak.isNull(); }));
 }
@@ -295,8 +295,8 @@ TEST(MainWindowTabs, SwitchUnchecksEveryCameraAndKeepsTheTableMarks)
     shell.window->tabWidget()->setCurrentIndex(1);
     EXPECT_EQ(shell.app.GetCheckedCount(), 1);
     EXPECT_TRUE(shell.app.QueryObject("00:1A:00:00:00:01")->IsChecked());
-    EXPECT_EQ(shell.param()->deviceTree()->currentItem(), shell.param()->deviceItem("00:1A:00:00:00:01"));
-    EXPECT_EQ(shell.param()->currentMac(), QStringLiteral("00:1A:00:00:00:01"));
+    EXPECT_EQ(shell.param()->DeviceTree()->currentItem(), shell.param()->DeviceItem("00:1A:00:00:00:01"));
+    EXPECT_EQ(shell.param()->CurrentMac(), QStringLiteral("00:1A:00:00:00:01"));
     EXPECT_TRUE(shell.app.GetModelFocusMacAddr().isEmpty());
 
     // Back to the search: no camera object checked, the table's marks stay.
@@ -311,7 +311,7 @@ TEST(MainWindowTabs, SwitchUnchecksEveryCameraAndKeepsTheTableMarks)
     shell.window->tabWidget()->setCurrentIndex(1);
     EXPECT_EQ(shell.app.GetCheckedCount(), 1);
     EXPECT_TRUE(shell.app.QueryObject("00:1A:00:00:00:03")->IsChecked());
-    EXPECT_EQ(shell.param()->deviceTree()->currentItem(), shell.param()->deviceItem("00:1A:00:00:00:03"));
+    EXPECT_EQ(shell.param()->DeviceTree()->currentItem(), shell.param()->DeviceItem("00:1A:00:00:00:03"));
 }
 
 TEST(MainWindowTabs, LanguageChangeRebuildsBothTabs)
@@ -342,7 +342,7 @@ TEST(MainWindowTabs, LanguageChangeRebuildsBothTabs)
         shell.app.OnSearchEvent(&r, 0);
     }
     shell.loginAll(2);
-    EXPECT_EQ(shell.param()->rootItem()->childCount(), 2);
+    EXPECT_EQ(shell.param()->RootItem()->childCount(), 2);
 
     shell.app.ReTranslator(FennickApp::kEnglish);
     QCoreApplication::processEvents();

@@ -900,11 +900,11 @@ TEST_F(DecodeThread, NoPictureIsConvertedToReplaceOneThatWaitsForThePacer)
     box->setTarget(target);
 
     // A period that lasts the whole decoding.
-    ASSERT_TRUE(WaitFor([] { return !PicturePaintPacer::collecting(); }, 5000));
+    ASSERT_TRUE(WaitFor([] { return !PicturePaintPacer::Collecting(); }, 5000));
     QWidget painted;
-    PicturePaintPacer::setPeriodMs(600000);
-    PicturePaintPacer::update(&painted);
-    ASSERT_TRUE(PicturePaintPacer::collecting());
+    PicturePaintPacer::SetPeriodMs(600000);
+    PicturePaintPacer::Update(&painted);
+    ASSERT_TRUE(PicturePaintPacer::Collecting());
     const int decoded = thread.decodeMemory(data, size_t(bytes.size()), true);
     ASSERT_GT(decoded, 5);
     EXPECT_EQ(box->posted() - box->skipped(), 1) << "the first picture converted, none to replace it";
@@ -916,8 +916,8 @@ TEST_F(DecodeThread, NoPictureIsConvertedToReplaceOneThatWaitsForThePacer)
     EXPECT_FALSE(picture.image.isNull());
 
     // The period ends; not collecting, each frame converts and replaces.
-    PicturePaintPacer::setPeriodMs(0);
-    ASSERT_TRUE(WaitFor([] { return !PicturePaintPacer::collecting(); }, 5000));
+    PicturePaintPacer::SetPeriodMs(0);
+    ASSERT_TRUE(WaitFor([] { return !PicturePaintPacer::Collecting(); }, 5000));
     const int again = thread.decodeMemory(data, size_t(bytes.size()), true);
     ASSERT_GT(again, 5);
     EXPECT_EQ(box->posted() - box->skipped(), 1 + again) << "every frame converted";

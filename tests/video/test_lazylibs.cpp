@@ -34,9 +34,9 @@ TEST(FFmpegLibrary, EveryFunctionOfTheTableIsTheLibrarysOwn)
     VANTREL_FF_FUNCTIONS(CHECK_SAME)
 #undef CHECK_SAME
     EXPECT_TRUE(fflib::Load()) << fflib::LoadError();
-    AVFrame* frame = ff().av_frame_alloc();
+    AVFrame* frame = FF().av_frame_alloc();
     ASSERT_NE(frame, nullptr);
-    ff().av_frame_free(&frame);
+    FF().av_frame_free(&frame);
     EXPECT_EQ(frame, nullptr);
 }
 

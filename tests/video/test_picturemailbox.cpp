@@ -90,7 +90,7 @@ TEST(PictureMailbox, PictureSizeFollowsTheBoxAndTheAspectRatio)
 TEST(PictureMailbox, OneWaitsANewerOneReplacesItAndTheWindowIsToldOnce)
 {
     // Windows of earlier tests may have left the paint pacer collecting.
-    ASSERT_TRUE(WaitFor([] { return !PicturePaintPacer::collecting(); }, 2000));
+    ASSERT_TRUE(WaitFor([] { return !PicturePaintPacer::Collecting(); }, 2000));
     Receiver receiver;
     PictureMailbox box;
     EXPECT_FALSE(box.attached());
@@ -202,7 +202,7 @@ TEST(PictureMailbox, KeptFramesReuseTheirRecordAndReleaseTheEarlierPicture)
 // window sees at most the latest: what it takes never goes backwards.
 TEST(PictureMailbox, PostsFromTheDecodeThreadNeverGoBackwards)
 {
-    ASSERT_TRUE(WaitFor([] { return !PicturePaintPacer::collecting(); }, 2000));
+    ASSERT_TRUE(WaitFor([] { return !PicturePaintPacer::Collecting(); }, 2000));
     Receiver receiver;
     PictureMailbox box;
     box.attach(&receiver, "ready");

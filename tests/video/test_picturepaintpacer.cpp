@@ -52,7 +52,7 @@ public slots:
         if (!box.take(&p))
             return;
         ++taken;
-        PicturePaintPacer::update(this);
+        PicturePaintPacer::Update(this);
     }
 };
 
@@ -80,7 +80,7 @@ void letThePeriodEnd()
     // A period that ended with nobody waiting is the quiet one: the pacer
     // no longer collects.
     ASSERT_TRUE(WaitFor(
-        [] { return PicturePaintPacer::waiting() == 0 && !PicturePaintPacer::collecting(); },
+        [] { return PicturePaintPacer::Waiting() == 0 && !PicturePaintPacer::Collecting(); },
         5000))
         << "the pacer's period never ended quietly";
 }
@@ -88,8 +88,8 @@ void letThePeriodEnd()
 // A long period while a test runs: its steps take far less.
 struct LongPeriod
 {
-    LongPeriod() { PicturePaintPacer::setPeriodMs(400); }
-    ~LongPeriod() { PicturePaintPacer::setPeriodMs(0); }
+    LongPeriod() { PicturePaintPacer::SetPeriodMs(400); }
+    ~LongPeriod() { PicturePaintPacer::SetPeriodMs(0); }
 };
 
 }  // namespace
@@ -113,17 +113,17 @@ TEST(PicturePaintPacer, TheFirstPictureIsPaintedAtOnceAndTheRestOfThePeriodToget
         w->paints = 0;
 
     // The first is painted at the next turn of the event loop.
-    PicturePaintPacer::update(windows[0]);
-    EXPECT_EQ(PicturePaintPacer::waiting(), 0);
+    PicturePaintPacer::Update(windows[0]);
+    EXPECT_EQ(PicturePaintPacer::Waiting(), 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(windows[0]->paints, 1);
 
     // The others (and the first again, twice) wait for the period's end.
-    PicturePaintPacer::update(windows[1]);
-    PicturePaintPacer::update(windows[2]);
-    PicturePaintPacer::update(windows[0]);
-    PicturePaintPacer::update(windows[0]);
-    EXPECT_EQ(PicturePaintPacer::waiting(), 3);
+    PicturePaintPacer::Update(windows[1]);
+    PicturePaintPacer::Update(windows[2]);
+    PicturePaintPacer::Update(windows[0]);
+    PicturePaintPacer::Update(windows[0]);
+    EXPECT_EQ(PicturePaintPacer::Waiting(), 3);
     QCoreApplication::processEvents();
     EXPECT_EQ(windows[1]->paints, 0);
     EXPECT_EQ(windows[2]->paints, 0);
@@ -137,8 +137,8 @@ TEST(PicturePaintPacer, TheFirstPictureIsPaintedAtOnceAndTheRestOfThePeriodToget
 
     // After a quiet period the next picture is painted at once again.
     letThePeriodEnd();
-    PicturePaintPacer::update(windows[3]);
-    EXPECT_EQ(PicturePaintPacer::waiting(), 0);
+    PicturePaintPacer::Update(windows[3]);
+    EXPECT_EQ(PicturePaintPacer::Waiting(), 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(windows[3]->paints, 1);
     letThePeriodEnd();
@@ -151,13 +151,13 @@ TEST(PicturePaintPacer, AWindowClosedWhileItWaitsIsLeftOut)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&windows.top));
     letThePeriodEnd();
 
-    PicturePaintPacer::update(windows.first);
-    PicturePaintPacer::update(windows.second);
-    ASSERT_EQ(PicturePaintPacer::waiting(), 1);
+    PicturePaintPacer::Update(windows.first);
+    PicturePaintPacer::Update(windows.second);
+    ASSERT_EQ(PicturePaintPacer::Waiting(), 1);
     delete windows.second;
     // The period ends without it; nothing waits any more.
-    EXPECT_TRUE(WaitFor([] { return PicturePaintPacer::waiting() == 0; }, 2000));
-    PicturePaintPacer::update(nullptr);
+    EXPECT_TRUE(WaitFor([] { return PicturePaintPacer::Waiting() == 0; }, 2000));
+    PicturePaintPacer::Update(nullptr);
     letThePeriodEnd();
 }
 
@@ -170,14 +170,14 @@ TEST(PicturePaintPacer, WhileItCollectsThePacerTakesThePicturesAndNoMailboxWakes
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&windows.top));
     ASSERT_TRUE(WaitFor([&] { return b->paints > 0; }, 2000));
     letThePeriodEnd();
-    ASSERT_FALSE(PicturePaintPacer::collecting());
+    ASSERT_FALSE(PicturePaintPacer::Collecting());
 
     // Not collecting: the first picture tells its window at once.
     a->post();
     QCoreApplication::processEvents();
     EXPECT_EQ(a->calls, 1);
     EXPECT_EQ(a->taken, 1);
-    EXPECT_TRUE(PicturePaintPacer::collecting()) << "its repaint started a period";
+    EXPECT_TRUE(PicturePaintPacer::Collecting()) << "its repaint started a period";
 
     // During the period the mailboxes tell nobody: no call reaches either
     // window, however many pictures come.
@@ -197,7 +197,7 @@ TEST(PicturePaintPacer, WhileItCollectsThePacerTakesThePicturesAndNoMailboxWakes
     // A quiet period ends the collecting; the next picture tells its window
     // at once again.
     letThePeriodEnd();
-    EXPECT_FALSE(PicturePaintPacer::collecting());
+    EXPECT_FALSE(PicturePaintPacer::Collecting());
     const int before = b->calls;
     b->post();
     QCoreApplication::processEvents();
@@ -209,7 +209,7 @@ TEST(PicturePaintPacer, WhileItCollectsThePacerTakesThePicturesAndNoMailboxWakes
     // always tell it.
     bool added = true;
     QThread* other = QThread::create([&] {
-        added = PicturePaintPacer::addPictureSource(a, a->metaObject()->method(
+        added = PicturePaintPacer::AddPictureSource(a, a->metaObject()->method(
                                                            a->metaObject()->indexOfSlot("takePicture()")));
     });
     other->start();

@@ -519,14 +519,14 @@ private:
         for (const ScreenshotTour::Settings::Camera& camera : m_settings.paramCameras) {
             boxes.setWhat(QStringLiteral("the configuration groups of %1").arg(camera.address));
             QTreeWidgetItem* item = nullptr;
-            QTreeWidgetItem* root = tab->rootItem();
+            QTreeWidgetItem* root = tab->RootItem();
             for (int i = 0; root && i < root->childCount(); ++i) {
                 if (root->child(i)->text(0) == camera.address)
                     item = root->child(i);
             }
             if (item) {
-                tab->deviceTree()->setCurrentItem(item);
-                emit tab->deviceTree()->itemClicked(item, 0);
+                tab->DeviceTree()->setCurrentItem(item);
+                emit tab->DeviceTree()->itemClicked(item, 0);
             } else {
                 qWarning("screenshots: camera %s is not in the configuration tab's tree",
                          qPrintable(camera.address));
@@ -535,7 +535,7 @@ private:
             // "<language> <label> <group>\t<titles>".
             for (int group = 0; group < params::kGroupCount; ++group) {
                 QStringList titles;
-                QTabWidget* pages = tab->pageTabs(params::Group(group));
+                QTabWidget* pages = tab->PageTabs(params::Group(group));
                 for (int i = 0; pages && i < pages->count(); ++i)
                     titles << pages->tabText(i);
                 note(QStringLiteral("pages.txt"), QStringLiteral("%1 %2 %3\t%4")
@@ -544,13 +544,13 @@ private:
                                                       .arg(titles.join(QLatin1Char('|'))));
             }
             for (int group : groups) {
-                QTabWidget* pages = tab->pageTabs(params::Group(group));
+                QTabWidget* pages = tab->PageTabs(params::Group(group));
                 boxes.setWhat(QStringLiteral("the read of %1 on %2")
                                   .arg(pages->tabText(pages->currentIndex()), camera.address));
-                tab->groupTabs()->setCurrentIndex(group);
-                waitForPageRead(tab->pageTabs(params::Group(group))->currentWidget());
+                tab->GroupTabs()->setCurrentIndex(group);
+                waitForPageRead(tab->PageTabs(params::Group(group))->currentWidget());
                 shoot(tag, QStringLiteral("configurations tab, %1 camera %2, %3")
-                               .arg(camera.label, camera.address, tab->groupTabs()->tabText(group)));
+                               .arg(camera.label, camera.address, tab->GroupTabs()->tabText(group)));
             }
             shootBuiltPages(tag, camera, boxes);
             // The pages' pop-ups and editors, on the camera that offers
@@ -563,7 +563,7 @@ private:
             }
             if (popupCamera)
                 shootPagePopups(tag, camera, boxes);
-            tab->groupTabs()->setCurrentIndex(0);
+            tab->GroupTabs()->setCurrentIndex(0);
         }
     }
 
@@ -588,24 +588,24 @@ private:
             return;
         BoxWatch boxes(m_settings.folder);
         const ScreenshotTour::Settings::Camera& camera = m_settings.paramCameras.first();
-        QTreeWidgetItem* root = tab->rootItem();
+        QTreeWidgetItem* root = tab->RootItem();
         for (int i = 0; root && i < root->childCount(); ++i) {
             if (root->child(i)->text(0) == camera.address) {
-                tab->deviceTree()->setCurrentItem(root->child(i));
-                emit tab->deviceTree()->itemClicked(root->child(i), 0);
+                tab->DeviceTree()->setCurrentItem(root->child(i));
+                emit tab->DeviceTree()->itemClicked(root->child(i), 0);
             }
         }
-        for (int group = 0; group < tab->groupTabs()->count(); ++group) {
-            QTabWidget* pages = tab->pageTabs(params::Group(group));
+        for (int group = 0; group < tab->GroupTabs()->count(); ++group) {
+            QTabWidget* pages = tab->PageTabs(params::Group(group));
             boxes.setWhat(QStringLiteral("the read of %1 on %2")
                               .arg(pages ? pages->tabText(pages->currentIndex()) : QString(), camera.address));
-            tab->groupTabs()->setCurrentIndex(group);
+            tab->GroupTabs()->setCurrentIndex(group);
             waitForPageRead(pages ? pages->currentWidget() : nullptr);
             shoot(tag, QStringLiteral("configurations tab, %1 camera %2, %3 / %4")
-                           .arg(camera.label, camera.address, tab->groupTabs()->tabText(group),
+                           .arg(camera.label, camera.address, tab->GroupTabs()->tabText(group),
                                 pages ? pages->tabText(pages->currentIndex()) : QString()));
         }
-        tab->groupTabs()->setCurrentIndex(0);
+        tab->GroupTabs()->setCurrentIndex(0);
     }
 
     // A visible pop-up of the configuration pages (a camera pop-up in a
@@ -679,14 +679,14 @@ private:
         for (const auto& step : steps) {
             const params::PageRow& row = params::RowOf(step.page);
             ParamForm* form = tab->form(step.page);
-            QTabWidget* pages = tab->pageTabs(row.group);
+            QTabWidget* pages = tab->PageTabs(row.group);
             const int at = form ? pages->indexOf(form) : -1;
             if (at < 0) {
                 qWarning("screenshots: page %s is not offered for camera %s: no %s", row.title,
                          qPrintable(camera.address), step.what);
                 continue;
             }
-            tab->groupTabs()->setCurrentIndex(int(row.group));
+            tab->GroupTabs()->setCurrentIndex(int(row.group));
             const int back = pages->currentIndex();
             pages->setCurrentIndex(at);
             if (!form->IsReadPending())
@@ -708,7 +708,7 @@ private:
                 settle();
                 waitForPageRead(form);
                 shoot(tag, QStringLiteral("configurations tab, %1 camera %2, %3 / %4, %5")
-                               .arg(camera.label, camera.address, tab->groupTabs()->tabText(int(row.group)),
+                               .arg(camera.label, camera.address, tab->GroupTabs()->tabText(int(row.group)),
                                     pages->tabText(at), QLatin1String(step.what)));
                 if (auto* cancel = form->findChild<QPushButton*>(QLatin1String(step.close)))
                     cancel->click();
@@ -729,7 +729,7 @@ private:
                 if (!guard)
                     continue;
                 shoot(tag, QStringLiteral("configurations tab, %1 camera %2, %3 / %4, %5")
-                               .arg(camera.label, camera.address, tab->groupTabs()->tabText(int(row.group)),
+                               .arg(camera.label, camera.address, tab->GroupTabs()->tabText(int(row.group)),
                                     pages->tabText(at), QLatin1String(step.what)));
                 // Its host window (deleted on close) goes with it, and the
                 // page under it is painted again before the next picture.
@@ -768,8 +768,8 @@ private:
                 continue;
             const int group = int(row.group);
             ParamForm* form = tab->form(row.page);
-            QTabWidget* pages = tab->pageTabs(row.group);
-            tab->groupTabs()->setCurrentIndex(group);
+            QTabWidget* pages = tab->PageTabs(row.group);
+            tab->GroupTabs()->setCurrentIndex(group);
             const int back = pages->currentIndex();
             const int at = form ? pages->indexOf(form) : -1;
             QString title = params::Title(row.title);
@@ -802,7 +802,7 @@ private:
                                  row.title);
                     shoot(tag, QStringLiteral("configurations tab, %1 camera %2, %3 / %4, %5")
                                    .arg(camera.label, camera.address,
-                                        tab->groupTabs()->tabText(group), pages->tabText(at),
+                                        tab->GroupTabs()->tabText(group), pages->tabText(at),
                                         caught ? QStringLiteral("loading")
                                                : QStringLiteral("loading (ended before it showed)")));
                     CameraForm::SetLoadingLabelDelay(150);
@@ -821,7 +821,7 @@ private:
             if (params::HasVideo(row.page) && !waitForVideo(form))
                 video = QStringLiteral(", no picture after %1 ms").arg(kVideoWaitMs);
             shoot(tag, QStringLiteral("configurations tab, %1 camera %2, %3 / %4%5%6")
-                           .arg(camera.label, camera.address, tab->groupTabs()->tabText(group), title,
+                           .arg(camera.label, camera.address, tab->GroupTabs()->tabText(group), title,
                                 read ? QStringLiteral(", read") : QStringLiteral(", not read (boxes.txt)"),
                                 video));
             if (pages->currentIndex() != back) {
