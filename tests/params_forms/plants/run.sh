@@ -4,7 +4,7 @@
 # one fault in the product on purpose, and the model tests must fail on it.
 #
 #   bash tests/params_forms/plants/run.sh [--seeds N] [--jobs N] [--shards N]
-#                                         [--work DIR] [PLANT.patch ...]
+#        [--filter GTEST_FILTER] [--work DIR] [PLANT.patch ...]
 #
 # The tree checked is the caller's HEAD plus its uncommitted changes to
 # tracked files, copied into a tree of its own (WORK/src, a clone kept
@@ -13,7 +13,8 @@
 # plant is judged by the cases that fail besides); then each plant is
 # applied, test_params_forms rebuilt, the model tests run with N seeds
 # (VANTREL_MODEL_SEEDS and VANTREL_SCREEN_SEEDS, default 6) in SHARDS
-# processes, and the plant reverted. Exit status 0 when every plant was
+# processes (--filter narrows them, default EveryPage/*), and the plant
+# reverted. Exit status 0 when every plant was
 # caught, 1 when one was not, 2 when the unpatched tree fails or a plant
 # does not apply or build. Slow (a full run of the model tests per plant):
 # run by hand, not in CI.
@@ -24,6 +25,7 @@ repo=$(git -C "$here" rev-parse --show-toplevel)
 seeds=6
 jobs=3
 shards=4
+filter='EveryPage/*'
 work="${TMPDIR:-/tmp}/vantrel-plants-$(id -u)"
 plants=()
 while [ $# -gt 0 ]; do
@@ -31,8 +33,9 @@ while [ $# -gt 0 ]; do
     --seeds) seeds="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
     --shards) shards="$2"; shift 2 ;;
+    --filter) filter="$2"; shift 2 ;;
     --work) work="$2"; shift 2 ;;
-    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d'; exit 0 ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) plants+=("$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"); shift ;;
     esac
@@ -77,7 +80,7 @@ run_model() {
     for ((i = 0; i < shards; i++)); do
         QT_QPA_PLATFORM=offscreen VANTREL_MODEL_SEEDS="$seeds" VANTREL_SCREEN_SEEDS="$seeds" \
             GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$i" \
-            nice -n 19 "$build/tests/test_params_forms" --gtest_filter='EveryPage/*' --gtest_color=no \
+            nice -n 19 "$build/tests/test_params_forms" --gtest_filter="$filter" --gtest_color=no \
             > "$logs/test-$name-$i.log" 2>&1 &
         pids+=($!)
     done
@@ -96,7 +99,7 @@ run_model() {
     wc -l < "$logs/failed-$name.txt"
 }
 
-echo "seeds: $seeds; logs: $logs"
+echo "seeds: $seeds; tests: $filter; logs: $logs"
 if ! build_tests unplanted; then
     echo "the unplanted tree does not build: $logs/build-unplanted.log"
     exit 2
