@@ -3172,3 +3172,80 @@ TEST_P(UntypedSecrets, StayEachCamerasOwn)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, UntypedSecrets, testing::ValuesIn(ModelCases()), ModelCaseName);
+
+// ---------------------------------------------------------------------------
+// What a read shows is what it filled
+//
+// Every fill goes through the fill road (LoadingScope, FillScope), which
+// settles what each control shows as its filled value, whether or not the
+// control signalled: so once a read is over, no bound control shows
+// something else than its filled value (else putting it back to what the
+// read showed would count as an edit, and a value shown would not be the
+// one judged). Each saving form is read on the cameras of the screen runs,
+// then again after a list the user changed refilled the others.
+
+namespace {
+
+std::vector<std::string> UnsettledControls(CameraForm& form, const std::string& when)
+{
+    std::vector<std::string> faults;
+    for (const Control& c : Controls(form)) {
+        // A text only shown (a Shown row) is no edit the watch follows.
+        if (auto* e = qobject_cast<QLineEdit*>(c.widget); e && e->isReadOnly())
+            continue;
+        if (BoundAnywhere(form, c.widget) && form.DiffersFromFilled(c.widget))
+            faults.push_back(when + ": " + c.name + " shows " + ValueText(c.widget)
+                             + ", not what it was last filled with");
+    }
+    return faults;
+}
+
+std::vector<std::string> FillFaults(const Saving& saving, int seed)
+{
+    ScreenBench bench(saving, seed);
+    CameraForm& form = *bench.form;
+    bench.show(1);
+    std::vector<std::string> faults = UnsettledControls(form, "after the read");
+    // A list changed and put back refills the lists it drives twice.
+    std::mt19937 rng(std::uint32_t(seed) * 3571u + std::uint32_t(std::hash<std::string>()(saving.name) % 1000));
+    std::vector<QWidget*> lists;
+    for (const auto& c : EditableControls(form))
+        if (qobject_cast<QComboBox*>(c.second))
+            lists.push_back(c.second);
+    if (lists.empty())
+        return faults;
+    const QPointer<QWidget> w = lists[rng() % lists.size()];
+    const ShownValue was = ValueOf(form, w);
+    if (!ChangeControl(w, int(rng() % 1000)))
+        return faults;
+    bench.idle();
+    if (!w)
+        return faults;
+    PutBack(w, was);
+    bench.idle();
+    if (!w)
+        return faults;
+    bench.show(1);
+    for (const std::string& f : UnsettledControls(form, "read again after " + w->objectName().toStdString()
+                                                            + " changed and put back"))
+        faults.push_back(f);
+    return faults;
+}
+
+class ReadScreen : public testing::TestWithParam<ModelCase>
+{
+};
+
+}  // namespace
+
+TEST_P(ReadScreen, IsTheFilledOne)
+{
+    NoPlay noPlay;
+    const Saving saving = SavingForms()[GetParam().form];
+    const int seed = GetParam().seed;
+    SCOPED_TRACE(saving.name + " seed " + std::to_string(seed));
+    for (const std::string& fault : FillFaults(saving, seed))
+        ADD_FAILURE() << fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPage, ReadScreen, testing::ValuesIn(ModelCases()), ModelCaseName);

@@ -59,7 +59,7 @@ git -C "$src" checkout --quiet --force --detach "$commit"
 git -C "$src" clean -fdq
 git -C "$repo" diff --binary HEAD > "$work/local.diff"
 if [ -s "$work/local.diff" ]; then
-    git -C "$src" apply "$work/local.diff"
+    git -C "$src" apply --whitespace=nowarn "$work/local.diff"
     echo "checking $commit with the uncommitted changes of $repo"
 else
     echo "checking $commit"
