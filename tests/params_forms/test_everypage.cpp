@@ -3022,3 +3022,228 @@ TEST_P(SameFinalScreen, GivesTheSameWrite)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, SameFinalScreen, testing::ValuesIn(ScreenCases()), ModelCaseName);
+
+// ---------------------------------------------------------------------------
+// A secret the user did not type stays each camera's own
+//
+// A save over several checked cameras sends each one the record the form
+// shows, but a secret of each camera's own (a service password) goes to
+// each as that camera holds it until the user types one. Which fields those
+// are the form says itself: the form is opened on three cameras, all
+// checked, and saved untouched; the fields a camera besides the one in focus
+// then still holds otherwise than the one in focus are the ones kept as
+// each camera's own. Then a few controls are taken in turn, each edited
+// alone and saved: those fields still go to each camera as it holds them,
+// but where the edited control's bindings (or those of the controls it
+// changed with it) declare them. Whatever else the user edits, a password
+// not typed never goes from one camera to another.
+
+namespace {
+
+// What camera ip held of w's record before a save (stores): its stored
+// record, or the one the model camera makes when it was never read.
+std::vector<char> HeldBefore(FormsSdk& sdk, const std::map<FormsSdk::Key, std::vector<char>>& stores,
+                             const FormsSdk::Write& w, const std::string& ip)
+{
+    FormsSdk::Key at = ReadBackAt(w);
+    std::get<0>(at) = ip;
+    const auto it = stores.find(at);
+    if (it != stores.end())
+        return it->second;
+    std::vector<char> made;
+    if (sdk.generate)
+        sdk.generate(ip, w.type, w.channel, std::get<3>(at), made);
+    return made;
+}
+
+std::vector<std::string> SecretFaults(const Saving& saving, int seed)
+{
+    std::vector<std::string> faults;
+    // Three cameras checked, none hostile (seed 2 mod 3 of the screen runs).
+    ScreenBench bench(saving, 3 * seed - 1);
+    CameraForm& form = *bench.form;
+    FormsSdk& sdk = bench.f.sdk;
+    std::mt19937 rng(std::uint32_t(seed) * 7727u + std::uint32_t(std::hash<std::string>()(saving.name) % 1000));
+    bench.show(1);
+    if (saving.adds)
+        return faults;   // an entry the user makes
+    // The bytes the untouched save sent to a camera besides the one in
+    // focus as that camera held them, where the one in focus held others:
+    // by record and camera.
+    std::map<FormsSdk::Key, std::vector<char>> kept;
+    {
+        const auto before = sdk.Stores();
+        sdk.clearLog();
+        bench.save();
+        for (const auto& w : sdk.writes()) {
+            if (w.ip == IpOf(1) || WriteSize(w.type) != RecordSize(w.type))
+                continue;
+            const std::vector<char> held = HeldBefore(sdk, before, w, w.ip);
+            const std::vector<char> inFocus = HeldBefore(sdk, before, w, IpOf(1));
+            if (held.size() != w.bytes.size() || inFocus.size() != w.bytes.size())
+                continue;
+            // Without the fields the page always sets.
+            const std::vector<char> sent = Masked(saving.round, w, w.bytes, held);
+            const std::vector<char> own = Masked(saving.round, w, held, held);
+            const std::vector<char> focus = Masked(saving.round, w, inFocus, held);
+            std::vector<char> mask(w.bytes.size(), 0);
+            bool any = false;
+            for (std::size_t b = 0; b < mask.size(); ++b) {
+                if (sent[b] == own[b] && own[b] != focus[b]) {
+                    mask[b] = 1;
+                    any = true;
+                }
+            }
+            if (any)
+                kept[FormsSdk::Key{w.ip, w.type, w.channel, w.index}] = mask;
+        }
+    }
+    if (kept.empty())
+        return faults;   // nothing a camera keeps as its own differs
+    for (int round = 0; round < 3; ++round) {
+        bench.show(1);
+        const std::vector<QWidget*> now = Editables(form);
+        if (now.empty())
+            break;
+        QPointer<QWidget> w = now[rng() % now.size()];
+        const std::string name = w->objectName().toStdString();
+        std::vector<std::pair<QPointer<QWidget>, ShownValue>> rest;
+        for (QWidget* o : now)
+            if (o != w)
+                rest.emplace_back(o, ValueOf(form, o));
+        if (!ChangeLikeAUser(w, int(rng() % 1000)))
+            continue;
+        bench.idle();
+        if (!w || !BoundAnywhere(form, w))
+            continue;   // a control the page's own code writes
+        std::vector<QPointer<QWidget>> changed{w};
+        for (const auto& o : rest) {
+            if (!o.first)
+                continue;
+            const ShownValue v = ValueOf(form, o.first);
+            if (v.text != o.second.text || v.index != o.second.index || v.checked != o.second.checked
+                || v.value != o.second.value)
+                changed.push_back(o.first);
+        }
+        const auto before = sdk.Stores();
+        sdk.clearLog();
+        bench.save();
+        for (const auto& wr : sdk.writes()) {
+            const auto k = kept.find(FormsSdk::Key{wr.ip, wr.type, wr.channel, wr.index});
+            if (k == kept.end())
+                continue;
+            const std::vector<char> own = HeldBefore(sdk, before, wr, wr.ip);
+            if (own.size() != wr.bytes.size() || k->second.size() != wr.bytes.size())
+                continue;
+            std::vector<char> mask(wr.bytes.size(), 0);
+            for (const QPointer<QWidget>& c : changed)
+                if (c)
+                    DeclaredMask(form, c, wr.bytes.size(), mask);
+            std::string taken;
+            for (std::size_t b = 0; b < wr.bytes.size() && taken.size() < 200; ++b)
+                if (k->second[b] && !mask[b] && wr.bytes[b] != own[b])
+                    taken += " @" + std::to_string(b) + ":" + std::to_string(int(own[b])) + "->"
+                             + std::to_string(int(wr.bytes[b]));
+            if (!taken.empty())
+                faults.push_back(name + " edited: type " + std::to_string(wr.type) + " to " + wr.ip
+                                 + " sent otherwise than the camera held the fields an untouched save "
+                                 + "keeps as its own:" + taken);
+        }
+    }
+    return faults;
+}
+
+class UntypedSecrets : public testing::TestWithParam<ModelCase>
+{
+};
+
+}  // namespace
+
+TEST_P(UntypedSecrets, StayEachCamerasOwn)
+{
+    NoPlay noPlay;
+    const Saving saving = SavingForms()[GetParam().form];
+    const int seed = GetParam().seed;
+    SCOPED_TRACE(saving.name + " seed " + std::to_string(seed));
+    for (const std::string& fault : SecretFaults(saving, seed))
+        ADD_FAILURE() << fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPage, UntypedSecrets, testing::ValuesIn(ModelCases()), ModelCaseName);
+
+// ---------------------------------------------------------------------------
+// What a read shows is what it filled
+//
+// Every fill goes through the fill road (LoadingScope, FillScope), which
+// settles what each control shows as its filled value, whether or not the
+// control signalled: so once a read is over, no bound control shows
+// something else than its filled value (else putting it back to what the
+// read showed would count as an edit, and a value shown would not be the
+// one judged). Each saving form is read on the cameras of the screen runs,
+// then again after a list the user changed refilled the others.
+
+namespace {
+
+std::vector<std::string> UnsettledControls(CameraForm& form, const std::string& when)
+{
+    std::vector<std::string> faults;
+    for (const Control& c : Controls(form)) {
+        // A text only shown (a Shown row) is no edit the watch follows.
+        if (auto* e = qobject_cast<QLineEdit*>(c.widget); e && e->isReadOnly())
+            continue;
+        if (BoundAnywhere(form, c.widget) && form.DiffersFromFilled(c.widget))
+            faults.push_back(when + ": " + c.name + " shows " + ValueText(c.widget)
+                             + ", not what it was last filled with");
+    }
+    return faults;
+}
+
+std::vector<std::string> FillFaults(const Saving& saving, int seed)
+{
+    ScreenBench bench(saving, seed);
+    CameraForm& form = *bench.form;
+    bench.show(1);
+    std::vector<std::string> faults = UnsettledControls(form, "after the read");
+    // A list changed and put back refills the lists it drives twice.
+    std::mt19937 rng(std::uint32_t(seed) * 3571u + std::uint32_t(std::hash<std::string>()(saving.name) % 1000));
+    std::vector<QWidget*> lists;
+    for (const auto& c : EditableControls(form))
+        if (qobject_cast<QComboBox*>(c.second))
+            lists.push_back(c.second);
+    if (lists.empty())
+        return faults;
+    const QPointer<QWidget> w = lists[rng() % lists.size()];
+    const ShownValue was = ValueOf(form, w);
+    if (!ChangeControl(w, int(rng() % 1000)))
+        return faults;
+    bench.idle();
+    if (!w)
+        return faults;
+    PutBack(w, was);
+    bench.idle();
+    if (!w)
+        return faults;
+    bench.show(1);
+    for (const std::string& f : UnsettledControls(form, "read again after " + w->objectName().toStdString()
+                                                            + " changed and put back"))
+        faults.push_back(f);
+    return faults;
+}
+
+class ReadScreen : public testing::TestWithParam<ModelCase>
+{
+};
+
+}  // namespace
+
+TEST_P(ReadScreen, IsTheFilledOne)
+{
+    NoPlay noPlay;
+    const Saving saving = SavingForms()[GetParam().form];
+    const int seed = GetParam().seed;
+    SCOPED_TRACE(saving.name + " seed " + std::to_string(seed));
+    for (const std::string& fault : FillFaults(saving, seed))
+        ADD_FAILURE() << fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPage, ReadScreen, testing::ValuesIn(ModelCases()), ModelCaseName);
