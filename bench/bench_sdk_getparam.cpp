@@ -18,6 +18,7 @@
 // 127.0.0.1; no lab is needed.
 //
 //   build/bench/bench_sdk_getparam [rounds] [requests-per-round]
+//   build/bench/bench_sdk_getparam --saves [n]   (the in-process saves alone)
 //
 // After a warm-up, each round runs the three loops in turns of kChunk
 // requests (the order rotating from turn to turn), then wrk for a second.
@@ -307,10 +308,60 @@ void runChunk(Tally& t, int count, Request& request)
     t.requests += count;
 }
 
+// A save as the program makes it, in this process: a read of the camera's
+// reply, one edit, the write, the step that follows a write the camera
+// took, and the next read; the write and the step after it timed against
+// the codec's own write of the same edited record, made at the same moment
+// (so both meet the same caches). Prints the median ratio of `rounds`
+// rounds of n saves.
+void saveRatio(int rounds, int n)
+{
+    const std::string reply = MotionDocument();
+    NETSDK::CParamObj module;
+    NETSDK::CParamMotion codec;
+    std::string document, own;
+    std::vector<double> ratio;
+    for (int round = 0; round < rounds; ++round) {
+        double saveS = 0, plainS = 0;
+        for (int i = 0; i < n; ++i) {
+            _ZVK_MOTION_CFG_S motion{};
+            module.TakeReply(ZVK_CFG_MOTION, reply, &motion, 0, 0);
+            motion.sensitivity = static_cast<uint8_t>(4 + i % 5);   // one edit
+            const bool ownFirst = (i & 1) != 0;
+            if (ownFirst) {
+                const auto t0 = Clock::now();
+                codec.OnXmlSearial(&motion, own, 0, 0);
+                plainS += seconds(t0, Clock::now());
+            }
+            const auto t0 = Clock::now();
+            NETSDK::CParamObj::WriteNote note;
+            module.BuildWrite(ZVK_CFG_MOTION, &motion, 0, 0, document, note);
+            module.WriteTaken(note);
+            saveS += seconds(t0, Clock::now());
+            if (!ownFirst) {
+                const auto t1 = Clock::now();
+                codec.OnXmlSearial(&motion, own, 0, 0);
+                plainS += seconds(t1, Clock::now());
+            }
+        }
+        ratio.push_back(saveS / plainS);
+    }
+    std::printf("a save's write of the motion record with one edit (the first write after its "
+                "read, with the step after a taken write) / the codec's own write: %.2f "
+                "(median of %d rounds of %d); kept for the motion read: %zu bytes\n",
+                median(ratio), rounds, n, module.KeptFootprint());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // --saves [n]: the saves alone, in this process (no peer, no network):
+    // for a profiler, or a quick look at the write's ratio.
+    if (argc > 1 && std::strcmp(argv[1], "--saves") == 0) {
+        saveRatio(1, argc > 2 ? std::max(1, std::atoi(argv[2])) : 20000);
+        return 0;
+    }
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 8;
     const int perBlock = argc > 2 ? std::max(10, std::atoi(argv[2])) : 2000;
     Peer peer;
@@ -482,48 +533,7 @@ int main(int argc, char** argv)
                 median(sdkCpu), median(plainCpu), median(sdkCpu) - median(plainCpu),
                 median(sdkUser), median(plainUser), failures);
 
-    // A save as the program makes it, in this process: a read of the
-    // camera's reply, one edit, the write, the step that follows a write the
-    // camera took, and the next read; the write and the step after it
-    // timed against the codec's own write of the same edited record, made
-    // at the same moment (so both meet the same caches).
-    {
-        const std::string reply = MotionDocument();
-        NETSDK::CParamObj module;
-        NETSDK::CParamMotion codec;
-        std::string document, own;
-        const int n = 20000;
-        std::vector<double> ratio;
-        for (int round = 0; round < 5; ++round) {
-            double saveS = 0, plainS = 0;
-            for (int i = 0; i < n; ++i) {
-                _ZVK_MOTION_CFG_S motion{};
-                module.TakeReply(ZVK_CFG_MOTION, reply, &motion, 0, 0);
-                motion.sensitivity = static_cast<uint8_t>(4 + i % 5);   // one edit
-                const bool ownFirst = (i & 1) != 0;
-                if (ownFirst) {
-                    const auto t0 = Clock::now();
-                    codec.OnXmlSearial(&motion, own, 0, 0);
-                    plainS += seconds(t0, Clock::now());
-                }
-                const auto t0 = Clock::now();
-                NETSDK::CParamObj::WriteNote note;
-                module.BuildWrite(ZVK_CFG_MOTION, &motion, 0, 0, document, note);
-                module.WriteTaken(note);
-                saveS += seconds(t0, Clock::now());
-                if (!ownFirst) {
-                    const auto t1 = Clock::now();
-                    codec.OnXmlSearial(&motion, own, 0, 0);
-                    plainS += seconds(t1, Clock::now());
-                }
-            }
-            ratio.push_back(saveS / plainS);
-        }
-        std::printf("a save's write of the motion record with one edit (the first write after its "
-                    "read, with the step after a taken write) / the codec's own write: %.2f "
-                    "(median of 5 rounds of %d); kept for the motion read: %zu bytes\n",
-                    median(ratio), n, module.KeptFootprint());
-    }
+    saveRatio(5, 20000);
     std::fflush(stdout);
     ZVKNET_CloseModule(fullHandle);
     ZVKNET_CloseModule(handle);

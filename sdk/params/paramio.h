@@ -389,7 +389,20 @@ inline std::string Ch(unsigned long channel)
 // through it, constant ones included. The value is passed as it goes on the
 // wire, made by one of the value helpers: a number's text (U, S, F, Ip, Ch), a
 // text escaped for XML (Esc for a record field, EscapeText for any other
-// text) or a password enciphered as hexadecimal text (Password).
+// text) or a password enciphered as hexadecimal text (Password), or the
+// camera's own text of the value as the keep gives it (keep::Cameras).
+inline std::string A(const char* name, std::string_view value)
+{
+    std::string out;
+    out.reserve(4 + std::strlen(name) + value.size());
+    out += ' ';
+    out += name;
+    out += "='";
+    out += value;
+    out += '\'';
+    return out;
+}
+
 inline std::string A(const char* name, const std::string& value)
 {
     std::string out;
@@ -400,6 +413,11 @@ inline std::string A(const char* name, const std::string& value)
     out += value;
     out += '\'';
     return out;
+}
+
+inline std::string A(const char* name, const char* value)
+{
+    return A(name, std::string_view(value));
 }
 
 // The value text of a member in the document being written: the camera's

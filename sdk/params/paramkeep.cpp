@@ -169,20 +169,63 @@ std::size_t GetCount(const std::string& in, std::size_t& at)
     return n;
 }
 
+uint64_t Load8(const unsigned char* at)
+{
+    uint64_t w;
+    std::memcpy(&w, at, 8);
+    return w;
+}
+
+// The zero bytes of w: bit 7 of each byte that is zero, no other bit.
+uint64_t ZeroBytes(uint64_t w)
+{
+    const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    return ~(((w & low7) + low7) | w | low7);
+}
+
 std::string Pack(const unsigned char* record, std::size_t size)
 {
-    std::string out;
+    // Made in the thread's scratch, then copied at its own size.
+    thread_local std::string tOut;
+    std::string& out = tOut;
+    out.clear();
     std::size_t i = 0;
     while (i < size) {
         std::size_t zeros = 0;
+        while (i + zeros + 8 <= size && Load8(record + i + zeros) == 0)
+            zeros += 8;
         while (i + zeros < size && record[i + zeros] == 0)
             ++zeros;
         i += zeros;
         std::size_t bytes = 0;
         // A run of bytes ends at four zero bytes in a row.
         while (i + bytes < size) {
-            if (record[i + bytes] == 0 && i + bytes + 4 <= size
-                && std::memcmp(record + i + bytes, "\0\0\0\0", 4) == 0)
+            std::size_t at = i + bytes;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            // Eight bytes at a time (byte k of the word at bits 8k to 8k + 7).
+            if (at + 8 <= size) {
+                const uint64_t zero = ZeroBytes(Load8(record + at));
+                // The first of four zero bytes in a row inside the word.
+                const uint64_t four = zero & (zero >> 8) & (zero >> 16) & (zero >> 24);
+                if (four) {
+                    bytes = at + std::size_t(__builtin_ctzll(four)) / 8 - i;
+                    break;
+                }
+                // Else such a row can start only in the zero bytes that end
+                // the word (fewer than four), going on into the next.
+                const uint64_t nonzero = ~zero & 0x8080808080808080ull;
+                const std::size_t tail = std::size_t(__builtin_clzll(nonzero)) / 8;
+                if (tail && at + 8 - tail + 4 <= size
+                    && std::memcmp(record + at + 8 - tail, "\0\0\0\0", 4) == 0) {
+                    bytes = at + 8 - tail - i;
+                    break;
+                }
+                bytes += 8;
+                continue;
+            }
+#endif
+            if (record[at] == 0 && at + 4 <= size
+                && std::memcmp(record + at, "\0\0\0\0", 4) == 0)
                 break;
             ++bytes;
         }
@@ -191,7 +234,9 @@ std::string Pack(const unsigned char* record, std::size_t size)
         out.append(reinterpret_cast<const char*>(record + i), bytes);
         i += bytes;
     }
-    return out;
+    std::string packed(out);
+    explicit_bzero(&out[0], out.size());
+    return packed;
 }
 
 void Unpack(const std::string& packed, unsigned char* record, std::size_t size)
@@ -338,8 +383,7 @@ std::shared_ptr<KeptRead> ReadScope::Kept()
     // The texts kept at their own size (the read reserved room for more).
     KeptRead::Pool pool(new std::string(s.pool.data(), s.pool.size()), WipePool);
     texts.shrink_to_fit();
-    auto kept = std::make_shared<KeptRead>(std::vector<unsigned char>(s.base, s.base + s.size),
-                                           std::move(pool), std::move(texts));
+    auto kept = std::make_shared<KeptRead>(s.base, s.size, std::move(pool), std::move(texts));
     kept->m_stated = s.stated || !kept->m_texts.empty();
     return kept;
 }
@@ -384,11 +428,11 @@ void keep::Note(const Member& member, std::string_view text)
 // ---------------------------------------------------------------------------
 // What a read kept
 
-KeptRead::KeptRead(std::vector<unsigned char> record, Pool pool, std::vector<Text> texts)
-    : m_packed(Pack(record.data(), record.size())), m_size(record.size()),
-      m_pool(std::move(pool)), m_texts(std::move(texts))
+KeptRead::KeptRead(const unsigned char* record, std::size_t size, Pool pool,
+                   std::vector<Text> texts)
+    : m_packed(Pack(record, size)), m_size(size), m_pool(std::move(pool)),
+      m_texts(std::move(texts))
 {
-    WipeBytes(record);
 }
 
 KeptRead::~KeptRead()
@@ -475,32 +519,89 @@ struct Frame
 
 struct WriteScope::State
 {
-    const KeptRead* kept;
-    std::vector<unsigned char> keptRecord;
-    const unsigned char* base;
-    std::size_t size;
-    bool unstated;
+    const KeptRead* kept = nullptr;
+    const unsigned char* base = nullptr;
+    std::size_t size = 0;
+    bool unstated = false;
     std::vector<Written> sent;
     std::vector<Frame> frames;
     std::size_t cursor = 0;   // the kept text after the one taken last
+    // The record the read gave, unpacked.
+    std::vector<unsigned char> keptRecord;
+    // One bit for each 8 bytes of the record: set where the record written
+    // differs from the one the read gave. A member all of whose bytes are
+    // in clear blocks holds what the read gave, whatever its compare rule.
+    std::vector<uint64_t> dirty;
+
+    // Whether the bytes [offset, offset + n) all stand in clear blocks.
+    bool Clear(uint32_t offset, uint16_t n) const
+    {
+        const std::size_t last = (std::size_t(offset) + n - 1) >> 3;
+        for (std::size_t b = offset >> 3; b <= last; ++b)
+            if ((dirty[b >> 6] >> (b & 63)) & 1)
+                return false;
+        return true;
+    }
+
+    // Whether the member at offset holds what the read gave.
+    bool AsRead(const keep::Member& m, uint32_t offset) const
+    {
+        return kept
+               && (Clear(offset, m.size)
+                   || Same(ShapeOf(m), base + offset, keptRecord.data() + offset));
+    }
 };
+
+namespace {
+
+// The storage of the thread's last write scope, used again by its next (a
+// save then takes no room of the allocator for the kept record, the blocks
+// and the entries being written). Kept only up to a size.
+thread_local std::unique_ptr<WriteScope::State> tSpareWrite;
+constexpr std::size_t kSpareWriteBytes = 64 * 1024;
+
+// The blocks of 8 bytes in which the record at `now` differs from `was`
+// (size bytes each).
+void MarkDirty(const unsigned char* now, const unsigned char* was, std::size_t size,
+               std::vector<uint64_t>& dirty)
+{
+    const std::size_t blocks = (size + 7) / 8;
+    dirty.assign((blocks + 63) / 64, 0);
+    std::size_t b = 0;
+    for (; (b + 1) * 8 <= size; ++b) {
+        uint64_t x, y;
+        std::memcpy(&x, now + b * 8, 8);
+        std::memcpy(&y, was + b * 8, 8);
+        if (x != y)
+            dirty[b >> 6] |= uint64_t(1) << (b & 63);
+    }
+    if (b < blocks && std::memcmp(now + b * 8, was + b * 8, size - b * 8) != 0)
+        dirty[b >> 6] |= uint64_t(1) << (b & 63);
+}
+
+}  // namespace
 
 WriteScope::WriteScope(const KeptRead* kept, const void* record, std::size_t size,
                        bool unstated)
-    : m_state(new State{kept && kept->Size() == size ? kept : nullptr,
-                        {},
-                        static_cast<const unsigned char*>(record),
-                        size,
-                        false,
-                        {},
-                        {}}),
-      m_outer(nullptr)
+    : m_outer(nullptr)
 {
-    if (m_state->kept) {
-        m_state->keptRecord = m_state->kept->Record();
-        m_state->unstated = unstated && !m_state->kept->Stated();
+    if (tSpareWrite)
+        m_state = std::move(tSpareWrite);
+    else
+        m_state.reset(new State);
+    State& s = *m_state;
+    s.kept = kept && kept->Size() == size ? kept : nullptr;
+    s.base = static_cast<const unsigned char*>(record);
+    s.size = size;
+    s.unstated = false;
+    s.cursor = 0;
+    if (s.kept) {
+        s.keptRecord.resize(size);
+        Unpack(s.kept->m_packed, s.keptRecord.data(), size);
+        MarkDirty(s.base, s.keptRecord.data(), size, s.dirty);
+        s.unstated = unstated && !s.kept->Stated();
     }
-    m_state->sent.reserve(32);
+    s.sent.reserve(32);
     m_outer = tWrite;
     tWrite = m_state.get();
 }
@@ -508,7 +609,19 @@ WriteScope::WriteScope(const KeptRead* kept, const void* record, std::size_t siz
 WriteScope::~WriteScope()
 {
     tWrite = m_outer;
-    WipeBytes(m_state->keptRecord);
+    State& s = *m_state;
+    // The record may hold passwords.
+    if (!s.keptRecord.empty())
+        explicit_bzero(s.keptRecord.data(), s.keptRecord.size());
+    s.keptRecord.clear();
+    s.sent.clear();
+    s.frames.clear();
+    s.kept = nullptr;
+    if (!tSpareWrite
+        && s.keptRecord.capacity() + s.dirty.capacity() * sizeof(uint64_t)
+                   + s.sent.capacity() * sizeof(Written) + s.frames.capacity() * sizeof(Frame)
+               <= kSpareWriteBytes)
+        tSpareWrite = std::move(m_state);
 }
 
 std::vector<WriteScope::Written> WriteScope::Sent()
@@ -544,7 +657,8 @@ std::shared_ptr<KeptRead> WriteScope::After(const KeptRead& kept, const void* re
             continue;
         texts.push_back(t);
     }
-    auto after = std::make_shared<KeptRead>(std::move(now), kept.m_pool, std::move(texts));
+    auto after = std::make_shared<KeptRead>(now.data(), now.size(), kept.m_pool, std::move(texts));
+    WipeBytes(now);
     after->m_stated = kept.m_stated;
     after->m_known.reserve(kept.m_known.size() + replaced.size());
     std::merge(kept.m_known.begin(), kept.m_known.end(), replaced.begin(), replaced.end(),
@@ -565,22 +679,36 @@ bool Plain(const WriteScope::State& s)
 
 namespace {
 
+// The bytes a text may hold to go as it is: letters, digits and
+// ". : - + _ /".
+struct PlainBytes
+{
+    bool is[256] = {};
+    constexpr PlainBytes()
+    {
+        for (int c = 0; c < 256; ++c)
+            is[c] = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
+                    || c == '.' || c == ':' || c == '-' || c == '+' || c == '_' || c == '/';
+    }
+};
+constexpr PlainBytes kPlainByte;
+
 // A camera's text escaped as the codec escapes: most texts (numbers) need
 // nothing and are copied as they are.
+// Whether a text goes as it is: letters, digits and ". : - + _ /" alone.
+bool AsIs(std::string_view text)
+{
+    for (char c : text)
+        if (!kPlainByte.is[static_cast<unsigned char>(c)])
+            return false;
+    return true;
+}
+
 void Escaped(std::string_view text, keep::Escape escape, std::string& out)
 {
-    // Letters, digits and ". : - + _ /" go as they are.
-    bool plain = true;
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (!((u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')
-              || u == '.' || u == ':' || u == '-' || u == '+' || u == '_' || u == '/')) {
-            plain = false;
-            break;
-        }
-    }
-    if (plain) {
-        out.assign(text.data(), text.size());
+    if (AsIs(text)) {
+        out.clear();
+        out.append(text.data(), text.size());
         return;
     }
     std::string decoded(text);
@@ -601,9 +729,7 @@ bool keep::Camera(const Member& member, std::string& out, Escape escape)
     uint32_t offset = 0;
     if (!s || !OffsetIn(s->base, s->size, member, offset))
         return false;
-    const Shape shape = ShapeOf(member);
-    const bool changed =
-        !s->kept || !Same(shape, s->base + offset, s->keptRecord.data() + offset);
+    const bool changed = !s->AsRead(member, offset);
     if (changed && !s->frames.empty())
         s->frames.back().changed = true;
     std::string_view camera;
@@ -623,10 +749,70 @@ bool keep::Camera(const Member& member, std::string& out, Escape escape)
     return false;
 }
 
+uint32_t keep::Cameras(const Member& member, int count, std::string_view* out,
+                       std::string* scratch, Escape escape)
+{
+    WriteScope::State* s = tWrite;
+    uint32_t offset = 0;
+    if (count <= 0 || count > 32 || !s || !OffsetIn(s->base, s->size, member, offset))
+        return 0;
+    const int first = member.sub;
+    if (!s->AsRead(member, offset)) {
+        // Changed: every value goes as the codec writes it (see Camera).
+        if (!s->frames.empty())
+            s->frames.back().changed = true;
+        for (int i = 0; i < count; ++i)
+            s->sent.push_back(WriteScope::Written{offset, member.size, uint16_t(first + i),
+                                                  member.shift, member.bits, false});
+        return 0;
+    }
+    const KeptRead& kept = *s->kept;
+    if (!kept.m_pool)
+        return 0;
+    // The member's texts stand one after the other, by sub: from the first
+    // at or after (offset, first), those below first + count are the
+    // values that have one.
+    const std::vector<KeptRead::Text>& texts = kept.m_texts;
+    std::size_t at = s->cursor;
+    if (!(at <= texts.size() && (at == 0 || Before(texts[at - 1], offset, uint16_t(first)))
+          && (at == texts.size() || !Before(texts[at], offset, uint16_t(first)))))
+        at = std::size_t(std::lower_bound(texts.begin(), texts.end(),
+                                          std::make_pair(offset, uint16_t(first)),
+                                          [](const KeptRead::Text& t,
+                                             const std::pair<uint32_t, uint16_t>& k) {
+                                              return Before(t, k.first, k.second);
+                                          })
+                         - texts.begin());
+    const bool plain = Plain(*s);
+    const std::string_view pool(*kept.m_pool);
+    uint32_t held = 0;
+    for (; at < texts.size() && texts[at].offset == offset && texts[at].sub < first + count;
+         ++at) {
+        const KeptRead::Text& t = texts[at];
+        if (plain) {
+            // An entry written anew: the codec's text replaces the camera's.
+            s->sent.push_back(WriteScope::Written{offset, member.size, t.sub, member.shift,
+                                                  member.bits, false});
+            continue;
+        }
+        const int i = t.sub - first;
+        out[i] = pool.substr(t.at, t.length);
+        if (!AsIs(out[i])) {
+            Escaped(out[i], escape, scratch[i]);
+            out[i] = scratch[i];
+        }
+        held |= uint32_t(1) << i;
+    }
+    s->cursor = at;
+    return held;
+}
+
 std::string keep::Value(const Member& member, std::string own, Escape escape)
 {
     std::string camera;
-    return Camera(member, camera, escape) ? camera : own;
+    if (Camera(member, camera, escape))
+        return camera;
+    return own;
 }
 
 bool keep::Secret(const Member& member, std::string& value)
@@ -634,8 +820,7 @@ bool keep::Secret(const Member& member, std::string& value)
     WriteScope::State* s = tWrite;
     uint32_t offset = 0;
     std::string_view camera;
-    if (s && s->kept && OffsetIn(s->base, s->size, member, offset)
-        && Same(ShapeOf(member), s->base + offset, s->keptRecord.data() + offset)
+    if (s && s->kept && OffsetIn(s->base, s->size, member, offset) && s->AsRead(member, offset)
         && !s->kept->Find(offset, member.sub, camera) && !s->kept->Known(offset, member.sub)) {
         WipeText(value);
         return false;   // never sent, never typed: the camera keeps its own

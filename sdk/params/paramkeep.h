@@ -139,6 +139,16 @@ std::string Value(const Member& member, std::string own, Escape escape = Escape:
 // (out is left as it was).
 bool Camera(const Member& member, std::string& out, Escape escape = Escape::Text);
 
+// The same for `count` values (at most 32) that a writer writes of one
+// member, as the texts member.sub, member.sub + 1, ... in that order (a
+// list entry's values, compared as one): as Camera for each in turn. Bit i
+// of the result is set when out[i] is the camera's text of value
+// member.sub + i, escaped (a text that escaping changes is made in
+// scratch[i]; out[i] is valid while the scope and scratch are); where it is
+// clear, the writer's own text goes.
+uint32_t Cameras(const Member& member, int count, std::string_view* out, std::string* scratch,
+                 Escape escape = Escape::Text);
+
 // For a password member: false when the attribute stays out (the camera
 // did not send one and the caller did not change the member); else value
 // is what goes (as Value gives it).
@@ -209,7 +219,9 @@ public:
     // The texts of a read, one after the other (wiped when the last read
     // that shares them goes).
     using Pool = std::shared_ptr<const std::string>;
-    KeptRead(std::vector<unsigned char> record, Pool pool, std::vector<Text> texts);
+    // record: the record the read gave (size bytes), packed into the
+    // kept read.
+    KeptRead(const unsigned char* record, std::size_t size, Pool pool, std::vector<Text> texts);
     ~KeptRead();
     KeptRead(const KeptRead&) = delete;
     KeptRead& operator=(const KeptRead&) = delete;
@@ -235,6 +247,8 @@ public:
 private:
     friend class WriteScope;
     friend class ReadScope;
+    friend uint32_t keep::Cameras(const keep::Member&, int, std::string_view*, std::string*,
+                                  keep::Escape);
     std::string m_packed;   // the record, its runs of zero bytes left out
     std::size_t m_size;
     Pool m_pool;

@@ -94,6 +94,19 @@ constexpr Field kMotion[] = {
     VANTREL_FIELDS(UInt, U, on, sensitivity, threshold, persistent),
 };
 
+// Whether text is the codec's text of the n bytes at bytes (two upper-case
+// hexadecimal digits each, CHString::ByteToHexString), without making it.
+bool IsHexOf(const std::string& text, const uint8_t* bytes, std::size_t n)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    if (text.size() != 2 * n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (text[2 * i] != digits[bytes[i] >> 4] || text[2 * i + 1] != digits[bytes[i] & 0x0F])
+            return false;
+    return true;
+}
+
 // The grid, as hexadecimal text: at most its 792 digits are decoded; a
 // shorter text changes only the leading bytes.
 void ReadMotion(CHXml& xml, Element* e, void* record, uint32_t k)
@@ -106,7 +119,11 @@ void ReadMotion(CHXml& xml, Element* e, void* record, uint32_t k)
                                                                           : 2 * ZVK_MOTION_BLOCK);
         CHString::HexStrToByte(block.c_str(), reinterpret_cast<char*>(r.block), digits,
                                sizeof r.block);
-        keep::Note(keep::Of(r.block), block);
+        // A grid the camera wrote as the codec writes it needs no text.
+        if (IsHexOf(block, r.block, sizeof r.block))
+            keep::Stated(keep::Of(r.block));
+        else
+            keep::Note(keep::Of(r.block), block);
     }
 }
 

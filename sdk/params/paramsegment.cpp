@@ -150,17 +150,25 @@ std::string GetSegmentXmlstr(const _ZVK_SEGMENT_S* segments, int count)
     std::string out;
     if (!segments || count <= 0)
         return out;
+    std::string_view camera[kSegmentAttrCount];
+    std::string scratch[kSegmentAttrCount];
+    std::string value;
     for (int i = 0; i < count; ++i) {
         const _ZVK_SEGMENT_S& s = segments[i];
         if (!s.on)
             continue;
         keep::Entry(out, [&] {
             out += "<segment" + A("id", U(uint32_t(i)));
-            std::string value;
+            // The segment's values are one member: asked for together.
+            const uint32_t held =
+                keep::Cameras(keep::Of(s, 1), kSegmentAttrCount, camera, scratch);
             for (int a = 0; a < kSegmentAttrCount; ++a) {
-                if (!keep::Camera(keep::Of(s, uint16_t(a + 1)), value))
+                if ((held >> a) & 1) {
+                    out += A(kSegmentAttrs[a].name, camera[a]);
+                } else {
                     value = U(GetField(s, a));
-                out += A(kSegmentAttrs[a].name, value);
+                    out += A(kSegmentAttrs[a].name, value);
+                }
             }
             out += " ></segment>\n";
         });
@@ -193,7 +201,13 @@ void ReadActions(TARVIK::CHXml& xml, TARVIK::CHXmlElement* owner, int32_t* actio
         const std::string text = CHXml::GetText(e);
         if (!text.empty()) {
             actions[i] = static_cast<int32_t>(CHString::StringToUInt(text, 0));
-            keep::Note(keep::Of(actions[i]), text);
+            // A value the camera wrote as the codec writes it needs no text.
+            const bool own = actions[i] >= 0 ? IsU(text, static_cast<uint32_t>(actions[i]))
+                                             : text == S(actions[i]);
+            if (own)
+                keep::Stated(keep::Of(actions[i]));
+            else
+                keep::Note(keep::Of(actions[i]), text);
         }
     });
 }

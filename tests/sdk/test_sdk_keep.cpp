@@ -187,6 +187,83 @@ TEST(KeptValue, ValuesTheRecordCannotHoldGoBackHoweverManyTheReplyCarries)
     EXPECT_EQ(Skeleton(weekSent), Skeleton(CodecWrite(ZVK_CFG_MOTION, motion.data(), 0, 0)));
 }
 
+// The motion grid and the action values: a text the codec writes the same
+// needs nothing kept, any other goes back as the camera sent it until the
+// caller changes its value; a segment changed in one value goes whole as
+// the codec writes it, the other segments with their camera's texts.
+TEST(KeptValue, GridActionsAndSegmentsGoBackAsSentUntilChanged)
+{
+    const std::string upper(2 * ZVK_MOTION_BLOCK, '0');
+    std::string lower;
+    for (int i = 0; i < ZVK_MOTION_BLOCK; ++i)
+        lower += "ab";
+    const struct
+    {
+        const char* name;
+        std::string grid;     // the camera's grid text
+        std::string action;   // the camera's text of action 0
+        bool gridAsSent;      // the grid goes back as its text, not the codec's
+    } cases[] = {
+        {"the codec's own texts", upper, "1", false},
+        {"lower-case grid, action with a zero", lower, "01", true},
+        {"short grid, hexadecimal action", "0A0B", "0x2", true},
+        {"all bits set", upper, "-1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Camera camera;
+        std::vector<unsigned char> motion = RecordFor(ZVK_CFG_MOTION);
+        ASSERT_EQ(camera.Read(ZVK_CFG_MOTION,
+                              Reply("<motion ch='0' on='1' sensitivity='3'><block>" + c.grid
+                                    + "</block><action>" + c.action + "</action>"
+                                    + Segment(0, 1, "08", "00") + Segment(1, 2, "08", "00")
+                                    + "</motion>"),
+                              motion),
+                  ZVK_OK);
+        auto& m = As<_ZVK_MOTION_CFG_S>(motion);
+        const std::string codec = CodecWrite(ZVK_CFG_MOTION, motion.data(), 0, 0);
+        const std::string gridSent = c.gridAsSent ? "<block>" + c.grid + "</block>"
+                                                  : codec.substr(codec.find("<block>"),
+                                                                 codec.find("</block>") + 8
+                                                                     - codec.find("<block>"));
+        const std::string untouched = camera.Save(ZVK_CFG_MOTION, motion, 0, 0, false);
+        EXPECT_TRUE(Has(untouched, gridSent)) << untouched;
+        EXPECT_TRUE(Has(untouched, "<action>" + c.action + "</action>")) << untouched;
+        EXPECT_EQ(Count(untouched, " begin_hour='08' begin_minute='00'"), 2) << untouched;
+        EXPECT_EQ(Skeleton(untouched), Skeleton(codec)) << untouched;
+
+        // Another value edited: the grid, the actions and the segments as
+        // before.
+        m.sensitivity = 4;
+        EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, motion, 0, 0, false),
+                  [&] {
+                      std::string d = untouched;
+                      d.replace(d.find(" sensitivity='3'"), 16, " sensitivity='4'");
+                      return d;
+                  }());
+
+        // A cell, the action and segment 1's end edited and taken: they go as
+        // the codec writes them, segment 0 as the camera sent it; the next
+        // save of the same record sends the same.
+        m.block[0] ^= 1;
+        m.action[0] = 5;
+        m.segment[1].end_hour = 20;
+        const std::string edited = camera.Save(ZVK_CFG_MOTION, motion, 0, 0, true);
+        const std::string codecEdited = CodecWrite(ZVK_CFG_MOTION, motion.data(), 0, 0);
+        const auto part = [](const std::string& d, const std::string& from, const std::string& to) {
+            const std::size_t at = d.find(from);
+            return at == std::string::npos ? std::string()
+                                           : d.substr(at, d.find(to, at) + to.size() - at);
+        };
+        EXPECT_EQ(part(edited, "<block>", "</block>"), part(codecEdited, "<block>", "</block>"));
+        EXPECT_TRUE(Has(edited, "<action>5</action>")) << edited;
+        EXPECT_EQ(part(edited, "<segment id='1'", "\n"), part(codecEdited, "<segment id='1'", "\n"));
+        EXPECT_TRUE(Has(part(edited, "<segment id='0'", "\n"), " begin_hour='08' begin_minute='00'"))
+            << edited;
+        EXPECT_EQ(camera.Save(ZVK_CFG_MOTION, motion, 0, 0, false), edited);
+    }
+}
+
 // The untouched writes of the types every save of the program goes
 // through, byte for byte: the codec's document with the camera's texts.
 TEST(KeptValue, UntouchedWritesAreTheCodecsDocumentsWithTheCamerasTexts)
