@@ -405,14 +405,7 @@ inline std::string A(const char* name, std::string_view value)
 
 inline std::string A(const char* name, const std::string& value)
 {
-    std::string out;
-    out.reserve(4 + std::strlen(name) + value.size());
-    out += ' ';
-    out += name;
-    out += "='";
-    out += value;
-    out += '\'';
-    return out;
+    return A(name, std::string_view(value));
 }
 
 inline std::string A(const char* name, const char* value)
