@@ -217,7 +217,9 @@ void FormParamDate::BindNtp()
 
 void FormParamDate::on_pushButton_save_clicked()
 {
-    if (!FieldsOrSay(m_ntp, m_tip))
+    // A click while a save runs waits for it here, where the click is
+    // known: the save itself starts only after the port check.
+    if (QueuedBehindWrite() || !FieldsOrSay(m_ntp, m_tip))
         return;
     // The port check reads the camera's ports on its lane, then the save
     // goes out (or the tip says why not).

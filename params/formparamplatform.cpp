@@ -28,7 +28,7 @@ FormParamPlatform::~FormParamPlatform() = default;
 
 void FormParamPlatform::on_pushButton_save_clicked()
 {
-    if (!FieldsOrSayOwn())
+    if (QueuedBehindWrite() || !FieldsOrSayOwn())
         return;
     // The port is compared with the camera in focus; the save goes to every
     // checked camera.
