@@ -137,20 +137,28 @@ void CameraForm::AfterJobs()
         Reapply(states);
     }
     if (m_readAfterWrite) {
-        // The read a page makes after its save keeps the edits made since
-        // the click; a page that reads nothing then has nothing to keep
-        // (what the page queued on the job's end runs first).
+        // A write the camera took is followed by a read, so that the page
+        // shows what the camera holds now (a camera may round or refuse a
+        // value in silence) and the next untouched save writes that back.
+        // A page that reads by itself once its save ended (what it queued
+        // on the job's end runs first) makes that read; otherwise the form
+        // reads. Either read shows the edits made since the click again.
         QTimer::singleShot(0, this, [this]() {
-            if (!IsBusy())
-                m_readAfterWrite = false;
+            if (!IsBusy() && m_readAfterWrite)
+                ScheduleRead();
         });
     }
     if (m_saveAgain) {
         // The click made while the first save ran: the save it asked for,
-        // with what the page shows now.
+        // with what the page shows now, once the read after the first save
+        // has shown what the camera holds.
         QPointer<QAbstractButton> button = m_saveAgain;
         m_saveAgain.clear();
-        QTimer::singleShot(0, this, [button]() {
+        QTimer::singleShot(0, this, [this, button]() {
+            if (IsBusy()) {
+                SaveAgainAfter(button);
+                return;
+            }
             if (button && button->isEnabled())
                 button->click();
         });

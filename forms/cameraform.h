@@ -366,9 +366,11 @@ protected:
     void EndEditing(RecordBindingBase& binding);
     void WatchChanges(std::initializer_list<QWidget*> controls);
     void WatchChange(QWidget* control);
-    // A write the camera took (the record's saves say so by themselves):
-    // the read the page makes after it shows again, as the user's, what the
-    // user edited since the save's click.
+    // A write the camera took (the record's saves say so by themselves; a
+    // page whose save is followed by a read also when refused says so
+    // itself): once the form's jobs are over it reads again, unless the
+    // page made its own read by then, and that read shows again, as the
+    // user's, what the user edited since the save's click.
     void ReadAfterWrite();
     // A write whose camera moves: no read after the writes before it.
     void NoReadAfterWrite() { m_readAfterWrite = false; }
@@ -430,12 +432,21 @@ protected:
         LoadingScope m_loading;
         std::vector<std::pair<QPointer<QObject>, bool>> m_quiet;
     };
+    // An edit kept across a read: the control, its object name (a read
+    // that makes its controls anew, as a table's cells, has a control of
+    // the same name in its place) and what it showed.
+    struct KeptEdit
+    {
+        QPointer<QWidget> control;
+        QString name;
+        QVariant state;
+    };
     // Sets each control to the state it had (ControlState) as the user's
     // own change: an edit kept across a read is compared with what the read
     // filled, by value.
-    void Reapply(const std::vector<std::pair<QPointer<QWidget>, QVariant>>& states);
+    void Reapply(const std::vector<KeptEdit>& states);
     // The watched controls the user marked, with what they show now.
-    std::vector<std::pair<QPointer<QWidget>, QVariant>> MarkedStates() const;
+    std::vector<KeptEdit> MarkedStates() const;
 
     // The standard row under a form: Save ("pushButton_save"), Refresh
     // ("pushButton_refresh", when refresh; it reads again), the extra
@@ -598,7 +609,7 @@ private:
     // the user made since the click, shown again after it; a Save clicked
     // while a save ran, clicked again then.
     bool m_readAfterWrite = false;
-    std::vector<std::pair<QPointer<QWidget>, QVariant>> m_reapply;
+    std::vector<KeptEdit> m_reapply;
     QPointer<QAbstractButton> m_saveAgain;
     // The button of the last save that began and what every watched control
     // showed then: the same button clicked again on the same screen while

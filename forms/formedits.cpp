@@ -154,25 +154,42 @@ QHash<const QWidget*, QVariant> CameraForm::WatchedStates() const
     return out;
 }
 
-std::vector<std::pair<QPointer<QWidget>, QVariant>> CameraForm::MarkedStates() const
+std::vector<CameraForm::KeptEdit> CameraForm::MarkedStates() const
 {
-    std::vector<std::pair<QPointer<QWidget>, QVariant>> out;
+    std::vector<KeptEdit> out;
     for (const QWidget* control : m_changed) {
         const auto it = m_filled.constFind(control);
         if (it != m_filled.constEnd() && it->control && DiffersFromFilled(control))
-            out.emplace_back(it->control, ControlState(it->control));
+            out.push_back({it->control, it->control->objectName(), ControlState(it->control)});
     }
     return out;
 }
 
-void CameraForm::Reapply(const std::vector<std::pair<QPointer<QWidget>, QVariant>>& states)
+void CameraForm::Reapply(const std::vector<KeptEdit>& states)
 {
     // Each is the user's change again (marked first: this may run while a
     // camera's answer is applied), an edit while it shows something else
     // than the read filled.
-    for (const auto& s : states) {
-        QWidget* control = s.first.data();
-        const QVariant& state = s.second;
+    for (const KeptEdit& s : states) {
+        // A read that makes its controls anew (a table's cells) has a
+        // watched control of the same name in the old one's place (the old
+        // one may live on until the event loop deletes it).
+        QWidget* control = s.control.data();
+        const QVariant& state = s.state;
+        if (!s.name.isEmpty()) {
+            QWidget* other = nullptr;
+            int others = 0;
+            for (QWidget* w : findChildren<QWidget*>(s.name)) {
+                if (w != control && m_filled.contains(w)) {
+                    other = w;
+                    ++others;
+                }
+            }
+            if (others == 1)
+                control = other;
+            else if (others > 1)
+                control = nullptr;
+        }
         if (!control)
             continue;
         MarkChanged(control);

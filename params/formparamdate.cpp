@@ -170,8 +170,10 @@ void FormParamDate::SaveTime(const QString& text, TipLabel* tip)
         r.minute = uint8_t(time.time().minute());
         r.second = uint16_t(time.time().second()) & 0x3F;
     }, {}, tip).Done([this](Outcome outcome) {
-        if (outcome == Outcome::Written)
-            ScheduleRead();
+        // Taken or refused by the camera, the page reads the camera's time
+        // again; what the user typed and did not get written stays.
+        if (outcome != Outcome::Refused)
+            ReadAfterWrite();
     });
 }
 

@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 QVector<Choice> Months()
@@ -174,13 +176,20 @@ void FormParamDate::BindNtp()
     b.Field(
         m_timezone,
         [this](const R& n) {
+            // A zone the list lacks shows the nearest one (the first of two
+            // as near; the first for a value that is no number), never
+            // what the list showed for another camera.
+            int nearest = m_timezone->count() > 0 ? 0 : -1;
+            double best = -1;
             for (int i = 0; i < m_timezone->count(); ++i) {
-                if (m_timezone->itemData(i, Qt::UserRole).toString().toDouble()
-                    == double(n.timezone)) {
-                    m_timezone->setCurrentIndex(i);
-                    break;
+                const double d = std::fabs(
+                    m_timezone->itemData(i, Qt::UserRole).toString().toDouble() - double(n.timezone));
+                if (d == d && (best < 0 || d < best)) {
+                    best = d;
+                    nearest = i;
                 }
             }
+            m_timezone->setCurrentIndex(nearest);
         },
         [this](R& r) {
             // A zone the list lacks goes back as read until one is picked.
@@ -231,8 +240,10 @@ void FormParamDate::on_pushButton_save_clicked()
 void FormParamDate::SaveNtp()
 {
     Save(m_ntp, SaveTo::At({}).Tip(m_tip)).Done([this](Outcome outcome) {
-        if (outcome == Outcome::Written)
-            ScheduleRead();
+        // Taken or refused by the camera, the page reads again; the edits
+        // that did not get written stay.
+        if (outcome != Outcome::Refused)
+            ReadAfterWrite();
     });
 }
 

@@ -141,12 +141,14 @@ TEST(DateForm, TimeZones)
         EXPECT_EQ(zone->currentText(), QString::fromLatin1(zones[i].text));
         if (i != 10)
             continue;
-        // 5.75 shown; the camera then reports 5.45, which no item has.
+        // 5.75 shown; the camera then reports 5.45, which no item has: the
+        // nearest zone shows (never what the list showed before), and the
+        // untouched save sends the camera's own value.
         _ZVK_NTP_CFG_S n = Ntp();
         n.timezone = 5.45f;
         f.sdk.Put<ZVK_CFG_NTP>(IpOf(1), n);
         Click(f.form, "pushButton_refresh");
-        EXPECT_EQ(zone->currentText(), "(GMT+5:45)");
+        EXPECT_EQ(zone->currentText(), "(GMT+5:30)");
         Click(f.form, "pushButton_save");
         EXPECT_EQ(f.savedNtp().timezone, 5.45f);
         EXPECT_EQ(f.savedNtp().clientindex, 9);   // as read
@@ -340,4 +342,40 @@ TEST(DateForm, NtpSaveAfterAFailedReadWritesNothing)
         EXPECT_EQ(f.savedNtp().timezone, Ntp().timezone);
         EXPECT_EQ(zone->currentText(), shown);
     }
+}
+
+// The page reads again after a save the camera refused, as after one it
+// took: it shows what the camera holds now, and what the user typed and
+// did not get written stays, to be saved again.
+TEST(DateForm, RefusedSaveReadsAgainAndKeepsTheEdit)
+{
+    DateFixture f;
+    auto* server = Find<QLineEdit>(f.form, "lineEdit_ntpIp");
+    auto* port = Find<QLineEdit>(f.form, "lineEdit_port");
+    server->setText("time.example.org");
+    {
+        QMutexLocker l(&f.sdk.lock);
+        f.sdk.writeResult[IpOf(1)] = 0x81F05;
+    }
+    // Meanwhile the camera's port changed.
+    _ZVK_NTP_CFG_S held = Ntp();
+    held.ntpport = 1123;
+    f.sdk.Put<ZVK_CFG_NTP>(IpOf(1), held);
+    f.sdk.clearLog();
+    Click(f.form, "pushButton_save");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CountReads(f.sdk, ZVK_CFG_NTP) > 0; }, 20000));
+    ASSERT_TRUE(WaitIdle(f.form));
+    FormsFixture::settle();
+    EXPECT_EQ(CountWrites(f.sdk, ZVK_CFG_NTP), 1);
+    EXPECT_EQ(TipText(f.form), "Configuration failure!");
+    EXPECT_EQ(port->text(), "1123");
+    EXPECT_EQ(server->text(), "time.example.org");
+    {
+        QMutexLocker l(&f.sdk.lock);
+        f.sdk.writeResult.erase(IpOf(1));
+    }
+    Click(f.form, "pushButton_save");
+    ASSERT_TRUE(WaitIdle(f.form));
+    EXPECT_STREQ(f.savedNtp().server, "time.example.org");
+    EXPECT_EQ(f.savedNtp().ntpport, 1123);
 }

@@ -3247,3 +3247,58 @@ TEST_P(ReadScreen, IsTheFilledOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, ReadScreen, testing::ValuesIn(ModelCases()), ModelCaseName);
+
+// ---------------------------------------------------------------------------
+// A write the camera took is read again
+//
+// A camera may keep a value otherwise than it was written (rounded, cut,
+// refused in silence): after a write the camera took, every saving form
+// reads again, so that it shows what the camera holds and its next
+// untouched save writes that back.
+
+namespace {
+
+class TakenWrite : public testing::TestWithParam<ModelCase>
+{
+};
+
+}  // namespace
+
+TEST_P(TakenWrite, IsReadAgain)
+{
+    NoPlay noPlay;
+    const Saving saving = SavingForms()[GetParam().form];
+    const int seed = GetParam().seed;
+    SCOPED_TRACE(saving.name + " seed " + std::to_string(seed));
+    ScreenBench bench(saving, seed);
+    CameraForm& form = *bench.form;
+    bench.show(1);
+    FormsSdk& sdk = bench.f.sdk;
+    std::mt19937 rng(std::uint32_t(seed) * 7919u + 17u);
+    // Edits until a save writes something.
+    std::vector<FormsSdk::Write> writes;
+    for (int attempt = 0; attempt < 8 && writes.empty(); ++attempt) {
+        const auto controls = EditableControls(form);
+        if (controls.empty())
+            break;
+        const QPointer<QWidget> w = controls[rng() % controls.size()].second;
+        if (!ChangeLikeAUser(w, int(rng() % 1000)))
+            continue;
+        bench.idle();
+        sdk.clearLog();
+        bench.save();
+        writes = sdk.writes();
+    }
+    const auto focus = std::find_if(writes.rbegin(), writes.rend(),
+                                    [](const FormsSdk::Write& w) { return w.ip == IpOf(1); });
+    if (focus == writes.rend())
+        return;   // nothing of the form's was written to the camera shown
+    const auto reads = sdk.reads();
+    const bool readAgain = std::any_of(reads.begin(), reads.end(), [&](const FormsSdk::Read& r) {
+        return r.ip == focus->ip && r.type == focus->type && r.seq > focus->seq;
+    });
+    EXPECT_TRUE(readAgain) << "type " << focus->type << " written at " << focus->channel << "/"
+                           << focus->index << " and not read again";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPage, TakenWrite, testing::ValuesIn(ModelCases()), ModelCaseName);

@@ -553,6 +553,10 @@ TEST(NasForm, ReadPollAndSave)
         EXPECT_EQ(QString::fromUtf8(sent.path), c.sentPath);
         EXPECT_EQ(sent.file_system, 7u);   // as read
         EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_path")->text(), c.sentPath);
+        // The read after the write starts the poll again: the capacities
+        // come back with its first answer.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return Find<QLineEdit>(form, "lineEdit_totalSize")->text() == "1048576"; }, 20000));
         emit form.StopPoller();
         EXPECT_FALSE(form.Poller()->IsRunning());
         EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_totalSize")->text(), "1048576");   // kept
