@@ -611,13 +611,13 @@ private:
     bool m_readAfterWrite = false;
     std::vector<KeptEdit> m_reapply;
     QPointer<QAbstractButton> m_saveAgain;
-    // The button of the last save that began and what every watched control
-    // showed then: the same button clicked again on the same screen while
-    // that save runs asks for nothing more (an entry it adds is not added
-    // twice).
+    // The button of the last save that began and the screen then (the
+    // camera and what every control showed): the same button clicked again
+    // on the same screen while that save runs asks for nothing more (an
+    // entry it adds is not added twice).
     QPointer<QAbstractButton> m_savedBy;
     QHash<const QWidget*, QVariant> m_savedScreen;
-    QHash<const QWidget*, QVariant> WatchedStates() const;
+    QHash<const QWidget*, QVariant> ScreenStates() const;
     void AfterJobs();
     // The control's mark ends: what it shows now is its filled value.
     void EndMark(const QWidget* control);

@@ -145,12 +145,18 @@ void CameraForm::MarkChanged(const QWidget* control)
         StoreEdits();
 }
 
-QHash<const QWidget*, QVariant> CameraForm::WatchedStates() const
+QHash<const QWidget*, QVariant> CameraForm::ScreenStates() const
 {
+    // Every control that holds a value, watched or not: a channel, stream
+    // or area chooser picks the record a save writes. The camera shown too
+    // (under no control).
     QHash<const QWidget*, QVariant> out;
-    for (auto it = m_filled.constBegin(); it != m_filled.constEnd(); ++it)
-        if (it->control)
-            out.insert(it.key(), ControlState(it->control));
+    out.insert(nullptr, m_mac);
+    for (const QWidget* w : findChildren<QWidget*>()) {
+        const QVariant state = ControlState(w);
+        if (state.isValid())
+            out.insert(w, state);
+    }
     return out;
 }
 

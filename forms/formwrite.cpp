@@ -355,7 +355,7 @@ bool CameraForm::QueuedBehindWrite()
     if (m_running[kWrite] == 0)
         return false;
     auto* button = qobject_cast<QAbstractButton*>(sender());
-    if (!button || button != m_savedBy || WatchedStates() != m_savedScreen)
+    if (!button || button != m_savedBy || ScreenStates() != m_savedScreen)
         SaveAgainAfter(button);
     return true;
 }
@@ -369,7 +369,7 @@ bool CameraForm::MaySave(bool read, const ReadTag& tag, int type, const SaveTo& 
         return false;
     if (!latest) {
         m_savedBy = qobject_cast<QAbstractButton*>(sender());
-        m_savedScreen = WatchedStates();
+        m_savedScreen = ScreenStates();
     }
     // A refusal said in a box leaves no earlier save's outcome beside it.
     auto clearTip = [&to]() {

@@ -88,6 +88,8 @@ CameraPopup* FormParamIO::MakeTimePopup()
 
 void FormParamIO::on_pushButton_save_clicked()
 {
+    if (QueuedBehindWrite())
+        return;
     if (m_inputs <= 0 && m_outputs <= 0) {
         // Both groups are hidden: the camera has nothing to save. A camera
         // that is gone gets the frame's refusal instead.

@@ -151,7 +151,9 @@ void RectAreaForm::Store()
 
 void RectAreaForm::on_pushButton_save_clicked()
 {
-    if (!m_preview->widget())
+    // A click while a save runs waits for it (the picture may be away
+    // then, while another channel is read).
+    if (QueuedBehindWrite() || !m_preview->widget())
         return;
     SaveAreas([this]() { Store(); });
 }
@@ -159,7 +161,7 @@ void RectAreaForm::on_pushButton_save_clicked()
 void RectAreaForm::on_pushButton_clear_clicked()
 {
     FFmpegWidget* w = m_preview->widget();
-    if (!w)
+    if (QueuedBehindWrite() || !w)
         return;
     w->rectEditor().clear();
     w->update();

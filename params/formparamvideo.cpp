@@ -927,7 +927,7 @@ void FormParamVideo::on_pushButton_reset_clicked()
 
 void FormParamVideo::on_pushButton_save_vi_clicked()
 {
-    if (!CheckedOrSay())
+    if (QueuedBehindWrite() || !CheckedOrSay())
         return;
     const unsigned long channel = unsigned(m_channel);
     const unsigned long stream = unsigned(StreamIndex());

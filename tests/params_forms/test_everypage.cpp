@@ -2784,8 +2784,11 @@ ScreenRun LongRun(const Saving& saving, int seed, const ScreenPlan& plan)
         if (QAbstractButton* b = bench.saveButton())
             b->click();
         // Quiet with the gate closed: the save's write waits at the gate,
-        // or the save wrote nothing.
+        // or the save wrote nothing (on a loaded machine the write may
+        // still be on its way to the camera's lane when the events are
+        // served).
         FormsFixture::settle();
+        QTest::qWaitFor([&] { return sdk.writeGate.Waiting() > 0 || !form.IsBusy(); }, 20000);
         const bool held = sdk.writeGate.Waiting() > 0;
         run.saves.push_back(run.final);
         if (held && plan.ending == Ending::HeldEdited) {
