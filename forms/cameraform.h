@@ -557,6 +557,13 @@ private:
     void EndMarksAfterWrite(const std::vector<RecordBindingBase*>& carried, std::size_t from,
                             std::size_t to, const void* record, const void* written,
                             std::size_t size, const ControlStates& atClick);
+    // The marked controls bound to no record (a page's own cells and
+    // switches), with what they show now. A save of the whole form sends
+    // them as they showed at its click: once the camera took it, each is
+    // no edit while it still shows that, and an edit against it if the user
+    // changed it meanwhile.
+    ControlStates UnboundMarkedStates() const;
+    void EndUnboundMarksAfterWrite(const ControlStates& atClick);
     // The bindings whose edits a save of record carries: those SaveTo
     // names, or every binding of the record.
     std::vector<RecordBindingBase*> Carried(const void* record, const SaveTo& to) const;

@@ -270,6 +270,34 @@ CameraForm::ControlStates CameraForm::ShownStates(
     return out;
 }
 
+CameraForm::ControlStates CameraForm::UnboundMarkedStates() const
+{
+    ControlStates out;
+    for (const QWidget* control : m_changed) {
+        const bool bound = std::any_of(m_allBindings.begin(), m_allBindings.end(),
+                                       [control](RecordBindingBase* b) { return b->Binds(control); });
+        if (!bound)
+            out.emplace_back(control, ControlState(control));
+    }
+    return out;
+}
+
+void CameraForm::EndUnboundMarksAfterWrite(const ControlStates& atClick)
+{
+    for (const auto& s : atClick) {
+        const QWidget* control = s.first;
+        if (!m_changed.contains(control))
+            continue;
+        if (ControlState(control) == s.second) {
+            EndMark(control);
+            continue;
+        }
+        auto f = m_filled.find(control);
+        if (f != m_filled.end() && f->control)
+            f->state = s.second;
+    }
+}
+
 void CameraForm::EndMarksAfterWrite(const std::vector<RecordBindingBase*>& carried,
                                     std::size_t from, std::size_t to, const void* record,
                                     const void* written, std::size_t size,

@@ -7,6 +7,8 @@
 
 #include "cameraform.h"
 
+#include <QAbstractButton>
+
 #include <cstring>
 
 template <_ZVK_CONFIG_TYPE_E T, class Fill>
@@ -39,6 +41,11 @@ FormJob CameraForm::SaveWith(ParamRecord<T>& record, Fill&& fill, const SaveTo& 
     // What the carried controls show at the click: a control the user
     // changes while the write runs stays an edit after it.
     auto shown = std::make_shared<ControlStates>(ShownStates(carried));
+    // The page's own controls go with a save of the whole form that the
+    // user's click began (not one a save's end chains on).
+    const bool clicked = qobject_cast<QAbstractButton*>(sender()) != nullptr;
+    auto unbound = std::make_shared<ControlStates>(to.carry.empty() && clicked ? UnboundMarkedStates()
+                                                                                : ControlStates());
     {
         auto* w = reinterpret_cast<unsigned char*>(written.get());
         const auto* m = reinterpret_cast<const unsigned char*>(&*record);
@@ -98,7 +105,7 @@ FormJob CameraForm::SaveWith(ParamRecord<T>& record, Fill&& fill, const SaveTo& 
     ParamRecord<T>* target = &record;
     const ReadTag tag = record.m_tag;
     const int entry = to.entry;
-    chain->Append(chain, [self, target, tag, written, entry, carried, shown, readAfter](
+    chain->Append(chain, [self, target, tag, written, entry, carried, shown, unbound, readAfter](
                              const QSharedPointer<FormChain>&, FormChain::Continue next) {
         if (self && target->m_read && target->m_tag == tag) {
             std::size_t from = 0;
@@ -112,6 +119,7 @@ FormJob CameraForm::SaveWith(ParamRecord<T>& record, Fill&& fill, const SaveTo& 
             }
             self->EndMarksAfterWrite(carried, from, to, &**target, written.get(), sizeof(Record),
                                      *shown);
+            self->EndUnboundMarksAfterWrite(*unbound);
             if (readAfter)
                 self->ReadAfterWrite();
         }

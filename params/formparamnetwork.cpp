@@ -172,7 +172,6 @@ void FormParamNetwork::BindFields()
             ShowDns(r.dns_ondhcp == 1);
             if (r.dns_ondhcp == 1)
                 m_autoDnsShown->setText(Dotted(r.dns1));
-            m_dnsFirst->setText(Dotted(r.dns1));
         },
         [this](R& r) {
             const bool fixed = !(m_dhcp->isChecked() && !m_staticIp->isChecked());
@@ -180,11 +179,18 @@ void FormParamNetwork::BindFields()
                 || IsChanged(m_staticDns))
                 r.dns_ondhcp =
                     !fixed && m_autoDns->isChecked() && !m_staticDns->isChecked() ? 1 : 0;
+        })
+        .Writes(&R::dns_ondhcp);
+    // The preferred server: a control of its own, so that an edit of it is
+    // the user's like any other (kept across the read after a save).
+    b.Field(
+        m_dnsFirst, [this](const R& r) { m_dnsFirst->setText(Dotted(r.dns1)); },
+        [this](R& r) {
             quint32 v = 0;
-            if (ParseIPv4(m_dnsFirst->text(), &v))
+            if (IsChanged(m_dnsFirst) && ParseIPv4(m_dnsFirst->text(), &v))
                 r.dns1 = v;
         })
-        .Writes(&R::dns_ondhcp, &R::dns1);
+        .Writes(&R::dns1);
 }
 
 void FormParamNetwork::UpdateMac(const QString& mac)

@@ -98,9 +98,9 @@ FormParamPid::FormParamPid(QWidget* parent, FennickApp* controller)
     b.Field(
         direct,
         [direct](const R& r) {
-            const int index = direct->findData(int(r.polygon[0].direct));
-            if (index >= 0)
-                direct->setCurrentIndex(index);
+            // A direction the list lacks shows the nearest one, never what
+            // the list showed before.
+            SelectValue(direct, int(r.polygon[0].direct));
         },
         [this, direct](R& r) {
             // A direction the list lacks (or rules that differ) go back as

@@ -2795,15 +2795,27 @@ ScreenRun LongRun(const Saving& saving, int seed, const ScreenPlan& plan)
             std::mt19937 rng(plan.actions.empty() ? 5u : plan.actions.back().pick + 1);
             editSome(1, rng, true);
             run.final = ScreenOf(form);
-            // Save clicked again: the form saves what it shows then.
-            run.saves.push_back(run.final);
         }
-        if (QAbstractButton* b = bench.saveButton())
-            b->click();
+        // Save clicked again: the form saves what it shows then. A button
+        // the page greyed out while its save runs takes no click.
+        // A button the page greyed out while its save runs takes no click:
+        // the user clicks it once it is back.
+        QAbstractButton* again = bench.saveButton();
+        const bool greyed = again && !again->isEnabled();
+        if (again && !greyed && held && plan.ending == Ending::HeldEdited)
+            run.saves.push_back(run.final);
+        if (again && !greyed)
+            again->click();
         FormsFixture::settle();
         sdk.writeGate.Open();
         bench.idle();
         run.notes.push_back(held ? "save held" : "save not held (nothing written)");
+        if (greyed && held && plan.ending == Ending::HeldEdited) {
+            run.final = ScreenOf(form);
+            run.saves.push_back(run.final);
+            bench.save();
+            run.notes.push_back("Save clicked once it was back");
+        }
     }
     run.end = ScreenOf(form);
     run.writes = sdk.writes();

@@ -764,6 +764,35 @@ TEST(PidForm, ReadAndSave)
     EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
 }
 
+// A direction the list lacks, read after another camera's "Leave" was
+// shown: the nearest entry shows (never the other camera's), and a pick
+// put back sends the camera's own direction in every rule.
+TEST(PidForm, DirectionTheListLacksShowsTheNearest)
+{
+    ShownPage<FormParamPid> page(
+        [](FormsSdk& sdk) {
+            Camera(sdk, 1);
+            Camera(sdk, 2);
+            sdk.Put<ZVK_CFG_PERIMETER_INTRUSION>(IpOf(1), PidRecord());
+            Pid odd = PidRecord();
+            for (auto& rule : odd.polygon)
+                rule.direct = 101;
+            sdk.Put<ZVK_CFG_PERIMETER_INTRUSION>(IpOf(2), odd);
+        },
+        2);
+    FormParamPid& form = page.form;
+    auto* direct = Find<QComboBox>(form, "comboBox_direct");
+    ASSERT_EQ(direct->currentText(), "Leave");
+    page.f.checkOnly(2);
+    page.f.show(form, 2);
+    EXPECT_EQ(direct->currentText(), "Enter+Leave");
+    direct->setCurrentIndex(0);
+    direct->setCurrentIndex(2);
+    const Pid sent = SaveOnce<Pid>(page.f, form);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(sent.polygon[i].direct, 101) << i;
+}
+
 // ---------------------------------------------------------------------------
 // Face detection
 
