@@ -2666,7 +2666,18 @@ ScreenRun LongRun(const Saving& saving, int seed, const ScreenPlan& plan)
     // While a save is held the form stays busy: only the events are served.
     auto editSome = [&](int count, std::mt19937& rng, bool held = false) {
         for (int k = 0; k < count; ++k) {
-            const auto controls = EditableControls(form);
+            auto controls = EditableControls(form);
+            // While a save is held, an edit of a field: a chooser of the
+            // record shown (a channel, a stream) makes the page read, and
+            // that read waits behind the held write on the camera's lane,
+            // so no screen is settled to compare.
+            if (held)
+                controls.erase(std::remove_if(controls.begin(), controls.end(),
+                                              [&](const auto& c) {
+                                                  return !BoundAnywhere(form, c.second)
+                                                         && form.DiffersFromFilled(c.second);
+                                              }),
+                               controls.end());
             if (controls.empty())
                 return;
             const auto& c = controls[rng() % controls.size()];
