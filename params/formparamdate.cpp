@@ -19,7 +19,7 @@ FormParamDate::FormParamDate(QWidget* parent, FennickApp* controller)
     InitInputRange();
     InitNtpCtrl();
     BindNtp();
-    WatchChanges({m_manually});
+    Watch().WatchChanges({m_manually});
     QMetaObject::connectSlotsByName(this);
 
     m_clock = new QTimer(this);
@@ -153,7 +153,7 @@ void FormParamDate::UpdateDevTime()
 
 void FormParamDate::SaveTime(const QString& text, TipLabel* tip)
 {
-    if (!CheckedOrSay())
+    if (!Writes().CheckedOrSay())
         return;
     if (text.trimmed().isEmpty())
         return;

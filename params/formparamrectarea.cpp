@@ -49,9 +49,9 @@ void RectAreaForm::Build()
     });
     rows.Stretch();
 
-    WatchChanges({m_enable});
+    Watch().WatchChanges({m_enable});
     connect(m_areaId, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
-        if (i < 0 || IsLoading())
+        if (i < 0 || Watch().IsLoading())
             return;
         if (AreaChoiceNeedsLoad() && !m_loaded)
             return;
