@@ -285,18 +285,6 @@ void CameraFormWatch::EndMarksAfterWrite(const std::vector<RecordBindingBase*>& 
     }
 }
 
-std::vector<RecordBindingBase*> CameraFormWatch::Carried(const void* record, const SaveTo& to) const
-{
-    if (!to.carry.empty())
-        return to.carry;
-    std::vector<RecordBindingBase*> all;
-    for (RecordBindingBase* b : m_allBindings) {
-        if (b->RecordData() == record)
-            all.push_back(b);
-    }
-    return all;
-}
-
 CameraFormWatch::LoadingScope::LoadingScope(CameraForm* form) : m_watch(&form->Watch())
 {
     m_watch->BeginLoading();

@@ -8,8 +8,6 @@
 // the camera, the jobs or the saves.
 #pragma once
 
-#include "saveto.h"
-
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -155,9 +153,6 @@ public:
     void EndMarksAfterWrite(const std::vector<RecordBindingBase*>& carried, std::size_t from,
                             std::size_t to, const void* record, const void* written,
                             std::size_t size, const ControlStates& atClick);
-    // The bindings whose edits a save of record carries: those SaveTo
-    // names, or every binding of the record.
-    std::vector<RecordBindingBase*> Carried(const void* record, const SaveTo& to) const;
 
     // A write the camera took: the page's read after it keeps the edits
     // the user made since the click, shown again after it.

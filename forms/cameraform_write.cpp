@@ -365,6 +365,18 @@ bool CameraFormWrite::QueuedBehindWrite()
     return true;
 }
 
+std::vector<RecordBindingBase*> CameraFormWrite::Carried(const void* record, const SaveTo& to) const
+{
+    if (!to.carry.empty())
+        return to.carry;
+    std::vector<RecordBindingBase*> all;
+    for (RecordBindingBase* b : m_watch.Bindings()) {
+        if (b->RecordData() == record)
+            all.push_back(b);
+    }
+    return all;
+}
+
 bool CameraFormWrite::MaySave(bool read, const ReadTag& tag, int type, const SaveTo& to,
                          RecordBindingBase* bound, bool latest)
 {

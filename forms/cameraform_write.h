@@ -202,6 +202,9 @@ private:
     void SayNotLoggedIn(const QStringList& cameras);
     bool MaySave(bool read, const ReadTag& tag, int type, const SaveTo& to,
                  RecordBindingBase* bound, bool latest);
+    // The bindings whose edits a save of record carries: those SaveTo
+    // names, or every binding of the record.
+    std::vector<RecordBindingBase*> Carried(const void* record, const SaveTo& to) const;
     bool BoundFieldsOrSay(RecordBindingBase* bound, TipLabel* tip);
     void ShowTip(TipLabel* tip, bool ok);
 
@@ -251,7 +254,7 @@ FormJob CameraFormWrite::SaveWith(ParamRecord<T>& record, Fill&& fill, const Sav
     // it: whatever else a page did to its record stays on the page. The
     // page adds, on that copy, only what the protocol needs set on
     // every write (fill).
-    const std::vector<RecordBindingBase*> carried = m_watch.Carried(&*record, to);
+    const std::vector<RecordBindingBase*> carried = Carried(&*record, to);
     const std::shared_ptr<Record> written = recordcopy::Make<Record>(record.AsRead());
     // What the carried controls show at the click: a control the user
     // changes while the write runs stays an edit after it.
