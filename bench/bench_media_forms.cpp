@@ -140,7 +140,7 @@ void drag(QWidget& window, const QString& mac, BoxAnswerer& boxes)
     theApp.QueryObject(mac)->SetCheckedFlag(true);
     form->UpdateMac(mac);
     emit form->RequestParam();
-    if (!serveUntil([form] { return !form->IsBusy() && !form->IsReadPending(); }, 30000)) {
+    if (!serveUntil([form] { return !form->IsBusy() && !form->Jobs().IsReadPending(); }, 30000)) {
         std::printf("Drag: the page did not read\n");
         return;
     }

@@ -277,7 +277,7 @@ void clickDatePage()
 
 bool dateFilled()
 {
-    return !g_lab.date->IsReadPending() && !deviceTimeField()->text().isEmpty();
+    return !g_lab.date->Jobs().IsReadPending() && !deviceTimeField()->text().isEmpty();
 }
 
 // Our page switch on camera index, untimed preparation included: the
@@ -329,7 +329,7 @@ double ourCameraChange(int from, int to, int inFlightMs, bool* readInFlight)
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(restingPage()).center());
     clickDatePage();
     bench::serveEvents(inFlightMs);
-    *readInFlight = g_lab.date->IsReadPending();
+    *readInFlight = g_lab.date->Jobs().IsReadPending();
     deviceTimeField()->clear();
     QElapsedTimer t;
     t.start();

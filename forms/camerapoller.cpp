@@ -23,7 +23,7 @@ void CameraPoller::Start(int intervalMs, Round round, int firstDelayMs)
     m_interval = intervalMs < 0 ? 0 : intervalMs;
     m_running = true;
     m_rounds = 0;
-    m_epoch = m_form ? m_form->m_epoch : 0;
+    m_epoch = m_form ? m_form->Jobs().Epoch() : 0;
     m_timer->start(firstDelayMs < 0 ? 0 : firstDelayMs);
 }
 
@@ -42,11 +42,11 @@ void CameraPoller::RunRound()
 {
     if (!m_running || !m_form || !m_round)
         return;
-    if (m_form->m_epoch != m_epoch) {
+    if (m_form->Jobs().Epoch() != m_epoch) {
         Stop();   // the form moved to another camera or page
         return;
     }
-    const QSharedPointer<DeviceObject> camera = m_form->Camera();
+    const QSharedPointer<DeviceObject> camera = m_form->Jobs().Camera();
     if (!camera) {
         Stop();
         return;
@@ -55,7 +55,7 @@ void CameraPoller::RunRound()
     QPointer<CameraPoller> self(this);
     Round round = m_round;
     m_inFlight = true;
-    fennick::PostCall(m_form->Lane(), [self, run, camera, round]() {
+    fennick::PostCall(m_form->Jobs().Lane(), [self, run, camera, round]() {
         std::function<bool()> apply = round(*camera);
         QCoreApplication* app = QCoreApplication::instance();
         if (!app)
@@ -64,7 +64,7 @@ void CameraPoller::RunRound()
             if (!self || self->m_run != run || !self->m_running)
                 return;   // stopped meanwhile: the answer goes nowhere
             self->m_inFlight = false;
-            if (!self->m_form || self->m_form->m_epoch != self->m_epoch) {
+            if (!self->m_form || self->m_form->Jobs().Epoch() != self->m_epoch) {
                 self->Stop();
                 return;
             }

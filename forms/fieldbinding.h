@@ -43,7 +43,7 @@
 #include <utility>
 #include <vector>
 
-class CameraForm;
+class CameraFormWatch;
 
 // What a form asks of the bindings of one record; RecordBinding<R> is the
 // typed side.
@@ -51,7 +51,7 @@ class CameraForm;
 // The record a binding serves is the form's record of that type: the last
 // good read with the user's edits applied. The rows store into it when the
 // user changes a control, when a refill ends (a list the user's pick
-// refilled) and before a save (CameraForm::StoreEdits); each row writes its
+// refilled) and before a save (CameraFormWatch::StoreEdits); each row writes its
 // field only while its control (or one it depends on) is marked as the
 // user's. The bytes those stores change are the edits (Touched), and a save
 // sends the read with exactly those bytes from the record, in the stream,
@@ -120,16 +120,17 @@ public:
     using Storer = std::function<void(R&)>;
     using Verifier = std::function<QString()>;
 
-    // Binds the fields of record, a record of form's; the form puts the
-    // user's edits into it through this binding.
-    RecordBinding(CameraForm* form, R* record);
+    // Binds the fields of record, a record of the form whose change watch
+    // is watch (CameraForm::Watch); the form puts the user's edits into it
+    // through this binding.
+    RecordBinding(CameraFormWatch* watch, R* record);
     ~RecordBinding() override;
     RecordBinding(const RecordBinding&) = delete;
     RecordBinding& operator=(const RecordBinding&) = delete;
 
     // The general row: how control shows the record, how the user's edit of
     // it goes into the record (it writes only once the user changed control
-    // or what it depends on: IsEdited, CameraForm::IsChanged), and what
+    // or what it depends on: IsEdited, CameraFormWatch::IsChanged), and what
     // refuses it at a save (an empty text: nothing). control may be null
     // for an editor that signals nothing (a drawing on the picture): its
     // row stores what the user drew, and nothing else.
@@ -715,7 +716,7 @@ private:
         return static_cast<fieldbinding::FieldType<RR, Acc>>(v);
     }
 
-    CameraForm* m_form;
+    CameraFormWatch* m_watch;
     R* m_record;
     std::vector<unsigned char> m_touched = std::vector<unsigned char>(sizeof(R), 0);
     std::vector<Row> m_rows;

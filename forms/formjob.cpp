@@ -22,20 +22,19 @@ FormChain* FormChain::RunningStep()
     return g_stepChain;
 }
 
-FormChain::FormChain(CameraForm* form, Kind kind) : m_form(form), m_kind(kind)
+FormChain::FormChain(CameraFormJobs& jobs, Kind kind)
+    : m_form(&jobs.Form()), m_jobs(&jobs), m_kind(kind)
 {
-    if (form) {
-        m_epoch = form->m_epoch;
-        m_readEpoch = form->m_readEpoch;
-    }
+    m_epoch = jobs.m_epoch;
+    m_readEpoch = jobs.m_readEpoch;
 }
 
 bool FormChain::IsCurrent() const
 {
-    const CameraForm* form = m_form.data();
-    if (!form || form->m_epoch != m_epoch)
+    const CameraFormJobs* jobs = Jobs();
+    if (!jobs || jobs->m_epoch != m_epoch)
         return false;
-    return m_kind != Kind::Read || form->m_readEpoch == m_readEpoch;
+    return m_kind != Kind::Read || jobs->m_readEpoch == m_readEpoch;
 }
 
 void FormChain::Append(const QSharedPointer<FormChain>& self, StepFn step)
@@ -80,7 +79,7 @@ void FormChain::RunNext(const QSharedPointer<FormChain>& self)
         }
         // After the program's close no job that writes goes further: the
         // close has named what it did not write.
-        if (m_pending && m_form && m_form->App().IsUnInit()) {
+        if (m_pending && Jobs() && Jobs()->App().IsUnInit()) {
             Finish(m_sent ? FormOutcome::Failed : FormOutcome::Refused);
             return;
         }
@@ -162,7 +161,7 @@ void FormChain::Finish(FormOutcome outcome)
         return;
     const bool current = IsCurrent();
     if (current)
-        form->JobFinished(*this);
+        m_jobs->JobFinished(*this);
     auto done = std::move(m_done);
     m_done.clear();
     if (current) {

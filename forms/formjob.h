@@ -31,6 +31,7 @@
 #include <vector>
 
 class CameraForm;
+class CameraFormJobs;
 
 namespace fennick {
 class PendingWrite;
@@ -64,15 +65,18 @@ public:
     using Continue = std::function<void(Step)>;
     using StepFn = std::function<void(const QSharedPointer<FormChain>&, Continue)>;
 
-    FormChain(CameraForm* form, Kind kind);
+    // A job of the form whose jobs are jobs.
+    FormChain(CameraFormJobs& jobs, Kind kind);
 
-    Kind kind() const { return m_kind; }
-    CameraForm* form() const { return m_form.data(); }
+    Kind JobKind() const { return m_kind; }
+    CameraForm* Form() const { return m_form.data(); }
+    // The jobs of the form, while it lives (else null).
+    CameraFormJobs* Jobs() const { return m_form.isNull() ? nullptr : m_jobs; }
     // Whether results of this job may still act: its form lives and neither
     // its camera, its page nor (for a read) a newer read has come since.
     bool IsCurrent() const;
     bool IsEnded() const { return m_ended; }
-    FormOutcome outcome() const { return m_outcome; }
+    FormOutcome Outcome() const { return m_outcome; }
 
     void Append(const QSharedPointer<FormChain>& self, StepFn step);
     void AppendDone(std::function<void(FormOutcome)> done);
@@ -80,7 +84,8 @@ public:
     void End(FormOutcome outcome);
 
 private:
-    friend class CameraForm;
+    friend class CameraFormJobs;
+    friend class CameraFormWrite;
     friend class FormJob;
     void RunNext(const QSharedPointer<FormChain>& self);
     void Resume(const QSharedPointer<FormChain>& self, Step step);
@@ -93,6 +98,7 @@ private:
     static FormChain* RunningStep();
 
     QPointer<CameraForm> m_form;
+    CameraFormJobs* m_jobs;
     Kind m_kind;
     quint64 m_epoch = 0;
     quint64 m_readEpoch = 0;
@@ -112,8 +118,8 @@ private:
 class DeviceObject;
 
 // A handle on a job (cheap to copy). The GUI steps are defined in
-// formjob.cpp, the camera steps in formsteps.h and the write steps in
-// formwrite.cpp.
+// formjob.cpp, the camera steps in cameraform_jobs.h and the write steps in
+// cameraform_write.cpp.
 class FormJob
 {
 public:
@@ -131,7 +137,7 @@ public:
     // (a job that is over because its page or camera changed runs nothing).
     FormJob& Done(std::function<void(FormOutcome)> step);
 
-    // Reads record at key from the form's camera (see CameraForm::Read).
+    // Reads record at key from the form's camera (see CameraFormJobs::Read).
     template <_ZVK_CONFIG_TYPE_E T>
     FormJob& Read(ParamRecord<T>& record, ParamKey key = {});
     template <_ZVK_CONFIG_TYPE_E T>
@@ -153,7 +159,7 @@ public:
 
     // A call that changes what the camera holds or does: as Call, and the
     // program's close waits for it and names it (as what) when it was not
-    // written (CameraForm::CallWrite).
+    // written (CameraFormJobs::CallWrite).
     FormJob& CallWrite(const QString& what, std::function<ZVK_RESULT(DeviceObject&)> work,
                        std::function<bool(const ZVK_RESULT&)> apply);
 
@@ -164,14 +170,14 @@ public:
 
     bool IsNull() const { return !m_chain; }
     bool IsEnded() const { return !m_chain || m_chain->IsEnded(); }
-    const QSharedPointer<FormChain>& chain() const { return m_chain; }
+    const QSharedPointer<FormChain>& Chain() const { return m_chain; }
 
 private:
-    // The step of Call and Work: when it comes, bind(form) on the GUI thread
+    // The step of Call and Work: when it comes, bind(jobs) on the GUI thread
     // gives the work for the lane (empty: the job fails, nothing sent); its
     // result goes to apply on the GUI thread.
     template <class R>
-    FormJob& AppendWork(std::function<std::function<R()>(CameraForm&)> bind,
+    FormJob& AppendWork(std::function<std::function<R()>(CameraFormJobs&)> bind,
                         std::function<bool(const R&)> apply);
 
     QSharedPointer<FormChain> m_chain;

@@ -85,7 +85,7 @@ public:
     }
 
 private:
-    friend class CameraForm;
+    friend class CameraFormRecords;
     void Clear()
     {
         Preset(m_record);

@@ -10,7 +10,7 @@ KeySelector::KeySelector(QComboBox* combo, CameraForm* form, std::function<void(
 {
     connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [form, onChange](int index) {
-                if (index >= 0 && !form->IsLoading() && onChange)
+                if (index >= 0 && !form->Watch().IsLoading() && onChange)
                     onChange();
             });
 }

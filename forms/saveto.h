@@ -31,7 +31,7 @@ struct SaveTo
     TipLabel* tip = nullptr;
     // What a batch over several cameras is called while it runs (the
     // controller's busy work, the stop's report); empty: a save
-    // (CameraForm::BatchName). A command gives its own name.
+    // (CameraFormWrite::BatchName). A command gives its own name.
     QString what;
     // When set, receives the camera's result code of a write to the camera
     // in focus (or the batch's), for forms that tell a refusal from a
@@ -47,7 +47,7 @@ struct SaveTo
     // runs before the job's own steps, and not at all for a write that was
     // never sent. It must not touch the form (hold a QPointer to reach it).
     // Such a save also ends the read the form makes after a write the
-    // camera took (CameraForm::ReadAfterWrite): the page reads again
+    // camera took (CameraFormWrite::ReadAfterWrite): the page reads again
     // itself once the camera answers where it went.
     std::function<void(ZVK_RESULT)> after;
 

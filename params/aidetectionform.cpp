@@ -336,7 +336,7 @@ void AiDetectionForm::ResetDefaults()
     }
     // A reset that would be refused for want of a checked camera asks
     // nothing and switches no other detection off.
-    if (!CheckedOrSay())
+    if (!Writes().CheckedOrSay())
         return;
     FormJob job = Job();
     AppendCheck(job, true);
@@ -414,7 +414,7 @@ FormRows AiRuleEditor::AddRuleBox(const QString& title, int minWidth, int previe
     }
     m_ruleRow->hide();
     connect(m_rule, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
-        if (index >= 0 && !IsLoading())
+        if (index >= 0 && !Watch().IsLoading())
             ReadRule(m_rule->itemData(index).toInt());
     });
     return rows;

@@ -142,7 +142,7 @@ void DetectionForm::ShowActions(const int32_t* ids, bool withPtz)
         QCheckBox* box = formlayout::CheckCell(m_table, m_model->index(row, 1),
                                                QStringLiteral("checkBox_action%1").arg(j), j);
         box->setChecked(ids[j] != -1);
-        WatchChange(box);
+        Watch().WatchChange(box);
         m_links[j] = box;
     }
 }
@@ -152,12 +152,12 @@ bool DetectionForm::ActionsReadOrSay()
     if (m_actions.IsRead() && m_actions.Tag().mac == Mac())
         return true;
     // A save or read under way refuses the save itself (Save says why).
-    if (IsWritePending() || IsReadPending())
+    if (Jobs().IsWritePending() || Jobs().IsReadPending())
         return true;
     // A refusal said in a box leaves no earlier save's outcome beside it.
     if (m_tip)
         m_tip->ClearOutcome();
-    if (!CheckedOrSay())
+    if (!Writes().CheckedOrSay())
         return false;
     Inform(CameraForm::tr("Setup Parameters"), CameraForm::tr("Failed to get parameters!"));
     return false;
@@ -193,7 +193,7 @@ QSize DetectionForm::AreaSize() const
 
 void DetectionForm::OpenTime()
 {
-    if (!CheckedOrSay() || m_timePopup || Mac().isEmpty())
+    if (!Writes().CheckedOrSay() || m_timePopup || Mac().isEmpty())
         return;
     CameraPopup* popup = MakeTimePopup();
     m_timePopup = popup;
@@ -202,7 +202,7 @@ void DetectionForm::OpenTime()
 
 void DetectionForm::OpenArea()
 {
-    if (!CheckedOrSay() || m_areaPopup || Mac().isEmpty())
+    if (!Writes().CheckedOrSay() || m_areaPopup || Mac().isEmpty())
         return;
     CameraPopup* popup = MakeAreaPopup();
     if (!popup)
@@ -213,9 +213,9 @@ void DetectionForm::OpenArea()
 
 void DetectionForm::ResetDefaults()
 {
-    if (!Camera() || !CheckedOrSay())
+    if (!Camera() || !Writes().CheckedOrSay())
         return;
-    Command(ZVK_CMD_RESET, ResetModules(), QByteArray(), 0, m_tip).Done([this](Outcome o) {
+    Writes().Command(ZVK_CMD_RESET, ResetModules(), QByteArray(), 0, m_tip).Done([this](Outcome o) {
         if (o != Outcome::Refused) {
             RebuildChannels();
             ScheduleRead();

@@ -87,10 +87,10 @@ protected:
     {
         const SaveTo to = SaveTo::At(m_channel->Key()).Tip(m_tip);
         if (!ActionsReadOrSay())
-            return RefusedJob();
+            return Jobs().RefusedJob();
         if (m_checksOnly) {
-            m_checksPassed = SaveChecks(record, to);
-            return RefusedJob();
+            m_checksPassed = Writes().SaveChecks(record, to);
+            return Jobs().RefusedJob();
         }
         return Save(record, [this](zvk::ConfigRecordT<T>& r) { StoreActions(r.action); }, to);
     }

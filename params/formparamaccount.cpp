@@ -178,7 +178,7 @@ void FormParamAccount::CommandThenRead(ZVK_CMD_TYPE command, const QByteArray& r
 {
     // The list shows what the camera did: it is read again after the
     // command, whatever its outcome (unless nothing was sent).
-    Command(command, request).Done([this](Outcome outcome) {
+    Writes().Command(command, request).Done([this](Outcome outcome) {
         if (outcome != Outcome::Refused)
             ScheduleRead();
     });
@@ -278,7 +278,7 @@ void FormParamAccount::on_pushButton_add_clicked()
 void FormParamAccount::slot_pushButton_edit_clicked()
 {
     const int row = RowOf(sender());
-    if (row < 0 || !RowFromShownCameraOrSay(m_rowsFrom) || !MayChange())
+    if (row < 0 || !Jobs().RowFromShownCameraOrSay(m_rowsFrom) || !MayChange())
         return;
     m_panelFrom = m_rowsFrom;
     const QString name = m_model->item(row, 0)->text();
@@ -300,10 +300,10 @@ void FormParamAccount::slot_pushButton_edit_clicked()
 void FormParamAccount::slot_pushButton_delete_clicked()
 {
     const int row = RowOf(sender());
-    if (row < 0 || !RowFromShownCameraOrSay(m_rowsFrom) || !MayChange())
+    if (row < 0 || !Jobs().RowFromShownCameraOrSay(m_rowsFrom) || !MayChange())
         return;
     const QString name = m_model->item(row, 0)->text();
-    if (!CheckedOrSay())
+    if (!Writes().CheckedOrSay())
         return;
     // The SDK escapes the name into the delete request; the row leaves the
     // table with the reload that follows the command.
@@ -396,7 +396,7 @@ void FormParamAccount::on_pushButton_submit_clicked()
 void FormParamAccount::on_pushButton_mod_clicked()
 {
     // The account edited is the one of the row opened, on its camera.
-    if (!RowFromShownCameraOrSay(m_panelFrom) || !VerifyModData())
+    if (!Jobs().RowFromShownCameraOrSay(m_panelFrom) || !VerifyModData())
         return;
     // The user as the camera named it (the read-only field shows its
     // neutral form).

@@ -40,8 +40,8 @@ FormParamAlarmCenter::FormParamAlarmCenter(QWidget* parent, FennickApp* controll
 
 void FormParamAlarmCenter::on_pushButton_save_clicked()
 {
-    if (QueuedBehindWrite() || !ServicePortCheck::ReadOrSay(m_center.IsRead(), m_tip)
-        || !FieldsOrSay(m_center, m_tip))
+    if (Writes().QueuedBehindWrite() || !ServicePortCheck::ReadOrSay(m_center.IsRead(), m_tip)
+        || !Writes().FieldsOrSay(m_center, m_tip))
         return;
     m_portCheck
         .AddTo(Job(), !Camera().isNull(), m_port, m_tip)

@@ -103,8 +103,8 @@ void FormParamAutoMaintain::on_pushButton_save_clicked()
 void FormParamAutoMaintain::on_pushButton_reset_clicked()
 {
     // The camera's default schedule: a reset of type 60 alone, no restart.
-    if (!Camera() || !CheckedOrSay())
+    if (!Camera() || !Writes().CheckedOrSay())
         return;
-    Command(ZVK_CMD_RESET, QByteArrayLiteral("60"), QByteArray(), 0, m_tip)
+    Writes().Command(ZVK_CMD_RESET, QByteArrayLiteral("60"), QByteArray(), 0, m_tip)
         .Done([this](Outcome) { ScheduleRead(); });
 }

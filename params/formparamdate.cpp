@@ -19,7 +19,7 @@ FormParamDate::FormParamDate(QWidget* parent, FennickApp* controller)
     InitInputRange();
     InitNtpCtrl();
     BindNtp();
-    WatchChanges({m_manually});
+    Watch().WatchChanges({m_manually});
     QMetaObject::connectSlotsByName(this);
 
     m_clock = new QTimer(this);
@@ -153,7 +153,7 @@ void FormParamDate::UpdateDevTime()
 
 void FormParamDate::SaveTime(const QString& text, TipLabel* tip)
 {
-    if (!CheckedOrSay())
+    if (!Writes().CheckedOrSay())
         return;
     if (text.trimmed().isEmpty())
         return;
@@ -173,7 +173,7 @@ void FormParamDate::SaveTime(const QString& text, TipLabel* tip)
         // Taken or refused by the camera, the page reads the camera's time
         // again; what the user typed and did not get written stays.
         if (outcome != Outcome::Refused)
-            ReadAfterWrite();
+            Writes().ReadAfterWrite();
     });
 }
 

@@ -228,7 +228,7 @@ void FormParamDate::on_pushButton_save_clicked()
 {
     // A click while a save runs waits for it here, where the click is
     // known: the save itself starts only after the port check.
-    if (QueuedBehindWrite() || !FieldsOrSay(m_ntp, m_tip))
+    if (Writes().QueuedBehindWrite() || !Writes().FieldsOrSay(m_ntp, m_tip))
         return;
     // The port check reads the camera's ports on its lane, then the save
     // goes out (or the tip says why not).
@@ -243,7 +243,7 @@ void FormParamDate::SaveNtp()
         // Taken or refused by the camera, the page reads again; the edits
         // that did not get written stay.
         if (outcome != Outcome::Refused)
-            ReadAfterWrite();
+            Writes().ReadAfterWrite();
     });
 }
 

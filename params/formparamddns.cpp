@@ -77,8 +77,8 @@ FormParamDdns::FormParamDdns(QWidget* parent, FennickApp* controller)
 
 void FormParamDdns::on_pushButton_save_clicked()
 {
-    if (QueuedBehindWrite() || !ServicePortCheck::ReadOrSay(m_ddns.IsRead(), m_tip)
-        || !FieldsOrSay(m_ddns, m_tip))
+    if (Writes().QueuedBehindWrite() || !ServicePortCheck::ReadOrSay(m_ddns.IsRead(), m_tip)
+        || !Writes().FieldsOrSay(m_ddns, m_tip))
         return;
     m_portCheck
         .AddTo(Job(), !Camera().isNull(), m_port, m_tip)

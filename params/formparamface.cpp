@@ -387,7 +387,7 @@ void FormParamFace::on_pushButton_save_clicked()
 {
     // A click while a save runs waits for it (the page may be reading
     // again meanwhile).
-    if (QueuedBehindWrite())
+    if (Writes().QueuedBehindWrite())
         return;
     if (!m_loaded && (m_new.IsRead() || m_old.IsRead())) {
         // Part of the last read failed: the page does not show the camera.

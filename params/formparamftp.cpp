@@ -115,9 +115,9 @@ void FormParamFtp::on_pushButton_save_clicked()
 
 void FormParamFtp::on_pushButton_test_clicked()
 {
-    if (IsWritePending() || !CheckedOrSay())
+    if (Jobs().IsWritePending() || !Writes().CheckedOrSay())
         return;
-    Command(ZVK_CMD_FTP_TEST).Done([this](Outcome o) {
+    Writes().Command(ZVK_CMD_FTP_TEST).Done([this](Outcome o) {
         if (o != Outcome::Written) {
             m_tip->Show(tr("Ftp test failure!"), false);
             return;

@@ -211,7 +211,7 @@ void FormParamHttps::Load()
 
 bool FormParamHttps::SaysReading()
 {
-    if (!IsReadPending())
+    if (!Jobs().IsReadPending())
         return false;
     Inform(tr("Setup Parameters"), tr("The parameters are still being read. Please wait!"));
     return true;
@@ -219,7 +219,7 @@ bool FormParamHttps::SaysReading()
 
 void FormParamHttps::on_pushButton_save_clicked()
 {
-    if (QueuedBehindWrite() || !CheckedOrSay())
+    if (Writes().QueuedBehindWrite() || !Writes().CheckedOrSay())
         return;
     if (!Camera()) {
         Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
@@ -241,10 +241,10 @@ void FormParamHttps::on_pushButton_save_clicked()
 
 void FormParamHttps::Delete(Kind kind)
 {
-    if (SaysReading() || IsBusy() || !CheckedOrSay())
+    if (SaysReading() || IsBusy() || !Writes().CheckedOrSay())
         return;
     const QString name = Chosen(kind);   // as read; the item shows its neutral form
-    if (name.isEmpty() || !RowFromShownCameraOrSay(m_listMac[kind]))
+    if (name.isEmpty() || !Jobs().RowFromShownCameraOrSay(m_listMac[kind]))
         return;
     if (!Camera()) {
         Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
@@ -303,7 +303,7 @@ void FormParamHttps::Upload(Kind kind)
         m_tip->Show(tr("The file is too large!"), false);
         return;
     }
-    if (!CheckedOrSay() || !Camera())
+    if (!Writes().CheckedOrSay() || !Camera())
         return;
     if (kind != kCertificate &&
         !Ask(caption, tr("The file is sent to the camera unencrypted over the network. "

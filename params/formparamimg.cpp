@@ -322,7 +322,7 @@ FormJob FormParamImg::Apply(ParamRecord<T>& record, ParamKey key)
 void FormParamImg::Changed(QWidget* control, std::function<ParamKey()> key,
                            std::function<void()> restore, std::function<void()> act)
 {
-    if (!IsReadPending()) {
+    if (!Jobs().IsReadPending()) {
         act();
         return;
     }
@@ -336,7 +336,7 @@ void FormParamImg::Changed(QWidget* control, std::function<ParamKey()> key,
 
 void FormParamImg::ApplyDeferred()
 {
-    if (m_deferred.empty() || IsReadPending())
+    if (m_deferred.empty() || Jobs().IsReadPending())
         return;
     std::vector<Deferred> due;
     due.swap(m_deferred);
@@ -349,7 +349,7 @@ void FormParamImg::ApplyDeferred()
     // first (a read clears the marks): an edit while it shows something
     // else than the read filled. Then each applied.
     for (const Deferred& d : due) {
-        MarkChanged(d.control);
+        Watch().MarkChanged(d.control);
         d.restore();
     }
     for (const Deferred& d : due)
@@ -385,7 +385,7 @@ void FormParamImg::BindSlider(ParamRecord<T>& record, const SliderRow& row, Acc 
     ParamRecord<T>* rec = &record;
     connect(slider, &QSlider::valueChanged, this, [this, rec, slider, tip, field, key](int v) {
         tip->setText(QString::number(v));
-        if (IsLoading())
+        if (Watch().IsLoading())
             return;
         Changed(
             slider, key,
@@ -424,7 +424,7 @@ void FormParamImg::BindCombo(ParamRecord<T>& record, QComboBox* combo, Acc field
             [this, rec, combo, field, key, shows, after](int index) {
                 if (shows)
                     shows(index);
-                if (IsLoading() || index < 0 || combo->count() < 2)
+                if (Watch().IsLoading() || index < 0 || combo->count() < 2)
                     return;
                 const int value = CurrentValue(combo);
                 Changed(
@@ -518,7 +518,7 @@ void FormParamImg::BindAntiFlicker()
         })
         .Writes(&Ae::antiflicker, &Ae::flicker_type);
     connect(m_flicker, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
-        if (IsLoading() || i < 0 || m_flicker->count() < 2)
+        if (Watch().IsLoading() || i < 0 || m_flicker->count() < 2)
             return;
         const int value = CurrentValue(m_flicker);
         Changed(
@@ -550,7 +550,7 @@ void FormParamImg::BindAwbGains()
             })
             .Writes(field);
         connect(edit, &QLineEdit::textChanged, this, [this, edit, field]() {
-            if (IsLoading() || !m_awb.IsRead() || m_awb.AsRead().*field == edit->text().toUInt())
+            if (Watch().IsLoading() || !m_awb.IsRead() || m_awb.AsRead().*field == edit->text().toUInt())
                 return;
             Apply(m_awb, ProfileKey());
         });
@@ -592,7 +592,7 @@ void FormParamImg::BindSchedule()
             .Writes(field);
         connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                 [this, box, field, hour, same](int i) {
-                    if (IsLoading() || i < 0 || box->count() < 2)
+                    if (Watch().IsLoading() || i < 0 || box->count() < 2)
                         return;
                     const int value = CurrentValue(box);
                     Changed(
@@ -627,7 +627,7 @@ void FormParamImg::BindProfile()
         .Writes(&Img::profile);
     connect(m_profile, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
         ShowHeaders(i);
-        if (IsLoading() || i < 0 || m_profile->count() < 2)
+        if (Watch().IsLoading() || i < 0 || m_profile->count() < 2)
             return;
         const int profile = CurrentValue(m_profile);
         Changed(
@@ -909,9 +909,9 @@ bool FormParamImg::eventFilter(QObject* watched, QEvent* event)
 
 void FormParamImg::on_pushButton_reset_clicked()
 {
-    if (!Camera() || !CheckedOrSay())
+    if (!Camera() || !Writes().CheckedOrSay())
         return;
-    Command(ZVK_CMD_RESET, QByteArrayLiteral("6,11,12,13,14"), QByteArray(), 0, m_tip)
+    Writes().Command(ZVK_CMD_RESET, QByteArrayLiteral("6,11,12,13,14"), QByteArray(), 0, m_tip)
         .Done([this](Outcome) {
             OnRequestParam();
             ScheduleRead();

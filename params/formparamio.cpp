@@ -88,7 +88,7 @@ CameraPopup* FormParamIO::MakeTimePopup()
 
 void FormParamIO::on_pushButton_save_clicked()
 {
-    if (QueuedBehindWrite())
+    if (Writes().QueuedBehindWrite())
         return;
     if (m_inputs <= 0 && m_outputs <= 0) {
         // Both groups are hidden: the camera has nothing to save. A camera

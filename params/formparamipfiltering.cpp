@@ -82,7 +82,7 @@ void FormParamIpFiltering::Load()
 
 void FormParamIpFiltering::on_pushButton_save_clicked()
 {
-    if (QueuedBehindWrite())
+    if (Writes().QueuedBehindWrite())
         return;
     QString address;
     if (!m_address->text().trimmed().isEmpty()) {
@@ -133,8 +133,8 @@ void FormParamIpFiltering::on_pushButton_save_clicked()
 
 void FormParamIpFiltering::Delete(int slot)
 {
-    if (IsWritePending() || slot < 0 || slot >= ZVK_MAX_IPFILTER
-        || !RowFromShownCameraOrSay(m_rowsFrom) || !CheckedOrSay())
+    if (Jobs().IsWritePending() || slot < 0 || slot >= ZVK_MAX_IPFILTER
+        || !Jobs().RowFromShownCameraOrSay(m_rowsFrom) || !Writes().CheckedOrSay())
         return;
     // The list as last read: the switch and the list type on the page are
     // not applied by a delete.

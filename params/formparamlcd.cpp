@@ -49,7 +49,7 @@ FormParamLcdArea::FormParamLcdArea(QWidget* parent, FennickApp* controller)
     // its direction as read again (one the list lacks too).
     connect(m_direct, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
         if (FFmpegWidget* w = m_preview->widget(); w && index >= 0) {
-            const bool back = !IsLoading() && !DiffersFromFilled(m_direct);
+            const bool back = !Watch().IsLoading() && !Watch().DiffersFromFilled(m_direct);
             w->tripwireEditor().setDirection(back ? m_shownLine.doubleDirect
                                                   : m_direct->itemData(index).toInt());
             w->update();
@@ -91,7 +91,7 @@ FormParamLcdArea::FormParamLcdArea(QWidget* parent, FennickApp* controller)
                 line.forbidden_direct = 0;
             }
         });
-    WatchChanges({enable, m_types[0], m_types[1], m_types[2], m_types[3], m_types[4]});
+    Watch().WatchChanges({enable, m_types[0], m_types[1], m_types[2], m_types[3], m_types[4]});
 }
 
 FormParamLcdArea::~FormParamLcdArea() = default;

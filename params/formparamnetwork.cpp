@@ -129,7 +129,7 @@ void FormParamNetwork::BindFields()
         // The address mode sets the DNS mode with it: a fixed address has
         // fixed DNS servers (DECISIONS 18).
         .Writes(&R::ondhcp, &R::dns_ondhcp);
-    WatchChanges({m_staticIp, m_autoDns, m_staticDns});
+    Watch().WatchChanges({m_staticIp, m_autoDns, m_staticDns});
     // Addresses: dotted decimal; the checks of VerifyData come first.
     const std::pair<QLineEdit*, uint32_t R::*> addresses[] = {
         {m_ipv4, &R::ip}, {m_ipv4Mask, &R::submask}, {m_ipv4Gateway, &R::gateway},
@@ -400,7 +400,7 @@ bool FormParamNetwork::VerifyData()
 
 void FormParamNetwork::on_pushButton_save_clicked()
 {
-    if (IsWaitingForCamera() || QueuedBehindWrite())
+    if (IsWaitingForCamera() || Writes().QueuedBehindWrite())
         return;
     if (!m_eth.IsRead()) {
         m_tip->Failure();
@@ -421,7 +421,7 @@ void FormParamNetwork::on_pushButton_save_clicked()
     }
     // The network record's own refusals come before anything is written:
     // the hardware address goes out only with a network record that can.
-    if (!FieldsOrSay(m_eth, m_tip))
+    if (!Writes().FieldsOrSay(m_eth, m_tip))
         return;
     // The hardware address first; the network record only when it was
     // taken.

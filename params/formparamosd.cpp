@@ -195,7 +195,7 @@ void FormParamOsd::Build()
     FillColours(false);
 
     connect(m_customId, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
-        if (i < 0 || IsLoading() || m_customId->count() < 2)
+        if (i < 0 || Watch().IsLoading() || m_customId->count() < 2)
             return;
         ShowCustom(m_customId->itemData(i).toInt());
     });
@@ -281,7 +281,7 @@ void FormParamOsd::BindFields()
     place(m_alarmCol, [](R& r) -> auto& { return r.alarm.x; });
     b.Choice(m_alarmColor, [](R& r) -> auto& { return r.alarm.color; });
 
-    WatchChanges({m_customColor, m_content, m_customId});
+    Watch().WatchChanges({m_customColor, m_content, m_customId});
 
     // The switches and the font size save at once when the user changes
     // them (never on a read). Connected after the bindings, whose watch
@@ -291,7 +291,7 @@ void FormParamOsd::BindFields()
     for (QCheckBox* box : {m_titleOn, m_timeOn, m_customOn, m_alarmOn})
         connect(box, &QCheckBox::clicked, this, [this]() { on_pushButton_save_clicked(); });
     connect(m_font, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
-        if (i < 0 || IsLoading() || !m_osd.IsRead())
+        if (i < 0 || Watch().IsLoading() || !m_osd.IsRead())
             return;
         on_pushButton_save_clicked();
     });

@@ -50,7 +50,7 @@ FormParamPidArea::FormParamPidArea(QWidget* parent, FennickApp* controller)
         .Writes([this](R& r) -> auto& { return r.polygon[m_shownRule].enable; });
     BindTargets(b, [](R& r, int rule) -> uint32_t& { return r.polygon[rule].detect_type; });
     BindPolygon(b, [](R& r, int rule) { return r.polygon[rule].point; });
-    WatchChanges({enable, m_types[0], m_types[1], m_types[2], m_types[3], m_types[4]});
+    Watch().WatchChanges({enable, m_types[0], m_types[1], m_types[2], m_types[3], m_types[4]});
 }
 
 FormParamPidArea::~FormParamPidArea() = default;

@@ -28,7 +28,7 @@ FormParamPlatform::~FormParamPlatform() = default;
 
 void FormParamPlatform::on_pushButton_save_clicked()
 {
-    if (QueuedBehindWrite() || !FieldsOrSayOwn())
+    if (Writes().QueuedBehindWrite() || !FieldsOrSayOwn())
         return;
     // The port is compared with the camera in focus; the save goes to every
     // checked camera.
@@ -55,7 +55,7 @@ void FormParamHik::Load()
 
 bool FormParamHik::FieldsOrSayOwn()
 {
-    return FieldsOrSay(m_hik, m_tip);
+    return Writes().FieldsOrSay(m_hik, m_tip);
 }
 
 void FormParamHik::SaveRecord()
@@ -81,7 +81,7 @@ void FormParamMeari::Load()
 
 bool FormParamMeari::FieldsOrSayOwn()
 {
-    return FieldsOrSay(m_meari, m_tip);
+    return Writes().FieldsOrSay(m_meari, m_tip);
 }
 
 void FormParamMeari::SaveRecord()

@@ -147,8 +147,8 @@ bool FormParamPort::RepeatsAnEdit() const
 
 void FormParamPort::on_pushButton_save_clicked()
 {
-    if (IsWaitingForCamera() || QueuedBehindWrite()
-        || !ServicePortCheck::ReadOrSay(m_net.IsRead(), m_tip) || !FieldsOrSay(m_net, m_tip))
+    if (IsWaitingForCamera() || Writes().QueuedBehindWrite()
+        || !ServicePortCheck::ReadOrSay(m_net.IsRead(), m_tip) || !Writes().FieldsOrSay(m_net, m_tip))
         return;
     // The four ports pairwise different: a rule over the record's fields.
     if (RepeatsAnEdit()) {

@@ -433,7 +433,7 @@ void FormParamPtz::Press(uint8_t code)
     // A press before the last one's stop (a second pointer) stops that
     // first.
     Release();
-    const ptz::Target target{Camera(), Lane()};
+    const ptz::Target target{Camera(), Jobs().Lane()};
     if (!target.IsSet())
         return;
     const uint8_t speed = uint8_t(m_speed);
@@ -459,7 +459,7 @@ void FormParamPtz::Release()
 void FormParamPtz::on_pushButton_ptzStop_clicked()
 {
     const uint8_t speed = uint8_t(m_speed);
-    ptz::Stop(ptz::Target{Camera(), Lane()}, ptz::Record(ptz::kStop, speed, speed));
+    ptz::Stop(ptz::Target{Camera(), Jobs().Lane()}, ptz::Record(ptz::kStop, speed, speed));
 }
 
 void FormParamPtz::SetAutoTrackLook(bool on)
@@ -507,7 +507,7 @@ void FormParamPtz::on_pushButton_autoTrack_clicked()
 
 void FormParamPtz::on_pushButton_wiper_clicked()
 {
-    ptz::Post(ptz::Target{Camera(), Lane()}, ZVK_CMD_PTZ_CTRL, ptz::Record(ptz::kWipe));
+    ptz::Post(ptz::Target{Camera(), Jobs().Lane()}, ZVK_CMD_PTZ_CTRL, ptz::Record(ptz::kWipe));
 }
 
 void FormParamPtz::on_pushButton_light_clicked()
@@ -518,7 +518,7 @@ void FormParamPtz::on_pushButton_light_clicked()
     }
     m_light = true;
     SetLightLook(true);
-    m_lightTarget = ptz::Target{Camera(), Lane()};
+    m_lightTarget = ptz::Target{Camera(), Jobs().Lane()};
     ptz::Start(m_lightTarget, ptz::Record(ptz::kLightOn));
 }
 

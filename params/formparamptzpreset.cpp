@@ -70,7 +70,7 @@ void FormParamPtzPreset::Load()
 
 bool FormParamPtzPreset::RowActs(const QString& from)
 {
-    return RowFromShownCameraOrSay(from);
+    return Jobs().RowFromShownCameraOrSay(from);
 }
 
 void FormParamPtzPreset::UpdatePresetList()
@@ -214,5 +214,5 @@ void FormParamPtzPreset::DeletePreset(int id)
 void FormParamPtzPreset::CallPreset(int id)
 {
     const _ZVK_PTZ_CTRL_S record = ptz::Record(ptz::kPresetCall, 0, uint8_t(id));
-    Send([record](DeviceObject& camera) { ptz::Run(camera, ZVK_CMD_PTZ_CTRL, record); });
+    Jobs().Send([record](DeviceObject& camera) { ptz::Run(camera, ZVK_CMD_PTZ_CTRL, record); });
 }

@@ -132,7 +132,7 @@ FormParamPtzSetup::FormParamPtzSetup(QWidget* parent, FennickApp* controller)
                 StoreClamped(m_returnTime, r.targetlostreturntime, 10, 120);
         })
         .Writes(&R::targetlostreturntime);
-    WatchChanges({m_powerId});
+    Watch().WatchChanges({m_powerId});
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -239,7 +239,7 @@ void FormParamPtzSetup::on_pushButton_save_clicked()
 {
     // The ids offered come from the lists: a save waits for all of them (a
     // record read without them would send another camera's ids).
-    if (m_ptz.IsRead() && !m_listsRead && !IsReadPending()) {
+    if (m_ptz.IsRead() && !m_listsRead && !Jobs().IsReadPending()) {
         Inform(CameraForm::tr("Setup Parameters"), CameraForm::tr("Failed to get parameters!"));
         return;
     }

@@ -82,7 +82,7 @@ void FormParamPtzTour::UpdateTourList()
     ptzlist::ClearRows(m_model);
     // The rows act on the camera they were read from, or not at all.
     const QString from = m_tours.Tag().mac;
-    auto acts = [this, from]() { return RowFromShownCameraOrSay(from); };
+    auto acts = [this, from]() { return Jobs().RowFromShownCameraOrSay(from); };
     for (int id = 0; id < int(ZVK_MAX_TOUR); ++id) {
         const _ZVK_PTZ_TOUR_S& tour = (*m_tours)[std::size_t(id)];
         if (!tour.valid)
@@ -234,5 +234,5 @@ void FormParamPtzTour::DeleteTour(int id)
 void FormParamPtzTour::CallTour(int id)
 {
     const _ZVK_PTZ_CTRL_S record = ptz::Record(ptz::kTourCall, uint8_t(id));
-    Send([record](DeviceObject& camera) { ptz::Run(camera, ZVK_CMD_PTZ_CTRL, record); });
+    Jobs().Send([record](DeviceObject& camera) { ptz::Run(camera, ZVK_CMD_PTZ_CTRL, record); });
 }

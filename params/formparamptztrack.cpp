@@ -82,7 +82,7 @@ void FormParamPtzTrack::UpdateTrackList()
     ptzlist::ClearRows(m_model);
     // The rows act on the camera they were read from, or not at all.
     const QString from = m_tracks.Tag().mac;
-    auto acts = [this, from]() { return RowFromShownCameraOrSay(from); };
+    auto acts = [this, from]() { return Jobs().RowFromShownCameraOrSay(from); };
     for (int id = 0; id < int(ZVK_MAX_TRACK); ++id) {
         if (!(*m_tracks)[std::size_t(id)].valid)
             continue;
@@ -161,7 +161,7 @@ void FormParamPtzTrack::on_pushButton_record_clicked()
     SetRecordButtons(false);
     m_recordId = CurrentValue(m_trackId);
     ShowTip(tr("Ready to record,please wait!"), 0);
-    m_recordTarget = ptz::Target{Camera(), Lane()};
+    m_recordTarget = ptz::Target{Camera(), Jobs().Lane()};
     const _ZVK_PTZ_CTRL_S record = ptz::Record(ptz::kTrackRecord, uint8_t(m_recordId));
     // The start goes on the lane's urgent queue, so that its stop can never
     // overtake it (params/ptzcommands.h).
@@ -241,5 +241,5 @@ void FormParamPtzTrack::DeleteTrack(int id)
 void FormParamPtzTrack::CallTrack(int id)
 {
     const _ZVK_PTZ_CTRL_S record = ptz::Record(ptz::kTrackCall, uint8_t(id));
-    Send([record](DeviceObject& camera) { ptz::Run(camera, ZVK_CMD_PTZ_CTRL, record); });
+    Jobs().Send([record](DeviceObject& camera) { ptz::Run(camera, ZVK_CMD_PTZ_CTRL, record); });
 }

@@ -31,5 +31,5 @@ void FormParamReboot::on_pushButton_reboot_clicked()
                                    QUIMessageBox::Question, this) != 0)
         return;
     // No camera checked: the batch finds none and the tip says so.
-    Command(ZVK_CMD_REBOOT, QByteArray(), QByteArray(), 0, m_tip);
+    Writes().Command(ZVK_CMD_REBOOT, QByteArray(), QByteArray(), 0, m_tip);
 }

@@ -49,9 +49,9 @@ void RectAreaForm::Build()
     });
     rows.Stretch();
 
-    WatchChanges({m_enable});
+    Watch().WatchChanges({m_enable});
     connect(m_areaId, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
-        if (i < 0 || IsLoading())
+        if (i < 0 || Watch().IsLoading())
             return;
         if (AreaChoiceNeedsLoad() && !m_loaded)
             return;
@@ -153,7 +153,7 @@ void RectAreaForm::on_pushButton_save_clicked()
 {
     // A click while a save runs waits for it (the picture may be away
     // then, while another channel is read).
-    if (QueuedBehindWrite() || !m_preview->widget())
+    if (Writes().QueuedBehindWrite() || !m_preview->widget())
         return;
     SaveAreas([this]() { Store(); });
 }
@@ -161,7 +161,7 @@ void RectAreaForm::on_pushButton_save_clicked()
 void RectAreaForm::on_pushButton_clear_clicked()
 {
     FFmpegWidget* w = m_preview->widget();
-    if (QueuedBehindWrite() || !w)
+    if (Writes().QueuedBehindWrite() || !w)
         return;
     w->rectEditor().clear();
     w->update();

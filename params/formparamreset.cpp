@@ -118,7 +118,7 @@ void FormParamReset::on_pushButton_reset_clicked()
             m_tip->SetTexts(tr("Reset success,ready to reboot!"), tr("Reset failure!"));
         else
             m_tip->SetTexts(tr("Reset success!"), tr("Reset failure!"));
-        Command(ZVK_CMD_RESET, QByteArray(m.modules), retain, m.all ? 1 : 0, m_tip);
+        Writes().Command(ZVK_CMD_RESET, QByteArray(m.modules), retain, m.all ? 1 : 0, m_tip);
         return;
     }
 }

@@ -18,7 +18,7 @@ void FormParamRoi::AddLeadingRows(FormRows& rows)
 {
     m_streamId = rows.Combo("label_stream", tr("Stream:"), "comboBox_streamId", 200);
     connect(m_streamId, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
-        if (i < 0 || IsLoading() || !IsLoaded())
+        if (i < 0 || Watch().IsLoading() || !IsLoaded())
             return;
         ChooseStream(i);
     });

@@ -246,7 +246,7 @@ QString FormParamRtmp::AddressRefusal() const
 
 void FormParamRtmp::on_pushButton_save_clicked()
 {
-    if (QueuedBehindWrite() || !FieldsOrSay(m_rtmp, m_tip))
+    if (Writes().QueuedBehindWrite() || !Writes().FieldsOrSay(m_rtmp, m_tip))
         return;
     if (!Camera()) {
         m_tip->Failure();

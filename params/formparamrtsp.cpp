@@ -156,7 +156,7 @@ void FormParamRtsp::SaveRtsp()
 {
     // The write goes to the camera in focus alone; the check-box count
     // only gates it.
-    if (!CheckedOrSay())
+    if (!Writes().CheckedOrSay())
         return;
     Save(m_rtsp, SaveTo::At({}).Focus().Tip(m_tip)).Done([this](Outcome outcome) {
         if (outcome == Outcome::Written)

@@ -83,7 +83,7 @@ void FormParamScheduleTime::UpdateActionList()
         for (int32_t entry : scheme.action)
             linked = linked || entry == n;
         box->setChecked(linked);
-        WatchChange(box);
+        Watch().WatchChange(box);
         m_links[n] = box;
     }
 }
@@ -190,10 +190,10 @@ void FormParamSchedule::Load()
         for (const Kept& k : keep) {
             if (k.name) {
                 m_names[k.row]->setText(k.text);
-                MarkChanged(m_names[k.row]);
+                Watch().MarkChanged(m_names[k.row]);
             } else {
                 m_open[k.row]->setChecked(k.on);
-                MarkChanged(m_open[k.row]);
+                Watch().MarkChanged(m_open[k.row]);
             }
         }
     });

@@ -151,7 +151,7 @@ void FormParamSd::EndFormat()
 
 void FormParamSd::on_pushButton_formatting_clicked()
 {
-    if (IsWritePending() || !CheckedOrSay())
+    if (Jobs().IsWritePending() || !Writes().CheckedOrSay())
         return;
     if (!Ask(tr("Formatting"),
              tr("Formatting erases everything on the memory card of every checked device. Continue?")))
@@ -163,7 +163,7 @@ void FormParamSd::on_pushButton_formatting_clicked()
     const std::optional<Card> before = m_last;
     // Every checked and logged-in camera formats, whether or not the camera
     // in focus (the one whose card the poll follows) is logged in.
-    CheckedCommand(ZVK_CMD_SD_FORMAT, QByteArray(), QByteArray(), 0, 0, nullptr).Done([this, before](Outcome o) {
+    Writes().CheckedCommand(ZVK_CMD_SD_FORMAT, QByteArray(), QByteArray(), 0, 0, nullptr).Done([this, before](Outcome o) {
         if (o != Outcome::Written) {
             m_tip->Show(tr("Formatting failure!"), false);
             return;

@@ -56,7 +56,7 @@ FormParamSmartArea::FormParamSmartArea(QWidget* parent, FennickApp* controller)
     BindSensitivity(b, m_sensitivity, 1, [](R& r, int) -> uint8_t& { return r.sensitivity; });
     BindThreshold(b, m_threshold, &m_readThreshold);
     BindPolygon(b, [](R& r, int rule) { return r.polygon[rule].point; });
-    WatchChanges({m_types[0], m_types[1], m_types[2], m_types[3], m_types[4], drawFlag});
+    Watch().WatchChanges({m_types[0], m_types[1], m_types[2], m_types[3], m_types[4], drawFlag});
 }
 
 FormParamSmartArea::~FormParamSmartArea() = default;

@@ -78,8 +78,8 @@ FormParamSmtp::FormParamSmtp(QWidget* parent, FennickApp* controller)
 
 void FormParamSmtp::on_pushButton_save_clicked()
 {
-    if (QueuedBehindWrite() || !ServicePortCheck::ReadOrSay(m_smtp.IsRead(), m_tip)
-        || !FieldsOrSay(m_smtp, m_tip))
+    if (Writes().QueuedBehindWrite() || !ServicePortCheck::ReadOrSay(m_smtp.IsRead(), m_tip)
+        || !Writes().FieldsOrSay(m_smtp, m_tip))
         return;
     m_portCheck
         .AddTo(Job(), !Camera().isNull(), m_port, m_tip)
@@ -90,9 +90,9 @@ void FormParamSmtp::on_pushButton_test_clicked()
 {
     // The test sends the settings stored on the cameras; the edits are
     // neither checked nor saved first.
-    if (IsWritePending() || !CheckedOrSay())
+    if (Jobs().IsWritePending() || !Writes().CheckedOrSay())
         return;
-    FormJob job = Command(ZVK_CMD_SMTP_TEST);
+    FormJob job = Writes().Command(ZVK_CMD_SMTP_TEST);
     if (job.IsEnded()) {
         m_tip->Show(tr("Smtp test failure!"), false);
         return;

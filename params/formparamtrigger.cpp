@@ -244,12 +244,12 @@ void FormParamTrigger::TrackEdits(std::initializer_list<QWidget*> controls)
 {
     for (QWidget* control : controls) {
         const QWidget* key = control;
-        m_filledState.insert(key, ControlState(control));
+        m_filledState.insert(key, CameraFormWatch::ControlState(control));
         auto mark = [this, key, control]() {
-            if (!IsLoading())
+            if (!Watch().IsLoading())
                 m_edited.insert(key);
             else
-                m_filledState.insert(key, ControlState(control));
+                m_filledState.insert(key, CameraFormWatch::ControlState(control));
         };
         if (auto* edit = qobject_cast<QLineEdit*>(control))
             connect(edit, &QLineEdit::textChanged, this, mark);
@@ -731,8 +731,8 @@ QUrl FormParamTrigger::VoiceFileUrl(const QString& host, int port, const QString
 void FormParamTrigger::on_pushButton_voiceFileTest_clicked()
 {
     // The sound is fetched from the camera in focus: it must be logged in.
-    if (m_voiceFile->currentIndex() < 0 || !RowFromShownCameraOrSay(m_voiceFrom)
-        || !FocusOpenOrSay())
+    if (m_voiceFile->currentIndex() < 0 || !Jobs().RowFromShownCameraOrSay(m_voiceFrom)
+        || !Writes().FocusOpenOrSay())
         return;
     const QSharedPointer<DeviceObject> camera = Camera();
     // The camera's own address and web port, as the camera object knows it.
@@ -749,7 +749,7 @@ void FormParamTrigger::on_pushButton_voiceFileTest_clicked()
     const qint32 index = qint32(CurrentValue(m_voiceFile));
     QByteArray input(reinterpret_cast<const char*>(&index), int(sizeof index));
     input.append('\0');
-    Command(ZVK_CMD_VOICE_FILE_TEST, input).Done([this, first, fallback](Outcome o) {
+    Writes().Command(ZVK_CMD_VOICE_FILE_TEST, input).Done([this, first, fallback](Outcome o) {
         if (o != Outcome::Written || first.isEmpty())
             return;
         StopVoice();
@@ -850,13 +850,13 @@ void FormParamTrigger::on_pushButton_upload_clicked()
     const QByteArray hex = file.readAll().toHex();
     const QString name = QFileInfo(path).fileName();
     file.close();
-    if (!CheckedOrSay())
+    if (!Writes().CheckedOrSay())
         return;
     AppConfig::UploadMp3Path = path;
     AppConfig::writeConfig();
     // Every checked and logged-in camera, on the port it logged in on,
     // whether or not the camera in focus is logged in.
-    CheckedCommand(ZVK_CMD_VOICE_FILE_ADD, hex, name.toUtf8(), 0, std::size_t(hex.size()), nullptr)
+    Writes().CheckedCommand(ZVK_CMD_VOICE_FILE_ADD, hex, name.toUtf8(), 0, std::size_t(hex.size()), nullptr)
         .Done([this](Outcome o) {
             if (o == Outcome::Written) {
                 m_tip->Show(tr("Add success!"), true);
@@ -867,8 +867,8 @@ void FormParamTrigger::on_pushButton_upload_clicked()
 
 void FormParamTrigger::on_pushButton_delete_clicked()
 {
-    if (!CheckedOrSay() || m_voiceFile->currentIndex() < 0
-        || !RowFromShownCameraOrSay(m_voiceFrom))
+    if (!Writes().CheckedOrSay() || m_voiceFile->currentIndex() < 0
+        || !Jobs().RowFromShownCameraOrSay(m_voiceFrom))
         return;
     const QString name = m_voiceFile->currentData(kFileNameRole).toString();
     // The camera's file name as plain text, never markup, and in its neutral
@@ -877,7 +877,7 @@ void FormParamTrigger::on_pushButton_delete_clicked()
                                tr("Delete the voice file %1 on the checked cameras?")
                                    .arg(fennick::ShownCameraText(name)))))
         return;
-    CheckedCommand(ZVK_CMD_VOICE_FILE_DEL, name.toUtf8(), QByteArray(),
+    Writes().CheckedCommand(ZVK_CMD_VOICE_FILE_DEL, name.toUtf8(), QByteArray(),
                    static_cast<unsigned long>(CurrentValue(m_voiceFile)), 0, m_tip)
         .Done([this](Outcome o) {
             if (o == Outcome::Written)
@@ -892,18 +892,18 @@ void FormParamTrigger::RereadVoiceList()
 
 void FormParamTrigger::on_pushButton_relay_activate_clicked()
 {
-    if (!FocusOpenOrSay())
+    if (!Writes().FocusOpenOrSay())
         return;
     // The time of the field the act mode shows, corrected as a save would.
     VerifyData();
     const bool once = CurrentValue(m_actMode) == 1;
     const unsigned long ms = static_cast<unsigned long>(Number(once ? m_relayTime : m_minTime)) * 1000u;
-    Command(ZVK_CMD_RELAY_OUTPUT_ON, QByteArray(), QByteArray(), ms, m_tip);
+    Writes().Command(ZVK_CMD_RELAY_OUTPUT_ON, QByteArray(), QByteArray(), ms, m_tip);
 }
 
 void FormParamTrigger::on_pushButton_relay_deactivate_clicked()
 {
-    if (!FocusOpenOrSay())
+    if (!Writes().FocusOpenOrSay())
         return;
-    Command(ZVK_CMD_RELAY_OUTPUT_OFF, QByteArray(), QByteArray(), 0, m_tip);
+    Writes().Command(ZVK_CMD_RELAY_OUTPUT_OFF, QByteArray(), QByteArray(), 0, m_tip);
 }

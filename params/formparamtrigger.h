@@ -131,7 +131,7 @@ private:
     bool Edited(const QWidget* control) const
     {
         return m_edited.contains(control)
-               && CameraForm::ControlState(control) != m_filledState.value(control);
+               && CameraFormWatch::ControlState(control) != m_filledState.value(control);
     }
     // Whether the user changed any of the action's controls.
     bool ActionEdited() const

@@ -72,7 +72,7 @@ void FormParamUart::Load()
     // channels 0 to ports are asked in turn, and the ports are those the
     // reply holds, in order. This is the page's read (a save waits for it),
     // and the chosen port's record is read on from it.
-    FormJob probe(NewChain(FormChain::Kind::Read));
+    FormJob probe(Jobs().NewChain(FormChain::Kind::Read));
     probe.Call<QVector<unsigned>>(
         [ports](DeviceObject& device) {
             QVector<unsigned> channels;
@@ -118,7 +118,7 @@ void FormParamUart::on_pushButton_save_clicked()
     const QSharedPointer<DeviceObject> camera = Camera();
     if (!camera || camera->GetSysInfo().rs485 == 0)
         return;
-    if (IsReadPending()) {
+    if (Jobs().IsReadPending()) {
         Inform(tr("Setup Parameters"), tr("The parameters are still being read. Please wait!"));
         return;
     }

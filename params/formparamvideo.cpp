@@ -280,8 +280,8 @@ void FormParamVideo::BindFields()
     // mirror and the crop in pixels.
     // Each group's fields are bound apart (not through Bind, which a save
     // of the record would store whole): a save stores its own group only.
-    m_inputFields = std::make_unique<RecordBinding<R>>(this, &*m_video);
-    m_encodeFields = std::make_unique<RecordBinding<R>>(this, &*m_video);
+    m_inputFields = std::make_unique<RecordBinding<R>>(&Watch(), &*m_video);
+    m_encodeFields = std::make_unique<RecordBinding<R>>(&Watch(), &*m_video);
     auto& vi = *m_inputFields;
     vi.Field(
         m_srcReso, [this](const R& r) { SelectValue(m_srcReso, SizeValue(r.vi_width, r.vi_height)); },
@@ -782,7 +782,7 @@ void FormParamVideo::SelectQuality(int quality)
 
 void FormParamVideo::on_comboBox_chn_currentIndexChanged(int index)
 {
-    if (index < 0 || IsLoading())
+    if (index < 0 || Watch().IsLoading())
         return;
     m_channel = m_chn->itemData(index).toInt();
     {
@@ -795,11 +795,11 @@ void FormParamVideo::on_comboBox_chn_currentIndexChanged(int index)
 
 void FormParamVideo::on_comboBox_streamId_currentIndexChanged(int index)
 {
-    if (index < 0 || IsLoading() || !m_video.IsRead() || !m_haveAbilities)
+    if (index < 0 || Watch().IsLoading() || !m_video.IsRead() || !m_haveAbilities)
         return;
     // The edits made on the stream shown so far stay in its block; what the
     // lists show for the next stream is not the user's.
-    EndEditing(*m_encodeFields);
+    Watch().EndEditing(*m_encodeFields);
     m_stream = m_streamId->itemData(index).toInt();
     const int channel = m_channel;
     const int stream = m_stream;
@@ -820,7 +820,7 @@ void FormParamVideo::on_comboBox_streamId_currentIndexChanged(int index)
 
 void FormParamVideo::on_comboBox_encodeType_currentIndexChanged(int index)
 {
-    if (index < 0 || IsLoading() || !m_video.IsRead() || !m_haveAbilities)
+    if (index < 0 || Watch().IsLoading() || !m_video.IsRead() || !m_haveAbilities)
         return;
     if (CurrentValue(m_encodeType) == 0)
         return;
@@ -841,7 +841,7 @@ void FormParamVideo::on_comboBox_bitrateType_currentIndexChanged(int index)
 
 void FormParamVideo::on_comboBox_resolution_currentIndexChanged(int index)
 {
-    if (index < 0 || IsLoading() || !m_haveAbilities)
+    if (index < 0 || Watch().IsLoading() || !m_haveAbilities)
         return;
     FormJob job = Job();
     AppendRateSteps(job, false);
@@ -883,12 +883,12 @@ bool FormParamVideo::eventFilter(QObject* watched, QEvent* event)
 void FormParamVideo::on_pushButton_save_encode_clicked()
 {
     // The group's own checks first (a read under way is the save's to say).
-    const QString why = IsReadPending() ? QString() : m_encodeFields->Refusal();
+    const QString why = Jobs().IsReadPending() ? QString() : m_encodeFields->Refusal();
     if (!why.isEmpty()) {
         m_tip->Show(why, false);
         return;
     }
-    if (!CheckedOrSay())
+    if (!Writes().CheckedOrSay())
         return;
     if (!Camera()) {
         Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
@@ -917,9 +917,9 @@ void FormParamVideo::on_pushButton_refresh_encode_clicked()
 
 void FormParamVideo::on_pushButton_reset_clicked()
 {
-    if (!Camera() || !CheckedOrSay())
+    if (!Camera() || !Writes().CheckedOrSay())
         return;
-    Command(ZVK_CMD_RESET, QByteArrayLiteral("3"), QByteArray(), 0, m_tip).Done([this](Outcome) {
+    Writes().Command(ZVK_CMD_RESET, QByteArrayLiteral("3"), QByteArray(), 0, m_tip).Done([this](Outcome) {
         OnRequestParam();
         ScheduleRead();
     });
@@ -927,7 +927,7 @@ void FormParamVideo::on_pushButton_reset_clicked()
 
 void FormParamVideo::on_pushButton_save_vi_clicked()
 {
-    if (QueuedBehindWrite() || !CheckedOrSay())
+    if (Writes().QueuedBehindWrite() || !Writes().CheckedOrSay())
         return;
     const unsigned long channel = unsigned(m_channel);
     const unsigned long stream = unsigned(StreamIndex());

@@ -339,7 +339,7 @@ void FormParamWifi::SetAddressMode(bool dhcp)
     // picked again shows its DNS mode as read (put back, nothing changed).
     if (!dhcp)
         SetDnsMode(m_filledStatic && m_filledAutoDns);
-    else if (!m_filledStatic && !IsLoading())
+    else if (!m_filledStatic && !Watch().IsLoading())
         SetDnsMode(m_filledAutoDns);   // the camera's own DHCP picked again
 }
 
@@ -389,7 +389,7 @@ void FormParamWifi::on_pushButton_save_clicked()
 
 void FormParamWifi::on_pushButton_search_clicked()
 {
-    if (!CheckedOrSay() || m_scan)
+    if (!Writes().CheckedOrSay() || m_scan)
         return;
     // The link state is not polled while the pop-up scans.
     m_online->Stop();
@@ -400,7 +400,7 @@ void FormParamWifi::on_pushButton_search_clicked()
     });
     // A network found by another camera than the one shown now fills nothing.
     m_scan->SetChosen([this](const _ZVK_WIFI_SCAN_AP_INFO_S& ap, const QString& from) {
-        if (RowFromShownCameraOrSay(from))
+        if (Jobs().RowFromShownCameraOrSay(from))
             TakeAccessPoint(ap);
     });
     m_scanHost = m_scan->ShowHosted(this, tr("WIFI Scan"));
@@ -431,7 +431,7 @@ void FormParamWifi::TakeAccessPoint(const _ZVK_WIFI_SCAN_AP_INFO_S& ap)
     if (ap.wpatype != 0 && cipher < 2)
         cipher = 2;
     if (SelectValue(m_cipher, cipher))
-        MarkChanged(m_cipher);
+        Watch().MarkChanged(m_cipher);
 }
 
 void FormParamWifi::on_pushButton_passwordView_pressed()

@@ -128,7 +128,7 @@ void FormParamWifiAp::on_pushButton_save_clicked()
 
 void FormParamWifiAp::on_pushButton_search_clicked()
 {
-    if (!CheckedOrSay() || m_clients)
+    if (!Writes().CheckedOrSay() || m_clients)
         return;
     m_count->Stop();
     m_clients = new FormParamWifiApConnect(nullptr, &App());

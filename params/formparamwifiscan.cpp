@@ -190,7 +190,7 @@ void FormParamWifiScan::on_pushButton_sava_clicked()
             chosen = row;
     }
     if (chosen >= 0 && chosen < int(m_shown.size()) && m_chosen) {
-        if (!RowFromShownCameraOrSay(m_shownFrom))
+        if (!Jobs().RowFromShownCameraOrSay(m_shownFrom))
             return;
         const AccessPoint ap = m_shown[std::size_t(chosen)];
         m_chosen(ap, m_shownFrom);

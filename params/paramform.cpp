@@ -44,7 +44,7 @@ void ParamForm::FollowChannelChoice(MediaPreview* preview, QComboBox* choice, in
 {
     connect(choice, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this, preview, choice, &channel](int i) {
-                if (i < 0 || IsLoading())
+                if (i < 0 || Watch().IsLoading())
                     return;
                 channel = choice->itemData(i).toInt();
                 preview->Close();

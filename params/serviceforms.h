@@ -29,7 +29,7 @@ protected:
     void SaveAfterPortCheck(ParamRecord<T>& record, ServicePortCheck& check, const QLineEdit* port,
                             TipLabel* tip, std::function<void()> save)
     {
-        if (QueuedBehindWrite() || !FieldsOrSay(record, tip))
+        if (Writes().QueuedBehindWrite() || !Writes().FieldsOrSay(record, tip))
             return;
         check.AddTo(Job(), !Camera().isNull(), port, tip).Then(std::move(save));
     }

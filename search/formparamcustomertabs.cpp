@@ -79,7 +79,7 @@ bool FormParamCustomerTab::IsLoading() const
 {
     // A read of an earlier camera, or of a closed window, is over even
     // before its answer has come.
-    return !m_job.IsEnded() && m_job.chain()->IsCurrent();
+    return !m_job.IsEnded() && m_job.Chain()->IsCurrent();
 }
 
 void FormParamCustomerTab::OnRequestParam()

@@ -321,7 +321,7 @@ bool FormParamInformation::jobRunning() const
 {
     // A job of an earlier camera, or of a window closed since, is over
     // even before its answer has come.
-    return !m_job.IsEnded() && m_job.chain()->IsCurrent();
+    return !m_job.IsEnded() && m_job.Chain()->IsCurrent();
 }
 
 // ---------------------------------------------------------------------------

@@ -143,7 +143,7 @@ struct ParamsTab
     {
         if (!form)
             return false;
-        if (!WaitFor([form] { return !form->IsReadPending(); }, ms)) {
+        if (!WaitFor([form] { return !form->Jobs().IsReadPending(); }, ms)) {
             ADD_FAILURE() << form->objectName().toStdString() << ": the read did not end";
             return false;
         }

@@ -104,7 +104,7 @@ QString ActionField(int index, int ch, const QString& suffix)
 
 FormParamScheduleTime* WaitEditor(FormParamSchedule* list)
 {
-    if (!WaitFor([list] { return list->Editor() && !list->Editor()->IsReadPending(); }, 10000)) {
+    if (!WaitFor([list] { return list->Editor() && !list->Editor()->Jobs().IsReadPending(); }, 10000)) {
         ADD_FAILURE() << "the schedule editor did not open and read";
         return nullptr;
     }
@@ -171,7 +171,7 @@ TEST_F(AlarmFormsLab, ScheduleWeekRoundTrip)
 
     // Read back: the rows show what was drawn (minute 59 as the next hour).
     Press(editor, "pushButton_refresh");
-    ASSERT_TRUE(WaitFor([editor] { return !editor->IsReadPending(); }, 10000));
+    ASSERT_TRUE(WaitFor([editor] { return !editor->Jobs().IsReadPending(); }, 10000));
     const QStringList shown = {"00:00-23:59", "08:00-18:00", "08:30-18:00", "10:00-20:00",
                                "00:00-00:00", "12:15-23:59", "06:00-07:45"};
     for (int row = 0; row < 7; ++row) {
@@ -183,7 +183,7 @@ TEST_F(AlarmFormsLab, ScheduleWeekRoundTrip)
     // Closing the editor reads the list again; its save keeps every week.
     const QStringList weeks[3] = {Segments(kFixed, 0), Segments(kFixed, 1), Segments(kFixed, 2)};
     editor->window()->close();
-    ASSERT_TRUE(WaitFor([list] { return list->Editor() == nullptr && !list->IsReadPending(); }, 10000));
+    ASSERT_TRUE(WaitFor([list] { return list->Editor() == nullptr && !list->Jobs().IsReadPending(); }, 10000));
     QTest::qWait(50);
     Child<QLineEdit>(list, "lineEdit_name3")->setText("Night");
     Press(list, "pushButton_save");
@@ -288,7 +288,7 @@ TEST_F(AlarmFormsLab, MotionDetection)
 
     // The week of motion detection, drawn in its Time pop-up.
     ProgramLab::Click(Child<QPushButton>(form, "pushButton_time"));
-    ASSERT_TRUE(WaitFor([form] { return form->TimePopup() && !form->TimePopup()->IsReadPending(); }, 10000));
+    ASSERT_TRUE(WaitFor([form] { return form->TimePopup() && !form->TimePopup()->Jobs().IsReadPending(); }, 10000));
     auto* editor = qobject_cast<FormParamWeekTime*>(form->TimePopup());
     ASSERT_NE(editor, nullptr);
     // The camera holds every day 00:00:00 to 23:59:59, which "Full-time"

@@ -122,7 +122,7 @@ template <class Editor>
 Editor* OpenArea(DetectionForm* page)
 {
     ProgramLab::Click(Child<QPushButton>(page, "pushButton_area"));
-    if (!WaitFor([page] { return page->AreaPopup() && !page->AreaPopup()->IsReadPending(); }, 10000)) {
+    if (!WaitFor([page] { return page->AreaPopup() && !page->AreaPopup()->Jobs().IsReadPending(); }, 10000)) {
         ADD_FAILURE() << "the rule editor did not open and read";
         return nullptr;
     }

@@ -600,7 +600,7 @@ struct FormsFixture
         checkOnly(n);
         form.UpdateMac(MacOf(n));
         emit form.RequestParam();
-        EXPECT_TRUE(WaitFor([&] { return !form.IsReadPending(); }, 20000)) << "the form's read";
+        EXPECT_TRUE(WaitFor([&] { return !form.Jobs().IsReadPending(); }, 20000)) << "the form's read";
         settle();
     }
     // Serves events until the forms are quiet: the deferred reads, the
@@ -623,7 +623,7 @@ struct FormsFixture
         FormsSdk* held = s_current && s_current->sdk.Holding() ? &s_current->sdk : nullptr;
         for (QWidget* w : QApplication::allWidgets()) {
             auto* form = qobject_cast<CameraForm*>(w);
-            if (form && (held ? form->IsReadScheduled() : form->IsBusy()))
+            if (form && (held ? form->Jobs().IsReadScheduled() : form->IsBusy()))
                 return true;
         }
         if (held)

@@ -70,7 +70,7 @@ struct AccountFixture : FormsFixture
         settle();
         // A command reads the list again; the next row acts once it is in.
         ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return !form.IsReadPending() && !form.IsWritePending(); }, 20000));
+            [this] { return !form.Jobs().IsReadPending() && !form.Jobs().IsWritePending(); }, 20000));
     }
     void type(const char* name, const QString& text)
     {
@@ -332,7 +332,7 @@ TEST(AccountForm, RowsOfThePreviousCameraReachNoOther)
         form.UpdateMac(MacOf(2));
         emit form.RequestParam();
         if (failed) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !form.IsReadPending(); }, 20000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Jobs().IsReadPending(); }, 20000));
         } else {
             EXPECT_TRUE(QTest::qWaitFor([&] { return f.sdk.readGate.Waiting() == 1; }, 20000));
         }

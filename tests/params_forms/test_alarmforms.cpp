@@ -84,7 +84,7 @@ void SetRow(WeekGrid* grid, int row, QTime start, QTime end)
 
 bool WaitRead(CameraForm& form)
 {
-    const bool ok = QTest::qWaitFor([&] { return !form.IsReadPending(); }, 20000);
+    const bool ok = QTest::qWaitFor([&] { return !form.Jobs().IsReadPending(); }, 20000);
     FormsFixture::settle();
     return ok;
 }
@@ -854,7 +854,7 @@ TEST(ScheduleList, EditorOpensOnceAndTheListReadsAfter)
     f.sdk.clearLog();
     editor->window()->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.Editor() == nullptr; }, 20000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.sdk.reads().empty() && !form.IsReadPending(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.sdk.reads().empty() && !form.Jobs().IsReadPending(); }, 20000));
     FormsFixture::settle();
     Click(form, "pushButton_save");
     ASSERT_EQ(f.sdk.writes().size(), 1u);
@@ -910,7 +910,7 @@ TEST(ScheduleList, EditorCloseKeepsTheUnsavedEditsOfTheList)
     f.sdk.clearLog();
     editor->window()->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.Editor() == nullptr; }, 20000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return CountReads(f.sdk, ZVK_CFG_SCHEME) > 0 && !form.IsReadPending(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CountReads(f.sdk, ZVK_CFG_SCHEME) > 0 && !form.Jobs().IsReadPending(); }, 20000));
     FormsFixture::settle();
     EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_name1")->text(), "Night");
     EXPECT_FALSE(Find<QCheckBox>(form, "checkBox_open1")->isChecked());
@@ -1152,7 +1152,7 @@ TEST(ScheduleList, EditsKeptAcrossTheEditorsReadThenPutBackGoAsRead)
     f.sdk.clearLog();
     editor->window()->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.Editor() == nullptr; }, 20000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return CountReads(f.sdk, ZVK_CFG_SCHEME) > 0 && !form.IsReadPending(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CountReads(f.sdk, ZVK_CFG_SCHEME) > 0 && !form.Jobs().IsReadPending(); }, 20000));
     FormsFixture::settle();
     ASSERT_EQ(name->text(), "Night") << "kept across the read";
     ASSERT_TRUE(open->isChecked());

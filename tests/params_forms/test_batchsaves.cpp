@@ -302,7 +302,7 @@ TEST(BatchStop, StopsBetweenTwoCamerasAndNamesThoseWritten)
         QThread::msleep(100);
         f.sdk.writeGate.Open();
     });
-    const QList<CameraForm::StoppedBatch> stopped = CameraForm::StopBatches(20000);
+    const QList<CameraForm::StoppedBatch> stopped = CameraFormWrite::StopBatches(20000);
     answer.join();
     ASSERT_EQ(stopped.size(), 1);
     EXPECT_EQ(stopped[0].what, "Batch Save");
@@ -321,7 +321,7 @@ TEST(BatchStop, StopsBetweenTwoCamerasAndNamesThoseWritten)
     EXPECT_TRUE(f.app.BusyWork().isEmpty());
     EXPECT_EQ(f.failedReports, 0);
     // Nothing is left to stop.
-    EXPECT_TRUE(CameraForm::StopBatches(0).isEmpty());
+    EXPECT_TRUE(CameraFormWrite::StopBatches(0).isEmpty());
 }
 
 // Without a stop, the slow batch writes every camera in order.
@@ -385,7 +385,7 @@ TEST(BatchStop, ACommandOverSeveralCamerasGoesByItsOwnName)
         Find<QAbstractButton>(*form, page.button)->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.sdk.writeGate.Waiting() == 1; }, 20000))
             << "the first camera's command at the gate";
-        EXPECT_EQ(CameraForm::CommandName(ZVK_CMD_TYPE(page.command)), page.name);
+        EXPECT_EQ(CameraFormWrite::CommandName(ZVK_CMD_TYPE(page.command)), page.name);
         EXPECT_EQ(f.app.BusyWork(), QStringList{page.name});
         if (!page.progress.isEmpty())
             EXPECT_EQ(TipText(*form), page.progress);
@@ -394,7 +394,7 @@ TEST(BatchStop, ACommandOverSeveralCamerasGoesByItsOwnName)
             QThread::msleep(100);
             f.sdk.writeGate.Open();
         });
-        const QList<CameraForm::StoppedBatch> stopped = CameraForm::StopBatches(20000);
+        const QList<CameraForm::StoppedBatch> stopped = CameraFormWrite::StopBatches(20000);
         answer.join();
         ASSERT_EQ(stopped.size(), 1);
         EXPECT_EQ(stopped[0].what, page.name);
@@ -529,6 +529,6 @@ TEST(BatchLatest, ASlowCheckedCameraHoldsUpNeitherTheFocusNorTheOrderOfItsLane)
         }
         EXPECT_EQ(f.failedReports, 0);
         EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
-        EXPECT_EQ(CameraForm::StopBatches(0).size(), 0);
+        EXPECT_EQ(CameraFormWrite::StopBatches(0).size(), 0);
     }
 }

@@ -169,7 +169,7 @@ TEST(IoForm, ReadAndSave)
     in->setCurrentIndex(1);
     auto* outPort = Find<QComboBox>(form, "comboBox_alarmOutChn");
     outPort->setCurrentIndex(1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.IsReadPending(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Jobs().IsReadPending(); }, 20000));
     FormsFixture::settle();
     EXPECT_EQ(Find<QComboBox>(form, "comboBox_activeLevel")->currentText(), "Normally Closed");
     EXPECT_EQ(Find<QComboBox>(form, "comboBox_alarmOutIoStatus")->currentText(), "Normally Closed");
@@ -250,7 +250,7 @@ TEST(MotionForm, ReadAndSave)
     EXPECT_EQ(channel->count(), 4);
     f.sdk.clearLog();
     channel->setCurrentIndex(2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.IsReadPending() && !f.sdk.reads().empty(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Jobs().IsReadPending() && !f.sdk.reads().empty(); }, 20000));
     FormsFixture::settle();
     EXPECT_EQ(Types(f.sdk.reads()), QStringList({"9@2", "50@0"}));
     EXPECT_EQ(Find<QLineEdit>(form, "lineEdit_actionTime")->text(), "2");
@@ -311,7 +311,7 @@ TEST(MotionForm, NoSaveWithoutTheActions)
             f.show(form, 2);
         } else {
             Find<QComboBox>(form, "comboBox_chn")->setCurrentIndex(2);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !form.IsReadPending(); }, 20000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Jobs().IsReadPending(); }, 20000));
             FormsFixture::settle();
         }
         EXPECT_EQ(f.boxes.texts(), QStringList({"Get Parameters/Failed to get parameters!"}));
@@ -338,7 +338,7 @@ TEST(MotionArea, GridSlidersSaveAndClear)
     editor.resize(900, 500);
     editor.show();
     editor.UpdateInfo(MacOf(1), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.IsReadPending(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.Jobs().IsReadPending(); }, 20000));
     FormsFixture::settle();
     ASSERT_NE(editor.Preview()->widget(), nullptr);
     EXPECT_TRUE(editor.Preview()->IsOpen());

@@ -1973,7 +1973,7 @@ void PutBack(QWidget* w, const ShownValue& v)
 bool DeclaredMask(CameraForm& form, const QWidget* control, std::size_t size, std::vector<char>& mask)
 {
     bool all = true;
-    for (RecordBindingBase* b : form.Bindings()) {
+    for (RecordBindingBase* b : form.Watch().Bindings()) {
         if (!b->Binds(control) || b->RecordSize() != size)
             continue;
         all = all && b->DeclaresAll(control);
@@ -1986,7 +1986,7 @@ bool DeclaredMask(CameraForm& form, const QWidget* control, std::size_t size, st
 
 bool BoundAnywhere(CameraForm& form, const QWidget* control)
 {
-    for (RecordBindingBase* b : form.Bindings())
+    for (RecordBindingBase* b : form.Watch().Bindings())
         if (b->Binds(control))
             return true;
     return false;
@@ -2675,7 +2675,7 @@ ScreenRun LongRun(const Saving& saving, int seed, const ScreenPlan& plan)
                 controls.erase(std::remove_if(controls.begin(), controls.end(),
                                               [&](const auto& c) {
                                                   return !BoundAnywhere(form, c.second)
-                                                         && form.DiffersFromFilled(c.second);
+                                                         && form.Watch().DiffersFromFilled(c.second);
                                               }),
                                controls.end());
             if (controls.empty())
@@ -3217,7 +3217,7 @@ std::vector<std::string> UnsettledControls(CameraForm& form, const std::string& 
         // A text only shown (a Shown row) is no edit the watch follows.
         if (auto* e = qobject_cast<QLineEdit*>(c.widget); e && e->isReadOnly())
             continue;
-        if (BoundAnywhere(form, c.widget) && form.DiffersFromFilled(c.widget))
+        if (BoundAnywhere(form, c.widget) && form.Watch().DiffersFromFilled(c.widget))
             faults.push_back(when + ": " + c.name + " shows " + ValueText(c.widget)
                              + ", not what it was last filled with");
     }

@@ -221,7 +221,7 @@ TEST(HttpsForm, NewerFirmwareHasNoKeyPasswordRow)
     EXPECT_FALSE(Find<QWidget>(f.form, "widget_pwd")->isVisibleTo(&f.form));
     f.sdk.clearLog();
     emit f.form.RequestParam();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form.IsReadPending(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form.Jobs().IsReadPending(); }, 20000));
     for (const auto& r : f.sdk.reads())
         EXPECT_FALSE(r.type == ZVK_CFG_HTTPS_FILE && r.index == 2);
     f.list("comboBox_crt")->setCurrentIndex(0);

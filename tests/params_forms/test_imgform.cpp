@@ -330,7 +330,7 @@ TEST(ImgForm, ChangesDuringTheReadAfterAnHourChangeAreApplied)
     f.sdk.readGate.Close();
     SelectValue(Find<QComboBox>(form, "comboBox_nHour"), 19);   // saved, then read again
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.sdk.readGate.Waiting() > 0; }, 20000));
-    ASSERT_TRUE(form.IsReadPending());
+    ASSERT_TRUE(form.Jobs().IsReadPending());
     Find<QSlider>(form, "horizontalSlider_contrast")->setValue(20);
     Find<QSlider>(form, "horizontalSlider_contrast")->setValue(33);
     SelectValue(Find<QComboBox>(form, "comboBox_meteringMode"), 0);

@@ -62,7 +62,7 @@ TEST(FormJobs, LateAnswersAreDropped)
         f.sdk.readGate.Close();
         emit form->RequestParam();
         ASSERT_TRUE(WaitAtGate(f.sdk.readGate));
-        EXPECT_TRUE(form->IsReadPending());
+        EXPECT_TRUE(form->Jobs().IsReadPending());
         if (change == PageSwitch)
             form->Leave();
         else if (change == OtherCamera)
@@ -75,7 +75,7 @@ TEST(FormJobs, LateAnswersAreDropped)
         EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
         if (!form)
             continue;
-        EXPECT_FALSE(form->IsReadPending());
+        EXPECT_FALSE(form->Jobs().IsReadPending());
         EXPECT_EQ(Hour(*form)->text(), "");
         Click(*form, "pushButton_save");
         EXPECT_TRUE(f.sdk.writes().empty());
@@ -143,7 +143,7 @@ TEST(FormJobs, SaveWaitsForReadAndForItself)
     Hour(form)->setText("6");
     Find<QAbstractButton>(form, "pushButton_save")->click();
     ASSERT_TRUE(WaitAtGate(f.sdk.writeGate));
-    EXPECT_TRUE(form.IsWritePending());
+    EXPECT_TRUE(form.Jobs().IsWritePending());
     // Clicked again on the same screen: that is the save on its way.
     Find<QAbstractButton>(form, "pushButton_save")->click();
     FormsFixture::settle();
@@ -480,10 +480,10 @@ TEST(FormJobs, LoadingLabelWhileReading)
     f.sdk.readGate.Close();
     emit form.RequestParam();
     ASSERT_TRUE(WaitAtGate(f.sdk.readGate));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form.LoadingLabel()->isVisible(); }, 20000));
-    EXPECT_EQ(form.LoadingLabel()->text(), "Loading parameters...");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.Jobs().LoadingLabel()->isVisible(); }, 20000));
+    EXPECT_EQ(form.Jobs().LoadingLabel()->text(), "Loading parameters...");
     f.sdk.readGate.Open();
     Drain();
     // It stays a moment (no flash), then goes.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.LoadingLabel()->isVisible(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Jobs().LoadingLabel()->isVisible(); }, 20000));
 }

@@ -489,20 +489,20 @@ TEST(CloseWaitsForCallWrites, WrittenOrNamed)
                     QThread::msleep(100);
                     f.sdk.writeGate.Open();
                 });
-                stopped = CameraForm::StopBatches(20000);
+                stopped = CameraFormWrite::StopBatches(20000);
                 // Written before the close went on.
                 const std::size_t calls = f.sdk.writes().size() + f.sdk.commands().size();
                 answer.join();
                 EXPECT_EQ(calls, w.calls);
                 EXPECT_TRUE(stopped.isEmpty());
             } else {
-                stopped = CameraForm::StopBatches(300);
+                stopped = CameraFormWrite::StopBatches(300);
                 ASSERT_EQ(stopped.size(), 1);
                 EXPECT_EQ(stopped[0].what, w.what);
                 EXPECT_TRUE(stopped[0].written.isEmpty());
                 EXPECT_TRUE(stopped[0].notWritten.isEmpty());
                 EXPECT_EQ(stopped[0].noAnswer, QStringList{MacOf(1)});
-                EXPECT_EQ(CameraForm::StoppedText(stopped[0]),
+                EXPECT_EQ(CameraFormWrite::StoppedText(stopped[0]),
                           QString("Stopped. Written: -. Not written: -. No answer: %1.").arg(MacOf(1)));
                 f.sdk.writeGate.Open();
             }

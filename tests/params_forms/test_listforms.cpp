@@ -174,7 +174,7 @@ TEST(UartForm, SaveWhileThePortsAreLookedForIsRefused)
     f.sdk.readGate.Close();
     emit form.RequestParam();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.sdk.readGate.Waiting() > 0; }, 20000));
-    EXPECT_TRUE(form.IsReadPending());
+    EXPECT_TRUE(form.Jobs().IsReadPending());
     f.boxes.clear();
     Find<QPushButton>(form, "pushButton_save")->click();
     FormsFixture::settle();

@@ -143,7 +143,7 @@ TEST(PtzPresetForm, AddSendsOneEntry)
         EXPECT_EQ(QByteArray(entry.name, int(strnlen(entry.name, sizeof entry.name))), c.sentName);
         EXPECT_EQ(entry.name[31], 0);
         // The list is read again after a good store.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !f.sdk.reads().empty() && !form.IsReadPending(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !f.sdk.reads().empty() && !form.Jobs().IsReadPending(); }));
         f.settle();
     }
 }
@@ -249,7 +249,7 @@ TEST(PtzPresetForm, DeleteAndCall)
     f.sdk.clearLog();
     ClickRow(form, table, 0, 3);
     EXPECT_EQ(PtzLog(f.sdk), QStringList({"705:25/0/4", "740:25/0/4"}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.sdk.reads().empty() && !form.IsReadPending(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.sdk.reads().empty() && !form.Jobs().IsReadPending(); }));
     f.sdk.clearLog();
     Find<QLineEdit>(form, "lineEdit_presetId")->clear();
     Click(form, "pushButton_call");
@@ -566,7 +566,7 @@ TEST(PtzTrackForm, RecordStopDelete)
     ASSERT_TRUE(LanesIdle());
     EXPECT_FALSE(form.IsRecording());
     EXPECT_EQ(PtzLog(f.sdk), QStringList({"705:106/2/0", "705:107/2/0"}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.sdk.reads().empty() && !form.IsReadPending(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.sdk.reads().empty() && !form.Jobs().IsReadPending(); }));
     f.sdk.clearLog();
     ClickRow(form, table, 1, 2);
     EXPECT_EQ(PtzLog(f.sdk), QStringList({"705:109/3/0", "742:109/3/0", "705:14/0/0"}));

@@ -151,7 +151,7 @@ Status Running(uint32_t pv, uint32_t vg, uint32_t region, uint32_t face)
 
 void WaitRead(CameraForm& form)
 {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.IsReadPending(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Jobs().IsReadPending(); }, 20000));
     FormsFixture::settle();
 }
 
@@ -398,14 +398,14 @@ TEST(AiExclusion, TheCloseWaitsForTheSwitch)
                 QThread::msleep(100);
                 f.sdk.writeGate.Open();
             });
-            stopped = CameraForm::StopBatches(20000);
+            stopped = CameraFormWrite::StopBatches(20000);
             // Written before the close went on.
             const QStringList written = Writes(f.sdk);
             answer.join();
             EXPECT_EQ(written, QStringList({"187@0:1000"}));
             EXPECT_TRUE(stopped.isEmpty());
         } else {
-            stopped = CameraForm::StopBatches(300);
+            stopped = CameraFormWrite::StopBatches(300);
             ASSERT_EQ(stopped.size(), 1);
             EXPECT_EQ(stopped[0].what, "Save");
             EXPECT_EQ(stopped[0].noAnswer, QStringList{MacOf(1)});
@@ -437,7 +437,7 @@ TEST(AiExclusion, TheCloseNamesASaveStillScanning)
     Find<QAbstractButton>(form, "pushButton_save")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.sdk.readGate.Waiting() == 1; }, 20000))
         << "the scan held at the camera";
-    const QList<CameraForm::StoppedBatch> stopped = CameraForm::StopBatches(300);
+    const QList<CameraForm::StoppedBatch> stopped = CameraFormWrite::StopBatches(300);
     ASSERT_EQ(stopped.size(), 1);
     EXPECT_EQ(stopped[0].what, "Save");
     EXPECT_TRUE(stopped[0].written.isEmpty());

@@ -574,7 +574,7 @@ private:
         auto* form = qobject_cast<CameraForm*>(page);
         if (!form)
             return;
-        serveUntil([form]() { return !form->IsReadPending() && !form->IsLoading(); }, kReadWaitMs);
+        serveUntil([form]() { return !form->Jobs().IsReadPending() && !form->Watch().IsLoading(); }, kReadWaitMs);
         waitForVideo(form);
     }
 
@@ -689,7 +689,7 @@ private:
             tab->GroupTabs()->setCurrentIndex(int(row.group));
             const int back = pages->currentIndex();
             pages->setCurrentIndex(at);
-            if (!form->IsReadPending())
+            if (!form->Jobs().IsReadPending())
                 emit form->RequestParam();
             waitForPageRead(form);
             const QString what = QStringLiteral("%1 of %2 on %3").arg(QLatin1String(step.what), pages->tabText(at),
@@ -723,7 +723,7 @@ private:
                     continue;
                 }
                 const QPointer<CameraPopup> guard(popup);
-                serveUntil([guard]() { return !guard || (!guard->IsReadPending() && !guard->IsLoading()); },
+                serveUntil([guard]() { return !guard || (!guard->Jobs().IsReadPending() && !guard->Watch().IsLoading()); },
                            kReadWaitMs);
                 waitForVideo(popup);
                 if (!guard)
@@ -787,15 +787,15 @@ private:
                 static bool loadingShown = false;
                 const bool showLoading = !loadingShown;
                 if (showLoading)
-                    CameraForm::SetLoadingLabelDelay(0);
+                    CameraFormJobs::SetLoadingLabelDelay(0);
                 pages->setCurrentIndex(at);
                 // The tab asks the page to read when it becomes current; a
                 // page that already was is asked here.
-                if (!form->IsReadPending())
+                if (!form->Jobs().IsReadPending())
                     emit form->RequestParam();
                 if (showLoading) {
                     loadingShown = true;
-                    QLabel* loading = form->LoadingLabel();
+                    QLabel* loading = form->Jobs().LoadingLabel();
                     const bool caught = serveUntil([loading]() { return loading->isVisible(); }, 2000);
                     if (!caught)
                         qWarning("screenshots: the read of %s ended before its loading label showed",
@@ -805,9 +805,9 @@ private:
                                         tab->GroupTabs()->tabText(group), pages->tabText(at),
                                         caught ? QStringLiteral("loading")
                                                : QStringLiteral("loading (ended before it showed)")));
-                    CameraForm::SetLoadingLabelDelay(150);
+                    CameraFormJobs::SetLoadingLabelDelay(150);
                 }
-                read = serveUntil([form]() { return !form->IsReadPending() && !form->IsLoading(); },
+                read = serveUntil([form]() { return !form->Jobs().IsReadPending() && !form->Watch().IsLoading(); },
                                   kReadWaitMs);
                 if (!read)
                     qWarning("screenshots: %s had not ended after %d ms", qPrintable(what), kReadWaitMs);
@@ -830,7 +830,7 @@ private:
                 boxes.setWhat(QStringLiteral("the return to %1 on %2").arg(pages->tabText(back), camera.address));
                 pages->setCurrentIndex(back);
                 if (auto* again = qobject_cast<CameraForm*>(pages->widget(back)))
-                    serveUntil([again]() { return !again->IsReadPending() && !again->IsLoading(); },
+                    serveUntil([again]() { return !again->Jobs().IsReadPending() && !again->Watch().IsLoading(); },
                                kReadWaitMs);
             }
         }

@@ -1,14 +1,15 @@
-// RecordBinding's members that need the form (templates; cameraform.h
-// includes this file): a binding registers with its form, and its rows
-// follow the form's change watch and loading flag.
+// RecordBinding's members that need the form's change watch (templates;
+// cameraform_records.h includes this file): a binding registers with the
+// watch, and its rows follow the watch's marks and loading flag.
 #pragma once
 
-#include "cameraform.h"
+#include "cameraform_watch.h"
+#include "fieldbinding.h"
 
 template <class R>
-RecordBinding<R>::RecordBinding(CameraForm* form, R* record) : m_form(form), m_record(record)
+RecordBinding<R>::RecordBinding(CameraFormWatch* watch, R* record) : m_watch(watch), m_record(record)
 {
-    m_form->AddBinding(this);
+    m_watch->AddBinding(this);
 }
 
 template <class R>
@@ -16,7 +17,7 @@ RecordBinding<R>::~RecordBinding()
 {
     Wipe(m_base);
     Wipe(m_last);
-    m_form->RemoveBinding(this);
+    m_watch->RemoveBinding(this);
 }
 
 template <class R>
@@ -25,9 +26,9 @@ RecordBinding<R>& RecordBinding<R>::Field(QWidget* control, Loader load, Storer 
 {
     m_rows.push_back(Row{control, std::move(load), std::move(store), std::move(verify)});
     if (control) {
-        m_form->WatchChange(control);
+        m_watch->WatchChange(control);
         const QWidget* key = control;
-        CameraForm* form = m_form;
+        CameraFormWatch* form = m_watch;
         std::shared_ptr<QSet<const QWidget*>> edited = m_edited;
         fieldbinding::OnChange(control, [form, key, edited]() {
             // A fill's change is no edit; the user's stays an edit while
@@ -52,8 +53,8 @@ RecordBinding<R>& RecordBinding<R>::ShowWhen(QWidget* shown, QAbstractButton* bo
 template <class R>
 bool RecordBinding<R>::IsEdited(const QWidget* control) const
 {
-    return (m_edited->contains(control) || m_form->IsChanged(control))
-           && m_form->DiffersFromFilled(control);
+    return (m_edited->contains(control) || m_watch->IsChanged(control))
+           && m_watch->DiffersFromFilled(control);
 }
 
 template <class R>

@@ -1,7 +1,10 @@
 // The change watch and the user's edits: which controls the user changed
 // since they were last filled, and how those edits reach the records
 // (RecordBindingBase::StoreEdits) and end after a read or an accepted write.
+#include "cameraform_watch.h"
+
 #include "cameraform.h"
+#include "fieldbinding.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -11,14 +14,15 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <utility>
 
-void CameraForm::WatchChanges(std::initializer_list<QWidget*> controls)
+void CameraFormWatch::WatchChanges(std::initializer_list<QWidget*> controls)
 {
     for (QWidget* control : controls)
         WatchChange(control);
 }
 
-void CameraForm::WatchChange(QWidget* control)
+void CameraFormWatch::WatchChange(QWidget* control)
 {
     const QWidget* key = control;
     // A control gone leaves its entry with a null pointer (compared as
@@ -28,20 +32,20 @@ void CameraForm::WatchChange(QWidget* control)
         m_filled.insert(key, Filled{control, ControlState(control)});
     auto mark = [this, key]() { ControlChanged(key); };
     if (auto* edit = qobject_cast<QLineEdit*>(control))
-        connect(edit, &QLineEdit::textChanged, this, mark);
+        QObject::connect(edit, &QLineEdit::textChanged, m_context, mark);
     else if (auto* combo = qobject_cast<QComboBox*>(control))
-        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, mark);
+        QObject::connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), m_context, mark);
     else if (auto* button = qobject_cast<QAbstractButton*>(control))
-        connect(button, &QAbstractButton::toggled, this, mark);
+        QObject::connect(button, &QAbstractButton::toggled, m_context, mark);
     else if (auto* spin = qobject_cast<QSpinBox*>(control))
-        connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, mark);
+        QObject::connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), m_context, mark);
     else if (auto* slider = qobject_cast<QSlider*>(control))
-        connect(slider, &QSlider::valueChanged, this, mark);
+        QObject::connect(slider, &QSlider::valueChanged, m_context, mark);
     else if (auto* text = qobject_cast<QPlainTextEdit*>(control))
-        connect(text, &QPlainTextEdit::textChanged, this, mark);
+        QObject::connect(text, &QPlainTextEdit::textChanged, m_context, mark);
 }
 
-void CameraForm::BeginLoading()
+void CameraFormWatch::BeginLoading()
 {
     ++m_loading;
     QHash<const QWidget*, QVariant> start;
@@ -52,7 +56,7 @@ void CameraForm::BeginLoading()
     m_fillStarts.push_back(std::move(start));
 }
 
-void CameraForm::EndLoading()
+void CameraFormWatch::EndLoading()
 {
     if (m_loading <= 0)
         return;
@@ -76,7 +80,7 @@ void CameraForm::EndLoading()
         StoreEdits();
 }
 
-bool CameraForm::IsChanged() const
+bool CameraFormWatch::IsChanged() const
 {
     for (const QWidget* control : m_changed) {
         if (DiffersFromFilled(control))
@@ -85,7 +89,7 @@ bool CameraForm::IsChanged() const
     return false;
 }
 
-bool CameraForm::DiffersFromFilled(const QWidget* control) const
+bool CameraFormWatch::DiffersFromFilled(const QWidget* control) const
 {
     const auto it = m_filled.constFind(control);
     if (it == m_filled.constEnd() || !it->control || !it->state.isValid())
@@ -93,7 +97,7 @@ bool CameraForm::DiffersFromFilled(const QWidget* control) const
     return ControlState(it->control) != it->state;
 }
 
-QVariant CameraForm::ControlState(const QWidget* control)
+QVariant CameraFormWatch::ControlState(const QWidget* control)
 {
     if (!control)
         return QVariant();
@@ -116,20 +120,20 @@ QVariant CameraForm::ControlState(const QWidget* control)
     return QVariant();
 }
 
-void CameraForm::Refilled(const QWidget* control)
+void CameraFormWatch::Refilled(const QWidget* control)
 {
     auto it = m_filled.find(control);
     if (it != m_filled.end() && it->control)
         it->state = ControlState(it->control);
 }
 
-void CameraForm::EndMark(const QWidget* control)
+void CameraFormWatch::EndMark(const QWidget* control)
 {
     m_changed.remove(control);
     Refilled(control);
 }
 
-void CameraForm::ControlChanged(const QWidget* control)
+void CameraFormWatch::ControlChanged(const QWidget* control)
 {
     // A fill's change is settled when the fill ends (EndLoading).
     if (IsLoading())
@@ -138,21 +142,17 @@ void CameraForm::ControlChanged(const QWidget* control)
     StoreEdits();
 }
 
-void CameraForm::MarkChanged(const QWidget* control)
+void CameraFormWatch::MarkChanged(const QWidget* control)
 {
     m_changed.insert(control);
     if (!IsLoading())
         StoreEdits();
 }
 
-QHash<const QWidget*, QVariant> CameraForm::ScreenStates() const
+QHash<const QWidget*, QVariant> CameraFormWatch::ScreenStates() const
 {
-    // Every control that holds a value, watched or not: a channel, stream
-    // or area chooser picks the record a save writes. The camera shown too
-    // (under no control).
     QHash<const QWidget*, QVariant> out;
-    out.insert(nullptr, m_mac);
-    for (const QWidget* w : findChildren<QWidget*>()) {
+    for (const QWidget* w : m_context->findChildren<QWidget*>()) {
         const QVariant state = ControlState(w);
         if (state.isValid())
             out.insert(w, state);
@@ -160,9 +160,9 @@ QHash<const QWidget*, QVariant> CameraForm::ScreenStates() const
     return out;
 }
 
-std::vector<CameraForm::KeptEdit> CameraForm::MarkedStates() const
+CameraFormWatch::MarkedControls CameraFormWatch::MarkedStates() const
 {
-    std::vector<KeptEdit> out;
+    MarkedControls out;
     for (const QWidget* control : m_changed) {
         const auto it = m_filled.constFind(control);
         if (it != m_filled.constEnd() && it->control && DiffersFromFilled(control))
@@ -171,7 +171,7 @@ std::vector<CameraForm::KeptEdit> CameraForm::MarkedStates() const
     return out;
 }
 
-void CameraForm::Reapply(const std::vector<KeptEdit>& states)
+void CameraFormWatch::Reapply(const MarkedControls& states)
 {
     // Each is the user's change again (marked first: this may run while a
     // camera's answer is applied), an edit while it shows something else
@@ -185,7 +185,7 @@ void CameraForm::Reapply(const std::vector<KeptEdit>& states)
         if (!s.name.isEmpty()) {
             QWidget* other = nullptr;
             int others = 0;
-            for (QWidget* w : findChildren<QWidget*>(s.name)) {
+            for (QWidget* w : m_context->findChildren<QWidget*>(s.name)) {
                 if (w != control && m_filled.contains(w)) {
                     other = w;
                     ++others;
@@ -221,21 +221,21 @@ void CameraForm::Reapply(const std::vector<KeptEdit>& states)
     }
 }
 
-void CameraForm::StoreEdits()
+void CameraFormWatch::StoreEdits()
 {
     const QList<RecordBindingBase*> bindings = m_allBindings;
     for (RecordBindingBase* b : bindings)
         b->StoreEdits();
 }
 
-void CameraForm::EndEditing(RecordBindingBase& binding)
+void CameraFormWatch::EndEditing(RecordBindingBase& binding)
 {
     binding.DropMarks();
     for (const QWidget* control : binding.Controls())
         EndMark(control);
 }
 
-void CameraForm::EndMarksAfterRead(const void* record)
+void CameraFormWatch::EndMarksAfterRead(const void* record)
 {
     for (RecordBindingBase* b : m_allBindings) {
         if (b->RecordData() == record)
@@ -260,7 +260,7 @@ void CameraForm::EndMarksAfterRead(const void* record)
     }
 }
 
-CameraForm::ControlStates CameraForm::ShownStates(
+CameraFormWatch::ControlStates CameraFormWatch::ShownStates(
     const std::vector<RecordBindingBase*>& bindings) const
 {
     ControlStates out;
@@ -270,7 +270,7 @@ CameraForm::ControlStates CameraForm::ShownStates(
     return out;
 }
 
-CameraForm::ControlStates CameraForm::UnboundMarkedStates() const
+CameraFormWatch::ControlStates CameraFormWatch::UnboundMarkedStates() const
 {
     ControlStates out;
     for (const QWidget* control : m_changed) {
@@ -282,7 +282,7 @@ CameraForm::ControlStates CameraForm::UnboundMarkedStates() const
     return out;
 }
 
-void CameraForm::EndUnboundMarksAfterWrite(const ControlStates& atClick)
+void CameraFormWatch::EndUnboundMarksAfterWrite(const ControlStates& atClick)
 {
     for (const auto& s : atClick) {
         const QWidget* control = s.first;
@@ -298,7 +298,7 @@ void CameraForm::EndUnboundMarksAfterWrite(const ControlStates& atClick)
     }
 }
 
-void CameraForm::EndMarksAfterWrite(const std::vector<RecordBindingBase*>& carried,
+void CameraFormWatch::EndMarksAfterWrite(const std::vector<RecordBindingBase*>& carried,
                                     std::size_t from, std::size_t to, const void* record,
                                     const void* written, std::size_t size,
                                     const ControlStates& atClick)
@@ -332,14 +332,39 @@ void CameraForm::EndMarksAfterWrite(const std::vector<RecordBindingBase*>& carri
     }
 }
 
-std::vector<RecordBindingBase*> CameraForm::Carried(const void* record, const SaveTo& to) const
+CameraFormWatch::LoadingScope::LoadingScope(CameraForm* form) : m_watch(&form->Watch())
 {
-    if (!to.carry.empty())
-        return to.carry;
-    std::vector<RecordBindingBase*> all;
-    for (RecordBindingBase* b : m_allBindings) {
-        if (b->RecordData() == record)
-            all.push_back(b);
+    m_watch->BeginLoading();
+}
+
+void CameraFormWatch::EndAllEdits()
+{
+    const QList<const QWidget*> marked = m_changed.values();
+    for (const QWidget* control : marked)
+        EndMark(control);
+    for (RecordBindingBase* b : m_allBindings)
+        b->DropEdits();
+}
+
+void CameraFormWatch::BeginRead(bool round)
+{
+    if (std::exchange(m_readAfterWrite, false))
+        m_reapply = MarkedStates();
+    else if (round)
+        m_reapply.clear();
+}
+
+void CameraFormWatch::ReapplyKept()
+{
+    if (!m_reapply.empty()) {
+        const auto states = std::move(m_reapply);
+        m_reapply.clear();
+        Reapply(states);
     }
-    return all;
+}
+
+void CameraFormWatch::EndReadAfterWrite()
+{
+    m_readAfterWrite = false;
+    m_reapply.clear();
 }

@@ -10,16 +10,20 @@
 // program's close (StopBatches) from its start to its end: a batch over
 // several cameras stops between two cameras, any other write is waited for
 // until its cameras have answered.
+#include "cameraform_write.h"
+
 #include "cameraform.h"
 
 #include "ui/tiplabel.h"
 
-void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveTo& to,
+#include <QTimer>
+
+void CameraFormWrite::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveTo& to,
                              const QString& coalesceKey,
                              std::function<ZVK_RESULT(DeviceObject&)> op,
                              std::function<ZVK_RESULT(DeviceObject&)> other, const QString& source)
 {
-    QPointer<CameraForm> self(this);
+    CameraFormWrite* self = this;
     QPointer<TipLabel> tip(to.tip);
     // The previous save's outcome goes at once: it must not stand while
     // this one runs (and perhaps fails).
@@ -39,13 +43,13 @@ void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveT
     {
         QStringList macs;
         if (batch) {
-            for (const auto& camera : App().CheckedOpenObjects())
+            for (const auto& camera : m_jobs.App().CheckedOpenObjects())
                 macs.append(camera->MacText());
-        } else if (const auto camera = Camera()) {
+        } else if (const auto camera = m_jobs.Camera()) {
             macs.append(camera->MacText());
         }
         const bool several = macs.size() > 1 && coalesceKey.isEmpty();
-        RegisterPending(chain, what == BatchName() && macs.size() == 1 ? tr("Save") : what, macs,
+        RegisterPending(chain, what == BatchName() && macs.size() == 1 ? CameraForm::tr("Save") : what, macs,
                         several);
     }
     // The camera in focus gives its own code (a refusal and no answer
@@ -61,7 +65,7 @@ void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveT
             if (resultOut)
                 *resultOut = code;
             if (after)
-                OnGuiThread([after, code]() { after(code); });
+                CameraFormJobs::OnGuiThread([after, code]() { after(code); });
             return code;
         };
         walkResult = nullptr;
@@ -71,18 +75,18 @@ void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveT
         DeviceObjectList cameras;
         if (batch) {
             // Taken under the registry lock now; written without it.
-            cameras = self->App().CheckedOpenObjects();
+            cameras = self->m_jobs.App().CheckedOpenObjects();
             // Values applied while the user drags reach the camera in focus
             // first (its picture shows them), then the others in MAC order.
             if (!coalesceKey.isEmpty()) {
                 for (int i = 1; i < cameras.size(); ++i) {
-                    if (cameras.at(i)->MacText() == self->m_mac) {
+                    if (cameras.at(i)->MacText() == self->m_jobs.Mac()) {
                         cameras.move(i, 0);
                         break;
                     }
                 }
             }
-        } else if (const auto camera = self->Camera()) {
+        } else if (const auto camera = self->m_jobs.Camera()) {
             cameras.append(camera);
         }
         // The close stopped it before its write: nothing is sent, and the
@@ -97,7 +101,7 @@ void CameraForm::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveT
     });
 }
 
-std::function<ZVK_RESULT(DeviceObject&)> CameraForm::RegisteredWrite(
+std::function<ZVK_RESULT(DeviceObject&)> CameraFormWrite::RegisteredWrite(
     const QString& what, const QString& mac, std::function<ZVK_RESULT(DeviceObject&)> op)
 {
     // Registered from now until the lane job holding it has run or was
@@ -119,14 +123,14 @@ FormJob& FormJob::CallWrite(const QString& what, std::function<ZVK_RESULT(Device
     // write included); the write itself when its step comes (its camera
     // known), until the lane job that holds it has run or was dropped.
     if (m_chain && !m_chain->IsEnded()) {
-        if (CameraForm* form = m_chain->form()) {
-            if (const QSharedPointer<DeviceObject> camera = form->Camera())
-                form->RegisterPending(m_chain, what, {camera->MacText()}, false);
+        if (CameraFormJobs* jobs = m_chain->Jobs()) {
+            if (const QSharedPointer<DeviceObject> camera = jobs->Camera())
+                jobs->Form().Writes().RegisterPending(m_chain, what, {camera->MacText()}, false);
         }
     }
     const QWeakPointer<FormChain> job = m_chain;
     return AppendWork<ZVK_RESULT>(
-        [what, work, job](CameraForm& form) -> std::function<ZVK_RESULT()> {
+        [what, work, job](CameraFormJobs& form) -> std::function<ZVK_RESULT()> {
             const QSharedPointer<FormChain> chain = job.toStrongRef();
             // The close came first: nothing is sent, the close names it.
             if (chain && chain->m_pending && !chain->m_pending->HandOver())
@@ -135,7 +139,7 @@ FormJob& FormJob::CallWrite(const QString& what, std::function<ZVK_RESULT(Device
             if (!camera)
                 return {};
             std::function<ZVK_RESULT(DeviceObject&)> write =
-                CameraForm::RegisteredWrite(what, camera->MacText(), work);
+                CameraFormWrite::RegisteredWrite(what, camera->MacText(), work);
             return [camera, write]() { return write(*camera); };
         },
         std::move(apply));
@@ -145,7 +149,7 @@ FormJob& FormJob::Saving(bool focusOnly)
 {
     if (!m_chain || m_chain->IsEnded())
         return *this;
-    CameraForm* form = m_chain->form();
+    CameraFormJobs* form = m_chain->Jobs();
     if (!form)
         return *this;
     QStringList macs;
@@ -157,12 +161,12 @@ FormJob& FormJob::Saving(bool focusOnly)
             macs.append(camera->MacText());
     }
     const bool several = macs.size() > 1;
-    form->RegisterPending(m_chain, several ? CameraForm::BatchName() : CameraForm::tr("Save"), macs,
-                          several);
+    form->Form().Writes().RegisterPending(
+        m_chain, several ? CameraFormWrite::BatchName() : CameraForm::tr("Save"), macs, several);
     return *this;
 }
 
-void CameraForm::RegisterPending(const QSharedPointer<FormChain>& chain, const QString& what,
+void CameraFormWrite::RegisterPending(const QSharedPointer<FormChain>& chain, const QString& what,
                                  const QStringList& macs, bool several)
 {
     if (!chain || chain->m_pending || chain->IsEnded() || macs.isEmpty())
@@ -181,7 +185,7 @@ void CameraForm::RegisterPending(const QSharedPointer<FormChain>& chain, const Q
         what, macs, several ? fennick::WalkClose::Stop : fennick::WalkClose::Finish);
 }
 
-void CameraForm::WriteOnLanes(const QSharedPointer<FormChain>& chain, FormChain::Continue next,
+void CameraFormWrite::WriteOnLanes(const QSharedPointer<FormChain>& chain, FormChain::Continue next,
                               QPointer<TipLabel> tip, const DeviceObjectList& cameras,
                               std::function<ZVK_RESULT(DeviceObject&)> op,
                               std::shared_ptr<ZVK_RESULT> resultOut, const QString& what,
@@ -190,7 +194,7 @@ void CameraForm::WriteOnLanes(const QSharedPointer<FormChain>& chain, FormChain:
     const bool latest = !coalesceKey.isEmpty();
     const bool several = cameras.size() > 1;
     fennick::LaneWalk::Spec spec;
-    spec.name = what == BatchName() && cameras.size() == 1 ? tr("Save") : what;
+    spec.name = what == BatchName() && cameras.size() == 1 ? CameraForm::tr("Save") : what;
     spec.coalesceKey = coalesceKey;
     // The close stops a save or command over several cameras between two
     // cameras; it waits for any other write (one camera, or values applied
@@ -208,7 +212,7 @@ void CameraForm::WriteOnLanes(const QSharedPointer<FormChain>& chain, FormChain:
         };
         tip->Show(text(1, cameras.size()), true);
         spec.progress = [tip, chain, text](int done, int total) {
-            OnGuiThread([tip, chain, text, done, total]() {
+            CameraFormJobs::OnGuiThread([tip, chain, text, done, total]() {
                 if (tip && chain->IsCurrent())
                     tip->Show(text(done + 1, total), true);
             });
@@ -219,9 +223,10 @@ void CameraForm::WriteOnLanes(const QSharedPointer<FormChain>& chain, FormChain:
         if (tip)
             tip->Show(StoppedText(report), false);
     };
-    QPointer<CameraForm> self(this);
-    spec.ended = [self, chain, next, tip, resultOut, several, answerLoads](const fennick::WalkEnd& end) {
-        OnGuiThread([self, chain, next, tip, resultOut, several, answerLoads, end]() {
+    QPointer<QObject> self(m_jobs.Guard());
+    CameraFormWrite* const part = this;
+    spec.ended = [self, part, chain, next, tip, resultOut, several, answerLoads](const fennick::WalkEnd& end) {
+        CameraFormJobs::OnGuiThread([self, part, chain, next, tip, resultOut, several, answerLoads, end]() {
             // A newer value replaced this one on a lane: it carries on, and
             // shows the outcome.
             if (end.superseded) {
@@ -239,22 +244,22 @@ void CameraForm::WriteOnLanes(const QSharedPointer<FormChain>& chain, FormChain:
             const bool ok = end.result == ZVK_OK;
             // What the steps after the answer of the camera in focus, or of
             // values applied at once, fill is not the user's edit.
-            QPointer<CameraForm> form(self);
+            QPointer<QObject> form(self);
             if (answerLoads)
-                form->BeginLoading();
+                part->m_watch.BeginLoading();
             if (end.stopped && tip && several)
                 tip->Show(StoppedText(end.report), false);
             else
-                self->ShowTip(tip, ok);
+                part->ShowTip(tip, ok);
             next(ok ? FormChain::Step::Go : FormChain::Step::Fail);
             if (answerLoads && form)
-                form->EndLoading();
+                part->m_watch.EndLoading();
         });
     };
-    fennick::WalkCameras(*m_app, cameras, std::move(op), std::move(spec));
+    fennick::WalkCameras(m_jobs.App(), cameras, std::move(op), std::move(spec));
 }
 
-void CameraForm::ShowTip(TipLabel* tip, bool ok)
+void CameraFormWrite::ShowTip(TipLabel* tip, bool ok)
 {
     if (!tip)
         return;
@@ -264,63 +269,63 @@ void CameraForm::ShowTip(TipLabel* tip, bool ok)
         tip->Failure();
 }
 
-FormJob CameraForm::Command(ZVK_CMD_TYPE command, const QByteArray& input,
+FormJob CameraFormWrite::Command(ZVK_CMD_TYPE command, const QByteArray& input,
                             const QByteArray& output, unsigned long value, TipLabel* tip)
 {
     return Command(command, input, output, 0, value, tip);
 }
 
-FormJob CameraForm::Command(ZVK_CMD_TYPE command, const QByteArray& input,
+FormJob CameraFormWrite::Command(ZVK_CMD_TYPE command, const QByteArray& input,
                             const QByteArray& output, unsigned long first, unsigned long value,
                             TipLabel* tip)
 {
-    if (!Camera() || m_running[kWrite] > 0)
-        return RefusedJob();
+    if (!m_jobs.Camera() || m_jobs.IsWritePending())
+        return m_jobs.RefusedJob();
     return CommandJob(command, input, output, first, value, tip);
 }
 
-FormJob CameraForm::CheckedCommand(ZVK_CMD_TYPE command, const QByteArray& input,
+FormJob CameraFormWrite::CheckedCommand(ZVK_CMD_TYPE command, const QByteArray& input,
                                    const QByteArray& output, unsigned long first,
                                    unsigned long value, TipLabel* tip)
 {
-    if (m_running[kWrite] > 0)
-        return RefusedJob();
-    if (m_app->CheckedOpenObjects().isEmpty()) {
+    if (m_jobs.IsWritePending())
+        return m_jobs.RefusedJob();
+    if (m_jobs.App().CheckedOpenObjects().isEmpty()) {
         QStringList closed;
-        for (const auto& o : m_app->Objects()) {
+        for (const auto& o : m_jobs.App().Objects()) {
             if (o->IsChecked() && !o->IsDeviceOpen())
                 closed.append(o->MacText());
         }
         SayNotLoggedIn(closed);
-        return RefusedJob();
+        return m_jobs.RefusedJob();
     }
     return CommandJob(command, input, output, first, value, tip);
 }
 
-bool CameraForm::FocusOpenOrSay()
+bool CameraFormWrite::FocusOpenOrSay()
 {
-    if (Camera())
+    if (m_jobs.Camera())
         return true;
-    SayNotLoggedIn({m_mac});
+    SayNotLoggedIn({m_jobs.Mac()});
     return false;
 }
 
-void CameraForm::SayNotLoggedIn(const QStringList& cameras)
+void CameraFormWrite::SayNotLoggedIn(const QStringList& cameras)
 {
     QStringList named = cameras;
     named.removeAll(QString());
     named.sort();
     if (named.isEmpty())
         return;
-    Inform(tr("Setup Parameters"),
-           tr("The device %1 is not logged in!").arg(named.join(QStringLiteral(", "))));
+    m_form.Inform(CameraForm::tr("Setup Parameters"),
+                  CameraForm::tr("The device %1 is not logged in!").arg(named.join(QStringLiteral(", "))));
 }
 
-FormJob CameraForm::CommandJob(ZVK_CMD_TYPE command, const QByteArray& input,
+FormJob CameraFormWrite::CommandJob(ZVK_CMD_TYPE command, const QByteArray& input,
                                const QByteArray& output, unsigned long first, unsigned long value,
                                TipLabel* tip)
 {
-    const auto chain = NewChain(FormChain::Kind::Write);
+    const auto chain = m_jobs.NewChain(FormChain::Kind::Write);
     FormJob job(chain);
     SaveTo to = SaveTo::At({}).Tip(tip);
     to.what = CommandName(command);
@@ -333,7 +338,7 @@ FormJob CameraForm::CommandJob(ZVK_CMD_TYPE command, const QByteArray& input,
     return job;
 }
 
-bool CameraForm::BoundFieldsOrSay(RecordBindingBase* bound, TipLabel* tip)
+bool CameraFormWrite::BoundFieldsOrSay(RecordBindingBase* bound, TipLabel* tip)
 {
     if (!bound)
         return true;
@@ -344,31 +349,43 @@ bool CameraForm::BoundFieldsOrSay(RecordBindingBase* bound, TipLabel* tip)
     if (tip)
         tip->Show(why, false);
     else
-        Inform(tr("Setup Parameters"), why);
+        m_form.Inform(CameraForm::tr("Setup Parameters"), why);
     if (where)
         where->setFocus();
     return false;
 }
 
-bool CameraForm::QueuedBehindWrite()
+bool CameraFormWrite::QueuedBehindWrite()
 {
-    if (m_running[kWrite] == 0)
+    if (!m_jobs.IsWritePending())
         return false;
-    auto* button = qobject_cast<QAbstractButton*>(sender());
+    auto* button = qobject_cast<QAbstractButton*>(m_form.sender());
     if (!button || button != m_savedBy || ScreenStates() != m_savedScreen)
         SaveAgainAfter(button);
     return true;
 }
 
-bool CameraForm::MaySave(bool read, const ReadTag& tag, int type, const SaveTo& to,
+std::vector<RecordBindingBase*> CameraFormWrite::Carried(const void* record, const SaveTo& to) const
+{
+    if (!to.carry.empty())
+        return to.carry;
+    std::vector<RecordBindingBase*> all;
+    for (RecordBindingBase* b : m_watch.Bindings()) {
+        if (b->RecordData() == record)
+            all.push_back(b);
+    }
+    return all;
+}
+
+bool CameraFormWrite::MaySave(bool read, const ReadTag& tag, int type, const SaveTo& to,
                          RecordBindingBase* bound, bool latest)
 {
-    StoreEdits();
+    m_watch.StoreEdits();
     // One write at a time: this click's save follows the running one.
     if (!latest && QueuedBehindWrite())
         return false;
     if (!latest) {
-        m_savedBy = qobject_cast<QAbstractButton*>(sender());
+        m_savedBy = qobject_cast<QAbstractButton*>(m_form.sender());
         m_savedScreen = ScreenStates();
     }
     // A refusal said in a box leaves no earlier save's outcome beside it.
@@ -376,10 +393,11 @@ bool CameraForm::MaySave(bool read, const ReadTag& tag, int type, const SaveTo& 
         if (to.tip)
             to.tip->ClearOutcome();
     };
-    if (IsReadPending()) {
+    if (m_jobs.IsReadPending()) {
         if (!latest) {
             clearTip();
-            Inform(tr("Setup Parameters"), tr("The parameters are still being read. Please wait!"));
+            m_form.Inform(CameraForm::tr("Setup Parameters"),
+                          CameraForm::tr("The parameters are still being read. Please wait!"));
         }
         return false;
     }
@@ -387,25 +405,156 @@ bool CameraForm::MaySave(bool read, const ReadTag& tag, int type, const SaveTo& 
     // else is said or asked: the user sees what to correct first.
     if (!BoundFieldsOrSay(bound, to.tip))
         return false;
-    if (to.target == Target::Checked && m_app->GetCheckedCount() < 1) {
+    if (to.target == Target::Checked && m_jobs.App().GetCheckedCount() < 1) {
         clearTip();
         CheckedOrSay();
         return false;
     }
     // Only a record read from this camera, of this type and at this key goes
     // back: anything else would write zeros or another camera's settings.
-    if (!read || !(tag == ReadTag{m_mac, type, to.read})) {
+    if (!read || !(tag == ReadTag{m_jobs.Mac(), type, to.read})) {
         clearTip();
-        Inform(tr("Setup Parameters"), tr("Failed to get parameters!"));
+        m_form.Inform(CameraForm::tr("Setup Parameters"), CameraForm::tr("Failed to get parameters!"));
         return false;
     }
     if (bound) {
         if (!latest && bound->CutAndUnedited() > 0
-            && !Ask(tr("Setup Parameters"),
-                    tr("A text the camera sent did not fit its field and is shown cut. "
+            && !m_form.Ask(CameraForm::tr("Setup Parameters"),
+                    CameraForm::tr("A text the camera sent did not fit its field and is shown cut. "
                        "The save keeps that camera's full text and writes the text as "
                        "shown to the other checked cameras. Save?")))
             return false;
     }
     return true;
+}
+
+QHash<const QWidget*, QVariant> CameraFormWrite::ScreenStates() const
+{
+    // The camera shown (under no control) and every control's value.
+    QHash<const QWidget*, QVariant> out = m_watch.ScreenStates();
+    out.insert(nullptr, m_jobs.Mac());
+    return out;
+}
+
+void CameraFormWrite::ReadAfterWrite()
+{
+    m_watch.ReadAfterWrite();
+    AfterJobs();
+}
+
+void CameraFormWrite::SaveAgainAfter(QAbstractButton* button)
+{
+    if (button)
+        m_saveAgain = button;
+}
+
+void CameraFormWrite::AfterJobs()
+{
+    if (m_jobs.IsBusy())
+        return;
+    m_watch.ReapplyKept();
+    if (m_watch.IsReadAfterWrite()) {
+        // A write the camera took is followed by a read, so that the page
+        // shows what the camera holds now (a camera may round or refuse a
+        // value in silence) and the next untouched save writes that back.
+        // A page that reads by itself once its save ended (what it queued
+        // on the job's end runs first) makes that read; otherwise the form
+        // reads. Either read shows the edits made since the click again.
+        QTimer::singleShot(0, &m_form, [this]() {
+            if (!m_jobs.IsBusy() && m_watch.IsReadAfterWrite())
+                m_jobs.ScheduleRead();
+        });
+    }
+    if (m_saveAgain) {
+        // The click made while the first save ran: the save it asked for,
+        // with what the page shows now, once the read after the first save
+        // has shown what the camera holds.
+        QPointer<QAbstractButton> button = m_saveAgain;
+        m_saveAgain.clear();
+        QTimer::singleShot(0, &m_form, [this, button]() {
+            if (m_jobs.IsBusy()) {
+                SaveAgainAfter(button.data());
+                return;
+            }
+            if (button && button->isEnabled())
+                button->click();
+        });
+    }
+}
+
+bool CameraFormWrite::CheckedOrSay()
+{
+    if (m_jobs.App().GetCheckedCount() >= 1)
+        return true;
+    m_form.Inform(CameraForm::tr("Setup Parameters"), CameraForm::tr("Please check the device!"));
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// What the controller's busy work and the program's close see of the forms'
+// saves and commands: what each is called. The close itself is the core's:
+// every save and command of the forms, and every other run of writes that
+// asks for it (the search tab's password change), is a lane walk registered
+// with its close rule (fennick/lanewalk.h: BeginLaneWalksClose,
+// WaitedWalkLines, StopLaneWalks, StoppedWalkText), which the main window
+// calls. The CameraFormWrite names below only hand over to it.
+
+QString CameraFormWrite::BatchName()
+{
+    return CameraForm::tr("Batch Save");
+}
+
+QString CameraFormWrite::CommandName(ZVK_CMD_TYPE command)
+{
+    switch (command) {
+    case ZVK_CMD_REBOOT:
+        return CameraForm::tr("Reboot");
+    case ZVK_CMD_RESET:
+        return CameraForm::tr("Reset");
+    case ZVK_CMD_SD_FORMAT:
+        return CameraForm::tr("Formatting");
+    case ZVK_CMD_SMTP_TEST:
+        return CameraForm::tr("Email Test");
+    case ZVK_CMD_FTP_TEST:
+        return CameraForm::tr("FTP Test");
+    case ZVK_CMD_VOICE_FILE_TEST:
+        return CameraForm::tr("Voice File Test");
+    case ZVK_CMD_VOICE_FILE_ADD:
+        return CameraForm::tr("Voice File Upload");
+    case ZVK_CMD_VOICE_FILE_DEL:
+        return CameraForm::tr("Voice File Delete");
+    case ZVK_CMD_RELAY_OUTPUT_ON:
+        return CameraForm::tr("Relay Activate");
+    case ZVK_CMD_RELAY_OUTPUT_OFF:
+        return CameraForm::tr("Relay Deactivate");
+    case ZVK_CMD_USER_ADD:
+        return CameraForm::tr("Add Account");
+    case ZVK_CMD_USER_EDIT:
+        return CameraForm::tr("Modify Account");
+    case ZVK_CMD_USER_DEL:
+        return CameraForm::tr("Delete Account");
+    default:
+        break;
+    }
+    return CameraForm::tr("Batch Command");
+}
+
+QString CameraFormWrite::StoppedText(const StoppedBatch& batch)
+{
+    return fennick::StoppedWalkText(batch);
+}
+
+void CameraFormWrite::BeginClose()
+{
+    fennick::BeginLaneWalksClose();
+}
+
+QStringList CameraFormWrite::CloseWaitingFor()
+{
+    return fennick::WaitedWalkLines();
+}
+
+QList<CameraFormWrite::StoppedBatch> CameraFormWrite::StopBatches(int waitMs)
+{
+    return fennick::StopLaneWalks(waitMs);
 }

@@ -1,0 +1,343 @@
+// CameraFormWrite: the saves and commands of a camera form (CameraForm
+// holds one), and what a save sends. A save of a record (SaveWith, below):
+// the checks in their order (MaySave: a save or read running, the bound
+// fields, a checked camera, the record's tag against this camera, type and
+// read key, a text cut on reading), the copy that goes out (the last read
+// with the bytes of the user's edits, and what the page's fill adds), the
+// secrets each other camera keeps, the write step over its targets (the
+// checked cameras or the camera in focus: AppendWrite, a lane walk of
+// WriteOnLanes, cameraform_write.cpp) and the record as the camera holds it
+// once the write was accepted. Also the device commands, the writes
+// registered with the program's close, the names of writes and the close in
+// steps, and a Save clicked while a save runs (taken, clicked again after).
+#pragma once
+
+#include "cameraform_jobs.h"
+#include "cameraform_records.h"
+#include "cameraform_watch.h"
+#include "fieldbinding.h"
+#include "formjob.h"
+#include "formrecord.h"
+#include "recordcopy.h"
+#include "saveto.h"
+
+#include "fennick/deviceobject.h"
+#include "fennick/lanewalk.h"
+
+#include <QAbstractButton>
+#include <QHash>
+#include <QPointer>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CameraForm;
+class TipLabel;
+
+class CameraFormWrite
+{
+public:
+    using Target = SaveTo::Target;
+    using StoppedBatch = fennick::WalkReport;
+
+    CameraFormWrite(CameraForm& form, CameraFormJobs& jobs, CameraFormWatch& watch,
+                    CameraFormRecords& records)
+        : m_form(form), m_jobs(jobs), m_watch(watch), m_records(records)
+    {
+    }
+    CameraFormWrite(const CameraFormWrite&) = delete;
+    CameraFormWrite& operator=(const CameraFormWrite&) = delete;
+
+    // Save, SaveLatest and the bound-only Save (CameraForm::Save): the
+    // checks, then the write; latest: a value applied while the user drags.
+    template <_ZVK_CONFIG_TYPE_E T, class Fill>
+    FormJob SaveWith(ParamRecord<T>& record, Fill&& fill, const SaveTo& to, bool latest);
+    // The checks of a save of record, in the order Save makes them, with
+    // their boxes and tips, and nothing written: for a page that asks or
+    // writes something else before its save, which must not happen when
+    // the save would be refused.
+    template <_ZVK_CONFIG_TYPE_E T>
+    bool SaveChecks(ParamRecord<T>& record, const SaveTo& to)
+    {
+        return MaySave(record.IsRead(), record.Tag(), T, to, m_records.BindingOf(&record), false);
+    }
+    // The record's bound fields alone, their refusal said on tip (or in a
+    // box): for a page that checks or asks something of its own before its
+    // save, so that a field's refusal still comes first.
+    template <_ZVK_CONFIG_TYPE_E T>
+    bool FieldsOrSay(ParamRecord<T>& record, TipLabel* tip)
+    {
+        return BoundFieldsOrSay(m_records.BindingOf(&record), tip);
+    }
+
+    // A device command on every checked and logged-in camera (the batch
+    // ProcCmd: failures reach the failed-device pop-up). Refused, with
+    // nothing sent, when the camera of Mac() is missing or not logged in, or
+    // while another save or command of the form runs. For a command whose
+    // answer or follow-up needs the camera in focus (a test played back from
+    // it); a command that only goes to the checked cameras is a
+    // CheckedCommand.
+    FormJob Command(ZVK_CMD_TYPE command, const QByteArray& input = QByteArray(),
+                    const QByteArray& output = QByteArray(), unsigned long value = 0,
+                    TipLabel* tip = nullptr);
+    // The same with both numbers of the command (ProcCmd's first and second
+    // size arguments: a voice file's index, a length).
+    FormJob Command(ZVK_CMD_TYPE command, const QByteArray& input, const QByteArray& output,
+                    unsigned long first, unsigned long second, TipLabel* tip);
+    // A device command on every checked and logged-in camera, whether or not
+    // the camera in focus is logged in (a format, a voice file's upload or
+    // deletion). Refused, with nothing sent, while another save or command
+    // of the form runs, and when no checked camera is logged in: then the
+    // box names the checked cameras that are not.
+    FormJob CheckedCommand(ZVK_CMD_TYPE command, const QByteArray& input, const QByteArray& output,
+                           unsigned long first, unsigned long value, TipLabel* tip);
+    // Whether the camera in focus is logged in; when not, a box names it
+    // ("The device %1 is not logged in!").
+    bool FocusOpenOrSay();
+    // Whether at least one camera is checked; when not, the box
+    // "Setup Parameters" / "Please check the device!".
+    bool CheckedOrSay();
+
+    // A write the camera took (the record's saves say so by themselves; a
+    // page whose save is followed by a read also when refused says so
+    // itself): once the form's jobs are over it reads again, unless the
+    // page made its own read by then, and that read shows again, as the
+    // user's, what the user edited since the save's click.
+    void ReadAfterWrite();
+    // A write whose camera moves: no read after the writes before it.
+    void NoReadAfterWrite() { m_watch.NoReadAfterWrite(); }
+    // A Save clicked while a save runs is taken: button is clicked again
+    // once the running save (and the read after it) is over.
+    void SaveAgainAfter(QAbstractButton* button);
+    // For a save button's slot: while a save of this form runs, the click
+    // waits for it (SaveAgainAfter; the same button on the same screen is
+    // that save itself and asks for nothing more). True when it waits.
+    bool QueuedBehindWrite();
+    // Every job of the form is over (JobEnded): the edits kept across the
+    // read after a write are shown again, and a Save clicked meanwhile is
+    // clicked again.
+    void AfterJobs();
+    // The camera or the visit changed: a Save clicked meanwhile is not
+    // clicked again.
+    void EndQueued() { m_saveAgain.clear(); }
+
+    // Registers chain's write with the program's close (once per job): what
+    // it is, its cameras; over several cameras it is stopped by the close.
+    // A job whose GUI step makes it (a Then step that saves) leaves its own
+    // registration to it.
+    void RegisterPending(const QSharedPointer<FormChain>& chain, const QString& what,
+                         const QStringList& macs, bool several);
+    // op wrapped for the program's close: registered from now until the
+    // returned function (held by one lane job) is gone, and told when the
+    // camera mac is written (StopBatches).
+    static std::function<ZVK_RESULT(DeviceObject&)> RegisteredWrite(
+        const QString& what, const QString& mac, std::function<ZVK_RESULT(DeviceObject&)> op);
+
+    // A save or command that StopBatches stopped, or could not finish: what
+    // it was (BatchName, a command's name, or "Save" for one camera), and
+    // its cameras by MAC key, in its order, by their answer: written (the
+    // camera answered the write with success), not written (never sent, or
+    // the camera refused it) and no answer (sent, and no answer had come
+    // when the wait ended).
+    // The program closes (GUI thread): every save or command of the forms
+    // that waits on a camera's lane or runs ends, within waitMs in all.
+    // One over several cameras stops between two cameras: the camera being
+    // written finishes, no camera after it is written. Any other write (one
+    // camera, or values applied while the user dragged) is waited for
+    // until its cameras have answered; what has not begun when waitMs is
+    // over is never sent. The answer holds every save or command stopped
+    // before its end or not wholly written, one entry each; the page's tip
+    // says the same. The forms' saves and commands are lane walks, and so
+    // is every other run of writes registered for the close
+    // (fennick::StopLaneWalks: one registry).
+    static QList<StoppedBatch> StopBatches(int waitMs);
+    // The same close in steps, for a caller that serves its events while it
+    // waits (the main window's close: the jobs of the forms go on to their
+    // writes meanwhile, and a window shows what is waited for). BeginClose
+    // stops the runs over several cameras (and any that starts now);
+    // CloseWaitingFor says what is still waited for, one line per save,
+    // command or run ("Save: <MAC>"), empty when nothing is; StopBatches
+    // then gives the report (with waitMs 0 once the caller's bound is over).
+    // A save or command whose job still reads or checks before its write is
+    // waited for as well (FormJob::Saving); one over several cameras that has
+    // not begun its write is stopped and named as not written.
+    static void BeginClose();
+    static QStringList CloseWaitingFor();
+    // What a save over several cameras is called while it runs (the
+    // controller's busy work: a close asks whether to stop it).
+    static QString BatchName();
+    // What a command over several cameras is called while it runs: what it
+    // does, in the words of the button that starts it ("Reboot",
+    // "Formatting", "Reset"...).
+    static QString CommandName(ZVK_CMD_TYPE command);
+    // The text that says what a stopped batch wrote ("Stopped. Written: ...
+    // Not written: ...", then "No answer: ..." when a camera gave none).
+    static QString StoppedText(const StoppedBatch& batch);
+
+private:
+    // The write step of a save or command: on the batch of checked cameras
+    // (taken now) or the camera in focus, then the outcome on the tip.
+    // other, when given, writes every camera but source (the camera the
+    // record was read from) instead of op.
+    void AppendWrite(const QSharedPointer<FormChain>& chain, const SaveTo& to,
+                     const QString& coalesceKey, std::function<ZVK_RESULT(DeviceObject&)> op,
+                     std::function<ZVK_RESULT(DeviceObject&)> other = {},
+                     const QString& source = QString());
+    // The write's lane walk over cameras: each camera on its own lane, one
+    // after the other (see StopBatches); with a coalescing key, a newer
+    // value replaces this one where it still waits. Then the outcome on tip
+    // and the chain goes on (inside the loading flag when answerLoads).
+    void WriteOnLanes(const QSharedPointer<FormChain>& chain, FormChain::Continue next,
+                      QPointer<TipLabel> tip, const DeviceObjectList& cameras,
+                      std::function<ZVK_RESULT(DeviceObject&)> op,
+                      std::shared_ptr<ZVK_RESULT> resultOut, const QString& what,
+                      const QString& coalesceKey, bool answerLoads);
+    FormJob CommandJob(ZVK_CMD_TYPE command, const QByteArray& input, const QByteArray& output,
+                       unsigned long first, unsigned long value, TipLabel* tip);
+    void SayNotLoggedIn(const QStringList& cameras);
+    bool MaySave(bool read, const ReadTag& tag, int type, const SaveTo& to,
+                 RecordBindingBase* bound, bool latest);
+    // The bindings whose edits a save of record carries: those SaveTo
+    // names, or every binding of the record.
+    std::vector<RecordBindingBase*> Carried(const void* record, const SaveTo& to) const;
+    bool BoundFieldsOrSay(RecordBindingBase* bound, TipLabel* tip);
+    void ShowTip(TipLabel* tip, bool ok);
+
+    CameraForm& m_form;
+    CameraFormJobs& m_jobs;
+    CameraFormWatch& m_watch;
+    CameraFormRecords& m_records;
+    // A Save clicked while a save ran, clicked again once it is over.
+    QPointer<QAbstractButton> m_saveAgain;
+    // The button of the last save that began and the screen then (the
+    // camera and what every control showed): the same button clicked again
+    // on the same screen while that save runs asks for nothing more (an
+    // entry it adds is not added twice).
+    QPointer<QAbstractButton> m_savedBy;
+    QHash<const QWidget*, QVariant> m_savedScreen;
+    QHash<const QWidget*, QVariant> ScreenStates() const;
+};
+
+// ---------------------------------------------------------------------------
+// A save of a record: the checks (MaySave), the copy that goes out (the
+// last read with the bytes of the user's edits), the secrets each other
+// camera keeps, the write step (AppendWrite), and the record as the camera
+// holds it once the write was accepted.
+
+template <_ZVK_CONFIG_TYPE_E T, class Fill>
+FormJob CameraFormWrite::SaveWith(ParamRecord<T>& record, Fill&& fill, const SaveTo& to,
+                                  bool latest)
+{
+    // The checks come first: their boxes run the event loop, and the
+    // job must not exist (and end) meanwhile.
+    RecordBindingBase* bound = m_records.BindingOf(&record);
+    if (!MaySave(record.IsRead(), record.Tag(), T, to, bound, latest))
+        return m_jobs.RefusedJob();
+    // A list type writes one entry: one the list has.
+    if constexpr (ParamRecord<T>::kEntries) {
+        if (to.entry < 0 || std::size_t(to.entry) >= record->size())
+            return m_jobs.RefusedJob();
+    }
+    const auto chain = m_jobs.NewChain(latest ? FormChain::Kind::Other : FormChain::Kind::Write);
+    // A camera that moves is read again by its page once it answers there.
+    const bool readAfter = !latest && !to.after;
+    if (to.after)
+        NoReadAfterWrite();
+    FormJob job(chain);
+    using Record = typename ParamRecord<T>::Record;
+    // What goes out is the last read with the bytes the user's edits
+    // changed (ControlChanged) taken from the record, and nothing else of
+    // it: whatever else a page did to its record stays on the page. The
+    // page adds, on that copy, only what the protocol needs set on
+    // every write (fill).
+    const std::vector<RecordBindingBase*> carried = Carried(&*record, to);
+    const std::shared_ptr<Record> written = recordcopy::Make<Record>(record.AsRead());
+    // What the carried controls show at the click: a control the user
+    // changes while the write runs stays an edit after it.
+    auto shown = std::make_shared<CameraFormWatch::ControlStates>(m_watch.ShownStates(carried));
+    // The page's own controls go with a save of the whole form that the
+    // user's click began (not one a save's end chains on).
+    const bool clicked = qobject_cast<QAbstractButton*>(m_form.sender()) != nullptr;
+    auto unbound = std::make_shared<CameraFormWatch::ControlStates>(
+        to.carry.empty() && clicked ? m_watch.UnboundMarkedStates() : CameraFormWatch::ControlStates());
+    {
+        auto* w = reinterpret_cast<unsigned char*>(written.get());
+        const auto* m = reinterpret_cast<const unsigned char*>(&*record);
+        for (RecordBindingBase* b : carried) {
+            const std::vector<unsigned char>& touched = b->Touched();
+            for (std::size_t i = 0; i < touched.size() && i < sizeof(Record); ++i) {
+                if (touched[i])
+                    w[i] = m[i];
+            }
+        }
+        for (RecordBindingBase* b : carried)
+            b->Store(written.get());
+    }
+    fill(*written);
+    using Written = typename ParamRecord<T>::Written;
+    std::shared_ptr<Written> value;
+    if constexpr (ParamRecord<T>::kEntries) {
+        value = recordcopy::Make<Written>((*written)[std::size_t(to.entry)]);
+    } else {
+        value = recordcopy::Make<Written>(*written);
+    }
+    const ParamKey key = to.WriteKey();
+    // A camera other than the one the record was read from gets the
+    // secrets the user did not type (service passwords) as it holds
+    // them: its own read, made on its lane just before its write. When
+    // that read fails, the camera is not written and is reported failed.
+    std::function<ZVK_RESULT(DeviceObject&)> other;
+    if constexpr (!ParamRecord<T>::kEntries) {
+        auto keep = bound ? static_cast<RecordBinding<Record>*>(bound)->UntypedSecrets()
+                          : std::function<void(Record&, const Record&)>();
+        if (keep) {
+            const ParamKey readKey = to.read;
+            const std::function<void(Record&)> preset = CameraFormRecords::PresetOf(record);
+            other = [value, key, readKey, keep, preset](DeviceObject& o) {
+                auto own = recordcopy::Make<Record>();
+                std::memset(static_cast<void*>(own.get()), 0, sizeof(Record));
+                if (preset)
+                    preset(*own);
+                const ZVK_RESULT read =
+                    o.template GetParam<T>(*own, readKey.channel, readKey.index);
+                if (read != ZVK_OK)
+                    return read;
+                auto mine = recordcopy::Make<Written>(*value);
+                keep(*mine, *own);
+                return o.template SetParam<T>(*mine, key.channel, key.index);
+            };
+        }
+    }
+    AppendWrite(chain, to, latest ? QStringLiteral("%1:%2:%3").arg(int(T)).arg(key.channel).arg(key.index) : QString(),
+                [value, key](DeviceObject& o) {
+                    return o.template SetParam<T>(*value, key.channel, key.index);
+                },
+                std::move(other), record.Tag().mac);
+    // Accepted: the camera holds what was written, and the edits it
+    // carried are over. Edits the user made meanwhile stay.
+    QPointer<QObject> self(m_jobs.Guard());
+    CameraFormWrite* const part = this;
+    ParamRecord<T>* target = &record;
+    const ReadTag tag = record.Tag();
+    const int entry = to.entry;
+    chain->Append(chain, [self, part, target, tag, written, entry, carried, shown, unbound, readAfter](
+                             const QSharedPointer<FormChain>&, FormChain::Continue next) {
+        if (self && target->IsRead() && target->Tag() == tag) {
+            const auto bytes = CameraFormRecords::Accepted(*target, *written, entry);
+            part->m_watch.EndMarksAfterWrite(carried, bytes.first, bytes.second, &**target,
+                                             written.get(), sizeof(Record), *shown);
+            part->m_watch.EndUnboundMarksAfterWrite(*unbound);
+            if (readAfter)
+                part->ReadAfterWrite();
+        }
+        next(FormChain::Step::Go);
+    });
+    return job;
+}
