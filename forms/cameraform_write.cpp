@@ -428,6 +428,11 @@ bool CameraFormWrite::MaySave(bool read, const ReadTag& tag, int type, const Sav
     return true;
 }
 
+bool CameraFormWrite::ClickedByButton() const
+{
+    return qobject_cast<QAbstractButton*>(m_form.sender()) != nullptr;
+}
+
 QHash<const QWidget*, QVariant> CameraFormWrite::ScreenStates() const
 {
     // The camera shown (under no control) and every control's value.

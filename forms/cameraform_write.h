@@ -223,6 +223,9 @@ private:
     QPointer<QAbstractButton> m_savedBy;
     QHash<const QWidget*, QVariant> m_savedScreen;
     QHash<const QWidget*, QVariant> ScreenStates() const;
+    // The save being made comes from a button's click (a slot), not from a
+    // step a job or another save's end runs.
+    bool ClickedByButton() const;
 };
 
 // ---------------------------------------------------------------------------
@@ -264,7 +267,7 @@ FormJob CameraFormWrite::SaveWith(ParamRecord<T>& record, Fill&& fill, const Sav
     auto shown = std::make_shared<CameraFormWatch::ControlStates>(m_watch.ShownStates(carried));
     // The page's own controls go with a save of the whole form that the
     // user's click began (not one a save's end chains on).
-    const bool clicked = qobject_cast<QAbstractButton*>(m_form.sender()) != nullptr;
+    const bool clicked = ClickedByButton();
     auto unbound = std::make_shared<CameraFormWatch::ControlStates>(
         to.carry.empty() && clicked ? m_watch.UnboundMarkedStates() : CameraFormWatch::ControlStates());
     {
