@@ -188,11 +188,15 @@ public:
     void ReapplyKept();
     // The camera or the visit changed: nothing waits for its jobs.
     void EndReadAfterWrite();
+    // What control shows now is its filled value, marked or not: for a
+    // refill that gives a list the user picked from entries of another
+    // range, what it shows for the camera's value before the user's pick
+    // is set again (the pick is then compared with that).
+    void Refilled(const QWidget* control);
 
 private:
     // The control's mark ends: what it shows now is its filled value.
     void EndMark(const QWidget* control);
-    void Refilled(const QWidget* control);
     // A change of control: the user's (outside the loading flag) goes
     // into its record at once; any other ends the control's edit (a refill).
     void ControlChanged(const QWidget* control);

@@ -738,15 +738,25 @@ void FormParamVideo::AppendRateSteps(FormJob& job, bool showStored)
             if (a.frameRate) {
                 m_rate = a.rate;
                 m_haveRate = true;
-                const _ZVK_VIDEO_ENC_S& b = Block(*m_video);
+                const bool picked = IsChanged(m_frameRate);
+                const int mine = Block(*m_video).fr_numerator;
                 m_frameRate->clear();
                 // At most 1 to 240 frames a second, whatever the camera says.
                 const int lo = std::max<int>(int32_t(a.rate.min), 1);
                 const int hi = std::min<int>(int32_t(a.rate.max), kMaxFrameRate);
                 for (int f = lo; f <= hi; ++f)
                     m_frameRate->addItem(QString::number(f), f);
-                const int at = IndexOfValue(m_frameRate, b.fr_numerator);
-                m_frameRate->setCurrentIndex(at >= 0 ? at : m_frameRate->count() - 1);
+                // The camera's rate (the last entry for one the list
+                // lacks); the user's own pick is compared with that.
+                auto show = [this](int rate) {
+                    const int at = IndexOfValue(m_frameRate, rate);
+                    m_frameRate->setCurrentIndex(at >= 0 ? at : m_frameRate->count() - 1);
+                };
+                show(Block(m_video.AsRead()).fr_numerator);
+                if (picked) {
+                    Watch().Refilled(m_frameRate);
+                    show(mine);
+                }
                 m_bitrate->setText(QString::number(a.recommended ? int(a.recommendedRate)
                                                                  : BitrateForSize(ask->width, ask->height)));
             }
@@ -760,9 +770,16 @@ void FormParamVideo::AppendRateSteps(FormJob& job, bool showStored)
 
 void FormParamVideo::ShowStoredRateAndQuality()
 {
-    const _ZVK_VIDEO_ENC_S& b = Block(*m_video);
-    m_bitrate->setText(QString::number(b.bitrate));
-    SelectQuality(b.qulity);
+    m_bitrate->setText(QString::number(ShownBlock(m_bitrate).bitrate));
+    SelectQuality(ShownBlock(m_quality).qulity);
+}
+
+const _ZVK_VIDEO_ENC_S& FormParamVideo::ShownBlock(const QWidget* control) const
+{
+    // A refill shows the user's own value of control, else the camera's:
+    // what the record took from a list the user's size or encoder refilled
+    // is no pick of the user's once those are put back.
+    return IsChanged(control) ? Block(*m_video) : Block(m_video.AsRead());
 }
 
 void FormParamVideo::SelectQuality(int quality)

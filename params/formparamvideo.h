@@ -140,6 +140,9 @@ private:
     void ApplyGates();
     _ZVK_VIDEO_ENC_S& Block(R& r) const;
     const _ZVK_VIDEO_ENC_S& Block(const R& r) const;
+    // The stream's block a refill of control shows: the record's where the
+    // user changed control, else as read.
+    const _ZVK_VIDEO_ENC_S& ShownBlock(const QWidget* control) const;
     int StreamIndex() const;
     // Whether the user changed one of these controls since the last read.
     bool Picked(std::initializer_list<const QWidget*> controls) const;
