@@ -641,8 +641,11 @@ void FormParamVideo::ApplyEncoderType()
             SelectValue(m_bitrateType, b.br_type);
         }
         m_quality->setEnabled(m_bitrateType->count() == 0 || CurrentValue(m_bitrateType) != kCbr);
+        // The profiles of H.264 and H.265; MJPEG has none, and its hidden
+        // list holds no other encoder's.
+        const FillScope filling(this, {m_profile});
+        m_profile->clear();
         if (type == kH264 || type == kH265) {
-            m_profile->clear();
             for (uint8_t p : v.profile) {
                 if (p == 1)
                     m_profile->addItem(tr("Baseline"), 1);
