@@ -9,6 +9,8 @@
 
 #include "params/ipv4text.h"
 #include "params/formparammotion.h"
+#include "params/formparamnetwork.h"
+#include "params/formparamport.h"
 #include "params/formparamweektime.h"
 #include "params/parameditors.h"
 #include "params/parampages.h"
@@ -20,10 +22,12 @@
 #include "forms/camerapoller.h"
 #include "forms/camerapopup.h"
 #include "ui/framelesswindow.h"
+#include "ui/quiconfig.h"
 #include "ui/tiplabel.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -32,6 +36,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QValidator>
 
 #include <algorithm>
@@ -2459,6 +2464,7 @@ struct ScreenAction
         Chain,        // lists that refill one another, changed in order
         Popup,        // an editor pop-up opened and closed
         OtherCamera,  // another camera shown (an edit there), then the first again
+        Skin,         // another skin applied to the whole program
     } kind;
     int count = 1;
     std::uint32_t pick = 0;
@@ -2471,6 +2477,7 @@ struct ScreenAction
         case Chain: return "lists in order";
         case Popup: return "pop-up opened and closed";
         case OtherCamera: return "other camera and back";
+        case Skin: return "skin switched";
         }
         return "?";
     }
@@ -2518,6 +2525,13 @@ ScreenPlan PlanOf(std::mt19937& rng)
             plan.actions.push_back({ScreenAction::PutBacks, 1, std::uint32_t(rng())});
     }
     plan.ending = Ending(rng() % 3);
+    // A skin switch in one plan of three, drawn last: the plans without it
+    // stay the ones they were.
+    if (rng() % 3 == 0) {
+        const std::size_t at = rng() % (plan.actions.size() + 1);
+        plan.actions.insert(plan.actions.begin() + std::ptrdiff_t(at),
+                            ScreenAction{ScreenAction::Skin, 1, std::uint32_t(rng())});
+    }
     return plan;
 }
 
@@ -2768,6 +2782,18 @@ ScreenRun LongRun(const Saving& saving, int seed, const ScreenPlan& plan)
             run.notes.push_back(name + " opened and closed");
             break;
         }
+        case ScreenAction::Skin: {
+            // What the skin window does: a sheet and a palette for the
+            // whole program (every widget polished again).
+            static const char* const sheets[] = {
+                "QWidget{background-color:#202124;color:#e8eaed;} QComboBox{color:#8ab4f8;}",
+                "QWidget{background-color:#f1f3f4;color:#202124;} QLineEdit{border:1px solid #5f6368;}",
+            };
+            QUIConfig::UpdateUIConfig(QString::fromLatin1(sheets[a.pick % 2]));
+            bench.idle();
+            run.notes.push_back("skin switched");
+            break;
+        }
         case ScreenAction::OtherCamera: {
             bench.show(2 + int(rng() % 2));
             edited.clear();
@@ -2991,6 +3017,10 @@ TEST_P(SameFinalScreen, GivesTheSameWrite)
                  + (HostileFocus(seed) ? ", hostile" : "") + ":" + plan.Describe());
 
     const ScreenRun longRun = LongRun(saving, seed, plan);
+    // The program's own look again for the short run and the other tests.
+    qApp->setStyleSheet(QString());
+    qApp->setPalette(qApp->style()->standardPalette());
+    QUIConfig::resetApplied();
     const ScreenRun shortRun = ShortRun(saving, seed, longRun.read, longRun.saves);
     std::string did;
     for (const std::string& n : longRun.notes)
@@ -3319,6 +3349,12 @@ TEST_P(TakenWrite, IsReadAgain)
                                     [](const FormsSdk::Write& w) { return w.ip == IpOf(1); });
     if (focus == writes.rend())
         return;   // nothing of the form's was written to the camera shown
+    // A camera that moves (a new address or HTTP port) is read again by its
+    // page once it answers where it went.
+    auto* network = qobject_cast<FormParamNetwork*>(&form);
+    auto* ports = qobject_cast<FormParamPort*>(&form);
+    if ((network && network->IsWaitingForCamera()) || (ports && ports->IsWaitingForCamera()))
+        return;
     const auto reads = sdk.reads();
     const bool readAgain = std::any_of(reads.begin(), reads.end(), [&](const FormsSdk::Read& r) {
         return r.ip == focus->ip && r.type == focus->type && r.seq > focus->seq;
