@@ -1956,8 +1956,12 @@ void PutBack(QWidget* w, const ShownValue& v)
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setText(v.text);
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        // By its text, else its place; a list that has neither (emptied
+        // meanwhile) cannot show it again: a user cannot pick no entry.
         const int byText = c->findText(v.text);
-        c->setCurrentIndex(byText >= 0 ? byText : v.index);
+        const int at = byText >= 0 ? byText : v.index;
+        if (at >= 0 && at < c->count())
+            c->setCurrentIndex(at);
     } else if (qobject_cast<QRadioButton*>(w)) {
         for (QAbstractButton* r : v.checkedRadios)
             if (r && !r->isChecked() && (r->group() == static_cast<QAbstractButton*>(w)->group())
