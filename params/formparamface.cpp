@@ -271,12 +271,7 @@ void FormParamFace::BindPixelSizes(RecordBinding<R>* b)
 {
     b->Field(
         m_minPixel, [](const R&) {},
-        [this](R& r) {
-            if (!m_loaded || !IsChanged(m_minPixel))
-                return;
-            const int px = m_minPixel->text().toInt();
-            r.polygon[0].min_face_pixel = uint16_t(m_newFormat ? px : facesize::ToStored(px, Width()));
-        },
+        [this](R& r) { StorePixels(m_minPixel, r.polygon[0].min_face_pixel); },
         [this]() {
             if (!IsChanged(m_minPixel))
                 return QString();
@@ -288,12 +283,7 @@ void FormParamFace::BindPixelSizes(RecordBinding<R>* b)
         .Writes([](R& r) -> auto& { return r.polygon[0].min_face_pixel; });
     b->Field(
         m_maxPixel, [](const R&) {},
-        [this](R& r) {
-            if (!m_loaded || !IsChanged(m_maxPixel))
-                return;
-            const int px = m_maxPixel->text().toInt();
-            r.polygon[0].max_face_pixel = uint16_t(m_newFormat ? px : facesize::ToStored(px, Width()));
-        },
+        [this](R& r) { StorePixels(m_maxPixel, r.polygon[0].max_face_pixel); },
         [this]() {
             if (!IsChanged(m_minPixel) && !IsChanged(m_maxPixel))
                 return QString();
@@ -307,6 +297,14 @@ void FormParamFace::BindPixelSizes(RecordBinding<R>* b)
         })
         .Writes([](R& r) -> auto& { return r.polygon[0].max_face_pixel; })
         .Judges({m_minPixel});
+}
+
+void FormParamFace::StorePixels(const QLineEdit* edit, uint16_t& field) const
+{
+    if (!m_loaded || !IsChanged(edit))
+        return;
+    const int px = edit->text().toInt();
+    field = uint16_t(m_newFormat ? px : facesize::ToStored(px, Width()));
 }
 
 FormParamFace::~FormParamFace() = default;

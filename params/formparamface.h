@@ -11,6 +11,7 @@
 #include "aidetectionform.h"
 
 #include <cstddef>
+#include <cstdint>
 
 // The record keeps eight rules, the camera's exchange carries the first
 // four: the rules offered.
@@ -91,6 +92,10 @@ private:
     void SetUpChoices(const Controls& c);
     void BindFace(RecordBinding<R>* b, const Controls& c);
     void BindPixelSizes(RecordBinding<R>* b);
+    // A size the user edited into field, in the record's format (pixels, or
+    // the old format's fraction of the width); nothing before the width is
+    // read.
+    void StorePixels(const QLineEdit* edit, uint16_t& field) const;
 
     void ShowSizes();
     // The sizes allowed now: the camera's limits (none where it reports
