@@ -48,10 +48,17 @@ void CameraFormWatch::WatchChange(QWidget* control)
 void CameraFormWatch::BeginLoading()
 {
     ++m_loading;
-    QHash<const QWidget*, QVariant> start;
+    FillStart start;
     for (auto it = m_filled.constBegin(); it != m_filled.constEnd(); ++it) {
-        if (it->control)
-            start.insert(it.key(), ControlState(it->control));
+        if (!it->control)
+            continue;
+        const QVariant shown = ControlState(it->control);
+        start.shown.insert(it.key(), shown);
+        if (!m_changed.contains(it.key()))
+            continue;
+        start.marked.insert(it.key());
+        if (shown != it->state)
+            start.edits.insert(it.key());
     }
     m_fillStarts.push_back(std::move(start));
 }
@@ -62,18 +69,25 @@ void CameraFormWatch::EndLoading()
         return;
     --m_loading;
     // This fill is over (each, nested or not, settles what it filled): a
-    // control it changed shows "as read" now, unless the user changed it
-    // (then it stays an edit while it shows something else than its filled
-    // value). Signals or none.
+    // control it changed shows "as read" now, unless it was the user's edit
+    // when the fill began, or the user's change came during the fill (an
+    // edit kept across a read, set again): then it stays an edit while it
+    // shows something else than its filled value. A control the user had
+    // put back to its filled value was no edit: what the fill shows is its
+    // filled value now. Signals or none.
     if (!m_fillStarts.empty()) {
-        const QHash<const QWidget*, QVariant> start = std::move(m_fillStarts.back());
+        const FillStart start = std::move(m_fillStarts.back());
         m_fillStarts.pop_back();
-        for (auto it = start.constBegin(); it != start.constEnd(); ++it) {
-            const auto f = m_filled.constFind(it.key());
+        for (auto it = start.shown.constBegin(); it != start.shown.constEnd(); ++it) {
+            const QWidget* control = it.key();
+            const auto f = m_filled.constFind(control);
             if (f == m_filled.constEnd() || !f->control)
                 continue;
-            if (!m_changed.contains(it.key()) && ControlState(f->control) != it.value())
-                Refilled(it.key());
+            const bool markedInFill = m_changed.contains(control) && !start.marked.contains(control);
+            if (start.edits.contains(control) || markedInFill)
+                continue;
+            if (ControlState(f->control) != it.value())
+                EndMark(control);
         }
     }
     if (m_loading == 0 && !m_changed.isEmpty())
@@ -228,11 +242,35 @@ void CameraFormWatch::StoreEdits()
         b->StoreEdits();
 }
 
-void CameraFormWatch::EndEditing(RecordBindingBase& binding)
+CameraFormWatch::Editing CameraFormWatch::EndEditing(RecordBindingBase& binding)
 {
+    Editing editing;
+    for (const QWidget* control : binding.Controls()) {
+        const auto f = m_filled.constFind(control);
+        if (f == m_filled.constEnd() || !f->control)
+            continue;
+        editing.filled.emplace_back(control, f->state);
+        if (IsChanged(control))
+            editing.marked.push_back(control);
+    }
     binding.DropMarks();
     for (const QWidget* control : binding.Controls())
         EndMark(control);
+    return editing;
+}
+
+void CameraFormWatch::ResumeEditing(const Editing& editing)
+{
+    for (const auto& [control, state] : editing.filled) {
+        auto f = m_filled.find(control);
+        if (f != m_filled.end() && f->control)
+            f->state = state;
+    }
+    for (const QWidget* control : editing.marked)
+        if (m_filled.contains(control))
+            m_changed.insert(control);
+    if (!IsLoading())
+        StoreEdits();
 }
 
 void CameraFormWatch::EndMarksAfterRead(const void* record)

@@ -75,10 +75,24 @@ public:
     // loading flag marks the control (and the form) changed.
     void WatchChanges(std::initializer_list<QWidget*> controls);
     void WatchChange(QWidget* control);
+    // What a binding's controls were filled with, and which of them the
+    // user had changed, when they went to show something else (another
+    // stream): shown again, those edits are the user's again, against the
+    // same filled values (ResumeEditing).
+    struct Editing
+    {
+        std::vector<std::pair<const QWidget*, QVariant>> filled;
+        std::vector<const QWidget*> marked;
+    };
     // The user's edits through binding stay in its record, but its controls
     // show something else from now on (another stream): their marks end,
-    // so that nothing the page fills there counts as the user's.
-    void EndEditing(RecordBindingBase& binding);
+    // so that nothing the page fills there counts as the user's. Returns
+    // what the controls were filled with and which were edits.
+    Editing EndEditing(RecordBindingBase& binding);
+    // The controls show again what editing was taken from: each compares
+    // with what it was filled with then, and the user's edits of then are
+    // marked again (an edit while it shows something else than that).
+    void ResumeEditing(const Editing& editing);
     // Takes what control shows as the user's own change (an edit kept
     // across a read and shown again): like any change of the user's, an
     // edit only while it shows something else than its filled value.
@@ -211,8 +225,16 @@ private:
         QVariant state;
     };
     QHash<const QWidget*, Filled> m_filled;
-    // What each watched control showed when each running fill began.
-    std::vector<QHash<const QWidget*, QVariant>> m_fillStarts;
+    // What each watched control showed when each running fill began, which
+    // were marked then, and which of those were edits (showing something
+    // else than filled).
+    struct FillStart
+    {
+        QHash<const QWidget*, QVariant> shown;
+        QSet<const QWidget*> marked;
+        QSet<const QWidget*> edits;
+    };
+    std::vector<FillStart> m_fillStarts;
     // A write the camera took: the page's read after it keeps the edits
     // the user made since the click, shown again after it.
     bool m_readAfterWrite = false;

@@ -623,6 +623,25 @@ public:
     // only then.
     bool IsEdited(const QWidget* control) const;
 
+    // The record without the marked rows' edits: as read, with the edits
+    // whose marks ended (another stream or entry shown meanwhile) and what
+    // the page changed itself. What a control the user did not change
+    // shows, and what goes out for it.
+    const R& Base()
+    {
+        SyncBase();
+        return *reinterpret_cast<const R*>(m_base.data());
+    }
+    // The base's bytes from to to are source's from now on (a stream shown
+    // again, whose edits are the user's again: its block is as read).
+    void Rebase(const R& source, std::size_t from, std::size_t to)
+    {
+        SyncBase();
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&source);
+        for (std::size_t i = from; i < to && i < m_base.size(); ++i)
+            m_base[i] = bytes[i];
+    }
+
 private:
     using Bytes = std::vector<unsigned char>;
     using Range = std::pair<std::size_t, std::size_t>;

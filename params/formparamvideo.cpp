@@ -476,6 +476,7 @@ void FormParamVideo::Load()
 {
     m_haveAbilities = false;
     m_haveRate = false;
+    m_streamEdits.clear();
     m_abilities = Abilities();
     const int channel = m_channel;
     const ParamKey key{unsigned(channel), 0};
@@ -638,7 +639,7 @@ void FormParamVideo::ApplyEncoderType()
             }
             // The stored type when the list has it, for every encoder: a
             // choice the user did not make goes back as read.
-            SelectValue(m_bitrateType, b.br_type);
+            ShowOnRefill(m_bitrateType, Block(m_encodeFields->Base()).br_type, b.br_type);
         }
         m_quality->setEnabled(m_bitrateType->count() == 0 || CurrentValue(m_bitrateType) != kCbr);
         // The profiles of H.264 and H.265; MJPEG has none, and its hidden
@@ -654,7 +655,7 @@ void FormParamVideo::ApplyEncoderType()
                 else if (p == 3)
                     m_profile->addItem(tr("High"), 3);
             }
-            SelectValue(m_profile, b.profiles);
+            ShowOnRefill(m_profile, Block(m_encodeFields->Base()).profiles, b.profiles);
         }
     }
     const bool mjpeg = type == kMjpeg;
@@ -689,8 +690,9 @@ void FormParamVideo::AppendEncoderSteps(FormJob& job, bool showStored)
             m_abilities.res = a.res;
             FillResolutions(a.res);
             const _ZVK_VIDEO_ENC_S& b = Block(*m_video);
+            const _ZVK_VIDEO_ENC_S& base = Block(m_encodeFields->Base());
             const FillScope filling(this, {m_resolution});
-            SelectValue(m_resolution, SizeValue(b.width, b.height));
+            ShowOnRefill(m_resolution, SizeValue(base.width, base.height), SizeValue(b.width, b.height));
             return true;
         });
     AppendRateSteps(job, showStored);
@@ -755,7 +757,7 @@ void FormParamVideo::AppendRateSteps(FormJob& job, bool showStored)
                     const int at = IndexOfValue(m_frameRate, rate);
                     m_frameRate->setCurrentIndex(at >= 0 ? at : m_frameRate->count() - 1);
                 };
-                show(Block(m_video.AsRead()).fr_numerator);
+                show(Block(m_encodeFields->Base()).fr_numerator);
                 if (picked) {
                     Watch().Refilled(m_frameRate);
                     show(mine);
@@ -779,10 +781,24 @@ void FormParamVideo::ShowStoredRateAndQuality()
 
 const _ZVK_VIDEO_ENC_S& FormParamVideo::ShownBlock(const QWidget* control) const
 {
-    // A refill shows the user's own value of control, else the camera's:
-    // what the record took from a list the user's size or encoder refilled
-    // is no pick of the user's once those are put back.
-    return IsChanged(control) ? Block(*m_video) : Block(m_video.AsRead());
+    // A refill shows the user's own value of control, else what the stream
+    // held when it was shown (as read, with the edits kept from an earlier
+    // showing): what the record took from a list the user's size or encoder
+    // refilled is no pick of the user's once those are put back, and what
+    // the control shows is what goes out for it.
+    return IsChanged(control) ? Block(*m_video) : Block(m_encodeFields->Base());
+}
+
+void FormParamVideo::ShowOnRefill(QComboBox* list, int shown, int mine)
+{
+    // What the list shows for the stream's own value is its filled value;
+    // the user's pick, when there is one, is compared with that.
+    const bool picked = IsChanged(list);
+    SelectValue(list, shown);
+    if (picked) {
+        Watch().Refilled(list);
+        SelectValue(list, mine);
+    }
 }
 
 void FormParamVideo::SelectQuality(int quality)
@@ -819,7 +835,7 @@ void FormParamVideo::on_comboBox_streamId_currentIndexChanged(int index)
         return;
     // The edits made on the stream shown so far stay in its block; what the
     // lists show for the next stream is not the user's.
-    Watch().EndEditing(*m_encodeFields);
+    m_streamEdits[m_stream] = Watch().EndEditing(*m_encodeFields);
     m_stream = m_streamId->itemData(index).toInt();
     const int channel = m_channel;
     const int stream = m_stream;
@@ -836,6 +852,25 @@ void FormParamVideo::on_comboBox_streamId_currentIndexChanged(int index)
                             return true;
                         });
     AppendEncoderSteps(job, true);
+    job.Then([this, stream]() { ResumeStream(stream); });
+}
+
+void FormParamVideo::ResumeStream(int stream)
+{
+    const auto it = m_streamEdits.find(stream);
+    if (it == m_streamEdits.end() || stream != m_stream || !m_video.IsRead())
+        return;
+    const CameraFormWatch::Editing editing = std::move(it->second);
+    m_streamEdits.erase(it);
+    // The lists show the block with the edits kept in it; compared with
+    // what they showed as read, those are the user's edits again, and a
+    // control put back sends the camera's value (the block's base is the
+    // camera's again).
+    const auto* record = reinterpret_cast<const unsigned char*>(&*m_video);
+    const auto* block = reinterpret_cast<const unsigned char*>(&Block(*m_video));
+    const std::size_t from = std::size_t(block - record);
+    m_encodeFields->Rebase(m_video.AsRead(), from, from + sizeof(_ZVK_VIDEO_ENC_S));
+    Watch().ResumeEditing(editing);
 }
 
 void FormParamVideo::on_comboBox_encodeType_currentIndexChanged(int index)

@@ -29,6 +29,7 @@
 #include <QVector>
 
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -137,13 +138,19 @@ private:
     void FillResolutions(const std::vector<_ZVK_RES_ABILITY_S>& res);
     void ShowStoredRateAndQuality();
     void SelectQuality(int quality);
+    // A refilled list on shown (the value of the block the stream was shown
+    // with), then on mine where the user picked from list before.
+    void ShowOnRefill(QComboBox* list, int shown, int mine);
     void ApplyGates();
     _ZVK_VIDEO_ENC_S& Block(R& r) const;
     const _ZVK_VIDEO_ENC_S& Block(const R& r) const;
     // The stream's block a refill of control shows: the record's where the
-    // user changed control, else as read.
+    // user changed control, else the one the stream was shown with.
     const _ZVK_VIDEO_ENC_S& ShownBlock(const QWidget* control) const;
     int StreamIndex() const;
+    // The stream shown again (its lists filled from its block): its edits
+    // of an earlier showing are the user's again, its block's base as read.
+    void ResumeStream(int stream);
     // Whether the user changed one of these controls since the last read.
     bool Picked(std::initializer_list<const QWidget*> controls) const;
 
@@ -153,6 +160,10 @@ private:
     std::unique_ptr<RecordBinding<R>> m_encodeFields;
     int m_channel = 0;
     int m_stream = 1;
+    // The encoder edits of each stream shown before, against what its
+    // controls were filled with then: the stream shown again, they are the
+    // user's edits again (put back, a control sends the camera's value).
+    std::map<int, CameraFormWatch::Editing> m_streamEdits;
     Abilities m_abilities;
     bool m_haveAbilities = false;
     bool m_haveRate = false;

@@ -3002,6 +3002,28 @@ std::vector<ModelCase> ScreenCases()
     return out;
 }
 
+// Whether two records written at key send the same document: bytes the
+// type's codec does not write there (another stream's block of the video
+// record) never reach the camera.
+bool SameOnTheWire(const FormsSdk::Key& key, const std::vector<char>& a, const std::vector<char>& b)
+{
+    const int type = std::get<1>(key);
+    if (a.size() != b.size() || a.size() != WriteSize(type))
+        return false;
+    std::unique_ptr<NETSDK::CBaseParam> codec(NETSDK::CreateCodec(type));
+    if (!codec)
+        return false;
+    std::string da, db;
+    try {
+        if (codec->OnXmlSearial(a.data(), da, std::get<2>(key), std::get<3>(key)) != ZVK_OK
+            || codec->OnXmlSearial(b.data(), db, std::get<2>(key), std::get<3>(key)) != ZVK_OK)
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return !da.empty() && da == db;
+}
+
 std::string KeyText(const FormsSdk::Key& k)
 {
     return "type " + std::to_string(std::get<1>(k)) + " to " + std::get<0>(k) + " at " + std::to_string(std::get<2>(k))
@@ -3060,7 +3082,8 @@ TEST_P(SameFinalScreen, GivesTheSameWrite)
         if (it == sent.end())
             ADD_FAILURE() << KeyText(w.first) << " written by the shortest sequence only; edits:" << edits
                           << "; did:" << did;
-        else if (const std::string diff = Diff(w.second, it->second); !diff.empty())
+        else if (const std::string diff = Diff(w.second, it->second);
+                 !diff.empty() && !SameOnTheWire(w.first, w.second, it->second))
             ADD_FAILURE() << KeyText(w.first) << " written otherwise than by the shortest sequence (shortest -> long):"
                           << diff << "; edits:" << edits << "; did:" << did;
     }

@@ -655,3 +655,53 @@ TEST(VideoForm, CropAndBitrateTypePutBackGoAsRead)
         EXPECT_EQ(r.venc[1].br_type, 0);
     }
 }
+
+// The encoder changed on the main stream, the sub stream shown and the main
+// one again: the change is still the user's (shown, and sent), and put back
+// there it sends the block as read, whatever the lists showed between (the
+// camera's frame rate 30 is beyond the list's 25).
+TEST(VideoForm, EditOfAStreamShownAgainIsAnEditAgainstTheRead)
+{
+    for (const bool putBack : {false, true}) {
+        SCOPED_TRACE(putBack ? "put back" : "kept");
+        FormsFixture f(1, [](FormsSdk& sdk) {
+            Script({})(sdk);
+            R r = Record();
+            r.venc[1].fr_numerator = 30;
+            sdk.Put<ZVK_CFG_VIDEO>(IpOf(1), r);
+        });
+        FormParamVideo form(nullptr, &f.app);
+        Load(f, form);
+        auto* encoder = Find<QComboBox>(form, "comboBox_encodeType");
+        auto* stream = Find<QComboBox>(form, "comboBox_streamId");
+        const QString read = encoder->currentText();
+        ASSERT_EQ(read, QStringLiteral("H.264"));
+        SelectValue(encoder, 6);
+        ASSERT_TRUE(WaitIdle(form));
+        FormsFixture::settle();
+        for (const int at : {1, 0}) {
+            stream->setCurrentIndex(at);
+            ASSERT_TRUE(WaitIdle(form));
+            FormsFixture::settle();
+        }
+        EXPECT_EQ(encoder->currentText(), QStringLiteral("H.265")) << "the main stream's edit is shown again";
+        if (putBack) {
+            SelectValue(encoder, 1);
+            ASSERT_TRUE(WaitIdle(form));
+            FormsFixture::settle();
+        }
+        f.sdk.clearLog();
+        Click(form, "pushButton_save_encode");
+        const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO);
+        ASSERT_EQ(sent.size(), 1u);
+        R want = Record();
+        want.venc[1].fr_numerator = 30;
+        if (putBack) {
+            EXPECT_EQ(std::memcmp(&sent[0].venc[1], &want.venc[1], sizeof want.venc[1]), 0)
+                << "the block as read: bit rate " << sent[0].venc[1].bitrate << ", frame rate "
+                << sent[0].venc[1].fr_numerator << ", encoder " << sent[0].venc[1].enc_type;
+        } else {
+            EXPECT_EQ(sent[0].venc[1].enc_type, 6u);
+        }
+    }
+}
