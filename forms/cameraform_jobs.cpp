@@ -132,11 +132,14 @@ void CameraFormJobs::ScheduleRead(int delayMs)
             m_readFailed = false;
             // The read after a write the camera took: what the user edited
             // since the save's click is shown again once it has filled.
+            const bool afterWrite = m_watch.IsReadAfterWrite();
             m_watch.BeginRead(true);
             // A page's read starts a new visit: "not supported" is said again.
             if (OuterForm(&m_form) == &m_form)
                 m_notSupportedTold = false;
+            m_loadAfterWrite = afterWrite;
             m_form.Load();
+            m_loadAfterWrite = false;
         }
         --m_pendingReads;
         UpdateLoadingLabel();

@@ -63,6 +63,10 @@ public:
     bool IsReadPending() const { return m_pendingReads > 0 || m_running[kRead] > 0; }
     // A read is scheduled (ScheduleRead) and has not begun yet.
     bool IsReadScheduled() const { return m_pendingReads > 0; }
+    // True while the page's Load runs for the read after a write the camera
+    // took: the page shows again the channel, stream or entry it showed,
+    // not its first.
+    bool LoadsAfterWrite() const { return m_loadAfterWrite; }
     // A save or command is running.
     bool IsWritePending() const { return m_running[kWrite] > 0; }
     // Anything of this form's is scheduled or running.
@@ -193,6 +197,7 @@ private:
     int m_pendingReads = 0;
     int m_running[3] = {0, 0, 0};
     QLabel* m_loadingLabel = nullptr;
+    bool m_loadAfterWrite = false;
     QTimer* m_loadingDelay = nullptr;
     QTimer* m_loadingHide = nullptr;
     QElapsedTimer m_loadingShown;

@@ -476,23 +476,44 @@ void FormParamVideo::Load()
 {
     m_haveAbilities = false;
     m_haveRate = false;
-    m_streamEdits.clear();
     m_abilities = Abilities();
     const int channel = m_channel;
+    // A read shows the main stream; the read after a save the camera took
+    // shows the stream the user saved, and the edits kept in the blocks of
+    // the other streams shown before stay theirs.
+    const bool again = Jobs().LoadsAfterWrite() && m_video.IsRead();
+    std::map<int, _ZVK_VIDEO_ENC_S> kept;
+    for (auto it = m_streamEdits.begin(); it != m_streamEdits.end();) {
+        const int s = it->first;
+        if (again && s != m_stream && s >= 0 && s <= kMaxStream && !it->second.marked.empty()) {
+            kept[s] = m_video->venc[s];
+            ++it;
+        } else {
+            it = m_streamEdits.erase(it);
+        }
+    }
+    const int stream = again ? m_stream : 1;
     const ParamKey key{unsigned(channel), 0};
     FormJob job = Read(m_video, key);
-    job.Then([this]() {
-        m_stream = 1;
+    job.Then([this, stream, kept]() {
+        m_stream = stream;
         LoadingScope loading(this);
         {
             const FillScope filling(this, {m_streamId});
+            const int at = m_streamId->findData(stream);
             if (m_streamId->count() > 0)
-                m_streamId->setCurrentIndex(0);
+                m_streamId->setCurrentIndex(at >= 0 ? at : 0);
+            m_stream = m_streamId->count() > 0 ? CurrentValue(m_streamId) : 1;
         }
         m_inputFields->Load(&*m_video);
         m_encodeFields->Load(&*m_video);
+        for (const auto& [s, block] : kept) {
+            m_video->venc[s] = block;
+            const std::size_t from = offsetof(R, venc) + std::size_t(s) * sizeof(_ZVK_VIDEO_ENC_S);
+            m_encodeFields->Rebase(*m_video, from, from + sizeof(_ZVK_VIDEO_ENC_S));
+        }
     });
-    job.Call<Abilities>([channel](DeviceObject& o) { return FetchAbilities(o, channel, 1); },
+    job.Call<Abilities>([channel, stream](DeviceObject& o) { return FetchAbilities(o, channel, stream); },
                         [this](const Abilities& a) {
                             if (!a.ok)
                                 return false;
@@ -863,14 +884,16 @@ void FormParamVideo::ResumeStream(int stream)
     const CameraFormWatch::Editing editing = std::move(it->second);
     m_streamEdits.erase(it);
     // The lists show the block with the edits kept in it; compared with
-    // what they showed as read, those are the user's edits again, and a
-    // control put back sends the camera's value (the block's base is the
-    // camera's again).
+    // what they showed as read, those are the user's edits again: the block
+    // is the camera's again and the controls make the edits anew, so that a
+    // control put back sends the camera's value.
     const auto* record = reinterpret_cast<const unsigned char*>(&*m_video);
     const auto* block = reinterpret_cast<const unsigned char*>(&Block(*m_video));
     const std::size_t from = std::size_t(block - record);
+    Block(*m_video) = Block(m_video.AsRead());
     m_encodeFields->Rebase(m_video.AsRead(), from, from + sizeof(_ZVK_VIDEO_ENC_S));
     Watch().ResumeEditing(editing);
+    Watch().StoreEdits();
 }
 
 void FormParamVideo::on_comboBox_encodeType_currentIndexChanged(int index)

@@ -705,3 +705,50 @@ TEST(VideoForm, EditOfAStreamShownAgainIsAnEditAgainstTheRead)
         }
     }
 }
+
+// The sub stream saved while an edit of the main stream waits: the read
+// after the save shows the sub stream again (what the camera took), and the
+// main stream's edit is still the user's there, sent by its own save.
+TEST(VideoForm, SavedStreamIsShownAgainAndAnotherStreamsEditStays)
+{
+    FormsFixture f(1, Script({}));
+    FormParamVideo form(nullptr, &f.app);
+    Load(f, form);
+    auto* stream = Find<QComboBox>(form, "comboBox_streamId");
+    auto* gop = Find<QLineEdit>(form, "lineEdit_gop");
+    gop->setText("60");
+    stream->setCurrentIndex(1);
+    ASSERT_TRUE(WaitIdle(form));
+    FormsFixture::settle();
+    gop->setText("70");
+    f.sdk.clearLog();
+    SaveLikeTheCamera(f, form, "pushButton_save_encode", 1);
+    std::vector<FormsSdk::Write> raw;
+    auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO, &raw);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(raw[0].index, 2u);
+    EXPECT_EQ(sent[0].venc[2].keyinterval, 70);
+    EXPECT_EQ(stream->currentIndex(), 1) << "the saved stream is shown after the read";
+    EXPECT_EQ(gop->text(), "70");
+    stream->setCurrentIndex(0);
+    ASSERT_TRUE(WaitIdle(form));
+    FormsFixture::settle();
+    EXPECT_EQ(gop->text(), "60") << "the main stream's edit";
+    f.sdk.clearLog();
+    Click(form, "pushButton_save_encode");
+    raw.clear();
+    sent = Written<R>(f.sdk, ZVK_CFG_VIDEO, &raw);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(raw[0].index, 1u);
+    EXPECT_EQ(sent[0].venc[1].keyinterval, 60);
+    // Put back, the main stream's interval goes as the camera holds it.
+    gop->setText("50");
+    FormsFixture::settle();
+    ASSERT_TRUE(WaitIdle(form));
+    f.sdk.clearLog();
+    Click(form, "pushButton_save_encode");
+    raw.clear();
+    sent = Written<R>(f.sdk, ZVK_CFG_VIDEO, &raw);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].venc[1].keyinterval, 50);
+}
