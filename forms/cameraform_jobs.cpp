@@ -174,6 +174,7 @@ FormJob CameraFormJobs::RefusedJob()
 void CameraFormJobs::JobStarted(FormChain& chain)
 {
     chain.m_counted = true;
+    ++m_begun;
     ++m_running[int(chain.JobKind())];
     UpdateLoadingLabel();
 }

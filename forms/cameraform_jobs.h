@@ -63,6 +63,9 @@ public:
     bool IsReadPending() const { return m_pendingReads > 0 || m_running[kRead] > 0; }
     // A read is scheduled (ScheduleRead) and has not begun yet.
     bool IsReadScheduled() const { return m_pendingReads > 0; }
+    // How many jobs the form has begun (a test sees whether a change asked
+    // the camera for something).
+    quint64 JobsBegun() const { return m_begun; }
     // True while the page's Load runs for the read after a write the camera
     // took: the page shows again the channel, stream or entry it showed,
     // not its first.
@@ -198,6 +201,7 @@ private:
     int m_running[3] = {0, 0, 0};
     QLabel* m_loadingLabel = nullptr;
     bool m_loadAfterWrite = false;
+    quint64 m_begun = 0;
     QTimer* m_loadingDelay = nullptr;
     QTimer* m_loadingHide = nullptr;
     QElapsedTimer m_loadingShown;

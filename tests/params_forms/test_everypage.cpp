@@ -2702,13 +2702,24 @@ ScreenRun LongRun(const Saving& saving, int seed, const ScreenPlan& plan)
             const QPointer<QWidget> w = c.second;
             const ShownValue was = ValueOf(form, w);
             const std::string from = ValueText(w);
+            const quint64 begun = form.Jobs().JobsBegun();
             if (!ChangeLikeAUser(w, int(rng() % 1000)))
                 continue;
-            edited.emplace(c.first, was);
-            if (held)
+            if (held) {
                 FormsFixture::settle();
-            else
+                // A change that asks the camera (a list it refills) waits
+                // behind the held write: the screen does not settle until
+                // the write is over. Such a change is put back.
+                if (form.Jobs().JobsBegun() != begun || form.Jobs().IsReadScheduled()) {
+                    PutBack(w, was);
+                    FormsFixture::settle();
+                    run.notes.push_back(c.first + " " + from + " changed while held asks the camera: put back");
+                    continue;
+                }
+            } else {
                 bench.idle();
+            }
+            edited.emplace(c.first, was);
             run.notes.push_back(c.first + " " + from + " -> " + now(w));
         }
     };
