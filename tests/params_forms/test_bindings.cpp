@@ -571,3 +571,50 @@ TEST(FieldBindings, ChoiceTheListLacksNeverShowsAnotherCamerasValue)
     std::memcpy(&sent, f.sdk.writes()[0].bytes.data(), sizeof sent);
     EXPECT_EQ(sent.week, 0);
 }
+
+// What a fill does to a control, by what it was when the fill began: an
+// edit stays the user's; a control put back to its filled value was no edit
+// and shows "as read" what the fill set; a control the user marks during
+// the fill (an edit kept across a read, set again) stays an edit.
+TEST(FieldBindings, FillSettlesAControlPutBackAndKeepsEdits)
+{
+    enum Before { Untouched, Edited, PutBack, MarkedInFill };
+    struct Case
+    {
+        const char* name;
+        Before before;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"untouched", Untouched, false},
+        {"edited", Edited, true},
+        {"put back", PutBack, false},
+        {"marked during the fill", MarkedInFill, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormsFixture f(1, [](FormsSdk& sdk) {
+            _ZVK_REBOOT_SCHEME_CFG_S s{};
+            s.on = 1;
+            s.hour = 3;
+            sdk.Put<ZVK_CFG_REBOOT_SCHEME>(IpOf(1), s);
+        });
+        FormParamAutoMaintain form(nullptr, &f.app);
+        f.show(form, 1);
+        auto* hour = Find<QLineEdit>(form, "lineEdit_time1");
+        ASSERT_EQ(hour->text(), "03");
+        if (c.before == Edited || c.before == PutBack)
+            hour->setText("07");
+        if (c.before == PutBack)
+            hour->setText("03");
+        {
+            CameraFormWatch::LoadingScope fill(form.Watch());
+            hour->setText("09");
+            if (c.before == MarkedInFill)
+                form.Watch().MarkChanged(hour);
+        }
+        EXPECT_EQ(form.IsChanged(hour), c.changed);
+        hour->setText(c.changed ? "03" : "09");
+        EXPECT_FALSE(form.IsChanged(hour)) << "shows its filled value";
+    }
+}
