@@ -431,8 +431,9 @@ void FormParamNetwork::on_pushButton_save_clicked()
             if (outcome == Outcome::Written) {
                 SaveEth(true);
             } else if (outcome == Outcome::Failed) {
+                // Read again, the user's edits kept for the next save.
                 m_tip->Failure();
-                ScheduleRead();
+                Writes().ReadAfterWrite();
             }
         });
 }
@@ -483,7 +484,7 @@ void FormParamNetwork::Saved(ZVK_RESULT result, const QString& newIp,
     if (!newIp.isEmpty()) {
         if (refused || !watch) {
             m_tip->Failure();
-            ScheduleRead();
+            Writes().ReadAfterWrite();
             return;
         }
         // The camera's object is made again at its new address (the save's
@@ -504,7 +505,12 @@ void FormParamNetwork::Saved(ZVK_RESULT result, const QString& newIp,
         SetButtons(false);
         return;
     }
-    ScheduleRead();
+    // Read again; what the camera did not take (or did not answer) stays
+    // the user's edit.
+    if (result != ZVK_OK)
+        Writes().ReadAfterWrite();
+    else
+        ScheduleRead();
 }
 
 void FormParamNetwork::SetButtons(bool on)

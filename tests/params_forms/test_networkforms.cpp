@@ -748,3 +748,44 @@ TEST(PortForm, TwoUnsetPortsDoNotRefuseTheSave)
     EXPECT_FALSE(serviceports::HasRepeat({80, 5000, 0, 0}));
     EXPECT_TRUE(serviceports::HasRepeat({80, 80, 0, 0}));
 }
+
+// A save the camera refused, or did not answer, reads the page again and
+// keeps what the user typed: the next save sends it. With the hardware
+// address too (its record refused first).
+TEST(NetworkForm, SaveNotTakenReadsAgainAndKeepsTheEdit)
+{
+    struct Case
+    {
+        const char* name;
+        bool oem;
+        ZVK_RESULT result;
+    };
+    const Case cases[] = {
+        {"refused", false, ZVK_RESULT(0x81F0A)},
+        {"no answer", false, ZVK_ERR_TRANSPORT_TIMEOUT},
+        {"hardware address refused", true, ZVK_RESULT(0x81F0A)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetworkFixture f(c.oem);
+        f.edit("lineEdit_hostname")->setText("lobby");
+        {
+            QMutexLocker l(&f.sdk.lock);
+            f.sdk.writeResult[IpOf(1)] = c.result;
+        }
+        const int readsBefore = CountReads(f.sdk, ZVK_CFG_ETH);
+        Click(f.form, "pushButton_save");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return CountReads(f.sdk, ZVK_CFG_ETH) > readsBefore; }, 20000));
+        ASSERT_TRUE(WaitIdle(f.form));
+        FormsFixture::settle();
+        EXPECT_EQ(TipText(f.form), "Configuration failure!");
+        EXPECT_EQ(f.edit("lineEdit_hostname")->text(), "lobby");
+        {
+            QMutexLocker l(&f.sdk.lock);
+            f.sdk.writeResult.erase(IpOf(1));
+        }
+        f.sdk.clearLog();
+        Click(f.form, "pushButton_save");
+        EXPECT_STREQ(f.sdk.Get<ZVK_CFG_ETH>(IpOf(1)).hostname, "lobby");
+    }
+}
