@@ -153,7 +153,8 @@ void FormParamIpFiltering::Delete(int slot)
          },
          SaveTo::At({}).Tip(m_tip))
         .Done([this](Outcome o) {
+            // Read again, taken or not: the user's edits stay.
             if (o != Outcome::Refused)
-                ScheduleRead();
+                Writes().ReadAfterWrite();
         });
 }

@@ -413,3 +413,25 @@ TEST(IpFilterForm, SaveClickedDuringAHeldSaveIsTaken)
     EXPECT_EQ(writes[1].type, 0) << "the edit made meanwhile";
     EXPECT_EQ(type->currentText(), "Allow List");
 }
+
+// A delete the camera refused reads the list again; the switch the user
+// changed (which a delete does not apply) stays the user's.
+TEST(IpFilterForm, RefusedDeleteKeepsTheSwitchEdit)
+{
+    FilterFixture f(Filter({{0, "10.0.0.5"}, {3, "10.0.0.9"}}));
+    auto* enable = Find<QCheckBox>(f.form, "checkBox_enable");
+    const bool read = enable->isChecked();
+    enable->setChecked(!read);
+    {
+        QMutexLocker l(&f.sdk.lock);
+        f.sdk.writeResult[IpOf(1)] = ZVK_RESULT(0x81F0A);
+    }
+    const int readsBefore = CountReads(f.sdk, ZVK_CFG_IPFILTER);
+    f.form.List()->Button(1, 0)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CountReads(f.sdk, ZVK_CFG_IPFILTER) > readsBefore; }, 20000));
+    FormsFixture::settle();
+    ASSERT_TRUE(WaitIdle(f.form));
+    FormsFixture::settle();
+    EXPECT_EQ(enable->isChecked(), !read);
+    EXPECT_TRUE(f.form.IsChanged(enable));
+}
