@@ -75,6 +75,9 @@ void RectAreaForm::OnRequestParam()
 void RectAreaForm::Load()
 {
     m_loaded = false;
+    // A read shows the first area; the read after a save the camera took
+    // shows the area saved.
+    const int area = Jobs().LoadsAfterWrite() ? std::max(0, m_areaId->currentIndex()) : 0;
     // The video record gives the rotation and mirror codes; its failure is
     // told and the load goes on (the editor stays off). A camera that is
     // not there or not logged in ends the load without a word, as every
@@ -89,7 +92,7 @@ void RectAreaForm::Load()
         OpenPreview();
     });
     ReadAreas(job);
-    job.Then([this]() { ShowRead(); });
+    job.Then([this, area]() { ShowRead(area); });
 }
 
 void RectAreaForm::OpenPreview()
@@ -106,14 +109,14 @@ void RectAreaForm::OpenPreview()
         PlaceArea(m_areaId->currentData().toInt());
 }
 
-void RectAreaForm::ShowRead()
+void RectAreaForm::ShowRead(int area)
 {
     {
         LoadingScope loading(this);
         m_enable->setChecked(OnSwitch() != 0);
-        m_areaId->setCurrentIndex(0);
+        m_areaId->setCurrentIndex(area < m_areaId->count() ? area : 0);
     }
-    PlaceArea(0);
+    PlaceArea(m_areaId->currentData().toInt());
     m_loaded = true;
 }
 

@@ -62,8 +62,9 @@ protected:
     virtual FormJob SaveAreas(std::function<void()> fill) = 0;
 
     void Build();
-    // After the page's record was read: switch, first area, loaded.
-    void ShowRead();
+    // After the page's record was read: the switch, area (an index of the
+    // area list; the first where the list lacks it), loaded.
+    void ShowRead(int area);
     // Opens the preview with the editor on and the video record's codes.
     void OpenPreview();
     // Shows area i of the record on the preview.

@@ -26,12 +26,13 @@ void FormParamRoi::AddLeadingRows(FormRows& rows)
 
 void FormParamRoi::Load()
 {
-    m_stream = 1;
-    FillStreams();
+    // A read shows the first stream; the read after a save the camera took
+    // shows the stream saved.
+    FillStreams(Jobs().LoadsAfterWrite() ? m_stream : 1);
     RectAreaForm::Load();
 }
 
-void FormParamRoi::FillStreams()
+void FormParamRoi::FillStreams(int stream)
 {
     const FillScope filling(this, {m_streamId});
     m_streamId->clear();
@@ -42,8 +43,10 @@ void FormParamRoi::FillStreams()
         for (int k = 1; k <= last; ++k)
             m_streamId->addItem(QStringLiteral("Stream%1").arg(k), QString::number(k));
     }
+    const int at = m_streamId->findData(QString::number(stream));
     if (m_streamId->count() > 0)
-        m_streamId->setCurrentIndex(0);
+        m_streamId->setCurrentIndex(at >= 0 ? at : 0);
+    m_stream = at >= 0 ? stream : 1;
 }
 
 void FormParamRoi::ChooseStream(int index)

@@ -33,7 +33,8 @@ protected:
 
 private:
     ParamKey Key() const { return ParamKey{(unsigned long)Channel(), (unsigned long)m_stream}; }
-    void FillStreams();
+    // The stream list, on stream where it has it (else the first).
+    void FillStreams(int stream);
     void ChooseStream(int index);
 
     ParamRecord<ZVK_CFG_ROI> m_roi;

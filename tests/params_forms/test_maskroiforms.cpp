@@ -405,3 +405,38 @@ TEST(RectAreaForms, UntouchedSaveKeepsSizesAbove100)
         EXPECT_EQ(sent.height, big.height);
     }
 }
+
+// The read after a save the camera took shows the stream and area saved;
+// Save clicked again sends that stream's record as the camera holds it.
+TEST(RoiForm, SaveShowsTheSavedStreamAndAreaAgain)
+{
+    Preview preview;
+    FormsFixture f(1, Script());
+    FormParamRoi form(nullptr, &f.app);
+    Show(f, form);
+    auto* streams = Find<QComboBox>(form, "comboBox_streamId");
+    auto* areas = Find<QComboBox>(form, "comboBox_areaId");
+    streams->setCurrentIndex(1);
+    ASSERT_TRUE(WaitIdle(form));
+    FormsFixture::settle();
+    areas->setCurrentIndex(5);
+    form.Preview()->widget()->rectEditor().setArea(60, 70, 20, 10);
+    const int readsBefore = CountReads(f.sdk, ZVK_CFG_ROI);
+    Click(form, "pushButton_save");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CountReads(f.sdk, ZVK_CFG_ROI) > readsBefore; }, 20000));
+    ASSERT_TRUE(WaitIdle(form));
+    FormsFixture::settle();
+    EXPECT_EQ(form.Stream(), 2);
+    EXPECT_EQ(streams->currentIndex(), 1);
+    EXPECT_EQ(areas->currentIndex(), 5);
+    EXPECT_EQ(form.Preview()->widget()->rectEditor().area(), AreaRect(60, 70, 20, 10));
+    f.sdk.clearLog();
+    Click(form, "pushButton_save");
+    std::vector<Roi> sent;
+    const auto writes = WritesOf(f.sdk, ZVK_CFG_ROI, &sent);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(writes[0].index, 2u);
+    Roi expected = RoiRecord(2);
+    expected.area[5] = {60, 70, 20, 10};
+    EXPECT_EQ(std::memcmp(&sent[0], &expected, sizeof expected), 0);
+}
