@@ -97,7 +97,11 @@ void FormParamUart::ShowPorts(const QVector<unsigned>& channels)
 {
     m_channels = channels;
     if (channels.isEmpty()) {
-        // No port in the reply: nothing to show or save.
+        // No port in the reply: nothing to show or save (nor another
+        // camera's ports and settings left on show).
+        m_channel->SetItems({});
+        m_channelRow->setVisible(false);
+        m_content->setVisible(false);
         Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
         return;
     }

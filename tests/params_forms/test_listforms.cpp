@@ -197,6 +197,27 @@ TEST(UartForm, NoPortInTheReplyWritesNothing)
     EXPECT_TRUE(f.sdk.writes().empty());
 }
 
+// A camera whose reply holds no port, shown after one that has ports:
+// neither that camera's ports nor its settings stay on show.
+TEST(UartForm, NoPortShowsNoOtherCamerasPorts)
+{
+    FormsFixture f(2, [](FormsSdk& sdk) {
+        sdk.Put<ZVK_CFG_SYSINFO>(IpOf(1), SysInfo(1));
+        sdk.Put<ZVK_CFG_SYSINFO>(IpOf(2), SysInfo(1));
+        sdk.Put<ZVK_CFG_UART>(IpOf(2), Uart(9600, "/dev/ttyS0"), 0);
+    });
+    FormParamUart form(nullptr, &f.app);
+    f.show(form, 2);
+    auto* channel = Find<QComboBox>(form, "comboBox_channel");
+    EXPECT_EQ(channel->count(), 1);
+    EXPECT_TRUE(Find<QWidget>(form, "widget_uart")->isVisibleTo(&form));
+    f.boxes.clear();
+    f.show(form, 1);
+    EXPECT_EQ(f.boxes.messages(), QStringList({"Failed to get parameters!"}));
+    EXPECT_EQ(channel->count(), 0);
+    EXPECT_FALSE(Find<QWidget>(form, "widget_uart")->isVisibleTo(&form));
+}
+
 TEST(UartForm, NoPortHidesThePageAndUnknownValuesGoBackAsRead)
 {
     {
