@@ -509,7 +509,7 @@ void FormParamVideo::Load()
         m_encodeFields->Load(&*m_video);
         for (const auto& [s, block] : kept) {
             m_video->venc[s] = block;
-            const std::size_t from = offsetof(R, venc) + std::size_t(s) * sizeof(_ZVK_VIDEO_ENC_S);
+            const std::size_t from = BlockOffset(s);
             m_encodeFields->Rebase(*m_video, from, from + sizeof(_ZVK_VIDEO_ENC_S));
         }
     });
@@ -605,6 +605,11 @@ void FormParamVideo::FillResolutions(const std::vector<_ZVK_RES_ABILITY_S>& res)
     m_resolution->clear();
     for (const _ZVK_RES_ABILITY_S& r : res)
         m_resolution->addItem(SizeText(r.width, r.height), SizeValue(r.width, r.height));
+}
+
+std::size_t FormParamVideo::BlockOffset(int stream)
+{
+    return offsetof(R, venc) + std::size_t(stream) * sizeof(_ZVK_VIDEO_ENC_S);
 }
 
 _ZVK_VIDEO_ENC_S& FormParamVideo::Block(R& r) const { return r.venc[StreamIndex()]; }
@@ -887,13 +892,10 @@ void FormParamVideo::ResumeStream(int stream)
     // what they showed as read, those are the user's edits again: the block
     // is the camera's again and the controls make the edits anew, so that a
     // control put back sends the camera's value.
-    const auto* record = reinterpret_cast<const unsigned char*>(&*m_video);
-    const auto* block = reinterpret_cast<const unsigned char*>(&Block(*m_video));
-    const std::size_t from = std::size_t(block - record);
+    const std::size_t from = BlockOffset(StreamIndex());
     Block(*m_video) = Block(m_video.AsRead());
     m_encodeFields->Rebase(m_video.AsRead(), from, from + sizeof(_ZVK_VIDEO_ENC_S));
     Watch().ResumeEditing(editing);
-    Watch().StoreEdits();
 }
 
 void FormParamVideo::on_comboBox_encodeType_currentIndexChanged(int index)

@@ -142,6 +142,8 @@ private:
     // with), then on mine where the user picked from list before.
     void ShowOnRefill(QComboBox* list, int shown, int mine);
     void ApplyGates();
+    // Where stream's block starts in the record.
+    static std::size_t BlockOffset(int stream);
     _ZVK_VIDEO_ENC_S& Block(R& r) const;
     const _ZVK_VIDEO_ENC_S& Block(const R& r) const;
     // The stream's block a refill of control shows: the record's where the

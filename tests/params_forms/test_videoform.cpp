@@ -118,6 +118,24 @@ std::function<void(FormsSdk&)> Script(VideoCamera c)
     };
 }
 
+// The camera's record with the main stream's frame rate (30) beyond the
+// list's 25.
+R RateBeyondTheList()
+{
+    R r = Record();
+    r.venc[1].fr_numerator = 30;
+    return r;
+}
+
+// The cameras of Script({}), the first holding r.
+std::function<void(FormsSdk&)> Holding(const R& r)
+{
+    return [r](FormsSdk& sdk) {
+        Script({})(sdk);
+        sdk.Put<ZVK_CFG_VIDEO>(IpOf(1), r);
+    };
+}
+
 struct Shown
 {
     QString encoder, profile, resolution, gop, frameRate, bitrateType, bitrate, quality;
@@ -588,12 +606,7 @@ TEST(VideoForm, SizeOrEncoderPutBackSendsTheBlockAsRead)
 {
     for (const char* control : {"comboBox_resolution", "comboBox_encodeType"}) {
         SCOPED_TRACE(control);
-        FormsFixture f(1, [](FormsSdk& sdk) {
-            Script({})(sdk);
-            R r = Record();
-            r.venc[1].fr_numerator = 30;
-            sdk.Put<ZVK_CFG_VIDEO>(IpOf(1), r);
-        });
+        FormsFixture f(1, Holding(RateBeyondTheList()));
         FormParamVideo form(nullptr, &f.app);
         Load(f, form);
         const Shown read = ShownOf(form);
@@ -611,8 +624,7 @@ TEST(VideoForm, SizeOrEncoderPutBackSendsTheBlockAsRead)
         Click(form, "pushButton_save_encode");
         const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO);
         ASSERT_EQ(sent.size(), 1u);
-        R want = Record();
-        want.venc[1].fr_numerator = 30;
+        const R want = RateBeyondTheList();
         EXPECT_EQ(sent[0].venc[1].bitrate, 4096u);
         EXPECT_EQ(sent[0].venc[1].fr_numerator, 30u);
         EXPECT_EQ(std::memcmp(&sent[0].venc[1], &want.venc[1], sizeof want.venc[1]), 0)
@@ -664,12 +676,7 @@ TEST(VideoForm, EditOfAStreamShownAgainIsAnEditAgainstTheRead)
 {
     for (const bool putBack : {false, true}) {
         SCOPED_TRACE(putBack ? "put back" : "kept");
-        FormsFixture f(1, [](FormsSdk& sdk) {
-            Script({})(sdk);
-            R r = Record();
-            r.venc[1].fr_numerator = 30;
-            sdk.Put<ZVK_CFG_VIDEO>(IpOf(1), r);
-        });
+        FormsFixture f(1, Holding(RateBeyondTheList()));
         FormParamVideo form(nullptr, &f.app);
         Load(f, form);
         auto* encoder = Find<QComboBox>(form, "comboBox_encodeType");
@@ -694,8 +701,7 @@ TEST(VideoForm, EditOfAStreamShownAgainIsAnEditAgainstTheRead)
         Click(form, "pushButton_save_encode");
         const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO);
         ASSERT_EQ(sent.size(), 1u);
-        R want = Record();
-        want.venc[1].fr_numerator = 30;
+        const R want = RateBeyondTheList();
         if (putBack) {
             EXPECT_EQ(std::memcmp(&sent[0].venc[1], &want.venc[1], sizeof want.venc[1]), 0)
                 << "the block as read: bit rate " << sent[0].venc[1].bitrate << ", frame rate "
