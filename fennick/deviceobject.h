@@ -208,6 +208,11 @@ public:
     bool IsChecked() const;
     int SetConfigStatusInfo(int code);
     int GetConfigStatusInfo() const { return m_configStatus.load(); }
+    // Why the last save over several cameras did not write this camera
+    // when its own record could not be read first (its status is then
+    // kZvkNotReadBeforeWrite): the read's code.
+    void SetReadBeforeWriteCode(int code) { m_readBeforeWrite.store(code); }
+    int ReadBeforeWriteCode() const { return m_readBeforeWrite.load(); }
 
     // ---- Firmware upgrade
     int OpenUpgrade();
@@ -315,6 +320,7 @@ private:
     mutable QMutex m_checkedLock;
     bool m_checked = false;
     std::atomic<int> m_configStatus{0};
+    std::atomic<int> m_readBeforeWrite{0};
     std::atomic<void*> m_talk{nullptr};
     std::atomic<void*> m_broadcast{nullptr};
 

@@ -55,6 +55,12 @@ const CodeText kTexts[] = {
     // not confirm it (0 to a password change, whose only success is
     // 0x81F98).
     {kZvkNotConfirmed, QT_TRANSLATE_NOOP("FennickApp", "The device did not confirm the change")},
+    // A save over several cameras: the camera's own record, read just
+    // before its write, could not be read; nothing was written to it.
+    {kZvkNotReadBeforeWrite, QT_TRANSLATE_NOOP("FennickApp", "Not written: its settings could not be read")},
+    // A save over several cameras: the entry added finds no free place in
+    // the camera's own list; nothing was written to it.
+    {kZvkListFull, QT_TRANSLATE_NOOP("FennickApp", "Not written: its list is full")},
 };
 
 const char* const kUnknown = QT_TRANSLATE_NOOP("FennickApp", "Unknown error:0x%1");

@@ -367,7 +367,7 @@ bool CameraFormWrite::QueuedBehindWrite()
 
 std::vector<RecordBindingBase*> CameraFormWrite::Carried(const void* record, const SaveTo& to) const
 {
-    if (!to.carry.empty())
+    if (to.ownCarry)
         return to.carry;
     std::vector<RecordBindingBase*> all;
     for (RecordBindingBase* b : m_watch.Bindings()) {

@@ -22,6 +22,7 @@
 #include "saveto.h"
 
 #include "fennick/deviceobject.h"
+#include "fennick/errortext.h"
 #include "fennick/lanewalk.h"
 
 #include <QAbstractButton>
@@ -269,7 +270,7 @@ FormJob CameraFormWrite::SaveWith(ParamRecord<T>& record, Fill&& fill, const Sav
     // user's click began (not one a save's end chains on).
     const bool clicked = ClickedByButton();
     auto unbound = std::make_shared<CameraFormWatch::ControlStates>(
-        to.carry.empty() && clicked ? m_watch.UnboundMarkedStates() : CameraFormWatch::ControlStates());
+        !to.ownCarry && clicked ? m_watch.UnboundMarkedStates() : CameraFormWatch::ControlStates());
     {
         auto* w = reinterpret_cast<unsigned char*>(written.get());
         const auto* m = reinterpret_cast<const unsigned char*>(&*record);
@@ -283,7 +284,38 @@ FormJob CameraFormWrite::SaveWith(ParamRecord<T>& record, Fill&& fill, const Sav
         for (RecordBindingBase* b : carried)
             b->Store(written.get());
     }
-    fill(*written);
+    // The fields the user's edits changed, and their values as the save
+    // sends them (before the page's fill, which runs on each camera's own
+    // record).
+    // A field the user put back to what the camera in focus holds is no
+    // edit: it stays each camera's own.
+    const std::shared_ptr<Record> edited = recordcopy::Make<Record>(*written);
+    RecordBindingBase::Ranges fields;
+    {
+        const auto* e = reinterpret_cast<const unsigned char*>(edited.get());
+        const auto* a = reinterpret_cast<const unsigned char*>(&record.AsRead());
+        for (RecordBindingBase* b : carried)
+            for (const auto& f : b->EditedFields())
+                if (f.first + f.second <= sizeof(Record) && std::memcmp(e + f.first, a + f.first, f.second) != 0)
+                    fields.push_back(f);
+    }
+    // The page's fill: what the protocol needs set on every write, and a
+    // list edit as an operation on the list it is given (an entry added to
+    // the first free slot, one deleted where the list holds it). It runs on
+    // the camera in focus's copy now, and on each other camera's own record
+    // on that camera's lane: it holds values taken at the click, never the
+    // form or its controls. A fill that returns false finds nothing to do
+    // its edit on (a full list): that camera is not written.
+    using FillFn = std::function<bool(Record&)>;
+    FillFn each;
+    if constexpr (std::is_same<decltype(fill(*written)), bool>::value)
+        each = FillFn(std::forward<Fill>(fill));
+    else
+        each = [f = std::decay_t<Fill>(std::forward<Fill>(fill))](Record& r) mutable {
+            f(r);
+            return true;
+        };
+    const bool fits = each(*written);
     using Written = typename ParamRecord<T>::Written;
     std::shared_ptr<Written> value;
     if constexpr (ParamRecord<T>::kEntries) {
@@ -292,34 +324,53 @@ FormJob CameraFormWrite::SaveWith(ParamRecord<T>& record, Fill&& fill, const Sav
         value = recordcopy::Make<Written>(*written);
     }
     const ParamKey key = to.WriteKey();
-    // A camera other than the one the record was read from gets the
-    // secrets the user did not type (service passwords) as it holds
-    // them: its own read, made on its lane just before its write. When
-    // that read fails, the camera is not written and is reported failed.
+    // Every camera other than the one the record was read from receives its
+    // own record, read on its lane just before its write, with the user's
+    // edits set in: the fields they changed, then the page's fill. Whatever
+    // the user did not change stays that camera's own (its encoding, its
+    // lists, its names, its service passwords). When that read fails, the
+    // camera is not written and is reported with the read's reason.
     std::function<ZVK_RESULT(DeviceObject&)> other;
-    if constexpr (!ParamRecord<T>::kEntries) {
-        auto keep = bound ? static_cast<RecordBinding<Record>*>(bound)->UntypedSecrets()
-                          : std::function<void(Record&, const Record&)>();
-        if (keep) {
-            const ParamKey readKey = to.read;
-            const std::function<void(Record&)> preset = CameraFormRecords::PresetOf(record);
-            other = [value, key, readKey, keep, preset](DeviceObject& o) {
-                auto own = recordcopy::Make<Record>();
-                std::memset(static_cast<void*>(own.get()), 0, sizeof(Record));
-                if (preset)
-                    preset(*own);
-                const ZVK_RESULT read =
-                    o.template GetParam<T>(*own, readKey.channel, readKey.index);
-                if (read != ZVK_OK)
-                    return read;
-                auto mine = recordcopy::Make<Written>(*value);
-                keep(*mine, *own);
-                return o.template SetParam<T>(*mine, key.channel, key.index);
-            };
+    {
+        auto keep = std::function<void(Record&, const Record&)>();
+        if constexpr (!ParamRecord<T>::kEntries) {
+            if (bound)
+                keep = static_cast<RecordBinding<Record>*>(bound)->UntypedSecrets();
         }
+        const ParamKey readKey = to.read;
+        const int entry = to.entry;
+        const std::function<void(Record&)> preset = CameraFormRecords::PresetOf(record);
+        other = [edited, fields, each, key, readKey, entry, keep, preset](DeviceObject& o) mutable {
+            auto own = recordcopy::Make<Record>();
+            std::memset(static_cast<void*>(own.get()), 0, sizeof(Record));
+            if (preset)
+                preset(*own);
+            const ZVK_RESULT read = o.template GetParam<T>(*own, readKey.channel, readKey.index);
+            if (read != ZVK_OK) {
+                o.SetReadBeforeWriteCode(int(read));
+                return ZVK_RESULT(kZvkNotReadBeforeWrite);
+            }
+            auto mine = recordcopy::Make<Record>(*own);
+            auto* m = reinterpret_cast<unsigned char*>(mine.get());
+            const auto* e = reinterpret_cast<const unsigned char*>(edited.get());
+            for (const auto& f : fields)
+                std::memcpy(m + f.first, e + f.first, f.second);
+            if (!each(*mine))
+                return ZVK_RESULT(kZvkListFull);
+            if (keep)
+                keep(*mine, *own);
+            if constexpr (ParamRecord<T>::kEntries) {
+                auto one = recordcopy::Make<Written>((*mine)[std::size_t(entry)]);
+                return o.template SetParam<T>(*one, key.channel, key.index);
+            } else {
+                return o.template SetParam<T>(*mine, key.channel, key.index);
+            }
+        };
     }
     AppendWrite(chain, to, latest ? QStringLiteral("%1:%2:%3").arg(int(T)).arg(key.channel).arg(key.index) : QString(),
-                [value, key](DeviceObject& o) {
+                [value, key, fits](DeviceObject& o) {
+                    if (!fits)
+                        return ZVK_RESULT(kZvkListFull);
                     return o.template SetParam<T>(*value, key.channel, key.index);
                 },
                 std::move(other), record.Tag().mac);

@@ -87,7 +87,8 @@ public:
     // The fields the rows of control declare they write, as byte ranges
     // (offset, size) of the record as it is now (a field of the stream or
     // entry shown); empty when none does.
-    using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
+    using Range = std::pair<std::size_t, std::size_t>;
+    using Ranges = std::vector<Range>;
     virtual Ranges Declared(const QWidget* control) const = 0;
     // Whether every row of control that stores declares what it writes.
     virtual bool DeclaresAll(const QWidget* control) const = 0;
@@ -99,6 +100,13 @@ public:
     // accepted ends those in [from, to).
     virtual const std::vector<unsigned char>& Touched() const = 0;
     virtual void EndTouched(std::size_t from, std::size_t to) = 0;
+    // The whole fields those edits changed, as byte ranges of the record
+    // (offset, size), each noted when its edit was stored, in the stream,
+    // channel or entry shown then: a field one of whose bytes the user
+    // changed is the user's whole (a number whose low byte changed, a text
+    // of which one letter did). A save over several cameras sets exactly
+    // these into each other camera's own record.
+    virtual Ranges EditedFields() const = 0;
     // The first refusal of Verify, with its control given the focus (empty:
     // none): for a page that saves a group of a record's fields bound apart.
     QString Refusal() const
@@ -537,19 +545,25 @@ public:
                 row.store(*reinterpret_cast<R*>(r.data()));
         }
         auto* record = reinterpret_cast<unsigned char*>(m_record);
+        std::vector<std::size_t> changed;
         for (std::size_t i = 0; i < sizeof(R); ++i) {
             if (record[i] != r[i]) {
                 m_touched[i] = 1;
                 record[i] = r[i];
+                changed.push_back(i);
             }
         }
+        NoteFields(changed, {});
         m_last = r;
         Wipe(r);
     }
     // An edit the user made in a way no row describes (a shape moved on the
     // picture, a box dragged): edit changes the record, and what it changed
-    // goes out with the next save like any bound field.
-    void Edit(const std::function<void(R&)>& edit)
+    // goes out with the next save like any bound field. fields are the
+    // fields edit may change (FieldOf: an area, a box's place), each the
+    // user's whole once one of its bytes changed; a byte outside them is
+    // a field of its own.
+    void Edit(const std::function<void(R&)>& edit, const Ranges& fields = {})
     {
         std::vector<unsigned char> before(sizeof(R));
         std::memcpy(before.data(), static_cast<const void*>(m_record), sizeof(R));
@@ -557,22 +571,45 @@ public:
         const auto* after = reinterpret_cast<const unsigned char*>(m_record);
         if (m_touched.size() != sizeof(R))
             m_touched.assign(sizeof(R), 0);
+        std::vector<std::size_t> changed;
         for (std::size_t i = 0; i < sizeof(R); ++i) {
-            if (after[i] != before[i])
+            if (after[i] != before[i]) {
                 m_touched[i] = 1;
+                changed.push_back(i);
+            }
         }
+        NoteFields(changed, fields);
         std::fill(before.begin(), before.end(), 0);
+    }
+    // The place of field, a member of r, as a byte range of the record (for
+    // Edit's fields).
+    template <class F>
+    static Range FieldOf(const R& r, const F& field)
+    {
+        const auto* at = reinterpret_cast<const unsigned char*>(&field);
+        return Range(std::size_t(at - reinterpret_cast<const unsigned char*>(&r)), sizeof field);
     }
     const std::vector<unsigned char>& Touched() const override { return m_touched; }
     void EndTouched(std::size_t from, std::size_t to) override
     {
         for (std::size_t i = from; i < to && i < m_touched.size(); ++i)
             m_touched[i] = 0;
+        // A field whose every edit went out is no edit any more.
+        m_fields.erase(std::remove_if(m_fields.begin(), m_fields.end(),
+                                      [this](const Range& f) {
+                                          for (std::size_t i = f.first; i < f.first + f.second; ++i)
+                                              if (i < m_touched.size() && m_touched[i])
+                                                  return false;
+                                          return true;
+                                      }),
+                       m_fields.end());
     }
+    Ranges EditedFields() const override { return m_fields; }
     void DropEdits() override
     {
         m_edited->clear();
         m_touched.assign(sizeof(R), 0);
+        m_fields.clear();
         Rebase(*m_record);
     }
     void DropMarks() override
@@ -644,7 +681,6 @@ public:
 
 private:
     using Bytes = std::vector<unsigned char>;
-    using Range = std::pair<std::size_t, std::size_t>;
     struct Row
     {
         QWidget* control;
@@ -683,6 +719,37 @@ private:
             const auto* at = reinterpret_cast<const unsigned char*>(&f);
             return Range(std::size_t(at - reinterpret_cast<const unsigned char*>(&r)), sizeof f);
         });
+    }
+    // The fields of the bytes changed now: for each byte, the smallest
+    // declared field of a row (as the record is now: the stream or entry
+    // shown) or of extra that holds it (a member, not the block a row
+    // writes whole around it), else the byte alone.
+    void NoteFields(const std::vector<std::size_t>& changed, const Ranges& extra)
+    {
+        if (changed.empty())
+            return;
+        Ranges declared = extra;
+        for (const Row& row : m_rows)
+            for (const auto& w : row.writes)
+                declared.push_back(w(*m_record));
+        for (const std::size_t i : changed) {
+            Range best(i, 1);
+            bool held = false;
+            for (const Range& f : declared) {
+                if (i >= f.first && i < f.first + f.second && (!held || f.second < best.second)) {
+                    best = f;
+                    held = true;
+                }
+            }
+            AddField(best);
+        }
+    }
+    void AddField(const Range& f)
+    {
+        if (f.second == 0 || f.first + f.second > sizeof(R))
+            return;
+        if (std::find(m_fields.begin(), m_fields.end(), f) == m_fields.end())
+            m_fields.push_back(f);
     }
     // The record as it is now becomes the base.
     void Rebase(const R& r)
@@ -738,6 +805,8 @@ private:
     CameraFormWatch* m_watch;
     R* m_record;
     std::vector<unsigned char> m_touched = std::vector<unsigned char>(sizeof(R), 0);
+    // The fields those touched bytes belong to (EditedFields).
+    Ranges m_fields;
     std::vector<Row> m_rows;
     std::vector<std::function<void()>> m_shows;
     std::vector<std::shared_ptr<int>> m_pads;

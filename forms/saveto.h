@@ -38,8 +38,10 @@ struct SaveTo
     // camera that did not answer.
     std::shared_ptr<ZVK_RESULT> result;
     // The bindings of the record whose edits this save sends (a page that
-    // saves groups of one record's fields apart); empty: all of them.
+    // saves groups of one record's fields apart); unless ownCarry, all of
+    // them (a save that carries none: CarryingNone).
     std::vector<RecordBindingBase*> carry;
+    bool ownCarry = false;
     // A write to the camera in focus (Focus) whose answer has a follow-up
     // outside the page (the camera moves: its object is made again): after
     // runs on the GUI thread with the camera's code as soon as it answered,
@@ -55,6 +57,15 @@ struct SaveTo
     SaveTo& Carrying(std::initializer_list<RecordBindingBase*> bindings)
     {
         carry = bindings;
+        ownCarry = true;
+        return *this;
+    }
+    // The save sends none of the user's edits of the record: only what its
+    // fill does (a list entry deleted; the page's edits wait for its Save).
+    SaveTo& CarryingNone()
+    {
+        carry.clear();
+        ownCarry = true;
         return *this;
     }
     SaveTo& Writing(ParamKey key) { write = key; ownWrite = true; return *this; }

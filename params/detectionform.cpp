@@ -172,18 +172,23 @@ bool DetectionForm::ChecksOnly(const std::function<void()>& save)
     return m_checksPassed;
 }
 
-void DetectionForm::StoreActions(int32_t* ids) const
+std::function<void(int32_t*)> DetectionForm::ActionLinks() const
 {
     // Without a good read of this camera's actions the table is not the
     // camera's: the ids go back as read.
     if (!m_actions.IsRead() || m_actions.Tag().mac != Mac())
-        return;
+        return [](int32_t*) {};
     // A link the user did not click goes back as read (also an id the
     // camera keeps in another form than the slot's number).
+    std::vector<std::pair<int, int32_t>> links;
     for (int j = 0; j < ZVK_MAX_ACTION; ++j) {
         if (m_links[j] && IsChanged(m_links[j]))
-            ids[j] = m_links[j]->isChecked() ? j : -1;
+            links.emplace_back(j, m_links[j]->isChecked() ? j : -1);
     }
+    return [links](int32_t* ids) {
+        for (const auto& [j, id] : links)
+            ids[j] = id;
+    };
 }
 
 QSize DetectionForm::AreaSize() const

@@ -92,7 +92,7 @@ protected:
             m_checksPassed = Writes().SaveChecks(record, to);
             return Jobs().RefusedJob();
         }
-        return Save(record, [this](zvk::ConfigRecordT<T>& r) { StoreActions(r.action); }, to);
+        return Save(record, [links = ActionLinks()](zvk::ConfigRecordT<T>& r) { links(r.action); }, to);
     }
     // Runs save (a page's call of SaveWithActions) for its checks alone:
     // true when they all pass. Their boxes and tips show as in a save.
@@ -102,9 +102,11 @@ protected:
     // Rows for the defined actions (PTZ actions left out when !withPtz),
     // each box checked when the action's id is not -1.
     void ShowActions(const int32_t* ids, bool withPtz);
-    // Writes the ids of the listed actions the user clicked: i when checked,
-    // -1 when not; the others keep the ids as read.
-    void StoreActions(int32_t* ids) const;
+    // The links of the listed actions the user clicked, as the table shows
+    // them now: applied to a record's ids (the camera in focus's, or another
+    // checked camera's own, on its lane), i when checked, -1 when not; the
+    // others keep the ids as that record holds them.
+    std::function<void(int32_t*)> ActionLinks() const;
     ParamRecord<ZVK_CFG_ACTION>& ActionsRecord() { return m_actions; }
     // Whether the actions were read from this camera; when not (and no
     // read or write of the page runs, whose own refusal comes first), the

@@ -103,7 +103,7 @@ void FormParamIO::on_pushButton_save_clicked()
         SaveOutput();
         return;
     }
-    Save(m_in, [this](In& r) { StoreActions(r.action); }, SaveTo::At(m_inPort->Key()))
+    Save(m_in, [links = ActionLinks()](In& r) { links(r.action); }, SaveTo::At(m_inPort->Key()))
         .Done([this](Outcome o) {
             if (o == Outcome::Refused)
                 return;

@@ -25,6 +25,15 @@ int UsedSlots(const R& r)
     return n;
 }
 
+// The slot of r's list that holds address, or -1.
+int SlotOf(const R& r, const QString& address)
+{
+    for (int i = 0; i < ZVK_MAX_IPFILTER; ++i)
+        if (r.filter[i].ipaddr[0] != 0 && fieldtext::Get(r.filter[i].ipaddr) == address)
+            return i;
+    return -1;
+}
+
 }  // namespace
 
 FormParamIpFiltering::FormParamIpFiltering(QWidget* parent, FennickApp* controller)
@@ -107,22 +116,25 @@ void FormParamIpFiltering::on_pushButton_save_clicked()
         m_tip->Show(tr("Please enter the allowed IP address!"), false);
         return;
     }
-    int slot = -1;
-    if (!address.isEmpty()) {
-        for (int i = 0; i < ZVK_MAX_IPFILTER && slot < 0; ++i) {
-            if (m_filter->filter[i].ipaddr[0] == 0)
-                slot = i;
-        }
+    if (!address.isEmpty() && UsedSlots(*m_filter) >= ZVK_MAX_IPFILTER) {
         // A full list takes no more: nothing is replaced behind the user's back.
-        if (slot < 0) {
-            m_tip->Show(tr("The list is full! Delete an address first."), false);
-            return;
-        }
+        m_tip->Show(tr("The list is full! Delete an address first."), false);
+        return;
     }
+    // The address goes into the first free slot of each camera's own list
+    // (one that holds it already keeps it where it is); a camera whose list
+    // is full is not written.
     Save(m_filter,
-         [slot, address](R& r) {
-             if (slot >= 0)
-                 fieldtext::Put(r.filter[slot].ipaddr, address);
+         [address](R& r) {
+             if (address.isEmpty() || SlotOf(r, address) >= 0)
+                 return true;
+             for (auto& entry : r.filter) {
+                 if (entry.ipaddr[0] == 0) {
+                     fieldtext::Put(entry.ipaddr, address);
+                     return true;
+                 }
+             }
+             return false;
          },
          SaveTo::At({}).Tip(m_tip))
         .Done([this](Outcome o) {
@@ -137,21 +149,24 @@ void FormParamIpFiltering::Delete(int slot)
         || !Jobs().RowFromShownCameraOrSay(m_rowsFrom) || !Writes().CheckedOrSay())
         return;
     // The list as last read: the switch and the list type on the page are
-    // not applied by a delete.
-    uint8_t open = m_filter.AsRead().open;
-    const uint8_t type = m_filter.AsRead().type;
-    if (open != 0 && type == kAllowList && UsedSlots(m_filter.AsRead()) == 1) {
+    // not applied by a delete (they stay the user's edits for the next Save).
+    const R& read = m_filter.AsRead();
+    const QString address = fieldtext::Get(read.filter[slot].ipaddr);
+    if (read.open != 0 && read.type == kAllowList && UsedSlots(read) == 1) {
         if (!Ask(tr("Warning"), tr("IP address filtering will be turned off! delete or not?")))
             return;
-        open = 0;
     }
+    // Each camera deletes the address where its own list holds it; an
+    // allow list left empty by the delete is turned off, as the question
+    // says (an empty allow list would shut everyone out).
     Save(m_filter,
-         [slot, open, type](R& r) {
-             r.open = open;
-             r.type = type;
-             std::memset(r.filter[slot].ipaddr, 0, sizeof r.filter[slot].ipaddr);
+         [address](R& r) {
+             for (int at = SlotOf(r, address); at >= 0; at = SlotOf(r, address))
+                 std::memset(r.filter[at].ipaddr, 0, sizeof r.filter[at].ipaddr);
+             if (r.open != 0 && r.type == kAllowList && UsedSlots(r) == 0)
+                 r.open = 0;
          },
-         SaveTo::At({}).Tip(m_tip))
+         SaveTo::At({}).Tip(m_tip).CarryingNone())
         .Done([this](Outcome o) {
             // Read again, taken or not: the user's edits stay.
             if (o != Outcome::Refused)

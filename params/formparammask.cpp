@@ -15,6 +15,11 @@ void FormParamMask::ReadAreas(FormJob& job)
 FormJob FormParamMask::SaveAreas(std::function<void()> fill)
 {
     // What the user drew or switched goes into the record as an edit.
-    Bind(m_mask).Edit([fill](R&) { fill(); });
+    // An area is the user's whole once drawn or cleared; the switch too.
+    using B = RecordBinding<R>;
+    B::Ranges fields{B::FieldOf(*m_mask, m_mask->on)};
+    for (const _ZVK_AREA_S& area : m_mask->area)
+        fields.push_back(B::FieldOf(*m_mask, area));
+    Bind(m_mask).Edit([fill](R&) { fill(); }, fields);
     return Save(m_mask, SaveTo::At(Key()).Tip(m_tip));
 }

@@ -394,6 +394,20 @@ void FormParamOsd::on_pushButton_save_clicked()
     });
 }
 
+RecordBinding<FormParamOsd::R>::Ranges FormParamOsd::PlaceFields() const
+{
+    // A box's place is the user's whole once dragged: its column and its row
+    // each.
+    using B = RecordBinding<R>;
+    const R& r = *m_osd;
+    B::Ranges fields;
+    for (const _ZVK_OSD_AREA_S* area : {&r.date, &r.title, &r.custom1, &r.custom2, &r.alarm}) {
+        fields.push_back(B::FieldOf(r, area->x));
+        fields.push_back(B::FieldOf(r, area->y));
+    }
+    return fields;
+}
+
 void FormParamOsd::UpdateOsdPosition(void* items)
 {
     if (!items || !m_previewOpen || !m_osd.IsRead())
@@ -436,7 +450,7 @@ void FormParamOsd::UpdateOsdPosition(void* items)
                     col->setText(QString::number(x));
                 }
             }
-        });
+        }, PlaceFields());
     }
     on_pushButton_save_clicked();
 }

@@ -55,6 +55,8 @@ private slots:
     void on_pushButton_save_clicked();
 
 private:
+    // The places of the boxes on the picture, as fields of the record.
+    RecordBinding<R>::Ranges PlaceFields() const;
     struct Section
     {
         QWidget* body = nullptr;

@@ -72,6 +72,11 @@ void FormParamRoi::ReadAreas(FormJob& job)
 FormJob FormParamRoi::SaveAreas(std::function<void()> fill)
 {
     // What the user drew or switched goes into the record as an edit.
-    Bind(m_roi).Edit([fill](R&) { fill(); });
+    // An area is the user's whole once drawn or cleared; the switch too.
+    using B = RecordBinding<R>;
+    B::Ranges fields{B::FieldOf(*m_roi, m_roi->on)};
+    for (const _ZVK_AREA_S& area : m_roi->area)
+        fields.push_back(B::FieldOf(*m_roi, area));
+    Bind(m_roi).Edit([fill](R&) { fill(); }, fields);
     return Save(m_roi, SaveTo::At(Key()).Tip(m_tip));
 }

@@ -60,7 +60,7 @@ void FormParamScheduleTime::SetScheduleIndex(int index)
 void FormParamScheduleTime::Load()
 {
     Read(m_schemes).Read(m_actions).Then([this]() {
-        Grid()->ShowSegments((*m_schemes)[std::size_t(m_index)].segment);
+        Grid()->ShowCameraWeek((*m_schemes)[std::size_t(m_index)].segment);
         UpdateActionList();
     });
 }
@@ -96,29 +96,41 @@ void FormParamScheduleTime::SaveWeek()
         Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
         return;
     }
+    // What the editor shows at the click, for any camera's schedules (the
+    // camera in focus's as read, another checked camera's own): the rows
+    // the user changed, and the links when one was clicked.
+    const int index = m_index;
+    const std::function<bool(week::Segments&)> merge = Grid()->Merger();
+    bool linksEdited = false;
+    for (int n = 0; n < ZVK_MAX_ACTION; ++n)
+        linksEdited = linksEdited || (m_links[n] && IsChanged(m_links[n]));
+    std::vector<std::pair<int, int32_t>> links;
+    for (int n = 0; n < ZVK_MAX_ACTION && linksEdited; ++n) {
+        if (m_links[n])
+            links.emplace_back(n, m_links[n]->isChecked() ? n : -1);
+    }
     Save(m_schemes,
-         [this](Schemes& r) {
-             _ZVK_SCHEME_CFG_S& scheme = r[std::size_t(m_index)];
-             Grid()->StoreSegments(scheme.segment);
+         [index, merge, links](Schemes& r) {
+             _ZVK_SCHEME_CFG_S& scheme = r[std::size_t(index)];
+             // The days the user did not change stay as the camera holds
+             // them (a second range, seconds, a day switched off).
+             if (!merge(scheme.segment))
+                 return false;
              // A listed action is linked (entry n holds n) or not (-1); the
              // entries of actions not listed go back as read.
              // Untouched, the links go back as read, in the camera's own
              // order.
-             bool linksEdited = false;
-             for (int n = 0; n < ZVK_MAX_ACTION; ++n)
-                 linksEdited = linksEdited || (m_links[n] && IsChanged(m_links[n]));
-             for (int n = 0; n < ZVK_MAX_ACTION && linksEdited; ++n) {
-                 if (m_links[n])
-                     scheme.action[n] = m_links[n]->isChecked() ? n : -1;
-             }
+             for (const auto& [n, id] : links)
+                 scheme.action[n] = id;
              // The other schedules go without their weeks, which the camera
              // keeps.
              for (int i = 0; i < ZVK_MAX_SCHEME; ++i) {
-                 if (i == m_index)
+                 if (i == index)
                      continue;
                  for (_ZVK_SEGMENT_S& s : r[std::size_t(i)].segment)
                      s.on = 0;
              }
+             return true;
          },
          SaveTo::At({}).Tip(Tip()));
 }

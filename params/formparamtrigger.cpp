@@ -7,6 +7,7 @@
 #include "fennick/cameratext.h"
 #include "fennick/hcommon.h"
 #include "fennick/httpget.h"
+#include "forms/shownvalues.h"
 #include "ui/iconhelper.h"
 #include "ui/quimessagebox.h"
 #include "ui/tiplabel.h"
@@ -580,15 +581,37 @@ void FormParamTrigger::on_pushButton_modSubmit_clicked()
         return;
     }
     const int slot = m_slot;
+    // What the editor shows at the click: the fill below takes the user's
+    // edits from it, on the camera in focus's action as read and on each
+    // other checked camera's own action in the same slot.
+    ShownValues shown;
+    for (QWidget* control : {static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_actMode),
+                             static_cast<QWidget*>(m_sd), static_cast<QWidget*>(m_ftp),
+                             static_cast<QWidget*>(m_email), static_cast<QWidget*>(m_nas),
+                             static_cast<QWidget*>(m_snapStream), static_cast<QWidget*>(m_snapInterval),
+                             static_cast<QWidget*>(m_recordStream), static_cast<QWidget*>(m_recordType),
+                             static_cast<QWidget*>(m_recordTime), static_cast<QWidget*>(m_preRecord),
+                             static_cast<QWidget*>(m_recordAudio), static_cast<QWidget*>(m_timeLapse),
+                             static_cast<QWidget*>(m_frameRateType), static_cast<QWidget*>(m_frameRate),
+                             static_cast<QWidget*>(m_ptzType), static_cast<QWidget*>(m_ptzId),
+                             static_cast<QWidget*>(m_relayTime), static_cast<QWidget*>(m_minTime),
+                             static_cast<QWidget*>(m_lightTime), static_cast<QWidget*>(m_frequency),
+                             static_cast<QWidget*>(m_voiceFile), static_cast<QWidget*>(m_voiceNum)})
+        shown.Take(control, Edited(control));
+    const bool actionEdited = ActionEdited();
+    const Controls c{m_name, m_actMode, m_sd, m_ftp, m_email, m_nas, m_snapStream, m_snapInterval,
+                     m_recordStream, m_recordType, m_recordTime, m_preRecord, m_recordAudio,
+                     m_timeLapse, m_frameRateType, m_frameRate, m_ptzType, m_ptzId, m_relayTime,
+                     m_minTime, m_lightTime, m_frequency, m_voiceFile, m_voiceNum};
     Save(m_actions,
-         [this, slot](Actions& all) {
+         [shown, actionEdited, c, slot](Actions& all) {
              _ZVK_ACTION_S& a = all[std::size_t(slot)];
              // Always set: the entry is in use (the list shows valid entries
              // only), on this camera's own channel, without a preparation
              // time; the camera takes an entry as the whole action.
              a.valid = 1;
-             if (Edited(m_name))
-                 alarmname::Put(a.action_name, m_name->text());
+             if (shown.IsEdited(c.name))
+                 alarmname::Put(a.action_name, shown.Text(c.name));
              a.dev_chn = 0;
              a.prepare_second = 0;
              // action_type stays as read. Every other field is written only
@@ -598,59 +621,59 @@ void FormParamTrigger::on_pushButton_modSubmit_clicked()
              // back as read.
              // The snapshot count and the relay's status have no control:
              // an action the user left as read keeps the camera's.
-             const bool actionEdited = ActionEdited();
-             const bool once = CurrentValue(m_actMode) == 1;
-             const bool modeEdited = Edited(m_actMode);
-             auto number = [this](QLineEdit* edit, auto& field) {
-                 if (Edited(edit))
-                     field = std::remove_reference_t<decltype(field)>(Number(edit));
+             const bool once = shown.Value(c.actMode) == 1;
+             const bool modeEdited = shown.IsEdited(c.actMode);
+             auto number = [&shown](const QWidget* edit, auto& field) {
+                 if (shown.IsEdited(edit))
+                     field = std::remove_reference_t<decltype(field)>(shown.Number(edit));
              };
-             auto choice = [this](QComboBox* combo, auto& field) {
-                 if (Edited(combo) && combo->currentIndex() >= 0)
-                     field = std::remove_reference_t<decltype(field)>(CurrentValue(combo));
+             auto choice = [&shown](const QWidget* combo, auto& field) {
+                 if (shown.IsEdited(combo) && shown.Index(combo) >= 0)
+                     field = std::remove_reference_t<decltype(field)>(shown.Value(combo));
              };
-             auto bit = [this, &a](QCheckBox* box, unsigned mask) {
-                 if (Edited(box))
-                     a.save_type = box->isChecked() ? (a.save_type | mask) : (a.save_type & ~mask);
+             auto bit = [&shown, &a](const QWidget* box, unsigned mask) {
+                 if (shown.IsEdited(box))
+                     a.save_type = shown.Checked(box) ? (a.save_type | mask) : (a.save_type & ~mask);
              };
-             auto seconds = [this, &a, once, modeEdited](QLineEdit* onceEdit, QLineEdit* continueEdit) {
-                 QLineEdit* shown = once ? onceEdit : continueEdit;
-                 if (modeEdited || Edited(shown))
-                     a.action_millisec = uint32_t(Number(shown)) * 1000u;
+             auto seconds = [&shown, &a, once, modeEdited](const QWidget* onceEdit, const QWidget* continueEdit) {
+                 const QWidget* edit = once ? onceEdit : continueEdit;
+                 if (modeEdited || shown.IsEdited(edit))
+                     a.action_millisec = uint32_t(shown.Number(edit)) * 1000u;
              };
              if (modeEdited)
                  a.act_mode = once ? 1 : 0;
-             bit(m_sd, kSaveSd);
-             bit(m_ftp, kSaveFtp);
-             bit(m_email, kSaveEmail);
-             bit(m_nas, kSaveNas);
+             bit(c.sd, kSaveSd);
+             bit(c.ftp, kSaveFtp);
+             bit(c.email, kSaveEmail);
+             bit(c.nas, kSaveNas);
              switch (a.action_type) {
              case kSnapshot:
                  // One picture per trigger, written with the user's changes
                  // of the action; untouched, the camera's count goes back.
                  if (actionEdited)
                      a.param.snap.num = 1;
-                 choice(m_snapStream, a.param.snap.snap_streamid);
-                 number(m_snapInterval, a.param.snap.interval);
+                 choice(c.snapStream, a.param.snap.snap_streamid);
+                 number(c.snapInterval, a.param.snap.interval);
                  break;
              case kRecord:
-                 choice(m_recordStream, a.param.record.streamid);
-                 if (Edited(m_recordType) || Edited(m_recordTime))
-                     a.action_millisec = CurrentValue(m_recordType) == 1
-                                             ? uint32_t(Number(m_recordTime)) * 1000u : 0u;
-                 number(m_preRecord, a.param.record.prerectime);
-                 choice(m_recordAudio, a.param.record.audio);
-                 choice(m_timeLapse, a.param.record.timelapse);
-                 if (Edited(m_timeLapse) || Edited(m_frameRateType) || Edited(m_frameRate)) {
-                     if (CurrentValue(m_timeLapse) == 1)
+                 choice(c.recordStream, a.param.record.streamid);
+                 if (shown.IsEdited(c.recordType) || shown.IsEdited(c.recordTime))
+                     a.action_millisec = shown.Value(c.recordType) == 1
+                                             ? uint32_t(shown.Number(c.recordTime)) * 1000u : 0u;
+                 number(c.preRecord, a.param.record.prerectime);
+                 choice(c.recordAudio, a.param.record.audio);
+                 choice(c.timeLapse, a.param.record.timelapse);
+                 if (shown.IsEdited(c.timeLapse) || shown.IsEdited(c.frameRateType)
+                     || shown.IsEdited(c.frameRate)) {
+                     if (shown.Value(c.timeLapse) == 1)
                          a.param.record.timelapse_playfr =
-                             CurrentValue(m_frameRateType) == 1 ? uint8_t(CurrentValue(m_frameRate)) : 0;
+                             shown.Value(c.frameRateType) == 1 ? uint8_t(shown.Value(c.frameRate)) : 0;
                  }
                  break;
              case kPtz: {
-                 choice(m_ptzType, a.param.ptz.cmd);
-                 const int id = CurrentValue(m_ptzId);
-                 if ((Edited(m_ptzType) || Edited(m_ptzId)) && id != kNoId) {
+                 choice(c.ptzType, a.param.ptz.cmd);
+                 const int id = shown.Value(c.ptzId);
+                 if ((shown.IsEdited(c.ptzType) || shown.IsEdited(c.ptzId)) && id != kNoId) {
                      if (a.param.ptz.cmd == kPreset)
                          a.param.ptz.param2 = uint8_t(id);
                      else
@@ -664,7 +687,7 @@ void FormParamTrigger::on_pushButton_modSubmit_clicked()
                  // shows it); untouched, the camera's status goes back.
                  if (actionEdited)
                      a.param.alarm_do.status = 0;
-                 seconds(m_relayTime, m_minTime);
+                 seconds(c.relayTime, c.minTime);
                  break;
              case kReboot:
                  // A reboot action lasts the minute the camera needs.
@@ -673,12 +696,12 @@ void FormParamTrigger::on_pushButton_modSubmit_clicked()
              case kLight:
                  // A light action always switches the light on.
                  a.param.light.status = 1;
-                 choice(m_frequency, a.param.light.light_frequency);
-                 seconds(m_lightTime, m_minTime);
+                 choice(c.frequency, a.param.light.light_frequency);
+                 seconds(c.lightTime, c.minTime);
                  break;
              case kVoice:
-                 choice(m_voiceFile, a.param.voice.fileid);
-                 number(m_voiceNum, a.param.voice.num);
+                 choice(c.voiceFile, a.param.voice.fileid);
+                 number(c.voiceNum, a.param.voice.num);
                  break;
              default:
                  break;

@@ -143,6 +143,36 @@ private:
         return false;
     }
 
+    // The editor's controls, as keys of what a save's click took of them
+    // (ShownValues): never touched by the save's fill.
+    struct Controls
+    {
+        const QWidget* name;
+        const QWidget* actMode;
+        const QWidget* sd;
+        const QWidget* ftp;
+        const QWidget* email;
+        const QWidget* nas;
+        const QWidget* snapStream;
+        const QWidget* snapInterval;
+        const QWidget* recordStream;
+        const QWidget* recordType;
+        const QWidget* recordTime;
+        const QWidget* preRecord;
+        const QWidget* recordAudio;
+        const QWidget* timeLapse;
+        const QWidget* frameRateType;
+        const QWidget* frameRate;
+        const QWidget* ptzType;
+        const QWidget* ptzId;
+        const QWidget* relayTime;
+        const QWidget* minTime;
+        const QWidget* lightTime;
+        const QWidget* frequency;
+        const QWidget* voiceFile;
+        const QWidget* voiceNum;
+    };
+
     ParamRecord<ZVK_CFG_ACTION> m_actions;
     ParamRecord<ZVK_CFG_PRESET> m_presets;
     ParamRecord<ZVK_CFG_TOUR> m_tours;

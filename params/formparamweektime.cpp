@@ -152,7 +152,7 @@ void FormParamFaceTime::Load()
 
 void FormParamFaceTime::SaveWeek()
 {
-    auto fill = [this](auto& r) { Grid()->MergeSegments(r.segment); };
+    auto fill = [merge = Grid()->Merger()](auto& r) { return merge(r.segment); };
     if (m_newFace)
         Save(m_faceEx, fill, SaveTo::At(Key()).Tip(Tip()));
     else

@@ -67,7 +67,7 @@ protected:
     }
     void SaveWeek() override
     {
-        Save(m_record, [this](auto& r) { Grid()->MergeSegments(r.segment); },
+        Save(m_record, [merge = Grid()->Merger()](auto& r) { return merge(r.segment); },
              SaveTo::At(Key()).Tip(Tip()));
     }
 

@@ -410,6 +410,21 @@ bool WeekGrid::MergeSegments(week::Segments& segments) const
     return week::Merge(m_shown, Times(), segments, week::kSegments);
 }
 
+std::function<bool(week::Segments&)> WeekGrid::Merger() const
+{
+    const week::Week times = Times();
+    if (!m_keeping) {
+        return [times](week::Segments& segments) {
+            week::Store(times, segments, week::kSegments);
+            return true;
+        };
+    }
+    const week::Week shown = m_shown;
+    return [shown, times](week::Segments& segments) {
+        return week::Merge(shown, times, segments, week::kSegments);
+    };
+}
+
 QStringList WeekGrid::Overwritten() const
 {
     QStringList lines;

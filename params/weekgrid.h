@@ -44,6 +44,7 @@
 #include <QTime>
 
 #include <array>
+#include <functional>
 
 class QLabel;
 class QTimeEdit;
@@ -131,6 +132,11 @@ public:
     // Writes the changed rows into segments, the record's segments as read
     // (week::Merge); false when no slot is left.
     bool MergeSegments(week::Segments& segments) const;
+    // MergeSegments as the rows show now, for a save's fill: the same rows
+    // go into any camera's segments (the camera in focus's as read, another
+    // checked camera's own), each day the user did not change left as that
+    // camera holds it. Holds no widget.
+    std::function<bool(week::Segments&)> Merger() const;
     // The days a save replaces that their rows cannot show, one line each:
     // "Monday: 08:00-12:00 and 13:00-17:00". Empty when nothing the rows
     // cannot show would be lost.

@@ -62,7 +62,13 @@ void FormPopConfigure::UpdateDeviceList(const DeviceObject* device)
     std::memset(&info, 0, sizeof info);
     device->GetSearchInfo(&info);
     const int row = m_model->rowCount();
+    const quint32 code = quint32(device->GetConfigStatusInfo());
+    QString status = GetZvkErrorInfo(0, code);
+    // A camera left unwritten because its own record could not be read
+    // first: why that read failed.
+    if (code == kZvkNotReadBeforeWrite)
+        status = tr("%1 (%2)").arg(status, GetZvkErrorInfo(0, quint32(device->ReadBeforeWriteCode())));
     m_model->appendRow({new QStandardItem(QString::number(row + 1)),
                         new QStandardItem(fennick::ShownCameraText(info.DeviceIp)),
-                        new QStandardItem(GetZvkErrorInfo(0, quint32(device->GetConfigStatusInfo())))});
+                        new QStandardItem(status)});
 }

@@ -656,8 +656,9 @@ QStringList Column(QTableView* table, int column)
 }  // namespace
 
 // The editor of schedule 5 shows its week and its links; a save sends all
-// eight, schedule 5 with its seven segments and links, the others as read
-// without segments.
+// eight, schedule 5 with the changed row and the days its segment over
+// several days named (after the question), and its links, the others as
+// read without segments.
 TEST(ScheduleEditor, ReadLinkAndSave)
 {
     FormsFixture f(1, PutAlarm);
@@ -694,17 +695,19 @@ TEST(ScheduleEditor, ReadLinkAndSave)
         if (i == 5) {
             EXPECT_EQ(std::vector<int32_t>(sent[i].action, sent[i].action + 8),
                       std::vector<int32_t>({0, -1, 2, -1, -1, -1, -1, -1}));
-            EXPECT_EQ(Row(sent[i].segment[6]), "on1 d6-6 10:0-24:0 s0.0.0.0 t0");
-            EXPECT_EQ(Row(sent[i].segment[2]), "on1 d2-2 9:30-11:0 s0.0.0.0 t0");
-            for (int s = 7; s < 28; ++s)
-                EXPECT_EQ(sent[i].segment[s].on, 0u);
+            // Saturday's row replaced the segment of every day, which took
+            // the other days along: the week sent shows what the rows show.
+            EXPECT_EQ(week::Shown(sent[i].segment, week::kSegments, week::Empty()), editor.Grid()->Times());
+            EXPECT_EQ(Text(week::Shown(sent[i].segment, week::kSegments, week::Empty())[6]), "10:00-23:59");
+            for (const auto& s : sent[i].segment)
+                EXPECT_TRUE(s.on == 0 || s.begin_day == s.end_day) << Row(s).toStdString();
         } else {
             EXPECT_EQ(std::memcmp(sent[i].action, read[i].action, sizeof read[i].action), 0);
             for (const auto& s : sent[i].segment)
                 EXPECT_EQ(s.on, 0u);
         }
     }
-    EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
+    EXPECT_EQ(f.boxes.boxes.size(), 1) << f.boxes.joined().toStdString();
 }
 
 // The links as the camera keeps them ({3, 5, -1, ...}: entries in its own

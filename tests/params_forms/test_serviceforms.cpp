@@ -120,6 +120,15 @@ TEST(OnvifForm, ReadShowsTheSwitchesAndSaveKeepsTheHiddenFields)
         std::strcpy(r.location, "gate");
         r.wlanip = 0xC0A80105;
         sdk.Put<ZVK_CFG_ONVIF>(IpOf(1), r);
+        // The other camera holds its own names and switches.
+        auto other = Zero<ZVK_CFG_ONVIF>();
+        other.on = 1;
+        other.authorized = 1;
+        std::strcpy(other.companyname, "Other");
+        std::strcpy(other.hostname, "yard-2");
+        std::strcpy(other.location, "yard");
+        other.wlanip = 0xC0A80106;
+        sdk.Put<ZVK_CFG_ONVIF>(IpOf(2), other);
     });
     FormParamOnvif form(nullptr, &f.app);
     f.show(form, 1);
@@ -139,27 +148,48 @@ TEST(OnvifForm, ReadShowsTheSwitchesAndSaveKeepsTheHiddenFields)
     EXPECT_EQ(reads[0].type, ZVK_CFG_ONVIF);
     EXPECT_EQ(reads[1].type, ZVK_CFG_ONVIFEX);
 
-    // Both checked cameras receive the hidden fields of the camera in focus.
+    // Both checked cameras receive the two switches the user changed; every
+    // other field, shown or hidden, stays each camera's own (the other
+    // camera's own record is read just before its write).
     f.app.SetCheckedFlagAll(true);
     Find<QCheckBox>(form, "checkBox_syncTime")->setChecked(true);
     Find<QCheckBox>(form, "checkBox_enable")->setChecked(false);
+    f.sdk.clearLog();
     Click(form, "pushButton_save");
     const auto sent = Sent<ZVK_CFG_ONVIF>(f.sdk);
     ASSERT_EQ(sent.size(), 2u);
     for (const auto& s : sent) {
         const auto& r = s.second;
+        SCOPED_TRACE(s.first);
         EXPECT_EQ(r.on, 0);
         EXPECT_EQ(r.synctime, 1);
-        EXPECT_EQ(r.syncparam, 1);
-        EXPECT_EQ(r.authorized, 2);   // untouched: as read
-        EXPECT_EQ(r.compatiblemode, 1);
-        EXPECT_EQ(r.enabletalk, 1);
-        EXPECT_EQ(r.enablemeta, 1);
-        EXPECT_STREQ(r.companyname, "Vantrel");
-        EXPECT_STREQ(r.hostname, "door-7");
-        EXPECT_STREQ(r.location, "gate");
-        EXPECT_EQ(r.wlanip, 0xC0A80105u);
+        if (s.first == IpOf(1)) {
+            EXPECT_EQ(r.syncparam, 1);
+            EXPECT_EQ(r.authorized, 2);   // untouched: as read
+            EXPECT_EQ(r.compatiblemode, 1);
+            EXPECT_EQ(r.enabletalk, 1);
+            EXPECT_EQ(r.enablemeta, 1);
+            EXPECT_STREQ(r.companyname, "Vantrel");
+            EXPECT_STREQ(r.hostname, "door-7");
+            EXPECT_STREQ(r.location, "gate");
+            EXPECT_EQ(r.wlanip, 0xC0A80105u);
+        } else {
+            EXPECT_EQ(r.syncparam, 0);
+            EXPECT_EQ(r.authorized, 1);
+            EXPECT_EQ(r.compatiblemode, 0);
+            EXPECT_EQ(r.enabletalk, 0);
+            EXPECT_EQ(r.enablemeta, 0);
+            EXPECT_STREQ(r.companyname, "Other");
+            EXPECT_STREQ(r.hostname, "yard-2");
+            EXPECT_STREQ(r.location, "yard");
+            EXPECT_EQ(r.wlanip, 0xC0A80106u);
+        }
     }
+    // The other camera's record was read on its lane just before its write.
+    const auto before = f.sdk.reads();
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before.front().ip, IpOf(2));
+    EXPECT_EQ(before.front().type, ZVK_CFG_ONVIF);
     EXPECT_EQ(TipText(form), "Configuration success!");
     // The result stays 4 seconds on this page.
     const auto tips = form.findChildren<TipLabel*>();

@@ -168,30 +168,16 @@ void Load(FormsFixture& f, FormParamVideo& form, int camera = 1)
     FormsFixture::settle();
 }
 
-// Clicks a save of the video record and, before the form reads again,
-// stores what the camera then answers: the fake keeps each write under its
-// own key (channel, stream), the camera applies the written head and the
-// stream's block to the one record that a read at (channel, 0) returns.
+// Clicks a save of the video record and waits for its writes and the read
+// after them: the camera applies each write as Script's taken does.
 void SaveLikeTheCamera(FormsFixture& f, FormParamVideo& form, const char* button, int writes)
 {
     const std::size_t before = Written<R>(f.sdk, ZVK_CFG_VIDEO).size();
-    f.sdk.readGate.Close();
     Find<QAbstractButton>(form, button)->click();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return Written<R>(f.sdk, ZVK_CFG_VIDEO).size() >= before + std::size_t(writes); },
         20000))
         << "the writes of " << button;
-    std::vector<FormsSdk::Write> raw;
-    const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO, &raw);
-    for (std::size_t i = before; i < sent.size(); ++i) {
-        const R stored = f.sdk.Get<ZVK_CFG_VIDEO>(raw[i].ip, raw[i].channel, 0);
-        R merged = sent[i];
-        for (std::size_t k = 0; k < ZVK_MAX_VENC; ++k)
-            if (k != raw[i].index)
-                merged.venc[k] = stored.venc[k];
-        f.sdk.Put<ZVK_CFG_VIDEO>(raw[i].ip, merged, raw[i].channel, 0);
-    }
-    f.sdk.readGate.Open();
     FormsFixture::settle();
     EXPECT_TRUE(WaitIdle(form));
     FormsFixture::settle();
@@ -403,8 +389,12 @@ TEST(VideoForm, InputSaveAfterEncodingSaveKeepsTheNewEncoding)
         SCOPED_TRACE(raw[i].ip);
         EXPECT_EQ(raw[i].index, 1u);
         EXPECT_EQ(sent[i].mirror, 2);
-        EXPECT_EQ(sent[i].venc[1].bitrate, 5000u) << "the encoding saved before";
-        EXPECT_EQ(sent[i].venc[1].keyinterval, 77);
+        // The camera in focus holds the encoding saved before; the other
+        // checked camera keeps its own encoding: the video input's save
+        // carries the mirror alone.
+        const bool focus = raw[i].ip == IpOf(1);
+        EXPECT_EQ(sent[i].venc[1].bitrate, focus ? 5000u : Record().venc[1].bitrate) << "the encoding saved before";
+        EXPECT_EQ(sent[i].venc[1].keyinterval, focus ? 77 : Record().venc[1].keyinterval);
     }
     EXPECT_EQ(Find<QLabel>(form, "label_tipMessageVi")->text(), "Configuration success!");
     EXPECT_EQ(f.sdk.Get<ZVK_CFG_VIDEO>(IpOf(1)).venc[1].bitrate, 5000u);
