@@ -2985,14 +2985,20 @@ ScreenRun ShortRun(const Saving& saving, int seed, const Screen& read, const std
             sdk.generate(w.ip, w.type, w.channel, std::get<3>(at), held);
         const std::vector<char> own =
             held.size() == want.size() ? Masked(saving.round, w, held, it->second) : want;
+        // The camera in focus gets its record as read outside the fields
+        // of the changed controls; every other checked camera its own
+        // record, never a value of the camera in focus that nobody edited.
+        const bool focus = w.ip == IpOf(1);
+        const std::vector<char>& base = focus ? want : own;
         std::string outside;
-        for (std::size_t b = 0; b < sent.size() && b < want.size() && outside.size() < 300; ++b)
-            if (sent[b] != want[b] && sent[b] != own[b] && !mask[b])
-                outside += " @" + std::to_string(b) + ":" + std::to_string(int(want[b])) + "->"
+        for (std::size_t b = 0; b < sent.size() && b < base.size() && outside.size() < 300; ++b)
+            if (sent[b] != base[b] && !mask[b])
+                outside += " @" + std::to_string(b) + ":" + std::to_string(int(base[b])) + "->"
                            + std::to_string(int(sent[b]));
         if (!outside.empty())
             run.faults.push_back("type " + std::to_string(w.type) + " to " + w.ip + " at " + std::to_string(w.channel)
                                  + "/" + std::to_string(w.index) + " written otherwise than "
+                                 + (focus ? "" : "its own record ")
                                  + (changed.empty() ? "read (nothing edited)" : "read outside the changed controls")
                                  + ":" + outside);
     }
