@@ -378,7 +378,7 @@ std::vector<RecordBindingBase*> CameraFormWrite::Carried(const void* record, con
 }
 
 bool CameraFormWrite::MaySave(bool read, const ReadTag& tag, int type, const SaveTo& to,
-                         RecordBindingBase* bound, bool latest)
+                         RecordBindingBase* bound, bool latest, bool deferred)
 {
     m_watch.StoreEdits();
     // One write at a time: this click's save follows the running one.
@@ -405,11 +405,8 @@ bool CameraFormWrite::MaySave(bool read, const ReadTag& tag, int type, const Sav
     // else is said or asked: the user sees what to correct first.
     if (!BoundFieldsOrSay(bound, to.tip))
         return false;
-    if (to.target == Target::Checked && m_jobs.App().GetCheckedCount() < 1) {
-        clearTip();
-        CheckedOrSay();
+    if (!deferred && !MaySend(to))
         return false;
-    }
     // Only a record read from this camera, of this type and at this key goes
     // back: anything else would write zeros or another camera's settings.
     if (!read || !(tag == ReadTag{m_jobs.Mac(), type, to.read})) {
@@ -417,13 +414,16 @@ bool CameraFormWrite::MaySave(bool read, const ReadTag& tag, int type, const Sav
         m_form.Inform(CameraForm::tr("Setup Parameters"), CameraForm::tr("Failed to get parameters!"));
         return false;
     }
-    if (bound) {
-        if (!latest && bound->CutAndUnedited() > 0
-            && !m_form.Ask(CameraForm::tr("Setup Parameters"),
-                    CameraForm::tr("A text the camera sent did not fit its field and is shown cut. "
-                       "The save keeps that camera's full text and writes the text as "
-                       "shown to the other checked cameras. Save?")))
-            return false;
+    return true;
+}
+
+bool CameraFormWrite::MaySend(const SaveTo& to)
+{
+    if (to.target == Target::Checked && m_jobs.App().GetCheckedCount() < 1) {
+        if (to.tip)
+            to.tip->ClearOutcome();
+        CheckedOrSay();
+        return false;
     }
     return true;
 }

@@ -59,7 +59,52 @@ public:
     // Save, SaveLatest and the bound-only Save (CameraForm::Save): the
     // checks, then the write; latest: a value applied while the user drags.
     template <_ZVK_CONFIG_TYPE_E T, class Fill>
-    FormJob SaveWith(ParamRecord<T>& record, Fill&& fill, const SaveTo& to, bool latest);
+    FormJob SaveWith(ParamRecord<T>& record, Fill&& fill, const SaveTo& to, bool latest)
+    {
+        return Build(record, std::forward<Fill>(fill), to, latest, false).Send();
+    }
+
+    // A save built now and sent later. A page that checks something on the
+    // camera before its write (a port in use, the other detections of an
+    // AI page, another record's write first) prepares the save at the
+    // click and sends it from the step that ends its check: what goes out
+    // (the record as the screen shows it at the click, the fill's values)
+    // is fixed now, so that an edit the user makes while the check runs is
+    // no part of this save: it stays an edit, for the next Save. The checks
+    // of Save run now (a save or read running, the bound fields, the
+    // record's tag) but for the checked camera, which Send() makes, after
+    // the page's own check, as a save made then would. A refused save is
+    // empty; Send() on it (or a second Send) sends nothing and gives a
+    // refused job.
+    class PreparedSave
+    {
+    public:
+        PreparedSave() = default;
+        explicit operator bool() const { return bool(m_send); }
+        FormJob Send() const
+        {
+            if (!m_send)
+                return m_refused();
+            auto send = std::move(m_send);
+            m_send = nullptr;
+            return send();
+        }
+
+    private:
+        friend class CameraFormWrite;
+        mutable std::function<FormJob()> m_send;
+        std::function<FormJob()> m_refused;
+    };
+    template <_ZVK_CONFIG_TYPE_E T, class Fill>
+    PreparedSave Prepare(ParamRecord<T>& record, Fill&& fill, const SaveTo& to)
+    {
+        return Build(record, std::forward<Fill>(fill), to, false, true);
+    }
+    template <_ZVK_CONFIG_TYPE_E T>
+    PreparedSave Prepare(ParamRecord<T>& record, const SaveTo& to)
+    {
+        return Build(record, [](auto&) {}, to, false, true);
+    }
     // The checks of a save of record, in the order Save makes them, with
     // their boxes and tips, and nothing written: for a page that asks or
     // writes something else before its save, which must not happen when
@@ -203,8 +248,16 @@ private:
     FormJob CommandJob(ZVK_CMD_TYPE command, const QByteArray& input, const QByteArray& output,
                        unsigned long first, unsigned long value, TipLabel* tip);
     void SayNotLoggedIn(const QStringList& cameras);
+    // A save's checks and its copy, built now; sent by the result's Send()
+    // (deferred: the checks of MaySend wait for it).
+    template <_ZVK_CONFIG_TYPE_E T, class Fill>
+    PreparedSave Build(ParamRecord<T>& record, Fill&& fill, const SaveTo& to, bool latest, bool deferred);
+    // The checks of a save at its click (deferred: but those MaySend makes,
+    // which wait for the send of a save prepared for a later step).
     bool MaySave(bool read, const ReadTag& tag, int type, const SaveTo& to,
-                 RecordBindingBase* bound, bool latest);
+                 RecordBindingBase* bound, bool latest, bool deferred = false);
+    // The checks of a save when it is sent: a camera checked.
+    bool MaySend(const SaveTo& to);
     // The bindings whose edits a save of record carries: those SaveTo
     // names, or every binding of the record.
     std::vector<RecordBindingBase*> Carried(const void* record, const SaveTo& to) const;
@@ -236,25 +289,24 @@ private:
 // holds it once the write was accepted.
 
 template <_ZVK_CONFIG_TYPE_E T, class Fill>
-FormJob CameraFormWrite::SaveWith(ParamRecord<T>& record, Fill&& fill, const SaveTo& to,
-                                  bool latest)
+CameraFormWrite::PreparedSave CameraFormWrite::Build(ParamRecord<T>& record, Fill&& fill,
+                                                     const SaveTo& to, bool latest, bool deferred)
 {
+    PreparedSave prepared;
+    CameraFormJobs* const jobs = &m_jobs;
+    prepared.m_refused = [jobs]() { return jobs->RefusedJob(); };
     // The checks come first: their boxes run the event loop, and the
     // job must not exist (and end) meanwhile.
     RecordBindingBase* bound = m_records.BindingOf(&record);
-    if (!MaySave(record.IsRead(), record.Tag(), T, to, bound, latest))
-        return m_jobs.RefusedJob();
+    if (!MaySave(record.IsRead(), record.Tag(), T, to, bound, latest, deferred))
+        return prepared;
     // A list type writes one entry: one the list has.
     if constexpr (ParamRecord<T>::kEntries) {
         if (to.entry < 0 || std::size_t(to.entry) >= record->size())
-            return m_jobs.RefusedJob();
+            return prepared;
     }
-    const auto chain = m_jobs.NewChain(latest ? FormChain::Kind::Other : FormChain::Kind::Write);
     // A camera that moves is read again by its page once it answers there.
     const bool readAfter = !latest && !to.after;
-    if (to.after)
-        NoReadAfterWrite();
-    FormJob job(chain);
     using Record = typename ParamRecord<T>::Record;
     // What goes out is the last read with the bytes the user's edits
     // changed (ControlChanged) taken from the record, and nothing else of
@@ -367,13 +419,14 @@ FormJob CameraFormWrite::SaveWith(ParamRecord<T>& record, Fill&& fill, const Sav
             }
         };
     }
-    AppendWrite(chain, to, latest ? QStringLiteral("%1:%2:%3").arg(int(T)).arg(key.channel).arg(key.index) : QString(),
-                [value, key, fits](DeviceObject& o) {
-                    if (!fits)
-                        return ZVK_RESULT(kZvkListFull);
-                    return o.template SetParam<T>(*value, key.channel, key.index);
-                },
-                std::move(other), record.Tag().mac);
+    const QString coalesce =
+        latest ? QStringLiteral("%1:%2:%3").arg(int(T)).arg(key.channel).arg(key.index) : QString();
+    std::function<ZVK_RESULT(DeviceObject&)> op = [value, key, fits](DeviceObject& o) {
+        if (!fits)
+            return ZVK_RESULT(kZvkListFull);
+        return o.template SetParam<T>(*value, key.channel, key.index);
+    };
+    const QString source = record.Tag().mac;
     // Accepted: the camera holds what was written, and the edits it
     // carried are over. Edits the user made meanwhile stay.
     QPointer<QObject> self(m_jobs.Guard());
@@ -381,17 +434,31 @@ FormJob CameraFormWrite::SaveWith(ParamRecord<T>& record, Fill&& fill, const Sav
     ParamRecord<T>* target = &record;
     const ReadTag tag = record.Tag();
     const int entry = to.entry;
-    chain->Append(chain, [self, part, target, tag, written, entry, carried, shown, unbound, readAfter](
-                             const QSharedPointer<FormChain>&, FormChain::Continue next) {
-        if (self && target->IsRead() && target->Tag() == tag) {
-            const auto bytes = CameraFormRecords::Accepted(*target, *written, entry);
-            part->m_watch.EndMarksAfterWrite(carried, bytes.first, bytes.second, &**target,
-                                             written.get(), sizeof(Record), *shown);
-            part->m_watch.EndUnboundMarksAfterWrite(*unbound);
-            if (readAfter)
-                part->ReadAfterWrite();
-        }
-        next(FormChain::Step::Go);
-    });
-    return job;
+    prepared.m_send = [self, part, to, latest, deferred, coalesce, op, other, source, target, tag, written,
+                       entry, carried, shown, unbound, readAfter]() {
+        if (!self)
+            return FormJob();
+        if (deferred && !part->MaySend(to))
+            return part->m_jobs.RefusedJob();
+        const auto chain =
+            part->m_jobs.NewChain(latest ? FormChain::Kind::Other : FormChain::Kind::Write);
+        if (to.after)
+            part->NoReadAfterWrite();
+        FormJob job(chain);
+        part->AppendWrite(chain, to, coalesce, op, other, source);
+        chain->Append(chain, [self, part, target, tag, written, entry, carried, shown, unbound, readAfter](
+                                 const QSharedPointer<FormChain>&, FormChain::Continue next) {
+            if (self && target->IsRead() && target->Tag() == tag) {
+                const auto bytes = CameraFormRecords::Accepted(*target, *written, entry);
+                part->m_watch.EndMarksAfterWrite(carried, bytes.first, bytes.second, &**target,
+                                                 written.get(), sizeof(Record), *shown);
+                part->m_watch.EndUnboundMarksAfterWrite(*unbound);
+                if (readAfter)
+                    part->ReadAfterWrite();
+            }
+            next(FormChain::Step::Go);
+        });
+        return job;
+    };
+    return prepared;
 }

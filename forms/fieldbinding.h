@@ -69,8 +69,6 @@ public:
     // the record: only the rows that say so (a text cut on reading goes
     // back as the field can hold it).
     virtual void Store(void* record) const = 0;
-    // Bound texts that were cut on reading and that the user did not edit.
-    virtual int CutAndUnedited() const = 0;
     // Puts the user's edits into the record: every row stores what its
     // control shows when the user changed it (each row writes its field
     // only then: see IsEdited), in the stream, channel or entry the page
@@ -262,20 +260,18 @@ public:
                           qint64 min = 1, bool zeroEmpty = false)
     {
         fieldbinding::InstallNumberValidator(edit, min, 65535);
-        auto held = std::make_shared<qint64>(0);
         auto filled = std::make_shared<bool>(false);
         auto text = [zeroEmpty](qint64 port) {
             return zeroEmpty && port == 0 ? QString() : QString::number(port);
         };
         return Field(
             edit,
-            [edit, get, held, filled, text](const R& r) {
-                *held = get(r);
+            [edit, get, filled, text](const R& r) {
                 *filled = true;
                 // Shown whole even when it has more digits than the range.
                 const int length = edit->maxLength();
                 edit->setMaxLength(32767);
-                edit->setText(text(*held));
+                edit->setText(text(get(r)));
                 edit->setMaxLength(length);
             },
             [this, edit, set](R& r) {
@@ -284,10 +280,12 @@ public:
                 if (IsEdited(edit) && !edit->text().isEmpty())
                     set(r, edit->text().toLongLong(nullptr, 10));
             },
-            [this, edit, min, message, held, filled, text]() {
+            [this, edit, get, min, message, filled, text]() {
                 if (edit->text().isEmpty()) {
+                    // The port the camera holds as far as the form knows:
+                    // the last read, or the last write it took.
                     if (*filled)
-                        edit->setText(text(*held));
+                        edit->setText(text(get(Base())));
                     return message;
                 }
                 if (!IsEdited(edit))
@@ -295,8 +293,7 @@ public:
                 bool ok = false;
                 const qint64 v = edit->text().toLongLong(&ok, 10);
                 return ok && v >= min && v <= 65535 ? QString() : message;
-            })
-            .AtSave([get, held](R& r) { *held = get(r); });
+            });
     }
 
     // A further refusal of the last row's control, made after the row's
@@ -337,8 +334,8 @@ public:
     // that does not fit with tooLong, and an empty one with empty when that
     // is given. A text the user did not edit goes back byte for byte as read
     // (never its escapes). A text that filled its whole field on
-    // reading is marked as cut (tooltip); a save asks before it sends such a
-    // text back unedited.
+    // reading is marked as cut (tooltip): untouched, the camera keeps its
+    // own full text, and every other checked camera its own text.
     template <class Acc>
     RecordBinding& Text(QLineEdit* edit, Acc field, const QString& tooLong,
                         const QString& empty = QString())
@@ -353,7 +350,6 @@ public:
         auto whole = std::make_shared<bool>(false);
         // The edit shows the text's neutral form: a save checks and writes
         // the text as read (or as the page put it) while the edit shows it.
-        m_cuts.push_back({edit, cut});
         auto text = [edit]() { return fieldtext::FromEdit(edit); };
         return Field(
             edit,
@@ -531,7 +527,6 @@ public:
                 row.atSave(r);
         }
     }
-    int CutAndUnedited() const override;
     void StoreEdits() override
     {
         // The record is made again from its base (the read, with the edits
@@ -779,11 +774,6 @@ private:
         for (std::size_t i = 0; i < bytes.size(); ++i)
             p[i] = 0;
     }
-    struct Cut
-    {
-        QWidget* control;
-        std::shared_ptr<bool> cut;
-    };
     struct SecretRow
     {
         QWidget* control;
@@ -810,7 +800,6 @@ private:
     std::vector<Row> m_rows;
     std::vector<std::function<void()>> m_shows;
     std::vector<std::shared_ptr<int>> m_pads;
-    std::vector<Cut> m_cuts;
     std::vector<SecretRow> m_secrets;
     // The record without what the marked rows make of it, and the record as
     // the last StoreEdits left it (both may hold passwords: wiped).

@@ -56,14 +56,3 @@ bool RecordBinding<R>::IsEdited(const QWidget* control) const
     return (m_edited->contains(control) || m_watch->IsChanged(control))
            && m_watch->DiffersFromFilled(control);
 }
-
-template <class R>
-int RecordBinding<R>::CutAndUnedited() const
-{
-    int n = 0;
-    for (const Cut& c : m_cuts) {
-        if (*c.cut && !IsEdited(c.control))
-            ++n;
-    }
-    return n;
-}

@@ -43,10 +43,15 @@ void FormParamAlarmCenter::on_pushButton_save_clicked()
     if (Writes().QueuedBehindWrite() || !ServicePortCheck::ReadOrSay(m_center.IsRead(), m_tip)
         || !Writes().FieldsOrSay(m_center, m_tip))
         return;
+    // The record is built from the screen at the click; it goes out once
+    // the port check passed.
+    const auto save = Writes().Prepare(m_center, SaveTo::At({}).Tip(m_tip));
+    if (!save)
+        return;
     m_portCheck
         .AddTo(Job(), !Camera().isNull(), m_port, m_tip)
-        .Then([this]() {
-            Save(m_center, SaveTo::At({}).Tip(m_tip)).Done([this](Outcome o) {
+        .Then([this, save]() {
+            save.Send().Done([this](Outcome o) {
                 if (o == Outcome::Written)
                     ScheduleRead();
             });

@@ -54,7 +54,8 @@ private:
     void InitNtpCtrl();
     void UpdateDevTime();
     void BindNtp();
-    void SaveNtp();
+    // Sends the NTP record prepared at the click, then reads again.
+    void SendNtp(const CameraFormWrite::PreparedSave& save);
     void SaveTime(const QString& text, TipLabel* tip);
 
     ParamRecord<ZVK_CFG_TIME> m_time;

@@ -232,14 +232,19 @@ void FormParamDate::on_pushButton_save_clicked()
         return;
     // The port check reads the camera's ports on its lane, then the save
     // goes out (or the tip says why not).
+    // The record is built from the screen at the click; it goes out once
+    // the port check passed.
+    const auto save = Writes().Prepare(m_ntp, SaveTo::At({}).Tip(m_tip));
+    if (!save)
+        return;
     m_portCheck
         .AddTo(Job(), !Camera().isNull(), m_port, m_tip)
-        .Then([this]() { SaveNtp(); });
+        .Then([this, save]() { SendNtp(save); });
 }
 
-void FormParamDate::SaveNtp()
+void FormParamDate::SendNtp(const CameraFormWrite::PreparedSave& save)
 {
-    Save(m_ntp, SaveTo::At({}).Tip(m_tip)).Done([this](Outcome outcome) {
+    save.Send().Done([this](Outcome outcome) {
         // Taken or refused by the camera, the page reads again; the edits
         // that did not get written stay.
         if (outcome != Outcome::Refused)

@@ -80,7 +80,10 @@ void FormParamDdns::on_pushButton_save_clicked()
     if (Writes().QueuedBehindWrite() || !ServicePortCheck::ReadOrSay(m_ddns.IsRead(), m_tip)
         || !Writes().FieldsOrSay(m_ddns, m_tip))
         return;
-    m_portCheck
-        .AddTo(Job(), !Camera().isNull(), m_port, m_tip)
-        .Then([this]() { Save(m_ddns, SaveTo::At({}).Tip(m_tip)); });
+    // The record is built from the screen at the click; it goes out once
+    // the port check passed.
+    const auto save = Writes().Prepare(m_ddns, SaveTo::At({}).Tip(m_tip));
+    if (!save)
+        return;
+    m_portCheck.AddTo(Job(), !Camera().isNull(), m_port, m_tip).Then([save]() { save.Send(); });
 }

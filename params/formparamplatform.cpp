@@ -32,9 +32,10 @@ void FormParamPlatform::on_pushButton_save_clicked()
         return;
     // The port is compared with the camera in focus; the save goes to every
     // checked camera.
-    m_portCheck
-        .AddTo(Job(), !Camera().isNull(), m_port, m_tip)
-        .Then([this]() { SaveRecord(); });
+    const auto save = PrepareRecord();
+    if (!save)
+        return;
+    m_portCheck.AddTo(Job(), !Camera().isNull(), m_port, m_tip).Then([save]() { save.Send(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -58,9 +59,9 @@ bool FormParamHik::FieldsOrSayOwn()
     return Writes().FieldsOrSay(m_hik, m_tip);
 }
 
-void FormParamHik::SaveRecord()
+CameraFormWrite::PreparedSave FormParamHik::PrepareRecord()
 {
-    Save(m_hik, SaveTo::At({}).Tip(m_tip));
+    return Writes().Prepare(m_hik, SaveTo::At({}).Tip(m_tip));
 }
 
 // ---------------------------------------------------------------------------
@@ -84,7 +85,7 @@ bool FormParamMeari::FieldsOrSayOwn()
     return Writes().FieldsOrSay(m_meari, m_tip);
 }
 
-void FormParamMeari::SaveRecord()
+CameraFormWrite::PreparedSave FormParamMeari::PrepareRecord()
 {
-    Save(m_meari, SaveTo::At({}).Tip(m_tip));
+    return Writes().Prepare(m_meari, SaveTo::At({}).Tip(m_tip));
 }

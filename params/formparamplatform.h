@@ -25,7 +25,8 @@ protected:
     // The twin's steps over its own record.
     // The bound fields of the twin's record, a refusal said on the tip.
     virtual bool FieldsOrSayOwn() = 0;
-    virtual void SaveRecord() = 0;
+    // The page's record, prepared from the screen at the click.
+    virtual CameraFormWrite::PreparedSave PrepareRecord() = 0;
 
     // Binds the three controls to a record of either twin.
     template <class Binding, class Acc8, class Acc16>
@@ -58,7 +59,7 @@ public:
 protected:
     void Load() override;
     bool FieldsOrSayOwn() override;
-    void SaveRecord() override;
+    CameraFormWrite::PreparedSave PrepareRecord() override;
 
 private:
     ParamRecord<ZVK_CFG_HIK> m_hik;
@@ -73,7 +74,7 @@ public:
 protected:
     void Load() override;
     bool FieldsOrSayOwn() override;
-    void SaveRecord() override;
+    CameraFormWrite::PreparedSave PrepareRecord() override;
 
 private:
     ParamRecord<ZVK_CFG_MEARI> m_meari;

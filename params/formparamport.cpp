@@ -155,16 +155,9 @@ void FormParamPort::on_pushButton_save_clicked()
         m_tip->Show(tr("The port parameters cannot be the same!"), false);
         return;
     }
-    // The camera's other ports are read on its lane, compared here, and
-    // only then is the record written.
-    m_portCheck
-        .AddTo(Job(), !Camera().isNull(), m_tip, [this]() { return EditedPorts(); },
-               [this]() { m_tip->Show(tr("Port in use!"), false); })
-        .Then([this]() { SaveNet(); });
-}
-
-void FormParamPort::SaveNet()
-{
+    // What goes out, and whether the camera moves, is taken from the screen
+    // at the click. The camera's other ports are read on its lane,
+    // compared here, and only then is the record written.
     const int oldHttp = m_read.http;
     const int newHttp = m_http->text().toInt();
     const bool httpsChanged = m_https->text().toInt() != m_read.https;
@@ -192,18 +185,26 @@ void FormParamPort::SaveNet()
                                         {QString(), oldHttp}, timeoutMs);
         });
     }
-    FormJob job = Save(m_net, to);
-    if (job.IsEnded())
+    const auto save = Writes().Prepare(m_net, to);
+    if (!save)
         return;
-    if (moving)
-        m_tip->Show(tr("Server is restarting..."), true);
-    SetButtons(false);
-    job.Done([this, result, oldHttp, newHttp, httpsChanged, watch](Outcome outcome) {
-        SetButtons(true);
-        if (outcome == Outcome::Refused)
-            return;
-        Saved(*result, oldHttp, newHttp, httpsChanged, *watch);
-    });
+    m_portCheck
+        .AddTo(Job(), !Camera().isNull(), m_tip, [this]() { return EditedPorts(); },
+               [this]() { m_tip->Show(tr("Port in use!"), false); })
+        .Then([this, save, result, oldHttp, newHttp, httpsChanged, watch]() {
+            FormJob job = save.Send();
+            if (job.IsEnded())
+                return;
+            if (newHttp != oldHttp || httpsChanged)
+                m_tip->Show(tr("Server is restarting..."), true);
+            SetButtons(false);
+            job.Done([this, result, oldHttp, newHttp, httpsChanged, watch](Outcome outcome) {
+                SetButtons(true);
+                if (outcome == Outcome::Refused)
+                    return;
+                Saved(*result, oldHttp, newHttp, httpsChanged, *watch);
+            });
+        });
 }
 
 void FormParamPort::Saved(ZVK_RESULT result, int oldHttp, int newHttp, bool httpsChanged,

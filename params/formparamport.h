@@ -37,7 +37,6 @@ private slots:
     void on_pushButton_save_clicked();
 
 private:
-    void SaveNet();
     void Saved(ZVK_RESULT result, int oldHttp, int newHttp, bool httpsChanged,
                cameramove::MoveWatch* watch);
     void CameraBack();

@@ -77,6 +77,5 @@ void FormParamRtp::Load()
 
 void FormParamRtp::on_pushButton_save_clicked()
 {
-    SaveAfterPortCheck(m_rtp, m_portCheck, m_port, m_tip,
-                       [this]() { Save(m_rtp, SaveTo::At({}).Tip(m_tip)); });
+    SaveAfterPortCheck(m_rtp, m_portCheck, m_port, SaveTo::At({}).Tip(m_tip));
 }

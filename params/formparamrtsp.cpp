@@ -149,17 +149,15 @@ void FormParamRtsp::InitPathTips(const QString& address, int rtsp, int rtsps, in
 
 void FormParamRtsp::on_pushButton_save_clicked()
 {
-    SaveAfterPortCheck(m_rtsp, m_portCheck, m_port, m_tip, [this]() { SaveRtsp(); });
-}
-
-void FormParamRtsp::SaveRtsp()
-{
     // The write goes to the camera in focus alone; the check-box count
     // only gates it.
-    if (!Writes().CheckedOrSay())
-        return;
-    Save(m_rtsp, SaveTo::At({}).Focus().Tip(m_tip)).Done([this](Outcome outcome) {
-        if (outcome == Outcome::Written)
-            RefreshTips();
-    });
+    SaveAfterPortCheck(
+        m_rtsp, m_portCheck, m_port, SaveTo::At({}).Focus().Tip(m_tip),
+        [this]() { return Writes().CheckedOrSay(); },
+        [this](FormJob job) {
+            job.Done([this](Outcome outcome) {
+                if (outcome == Outcome::Written)
+                    RefreshTips();
+            });
+        });
 }

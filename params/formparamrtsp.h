@@ -39,7 +39,6 @@ private slots:
     void on_pushButton_save_clicked();
 
 private:
-    void SaveRtsp();
     void RefreshTips();
     QString CameraAddress() const;
 

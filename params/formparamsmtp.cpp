@@ -81,9 +81,12 @@ void FormParamSmtp::on_pushButton_save_clicked()
     if (Writes().QueuedBehindWrite() || !ServicePortCheck::ReadOrSay(m_smtp.IsRead(), m_tip)
         || !Writes().FieldsOrSay(m_smtp, m_tip))
         return;
-    m_portCheck
-        .AddTo(Job(), !Camera().isNull(), m_port, m_tip)
-        .Then([this]() { Save(m_smtp, SaveTo::At({}).Tip(m_tip)); });
+    // The record is built from the screen at the click; it goes out once
+    // the port check passed.
+    const auto save = Writes().Prepare(m_smtp, SaveTo::At({}).Tip(m_tip));
+    if (!save)
+        return;
+    m_portCheck.AddTo(Job(), !Camera().isNull(), m_port, m_tip).Then([save]() { save.Send(); });
 }
 
 void FormParamSmtp::on_pushButton_test_clicked()

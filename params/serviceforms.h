@@ -25,13 +25,26 @@ public:
     using ParamForm::ParamForm;
 
 protected:
+    // The record is built from the screen at the click (to: where it goes);
+    // it goes out once the port check passed and mayGo (when given) says
+    // yes, and sent then runs on the save's job.
     template <_ZVK_CONFIG_TYPE_E T>
     void SaveAfterPortCheck(ParamRecord<T>& record, ServicePortCheck& check, const QLineEdit* port,
-                            TipLabel* tip, std::function<void()> save)
+                            const SaveTo& to, std::function<bool()> mayGo = {},
+                            std::function<void(FormJob)> sent = {})
     {
-        if (Writes().QueuedBehindWrite() || !Writes().FieldsOrSay(record, tip))
+        if (Writes().QueuedBehindWrite() || !Writes().FieldsOrSay(record, to.tip))
             return;
-        check.AddTo(Job(), !Camera().isNull(), port, tip).Then(std::move(save));
+        const auto save = Writes().Prepare(record, to);
+        if (!save)
+            return;
+        check.AddTo(Job(), !Camera().isNull(), port, to.tip).Then([save, mayGo, sent]() {
+            if (mayGo && !mayGo())
+                return;
+            FormJob job = save.Send();
+            if (sent)
+                sent(job);
+        });
     }
 };
 

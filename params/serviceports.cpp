@@ -169,8 +169,11 @@ FormJob ServicePortCheck::AddTo(FormJob job, bool ready, TipLabel* tip,
             break;
         }
     }
-    job.Check([this, ownPorts, inUse]() {
-        if (serviceports::FirstInUse(ownPorts(), Busy()) < 0)
+    // The ports the user typed, as the screen shows them at the click: an
+    // edit made while the camera's ports are read is the next save's.
+    const QVector<int> own = ownPorts();
+    job.Check([this, own, inUse]() {
+        if (serviceports::FirstInUse(own, Busy()) < 0)
             return true;
         inUse();
         return false;

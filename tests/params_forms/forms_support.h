@@ -754,6 +754,23 @@ inline int CountReads(FormsSdk& sdk, int type)
     return n;
 }
 
+// The writes of type T the fake logged, with the camera each went to, as
+// records (zeros beyond what was written).
+template <_ZVK_CONFIG_TYPE_E T>
+std::vector<std::pair<std::string, zvk::ConfigRecordT<T>>> Sent(FormsSdk& sdk)
+{
+    std::vector<std::pair<std::string, zvk::ConfigRecordT<T>>> out;
+    for (const auto& w : sdk.writes()) {
+        if (w.type != int(T))
+            continue;
+        zvk::ConfigRecordT<T> r;
+        std::memset(static_cast<void*>(&r), 0, sizeof r);
+        std::memcpy(static_cast<void*>(&r), w.bytes.data(), std::min(w.bytes.size(), sizeof r));
+        out.emplace_back(w.ip, r);
+    }
+    return out;
+}
+
 // A cell of a list: a drop and a middle-click paste (where the platform
 // has a selection to paste) change nothing; the text can still be copied.
 inline void ExpectCellRefusesPasteAndDrop(QLineEdit* cell)

@@ -95,10 +95,11 @@ TEST(FieldBindings, CheckShowsItsGroupOnReadAndOnClick)
     EXPECT_EQ(f.sdk.Get<ZVK_CFG_REBOOT_SCHEME>(IpOf(1)).on, 1);
 }
 
-// A camera name that filled its whole field (the camera's was longer and
-// was cut) is marked; a save asks before sending it back unedited, and an
-// edited one goes out without asking. A name that fits is not marked.
-TEST(FieldBindings, CutTextIsMarkedAndAskedAbout)
+// A camera's text that fills its field to the last byte may have been
+// longer: it is marked (tooltip). A save asks nothing about it: untouched,
+// it goes back as read (the camera keeps its full text), and every other
+// checked camera keeps its own name; edited, the typed name goes to each.
+TEST(FieldBindings, CutTextIsMarkedAndKeptEverywhere)
 {
     struct Case
     {
@@ -106,58 +107,41 @@ TEST(FieldBindings, CutTextIsMarkedAndAskedAbout)
         std::string camera;
         bool cut;
         bool edit;
-        bool yes;
-        bool sent;
     };
     const std::string full(31, 'n');
     const std::string utf8 = std::string(28, 'a') + "\xE6\x91\x84";   // 31 bytes
     const Case cases[] = {
-        {"short, unedited", "Lobby", false, false, true, true},
-        {"cut, unedited, yes", full, true, false, true, true},
-        {"cut, unedited, no", full, true, false, false, false},
-        {"cut at a character, no", utf8, true, false, false, false},
-        {"cut, edited", full, true, true, false, true},
+        {"short, unedited", "Lobby", false, false},
+        {"cut, unedited", full, true, false},
+        {"cut at a character, unedited", utf8, true, false},
+        {"cut, edited", full, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FormsFixture f(1, [&](FormsSdk& sdk) {
+        FormsFixture f(2, [&](FormsSdk& sdk) {
             sdk.Put<ZVK_CFG_DEVICEINFO>(IpOf(1), DeviceNamed(c.camera));
+            sdk.Put<ZVK_CFG_DEVICEINFO>(IpOf(2), DeviceNamed("Yard"));
         });
-        f.boxes.answerOk = c.yes;
         FormParamDeviceInfo form(nullptr, &f.app);
         f.show(form, 1);
+        f.app.SetCheckedFlagAll(true);
         auto* name = Find<QLineEdit>(form, "lineEdit_deviceName");
         EXPECT_EQ(name->text().toStdString(), c.camera);
         EXPECT_EQ(name->property("textCut").toBool(), c.cut);
         EXPECT_EQ(name->toolTip().isEmpty(), !c.cut);
         if (c.edit)
             name->setText("Gate");
+        f.sdk.clearLog();
         Click(form, "pushButton_save");
-        EXPECT_EQ(f.boxes.boxes.size(), c.cut && !c.edit ? 1 : 0) << f.boxes.joined().toStdString();
-        EXPECT_EQ(f.sdk.writes().size(), c.sent ? 1u : 0u);
+        EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
+        const auto sent = Sent<ZVK_CFG_DEVICEINFO>(f.sdk);
+        ASSERT_EQ(sent.size(), 2u);
+        for (const auto& s : sent) {
+            SCOPED_TRACE(s.first);
+            const std::string want = c.edit ? "Gate" : s.first == IpOf(1) ? c.camera : "Yard";
+            EXPECT_EQ(std::string(s.second.name), want);
+        }
     }
-}
-
-// The question about a cut text says what "Yes" does: the text as read goes
-// back untouched, so the camera it came from keeps its full text (the SDK
-// puts the camera's own text back into an untouched field); the other
-// checked cameras get it as shown.
-TEST(FieldBindings, CutTextQuestionSaysWhatYesWrites)
-{
-    FormsFixture f(1, [](FormsSdk& sdk) {
-        sdk.Put<ZVK_CFG_DEVICEINFO>(IpOf(1), DeviceNamed(std::string(31, 'n')));
-    });
-    FormParamDeviceInfo form(nullptr, &f.app);
-    f.show(form, 1);
-    Click(form, "pushButton_save");
-    EXPECT_EQ(f.boxes.texts(),
-              QStringList({"Setup Parameters/A text the camera sent did not fit its field and is shown "
-                           "cut. The save keeps that camera's full text and writes the text as shown "
-                           "to the other checked cameras. Save?"}));
-    ASSERT_EQ(f.sdk.writes().size(), 1u);
-    _ZVK_DEVICE_S sent;
-    std::memcpy(&sent, f.sdk.writes()[0].bytes.data(), sizeof sent);
-    EXPECT_EQ(std::string(sent.name), std::string(31, 'n')) << "untouched: the name as read";
 }
 
 // A typed name that does not fit its 32 bytes (with the terminator) is

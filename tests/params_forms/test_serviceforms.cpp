@@ -34,21 +34,6 @@ zvk::ConfigRecordT<T> Zero()
     return r;
 }
 
-// The writes of type T, as records.
-template <_ZVK_CONFIG_TYPE_E T>
-std::vector<std::pair<std::string, zvk::ConfigRecordT<T>>> Sent(FormsSdk& sdk)
-{
-    std::vector<std::pair<std::string, zvk::ConfigRecordT<T>>> out;
-    for (const auto& w : sdk.writes()) {
-        if (w.type != int(T))
-            continue;
-        auto r = Zero<T>();
-        std::memcpy(static_cast<void*>(&r), w.bytes.data(), std::min(w.bytes.size(), sizeof r));
-        out.emplace_back(w.ip, r);
-    }
-    return out;
-}
-
 // The camera's other service ports, as the port checks read them.
 void PutServicePorts(FormsSdk& sdk, const std::string& ip)
 {
@@ -1169,12 +1154,12 @@ TEST(CameraTexts, BoundedPlainAndNotSavedBackCut)
     FormParamRtsp rtsp(nullptr, &f.app);
     f.show(rtsp, 1);
     EXPECT_EQ(Find<QLineEdit>(rtsp, "lineEdit_videoFlag")->text(), QString(32, QLatin1Char('v')));
-    // Untouched, the camera's text refuses nothing: the save asks about the
-    // cut text and sends it as read (the field keeps its terminator on the
-    // wire).
+    // Untouched, the camera's text refuses nothing and asks nothing: it
+    // goes back as read (the field keeps its terminator on the wire, the
+    // camera its own full text).
     Click(rtsp, "pushButton_save");
     EXPECT_EQ(f.sdk.writes().size(), 1u);
-    EXPECT_EQ(f.boxes.boxes.size(), 1u) << f.boxes.joined().toStdString();
+    EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
     EXPECT_EQ(TipText(rtsp), "Configuration success!");
     f.boxes.clear();
     // Typed, a text that does not fit is refused.
