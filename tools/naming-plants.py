@@ -122,21 +122,21 @@ def header(space, functions, unprefixed, settings, given):
     add("    kPlainGood,", "keep", "plain enumerator kPascalCase or PascalCase")
     add("    PlainGood,", "keep", "plain enumerator kPascalCase or PascalCase")
     add("};")
-    add(f"void {styled(free, 'free', False)}();", "plant", f"free function {free}")
-    add(f"void {styled(free, 'free', True)}();", "keep", f"free function {free}")
-    if "GlobalFunction" in given:
-        add(f"void {given['GlobalFunction']}();", "keep", "free function kept as given")
+
+    def functions(indent, role, style, what, kept=None):
+        # A function of role in its style and in the other one, and the
+        # name the folder's list keeps as given for it.
+        add(f"{indent}void {styled(style, role, False)}();", "plant", f"{what} {style}")
+        add(f"{indent}void {styled(style, role, True)}();", "keep", f"{what} {style}")
+        if kept in given:
+            add(f"{indent}void {given[kept]}();", "keep", f"{what} kept as given")
+
+    functions("", "free", free, "free function", "GlobalFunction")
     add("class Planted")
     add("{")
     add("public:")
-    add(f"    void {styled(public, 'public', False)}();", "plant", f"public member function {public}")
-    add(f"    void {styled(public, 'public', True)}();", "keep", f"public member function {public}")
-    if "PublicMethod" in given:
-        add(f"    void {given['PublicMethod']}();", "keep", "public member function kept as given")
-    add(f"    static void {styled(static, 'static', False)}();", "plant", f"static member function {static}")
-    add(f"    static void {styled(static, 'static', True)}();", "keep", f"static member function {static}")
-    if "ClassMethod" in given:
-        add(f"    static void {given['ClassMethod']}();", "keep", "static member function kept as given")
+    functions("    ", "public", public, "public member function", "PublicMethod")
+    functions("    static ", "static", static, "static member function", "ClassMethod")
     add("    static int m_badStatic;", "plant", "static data member s_camelCase")
     add("    static int s_goodStatic;", "keep", "static data member s_camelCase")
     if settings:
@@ -148,15 +148,11 @@ def header(space, functions, unprefixed, settings, given):
     add("    static constexpr int badConstexprMember = 1;", "plant", "class constant kPascalCase (constexpr)")
     add("    static constexpr int kGoodConstexprMember = 1;", "keep", "class constant kPascalCase (constexpr)")
     add("protected:")
-    add(f"    void {styled(protected, 'protected', False)}();", "plant", f"protected member function {protected}")
-    add(f"    void {styled(protected, 'protected', True)}();", "keep", f"protected member function {protected}")
+    functions("    ", "protected", protected, "protected member function")
     add("    int bad_protected = 0;", "plant", "data member m_camelCase")
     add("    int m_goodProtected = 0;", "keep", "data member m_camelCase")
     add("private:")
-    add(f"    void {styled(private, 'private', False)}();", "plant", f"private member function {private}")
-    add(f"    void {styled(private, 'private', True)}();", "keep", f"private member function {private}")
-    if "PrivateMethod" in given:
-        add(f"    void {given['PrivateMethod']}();", "keep", "private member function kept as given")
+    functions("    ", "private", private, "private member function", "PrivateMethod")
     add("    void on_pushButton_save_clicked();", "keep", "slot on_<name>_<signal>")
     add("    int bad_member = 0;", "plant", "data member m_camelCase")
     add("    int m_goodMember = 0;", "keep", "data member m_camelCase")
