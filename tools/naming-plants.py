@@ -95,39 +95,40 @@ def header(space, functions, unprefixed, settings, given):
     def add(text, mark=None, what=""):
         lines.append((text, mark, what))
 
+    def both(planted, kept, what):
+        add(planted, "plant", what)
+        add(kept, "keep", what)
+
     add("// Planted names of the naming check's self-test (tools/naming-plants.py).")
     add("#pragma once")
     add("")
     add(f"namespace {space} {{")
-    add("class bad_type {};", "plant", "type PascalCase")
-    add("struct GoodType {};", "keep", "type PascalCase")
-    add("using bad_alias = int;", "plant", "type PascalCase (alias)")
-    add("using GoodAlias = int;", "keep", "type PascalCase (alias)")
-    add("typedef int bad_typedef;", "plant", "type PascalCase (typedef)")
-    add("typedef int GoodTypedef;", "keep", "type PascalCase (typedef)")
-    add("namespace BadSpace {}", "plant", "namespace lower case")
-    add("namespace inner {}", "keep", "namespace lower case")
-    add("constexpr int badConstant = 1;", "plant", "constant kPascalCase (constexpr)")
-    add("constexpr int kGoodConstant = 1;", "keep", "constant kPascalCase (constexpr)")
-    add("extern const int badNamespaceConstant;", "plant", "constant kPascalCase (namespace const)")
-    add("extern const int kGoodNamespaceConstant;", "keep", "constant kPascalCase (namespace const)")
+    both("class bad_type {};", "struct GoodType {};", "type PascalCase")
+    both("using bad_alias = int;", "using GoodAlias = int;", "type PascalCase (alias)")
+    both("typedef int bad_typedef;", "typedef int GoodTypedef;", "type PascalCase (typedef)")
+    both("namespace BadSpace {}", "namespace inner {}", "namespace lower case")
+    both("constexpr int badConstant = 1;",
+         "constexpr int kGoodConstant = 1;",
+         "constant kPascalCase (constexpr)")
+    both("extern const int badNamespaceConstant;",
+         "extern const int kGoodNamespaceConstant;",
+         "constant kPascalCase (namespace const)")
     add("enum class Scoped", None)
     add("{")
-    add("    bad_value,", "plant", "enum class enumerator PascalCase")
-    add("    GoodValue,", "keep", "enum class enumerator PascalCase")
+    both("    bad_value,", "    GoodValue,", "enum class enumerator PascalCase")
     add("};")
     add("enum Plain")
     add("{")
-    add("    plain_value,", "plant", "plain enumerator kPascalCase or PascalCase")
-    add("    kPlainGood,", "keep", "plain enumerator kPascalCase or PascalCase")
+    both("    plain_value,", "    kPlainGood,", "plain enumerator kPascalCase or PascalCase")
     add("    PlainGood,", "keep", "plain enumerator kPascalCase or PascalCase")
     add("};")
 
     def functions(indent, role, style, what, kept=None):
         # A function of role in its style and in the other one, and the
         # name the folder's list keeps as given for it.
-        add(f"{indent}void {styled(style, role, False)}();", "plant", f"{what} {style}")
-        add(f"{indent}void {styled(style, role, True)}();", "keep", f"{what} {style}")
+        both(f"{indent}void {styled(style, role, False)}();",
+             f"{indent}void {styled(style, role, True)}();",
+             f"{what} {style}")
         if kept in given:
             add(f"{indent}void {given[kept]}();", "keep", f"{what} kept as given")
 
@@ -137,25 +138,26 @@ def header(space, functions, unprefixed, settings, given):
     add("public:")
     functions("    ", "public", public, "public member function", "PublicMethod")
     functions("    static ", "static", static, "static member function", "ClassMethod")
-    add("    static int m_badStatic;", "plant", "static data member s_camelCase")
-    add("    static int s_goodStatic;", "keep", "static data member s_camelCase")
+    both("    static int m_badStatic;",
+         "    static int s_goodStatic;",
+         "static data member s_camelCase")
     if settings:
         add("    static int GivenSetting;", "keep", "static data member: a given PascalCase setting")
     else:
         add("    static int PascalStatic;", "plant", "static data member s_camelCase")
-    add("    static const int badClassConstant = 1;", "plant", "class constant kPascalCase (static const)")
-    add("    static const int kGoodClassConstant = 1;", "keep", "class constant kPascalCase (static const)")
-    add("    static constexpr int badConstexprMember = 1;", "plant", "class constant kPascalCase (constexpr)")
-    add("    static constexpr int kGoodConstexprMember = 1;", "keep", "class constant kPascalCase (constexpr)")
+    both("    static const int badClassConstant = 1;",
+         "    static const int kGoodClassConstant = 1;",
+         "class constant kPascalCase (static const)")
+    both("    static constexpr int badConstexprMember = 1;",
+         "    static constexpr int kGoodConstexprMember = 1;",
+         "class constant kPascalCase (constexpr)")
     add("protected:")
     functions("    ", "protected", protected, "protected member function")
-    add("    int bad_protected = 0;", "plant", "data member m_camelCase")
-    add("    int m_goodProtected = 0;", "keep", "data member m_camelCase")
+    both("    int bad_protected = 0;", "    int m_goodProtected = 0;", "data member m_camelCase")
     add("private:")
     functions("    ", "private", private, "private member function", "PrivateMethod")
     add("    void on_pushButton_save_clicked();", "keep", "slot on_<name>_<signal>")
-    add("    int bad_member = 0;", "plant", "data member m_camelCase")
-    add("    int m_goodMember = 0;", "keep", "data member m_camelCase")
+    both("    int bad_member = 0;", "    int m_goodMember = 0;", "data member m_camelCase")
     if unprefixed:
         add("    int plainMember = 0;", "keep", "data member unprefixed camelCase (kept)")
     else:
