@@ -279,6 +279,12 @@ private:
     ZVK_RESULT fetchAi(void* module, LoginCache& cache);
     ZVK_RESULT fetchVideo(void* module, LoginCache& cache);
     ZVK_RESULT fetchImage(void* module, LoginCache& cache);
+    // One kind of ability read again for another channel (fetch, on a copy
+    // of the cache, published when it succeeded); kNotLoggedIn for a
+    // channel the camera has not. With sameChannelHeld, the cache's own
+    // channel is not read again.
+    ZVK_RESULT refetchAbilities(int channel, bool sameChannelHeld,
+                                ZVK_RESULT (DeviceObject::*fetch)(void*, LoginCache&));
 
     DeviceEvents* const m_events;
 

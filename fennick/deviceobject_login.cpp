@@ -292,27 +292,25 @@ ZVK_RESULT DeviceObject::GetAbilityEx(int type, int numbering, int channel, int 
 
 ZVK_RESULT DeviceObject::UpdateVideoAbility(int channel)
 {
-    const std::shared_ptr<const LoginCache> current = Cache();
-    if (channel < 0 || channel >= current->sysInfo.channelnum)
-        return kNotLoggedIn;
-    LoginCache cache = *current;
-    cache.abilityChannel = channel;
-    const ZVK_RESULT r = fetchVideo(m_module.load(), cache);
-    if (r == ZVK_OK)
-        publish(cache);
-    return r;
+    return refetchAbilities(channel, false, &DeviceObject::fetchVideo);
 }
 
 ZVK_RESULT DeviceObject::UpdateImageAbility(int channel)
 {
+    return refetchAbilities(channel, true, &DeviceObject::fetchImage);
+}
+
+ZVK_RESULT DeviceObject::refetchAbilities(int channel, bool sameChannelHeld,
+                                          ZVK_RESULT (DeviceObject::*fetch)(void*, LoginCache&))
+{
     const std::shared_ptr<const LoginCache> current = Cache();
     if (channel < 0 || channel >= current->sysInfo.channelnum)
         return kNotLoggedIn;
-    if (channel == current->abilityChannel)
+    if (sameChannelHeld && channel == current->abilityChannel)
         return ZVK_OK;
     LoginCache cache = *current;
     cache.abilityChannel = channel;
-    const ZVK_RESULT r = fetchImage(m_module.load(), cache);
+    const ZVK_RESULT r = (this->*fetch)(m_module.load(), cache);
     if (r == ZVK_OK)
         publish(cache);
     return r;
