@@ -173,6 +173,8 @@ def write(tree):
     plan = []
     for folder, functions in ROWS.items():
         plan.append((folder, None, "naming_plants.h", functions, folder in UNPREFIXED_FOLDERS, False))
+    # A header named as the SDK's public C++ headers are (zvkconfig.hpp).
+    plan.append(("sdk", None, "naming_plants.hpp", ROWS["sdk"], False, False))
     for (folder, group), (name, functions, unprefixed, settings) in GROUPS.items():
         plan.append((folder, group, name, functions, unprefixed, settings))
     configs = [os.path.join(HERE, ".clang-tidy")] + sorted(glob.glob(os.path.join(HERE, "*", ".clang-tidy*")))
@@ -190,7 +192,7 @@ def write(tree):
         layers = [os.path.join(HERE, ".clang-tidy"), os.path.join(HERE, folder, ".clang-tidy")]
         if group:
             layers.append(os.path.join(HERE, folder, f".clang-tidy.{group}"))
-        space = "plants_" + re.sub(r"\W", "_", f"{folder}_{group or 'folder'}").lower()
+        space = "plants_" + re.sub(r"\W", "_", f"{folder}_{group or name}").lower()
         lines = header(space, functions, unprefixed, settings, given_names(layers))
         path = os.path.join(tree, folder, name)
         with open(path, "w") as out:
@@ -234,7 +236,8 @@ def judge(tree, output):
               f"name(s) found, {len(other)} other finding(s)", file=sys.stderr)
         return 1
     print(f"naming-check self-test: each of the {planted} planted names found, none of the {kept} "
-          f"kept names, in {len(expected)} headers ({len(ROWS)} folders, {len(GROUPS)} groups)")
+          f"kept names, in {len(expected)} headers ({len(ROWS)} folders, one of them also as .hpp, "
+          f"{len(GROUPS)} groups)")
     return 0
 
 
