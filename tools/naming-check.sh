@@ -12,7 +12,7 @@
 # headers (ui_*.h) to exist. JOBS clang-tidy processes run at once (default:
 # the number of processors).
 #
-# What is checked: the declarations of every header of a layer folder (not
+# What is checked: the declarations of every header (.h, .hpp) of a layer folder (not
 # the tests, benchmarks, fuzz targets and tools, not generated files), each
 # header once, through one generated source per folder that includes them
 # all; that is where the classes, their members and the functions other
