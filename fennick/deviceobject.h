@@ -4,6 +4,11 @@
 // The controller (FennickApp) creates one object per hardware address and
 // shares it (QSharedPointer) with whoever uses it; only the disposal thread
 // closes it, and it is deleted when the last holder lets it go.
+//
+// Defined by concern: deviceobject.cpp its life and login thread, the
+// discovery record, the small state and the upgrade; deviceobject_login.cpp
+// the login's steps and the ability cache; deviceobject_modules.cpp the
+// calls through the camera's modules, the SDK's events, talk and broadcast.
 #pragma once
 
 #include "abilitycache.h"
@@ -245,13 +250,15 @@ protected:
 private:
     // What a module of this camera is opened with: the discovery record
     // (and the port given instead of its HTTP port, 0 for none) as one
-    // snapshot, its address as NUL-terminated text, and the login read under
-    // its lock as UTF-8 (the password not yet confirmed only when asked for).
+    // snapshot, its address as NUL-terminated text and its firmware version
+    // as text, and the login read under its lock as UTF-8 (the password not
+    // yet confirmed only when asked for).
     struct ModuleTarget
     {
         _ZVK_EVENT_DEVICE_INFO_EX record;
         unsigned portOverride = 0;
         char ip[sizeof(_ZVK_EVENT_DEVICE_INFO_EX::DeviceIp) + 1] = {};
+        QString version;
         QByteArray user;
         QByteArray password;
         QByteArray unconfirmed;
@@ -277,6 +284,12 @@ private:
     ZVK_RESULT fetchAi(void* module, LoginCache& cache);
     ZVK_RESULT fetchVideo(void* module, LoginCache& cache);
     ZVK_RESULT fetchImage(void* module, LoginCache& cache);
+    // One kind of ability read again for another channel (fetch, on a copy
+    // of the cache, published when it succeeded); kNotLoggedIn for a
+    // channel the camera has not. With sameChannelHeld, the cache's own
+    // channel is not read again.
+    ZVK_RESULT refetchAbilities(int channel, bool sameChannelHeld,
+                                ZVK_RESULT (DeviceObject::*fetch)(void*, LoginCache&));
 
     DeviceEvents* const m_events;
 

@@ -7,41 +7,41 @@
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 
-QMutex UpdateThreadCountManager::m_objMutex;
-QWaitCondition UpdateThreadCountManager::m_released;
-int UpdateThreadCountManager::m_nCount = 0;
+QMutex UpdateThreadCountManager::s_objMutex;
+QWaitCondition UpdateThreadCountManager::s_released;
+int UpdateThreadCountManager::s_nCount = 0;
 
 void UpdateThreadCountManager::request()
 {
-    QMutexLocker lock(&m_objMutex);
-    ++m_nCount;
+    QMutexLocker lock(&s_objMutex);
+    ++s_nCount;
 }
 
 void UpdateThreadCountManager::release()
 {
-    QMutexLocker lock(&m_objMutex);
-    --m_nCount;
-    m_released.wakeAll();
+    QMutexLocker lock(&s_objMutex);
+    --s_nCount;
+    s_released.wakeAll();
 }
 
 void UpdateThreadCountManager::WaitForRelease(unsigned long ms)
 {
-    QMutexLocker lock(&m_objMutex);
-    m_released.wait(&m_objMutex, ms);
+    QMutexLocker lock(&s_objMutex);
+    s_released.wait(&s_objMutex, ms);
 }
 
 int UpdateThreadCountManager::getCount()
 {
-    QMutexLocker lock(&m_objMutex);
-    return m_nCount;
+    QMutexLocker lock(&s_objMutex);
+    return s_nCount;
 }
 
 bool UpdateThreadCountManager::TryRequest(int limit)
 {
-    QMutexLocker lock(&m_objMutex);
-    if (limit > 0 && m_nCount >= limit)
+    QMutexLocker lock(&s_objMutex);
+    if (limit > 0 && s_nCount >= limit)
         return false;
-    ++m_nCount;
+    ++s_nCount;
     return true;
 }
 

@@ -32,9 +32,9 @@ public:
     static void WaitForRelease(unsigned long ms);
 
 private:
-    static QWaitCondition m_released;
-    static QMutex m_objMutex;
-    static int m_nCount;
+    static QWaitCondition s_released;
+    static QMutex s_objMutex;
+    static int s_nCount;
 };
 
 // The states of the upload's step reports (FactoryStep::Upgrade) besides the

@@ -502,7 +502,7 @@ bool CameraFormWrite::CheckedOrSay()
 // asks for it (the search tab's password change), is a lane walk registered
 // with its close rule (fennick/lanewalk.h: BeginLaneWalksClose,
 // WaitedWalkLines, StopLaneWalks, StoppedWalkText), which the main window
-// calls. The CameraFormWrite names below only hand over to it.
+// calls. StoppedText and StopBatches below only hand over to it.
 
 QString CameraFormWrite::BatchName()
 {
@@ -547,16 +547,6 @@ QString CameraFormWrite::CommandName(ZVK_CMD_TYPE command)
 QString CameraFormWrite::StoppedText(const StoppedBatch& batch)
 {
     return fennick::StoppedWalkText(batch);
-}
-
-void CameraFormWrite::BeginClose()
-{
-    fennick::BeginLaneWalksClose();
-}
-
-QStringList CameraFormWrite::CloseWaitingFor()
-{
-    return fennick::WaitedWalkLines();
 }
 
 QList<CameraFormWrite::StoppedBatch> CameraFormWrite::StopBatches(int waitMs)

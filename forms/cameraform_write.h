@@ -8,8 +8,9 @@
 // checked cameras or the camera in focus: AppendWrite, a lane walk of
 // WriteOnLanes, cameraform_write.cpp) and the record as the camera holds it
 // once the write was accepted. Also the device commands, the writes
-// registered with the program's close, the names of writes and the close in
-// steps, and a Save clicked while a save runs (taken, clicked again after).
+// registered with the program's close (whose registry and steps are the
+// core's, fennick/lanewalk.h), the names of writes, and a Save clicked
+// while a save runs (taken, clicked again after).
 #pragma once
 
 #include "cameraform_jobs.h"
@@ -201,21 +202,14 @@ public:
     // over is never sent. The answer holds every save or command stopped
     // before its end or not wholly written, one entry each; the page's tip
     // says the same. The forms' saves and commands are lane walks, and so
-    // is every other run of writes registered for the close
-    // (fennick::StopLaneWalks: one registry).
+    // is every other run of writes registered for the close: this is
+    // fennick::StopLaneWalks, the one registry's close. The main window
+    // closes in steps through that registry itself (fennick/lanewalk.h:
+    // BeginLaneWalksClose, WaitedWalkLines, StopLaneWalks), where a save or
+    // command whose job still reads or checks before its write is waited for
+    // as well (FormJob::Saving), and one over several cameras that has not
+    // begun its write is stopped and named as not written.
     static QList<StoppedBatch> StopBatches(int waitMs);
-    // The same close in steps, for a caller that serves its events while it
-    // waits (the main window's close: the jobs of the forms go on to their
-    // writes meanwhile, and a window shows what is waited for). BeginClose
-    // stops the runs over several cameras (and any that starts now);
-    // CloseWaitingFor says what is still waited for, one line per save,
-    // command or run ("Save: <MAC>"), empty when nothing is; StopBatches
-    // then gives the report (with waitMs 0 once the caller's bound is over).
-    // A save or command whose job still reads or checks before its write is
-    // waited for as well (FormJob::Saving); one over several cameras that has
-    // not begun its write is stopped and named as not written.
-    static void BeginClose();
-    static QStringList CloseWaitingFor();
     // What a save over several cameras is called while it runs (the
     // controller's busy work: a close asks whether to stop it).
     static QString BatchName();

@@ -39,6 +39,34 @@ enum Ai
 
 #define ANSWERED(field) [](const GateInputs& in) { return Answered(in, in.cap.field); }
 
+// Each page's group, in the order of the page list.
+constexpr Group kGroupOfPage[] = {
+#define VANTREL_PAGE(page, group, ...) Group::group,
+#include "parampagelist.h"
+#undef VANTREL_PAGE
+};
+static_assert(sizeof kGroupOfPage / sizeof kGroupOfPage[0] == kPageCount, "one group per page");
+
+// A gated page goes back where the tab creates it: its place among its
+// group's pages in the page list.
+constexpr GatePage InPlace(Page page)
+{
+    int place = 0;
+    for (int i = 0; i < int(page); ++i)
+        place += kGroupOfPage[i] == kGroupOfPage[int(page)] ? 1 : 0;
+    return GatePage{page, place};
+}
+
+// A gated page that goes back after every page of its group (an index no
+// tab reaches: the tab widget appends it).
+constexpr GatePage AtGroupEnd(Page page)
+{
+    int count = 0;
+    for (const Group group : kGroupOfPage)
+        count += group == kGroupOfPage[int(page)] ? 1 : 0;
+    return GatePage{page, count};
+}
+
 }  // namespace
 
 GateInputs GateInputsOf(DeviceObject& camera)
@@ -62,44 +90,44 @@ GateInputs GateInputsOf(DeviceObject& camera)
 }
 
 const GateRow kGates[kGateCount] = {
-    {"ShowRs485", {{Page::Uart, 6}}, 1, [](const GateInputs& in) { return Of(in.sys.rs485 != 0); }},
-    {"ShowHttps", {{Page::Https, 7}}, 1, ANSWERED(sys_cap_https)},
-    {"ShowPdVd", {{Page::Smart, 2}}, 1, [](const GateInputs& in) { return Of(in.ai[kAiPv] != 0); }},
-    {"ShowLcd", {{Page::Lcd, 3}}, 1, [](const GateInputs& in) { return Of(in.ai[kAiVg] != 0); }},
-    {"ShowPid", {{Page::Pid, 4}}, 1, [](const GateInputs& in) { return Of(in.ai[kAiRegion] != 0); }},
-    {"ShowFace", {{Page::Face, 5}}, 1, [](const GateInputs& in) { return Of(in.ai[kAiFace] != 0); }},
-    {"ShowMobiled", {{Page::MobileView, 4}}, 1,
+    {"ShowRs485", {InPlace(Page::Uart)}, 1, [](const GateInputs& in) { return Of(in.sys.rs485 != 0); }},
+    {"ShowHttps", {InPlace(Page::Https)}, 1, ANSWERED(sys_cap_https)},
+    {"ShowPdVd", {InPlace(Page::Smart)}, 1, [](const GateInputs& in) { return Of(in.ai[kAiPv] != 0); }},
+    {"ShowLcd", {InPlace(Page::Lcd)}, 1, [](const GateInputs& in) { return Of(in.ai[kAiVg] != 0); }},
+    {"ShowPid", {InPlace(Page::Pid)}, 1, [](const GateInputs& in) { return Of(in.ai[kAiRegion] != 0); }},
+    {"ShowFace", {InPlace(Page::Face)}, 1, [](const GateInputs& in) { return Of(in.ai[kAiFace] != 0); }},
+    {"ShowMobiled", {InPlace(Page::MobileView)}, 1,
      [](const GateInputs& in) { return Of(!in.machineType.contains(QLatin1String("KXR-31"))); }},
-    {"ShowNas", {{Page::Nas, 2}}, 1,
+    {"ShowNas", {InPlace(Page::Nas)}, 1,
      [](const GateInputs& in) {
          return Of(!in.machineType.contains(QLatin1String("KXM")) && !in.machineType.contains(QLatin1String("KXR"))
                    && in.sys.hwplatform != 29 && !(in.cap.valid && !in.cap.sys_cap_nas));
      }},
-    {"ShowMeari", {{Page::Meari, 6}}, 1,
+    {"ShowMeari", {InPlace(Page::Meari)}, 1,
      [](const GateInputs& in) { return Of(HasMeari(in.sys, in.cap)); }},
-    {"ShowMotion", {{Page::Motion, 0}}, 1, ANSWERED(sys_cap_vmotion)},
-    {"ShowDdns", {{Page::Ddns, 3}}, 1, ANSWERED(sys_cap_ddns)},
-    {"ShowRtp", {{Page::Rtp, 2}}, 1, ANSWERED(sys_cap_rtp)},
-    {"ShowFtp", {{Page::Ftp, 1}}, 1, ANSWERED(sys_cap_ftp)},
-    {"ShowSmtp", {{Page::Smtp, 4}}, 1, ANSWERED(sys_cap_smtp)},
-    {"ShowRtsp", {{Page::Rtsp, 1}}, 1, ANSWERED(sys_cap_rtsp)},
-    {"ShowRtmp", {{Page::Rtmp, 3}}, 1, ANSWERED(sys_cap_rtmp)},
-    {"ShowHik", {{Page::Hik, 5}}, 1, ANSWERED(sys_cap_hik)},
-    {"ShowOnvif", {{Page::Onvif, 0}}, 1, ANSWERED(sys_cap_onvif)},
-    {"ShowMobile", {{Page::MobileView, 4}}, 1, ANSWERED(sys_cap_mobile)},
-    {"ShowStitch", {{Page::Stitch, 6}}, 1, ANSWERED(sys_cap_stitchcfg)},
+    {"ShowMotion", {InPlace(Page::Motion)}, 1, ANSWERED(sys_cap_vmotion)},
+    {"ShowDdns", {InPlace(Page::Ddns)}, 1, ANSWERED(sys_cap_ddns)},
+    {"ShowRtp", {InPlace(Page::Rtp)}, 1, ANSWERED(sys_cap_rtp)},
+    {"ShowFtp", {InPlace(Page::Ftp)}, 1, ANSWERED(sys_cap_ftp)},
+    {"ShowSmtp", {InPlace(Page::Smtp)}, 1, ANSWERED(sys_cap_smtp)},
+    {"ShowRtsp", {InPlace(Page::Rtsp)}, 1, ANSWERED(sys_cap_rtsp)},
+    {"ShowRtmp", {InPlace(Page::Rtmp)}, 1, ANSWERED(sys_cap_rtmp)},
+    {"ShowHik", {InPlace(Page::Hik)}, 1, ANSWERED(sys_cap_hik)},
+    {"ShowOnvif", {InPlace(Page::Onvif)}, 1, ANSWERED(sys_cap_onvif)},
+    {"ShowMobile", {InPlace(Page::MobileView)}, 1, ANSWERED(sys_cap_mobile)},
+    {"ShowStitch", {InPlace(Page::Stitch)}, 1, ANSWERED(sys_cap_stitchcfg)},
     // Put back after the pages that follow it at construction.
-    {"ShowDigitalZoom", {{Page::DigitalZoom, 6}}, 1,
+    {"ShowDigitalZoom", {AtGroupEnd(Page::DigitalZoom)}, 1,
      [](const GateInputs& in) { return Of(in.cap.sys_cap_digitptz != 0); }},
-    {"ShowSpecialPreset", {{Page::SpecialPreset, 3}}, 1,
+    {"ShowSpecialPreset", {InPlace(Page::SpecialPreset)}, 1,
      [](const GateInputs& in) { return Of(in.sys.externaltype != 0); }},
-    {"ShowIpFilter", {{Page::IpFiltering, 8}}, 1, ANSWERED(sys_cap_ip_filter)},
+    {"ShowIpFilter", {InPlace(Page::IpFiltering)}, 1, ANSWERED(sys_cap_ip_filter)},
     // Both pages with one decision; a camera that did not answer loses them.
-    {"ShowWifi", {{Page::WifiAp, 9}, {Page::Wifi, 10}}, 2,
+    {"ShowWifi", {InPlace(Page::WifiAp), InPlace(Page::Wifi)}, 2,
      [](const GateInputs& in) {
          return Of(in.cap.valid && in.cap.sys_cap_wifi && HCommon::IsSupportWifi(in.firmware));
      }},
-    {"ShowSDCard", {{Page::Sd, 0}}, 1,
+    {"ShowSDCard", {InPlace(Page::Sd)}, 1,
      [](const GateInputs& in) {
          if (!in.cap.valid)
              return GateDecision::Keep;

@@ -5,8 +5,11 @@
 // camera selected before left it. Many rules need the capability record's
 // answered flag (`valid`, set when the camera's capability reply carried
 // sys_cap_rotate); without it they keep the page as it is. A page that is
-// shown again goes back at the gate's fixed position in its group, under
-// its re-insert title (parampages.h).
+// shown again goes back under its re-insert title (parampages.h) at its
+// place among its group's pages in the page list (parampagelist.h), where
+// the tab created it, or after the group's last page where its gate says
+// so; the positions follow from the list (paramgates.cpp), none is kept by
+// hand.
 #pragma once
 
 #include "parampages.h"
@@ -42,7 +45,7 @@ enum class GateDecision
 struct GatePage
 {
     Page page;
-    int position;   // where it goes back; beyond the group's end: appended
+    int position;   // the tab index it goes back at; beyond the group's end: appended
 };
 
 struct GateRow

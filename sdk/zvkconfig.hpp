@@ -90,7 +90,7 @@ struct ConfigResult
     ZVK_RESULT result;
     Record record;
 
-    bool ok() const { return result == ZVK_OK; }
+    bool Ok() const { return result == ZVK_OK; }
 };
 
 // Reads type T into record (the camera's answer overwrites what it

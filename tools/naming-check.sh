@@ -4,13 +4,15 @@
 # shared rules and each layer folder's own). Fails on any finding.
 #
 #   tools/naming-check.sh [build-dir]      (default: build)
+#   tools/naming-check.sh --self-test [build-dir]
+#                                          the check itself, on planted names
 #
 # The build directory must have been configured (CMake writes
 # compile_commands.json there) and built far enough for its generated
 # headers (ui_*.h) to exist. JOBS clang-tidy processes run at once (default:
 # the number of processors).
 #
-# What is checked: the declarations of every header of a layer folder (not
+# What is checked: the declarations of every header (.h, .hpp) of a layer folder (not
 # the tests, benchmarks, fuzz targets and tools, not generated files), each
 # header once, through one generated source per folder that includes them
 # all; that is where the classes, their members and the functions other
@@ -19,9 +21,28 @@
 # the stage short (about a minute on two cores) where one per source would
 # take several. The gcc build's precompiled header is left out of the
 # commands: clang cannot read it, and every header includes what it uses.
+#
+# The self-test (tools/naming-plants.py) runs the same check over a tree of
+# its own: a copy of the .clang-tidy files with, in each layer folder and
+# for each group, a header that plants a name breaking each rule of the
+# folder's row in docs/naming.md and a name keeping it; every planted name
+# must be found, and nothing else.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
+
+if [ "${1:-}" = "--self-test" ]; then
+  plants=$(mktemp -d)
+  trap 'rm -rf "$plants"' EXIT
+  python3 tools/naming-plants.py write "$plants"
+  NAMING_TREE=$plants bash tools/naming-check.sh "${2:-build}" >"$plants/out" 2>&1 || true
+  python3 tools/naming-plants.py judge "$plants" "$plants/out"
+  exit
+fi
+
+# The tree whose headers and rules are checked: this one, or the
+# self-test's (its folders' compile flags still come from this build).
+TREE=${NAMING_TREE:-$ROOT}
 BUILD=${1:-build}
 JOBS=${JOBS:-$(nproc)}
 FOLDERS="core_base sdk fennick forms params ui video liveview search shell app"
@@ -47,9 +68,9 @@ trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 # through a source of their own, with the root's, the folder's and the
 # group's options merged (the group's win); each header is reported by its
 # own group's run alone.
-python3 - "$BUILD/compile_commands.json" "$work" "$ROOT" $FOLDERS <<'PY'
+python3 - "$BUILD/compile_commands.json" "$work" "$ROOT" "$TREE" $FOLDERS <<'PY'
 import fnmatch, glob, json, os, re, sys
-database, work, root, folders = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+database, work, root, tree, folders = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:]
 OPTION = re.compile(r"^\s*-\s*\{\s*key:\s*([\w.-]+),\s*value:\s*('[^']*'|[^}\s]*)\s*\}")
 
 def options(path):
@@ -69,12 +90,13 @@ for folder in folders:
     if not sources:
         continue
     headers = []
-    for path in sorted(glob.glob(f"{root}/{folder}/**/*.h", recursive=True)):
+    for path in sorted(glob.glob(f"{tree}/{folder}/**/*.h", recursive=True)
+                       + glob.glob(f"{tree}/{folder}/**/*.hpp", recursive=True)):
         text = open(path, encoding="utf-8", errors="replace").read()
         if "#pragma once" in text or re.search(r"^#ifndef\s", text, re.M):
             headers.append(path)
     groups = []
-    for config in sorted(glob.glob(f"{root}/{folder}/.clang-tidy.*")):
+    for config in sorted(glob.glob(f"{tree}/{folder}/.clang-tidy.*")):
         group = config.rsplit(".", 1)[1]
         text = open(config, encoding="utf-8").read()
         match = re.search(r"^# Headers:(.*)$", text, re.M)
@@ -82,11 +104,11 @@ for folder in folders:
             sys.exit(f"naming-check: {config} names no headers (# Headers: ...)")
         patterns = match.group(1).split()
         members = [h for h in headers
-                   if any(fnmatch.fnmatch(os.path.relpath(h, f"{root}/{folder}"), p) for p in patterns)]
+                   if any(fnmatch.fnmatch(os.path.relpath(h, f"{tree}/{folder}"), p) for p in patterns)]
         if not members:
             sys.exit(f"naming-check: {config}: no header of {folder}/ matches {' '.join(patterns)}")
         merged = {}
-        for layer in (f"{root}/.clang-tidy", f"{root}/{folder}/.clang-tidy", config):
+        for layer in (f"{tree}/.clang-tidy", f"{tree}/{folder}/.clang-tidy", config):
             merged.update(options(layer))
         merged_path = f"{work}/{folder}.{group}.clang-tidy"
         with open(merged_path, "w") as out:
@@ -125,7 +147,7 @@ check_one() {
   "$TIDY" -p "$work" --quiet --checks='-*,readability-identifier-naming' \
     --warnings-as-errors='readability-identifier-naming' \
     ${config:+--config-file="$config"} \
-    --header-filter="^$ROOT/$folder/" "$unit" >"$out.all" 2>&1 || true
+    --header-filter="^$TREE/$folder/" "$unit" >"$out.all" 2>&1 || true
   # Findings in the headers this unit reports, and anything that is no
   # naming finding (a header that does not compile).
   python3 - "$out.all" "${unit%.cpp}.reported" >"$out" <<'PY'
@@ -142,7 +164,7 @@ PY
   [ ! -s "$out" ] || echo "$unit" >>"$work/failed"
 }
 export -f check_one
-export ROOT TIDY work
+export ROOT TREE TIDY work
 xargs -a "$work/files" -P "$JOBS" -L 1 bash -c 'check_one "$0" "$1" "$2"' || true
 cat "$work"/out.* 2>/dev/null | grep -E "(warning|error):" | sort -u >"$work/findings" || true
 

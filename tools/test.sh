@@ -6,7 +6,8 @@
 #      tests stage 7 runs (build/; no benchmarks: no test runs them);
 #   3. naming check: clang-tidy's identifier naming over the layers' sources
 #      with the .clang-tidy rules, from build/compile_commands.json
-#      (tools/naming-check.sh, JOBS at a time);
+#      (tools/naming-check.sh, JOBS at a time), and its self-test (a name
+#      planted against each rule of docs/naming.md is found);
 #   4. build (clang): the fuzz targets and the test programs that do not run
 #      in the test network, with AddressSanitizer and UBSan (build-fuzz/;
 #      VANTREL_LAB_TESTS=OFF leaves the lab's programs out);
@@ -94,6 +95,7 @@ cmake --build build -j "$JOBS" --target vantrel screenshottour check_screenshots
 
 stage "naming check (clang-tidy)"
 JOBS="$JOBS" bash tools/naming-check.sh build
+JOBS="$JOBS" bash tools/naming-check.sh --self-test build
 
 stage "build (clang: fuzz targets and sanitized tests)"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja \

@@ -6,8 +6,8 @@
 #include <QRubberBand>
 #include <QWidget>
 
-int CursorPosCalculator::m_nBorderWidth = 5;
-int CursorPosCalculator::m_nTitleHeight = 30;
+int CursorPosCalculator::s_nBorderWidth = 5;
+int CursorPosCalculator::s_nTitleHeight = 30;
 
 CursorPosCalculator::CursorPosCalculator() { reset(); }
 
@@ -32,7 +32,7 @@ void CursorPosCalculator::recalculate(const QPoint& gMousePos, const QRect& fram
     const int y0 = frameRect.y();
     const int w = frameRect.width();
     const int h = frameRect.height();
-    const int b = m_nBorderWidth;
+    const int b = s_nBorderWidth;
 
     m_bOnLeftEdge = x >= x0 && x <= x0 + b;
     m_bOnRightEdge = x >= x0 + w - b && x <= x0 + w;
@@ -354,18 +354,18 @@ void FramelessHelper::setRubberBandOnResize(bool resizable)
 void FramelessHelper::setBorderWidth(unsigned int width)
 {
     if (width > 0)
-        CursorPosCalculator::m_nBorderWidth = int(width);
+        CursorPosCalculator::s_nBorderWidth = int(width);
 }
 
 void FramelessHelper::setTitleHeight(unsigned int height)
 {
     if (height > 0)
-        CursorPosCalculator::m_nTitleHeight = int(height);
+        CursorPosCalculator::s_nTitleHeight = int(height);
 }
 
 bool FramelessHelper::widgetMovable() { return d->m_bWidgetMovable; }
 bool FramelessHelper::widgetResizable() { return d->m_bWidgetResizable; }
 bool FramelessHelper::rubberBandOnMove() { return d->m_bRubberBandOnMove; }
 bool FramelessHelper::rubberBandOnResisze() { return d->m_bRubberBandOnResize; }
-unsigned int FramelessHelper::borderWidth() { return unsigned(CursorPosCalculator::m_nBorderWidth); }
-unsigned int FramelessHelper::titleHeight() { return unsigned(CursorPosCalculator::m_nTitleHeight); }
+unsigned int FramelessHelper::borderWidth() { return unsigned(CursorPosCalculator::s_nBorderWidth); }
+unsigned int FramelessHelper::titleHeight() { return unsigned(CursorPosCalculator::s_nTitleHeight); }

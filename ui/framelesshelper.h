@@ -16,7 +16,7 @@ class QHoverEvent;
 class FramelessHelperPrivate;
 
 // Where a point lies relative to a frame: the border bands are inclusive,
-// each m_nBorderWidth + 1 pixels wide.
+// each s_nBorderWidth + 1 pixels wide.
 class CursorPosCalculator
 {
 public:
@@ -34,8 +34,8 @@ public:
     bool m_bOnTopRightEdge : 1;
     bool m_bOnBottomRightEdge : 1;
 
-    static int m_nBorderWidth;
-    static int m_nTitleHeight;
+    static int s_nBorderWidth;
+    static int s_nTitleHeight;
 };
 
 class WidgetData

@@ -13,11 +13,11 @@
 #include <QPushButton>
 #include <QToolButton>
 
-int IconHelper::iconFontIndex = -1;
-IconHelper* IconHelper::iconFontAliBaBa = nullptr;
-IconHelper* IconHelper::iconFontAwesome = nullptr;
-IconHelper* IconHelper::iconFontAwesome6 = nullptr;
-IconHelper* IconHelper::iconFontWeather = nullptr;
+int IconHelper::s_iconFontIndex = -1;
+IconHelper* IconHelper::s_iconFontAliBaBa = nullptr;
+IconHelper* IconHelper::s_iconFontAwesome = nullptr;
+IconHelper* IconHelper::s_iconFontAwesome6 = nullptr;
+IconHelper* IconHelper::s_iconFontWeather = nullptr;
 
 void IconHelper::initFont()
 {
@@ -26,44 +26,44 @@ void IconHelper::initFont()
         return;
     done = true;
     VantrelInitResources();
-    if (!iconFontAliBaBa)
-        iconFontAliBaBa = new IconHelper(":/font/iconfont.ttf", "iconfont");
-    if (!iconFontAwesome)
-        iconFontAwesome = new IconHelper(":/font/fontawesome-webfont.ttf", "FontAwesome");
-    if (!iconFontAwesome6)
-        iconFontAwesome6 = new IconHelper(":/font/fa-regular-400.ttf", "Font Awesome 6 Pro Regular");
-    if (!iconFontWeather)
-        iconFontWeather = new IconHelper(":/font/pe-icon-set-weather.ttf", "pe-icon-set-weather");
+    if (!s_iconFontAliBaBa)
+        s_iconFontAliBaBa = new IconHelper(":/font/iconfont.ttf", "iconfont");
+    if (!s_iconFontAwesome)
+        s_iconFontAwesome = new IconHelper(":/font/fontawesome-webfont.ttf", "FontAwesome");
+    if (!s_iconFontAwesome6)
+        s_iconFontAwesome6 = new IconHelper(":/font/fa-regular-400.ttf", "Font Awesome 6 Pro Regular");
+    if (!s_iconFontWeather)
+        s_iconFontWeather = new IconHelper(":/font/pe-icon-set-weather.ttf", "pe-icon-set-weather");
 }
 
-void IconHelper::setIconFontIndex(int index) { iconFontIndex = index; }
+void IconHelper::setIconFontIndex(int index) { s_iconFontIndex = index; }
 
 IconHelper* IconHelper::getIconHelper(int icon)
 {
     initFont();
-    switch (iconFontIndex) {
+    switch (s_iconFontIndex) {
     case 0:
-        return iconFontAliBaBa;
+        return s_iconFontAliBaBa;
     case 1:
-        return iconFontAwesome;
+        return s_iconFontAwesome;
     case 2:
-        return iconFontAwesome6;
+        return s_iconFontAwesome6;
     case 3:
-        return iconFontWeather;
+        return s_iconFontWeather;
     default:
         break;
     }
-    if (iconFontIndex >= 0)
-        return iconFontAwesome;
+    if (s_iconFontIndex >= 0)
+        return s_iconFontAwesome;
     if ((icon >= 0xE502 && icon <= 0xE792) || (icon >= 0xE8D6 && icon <= 0xEA5C))
-        return iconFontAliBaBa;
-    return iconFontAwesome;
+        return s_iconFontAliBaBa;
+    return s_iconFontAwesome;
 }
 
-QFont IconHelper::getIconFontAliBaBa() { initFont(); return iconFontAliBaBa->getIconFont(); }
-QFont IconHelper::getIconFontAwesome() { initFont(); return iconFontAwesome->getIconFont(); }
-QFont IconHelper::getIconFontAwesome6() { initFont(); return iconFontAwesome6->getIconFont(); }
-QFont IconHelper::getIconFontWeather() { initFont(); return iconFontWeather->getIconFont(); }
+QFont IconHelper::getIconFontAliBaBa() { initFont(); return s_iconFontAliBaBa->getIconFont(); }
+QFont IconHelper::getIconFontAwesome() { initFont(); return s_iconFontAwesome->getIconFont(); }
+QFont IconHelper::getIconFontAwesome6() { initFont(); return s_iconFontAwesome6->getIconFont(); }
+QFont IconHelper::getIconFontWeather() { initFont(); return s_iconFontWeather->getIconFont(); }
 
 void IconHelper::setIcon(QLabel* lab, int icon, quint32 size) { getIconHelper(icon)->setIcon1(lab, icon, size); }
 

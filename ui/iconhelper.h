@@ -39,11 +39,11 @@ public:
         QString checkedTextColor = "#FDFDFD";
     };
 
-    static int iconFontIndex;
-    static IconHelper* iconFontAliBaBa;
-    static IconHelper* iconFontAwesome;
-    static IconHelper* iconFontAwesome6;
-    static IconHelper* iconFontWeather;
+    static int s_iconFontIndex;
+    static IconHelper* s_iconFontAliBaBa;
+    static IconHelper* s_iconFontAwesome;
+    static IconHelper* s_iconFontAwesome6;
+    static IconHelper* s_iconFontWeather;
 
     static void initFont();
     static void setIconFontIndex(int index);

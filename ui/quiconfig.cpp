@@ -17,7 +17,7 @@ QString QUIConfig::NormalColorEnd = "#F0F0F0";
 QString QUIConfig::DarkColorStart = "#F0F0F0";
 QString QUIConfig::DarkColorEnd = "#F0F0F0";
 QString QUIConfig::HighColor = "#F0F0F0";
-QString QUIConfig::m_lastApplied;
+QString QUIConfig::s_lastApplied;
 
 namespace {
 
@@ -103,14 +103,14 @@ void QUIConfig::CheckColor(const QString& qss)
 
 void QUIConfig::SetUIStyle(bool standardPalette)
 {
-    if (CurrentQSS == m_lastApplied)
+    if (CurrentQSS == s_lastApplied)
         return;
-    m_lastApplied = CurrentQSS;
+    s_lastApplied = CurrentQSS;
     if (standardPalette)
         qApp->setPalette(qApp->style()->standardPalette());
     else
         qApp->setPalette(QPalette(QColor(PanelColor)));
-    qApp->setStyleSheet(m_lastApplied);
+    qApp->setStyleSheet(s_lastApplied);
 }
 
 void QUIConfig::UpdateUIConfig(const QString& qss)
@@ -121,5 +121,5 @@ void QUIConfig::UpdateUIConfig(const QString& qss)
     SetUIStyle(false);
 }
 
-void QUIConfig::resetApplied() { m_lastApplied.clear(); }
-QString QUIConfig::appliedQSS() { return m_lastApplied; }
+void QUIConfig::resetApplied() { s_lastApplied.clear(); }
+QString QUIConfig::appliedQSS() { return s_lastApplied; }

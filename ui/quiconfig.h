@@ -45,5 +45,5 @@ public:
     static QString appliedQSS();
 
 private:
-    static QString m_lastApplied;
+    static QString s_lastApplied;
 };

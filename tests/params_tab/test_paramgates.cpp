@@ -2,12 +2,14 @@
 // each row starts from a camera that answered the capability query with
 // nothing set, changes a few inputs, and names what one gate decides.
 #include "params/paramgates.h"
+#include "params/parampages.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 using params::GateDecision;
 using params::GateInputs;
@@ -147,24 +149,53 @@ TEST(ParamGates, DecisionsOverTheLoginCaches)
 
 TEST(ParamGates, PagesAndPositions)
 {
-    // gate -> "Page@position" of its pages.
-    const std::vector<std::pair<const char*, std::vector<std::pair<params::Page, int>>>> table = {
-        {"ShowRs485", {{params::Page::Uart, 6}}},
-        {"ShowPdVd", {{params::Page::Smart, 2}}},
-        {"ShowMobiled", {{params::Page::MobileView, 4}}},
-        {"ShowMobile", {{params::Page::MobileView, 4}}},
-        {"ShowDigitalZoom", {{params::Page::DigitalZoom, 6}}},
-        {"ShowSpecialPreset", {{params::Page::SpecialPreset, 3}}},
-        {"ShowWifi", {{params::Page::WifiAp, 9}, {params::Page::Wifi, 10}}},
-        {"ShowSDCard", {{params::Page::Sd, 0}}},
+    // gate -> its pages.
+    const std::vector<std::pair<const char*, std::vector<params::Page>>> table = {
+        {"ShowRs485", {params::Page::Uart}},
+        {"ShowPdVd", {params::Page::Smart}},
+        {"ShowMobiled", {params::Page::MobileView}},
+        {"ShowMobile", {params::Page::MobileView}},
+        {"ShowDigitalZoom", {params::Page::DigitalZoom}},
+        {"ShowSpecialPreset", {params::Page::SpecialPreset}},
+        {"ShowWifi", {params::Page::WifiAp, params::Page::Wifi}},
+        {"ShowSDCard", {params::Page::Sd}},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.first);
         const params::GateRow& gate = Gate(row.first);
         ASSERT_EQ(gate.pageCount, int(row.second.size()));
+        for (int i = 0; i < gate.pageCount; ++i)
+            EXPECT_EQ(gate.pages[i].page, row.second[i]);
+    }
+}
+
+// Where a gated page goes back follows from the page list: its place among
+// its group's rows (the tab's index at creation), or, for Digital Zoom,
+// after every page of its group. Counted here from the rows themselves.
+TEST(ParamGates, PositionsFollowThePageList)
+{
+    auto placeInGroup = [](params::Page page) {
+        int place = 0;
+        for (int i = 0; i < int(page); ++i)
+            place += params::kPages[i].group == params::RowOf(page).group ? 1 : 0;
+        return place;
+    };
+    auto groupSize = [](params::Page page) {
+        int count = 0;
+        for (const params::PageRow& row : params::kPages)
+            count += row.group == params::RowOf(page).group ? 1 : 0;
+        return count;
+    };
+    for (const params::GateRow& gate : params::kGates) {
+        SCOPED_TRACE(gate.name);
+        ASSERT_GE(gate.pageCount, 1);
+        ASSERT_LE(gate.pageCount, 2);
         for (int i = 0; i < gate.pageCount; ++i) {
-            EXPECT_EQ(gate.pages[i].page, row.second[i].first);
-            EXPECT_EQ(gate.pages[i].position, row.second[i].second);
+            const params::GatePage& p = gate.pages[i];
+            if (std::string(gate.name) == "ShowDigitalZoom")
+                EXPECT_GE(p.position, groupSize(p.page));
+            else
+                EXPECT_EQ(p.position, placeInGroup(p.page));
         }
     }
 }

@@ -621,7 +621,7 @@ TEST_F(ParamObjTest, TypedReadAndWrite)
         return std::string(kDecl) + "<root><code>0</code></root>";
     });
     auto video = zvk::ReadConfig<ZVK_CFG_VIDEO>(&module, 1, 2);
-    ASSERT_TRUE(video.ok()) << video.result;
+    ASSERT_TRUE(video.Ok()) << video.result;
     EXPECT_EQ(video.record.vi_width, 1920u);
     EXPECT_EQ(video.record.venc[2].bitrate, 4096u);
     ASSERT_EQ(camera.targets().size(), 1u);
@@ -640,7 +640,7 @@ TEST_F(ParamObjTest, TypedReadAndWrite)
 
     // A list type reads the whole list and writes one entry.
     auto presets = zvk::ReadConfig<ZVK_CFG_PRESET>(&module);
-    ASSERT_TRUE(presets.ok());
+    ASSERT_TRUE(presets.Ok());
     EXPECT_STREQ(presets.record[2].name, "Gate");
     EXPECT_EQ(presets.record[2].id, 3u);
     camera.clear();

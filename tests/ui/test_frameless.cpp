@@ -101,7 +101,7 @@ protected:
 TEST(FramelessHitTest, BandsAndCorners)
 {
     const QRect frame(100, 200, 400, 300); // x 100..499, y 200..499; border 5
-    ASSERT_EQ(CursorPosCalculator::m_nBorderWidth, 5);
+    ASSERT_EQ(CursorPosCalculator::s_nBorderWidth, 5);
     struct
     {
         QPoint p;

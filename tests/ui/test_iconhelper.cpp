@@ -12,7 +12,7 @@ namespace {
 
 struct IndexRestorer
 {
-    int saved = IconHelper::iconFontIndex;
+    int saved = IconHelper::s_iconFontIndex;
     ~IndexRestorer() { IconHelper::setIconFontIndex(saved); }
 };
 
@@ -22,10 +22,10 @@ TEST(IconHelper, RoutingByIndexAndCodePoint)
 {
     IndexRestorer restore;
     IconHelper::initFont();
-    IconHelper* const ali = IconHelper::iconFontAliBaBa;
-    IconHelper* const awesome = IconHelper::iconFontAwesome;
-    IconHelper* const awesome6 = IconHelper::iconFontAwesome6;
-    IconHelper* const weather = IconHelper::iconFontWeather;
+    IconHelper* const ali = IconHelper::s_iconFontAliBaBa;
+    IconHelper* const awesome = IconHelper::s_iconFontAwesome;
+    IconHelper* const awesome6 = IconHelper::s_iconFontAwesome6;
+    IconHelper* const weather = IconHelper::s_iconFontWeather;
     struct
     {
         int index;
@@ -48,9 +48,9 @@ TEST(IconHelper, RoutingByIndexAndCodePoint)
 TEST(IconHelper, FontsAreCreatedOnce)
 {
     IconHelper::initFont();
-    IconHelper* const before = IconHelper::iconFontAwesome;
+    IconHelper* const before = IconHelper::s_iconFontAwesome;
     IconHelper::initFont();
-    EXPECT_EQ(IconHelper::iconFontAwesome, before);
+    EXPECT_EQ(IconHelper::s_iconFontAwesome, before);
     EXPECT_EQ(IconHelper::getIconFontAwesome().family(), "FontAwesome");
     EXPECT_EQ(IconHelper::getIconFontAwesome().hintingPreference(), QFont::PreferNoHinting);
     // No file for the other three: they keep the default font.
