@@ -866,6 +866,10 @@
         <translation>窗体</translation>
     </message>
     <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
         <source>Index</source>
         <translation>序号</translation>
     </message>
@@ -1061,6 +1065,14 @@
     <message>
         <source>The device did not confirm the change</source>
         <translation>设备未确认此更改</translation>
+    </message>
+    <message>
+        <source>Not written: its settings could not be read</source>
+        <translation>未写入：无法读取其参数</translation>
+    </message>
+    <message>
+        <source>Not written: its list is full</source>
+        <translation>未写入：其列表已满</translation>
     </message>
     <message>
         <source>A task of the devices</source>
@@ -1441,10 +1453,6 @@
     <message>
         <source>The parameters are still being read. Please wait!</source>
         <translation>参数仍在读取中，请稍候！</translation>
-    </message>
-    <message>
-        <source>A text the camera sent did not fit its field and is shown cut. The save keeps that camera&apos;s full text and writes the text as shown to the other checked cameras. Save?</source>
-        <translation>设备发送的文本超出字段长度，显示为截断后的内容。保存时该设备保留其完整文本，其他勾选的设备写入显示的内容。是否保存？</translation>
     </message>
     <message>
         <source>The camera&apos;s text is longer than this field and is shown cut.</source>
