@@ -8,6 +8,8 @@
 #include "forms_support.h"
 
 #include "fennick/cameralanes.h"
+#include "fennick/errortext.h"
+#include "params/formparamonvif.h"
 #include "params/formparamautomaintain.h"
 #include "params/formparamddns.h"
 #include "params/formparamftp.h"
@@ -18,6 +20,7 @@
 #include "params/formparamwifi.h"
 #include "params/formparamwifiap.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QSemaphore>
 
@@ -531,4 +534,39 @@ TEST(BatchLatest, ASlowCheckedCameraHoldsUpNeitherTheFocusNorTheOrderOfItsLane)
         EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
         EXPECT_EQ(CameraFormWrite::StopBatches(0).size(), 0);
     }
+}
+
+// A page without secrets over three checked cameras: each camera other than
+// the one in focus is read on its lane just before its write; one whose read
+// fails is not written, and the failed-device pop-up gets it with the read's
+// reason; the others are written with their own records.
+TEST(BatchRecords, ACameraWhoseReadFailsIsNotWrittenAndSaysWhy)
+{
+    FormsFixture f(3, [](FormsSdk& sdk) {
+        for (int n = 1; n <= 3; ++n) {
+            auto r = Zeroed<zvk::ConfigRecordT<ZVK_CFG_ONVIF>>();
+            r.on = 1;
+            const std::string name = "cam-" + std::to_string(n);
+            std::strcpy(r.hostname, name.c_str());
+            sdk.Put<ZVK_CFG_ONVIF>(IpOf(n), r);
+        }
+    });
+    FormParamOnvif form(nullptr, &f.app);
+    f.show(form, 1);
+    f.app.SetCheckedFlagAll(true);
+    f.sdk.FailRead(IpOf(2), ZVK_CFG_ONVIF, ZVK_ERR_TRANSPORT_TIMEOUT);
+    Find<QCheckBox>(form, "checkBox_syncTime")->setChecked(true);
+    f.sdk.clearLog();
+    Click(form, "pushButton_save");
+    const auto sent = Sent<ZVK_CFG_ONVIF>(f.sdk);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].first, IpOf(1));
+    EXPECT_EQ(sent[1].first, IpOf(3));
+    EXPECT_STREQ(sent[1].second.hostname, "cam-3");
+    EXPECT_EQ(sent[1].second.synctime, 1);
+    EXPECT_EQ(f.failedReports, 1);
+    const auto failed = f.app.QueryObject(MacOf(2));
+    EXPECT_EQ(quint32(failed->GetConfigStatusInfo()), kZvkNotReadBeforeWrite);
+    EXPECT_EQ(failed->ReadBeforeWriteCode(), int(ZVK_ERR_TRANSPORT_TIMEOUT));
+    EXPECT_EQ(TipText(form), "Configuration failure!");
 }

@@ -2,6 +2,7 @@
 // (the first list table): what a read shows, what a save or a delete sends.
 #include "forms_support.h"
 
+#include "fennick/errortext.h"
 #include "forms/listtable.h"
 #include "params/formparamipfiltering.h"
 #include "params/formparamuart.h"
@@ -455,4 +456,87 @@ TEST(IpFilterForm, RefusedDeleteKeepsTheSwitchEdit)
     FormsFixture::settle();
     EXPECT_EQ(enable->isChecked(), !read);
     EXPECT_TRUE(f.form.IsChanged(enable));
+}
+
+// Over three checked cameras each holding its own list: an address added
+// goes into the first free slot of each camera's own list (one that holds
+// it already keeps it, a full list is not written and is reported with its
+// reason); a delete clears the address where each camera holds it. The
+// switch and the list type stay each camera's own unless the user changed
+// them.
+TEST(IpFilterForm, ListEditsAreTheSameOperationOnEachCamerasOwnList)
+{
+    const _ZVK_IPFILTER_CFG_S own[] = {
+        Filter({{0, "10.0.0.5"}, {1, "10.0.0.6"}}, 1, 1),
+        Filter({{1, "10.9.9.1"}, {4, "10.0.0.6"}}, 0, 0),
+        Filter({{0, "10.0.0.7"}}, 1, 0),
+    };
+    auto script = [&own](FormsSdk& sdk) {
+        for (int n = 1; n <= 3; ++n)
+            sdk.Put<ZVK_CFG_IPFILTER>(IpOf(n), own[n - 1]);
+    };
+    {
+        SCOPED_TRACE("add");
+        FormsFixture f(3, script);
+        FormParamIpFiltering form(nullptr, &f.app);
+        f.show(form, 1);
+        f.app.SetCheckedFlagAll(true);
+        Find<QLineEdit>(form, "lineEdit_ipAddress")->setText("10.0.0.7");
+        f.sdk.clearLog();
+        Click(form, "pushButton_save");
+        EXPECT_EQ(Slots(f.sdk.Get<ZVK_CFG_IPFILTER>(IpOf(1))),
+                  Slots(Filter({{0, "10.0.0.5"}, {1, "10.0.0.6"}, {2, "10.0.0.7"}})));
+        EXPECT_EQ(Slots(f.sdk.Get<ZVK_CFG_IPFILTER>(IpOf(2))),
+                  Slots(Filter({{0, "10.0.0.7"}, {1, "10.9.9.1"}, {4, "10.0.0.6"}})));
+        // The third holds the address already: its list stays as it is.
+        EXPECT_EQ(Slots(f.sdk.Get<ZVK_CFG_IPFILTER>(IpOf(3))), Slots(own[2]));
+        for (int n = 1; n <= 3; ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(f.sdk.Get<ZVK_CFG_IPFILTER>(IpOf(n)).open, own[n - 1].open);
+            EXPECT_EQ(f.sdk.Get<ZVK_CFG_IPFILTER>(IpOf(n)).type, own[n - 1].type);
+        }
+        EXPECT_EQ(f.failedReports, 0);
+    }
+    {
+        SCOPED_TRACE("add to a full list");
+        FormsFixture f(2, [](FormsSdk& sdk) {
+            sdk.Put<ZVK_CFG_IPFILTER>(IpOf(1), Filter({{0, "10.0.0.5"}}));
+            sdk.Put<ZVK_CFG_IPFILTER>(IpOf(2), Filter({{0, "1.1.1.1"}, {1, "1.1.1.2"}, {2, "1.1.1.3"},
+                                                        {3, "1.1.1.4"}, {4, "1.1.1.5"}, {5, "1.1.1.6"},
+                                                        {6, "1.1.1.7"}, {7, "1.1.1.8"}}));
+        });
+        FormParamIpFiltering form(nullptr, &f.app);
+        f.show(form, 1);
+        f.app.SetCheckedFlagAll(true);
+        Find<QLineEdit>(form, "lineEdit_ipAddress")->setText("10.0.0.8");
+        f.sdk.clearLog();
+        Click(form, "pushButton_save");
+        ASSERT_EQ(CountWrites(f.sdk, ZVK_CFG_IPFILTER), 1);
+        EXPECT_EQ(f.sdk.writes()[0].ip, IpOf(1));
+        EXPECT_EQ(f.failedReports, 1);
+        EXPECT_EQ(quint32(f.app.QueryObject(MacOf(2))->GetConfigStatusInfo()), kZvkListFull);
+        EXPECT_EQ(TipText(form), "Configuration failure!");
+    }
+    {
+        SCOPED_TRACE("delete");
+        FormsFixture f(3, script);
+        FormParamIpFiltering form(nullptr, &f.app);
+        f.show(form, 1);
+        f.app.SetCheckedFlagAll(true);
+        // The user's change of the switch is no part of a delete.
+        Find<QCheckBox>(form, "checkBox_enable")->setChecked(false);
+        ASSERT_EQ(form.List()->Column(1), QStringList({"10.0.0.5", "10.0.0.6"}));
+        f.sdk.clearLog();
+        form.List()->Button(1, 0)->click();
+        ASSERT_TRUE(WaitIdle(form));
+        EXPECT_EQ(Slots(f.sdk.Get<ZVK_CFG_IPFILTER>(IpOf(1))), Slots(Filter({{0, "10.0.0.5"}})));
+        EXPECT_EQ(Slots(f.sdk.Get<ZVK_CFG_IPFILTER>(IpOf(2))), Slots(Filter({{1, "10.9.9.1"}})));
+        EXPECT_EQ(Slots(f.sdk.Get<ZVK_CFG_IPFILTER>(IpOf(3))), Slots(own[2]));
+        for (int n = 1; n <= 3; ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(f.sdk.Get<ZVK_CFG_IPFILTER>(IpOf(n)).open, own[n - 1].open);
+            EXPECT_EQ(f.sdk.Get<ZVK_CFG_IPFILTER>(IpOf(n)).type, own[n - 1].type);
+        }
+        EXPECT_TRUE(form.IsChanged(Find<QCheckBox>(form, "checkBox_enable"))) << "the switch's edit waits for Save";
+    }
 }

@@ -52,3 +52,19 @@ TEST(FailedDevicePopup, RowsOfTheFailedCameras)
     EXPECT_EQ(cell(2, 1), QString());
     EXPECT_EQ(cell(2, 2), GetZvkErrorInfo(0, 0x81F03));
 }
+
+// A camera a save over several cameras left unwritten because its own record
+// could not be read first: the row says so, with why that read failed.
+TEST(FailedDevicePopup, ReadBeforeTheWriteSaysWhyItFailed)
+{
+    SearchFixture f;
+    f.discover(1, "127.0.0.1");
+    const auto camera = f.app.QueryObject(MacOf(1));
+    camera->SetConfigStatusInfo(int(kZvkNotReadBeforeWrite));
+    camera->SetReadBeforeWriteCode(int(0xFFFFFFFEu));
+    FormPopConfigure popup;
+    popup.UpdateInfo({camera});
+    ASSERT_EQ(popup.Model()->rowCount(), 1);
+    EXPECT_EQ(popup.Model()->index(0, 2).data().toString(),
+              QStringLiteral("Not written: its settings could not be read (The device did not answer in time)"));
+}
