@@ -388,11 +388,15 @@ bool CameraFormWrite::MaySave(bool read, const ReadTag& tag, int type, const Sav
         m_savedBy = qobject_cast<QAbstractButton*>(m_form.sender());
         m_savedScreen = ScreenStates();
     }
-    // A refusal said in a box leaves no earlier save's outcome beside it.
+    // A refusal said in a box leaves no earlier save's outcome beside it,
+    // and no later outcome of this save (a check on the camera that fails,
+    // a write that times out) stands beside an earlier success.
     auto clearTip = [&to]() {
         if (to.tip)
             to.tip->ClearOutcome();
     };
+    if (!latest)
+        clearTip();
     if (m_jobs.IsReadPending()) {
         if (!latest) {
             clearTip();

@@ -85,7 +85,7 @@ public:
         FormJob Send() const
         {
             if (!m_send)
-                return m_refused();
+                return m_refused ? m_refused() : FormJob();
             auto send = std::move(m_send);
             m_send = nullptr;
             return send();
@@ -96,15 +96,26 @@ public:
         mutable std::function<FormJob()> m_send;
         std::function<FormJob()> m_refused;
     };
-    template <_ZVK_CONFIG_TYPE_E T, class Fill>
-    PreparedSave Prepare(ParamRecord<T>& record, Fill&& fill, const SaveTo& to)
+    // When a prepared save asks for a checked camera: when it is sent (a
+    // page whose own check runs first, a port check), or now, with the
+    // other checks (a page that asks a question before the write: every
+    // refusal comes before the question).
+    enum class CheckedCamera
     {
-        return Build(record, std::forward<Fill>(fill), to, false, true);
+        AtSend,
+        Now,
+    };
+    template <_ZVK_CONFIG_TYPE_E T, class Fill>
+    PreparedSave Prepare(ParamRecord<T>& record, Fill&& fill, const SaveTo& to,
+                         CheckedCamera checked = CheckedCamera::AtSend)
+    {
+        return Build(record, std::forward<Fill>(fill), to, false, checked == CheckedCamera::AtSend);
     }
     template <_ZVK_CONFIG_TYPE_E T>
-    PreparedSave Prepare(ParamRecord<T>& record, const SaveTo& to)
+    PreparedSave Prepare(ParamRecord<T>& record, const SaveTo& to,
+                         CheckedCamera checked = CheckedCamera::AtSend)
     {
-        return Build(record, [](auto&) {}, to, false, true);
+        return Build(record, [](auto&) {}, to, false, checked == CheckedCamera::AtSend);
     }
     // The checks of a save of record, in the order Save makes them, with
     // their boxes and tips, and nothing written: for a page that asks or

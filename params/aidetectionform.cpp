@@ -306,26 +306,28 @@ void AiDetectionForm::RefuseWhileRunning(unsigned running)
     emit RequestParam();
 }
 
-void AiDetectionForm::SaveSwitchingOn(bool on, bool read, std::function<void()> save)
+void AiDetectionForm::SaveSwitchingOn(bool on, bool read,
+                                      const std::function<CameraFormWrite::PreparedSave()>& prepare)
 {
-    // Switching off, or a save the page refuses anyway (nothing read yet):
-    // no look at the other detections; the save says why.
-    if (!on || !read) {
-        save();
-        return;
-    }
     // Every check of the save comes first (still reading, no camera
     // checked, the record and the actions read, the fields' ranges): a save
     // they refuse asks nothing and switches nothing off.
-    if (!ChecksOnly(save))
+    const CameraFormWrite::PreparedSave save = prepare();
+    if (!save)
         return;
+    // Switching off, or a save the page refuses anyway (nothing read yet):
+    // no look at the other detections.
+    if (!on || !read) {
+        save.Send();
+        return;
+    }
     if (!Camera()) {
         Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
         return;
     }
     FormJob job = Job();
     AppendCheck(job, false);
-    job.Then(std::move(save));
+    job.Then([save]() { save.Send(); });
 }
 
 void AiDetectionForm::ResetDefaults()

@@ -77,9 +77,12 @@ public:
     static QString OwnQuestion(int kind);
 
 protected:
-    // Runs save when the page's detection may be switched on: the check
-    // across the channels first, then save as a step of the same flow.
-    void SaveSwitchingOn(bool on, bool read, std::function<void()> save);
+    // The page's save, prepared now from the screen at the click (every
+    // check of the save first), and sent once the page's detection may be
+    // switched on: the check across the channels first (its question, its
+    // switch-over), then the save as a step of the same flow. An edit made
+    // while the check runs is the next save's.
+    void SaveSwitchingOn(bool on, bool read, const std::function<CameraFormWrite::PreparedSave()>& prepare);
     // The page's save: its record and links at the shown channel, after the
     // check when the user checked "Enable".
     template <_ZVK_CONFIG_TYPE_E T>
@@ -89,7 +92,7 @@ protected:
         // that goes back as read (1, or a value the box cannot show) asks
         // nothing.
         SaveSwitchingOn(m_open->isChecked() && IsChanged(m_open), record.IsRead(),
-                        [this, &record]() { SaveWithActions(record); });
+                        [this, &record]() { return PrepareWithActions(record); });
     }
     void ResetDefaults() override;
     // The page's module for "Reset" (101, 102, 105, 106), by its detection.

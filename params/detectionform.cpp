@@ -163,15 +163,6 @@ bool DetectionForm::ActionsReadOrSay()
     return false;
 }
 
-bool DetectionForm::ChecksOnly(const std::function<void()>& save)
-{
-    m_checksOnly = true;
-    m_checksPassed = false;
-    save();
-    m_checksOnly = false;
-    return m_checksPassed;
-}
-
 std::function<void(int32_t*)> DetectionForm::ActionLinks() const
 {
     // Without a good read of this camera's actions the table is not the

@@ -77,26 +77,28 @@ protected:
             ShowActions(record->action, withPtz);
         });
     }
-    // The page's save at the shown channel, with the table's links. The
-    // links are saved only from a good read of this camera's actions: after
-    // a failed one the table may still show another camera's or channel's.
-    // While checks only (ChecksOnly), the save's checks run and nothing is
-    // written.
+    // The page's save at the shown channel, with the table's links as the
+    // table shows them at the click (the same links set into each checked
+    // camera's own record). The links are saved only from a good read of
+    // this camera's actions: after a failed one the table may still show
+    // another camera's or channel's. Prepared (the checks run now, every
+    // one of them with checked: Now) and sent later, or saved at once.
     template <_ZVK_CONFIG_TYPE_E T>
-    FormJob SaveWithActions(ParamRecord<T>& record)
+    CameraFormWrite::PreparedSave PrepareWithActions(
+        ParamRecord<T>& record,
+        CameraFormWrite::CheckedCamera checked = CameraFormWrite::CheckedCamera::Now)
     {
         const SaveTo to = SaveTo::At(m_channel->Key()).Tip(m_tip);
         if (!ActionsReadOrSay())
-            return Jobs().RefusedJob();
-        if (m_checksOnly) {
-            m_checksPassed = Writes().SaveChecks(record, to);
-            return Jobs().RefusedJob();
-        }
-        return Save(record, [links = ActionLinks()](zvk::ConfigRecordT<T>& r) { links(r.action); }, to);
+            return {};
+        return Writes().Prepare(
+            record, [links = ActionLinks()](zvk::ConfigRecordT<T>& r) { links(r.action); }, to, checked);
     }
-    // Runs save (a page's call of SaveWithActions) for its checks alone:
-    // true when they all pass. Their boxes and tips show as in a save.
-    bool ChecksOnly(const std::function<void()>& save);
+    template <_ZVK_CONFIG_TYPE_E T>
+    FormJob SaveWithActions(ParamRecord<T>& record)
+    {
+        return PrepareWithActions(record).Send();
+    }
 
     // ---- The linked-action table
     // Rows for the defined actions (PTZ actions left out when !withPtz),
@@ -143,8 +145,6 @@ private:
     void OpenArea();
 
     ParamRecord<ZVK_CFG_ACTION> m_actions;
-    bool m_checksOnly = false;
-    bool m_checksPassed = false;
     QTableView* m_table = nullptr;
     QStandardItemModel* m_model = nullptr;
     QCheckBox* m_links[ZVK_MAX_ACTION] = {};

@@ -397,9 +397,6 @@ void FormParamFace::on_pushButton_save_clicked()
     // that goes back as read (1, or a value the box cannot show) asks
     // nothing.
     SaveSwitchingOn(m_open->isChecked() && IsChanged(m_open), m_loaded, [this]() {
-        if (m_newFormat)
-            SaveWithActions(m_new);
-        else
-            SaveWithActions(m_old);
+        return m_newFormat ? PrepareWithActions(m_new) : PrepareWithActions(m_old);
     });
 }

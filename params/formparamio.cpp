@@ -99,29 +99,38 @@ void FormParamIO::on_pushButton_save_clicked()
             Save(m_out, SaveTo::At(m_outPort->Key()).Tip(m_tip));
         return;
     }
+    // No earlier save's outcome stands beside this one (the input's save
+    // shows its own outcome on the tip only once it is over).
+    m_tip->ClearOutcome();
     if (m_inputs <= 0) {
-        SaveOutput();
+        Save(m_out, SaveTo::At(m_outPort->Key()).Tip(m_tip));
         return;
     }
-    Save(m_in, [links = ActionLinks()](In& r) { links(r.action); }, SaveTo::At(m_inPort->Key()))
-        .Done([this](Outcome o) {
-            if (o == Outcome::Refused)
-                return;
-            if (o != Outcome::Written || m_outputs <= 0) {
-                if (o == Outcome::Written)
-                    m_tip->Success();
-                else
-                    m_tip->Failure();
-                return;
-            }
-            // The output after the input's save has ended.
-            QTimer::singleShot(0, this, [this]() { SaveOutput(); });
-        });
-}
-
-void FormParamIO::SaveOutput()
-{
-    if (m_outputs <= 0)
+    // Both records as the screen shows them at the click: the output goes
+    // out only after the camera took the input, and an edit made
+    // meanwhile is the next save's.
+    using Checked = CameraFormWrite::CheckedCamera;
+    const auto input = Writes().Prepare(
+        m_in, [links = ActionLinks()](In& r) { links(r.action); }, SaveTo::At(m_inPort->Key()), Checked::Now);
+    if (!input)
         return;
-    Save(m_out, SaveTo::At(m_outPort->Key()).Tip(m_tip));
+    const auto output = m_outputs > 0
+                            ? Writes().Prepare(m_out, SaveTo::At(m_outPort->Key()).Tip(m_tip), Checked::Now)
+                            : CameraFormWrite::PreparedSave();
+    // An output the save refused at the click (said in its box) leaves the
+    // input's save without a success beside it.
+    const bool outputRefused = m_outputs > 0 && !output;
+    input.Send().Done([this, output, outputRefused](Outcome o) {
+        if (o == Outcome::Refused || outputRefused)
+            return;
+        if (o != Outcome::Written || !output) {
+            if (o == Outcome::Written)
+                m_tip->Success();
+            else
+                m_tip->Failure();
+            return;
+        }
+        // The output after the input's save has ended.
+        QTimer::singleShot(0, this, [output]() { output.Send(); });
+    });
 }

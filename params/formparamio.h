@@ -29,7 +29,6 @@ private slots:
     void on_pushButton_save_clicked();
 
 private:
-    void SaveOutput();
 
     ParamRecord<ZVK_CFG_ALARM_IO> m_in;
     ParamRecord<ZVK_CFG_ALARM_DO> m_out;

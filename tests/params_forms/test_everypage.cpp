@@ -2827,21 +2827,25 @@ ScreenRun LongRun(const Saving& saving, int seed, const ScreenPlan& plan)
         run.saves.push_back(run.final);
         bench.save();
     } else {
-        // The camera holds the save's write while Save is clicked again.
+        // The camera holds the save's first call (the write, or the read
+        // of a check the page makes before its write: a port in use, the
+        // other detections) while Save is clicked again.
         run.final = ScreenOf(form);
+        sdk.readGate.Close();
         sdk.writeGate.Close();
         bench.f.boxes.clear();
         if (const auto& before = saving.round.steps.front().before)
             before(form);
         if (QAbstractButton* b = bench.saveButton())
             b->click();
-        // Quiet with the gate closed: the save's write waits at the gate,
-        // or the save wrote nothing (on a loaded machine the write may
+        // Quiet with the gates closed: the save's first call waits at its
+        // gate, or the save sent nothing (on a loaded machine the call may
         // still be on its way to the camera's lane when the events are
         // served).
         FormsFixture::settle();
-        QTest::qWaitFor([&] { return sdk.writeGate.Waiting() > 0 || !form.IsBusy(); }, 20000);
-        const bool held = sdk.writeGate.Waiting() > 0;
+        auto waiting = [&sdk]() { return sdk.readGate.Waiting() + sdk.writeGate.Waiting() > 0; };
+        QTest::qWaitFor([&] { return waiting() || !form.IsBusy(); }, 20000);
+        const bool held = waiting();
         run.saves.push_back(run.final);
         if (held && plan.ending == Ending::HeldEdited) {
             std::mt19937 rng(plan.actions.empty() ? 5u : plan.actions.back().pick + 1);
@@ -2859,6 +2863,7 @@ ScreenRun LongRun(const Saving& saving, int seed, const ScreenPlan& plan)
         if (again && !greyed)
             again->click();
         FormsFixture::settle();
+        sdk.readGate.Open();
         sdk.writeGate.Open();
         bench.idle();
         run.notes.push_back(held ? "save held" : "save not held (nothing written)");
