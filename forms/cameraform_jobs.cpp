@@ -179,6 +179,19 @@ void CameraFormJobs::JobStarted(FormChain& chain)
     UpdateLoadingLabel();
 }
 
+void CameraFormJobs::CountAsWrite(FormChain& chain)
+{
+    if (chain.m_kind == FormChain::Kind::Write)
+        return;
+    if (chain.m_counted) {
+        int& running = m_running[int(chain.m_kind)];
+        if (running > 0)
+            --running;
+        ++m_running[kWrite];
+    }
+    chain.m_kind = FormChain::Kind::Write;
+}
+
 void CameraFormJobs::JobFinished(FormChain& chain)
 {
     if (!chain.m_counted)

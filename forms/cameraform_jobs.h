@@ -134,6 +134,9 @@ public:
     // The job is counted in what runs from its start to its end.
     void JobStarted(FormChain& chain);
     void JobFinished(FormChain& chain);
+    // A job that ends in a save (FormJob::Saving) is the form's write from
+    // now: a Save clicked meanwhile follows it (QueuedBehindWrite).
+    void CountAsWrite(FormChain& chain);
 
     // The read step of a job: the record untagged now, read on the lane,
     // applied on the GUI thread (ApplyRead).

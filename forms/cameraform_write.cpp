@@ -163,6 +163,9 @@ FormJob& FormJob::Saving(bool focusOnly)
     const bool several = macs.size() > 1;
     form->Form().Writes().RegisterPending(
         m_chain, several ? CameraFormWrite::BatchName() : CameraForm::tr("Save"), macs, several);
+    // The save is under way from now: a Save clicked again follows it, and
+    // the same button on the same screen is this save itself.
+    form->CountAsWrite(*m_chain);
     return *this;
 }
 

@@ -2500,6 +2500,9 @@ struct ScreenPlan
 {
     std::vector<ScreenAction> actions;
     Ending ending = Ending::Save;
+    // HeldEdited: Save is clicked again while the save is held (else only
+    // once it is over, the edit made meanwhile still on the screen).
+    bool clickAgain = true;
 
     std::string Describe() const
     {
@@ -2508,7 +2511,8 @@ struct ScreenPlan
             out += " [" + a.Describe() + "]";
         out += ending == Ending::Save        ? " [save]"
                : ending == Ending::HeldTwice ? " [save held, Save clicked again]"
-                                             : " [save held, an edit, Save clicked again; then save]";
+               : clickAgain                  ? " [save held, an edit, Save clicked again; then save]"
+                                             : " [save held, an edit; then save]";
         return out;
     }
 };
@@ -2536,6 +2540,10 @@ ScreenPlan PlanOf(std::mt19937& rng)
         plan.actions.insert(plan.actions.begin() + std::ptrdiff_t(at),
                             ScreenAction{ScreenAction::Skin, 1, std::uint32_t(rng())});
     }
+    // An edit while a save is held: Save clicked again then, or only once
+    // the save is over (the record must be the click's all the same).
+    if (plan.ending == Ending::HeldEdited)
+        plan.clickAgain = rng() % 2 == 0;
     return plan;
 }
 
@@ -2856,18 +2864,22 @@ ScreenRun LongRun(const Saving& saving, int seed, const ScreenPlan& plan)
         // the page greyed out while its save runs takes no click.
         // A button the page greyed out while its save runs takes no click:
         // the user clicks it once it is back.
+        const bool click = plan.ending != Ending::HeldEdited || plan.clickAgain;
         QAbstractButton* again = bench.saveButton();
         const bool greyed = again && !again->isEnabled();
-        if (again && !greyed && held && plan.ending == Ending::HeldEdited)
+        // The same button on the same screen is the save already on its
+        // way: only a screen the edit changed is a save of its own.
+        if (click && again && !greyed && held && plan.ending == Ending::HeldEdited
+            && run.final != run.saves.back())
             run.saves.push_back(run.final);
-        if (again && !greyed)
+        if (click && again && !greyed)
             again->click();
         FormsFixture::settle();
         sdk.readGate.Open();
         sdk.writeGate.Open();
         bench.idle();
         run.notes.push_back(held ? "save held" : "save not held (nothing written)");
-        if (greyed && held && plan.ending == Ending::HeldEdited) {
+        if ((greyed || !click) && held && plan.ending == Ending::HeldEdited) {
             run.final = ScreenOf(form);
             run.saves.push_back(run.final);
             bench.save();
@@ -3090,24 +3102,34 @@ TEST_P(SameFinalScreen, GivesTheSameWrite)
         return;
     }
 
-    // The last write of each record, by camera, without the fields the
-    // page always sets (a week editor's week: its grid is no control).
-    auto last = [&saving](const std::vector<FormsSdk::Write>& writes) {
-        std::map<FormsSdk::Key, std::vector<char>> out;
+    // The writes of each record, by camera, in their order, without the
+    // fields the page always sets (a week editor's week: its grid is no
+    // control). Each save of the long run's ending writes what the screen
+    // showed at its click, as the short run's save of that screen does.
+    auto writesOf = [&saving](const std::vector<FormsSdk::Write>& writes) {
+        std::map<FormsSdk::Key, std::vector<std::vector<char>>> out;
         for (const auto& w : writes)
-            out[FormsSdk::Key{w.ip, w.type, w.channel, w.index}] = Masked(saving.round, w, w.bytes, w.bytes);
+            out[FormsSdk::Key{w.ip, w.type, w.channel, w.index}].push_back(
+                Masked(saving.round, w, w.bytes, w.bytes));
         return out;
     };
-    const auto sent = last(longRun.writes), want = last(shortRun.writes);
+    const auto sent = writesOf(longRun.writes), want = writesOf(shortRun.writes);
     for (const auto& w : want) {
         const auto it = sent.find(w.first);
-        if (it == sent.end())
+        if (it == sent.end()) {
             ADD_FAILURE() << KeyText(w.first) << " written by the shortest sequence only; edits:" << edits
                           << "; did:" << did;
-        else if (const std::string diff = Diff(w.second, it->second);
-                 !diff.empty() && !SameOnTheWire(w.first, w.second, it->second))
-            ADD_FAILURE() << KeyText(w.first) << " written otherwise than by the shortest sequence (shortest -> long):"
-                          << diff << "; edits:" << edits << "; did:" << did;
+            continue;
+        }
+        if (it->second.size() != w.second.size())
+            ADD_FAILURE() << KeyText(w.first) << " written " << it->second.size() << " times, by the shortest "
+                          << "sequence " << w.second.size() << " times; edits:" << edits << "; did:" << did;
+        for (std::size_t n = 0; n < std::min(w.second.size(), it->second.size()); ++n)
+            if (const std::string diff = Diff(w.second[n], it->second[n]);
+                !diff.empty() && !SameOnTheWire(w.first, w.second[n], it->second[n]))
+                ADD_FAILURE() << KeyText(w.first) << " write " << n + 1
+                              << " otherwise than by the shortest sequence (shortest -> long):" << diff
+                              << "; edits:" << edits << "; did:" << did;
     }
     for (const auto& s : sent)
         if (!want.count(s.first))
