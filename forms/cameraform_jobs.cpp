@@ -179,6 +179,15 @@ void CameraFormJobs::JobStarted(FormChain& chain)
     UpdateLoadingLabel();
 }
 
+bool CameraFormJobs::IsWritePending() const
+{
+    int running = m_running[kWrite];
+    const FormChain* step = FormChain::RunningStep();
+    if (step && step->m_counted && step->m_kind == FormChain::Kind::Write && step->Jobs() == this)
+        --running;
+    return running > 0;
+}
+
 void CameraFormJobs::CountAsWrite(FormChain& chain)
 {
     if (chain.m_kind == FormChain::Kind::Write)

@@ -71,7 +71,9 @@ public:
     // not its first.
     bool LoadsAfterWrite() const { return m_loadAfterWrite; }
     // A save or command is running.
-    bool IsWritePending() const { return m_running[kWrite] > 0; }
+    // A save or command of the form runs (other than the one whose GUI step
+    // runs now: a step carries its own save on).
+    bool IsWritePending() const;
     // Anything of this form's is scheduled or running.
     bool IsBusy() const
     {

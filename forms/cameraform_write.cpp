@@ -126,6 +126,8 @@ FormJob& FormJob::CallWrite(const QString& what, std::function<ZVK_RESULT(Device
         if (CameraFormJobs* jobs = m_chain->Jobs()) {
             if (const QSharedPointer<DeviceObject> camera = jobs->Camera())
                 jobs->Form().Writes().RegisterPending(m_chain, what, {camera->MacText()}, false);
+            // A Save clicked while it runs follows it.
+            jobs->CountAsWrite(*m_chain);
         }
     }
     const QWeakPointer<FormChain> job = m_chain;

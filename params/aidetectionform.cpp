@@ -325,7 +325,11 @@ void AiDetectionForm::SaveSwitchingOn(bool on, bool read,
         Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
         return;
     }
+    // The save is under way from the click: a Save clicked again follows
+    // it (the same button on the same screen is this save), and the close
+    // waits for it.
     FormJob job = Job();
+    job.Saving();
     AppendCheck(job, false);
     job.Then([save]() { save.Send(); });
 }

@@ -5,6 +5,7 @@ FormParamMask::FormParamMask(QWidget* parent, FennickApp* controller)
 {
     setObjectName(QStringLiteral("FormParamMask"));
     Build();
+    BindSwitch(Bind(m_mask), &R::on);
 }
 
 void FormParamMask::ReadAreas(FormJob& job)
@@ -15,9 +16,9 @@ void FormParamMask::ReadAreas(FormJob& job)
 FormJob FormParamMask::SaveAreas(std::function<void()> fill)
 {
     // What the user drew or switched goes into the record as an edit.
-    // An area is the user's whole once drawn or cleared; the switch too.
+    // An area is the user's whole once drawn or cleared.
     using B = RecordBinding<R>;
-    B::Ranges fields{B::FieldOf(*m_mask, m_mask->on)};
+    B::Ranges fields;
     for (const _ZVK_AREA_S& area : m_mask->area)
         fields.push_back(B::FieldOf(*m_mask, area));
     Bind(m_mask).Edit([fill](R&) { fill(); }, fields);

@@ -49,7 +49,6 @@ void RectAreaForm::Build()
     });
     rows.Stretch();
 
-    Watch().WatchChanges({m_enable});
     connect(m_areaId, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
         if (i < 0 || Watch().IsLoading())
             return;
@@ -135,9 +134,7 @@ void RectAreaForm::Store()
 {
     FFmpegWidget* w = m_preview->widget();
     const int i = m_areaId->currentData().toInt();
-    // A switch the box cannot show (2) goes back as read until clicked.
-    if (IsChanged(m_enable))
-        OnSwitch() = m_enable->isChecked() ? 1 : 0;
+    // The switch is a bound row of its own (BindSwitch).
     // The area shown as read goes back as read (sizes beyond 100 too): only
     // a rectangle the user drew or cleared is stored.
     if (!w || i < 0 || i >= m_areas || w->rectEditor().area() == m_placed)

@@ -23,6 +23,7 @@
 #include "params/mediapreview.h"
 #include "sdk/zvkconfig.hpp"
 
+#include <QCheckBox>
 #include <QRect>
 
 class QCheckBox;
@@ -62,6 +63,24 @@ protected:
     virtual FormJob SaveAreas(std::function<void()> fill) = 0;
 
     void Build();
+    // Binds "Enable" to the record's master switch (field): any value but 0
+    // shows checked; 1 or 0 is written only once the user clicked it, so a
+    // switch the camera keeps at another value (97) goes back as read, also
+    // after a save the camera refused and the box put back. Called by the
+    // page's constructor after Build().
+    template <class R>
+    void BindSwitch(RecordBinding<R>& b, uint8_t R::*field)
+    {
+        QCheckBox* box = m_enable;
+        RecordBinding<R>* binding = &b;
+        b.Field(
+             box, [box, field](const R& r) { box->setChecked(r.*field != 0); },
+             [box, binding, field](R& r) {
+                 if (binding->IsEdited(box))
+                     r.*field = box->isChecked() ? 1 : 0;
+             })
+            .Writes(field);
+    }
     // After the page's record was read: the switch, area (an index of the
     // area list; the first where the list lacks it), loaded.
     void ShowRead(int area);

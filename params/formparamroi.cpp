@@ -12,6 +12,7 @@ FormParamRoi::FormParamRoi(QWidget* parent, FennickApp* controller)
 {
     setObjectName(QStringLiteral("FormParamRoi"));
     Build();
+    BindSwitch(Bind(m_roi), &R::on);
 }
 
 void FormParamRoi::AddLeadingRows(FormRows& rows)
@@ -72,9 +73,9 @@ void FormParamRoi::ReadAreas(FormJob& job)
 FormJob FormParamRoi::SaveAreas(std::function<void()> fill)
 {
     // What the user drew or switched goes into the record as an edit.
-    // An area is the user's whole once drawn or cleared; the switch too.
+    // An area is the user's whole once drawn or cleared.
     using B = RecordBinding<R>;
-    B::Ranges fields{B::FieldOf(*m_roi, m_roi->on)};
+    B::Ranges fields;
     for (const _ZVK_AREA_S& area : m_roi->area)
         fields.push_back(B::FieldOf(*m_roi, area));
     Bind(m_roi).Edit([fill](R&) { fill(); }, fields);

@@ -440,3 +440,39 @@ TEST(RoiForm, SaveShowsTheSavedStreamAndAreaAgain)
     expected.area[5] = {60, 70, 20, 10};
     EXPECT_EQ(std::memcmp(&sent[0], &expected, sizeof expected), 0);
 }
+
+// The camera holds the switch as 97 (shown checked). Turned off, saved and
+// refused, turned back on and saved: the switch goes back as the camera
+// holds it (97), never as the refused save's 0.
+TEST(MaskForm, SwitchPutBackAfterARefusedSaveGoesBackAsRead)
+{
+    Preview preview;
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        Script()(sdk);
+        Mask m = MaskRecord();
+        m.on = 97;
+        sdk.Put<ZVK_CFG_MASK>(IpOf(1), m, 0, 0);
+    });
+    FormParamMask form(nullptr, &f.app);
+    Show(f, form);
+    auto* enable = Find<QCheckBox>(form, "checkBox_enable");
+    EXPECT_TRUE(enable->isChecked());
+    enable->setChecked(false);
+    {
+        QMutexLocker l(&f.sdk.lock);
+        f.sdk.writeResult[IpOf(1)] = ZVK_RESULT(0x81F0A);
+    }
+    Click(form, "pushButton_save");
+    EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "Configuration failure!");
+    {
+        QMutexLocker l(&f.sdk.lock);
+        f.sdk.writeResult.erase(IpOf(1));
+    }
+    enable->setChecked(true);
+    f.sdk.clearLog();
+    Click(form, "pushButton_save");
+    std::vector<Mask> sent;
+    WritesOf(f.sdk, ZVK_CFG_MASK, &sent);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].on, 97);
+}

@@ -422,3 +422,50 @@ TEST(PtzSetupForm, PowerOnTypePutBackKeepsThePresetAsRead)
     EXPECT_EQ(sent.poweraction, 200);
     EXPECT_EQ(std::memcmp(&sent, &odd, sizeof sent), 0) << "the record as read";
 }
+
+// A multiple picked while a save is held: once the save and the read after
+// it are over, the list shows it and it is still the user's edit, so the
+// next Save sends it; the user puts it back, and that Save sends the
+// camera's value.
+TEST(DigitalZoomForm, EditDuringAHeldSaveStaysAnEdit)
+{
+    for (const int checked : {1, 3}) {
+    SCOPED_TRACE(checked);
+    FormsFixture f(3, [](FormsSdk& sdk) {
+        for (int n = 1; n <= 3; ++n) {
+        _ZVK_CAPABILITY_SYS_MODULE_S cap{};
+        cap.valid = 1;
+        cap.sys_cap_digitptz = 1;
+        cap.sys_cap_digitptz_level_num = 6;
+        sdk.Put<ZVK_CFG_SYS_CAPABILITY>(IpOf(n), cap);
+        Zoom zoom{};
+        zoom.enable = 1;
+        zoom.multiple = 2;
+        sdk.Put<ZVK_CFG_DIGIT_PTZ>(IpOf(n), zoom);
+        }
+    });
+    FormParamDigitalZoom form(nullptr, &f.app);
+    f.show(form, 1);
+    if (checked == 3)
+        f.app.SetCheckedFlagAll(true);
+    auto* enable = Find<QCheckBox>(form, "checkBox_enable");
+    auto* multiple = Find<QComboBox>(form, "comboBox_maxMultiple");
+    enable->setChecked(false);
+    SelectValue(multiple, 3);
+    f.sdk.writeGate.Close();
+    Find<QAbstractButton>(form, "pushButton_save")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.sdk.writeGate.Waiting() > 0; }, 20000)) << "the held write";
+    SelectValue(multiple, 5);
+    f.sdk.writeGate.Open();
+    FormsFixture::settle();
+    ASSERT_TRUE(WaitIdle(form));
+    FormsFixture::settle();
+    EXPECT_EQ(f.sdk.Get<ZVK_CFG_DIGIT_PTZ>(IpOf(1)).multiple, 3) << "the save held wrote the click's screen";
+    EXPECT_EQ(CurrentValue(multiple), 5);
+    EXPECT_TRUE(form.IsChanged(multiple));
+    f.sdk.clearLog();
+    Click(form, "pushButton_save");
+    EXPECT_EQ(f.sdk.Get<ZVK_CFG_DIGIT_PTZ>(IpOf(1)).multiple, 5);
+    EXPECT_EQ(f.sdk.Get<ZVK_CFG_DIGIT_PTZ>(IpOf(1)).enable, 0);
+    }
+}
