@@ -462,3 +462,66 @@ TEST(IoForm, SaveAfterAFailedActionReadWritesNoOutput)
     EXPECT_EQ(f.sdk.Get<ZVK_CFG_ALARM_DO>(IpOf(1), 0).type, 0);
     EXPECT_NE(Find<QLabel>(form, "label_tipMessage")->text(), "Configuration success!");
 }
+
+// The output goes out once the camera took the input. Held at the input's
+// write, the output's type changed meanwhile is no part of this save: the
+// output written is the click's, and the change stays an edit for the next
+// Save.
+TEST(IoForm, TheOutputWrittenAfterTheInputIsTheClicksScreen)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        Camera(sdk, 1, 1, 1);
+        sdk.Put<ZVK_CFG_ALARM_IO>(IpOf(1), Input(1), 0);
+        _ZVK_DO_ALARM_CFG_S out{};
+        out.type = 1;
+        sdk.Put<ZVK_CFG_ALARM_DO>(IpOf(1), out, 0);
+    });
+    FormParamIO form(nullptr, &f.app);
+    f.show(form, 1);
+    auto* outLevel = Find<QComboBox>(form, "comboBox_alarmOutIoStatus");
+    outLevel->setCurrentIndex(outLevel->findData(0));
+    f.sdk.clearLog();
+    f.sdk.writeGate.Close();
+    Find<QAbstractButton>(form, "pushButton_save")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.sdk.writeGate.Waiting() > 0; }, 20000)) << "the input's write";
+    outLevel->setCurrentIndex(outLevel->findData(1));
+    f.sdk.writeGate.Open();
+    FormsFixture::settle();
+    ASSERT_TRUE(WaitIdle(form));
+    FormsFixture::settle();
+    ASSERT_TRUE(WaitIdle(form));
+    ASSERT_EQ(CountWrites(f.sdk, ZVK_CFG_ALARM_DO), 1);
+    EXPECT_EQ(f.sdk.Get<ZVK_CFG_ALARM_DO>(IpOf(1), 0).type, 0) << "the output as the click showed it";
+    EXPECT_EQ(CurrentValue(outLevel), 1);
+    EXPECT_TRUE(form.IsChanged(outLevel));
+    EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "Configuration success!");
+    f.sdk.clearLog();
+    Click(form, "pushButton_save");
+    FormsFixture::settle();
+    ASSERT_TRUE(WaitIdle(form));
+    EXPECT_EQ(f.sdk.Get<ZVK_CFG_ALARM_DO>(IpOf(1), 0).type, 1);
+}
+
+// An input save refused in a box (no camera checked) leaves no earlier
+// save's "Configuration success!" on the tip.
+TEST(IoForm, ARefusedSaveLeavesNoEarlierSuccess)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        Camera(sdk, 1, 1, 1);
+        sdk.Put<ZVK_CFG_ALARM_IO>(IpOf(1), Input(1), 0);
+        _ZVK_DO_ALARM_CFG_S out{};
+        sdk.Put<ZVK_CFG_ALARM_DO>(IpOf(1), out, 0);
+    });
+    FormParamIO form(nullptr, &f.app);
+    f.show(form, 1);
+    Click(form, "pushButton_save");
+    FormsFixture::settle();
+    ASSERT_TRUE(WaitIdle(form));
+    EXPECT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "Configuration success!");
+    f.checkOnly(0);
+    Click(form, "pushButton_save");
+    FormsFixture::settle();
+    ASSERT_TRUE(WaitIdle(form));
+    EXPECT_EQ(f.boxes.messages(), QStringList({"Please check the device!"}));
+    EXPECT_NE(Find<QLabel>(form, "label_tipMessage")->text(), "Configuration success!");
+}

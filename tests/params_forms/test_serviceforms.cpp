@@ -1183,3 +1183,67 @@ TEST(CameraTexts, BoundedPlainAndNotSavedBackCut)
     EXPECT_TRUE(uid.endsWith(QString(63, QLatin1Char('c'))));
     EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
 }
+
+// The pages that check a port on the camera before they write: a save held
+// while the camera's ports are read writes the screen of its click; the
+// port typed meanwhile is no part of it and stays an edit, written by the
+// next Save (and judged then).
+TEST(PortCheckedSaves, TheRecordIsTheClicksScreen)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<ParamForm*(FennickApp*)> make;
+        int type;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"HIK", [](FennickApp* a) -> ParamForm* { return new FormParamHik(nullptr, a); }, ZVK_CFG_HIK, "9100",
+         "9200"},
+        {"MEARI", [](FennickApp* a) -> ParamForm* { return new FormParamMeari(nullptr, a); }, ZVK_CFG_MEARI,
+         "9300", "9400"},
+        {"RTSP", [](FennickApp* a) -> ParamForm* { return new FormParamRtsp(nullptr, a); }, ZVK_CFG_RTSP, "9500",
+         "9600"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormsFixture f(1, [](FormsSdk& sdk) { PutServicePorts(sdk, IpOf(1)); });
+        std::unique_ptr<ParamForm> form(c.make(&f.app));
+        f.show(*form, 1);
+        auto* port = Find<QLineEdit>(*form, "lineEdit_port");
+        port->setText(QString::fromLatin1(c.first));
+        f.sdk.clearLog();
+        f.sdk.readGate.Close();
+        Find<QAbstractButton>(*form, "pushButton_save")->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.sdk.readGate.Waiting() > 0; }, 20000)) << "the port check";
+        port->setText(QString::fromLatin1(c.second));
+        f.sdk.readGate.Open();
+        FormsFixture::settle();
+        ASSERT_TRUE(WaitIdle(*form));
+        FormsFixture::settle();
+        ASSERT_TRUE(WaitIdle(*form));
+        auto portOf = [&](const std::vector<char>& bytes) -> int {
+            switch (c.type) {
+            case ZVK_CFG_HIK: return reinterpret_cast<const zvk::ConfigRecordT<ZVK_CFG_HIK>*>(bytes.data())->port;
+            case ZVK_CFG_MEARI:
+                return reinterpret_cast<const zvk::ConfigRecordT<ZVK_CFG_MEARI>*>(bytes.data())->port;
+            default: return reinterpret_cast<const zvk::ConfigRecordT<ZVK_CFG_RTSP>*>(bytes.data())->port;
+            }
+        };
+        std::vector<int> written;
+        for (const auto& w : f.sdk.writes())
+            if (w.type == c.type)
+                written.push_back(portOf(w.bytes));
+        EXPECT_EQ(written, std::vector<int>({QString::fromLatin1(c.first).toInt()}));
+        EXPECT_EQ(port->text(), QString::fromLatin1(c.second));
+        EXPECT_TRUE(form->IsChanged(port));
+        f.sdk.clearLog();
+        Click(*form, "pushButton_save");
+        written.clear();
+        for (const auto& w : f.sdk.writes())
+            if (w.type == c.type)
+                written.push_back(portOf(w.bytes));
+        EXPECT_EQ(written, std::vector<int>({QString::fromLatin1(c.second).toInt()}));
+    }
+}

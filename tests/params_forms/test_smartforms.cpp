@@ -1604,3 +1604,49 @@ TEST(AiThreshold, MovedAwayAndBackSendsTheScoreAsRead)
         EXPECT_EQ(std::memcmp(&sent, &stored, sizeof sent), 0);
     }
 }
+
+// A save that switches the detection on, held while it scans the camera:
+// the same Save clicked again on the same screen is that save (the working
+// status and the record go out once); an edit made meanwhile is no part of
+// it (the record is the click's) and stays an edit, sent by the next Save.
+TEST(AiExclusion, ASaveHeldWhileItScansIsTheClicksScreen)
+{
+    for (const bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "an edit while held" : "Save clicked again");
+        FormsFixture f(1, [](FormsSdk& sdk) {
+            Camera(sdk, 1, true);
+            sdk.Put<ZVK_CFG_PERIMETER>(IpOf(1), Record());
+            sdk.Put<ZVK_CFG_AI_WORKING_STATUS>(IpOf(1), Running(0, 1, 0, 0));
+        });
+        FormParamSmart form(nullptr, &f.app);
+        form.show();
+        f.show(form, 1);
+        f.sdk.clearLog();
+        Find<QCheckBox>(form, "checkBox_open")->setChecked(true);
+        f.sdk.readGate.Close();
+        Find<QAbstractButton>(form, "pushButton_save")->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.sdk.readGate.Waiting() == 1; }, 20000))
+            << "the scan held at the camera";
+        auto* border = Find<QCheckBox>(form, "checkBox_drawOsd");
+        const bool atClick = border->isChecked();
+        if (edit)
+            border->click();
+        else
+            Find<QAbstractButton>(form, "pushButton_save")->click();
+        f.sdk.readGate.Open();
+        ASSERT_TRUE(WaitIdle(form));
+        FormsFixture::settle();
+        ASSERT_TRUE(WaitIdle(form));
+        EXPECT_EQ(Writes(f.sdk), QStringList({"187@0:1000", "101@0"}));
+        EXPECT_EQ(f.sdk.Get<ZVK_CFG_PERIMETER>(IpOf(1)).draw_video_osd, Record().draw_video_osd)
+            << "the record at the click";
+        if (!edit)
+            continue;
+        EXPECT_NE(border->isChecked(), atClick);
+        EXPECT_TRUE(form.IsChanged(border));
+        f.sdk.clearLog();
+        Click(form, "pushButton_save");
+        EXPECT_EQ(Writes(f.sdk), QStringList({"101@0"}));
+        EXPECT_NE(f.sdk.Get<ZVK_CFG_PERIMETER>(IpOf(1)).draw_video_osd, Record().draw_video_osd);
+    }
+}
