@@ -3325,12 +3325,42 @@ std::vector<std::string> UnsettledControls(CameraForm& form, const std::string& 
     return faults;
 }
 
+// What every list offers, by its name among the form's controls: a list
+// that keeps an earlier camera's entries while hidden is seen here even
+// when it shows the same pick.
+Screen ListsOf(CameraForm& form)
+{
+    Screen out;
+    for (const Control& c : Controls(form)) {
+        auto* combo = qobject_cast<QComboBox*>(c.widget);
+        if (!combo)
+            continue;
+        std::string items;
+        for (int i = 0; i < combo->count(); ++i)
+            items += combo->itemText(i).toStdString() + "|";
+        out[c.name + " entries"] = items;
+    }
+    return out;
+}
+
 std::vector<std::string> FillFaults(const Saving& saving, int seed)
 {
     ScreenBench bench(saving, seed);
     CameraForm& form = *bench.form;
     bench.show(1);
     std::vector<std::string> faults = UnsettledControls(form, "after the read");
+    // Another camera shown, then the first again: the form shows what it
+    // showed when it read the first, lists and hidden controls included;
+    // nothing of the other camera stays.
+    Screen fresh = ScreenOf(form);
+    const Screen freshLists = ListsOf(form);
+    for (const int other : {2, 3}) {
+        bench.show(other);
+        bench.show(1);
+        if (const std::string diff = ScreenDiff(fresh, ScreenOf(form)) + ScreenDiff(freshLists, ListsOf(form));
+            !diff.empty())
+            faults.push_back("camera " + std::to_string(other) + " shown, then camera 1 again:" + diff);
+    }
     // A list changed and put back refills the lists it drives twice.
     std::mt19937 rng(std::uint32_t(seed) * 3571u + std::uint32_t(std::hash<std::string>()(saving.name) % 1000));
     std::vector<QWidget*> lists;
