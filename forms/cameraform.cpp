@@ -7,6 +7,7 @@
 #include "ui/quimessagebox.h"
 #include "ui/tiplabel.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -57,6 +58,16 @@ void CameraForm::Leave()
 
 
 
+
+CameraFormWatch::LoadingScope::LoadingScope(CameraForm* form) : m_watch(&form->Watch())
+{
+    m_watch->BeginLoading();
+}
+
+QAbstractButton* CameraForm::ClickedButton() const
+{
+    return qobject_cast<QAbstractButton*>(sender());
+}
 
 void CameraForm::Inform(const QString& title, const QString& text)
 {

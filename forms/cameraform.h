@@ -46,6 +46,7 @@
 #include "cameraform_watch.h"
 #include "cameraform_write.h"
 #include "fieldbinding.h"
+#include "formhost.h"
 #include "formjob.h"
 #include "formrecord.h"
 #include "saveto.h"
@@ -66,7 +67,7 @@ class QLabel;
 class QPushButton;
 class TipLabel;
 
-class CameraForm : public QWidget
+class CameraForm : public QWidget, public FormHost
 {
     Q_OBJECT
 
@@ -230,14 +231,18 @@ protected:
                        const char* labelName = "label_2");
 
     // The form's information box (modal, the form as parent).
-    void Inform(const QString& title, const QString& text);
+    void Inform(const QString& title, const QString& text) override;
     // A question box; true for "yes".
-    bool Ask(const QString& title, const QString& text);
+    bool Ask(const QString& title, const QString& text) override;
 
 private:
-    // The parts call the form's Load, boxes and sender().
-    friend class CameraFormJobs;
-    friend class CameraFormWrite;
+    // What the form's jobs and saves ask of it (FormHost).
+    QWidget& HostWidget() override { return *this; }
+    void LoadForm() override { Load(); }
+    void JobsOver() override { emit JobEnded(); }
+    QAbstractButton* ClickedButton() const override;
+    CameraFormJobs& HostJobs() override { return m_jobs; }
+    CameraFormWrite& HostWrites() override { return m_write; }
 
     // In this order: the watch outlives the records' bindings (they leave
     // its list as they go), and the jobs and saves use both.

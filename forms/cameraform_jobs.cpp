@@ -3,8 +3,6 @@
 // back, and what a read's outcome says.
 #include "cameraform_jobs.h"
 
-#include "cameraform.h"
-
 #include "ui/tiplabel.h"
 
 #include <QCoreApplication>
@@ -37,24 +35,13 @@ struct RunGuard
     }
 };
 
-// The form a widget belongs to: its nearest CameraForm ancestor (itself
-// when it is one).
-CameraForm* NearestForm(QWidget* w)
-{
-    for (; w; w = w->parentWidget()) {
-        if (auto* form = qobject_cast<CameraForm*>(w))
-            return form;
-    }
-    return nullptr;
-}
-
-// The outermost form around form (the page; form itself when no form holds
+// The outermost form around host (the page; host itself when no form holds
 // it). A pop-up window ends the search: it is a page of its own.
-CameraForm* OuterForm(CameraForm* form)
+FormHost* OuterForm(FormHost* host)
 {
-    CameraForm* outer = form;
-    for (QWidget* w = form; w && !w->isWindow(); w = w->parentWidget()) {
-        if (auto* f = qobject_cast<CameraForm*>(w->parentWidget()))
+    FormHost* outer = host;
+    for (QWidget* w = &host->HostWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+        if (FormHost* f = FormHost::Of(w->parentWidget()))
             outer = f;
     }
     return outer;
@@ -62,11 +49,11 @@ CameraForm* OuterForm(CameraForm* form)
 
 }  // namespace
 
-CameraFormJobs::CameraFormJobs(CameraForm& form, FennickApp* app, CameraFormWatch& watch,
+CameraFormJobs::CameraFormJobs(FormHost& host, FennickApp* app, CameraFormWatch& watch,
                                CameraFormRecords& records)
-    : m_form(form), m_app(app), m_watch(watch), m_records(records)
+    : m_host(host), m_app(app), m_watch(watch), m_records(records)
 {
-    m_loadingLabel = new QLabel(CameraForm::tr("Loading parameters..."), &m_form);
+    m_loadingLabel = new QLabel(QCoreApplication::translate("CameraForm", "Loading parameters..."), &m_host.HostWidget());
     m_loadingLabel->setObjectName(QStringLiteral("label_loading"));
     m_loadingLabel->setAlignment(Qt::AlignCenter);
     m_loadingLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -74,26 +61,26 @@ CameraFormJobs::CameraFormJobs(CameraForm& form, FennickApp* app, CameraFormWatc
         "QLabel#label_loading { background: rgba(0, 0, 0, 150); color: white;"
         " border-radius: 4px; padding: 4px 10px; }"));
     m_loadingLabel->hide();
-    m_loadingDelay = new QTimer(&m_form);
+    m_loadingDelay = new QTimer(&m_host.HostWidget());
     m_loadingDelay->setSingleShot(true);
-    QObject::connect(m_loadingDelay, &QTimer::timeout, &m_form, [this]() {
+    QObject::connect(m_loadingDelay, &QTimer::timeout, &m_host.HostWidget(), [this]() {
         if (!IsReadPending())
             return;
         m_loadingLabel->adjustSize();
-        m_loadingLabel->move(m_form.width() - m_loadingLabel->width() - 8, 6);
+        m_loadingLabel->move(m_host.HostWidget().width() - m_loadingLabel->width() - 8, 6);
         m_loadingLabel->raise();
         m_loadingLabel->show();
         m_loadingShown.start();
     });
     // Once shown, the label stays long enough to be read (no flash).
-    m_loadingHide = new QTimer(&m_form);
+    m_loadingHide = new QTimer(&m_host.HostWidget());
     m_loadingHide->setSingleShot(true);
-    QObject::connect(m_loadingHide, &QTimer::timeout, &m_form, [this]() { UpdateLoadingLabel(); });
+    QObject::connect(m_loadingHide, &QTimer::timeout, &m_host.HostWidget(), [this]() { UpdateLoadingLabel(); });
 }
 
 QObject* CameraFormJobs::Guard() const
 {
-    return &m_form;
+    return &m_host.HostWidget();
 }
 
 void CameraFormJobs::NewCamera()
@@ -123,7 +110,7 @@ void CameraFormJobs::ScheduleRead(int delayMs)
     ++m_pendingReads;
     UpdateLoadingLabel();
     const quint64 epoch = m_epoch;
-    QTimer::singleShot(delayMs, &m_form, [this, epoch]() {
+    QTimer::singleShot(delayMs, &m_host.HostWidget(), [this, epoch]() {
         // A read asked for before the camera changed or the page was left
         // does not run; a newer read ends the older ones: their answers fill
         // nothing.
@@ -135,16 +122,16 @@ void CameraFormJobs::ScheduleRead(int delayMs)
             const bool afterWrite = m_watch.IsReadAfterWrite();
             m_watch.BeginRead(true);
             // A page's read starts a new visit: "not supported" is said again.
-            if (OuterForm(&m_form) == &m_form)
+            if (OuterForm(&m_host) == &m_host)
                 m_notSupportedTold = false;
             m_loadAfterWrite = afterWrite;
-            m_form.Load();
+            m_host.LoadForm();
             m_loadAfterWrite = false;
         }
         --m_pendingReads;
         UpdateLoadingLabel();
         if (!IsBusy())
-            emit m_form.JobEnded();
+            m_host.JobsOver();
     });
 }
 
@@ -159,21 +146,20 @@ QSharedPointer<FormChain> CameraFormJobs::NewChain(FormChain::Kind kind)
     JobStarted(*chain);
     // The job is built by the caller now; it may end once the event loop
     // has run.
-    QTimer::singleShot(0, &m_form, [chain]() { chain->Seal(chain); });
+    QTimer::singleShot(0, &m_host.HostWidget(), [chain]() { chain->Seal(chain); });
     return chain;
 }
 
 FormJob CameraFormJobs::RefusedJob()
 {
     QSharedPointer<FormChain> chain(new FormChain(*this, FormChain::Kind::Other));
-    chain->m_building = false;
-    chain->Finish(FormOutcome::Refused);
+    chain->End(FormOutcome::Refused);
     return FormJob(chain);
 }
 
 void CameraFormJobs::JobStarted(FormChain& chain)
 {
-    chain.m_counted = true;
+    chain.SetCounted(true);
     ++m_begun;
     ++m_running[int(chain.JobKind())];
     UpdateLoadingLabel();
@@ -183,29 +169,29 @@ bool CameraFormJobs::IsWritePending() const
 {
     int running = m_running[kWrite];
     const FormChain* step = FormChain::RunningStep();
-    if (step && step->m_counted && step->m_kind == FormChain::Kind::Write && step->Jobs() == this)
+    if (step && step->IsCounted() && step->JobKind() == FormChain::Kind::Write && step->Jobs() == this)
         --running;
     return running > 0;
 }
 
 void CameraFormJobs::CountAsWrite(FormChain& chain)
 {
-    if (chain.m_kind == FormChain::Kind::Write)
+    if (chain.JobKind() == FormChain::Kind::Write)
         return;
-    if (chain.m_counted) {
-        int& running = m_running[int(chain.m_kind)];
+    if (chain.IsCounted()) {
+        int& running = m_running[int(chain.JobKind())];
         if (running > 0)
             --running;
         ++m_running[kWrite];
     }
-    chain.m_kind = FormChain::Kind::Write;
+    chain.BecomeWrite();
 }
 
 void CameraFormJobs::JobFinished(FormChain& chain)
 {
-    if (!chain.m_counted)
+    if (!chain.IsCounted())
         return;
-    chain.m_counted = false;
+    chain.SetCounted(false);
     int& running = m_running[int(chain.JobKind())];
     if (running > 0)
         --running;
@@ -270,8 +256,9 @@ void CameraFormJobs::PostStep(const QSharedPointer<FormChain>& chain, FormChain:
                 return;
             }
             // What a camera's answer fills is not the user's edit.
-            QPointer<CameraForm> form(chain->Form());
-            CameraFormWatch& watch = form->Watch();
+            CameraFormJobs* jobs = chain->Jobs();
+            QPointer<QObject> form(jobs->Guard());
+            CameraFormWatch& watch = jobs->Watch();
             watch.BeginLoading();
             next(apply ? apply() : FormChain::Step::Go);
             if (form)
@@ -306,7 +293,7 @@ void CameraFormJobs::ReportReadFailure(ZVK_RESULT result)
         ReportNotSupported();
         return;
     }
-    m_form.Inform(CameraForm::tr("Get Parameters"), CameraForm::tr("Failed to get parameters!"));
+    m_host.Inform(QCoreApplication::translate("CameraForm", "Get Parameters"), QCoreApplication::translate("CameraForm", "Failed to get parameters!"));
 }
 
 void CameraFormJobs::ReportNotSupported()
@@ -314,8 +301,8 @@ void CameraFormJobs::ReportNotSupported()
     const QString text = NotSupportedText();
     // The form's own Save (not one of a form inside it) stays disabled
     // until a read of this form succeeds or the camera changes.
-    for (QPushButton* save : m_form.findChildren<QPushButton*>(QStringLiteral("pushButton_save"))) {
-        if (NearestForm(save) == &m_form && save->isEnabled()) {
+    for (QPushButton* save : m_host.HostWidget().findChildren<QPushButton*>(QStringLiteral("pushButton_save"))) {
+        if (FormHost::Of(save) == &m_host && save->isEnabled()) {
             save->setEnabled(false);
             m_unsupportedSave = save;
             break;
@@ -324,7 +311,7 @@ void CameraFormJobs::ReportNotSupported()
     // Its tip says why, and keeps saying it; a form without a tip shows
     // the box, once per visit of the page (the PTZ panel and its tabs read
     // different records of a camera that has no PTZ at all).
-    const QList<TipLabel*> tips = m_form.findChildren<TipLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<TipLabel*> tips = m_host.HostWidget().findChildren<TipLabel*>(QString(), Qt::FindDirectChildrenOnly);
     if (!tips.isEmpty() && tips.first()->label()) {
         TipLabel* tip = tips.first();
         tip->Busy(text);
@@ -333,11 +320,11 @@ void CameraFormJobs::ReportNotSupported()
         m_unsupportedTip = tip;
         return;
     }
-    CameraFormJobs& page = OuterForm(&m_form)->Jobs();
+    CameraFormJobs& page = OuterForm(&m_host)->HostJobs();
     if (page.m_notSupportedTold)
         return;
     page.m_notSupportedTold = true;
-    m_form.Inform(CameraForm::tr("Get Parameters"), text);
+    m_host.Inform(QCoreApplication::translate("CameraForm", "Get Parameters"), text);
 }
 
 void CameraFormJobs::EndNotSupported()
@@ -356,17 +343,17 @@ bool CameraFormJobs::RowFromShownCameraOrSay(const QString& from)
     const bool shown = !from.isEmpty() && from == m_mac;
     if (shown && IsReadPending()) {
         // A read of the camera is about to replace the rows.
-        m_form.Inform(CameraForm::tr("Setup Parameters"),
-                      CameraForm::tr("The parameters are still being read. Please wait!"));
+        m_host.Inform(QCoreApplication::translate("CameraForm", "Setup Parameters"),
+                      QCoreApplication::translate("CameraForm", "The parameters are still being read. Please wait!"));
         return false;
     }
     if (shown && !m_readFailed)
         return true;
-    m_form.Inform(CameraForm::tr("Setup Parameters"), CameraForm::tr("Failed to get parameters!"));
+    m_host.Inform(QCoreApplication::translate("CameraForm", "Setup Parameters"), QCoreApplication::translate("CameraForm", "Failed to get parameters!"));
     return false;
 }
 
 QString CameraFormJobs::NotSupportedText()
 {
-    return CameraForm::tr("The camera does not support this function");
+    return QCoreApplication::translate("CameraForm", "The camera does not support this function");
 }

@@ -12,6 +12,7 @@
 
 #include "cameraform_records.h"
 #include "cameraform_watch.h"
+#include "formhost.h"
 #include "formjob.h"
 #include "formrecord.h"
 #include "recordcopy.h"
@@ -28,7 +29,6 @@
 #include <functional>
 #include <utility>
 
-class CameraForm;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -37,14 +37,16 @@ class TipLabel;
 class CameraFormJobs
 {
 public:
-    // The controller is app; form is the form whose jobs these are (its
-    // widget holds the loading label, its Load is the read of a round).
-    CameraFormJobs(CameraForm& form, FennickApp* app, CameraFormWatch& watch,
+    // The controller is app; host is the form whose jobs these are (its
+    // widget holds the loading label, its read is the read of a round).
+    CameraFormJobs(FormHost& host, FennickApp* app, CameraFormWatch& watch,
                    CameraFormRecords& records);
     CameraFormJobs(const CameraFormJobs&) = delete;
     CameraFormJobs& operator=(const CameraFormJobs&) = delete;
 
-    CameraForm& Form() const { return m_form; }
+    FormHost& Host() const { return m_host; }
+    // The form's change watch (what a camera's answer fills is no edit).
+    CameraFormWatch& Watch() const { return m_watch; }
     // The form as a QObject: a QPointer to it says whether it (and so each
     // of its parts) still lives.
     QObject* Guard() const;
@@ -79,8 +81,10 @@ public:
     {
         return IsReadPending() || m_running[kWrite] > 0 || m_running[kOther] > 0;
     }
-    // The form's epoch: a job (or a poll) of an older one is over.
+    // The form's epoch: a job (or a poll) of an older one is over; and its
+    // read round (a read of an older one is over).
     quint64 Epoch() const { return m_epoch; }
+    quint64 ReadEpoch() const { return m_readEpoch; }
 
     // Runs the form's Load() delayMs from now (RequestParam, Refresh, after
     // a save).
@@ -195,7 +199,7 @@ private:
     void EndNotSupported();
     void UpdateLoadingLabel();
 
-    CameraForm& m_form;
+    FormHost& m_host;
     FennickApp* m_app;
     CameraFormWatch& m_watch;
     CameraFormRecords& m_records;
@@ -221,8 +225,6 @@ private:
     // A form read failed since the last read round began (or the camera
     // changed): rows read before act no more (RowFromShownCameraOrSay).
     bool m_readFailed = false;
-
-    friend class FormChain;
 };
 
 // ---------------------------------------------------------------------------
@@ -284,64 +286,5 @@ FormChain::Step CameraFormJobs::ApplyRead(ParamRecord<T>& record,
     return FormChain::Step::Go;
 }
 
-// ---------------------------------------------------------------------------
-// FormJob's camera steps
-
-template <_ZVK_CONFIG_TYPE_E T>
-FormJob& FormJob::Read(ParamRecord<T>& record, ParamKey key)
-{
-    if (m_chain && m_chain->Jobs())
-        m_chain->Jobs()->AppendRead(m_chain, record, key, true);
-    return *this;
-}
-
-template <_ZVK_CONFIG_TYPE_E T>
-FormJob& FormJob::ReadQuiet(ParamRecord<T>& record, ParamKey key)
-{
-    if (m_chain && m_chain->Jobs())
-        m_chain->Jobs()->AppendRead(m_chain, record, key, false);
-    return *this;
-}
-
-template <class R>
-FormJob& FormJob::AppendWork(std::function<std::function<R()>(CameraFormJobs&)> bind,
-                             std::function<bool(const R&)> apply)
-{
-    if (!m_chain || !m_chain->Jobs())
-        return *this;
-    CameraFormJobs* self = m_chain->Jobs();
-    m_chain->Append(m_chain, [self, bind, apply](const QSharedPointer<FormChain>& c,
-                                                 FormChain::Continue next) {
-        const std::function<R()> work = bind(*self);
-        if (!work)
-            return next(FormChain::Step::Fail);
-        c->m_sent = true;
-        self->PostStep(c, next, [work, apply]() {
-            auto result = std::make_shared<R>(work());
-            return std::function<FormChain::Step()>([apply, result]() {
-                return !apply || apply(*result) ? FormChain::Step::Go : FormChain::Step::Fail;
-            });
-        });
-    });
-    return *this;
-}
-
-template <class R>
-FormJob& FormJob::Call(std::function<R(DeviceObject&)> work, std::function<bool(const R&)> apply)
-{
-    // The camera is looked up when the step comes, on the GUI thread.
-    return AppendWork<R>(
-        [work](CameraFormJobs& jobs) -> std::function<R()> {
-            const QSharedPointer<DeviceObject> camera = jobs.Camera();
-            if (!camera)
-                return {};
-            return [camera, work]() { return work(*camera); };
-        },
-        std::move(apply));
-}
-
-template <class R>
-FormJob& FormJob::Work(std::function<R()> work, std::function<bool(const R&)> apply)
-{
-    return AppendWork<R>([work](CameraFormJobs&) { return work; }, std::move(apply));
-}
+// FormJob's camera steps (templates over the jobs above).
+#include "formjob_steps.h"

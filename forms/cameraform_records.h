@@ -8,7 +8,6 @@
 
 #include "cameraform_watch.h"
 #include "fieldbinding.h"
-#include "fieldbinding_watch.h"
 #include "formrecord.h"
 
 #include <QString>
@@ -43,56 +42,36 @@ public:
     // Fills the bound fields of record from data, under the loading flag.
     void FillBound(const void* record, const void* data);
 
-    // The record's own state (ParamRecord keeps it private to this class).
-    // Cleared (its preset), untagged, before a read.
+    // The record's own state: cleared, untagged, a good read taken, a
+    // write the camera accepted, the preset (ParamRecord's members for the
+    // form base).
     template <_ZVK_CONFIG_TYPE_E T>
     static void Clear(ParamRecord<T>& record)
     {
         record.Clear();
     }
-    // Not read now: a read of it is on its way (its answer tags it again).
     template <_ZVK_CONFIG_TYPE_E T>
     static void Untag(ParamRecord<T>& record)
     {
         record.Untag();
     }
-    // A good read: the record and the read it keeps are read, tagged with
-    // the camera, type and key that filled them.
     template <_ZVK_CONFIG_TYPE_E T>
     static void Take(ParamRecord<T>& record, const typename ParamRecord<T>::Record& read,
                      const QString& mac, ParamKey key)
     {
-        std::memcpy(static_cast<void*>(&*record), &read, sizeof read);
-        std::memcpy(static_cast<void*>(&record.m_asRead), &read, sizeof read);
-        record.m_read = true;
-        record.m_tag = ReadTag{mac, int(T), key};
+        record.Take(read, mac, key);
     }
-    // A write the camera accepted: the read the record keeps is what was
-    // written (for a list type, the entry written). The bytes of the record
-    // that written covers, [first, second).
     template <_ZVK_CONFIG_TYPE_E T>
     static std::pair<std::size_t, std::size_t> Accepted(
         ParamRecord<T>& record, const typename ParamRecord<T>::Record& written, int entry)
     {
-        using Record = typename ParamRecord<T>::Record;
-        using Written = typename ParamRecord<T>::Written;
-        std::size_t from = 0;
-        std::size_t to = sizeof(Record);
-        if constexpr (ParamRecord<T>::kEntries) {
-            record.m_asRead[std::size_t(entry)] = written[std::size_t(entry)];
-            from = std::size_t(entry) * sizeof(Written);
-            to = from + sizeof(Written);
-        } else {
-            std::memcpy(static_cast<void*>(&record.m_asRead), &written, sizeof(Record));
-        }
-        return {from, to};
+        return record.Accepted(written, entry);
     }
-    // What the record holds before a read fills it (ParamRecord::SetPreset).
     template <_ZVK_CONFIG_TYPE_E T>
     static std::function<void(typename ParamRecord<T>::Record&)> PresetOf(
         const ParamRecord<T>& record)
     {
-        return record.m_preset;
+        return record.PresetFunction();
     }
 
 private:

@@ -3,7 +3,6 @@
 // (RecordBindingBase::StoreEdits) and end after a read or an accepted write.
 #include "cameraform_watch.h"
 
-#include "cameraform.h"
 #include "fieldbinding.h"
 
 #include <QAbstractButton>
@@ -368,11 +367,6 @@ void CameraFormWatch::EndMarksAfterWrite(const std::vector<RecordBindingBase*>& 
                 f->state = at->second;
         }
     }
-}
-
-CameraFormWatch::LoadingScope::LoadingScope(CameraForm* form) : m_watch(&form->Watch())
-{
-    m_watch->BeginLoading();
 }
 
 void CameraFormWatch::EndAllEdits()

@@ -12,10 +12,9 @@
 // until its cameras have answered.
 #include "cameraform_write.h"
 
-#include "cameraform.h"
-
 #include "ui/tiplabel.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 void CameraFormWrite::AppendWrite(const QSharedPointer<FormChain>& chain, const SaveTo& to,
@@ -49,7 +48,7 @@ void CameraFormWrite::AppendWrite(const QSharedPointer<FormChain>& chain, const 
             macs.append(camera->MacText());
         }
         const bool several = macs.size() > 1 && coalesceKey.isEmpty();
-        RegisterPending(chain, what == BatchName() && macs.size() == 1 ? CameraForm::tr("Save") : what, macs,
+        RegisterPending(chain, what == BatchName() && macs.size() == 1 ? QCoreApplication::translate("CameraForm", "Save") : what, macs,
                         several);
     }
     // The camera in focus gives its own code (a refusal and no answer
@@ -91,11 +90,11 @@ void CameraFormWrite::AppendWrite(const QSharedPointer<FormChain>& chain, const 
         }
         // The close stopped it before its write: nothing is sent, and the
         // close names it as not written.
-        if (c->m_pending && !c->m_pending->HandOver()) {
+        if (c->Pending() && !c->Pending()->HandOver()) {
             next(FormChain::Step::Refuse);
             return;
         }
-        c->m_sent = true;
+        c->MarkSent();
         self->WriteOnLanes(c, std::move(next), tip, cameras, op, walkResult, what, coalesceKey,
                            !batch || !coalesceKey.isEmpty());
     });
@@ -116,77 +115,22 @@ std::function<ZVK_RESULT(DeviceObject&)> CameraFormWrite::RegisteredWrite(
     };
 }
 
-FormJob& FormJob::CallWrite(const QString& what, std::function<ZVK_RESULT(DeviceObject&)> work,
-                            std::function<bool(const ZVK_RESULT&)> apply)
-{
-    // The job is registered with the close from now (the steps before the
-    // write included); the write itself when its step comes (its camera
-    // known), until the lane job that holds it has run or was dropped.
-    if (m_chain && !m_chain->IsEnded()) {
-        if (CameraFormJobs* jobs = m_chain->Jobs()) {
-            if (const QSharedPointer<DeviceObject> camera = jobs->Camera())
-                jobs->Form().Writes().RegisterPending(m_chain, what, {camera->MacText()}, false);
-            // A Save clicked while it runs follows it.
-            jobs->CountAsWrite(*m_chain);
-        }
-    }
-    const QWeakPointer<FormChain> job = m_chain;
-    return AppendWork<ZVK_RESULT>(
-        [what, work, job](CameraFormJobs& form) -> std::function<ZVK_RESULT()> {
-            const QSharedPointer<FormChain> chain = job.toStrongRef();
-            // The close came first: nothing is sent, the close names it.
-            if (chain && chain->m_pending && !chain->m_pending->HandOver())
-                return {};
-            const QSharedPointer<DeviceObject> camera = form.Camera();
-            if (!camera)
-                return {};
-            std::function<ZVK_RESULT(DeviceObject&)> write =
-                CameraFormWrite::RegisteredWrite(what, camera->MacText(), work);
-            return [camera, write]() { return write(*camera); };
-        },
-        std::move(apply));
-}
-
-FormJob& FormJob::Saving(bool focusOnly)
-{
-    if (!m_chain || m_chain->IsEnded())
-        return *this;
-    CameraFormJobs* form = m_chain->Jobs();
-    if (!form)
-        return *this;
-    QStringList macs;
-    if (focusOnly) {
-        if (const auto camera = form->Camera())
-            macs.append(camera->MacText());
-    } else {
-        for (const auto& camera : form->App().CheckedOpenObjects())
-            macs.append(camera->MacText());
-    }
-    const bool several = macs.size() > 1;
-    form->Form().Writes().RegisterPending(
-        m_chain, several ? CameraFormWrite::BatchName() : CameraForm::tr("Save"), macs, several);
-    // The save is under way from now: a Save clicked again follows it, and
-    // the same button on the same screen is this save itself.
-    form->CountAsWrite(*m_chain);
-    return *this;
-}
-
 void CameraFormWrite::RegisterPending(const QSharedPointer<FormChain>& chain, const QString& what,
                                  const QStringList& macs, bool several)
 {
-    if (!chain || chain->m_pending || chain->IsEnded() || macs.isEmpty())
+    if (!chain || chain->Pending() || chain->IsEnded() || macs.isEmpty())
         return;
     // Made by a GUI step of another registered job: this job carries that
     // job's write (and its report) on; when the close stopped that job
     // before its write, this one shares its stop and sends nothing.
     FormChain* const stepChain = FormChain::RunningStep();
-    if (stepChain && stepChain != chain.data() && stepChain->m_pending) {
-        if (!stepChain->m_pending->HandOver()) {
-            chain->m_pending = stepChain->m_pending;
+    if (stepChain && stepChain != chain.data() && stepChain->Pending()) {
+        if (!stepChain->Pending()->HandOver()) {
+            chain->Pending() = stepChain->Pending();
             return;
         }
     }
-    chain->m_pending = std::make_shared<fennick::PendingWrite>(
+    chain->Pending() = std::make_shared<fennick::PendingWrite>(
         what, macs, several ? fennick::WalkClose::Stop : fennick::WalkClose::Finish);
 }
 
@@ -199,7 +143,7 @@ void CameraFormWrite::WriteOnLanes(const QSharedPointer<FormChain>& chain, FormC
     const bool latest = !coalesceKey.isEmpty();
     const bool several = cameras.size() > 1;
     fennick::LaneWalk::Spec spec;
-    spec.name = what == BatchName() && cameras.size() == 1 ? CameraForm::tr("Save") : what;
+    spec.name = what == BatchName() && cameras.size() == 1 ? QCoreApplication::translate("CameraForm", "Save") : what;
     spec.coalesceKey = coalesceKey;
     // The close stops a save or command over several cameras between two
     // cameras; it waits for any other write (one camera, or values applied
@@ -212,8 +156,8 @@ void CameraFormWrite::WriteOnLanes(const QSharedPointer<FormChain>& chain, FormC
         // A save counts "Saving 2 of 12..."; a command says what it does.
         const bool save = what == BatchName();
         auto text = [save, what](int at, int total) {
-            return save ? CameraForm::tr("Saving %1 of %2...").arg(at).arg(total)
-                        : CameraForm::tr("%1: %2 of %3...").arg(what).arg(at).arg(total);
+            return save ? QCoreApplication::translate("CameraForm", "Saving %1 of %2...").arg(at).arg(total)
+                        : QCoreApplication::translate("CameraForm", "%1: %2 of %3...").arg(what).arg(at).arg(total);
         };
         tip->Show(text(1, cameras.size()), true);
         spec.progress = [tip, chain, text](int done, int total) {
@@ -322,8 +266,8 @@ void CameraFormWrite::SayNotLoggedIn(const QStringList& cameras)
     named.sort();
     if (named.isEmpty())
         return;
-    m_form.Inform(CameraForm::tr("Setup Parameters"),
-                  CameraForm::tr("The device %1 is not logged in!").arg(named.join(QStringLiteral(", "))));
+    m_host.Inform(QCoreApplication::translate("CameraForm", "Setup Parameters"),
+                  QCoreApplication::translate("CameraForm", "The device %1 is not logged in!").arg(named.join(QStringLiteral(", "))));
 }
 
 FormJob CameraFormWrite::CommandJob(ZVK_CMD_TYPE command, const QByteArray& input,
@@ -354,7 +298,7 @@ bool CameraFormWrite::BoundFieldsOrSay(RecordBindingBase* bound, TipLabel* tip)
     if (tip)
         tip->Show(why, false);
     else
-        m_form.Inform(CameraForm::tr("Setup Parameters"), why);
+        m_host.Inform(QCoreApplication::translate("CameraForm", "Setup Parameters"), why);
     if (where)
         where->setFocus();
     return false;
@@ -364,7 +308,7 @@ bool CameraFormWrite::QueuedBehindWrite()
 {
     if (!m_jobs.IsWritePending())
         return false;
-    auto* button = qobject_cast<QAbstractButton*>(m_form.sender());
+    auto* button = m_host.ClickedButton();
     if (!button || button != m_savedBy || ScreenStates() != m_savedScreen)
         SaveAgainAfter(button);
     return true;
@@ -390,7 +334,7 @@ bool CameraFormWrite::MaySave(bool read, const ReadTag& tag, int type, const Sav
     if (!latest && QueuedBehindWrite())
         return false;
     if (!latest) {
-        m_savedBy = qobject_cast<QAbstractButton*>(m_form.sender());
+        m_savedBy = m_host.ClickedButton();
         m_savedScreen = ScreenStates();
     }
     // A refusal said in a box leaves no earlier save's outcome beside it,
@@ -405,8 +349,8 @@ bool CameraFormWrite::MaySave(bool read, const ReadTag& tag, int type, const Sav
     if (m_jobs.IsReadPending()) {
         if (!latest) {
             clearTip();
-            m_form.Inform(CameraForm::tr("Setup Parameters"),
-                          CameraForm::tr("The parameters are still being read. Please wait!"));
+            m_host.Inform(QCoreApplication::translate("CameraForm", "Setup Parameters"),
+                          QCoreApplication::translate("CameraForm", "The parameters are still being read. Please wait!"));
         }
         return false;
     }
@@ -420,7 +364,7 @@ bool CameraFormWrite::MaySave(bool read, const ReadTag& tag, int type, const Sav
     // back: anything else would write zeros or another camera's settings.
     if (!read || !(tag == ReadTag{m_jobs.Mac(), type, to.read})) {
         clearTip();
-        m_form.Inform(CameraForm::tr("Setup Parameters"), CameraForm::tr("Failed to get parameters!"));
+        m_host.Inform(QCoreApplication::translate("CameraForm", "Setup Parameters"), QCoreApplication::translate("CameraForm", "Failed to get parameters!"));
         return false;
     }
     return true;
@@ -439,7 +383,7 @@ bool CameraFormWrite::MaySend(const SaveTo& to)
 
 bool CameraFormWrite::ClickedByButton() const
 {
-    return qobject_cast<QAbstractButton*>(m_form.sender()) != nullptr;
+    return m_host.ClickedButton() != nullptr;
 }
 
 QHash<const QWidget*, QVariant> CameraFormWrite::ScreenStates() const
@@ -474,7 +418,7 @@ void CameraFormWrite::AfterJobs()
         // A page that reads by itself once its save ended (what it queued
         // on the job's end runs first) makes that read; otherwise the form
         // reads. Either read shows the edits made since the click again.
-        QTimer::singleShot(0, &m_form, [this]() {
+        QTimer::singleShot(0, &m_host.HostWidget(), [this]() {
             if (!m_jobs.IsBusy() && m_watch.IsReadAfterWrite())
                 m_jobs.ScheduleRead();
         });
@@ -485,7 +429,7 @@ void CameraFormWrite::AfterJobs()
         // has shown what the camera holds.
         QPointer<QAbstractButton> button = m_saveAgain;
         m_saveAgain.clear();
-        QTimer::singleShot(0, &m_form, [this, button]() {
+        QTimer::singleShot(0, &m_host.HostWidget(), [this, button]() {
             if (m_jobs.IsBusy()) {
                 SaveAgainAfter(button.data());
                 return;
@@ -500,7 +444,7 @@ bool CameraFormWrite::CheckedOrSay()
 {
     if (m_jobs.App().GetCheckedCount() >= 1)
         return true;
-    m_form.Inform(CameraForm::tr("Setup Parameters"), CameraForm::tr("Please check the device!"));
+    m_host.Inform(QCoreApplication::translate("CameraForm", "Setup Parameters"), QCoreApplication::translate("CameraForm", "Please check the device!"));
     return false;
 }
 
@@ -515,42 +459,42 @@ bool CameraFormWrite::CheckedOrSay()
 
 QString CameraFormWrite::BatchName()
 {
-    return CameraForm::tr("Batch Save");
+    return QCoreApplication::translate("CameraForm", "Batch Save");
 }
 
 QString CameraFormWrite::CommandName(ZVK_CMD_TYPE command)
 {
     switch (command) {
     case ZVK_CMD_REBOOT:
-        return CameraForm::tr("Reboot");
+        return QCoreApplication::translate("CameraForm", "Reboot");
     case ZVK_CMD_RESET:
-        return CameraForm::tr("Reset");
+        return QCoreApplication::translate("CameraForm", "Reset");
     case ZVK_CMD_SD_FORMAT:
-        return CameraForm::tr("Formatting");
+        return QCoreApplication::translate("CameraForm", "Formatting");
     case ZVK_CMD_SMTP_TEST:
-        return CameraForm::tr("Email Test");
+        return QCoreApplication::translate("CameraForm", "Email Test");
     case ZVK_CMD_FTP_TEST:
-        return CameraForm::tr("FTP Test");
+        return QCoreApplication::translate("CameraForm", "FTP Test");
     case ZVK_CMD_VOICE_FILE_TEST:
-        return CameraForm::tr("Voice File Test");
+        return QCoreApplication::translate("CameraForm", "Voice File Test");
     case ZVK_CMD_VOICE_FILE_ADD:
-        return CameraForm::tr("Voice File Upload");
+        return QCoreApplication::translate("CameraForm", "Voice File Upload");
     case ZVK_CMD_VOICE_FILE_DEL:
-        return CameraForm::tr("Voice File Delete");
+        return QCoreApplication::translate("CameraForm", "Voice File Delete");
     case ZVK_CMD_RELAY_OUTPUT_ON:
-        return CameraForm::tr("Relay Activate");
+        return QCoreApplication::translate("CameraForm", "Relay Activate");
     case ZVK_CMD_RELAY_OUTPUT_OFF:
-        return CameraForm::tr("Relay Deactivate");
+        return QCoreApplication::translate("CameraForm", "Relay Deactivate");
     case ZVK_CMD_USER_ADD:
-        return CameraForm::tr("Add Account");
+        return QCoreApplication::translate("CameraForm", "Add Account");
     case ZVK_CMD_USER_EDIT:
-        return CameraForm::tr("Modify Account");
+        return QCoreApplication::translate("CameraForm", "Modify Account");
     case ZVK_CMD_USER_DEL:
-        return CameraForm::tr("Delete Account");
+        return QCoreApplication::translate("CameraForm", "Delete Account");
     default:
         break;
     }
-    return CameraForm::tr("Batch Command");
+    return QCoreApplication::translate("CameraForm", "Batch Command");
 }
 
 QString CameraFormWrite::StoppedText(const StoppedBatch& batch)

@@ -17,6 +17,7 @@
 #include "cameraform_records.h"
 #include "cameraform_watch.h"
 #include "fieldbinding.h"
+#include "formhost.h"
 #include "formjob.h"
 #include "formrecord.h"
 #include "recordcopy.h"
@@ -40,7 +41,6 @@
 #include <memory>
 #include <vector>
 
-class CameraForm;
 class TipLabel;
 
 class CameraFormWrite
@@ -49,9 +49,9 @@ public:
     using Target = SaveTo::Target;
     using StoppedBatch = fennick::WalkReport;
 
-    CameraFormWrite(CameraForm& form, CameraFormJobs& jobs, CameraFormWatch& watch,
+    CameraFormWrite(FormHost& host, CameraFormJobs& jobs, CameraFormWatch& watch,
                     CameraFormRecords& records)
-        : m_form(form), m_jobs(jobs), m_watch(watch), m_records(records)
+        : m_host(host), m_jobs(jobs), m_watch(watch), m_records(records)
     {
     }
     CameraFormWrite(const CameraFormWrite&) = delete;
@@ -81,6 +81,12 @@ public:
     {
     public:
         PreparedSave() = default;
+        // send makes the save's job; refused gives the job of a save that
+        // sends nothing.
+        PreparedSave(std::function<FormJob()> send, std::function<FormJob()> refused)
+            : m_send(std::move(send)), m_refused(std::move(refused))
+        {
+        }
         explicit operator bool() const { return bool(m_send); }
         FormJob Send() const
         {
@@ -92,7 +98,6 @@ public:
         }
 
     private:
-        friend class CameraFormWrite;
         mutable std::function<FormJob()> m_send;
         std::function<FormJob()> m_refused;
     };
@@ -269,7 +274,7 @@ private:
     bool BoundFieldsOrSay(RecordBindingBase* bound, TipLabel* tip);
     void ShowTip(TipLabel* tip, bool ok);
 
-    CameraForm& m_form;
+    FormHost& m_host;
     CameraFormJobs& m_jobs;
     CameraFormWatch& m_watch;
     CameraFormRecords& m_records;
@@ -297,9 +302,9 @@ template <_ZVK_CONFIG_TYPE_E T, class Fill>
 CameraFormWrite::PreparedSave CameraFormWrite::Build(ParamRecord<T>& record, Fill&& fill,
                                                      const SaveTo& to, bool latest, bool deferred)
 {
-    PreparedSave prepared;
     CameraFormJobs* const jobs = &m_jobs;
-    prepared.m_refused = [jobs]() { return jobs->RefusedJob(); };
+    const std::function<FormJob()> refused = [jobs]() { return jobs->RefusedJob(); };
+    const PreparedSave prepared({}, refused);
     // The checks come first: their boxes run the event loop, and the
     // job must not exist (and end) meanwhile.
     RecordBindingBase* bound = m_records.BindingOf(&record);
@@ -439,8 +444,8 @@ CameraFormWrite::PreparedSave CameraFormWrite::Build(ParamRecord<T>& record, Fil
     ParamRecord<T>* target = &record;
     const ReadTag tag = record.Tag();
     const int entry = to.entry;
-    prepared.m_send = [self, part, to, latest, deferred, coalesce, op, other, source, target, tag, written,
-                       entry, carried, shown, unbound, readAfter]() {
+    std::function<FormJob()> send = [self, part, to, latest, deferred, coalesce, op, other, source, target,
+                                     tag, written, entry, carried, shown, unbound, readAfter]() {
         if (!self)
             return FormJob();
         if (deferred && !part->MaySend(to))
@@ -465,5 +470,5 @@ CameraFormWrite::PreparedSave CameraFormWrite::Build(ParamRecord<T>& record, Fil
         });
         return job;
     };
-    return prepared;
+    return PreparedSave(std::move(send), refused);
 }

@@ -1,11 +1,13 @@
 #include "camerapoller.h"
 
-#include "cameraform.h"
+#include <QWidget>
 
 #include <QCoreApplication>
 #include <QTimer>
 
-CameraPoller::CameraPoller(CameraForm* form) : QObject(form), m_form(form), m_timer(new QTimer(this))
+CameraPoller::CameraPoller(FormHost* form)
+    : QObject(&form->HostWidget()), m_form(&form->HostWidget()), m_jobs(&form->HostJobs()),
+      m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &CameraPoller::RunRound);
@@ -23,7 +25,7 @@ void CameraPoller::Start(int intervalMs, Round round, int firstDelayMs)
     m_interval = intervalMs < 0 ? 0 : intervalMs;
     m_running = true;
     m_rounds = 0;
-    m_epoch = m_form ? m_form->Jobs().Epoch() : 0;
+    m_epoch = m_form ? m_jobs->Epoch() : 0;
     m_timer->start(firstDelayMs < 0 ? 0 : firstDelayMs);
 }
 
@@ -42,11 +44,11 @@ void CameraPoller::RunRound()
 {
     if (!m_running || !m_form || !m_round)
         return;
-    if (m_form->Jobs().Epoch() != m_epoch) {
+    if (m_jobs->Epoch() != m_epoch) {
         Stop();   // the form moved to another camera or page
         return;
     }
-    const QSharedPointer<DeviceObject> camera = m_form->Jobs().Camera();
+    const QSharedPointer<DeviceObject> camera = m_jobs->Camera();
     if (!camera) {
         Stop();
         return;
@@ -55,7 +57,7 @@ void CameraPoller::RunRound()
     QPointer<CameraPoller> self(this);
     Round round = m_round;
     m_inFlight = true;
-    fennick::PostCall(m_form->Jobs().Lane(), [self, run, camera, round]() {
+    fennick::PostCall(m_jobs->Lane(), [self, run, camera, round]() {
         std::function<bool()> apply = round(*camera);
         QCoreApplication* app = QCoreApplication::instance();
         if (!app)
@@ -64,7 +66,7 @@ void CameraPoller::RunRound()
             if (!self || self->m_run != run || !self->m_running)
                 return;   // stopped meanwhile: the answer goes nowhere
             self->m_inFlight = false;
-            if (!self->m_form || self->m_form->Jobs().Epoch() != self->m_epoch) {
+            if (!self->m_form || self->m_jobs->Epoch() != self->m_epoch) {
                 self->Stop();
                 return;
             }

@@ -9,7 +9,9 @@
 // answer of a stopped poller ever reaches a form.
 #pragma once
 
-#include "cameraform.h"
+#include "cameraform_jobs.h"
+#include "formhost.h"
+#include "recordcopy.h"
 
 #include <QObject>
 #include <QPointer>
@@ -29,7 +31,7 @@ public:
     using Round = std::function<std::function<bool()>(DeviceObject&)>;
 
     // Polls the camera of form (its Mac() when Start is called).
-    explicit CameraPoller(CameraForm* form);
+    explicit CameraPoller(FormHost* form);
     ~CameraPoller() override;
 
     // Starts polling: the first round after firstDelayMs, each next one
@@ -70,7 +72,9 @@ signals:
 private:
     void RunRound();
 
-    QPointer<CameraForm> m_form;
+    // The form (while it lives) and its jobs.
+    QPointer<QWidget> m_form;
+    CameraFormJobs* m_jobs = nullptr;
     QTimer* m_timer;
     Round m_round;
     quint64 m_run = 0;

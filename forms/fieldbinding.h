@@ -21,6 +21,7 @@
 // loading flag counts as an edit: a list the user's pick refills is written).
 #pragma once
 
+#include "cameraform_watch.h"
 #include "fieldcontrols.h"
 #include "formrecord.h"
 
@@ -43,7 +44,6 @@
 #include <utility>
 #include <vector>
 
-class CameraFormWatch;
 
 // What a form asks of the bindings of one record; RecordBinding<R> is the
 // typed side.
@@ -809,3 +809,59 @@ private:
     // the change handlers, which may outlive the binding on teardown).
     std::shared_ptr<QSet<const QWidget*>> m_edited = std::make_shared<QSet<const QWidget*>>();
 };
+
+// ---------------------------------------------------------------------------
+// RecordBinding's members that follow the form's change watch: a binding
+// registers with the watch, and its rows follow the watch's marks and
+// loading flag.
+
+template <class R>
+RecordBinding<R>::RecordBinding(CameraFormWatch* watch, R* record) : m_watch(watch), m_record(record)
+{
+    m_watch->AddBinding(this);
+}
+
+template <class R>
+RecordBinding<R>::~RecordBinding()
+{
+    Wipe(m_base);
+    Wipe(m_last);
+    m_watch->RemoveBinding(this);
+}
+
+template <class R>
+RecordBinding<R>& RecordBinding<R>::Field(QWidget* control, Loader load, Storer store,
+                                          Verifier verify)
+{
+    m_rows.push_back(Row{control, std::move(load), std::move(store), std::move(verify)});
+    if (control) {
+        m_watch->WatchChange(control);
+        const QWidget* key = control;
+        CameraFormWatch* form = m_watch;
+        std::shared_ptr<QSet<const QWidget*>> edited = m_edited;
+        fieldbinding::OnChange(control, [form, key, edited]() {
+            // A fill's change is no edit; the user's stays an edit while
+            // the control shows something else than its filled value,
+            // whatever a refill showed in between.
+            if (!form->IsLoading())
+                edited->insert(key);
+        });
+    }
+    return *this;
+}
+
+template <class R>
+RecordBinding<R>& RecordBinding<R>::ShowWhen(QWidget* shown, QAbstractButton* box)
+{
+    m_shows.push_back([shown, box]() { shown->setVisible(box->isChecked()); });
+    QObject::connect(box, &QAbstractButton::toggled, shown,
+                     [shown](bool on) { shown->setVisible(on); });
+    return *this;
+}
+
+template <class R>
+bool RecordBinding<R>::IsEdited(const QWidget* control) const
+{
+    return (m_edited->contains(control) || m_watch->IsChanged(control))
+           && m_watch->DiffersFromFilled(control);
+}

@@ -2,7 +2,10 @@
 // on the GUI thread as their results come, and FormJob's GUI steps.
 #include "formjob.h"
 
-#include "cameraform.h"
+#include "cameraform_jobs.h"
+#include "cameraform_write.h"
+
+#include <QCoreApplication>
 
 #include <utility>
 
@@ -23,18 +26,18 @@ FormChain* FormChain::RunningStep()
 }
 
 FormChain::FormChain(CameraFormJobs& jobs, Kind kind)
-    : m_form(&jobs.Form()), m_jobs(&jobs), m_kind(kind)
+    : m_form(&jobs.Host().HostWidget()), m_jobs(&jobs), m_kind(kind)
 {
-    m_epoch = jobs.m_epoch;
-    m_readEpoch = jobs.m_readEpoch;
+    m_epoch = jobs.Epoch();
+    m_readEpoch = jobs.ReadEpoch();
 }
 
 bool FormChain::IsCurrent() const
 {
     const CameraFormJobs* jobs = Jobs();
-    if (!jobs || jobs->m_epoch != m_epoch)
+    if (!jobs || jobs->Epoch() != m_epoch)
         return false;
-    return m_kind != Kind::Read || jobs->m_readEpoch == m_readEpoch;
+    return m_kind != Kind::Read || jobs->ReadEpoch() == m_readEpoch;
 }
 
 void FormChain::Append(const QSharedPointer<FormChain>& self, StepFn step)
@@ -59,6 +62,7 @@ void FormChain::AppendDone(std::function<void(FormOutcome)> done)
 
 void FormChain::End(FormOutcome outcome)
 {
+    m_building = false;
     if (!m_ended)
         Finish(outcome);
 }
@@ -156,8 +160,7 @@ void FormChain::Finish(FormOutcome outcome)
     // The close no longer waits for the job (a write it made is a walk of
     // its own).
     m_pending.reset();
-    CameraForm* form = m_form.data();
-    if (!form)
+    if (!m_form)
         return;
     const bool current = IsCurrent();
     if (current)
@@ -171,7 +174,7 @@ void FormChain::Finish(FormOutcome outcome)
         }
     }
     if (m_form)
-        emit m_form->JobEnded();
+        m_jobs->Host().JobsOver();
 }
 
 void FormChain::Drop()
@@ -180,8 +183,8 @@ void FormChain::Drop()
     m_steps.clear();
     m_done.clear();
     m_pending.reset();
-    if (CameraForm* form = m_form.data())
-        emit form->JobEnded();
+    if (m_form)
+        m_jobs->Host().JobsOver();
 }
 
 // ---------------------------------------------------------------------------
@@ -213,5 +216,64 @@ FormJob& FormJob::Done(std::function<void(FormOutcome)> step)
 {
     if (m_chain)
         m_chain->AppendDone(std::move(step));
+    return *this;
+}
+
+// ---------------------------------------------------------------------------
+// FormJob's write steps: a call that writes, and a job that ends in a save
+// (both registered with the program's close)
+
+FormJob& FormJob::CallWrite(const QString& what, std::function<ZVK_RESULT(DeviceObject&)> work,
+                            std::function<bool(const ZVK_RESULT&)> apply)
+{
+    // The job is registered with the close from now (the steps before the
+    // write included); the write itself when its step comes (its camera
+    // known), until the lane job that holds it has run or was dropped.
+    if (m_chain && !m_chain->IsEnded()) {
+        if (CameraFormJobs* jobs = m_chain->Jobs()) {
+            if (const QSharedPointer<DeviceObject> camera = jobs->Camera())
+                jobs->Host().HostWrites().RegisterPending(m_chain, what, {camera->MacText()}, false);
+            // A Save clicked while it runs follows it.
+            jobs->CountAsWrite(*m_chain);
+        }
+    }
+    const QWeakPointer<FormChain> job = m_chain;
+    return AppendWork<ZVK_RESULT>(
+        [what, work, job](CameraFormJobs& form) -> std::function<ZVK_RESULT()> {
+            const QSharedPointer<FormChain> chain = job.toStrongRef();
+            // The close came first: nothing is sent, the close names it.
+            if (chain && chain->Pending() && !chain->Pending()->HandOver())
+                return {};
+            const QSharedPointer<DeviceObject> camera = form.Camera();
+            if (!camera)
+                return {};
+            std::function<ZVK_RESULT(DeviceObject&)> write =
+                CameraFormWrite::RegisteredWrite(what, camera->MacText(), work);
+            return [camera, write]() { return write(*camera); };
+        },
+        std::move(apply));
+}
+
+FormJob& FormJob::Saving(bool focusOnly)
+{
+    if (!m_chain || m_chain->IsEnded())
+        return *this;
+    CameraFormJobs* form = m_chain->Jobs();
+    if (!form)
+        return *this;
+    QStringList macs;
+    if (focusOnly) {
+        if (const auto camera = form->Camera())
+            macs.append(camera->MacText());
+    } else {
+        for (const auto& camera : form->App().CheckedOpenObjects())
+            macs.append(camera->MacText());
+    }
+    const bool several = macs.size() > 1;
+    form->Host().HostWrites().RegisterPending(
+        m_chain, several ? CameraFormWrite::BatchName() : QCoreApplication::translate("CameraForm", "Save"), macs, several);
+    // The save is under way from now: a Save clicked again follows it, and
+    // the same button on the same screen is this save itself.
+    form->CountAsWrite(*m_chain);
     return *this;
 }

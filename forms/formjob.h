@@ -30,8 +30,8 @@
 #include <memory>
 #include <vector>
 
-class CameraForm;
 class CameraFormJobs;
+class QWidget;
 
 namespace fennick {
 class PendingWrite;
@@ -69,7 +69,6 @@ public:
     FormChain(CameraFormJobs& jobs, Kind kind);
 
     Kind JobKind() const { return m_kind; }
-    CameraForm* Form() const { return m_form.data(); }
     // The jobs of the form, while it lives (else null).
     CameraFormJobs* Jobs() const { return m_form.isNull() ? nullptr : m_jobs; }
     // Whether results of this job may still act: its form lives and neither
@@ -80,24 +79,36 @@ public:
 
     void Append(const QSharedPointer<FormChain>& self, StepFn step);
     void AppendDone(std::function<void(FormOutcome)> done);
-    // Ends the job at once with outcome (a refusal before anything ran).
+    // Ends the job at once with outcome (a refusal before anything ran):
+    // no step comes after.
     void End(FormOutcome outcome);
+    // The job is built: it runs its steps once the event loop has run
+    // (CameraFormJobs::NewChain posts this).
+    void Seal(const QSharedPointer<FormChain>& self);
+
+    // Counted in the form's running jobs (CameraFormJobs keeps the count).
+    bool IsCounted() const { return m_counted; }
+    void SetCounted(bool counted) { m_counted = counted; }
+    // The job ends in a save or command: it is the form's write from now.
+    void BecomeWrite() { m_kind = Kind::Write; }
+    // A camera call of the job was made: a step that fails afterwards
+    // fails the job (it is not refused).
+    void MarkSent() { m_sent = true; }
+    // The job's registration with the program's close (a job that writes,
+    // from the user's click or its write's first step to its end).
+    std::shared_ptr<fennick::PendingWrite>& Pending() { return m_pending; }
+    // The job whose GUI step runs now (GUI thread), if any: a save that
+    // step makes carries that job's registration with the close on.
+    static FormChain* RunningStep();
 
 private:
-    friend class CameraFormJobs;
-    friend class CameraFormWrite;
-    friend class FormJob;
     void RunNext(const QSharedPointer<FormChain>& self);
     void Resume(const QSharedPointer<FormChain>& self, Step step);
     void Finish(FormOutcome outcome);
     // Over without a word: its page, camera or read changed, or its form went.
     void Drop();
-    void Seal(const QSharedPointer<FormChain>& self);
-    // The job whose GUI step runs now (GUI thread), if any: a save that
-    // step makes carries that job's registration with the close on.
-    static FormChain* RunningStep();
 
-    QPointer<CameraForm> m_form;
+    QPointer<QWidget> m_form;
     CameraFormJobs* m_jobs;
     Kind m_kind;
     quint64 m_epoch = 0;

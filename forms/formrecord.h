@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
 
 // Where a record lives on the camera: the channel and the index (stream,
 // entry) of ZVKNET_GetParam / SetParam.
@@ -84,8 +85,9 @@ public:
         WipeBytes(&m_asRead, sizeof m_asRead);
     }
 
-private:
-    friend class CameraFormRecords;
+    // What the form base does to the record (CameraFormRecords: a page
+    // never calls these).
+    // Cleared (its preset), untagged, before a read.
     void Clear()
     {
         Preset(m_record);
@@ -99,6 +101,35 @@ private:
         m_read = false;
         m_tag = ReadTag();
     }
+    // A good read: the record and the read it keeps are read, tagged with
+    // the camera, type and key that filled them.
+    void Take(const Record& read, const QString& mac, ParamKey key)
+    {
+        std::memcpy(static_cast<void*>(&m_record), &read, sizeof read);
+        std::memcpy(static_cast<void*>(&m_asRead), &read, sizeof read);
+        m_read = true;
+        m_tag = ReadTag{mac, int(T), key};
+    }
+    // A write the camera accepted: the read the record keeps is what was
+    // written (for a list type, the entry written). The bytes of the
+    // record that written covers, [first, second).
+    std::pair<std::size_t, std::size_t> Accepted(const Record& written, int entry)
+    {
+        std::size_t from = 0;
+        std::size_t to = sizeof(Record);
+        if constexpr (kEntries) {
+            m_asRead[std::size_t(entry)] = written[std::size_t(entry)];
+            from = std::size_t(entry) * sizeof(Written);
+            to = from + sizeof(Written);
+        } else {
+            std::memcpy(static_cast<void*>(&m_asRead), &written, sizeof(Record));
+        }
+        return {from, to};
+    }
+    // What the record holds before a read fills it (SetPreset).
+    const std::function<void(Record&)>& PresetFunction() const { return m_preset; }
+
+private:
     static void WipeBytes(void* data, std::size_t size)
     {
         volatile unsigned char* p = static_cast<volatile unsigned char*>(data);
