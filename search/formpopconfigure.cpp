@@ -67,7 +67,7 @@ void FormPopConfigure::UpdateDeviceList(const DeviceObject* device)
     // A camera left unwritten because its own record could not be read
     // first: why that read failed.
     if (code == kZvkNotReadBeforeWrite)
-        status = tr("%1 (%2)").arg(status, GetZvkErrorInfo(0, quint32(device->ReadBeforeWriteCode())));
+        status = QStringLiteral("%1 (%2)").arg(status, GetZvkErrorInfo(0, quint32(device->ReadBeforeWriteCode())));
     m_model->appendRow({new QStandardItem(QString::number(row + 1)),
                         new QStandardItem(fennick::ShownCameraText(info.DeviceIp)),
                         new QStandardItem(status)});

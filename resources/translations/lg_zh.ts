@@ -866,10 +866,6 @@
         <translation>窗体</translation>
     </message>
     <message>
-        <source>%1 (%2)</source>
-        <translation>%1（%2）</translation>
-    </message>
-    <message>
         <source>Index</source>
         <translation>序号</translation>
     </message>
