@@ -161,6 +161,9 @@ private:
     void switchStreamOrChannel(Switch what, int number);
     void switchDecoder(bool software);
     QList<QString> emptyUrls() const;
+    // The snapshots' folder, made when missing; false when it cannot be
+    // made, which each of windows then says.
+    bool makeSnapFolder(const QList<FFmpegWidgetContainer*>& windows);
     QString documents() const;
     void swapWindows(const QPoint& press, const QPoint& release);
 

@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QStringList>
 #include <QTimer>
 
 FFmpegWidget::FFmpegWidget(QWidget* parent)
@@ -226,11 +227,19 @@ void FFmpegWidget::drawOverlays(QPainter& painter) const
     for (const OverlayEditor* editor : editors)
         if (editor->isOn())
             editor->paint(painter);
-    if (!recordNotice.isEmpty()) {
+    // What the window's files came to: the recording's notice, then the
+    // snapshot's, one line each.
+    QStringList notices;
+    for (const QString& notice : {recordNotice, snapNotice}) {
+        if (!notice.isEmpty())
+            notices.append(notice);
+    }
+    if (!notices.isEmpty()) {
         painter.save();
         painter.setFont(font());
         painter.setPen(Qt::red);
-        painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignTop, recordNotice);
+        painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                         notices.join(QLatin1Char('\n')));
         painter.restore();
     }
 }

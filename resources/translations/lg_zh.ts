@@ -3025,6 +3025,38 @@
         <source>Authentication failed</source>
         <translation>认证失败</translation>
     </message>
+    <message>
+        <source>Recording stopped: %1</source>
+        <translation>录像已停止：%1</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>磁盘已满</translation>
+    </message>
+    <message>
+        <source>the file is too large</source>
+        <translation>文件过大</translation>
+    </message>
+    <message>
+        <source>the folder cannot be written</source>
+        <translation>文件夹无法写入</translation>
+    </message>
+    <message>
+        <source>the disk reported an error</source>
+        <translation>磁盘报告错误</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>文件无法写入</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be written</source>
+        <translation>文件夹 %1 无法写入</translation>
+    </message>
+    <message>
+        <source>Snapshot could not be saved: %1</source>
+        <translation>截图无法保存：%1</translation>
+    </message>
 </context>
 <context>
     <name>VideoBox</name>
@@ -3136,6 +3168,10 @@
     <message>
         <source>Loading...</source>
         <translation>加载中...</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be created</source>
+        <translation>无法创建文件夹 %1</translation>
     </message>
 </context>
 <context>

@@ -471,6 +471,29 @@ TEST_F(LiveViewTest, SnapshotsAreNamedByTheWindowsOwnNumberAfterADragSwap)
     EXPECT_EQ(log(3).snaps, QStringList{dir.path() + "/Vantrel/snap/Ch4_20260504_235959.jpg"});
 }
 
+// The snapshots' folder cannot be made (a file stands where a folder of
+// its path must be): each window whose picture was asked for says so, and
+// no snapshot is asked of the manager.
+TEST_F(LiveViewTest, ASnapshotFolderThatCannotBeMadeIsSaidInTheWindows)
+{
+    QFile blocker(dir.filePath("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    view->setDocumentsFolder(blocker.fileName());
+    view->UpdateInfo({"198.18.0.1", "198.18.0.2"}, {554, 554}, {2, 2}, {1, 1}, {1, 1});
+    const QString notice = QStringLiteral("Snapshot could not be saved: the folder %1/Vantrel/snap cannot be created")
+                               .arg(blocker.fileName());
+    focus(1);
+    view->snapshot_video_one();
+    EXPECT_EQ(window(1)->getVideoWiget()->getSnapshotNotice(), notice);
+    EXPECT_TRUE(window(0)->getVideoWiget()->getSnapshotNotice().isEmpty());
+    view->snapshot_video_all();
+    EXPECT_EQ(window(0)->getVideoWiget()->getSnapshotNotice(), notice);
+    EXPECT_TRUE(window(2)->getVideoWiget()->getSnapshotNotice().isEmpty()) << "a window without a camera";
+    for (int i = 0; i < FormParamVideoView::kWindowCount; ++i)
+        EXPECT_TRUE(log(i).snaps.isEmpty()) << "window " << i;
+}
+
 TEST_F(LiveViewTest, FoldersOpenThroughTheDesktopOpener)
 {
     QList<QUrl> opened;
