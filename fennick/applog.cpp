@@ -16,24 +16,37 @@
 
 namespace {
 
+// The log's state is made on first use and never destroyed: the device
+// library's threads (a login, a heartbeat) may still log while the process
+// ends, after exit() has begun to destroy the program's statics.
+template <class T>
+T& Kept()
+{
+    static T* const value = new T();
+    return *value;
+}
+
+struct FolderLock : QMutex {};
+struct FileLock : QMutex {};
+struct SocketErrorLock : QMutex {};
+struct DebugLock : QMutex {};
+struct EarlyLines : QStringList {};
+
 QMutex& FolderMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    return Kept<FolderLock>();
 }
 
 QString& DataFolder()
 {
-    static QString folder;
-    return folder;
+    return Kept<QString>();
 }
 
 // One writer at a time inside the process: each line is one write of an
 // append-mode file, so other processes' lines do not mix in either.
 QMutex& FileMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    return Kept<FileLock>();
 }
 
 QString TimeText(const QDateTime& when)
@@ -138,14 +151,12 @@ namespace {
 
 QMutex& SocketErrorMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    return Kept<SocketErrorLock>();
 }
 
 QSet<QByteArray>& SocketErrorKeys()
 {
-    static QSet<QByteArray> keys;
-    return keys;
+    return Kept<QSet<QByteArray>>();
 }
 
 void OnSocketError(const _ZVK_SOCKET_ERROR_S* report)
@@ -210,15 +221,13 @@ namespace {
 
 QMutex& DebugMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    return Kept<DebugLock>();
 }
 
 // Lines that came before the data folder was known.
 QStringList& EarlyDebugLines()
 {
-    static QStringList lines;
-    return lines;
+    return Kept<EarlyLines>();
 }
 
 QtMessageHandler& PreviousHandler()
