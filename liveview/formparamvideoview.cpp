@@ -558,6 +558,22 @@ void FormParamVideoView::slot_startSaveMP4()
     window->startSave();
 }
 
+QStringList FormParamVideoView::openRecordings() const
+{
+    QStringList files;
+    for (FFmpegWidgetContainer* window : m_windows) {
+        if (window->getSaveStatus())
+            files.append(window->playerSettings().fileName);
+    }
+    return files;
+}
+
+void FormParamVideoView::stopRecordings()
+{
+    for (FFmpegWidgetContainer* window : m_windows)
+        window->stopSave();
+}
+
 void FormParamVideoView::slot_stopSave()
 {
     if (FFmpegWidgetContainer* window = focusedWindow())

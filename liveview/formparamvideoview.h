@@ -100,6 +100,11 @@ public:
     void setDocumentsFolder(const QString& folder) { m_documents = folder; }
     // The recording files this view has handed out, in order.
     QStringList recordFiles() const { return m_recordNames; }
+    // The files its windows record now, in window order.
+    QStringList openRecordings() const;
+    // Every window's recording ends (its file finished), the windows go on
+    // playing.
+    void stopRecordings();
     // The decoder name handed to the windows: "videotoolbox" (the
     // platform's hardware decoder) when hardware decoding is set, else "none".
     static QString DecoderName();

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QWindow>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -34,7 +35,26 @@ bool QUIMessageBox::isProgramClosing()
     return g_programClosing;
 }
 
-int QUIMessageBox::showMessage(const QString& title, const QString& text, int type, QWidget* parent)
+namespace {
+
+// Refuses the window system's closes of a box's window (askBeforeClose).
+class DesktopCloseRefusal : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+int ShowBox(const QString& title, const QString& text, int type, QWidget* parent, bool refuseDesktopClose)
 {
     if (g_programClosing)
         return 1;
@@ -46,6 +66,11 @@ int QUIMessageBox::showMessage(const QString& title, const QString& text, int ty
     dialog->setMessage(text, type, 0);
     dialog->setButtonStyle(type);
     host->showModal(dialog, title, QSize(300, 120));
+    // The keyboard's answers start on "OK" / "Yes".
+    dialog->okButton()->setDefault(true);
+    dialog->okButton()->setFocus(Qt::OtherFocusReason);
+    if (refuseDesktopClose && host->windowHandle())
+        host->windowHandle()->installEventFilter(new DesktopCloseRefusal(host));
 
     QPointer<FramelessWindow> guard(host);
     QObject::connect(dialog, &QUIMessageBoxDialog::accepted, dialog, [&]() {
@@ -67,6 +92,27 @@ int QUIMessageBox::showMessage(const QString& title, const QString& text, int ty
 
     loop.exec();
     return result;
+}
+
+}  // namespace
+
+int QUIMessageBox::showMessage(const QString& title, const QString& text, int type, QWidget* parent)
+{
+    return ShowBox(title, text, type, parent, false);
+}
+
+int QUIMessageBox::askBeforeClose(const QString& title, const QString& text, QWidget* parent)
+{
+    return ShowBox(title, text, Question, parent, true);
+}
+
+void QUIMessageBox::closeOpenBoxes()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* box = qobject_cast<QUIMessageBoxDialog*>(widget);
+        if (box && box->isVisible())
+            box->answerCancel();
+    }
 }
 
 QUIMessageBoxDialog::QUIMessageBoxDialog(QWidget* parent)
@@ -154,9 +200,22 @@ void QUIMessageBoxDialog::setButtonStyle(int type)
 
 void QUIMessageBoxDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        event->ignore();
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        // "Cancel" / "No"; a box with "OK" alone is answered by it.
+        if (btnCancel->isVisibleTo(this))
+            on_btnCancel_clicked();
+        else
+            on_btnOk_clicked();
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        QPushButton* focused = qobject_cast<QPushButton*>(focusWidget());
+        (focused == btnCancel ? btnCancel : btnOk)->click();
+        return;
+    }
+    default:
+        break;
     }
     QDialog::keyPressEvent(event);
 }
