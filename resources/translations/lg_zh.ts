@@ -915,26 +915,6 @@
         <source>%1 is running. Cancel it and close the program?</source>
         <translation>%1 正在进行。是否取消并关闭程序？</translation>
     </message>
-    <message>
-        <source>Closing %1</source>
-        <translation>正在关闭 %1</translation>
-    </message>
-    <message>
-        <source>PTZ stops: %1</source>
-        <translation>云台停止命令：%1</translation>
-    </message>
-    <message>
-        <source>Camera exchanges: %1</source>
-        <translation>设备通信：%1</translation>
-    </message>
-    <message>
-        <source>Not closed in time: %1</source>
-        <translation>未能及时关闭：%1</translation>
-    </message>
-    <message>
-        <source>The PTZ head of %1 may still be moving.</source>
-        <translation>%1 的云台可能仍在转动。</translation>
-    </message>
 </context>
 <context>
     <name>FennickApp</name>
@@ -5903,6 +5883,37 @@ Saving writes the rows&apos; times instead. Save?</source>
     <message>
         <source>No answer</source>
         <translation>无应答</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramClose</name>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Closing %1</source>
+        <translation>正在关闭 %1</translation>
+    </message>
+    <message>
+        <source>PTZ stops: %1</source>
+        <translation>云台停止命令：%1</translation>
+    </message>
+    <message>
+        <source>Camera exchanges: %1</source>
+        <translation>设备通信：%1</translation>
+    </message>
+    <message>
+        <source>Not closed in time: %1</source>
+        <translation>未能及时关闭：%1</translation>
+    </message>
+    <message>
+        <source>The PTZ head of %1 may still be moving.</source>
+        <translation>%1 的云台可能仍在转动。</translation>
+    </message>
+    <message>
+        <source>Recording: %1</source>
+        <translation>正在录像：%1</translation>
     </message>
 </context>
 </TS>
