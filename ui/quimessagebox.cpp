@@ -66,11 +66,15 @@ int ShowBox(const QString& title, const QString& text, int type, QWidget* parent
     dialog->setMessage(text, type, 0);
     dialog->setButtonStyle(type);
     host->showModal(dialog, title, QSize(300, 120));
-    // The keyboard's answers start on "OK" / "Yes".
-    dialog->okButton()->setDefault(true);
-    dialog->okButton()->setFocus(Qt::OtherFocusReason);
-    if (refuseDesktopClose && host->windowHandle())
-        host->windowHandle()->installEventFilter(new DesktopCloseRefusal(host));
+    if (refuseDesktopClose) {
+        // The close's question: the keyboard's answers start on "Yes", and
+        // the desktop's close is the close asked again.
+        dialog->setKeyboardAnswers(true);
+        dialog->okButton()->setDefault(true);
+        dialog->okButton()->setFocus(Qt::OtherFocusReason);
+        if (host->windowHandle())
+            host->windowHandle()->installEventFilter(new DesktopCloseRefusal(host));
+    }
 
     QPointer<FramelessWindow> guard(host);
     QObject::connect(dialog, &QUIMessageBoxDialog::accepted, dialog, [&]() {
@@ -200,22 +204,19 @@ void QUIMessageBoxDialog::setButtonStyle(int type)
 
 void QUIMessageBoxDialog::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        // "Cancel" / "No"; a box with "OK" alone is answered by it.
-        if (btnCancel->isVisibleTo(this))
-            on_btnCancel_clicked();
-        else
-            on_btnOk_clicked();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        QPushButton* focused = qobject_cast<QPushButton*>(focusWidget());
-        (focused == btnCancel ? btnCancel : btnOk)->click();
+    const int key = event->key();
+    if (keyboardAnswers && key == Qt::Key_Escape) {
+        on_btnCancel_clicked();
         return;
     }
-    default:
-        break;
+    if (keyboardAnswers && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        (focusWidget() == btnCancel ? btnCancel : btnOk)->click();
+        return;
+    }
+    // A box's Escape neither cancels nor closes it.
+    if (key == Qt::Key_Escape) {
+        event->ignore();
+        return;
     }
     QDialog::keyPressEvent(event);
 }
