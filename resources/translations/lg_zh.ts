@@ -5916,4 +5916,15 @@ Saving writes the rows&apos; times instead. Save?</source>
         <translation>正在录像：%1</translation>
     </message>
 </context>
+<context>
+    <name>BatchPopupClose</name>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>%1 is running. Cancel it and close the window?</source>
+        <translation>%1 正在进行。是否取消并关闭窗口？</translation>
+    </message>
+</context>
 </TS>
