@@ -581,7 +581,7 @@ bool g_withoutStore = false;
 
 }  // namespace
 
-void AppConfig::writeConfigWithoutStore()
+void AppConfig::WriteConfigWithoutStore()
 {
     g_withoutStore = true;
     writeConfig();

@@ -110,7 +110,7 @@ public:
     // event loop, which a caller that must not serve events (the close after
     // the display's loss) cannot run. A password the store does not hold
     // yet stays in memory only, as when no store answers.
-    static void writeConfigWithoutStore();
+    static void WriteConfigWithoutStore();
 
     // Whether the text of a settings file holds a value that Qt would
     // rebuild from its serialised form ("@Variant(...)" or "@DateTime(...)",

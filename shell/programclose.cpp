@@ -166,7 +166,7 @@ void ProgramClose::writeSettings()
     // The host window is the one maximised (its state kept while hidden).
     AppConfig::IsMax = m_window.window()->isMaximized();
     if (m_mode == Mode::DisplayLost)
-        AppConfig::writeConfigWithoutStore();
+        AppConfig::WriteConfigWithoutStore();
     else
         AppConfig::writeConfig();
 }
