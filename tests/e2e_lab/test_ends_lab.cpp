@@ -10,6 +10,9 @@
 // settings are written; the log names the end.
 #include "program_lab.h"
 
+#include "child_run.h"
+#include "live_view_lab.h"
+
 #include "qt_wait.h"
 
 #include "liveview/ffmpegwidgetcontainer.h"
@@ -50,26 +53,6 @@ constexpr int kCameras = 4;
 
 FormParamVideoView* View() { return ProgramLab::SearchTab()->videoView(); }
 
-// The window's menu entry, as the live view's right-click menu offers it.
-bool TriggerWindowEntry(int window, const QString& text)
-{
-    FormParamVideoView* view = View();
-    FFmpegWidgetContainer* frame = view->windows().at(window);
-    view->window()->activateWindow();
-    QTest::qWaitForWindowActive(view->window(), 2000);
-    frame->getVideoWiget()->setFocus(Qt::MouseFocusReason);
-    if (!WaitFor([view, frame] { return view->focusedWindow() == frame; }, 2000))
-        return false;
-    std::unique_ptr<QMenu> menu(view->buildMenu(frame));
-    for (QAction* action : menu->findChildren<QAction*>()) {
-        if (action->text() == text && action->isEnabled()) {
-            action->trigger();
-            return true;
-        }
-    }
-    return false;
-}
-
 // The X server cuts the program's own connection (the client that made the
 // frame's window), as a window manager's "kill" or the end of the session
 // does.
@@ -82,33 +65,6 @@ bool CutTheDisplay(WId window)
     const bool sent = xcb_flush(other) > 0;
     xcb_disconnect(other);
     return sent;
-}
-
-struct Probe
-{
-    bool ok = false;
-    QString codec;
-    double duration = -1;
-};
-
-Probe ProbeFile(const QString& file)
-{
-    Probe p;
-    QProcess proc;
-    proc.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "stream=codec_type,codec_name:format=duration",
-                                           "-of", "json", file});
-    if (!proc.waitForFinished(20000)) {
-        proc.kill();
-        proc.waitForFinished(2000);
-        return p;
-    }
-    const QJsonObject doc = QJsonDocument::fromJson(proc.readAllStandardOutput()).object();
-    for (const QJsonValue& v : doc.value(QLatin1String("streams")).toArray())
-        if (v.toObject().value(QLatin1String("codec_type")).toString() == QLatin1String("video"))
-            p.codec = v.toObject().value(QLatin1String("codec_name")).toString();
-    p.duration = doc.value(QLatin1String("format")).toObject().value(QLatin1String("duration")).toString().toDouble();
-    p.ok = proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0 && !p.codec.isEmpty();
-    return p;
 }
 
 QString DataFolder()
@@ -147,7 +103,7 @@ TEST(EndsLabChild, Run)
         return true;
     }, 60000)) << "every window plays";
     for (int i = 0; i < kCameras; ++i)
-        ASSERT_TRUE(TriggerWindowEntry(i, QStringLiteral("Start recording MP4"))) << "window " << i + 1;
+        ASSERT_TRUE(TriggerLiveViewEntry(view, i, QStringLiteral("Start recording MP4"))) << "window " << i + 1;
     {
         QFile out(spec[1]);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -180,21 +136,11 @@ TEST_P(EndsLab, EndsAsItsCloseDoesAndEveryRecordingIsWhole)
     const QString list = dir.filePath(QStringLiteral("records.txt"));
     const QString config = DataFolder() + QStringLiteral("/config.ini");
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kChildVariable, how + QLatin1Char('|') + list);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=EndsLabChild.Run", "--gtest_color=no"});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    const bool finished = child.waitForFinished(400000);
-    if (!finished) {
-        child.kill();
-        child.waitForFinished(5000);
-    }
-    ASSERT_TRUE(finished) << "the program did not end";
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "the program crashed or was killed";
-    EXPECT_EQ(child.exitCode(), how == QLatin1String("display") ? 1 : 0);
+    const ChildRun run = RunThisProgramAs(QStringLiteral("EndsLabChild.Run"), {{kChildVariable, how + "|" + list}},
+                                          400000, false);
+    ASSERT_TRUE(run.finished) << "the program did not end";
+    EXPECT_EQ(run.status, QProcess::NormalExit) << "the program crashed or was killed";
+    EXPECT_EQ(run.code, how == QLatin1String("display") ? 1 : 0);
 
     QFile listed(list);
     ASSERT_TRUE(listed.open(QIODevice::ReadOnly)) << "the child named no recording";

@@ -15,6 +15,8 @@
 #include "fennick/fennickapp.h"
 #include "fennick/videoconfig.h"
 
+#include "inert_live_window.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -44,34 +46,16 @@ struct WindowLog
     QStringList snaps;
 };
 
-class RecordingWindow : public LiveWindow
+class RecordingWindow : public InertWindow
 {
 public:
-    RecordingWindow(FFmpegWidget* video, WindowLog* log) : m_video(video), m_log(log) {}
-    void setUrl(const QString& url) override
-    {
-        m_video->updatePlayerSettings([&url](PlayerSettings& s) { s.url = url; });
-    }
-    void setSupportStreamNum(int n) override { m_video->setSupportStreamNum(n); }
-    void setSupportChannelNum(int n) override { m_video->setSupportChannelNum(n); }
-    void setCaption(const QString&) override {}
-    void setSaveFile(bool) override {}
-    void setSavePath(const QString&) override {}
-    void setSaveInterval(int) override {}
-    void setFileName(const QString&) override {}
+    RecordingWindow(FFmpegWidget* video, WindowLog* log) : InertWindow(video), m_log(log) {}
     void open() override { ++m_log->opens; }
     void close() override { ++m_log->closes; }
     void restart(const QString& url, int) override { m_log->restarts.append(url); }
-    QDateTime getLastTime() const override { return QDateTime(); }
-    void setBgText(const QString& t) override { m_video->setBgText(t); }
-    void setLastStreamId(int s) override { m_video->setLastStreamId(s); }
     void snap(const QString& f) override { m_log->snaps.append(f); }
-    bool getChangeHardwareFlag() const override { return false; }
-    void stopSave() override {}
-    QObject* object() const override { return m_video; }
 
 private:
-    FFmpegWidget* m_video;
     WindowLog* m_log;
 };
 

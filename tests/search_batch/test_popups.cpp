@@ -508,6 +508,31 @@ TEST(PasswordPopup, TheCloseTakesTheRunInByTheWalksRule)
     }
 }
 
+namespace {
+
+// A password pop-up in its own window over cameras 1 to 3, the new password
+// confirmed and the first camera's write held.
+FormParamPassword* OpenHeldPasswordPopup(Controller& c, const QString& password)
+{
+    // Writes released before are held again.
+    while (c.sdk.writeGate.tryAcquire()) {
+    }
+    auto* host = new FramelessWindow;
+    host->setAttribute(Qt::WA_DeleteOnClose);
+    auto* form = new FormParamPassword(host, &c.app);
+    host->setContent(form);
+    form->UpdateInfo({MacOf(1), MacOf(2), MacOf(3)});
+    host->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(host));
+    c.sdk.holdWrites = true;
+    Type(*form, password, password);
+    Click(form, "pushButton_confirm");
+    EXPECT_TRUE(WaitFor([&c] { return c.sdk.writesHeld.load() == 1; })) << "the first write";
+    return form;
+}
+
+}  // namespace
+
 // The pop-up's Cancel while the cameras are being written asks first; "Yes"
 // stops the run between two cameras: the camera under way finishes, the
 // others are not written, a box names the cameras changed and those not,
@@ -518,16 +543,9 @@ TEST(PasswordPopup, ClosedWhileWritingStopsBetweenTwoCameras)
     for (const char* ip : {"10.0.0.1", "10.0.0.2", "10.0.0.3"})
         c.sdk.writeResult[ip] = ZVK_RESULT(FormParamPassword::kPasswordChanged);
     ReportLog log(&c.app);
-    auto* host = new FramelessWindow;
-    host->setAttribute(Qt::WA_DeleteOnClose);
-    auto* form = new FormParamPassword(host, &c.app);
-    host->setContent(form);
-    form->UpdateInfo({MacOf(1), MacOf(2), MacOf(3)});
-    host->show();
-    c.sdk.holdWrites = true;
-    Type(*form, QStringLiteral("New#pass2"), QStringLiteral("New#pass2"));
-    Click(form, "pushButton_confirm");
-    ASSERT_TRUE(WaitFor([&] { return c.sdk.writesHeld.load() == 1; }));
+    FormParamPassword* form = OpenHeldPasswordPopup(c, QStringLiteral("New#pass2"));
+    if (HasFailure())
+        return;
     // Camera 1's write goes on once the pop-up has asked its worker to stop.
     CPasswordThread* worker = form->Worker();
     std::thread release([&] {
@@ -566,28 +584,11 @@ TEST(PasswordPopup, TheDesktopsCloseWhileWritingAsksAndNamesWhatWasDone)
     for (const char* ip : {"10.0.0.1", "10.0.0.2", "10.0.0.3"})
         c.sdk.writeResult[ip] = ZVK_RESULT(FormParamPassword::kPasswordChanged);
     const QString question = QStringLiteral("Batch Set Passwd is running. Cancel it and close the window?");
-    // A pop-up over the three cameras whose first write is held.
-    auto open = [&c](const QString& password) {
-        while (c.sdk.writeGate.tryAcquire()) {
-        }
-        auto* host = new FramelessWindow;
-        host->setAttribute(Qt::WA_DeleteOnClose);
-        auto* form = new FormParamPassword(host, &c.app);
-        host->setContent(form);
-        form->UpdateInfo({MacOf(1), MacOf(2), MacOf(3)});
-        host->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(host));
-        c.sdk.holdWrites = true;
-        Type(*form, password, password);
-        Click(form, "pushButton_confirm");
-        EXPECT_TRUE(WaitFor([&c] { return c.sdk.writesHeld.load() == 1; })) << "the first write";
-        return form;
-    };
 
     // "No": the run goes on, the pop-up stays; every camera is changed and
     // the pop-up closes on its own.
     {
-        FormParamPassword* form = open(QStringLiteral("New#pass2"));
+        FormParamPassword* form = OpenHeldPasswordPopup(c, QStringLiteral("New#pass2"));
         QPointer<QWidget> host(form->window());
         BoxAnswerer no(false);
         EXPECT_FALSE(host->windowHandle()->close());
@@ -601,7 +602,7 @@ TEST(PasswordPopup, TheDesktopsCloseWhileWritingAsksAndNamesWhatWasDone)
     }
 
     // "Yes": the camera under way finishes, then the report and the close.
-    FormParamPassword* form = open(QStringLiteral("New#pass3"));
+    FormParamPassword* form = OpenHeldPasswordPopup(c, QStringLiteral("New#pass3"));
     QPointer<QWidget> host(form->window());
     CPasswordThread* worker = form->Worker();
     std::thread release([&] {

@@ -33,6 +33,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace closetest {
 
@@ -239,6 +240,27 @@ inline void CloseAsTheUser(CloseShell& s, int round)
 {
     CloseAs(s, CloseKindOf(round));
 }
+
+// What the process end saw (it is replaced while this lives): how often it
+// was called, with which status, and each camera's writes then.
+struct EndWatch
+{
+    int ends = 0;
+    int status = -1;
+    std::vector<int> writesAtEnd;
+    EndWatch(CloseShell& s, int cameras)
+    {
+        MainWindow::setProcessEnd([this, &s, cameras](int end) {
+            ++ends;
+            status = end;
+            for (int n = 1; n <= cameras; ++n)
+                writesAtEnd.push_back(s.writes(n));
+        });
+    }
+    ~EndWatch() { MainWindow::setProcessEnd(nullptr); }
+    EndWatch(const EndWatch&) = delete;
+    EndWatch& operator=(const EndWatch&) = delete;
+};
 
 struct GateOpener
 {

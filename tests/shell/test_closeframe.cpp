@@ -486,6 +486,38 @@ TEST(FrameClose, RandomClosesWhileASaveRunsEndInOneReport)
     }
 }
 
+namespace {
+
+// Three cameras in a framed shell, a batch save over them whose write to
+// camera 2 waits at its gate, and the process end watched.
+struct HeldAtCameraTwo
+{
+    static constexpr int kCameras = 3;
+    CloseShell s{kCameras, true};
+    HeldBatchSave save;
+    GateOpener opener{save.gate};
+    EndWatch end{s, kCameras};
+
+    bool start()
+    {
+        save.start(s, kCameras, 2);
+        return !::testing::Test::HasFatalFailure();
+    }
+    // The batch stopped between two cameras: cameras 1 and 2 written, 3
+    // not; and the report in the log.
+    void expectStoppedAtCameraTwo(int status, const QString& report)
+    {
+        EXPECT_EQ(end.ends, 1);
+        EXPECT_EQ(end.status, status);
+        EXPECT_EQ(end.writesAtEnd, std::vector<int>({1, 1, 0}));
+        EXPECT_TRUE(LogHolds(AppLog::LogFilePath(), "Not done at the close: " + report)) << report.toStdString();
+        fennick::WaitCallsIdle(20000);
+        s.sdk.beforeWrite = nullptr;
+    }
+};
+
+}  // namespace
+
 // SIGTERM comes while the close's question is open (the user asked to close
 // while a batch save runs, and has not answered): nobody answers it. The box
 // goes, the program closes without asking: the batch stops between two
@@ -494,15 +526,12 @@ TEST(FrameClose, RandomClosesWhileASaveRunsEndInOneReport)
 // shown, and the process ends once, with status 0.
 TEST(FrameClose, SigtermWhileTheQuestionIsOpenClosesWithoutItsAnswer)
 {
-    constexpr int kCameras = 3;
-    CloseShell s(kCameras, true);
-    HeldBatchSave save;
-    save.start(s, kCameras, 2);
-    if (HasFatalFailure())
+    HeldAtCameraTwo held;
+    if (!held.start())
         return;
-    const GateOpener opener{save.gate};
     const WritesWait bound(100);
-    std::thread release = ReleaseOnLog(QStringLiteral("Batch Save: Stopped"), [gate = save.gate] { gate->release(); });
+    std::thread release =
+        ReleaseOnLog(QStringLiteral("Batch Save: Stopped"), [gate = held.save.gate] { gate->release(); });
     // The question waits for an answer that never comes: the signal comes
     // instead.
     QStringList asked;
@@ -518,35 +547,21 @@ TEST(FrameClose, SigtermWhileTheQuestionIsOpenClosesWithoutItsAnswer)
         }
     });
     signal.start();
-    int ends = 0;
-    int status = -1;
-    std::vector<int> writesAtEnd;
-    MainWindow::setProcessEnd([&](int end) {
-        ++ends;
-        status = end;
-        for (int n = 1; n <= kCameras; ++n)
-            writesAtEnd.push_back(s.writes(n));
-    });
-    CloseFrame(*s.frame, CloseBy::Desktop);
+    CloseFrame(*held.s.frame, CloseBy::Desktop);
     signal.stop();
     release.join();
     EXPECT_EQ(asked, QStringList{kQuestion});
-    EXPECT_EQ(ends, 1);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(writesAtEnd, std::vector<int>({1, 1, 0}));
     for (QWidget* w : QApplication::allWidgets()) {
         auto* box = qobject_cast<QUIMessageBoxDialog*>(w);
         EXPECT_FALSE(box && box->isVisible()) << "a box stayed open: " << box->textLabel()->text().toStdString();
     }
-    const QString log = AppLog::LogFilePath();
-    EXPECT_TRUE(LogHolds(log, QStringLiteral("Closing without asking: SIGTERM; Batch Save is running and is stopped")));
+    EXPECT_TRUE(LogHolds(AppLog::LogFilePath(),
+                         QStringLiteral("Closing without asking: SIGTERM; Batch Save is running and is stopped")));
     // The camera held past the close's wait for the writes gave no answer
     // in time.
-    EXPECT_TRUE(LogHolds(log, QStringLiteral("Not done at the close: Batch Save: Stopped. Written: %1. Not written: "
-                                             "%3. No answer: %2.")
-                                  .arg(MacOf(1), MacOf(2), MacOf(3))));
-    fennick::WaitCallsIdle(20000);
-    s.sdk.beforeWrite = nullptr;
+    held.expectStoppedAtCameraTwo(
+        0, QStringLiteral("Batch Save: Stopped. Written: %1. Not written: %3. No answer: %2.")
+               .arg(MacOf(1), MacOf(2), MacOf(3)));
 }
 
 // The display is lost while the user's close waits for a batch save: the
@@ -556,21 +571,16 @@ TEST(FrameClose, SigtermWhileTheQuestionIsOpenClosesWithoutItsAnswer)
 // with status 1, from inside the warning.
 TEST(MainWindowClose, TheDisplaysLossDuringTheCloseFinishesIt)
 {
-    constexpr int kCameras = 3;
-    CloseShell s(kCameras, true);
-    HeldBatchSave save;
-    save.start(s, kCameras, 2);
-    if (HasFatalFailure())
+    HeldAtCameraTwo held;
+    if (!held.start())
         return;
-    const GateOpener opener{save.gate};
     const WritesWait bound(20000);
     std::thread release = ReleaseOnLog(QStringLiteral("The close goes on without asking: the display was lost"),
-                                       [gate = save.gate] { gate->release(); });
+                                       [gate = held.save.gate] { gate->release(); });
+    // The display goes once the close waits.
     QTimer lose;
     lose.setSingleShot(true);
     QObject::connect(&lose, &QTimer::timeout, [] { LoseTheDisplay(); });
-    QObject::connect(&s.app, &FennickApp::destroyed, &lose, &QTimer::stop);
-    // The display goes once the close waits.
     QTimer watch;
     watch.setInterval(5);
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -581,28 +591,13 @@ TEST(MainWindowClose, TheDisplaysLossDuringTheCloseFinishesIt)
     });
     watch.start();
     BoxAnswerer boxes(true);
-    int ends = 0;
-    int status = -1;
-    std::vector<int> writesAtEnd;
-    MainWindow::setProcessEnd([&](int end) {
-        ++ends;
-        status = end;
-        for (int n = 1; n <= kCameras; ++n)
-            writesAtEnd.push_back(s.writes(n));
-    });
-    CloseFrame(*s.frame, CloseBy::Button);
+    CloseFrame(*held.s.frame, CloseBy::Button);
     watch.stop();
     lose.stop();
     release.join();
-    EXPECT_EQ(ends, 1);
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(writesAtEnd, std::vector<int>({1, 1, 0}));
     EXPECT_EQ(boxes.messages(), QStringList{kQuestion}) << "no report box after the display's loss";
-    EXPECT_TRUE(LogHolds(AppLog::LogFilePath(),
-                         QStringLiteral("Not done at the close: Batch Save: Stopped. Written: %1, %2. Not written: %3.")
-                             .arg(MacOf(1), MacOf(2), MacOf(3))));
-    fennick::WaitCallsIdle(20000);
-    s.sdk.beforeWrite = nullptr;
+    held.expectStoppedAtCameraTwo(1, QStringLiteral("Batch Save: Stopped. Written: %1, %2. Not written: %3.")
+                                         .arg(MacOf(1), MacOf(2), MacOf(3)));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 // here (the window manager drives stand-ins), so nothing leaves the
 // machine.
 #include "close_support.h"
+#include "inert_live_window.h"
 #include "qt_wait.h"
 #include "widget_support.h"
 
@@ -35,48 +36,6 @@ using namespace closetest;
 
 namespace {
 
-// A window the manager drives without opening any stream.
-class StillWindow : public LiveWindow
-{
-public:
-    explicit StillWindow(FFmpegWidget* video) : m_video(video) {}
-    void setUrl(const QString& url) override
-    {
-        m_video->updatePlayerSettings([&url](PlayerSettings& s) { s.url = url; });
-    }
-    void setSupportStreamNum(int n) override { m_video->setSupportStreamNum(n); }
-    void setSupportChannelNum(int n) override { m_video->setSupportChannelNum(n); }
-    void setCaption(const QString&) override {}
-    void setSaveFile(bool) override {}
-    void setSavePath(const QString&) override {}
-    void setSaveInterval(int) override {}
-    void setFileName(const QString&) override {}
-    void open() override {}
-    void close() override {}
-    void restart(const QString&, int) override {}
-    QDateTime getLastTime() const override { return QDateTime::currentDateTime(); }
-    void setBgText(const QString& t) override { m_video->setBgText(t); }
-    void setLastStreamId(int s) override { m_video->setLastStreamId(s); }
-    void snap(const QString&) override {}
-    bool getChangeHardwareFlag() const override { return false; }
-    void stopSave() override { m_video->stopSave(); }
-    QObject* object() const override { return m_video; }
-
-private:
-    FFmpegWidget* m_video;
-};
-
-struct StillWindows
-{
-    StillWindows()
-    {
-        VideoFFmpeg::Instance()->setWindowMaker([](QWidget* frame) -> std::unique_ptr<LiveWindow> {
-            return std::make_unique<StillWindow>(VideoFFmpeg::VideoWidgetOf(frame));
-        });
-    }
-    ~StillWindows() { VideoFFmpeg::Instance()->setWindowMaker(nullptr); }
-};
-
 // The live view opened from the search tab on camera 1, its first window
 // recording into documents; the file's name.
 QString RecordInTheLiveView(CloseShell& s, const QString& documents)
@@ -101,15 +60,41 @@ QString RecordInTheLiveView(CloseShell& s, const QString& documents)
     return view->openRecordings().value(0);
 }
 
-// A save held on camera 1's lane until the gate opens: the close waits.
-void HoldASave(CloseShell& s, FocusSaveForm& focus, const std::shared_ptr<QSemaphore>& gate)
+// The shell of the close tests with the live view open on camera 1, its
+// first window recording, and a save held on camera 1's lane until the gate
+// opens (the close waits for it).
+struct RecordingAtTheClose
 {
-    focus.UpdateMac(MacOf(1));
-    emit focus.RequestParam();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !focus.IsBusy(); }, 20000)) << "the page's read";
-    fennick::PostCall(MacOf(1), [gate] { gate->acquire(); });
-    focus.SaveToFocus();
-}
+    InertWindows windows;
+    QTemporaryDir documents;
+    CloseShell s{1, true};
+    FocusSaveForm focus{nullptr, &s.app};
+    std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
+    GateOpener opener{gate};
+    QString file;          // the recording's
+    FormTabSearch* tab = s.window->searchTab();
+    QWidget* host = nullptr;   // the live view's window
+
+    // False (with a failure) when the live view, its recording or the save
+    // did not start.
+    bool start()
+    {
+        file = RecordInTheLiveView(s, documents.path());
+        host = tab->videoViewHost();
+        if (file.isEmpty() || !host)
+            return false;
+        focus.UpdateMac(MacOf(1));
+        emit focus.RequestParam();
+        if (!QTest::qWaitFor([&] { return !focus.IsBusy(); }, 20000)) {
+            ADD_FAILURE() << "the page's read";
+            return false;
+        }
+        std::shared_ptr<QSemaphore> held = gate;
+        fennick::PostCall(MacOf(1), [held] { held->acquire(); });
+        focus.SaveToFocus();
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -119,19 +104,8 @@ void HoldASave(CloseShell& s, FocusSaveForm& focus, const std::shared_ptr<QSemap
 // recording has ended when the program ends.
 TEST(CloseWithTheLiveView, TheLiveViewGoesWithTheFrameAndItsRecordingIsNamed)
 {
-    const StillWindows windows;
-    QTemporaryDir documents;
-    CloseShell s(1, true);
-    const QString file = RecordInTheLiveView(s, documents.path());
-    if (HasFatalFailure() || file.isEmpty())
-        return;
-    FormTabSearch* tab = s.window->searchTab();
-    QWidget* host = tab->videoViewHost();
-    FocusSaveForm focus(nullptr, &s.app);
-    auto gate = std::make_shared<QSemaphore>();
-    const GateOpener opener{gate};
-    HoldASave(s, focus, gate);
-    if (HasFatalFailure())
+    RecordingAtTheClose r;
+    if (!r.start())
         return;
 
     MainWindow::setCloseWindowDelay(0);
@@ -145,7 +119,7 @@ TEST(CloseWithTheLiveView, TheLiveViewGoesWithTheFrameAndItsRecordingIsNamed)
             return;
         if (!looked) {
             looked = true;
-            liveViewShownAtFirstTurn = host->isVisible();
+            liveViewShownAtFirstTurn = r.host->isVisible();
         }
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w->objectName() != QLatin1String("CloseProgress") || !w->isVisible())
@@ -156,7 +130,7 @@ TEST(CloseWithTheLiveView, TheLiveViewGoesWithTheFrameAndItsRecordingIsNamed)
             for (int i = 0; i < list->count(); ++i)
                 waitingFor << list->item(i)->text();
             look.stop();
-            gate->release();
+            r.gate->release();
         }
     });
     look.start();
@@ -165,17 +139,17 @@ TEST(CloseWithTheLiveView, TheLiveViewGoesWithTheFrameAndItsRecordingIsNamed)
     QStringList recordingAtEnd;
     MainWindow::setProcessEnd([&](int status) {
         ended = status;
-        recordingAtEnd = tab->videoRecordings();
+        recordingAtEnd = r.tab->videoRecordings();
     });
-    CloseAs(s, CloseKind::Desktop);
+    CloseAs(r.s, CloseKind::Desktop);
     MainWindow::setCloseWindowDelay(-1);
     look.stop();
-    gate->release();
+    r.gate->release();
     EXPECT_EQ(ended, 0);
     EXPECT_TRUE(looked) << "the close waited";
     EXPECT_FALSE(liveViewShownAtFirstTurn) << "the live view stayed on screen while the close waited";
     EXPECT_EQ(waitingFor, QStringList({QStringLiteral("Save: %1").arg(MacOf(1)),
-                                       QStringLiteral("Recording: %1").arg(QFileInfo(file).fileName())}));
+                                       QStringLiteral("Recording: %1").arg(QFileInfo(r.file).fileName())}));
     EXPECT_TRUE(recordingAtEnd.isEmpty()) << "the recording ended with the close";
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.joined().toStdString();
 }
@@ -185,24 +159,13 @@ TEST(CloseWithTheLiveView, TheLiveViewGoesWithTheFrameAndItsRecordingIsNamed)
 // display then); the process ends with status 1.
 TEST(CloseWithTheLiveView, AfterTheDisplaysLossTheRecordingEndsFirst)
 {
-    const StillWindows windows;
-    QTemporaryDir documents;
-    CloseShell s(1, true);
-    const QString file = RecordInTheLiveView(s, documents.path());
-    if (HasFatalFailure() || file.isEmpty())
-        return;
-    FormTabSearch* tab = s.window->searchTab();
-    QWidget* host = tab->videoViewHost();
-    FocusSaveForm focus(nullptr, &s.app);
-    auto gate = std::make_shared<QSemaphore>();
-    const GateOpener opener{gate};
-    HoldASave(s, focus, gate);
-    if (HasFatalFailure())
+    RecordingAtTheClose r;
+    if (!r.start())
         return;
     // The save's camera answers once the recording has ended (at most
     // 20 s); the window is asked on the GUI thread, whose queued calls the
     // close serves while it waits.
-    FFmpegWidgetContainer* recorder = tab->videoView()->windows().at(0);
+    FFmpegWidgetContainer* recorder = r.tab->videoView()->windows().at(0);
     std::atomic<bool> recordingEndedFirst{false};
     std::thread release([&] {
         auto answered = std::make_shared<QSemaphore>();
@@ -215,9 +178,9 @@ TEST(CloseWithTheLiveView, AfterTheDisplaysLossTheRecordingEndsFirst)
                 },
                 Qt::QueuedConnection);
             if (answered->tryAcquire(1, 100))
-                recordingEndedFirst = s.writes(1) == 0 && !saving->load();
+                recordingEndedFirst = r.s.writes(1) == 0 && !saving->load();
         }
-        gate->release();
+        r.gate->release();
     });
     int ended = -1;
     int writtenAtEnd = -1;
@@ -225,11 +188,11 @@ TEST(CloseWithTheLiveView, AfterTheDisplaysLossTheRecordingEndsFirst)
     bool frameShownAtEnd = false;
     MainWindow::setProcessEnd([&](int status) {
         ended = status;
-        writtenAtEnd = s.writes(1);
-        liveViewShownAtEnd = host->isVisible();
-        frameShownAtEnd = s.frame->isVisible();
+        writtenAtEnd = r.s.writes(1);
+        liveViewShownAtEnd = r.host->isVisible();
+        frameShownAtEnd = r.s.frame->isVisible();
     });
-    CloseAs(s, CloseKind::DisplayLost);
+    CloseAs(r.s, CloseKind::DisplayLost);
     release.join();
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(recordingEndedFirst.load()) << "the recording went on while the close waited";

@@ -7,6 +7,7 @@
 // closes the program as its close does: the settings written, the upgrade
 // stopped and named in the log, no question, no crash, the process ending
 // with its status (0 after a signal, 1 after the display's loss).
+#include "child_run.h"
 #include "fennick/fake_sdk.h"
 
 #include "vantrelstartup.h"
@@ -114,28 +115,11 @@ TEST(EndsWithoutTheUser, EachEndClosesAsTheCloseDoes)
         SCOPED_TRACE(c.how);
         QTemporaryDir documents;
         ASSERT_TRUE(documents.isValid());
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kChildVariable, documents.path() + "|" + c.how);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        // The child runs the one test it is named: not a shard of this run's.
-        env.remove("GTEST_TOTAL_SHARDS");
-        env.remove("GTEST_SHARD_INDEX");
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_filter=EndsWithoutTheUser.Child", "--gtest_color=no"});
-        ASSERT_TRUE(child.waitForStarted(10000));
-        // The bound only ends a hung child (a sanitized build on a busy
-        // machine starts slowly).
-        const bool finished = child.waitForFinished(180000);
-        if (!finished) {
-            child.kill();
-            child.waitForFinished(5000);
-        }
-        ASSERT_TRUE(finished) << "the program did not end";
-        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "the program crashed or was killed";
-        EXPECT_EQ(child.exitCode(), c.status) << child.readAllStandardOutput().toStdString();
+        const ChildRun run = RunThisProgramAs(QStringLiteral("EndsWithoutTheUser.Child"),
+                                              {{kChildVariable, documents.path() + "|" + c.how}});
+        ASSERT_TRUE(run.finished) << "the program did not end";
+        EXPECT_EQ(run.status, QProcess::NormalExit) << "the program crashed or was killed";
+        EXPECT_EQ(run.code, c.status);
         QSettings written(documents.path() + "/Vantrel/config.ini", QSettings::IniFormat);
         EXPECT_EQ(written.value("BaseConfig/IsMax").toString(), QStringLiteral("true")) << "the settings written";
         const QString log = LogText(documents.path());
