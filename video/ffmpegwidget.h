@@ -456,6 +456,10 @@ private slots:
     void snapImage(const QImage& image);
     // Writes a snapshot; a failure is said (snapshotFailed).
     void saveSnapshot(const QImage& picture, const QString& fileName);
+    // What the window says of its files (the recording's notice, then the
+    // snapshot's), and its tooltip and picture once they changed.
+    QStringList notices() const;
+    void noticesChanged();
     void restartPlay();
     void checkVideo();
     void clearDrag() { isDrag = false; }

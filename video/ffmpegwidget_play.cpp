@@ -169,7 +169,7 @@ void FFmpegWidget::close()
     recordNotice.clear();
     image = QImage();
     pictureSize = QSize();
-    update();
+    noticesChanged();
 }
 
 void FFmpegWidget::reopenOn(const QString& url, int delayOpen)
@@ -231,7 +231,7 @@ void FFmpegWidget::startSave()
 {
     if (!recordNotice.isEmpty()) {
         recordNotice.clear();
-        update();
+        noticesChanged();
     }
     // The status is the user's request; a start that fails takes it back
     // (recordingNotStarted), also when it fails right here.
@@ -259,7 +259,7 @@ void FFmpegWidget::recordingNotStarted()
         return;
     endRecording();
     recordNotice = tr("Recording could not start");
-    update();
+    noticesChanged();
     emit recordingFailed();
 }
 
@@ -269,7 +269,7 @@ void FFmpegWidget::recordingBroke(int code, const QString& text)
     if (saveStatus)
         endRecording();
     recordNotice = tr("Recording stopped: %1").arg(WriteFailureText(code, text));
-    update();
+    noticesChanged();
     emit recordingStopped(recordNotice);
 }
 
@@ -555,7 +555,7 @@ void FFmpegWidget::saveSnapshot(const QImage& picture, const QString& fileName)
     if (writer.write(picture)) {
         if (!snapNotice.isEmpty()) {
             snapNotice.clear();
-            update();
+            noticesChanged();
         }
         return;
     }
@@ -567,10 +567,27 @@ void FFmpegWidget::saveSnapshot(const QImage& picture, const QString& fileName)
                        : writer.errorString());
 }
 
+QStringList FFmpegWidget::notices() const
+{
+    QStringList shown;
+    for (const QString& notice : {recordNotice, snapNotice}) {
+        if (!notice.isEmpty())
+            shown.append(notice);
+    }
+    return shown;
+}
+
+void FFmpegWidget::noticesChanged()
+{
+    // Painted shortened in a small window: the whole text on the mouse.
+    setToolTip(notices().join(QLatin1Char('\n')));
+    update();
+}
+
 void FFmpegWidget::snapshotFailed(const QString& why)
 {
     snapNotice = tr("Snapshot could not be saved: %1").arg(why);
-    update();
+    noticesChanged();
     emit snapshotNotSaved(snapNotice);
 }
 

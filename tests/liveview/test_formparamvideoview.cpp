@@ -474,6 +474,13 @@ TEST_F(LiveViewTest, ASnapshotFolderThatCannotBeMadeIsSaidInTheWindows)
     view->snapshot_video_all();
     EXPECT_EQ(window(0)->getVideoWiget()->getSnapshotNotice(), notice);
     EXPECT_TRUE(window(2)->getVideoWiget()->getSnapshotNotice().isEmpty()) << "a window without a camera";
+    // For people to look at: the view with the notice in its windows.
+    const QString shots = qEnvironmentVariable("VANTREL_VIDEO_SHOTS");
+    if (!shots.isEmpty()) {
+        view->resize(704, 576);
+        QApplication::processEvents();
+        view->grab().save(shots + QStringLiteral("/snapshot-folder-not-made.png"));
+    }
     for (int i = 0; i < FormParamVideoView::kWindowCount; ++i)
         EXPECT_TRUE(log(i).snaps.isEmpty()) << "window " << i;
 }

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,12 @@ TEST(LiveViewRecording, AWindowWhoseDiskFillsSaysSoAndOffersANewStart)
         ASSERT_TRUE(WaitFor([&] { return stopped.count() > 0; }, 20000)) << "the failed write";
     }
     EXPECT_EQ(video->getRecordNotice(), QStringLiteral("Recording stopped: the file is too large"));
+    // For people to look at: the window with its notice.
+    const QString shots = qEnvironmentVariable("VANTREL_VIDEO_SHOTS");
+    if (!shots.isEmpty()) {
+        QTest::qWait(300);
+        frame.grab().save(shots + QStringLiteral("/recording-stopped.png"));
+    }
     EXPECT_EQ(RecordEntries(frame), (QList<QPair<QString, bool>>{{"Start recording MP4", true},
                                                                   {"Record stop", false},
                                                                   {"Open video directory", true}}));

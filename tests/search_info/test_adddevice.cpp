@@ -167,6 +167,13 @@ TEST(AddPopup, StartsWithTheDefaultsAndTheFactoryPasswordSetting)
     EXPECT_EQ(Edit(&form, "lineEdit_username")->text(), QStringLiteral("admin"));
     EXPECT_EQ(Edit(&form, "lineEdit_password")->text(), QStringLiteral("set-elsewhere"));
     EXPECT_EQ(Edit(&form, "lineEdit_password")->echoMode(), QLineEdit::Password);
+    // For people to look at (VANTREL_UI_SHOTS, when set): the pop-up at
+    // the size the tab shows it.
+    const QString shots = qEnvironmentVariable("VANTREL_UI_SHOTS");
+    if (!shots.isEmpty()) {
+        form.setFixedSize(460, 260);
+        form.grab().save(shots + QStringLiteral("/add-device.png"));
+    }
     AppConfig::ResetToDefaults();
 }
 

@@ -129,6 +129,10 @@ TEST(CloseWithTheLiveView, TheLiveViewGoesWithTheFrameAndItsRecordingIsNamed)
                 continue;
             for (int i = 0; i < list->count(); ++i)
                 waitingFor << list->item(i)->text();
+            // For people to look at (VANTREL_UI_SHOTS, when set).
+            const QString shots = qEnvironmentVariable("VANTREL_UI_SHOTS");
+            if (!shots.isEmpty())
+                w->grab().save(shots + QStringLiteral("/close-progress-recording.png"));
             look.stop();
             r.gate->release();
         }
