@@ -17,6 +17,14 @@
 #include <iterator>
 #include <utility>
 
+namespace {
+
+// After the display's loss the process ends at the latest this long after
+// the close's budget.
+constexpr int kHeadlessGraceMs = 5000;
+
+}  // namespace
+
 ProgramClose::ProgramClose(MainWindow& window, FennickApp& app, Mode mode, const Timing& timing,
                            std::function<void(int status)> end)
     : m_window(window), m_app(app), m_mode(mode), m_timing(timing), m_end(std::move(end))
@@ -24,8 +32,6 @@ ProgramClose::ProgramClose(MainWindow& window, FennickApp& app, Mode mode, const
     m_progress = std::make_unique<CloseProgress>(timing.budgetMs, timing.showAfterMs);
     if (mode == Mode::DisplayLost)
         becomeHeadless();
-    else if (mode == Mode::Unattended)
-        m_status = 0;
     // From now on no page shows a box (a question answers no).
     QUIMessageBox::setProgramClosing(true);
 }
@@ -75,8 +81,9 @@ void ProgramClose::becomeHeadless()
     m_mode = Mode::DisplayLost;
     m_status = ProgramEnds::status(ProgramEnds::End::DisplayLost);
     m_progress->setHeadless(true);
-    // Qt's own exit, should it still come, ends the process at once.
-    ProgramEnds::guardExit(true, m_status);
+    // Qt's own exit, should it still come, ends the process at once; so
+    // does a close that hangs past its budget.
+    ProgramEnds::guardExit(true, m_status, m_progress->remainingMs() + kHeadlessGraceMs);
     // The controller's news would reach the tabs, whose handlers serve
     // events of their own.
     QObject::disconnect(&m_app, nullptr, &m_window, nullptr);

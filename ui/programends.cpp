@@ -10,6 +10,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +35,22 @@ bool g_watching = false;
 bool g_displayLostHandled = false;
 std::atomic<bool> g_exitGuarded{false};
 std::atomic<int> g_exitStatus{1};
+
+// The guard's watch: each arming or disarming is a new generation, and a
+// watch ends the process when its generation is still the current one at
+// its bound. Never destroyed (a watch may wait while the process ends).
+struct GuardWatch
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    quint64 generation = 0;
+};
+
+GuardWatch& Watch()
+{
+    static GuardWatch* const watch = new GuardWatch();
+    return *watch;
+}
 
 void OnSignal(int number)
 {
@@ -182,10 +202,23 @@ void ProgramEnds::endProcess(int status)
     std::_Exit(status);
 }
 
-void ProgramEnds::guardExit(bool armed, int status)
+void ProgramEnds::guardExit(bool armed, int status, int withinMs)
 {
     static const bool registered = std::atexit(&GuardedExit) == 0;
     Q_UNUSED(registered);
     g_exitStatus = status;
     g_exitGuarded = armed;
+    GuardWatch& watch = Watch();
+    std::lock_guard<std::mutex> lock(watch.lock);
+    const quint64 generation = ++watch.generation;
+    watch.changed.notify_all();
+    if (!armed || withinMs <= 0)
+        return;
+    std::thread([generation, status, withinMs] {
+        GuardWatch& w = Watch();
+        std::unique_lock<std::mutex> wait(w.lock);
+        if (!w.changed.wait_for(wait, std::chrono::milliseconds(withinMs),
+                                [&w, generation] { return w.generation != generation; }))
+            ProgramEnds::endProcess(status);
+    }).detach();
 }

@@ -65,6 +65,9 @@ public:
     [[noreturn]] static void endProcess(int status);
     // While armed, an exit() ends the process at once with status (as
     // endProcess does): a close that runs after the display's loss arms it,
-    // since Qt may still call exit() from inside it.
-    static void guardExit(bool armed, int status = 1);
+    // since Qt may still call exit() from inside it. With withinMs > 0 the
+    // process also ends so once withinMs have passed while still armed: a
+    // close that hangs without its display (a library waiting on the broken
+    // connection) still ends within its bound.
+    static void guardExit(bool armed, int status = 1, int withinMs = 0);
 };

@@ -2,7 +2,8 @@
 // SIGHUP reach the handler on the GUI thread once its events are served,
 // one call per signal; the display's loss reaches it from inside Qt's
 // warning, once, and only while the X connection is broken; uninstall()
-// gives the signals their default action back.
+// gives the signals their default action back; the exit guard of a close
+// without its display.
 #include "ui/programends.h"
 
 #include "qt_wait.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -75,4 +77,34 @@ TEST(ProgramEnds, TheDisplaysLossComesWithQtsWarningOnce)
     ProgramEnds::uninstall();
     EXPECT_EQ(ProgramEnds::status(ProgramEnds::End::DisplayLost), 1);
     EXPECT_EQ(ProgramEnds::status(ProgramEnds::End::Terminated), 0);
+}
+
+// The guard of a close after the display's loss: while armed, an exit()
+// (Qt's own, from inside the close) ends the process at once with the
+// guard's status, and so does the bound when the close hangs past it;
+// disarmed, neither does.
+TEST(ProgramEnds, TheExitGuardEndsAHangingOrExitingClose)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ProgramEnds::guardExit(true, 7);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(7), "");
+    EXPECT_EXIT(
+        {
+            ProgramEnds::guardExit(true, 7, 100);
+            QThread::msleep(20000);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(7), "");
+    EXPECT_EXIT(
+        {
+            ProgramEnds::guardExit(true, 7, 100);
+            ProgramEnds::guardExit(false);
+            QThread::msleep(300);
+            std::exit(5);
+        },
+        ::testing::ExitedWithCode(5), "");
 }
