@@ -659,6 +659,9 @@ TEST(FrameClose, TheQuestionTakesTheKeyboardAndRefusesTheDesktopsClose)
         }
         pollsAfterTheKey = 0;
         seen << box->textLabel()->text();
+        // The window system makes the new box the active window, and the
+        // user's keys go there.
+        QApplication::setActiveWindow(box->window());
         QWidget* focused = QApplication::focusWidget();
         EXPECT_EQ(focused, box->okButton()) << "the keyboard starts on Yes";
         if (!focused)
@@ -685,7 +688,6 @@ TEST(FrameClose, TheQuestionTakesTheKeyboardAndRefusesTheDesktopsClose)
     step = Do::DesktopCloseThenEnter;
     seen.clear();
     pollsAfterTheKey = -1;
-    BoxAnswerer reports(true);
     CloseFrame(*s.frame, CloseBy::Desktop);
     answer.stop();
     EXPECT_EQ(seen, QStringList{kQuestion});

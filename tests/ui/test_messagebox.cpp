@@ -149,6 +149,9 @@ TEST(MessageBox, TheClosesQuestionTakesTheKeyboardAndRefusesTheDesktopsClose)
         bool focusOnYes = false;
         bool stayedAfterTheDesktopsClose = false;
         answerMessageBox([&](QUIMessageBoxDialog* box) {
+            // The window system makes the new box the active window, and the
+            // user's keys go there.
+            QApplication::setActiveWindow(box->window());
             focusOnYes = QApplication::focusWidget() == box->okButton();
             box->window()->windowHandle()->close();
             QApplication::processEvents();
