@@ -7,6 +7,7 @@
 #include "ui/appdata.h"
 #include "shell/appuihost.h"
 #include "ui/framelesswindow.h"
+#include "ui/programends.h"
 #include "shell/mainwindow.h"
 #include "ui/quiconfig.h"
 #include "ui/quihelper.h"
@@ -84,6 +85,9 @@ VantrelWindows StartVantrel(const VantrelOptions& options)
     windows.main = new MainWindow(windows.frame->contentParent());
     windows.main->resize(AppData::FormWidth, AppData::FormHeight);
     windows.frame->setContent(windows.main);
+    // SIGTERM, SIGHUP and the display's loss end the program as its close
+    // does, without its questions.
+    ProgramEnds::install([main = windows.main](ProgramEnds::End end) { main->endUnattended(end); });
     if (options.show)
         QUIHelper::showForm(windows.frame);
 

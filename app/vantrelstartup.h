@@ -54,5 +54,7 @@ struct VantrelWindows
 // the controller's Init with the stored language); the toolkit's view of the
 // settings and Qt's catalogues for the language; the stored skin; the
 // frameless window with the main window inside (which registers with the
-// controller and starts a timed discovery); shown centred and maximised.
+// controller and starts a timed discovery); the ends without the user
+// (SIGTERM, SIGHUP, the display's loss: ProgramEnds) handed to the main
+// window's close; shown centred and maximised.
 VantrelWindows StartVantrel(const VantrelOptions& options);

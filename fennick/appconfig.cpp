@@ -575,6 +575,19 @@ void AppConfig::readConfig()
     Password = haveLegacy ? legacy : Builtins.factoryPassword;
 }
 
+namespace {
+
+bool g_withoutStore = false;
+
+}  // namespace
+
+void AppConfig::WriteConfigWithoutStore()
+{
+    g_withoutStore = true;
+    writeConfig();
+    g_withoutStore = false;
+}
+
 void AppConfig::writeConfig()
 {
     // Qt rebuilds every value of the file when it rewrites it: a file that
@@ -605,7 +618,7 @@ void AppConfig::writeConfig()
     // call may write the settings again: that inner write leaves the
     // password to the outer one.
     static bool waitingForStore = false;
-    if (!known && !failedBefore && !waitingForStore) {
+    if (!known && !failedBefore && !waitingForStore && !g_withoutStore) {
         waitingForStore = true;
         const CredentialResult written = Store().Write(key, Password);
         if (written.status == CredentialResult::Ok) {

@@ -106,6 +106,11 @@ public:
     // store. The file gets no "Password" key; a legacy one is removed once
     // the store has confirmed holding the password.
     static void writeConfig();
+    // The same without the credential store: its answer is awaited in an
+    // event loop, which a caller that must not serve events (the close after
+    // the display's loss) cannot run. A password the store does not hold
+    // yet stays in memory only, as when no store answers.
+    static void WriteConfigWithoutStore();
 
     // Whether the text of a settings file holds a value that Qt would
     // rebuild from its serialised form ("@Variant(...)" or "@DateTime(...)",

@@ -10,30 +10,50 @@
 #include <QSet>
 #include <QUrlQuery>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
+// The log's state is made on first use and never destroyed: the device
+// library's threads (a login, a heartbeat) may still log while the process
+// ends, after exit() has begun to destroy the program's statics.
+template <class T>
+T& Kept()
+{
+    static T* const value = new T();
+    return *value;
+}
+
+struct FolderLock : QMutex {};
+struct FileLock : QMutex {};
+struct SocketErrorLock : QMutex {};
+struct DebugLock : QMutex {};
+struct EarlyLines : QStringList {};
+// The log file's name as the system takes it, made when the folder is set.
+struct LogFileName : QByteArray {};
+
 QMutex& FolderMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    return Kept<FolderLock>();
 }
 
 QString& DataFolder()
 {
-    static QString folder;
-    return folder;
+    return Kept<QString>();
 }
 
 // One writer at a time inside the process: each line is one write of an
 // append-mode file, so other processes' lines do not mix in either.
 QMutex& FileMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    return Kept<FileLock>();
 }
 
 QString TimeText(const QDateTime& when)
@@ -41,13 +61,52 @@ QString TimeText(const QDateTime& when)
     return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// The local time now as TimeText writes it, from the C library alone: a
+// line can still be written while the process ends, after Qt's own state
+// (its calendars and locales) has been destroyed.
+QByteArray NowText()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    localtime_r(&now, &local);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return QByteArray(text);
+}
+
+// time + six blanks + the message, each byte a Latin-1 character, as UTF-8,
+// + "\r\n".
+QByteArray LineBytes(const QByteArray& time, const QByteArray& message)
+{
+    return time + QByteArrayLiteral("      ") + QString::fromLatin1(message).toUtf8() + QByteArrayLiteral("\r\n");
+}
+
+// Appends bytes to the file named, in one write of an append-mode file
+// (POSIX calls alone, for the same reason as NowText).
+void AppendTo(const QByteArray& name, const QByteArray& bytes)
+{
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return;
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        data += written;
+        left -= written;
+    }
+    ::close(fd);
+}
+
 }  // namespace
 
 QByteArray AppLog::FileLine(const QDateTime& when, const QByteArray& message)
 {
-    const QString line = TimeText(when) + QStringLiteral("      ") + QString::fromLatin1(message)
-                       + QStringLiteral("\r\n");
-    return line.toUtf8();
+    return LineBytes(TimeText(when).toLatin1(), message);
 }
 
 QString AppLog::DebugLine(const QDateTime& when, const char* file, const char* function, int line,
@@ -93,6 +152,8 @@ void AppLog::SetDataFolder(const QString& dataFolder)
 {
     QMutexLocker lock(&FolderMutex());
     DataFolder() = dataFolder;
+    static_cast<QByteArray&>(Kept<LogFileName>()) =
+        dataFolder.isEmpty() ? QByteArray() : QFile::encodeName(dataFolder + QStringLiteral("/log/Vantrel.log"));
 }
 
 QString AppLog::LogFilePath()
@@ -115,37 +176,34 @@ void AppLog::writeLog(const char* file, const char* function, int line, _ENUM_WX
         va_end(args);
     }
     const QByteArray message(buffer, static_cast<int>(std::strlen(buffer)));
-    const QDateTime now = QDateTime::currentDateTime();
 
     if (level == WX_DEBUG_TRACE) {
-        qDebug().noquote() << DebugLine(now, file, function, line, message);
+        qDebug().noquote() << DebugLine(QDateTime::currentDateTime(), file, function, line, message);
         return;
     }
 
-    const QString path = LogFilePath();
-    if (path.isEmpty())
+    QByteArray name;
+    {
+        QMutexLocker lock(&FolderMutex());
+        name = Kept<LogFileName>();
+    }
+    if (name.isEmpty())
         return;
-    const QByteArray bytes = FileLine(now, message);
+    const QByteArray bytes = LineBytes(NowText(), message);
     QMutexLocker lock(&FileMutex());
-    QFile out(path);
-    if (!out.open(QIODevice::ReadWrite | QIODevice::Append))
-        return;
-    out.write(bytes);
-    out.close();
+    AppendTo(name, bytes);
 }
 
 namespace {
 
 QMutex& SocketErrorMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    return Kept<SocketErrorLock>();
 }
 
 QSet<QByteArray>& SocketErrorKeys()
 {
-    static QSet<QByteArray> keys;
-    return keys;
+    return Kept<QSet<QByteArray>>();
 }
 
 void OnSocketError(const _ZVK_SOCKET_ERROR_S* report)
@@ -210,15 +268,13 @@ namespace {
 
 QMutex& DebugMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    return Kept<DebugLock>();
 }
 
 // Lines that came before the data folder was known.
 QStringList& EarlyDebugLines()
 {
-    static QStringList lines;
-    return lines;
+    return Kept<EarlyLines>();
 }
 
 QtMessageHandler& PreviousHandler()

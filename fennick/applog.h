@@ -27,7 +27,10 @@ public:
     // log. Other levels: one line "<yyyy-MM-dd HH:mm:ss>" + six blanks +
     // message + "\r\n" appended to the log file, each byte of the message
     // taken as one Latin-1 character; a file that cannot be opened loses the
-    // line. Safe from any thread; lines of parallel writers never mix.
+    // line. Safe from any thread; lines of parallel writers never mix. A
+    // file line is written with the C library's time and the system's file
+    // calls, and the log's state is never destroyed: a thread may log while
+    // the process ends, after its statics (Qt's own too) are gone.
     static void writeLog(const char* file, const char* function, int line, _ENUM_WX_DEBUG_TYPE level,
                          const char* format, ...)
 #if defined(__GNUC__)

@@ -171,6 +171,7 @@ public slots:
     void startSave() { videoWidget->startSave(); }
     void stopSave() { videoWidget->stopSave(); }
     void snap(const QString& fileName) { videoWidget->snap(fileName); }
+    void snapshotFailed(const QString& why) { videoWidget->snapshotFailed(why); }
     // ---- Decoder change
     bool getChangeHardwareFlag() const { return videoWidget->getChangeHardwareFlag(); }
     QString getChangeHardwareName() const { return videoWidget->getChangeHardwareName(); }

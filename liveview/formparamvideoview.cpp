@@ -497,26 +497,38 @@ void FormParamVideoView::poll() {}
 // ---------------------------------------------------------------------------
 // Snapshots and recording
 
+bool FormParamVideoView::makeSnapFolder(const QList<FFmpegWidgetContainer*>& windows)
+{
+    const QString folder = video::LiveSnapFolder(documents());
+    if (QDir().mkpath(folder))
+        return true;
+    // Said in each window whose picture it was for.
+    const QString why = tr("the folder %1 cannot be created").arg(QDir::toNativeSeparators(folder));
+    for (FFmpegWidgetContainer* window : windows)
+        window->snapshotFailed(why);
+    return false;
+}
+
 void FormParamVideoView::snapshot_video_one()
 {
     FFmpegWidgetContainer* window = focusedWindow();
-    if (!window)
+    if (!window || !makeSnapFolder({window}))
         return;
     const int index = m_windows.indexOf(window);
-    const QString folder = video::LiveSnapFolder(documents());
-    if (!QDir(folder).exists())
-        QDir().mkdir(folder);
     m_manager->snap(index, video::LiveSnapFile(documents(), index + 1, m_clock()));
 }
 
 void FormParamVideoView::snapshot_video_all()
 {
-    for (int i = 0; i < m_windows.size(); ++i) {
-        const QString folder = video::LiveSnapFolder(documents());
-        const QString file = video::LiveSnapFile(documents(), i + 1, m_clock());
-        QUIHelper::newDir(folder);
-        m_manager->snap(i, file);
+    QList<FFmpegWidgetContainer*> playing;
+    for (FFmpegWidgetContainer* window : m_windows) {
+        if (!window->getUrl().isEmpty())
+            playing.append(window);
     }
+    if (!makeSnapFolder(playing))
+        return;
+    for (int i = 0; i < m_windows.size(); ++i)
+        m_manager->snap(i, video::LiveSnapFile(documents(), i + 1, m_clock()));
 }
 
 void FormParamVideoView::slot_openSnapPath()
@@ -544,6 +556,22 @@ void FormParamVideoView::slot_startSaveMP4()
         s.fileName = file;
     });
     window->startSave();
+}
+
+QStringList FormParamVideoView::openRecordings() const
+{
+    QStringList files;
+    for (FFmpegWidgetContainer* window : m_windows) {
+        if (window->getSaveStatus())
+            files.append(window->playerSettings().fileName);
+    }
+    return files;
+}
+
+void FormParamVideoView::stopRecordings()
+{
+    for (FFmpegWidgetContainer* window : m_windows)
+        window->stopSave();
 }
 
 void FormParamVideoView::slot_stopSave()

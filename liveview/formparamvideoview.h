@@ -100,6 +100,11 @@ public:
     void setDocumentsFolder(const QString& folder) { m_documents = folder; }
     // The recording files this view has handed out, in order.
     QStringList recordFiles() const { return m_recordNames; }
+    // The files its windows record now, in window order.
+    QStringList openRecordings() const;
+    // Every window's recording ends (its file finished), the windows go on
+    // playing.
+    void stopRecordings();
     // The decoder name handed to the windows: "videotoolbox" (the
     // platform's hardware decoder) when hardware decoding is set, else "none".
     static QString DecoderName();
@@ -161,6 +166,9 @@ private:
     void switchStreamOrChannel(Switch what, int number);
     void switchDecoder(bool software);
     QList<QString> emptyUrls() const;
+    // The snapshots' folder, made when missing; false when it cannot be
+    // made, which each of windows then says.
+    bool makeSnapFolder(const QList<FFmpegWidgetContainer*>& windows);
     QString documents() const;
     void swapWindows(const QPoint& press, const QPoint& release);
 

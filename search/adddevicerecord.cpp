@@ -124,8 +124,9 @@ CheckResult CheckEntries(const Entries& e)
         result.check = Check::AddressError;
         return result;
     }
-    // Digits only (the field's validator); a number beyond the range of a
-    // port, however long, becomes the highest port.
+    // Digits only (the field's validator), 1 to 65535: a number beyond the
+    // range, however long, is refused (the camera is never tried on another
+    // port than the one typed).
     const QString digits = e.port.trimmed();
     bool ok = !digits.isEmpty();
     for (const QChar c : digits)
@@ -140,11 +141,7 @@ CheckResult CheckEntries(const Entries& e)
     quint32 port = 65536;
     if (significant.size() <= 5)
         port = significant.toUInt();
-    if (port > 65535) {
-        port = 65535;
-        result.port = QStringLiteral("65535");
-    }
-    if (port == 0) {
+    if (port == 0 || port > 65535) {
         result.check = Check::PortError;
         return result;
     }

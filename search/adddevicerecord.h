@@ -48,7 +48,7 @@ enum class Check
 {
     Ok,
     AddressError,      // not four decimal numbers 0-255 without leading zeros
-    PortError,         // empty, or 0
+    PortError,         // empty, 0, or above 65535
     UserCjk,           // a CJK ideograph (U+4E00 to U+9FA5)
     UserTooLong,       // more than 32 bytes of UTF-8
     PasswordCjk,
@@ -66,8 +66,8 @@ struct Entries
 struct CheckResult
 {
     Check check = Check::Ok;
-    // The port field's text after the check: a number above 65535 becomes
-    // "65535" (the check goes on with it).
+    // The port field's text after the check: as typed (a port outside
+    // 1-65535 is refused, never changed into another).
     QString port;
     quint32 ip = 0;        // valid when check is Ok
     quint16 portValue = 0; // valid when check is Ok

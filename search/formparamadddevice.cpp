@@ -25,7 +25,9 @@ FormParamAddDevice::FormParamAddDevice(QWidget* parent)
     lineEdit_startIP = rows.MakeEdit("lineEdit_startIP", 200, 30);
     pushButton = rows.MakeButton("pushButton", tr("check"));
     rows.Row("label_startIP", tr("Start IP:"), {lineEdit_startIP, pushButton});
-    lineEdit_port = rows.Edit("label_port", tr("Port:"), "lineEdit_port", 200, 30);
+    // The port's range beside it, as every port field of the program has.
+    lineEdit_port = rows.MakeEdit("lineEdit_port", 200, 30);
+    rows.Row("label_port", tr("Port:"), {lineEdit_port, rows.MakeLabel("label_portTip", QStringLiteral("(1-65535)"))});
     lineEdit_username = rows.Edit("label_username", tr("Username:"), "lineEdit_username", 200, 30);
     lineEdit_password = rows.MakeEdit("lineEdit_password", 200, 30);
     lineEdit_password->setEchoMode(QLineEdit::Password);
@@ -49,6 +51,7 @@ void FormParamAddDevice::InitInputRange()
 {
     lineEdit_port->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]+$")), this));
+    lineEdit_port->setMaxLength(5);
 }
 
 void FormParamAddDevice::InitCtrlValue()

@@ -277,6 +277,9 @@ void FormParamIPConfig::on_pushButton_ipConfig_clicked()
 void FormParamIPConfig::OnConfigIPFinish()
 {
     m_worker.wait(CBatchJob::kEndWaitMs);
+    // A close that waited for the run's end says what was done and closes.
+    if (m_closing.runEnded())
+        return;
     if (m_host)
         m_host->close();
     else
@@ -285,6 +288,10 @@ void FormParamIPConfig::OnConfigIPFinish()
 
 void FormParamIPConfig::closeEvent(QCloseEvent* event)
 {
+    if (!m_closing.allowClose()) {
+        event->ignore();
+        return;
+    }
     hide();
     emit CloseWindow();
     QWidget::closeEvent(event);

@@ -10,11 +10,14 @@
 // leading zeros); the mask is a run of leading ones.
 //
 // The pop-up lives in a FramelessWindow (its parent): hidden while the worker
-// runs, closed when the worker has ended. Its destruction stops the worker
-// between two cameras and waits for it.
+// runs, closed when the worker has ended. A close that comes while the
+// worker runs asks first and names the cameras given their address and
+// those not (BatchPopupClose). Its destruction stops the worker between two
+// cameras and waits for it.
 #pragma once
 
 #include "batchjobs.h"
+#include "batchpopupclose.h"
 
 #include <QSet>
 #include <QStringList>
@@ -90,6 +93,7 @@ private:
     QSet<quint32> m_localAddresses;
     bool m_localAddressesSet = false;
     CIPConfigThread m_worker;
+    BatchPopupClose m_closing{this, &m_worker};
     ::TipLabel* m_tip = nullptr;
 
     QCheckBox* checkBox_dhcp;

@@ -7,6 +7,7 @@
 #include "ui/tiplabel.h"
 
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -262,10 +263,22 @@ void FormParamPassword::runEnded()
         }
     }
     m_runMacs.clear();
+    // A close that waited for the run's end says what was done and closes.
+    if (m_closing.runEnded())
+        return;
     if (allChanged)
         closeHost();
     else
         slot_failedTip();
+}
+
+void FormParamPassword::closeEvent(QCloseEvent* event)
+{
+    if (!m_closing.allowClose()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void FormParamPassword::closeHost()

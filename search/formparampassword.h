@@ -4,8 +4,12 @@
 // the camera's own connection, one after the other, on its own worker
 // (CPasswordThread, a batch job: each change runs on the camera's lane). The
 // tips follow when the run has ended; a second Confirm while it runs is
-// refused. Closing the pop-up stops the run between two cameras and waits
-// for it. The program's close takes a run in as it takes the forms' saves
+// refused. Closing the pop-up while the run goes on (its window's close,
+// Cancel) asks first; "Yes" stops the run between two cameras, and once the
+// camera being written has answered a box names the cameras changed and
+// not changed, then the pop-up closes (BatchPopupClose). Its destruction
+// stops the run and waits for it. The program's close takes a run in as it
+// takes the forms' saves
 // (CBatchJob::closeTakesIn): it stops it between two cameras (a run of one
 // camera is waited for), waits for the camera being written within the
 // close's bound, and names the cameras not written and those that gave no
@@ -28,6 +32,7 @@
 #pragma once
 
 #include "batchjobs.h"
+#include "batchpopupclose.h"
 
 #include <QSet>
 #include <QStringList>
@@ -122,6 +127,9 @@ public slots:
     void on_pushButton_vewVerifyPassword_pressed();
     void on_pushButton_vewVerifyPassword_released();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void tip(const QString& text, bool red);
     void closeHost();
@@ -137,6 +145,7 @@ private:
     QStringList m_runMacs;
     bool m_running = false;
     CPasswordThread m_worker;
+    BatchPopupClose m_closing{this, &m_worker};
     ::TipLabel* m_tip = nullptr;
 
     QLabel* label_password;

@@ -109,6 +109,14 @@ public:
     void SetTreeDefaultIndex();
     // Shut-down: closes the live view when one is open.
     void OnUninit();
+    // The program's close (search/formtabsearch_video.cpp): the live view
+    // leaves the screen with the main window, its streams and recordings
+    // going on until OnUninit; the files it is recording now (in window
+    // order); its recordings ended now, its windows left as they are (the
+    // close after the display's loss touches no window).
+    void hideVideoView();
+    QStringList videoRecordings() const;
+    void endVideoRecordings();
 
     // The two counters of the panel.
     void UpdateSearchTotal();

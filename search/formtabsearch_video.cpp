@@ -116,6 +116,23 @@ void FormTabSearch::openVideoView(int count, const QString& layout)
     }
 }
 
+void FormTabSearch::hideVideoView()
+{
+    if (m_pVideoViewHost)
+        m_pVideoViewHost->hide();
+}
+
+QStringList FormTabSearch::videoRecordings() const
+{
+    return m_pVideoView ? m_pVideoView->openRecordings() : QStringList();
+}
+
+void FormTabSearch::endVideoRecordings()
+{
+    if (m_pVideoView)
+        m_pVideoView->stopRecordings();
+}
+
 void FormTabSearch::slot_closeVideoView()
 {
     if (m_pVideoViewHost)

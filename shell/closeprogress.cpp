@@ -4,11 +4,13 @@
 #include "ui/quihelper.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -19,6 +21,8 @@ namespace {
 // One pass of the close's wait: long enough to serve what came, short
 // enough to see a save's end at once.
 constexpr int kPassMs = 25;
+// A headless pass: the queued calls, then a short sleep.
+constexpr unsigned long kHeadlessPassMs = 5;
 const QSize kContentSize(360, 220);
 
 }  // namespace
@@ -31,6 +35,12 @@ CloseProgress::CloseProgress(int budgetMs, int showAfterMs)
 
 CloseProgress::~CloseProgress()
 {
+    dismiss();
+}
+
+void CloseProgress::dismiss()
+{
+    m_dismissed = true;
     m_finishing = true;
     // The filter is taken off first: the window's destruction sends it
     // events while the window is no FramelessWindow any more.
@@ -72,6 +82,11 @@ bool CloseProgress::waitUntil(const std::function<bool()>& done, int capMs)
 void CloseProgress::serve()
 {
     update();
+    if (m_headless) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QThread::msleep(kHeadlessPassMs);
+        return;
+    }
     // The user's input waits: nothing they click acts while the program
     // closes.
     QEventLoop loop;
@@ -81,6 +96,8 @@ void CloseProgress::serve()
 
 void CloseProgress::update()
 {
+    if (m_headless || m_dismissed)
+        return;
     if (!m_window) {
         if (m_elapsed.elapsed() < m_showAfterMs)
             return;

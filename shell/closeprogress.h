@@ -6,6 +6,11 @@
 // what it waits for (a line per save or camera) above a bar of the budget
 // used. The window takes no input and cannot be closed by the user; it goes
 // with this object.
+//
+// Headless (after the display's loss): no window is made, and serving runs
+// only the calls queued to the GUI thread (a worker's result, a form's next
+// step), never the display's events nor painting: Qt would end the process
+// from inside them.
 #pragma once
 
 #include <QDeadlineTimer>
@@ -39,6 +44,13 @@ public:
     bool waitUntil(const std::function<bool()>& done, int capMs = -1);
     // One short pass of the same (a wait elsewhere calls it between slices).
     void serve();
+    // From now on no window and no display event (see above). A window
+    // already shown is left as it is.
+    void setHeadless(bool headless) { m_headless = headless; }
+    bool headless() const { return m_headless; }
+    // The window goes now and never shows again (the close has ended its
+    // waits); serving goes on as before.
+    void dismiss();
     // The budget's end.
     const QDeadlineTimer& deadline() const { return m_deadline; }
     int remainingMs() const;
@@ -65,4 +77,6 @@ private:
     QListWidget* m_list = nullptr;
     QProgressBar* m_bar = nullptr;
     bool m_finishing = false;
+    bool m_headless = false;
+    bool m_dismissed = false;
 };

@@ -8,9 +8,7 @@
 #include "ui/framelesswindow.h"
 #include "ui/quimessagebox.h"
 
-#include "fennick/appconfig.h"
 #include "fennick/applog.h"
-#include "fennick/lanewalk.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -22,7 +20,6 @@
 
 #include <atomic>
 #include <memory>
-#include <cstdlib>
 #include <utility>
 
 Qt::WindowStates MainWindow::s_windowState = Qt::WindowNoState;
@@ -31,7 +28,7 @@ namespace {
 
 std::function<void(int)>& processEnd()
 {
-    static std::function<void(int)> end = [](int status) { std::exit(status); };
+    static std::function<void(int)> end = [](int status) { ProgramEnds::endProcess(status); };
     return end;
 }
 
@@ -58,7 +55,7 @@ void MainWindow::setWritesWait(int ms)
 
 void MainWindow::setProcessEnd(std::function<void(int status)> end)
 {
-    processEnd() = end ? std::move(end) : [](int status) { std::exit(status); };
+    processEnd() = end ? std::move(end) : [](int status) { ProgramEnds::endProcess(status); };
 }
 
 MainWindow::MainWindow(QWidget* parent, FennickApp* controller)
@@ -293,7 +290,7 @@ void MainWindow::OnShowConfigureStatus(DeviceObjectList objDeviceList)
     // One pop-up at a time; the cameras keep their codes for the next one.
     // While the program closes none opens: the close's own box says what
     // was not written.
-    if (m_pFormPopConfigure || m_closing)
+    if (m_pFormPopConfigure || m_close)
         return;
     auto* popup = new FormPopConfigure;
     m_pFormPopConfigure = popup;
@@ -332,108 +329,59 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     // The close serves the GUI thread's events while it waits: a second
     // close meanwhile is the same close.
-    if (m_closing) {
+    if (m_close || !askToClose() || m_close) {
+        // (An end without the user may have run the close while the
+        // question was open.)
         event->ignore();
         return;
     }
-    // Uploads and batch jobs that run now are named and the user decides:
-    // cancel them and close, or keep working.
-    const QStringList work = m_app->BusyWork();
-    if (!work.isEmpty()
-        && QUIMessageBox::showMessage(
-               tr("Warning"),
-               tr("%1 is running. Cancel it and close the program?").arg(work.join(QStringLiteral(", "))),
-               QUIMessageBox::Question, this)
-               != 0) {   // 0: OK, 1: Cancel or the box closed
-        event->ignore();
-        return;
-    }
-    m_closing = true;
-    // Talk ends first: the microphone stops and the cameras' talk channels
-    // close before anything waits.
-    if (m_pFormTabSearch)
-        m_pFormTabSearch->endTalk();
-    // The window goes, its frame and title bar with it, before anything
-    // waits for a camera; from now on no page shows a box (a question
-    // answers no), and the close's window shows what is waited for once it
-    // lasts (CloseProgress). A close asked for meanwhile (the desktop's, the
-    // task bar's) joins this one: the frame refuses it.
-    window()->hide();
-    QUIMessageBox::setProgramClosing(true);
-    auto progress = std::make_unique<CloseProgress>(
-        g_closeBudgetMs > 0 ? g_closeBudgetMs.load() : CloseProgress::kBudgetMs, g_closeWindowDelayMs.load());
-
-    // The core's close (fennick/lanewalk.h) ends every run of writes
-    // registered with it: the pages' saves and commands, the search tab's
-    // password change. One over several cameras stops between
-    // two cameras: the camera being written finishes, no later camera is
-    // written. Any other save or command, its reads before its write
-    // included, waiting on its camera's lane or under way, finishes within
-    // the close's budget; one that does not is never sent afterwards. What
-    // was not written, and which camera gave no answer, is logged and said.
-    fennick::BeginLaneWalksClose();
-    progress->setWaitingFor([]() { return fennick::WaitedWalkLines(); });
-    progress->waitUntil([]() { return fennick::WaitedWalkLines().isEmpty(); },
-                        g_writesWaitMs > 0 ? g_writesWaitMs.load() : -1);
-    const QList<fennick::WalkReport> stopped = fennick::StopLaneWalks(0);
-    QStringList said;
-    for (const fennick::WalkReport& report : stopped) {
-        const QString text = fennick::StoppedWalkText(report);
-        VANTREL_LOG(WX_DEBUG_ERROR, "%s: %s", qPrintable(report.what), qPrintable(text));
-        if (!report.notWritten.isEmpty() || !report.noAnswer.isEmpty())
-            said.append(report.what + QStringLiteral(": ") + text);
-    }
-    // The host window is the one maximised.
-    AppConfig::IsMax = window() != this ? window()->isMaximized() : isMaximized();
-    AppConfig::writeConfig();
-    // The rest within the same budget: uploads are cut off (each ends at
-    // its next send or receive), the tab's jobs stop between two cameras (a
-    // turn is bounded by the library's time-outs), then the controller
-    // closes every camera.
-    m_app->CancelUploads();
-    if (m_pFormTabSearch) {
-        m_pFormTabSearch->askBatchJobsToStop();
-        progress->setWaitingFor([this]() {
-            return m_pFormTabSearch ? m_pFormTabSearch->runningBatchJobs() : QStringList();
-        });
-        progress->waitUntil([this]() { return !m_pFormTabSearch || m_pFormTabSearch->runningBatchJobs().isEmpty(); });
-        m_pFormTabSearch->stopBatchJobs(ulong(progress->remainingMs()));
-        m_pFormTabSearch->OnUninit();
-    }
-    if (m_pFormTabParam)
-        m_pFormTabParam->CloseAllVieo();
-    FennickApp* app = m_app;
-    progress->setWaitingFor([app]() {
-        const FennickApp::ShutdownWaits waits = app->ShutdownWaitsFor();
-        QStringList lines;
-        for (const QString& mac : waits.closing)
-            lines.append(tr("Closing %1").arg(mac));
-        if (waits.stops > 0)
-            lines.append(tr("PTZ stops: %1").arg(waits.stops));
-        if (waits.calls > 0)
-            lines.append(tr("Camera exchanges: %1").arg(waits.calls));
-        return lines;
-    });
-    CloseProgress* shown = progress.get();
-    if (!m_app->UnInit(progress->deadline(), [shown]() { shown->serve(); })) {
-        const QStringList closing = m_app->ShutdownWaitsFor().closing;
-        VANTREL_LOG(WX_DEBUG_ERROR, "cameras not closed within the close's budget: %s",
-                    qPrintable(closing.join(QStringLiteral(", "))));
-        if (!closing.isEmpty())
-            said.append(tr("Not closed in time: %1").arg(closing.join(QStringLiteral(", "))));
-    }
-    // A PTZ stop not sent, or not answered, within the budget: the head it
-    // was to stop may still be moving (the controller has logged it).
-    for (const QString& mac : m_app->StopsNotDone())
-        said.append(tr("The PTZ head of %1 may still be moving.").arg(mac));
-    progress.reset();
-    QUIMessageBox::setProgramClosing(false);
-    // At the end, what was not done.
-    if (!said.isEmpty())
-        QUIMessageBox::showMessage(tr("Warning"), said.join(QLatin1Char('\n')),
-                                   QUIMessageBox::Information, this);
+    runClose(ProgramClose::Mode::Asked);
     event->accept();
-    processEnd()(0);
+}
+
+bool MainWindow::askToClose()
+{
+    // Uploads and batch jobs that run now are named and the user decides:
+    // cancel them and close, or keep working. Asking again to close while
+    // the question is open (the desktop's close of the box) answers nothing.
+    const QStringList work = m_app->BusyWork();
+    return work.isEmpty()
+           || QUIMessageBox::askBeforeClose(
+                  tr("Warning"),
+                  tr("%1 is running. Cancel it and close the program?").arg(work.join(QStringLiteral(", "))), this)
+                  == 0;   // 0: Yes, 1: No or the box's close button
+}
+
+void MainWindow::endUnattended(ProgramEnds::End end)
+{
+    if (m_close) {
+        m_close->join(end);
+        return;
+    }
+    const QStringList work = m_app->BusyWork();
+    if (work.isEmpty()) {
+        VANTREL_LOG(WX_DEBUG_ERROR, "Closing without asking: %s", ProgramEnds::name(end));
+    } else {
+        VANTREL_LOG(WX_DEBUG_ERROR, "Closing without asking: %s; %s is running and is stopped",
+                    ProgramEnds::name(end), qPrintable(work.join(QStringLiteral(", "))));
+    }
+    // A question open now (the close's own, a page's) answers as its close
+    // button does: nobody is there to answer it. After the display's loss
+    // no window is touched; the process ends before the box's turn comes.
+    if (end != ProgramEnds::End::DisplayLost)
+        QUIMessageBox::closeOpenBoxes();
+    runClose(end == ProgramEnds::End::DisplayLost ? ProgramClose::Mode::DisplayLost
+                                                  : ProgramClose::Mode::Unattended);
+}
+
+void MainWindow::runClose(ProgramClose::Mode mode)
+{
+    ProgramClose::Timing timing;
+    timing.budgetMs = g_closeBudgetMs > 0 ? g_closeBudgetMs.load() : CloseProgress::kBudgetMs;
+    timing.showAfterMs = g_closeWindowDelayMs.load();
+    timing.writesWaitMs = g_writesWaitMs > 0 ? g_writesWaitMs.load() : -1;
+    m_close = std::make_unique<ProgramClose>(*this, *m_app, mode, timing, processEnd());
+    m_close->run();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)

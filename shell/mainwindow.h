@@ -5,10 +5,13 @@
 // SDK and worker threads arrives queued on the GUI thread) and hands each to
 // the tabs (the search tab, and the configuration tab of params/). It
 // unchecks every camera when the tab changes, rebuilds both tabs after a
-// language change and ends the program when it is closed.
+// language change and ends the program when it is closed, whoever closes it
+// (the user, a signal, the display's loss): ProgramClose runs the close.
 #pragma once
 
 #include "fennick/fennickapp.h"
+#include "programclose.h"
+#include "ui/programends.h"
 
 #include <QHash>
 #include <QList>
@@ -17,6 +20,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class FormPopConfigure;
 class FormTabParam;
@@ -48,8 +52,19 @@ public:
     // The failed-device pop-up while it is open, else null.
     FormPopConfigure* configureStatusPopup() const;
 
-    // How closeEvent ends the process (default: exit with the given status,
-    // no destructor of the window tree running). Tests replace it.
+    // An end that comes without the user (ProgramEnds: SIGTERM, SIGHUP, the
+    // display's loss): the program closes as its close does, within its
+    // budget, without its questions. What a question would have kept (an
+    // upgrade under way, a batch) is stopped and named in the log; what was
+    // not done is logged instead of shown. A close that runs already goes on
+    // so (ProgramClose::join).
+    void endUnattended(ProgramEnds::End end);
+    // The close has run to its end (the process end was called): tests.
+    bool closeEnded() const { return m_close && m_close->ended(); }
+
+    // How the close ends the process (default: ProgramEnds::endProcess: at
+    // once with the given status, no destructor or exit handler running).
+    // Tests replace it.
     static void setProcessEnd(std::function<void(int status)> end);
     // How long the close waits, at most, for the saves, commands and other
     // runs of writes registered for the close (fennick::StopLaneWalks)
@@ -79,8 +94,15 @@ private slots:
     void OnReInitForm();
 
 private:
+    friend class ProgramClose;
+
     void setupUi();
     void retranslateUi();
+    // The user's close asks first when work runs that the close would cut
+    // (uploads, batch jobs): false when the user keeps it.
+    bool askToClose();
+    // Makes and runs the close (the process ends at its end).
+    void runClose(ProgramClose::Mode mode);
     // The configuration tab is not shown at start: it is built when it is
     // first chosen or asked for (paramTab()), not before: its device tree,
     // page tabs and first form would otherwise cost the GUI thread right
@@ -108,7 +130,8 @@ private:
     QWidget* m_paramStandIn = nullptr;
     QList<PendingCamera> m_pendingCameras;
     QHash<QString, int> m_pendingIndex;   // MAC -> index in m_pendingCameras
-    bool m_closing = false;   // closeEvent runs
+    // The close, once begun (the process ends when it has run).
+    std::unique_ptr<ProgramClose> m_close;
     // The failed-device pop-up; cleared when it is destroyed.
     QPointer<FormPopConfigure> m_pFormPopConfigure;
 

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QWindow>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -34,7 +35,26 @@ bool QUIMessageBox::isProgramClosing()
     return g_programClosing;
 }
 
-int QUIMessageBox::showMessage(const QString& title, const QString& text, int type, QWidget* parent)
+namespace {
+
+// Refuses the window system's closes of a box's window (askBeforeClose).
+class DesktopCloseRefusal : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+int ShowBox(const QString& title, const QString& text, int type, QWidget* parent, bool refuseDesktopClose)
 {
     if (g_programClosing)
         return 1;
@@ -46,6 +66,15 @@ int QUIMessageBox::showMessage(const QString& title, const QString& text, int ty
     dialog->setMessage(text, type, 0);
     dialog->setButtonStyle(type);
     host->showModal(dialog, title, QSize(300, 120));
+    if (refuseDesktopClose) {
+        // The close's question: the keyboard's answers start on "Yes", and
+        // the desktop's close is the close asked again.
+        dialog->setKeyboardAnswers(true);
+        dialog->okButton()->setDefault(true);
+        dialog->okButton()->setFocus(Qt::OtherFocusReason);
+        if (host->windowHandle())
+            host->windowHandle()->installEventFilter(new DesktopCloseRefusal(host));
+    }
 
     QPointer<FramelessWindow> guard(host);
     QObject::connect(dialog, &QUIMessageBoxDialog::accepted, dialog, [&]() {
@@ -67,6 +96,27 @@ int QUIMessageBox::showMessage(const QString& title, const QString& text, int ty
 
     loop.exec();
     return result;
+}
+
+}  // namespace
+
+int QUIMessageBox::showMessage(const QString& title, const QString& text, int type, QWidget* parent)
+{
+    return ShowBox(title, text, type, parent, false);
+}
+
+int QUIMessageBox::askBeforeClose(const QString& title, const QString& text, QWidget* parent)
+{
+    return ShowBox(title, text, Question, parent, true);
+}
+
+void QUIMessageBox::closeOpenBoxes()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* box = qobject_cast<QUIMessageBoxDialog*>(widget);
+        if (box && box->isVisible())
+            box->answerCancel();
+    }
 }
 
 QUIMessageBoxDialog::QUIMessageBoxDialog(QWidget* parent)
@@ -154,7 +204,17 @@ void QUIMessageBoxDialog::setButtonStyle(int type)
 
 void QUIMessageBoxDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
+    const int key = event->key();
+    if (keyboardAnswers && key == Qt::Key_Escape) {
+        on_btnCancel_clicked();
+        return;
+    }
+    if (keyboardAnswers && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        (focusWidget() == btnCancel ? btnCancel : btnOk)->click();
+        return;
+    }
+    // A box's Escape neither cancels nor closes it.
+    if (key == Qt::Key_Escape) {
         event->ignore();
         return;
     }

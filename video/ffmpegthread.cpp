@@ -641,6 +641,7 @@ void FFmpegThread::releaseInput()
     }
     d->input.isOpened = false;
     d->recorder.endInput();
+    checkRecording();
     d->video.converter.reset();
     d->video.swsWidth = d->video.swsHeight = 0;
     d->video.pool.clear();

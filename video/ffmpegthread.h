@@ -311,6 +311,11 @@ signals:
     // for while the input still opens starts when it has opened; an opening
     // that fails is receivePlayError.)
     void recordingFailed();
+    // A running recording's file could not be written (a full disk, a file
+    // too large, an unwritable folder): the recording is closed and
+    // saveFile is off again. code is FFmpeg's error (0 when unknown), text
+    // the system's words for it.
+    void recordingStopped(int code, QString text);
     // Third failed read in a row of a live input; the run then ends.
     void restartPlay();
     // Each converted picture, and the cover of an MP3 file.
@@ -377,6 +382,16 @@ private:
 
     // Recording: what it needs of the input, taken at opening
     void captureRecordingParams();
+    // After a write, open or close of the recording (any thread): a write
+    // that failed stops the recording for good and is announced
+    // (recordingStopped).
+    void checkRecording();
+    // A writer's result: false (the write failed) is checked.
+    void written(bool ok)
+    {
+        if (!ok)
+            checkRecording();
+    }
 
     // The read loop's steps: the input just opened, a read's result, a file
     // played again from its start.

@@ -85,7 +85,7 @@ void FFmpegThread::decodeAudio(AVPacket* packet)
         imageFlag = s.imageFlag;
     });
     if (saveFile && d->recorder.isOpen() && !d->recorder.isSwitching()) {
-        d->recorder.writeMp4(packet);
+        written(d->recorder.writeMp4(packet));
     }
     if (imageFlag != ImageFlag_RealTime) {
         pace(packet, d->input.audioIndex);
@@ -99,7 +99,7 @@ void FFmpegThread::decodeAudio1(AVPacket* packet)
     if (!d->get(&PlayerSettings::playAudio)) {
         return;
     }
-    d->recorder.writeAdts(packet);
+    written(d->recorder.writeAdts(packet));
     d->audio.decode(packet);
 }
 

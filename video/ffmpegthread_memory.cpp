@@ -275,6 +275,7 @@ void FFmpegThread::endMemoryRun(AVBSFContext*& annexb)
     stopSave();
     d->input.isOpened = false;
     d->recorder.endInput();
+    checkRecording();
     FF().av_bsf_free(&annexb);
     kept.own.release();
     kept.h264.flush();

@@ -109,6 +109,7 @@ void FFmpegThread::saveVideo()
     initSaveFileName();
     const PlayerSettings settings = d->current();
     d->recorder.switchTo(settings.fileName, settings.saveMp4, settings.playAudio);
+    checkRecording();
 }
 
 void FFmpegThread::saveVideoMp4(QString fileName)
@@ -124,16 +125,31 @@ void FFmpegThread::saveVideoH264(QString fileName)
 void FFmpegThread::closeVideo()
 {
     d->recorder.close();
+    checkRecording();
 }
 
 void FFmpegThread::closeVideoMp4()
 {
     d->recorder.closeMp4();
+    checkRecording();
 }
 
 void FFmpegThread::closeVideoH264()
 {
     d->recorder.closeRaw();
+    checkRecording();
+}
+
+void FFmpegThread::checkRecording()
+{
+    const Recorder::Failure failure = d->recorder.takeFailure();
+    if (!failure.isSet()) {
+        return;
+    }
+    // Stopped for good: a later opening of the input records nothing.
+    d->edit([](PlayerSettings& s) { s.saveFile = false; });
+    stopSave();
+    emit recordingStopped(failure.code, failure.text);
 }
 
 // ---- Snapshots

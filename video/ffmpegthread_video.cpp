@@ -203,10 +203,10 @@ void FFmpegThread::decodeVideo2(AVPacket* packet, int result)
 
     if (saveMp4) {
         if (saveFile) {
-            d->recorder.writeMp4(packet);
+            written(d->recorder.writeMp4(packet));
         }
     } else {
-        d->recorder.writeH264(packet);
+        written(d->recorder.writeH264(packet));
     }
 
     if (saveFile && saveInterval == 0) {

@@ -11,6 +11,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QFontMetrics>
+#include <QStringList>
 #include <QTimer>
 
 FFmpegWidget::FFmpegWidget(QWidget* parent)
@@ -226,11 +228,24 @@ void FFmpegWidget::drawOverlays(QPainter& painter) const
     for (const OverlayEditor* editor : editors)
         if (editor->isOn())
             editor->paint(painter);
-    if (!recordNotice.isEmpty()) {
+    // What the window's files came to, over a dark band that keeps it
+    // readable on any picture: each notice cut at its end to about three
+    // lines of the window (the whole text is the tooltip).
+    const QStringList shown = notices();
+    if (!shown.isEmpty()) {
         painter.save();
         painter.setFont(font());
-        painter.setPen(Qt::red);
-        painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignTop, recordNotice);
+        const QFontMetrics metrics(font());
+        const QRect area = rect().adjusted(6, 6, -6, -6);
+        QStringList lines;
+        for (const QString& notice : shown)
+            lines.append(metrics.elidedText(notice, Qt::ElideRight, qMax(area.width(), 1) * 3 - metrics.averageCharWidth() * 6));
+        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+        const QString text = lines.join(QLatin1Char('\n'));
+        const QRect box = metrics.boundingRect(area, flags, text).intersected(area);
+        painter.fillRect(box.adjusted(-4, -2, 4, 2), QColor(0, 0, 0, 170));
+        painter.setPen(QColor(255, 90, 90));
+        painter.drawText(box, flags, text);
         painter.restore();
     }
 }

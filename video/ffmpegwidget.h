@@ -343,6 +343,11 @@ signals:
     void receivePlayFinsh();
     // A recording asked for by startSave() could not start (see there).
     void recordingFailed();
+    // A running recording stopped because its file could not be written;
+    // notice is what the window says ("Recording stopped: <why>").
+    void recordingStopped(QString notice);
+    // A snapshot was not saved; notice is what the window says.
+    void snapshotNotSaved(QString notice);
     void receiveImage(QImage image);
     void receiveFrame(AVFrame* frame);
     // Each picture of the decode thread the widget took (an image or, on
@@ -372,7 +377,18 @@ public slots:
     void clear();
     void pause();
     void next();
+    // A JPEG of the picture at the stream's own size into fileName (at once
+    // when the thread keeps its frames, else once the thread hands the next
+    // picture). A file that cannot be written is said in the window
+    // (snapshotFailed).
     void snap(const QString& fileName);
+    // The window says that its snapshot was not saved, and why ("Snapshot
+    // could not be saved: <why>"), until the next snapshot is saved;
+    // snapshotNotSaved(notice) follows. The live view calls it when the
+    // snapshots' folder cannot be made.
+    void snapshotFailed(const QString& why);
+    // The window's snapshot notice (empty when the last one was saved).
+    QString getSnapshotNotice() const { return snapNotice; }
     // A recording asked for: it runs from now on, or, asked for while the
     // stream still connects, from when the stream plays. When it cannot
     // start (the stream never plays, the file cannot be written, the input
@@ -381,8 +397,14 @@ public slots:
     void startSave();
     void stopSave();
     bool getSaveStatus() const { return saveStatus; }
-    // "Recording could not start" after a failed start (empty otherwise).
+    // "Recording could not start" after a failed start, "Recording stopped:
+    // <why>" after a recording's file could not be written (empty
+    // otherwise; a new start clears it).
     QString getRecordNotice() const { return recordNotice; }
+    // Why a file could not be written, for the user: the program's own
+    // words for the common causes (a full disk, a file too large, a folder
+    // that cannot be written, a disk error), else the system's (text).
+    static QString WriteFailureText(int code, const QString& text);
     bool setCPUDecoder(bool bCPUDecoder);
     // True when the thread decodes in software ("none"), else the stored
     // flag.
@@ -422,6 +444,8 @@ private slots:
     void playStart();
     void playError();
     void recordingNotStarted();
+    // The decode thread stopped a recording whose file could not be written.
+    void recordingBroke(int code, const QString& text);
     // The recording ends for good (stopSave, a restart, full screen).
     void endRecording();
     void playFinsh();
@@ -430,6 +454,12 @@ private slots:
     void updateImage(const QImage& image);
     void updateFrame(AVFrame* frame);
     void snapImage(const QImage& image);
+    // Writes a snapshot; a failure is said (snapshotFailed).
+    void saveSnapshot(const QImage& picture, const QString& fileName);
+    // What the window says of its files (the recording's notice, then the
+    // snapshot's), and its tooltip and picture once they changed.
+    QStringList notices() const;
+    void noticesChanged();
     void restartPlay();
     void checkVideo();
     void clearDrag() { isDrag = false; }
@@ -510,6 +540,7 @@ private:
     bool isDrag = false;
     bool saveStatus = false;
     QString recordNotice;
+    QString snapNotice;
     bool cpuDecoder = true;
     bool fullScreen = false;
     int supportStreamNum = 1;

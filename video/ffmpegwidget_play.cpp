@@ -11,13 +11,19 @@
 #include "rtspurlconfig.h"
 #include "yuvwidget.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QTimer>
 
+#include <cerrno>
+
 extern "C" {
+#include <libavutil/error.h>
 #include <libavutil/frame.h>
 }
 
@@ -82,6 +88,7 @@ void FFmpegWidget::makeThread()
     connect(thread, &FFmpegThread::receivePlayStart, this, &FFmpegWidget::receivePlayStart);
     connect(thread, &FFmpegThread::receivePlayError, this, &FFmpegWidget::playError);
     connect(thread, &FFmpegThread::recordingFailed, this, &FFmpegWidget::recordingNotStarted);
+    connect(thread, &FFmpegThread::recordingStopped, this, &FFmpegWidget::recordingBroke);
     connect(thread, &FFmpegThread::receivePlayFinsh, this, &FFmpegWidget::receivePlayFinsh);
     connect(thread, &FFmpegThread::receivePlayStart, this, &FFmpegWidget::playStart);
     connect(thread, &FFmpegThread::receivePlayFinsh, this, &FFmpegWidget::playFinsh);
@@ -162,7 +169,7 @@ void FFmpegWidget::close()
     recordNotice.clear();
     image = QImage();
     pictureSize = QSize();
-    update();
+    noticesChanged();
 }
 
 void FFmpegWidget::reopenOn(const QString& url, int delayOpen)
@@ -213,7 +220,7 @@ void FFmpegWidget::snap(const QString& fileName)
         if (full.isNull())
             full = image;
         if (!full.isNull())
-            full.save(fileName, "jpg");
+            saveSnapshot(full, fileName);
         return;
     }
     setProperty("fileName", fileName);
@@ -224,7 +231,7 @@ void FFmpegWidget::startSave()
 {
     if (!recordNotice.isEmpty()) {
         recordNotice.clear();
-        update();
+        noticesChanged();
     }
     // The status is the user's request; a start that fails takes it back
     // (recordingNotStarted), also when it fails right here.
@@ -252,8 +259,38 @@ void FFmpegWidget::recordingNotStarted()
         return;
     endRecording();
     recordNotice = tr("Recording could not start");
-    update();
+    noticesChanged();
     emit recordingFailed();
+}
+
+void FFmpegWidget::recordingBroke(int code, const QString& text)
+{
+    // Ended for good, as a stop does: the menu offers a new start.
+    if (saveStatus)
+        endRecording();
+    recordNotice = tr("Recording stopped: %1").arg(WriteFailureText(code, text));
+    noticesChanged();
+    emit recordingStopped(recordNotice);
+}
+
+QString FFmpegWidget::WriteFailureText(int code, const QString& text)
+{
+    switch (code) {
+    case AVERROR(ENOSPC):
+    case AVERROR(EDQUOT):
+        return tr("the disk is full");
+    case AVERROR(EFBIG):
+        return tr("the file is too large");
+    case AVERROR(EACCES):
+    case AVERROR(EPERM):
+    case AVERROR(EROFS):
+        return tr("the folder cannot be written");
+    case AVERROR(EIO):
+        return tr("the disk reported an error");
+    default:
+        break;
+    }
+    return text.isEmpty() ? tr("the file could not be written") : text;
 }
 
 bool FFmpegWidget::setCPUDecoder(bool bCPUDecoder)
@@ -509,7 +546,49 @@ void FFmpegWidget::snapImage(const QImage& picture)
 {
     if (picture.isNull())
         return;
-    picture.save(property("fileName").toString(), "jpg");
+    saveSnapshot(picture, property("fileName").toString());
+}
+
+void FFmpegWidget::saveSnapshot(const QImage& picture, const QString& fileName)
+{
+    QImageWriter writer(fileName, "jpg");
+    if (writer.write(picture)) {
+        if (!snapNotice.isEmpty()) {
+            snapNotice.clear();
+            noticesChanged();
+        }
+        return;
+    }
+    // The writer's own words for a file it could not open are its device's:
+    // the folder is named instead.
+    const QString folder = QDir::toNativeSeparators(QFileInfo(fileName).absolutePath());
+    snapshotFailed(writer.error() == QImageWriter::DeviceError
+                       ? tr("the folder %1 cannot be written").arg(folder)
+                       : writer.errorString());
+}
+
+QStringList FFmpegWidget::notices() const
+{
+    QStringList shown;
+    for (const QString& notice : {recordNotice, snapNotice}) {
+        if (!notice.isEmpty())
+            shown.append(notice);
+    }
+    return shown;
+}
+
+void FFmpegWidget::noticesChanged()
+{
+    // Painted shortened in a small window: the whole text on the mouse.
+    setToolTip(notices().join(QLatin1Char('\n')));
+    update();
+}
+
+void FFmpegWidget::snapshotFailed(const QString& why)
+{
+    snapNotice = tr("Snapshot could not be saved: %1").arg(why);
+    noticesChanged();
+    emit snapshotNotSaved(snapNotice);
 }
 
 QString FFmpegWidget::WithStream(const QString& url, int stream)

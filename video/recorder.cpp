@@ -6,7 +6,19 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
+
+// FFmpeg's words for an error code.
+QString ErrorText(int code)
+{
+    char text[128] = {};
+    if (FF().av_strerror(code, text, sizeof text) < 0)
+        return QStringLiteral("error %1").arg(code);
+    return QString::fromLocal8Bit(text);
+}
 
 const AVBitStreamFilter* AnnexBFilter()
 {
@@ -19,6 +31,36 @@ const AVBitStreamFilter* AnnexBFilter()
 bool HasAdtsHeader(const AVPacket* packet)
 {
     return packet->size > 9 && packet->data[0] == 0xFF && (packet->data[1] & 0xF6) == 0xF0;
+}
+
+// Whether a video packet can begin a recording: a key picture as the
+// demuxer marks it or, where packets come unmarked (an elementary H.264 or
+// H.265 stream, one NAL unit each), one that holds a key picture (H.264's
+// IDR, H.265's IRAP) or the parameter sets sent right before one.
+bool StartsAKeyPicture(const AVPacket* packet, AVCodecID codec)
+{
+    if (packet->flags & AV_PKT_FLAG_KEY)
+        return true;
+    if (codec != AV_CODEC_ID_H264 && codec != AV_CODEC_ID_HEVC)
+        return false;
+    const uint8_t* data = packet->data;
+    const int size = packet->size;
+    for (int i = 0; i + 3 < size; ++i) {
+        if (data[i] != 0 || data[i + 1] != 0 || data[i + 2] != 1)
+            continue;
+        const uint8_t header = data[i + 3];
+        if (codec == AV_CODEC_ID_H264) {
+            const int type = header & 0x1F;
+            if (type == 5 || type == 7)
+                return true;
+        } else {
+            const int type = (header >> 1) & 0x3F;
+            if ((type >= 16 && type <= 21) || type == 32 || type == 33)
+                return true;
+        }
+        i += 2;
+    }
+    return false;
 }
 
 }  // namespace
@@ -150,33 +192,70 @@ void Recorder::closeLocked()
     closeMp4Locked();
 }
 
-// m_mutex held: the raw H.264 and AAC files and their filter.
+// m_mutex held: the raw H.264 and AAC files and their filter. A file whose
+// last bytes could not be written keeps its failure.
 void Recorder::closeRawLocked()
 {
-    m_videoFile.close();
-    m_audioFile.close();
+    for (QFile* file : {&m_videoFile, &m_audioFile}) {
+        if (!file->isOpen())
+            continue;
+        file->close();
+        if (file->error() != QFileDevice::NoError && !m_failure.isSet())
+            m_failure = Failure{0, file->errorString()};
+    }
     FF().av_bsf_free(&m_annexb);
 }
 
-// m_mutex held: the MP4 file (its trailer when the header went out).
+// m_mutex held: the MP4 file (its trailer when the header went out and no
+// write failed). A trailer or close that fails keeps its failure.
 void Recorder::closeMp4Locked()
 {
     if (m_output) {
+        int result = 0;
         if (m_headerWritten) {
-            FF().av_write_trailer(m_output);
+            result = FF().av_write_trailer(m_output);
         }
         if (!(m_output->oformat->flags & AVFMT_NOFILE)) {
-            FF().avio_closep(&m_output->pb);
+            const int closed = FF().avio_closep(&m_output->pb);
+            if (result >= 0)
+                result = closed;
         }
+        if (result < 0 && m_headerWritten && !m_failure.isSet())
+            m_failure = Failure{result, ErrorText(result)};
         FF().avformat_free_context(m_output);
         m_output = nullptr;
     }
     m_headerWritten = false;
+    m_keyWritten = false;
     m_outVideo = nullptr;
     m_outAudio = nullptr;
     FF().avcodec_free_context(&m_aac);
     m_firstVideoSet = m_firstAudioSet = false;
     m_firstVideoPts = m_firstAudioPts = 0;
+}
+
+// m_mutex held.
+void Recorder::failLocked(const Failure& failure)
+{
+    if (!m_failure.isSet())
+        m_failure = failure;
+    // Nothing more goes to a file that refused a write: no trailer, no
+    // buffered rest (a fragmented MP4 plays up to its last whole fragment).
+    m_headerWritten = false;
+    closeLocked();
+}
+
+void Recorder::failLocked(int code)
+{
+    failLocked(Failure{code, ErrorText(code)});
+}
+
+Recorder::Failure Recorder::takeFailure()
+{
+    QMutexLocker locker(&m_mutex);
+    Failure failure = m_failure;
+    m_failure = Failure();
+    return failure;
 }
 
 // m_mutex held; the input is open.
@@ -240,7 +319,16 @@ void Recorder::openMp4Locked(const QString& fileName)
         closeLocked();
         return;
     }
-    if (FF().avformat_write_header(m_output, nullptr) < 0) {
+    // Fragmented: the head without samples, then a fragment per key frame,
+    // each written whole as it completes (see recorder.h): the file's
+    // buffer goes to the disk after every packet the muxer wrote, which is
+    // a whole fragment (the muxer holds the samples of the one under way).
+    m_output->flush_packets = 1;
+    AVDictionary* options = nullptr;
+    FF().av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+    const int written = FF().avformat_write_header(m_output, &options);
+    FF().av_dict_free(&options);
+    if (written < 0) {
         closeLocked();
         return;
     }
@@ -253,9 +341,10 @@ void Recorder::openRawLocked(const QString& fileName, bool withAudio)
 {
     closeLocked();
     m_open = true;
+    // Unbuffered: a write that fails says so at once, with its cause.
     if (m_videoIndex >= 0) {
         m_videoFile.setFileName(fileName);
-        m_videoFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        m_videoFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
         const AVBitStreamFilter* filter = AnnexBFilter();
         if (filter && m_videoPar && m_videoPar->codec_id == AV_CODEC_ID_H264 &&
             FF().av_bsf_alloc(filter, &m_annexb) >= 0) {
@@ -277,29 +366,37 @@ void Recorder::openRawLocked(const QString& fileName, bool withAudio)
             audioName += QStringLiteral(".aac");
         }
         m_audioFile.setFileName(audioName);
-        m_audioFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        m_audioFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
     }
 }
 
-void Recorder::writeMp4(const AVPacket* packet)
+bool Recorder::writeMp4(const AVPacket* packet)
 {
     if (!packet) {
-        return;
+        return true;
     }
     QMutexLocker locker(&m_mutex);
     if (!m_open || m_switching || !m_output || !m_headerWritten) {
-        return;
+        return true;
     }
     const bool isVideo = packet->stream_index == m_videoIndex;
     const bool isAudio = packet->stream_index == m_audioIndex;
     AVStream* out = isVideo ? m_outVideo : (isAudio ? m_outAudio : nullptr);
     if (!out) {
-        return;
+        return true;
     }
     // Skip until the first packet with a time stamp; never compute with
     // a missing one.
     if (packet->pts == AV_NOPTS_VALUE) {
-        return;
+        return true;
+    }
+    // The file starts at a key frame: what comes before it cannot be
+    // decoded, and the sound waits for the first picture.
+    if (!m_keyWritten) {
+        if (!isVideo || !m_videoPar || !StartsAKeyPicture(packet, m_videoPar->codec_id)) {
+            return true;
+        }
+        m_keyWritten = true;
     }
     int64_t& first = isVideo ? m_firstVideoPts : m_firstAudioPts;
     bool& firstSet = isVideo ? m_firstVideoSet : m_firstAudioSet;
@@ -311,7 +408,7 @@ void Recorder::writeMp4(const AVPacket* packet)
     AVPacket* pkt = FF().av_packet_alloc();
     if (!pkt || FF().av_packet_ref(pkt, packet) < 0) {
         FF().av_packet_free(&pkt);
-        return;
+        return true;
     }
     const int64_t pts = packet->pts - first;
     int64_t dts = packet->dts != AV_NOPTS_VALUE ? packet->dts - first : pts;
@@ -327,67 +424,95 @@ void Recorder::writeMp4(const AVPacket* packet)
         const int header = (pkt->data[1] & 0x01) ? 7 : 9;
         if (pkt->size <= header) {
             FF().av_packet_free(&pkt);
-            return;
+            return true;
         }
         pkt->data += header;
         pkt->size -= header;
     }
-    FF().av_interleaved_write_frame(m_output, pkt);
+    int written = FF().av_interleaved_write_frame(m_output, pkt);
     FF().av_packet_free(&pkt);
+    // The muxer hands the file its bytes through a buffer: a write of it
+    // that failed is the buffer's error, whatever the packet's call said.
+    if (written >= 0 && m_output->pb && m_output->pb->error < 0) {
+        written = m_output->pb->error;
+    }
+    if (written < 0) {
+        failLocked(written);
+        return false;
+    }
+    return true;
 }
 
-void Recorder::writeH264(const AVPacket* packet)
+// m_mutex held.
+bool Recorder::writeRawLocked(QFile& file, const char* data, qint64 size)
+{
+    if (size <= 0)
+        return true;
+    errno = 0;
+    const qint64 written = file.write(data, size);
+    if (written == size)
+        return true;
+    // A short write is the file system's refusal of the rest; its cause is
+    // in errno (the file is unbuffered: the write was the system's).
+    const int cause = errno != 0 ? errno : ENOSPC;
+    const QString text = file.errorString();
+    failLocked(Failure{AVERROR(cause), text.isEmpty() ? ErrorText(AVERROR(cause)) : text});
+    return false;
+}
+
+bool Recorder::writeH264(const AVPacket* packet)
 {
     if (!packet) {
-        return;
+        return true;
     }
     QMutexLocker locker(&m_mutex);
     if (!m_videoFile.isOpen() || m_switching || packet->stream_index != m_videoIndex) {
-        return;
+        return true;
     }
     if (m_annexb) {
         AVPacket* in = FF().av_packet_alloc();
         if (in && FF().av_packet_ref(in, packet) >= 0 && FF().av_bsf_send_packet(m_annexb, in) >= 0) {
             FF().av_packet_free(&in);
             AVPacket* out = FF().av_packet_alloc();
-            while (out && FF().av_bsf_receive_packet(m_annexb, out) >= 0) {
-                m_videoFile.write(reinterpret_cast<const char*>(out->data), out->size);
+            bool ok = true;
+            while (ok && out && FF().av_bsf_receive_packet(m_annexb, out) >= 0) {
+                ok = writeRawLocked(m_videoFile, reinterpret_cast<const char*>(out->data), out->size);
                 FF().av_packet_unref(out);
             }
             FF().av_packet_free(&out);
-            return;
+            return ok;
         }
         FF().av_packet_free(&in);
     }
-    m_videoFile.write(reinterpret_cast<const char*>(packet->data), packet->size);
+    return writeRawLocked(m_videoFile, reinterpret_cast<const char*>(packet->data), packet->size);
 }
 
 // The raw AAC file: a 7-byte ADTS header with the stream's own profile,
 // sampling-frequency index and channel configuration, then the packet.
-void Recorder::writeAdts(const AVPacket* packet)
+bool Recorder::writeAdts(const AVPacket* packet)
 {
     if (!packet || packet->size <= 0) {
-        return;
+        return true;
     }
     QMutexLocker locker(&m_mutex);
     if (!m_audioFile.isOpen() || m_switching || packet->stream_index != m_audioIndex || !m_audioPar ||
         m_audioPar->codec_id != AV_CODEC_ID_AAC) {
-        return;
+        return true;
     }
     if (HasAdtsHeader(packet)) {
         // Already framed (MPEG-TS carries AAC with ADTS headers).
-        m_audioFile.write(reinterpret_cast<const char*>(packet->data), packet->size);
-        return;
+        return writeRawLocked(m_audioFile, reinterpret_cast<const char*>(packet->data), packet->size);
     }
     const int length = packet->size + 7;
     if (length > 0x1FFF) {
-        return;  // does not fit the 13-bit frame length
+        return true;  // does not fit the 13-bit frame length
     }
     const int rate = m_audioPar->sample_rate > 0 ? m_audioPar->sample_rate : m_audioRate;
     const int freq = ffcompat::AdtsFrequencyIndex(rate);
     const int channels = qBound(0, ffcompat::Channels(m_audioPar), 7);
     const int profile = (m_audioPar->profile >= 0 && m_audioPar->profile <= 3) ? m_audioPar->profile : 1;
-    uint8_t h[7];
+    QByteArray frame(length, Qt::Uninitialized);
+    auto* h = reinterpret_cast<uint8_t*>(frame.data());
     h[0] = 0xFF;
     h[1] = 0xF1;
     h[2] = uint8_t((profile << 6) | ((freq & 0x0F) << 2) | ((channels >> 2) & 0x01));
@@ -395,8 +520,7 @@ void Recorder::writeAdts(const AVPacket* packet)
     h[4] = uint8_t((length >> 3) & 0xFF);
     h[5] = uint8_t(((length & 0x07) << 5) | 0x1F);
     h[6] = 0xFC;
-    m_audioFile.write(reinterpret_cast<const char*>(h), 7);
-    m_audioFile.write(reinterpret_cast<const char*>(packet->data), packet->size);
+    std::memcpy(h + 7, packet->data, size_t(packet->size));
+    // One write: a header is never in the file without its packet.
+    return writeRawLocked(m_audioFile, frame.constData(), frame.size());
 }
-
-

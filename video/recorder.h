@@ -2,6 +2,20 @@
 // file through FFmpeg's "mov" muxer, or a raw H.264 (Annex B) file beside a
 // raw AAC file with ADTS headers.
 //
+// The MP4 file is fragmented (movflags frag_keyframe+empty_moov+
+// default_base_moof): its head describes the streams without samples, and
+// each key frame starts a fragment (its own index, then its samples) written
+// as it completes. A file cut at any point (a full disk, a killed process,
+// a power cut) plays up to its last complete fragment; the trailer that a
+// normal end writes only adds the fragments' index, and the players find
+// the duration from the fragments. A recording starts at a key frame: video
+// packets before the first key frame, and audio packets before it, are not
+// written.
+//
+// Every write is checked (each packet, the trailer, the file's close): one
+// that fails closes the recording at once (no trailer after a failed write)
+// and keeps why (takeFailure()); the writer's caller then stops recording.
+//
 // A recording never reads the input's format context: the streams'
 // parameters are copied when the input opens (captureStreams) and let go
 // when it closes (endInput). Every call into the muxer or the files holds
@@ -78,6 +92,8 @@ public:
     void openRaw(const QString& fileName, bool withAudio);
     // The segment switch: openMp4 or openRaw while the writers wait.
     void switchTo(const QString& fileName, bool mp4, bool withAudio);
+    // Each close writes what is left (the MP4 trailer) and keeps a failure
+    // to write it (takeFailure()).
     void close();
     void closeMp4();
     void closeRaw();
@@ -87,12 +103,30 @@ public:
     bool isSwitching() const { return m_switching.load(); }
 
     // ---- Writers (decode or pacing thread)
+    // Each returns false when the write failed: the recording is closed
+    // then, and takeFailure() says why. A packet that is not written (no
+    // recording open, another stream, before the first key frame) is no
+    // failure.
     // A packet of the video or audio stream into the MP4 file.
-    void writeMp4(const AVPacket* packet);
+    bool writeMp4(const AVPacket* packet);
     // A packet of the video stream into the raw H.264 file (Annex B).
-    void writeH264(const AVPacket* packet);
+    bool writeH264(const AVPacket* packet);
     // A packet of the AAC stream into the raw AAC file, with an ADTS header.
-    void writeAdts(const AVPacket* packet);
+    bool writeAdts(const AVPacket* packet);
+
+    // ---- Failures (any thread)
+    // Why a recording's file could not be written: FFmpeg's error code
+    // (AVERROR(errno) for the raw files' writes; 0 when unknown) and the
+    // system's words for it.
+    struct Failure
+    {
+        int code = 0;
+        QString text;
+        bool isSet() const { return code != 0 || !text.isEmpty(); }
+    };
+    // The failure of the last write, open or close since the last call
+    // (empty when there was none); each failure is taken once.
+    Failure takeFailure();
 
 private:
     void releaseStreamsLocked();
@@ -101,6 +135,13 @@ private:
     void closeMp4Locked();
     void openMp4Locked(const QString& fileName);
     void openRawLocked(const QString& fileName, bool withAudio);
+    // A write failed: the failure kept (the first one), the recording closed
+    // without writing more.
+    void failLocked(const Failure& failure);
+    void failLocked(int code);
+    // One raw file's write of size bytes; false (the recording closed) when
+    // it failed.
+    bool writeRawLocked(QFile& file, const char* data, qint64 size);
 
     mutable QMutex m_mutex;
     std::atomic<bool> m_open{false};
@@ -115,6 +156,9 @@ private:
     bool m_firstVideoSet = false;
     bool m_firstAudioSet = false;
     bool m_headerWritten = false;
+    // The MP4 file's first key frame was written (nothing is before it).
+    bool m_keyWritten = false;
+    Failure m_failure;
     QFile m_videoFile;
     QFile m_audioFile;
     AVBSFContext* m_annexb = nullptr;

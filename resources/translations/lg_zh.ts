@@ -915,26 +915,6 @@
         <source>%1 is running. Cancel it and close the program?</source>
         <translation>%1 正在进行。是否取消并关闭程序？</translation>
     </message>
-    <message>
-        <source>Closing %1</source>
-        <translation>正在关闭 %1</translation>
-    </message>
-    <message>
-        <source>PTZ stops: %1</source>
-        <translation>云台停止命令：%1</translation>
-    </message>
-    <message>
-        <source>Camera exchanges: %1</source>
-        <translation>设备通信：%1</translation>
-    </message>
-    <message>
-        <source>Not closed in time: %1</source>
-        <translation>未能及时关闭：%1</translation>
-    </message>
-    <message>
-        <source>The PTZ head of %1 may still be moving.</source>
-        <translation>%1 的云台可能仍在转动。</translation>
-    </message>
 </context>
 <context>
     <name>FennickApp</name>
@@ -3029,6 +3009,38 @@
         <source>Authentication failed</source>
         <translation>认证失败</translation>
     </message>
+    <message>
+        <source>Recording stopped: %1</source>
+        <translation>录像已停止：%1</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>磁盘已满</translation>
+    </message>
+    <message>
+        <source>the file is too large</source>
+        <translation>文件过大</translation>
+    </message>
+    <message>
+        <source>the folder cannot be written</source>
+        <translation>文件夹无法写入</translation>
+    </message>
+    <message>
+        <source>the disk reported an error</source>
+        <translation>磁盘报告错误</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>文件无法写入</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be written</source>
+        <translation>文件夹 %1 无法写入</translation>
+    </message>
+    <message>
+        <source>Snapshot could not be saved: %1</source>
+        <translation>截图无法保存：%1</translation>
+    </message>
 </context>
 <context>
     <name>VideoBox</name>
@@ -3140,6 +3152,10 @@
     <message>
         <source>Loading...</source>
         <translation>加载中...</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be created</source>
+        <translation>无法创建文件夹 %1</translation>
     </message>
 </context>
 <context>
@@ -5871,6 +5887,48 @@ Saving writes the rows&apos; times instead. Save?</source>
     <message>
         <source>No answer</source>
         <translation>无应答</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramClose</name>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Closing %1</source>
+        <translation>正在关闭 %1</translation>
+    </message>
+    <message>
+        <source>PTZ stops: %1</source>
+        <translation>云台停止命令：%1</translation>
+    </message>
+    <message>
+        <source>Camera exchanges: %1</source>
+        <translation>设备通信：%1</translation>
+    </message>
+    <message>
+        <source>Not closed in time: %1</source>
+        <translation>未能及时关闭：%1</translation>
+    </message>
+    <message>
+        <source>The PTZ head of %1 may still be moving.</source>
+        <translation>%1 的云台可能仍在转动。</translation>
+    </message>
+    <message>
+        <source>Recording: %1</source>
+        <translation>正在录像：%1</translation>
+    </message>
+</context>
+<context>
+    <name>BatchPopupClose</name>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>%1 is running. Cancel it and close the window?</source>
+        <translation>%1 正在进行。是否取消并关闭窗口？</translation>
     </message>
 </context>
 </TS>

@@ -25,6 +25,7 @@
 //      window manager without windows; the documents folder holds no
 //      password, login digest or session id.
 #include "program_lab.h"
+#include "live_view_lab.h"
 
 #include "qt_wait.h"
 
@@ -152,23 +153,7 @@ void CloseView()
 // slots act on the focused window, so the window gets the focus first).
 bool TriggerWindowEntry(int window, const QString& text)
 {
-    FormParamVideoView* view = View();
-    if (!view)
-        return false;
-    FFmpegWidgetContainer* frame = view->windows().at(window);
-    view->window()->activateWindow();
-    QTest::qWaitForWindowActive(view->window(), 2000);
-    frame->getVideoWiget()->setFocus(Qt::MouseFocusReason);
-    if (!WaitFor([view, frame] { return view->focusedWindow() == frame; }, 2000))
-        return false;
-    std::unique_ptr<QMenu> menu(view->buildMenu(frame));
-    for (QAction* action : menu->findChildren<QAction*>()) {
-        if (action->text() == text && action->isEnabled()) {
-            action->trigger();
-            return true;
-        }
-    }
-    return false;
+    return TriggerLiveViewEntry(View(), window, text);
 }
 
 // Watches the pictures of the view's windows: the time of each window's
@@ -225,35 +210,6 @@ private:
     std::vector<qint64> m_last;
     std::vector<qint64> m_gap;
 };
-
-struct Probe
-{
-    bool ok = false;
-    QString codec;
-    double duration = -1;
-};
-
-Probe ProbeFile(const QString& file)
-{
-    Probe p;
-    QProcess proc;
-    proc.start(QStringLiteral("ffprobe"),
-               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                QStringLiteral("stream=codec_type,codec_name:format=duration"), QStringLiteral("-of"),
-                QStringLiteral("json"), file});
-    if (!proc.waitForFinished(20000)) {
-        proc.kill();
-        proc.waitForFinished(2000);
-        return p;
-    }
-    const QJsonObject doc = QJsonDocument::fromJson(proc.readAllStandardOutput()).object();
-    for (const QJsonValue& v : doc.value(QLatin1String("streams")).toArray())
-        if (v.toObject().value(QLatin1String("codec_type")).toString() == QLatin1String("video"))
-            p.codec = v.toObject().value(QLatin1String("codec_name")).toString();
-    p.duration = doc.value(QLatin1String("format")).toObject().value(QLatin1String("duration")).toString().toDouble();
-    p.ok = proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0 && !p.codec.isEmpty();
-    return p;
-}
 
 QString Documents() { return theApp.GetPublicDocumentsPath(); }
 

@@ -13,7 +13,8 @@
 //      a CJK or over-long user name, a CJK or over-long password) each get
 //      their red tip, and no camera receives a request;
 //   3. a wrong password gives the red tip of the refused login and no row;
-//      a port of "70000" becomes "65535" and the camera is tried there;
+//      a port of "70000" is refused with its red tip, the field keeps it,
+//      and no camera receives a request;
 //   4. both silent cameras are added through the pop-up, one with a password
 //      of its own and port 65500: each row shows the typed address and goes
 //      online; the camera's log shows the add worker's login, its reads of
@@ -400,7 +401,7 @@ TEST_F(SearchAddLab, BadEntriesInTheAddPopupGetTheirTipAndSendNothing)
     }
 }
 
-TEST_F(SearchAddLab, AWrongPasswordGivesARedTipAndNoRowAndPort70000BecomesTheHighestPort)
+TEST_F(SearchAddLab, AWrongPasswordGivesARedTipAndNoRowAndPort70000IsRefused)
 {
     FormTabSearch* tab = SearchTab();
     FormParamAddDevice* popup = Popup();
@@ -430,16 +431,15 @@ TEST_F(SearchAddLab, AWrongPasswordGivesARedTipAndNoRowAndPort70000BecomesTheHig
     EXPECT_EQ(theApp.GetPsw(), QLatin1String(kLogin));
     EXPECT_EQ(tab->getPswStr(), QLatin1String(kLogin));
 
-    // "70000": the field shows the highest port, and the camera is tried
-    // there (nothing listens on it).
+    // "70000": beyond the range beside the field (1-65535): refused at once
+    // with its red tip, the field keeping what was typed; the camera is not
+    // tried on any port.
     t = Now();
     Fill(popup, ip, QStringLiteral("70000"), QStringLiteral("admin"), QLatin1String(kLogin));
     popup->slot_defaultTip();
     PressAdd(popup);
-    EXPECT_EQ(Field(popup, "lineEdit_port")->text(), QStringLiteral("65535"));
-    ASSERT_TRUE(WaitFor([&] { return !popup->TipLabel()->text().isEmpty(); }, 30000));
-    // No connection: the code's text.
-    EXPECT_EQ(popup->TipLabel()->text(), GetZvkErrorInfo(0, quint32(ZVK_ERR_NO_CONNECTION)));
+    EXPECT_EQ(Field(popup, "lineEdit_port")->text(), QStringLiteral("70000"));
+    EXPECT_EQ(popup->TipLabel()->text(), QStringLiteral("Port error!"));
     EXPECT_TRUE(popup->TipLabel()->styleSheet().contains(QLatin1String("255,0,0")));
     ASSERT_TRUE(WaitFor(WorkerIdle, 30000));
     QTest::qWait(200);

@@ -1,5 +1,5 @@
-// The log: line form, the 1023-byte cut, level 0 to Qt's debug log, and
-// parallel writers.
+// The log: line form, the 1023-byte cut, level 0 to Qt's debug log,
+// parallel writers, and lines logged while the process ends.
 #include "fennick/applog.h"
 #include "fennick/apppaths.h"
 
@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -278,3 +280,90 @@ TEST_F(LogTest, SocketErrorsStopAtTheLimitWithOneLine)
 }
 
 }  // namespace
+
+namespace {
+
+// The folder of the ending process's log (the death tests' child).
+std::string& EndingFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+// The folder a death test's child logs into: the parent's (the child runs
+// the test again from its start, with the parent's environment).
+QString SharedFolder(const QTemporaryDir& own)
+{
+    static const char* const kVariable = "VANTREL_TEST_ENDING_LOG";
+    if (!qEnvironmentVariableIsSet(kVariable))
+        qputenv(kVariable, own.path().toUtf8());
+    return qEnvironmentVariable(kVariable);
+}
+
+struct SharedFolderEnd
+{
+    ~SharedFolderEnd() { qunsetenv("VANTREL_TEST_ENDING_LOG"); }
+};
+
+void LogAtTheEnd()
+{
+    AppLog::LogSocketError(104, "Connection reset by peer", "recv", "198.18.0.9", 80);
+    VANTREL_LOG(WX_DEBUG_ERROR, "logged while the process ends");
+}
+
+}  // namespace
+
+// The device library's threads may log while the process ends, after exit()
+// has begun to destroy the program's statics: here a line logged after the
+// statics that were made after it have gone (its exit handler is registered
+// before the log is first used). The line is written and the process ends
+// with its status, without a crash.
+TEST(LogAtExit, ALineLoggedAfterTheStaticsWentIsWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const SharedFolderEnd end;
+    const QString folder = SharedFolder(dir);
+    ASSERT_TRUE(QDir().mkpath(folder + "/log"));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            EndingFolder() = folder.toStdString();
+            std::atexit(&LogAtTheEnd);
+            AppLog::SetDataFolder(QString::fromStdString(EndingFolder()));
+            AppLog::LogSocketError(111, "Connection refused", "connect", "198.18.0.8", 80);
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    const QList<QByteArray> lines = LinesOf(folder + "/log/Vantrel.log");
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].contains("198.18.0.8:80: connect failed: Connection refused (111)"));
+    EXPECT_TRUE(lines[1].contains("198.18.0.9:80: recv failed: Connection reset by peer (104)"));
+    EXPECT_TRUE(lines[2].contains("logged while the process ends"));
+}
+
+// The same with a thread that logs a new camera's failure without pause
+// while the process ends, as a login thread does when its camera goes.
+TEST(LogAtExit, AThreadThatLogsWhileTheProcessEndsCrashesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("log")));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            AppLog::SetDataFolder(dir.path());
+            std::atomic<int> logged{0};
+            std::thread([&logged] {
+                for (unsigned n = 0;; ++n) {
+                    const std::string peer = "198.18." + std::to_string((n >> 8) & 0xFF) + "." + std::to_string(n & 0xFF);
+                    AppLog::LogSocketError(int(n % 7) + 100, "Connection reset by peer", "recv", peer.c_str(), 80);
+                    logged.fetch_add(1);
+                }
+            }).detach();
+            while (logged.load() < 50)
+                QThread::msleep(1);
+            std::exit(4);
+        },
+        ::testing::ExitedWithCode(4), "");
+}

@@ -15,6 +15,8 @@
 #include "fennick/fennickapp.h"
 #include "fennick/videoconfig.h"
 
+#include "inert_live_window.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -44,34 +46,16 @@ struct WindowLog
     QStringList snaps;
 };
 
-class RecordingWindow : public LiveWindow
+class RecordingWindow : public InertWindow
 {
 public:
-    RecordingWindow(FFmpegWidget* video, WindowLog* log) : m_video(video), m_log(log) {}
-    void setUrl(const QString& url) override
-    {
-        m_video->updatePlayerSettings([&url](PlayerSettings& s) { s.url = url; });
-    }
-    void setSupportStreamNum(int n) override { m_video->setSupportStreamNum(n); }
-    void setSupportChannelNum(int n) override { m_video->setSupportChannelNum(n); }
-    void setCaption(const QString&) override {}
-    void setSaveFile(bool) override {}
-    void setSavePath(const QString&) override {}
-    void setSaveInterval(int) override {}
-    void setFileName(const QString&) override {}
+    RecordingWindow(FFmpegWidget* video, WindowLog* log) : InertWindow(video), m_log(log) {}
     void open() override { ++m_log->opens; }
     void close() override { ++m_log->closes; }
     void restart(const QString& url, int) override { m_log->restarts.append(url); }
-    QDateTime getLastTime() const override { return QDateTime(); }
-    void setBgText(const QString& t) override { m_video->setBgText(t); }
-    void setLastStreamId(int s) override { m_video->setLastStreamId(s); }
     void snap(const QString& f) override { m_log->snaps.append(f); }
-    bool getChangeHardwareFlag() const override { return false; }
-    void stopSave() override {}
-    QObject* object() const override { return m_video; }
 
 private:
-    FFmpegWidget* m_video;
     WindowLog* m_log;
 };
 
@@ -469,6 +453,36 @@ TEST_F(LiveViewTest, SnapshotsAreNamedByTheWindowsOwnNumberAfterADragSwap)
         written += log(i).snaps.size();
     EXPECT_EQ(written, 1 + 4) << "windows without a camera write nothing";
     EXPECT_EQ(log(3).snaps, QStringList{dir.path() + "/Vantrel/snap/Ch4_20260504_235959.jpg"});
+}
+
+// The snapshots' folder cannot be made (a file stands where a folder of
+// its path must be): each window whose picture was asked for says so, and
+// no snapshot is asked of the manager.
+TEST_F(LiveViewTest, ASnapshotFolderThatCannotBeMadeIsSaidInTheWindows)
+{
+    QFile blocker(dir.filePath("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    view->setDocumentsFolder(blocker.fileName());
+    view->UpdateInfo({"198.18.0.1", "198.18.0.2"}, {554, 554}, {2, 2}, {1, 1}, {1, 1});
+    const QString notice = QStringLiteral("Snapshot could not be saved: the folder %1/Vantrel/snap cannot be created")
+                               .arg(blocker.fileName());
+    focus(1);
+    view->snapshot_video_one();
+    EXPECT_EQ(window(1)->getVideoWiget()->getSnapshotNotice(), notice);
+    EXPECT_TRUE(window(0)->getVideoWiget()->getSnapshotNotice().isEmpty());
+    view->snapshot_video_all();
+    EXPECT_EQ(window(0)->getVideoWiget()->getSnapshotNotice(), notice);
+    EXPECT_TRUE(window(2)->getVideoWiget()->getSnapshotNotice().isEmpty()) << "a window without a camera";
+    // For people to look at: the view with the notice in its windows.
+    const QString shots = qEnvironmentVariable("VANTREL_VIDEO_SHOTS");
+    if (!shots.isEmpty()) {
+        view->resize(704, 576);
+        QApplication::processEvents();
+        view->grab().save(shots + QStringLiteral("/snapshot-folder-not-made.png"));
+    }
+    for (int i = 0; i < FormParamVideoView::kWindowCount; ++i)
+        EXPECT_TRUE(log(i).snaps.isEmpty()) << "window " << i;
 }
 
 TEST_F(LiveViewTest, FoldersOpenThroughTheDesktopOpener)

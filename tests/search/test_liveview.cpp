@@ -18,6 +18,8 @@
 #include "ui/framelesswindow.h"
 #include "ui/titlebar.h"
 
+#include "inert_live_window.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -30,37 +32,6 @@
 #include <map>
 
 namespace {
-
-// The manager's windows take addresses but open nothing.
-class InertWindow : public LiveWindow
-{
-public:
-    explicit InertWindow(FFmpegWidget* video) : m_video(video) {}
-    void setUrl(const QString& url) override
-    {
-        m_video->updatePlayerSettings([&url](PlayerSettings& s) { s.url = url; });
-    }
-    void setSupportStreamNum(int n) override { m_video->setSupportStreamNum(n); }
-    void setSupportChannelNum(int n) override { m_video->setSupportChannelNum(n); }
-    void setCaption(const QString&) override {}
-    void setSaveFile(bool) override {}
-    void setSavePath(const QString&) override {}
-    void setSaveInterval(int) override {}
-    void setFileName(const QString&) override {}
-    void open() override {}
-    void close() override {}
-    void restart(const QString&, int) override {}
-    QDateTime getLastTime() const override { return QDateTime(); }
-    void setBgText(const QString& t) override { m_video->setBgText(t); }
-    void setLastStreamId(int s) override { m_video->setLastStreamId(s); }
-    void snap(const QString&) override {}
-    bool getChangeHardwareFlag() const override { return false; }
-    void stopSave() override {}
-    QObject* object() const override { return m_video; }
-
-private:
-    FFmpegWidget* m_video;
-};
 
 // A camera of the table: its discovery address text, what its login reads
 // (channels, streams, RTSP port), whether its row is checked.

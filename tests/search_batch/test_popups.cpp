@@ -170,6 +170,53 @@ TEST(IpConfigPopup, DhcpSkipsTheAddressChecksAndSaveRuns)
     EXPECT_TRUE(sent[1].body.contains("<dns ondhcp='1'"));
 }
 
+// A close of the pop-up while its broadcasts go on (its window hides while
+// they run; here the window is closed all the same) asks as the program's
+// close does; "Yes" stops the run between two cameras and, once the camera
+// being served is done, names the cameras given their address and those
+// not, and the window closes.
+TEST(IpConfigPopup, AClosedWhileItsRunGoesOnAsksAndNamesWhatWasDone)
+{
+    Controller c(3);
+    auto gate = std::make_shared<QSemaphore>();
+    std::atomic<bool> held{false};
+    c.sdk.beforeBroadcast = [gate, &held](const std::string& mac) {
+        if (mac == MacOf(1).toStdString()) {
+            held = true;
+            gate->acquire();
+        }
+    };
+    auto* host = new FramelessWindow;
+    host->setAttribute(Qt::WA_DeleteOnClose);
+    auto* form = new FormParamIPConfig(host, &c.app);
+    host->setContent(form);
+    form->UpdateInfo({MacOf(1), MacOf(2), MacOf(3)});
+    form->SetLocalAddresses({});
+    host->show();
+    form->findChild<QCheckBox*>("checkBox_dhcp")->click();
+    Click(form, "pushButton_ipConfig");
+    ASSERT_TRUE(WaitFor([&] { return held.load(); })) << "the first camera's broadcast";
+    QPointer<QWidget> watched(host);
+    CIPConfigThread* worker = form->Worker();
+    std::thread release([&] {
+        while (!worker->stopAsked())
+            QThread::msleep(1);
+        gate->release(100);
+    });
+    BoxAnswerer yes(true);
+    EXPECT_FALSE(host->close()) << "the window waits for the camera under way";
+    ASSERT_TRUE(WaitFor([&] { return watched.isNull(); }));
+    release.join();
+    c.sdk.beforeBroadcast = nullptr;
+    const QString name = QStringLiteral("Config IP");   // the tool's button
+    EXPECT_EQ(yes.messages(),
+              QStringList({QStringLiteral("%1 is running. Cancel it and close the window?").arg(name),
+                           QStringLiteral("%1: Stopped. Written: %2. Not written: %3, %4.")
+                               .arg(name, MacOf(1), MacOf(2), MacOf(3))}))
+        << yes.joined().toStdString();
+    EXPECT_EQ(c.sdk.sent().size(), 1u) << "no later camera was sent its address";
+}
+
 TEST(IpConfigPopup, ReachabilityTips)
 {
     Controller c(1);
@@ -461,20 +508,44 @@ TEST(PasswordPopup, TheCloseTakesTheRunInByTheWalksRule)
     }
 }
 
-TEST(PasswordPopup, ClosedWhileWritingStopsBetweenTwoCameras)
+namespace {
+
+// A password pop-up in its own window over cameras 1 to 3, the new password
+// confirmed and the first camera's write held.
+FormParamPassword* OpenHeldPasswordPopup(Controller& c, const QString& password)
 {
-    Controller c(3);
-    ReportLog log(&c.app);
+    // Writes released before are held again.
+    while (c.sdk.writeGate.tryAcquire()) {
+    }
     auto* host = new FramelessWindow;
     host->setAttribute(Qt::WA_DeleteOnClose);
     auto* form = new FormParamPassword(host, &c.app);
     host->setContent(form);
     form->UpdateInfo({MacOf(1), MacOf(2), MacOf(3)});
     host->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(host));
     c.sdk.holdWrites = true;
-    Type(*form, QStringLiteral("New#pass2"), QStringLiteral("New#pass2"));
+    Type(*form, password, password);
     Click(form, "pushButton_confirm");
-    ASSERT_TRUE(WaitFor([&] { return c.sdk.writesHeld.load() == 1; }));
+    EXPECT_TRUE(WaitFor([&c] { return c.sdk.writesHeld.load() == 1; })) << "the first write";
+    return form;
+}
+
+}  // namespace
+
+// The pop-up's Cancel while the cameras are being written asks first; "Yes"
+// stops the run between two cameras: the camera under way finishes, the
+// others are not written, a box names the cameras changed and those not,
+// and the pop-up goes once the run has ended.
+TEST(PasswordPopup, ClosedWhileWritingStopsBetweenTwoCameras)
+{
+    Controller c(3);
+    for (const char* ip : {"10.0.0.1", "10.0.0.2", "10.0.0.3"})
+        c.sdk.writeResult[ip] = ZVK_RESULT(FormParamPassword::kPasswordChanged);
+    ReportLog log(&c.app);
+    FormParamPassword* form = OpenHeldPasswordPopup(c, QStringLiteral("New#pass2"));
+    if (HasFailure())
+        return;
     // Camera 1's write goes on once the pop-up has asked its worker to stop.
     CPasswordThread* worker = form->Worker();
     std::thread release([&] {
@@ -483,17 +554,74 @@ TEST(PasswordPopup, ClosedWhileWritingStopsBetweenTwoCameras)
         c.sdk.releaseWrites();
     });
     QPointer<FormParamPassword> watched(form);
+    BoxAnswerer boxes(true);
     Click(form, "pushButton_cancel");
     ASSERT_TRUE(WaitFor([&] { return watched.isNull(); }));
     release.join();
-    // The camera under way finished; the others were not written, and the
-    // run's end reached no widget.
+    // The camera under way finished; the others were not written.
     const std::vector<BatchSdk::UserWrite> writes = c.sdk.userWrites();
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].ip, "10.0.0.1");
     EXPECT_FALSE(c.app.IsBusy());
+    EXPECT_EQ(boxes.messages(),
+              QStringList({QStringLiteral("Batch Set Passwd is running. Cancel it and close the window?"),
+                           QStringLiteral("Batch Set Passwd: Stopped. Written: %1. Not written: %2, %3.")
+                               .arg(MacOf(1), MacOf(2), MacOf(3))}))
+        << boxes.joined().toStdString();
     QTest::qWait(20);
     EXPECT_EQ(log.count(false, 5, FormParamPassword::kSkipped), 0);
+}
+
+// The desktop closes the pop-up's window (Alt+F4, the task bar) while the
+// password change runs: the pop-up asks as the program's close does. "No"
+// keeps the pop-up and its run: every camera is written. "Yes" (another
+// pop-up, another run): the run stops between two cameras, the pop-up stays
+// (disabled) until the camera being written has answered, then a box names
+// the cameras changed and those not, and the window closes.
+TEST(PasswordPopup, TheDesktopsCloseWhileWritingAsksAndNamesWhatWasDone)
+{
+    Controller c(3);
+    for (const char* ip : {"10.0.0.1", "10.0.0.2", "10.0.0.3"})
+        c.sdk.writeResult[ip] = ZVK_RESULT(FormParamPassword::kPasswordChanged);
+    const QString question = QStringLiteral("Batch Set Passwd is running. Cancel it and close the window?");
+
+    // "No": the run goes on, the pop-up stays; every camera is changed and
+    // the pop-up closes on its own.
+    {
+        FormParamPassword* form = OpenHeldPasswordPopup(c, QStringLiteral("New#pass2"));
+        QPointer<QWidget> host(form->window());
+        BoxAnswerer no(false);
+        EXPECT_FALSE(host->windowHandle()->close());
+        EXPECT_EQ(no.messages(), QStringList{question});
+        EXPECT_TRUE(host->isVisible());
+        EXPECT_FALSE(form->Worker()->stopAsked());
+        c.sdk.releaseWrites();
+        ASSERT_TRUE(WaitFor([&] { return host.isNull(); })) << "every camera changed: the pop-up closed";
+        EXPECT_EQ(no.messages(), QStringList{question}) << "nothing more to say";
+        EXPECT_EQ(c.sdk.userWrites().size(), 3u) << "every camera was written";
+    }
+
+    // "Yes": the camera under way finishes, then the report and the close.
+    FormParamPassword* form = OpenHeldPasswordPopup(c, QStringLiteral("New#pass3"));
+    QPointer<QWidget> host(form->window());
+    CPasswordThread* worker = form->Worker();
+    std::thread release([&] {
+        while (!worker->stopAsked())
+            QThread::msleep(1);
+        QThread::msleep(20);
+        c.sdk.releaseWrites();
+    });
+    BoxAnswerer yes(true);
+    EXPECT_FALSE(host->windowHandle()->close()) << "the window waits for the camera under way";
+    const bool disabledWhileStopping = host && !form->isEnabled();
+    ASSERT_TRUE(WaitFor([&] { return host.isNull(); }));
+    release.join();
+    EXPECT_TRUE(disabledWhileStopping);
+    EXPECT_EQ(yes.messages(),
+              QStringList({question, QStringLiteral("Batch Set Passwd: Stopped. Written: %1. Not written: %2, %3.")
+                                         .arg(MacOf(1), MacOf(2), MacOf(3))}))
+        << yes.joined().toStdString();
+    EXPECT_EQ(c.sdk.userWrites().size(), 4u) << "the camera under way finished, no other was written";
 }
 
 // ---------------------------------------------------------------------------

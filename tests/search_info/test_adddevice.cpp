@@ -11,6 +11,7 @@
 #include "fennick/errortext.h"
 #include "fennick/mactext.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -88,8 +89,11 @@ TEST(AddChecks, CaseTable)
     } cases[] = {
         {"192.168.2.100", "80", "admin", "907580", Check::Ok, "80"},
         {"198.19.0.1", "65535", "admin", "x", Check::Ok, "65535"},
-        {"192.168.2.100", "70000", "admin", "x", Check::Ok, "65535"},
-        {"192.168.2.100", "99999999999999999999", "admin", "x", Check::Ok, "65535"},
+        // Beyond the range of a port: refused as typed, never tried on
+        // another port.
+        {"192.168.2.100", "70000", "admin", "x", Check::PortError, "70000"},
+        {"192.168.2.100", "65536", "admin", "x", Check::PortError, "65536"},
+        {"192.168.2.100", "99999999999999999999", "admin", "x", Check::PortError, "99999999999999999999"},
         {"192.168.2.100", "0080", "admin", "x", Check::Ok, "0080"},
         {"192.168.2.1000", "80", "admin", "x", Check::AddressError, "80"},
         {"192.168.2.010", "80", "admin", "x", Check::AddressError, "80"},
@@ -113,7 +117,8 @@ TEST(AddChecks, CaseTable)
         {"192.168.2.1", "80", "user_1", "Nn00", Check::Ok, "80"},
         // The first failing check decides.
         {"1.2.3", "", QStringLiteral("用户"), QString(20, 'p'), Check::AddressError, ""},
-        {"1.2.3.4", "70000", QStringLiteral("用户"), "p", Check::UserCjk, "65535"},
+        {"1.2.3.4", "70000", QStringLiteral("用户"), "p", Check::PortError, "70000"},
+        {"1.2.3.4", "65535", QStringLiteral("用户"), "p", Check::UserCjk, "65535"},
     };
     for (const auto& c : cases) {
         const adddevice::CheckResult r = adddevice::CheckEntries(
@@ -162,6 +167,13 @@ TEST(AddPopup, StartsWithTheDefaultsAndTheFactoryPasswordSetting)
     EXPECT_EQ(Edit(&form, "lineEdit_username")->text(), QStringLiteral("admin"));
     EXPECT_EQ(Edit(&form, "lineEdit_password")->text(), QStringLiteral("set-elsewhere"));
     EXPECT_EQ(Edit(&form, "lineEdit_password")->echoMode(), QLineEdit::Password);
+    // For people to look at (VANTREL_UI_SHOTS, when set): the pop-up at
+    // the size the tab shows it.
+    const QString shots = qEnvironmentVariable("VANTREL_UI_SHOTS");
+    if (!shots.isEmpty()) {
+        form.setFixedSize(460, 260);
+        form.grab().save(shots + QStringLiteral("/add-device.png"));
+    }
     AppConfig::ResetToDefaults();
 }
 
@@ -185,8 +197,14 @@ TEST(AddPopup, TipsAndTheRecordEmitted)
         {"192.168.2.10", "80", QString(33, 'u'), "pw", "The user name is longer than 32 bytes!", "80"},
         {"192.168.2.10", "80", "admin", QStringLiteral("密"), "Passwords special characters exist!", "80"},
         {"192.168.2.10", "80", "admin", QString(17, 'p'), "The password is longer than 16 bytes!", "80"},
-        {"198.19.0.7", "70000", "admin", "admin123", nullptr, "65535"},
+        {"198.19.0.7", "70000", "admin", "admin123", "Port error!", "70000"},
+        {"198.19.0.7", "65535", "admin", "admin123", nullptr, "65535"},
     };
+    // The range beside the field, as every port field of the program has.
+    auto* range = form.findChild<QLabel*>(QStringLiteral("label_portTip"));
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->text(), QStringLiteral("(1-65535)"));
+    EXPECT_EQ(Edit(&form, "lineEdit_port")->maxLength(), 5);
     for (const auto& c : cases) {
         added.clear();
         Edit(&form, "lineEdit_startIP")->setText(QString::fromLatin1(c.ip));

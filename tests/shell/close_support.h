@@ -13,6 +13,7 @@
 #include "params/paramform.h"
 #include "shell/mainwindow.h"
 #include "ui/framelesswindow.h"
+#include "ui/programends.h"
 #include "ui/titlebar.h"
 
 #include <QTest>
@@ -27,10 +28,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace closetest {
 
@@ -69,6 +72,8 @@ struct CloseShell
             }
         };
         app.Init(FennickApp::kEnglish, documents.path());
+        // The ends without the user reach this window, as in the program.
+        ProgramEnds::install([this](ProgramEnds::End end) { window->endUnattended(end); });
         if (framed) {
             frame = std::make_unique<FramelessWindow>();
             window = std::make_unique<MainWindow>(frame->contentParent(), &app);
@@ -94,6 +99,7 @@ struct CloseShell
     }
     ~CloseShell()
     {
+        ProgramEnds::uninstall();
         MainWindow::setProcessEnd(nullptr);
         window.reset();
         frame.reset();
@@ -144,23 +150,117 @@ inline std::thread ReleaseOnLog(const QString& text, std::function<void()> relea
 
 // Opens a gate for good when the test ends, whatever became of it (a
 // camera call held at the gate never outlives the test).
-// How the user closes the program, taken in turn by round: the main
-// window's own close, the title bar's close button, the desktop's close of
-// the frame's native window (a framed shell).
-inline void CloseAsTheUser(CloseShell& s, int round)
+// How the program's close comes: the user's three ways (the main window's
+// own close, the title bar's close button, the desktop's close of the
+// frame's native window: a framed shell), and the two ends without the
+// user: SIGTERM sent to the process, and the display's loss as Qt meets it
+// (its warning on the GUI thread while the X connection is broken; here the
+// connection counts as broken while it is said).
+enum class CloseKind
 {
-    switch (round % 3) {
-    case 0:
+    Window,
+    TitleButton,
+    Desktop,
+    Terminated,
+    DisplayLost,
+};
+constexpr int kCloseKinds = 5;
+
+inline const char* NameOf(CloseKind kind)
+{
+    switch (kind) {
+    case CloseKind::Window:
+        return "the main window's close";
+    case CloseKind::TitleButton:
+        return "the title bar's button";
+    case CloseKind::Desktop:
+        return "the desktop's close";
+    case CloseKind::Terminated:
+        return "SIGTERM";
+    case CloseKind::DisplayLost:
+        break;
+    }
+    return "the display's loss";
+}
+
+// Whether nobody is asked: no question, no report box (the log has it).
+inline bool Unattended(CloseKind kind)
+{
+    return kind == CloseKind::Terminated || kind == CloseKind::DisplayLost;
+}
+
+// The status the process ends with.
+inline int EndStatus(CloseKind kind)
+{
+    return kind == CloseKind::DisplayLost ? 1 : 0;
+}
+
+// Qt's last word before its exit when the X connection broke.
+inline void LoseTheDisplay()
+{
+    ProgramEnds::setDisplayCheck([] { return true; });
+    qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+    ProgramEnds::setDisplayCheck(nullptr);
+}
+
+// Closes the program the given way; returns once the close has ended (the
+// process end was called) or, for the user's ways, once the close call
+// returned (a question answered No keeps the program).
+inline void CloseAs(CloseShell& s, CloseKind kind)
+{
+    switch (kind) {
+    case CloseKind::Window:
         s.window->close();
         break;
-    case 1:
+    case CloseKind::TitleButton:
         QTest::mouseClick(s.frame->titleBar()->closeButton(), Qt::LeftButton);
         break;
-    default:
+    case CloseKind::Desktop:
         s.frame->windowHandle()->close();
+        break;
+    case CloseKind::Terminated:
+        // The signal goes through the program's pipe to the GUI thread.
+        ::raise(SIGTERM);
+        EXPECT_TRUE(WaitFor([&] { return s.window->closeEnded(); }, 120000)) << "the close after SIGTERM";
+        break;
+    case CloseKind::DisplayLost:
+        LoseTheDisplay();
         break;
     }
 }
+
+// The ways taken in turn by round.
+inline CloseKind CloseKindOf(int round)
+{
+    return CloseKind(round % kCloseKinds);
+}
+
+// Compatible name: the ways in turn by round.
+inline void CloseAsTheUser(CloseShell& s, int round)
+{
+    CloseAs(s, CloseKindOf(round));
+}
+
+// What the process end saw (it is replaced while this lives): how often it
+// was called, with which status, and each camera's writes then.
+struct EndWatch
+{
+    int ends = 0;
+    int status = -1;
+    std::vector<int> writesAtEnd;
+    EndWatch(CloseShell& s, int cameras)
+    {
+        MainWindow::setProcessEnd([this, &s, cameras](int end) {
+            ++ends;
+            status = end;
+            for (int n = 1; n <= cameras; ++n)
+                writesAtEnd.push_back(s.writes(n));
+        });
+    }
+    ~EndWatch() { MainWindow::setProcessEnd(nullptr); }
+    EndWatch(const EndWatch&) = delete;
+    EndWatch& operator=(const EndWatch&) = delete;
+};
 
 struct GateOpener
 {

@@ -3,7 +3,9 @@
 // which reaches the frame's native window. Cancel keeps the program; the
 // whole frame goes before the close waits and the close's window says what
 // it waits for; a close asked for while the close runs joins it; a PTZ stop
-// that could not go out is named in the report.
+// that could not go out is named in the report; an end without the user
+// (SIGTERM, the display's loss) that comes while the close asks or waits
+// finishes it without its questions.
 #include "close_support.h"
 #include "qt_wait.h"
 #include "widget_support.h"
@@ -30,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <atomic>
 #include <cstdlib>
 #include <random>
@@ -481,4 +484,215 @@ TEST(FrameClose, RandomClosesWhileASaveRunsEndInOneReport)
         fennick::WaitCallsIdle(20000);
         s.sdk.beforeWrite = nullptr;
     }
+}
+
+namespace {
+
+// Three cameras in a framed shell, a batch save over them whose write to
+// camera 2 waits at its gate, and the process end watched.
+struct HeldAtCameraTwo
+{
+    static constexpr int kCameras = 3;
+    CloseShell s{kCameras, true};
+    HeldBatchSave save;
+    GateOpener opener{save.gate};
+    EndWatch end{s, kCameras};
+
+    bool start()
+    {
+        save.start(s, kCameras, 2);
+        return !::testing::Test::HasFatalFailure();
+    }
+    // The batch stopped between two cameras: cameras 1 and 2 written, 3
+    // not; and the report in the log.
+    void expectStoppedAtCameraTwo(int status, const QString& report)
+    {
+        EXPECT_EQ(end.ends, 1);
+        EXPECT_EQ(end.status, status);
+        EXPECT_EQ(end.writesAtEnd, std::vector<int>({1, 1, 0}));
+        EXPECT_TRUE(LogHolds(AppLog::LogFilePath(), "Not done at the close: " + report)) << report.toStdString();
+        fennick::WaitCallsIdle(20000);
+        s.sdk.beforeWrite = nullptr;
+    }
+};
+
+}  // namespace
+
+// SIGTERM comes while the close's question is open (the user asked to close
+// while a batch save runs, and has not answered): nobody answers it. The box
+// goes, the program closes without asking: the batch stops between two
+// cameras, the log names it and says what was not written (the camera held
+// past the wait for the writes as giving no answer), no report box is
+// shown, and the process ends once, with status 0.
+TEST(FrameClose, SigtermWhileTheQuestionIsOpenClosesWithoutItsAnswer)
+{
+    HeldAtCameraTwo held;
+    if (!held.start())
+        return;
+    const WritesWait bound(100);
+    std::thread release =
+        ReleaseOnLog(QStringLiteral("Batch Save: Stopped"), [gate = held.save.gate] { gate->release(); });
+    // The question waits for an answer that never comes: the signal comes
+    // instead.
+    QStringList asked;
+    QTimer signal;
+    signal.setInterval(5);
+    QObject::connect(&signal, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::allWidgets()) {
+            auto* box = qobject_cast<QUIMessageBoxDialog*>(w);
+            if (box && box->isVisible() && asked.isEmpty()) {
+                asked << box->textLabel()->text();
+                ::raise(SIGTERM);
+            }
+        }
+    });
+    signal.start();
+    CloseFrame(*held.s.frame, CloseBy::Desktop);
+    signal.stop();
+    release.join();
+    EXPECT_EQ(asked, QStringList{kQuestion});
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* box = qobject_cast<QUIMessageBoxDialog*>(w);
+        EXPECT_FALSE(box && box->isVisible()) << "a box stayed open: " << box->textLabel()->text().toStdString();
+    }
+    EXPECT_TRUE(LogHolds(AppLog::LogFilePath(),
+                         QStringLiteral("Closing without asking: SIGTERM; Batch Save is running and is stopped")));
+    // The camera held past the close's wait for the writes gave no answer
+    // in time.
+    held.expectStoppedAtCameraTwo(
+        0, QStringLiteral("Batch Save: Stopped. Written: %1. Not written: %3. No answer: %2.")
+               .arg(MacOf(1), MacOf(2), MacOf(3)));
+}
+
+// The display is lost while the user's close waits for a batch save: the
+// close goes on at once without the display (Qt would end the process right
+// after its warning): the batch stops between two cameras, what was not
+// written is logged, no report box is shown, and the process ends once,
+// with status 1, from inside the warning.
+TEST(MainWindowClose, TheDisplaysLossDuringTheCloseFinishesIt)
+{
+    HeldAtCameraTwo held;
+    if (!held.start())
+        return;
+    const WritesWait bound(20000);
+    std::thread release = ReleaseOnLog(QStringLiteral("The close goes on without asking: the display was lost"),
+                                       [gate = held.save.gate] { gate->release(); });
+    // The display goes once the close waits.
+    QTimer lose;
+    lose.setSingleShot(true);
+    QObject::connect(&lose, &QTimer::timeout, [] { LoseTheDisplay(); });
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QUIMessageBox::isProgramClosing() && !lose.isActive()) {
+            watch.stop();
+            lose.start(20);
+        }
+    });
+    watch.start();
+    BoxAnswerer boxes(true);
+    CloseFrame(*held.s.frame, CloseBy::Button);
+    watch.stop();
+    lose.stop();
+    release.join();
+    EXPECT_EQ(boxes.messages(), QStringList{kQuestion}) << "no report box after the display's loss";
+    held.expectStoppedAtCameraTwo(1, QStringLiteral("Batch Save: Stopped. Written: %1, %2. Not written: %3.")
+                                         .arg(MacOf(1), MacOf(2), MacOf(3)));
+}
+
+namespace {
+
+// The close's question while it is open (null otherwise).
+QUIMessageBoxDialog* OpenQuestion()
+{
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* box = qobject_cast<QUIMessageBoxDialog*>(w);
+        if (box && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// The close's question answered from the keyboard, the key going where a
+// key goes (the widget with the focus): Escape answers No (the program goes
+// on), Enter answers Yes (the close runs). And the desktop's close of the
+// question's own window (Alt+F4 pressed twice in a row: the second lands on
+// the box) answers nothing: the question stays until it is answered.
+TEST(FrameClose, TheQuestionTakesTheKeyboardAndRefusesTheDesktopsClose)
+{
+    CloseShell s(2, true);
+    HeldBatchSave save;
+    save.start(s, 2, 2);
+    if (HasFatalFailure())
+        return;
+    const GateOpener opener{save.gate};
+    int ended = -1;
+    MainWindow::setProcessEnd([&](int status) { ended = status; });
+    // What happens to the question, step by step, from a timer while it is
+    // open.
+    enum class Do
+    {
+        Escape,
+        DesktopCloseThenEnter,
+    };
+    Do step = Do::Escape;
+    QStringList seen;
+    bool stayedAfterTheDesktopsClose = false;
+    // Polls after the key while the box stays: a key that answered nothing
+    // leaves it open, and it is answered after a while (a failure).
+    int pollsAfterTheKey = -1;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QUIMessageBoxDialog* box = OpenQuestion();
+        if (!box)
+            return;
+        if (pollsAfterTheKey >= 0) {
+            if (++pollsAfterTheKey > 400) {
+                ADD_FAILURE() << "the key answered nothing";
+                pollsAfterTheKey = -1;
+                (step == Do::Escape ? box->cancelButton() : box->okButton())->click();
+            }
+            return;
+        }
+        pollsAfterTheKey = 0;
+        seen << box->textLabel()->text();
+        // The window system makes the new box the active window, and the
+        // user's keys go there.
+        QApplication::setActiveWindow(box->window());
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_EQ(focused, box->okButton()) << "the keyboard starts on Yes";
+        if (!focused)
+            focused = box;
+        if (step == Do::Escape) {
+            QTest::keyClick(focused, Qt::Key_Escape);
+            return;
+        }
+        // The second Alt+F4.
+        EXPECT_FALSE(box->window()->windowHandle()->close());
+        stayedAfterTheDesktopsClose = OpenQuestion() == box;
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
+        // The camera answers: the close's wait ends.
+        save.gate->release();
+    });
+
+    answer.start();
+    EXPECT_FALSE(CloseFrame(*s.frame, CloseBy::Desktop));
+    EXPECT_EQ(seen, QStringList{kQuestion});
+    EXPECT_EQ(ended, -1) << "Escape closed the program";
+    EXPECT_EQ(OpenQuestion(), nullptr);
+    EXPECT_TRUE(s.frame->isVisible());
+
+    step = Do::DesktopCloseThenEnter;
+    seen.clear();
+    pollsAfterTheKey = -1;
+    CloseFrame(*s.frame, CloseBy::Desktop);
+    answer.stop();
+    EXPECT_EQ(seen, QStringList{kQuestion});
+    EXPECT_TRUE(stayedAfterTheDesktopsClose) << "the desktop's close answered the question";
+    EXPECT_EQ(ended, 0) << "Enter did not close the program";
+    fennick::WaitCallsIdle(20000);
+    s.sdk.beforeWrite = nullptr;
 }

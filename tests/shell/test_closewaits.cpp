@@ -1,7 +1,9 @@
 // The program's close and what still runs when it comes: a save whose job
 // reads the camera before its write, a camera sent a write that never
 // answers, a running talk, and the close's one budget with its window. Each
-// close case runs many times over with random timings of the fake camera.
+// close case runs many times over with random timings of the fake camera,
+// the close coming in turn each way it comes: the user's three ways,
+// SIGTERM and the display's loss (close_support.h).
 #include "close_support.h"
 #include "qt_wait.h"
 #include "widget_support.h"
@@ -123,15 +125,17 @@ void ReadDdns(CloseShell& s, FormParamDdns& page)
 // when they end within the close's bound the save is written before the
 // program ends and nothing is said; when they outlast it the save is never
 // sent (also not once the lanes are idle) and the closing box names it as
-// not written. Each case closes many times, the camera's delay random.
+// not written (the log says it when the close came without the user). Each
+// case closes many times, the camera's delay random.
 TEST(CloseWaitsForASaveStillReading, WrittenOrNamedAsNotWritten)
 {
     std::mt19937 random(std::random_device{}());
     for (const bool withinBound : {true, false}) {
         const int rounds = Rounds();
         for (int round = 0; round < rounds; ++round) {
+            const CloseKind kind = CloseKindOf(round);
             SCOPED_TRACE(testing::Message() << (withinBound ? "within the bound" : "past the bound")
-                                            << ", round " << round);
+                                            << ", round " << round << ", " << NameOf(kind));
             CloseShell s(1, true);
             FormParamDdns page(nullptr, &s.app);
             ReadDdns(s, page);
@@ -169,18 +173,23 @@ TEST(CloseWaitsForASaveStillReading, WrittenOrNamedAsNotWritten)
                 ended = status;
                 writtenAtEnd = s.writes(1);
             });
-            CloseAsTheUser(s, round);
+            CloseAs(s, kind);
             if (release.joinable())
                 release.join();
-            ASSERT_EQ(ended, 0);
+            ASSERT_EQ(ended, EndStatus(kind));
             fennick::WaitCallsIdle(20000);
             if (withinBound) {
                 ASSERT_EQ(writtenAtEnd, 1);
                 ASSERT_TRUE(boxes.boxes.isEmpty()) << boxes.joined().toStdString();
             } else {
                 ASSERT_EQ(s.writes(1), 0);
-                ASSERT_EQ(boxes.messages(), QStringList{notWritten});
                 ASSERT_TRUE(LogHolds(AppLog::LogFilePath(), notWritten));
+                if (Unattended(kind)) {
+                    ASSERT_TRUE(boxes.boxes.isEmpty()) << boxes.joined().toStdString();
+                    ASSERT_TRUE(LogHolds(AppLog::LogFilePath(), "Not done at the close: " + notWritten));
+                } else {
+                    ASSERT_EQ(boxes.messages(), QStringList{notWritten});
+                }
             }
         }
     }
@@ -192,14 +201,17 @@ TEST(CloseWaitsForASaveStillReading, WrittenOrNamedAsNotWritten)
 // bound. Both are named as giving no answer, never as not written; the third
 // is not written. The same for a save of a page and for the search tab's
 // password change (which must not tell the user that the first camera keeps
-// its old password: it may hold the new one).
+// its old password: it may hold the new one). A close without the user asks
+// nothing: the log names the run it stops, then the report.
 TEST(MainWindowClose, ACameraSentAWriteWithoutAnAnswerIsNamedNoAnswer)
 {
     std::mt19937 random(std::random_device{}());
     for (const bool password : {false, true}) {
         const int rounds = Rounds();
         for (int round = 0; round < rounds; ++round) {
-            SCOPED_TRACE(testing::Message() << (password ? "password" : "batch save") << ", round " << round);
+            const CloseKind kind = CloseKindOf(round);
+            SCOPED_TRACE(testing::Message() << (password ? "password" : "batch save") << ", round " << round << ", "
+                                            << NameOf(kind));
             constexpr int kCameras = 3;
             CloseShell s(kCameras, true);
             std::unique_ptr<FormParamAutoMaintain> form;
@@ -248,10 +260,22 @@ TEST(MainWindowClose, ACameraSentAWriteWithoutAnAnswerIsNamedNoAnswer)
             BoxAnswerer boxes(true);
             int ended = -1;
             MainWindow::setProcessEnd([&](int status) { ended = status; });
-            CloseAsTheUser(s, round);
+            CloseAs(s, kind);
             release.join();
-            ASSERT_EQ(ended, 0);
-            ASSERT_EQ(boxes.messages(), QStringList({what + " is running. Cancel it and close the program?", report}));
+            ASSERT_EQ(ended, EndStatus(kind));
+            if (Unattended(kind)) {
+                ASSERT_TRUE(boxes.boxes.isEmpty()) << boxes.joined().toStdString();
+                ASSERT_TRUE(LogHolds(AppLog::LogFilePath(),
+                                     QStringLiteral("Closing without asking: %1; %2 is running and is stopped")
+                                         .arg(QString::fromLatin1(ProgramEnds::name(
+                                                  kind == CloseKind::Terminated ? ProgramEnds::End::Terminated
+                                                                                : ProgramEnds::End::DisplayLost)),
+                                              what)));
+                ASSERT_TRUE(LogHolds(AppLog::LogFilePath(), "Not done at the close: " + report));
+            } else {
+                ASSERT_EQ(boxes.messages(),
+                          QStringList({what + " is running. Cancel it and close the program?", report}));
+            }
             fennick::WaitCallsIdle(20000);
             ASSERT_EQ(s.writes(3), 0);
             s.sdk.beforeWrite = nullptr;
@@ -275,9 +299,16 @@ TEST(MainWindowClose, EndsARunningTalkFirst)
         f.write(QByteArray(4096 * 2000, '\x11'));
     }
     SetAudioSourceFactory([path] { return MakeFileAudioSource(path, 320, 1); });
+    // The talk pop-up is modal: the window system's close of the frame is
+    // refused by Qt while it is open (the frame is blocked), so the user
+    // closes through the main window or the title bar; SIGTERM and the
+    // display's loss come all the same.
+    const CloseKind kinds[] = {CloseKind::Window, CloseKind::TitleButton, CloseKind::Terminated,
+                               CloseKind::DisplayLost};
     const int rounds = Rounds();
     for (int round = 0; round < rounds; ++round) {
-        SCOPED_TRACE(testing::Message() << "round " << round);
+        const CloseKind kind = kinds[round % 4];
+        SCOPED_TRACE(testing::Message() << "round " << round << ", " << NameOf(kind));
         CloseShell s(1, true);
         Events events;
         s.sdk.observe = events.Sink();
@@ -313,12 +344,9 @@ TEST(MainWindowClose, EndsARunningTalkFirst)
         BoxAnswerer boxes(true);
         int ended = -1;
         MainWindow::setProcessEnd([&](int status) { ended = status; });
-        // The talk pop-up is modal: the window system's close of the frame
-        // is refused by Qt while it is open (the frame is blocked), so the
-        // user closes through the main window or the title bar.
-        CloseAsTheUser(s, round % 2);
+        CloseAs(s, kind);
         release.join();
-        ASSERT_EQ(ended, 0);
+        ASSERT_EQ(ended, EndStatus(kind));
         fennick::WaitCallsIdle(20000);
         const QStringList all = events.Get();
         const QString ip = QString::fromStdString(IpOf(1));

@@ -3,6 +3,7 @@
 // skin, the main window inside the frameless window, shown maximised, registered
 // with the controller and searching; the close button writes the settings
 // and ends the process with status 0.
+#include "child_run.h"
 #include "qt_wait.h"
 #include "fennick/fake_sdk.h"
 
@@ -143,29 +144,11 @@ TEST(StartupProcess, CloseChild)
 TEST(StartupProcess, CloseButtonEndsWithZero)
 {
     QTemporaryDir documents;
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VANTREL_SHELL_CLOSE_CHILD", documents.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    // The child runs the one test it is named: not a shard of this run's.
-    env.remove("GTEST_TOTAL_SHARDS");
-    env.remove("GTEST_SHARD_INDEX");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer took;
-    took.start();
-    child.start(programPath(), {"--gtest_filter=StartupProcess.CloseChild", "--gtest_color=no"});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    // The bound only ends a hung child: a sanitized build on a busy machine
-    // may take a long while to start the program and close it.
-    const bool finished = child.waitForFinished(180000);
-    if (!finished) {
-        child.kill();
-        child.waitForFinished(5000);
-    }
-    ASSERT_TRUE(finished) << "the program did not end within 180 s of start";
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    const ChildRun run =
+        RunThisProgramAs(QStringLiteral("StartupProcess.CloseChild"), {{"VANTREL_SHELL_CLOSE_CHILD", documents.path()}});
+    ASSERT_TRUE(run.finished) << "the program did not end within 180 s of start";
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.code, 0);
     QSettings written(documents.path() + "/Vantrel/config.ini", QSettings::IniFormat);
     EXPECT_EQ(written.value("BaseConfig/IsMax").toString(), QStringLiteral("true"));
     EXPECT_TRUE(written.contains("Language/Language"));

@@ -7,9 +7,12 @@
 #include "ui/titlebar.h"
 
 #include <QKeyEvent>
+#include <QWindow>
 #include <QApplication>
 #include <QLabel>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -112,6 +115,53 @@ TEST(MessageBox, EscapeIsIgnored)
     });
     EXPECT_EQ(QUIMessageBox::showMessage("Title", "Text", QUIMessageBox::Question, nullptr), 0);
     EXPECT_TRUE(stillOpenAfterEscape);
+}
+
+// The program's question before it closes takes the keyboard (Enter the
+// focused button, "Yes" at first; Escape "No"), and the window system's
+// close of its window (a second Alt+F4) answers nothing; its close button
+// answers "No".
+TEST(MessageBox, TheClosesQuestionTakesTheKeyboardAndRefusesTheDesktopsClose)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(QUIMessageBoxDialog*)> answer;
+        int result;
+    } cases[] = {
+        {"Enter", [](QUIMessageBoxDialog* box) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }, 0},
+        {"Escape", [](QUIMessageBoxDialog* box) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }, 1},
+        {"Enter on No",
+         [](QUIMessageBoxDialog* box) {
+             box->cancelButton()->setFocus();
+             QTest::keyClick(box->cancelButton(), Qt::Key_Enter);
+         },
+         1},
+        {"the close button",
+         [](QUIMessageBoxDialog* box) {
+             QTest::mouseClick(qobject_cast<FramelessWindow*>(box->window())->titleBar()->closeButton(),
+                               Qt::LeftButton);
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool focusOnYes = false;
+        bool stayedAfterTheDesktopsClose = false;
+        answerMessageBox([&](QUIMessageBoxDialog* box) {
+            // The window system makes the new box the active window, and the
+            // user's keys go there.
+            QApplication::setActiveWindow(box->window());
+            focusOnYes = QApplication::focusWidget() == box->okButton();
+            box->window()->windowHandle()->close();
+            QApplication::processEvents();
+            stayedAfterTheDesktopsClose = box->isVisible() && openMessageBox() == box;
+            c.answer(box);
+        });
+        EXPECT_EQ(QUIMessageBox::askBeforeClose("Warning", "Close?", nullptr), c.result);
+        EXPECT_TRUE(focusOnYes);
+        EXPECT_TRUE(stayedAfterTheDesktopsClose);
+    }
 }
 
 TEST(MessageBox, LongTextWrapsWithoutGrowing)

@@ -246,6 +246,35 @@ TEST_F(PlayTest, OpensAFileAndPaintsItsPicture)
     EXPECT_TRUE(w->getShownImage().isNull());
 }
 
+// A snapshot into a folder that cannot be written (here one that does not
+// exist) is said in the window, with the folder, and the window's signal
+// says it too; the next snapshot that is saved takes the notice away.
+TEST_F(PlayTest, ASnapshotThatCannotBeSavedIsSaidInTheWindow)
+{
+    QSignalSpy started(w.get(), &FFmpegWidget::receivePlayStart);
+    QSignalSpy notSaved(w.get(), &FFmpegWidget::snapshotNotSaved);
+    w->updatePlayerSettings([&](PlayerSettings& s) { s.url = Media::Get().redClip(); });
+    w->open();
+    ASSERT_TRUE(WaitFor([&] { return started.count() == 1; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return !w->getShownImage().isNull(); }, 10000)) << "a picture arrives";
+
+    QTemporaryDir snaps;
+    const QString folder = snaps.filePath("no-such-folder");
+    w->snap(folder + "/snap.jpg");
+    const QString notice = QStringLiteral("Snapshot could not be saved: the folder %1 cannot be written").arg(folder);
+    EXPECT_EQ(w->getSnapshotNotice(), notice);
+    ASSERT_EQ(notSaved.count(), 1);
+    EXPECT_EQ(notSaved.at(0).at(0).toString(), notice);
+    Shot(w->grab().toImage(), "snapshot-not-saved");
+
+    const QString file = snaps.filePath("snap.jpg");
+    w->snap(file);
+    EXPECT_FALSE(QImage(file).isNull());
+    EXPECT_TRUE(w->getSnapshotNotice().isEmpty());
+    EXPECT_EQ(notSaved.count(), 1);
+    w->close();
+}
+
 namespace {
 // Counts the paint events of one widget.
 class PaintCounter : public QObject

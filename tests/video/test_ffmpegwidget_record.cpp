@@ -3,7 +3,8 @@
 // stream without a length) whose answer a test holds back: asked for while
 // the stream still connects, the recording starts when the stream plays and
 // the file is written whole; when the stream never plays, or the file cannot
-// be written, the window takes the request back and says so.
+// be written, the window takes the request back and says so; a running
+// recording whose file can no longer be written stops and says why.
 #include "video/audiosink.h"
 #include "video/ffmpegthread.h"
 #include "video/ffmpegwidget.h"
@@ -18,8 +19,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <memory>
 #include <thread>
+
+extern "C" {
+#include <libavutil/error.h>
+}
 
 namespace {
 
@@ -185,4 +191,68 @@ TEST_F(WidgetRecording, AFileThatCannotBeWrittenIsSaid)
     w->stopSave();
     EXPECT_FALSE(w->getThread()->getRecordOpen());
     EXPECT_TRUE(QFileInfo::exists(file));
+}
+
+// The disk fills while the window records (the process's file size limit
+// refuses the writes past the file's head): the recording stops, the
+// window says why ("Recording stopped: ..."), the request is taken back so
+// that the menu offers "Start recording MP4" again, and a later opening of
+// the stream records nothing.
+TEST_F(WidgetRecording, ARecordingWhoseFileCannotBeWrittenStopsAndSaysWhy)
+{
+    media::LoopbackServer server(media::ServeFileSlowly(files.liveTs(), 2500, true));
+    QSignalSpy starts(w.get(), &FFmpegWidget::receivePlayStart);
+    QSignalSpy stopped(w.get(), &FFmpegWidget::recordingStopped);
+    openOn(server.port());
+    ASSERT_TRUE(WaitFor([&] { return starts.count() > 0; })) << "the stream plays";
+
+    const QString file = out.filePath(QStringLiteral("full.mp4"));
+    {
+        // Room for the file's head, none for its first fragment.
+        media::FileSizeLimit full(4096);
+        ASSERT_TRUE(full.set());
+        askForRecording(file);
+        EXPECT_TRUE(w->getSaveStatus());
+        EXPECT_TRUE(w->getRecordNotice().isEmpty());
+        ASSERT_TRUE(WaitFor([&] { return stopped.count() > 0; }, 20000)) << "the failed write";
+    }
+    EXPECT_EQ(stopped.count(), 1);
+    EXPECT_EQ(w->getRecordNotice(), QStringLiteral("Recording stopped: the file is too large"));
+    EXPECT_EQ(stopped.at(0).at(0).toString(), w->getRecordNotice());
+    EXPECT_FALSE(w->getSaveStatus()) << "the menu offers a new start";
+    EXPECT_FALSE(w->getThread()->getRecordOpen());
+    EXPECT_FALSE(w->getThread()->getSaveFile()) << "a later opening records nothing";
+    EXPECT_LE(QFileInfo(file).size(), 4096);
+
+    // A new start that can write clears the notice.
+    const QString next = out.filePath(QStringLiteral("next.mp4"));
+    askForRecording(next);
+    EXPECT_TRUE(w->getSaveStatus());
+    EXPECT_TRUE(w->getRecordNotice().isEmpty());
+    w->stopSave();
+    EXPECT_TRUE(QFileInfo::exists(next));
+}
+
+// A window's text for each cause of a failed write: the program's own
+// words for the common ones, the system's for the rest.
+TEST(RecordingWords, EachCauseHasItsWords)
+{
+    const struct
+    {
+        int code;
+        const char* text;
+        const char* said;
+    } cases[] = {
+        {AVERROR(ENOSPC), "No space left on device", "the disk is full"},
+        {AVERROR(EDQUOT), "Disk quota exceeded", "the disk is full"},
+        {AVERROR(EFBIG), "File too large", "the file is too large"},
+        {AVERROR(EACCES), "Permission denied", "the folder cannot be written"},
+        {AVERROR(EROFS), "Read-only file system", "the folder cannot be written"},
+        {AVERROR(EIO), "Input/output error", "the disk reported an error"},
+        {AVERROR(ENXIO), "No such device or address", "No such device or address"},
+        {0, "", "the file could not be written"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FFmpegWidget::WriteFailureText(c.code, QString::fromLatin1(c.text)), QString::fromLatin1(c.said))
+            << c.text;
 }
