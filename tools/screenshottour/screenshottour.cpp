@@ -1,6 +1,7 @@
 #include "screenshottour.h"
 
 #include "fennick/appconfig.h"
+#include "fennick/errortext.h"
 #include "fennick/fennickapp.h"
 #include "params/formtabparam.h"
 #include "params/paramform.h"
@@ -1178,14 +1179,17 @@ private:
         QMetaObject::invokeMethod(tab, "contextMenu", Qt::DirectConnection, Q_ARG(QPoint, pos));
         settle();
 
-        // Stored result codes of three cameras, as a failed batch write
-        // leaves them; the controller's report opens the pop-up.
+        // Stored result codes of four cameras, as a failed batch write
+        // leaves them (the last one not written because its own record
+        // could not be read first); the controller's report opens the
+        // pop-up.
         DeviceObjectList failed;
-        const quint32 codes[] = {0x81F03, 0x80008F04u, 0x81F04};
+        const quint32 codes[] = {0x81F03, 0x80008F04u, 0x81F04, kZvkNotReadBeforeWrite};
         for (const QSharedPointer<DeviceObject>& object : theApp.Objects()) {
-            if (failed.size() == 3)
+            if (failed.size() == 4)
                 break;
             object->SetConfigStatusInfo(int(codes[failed.size()]));
+            object->SetReadBeforeWriteCode(int(ZVK_ERR_TRANSPORT_TIMEOUT));
             failed.append(object);
         }
         emit theApp.ShowConfigureStatus(failed);
