@@ -1650,3 +1650,28 @@ TEST(AiExclusion, ASaveHeldWhileItScansIsTheClicksScreen)
         EXPECT_NE(f.sdk.Get<ZVK_CFG_PERIMETER>(IpOf(1)).draw_video_osd, Record().draw_video_osd);
     }
 }
+
+// A save whose check on the camera does not answer in time leaves no
+// earlier "Configuration success!" beside it.
+TEST(AiExclusion, ASaveWhoseCheckFailsLeavesNoEarlierSuccess)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        Camera(sdk, 1, true);
+        sdk.Put<ZVK_CFG_PERIMETER>(IpOf(1), Record());
+        sdk.Put<ZVK_CFG_AI_WORKING_STATUS>(IpOf(1), Running(0, 0, 0, 0));
+    });
+    FormParamSmart form(nullptr, &f.app);
+    form.show();
+    f.show(form, 1);
+    Click(form, "pushButton_save");
+    ASSERT_TRUE(WaitIdle(form));
+    EXPECT_EQ(TipText(form), "Configuration success!");
+    Find<QCheckBox>(form, "checkBox_open")->setChecked(true);
+    f.sdk.FailRead(IpOf(1), ZVK_CFG_AI_WORKING_STATUS, ZVK_ERR_TRANSPORT_TIMEOUT);
+    f.sdk.clearLog();
+    Click(form, "pushButton_save");
+    ASSERT_TRUE(WaitIdle(form));
+    FormsFixture::settle();
+    EXPECT_TRUE(Writes(f.sdk).isEmpty());
+    EXPECT_NE(TipText(form), "Configuration success!");
+}
