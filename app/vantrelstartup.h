@@ -54,5 +54,10 @@ struct VantrelWindows
 // the controller's Init with the stored language); the toolkit's view of the
 // settings and Qt's catalogues for the language; the stored skin; the
 // frameless window with the main window inside (which registers with the
-// controller and starts a timed discovery); shown centred and maximised.
+// controller); shown centred and maximised. The login password is not read
+// before the window: its read from the credential store starts on a thread
+// of its own when the window has painted for the first time (or 1 s after
+// this call when it has not: a window kept hidden), and the main window
+// starts its timed discovery when the password has come
+// (fennick/passwordread.h).
 VantrelWindows StartVantrel(const VantrelOptions& options);

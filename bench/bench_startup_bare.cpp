@@ -3,16 +3,14 @@
 // table's 13 column headers and, as the program's at start, no rows yet),
 // maximised as the program's window is: it takes the screen's work area
 // before it is shown, so both paint the same size with or without a window
-// manager. It reports the same end points as the program's children
-// (startup_paint.h) on descriptor 3, every widget of its window painted
-// being its end. It is started by bench_startup ("--child bare DOCUMENTS
-// [PICTURE]"), not by hand.
-#include "startup_paint.h"
-
+// manager. It holds nothing of the benchmark: bench_startup starts it with
+// the same preloaded report as the program (startup_report_preload.cpp),
+// which reports the same end points on descriptor 3, every widget of its
+// window painted being its end.
 #include <QApplication>
-#include <QScreen>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -21,8 +19,6 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    bench::StartupPaint report;
-    app.installEventFilter(&report);
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* title = new QLabel(QStringLiteral("Bare Qt 1.0"), &window);
@@ -39,7 +35,6 @@ int main(int argc, char** argv)
     table->setUniformRowHeights(true);
     table->setModel(model);
     layout->addWidget(table);
-    report.watchWindow(&window, argc > 4 ? std::string(argv[4]) : std::string());
     // Frameless as the program's window (which draws its own title bar):
     // no frame margins, so both take the same area.
     window.setWindowFlag(Qt::FramelessWindowHint);
