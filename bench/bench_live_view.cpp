@@ -108,6 +108,9 @@
 #include "video/fflib.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QPainter>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -124,6 +127,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <memory>
 #include <string>
@@ -147,6 +151,125 @@ double ThreadCpuS()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// The floor's painting: the pictures the floor's threads converted, drawn
+// into one top-level window of the view's size at the places of the view's
+// 25 video areas and handed to the display server as Qt hands the view's:
+// a backing store of a raster window (no widget), painted over the
+// region of the pictures that came and flushed (under X11 a shared-memory
+// image put), so that the display server does for the floor the same copy
+// per picture that it does for ours. Each thread converts into one of its
+// tile's three images, never the one waiting or the one being painted; the
+// newest waits (an older one still waiting is replaced and counted), and
+// the GUI thread paints every waiting picture at once when it gets to it
+// (one queued call however many came meanwhile).
+class FloorPainter : public QObject
+{
+public:
+    FloorPainter(const QRect& geometry, const std::vector<QRect>& tiles, const QSize& pictureSize)
+        : m_tiles(tiles.size())
+    {
+        m_window.setSurfaceType(QSurface::RasterSurface);
+        m_window.setFlags(Qt::Window | Qt::FramelessWindowHint);
+        m_window.setGeometry(geometry);
+        m_store = std::make_unique<QBackingStore>(&m_window);
+        for (std::size_t i = 0; i < tiles.size(); ++i) {
+            m_tiles[i].rect = QRect(tiles[i].topLeft(), pictureSize);
+            for (QImage& image : m_tiles[i].images) {
+                image = PictureConverter::MakeImage(pictureSize);
+                image.fill(Qt::black);
+            }
+        }
+        m_window.show();
+        m_store->resize(geometry.size());
+    }
+    ~FloorPainter() override { m_window.hide(); }
+
+    bool exposed() const { return m_window.isExposed(); }
+
+    // Any thread: the buffer to convert the next picture of a tile into.
+    uint8_t* buffer(int tile, int* index)
+    {
+        Tile& t = m_tiles[std::size_t(tile)];
+        std::lock_guard<std::mutex> lock(t.mutex);
+        int free = 0;
+        while (free == t.waiting || free == t.painting)
+            ++free;
+        *index = free;
+        return t.images[free].bits();
+    }
+    // Any thread: that buffer holds a picture now.
+    void post(int tile, int index)
+    {
+        Tile& t = m_tiles[std::size_t(tile)];
+        {
+            std::lock_guard<std::mutex> lock(t.mutex);
+            if (t.waiting >= 0)
+                ++t.replaced;
+            t.waiting = index;
+        }
+        if (!m_scheduled.exchange(true))
+            QMetaObject::invokeMethod(this, [this] { paintWaiting(); }, Qt::QueuedConnection);
+    }
+
+    long painted() const { return m_painted.load(); }
+    long passes() const { return m_passes.load(); }
+
+private:
+    struct Tile
+    {
+        std::mutex mutex;
+        QRect rect;
+        QImage images[3];
+        int waiting = -1;
+        int painting = -1;
+        long replaced = 0;
+    };
+
+    void paintWaiting()
+    {
+        m_scheduled = false;
+        std::vector<std::pair<std::size_t, int>> taken;
+        QRegion region;
+        for (std::size_t i = 0; i < m_tiles.size(); ++i) {
+            Tile& t = m_tiles[i];
+            std::lock_guard<std::mutex> lock(t.mutex);
+            if (t.waiting < 0)
+                continue;
+            t.painting = t.waiting;
+            t.waiting = -1;
+            taken.push_back({i, t.painting});
+            region += t.rect;
+        }
+        if (taken.empty() || !m_window.isExposed())
+            return release(taken);
+        m_store->beginPaint(region);
+        {
+            QPainter painter(m_store->paintDevice());
+            for (const auto& [tile, index] : taken)
+                painter.drawImage(m_tiles[tile].rect.topLeft(), m_tiles[tile].images[index]);
+        }
+        m_store->endPaint();
+        m_store->flush(region);
+        m_painted += long(taken.size());
+        ++m_passes;
+        release(taken);
+    }
+    void release(const std::vector<std::pair<std::size_t, int>>& taken)
+    {
+        for (const auto& entry : taken) {
+            Tile& t = m_tiles[entry.first];
+            std::lock_guard<std::mutex> lock(t.mutex);
+            t.painting = -1;
+        }
+    }
+
+    QWindow m_window;
+    std::unique_ptr<QBackingStore> m_store;
+    std::vector<Tile> m_tiles;
+    std::atomic<bool> m_scheduled{false};
+    std::atomic<long> m_painted{0}, m_passes{0};
+};
+
 // The floor of the windows' work: per stream one thread of this process
 // that does what a window's decode thread does for each picture and nothing
 // else: it reads the stream (FFmpeg's RTSP demuxer over TCP with the
@@ -166,6 +289,8 @@ public:
     {
         std::string url;
         QSize size;  // the size the window's pictures were converted to
+        FloorPainter* painter = nullptr;  // where its pictures are painted (none: not painted)
+        int tile = -1;
     };
     struct Sample
     {
@@ -206,7 +331,8 @@ public:
                 return true;
             if (bench::seconds(start, bench::Clock::now()) > boundS)
                 return false;
-            ::usleep(20000);
+            // The painted pictures are painted on the GUI thread.
+            bench::serveFor(20);
         }
     }
 
@@ -322,8 +448,16 @@ private:
                     capacity = PictureConverter::BufferBytes(size);
                     out = static_cast<uint8_t*>(FF().av_malloc(capacity));
                 }
-                if (!out || !converter.convert(frame, size, PictureConverter::Filter::Fast, out))
+                // Painted: straight into a picture of the window's tile
+                // (made at the size the windows' pictures had).
+                int image = -1;
+                uint8_t* target = stream.painter && size == stream.size ? stream.painter->buffer(stream.tile, &image)
+                                                                        : out;
+                const bool converted = target && converter.convert(frame, size, PictureConverter::Filter::Fast, target);
+                if (!converted)
                     w.failedConversions.fetch_add(1);
+                else if (image >= 0)
+                    stream.painter->post(stream.tile, image);
                 const double c1 = ThreadCpuS();
                 FF().av_frame_unref(frame);
                 convertS += c1 - c0;
@@ -381,6 +515,13 @@ struct PhaseResult
     // threads of this process, steady, over as many seconds.
     double floorCpuS = 0, floorConvertS = 0, floorWallS = 0, floorSteadyS = -1, camsimFloorPct = -1;
     long floorFrames = 0, floorFailedConversions = 0;
+    // Its painting (FloorPainter): this process's CPU over the floor's
+    // window (the threads and the GUI thread that paints), of it the GUI
+    // thread's; the pictures painted and the paint passes; the display
+    // server's CPU meanwhile.
+    double floorProcessCpuS = 0, floorGuiCpuS = 0, xFloorPct = -1;
+    long floorPainted = 0, floorPasses = 0;
+    long paintedAll = 0;      // ours: paint events of the windows' pictures over the window
     int floorAlive = 0;
     std::string floorLoadBefore, floorLoadAfter;
 };
@@ -504,6 +645,7 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
         r.minWindowRate = std::min(r.minWindowRate, double(watches[i]->pictures - perWindow0[i]) / r.oursWallS);
         r.taken.push_back(watches[i]->pictures - perWindow0[i]);
         r.painted.push_back(watches[i]->painted() - painted0[i]);
+        r.paintedAll += r.painted.back();
         r.replaced.push_back(dropped1[i] - dropped0[i]);
         r.dropped += r.replaced.back();
     }
@@ -572,10 +714,20 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
             std::printf("  no window showed a picture: no size for the floor to convert to\n");
             return;
         }
+        // Painted where ours' pictures were: the view's host window's
+        // place, each picture at its window's video area.
+        QWidget* host = view.window();
+        std::vector<QRect> tiles;
+        for (FFmpegWidgetContainer* c : windows) {
+            FFmpegWidget* w = c->getVideoWiget();
+            tiles.push_back(QRect(w->mapTo(host, QPoint(0, 0)), w->size()));
+        }
+        FloorPainter painter(host->geometry(), tiles, r.pictureSize);
+        bench::serveUntil([&] { return painter.exposed(); }, 5000);
         ConvertingFloor floor;
         std::vector<ConvertingFloor::Stream> streams;
-        for (const std::string& url : urls)
-            streams.push_back({url, r.pictureSize});
+        for (std::size_t i = 0; i < urls.size(); ++i)
+            streams.push_back({urls[i], r.pictureSize, &painter, int(i)});
         const auto started = bench::Clock::now();
         floor.start(streams);
         if (!floor.waitSteady(3.0, 60.0)) {
@@ -585,9 +737,18 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
         r.floorSteadyS = bench::seconds(started, bench::Clock::now());
         r.floorLoadBefore = LoadAverage();
         const double camsim2 = bench::processesCpuS(camsim);
+        const double xf0 = cpuOf(xServer);
+        const double process0 = bench::processCpuS();
+        const double gui0 = ThreadCpuS();
+        const long painted0 = painter.painted(), passes0 = painter.passes();
         const ConvertingFloor::Sample a = floor.sample();
-        ::usleep(useconds_t(seconds) * 1000000u);
+        bench::serveFor(seconds * 1000);
         const ConvertingFloor::Sample b = floor.sample();
+        r.floorGuiCpuS = ThreadCpuS() - gui0;
+        r.floorProcessCpuS = bench::processCpuS() - process0;
+        r.floorPainted = painter.painted() - painted0;
+        r.floorPasses = painter.passes() - passes0;
+        const double xf1 = cpuOf(xServer);
         r.floorLoadAfter = LoadAverage();
         r.floorWallS = bench::seconds(a.at, b.at);
         r.floorCpuS = b.cpuS - a.cpuS;
@@ -595,6 +756,8 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
         r.floorFrames = b.frames - a.frames;
         r.floorAlive = std::min(a.alive, b.alive);
         r.floorFailedConversions = floor.failedConversions();
+        r.xFloorPct = (xf0 >= 0 && xf1 >= 0) ? 100.0 * (xf1 - xf0) / r.floorWallS : -1;
+        floor.stop();
         r.camsimFloorPct = camsim.empty() ? -1 : 100.0 * (bench::processesCpuS(camsim) - camsim2) / r.floorWallS;
     }();
     return r;
@@ -621,7 +784,8 @@ void printPhase(const char* title, const PhaseResult& r)
     const double floorPer = r.floorFrames > 0 ? 1e3 * r.floorCpuS / double(r.floorFrames) : -1;
     const double floorConvertPer = r.floorFrames > 0 ? 1e3 * r.floorConvertS / double(r.floorFrames) : -1;
     std::printf("  the floor: %d threads here, each reading, decoding and converting one stream as the windows do "
-                "(PictureConverter to %dx%d, the fast filter), no Qt\n",
+                "(PictureConverter to %dx%d, the fast filter), no widget; the pictures painted into one raster "
+                "window at the windows' places\n",
                 r.floorAlive, r.pictureSize.width(), r.pictureSize.height());
     std::printf("  %-48s %10.1f%%\n", "  floor CPU over the window, % of one core",
                 r.floorWallS > 0 ? 100.0 * r.floorCpuS / r.floorWallS : -1.0);
@@ -630,6 +794,7 @@ void printPhase(const char* title, const PhaseResult& r)
     std::printf("  %-48s %10.1f  (%ld conversions failed)\n", "  floor pictures per second",
                 r.floorWallS > 0 ? double(r.floorFrames) / r.floorWallS : -1.0, r.floorFailedConversions);
     std::printf("  %-48s %9.1f%%\n", "  simulator's CPU over the floor's window", r.camsimFloorPct);
+    std::printf("  %-48s %9.1f%%\n", "  X server over the floor's window", r.xFloorPct);
     std::printf("  %-48s %10.0f\n", "  start to all steady, ms", r.floorSteadyS * 1000);
     std::printf("  %-48s %s -> %s\n", "  load average, the floor's window", r.floorLoadBefore.c_str(),
                 r.floorLoadAfter.c_str());
@@ -640,8 +805,34 @@ void printPhase(const char* title, const PhaseResult& r)
     const double floorSameWorkS = r.floorFrames > 0 ? 1e-3 * ((floorPer - floorConvertPer) * double(r.decoded) +
                                                               floorConvertPer * double(r.converted))
                                                     : -1;
-    std::printf("  %-48s %10.2f  (goal: at most 1.15; the floor's %.2f s for ours' %ld decoded, %ld converted)\n",
-                "RATIO ours / floor, the same work", floorSameWorkS > 0 ? r.oursCpuS / floorSameWorkS : -1.0,
+    // With the painting and the display server on both sides: the floor's
+    // painting per picture painted (its process beyond the threads' read,
+    // decode and conversion, and the display server meanwhile) for each
+    // picture ours' windows took, and ours with the display server's CPU
+    // over its window.
+    const double xOursS = r.xPct >= 0 ? r.xPct * r.oursWallS / 100.0 : -1;
+    const double xFloorS = r.xFloorPct >= 0 ? r.xFloorPct * r.floorWallS / 100.0 : -1;
+    const double floorPaintS = r.floorProcessCpuS - r.floorCpuS;
+    const double floorPaintPer = r.floorPainted > 0 && xFloorS >= 0 ? (floorPaintS + xFloorS) / double(r.floorPainted)
+                                                                    : -1;
+    const double floorWholeS = floorSameWorkS > 0 && floorPaintPer >= 0
+                                   ? floorSameWorkS + floorPaintPer * double(r.pictures)
+                                   : -1;
+    std::printf("  %-48s %10.2f  (goal: at most 1.15; the floor's %.2f s for ours' %ld decoded, %ld converted, "
+                "%ld painted)\n",
+                "RATIO ours + X server / floor + X server", floorWholeS > 0 && xOursS >= 0 ? (r.oursCpuS + xOursS) / floorWholeS : -1.0,
+                floorWholeS, r.decoded, r.converted, r.pictures);
+    std::printf("  %-48s %10.2f  ms per picture painted: the floor's GUI thread %.3f, its other threads %.3f, the X "
+                "server %.3f (%ld pictures in %ld passes)\n",
+                "  floor painting per picture, X server included", floorPaintPer * 1e3,
+                r.floorPainted > 0 ? 1e3 * r.floorGuiCpuS / double(r.floorPainted) : -1.0,
+                r.floorPainted > 0 ? 1e3 * (floorPaintS - r.floorGuiCpuS) / double(r.floorPainted) : -1.0,
+                r.floorPainted > 0 ? 1e3 * xFloorS / double(r.floorPainted) : -1.0, r.floorPainted, r.floorPasses);
+    std::printf("  %-48s %10.2f  ms per picture taken (%ld pictures, %ld paint events)\n",
+                "  ours: the X server", r.pictures > 0 && xOursS >= 0 ? 1e3 * xOursS / double(r.pictures) : -1.0,
+                r.pictures, r.paintedAll);
+    std::printf("  %-48s %10.2f  (the floor's %.2f s for ours' %ld decoded, %ld converted)\n",
+                "ratio ours / floor, the same work without painting", floorSameWorkS > 0 ? r.oursCpuS / floorSameWorkS : -1.0,
                 floorSameWorkS, r.decoded, r.converted);
     std::printf("  %-48s %10.2f\n", "ratio ours / floor, CPU per decoded picture",
                 floorPer > 0 ? oursPerPicture / floorPer : -1.0);

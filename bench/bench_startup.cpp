@@ -76,6 +76,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -275,6 +276,15 @@ Times TimeChild(const std::string& kind, Child child, const std::string& documen
     return times;
 }
 
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 // The size of a saved picture, or an invalid size.
 QSize PictureSize(const std::string& path)
 {
@@ -304,6 +314,7 @@ void BM_StartUp_vs_BareQt(benchmark::State& state, const Case& c)
         sum.libs += one.libs;
         sum.widgets += one.widgets;
     };
+    std::vector<double> oursContent, bareContent;
     for (auto _ : state) {
         const Times b = TimeChild("bare", c.child, docs);
         const Times o = TimeChild(c.name, c.child, docs);
@@ -313,12 +324,18 @@ void BM_StartUp_vs_BareQt(benchmark::State& state, const Case& c)
         }
         add(bare, b);
         add(ours, o);
+        oursContent.push_back(o.content);
+        bareContent.push_back(b.content);
         state.SetIterationTime(o.content);
     }
     const double n = double(state.iterations());
     state.counters["ours_ms"] = 1000 * ours.content / n;
     state.counters["bare_qt_ms"] = 1000 * bare.content / n;
     state.counters["ratio_vs_bare_qt"] = ours.content / bare.content;
+    // The medians: a start that a busy machine held up weighs less.
+    state.counters["ours_median_ms"] = 1000 * Median(oursContent);
+    state.counters["bare_median_ms"] = 1000 * Median(bareContent);
+    state.counters["ratio_median"] = Median(oursContent) / Median(bareContent);
     state.counters["settled_ms"] = 1000 * ours.settled / n;
     state.counters["bare_settled_ms"] = 1000 * bare.settled / n;
     state.counters["ratio_settled"] = ours.settled / bare.settled;
