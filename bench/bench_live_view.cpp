@@ -6,6 +6,7 @@
 //   flock /tmp/vantrel-lab.lock tools/lab/lab run --cameras 32 --rtsp 32 --
 //     xvfb-run -a -n 5 -s "-screen 0 1920x1080x24 -nolisten tcp"
 //     env QT_QPA_PLATFORM=xcb build/bench/bench_live_view [seconds] [--main | --main-only] [--cycles N] [--allocator-default]
+//     [--pacer-ms N]
 //   (one command line)
 //
 // The view is built as the search tab builds it: the view's host window
@@ -102,6 +103,7 @@
 #include "video/ffmpegwidget.h"
 #include "video/freedmemory.h"
 #include "video/pictureconverter.h"
+#include "video/picturepaintpacer.h"
 #include "video/picturemailbox.h"
 #include "video/rtspurlconfig.h"
 
@@ -160,8 +162,10 @@ double ThreadCpuS()
 // per picture that it does for ours. Each thread converts into one of its
 // tile's three images, never the one waiting or the one being painted; the
 // newest waits (an older one still waiting is replaced and counted), and
-// the GUI thread paints every waiting picture at once when it gets to it
-// (one queued call however many came meanwhile).
+// the GUI thread paints every waiting picture at once once per frame
+// interval of the streams (a timer of 1000 / 25 ms): the fewest passes that
+// show every picture, each picture copied once into the window's picture
+// and once by the display server.
 class FloorPainter : public QObject
 {
 public:
@@ -181,6 +185,10 @@ public:
         }
         m_window.show();
         m_store->resize(geometry.size());
+        m_period.setTimerType(Qt::PreciseTimer);
+        m_period.setInterval(int(1000 / kStreamFps));
+        QObject::connect(&m_period, &QTimer::timeout, this, [this] { paintWaiting(); });
+        m_period.start();
     }
     ~FloorPainter() override { m_window.hide(); }
 
@@ -207,8 +215,6 @@ public:
                 ++t.replaced;
             t.waiting = index;
         }
-        if (!m_scheduled.exchange(true))
-            QMetaObject::invokeMethod(this, [this] { paintWaiting(); }, Qt::QueuedConnection);
     }
 
     long painted() const { return m_painted.load(); }
@@ -227,7 +233,6 @@ private:
 
     void paintWaiting()
     {
-        m_scheduled = false;
         std::vector<std::pair<std::size_t, int>> taken;
         QRegion region;
         for (std::size_t i = 0; i < m_tiles.size(); ++i) {
@@ -266,7 +271,7 @@ private:
     QWindow m_window;
     std::unique_ptr<QBackingStore> m_store;
     std::vector<Tile> m_tiles;
-    std::atomic<bool> m_scheduled{false};
+    QTimer m_period;
     std::atomic<long> m_painted{0}, m_passes{0};
 };
 
@@ -1101,10 +1106,13 @@ int main(int argc, char** argv)
     bool mainToo = false;
     bool subToo = true;
     int cycles = 10;
+    int pacerMs = 0;
     bool largeApart = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--allocator-default") == 0)
             largeApart = false;
+        else if (std::strcmp(argv[i], "--pacer-ms") == 0 && i + 1 < argc)
+            pacerMs = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--cycles") == 0 && i + 1 < argc)
             cycles = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--main") == 0)
@@ -1123,6 +1131,10 @@ int main(int argc, char** argv)
                                               : "glibc's dynamic thresholds (--allocator-default)");
     QUIHelper::initMain(true);
     QApplication app(argc, argv);
+    // --pacer-ms: the windows' paint period other than the program's.
+    if (pacerMs > 0)
+        PicturePaintPacer::SetPeriodMs(pacerMs);
+    std::printf("the windows' paint period: %d ms\n", PicturePaintPacer::PeriodMs());
     // The view writes its layout to the settings: a throwaway file.
     QTemporaryDir settings;
     AppConfig::ConfigFile = settings.filePath(QStringLiteral("config.ini"));
