@@ -1089,6 +1089,56 @@ void printMemoryKinds(const char* when, const MemoryKinds& before, const MemoryK
     }
 }
 
+// Idle windows: CPU (% of a core) over kIdleSeconds, the display server's,
+// the RSS at the end.
+constexpr int kIdleSeconds = 10;
+
+struct IdleFigures
+{
+    double cpuPct = -1;
+    double xPct = -1;
+    long rssKiB = -1;
+};
+
+IdleFigures measureIdle(pid_t xServer)
+{
+    IdleFigures f;
+    const double cpu0 = bench::processCpuS();
+    const double x0 = cpuOf(xServer);
+    const auto t0 = bench::Clock::now();
+    bench::serveFor(kIdleSeconds * 1000);
+    const double wall = bench::seconds(t0, bench::Clock::now());
+    f.cpuPct = 100.0 * (bench::processCpuS() - cpu0) / wall;
+    const double x1 = cpuOf(xServer);
+    f.xPct = x0 >= 0 && x1 >= 0 ? 100.0 * (x1 - x0) / wall : -1;
+    f.rssKiB = bench::statusField("VmRSS:");
+    return f;
+}
+
+// The bare QtWidgets program beside this one, idle with 25 tiles in a window
+// of the given size.
+IdleFigures bareIdleFloor(const QSize& size)
+{
+    IdleFigures f;
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return f;
+    self[n] = 0;
+    std::string bare(self);
+    bare = bare.substr(0, bare.rfind('/') + 1) + "bench_startup_bare";
+    const std::string command = bare + " --idle-grid 25 " + std::to_string(size.width()) + "x" +
+                                std::to_string(size.height()) + " " + std::to_string(kIdleSeconds) + " 2>/dev/null";
+    std::FILE* p = ::popen(command.c_str(), "r");
+    if (!p)
+        return f;
+    char line[256];
+    while (std::fgets(line, sizeof line, p))
+        std::sscanf(line, "idle_floor rss_kib=%ld cpu_pct=%lf", &f.rssKiB, &f.cpuPct);
+    ::pclose(p);
+    return f;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -1182,6 +1232,19 @@ int main(int argc, char** argv)
                 FormParamVideoView::DecoderName().toUtf8().constData(), seconds, int(xServer), threads0, rss0,
                 shownRss, shownAnon);
 
+    // Idle: the view shown with its 25 windows before any stream, as the
+    // user has it open: this process's CPU and the display server's over
+    // kIdleSeconds, and the RSS; the floor a bare QtWidgets program showing
+    // a window of the host's size with 25 plain tiles
+    // (bench_startup_bare --idle-grid), the same seconds.
+    const IdleFigures idleBefore = measureIdle(xServer);
+    const IdleFigures idleFloor = bareIdleFloor(host.size());
+    std::printf("idle, 25 windows shown before opening, %d s: CPU %.3f %% of a core (X server %.3f %%), RSS %ld KiB; "
+                "the floor (a bare QtWidgets window of %dx%d with 25 tiles, the same seconds): CPU %.3f %%, RSS %ld "
+                "KiB; load %s\n",
+                kIdleSeconds, idleBefore.cpuPct, idleBefore.xPct, idleBefore.rssKiB, host.width(), host.height(),
+                idleFloor.cpuPct, idleFloor.rssKiB, LoadAverage().c_str());
+
     bool results = true;
     if (subToo) {
         const PhaseResult sub = runPhase(*view, watches, cameras, 2, seconds, xServer);
@@ -1242,6 +1305,11 @@ int main(int argc, char** argv)
     }
     bench::serveFor(2000);
     printMemory("closed, 3 s later");
+    const IdleFigures idleAfter = measureIdle(xServer);
+    std::printf("  idle, the 25 windows closed after playing, %d s: CPU %.3f %% of a core (X server %.3f %%), RSS %ld "
+                "KiB (the floor above: CPU %.3f %%, RSS %ld KiB)\n",
+                kIdleSeconds, idleAfter.cpuPct, idleAfter.xPct, idleAfter.rssKiB, idleFloor.cpuPct,
+                idleFloor.rssKiB);
     printMemoryKinds("closed, 3 s later, against the view shown before opening", shownKinds, memoryKinds(files0));
     ::malloc_trim(0);
     printMemory("after the bench's own malloc_trim(0)");

@@ -44,8 +44,13 @@
 // for the stall cases max_stall_ms, p99_ms, idle_max_ms, idle_p99_ms,
 // ratio_max_vs_idle, switch_ms and save_ms (mean wall time of each under
 // the delay; switch_ms is the camera change) and exchanges (HTTP requests
-// the two cameras received per iteration). Once per run the camera's request log shows which requests each
-// side made. Only inside the test network: anywhere else it prints
+// the two cameras received per iteration), and beside them, under the same
+// delay, their floors: the same calls through the camera object one after
+// the other (ref_switch_ms, ref_save_ms) and grouped as far as their order
+// allows, the independent reads at once on threads of the bench
+// (grouped_switch_ms: one answer's time; grouped_save_ms: the port check's
+// four reads, the write, the reload's two reads: three). Once per run the
+// camera's request log shows which requests each side made. Only inside the test network: anywhere else it prints
 // "skipped" and exits 0.
 #include "bench_util.h"
 #include "form_lab_util.h"
@@ -83,13 +88,14 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <algorithm>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -426,6 +432,78 @@ double refSave(int index)
     return ms(t);
 }
 
+// The floors under the delay: what the camera's answers take at the least.
+// The page's two reads (time, NTP) made at once on two threads of the bench
+// (one answer's time), and the save's calls grouped as far as their order
+// allows: the port check's four reads at once, the write, the reload's two
+// reads at once (three answers' time). -1 when a call failed.
+double parallelPageSwitch(int index)
+{
+    const QSharedPointer<DeviceObject> camera = cameraObject(index);
+    if (!camera)
+        return -1;
+    std::atomic<bool> ok{true};
+    QElapsedTimer t;
+    t.start();
+    std::thread a([&] {
+        zvk::ConfigRecordT<ZVK_CFG_TIME> time;
+        std::memset(static_cast<void*>(&time), 0, sizeof time);
+        if (camera->GetParam<ZVK_CFG_TIME>(time) != ZVK_OK)
+            ok = false;
+    });
+    std::thread b([&] {
+        zvk::ConfigRecordT<ZVK_CFG_NTP> ntp;
+        std::memset(static_cast<void*>(&ntp), 0, sizeof ntp);
+        if (camera->GetParam<ZVK_CFG_NTP>(ntp) != ZVK_OK)
+            ok = false;
+    });
+    a.join();
+    b.join();
+    return ok ? ms(t) : -1;
+}
+
+double parallelSave(int index)
+{
+    const QSharedPointer<DeviceObject> camera = cameraObject(index);
+    if (!camera)
+        return -1;
+    zvk::ConfigRecordT<ZVK_CFG_NTP> written;
+    std::memset(static_cast<void*>(&written), 0, sizeof written);
+    if (camera->GetParam<ZVK_CFG_NTP>(written) != ZVK_OK)
+        return -1;
+    QElapsedTimer t;
+    t.start();
+    {
+        std::vector<std::thread> reads;
+        reads.emplace_back([&] {
+            zvk::ConfigRecordT<ZVK_CFG_NET> r;
+            std::memset(static_cast<void*>(&r), 0, sizeof r);
+            camera->GetParam<ZVK_CFG_NET>(r);
+        });
+        reads.emplace_back([&] {
+            zvk::ConfigRecordT<ZVK_CFG_RTSP> r;
+            std::memset(static_cast<void*>(&r), 0, sizeof r);
+            camera->GetParam<ZVK_CFG_RTSP>(r);
+        });
+        reads.emplace_back([&] {
+            zvk::ConfigRecordT<ZVK_CFG_HIK> r;
+            std::memset(static_cast<void*>(&r), 0, sizeof r);
+            camera->GetParam<ZVK_CFG_HIK>(r);
+        });
+        reads.emplace_back([&] {
+            zvk::ConfigRecordT<ZVK_CFG_MEARI> r;
+            std::memset(static_cast<void*>(&r), 0, sizeof r);
+            camera->GetParam<ZVK_CFG_MEARI>(r);
+        });
+        for (std::thread& r : reads)
+            r.join();
+    }
+    if (camera->SetParam<ZVK_CFG_NTP>(written) != ZVK_OK)
+        return -1;
+    const double reload = parallelPageSwitch(index);
+    return reload < 0 ? -1 : ms(t);
+}
+
 void report(benchmark::State& state, double ours, double ref, double worst)
 {
     const double n = double(state.iterations());
@@ -558,6 +636,18 @@ void BM_Stall(benchmark::State& state)
         state.SetIterationTime((s + v) / 1000.0);
     }
     const std::vector<double> busy = probe.stop();
+    // The floors under the same delay (on the GUI thread, after ours): the
+    // same calls alone one after the other, and grouped (parallelPageSwitch,
+    // parallelSave); each twice, the means.
+    double refSwitch = 0, refSaveMs = 0, parSwitch = 0, parSave = 0;
+    const int floorRounds = ok ? 2 : 0;
+    for (int r = 0; r < floorRounds && ok; ++r) {
+        const double a = refPageSwitch(pair[1]), b = refSave(pair[1]), c = parallelPageSwitch(pair[1]),
+                     d = parallelSave(pair[1]);
+        ok = a >= 0 && b >= 0 && c >= 0 && d >= 0;
+        refSwitch += a / floorRounds, refSaveMs += b / floorRounds, parSwitch += c / floorRounds,
+            parSave += d / floorRounds;
+    }
     setDelay(pair[0], 0);
     setDelay(pair[1], 0);
     if (!ok) {
@@ -577,6 +667,10 @@ void BM_Stall(benchmark::State& state)
     state.counters["ratio_max_vs_idle"] = bench::maxOf(busy) / std::max(0.01, bench::maxOf(idle));
     state.counters["switch_ms"] = switches / n;
     state.counters["save_ms"] = saves / n;
+    state.counters["ref_switch_ms"] = refSwitch;
+    state.counters["ref_save_ms"] = refSaveMs;
+    state.counters["grouped_switch_ms"] = parSwitch;
+    state.counters["grouped_save_ms"] = parSave;
     state.counters["exchanges"] = exchanges;
     state.counters["in_flight"] = inFlight;
     std::printf("Stall/%d: longest stalls (ms late @ ms after the start, GUI thread CPU ms in it):", delay);
@@ -584,6 +678,12 @@ void BM_Stall(benchmark::State& state)
         std::printf(" %.1f@%.0f(cpu %.1f, run queue %.1f)", w.late, w.at, w.cpu, w.queued);
     std::printf("\nStall/%d: camera changes with the left camera's read in flight: %d of %d\n", delay, inFlight,
                 int(n));
+    std::printf("Stall/%d: what the user waits for against its floors: page opened %.0f ms (the same calls alone "
+                "%.0f ms = %.2f, grouped %.0f ms = %.2f); save with its reload %.0f ms (alone %.0f ms = %.2f, grouped "
+                "%.0f ms = %.2f)\n",
+                delay, switches / n, refSwitch, refSwitch > 0 ? switches / n / refSwitch : -1.0, parSwitch,
+                parSwitch > 0 ? switches / n / parSwitch : -1.0, saves / n, refSaveMs,
+                refSaveMs > 0 ? saves / n / refSaveMs : -1.0, parSave, parSave > 0 ? saves / n / parSave : -1.0);
     std::printf("Stall/%d: requests of camera 0 (@ ms after the start): %s\n", delay,
                 qPrintable(received0.join(' ')));
     std::printf("Stall/%d: requests of camera 1 (@ ms after the start): %s\n", delay,
