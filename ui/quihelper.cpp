@@ -110,6 +110,13 @@ void QUIHelper::setFont(int fontSize)
     QFont font;
     font.setFamily(kFontFamily);
     font.setPixelSize(fontSize);
+    // Unhinted: FreeType's light hinting (fontconfig's usual default) runs
+    // its auto-hinter, which first scans the substitute's 30,000 characters
+    // and then hints every glyph Qt measures or draws: a tenth of the
+    // program's start-up. At the interface's sizes the light hinting only
+    // moved glyphs vertically by fractions of a pixel; the widths and the
+    // layout stay the same.
+    font.setHintingPreference(QFont::PreferNoHinting);
     qApp->setFont(font);
 }
 

@@ -32,7 +32,8 @@ public:
     static void setStyle();
     // Application font: family "MicroSoft Yahei" at the given pixel size,
     // with "WenQuanYi Micro Hei" as its substitute so that Chinese text has
-    // glyphs where the family itself is not installed.
+    // glyphs where the family itself is not installed; unhinted (see the
+    // definition).
     static void setFont(int fontSize = 12);
     // Qt's own Chinese catalogues (":/qm/widgets.qm", ":/qm/qt_zh_CN.qm",
     // ":/qm/designer_zh_CN.qm" when present) installed for 25 (Chinese) and
