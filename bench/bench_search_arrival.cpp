@@ -105,9 +105,9 @@ int main(int argc, char** argv)
     since.start();
     const VantrelWindows windows = StartVantrel(options);
     const double startupMs = double(since.nsecsElapsed()) / 1e6;
-    // The window's first paint and the start-up's queued work, then the
-    // window shown as the user sees it before any camera.
-    bench::serveEvents(200);
+    // The window made and shown, before any camera (the discovery starts
+    // once the event loop has run: after the first paint, when the
+    // password has come).
     const long rssShown = StatusKiB("VmRSS:");
     const int threadsShown = Threads();
     long rssOnline = -1;
