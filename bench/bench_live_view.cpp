@@ -32,15 +32,22 @@
 //   thread does (the player's demuxer options and decoder settings) and
 //   converts every picture with the windows' own converter
 //   (PictureConverter: the same two steps, every fourth line scaled as YUV
-//   planes, then turned into RGB) to the size the windows' pictures had; no
-//   Qt, no mailbox, no paint. Sampled 3 s after each thread's first
-//   picture over a window of the same seconds (thread CPU clocks, the
-//   conversion's share apart); the ratio is ours' CPU over the floor's cost
-//   of ours' own work (every decoded picture read and decoded, those ours
-//   converted converted: a picture still waiting to be painted is not
-//   converted again), the ratio per decoded picture beside it, and the
-//   bench prints what ours pays beyond the floor by thread (the GUI thread,
-//   the decode threads beyond the floor, the rest);
+//   planes, then turned into RGB) to the size the windows' pictures had,
+//   straight into a picture of its tile in the floor's own window
+//   (FloorPainter: one raster window at the view's place, no widget, no
+//   mailbox, no queued call per picture), which the GUI thread paints and
+//   flushes to the display server once per frame interval of the streams.
+//   Sampled 3 s after each thread's first picture over a window of the same
+//   seconds (thread CPU clocks, the conversion's share apart; the process's
+//   CPU and the display server's beside them). The headline is ours with
+//   the display server's CPU over its window against the floor's cost of
+//   ours' own work with its display server: every decoded picture read and
+//   decoded, those ours converted converted (a picture still waiting to be
+//   painted is not converted again), those ours' windows took painted and
+//   copied by the display server. Beside it the same without the painting
+//   on either side, per decoded picture, and what ours pays beyond the
+//   floor by thread (the GUI thread, the decode threads beyond the floor,
+//   the rest);
 // - decode only: 25 `ffmpeg -threads 1 -rtsp_transport tcp -i <url> -an
 //   -f null -` at once, each reporting its decoded frames (`-progress`).
 //   Their start-up and stream probing are left out: once every one decodes
@@ -65,6 +72,15 @@
 // The side that fell short is named: decode threads that decoded at the
 // stream's rate while the windows took fewer, or decode threads behind a
 // simulator with time to spare, are ours falling short, and a result.
+//
+// Idle windows: the view shown with its 25 windows before any stream, and
+// again after the last close, for 10 s each: this process's CPU, the
+// display server's, the RSS; against a bare QtWidgets program showing a
+// window of the host's size with 25 plain tiles for the same seconds
+// (bench_startup_bare --idle-grid).
+//
+// --pacer-ms N fixes the windows' paint period (PicturePaintPacer) instead
+// of the streams' (three quarters of the shortest frame interval).
 //
 // Memory: RSS as a user sees it (top's RES: VmRSS, whole) at the start and
 // with the view shown before the windows open, while they play, 1 s after
@@ -527,6 +543,7 @@ struct PhaseResult
     double floorProcessCpuS = 0, floorGuiCpuS = 0, xFloorPct = -1;
     long floorPainted = 0, floorPasses = 0;
     long paintedAll = 0;      // ours: paint events of the windows' pictures over the window
+    int pacerMs = 0;          // the windows' paint period while they played
     int floorAlive = 0;
     std::string floorLoadBefore, floorLoadAfter;
 };
@@ -624,6 +641,7 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
     const std::vector<long> dropped0 = droppedNow();
     const long skipped0 = skippedNow();
     r.loadBefore = LoadAverage();
+    r.pacerMs = PicturePaintPacer::PeriodMs();
     const auto threadsBefore = bench::threadsCpu();
     const double camsim0 = bench::processesCpuS(camsim);
     const double x0 = cpuOf(xServer);
@@ -833,9 +851,10 @@ void printPhase(const char* title, const PhaseResult& r)
                 r.floorPainted > 0 ? 1e3 * r.floorGuiCpuS / double(r.floorPainted) : -1.0,
                 r.floorPainted > 0 ? 1e3 * (floorPaintS - r.floorGuiCpuS) / double(r.floorPainted) : -1.0,
                 r.floorPainted > 0 ? 1e3 * xFloorS / double(r.floorPainted) : -1.0, r.floorPainted, r.floorPasses);
-    std::printf("  %-48s %10.2f  ms per picture taken (%ld pictures, %ld paint events)\n",
+    std::printf("  %-48s %10.2f  ms per picture taken (%ld pictures, %ld paint events; the windows' paint period "
+                "%d ms)\n",
                 "  ours: the X server", r.pictures > 0 && xOursS >= 0 ? 1e3 * xOursS / double(r.pictures) : -1.0,
-                r.pictures, r.paintedAll);
+                r.pictures, r.paintedAll, r.pacerMs);
     std::printf("  %-48s %10.2f  (the floor's %.2f s for ours' %ld decoded, %ld converted)\n",
                 "ratio ours / floor, the same work without painting", floorSameWorkS > 0 ? r.oursCpuS / floorSameWorkS : -1.0,
                 floorSameWorkS, r.decoded, r.converted);
@@ -1184,7 +1203,9 @@ int main(int argc, char** argv)
     // --pacer-ms: the windows' paint period other than the program's.
     if (pacerMs > 0)
         PicturePaintPacer::SetPeriodMs(pacerMs);
-    std::printf("the windows' paint period: %d ms\n", PicturePaintPacer::PeriodMs());
+    std::printf("the windows' paint period: %s\n",
+                pacerMs > 0 ? (std::to_string(pacerMs) + " ms (--pacer-ms)").c_str()
+                            : "the streams' (three quarters of the shortest frame interval)");
     // The view writes its layout to the settings: a throwaway file.
     QTemporaryDir settings;
     AppConfig::ConfigFile = settings.filePath(QStringLiteral("config.ini"));
