@@ -48,9 +48,11 @@
 // delay, their floors: the same calls through the camera object one after
 // the other (ref_switch_ms, ref_save_ms) and grouped as far as their order
 // allows, the independent reads at once on threads of the bench
-// (grouped_switch_ms: one answer's time; grouped_save_ms: the port check's
-// four reads, the write, the reload's two reads: three). Once per run the
-// camera's request log shows which requests each side made. Only inside the test network: anywhere else it prints
+// (grouped_switch_ms, grouped_save_ms: one and three answers' time if the
+// camera's exchanges could overlap; the SDK's module has one request
+// channel per camera, sdk/netbase.h, so they come out as the serial ones).
+// Once per run the camera's request log shows which requests each side
+// made. Only inside the test network: anywhere else it prints
 // "skipped" and exits 0.
 #include "bench_util.h"
 #include "form_lab_util.h"
