@@ -641,7 +641,7 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
     const std::vector<long> dropped0 = droppedNow();
     const long skipped0 = skippedNow();
     r.loadBefore = LoadAverage();
-    r.pacerMs = PicturePaintPacer::PeriodMs();
+
     const auto threadsBefore = bench::threadsCpu();
     const double camsim0 = bench::processesCpuS(camsim);
     const double x0 = cpuOf(xServer);
@@ -650,6 +650,9 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
     bench::serveFor(seconds * 1000);
     r.oursWallS = bench::seconds(t0, bench::Clock::now());
     r.oursCpuS = bench::processCpuS() - cpu0;
+    // The period as it stood at the window's end (the streams' intervals
+    // are known by then; the first pictures after opening come in a burst).
+    r.pacerMs = PicturePaintPacer::PeriodMs();
     const double x1 = cpuOf(xServer);
     const double camsimUsed = bench::processesCpuS(camsim) - camsim0;
     const auto threadsAfter = bench::threadsCpu();
