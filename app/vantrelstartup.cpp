@@ -118,7 +118,7 @@ VantrelWindows StartVantrel(const VantrelOptions& options)
     core.hardwareAddresses = options.hardwareAddresses;
     const QString documents = options.documentsPath;
     core.initController = [documents]() { theApp.Init(AppConfig::Language, documents); };
-    // The password is read after the first paint, off the GUI thread.
+    // The password is read after the first paint, without waiting for it.
     core.passwordLater = true;
     RunCoreStartup(core);
 

@@ -104,9 +104,10 @@ public:
     // only when the store holds none).
     static void readConfig();
     // The program's start: every stored setting, as readConfig, but not the
-    // password: that is read later, off the GUI thread (fennick/passwordread.h),
-    // so that the store (its module, D-Bus, a keyring that may have to be
-    // unlocked) does not hold up the first window. Until its answer is
+    // password: that is read later without waiting for it
+    // (fennick/passwordread.h), so that the store (its module, D-Bus, a
+    // keyring that may have to be unlocked) does not hold up the first
+    // window. Until its answer is
     // taken (TakeStoredPassword) the password is pending: Password holds
     // what it would fall back to, and writeConfig leaves the store alone
     // (a write then would replace the user's stored password).

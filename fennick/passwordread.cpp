@@ -44,15 +44,15 @@ void ReadPasswordInBackground()
         return;
     g_reading = true;
     CredentialStore* store = AppConfig::GetCredentialStore();
-    const QString key = QLatin1String(AppConfig::kPasswordKey);
-    // The store's calls wait for their job in a local event loop: on this
-    // thread that loop is the thread's own, and the GUI thread goes on.
-    QThread* thread = QThread::create([store, key] {
-        const CredentialResult stored = store->Read(key);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [stored] { TakeAnswer(stored); }, Qt::QueuedConnection);
-    });
+    QObject* app = QCoreApplication::instance();
+    // The store made ready (the system store's module and its libraries
+    // loaded) on a thread of its own; then, back on the GUI thread, the
+    // read is started and answered from its event loop.
+    QThread* thread = QThread::create([store] { store->Prepare(); });
     thread->setObjectName(QStringLiteral("password read"));
+    QObject::connect(thread, &QThread::finished, app, [store, app] {
+        store->ReadLater(QLatin1String(AppConfig::kPasswordKey), app, TakeAnswer);
+    });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
 }

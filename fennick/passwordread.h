@@ -6,14 +6,17 @@
 // keyring that may first have to be unlocked: tens of milliseconds on a
 // desktop, up to the store's time-out where none answers. The program's
 // start reads the settings file alone (AppConfig::ReadConfigFile); its first
-// window shows; then ReadPasswordInBackground() starts the read on a thread
-// of its own. The answer is taken on the GUI thread
-// (AppConfig::TakeStoredPassword), then what waited for the password runs
-// (WhenPasswordKnown): the search tab's password field and the first
+// window shows; then ReadPasswordInBackground() makes the store ready on a
+// thread of its own (CredentialStore::Prepare: the module and its libraries
+// loaded) and, back on the GUI thread, starts the read without waiting for
+// it (CredentialStore::ReadLater: QtKeychain keeps to the thread that runs
+// the event loop). The answer, or the store's time-out, is taken on the GUI
+// thread (AppConfig::TakeStoredPassword), then what waited for the password
+// runs (WhenPasswordKnown): the search tab's password field and the first
 // discovery, whose logins need it.
 //
-// The thread is bounded by the store's own time-out; nothing waits for it
-// (a process that ends meanwhile simply ends it). GUI thread only.
+// Nothing waits for the thread or the read (a process that ends meanwhile
+// simply ends them). GUI thread only.
 #pragma once
 
 #include <QObject>

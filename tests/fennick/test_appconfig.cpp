@@ -12,7 +12,6 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
-#include <QSemaphore>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -759,25 +758,36 @@ TEST_F(ConfigTest, APendingPasswordLeavesTheStoreAloneUntilTheAnswerIsTaken)
     AppConfig::SetCredentialStore(&m_store);
 }
 
-// A store that answers only when let go, on whichever thread asks.
+// A store whose read answers only when the test says so; it notes the
+// thread it is made ready on.
 class HeldStore : public MemoryCredentialStore
 {
 public:
-    CredentialResult Read(const QString& key) override
+    void Prepare() override
     {
-        readOnGui = QThread::currentThread() == QCoreApplication::instance()->thread();
-        gate.acquire();
-        return MemoryCredentialStore::Read(key);
+        preparedOnGui = QThread::currentThread() == QCoreApplication::instance()->thread();
+        ++prepared;
     }
-    QSemaphore gate;
-    std::atomic<bool> readOnGui{true};
+    void ReadLater(const QString& key, QObject* context, Answer done) override
+    {
+        ++readsStarted;
+        pending = [this, key, context, done] {
+            const CredentialResult result = Read(key);
+            QMetaObject::invokeMethod(context, [done, result] { done(result); }, Qt::QueuedConnection);
+        };
+    }
+    std::function<void()> pending;
+    std::atomic<bool> preparedOnGui{true};
+    std::atomic<int> prepared{0};
+    int readsStarted = 0;
 };
 
-// The start-up's read runs on a thread of its own: the GUI thread goes on
-// while the store takes its time; then, on the GUI thread, what waited for
-// the password runs in the order it was asked, and what asks afterwards runs
-// at once. A waiter whose object has gone is dropped.
-TEST_F(ConfigTest, ThePasswordIsReadOffTheGuiThreadAndThenWhatWaitedForItRuns)
+// The start-up's read: the store made ready on a thread of its own, the
+// read started on the GUI thread and answered later; meanwhile the GUI
+// thread goes on. Then, on the GUI thread, what waited for the password runs
+// in the order it was asked, and what asks afterwards runs at once. A
+// waiter whose object has gone is dropped.
+TEST_F(ConfigTest, ThePasswordIsReadAfterItsStoreIsMadeReadyOffTheGuiThread)
 {
     HeldStore store;
     store.Write(QLatin1String(AppConfig::kPasswordKey), QStringLiteral("stored"));
@@ -795,14 +805,16 @@ TEST_F(ConfigTest, ThePasswordIsReadOffTheGuiThreadAndThenWhatWaitedForItRuns)
     fennick::ReadPasswordInBackground();
     fennick::ReadPasswordInBackground();  // one read at a time
 
+    ASSERT_TRUE(WaitFor([&] { return store.readsStarted > 0; })) << "the read is started once the store is ready";
+    EXPECT_EQ(store.prepared.load(), 1);
+    EXPECT_FALSE(store.preparedOnGui.load());
+    EXPECT_EQ(store.readsStarted, 1);
     // The store holds its answer back: the GUI thread is free meanwhile.
     QCoreApplication::processEvents();
     EXPECT_TRUE(ran.isEmpty());
     EXPECT_TRUE(AppConfig::PasswordPending());
-    store.gate.release();
+    store.pending();
     ASSERT_TRUE(WaitFor([&] { return !AppConfig::PasswordPending(); })) << "the store's answer is taken";
-    EXPECT_FALSE(store.readOnGui.load());
-    EXPECT_EQ(store.Calls(), 2) << "the seeding write and one read";
     EXPECT_EQ(ran, (QStringList{"first:stored", "second:stored"}));
     EXPECT_EQ(AppConfig::Password, QStringLiteral("stored"));
 
@@ -810,7 +822,7 @@ TEST_F(ConfigTest, ThePasswordIsReadOffTheGuiThreadAndThenWhatWaitedForItRuns)
     EXPECT_EQ(ran.last(), QStringLiteral("known")) << "at once once known";
     fennick::ReadPasswordInBackground();
     QCoreApplication::processEvents();
-    EXPECT_EQ(store.Calls(), 2) << "nothing pending, nothing read";
+    EXPECT_EQ(store.readsStarted, 1) << "nothing pending, nothing read";
     AppConfig::SetCredentialStore(&m_store);
 }
 
