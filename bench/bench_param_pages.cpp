@@ -398,16 +398,22 @@ double ourSave()
     return tip->text() == QLatin1String("Configuration success!") ? took : -1;
 }
 
+// The camera of index and its NTP record as read, which a save writes
+// back; false when either is missing.
+bool cameraAndNtp(int index, QSharedPointer<DeviceObject>* camera, zvk::ConfigRecordT<ZVK_CFG_NTP>* written)
+{
+    *camera = cameraObject(index);
+    std::memset(static_cast<void*>(written), 0, sizeof *written);
+    return *camera && (*camera)->GetParam<ZVK_CFG_NTP>(*written) == ZVK_OK;
+}
+
 // The same calls alone: the port check's four reads, the write of the NTP
 // record as read, the two reads of the reload.
 double refSave(int index)
 {
-    const QSharedPointer<DeviceObject> camera = cameraObject(index);
-    if (!camera)
-        return -1;
+    QSharedPointer<DeviceObject> camera;
     zvk::ConfigRecordT<ZVK_CFG_NTP> written;
-    std::memset(static_cast<void*>(&written), 0, sizeof written);
-    if (camera->GetParam<ZVK_CFG_NTP>(written) != ZVK_OK)
+    if (!cameraAndNtp(index, &camera, &written))
         return -1;
     zvk::ConfigRecordT<ZVK_CFG_NET> net;
     zvk::ConfigRecordT<ZVK_CFG_RTSP> rtsp;
@@ -439,6 +445,25 @@ double refSave(int index)
 // (one answer's time), and the save's calls grouped as far as their order
 // allows: the port check's four reads at once, the write, the reload's two
 // reads at once (three answers' time). -1 when a call failed.
+template <_ZVK_CONFIG_TYPE_E T>
+std::thread readOnThread(const QSharedPointer<DeviceObject>& camera, std::atomic<bool>& ok)
+{
+    return std::thread([camera, &ok] {
+        zvk::ConfigRecordT<T> record;
+        std::memset(static_cast<void*>(&record), 0, sizeof record);
+        if (camera->GetParam<T>(record) != ZVK_OK)
+            ok = false;
+    });
+}
+
+// Runs the reads at once and waits for them; false when one failed.
+bool readTogether(std::vector<std::thread> reads, const std::atomic<bool>& ok)
+{
+    for (std::thread& r : reads)
+        r.join();
+    return ok.load();
+}
+
 double parallelPageSwitch(int index)
 {
     const QSharedPointer<DeviceObject> camera = cameraObject(index);
@@ -447,59 +472,28 @@ double parallelPageSwitch(int index)
     std::atomic<bool> ok{true};
     QElapsedTimer t;
     t.start();
-    std::thread a([&] {
-        zvk::ConfigRecordT<ZVK_CFG_TIME> time;
-        std::memset(static_cast<void*>(&time), 0, sizeof time);
-        if (camera->GetParam<ZVK_CFG_TIME>(time) != ZVK_OK)
-            ok = false;
-    });
-    std::thread b([&] {
-        zvk::ConfigRecordT<ZVK_CFG_NTP> ntp;
-        std::memset(static_cast<void*>(&ntp), 0, sizeof ntp);
-        if (camera->GetParam<ZVK_CFG_NTP>(ntp) != ZVK_OK)
-            ok = false;
-    });
-    a.join();
-    b.join();
-    return ok ? ms(t) : -1;
+    std::vector<std::thread> reads;
+    reads.push_back(readOnThread<ZVK_CFG_TIME>(camera, ok));
+    reads.push_back(readOnThread<ZVK_CFG_NTP>(camera, ok));
+    return readTogether(std::move(reads), ok) ? ms(t) : -1;
 }
 
 double parallelSave(int index)
 {
-    const QSharedPointer<DeviceObject> camera = cameraObject(index);
-    if (!camera)
-        return -1;
+    QSharedPointer<DeviceObject> camera;
     zvk::ConfigRecordT<ZVK_CFG_NTP> written;
-    std::memset(static_cast<void*>(&written), 0, sizeof written);
-    if (camera->GetParam<ZVK_CFG_NTP>(written) != ZVK_OK)
+    if (!cameraAndNtp(index, &camera, &written))
         return -1;
+    std::atomic<bool> ok{true};
     QElapsedTimer t;
     t.start();
-    {
-        std::vector<std::thread> reads;
-        reads.emplace_back([&] {
-            zvk::ConfigRecordT<ZVK_CFG_NET> r;
-            std::memset(static_cast<void*>(&r), 0, sizeof r);
-            camera->GetParam<ZVK_CFG_NET>(r);
-        });
-        reads.emplace_back([&] {
-            zvk::ConfigRecordT<ZVK_CFG_RTSP> r;
-            std::memset(static_cast<void*>(&r), 0, sizeof r);
-            camera->GetParam<ZVK_CFG_RTSP>(r);
-        });
-        reads.emplace_back([&] {
-            zvk::ConfigRecordT<ZVK_CFG_HIK> r;
-            std::memset(static_cast<void*>(&r), 0, sizeof r);
-            camera->GetParam<ZVK_CFG_HIK>(r);
-        });
-        reads.emplace_back([&] {
-            zvk::ConfigRecordT<ZVK_CFG_MEARI> r;
-            std::memset(static_cast<void*>(&r), 0, sizeof r);
-            camera->GetParam<ZVK_CFG_MEARI>(r);
-        });
-        for (std::thread& r : reads)
-            r.join();
-    }
+    std::vector<std::thread> checks;
+    checks.push_back(readOnThread<ZVK_CFG_NET>(camera, ok));
+    checks.push_back(readOnThread<ZVK_CFG_RTSP>(camera, ok));
+    checks.push_back(readOnThread<ZVK_CFG_HIK>(camera, ok));
+    checks.push_back(readOnThread<ZVK_CFG_MEARI>(camera, ok));
+    // The port check's reads answer what they answer (as in refSave).
+    readTogether(std::move(checks), ok);
     if (camera->SetParam<ZVK_CFG_NTP>(written) != ZVK_OK)
         return -1;
     const double reload = parallelPageSwitch(index);

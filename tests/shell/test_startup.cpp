@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -38,6 +37,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -159,22 +160,21 @@ TEST(StartupProcess, CloseChild)
     std::_Exit(3);
 }
 
-TEST(StartupProcess, CloseButtonEndsWithZero)
+// Runs this program's one test `filter` in a child process (offscreen, with
+// the given variables), waits for its end; false when it did not end.
+bool RunChildTest(QProcess& child, const char* filter, const std::vector<std::pair<QString, QString>>& variables)
 {
-    QTemporaryDir documents;
-    QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VANTREL_SHELL_CLOSE_CHILD", documents.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const auto& v : variables)
+        env.insert(v.first, v.second);
     // The child runs the one test it is named: not a shard of this run's.
     env.remove("GTEST_TOTAL_SHARDS");
     env.remove("GTEST_SHARD_INDEX");
     child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer took;
-    took.start();
-    child.start(programPath(), {"--gtest_filter=StartupProcess.CloseChild", "--gtest_color=no"});
-    ASSERT_TRUE(child.waitForStarted(10000));
+    child.start(programPath(), {QStringLiteral("--gtest_filter=%1").arg(QLatin1String(filter)), "--gtest_color=no"});
+    if (!child.waitForStarted(10000))
+        return false;
     // The bound only ends a hung child: a sanitized build on a busy machine
     // may take a long while to start the program and close it.
     const bool finished = child.waitForFinished(180000);
@@ -182,7 +182,16 @@ TEST(StartupProcess, CloseButtonEndsWithZero)
         child.kill();
         child.waitForFinished(5000);
     }
-    ASSERT_TRUE(finished) << "the program did not end within 180 s of start";
+    return finished;
+}
+
+TEST(StartupProcess, CloseButtonEndsWithZero)
+{
+    QTemporaryDir documents;
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    ASSERT_TRUE(RunChildTest(child, "StartupProcess.CloseChild", {{"VANTREL_SHELL_CLOSE_CHILD", documents.path()}}))
+        << "the program did not end within 180 s of start";
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
     QSettings written(documents.path() + "/Vantrel/config.ini", QSettings::IniFormat);
@@ -255,21 +264,10 @@ TEST(StartupProcess, TheFirstPaintLoadsNoLibraryItDoesNotDraw)
 {
     QTemporaryDir documents;
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VANTREL_SHELL_LIBRARIES_CHILD", documents.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-    env.remove("GTEST_TOTAL_SHARDS");
-    env.remove("GTEST_SHARD_INDEX");
-    child.setProcessEnvironment(env);
-    child.start(programPath(), {"--gtest_filter=StartupProcess.LibrariesChild", "--gtest_color=no"});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    const bool finished = child.waitForFinished(180000);
-    if (!finished) {
-        child.kill();
-        child.waitForFinished(5000);
-    }
-    ASSERT_TRUE(finished) << "the program did not end within 180 s of start";
+    ASSERT_TRUE(RunChildTest(child, "StartupProcess.LibrariesChild",
+                             {{"VANTREL_SHELL_LIBRARIES_CHILD", documents.path()},
+                              {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"}}))
+        << "the program did not end within 180 s of start";
     QString atPaint, after;
     bool answered = false;
     for (const QString& line : QString::fromLocal8Bit(child.readAllStandardOutput()).split('\n')) {
