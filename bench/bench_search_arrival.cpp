@@ -25,12 +25,15 @@
 #include "search/formtabsearch.h"
 #include "shell/mainwindow.h"
 #include "ui/quihelper.h"
+#include "ui/framelesswindow.h"
 #include "vantrelstartup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 
 #include <ifaddrs.h>
 #include <pthread.h>
@@ -39,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +69,29 @@ int Threads()
 {
     return int(StatusKiB("Threads:"));
 }
+
+// Runs take once, from a call queued at the window's first paint event.
+class FirstPaintSample : public QObject
+{
+public:
+    FirstPaintSample(QWidget* window, std::function<void()> take) : m_window(window), m_take(std::move(take))
+    {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Paint && !m_posted) {
+            m_posted = true;
+            QMetaObject::invokeMethod(this, [this] { m_take(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    std::function<void()> m_take;
+    bool m_posted = false;
+};
 
 }  // namespace
 
@@ -105,11 +132,16 @@ int main(int argc, char** argv)
     since.start();
     const VantrelWindows windows = StartVantrel(options);
     const double startupMs = double(since.nsecsElapsed()) / 1e6;
-    // The window made and shown, before any camera (the discovery starts
-    // once the event loop has run: after the first paint, when the
+    // The window painted, before any camera: taken from a call queued at
+    // the window's first paint, which runs before the start-up's own call
+    // that begins the password's read (the discovery starts only once the
     // password has come).
-    const long rssShown = StatusKiB("VmRSS:");
-    const int threadsShown = Threads();
+    long rssShown = -1;
+    int threadsShown = -1;
+    FirstPaintSample sample(windows.frame, [&] {
+        rssShown = StatusKiB("VmRSS:");
+        threadsShown = Threads();
+    });
     long rssOnline = -1;
     int threadsOnline = -1;
     probe.start();
